@@ -1,0 +1,64 @@
+#include "Platform/Text/PLT_Text.h"
+
+#include <QCollator>
+#include <QString>
+#include <QTextCodec>
+
+namespace {
+
+QString view(const char16_t* units, std::size_t count)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(units), int(count));
+}
+
+std::u16string toStd(const QString& s)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()));
+}
+
+QTextCodec* systemCodec()
+{
+    static QTextCodec* codec = QTextCodec::codecForName("Apple Roman");
+    return codec;
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+} // namespace
+
+namespace PLT_Text {
+
+std::u16string ToLower(const char16_t* units, std::size_t count)
+{
+    return toStd(view(units, count).toLower());
+}
+
+std::u16string ToUpper(const char16_t* units, std::size_t count)
+{
+    return toStd(view(units, count).toUpper());
+}
+
+int CompareNoCase(const char16_t* a, std::size_t na, const char16_t* b, std::size_t nb)
+{
+    return sign(QString::compare(view(a, na), view(b, nb), Qt::CaseInsensitive));
+}
+
+int CompareNoCaseLocalized(const char16_t* a, std::size_t na, const char16_t* b, std::size_t nb)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return sign(collator.compare(view(a, na), view(b, nb)));
+}
+
+std::string ToSystem8Bit(const char16_t* units, std::size_t count)
+{
+    const QByteArray bytes = systemCodec()->fromUnicode(view(units, count));
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+std::u16string FromSystem8Bit(const char* bytes, std::size_t count)
+{
+    return toStd(systemCodec()->toUnicode(bytes, int(count)));
+}
+
+} // namespace PLT_Text

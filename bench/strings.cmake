@@ -1,0 +1,1 @@
+cvn_benchmark(strings ${CMAKE_CURRENT_LIST_DIR}/StringsBench.cpp DEPS cvn_utilities)

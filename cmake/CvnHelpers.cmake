@@ -1,0 +1,41 @@
+# cvn_library(<target> [SHARED|MODULE] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+#
+# Builds the sources of the calling folder (every *.cpp beside the
+# CMakeLists.txt) into one library, and the sources of its tests/ subfolder
+# into one GoogleTest executable labelled with the folder's name.
+function(cvn_library target)
+  cmake_parse_arguments(A "SHARED;MODULE" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(kind STATIC)
+  if(A_SHARED)
+    set(kind SHARED)
+  elseif(A_MODULE)
+    set(kind MODULE)
+  endif()
+  add_library(${target} ${kind} ${srcs} ${A_EXTRA_SOURCES})
+  target_include_directories(${target} PUBLIC ${CVN_ROOT})
+  target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(test_srcs AND BUILD_TESTING)
+    set(test_target ${folder}_tests)
+    add_executable(${test_target} ${test_srcs})
+    target_link_libraries(${test_target} PRIVATE ${target} ${A_TEST_DEPS} cvn_test_main)
+    target_compile_definitions(${test_target} PRIVATE
+      CVN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+      CVN_SOURCE_ROOT="${CVN_ROOT}")
+    gtest_discover_tests(${test_target}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${folder}
+                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+# cvn_benchmark(<name> <sources...> DEPS ...): one Google Benchmark program.
+function(cvn_benchmark name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  add_executable(bench_${name} ${A_UNPARSED_ARGUMENTS})
+  target_link_libraries(bench_${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+endfunction()

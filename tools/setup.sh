@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Sets up, builds, tests or starts Celvane on Debian 12.
+#   tools/setup.sh deps    install the Debian packages the build and tests need
+#   tools/setup.sh build   deps, then configure and build
+#   tools/setup.sh test    build, then run every test
+#   tools/setup.sh run     build, then start the program
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${CVN_BUILD_DIR:-$root/build}
+mode=${1:-build}
+shift || true
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev qttools5-dev
+  libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libssl-dev zlib1g-dev unzip zip
+  xvfb xauth fonts-dejavu-core
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+deps() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+do_build() {
+  deps
+  local extra=()
+  [ -n "${CVN_SANITIZE:-}" ] && extra+=("-DCVN_SANITIZE=$CVN_SANITIZE")
+  if [ ! -f "$build/build.ninja" ] || [ ${#extra[@]} -gt 0 ]; then
+    cmake -S "$root" -B "$build" -G Ninja "${extra[@]}" >/dev/null
+  fi
+  cmake --build "$build" -- -j"$(nproc)"
+}
+
+case "$mode" in
+  deps) deps ;;
+  build) do_build ;;
+  test)
+    do_build
+    cd "$build"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
+    ;;
+  run)
+    do_build
+    exec "$build/GUI/Application/celvane" "$@"
+    ;;
+  *) echo "usage: $0 deps|build|test|run" >&2; exit 2 ;;
+esac
