@@ -1,7 +1,5 @@
 #include "Service/Geometry/GR_ElementStyleObservable.h"
 
-GR_ElementStyleObserverInterface::~GR_ElementStyleObserverInterface() = default;
-
 GR_ElementStyleObservable::GR_ElementStyleObservable() = default;
 GR_ElementStyleObservable::~GR_ElementStyleObservable() = default;
 

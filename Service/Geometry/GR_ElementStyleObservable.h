@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Service/Geometry/GR_ElementStyleObserverInterface.h"
 #include "Service/UtilitiesSrv/OB_Observable.h"
 #include "Service/UtilitiesSrv/UT_Id.h"
 
@@ -14,17 +15,11 @@ struct GR_PageElementStyle
 
 // Notice of an element-style change: what happened (0 a style was chosen and
 // is to be applied, 1 the selection shows this style) and the style.
-struct OB_ElementStyleUpdateData
-{
-    int32_t kind = 0;
-    UT_Id style{0};
-};
-
-class GR_ElementStyleObserverInterface
+class OB_ElementStyleUpdateData
 {
 public:
-    virtual ~GR_ElementStyleObserverInterface();
-    virtual void OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const& data) = 0;
+    int32_t kind = 0;
+    UT_Id style{0};
 };
 
 using GR_ElementStyleObservableBase =
