@@ -1,6 +1,7 @@
 #include "Service/Geometry/GR_BezierPath2dFitter.h"
 
 #include "Service/Geometry/GR_BezierPath2dOperator.h"
+#include "Service/Geometry/GR_BezierDiscretizer.h"
 #include "Service/Geometry/GR_PathAccess_p.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ void GR_BezierPath2dFitter::PreparePoints(GR_BezierPath2d const& input)
     if (count > onCurve)
     {
         std::vector<GR_Point2d> discrete;
-        GR_PathAccess::Flatten(input, m_tolerance, discrete);
+        GR_BezierPathDiscretizer(m_tolerance).Discretize(input, discrete);
         if (interpolate)
             GR_BezierPath2dOperator::Interpolate(spacing, discrete, m_points);
         else

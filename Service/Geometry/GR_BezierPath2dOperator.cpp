@@ -2,6 +2,7 @@
 
 #include "Service/Geometry/GR_Bezier2d.h"
 #include "Service/Geometry/GR_BezierPath2dFitter.h"
+#include "Service/Geometry/GR_BezierDiscretizer.h"
 #include "Service/Geometry/GR_PathAccess_p.h"
 
 #include <cassert>
@@ -117,7 +118,7 @@ void GR_BezierPath2dOperator::SmoothAndFit(GR_BezierPath2d& out, GR_BezierPath2d
     else
     {
         std::vector<GR_Point2d> points;
-        GR_PathAccess::Flatten(in, tolerance, points);
+        GR_BezierPathDiscretizer(tolerance).Discretize(in, points);
         Interpolate(3.0 * tolerance, points, work);
     }
     Smooth(work, int(passes));
@@ -179,4 +180,52 @@ int GR_BezierPath2dOperator::DegreeReducer::ComputeApproximation(GR_BezierPath2d
         SetMaxDegree(bezier, out);
     }
     return segments;
+}
+
+void GR_BezierPath2d::ClosePath()
+{
+    unsigned knots = GetKnotCount();
+    if (knots == 0)
+        return;
+    GR_BezierPath2d::Point first = m_points[GetKnot(0)];
+    if (m_points[GetKnot(knots - 1)] == first)
+        return;
+    if (m_points.size() >= kMaxPointCount)
+        return;
+    RecomputeIndices();
+    m_knots.push_back(uint16_t(m_points.size()));
+    m_points.push_back(first);
+}
+
+GR_Box2d GR_BezierPath2d::GetInnerBox() const
+{
+    GR_Box2d box;
+    for (unsigned k = 0; k < GetKnotCount(); ++k)
+        box.Add(GetPoint(GetKnot(k)), GR_Constants::kClosed);
+    return box;
+}
+
+bool GR_BezierPath2d::BezierPath2dLessXY::operator()(const GR_BezierPath2d& a, const GR_BezierPath2d& b) const
+{
+    if (&a == &b)
+        return false;
+    if (a.GetPointCount() != b.GetPointCount())
+        return a.GetPointCount() < b.GetPointCount();
+    if (a.GetSegmentCount() != b.GetSegmentCount())
+        return a.GetSegmentCount() < b.GetSegmentCount();
+    for (std::size_t i = 0; i < a.m_points.size(); ++i)
+    {
+        if (a.m_points[i].x != b.m_points[i].x)
+            return a.m_points[i].x < b.m_points[i].x;
+        if (a.m_points[i].y != b.m_points[i].y)
+            return a.m_points[i].y < b.m_points[i].y;
+    }
+    for (unsigned s = 0; s < a.GetSegmentCount(); ++s)
+    {
+        unsigned la = a.GetKnot(s + 1) - a.GetKnot(s);
+        unsigned lb = b.GetKnot(s + 1) - b.GetKnot(s);
+        if (la != lb)
+            return la < lb;
+    }
+    return false;
 }

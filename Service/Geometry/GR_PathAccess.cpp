@@ -1,7 +1,6 @@
 #include "Service/Geometry/GR_PathAccess_p.h"
 
 #include <cassert>
-#include <cmath>
 
 namespace GR_PathAccess
 {
@@ -51,21 +50,4 @@ void Clear(GR_BezierPath2d& path)
     path.Clear();
 }
 
-void Flatten(GR_BezierPath2d const& path, double step, std::vector<GR_Point2d>& out)
-{
-    unsigned segments = path.GetSegmentCount();
-    if (segments == 0)
-        return;
-    for (unsigned s = 0; s < segments; ++s)
-    {
-        GR_Bezier2d bezier = path.GetSegmentBezier(s);
-        double length = 0.0;
-        for (unsigned i = 0; i < bezier.m_degree; ++i)
-            length += (bezier.m_points[i + 1] - bezier.m_points[i]).Length();
-        int steps = bezier.m_degree <= 1 || step <= 0.0 ? 1 : std::max(1, int(std::ceil(length / step)));
-        for (int i = 0; i < steps; ++i)
-            out.push_back(bezier.Evaluate(double(i) / steps));
-    }
-    out.push_back(path.GetPoint(path.GetKnot(path.GetKnotCount() - 1)));
-}
 }

@@ -7,8 +7,6 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
 #include "Service/Geometry/GR_Point2d.h"
 
-#include <vector>
-
 namespace GR_PathAccess
 {
 int PointCount(GR_BezierPath2d const& path);
@@ -22,7 +20,5 @@ bool AppendVertex(GR_BezierPath2d& path, GR_Point2d const& p);
 bool AppendCubic(GR_BezierPath2d& path, GR_Point2d const& p0, GR_Point2d const& p1,
                  GR_Point2d const& p2, GR_Point2d const& p3);
 void Clear(GR_BezierPath2d& path);
-// Points along every segment at most about step apart along the control
-// polygon, the last knot once at the end.
-void Flatten(GR_BezierPath2d const& path, double step, std::vector<GR_Point2d>& out);
+
 }

@@ -209,3 +209,24 @@ TEST(GR_BezierPath2dFitter, splits_lopsided_input_without_deep_recursion)
     EXPECT_GT(fitter.GetCubics().size(), 1000u);
     EXPECT_EQ(GR_PathAccess::Point(out, GR_PathAccess::PointCount(out) - 1), pts.back());
 }
+
+TEST(GR_BezierPath2dFitter, refits_a_curved_path_through_its_discretized_points)
+{
+    GR_BezierPath2d in;
+    in.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(0, 100), GR_Point2d(100, 100), GR_Point2d(100, 0)));
+    Fitter fitter = MakeFitter(0.5);
+    GR_BezierPath2d out;
+    fitter.Fit(in, out, false);
+    ASSERT_GE(GR_PathAccess::KnotCount(out), 2);
+    EXPECT_EQ(GR_PathAccess::Point(out, 0), GR_Point2d(0, 0));
+    EXPECT_EQ(GR_PathAccess::Point(out, GR_PathAccess::PointCount(out) - 1), GR_Point2d(100, 0));
+    for (int i = 1; i < 10; ++i)
+    {
+        GR_Point2d p = in.Evaluate(i / 10.0);
+        double best = 1e9;
+        for (unsigned s = 0; s < out.GetSegmentCount(); ++s)
+            for (int j = 0; j <= 200; ++j)
+                best = std::min(best, (out.Evaluate(s + j / 200.0) - p).Length());
+        EXPECT_LT(best, 2.0) << "at " << i;
+    }
+}

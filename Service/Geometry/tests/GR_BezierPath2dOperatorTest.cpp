@@ -124,3 +124,62 @@ TEST(GR_BezierPath2dOperator, smooth_and_fit_turns_a_jagged_polyline_into_few_cu
     EXPECT_LE(knots, 4);
     EXPECT_EQ(GR_PathAccess::Point(out, 0), GR_Point2d(0, -0.5));
 }
+
+TEST(GR_BezierPath2d, close_path_adds_a_straight_segment_back_to_the_start_once)
+{
+    GR_BezierPath2d triangle = Polyline({{0, 0}, {4, 0}, {0, 3}});
+    triangle.ClosePath();
+    ASSERT_EQ(triangle.GetPointCount(), 4u);
+    EXPECT_EQ(triangle.GetPoint(3), GR_Point2d(0, 0));
+    EXPECT_EQ(triangle.GetKnotCount(), 4u);
+    triangle.ClosePath();
+    EXPECT_EQ(triangle.GetPointCount(), 4u);
+
+    GR_BezierPath2d empty;
+    empty.ClosePath();
+    EXPECT_EQ(empty.GetPointCount(), 0u);
+}
+
+TEST(GR_BezierPath2d, inner_box_holds_only_the_on_curve_points)
+{
+    GR_BezierPath2d path;
+    path.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(0, 10), GR_Point2d(5, 10), GR_Point2d(5, 1)));
+    GR_Box2d box = path.GetInnerBox();
+    ASSERT_FALSE(box.IsEmpty());
+    EXPECT_EQ(box.m_min, GR_Point2d(0, 0));
+    EXPECT_EQ(box.m_max, GR_Point2d(5, 1));
+    EXPECT_TRUE(GR_BezierPath2d().GetInnerBox().IsEmpty());
+}
+
+TEST(GR_BezierPath2d, less_xy_orders_by_counts_then_points_then_segment_lengths)
+{
+    GR_BezierPath2d::BezierPath2dLessXY less;
+    GR_BezierPath2d a = Polyline({{1, 0}, {2, 0}});
+    GR_BezierPath2d copy = a;
+    EXPECT_FALSE(less(a, a));
+    EXPECT_FALSE(less(a, copy));
+    EXPECT_FALSE(less(copy, a));
+
+    GR_BezierPath2d b = Polyline({{3, 0}, {0, 0}});
+    EXPECT_TRUE(less(a, b)) << "first point's x decides";
+    EXPECT_FALSE(less(b, a));
+
+    GR_BezierPath2d c = Polyline({{1, -1}, {2, 0}});
+    EXPECT_TRUE(less(c, a)) << "x equal, y decides";
+
+    GR_BezierPath2d three = Polyline({{0, 0}, {1, 0}, {2, 0}});
+    EXPECT_TRUE(less(a, three)) << "fewer points first";
+
+    // Same four points: one cubic against a line followed by a quadratic.
+    GR_BezierPath2d cubic;
+    cubic.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(1, 1), GR_Point2d(2, 1), GR_Point2d(3, 0)));
+    GR_BezierPath2d mixed;
+    mixed.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(1, 1)));
+    mixed.Append(GR_Bezier2d(GR_Point2d(1, 1), GR_Point2d(2, 1), GR_Point2d(3, 0)));
+    EXPECT_TRUE(less(cubic, mixed)) << "fewer segments first";
+    GR_BezierPath2d mixed2;
+    mixed2.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(1, 1), GR_Point2d(2, 1)));
+    mixed2.Append(GR_Bezier2d(GR_Point2d(2, 1), GR_Point2d(3, 0)));
+    EXPECT_TRUE(less(mixed, mixed2)) << "the shorter first segment first";
+    EXPECT_FALSE(less(mixed2, mixed));
+}
