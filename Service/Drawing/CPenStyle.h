@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Service/UtilitiesSrv/UT_Id.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
-// A named brush preset: minimum and maximum width, tip shape and smoothing.
+// A named brush preset with its own identifier: minimum and maximum width,
+// tip shape and smoothing.
 class CPenStyle
 {
 public:
@@ -26,6 +28,7 @@ public:
     CPenStyle(unsigned minimum, unsigned maximum, unsigned smoothing, PenStyleEnum shape, UT_String const& name);
     virtual ~CPenStyle();
 
+    UT_Id const& GetId() const { return m_id; }
     unsigned GetMinimum() const { return m_minimum; }
     unsigned GetMaximum() const { return m_maximum; }
     unsigned GetSmoothing() const { return m_smoothing; }
@@ -33,6 +36,7 @@ public:
     UT_String const& GetName() const { return m_name; }
 
 private:
+    UT_Id m_id;
     unsigned m_minimum;
     unsigned m_maximum;
     unsigned m_smoothing;
