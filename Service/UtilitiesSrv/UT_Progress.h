@@ -8,6 +8,7 @@
 // called through UpdateObserverForCancel().
 
 #include "Service/UtilitiesSrv/UT_CancellerSubject.h"
+#include "Service/UtilitiesSrv/UT_ProgressLogger.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 class UT_Progress : public UT_CancellerSubject
