@@ -1,7 +1,7 @@
 #include "PersistenceTestSupport.h"
 
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/SmPtr.h"
+#include "Service/UtilitiesSrv/SmPtr.h"
 #include "Service/Persistence/UT_StreamCommand.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 
@@ -361,11 +361,11 @@ TEST(SmPtr, destroys_the_object_with_its_last_owning_pointer)
     observer.Assign(owner, false);
     {
         SmPtr<Counted> second = owner;
-        EXPECT_EQ(owner.OwnerCount(), 2);
-        EXPECT_EQ(owner.UseCount(), 3);
+        EXPECT_EQ(owner.GetOwnerCount(), 2);
+        EXPECT_EQ(owner.GetRefCount(), 3);
     }
     EXPECT_EQ(alive, 1);
-    owner.reset();
+    owner.Release();
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(observer.get(), nullptr) << "the block outlives the object for its non-owning pointers";
     EXPECT_FALSE(observer.IsOwning());
