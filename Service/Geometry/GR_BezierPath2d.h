@@ -1,0 +1,196 @@
+#pragma once
+
+// A chain of Bezier segments of degree 1 to 3, each starting on the last
+// point of the one before. Points are stored as floats and worked on in
+// doubles. Segments are described either by a fixed degree d (knot k is point
+// k*d, no knot list) or, when the fixed degree is 0, by an increasing list of
+// 16-bit knot indices. Every knot-changing edit leaves the path in index
+// form; OptimizeMemory converts back.
+//
+// A path parameter is a segment index plus the Bezier parameter within it;
+// a whole number k denotes knot k.
+//
+// Knot indices are 16 bits and stored paths carry a 16-bit point count, so a
+// path holds at most kMaxPointCount points: edits that would grow a path past
+// it are refused (they return false and leave the path unchanged).
+
+#include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/GR_Box2d.h"
+#include "Service/Geometry/GR_Constants.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Geometry/GR_Point2d.h"
+#include "Service/Geometry/GR_Segment2d.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class GR_BezierPath2d
+{
+public:
+    static constexpr std::size_t kMaxPointCount = 65535;
+
+    struct Point
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        Point() = default;
+        Point(float px, float py) : x(px), y(py) {}
+        explicit Point(const GR_Point2d& p) : x(float(p.x)), y(float(p.y)) {}
+        GR_Point2d ToPoint2d() const { return GR_Point2d(x, y); }
+        bool operator==(const Point& o) const { return x == o.x && y == o.y; }
+        bool operator!=(const Point& o) const { return !(*this == o); }
+    };
+
+    // A run of whole segments from knot m_from to knot m_to.
+    struct Interval
+    {
+        uint16_t m_from = 0;
+        uint16_t m_to = 0;
+        GR_Constants::Boundary m_fromKind = GR_Constants::kClosed;
+        GR_Constants::Boundary m_toKind = GR_Constants::kClosed;
+    };
+
+    // State shared by the steps of one path gap or intersection search.
+    struct IntersectionInfo
+    {
+        const GR_BezierPath2d* m_first = nullptr;
+        const GR_BezierPath2d* m_second = nullptr;
+        GR_Segment2d::Intersection m_limit;
+        GR_Segment2d::Intersection m_best;
+        const GR_Bezier2d::GapTest* m_test = nullptr;
+        double m_gap = 0.0;
+        double m_minPathDistance = 0.0;
+        bool m_samePath = false;
+        // Control-polygon length from the first path's start to each knot.
+        std::vector<double> m_knotLengths;
+        bool m_gapSearch = false;
+    };
+
+    // The data; read and filled directly by builders, importers and readers.
+    std::vector<Point> m_points;
+    std::vector<uint16_t> m_knots;
+    uint32_t m_fixedDegree = 0;
+
+    GR_BezierPath2d() = default;
+    virtual ~GR_BezierPath2d() = default;
+    GR_BezierPath2d(const GR_BezierPath2d&) = default;
+    GR_BezierPath2d& operator=(const GR_BezierPath2d&) = default;
+    GR_BezierPath2d(GR_BezierPath2d&&) = default;
+    GR_BezierPath2d& operator=(GR_BezierPath2d&&) = default;
+
+    // Checked entry for geometry from files and importers: refuses non-finite
+    // coordinates, more than kMaxPointCount points, a fixed degree above 3 and
+    // knot lists that are not increasing from 0 to the last point with steps
+    // of 1 to 3. On refusal the path is unchanged and error (when given) says
+    // why in English.
+    bool SetChecked(std::vector<Point> points, std::vector<uint16_t> knots, uint32_t fixedDegree,
+                    std::string* error = nullptr);
+    // All coordinates finite.
+    bool IsFinite() const;
+
+    // Structure.
+    std::size_t GetPointCount() const { return m_points.size(); }
+    GR_Point2d GetPoint(std::size_t i) const { return m_points[i].ToPoint2d(); }
+    unsigned GetKnotCount() const;
+    unsigned GetSegmentCount() const { const unsigned k = GetKnotCount(); return k ? k - 1 : 0; }
+    // Point index of knot k.
+    unsigned GetKnot(unsigned k) const { return m_fixedDegree ? k * m_fixedDegree : m_knots[k]; }
+    bool IsKnot(std::size_t pointIndex) const;
+    bool StartsOnKnot() const;
+    bool EndsOnKnot() const;
+    // Segment i with parameter interval [0, 1] and both ends closed.
+    GR_Bezier2d GetSegmentBezier(unsigned i) const;
+    void Clear();
+
+    void reserve(int n);
+    void RecomputeIndices();
+    unsigned OptimizeMemory();
+
+    // Building. Each returns false (path unchanged) when the result would
+    // hold more than kMaxPointCount points.
+    bool Append(const GR_BezierPath2d& other);
+    bool Append(const GR_Bezier2d& bezier);
+    bool Append(const GR_Segment2d& segment);
+    bool AppendReverse(const GR_BezierPath2d& other);
+    bool AppendTo(const GR_BezierPath2d& other, int k);
+    bool AppendFrom(const GR_BezierPath2d& other, int k);
+
+    // Editing.
+    bool SetBezier(unsigned i, const GR_Bezier2d& bezier);
+    void Erase(unsigned from, unsigned to);
+    void Reverse();
+    void GetReverse(GR_BezierPath2d& out) const;
+    void Split(double t, GR_BezierPath2d& first, GR_BezierPath2d& second) const;
+    GR_BezierPath2d& TruncateFrom(double t);
+    GR_BezierPath2d& TruncateTo(double t);
+    GR_BezierPath2d& Truncate(double a, double b);
+    bool InsertPoint(double t);
+    bool InsertPoints(std::vector<double>& parameters);
+    void Straighten();
+
+    // Transforms. The VS_Matrix product lives beside VS_Matrix in the canvas
+    // layer and goes through Transformed.
+    GR_BezierPath2d operator*(const GR_Matrix2x3& m) const;
+    GR_BezierPath2d& operator*=(const GR_Matrix2x3& m);
+    // Index-form copy with every point mapped and the same knots.
+    GR_BezierPath2d Transformed(const std::function<GR_Point2d(const GR_Point2d&)>& map) const;
+
+    // Measures and evaluation.
+    GR_Box2d GetBox(const Interval& interval) const;
+    // Box of all control points, all sides closed.
+    GR_Box2d GetControlBox() const;
+    Interval GetWholeInterval() const;
+    double GetPolygonArea() const;
+    double GetPolygonLength() const;
+    GR_Point2d Evaluate(double t) const;
+    void EvaluateAndRound(double t, GR_Segment2d::PointInfo& out) const;
+    GR_Vector2d GetFromTangent() const;
+    GR_Vector2d GetToTangent() const;
+
+    // Same points and same knot structure, whichever form each is in.
+    bool operator==(const GR_BezierPath2d& other) const;
+    bool operator!=(const GR_BezierPath2d& other) const { return !(*this == other); }
+
+    // Intersections (records appended to out; results count them). The first
+    // point info of a record is on this path.
+    int GetIntersections(const GR_BezierPath2d& other, bool withEnds,
+                         std::vector<GR_Segment2d::Intersection>& out) const;
+    int GetIntersections(const GR_BezierPath2d& other, Interval& mine, Interval& theirs,
+                         std::vector<GR_Segment2d::Intersection>& out) const;
+    // Self-intersections of the whole path; with withEnds false the end of a
+    // path whose last point equals its first is open.
+    int GetIntersections(bool withEnds, std::vector<GR_Segment2d::Intersection>& out) const;
+    int GetIntersections(Interval& run, std::vector<GR_Segment2d::Intersection>& out) const;
+    int GetIntersections(const GR_Segment2d& segment, std::vector<GR_Segment2d::Intersection>& out) const;
+
+    bool GetClosestPoint(const GR_Point2d& p, double& distanceSq, double& t) const;
+    int CountDirectedIntersections(const GR_Segment2d& ray, bool& touched, double& minParam) const;
+    bool IsContaining(const GR_Point2d& p, GR_Constants::FillType rule) const;
+    bool IsOutside(const GR_BezierPath2d& other, GR_Constants::FillType rule) const;
+    bool IsInside(const GR_BezierPath2d& other, GR_Constants::FillType rule) const;
+
+    bool GetMaxGap(const GR_BezierPath2d& other, const GR_Segment2d::Intersection& limit, const double& gap,
+                   const GR_Bezier2d::GapTest& test, GR_Segment2d::Intersection& result) const;
+    bool GetMinGap(const GR_BezierPath2d& other, const GR_Segment2d::Intersection& limit, const double& gap,
+                   const GR_Bezier2d::GapTest& test, GR_Segment2d::Intersection& result) const;
+    bool GetMaxIntersection(const GR_BezierPath2d& other, const GR_Segment2d::Intersection& limit,
+                            GR_Segment2d::Intersection& result) const;
+    bool GetMinIntersection(const GR_BezierPath2d& other, const GR_Segment2d::Intersection& limit,
+                            GR_Segment2d::Intersection& result) const;
+
+    static bool GetMaxGap(Interval& mine, Interval& theirs, IntersectionInfo& info);
+    static bool GetMinGap(Interval& mine, Interval& theirs, IntersectionInfo& info);
+    static bool GetMaxIntersection(Interval& mine, Interval& theirs, IntersectionInfo& info);
+    static bool GetMinIntersection(Interval& mine, Interval& theirs, IntersectionInfo& info);
+    static double GetIntervalDistance(Interval& a, Interval& b, IntersectionInfo& info);
+
+private:
+    // Segment i with parameter interval [i, i+1] and the given end kinds.
+    GR_Bezier2d GetSearchBezier(unsigned i, GR_Constants::Boundary from, GR_Constants::Boundary to) const;
+    static bool Search(Interval& mine, Interval& theirs, IntersectionInfo& info, bool max);
+    bool RunSearch(const GR_BezierPath2d& other, const GR_Segment2d::Intersection& limit, double gap,
+                   const GR_Bezier2d::GapTest& test, bool gapSearch, bool max,
+                   GR_Segment2d::Intersection& result) const;
+};
