@@ -5,7 +5,7 @@
 #define CVN_HAVE_PROGRESS 1
 #endif
 
-#include <QCoreApplication>
+#include "Service/UtilitiesSrv/UT_LoadString.h"
 
 namespace PL_FileSpecHooks {
 
@@ -14,9 +14,9 @@ namespace {
 [[maybe_unused]] UT_String StepText(Step step)
 {
     switch (step) {
-    case Moving: return UT_String(QCoreApplication::translate("QObject", "Moving file"));
-    case Copying: return UT_String(QCoreApplication::translate("QObject", "Copying file"));
-    case Deleting: return UT_String(QCoreApplication::translate("QObject", "Deleting file"));
+    case Moving: return UT_LoadString(UT_String("Moving file"));
+    case Copying: return UT_LoadString(UT_String("Copying file"));
+    case Deleting: return UT_LoadString(UT_String("Deleting file"));
     }
     return {};
 }
