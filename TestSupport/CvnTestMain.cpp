@@ -1,16 +1,46 @@
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Qt's platform plug-ins keep a few screen objects until process exit; these
+// are not our leaks. Only read when the tests run under LeakSanitizer.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n"
+           "leak:QScreen::QScreen\n"
+           "leak:QPlatformScreen\n"
+           "leak:QWindowSystemInterface\n"
+           "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv)
 {
-    // Tests never touch the real user's settings or caches.
+    // Tests never touch the real user's settings, caches or runtime files.
     QStandardPaths::setTestModeEnabled(true);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::string runtime;
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        char templ[] = "/tmp/cvn-test-runtime-XXXXXX";
+        if (mkdtemp(templ)) {
+            runtime = templ;
+            setenv("XDG_RUNTIME_DIR", templ, 1);
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (!runtime.empty())
+        QDir(QString::fromStdString(runtime)).removeRecursively();
+    return result;
 }

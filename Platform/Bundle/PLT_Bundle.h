@@ -1,0 +1,52 @@
+#pragma once
+
+// The program's bundle: the resource folder that ships beside the executable
+// and the per-language string tables inside it.
+//
+// Layout:  <resources>/<language>.lproj/<table>.strings
+// A table holds lines  "key" = "value";  with C-style comments, as the
+// ".strings" files of desktop bundles do (UTF-8, or UTF-16 with a BOM).
+
+#include <string>
+#include <vector>
+
+namespace PLT_Bundle {
+
+// The resource folder: the one set by SetResourceFolder, else the folder
+// named by the environment variable CELVANE_RESOURCES, else "Resources"
+// beside the executable. No trailing separator.
+std::u16string ResourceFolder();
+
+// Points the bundle at another resource folder (tests, or a program that
+// runs from somewhere else). An empty path goes back to the default.
+// Forgets every table read so far.
+void SetResourceFolder(const std::u16string& path);
+
+// Languages tried in order when a text is looked up, as folder stems
+// ("fr_CA", "fr", ...). By default the user's interface languages, then the
+// development language "en".
+std::vector<std::string> PreferredLanguages();
+
+// Replaces the languages tried (the development language "en" is still
+// tried last). An empty list goes back to the user's languages.
+void SetPreferredLanguages(const std::vector<std::string>& languages);
+
+// Looks the key up in the named table, language by language. True and the
+// text in `value` when some language's table holds the key.
+bool LookUpString(const std::u16string& key, const std::string& table, std::u16string& value);
+
+// The localised text of the key in the table, or `fallback` when no table
+// holds it.
+std::u16string CopyLocalizedString(const std::u16string& key, const std::u16string& fallback,
+                                   const std::string& table);
+
+// Forgets every table read so far, so edited files are read again.
+void FlushCaches();
+
+// Reads the entries of one ".strings" text. A damaged text keeps the
+// entries before the damage; `error` (when given) then says where it broke.
+// Later entries with the same key replace earlier ones.
+std::vector<std::pair<std::u16string, std::u16string>> ParseStringsTable(const std::string& bytes,
+                                                                         std::string* error = nullptr);
+
+} // namespace PLT_Bundle

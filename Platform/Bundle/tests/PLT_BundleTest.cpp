@@ -1,0 +1,124 @@
+#include "Platform/Bundle/PLT_Bundle.h"
+
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
+
+struct ParseCase
+{
+    const char* name;
+    std::string text;
+    Entries expected;
+    bool damaged;
+};
+
+class BundleFixture : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        PLT_Bundle::SetResourceFolder(u"");
+        PLT_Bundle::SetPreferredLanguages({});
+    }
+    void write(const QString& relative, const QByteArray& bytes)
+    {
+        const QString path = temp.file(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void useTemp() { PLT_Bundle::SetResourceFolder(temp.path().toStdU16String()); }
+    CvnTestTemp temp;
+};
+
+} // namespace
+
+TEST(PLT_Bundle, reads_strings_tables_as_desktop_bundles_write_them)
+{
+    const ParseCase cases[] = {
+        {"plain entries", "\"a\" = \"b\";\n\"c\"=\"d\";", {{u"a", u"b"}, {u"c", u"d"}}, false},
+        {"comments of both kinds", "/* x = y; */\n// \"no\" = \"no\";\n\"k\" = \"v\"; // tail",
+         {{u"k", u"v"}}, false},
+        {"escapes", R"("k" = "line\nnext \"q\" back\\slash \U00e9";)",
+         {{u"k", u"line\nnext \"q\" back\\slash \u00e9"}}, false},
+        {"bare words", "key_1 = value.2;", {{u"key_1", u"value.2"}}, false},
+        {"a lone key stands for itself", "\"same\";", {{u"same", u"same"}}, false},
+        {"utf-8 text", "\"k\" = \"Gr\xC3\xBC\xC3\x9F" "e\";", {{u"k", u"Gr\u00fc\u00dfe"}}, false},
+        {"missing semicolon keeps earlier entries", "\"a\" = \"b\";\n\"c\" = \"d\"\n\"e\" = \"f\";",
+         {{u"a", u"b"}}, true},
+        {"unterminated string", "\"a\" = \"b", {}, true},
+        {"unterminated comment", "\"a\" = \"b\"; /* open", {{u"a", u"b"}}, true},
+        {"empty text", "", {}, false},
+    };
+    for (const ParseCase& c : cases) {
+        std::string error;
+        EXPECT_EQ(PLT_Bundle::ParseStringsTable(c.text, &error), c.expected) << c.name;
+        EXPECT_EQ(!error.empty(), c.damaged) << c.name << ": " << error;
+    }
+}
+
+TEST(PLT_Bundle, reads_utf16_tables_with_a_byte_order_mark)
+{
+    const std::u16string text = u"\"k\" = \"v\u20ac\";";
+    std::string le("\xFF\xFE", 2);
+    for (char16_t u : text) {
+        le += char(u & 0xFF);
+        le += char(u >> 8);
+    }
+    EXPECT_EQ(PLT_Bundle::ParseStringsTable(le), (Entries{{u"k", u"v\u20ac"}}));
+}
+
+TEST_F(BundleFixture, finds_a_text_in_the_first_language_that_holds_it)
+{
+    PLT_Bundle::SetResourceFolder(std::u16string(u"" CVN_TEST_DATA_DIR));
+    PLT_Bundle::SetPreferredLanguages({"fr_CA"});
+    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"Hello", u"fallback", "Localizable"), u"Bonjour");
+    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"Only English", u"fallback", "Localizable"),
+              u"english text");
+    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"Nowhere", u"fallback", "Localizable"), u"fallback");
+    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"Hello", u"fallback", "NoSuchTable"), u"fallback");
+}
+
+TEST_F(BundleFixture, tries_the_language_then_its_base_then_english)
+{
+    PLT_Bundle::SetPreferredLanguages({"pt-BR"});
+    EXPECT_EQ(PLT_Bundle::PreferredLanguages(), (std::vector<std::string>{"pt_BR", "pt", "en"}));
+}
+
+TEST_F(BundleFixture, a_damaged_table_keeps_what_it_could_read)
+{
+    write("en.lproj/T.strings", "\"good\" = \"yes\";\n\"bad\" = ");
+    useTemp();
+    PLT_Bundle::SetPreferredLanguages({"en"});
+    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"good", u"", "T"), u"yes");
+    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"bad", u"fb", "T"), u"fb");
+}
+
+TEST_F(BundleFixture, reads_edited_tables_again_after_a_flush)
+{
+    write("en.lproj/T.strings", "\"k\" = \"one\";");
+    useTemp();
+    PLT_Bundle::SetPreferredLanguages({"en"});
+    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"k", u"", "T"), u"one");
+    write("en.lproj/T.strings", "\"k\" = \"two\";");
+    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"k", u"", "T"), u"one");
+    PLT_Bundle::FlushCaches();
+    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"k", u"", "T"), u"two");
+}
+
+TEST_F(BundleFixture, the_default_folder_is_resources_beside_the_program)
+{
+    qunsetenv("CELVANE_RESOURCES");
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    EXPECT_EQ(QString::fromStdU16String(PLT_Bundle::ResourceFolder()),
+              QFileInfo(exe).absolutePath() + "/Resources");
+    PLT_Bundle::SetResourceFolder(u"/some/where/");
+    EXPECT_EQ(PLT_Bundle::ResourceFolder(), u"/some/where");
+}

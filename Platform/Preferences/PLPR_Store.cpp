@@ -1,0 +1,254 @@
+#include "Platform/Preferences/PLPR_Store.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr char kFileSuffix[] = ".cvnprefs";
+constexpr int kFormatVersion = 1;
+
+QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), int(s.size())); }
+std::u16string U(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())); }
+
+QJsonValue ToJson(const PLPR_Value& v)
+{
+    QJsonObject o;
+    switch (v.kind()) {
+    case PLPR_Value::None: break;
+    case PLPR_Value::Text: o["text"] = Q(v.text()); break;
+    case PLPR_Value::Number: o["number"] = v.number(); break;
+    case PLPR_Value::Data: o["data"] = QString::fromLatin1(QByteArray::fromStdString(v.data()).toHex().toUpper()); break;
+    case PLPR_Value::Dictionary: {
+        QJsonObject d;
+        for (const auto& [name, value] : v.dictionary())
+            d[Q(name)] = ToJson(value);
+        o["dictionary"] = d;
+        break;
+    }
+    }
+    return o;
+}
+
+bool FromJson(const QJsonValue& j, PLPR_Value& out, int depth = 0)
+{
+    if (!j.isObject() || depth > 8)
+        return false;
+    const QJsonObject o = j.toObject();
+    if (o.size() != 1)
+        return false;
+    const QString kind = o.begin().key();
+    const QJsonValue v = o.begin().value();
+    if (kind == "text" && v.isString()) {
+        out = PLPR_Value::FromText(U(v.toString()));
+    } else if (kind == "number" && v.isDouble()) {
+        out = PLPR_Value::FromNumber(v.toDouble());
+    } else if (kind == "data" && v.isString()) {
+        const QByteArray hex = v.toString().toLatin1();
+        if (hex.size() % 2)
+            return false;
+        out = PLPR_Value::FromData(QByteArray::fromHex(hex).toStdString());
+    } else if (kind == "dictionary" && v.isObject()) {
+        PLPR_Value::Dict dict;
+        const QJsonObject d = v.toObject();
+        for (auto it = d.begin(); it != d.end(); ++it) {
+            PLPR_Value entry;
+            if (!FromJson(it.value(), entry, depth + 1))
+                return false;
+            dict[U(it.key())] = entry;
+        }
+        out = PLPR_Value::FromDictionary(std::move(dict));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Reads one group file: its group name and value; false for damaged files.
+bool ReadGroupFile(const QString& path, QString& group, PLPR_Value& value)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    if (o.value("version").toInt() != kFormatVersion || !o.value("group").isString())
+        return false;
+    group = o.value("group").toString();
+    return FromJson(o.value("value"), value);
+}
+
+std::string DefaultCurrentUserFolder()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? std::string() : QFile::encodeName(config + "/Celvane").toStdString();
+}
+
+std::string DefaultAllUsersFolder() { return "/etc/xdg/Celvane"; }
+
+} // namespace
+
+PLPR_Value PLPR_Value::FromText(std::u16string text)
+{
+    PLPR_Value v;
+    v.m_kind = Text;
+    v.m_text = std::move(text);
+    return v;
+}
+
+PLPR_Value PLPR_Value::FromNumber(double number)
+{
+    PLPR_Value v;
+    v.m_kind = Number;
+    v.m_number = number;
+    return v;
+}
+
+PLPR_Value PLPR_Value::FromData(std::string bytes)
+{
+    PLPR_Value v;
+    v.m_kind = Data;
+    v.m_data = std::move(bytes);
+    return v;
+}
+
+PLPR_Value PLPR_Value::FromDictionary(Dict dict)
+{
+    PLPR_Value v;
+    v.m_kind = Dictionary;
+    v.m_dict = std::move(dict);
+    return v;
+}
+
+bool PLPR_Value::operator==(const PLPR_Value& o) const
+{
+    return m_kind == o.m_kind && m_text == o.m_text && m_number == o.m_number && m_data == o.m_data
+           && m_dict == o.m_dict;
+}
+
+PLPR_Store::PLPR_Store(std::string folder) : m_folder(std::move(folder)) {}
+
+PLPR_Store& PLPR_Store::CurrentUser()
+{
+    static PLPR_Store store(DefaultCurrentUserFolder());
+    return store;
+}
+
+PLPR_Store& PLPR_Store::AllUsers()
+{
+    static PLPR_Store store(DefaultAllUsersFolder());
+    return store;
+}
+
+void PLPR_Store::SetFoldersForTesting(const std::string& currentUser, const std::string& allUsers)
+{
+    CurrentUser().SetFolder(currentUser.empty() ? DefaultCurrentUserFolder() : currentUser);
+    AllUsers().SetFolder(allUsers.empty() ? DefaultAllUsersFolder() : allUsers);
+}
+
+std::string PLPR_Store::FileOf(const std::u16string& group) const
+{
+    QByteArray name = QUrl::toPercentEncoding(Q(group));
+    // Long names would break the file-name limit; their file is named by a digest.
+    if (name.size() > 180)
+        name = "group-" + QCryptographicHash::hash(Q(group).toUtf8(), QCryptographicHash::Sha1).toHex();
+    return m_folder + "/" + name.toStdString() + kFileSuffix;
+}
+
+bool PLPR_Store::Get(const std::u16string& group, PLPR_Value& out) const
+{
+    if (m_folder.empty() || group.empty())
+        return false;
+    QString stored;
+    PLPR_Value value;
+    if (!ReadGroupFile(QFile::decodeName(FileOf(group).c_str()), stored, value) || stored != Q(group))
+        return false;
+    out = std::move(value);
+    return true;
+}
+
+bool PLPR_Store::Set(const std::u16string& group, const PLPR_Value& value)
+{
+    if (m_folder.empty() || group.empty() || value.kind() == PLPR_Value::None)
+        return false;
+    if (!QDir().mkpath(QFile::decodeName(m_folder.c_str())))
+        return false;
+    QJsonObject doc;
+    doc["version"] = kFormatVersion;
+    doc["group"] = Q(group);
+    doc["value"] = ToJson(value);
+    QSaveFile f(QFile::decodeName(FileOf(group).c_str()));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool PLPR_Store::Remove(const std::u16string& group)
+{
+    if (m_folder.empty() || group.empty())
+        return false;
+    const QString path = QFile::decodeName(FileOf(group).c_str());
+    return !QFile::exists(path) || QFile::remove(path);
+}
+
+std::vector<std::u16string> PLPR_Store::Keys() const
+{
+    std::vector<std::u16string> keys;
+    if (m_folder.empty())
+        return keys;
+    const QDir dir(QFile::decodeName(m_folder.c_str()));
+    for (const QString& name : dir.entryList({QString("*") + kFileSuffix}, QDir::Files, QDir::Name)) {
+        QString group;
+        PLPR_Value value;
+        if (ReadGroupFile(dir.filePath(name), group, value))
+            keys.push_back(U(group));
+    }
+    return keys;
+}
+
+bool PLPR_Store::RemoveAll()
+{
+    if (m_folder.empty())
+        return false;
+    const QDir dir(QFile::decodeName(m_folder.c_str()));
+    bool ok = true;
+    for (const QString& name : dir.entryList({QString("*") + kFileSuffix}, QDir::Files))
+        ok = QFile::remove(dir.filePath(name)) && ok;
+    return ok;
+}
+
+bool PLPR_Store::Synchronize() const
+{
+    return IsWritable();
+}
+
+bool PLPR_Store::IsWritable() const
+{
+    if (m_folder.empty())
+        return false;
+    QString probe = QFile::decodeName(m_folder.c_str());
+    while (!QFileInfo::exists(probe)) {
+        const QString up = QFileInfo(probe).path();
+        if (up == probe)
+            return false;
+        probe = up;
+    }
+    return access(QFile::encodeName(probe).constData(), R_OK | W_OK | X_OK) == 0;
+}

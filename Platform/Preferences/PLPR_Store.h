@@ -1,0 +1,75 @@
+#pragma once
+
+// The per-user preference store: typed values (texts, numbers, byte blocks
+// and dictionaries of them) under group keys. Each group lives in its own
+// file in the store's folder and is replaced atomically on every write, so
+// a crash never leaves a half-written settings file. A damaged file reads
+// as a missing group.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class PLPR_Value
+{
+public:
+    enum Kind { None, Text, Number, Data, Dictionary };
+    using Dict = std::map<std::u16string, PLPR_Value>;
+
+    PLPR_Value() = default;
+    static PLPR_Value FromText(std::u16string text);
+    static PLPR_Value FromNumber(double number);
+    static PLPR_Value FromData(std::string bytes);
+    static PLPR_Value FromDictionary(Dict dict);
+
+    Kind kind() const { return m_kind; }
+    const std::u16string& text() const { return m_text; }
+    double number() const { return m_number; }
+    const std::string& data() const { return m_data; }
+    const Dict& dictionary() const { return m_dict; }
+    Dict& dictionary() { return m_dict; }
+
+    bool operator==(const PLPR_Value& other) const;
+
+private:
+    Kind m_kind = None;
+    std::u16string m_text;
+    double m_number = 0;
+    std::string m_data;
+    Dict m_dict;
+};
+
+class PLPR_Store
+{
+public:
+    explicit PLPR_Store(std::string folder);
+
+    // The current user's store ($XDG_CONFIG_HOME/Celvane) and the
+    // machine-wide one (/etc/xdg/Celvane).
+    static PLPR_Store& CurrentUser();
+    static PLPR_Store& AllUsers();
+    // Tests point both stores at folders of their own; empty paths restore the defaults.
+    static void SetFoldersForTesting(const std::string& currentUser, const std::string& allUsers);
+
+    const std::string& Folder() const { return m_folder; }
+    void SetFolder(std::string folder) { m_folder = std::move(folder); }
+
+    // False (and `out` untouched) when the group has no readable value.
+    bool Get(const std::u16string& group, PLPR_Value& out) const;
+    // Writes the group's file anew; false when it cannot be written.
+    bool Set(const std::u16string& group, const PLPR_Value& value);
+    bool Remove(const std::u16string& group);
+    bool RemoveAll();
+    std::vector<std::u16string> Keys() const;
+    // Values are on disk as soon as Set returns; this only reports whether
+    // the store's folder can be written.
+    bool Synchronize() const;
+    // The folder (or, while it is missing, the nearest existing parent) may be read and written.
+    bool IsWritable() const;
+
+private:
+    std::string FileOf(const std::u16string& group) const;
+
+    std::string m_folder;
+};

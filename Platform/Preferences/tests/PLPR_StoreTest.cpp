@@ -1,0 +1,142 @@
+#include "Platform/Preferences/PLPR_Store.h"
+
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(PLPR_Store, values_of_every_kind_survive_a_new_store_on_the_same_folder)
+{
+    CvnTestTemp tmp;
+    const std::string folder = tmp.file("prefs").toStdString();
+    PLPR_Value::Dict dict;
+    dict[u"text"] = PLPR_Value::FromText(u"h\u00E9llo \U0001F600");
+    dict[u"number"] = PLPR_Value::FromNumber(-5);
+    dict[u"data"] = PLPR_Value::FromData(std::string("\x00\xFF\x7F", 3));
+    dict[u"nested"] = PLPR_Value::FromDictionary({{u"x", PLPR_Value::FromNumber(1)}});
+    {
+        PLPR_Store first(folder);
+        ASSERT_TRUE(first.Set(u"Group/with:odd chars", PLPR_Value::FromDictionary(dict)));
+        ASSERT_TRUE(first.Set(u"plain", PLPR_Value::FromText(u"v")));
+    }
+    PLPR_Store second(folder);
+    PLPR_Value got;
+    ASSERT_TRUE(second.Get(u"Group/with:odd chars", got));
+    EXPECT_EQ(got, PLPR_Value::FromDictionary(dict));
+    ASSERT_TRUE(second.Get(u"plain", got));
+    EXPECT_EQ(got.text(), u"v");
+    EXPECT_FALSE(second.Get(u"absent", got));
+    auto keys = second.Keys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::u16string>{u"Group/with:odd chars", u"plain"}));
+}
+
+TEST(PLPR_Store, a_group_file_has_a_fixed_layout)
+{
+    CvnTestTemp tmp;
+    PLPR_Store store(tmp.path().toStdString());
+    ASSERT_TRUE(store.Set(u"Page Format", PLPR_Value::FromDictionary({
+                              {u"CustomWidth", PLPR_Value::FromNumber(300)},
+                              {u"Blob", PLPR_Value::FromData("\x01\xAB")},
+                          })));
+    const QByteArray expected =
+        "{\n"
+        "    \"group\": \"Page Format\",\n"
+        "    \"value\": {\n"
+        "        \"dictionary\": {\n"
+        "            \"Blob\": {\n"
+        "                \"data\": \"01AB\"\n"
+        "            },\n"
+        "            \"CustomWidth\": {\n"
+        "                \"number\": 300\n"
+        "            }\n"
+        "        }\n"
+        "    },\n"
+        "    \"version\": 1\n"
+        "}\n";
+    EXPECT_EQ(ReadFile(tmp.file("Page%20Format.cvnprefs")), expected);
+}
+
+TEST(PLPR_Store, damaged_files_read_as_missing_and_are_left_alone)
+{
+    CvnTestTemp tmp;
+    PLPR_Store store(tmp.path().toStdString());
+    ASSERT_TRUE(store.Set(u"g", PLPR_Value::FromText(u"v")));
+    const QString path = tmp.file("g.cvnprefs");
+    struct Case { const char* name; QByteArray bytes; };
+    const Case cases[] = {
+        {"truncated", ReadFile(path).left(20)},
+        {"not json", "\x01\x02garbage"},
+        {"wrong version", "{\"group\":\"g\",\"value\":{\"text\":\"v\"},\"version\":99}"},
+        {"unknown kind", "{\"group\":\"g\",\"value\":{\"colour\":\"v\"},\"version\":1}"},
+        {"odd hex", "{\"group\":\"g\",\"value\":{\"data\":\"ABC\"},\"version\":1}"},
+        {"another group's file", "{\"group\":\"h\",\"value\":{\"text\":\"v\"},\"version\":1}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        PLPR_Value got;
+        EXPECT_FALSE(store.Get(u"g", got));
+        EXPECT_EQ(ReadFile(path), c.bytes);
+    }
+}
+
+TEST(PLPR_Store, writes_replace_the_whole_file_and_leave_no_temporary_behind)
+{
+    CvnTestTemp tmp;
+    PLPR_Store store(tmp.path().toStdString());
+    ASSERT_TRUE(store.Set(u"g", PLPR_Value::FromText(std::u16string(5000, u'a'))));
+    ASSERT_TRUE(store.Set(u"g", PLPR_Value::FromNumber(1)));
+    PLPR_Value got;
+    ASSERT_TRUE(store.Get(u"g", got));
+    EXPECT_EQ(got.kind(), PLPR_Value::Number);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"g.cvnprefs"});
+}
+
+TEST(PLPR_Store, remove_and_remove_all)
+{
+    CvnTestTemp tmp;
+    PLPR_Store store(tmp.path().toStdString());
+    store.Set(u"a", PLPR_Value::FromNumber(1));
+    store.Set(u"b", PLPR_Value::FromNumber(2));
+    EXPECT_TRUE(store.Remove(u"a"));
+    EXPECT_TRUE(store.Remove(u"never"));
+    EXPECT_EQ(store.Keys(), std::vector<std::u16string>{u"b"});
+    EXPECT_TRUE(store.RemoveAll());
+    EXPECT_TRUE(store.Keys().empty());
+}
+
+TEST(PLPR_Store, long_group_names_get_a_digest_file_name)
+{
+    CvnTestTemp tmp;
+    PLPR_Store store(tmp.path().toStdString());
+    const std::u16string group(400, u'\u00E9');
+    ASSERT_TRUE(store.Set(group, PLPR_Value::FromNumber(7)));
+    PLPR_Value got;
+    ASSERT_TRUE(store.Get(group, got));
+    EXPECT_EQ(got.number(), 7);
+    EXPECT_EQ(store.Keys(), std::vector<std::u16string>{group});
+}
+
+TEST(PLPR_Store, a_store_in_an_unwritable_place_reports_so)
+{
+    PLPR_Store nowhere("");
+    EXPECT_FALSE(nowhere.IsWritable());
+    EXPECT_FALSE(nowhere.Set(u"g", PLPR_Value::FromNumber(1)));
+    CvnTestTemp tmp;
+    EXPECT_TRUE(PLPR_Store(tmp.file("not/yet/there").toStdString()).IsWritable());
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+class CM_PaletteList;
+class CPersistentObjBase;
+class DB_Stream;
+
+// The binary object stream. Every value is little-endian with no padding;
+// `long` is 32 bits in every file. The store does not own its stream.
+class CPersistentStore
+{
+public:
+    static constexpr int kCurrentVersion = 76;
+    // Up to this version strings were stored as 8-bit text.
+    static constexpr int kLastEightBitStringVersion = 40;
+    // The one 8-bit version whose strings are UTF-8 rather than Mac OS Roman.
+    static constexpr int kUtf8StringVersion = 31;
+
+    CPersistentStore(DB_Stream* stream, bool stream1);
+    // A second store for the same pass, with its own shared-object numbering.
+    CPersistentStore(const CPersistentStore& other);
+    CPersistentStore& operator=(const CPersistentStore&) = delete;
+    ~CPersistentStore();
+
+    DB_Stream* GetStream() const { return m_stream; }
+    int GetFileVersion() const { return m_fileVersion; }
+    void SetFileVersion(int version) { m_fileVersion = version; }
+    void SetSystem(bool system) { m_system = system; }
+    bool IsStream1File() const { return m_stream1; }
+    void SetColorContext(CM_PaletteList* palettes, const AS_DopeSheetId& scene);
+    CM_PaletteList* GetPalettes() const { return m_palettes; }
+    AS_DopeSheetId GetDopeSheetId() const { return m_sceneId; }
+    UT_String GetStreamName() const;
+    // Back to the start of the stream with a fresh shared-object numbering.
+    void Rewind();
+
+    bool legacySource = false;
+    bool comicSource = false;
+
+    // Bitmaps written into this store: cache path -> stored file path.
+    std::map<UT_String, UT_String>& BitmapReferences() { return m_bitmapRefs; }
+    std::set<UT_String>& LoadWarnings() { return m_loadWarnings; }
+
+    static bool _doNotLoadProjectBitmap;
+    static UT_String _bitmapLocationOverride;
+
+    CPersistentStore& operator<<(char v);
+    CPersistentStore& operator<<(unsigned char v);
+    CPersistentStore& operator<<(bool v);
+    CPersistentStore& operator<<(short v);
+    CPersistentStore& operator<<(unsigned short v);
+    CPersistentStore& operator<<(int v);
+    CPersistentStore& operator<<(unsigned int v);
+    CPersistentStore& operator<<(long v);
+    CPersistentStore& operator<<(unsigned long v);
+    CPersistentStore& operator<<(long long v);
+    CPersistentStore& operator<<(float v);
+    CPersistentStore& operator<<(double v);
+    CPersistentStore& operator<<(const UT_String& v);
+    CPersistentStore& operator<<(const std::string& v);
+
+    CPersistentStore& operator>>(char& v);
+    CPersistentStore& operator>>(unsigned char& v);
+    CPersistentStore& operator>>(bool& v);
+    CPersistentStore& operator>>(short& v);
+    CPersistentStore& operator>>(unsigned short& v);
+    CPersistentStore& operator>>(int& v);
+    CPersistentStore& operator>>(unsigned int& v);
+    CPersistentStore& operator>>(long& v);
+    CPersistentStore& operator>>(unsigned long& v);
+    CPersistentStore& operator>>(long long& v);
+    CPersistentStore& operator>>(float& v);
+    CPersistentStore& operator>>(double& v);
+    // Clears the target, then reads as the file version says.
+    CPersistentStore& operator>>(UT_String& v);
+    // A count of 0 reads nothing more and leaves the target as it was.
+    CPersistentStore& operator>>(std::string& v);
+
+    void WriteStringNull(const char* text);
+    // Bytes up to and including a zero byte, as a new array freed with delete[].
+    char* ReadStringNull();
+    // At most size bytes; true once a zero byte was stored, false when size
+    // bytes came without one (the buffer is then not terminated).
+    bool ReadStringNull(char* buffer, unsigned int size);
+    void StoreBuffer(const unsigned char* data, unsigned int n);
+    void LoadBuffer(unsigned char* data, unsigned int n);
+
+    // Raises the truncated-data error when fewer than count bytes are left
+    // in the stream. Every count read from data is checked before use.
+    void CheckBytesLeft(unsigned long long count);
+
+    // Typed objects: the 16-bit type id, then the body.
+    void StoreObject(const CPersistentObjBase* object);
+    void LoadObject(CPersistentObjBase* object);
+    CPersistentObjBase* LoadDynamic();
+    // Shared objects through this store's own table.
+    void StoreRegisteredObj(CPersistentObjBase* object);
+    CPersistentObjBase* LoadRegisteredObj();
+    DB_RegisterObjList& RegisteredObjects() { return *m_registered; }
+
+private:
+    void Put(const void* data, unsigned long n);
+    void Get(void* data, unsigned long n);
+
+    DB_Stream* m_stream = nullptr;
+    int m_fileVersion = kCurrentVersion;
+    bool m_stream1 = false;
+    CM_PaletteList* m_palettes = nullptr;
+    AS_DopeSheetId m_sceneId = AS_NoDopeSheetId;
+    std::unique_ptr<DB_RegisterObjList> m_registered;
+    std::map<UT_String, UT_String> m_bitmapRefs;
+    std::set<UT_String> m_loadWarnings;
+    bool m_system = false;
+};
+
+// An identifier is one signed 64-bit integer.
+CPersistentStore& operator<<(CPersistentStore& store, const UT_Id& id);
+CPersistentStore& operator>>(CPersistentStore& store, UT_Id& id);

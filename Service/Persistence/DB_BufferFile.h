@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Service/Persistence/DB_Stream.h"
+
+#include <cstdint>
+
+// A read-only view of a byte block already in memory.
+class DB_BufferFile : public DB_Stream
+{
+public:
+    DB_BufferFile();
+    ~DB_BufferFile() override;
+    DB_BufferFile(const DB_BufferFile&) = delete;
+    DB_BufferFile& operator=(const DB_BufferFile&) = delete;
+
+    // Frees the previous block when it was owned (allocated with new[]) and
+    // adopts the new one; the position is kept.
+    void SetBuffer(unsigned char* data, unsigned int size, bool owns);
+
+    unsigned long Read(void* destination, unsigned long count) override;
+    // Read-only: writing does nothing.
+    unsigned long Write(const void* source, unsigned long count) override;
+    // Moves the position by offset, without a bounds check.
+    void Seek(long offset) override;
+    long Pos() override { return m_position; }
+    long Size() override { return m_size; }
+    UT_String GetStreamName() const override;
+    bool IsEOF() override { return m_position >= m_size; }
+    void Reset() override { m_position = 0; }
+    long long BytesLeft() override;
+
+private:
+    unsigned char* m_data = nullptr;
+    bool m_owns = false;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_position = 0;
+};

@@ -1,0 +1,185 @@
+#include "Service/Persistence/UT_UndoRedoManager.h"
+
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+UT_UndoRedoManager::UT_UndoRedoManager() = default;
+UT_UndoRedoManager::~UT_UndoRedoManager() = default;
+
+void UT_UndoRedoManager::RecomputeTotalSize()
+{
+    std::uint32_t total = 0;
+    for (const Entry& entry : m_undo)
+        total += static_cast<std::uint32_t>(entry.command->GetSize());
+    m_totalSize = total;
+}
+
+void UT_UndoRedoManager::ShiftMarkers(std::int32_t by)
+{
+    m_animationSetMarker -= by;
+    m_globalTemplatesMarker -= by;
+}
+
+void UT_UndoRedoManager::Record(UT_Command* command, const UT_String& label)
+{
+    m_totalSize += static_cast<std::uint32_t>(command->GetSize());
+
+    // Trimming removes a fifth at once, never one entry at a time.
+    if (m_undo.size() > m_entryLimit && m_entryLimit > 4) {
+        const unsigned fifth = m_entryLimit / 5;
+        m_undo.erase(m_undo.begin(), m_undo.begin() + fifth);
+        RecomputeTotalSize();
+        ShiftMarkers(static_cast<std::int32_t>(fifth));
+    }
+
+    if (m_totalSize > m_sizeLimit) {
+        const std::uint64_t threshold = m_sizeLimit / 5;
+        std::uint64_t sum = 0;
+        std::size_t count = 0;
+        for (const Entry& entry : m_undo) {
+            sum += static_cast<std::uint32_t>(entry.command->GetSize());
+            ++count;
+            if (sum > threshold)
+                break;
+        }
+        m_undo.erase(m_undo.begin(), m_undo.begin() + static_cast<std::ptrdiff_t>(count));
+        RecomputeTotalSize();
+        ShiftMarkers(static_cast<std::int32_t>(count));
+    }
+
+    // A saved state among the undone changes that this one discards is gone.
+    const auto n = static_cast<std::int32_t>(m_undo.size());
+    if (m_animationSetMarker > n)
+        m_animationSetMarker = -1;
+    if (m_globalTemplatesMarker > n)
+        m_globalTemplatesMarker = -1;
+
+    m_undo.push_back(Entry{SmPtr<UT_Command>(command), label});
+    m_redo.clear();
+}
+
+bool UT_UndoRedoManager::ExecuteCommand(UT_Command* command, const UT_String& label)
+{
+    UT_Command* reverse = command->Execute();
+    if (reverse) {
+        if (m_openGroup)
+            m_openGroup->AddCommand(reverse);
+        else
+            Record(reverse, label);
+        return true;
+    }
+    // The change cannot be undone, so the history before it no longer holds.
+    m_undo.clear();
+    RecomputeTotalSize();
+    m_animationSetMarker = m_globalTemplatesMarker = -1;
+    m_redo.clear();
+    return false;
+}
+
+void UT_UndoRedoManager::AddUndo(UT_Command* command, const UT_String& label)
+{
+    if (!command)
+        return;
+    if (m_openGroup)
+        m_openGroup->AddCommand(command);
+    else
+        Record(command, label);
+}
+
+void UT_UndoRedoManager::AddUndo(std::unique_ptr<UT_Command>& command, const UT_String& label)
+{
+    AddUndo(command.release(), label);
+}
+
+bool UT_UndoRedoManager::Walk(List& source, List& target)
+{
+    if (source.empty())
+        return false;
+    const Entry entry = source.back();
+    try {
+        entry.command->RestoreContext();
+        UT_Command* reverse = entry.command->Execute();
+        if (reverse) {
+            target.push_back(Entry{SmPtr<UT_Command>(reverse), entry.label});
+        } else {
+            target.clear();
+            RecomputeTotalSize();
+        }
+    } catch (const DB_Exception&) {
+        UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"),
+                      UT_String("Unable to complete the operation, insufficient memory"));
+        return false;
+    }
+    source.pop_back();
+    return true;
+}
+
+bool UT_UndoRedoManager::Undo()
+{
+    return Walk(m_undo, m_redo);
+}
+
+bool UT_UndoRedoManager::Redo()
+{
+    return Walk(m_redo, m_undo);
+}
+
+void UT_UndoRedoManager::OpenUndoMark()
+{
+    m_openGroup = std::make_unique<UT_ComplexCommand>();
+}
+
+void UT_UndoRedoManager::CloseUndoMark(const UT_String& label, UT_Command* update)
+{
+    std::unique_ptr<UT_Command> updateCommand(update);
+    if (!m_openGroup)
+        return;
+    if (m_openGroup->IsEmpty()) {
+        m_openGroup.reset();
+        return;
+    }
+    if (updateCommand)
+        m_openGroup->SetUpdateCommand(updateCommand.release());
+    Record(m_openGroup.release(), label);
+}
+
+void UT_UndoRedoManager::CancelUndoMark()
+{
+    m_openGroup.reset();
+}
+
+UT_String UT_UndoRedoManager::GetUndoLabel() const
+{
+    return m_undo.empty() ? UT_String() : m_undo.back().label;
+}
+
+UT_String UT_UndoRedoManager::GetRedoLabel() const
+{
+    return m_redo.empty() ? UT_String() : m_redo.back().label;
+}
+
+void UT_UndoRedoManager::SetAnimationSetUnmodifiedMarker()
+{
+    m_animationSetMarker = static_cast<std::int32_t>(m_undo.size());
+}
+
+void UT_UndoRedoManager::SetGlobalTemplatesUnmodifiedMarker()
+{
+    m_globalTemplatesMarker = static_cast<std::int32_t>(m_undo.size());
+}
+
+bool UT_UndoRedoManager::IsModified(bool globalTemplatesOnly) const
+{
+    const auto length = static_cast<std::int32_t>(m_undo.size());
+    if (globalTemplatesOnly)
+        return m_globalTemplatesMarker != length;
+    return m_globalTemplatesMarker != length || m_animationSetMarker != length;
+}
+
+void UT_UndoRedoManager::ClearAll()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_totalSize = 0;
+    m_animationSetMarker = m_globalTemplatesMarker = -1;
+}

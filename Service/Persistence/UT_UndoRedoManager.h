@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Service/UtilitiesSrv/SmPtr.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+// Keeps the reverse commands of a document's changes with their labels, walks
+// back and forth between them, groups the commands of one user action, bounds
+// its memory by an entry count and a summed size, and remembers where the
+// document and the global templates were last saved.
+class UT_UndoRedoManager
+{
+public:
+    static constexpr unsigned kEntryLimit = 1000;
+    static constexpr unsigned kSizeLimit = 20000000;
+
+    UT_UndoRedoManager();
+    ~UT_UndoRedoManager();
+    UT_UndoRedoManager(const UT_UndoRedoManager&) = delete;
+    UT_UndoRedoManager& operator=(const UT_UndoRedoManager&) = delete;
+
+    // Executes the command (the caller keeps it) and records its reverse.
+    // False when there is no reverse: the whole history is then discarded.
+    bool ExecuteCommand(UT_Command* command, const UT_String& label);
+    // Records the reverse of a change already made; takes ownership.
+    void AddUndo(UT_Command* command, const UT_String& label);
+    void AddUndo(std::unique_ptr<UT_Command>& command, const UT_String& label);
+
+    bool Undo();
+    bool Redo();
+
+    // Marks do not nest: opening a mark while one is open discards the first.
+    void OpenUndoMark();
+    // Records the group under the label. Takes ownership of the update
+    // command, which is destroyed unused when there is nothing to record.
+    void CloseUndoMark(const UT_String& label, UT_Command* update = nullptr);
+    void CancelUndoMark();
+
+    UT_String GetUndoLabel() const;
+    UT_String GetRedoLabel() const;
+    bool IsUndoListEmpty() const { return m_undo.empty(); }
+    bool IsRedoListEmpty() const { return m_redo.empty(); }
+
+    void SetAnimationSetUnmodifiedMarker();
+    void SetGlobalTemplatesUnmodifiedMarker();
+    bool IsModified(bool globalTemplatesOnly) const;
+    void ClearAll();
+
+    std::size_t GetUndoCount() const { return m_undo.size(); }
+    std::size_t GetRedoCount() const { return m_redo.size(); }
+    std::uint32_t GetTotalSize() const { return m_totalSize; }
+    std::int32_t GetAnimationSetMarker() const { return m_animationSetMarker; }
+    std::int32_t GetGlobalTemplatesMarker() const { return m_globalTemplatesMarker; }
+    bool IsUndoMarkOpen() const { return m_openGroup != nullptr; }
+
+private:
+    struct Entry
+    {
+        SmPtr<UT_Command> command;
+        UT_String label;
+    };
+    using List = std::deque<Entry>;
+
+    void Record(UT_Command* command, const UT_String& label);
+    bool Walk(List& source, List& target);
+    void RecomputeTotalSize();
+    void ShiftMarkers(std::int32_t by);
+
+    std::int32_t m_animationSetMarker = 0;
+    std::int32_t m_globalTemplatesMarker = 0;
+    std::uint32_t m_totalSize = 0;
+    List m_undo;
+    List m_redo;
+    std::unique_ptr<UT_ComplexCommand> m_openGroup;
+    const unsigned m_entryLimit = kEntryLimit;
+    const unsigned m_sizeLimit = kSizeLimit;
+};

@@ -1,0 +1,144 @@
+#include "PersistenceTestSupport.h"
+
+#include "Service/Persistence/DB_BufferFile.h"
+#include "Service/Persistence/DB_DigestStream.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_MemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::string MessageOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DB_Exception& e) {
+        return e.GetMessage().utf8();
+    }
+    return "(no exception)";
+}
+
+} // namespace
+
+TEST(DB_MemFile, reads_exactly_to_the_end_and_refuses_one_byte_more_without_moving)
+{
+    DB_MemFile mem;
+    Append(mem, {1, 2, 3});
+    unsigned char out[4] = {};
+    mem.Read(out, 3);
+    EXPECT_EQ(Bytes(out, out + 3), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(mem.IsEOF());
+    mem.Reset();
+    mem.Read(out, 2);
+    EXPECT_EQ(MessageOf([&] { mem.Read(out, 2); }), "End of file on mem file");
+    EXPECT_EQ(mem.GetPos(), 2u);
+}
+
+TEST(DB_MemFile, appends_writes_after_a_partial_read_and_reset_reads_from_the_first_byte)
+{
+    DB_MemFile mem;
+    Append(mem, {1, 2});
+    unsigned char b = 0;
+    mem.Read(&b, 1);
+    Append(mem, {3});
+    EXPECT_EQ(BytesOf(mem), (Bytes{1, 2, 3}));
+    mem.Read(&b, 1);
+    EXPECT_EQ(b, 2);
+    mem.Reset();
+    mem.Read(&b, 1);
+    EXPECT_EQ(b, 1);
+}
+
+TEST(DB_MemFile, grows_by_4096_first_then_doubles_or_takes_what_a_large_write_needs)
+{
+    DB_MemFile small;
+    Append(small, Bytes(10, 7));
+    EXPECT_EQ(small.GetCapacity(), 4096u);
+    Append(small, Bytes(4090, 7));
+    EXPECT_EQ(small.GetCapacity(), 8192u);
+
+    DB_MemFile large;
+    Append(large, Bytes(5000, 7));
+    EXPECT_EQ(large.GetCapacity(), 5000u);
+}
+
+TEST(DB_MemFile, seek_has_no_effect_and_its_name_is_memory_file)
+{
+    DB_MemFile mem;
+    Append(mem, {1, 2, 3});
+    mem.Seek(2);
+    EXPECT_EQ(mem.Pos(), 0);
+    EXPECT_EQ(mem.GetStreamName(), UT_String("<memory file>"));
+}
+
+TEST(DB_MemFile, refuses_a_write_that_would_pass_four_gigabytes)
+{
+    DB_MemFile mem;
+    Append(mem, {1});
+    unsigned char b = 0;
+    EXPECT_EQ(MessageOf([&] { mem.Write(&b, 0xFFFFFFFFul); }), "Unable to write to mem file");
+    EXPECT_EQ(mem.GetLength(), 1u);
+}
+
+TEST(DB_BufferFile, reads_to_the_end_refuses_more_and_ignores_writes)
+{
+    auto* block = new unsigned char[3]{4, 5, 6};
+    DB_BufferFile buffer;
+    buffer.SetBuffer(block, 3, true);
+    unsigned char out[3];
+    buffer.Read(out, 3);
+    EXPECT_TRUE(buffer.IsEOF());
+    EXPECT_EQ(MessageOf([&] { buffer.Read(out, 1); }), "Read paste end of file");
+    EXPECT_EQ(buffer.Pos(), 3);
+    buffer.Write(out, 3);
+    EXPECT_EQ(buffer.Size(), 3);
+    EXPECT_EQ(buffer.GetStreamName(), UT_String("<buffer file>"));
+}
+
+TEST(DB_BufferFile, seeks_without_a_bounds_check_and_compares_positions_in_64_bits)
+{
+    unsigned char block[4] = {1, 2, 3, 4};
+    DB_BufferFile buffer;
+    buffer.SetBuffer(block, 4, false);
+    buffer.Seek(3);
+    EXPECT_EQ(buffer.Pos(), 3);
+    buffer.Seek(10);
+    EXPECT_EQ(buffer.Pos(), 13);
+    EXPECT_TRUE(buffer.IsEOF());
+    buffer.Reset();
+    buffer.Seek(2);
+    unsigned char out[4];
+    // 2 + 0xFFFFFFFF wraps to 1 in 32 bits, which would pass a 32-bit check.
+    EXPECT_EQ(MessageOf([&] { buffer.Read(out, 0xFFFFFFFFul); }), "Read paste end of file");
+}
+
+TEST(DB_DigestStream, reports_the_inner_end_of_file_and_name)
+{
+    DB_MemFile mem;
+    Append(mem, {1});
+    DB_DigestStream digest(&mem);
+    EXPECT_EQ(digest.GetStreamName(), UT_String("Digest <memory file>"));
+    EXPECT_FALSE(digest.IsEOF());
+    unsigned char b;
+    digest.Read(&b, 1);
+    EXPECT_TRUE(digest.IsEOF());
+}
+
+TEST(DB_Exception, keeps_its_own_text_when_another_exception_is_asked)
+{
+    DB_Exception first("first message");
+    const char* text = first.what();
+    DB_Exception second(UT_String("second"));
+    (void)second.what();
+    EXPECT_STREQ(text, "first message");
+    EXPECT_EQ(first.GetMessage(), UT_String("first message"));
+}
+
+TEST(DB_Exception, takes_each_byte_of_an_8_bit_text_as_one_unit)
+{
+    DB_Exception e("a\xE9");
+    EXPECT_EQ(e.GetMessage(), UT_String(u"a\u00E9"));
+}

@@ -1,0 +1,51 @@
+#include "Service/UtilitiesSrv/UT_Id.h"
+
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+
+#include <QDateTime>
+
+std::int64_t Sg_GiveUniqueID()
+{
+    static std::uint32_t counter = 0;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    const std::uint32_t count = counter++;
+    return UT_Id::Compose(date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                          time.msec(), count)
+        .GetValue();
+}
+
+UT_Id::UT_Id() : UT_Id(Raw{}, std::uint64_t(Sg_GiveUniqueID())) {}
+
+UT_Id::UT_Id(int value) : UT_Id(Raw{}, std::uint64_t(std::int64_t(value))) {}
+
+UT_Id UT_Id::FromInt64(std::int64_t value)
+{
+    return UT_Id(Raw{}, std::uint64_t(value));
+}
+
+UT_Id UT_Id::Compose(int month, int day, int hour, int minute, int second, int millisecond,
+                     std::uint32_t counter)
+{
+    // Each field is masked to its width so a bad clock cannot spill into
+    // its neighbours.
+    std::uint64_t v = std::uint64_t(month) & 0xF;
+    v = (v << 5) | (std::uint64_t(day) & 0x1F);
+    v = (v << 5) | (std::uint64_t(hour) & 0x1F);
+    v = (v << 6) | (std::uint64_t(minute) & 0x3F);
+    v = (v << 6) | (std::uint64_t(second) & 0x3F);
+    v = (v << 10) | (std::uint64_t(millisecond) & 0x3FF);
+    v = (v << 20) | (counter & 0xFFFFF);
+    return UT_Id(Raw{}, v);
+}
+
+std::int64_t UT_Id::GetValue() const
+{
+    return std::int64_t((std::uint64_t(m_high) << 32) | m_low);
+}
+
+UT_String UT_Id::AsString() const
+{
+    return UT_FormatMessage("%08lx%08lx", m_high, m_low);
+}

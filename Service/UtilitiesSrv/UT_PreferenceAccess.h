@@ -1,0 +1,26 @@
+#pragma once
+
+// UT_PreferenceAccess: the user-preference access the service layer needs
+// (remembering silenced messages). The resources layer owns the user
+// preferences and installs an implementation at start-up; without one,
+// nothing is remembered and every read gives its default.
+
+#include "Service/UtilitiesSrv/UT_String.h"
+
+class UT_PreferenceAccess
+{
+public:
+    virtual ~UT_PreferenceAccess() = default;
+
+    // The integer stored under section/key, or the default when none is.
+    virtual int LoadUserPref(const UT_String& section, const UT_String& key, int defaultValue) = 0;
+    virtual void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) = 0;
+    // Removes the whole section with all its keys.
+    virtual void DeleteUserPref(const UT_String& section) = 0;
+
+    // The installed access (not owned), or null.
+    static UT_PreferenceAccess* Installed();
+    // Installs an access for the lifetime of the program or a test; returns
+    // the one installed before.
+    static UT_PreferenceAccess* Install(UT_PreferenceAccess* access);
+};

@@ -1,0 +1,478 @@
+#include "Service/UtilitiesSrv/UT_FileDownload.h"
+
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A small HTTP/1.1 server on 127.0.0.1, answering by path:
+//   /hello    200 with "hello world"
+//   /missing  404
+//   /private  200 with "secret page" for the right Basic credentials, else 401
+//   /reject   always 401
+//   /hold     headers for 100000 bytes and a first chunk, then waits for
+//             dropHeld() to cut the connection
+class TestHttpServer : public QObject
+{
+public:
+    struct Request
+    {
+        QByteArray path;
+        QByteArray authorization;
+    };
+
+    TestHttpServer()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
+            }
+        });
+    }
+
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QUrl url(const char* path) const { return QUrl(base() + QLatin1String(path)); }
+    quint16 port() const { return m_server.serverPort(); }
+
+    int authorizedRequests(const QByteArray& path) const
+    {
+        int n = 0;
+        for (const Request& r : requests)
+            if (r.path == path && !r.authorization.isEmpty())
+                ++n;
+        return n;
+    }
+
+    void dropHeld()
+    {
+        for (QTcpSocket* socket : m_held)
+            socket->abort();
+        m_held.clear();
+    }
+
+    std::vector<Request> requests;
+    QByteArray acceptedAuthorization = "Basic " + QByteArray("updater:s3cret").toBase64();
+
+private:
+    void onData(QTcpSocket* socket)
+    {
+        QByteArray& pending = m_pending[socket];
+        pending += socket->readAll();
+        const int end = pending.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QList<QByteArray> lines = pending.left(end).split('\n');
+        pending.remove(0, end + 4);
+        Request request;
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.path = first.value(1);
+        for (const QByteArray& line : lines) {
+            const int colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == "authorization")
+                request.authorization = line.mid(colon + 1).trimmed();
+        }
+        requests.push_back(request);
+        respond(socket, request);
+    }
+
+    static void send(QTcpSocket* socket, const char* status, const QByteArray& body, const QByteArray& extra = {})
+    {
+        QByteArray head = QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n";
+        socket->write(head + body);
+        socket->disconnectFromHost();
+    }
+
+    void respond(QTcpSocket* socket, const Request& request)
+    {
+        const QByteArray challenge = "WWW-Authenticate: Basic realm=\"updates\"\r\n";
+        if (request.path == "/hello") {
+            send(socket, "200 OK", "hello world");
+        } else if (request.path == "/private") {
+            if (request.authorization == acceptedAuthorization)
+                send(socket, "200 OK", "secret page");
+            else
+                send(socket, "401 Unauthorized", "no", challenge);
+        } else if (request.path == "/reject") {
+            send(socket, "401 Unauthorized", "no", challenge);
+        } else if (request.path == "/hold") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(1000, 'x'));
+            socket->flush();
+            m_held.push_back(socket);
+        } else {
+            send(socket, "404 Not Found", "not here");
+        }
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_pending;
+    std::vector<QTcpSocket*> m_held;
+};
+
+// Runs the event loop until done() holds; false after a generous time-out.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    tick.start(2);
+    loop.exec();
+    return done();
+}
+
+// Records what a service signals.
+struct Outcomes
+{
+    explicit Outcomes(UT_FileDownload& service)
+    {
+        QObject::connect(&service, &UT_FileDownload::finished, [this](int id, bool err) {
+            finished.push_back({id, err});
+        });
+        QObject::connect(&service, &UT_FileDownload::allFinished, [this] { ++allFinished; });
+    }
+    bool hasFinished(int id) const
+    {
+        for (const auto& f : finished)
+            if (f.first == id)
+                return true;
+        return false;
+    }
+    bool failed(int id) const
+    {
+        for (const auto& f : finished)
+            if (f.first == id)
+                return f.second;
+        return false;
+    }
+    int timesFinished(int id) const
+    {
+        int n = 0;
+        for (const auto& f : finished)
+            n += f.first == id;
+        return n;
+    }
+    std::vector<std::pair<int, bool>> finished;
+    int allFinished = 0;
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+struct CredentialsScope
+{
+    explicit CredentialsScope(const UT_DownloadCredentials& c) { UT_FileDownload::SetCredentials(c); }
+    ~CredentialsScope() { UT_FileDownload::SetCredentials({}); }
+};
+
+} // namespace
+
+TEST(UT_FileDownload, downloads_into_its_own_buffer_which_the_caller_then_takes)
+{
+    TestHttpServer server;
+    UT_FileDownload service;
+    Outcomes out(service);
+
+    const int id = service.downloadUrl(server.url("/hello"), static_cast<QBuffer*>(nullptr));
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(id); }));
+    EXPECT_FALSE(out.failed(id));
+    EXPECT_EQ(out.allFinished, 1);
+
+    QBuffer* first = service.buffer(id, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(service.buffer(id, false), first);
+    std::unique_ptr<QBuffer> taken(service.buffer(id, true));
+    EXPECT_EQ(taken.get(), first);
+    EXPECT_EQ(taken->data(), QByteArray("hello world"));
+    EXPECT_EQ(service.buffer(id, false), nullptr);
+}
+
+TEST(UT_FileDownload, two_services_never_hand_out_the_same_request_id)
+{
+    TestHttpServer server;
+    UT_FileDownload a;
+    UT_FileDownload b;
+    Outcomes outA(a);
+    Outcomes outB(b);
+    QBuffer bufA, bufB;
+
+    const int idA = a.downloadUrl(server.url("/hello"), &bufA);
+    const int idB = b.downloadUrl(server.url("/hello"), &bufB);
+    const int idA2 = a.downloadUrl(server.url("/hello"), static_cast<QBuffer*>(nullptr));
+    EXPECT_GT(idA, 0);
+    EXPECT_GT(idB, idA);
+    EXPECT_GT(idA2, idB);
+    ASSERT_TRUE(waitUntil([&] { return outA.finished.size() == 2 && outB.finished.size() == 1; }));
+    EXPECT_EQ(bufA.data(), QByteArray("hello world"));
+    EXPECT_EQ(a.buffer(idB, false), nullptr);
+}
+
+TEST(UT_FileDownload, a_url_without_scheme_is_fetched_over_http)
+{
+    TestHttpServer server;
+    UT_FileDownload service;
+    Outcomes out(service);
+    QBuffer buffer;
+
+    const QUrl noScheme(QStringLiteral("//127.0.0.1:%1/hello").arg(server.port()));
+    ASSERT_TRUE(noScheme.scheme().isEmpty());
+    const int id = service.downloadUrl(noScheme, &buffer);
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(id); }));
+    EXPECT_FALSE(out.failed(id));
+    EXPECT_EQ(buffer.data(), QByteArray("hello world"));
+}
+
+TEST(UT_FileDownload, refuses_a_missing_device_or_an_invalid_url_without_signalling)
+{
+    UT_FileDownload service;
+    Outcomes out(service);
+    QBuffer buffer;
+    CvnTestTemp temp;
+
+    EXPECT_EQ(service.download(QUrl("http://127.0.0.1/"), nullptr), nullptr);
+    EXPECT_EQ(service.downloadUrl(QUrl(), &buffer), -1);
+    EXPECT_EQ(service.downloadUrl(QUrl(), temp.file("x.bin")), -1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(out.finished.empty());
+    EXPECT_EQ(out.allFinished, 0);
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+}
+
+TEST(UT_FileDownload, a_file_download_replaces_the_existing_file_and_leaves_no_temporary_file)
+{
+    TestHttpServer server;
+    UT_FileDownload service;
+    Outcomes out(service);
+    CvnTestTemp temp;
+    const QString target = temp.file("update.pkg");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old package, longer than the new one");
+    }
+
+    const int id = service.downloadUrl(server.url("/hello"), target);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(id); }));
+    EXPECT_FALSE(out.failed(id));
+    EXPECT_EQ(readFile(target), QByteArray("hello world"));
+    EXPECT_EQ(filesIn(temp.path()), QStringList{"update.pkg"});
+}
+
+TEST(UT_FileDownload, a_server_error_ends_as_failed_and_leaves_no_file)
+{
+    TestHttpServer server;
+    UT_FileDownload service;
+    Outcomes out(service);
+    CvnTestTemp temp;
+    const QString target = temp.file("update.pkg");
+
+    const int id = service.downloadUrl(server.url("/missing"), target);
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(id); }));
+    EXPECT_TRUE(out.failed(id));
+    EXPECT_EQ(out.timesFinished(id), 1);
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+}
+
+TEST(UT_FileDownload, a_dropped_connection_removes_the_partly_written_file)
+{
+    TestHttpServer server;
+    UT_FileDownload service;
+    Outcomes out(service);
+    CvnTestTemp temp;
+    const QString target = temp.file("update.pkg");
+
+    const int id = service.downloadUrl(server.url("/hold"), target);
+    // The first chunk lands on disk under a temporary name...
+    ASSERT_TRUE(waitUntil([&] {
+        const QStringList files = filesIn(temp.path());
+        return files.size() == 1 && QFileInfo(temp.file(files.front())).size() == 1000;
+    }));
+    EXPECT_FALSE(QFile::exists(target));
+    // ...and goes when the server cuts the connection.
+    server.dropHeld();
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(id); }));
+    EXPECT_TRUE(out.failed(id));
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+}
+
+TEST(UT_FileDownload, a_target_that_cannot_be_written_ends_as_failed)
+{
+    TestHttpServer server;
+    UT_FileDownload service;
+    Outcomes out(service);
+    CvnTestTemp temp;
+
+    const int id = service.downloadUrl(server.url("/hello"), temp.file("no-such-folder/update.pkg"));
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(id); }));
+    EXPECT_TRUE(out.failed(id));
+    EXPECT_EQ(out.timesFinished(id), 1);
+}
+
+TEST(UT_FileDownload, abort_ends_running_requests_as_failed_and_removes_their_files)
+{
+    TestHttpServer server;
+    UT_FileDownload service;
+    Outcomes out(service);
+    CvnTestTemp temp;
+    const QString target = temp.file("update.pkg");
+
+    const int fileId = service.downloadUrl(server.url("/hold"), target);
+    const int bufferId = service.downloadUrl(server.url("/hold"), static_cast<QBuffer*>(nullptr));
+    ASSERT_TRUE(waitUntil([&] {
+        return !filesIn(temp.path()).isEmpty() && service.buffer(bufferId, false)->size() > 0;
+    }));
+
+    service.abort();
+    EXPECT_TRUE(out.failed(fileId));
+    EXPECT_TRUE(out.failed(bufferId));
+    EXPECT_EQ(out.allFinished, 1);
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+    // The network layer's own end of the reply must not be reported again.
+    QCoreApplication::processEvents();
+    server.dropHeld();
+    waitUntil([] { return false; }, 20);
+    EXPECT_EQ(out.finished.size(), 2u);
+    delete service.buffer(bufferId, true);
+}
+
+TEST(UT_FileDownload, abort_with_nothing_running_signals_nothing)
+{
+    UT_FileDownload service;
+    Outcomes out(service);
+    service.abort();
+    EXPECT_TRUE(out.finished.empty());
+    EXPECT_EQ(out.allFinished, 0);
+}
+
+TEST(UT_FileDownload, destroying_the_service_ends_its_running_requests)
+{
+    TestHttpServer server;
+    CvnTestTemp temp;
+    std::vector<std::pair<int, bool>> finished;
+    int id = 0;
+    {
+        UT_FileDownload service;
+        QObject::connect(&service, &UT_FileDownload::finished,
+                         [&](int i, bool err) { finished.push_back({i, err}); });
+        id = service.downloadUrl(server.url("/hold"), temp.file("update.pkg"));
+        ASSERT_TRUE(waitUntil([&] { return !filesIn(temp.path()).isEmpty(); }));
+    }
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0], std::make_pair(id, true));
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+    server.dropHeld();
+}
+
+TEST(UT_FileDownload, answers_the_configured_loopback_server_with_the_credentials)
+{
+    TestHttpServer server;
+    CredentialsScope credentials({QUrl(server.base()), "updater", "s3cret"});
+    UT_FileDownload service;
+    Outcomes out(service);
+    QBuffer buffer;
+
+    const int id = service.downloadUrl(server.url("/private"), &buffer);
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(id); }));
+    EXPECT_FALSE(out.failed(id));
+    EXPECT_EQ(buffer.data(), QByteArray("secret page"));
+    EXPECT_EQ(server.authorizedRequests("/private"), 1);
+}
+
+TEST(UT_FileDownload, a_server_that_keeps_rejecting_gets_the_credentials_six_times_then_all_requests_end)
+{
+    TestHttpServer server;
+    CredentialsScope credentials({QUrl(server.base()), "updater", "s3cret"});
+    UT_FileDownload service;
+    Outcomes out(service);
+    CvnTestTemp temp;
+
+    const int heldId = service.downloadUrl(server.url("/hold"), temp.file("update.pkg"));
+    ASSERT_TRUE(waitUntil([&] { return !filesIn(temp.path()).isEmpty(); }));
+    const int rejectedId = service.downloadUrl(server.url("/reject"), static_cast<QBuffer*>(nullptr));
+
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(rejectedId) && out.hasFinished(heldId); }));
+    EXPECT_EQ(server.authorizedRequests("/reject"), 6);
+    EXPECT_TRUE(out.failed(rejectedId));
+    EXPECT_TRUE(out.failed(heldId));
+    EXPECT_EQ(out.allFinished, 1);
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+    server.dropHeld();
+    delete service.buffer(rejectedId, true);
+}
+
+TEST(UT_FileDownload, keeps_the_credentials_from_a_server_other_than_the_configured_one)
+{
+    TestHttpServer server;
+    // Same machine, other scheme and host: the challenge stays unanswered.
+    CredentialsScope credentials({QUrl("https://updates.example.com"), "updater", "s3cret"});
+    UT_FileDownload service;
+    Outcomes out(service);
+    QBuffer buffer;
+
+    const int id = service.downloadUrl(server.url("/private"), &buffer);
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(id); }));
+    EXPECT_TRUE(out.failed(id));
+    EXPECT_EQ(server.authorizedRequests("/private"), 0);
+}
+
+TEST(UT_FileDownload, credentials_go_only_to_the_configured_host_and_over_https_unless_it_is_loopback_http)
+{
+    struct Row
+    {
+        const char* name;
+        const char* configured;
+        const char* asking;
+        bool answered;
+    };
+    const Row rows[] = {
+        {"configured https host", "https://updates.example.com", "https://updates.example.com/pkg", true},
+        {"host compared without case", "https://updates.example.com", "https://UPDATES.example.com/pkg", true},
+        {"another host", "https://updates.example.com", "https://evil.example.net/pkg", false},
+        {"configured host over plain http", "https://updates.example.com", "http://updates.example.com/pkg", false},
+        {"plain http configuration, request over https", "http://updates.example.com", "https://updates.example.com/", true},
+        {"plain http configuration is not answered over http", "http://updates.example.com", "http://updates.example.com/", false},
+        {"loopback http configuration", "http://127.0.0.1:8123", "http://127.0.0.1:8123/pkg", true},
+        {"loopback http, other port", "http://127.0.0.1:8123", "http://127.0.0.1:8124/pkg", false},
+        {"localhost http configuration", "http://localhost:8123", "http://localhost:8123/pkg", true},
+        {"https configuration with a port", "https://updates.example.com:8443", "https://updates.example.com/pkg", false},
+        {"nothing configured", "", "https://updates.example.com/pkg", false},
+    };
+    for (const Row& row : rows) {
+        CredentialsScope credentials({QUrl(row.configured), "updater", "s3cret"});
+        EXPECT_EQ(UT_FileDownload::MayAnswerChallenge(QUrl(row.asking)), row.answered) << row.name;
+    }
+    CredentialsScope noUser({QUrl("https://updates.example.com"), "", "s3cret"});
+    EXPECT_FALSE(UT_FileDownload::MayAnswerChallenge(QUrl("https://updates.example.com/pkg")));
+}
