@@ -251,6 +251,19 @@ CPersistentObjBase* CPersistentStore::LoadRegisteredObj()
     return m_registered->LoadRegisteredObj(*this);
 }
 
+CPersistentStore& operator<<(CPersistentStore& store, const UT_Id& id)
+{
+    return store << static_cast<long long>(id.GetValue());
+}
+
+CPersistentStore& operator>>(CPersistentStore& store, UT_Id& id)
+{
+    long long value = 0;
+    store >> value;
+    id = UT_Id::FromInt64(value);
+    return store;
+}
+
 // The typed-object helpers seen from the object.
 void CPersistentObjBase::StoreObject(CPersistentStore& store) const
 {

@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <map>
@@ -120,3 +121,7 @@ private:
     std::set<UT_String> m_loadWarnings;
     bool m_system = false;
 };
+
+// An identifier is one signed 64-bit integer.
+CPersistentStore& operator<<(CPersistentStore& store, const UT_Id& id);
+CPersistentStore& operator>>(CPersistentStore& store, UT_Id& id);

@@ -17,12 +17,9 @@ constexpr std::uint64_t kFirstStep = 4096;
 constexpr std::uint64_t kDoublingLimit = 0x0C7FFFFF;
 constexpr std::uint64_t kLargeStep = 0x0C800000;
 constexpr std::uint64_t kMaxLength = 0xFFFFFFFFu;
-
-CPersistentType<DB_MemFile> s_type(DB_MemFile::kTypeId);
-const bool s_registered = (CTypeInfoRepository::RegisterClassInfo(
-                               "DB_MemFile", DB_MemFile::kTypeId, typeid(DB_MemFile), &s_type),
-                           true);
 } // namespace
+
+CVN_REGISTER_STORED_CLASS(DB_MemFile, "DB_MemFile", DB_MemFile::kTypeId)
 
 DB_MemFile::DB_MemFile() = default;
 

@@ -2,14 +2,15 @@
 
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Persistence/DB_Stream.h"
+#include "Service/UtilitiesSrv/UT_ShareBase.h"
 
 #include <cstdint>
 
 // A growable memory buffer: clipboard and drag-and-drop payloads, undo data,
 // deep copies. Writes always append at the end of the data; reads consume
 // from the read position. It is itself a stored class, so a buffer can be
-// embedded in another stream.
-class DB_MemFile : public DB_Stream, public CPersistentObjBase
+// embedded in another stream, and it can be shared by reference count.
+class DB_MemFile : public DB_Stream, public CPersistentObjBase, public UT_ShareBase
 {
 public:
     static constexpr unsigned short kTypeId = 600;

@@ -1,6 +1,7 @@
 #include "Service/Persistence/DB_Messages_p.h"
 
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
 #include <QCoreApplication>
 
@@ -13,15 +14,7 @@ UT_String Translate(const char* text)
 
 UT_String Format(const char* text, const UT_String& argument)
 {
-    UT_String format = Translate(text);
-    const UT_String marker(u"%S");
-    const auto at = format.find(marker);
-    if (at == UT_String::npos)
-        return format;
-    UT_String out = format.substr(0, at);
-    out += argument;
-    out += format.substr(at + marker.size());
-    return out;
+    return UT_FormatMessage(Translate(text), argument);
 }
 
 UT_String UnexpectedData(const UT_String& streamName, const char* code)

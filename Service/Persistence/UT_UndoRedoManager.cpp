@@ -1,7 +1,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/UT_UndoFailureReport_p.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 UT_UndoRedoManager::UT_UndoRedoManager() = default;
 UT_UndoRedoManager::~UT_UndoRedoManager() = default;
@@ -106,7 +106,8 @@ bool UT_UndoRedoManager::Walk(List& source, List& target)
             RecomputeTotalSize();
         }
     } catch (const DB_Exception&) {
-        UT_ReportUndoFailure();
+        UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"),
+                      UT_String("Unable to complete the operation, insufficient memory"));
         return false;
     }
     source.pop_back();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Service/Persistence/SmPtr.h"
+#include "Service/UtilitiesSrv/SmPtr.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 

@@ -1,7 +1,8 @@
 #include "PersistenceTestSupport.h"
+#include "RecordingMessageHandler.h"
 
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/SmPtr.h"
+#include "Service/UtilitiesSrv/SmPtr.h"
 #include "Service/Persistence/UT_StreamCommand.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 
@@ -202,8 +203,9 @@ TEST(UT_UndoRedoManager, an_undo_without_reverse_empties_the_redo_list_and_still
     EXPECT_TRUE(manager.IsUndoListEmpty());
 }
 
-TEST(UT_UndoRedoManager, a_persistence_error_during_undo_keeps_the_entry)
+TEST(UT_UndoRedoManager, a_persistence_error_during_undo_keeps_the_entry_and_is_reported)
 {
+    RecordingMessageHandler handler;
     UT_UndoRedoManager manager;
     int value = 0;
     auto* failing = new AddCommand(value, 1);
@@ -212,6 +214,11 @@ TEST(UT_UndoRedoManager, a_persistence_error_during_undo_keeps_the_entry)
     EXPECT_FALSE(manager.Undo());
     EXPECT_EQ(manager.GetUndoCount(), 1u);
     EXPECT_TRUE(manager.IsRedoListEmpty());
+    ASSERT_EQ(handler.shown.size(), 1u);
+    EXPECT_EQ(handler.shown[0].type, UT_MessageHandler::eError);
+    EXPECT_EQ(handler.shown[0].title, UT_String("Error"));
+    EXPECT_EQ(handler.shown[0].text, UT_String("Unable to complete the operation, insufficient memory"));
+    EXPECT_EQ(handler.shown[0].button1, UT_String());
 }
 
 TEST(UT_UndoRedoManager, groups_between_marks_and_undoes_them_in_reverse_order)
@@ -345,28 +352,4 @@ TEST(UT_StreamCommand, streams_an_object_in_and_out_again)
     TestOther wrongKind;
     EXPECT_FALSE(command.StreamOut(&wrongKind));
     EXPECT_EQ(command.GetMemory().GetPos(), 0u);
-}
-
-TEST(SmPtr, destroys_the_object_with_its_last_owning_pointer)
-{
-    struct Counted
-    {
-        int* alive;
-        explicit Counted(int* a) : alive(a) { ++*alive; }
-        ~Counted() { --*alive; }
-    };
-    int alive = 0;
-    SmPtr<Counted> owner(new Counted(&alive));
-    SmPtr<Counted> observer;
-    observer.Assign(owner, false);
-    {
-        SmPtr<Counted> second = owner;
-        EXPECT_EQ(owner.OwnerCount(), 2);
-        EXPECT_EQ(owner.UseCount(), 3);
-    }
-    EXPECT_EQ(alive, 1);
-    owner.reset();
-    EXPECT_EQ(alive, 0);
-    EXPECT_EQ(observer.get(), nullptr) << "the block outlives the object for its non-owning pointers";
-    EXPECT_FALSE(observer.IsOwning());
 }

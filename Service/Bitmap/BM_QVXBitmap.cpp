@@ -1,0 +1,30 @@
+#include "Service/Bitmap/BM_QVXBitmap.h"
+
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/CTypeInfoRepository.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+CVN_REGISTER_STORED_CLASS(BM_QVXBitmap, "BM_QVXBitmap", BM_QVXBitmap::kTypeId)
+
+void BM_QVXBitmap::Store(CPersistentStore& store) const
+{
+    store << false << m_cachePath << m_filePath;
+    store.BitmapReferences()[m_cachePath] = m_filePath;
+}
+
+void BM_QVXBitmap::Load(CPersistentStore& store)
+{
+    bool flag = false;
+    store >> flag >> m_cachePath >> m_filePath;
+    if (!CPersistentStore::_bitmapLocationOverride.empty()) {
+        const QString name = QFileInfo(m_cachePath.ToQString()).fileName();
+        m_cachePath = UT_String(QDir(CPersistentStore::_bitmapLocationOverride.ToQString()).filePath(name));
+    }
+    const UT_String& image = CPersistentStore::_bitmapLocationOverride.empty() ? m_filePath : m_cachePath;
+    if (!QFileInfo::exists(image.ToQString()))
+        store.LoadWarnings().insert(
+            UT_String(QCoreApplication::translate("QObject", "Bitmap image file was not found.\n[E1009]")));
+}

@@ -1,0 +1,60 @@
+#include "Service/Bitmap/BM_QVXBitmap.h"
+
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+TEST(BM_QVXBitmap, is_stored_as_id_401_a_false_flag_and_two_paths_and_recorded_in_the_store)
+{
+    BM_QVXBitmap bitmap;
+    bitmap.SetPaths(UT_String("/c"), UT_String("/f"));
+    DB_MemFile mem;
+    CPersistentStore store(&mem, true);
+    store.StoreObject(&bitmap);
+    const std::vector<unsigned char> expected = {0x91, 0x01, 0, 2, 0, 0, 0, '/', 0, 'c', 0, 2, 0, 0, 0, '/', 0, 'f', 0};
+    EXPECT_EQ(std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength()), expected);
+    EXPECT_EQ(store.BitmapReferences().at(UT_String("/c")), UT_String("/f"));
+}
+
+TEST(BM_QVXBitmap, warns_once_per_pass_about_missing_image_files)
+{
+    BM_QVXBitmap a, b;
+    a.SetPaths(UT_String("/nowhere/a.cc"), UT_String("/nowhere/a.png"));
+    b.SetPaths(UT_String("/nowhere/b.cc"), UT_String("/nowhere/b.png"));
+    DB_MemFile mem;
+    CPersistentStore out(&mem, true);
+    out.StoreObject(&a);
+    out.StoreObject(&b);
+    CPersistentStore in(&mem, true);
+    std::unique_ptr<CPersistentObjBase> first(in.LoadDynamic());
+    std::unique_ptr<CPersistentObjBase> second(in.LoadDynamic());
+    ASSERT_EQ(in.LoadWarnings().size(), 1u);
+    EXPECT_EQ(*in.LoadWarnings().begin(), UT_String("Bitmap image file was not found.\n[E1009]"));
+}
+
+TEST(BM_QVXBitmap, looks_for_its_cache_file_in_the_override_folder)
+{
+    CvnTestTemp temp;
+    QFile file(temp.file("a.cc"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    BM_QVXBitmap bitmap;
+    bitmap.SetPaths(UT_String("/elsewhere/a.cc"), UT_String("/nowhere/a.png"));
+    DB_MemFile mem;
+    CPersistentStore out(&mem, true);
+    out.StoreObject(&bitmap);
+    CPersistentStore::_bitmapLocationOverride = UT_String(temp.path());
+    CPersistentStore in(&mem, true);
+    std::unique_ptr<CPersistentObjBase> read(in.LoadDynamic());
+    CPersistentStore::_bitmapLocationOverride.clear();
+    auto* back = dynamic_cast<BM_QVXBitmap*>(read.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetCachePath(), UT_String(temp.file("a.cc")));
+    EXPECT_TRUE(in.LoadWarnings().empty());
+}
