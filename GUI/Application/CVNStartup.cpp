@@ -1,0 +1,26 @@
+#include "GUI/Application/CVNStartup.h"
+
+#include "GUI/Application/CVNCoreConfig.h"
+#include "GUI/Application/CVNGUIConfig.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+void CVNInstallConfigurations()
+{
+    UT_Config<UT_ConfigCore>::Install(std::make_unique<CVNCoreConfig>());
+    UT_Config<GUT_ConfigGUI>::Install(std::make_unique<CVNGUIConfig>());
+    UT_Config<UT_ConfigStrings>::Install(std::make_unique<UT_ConfigStrings>());
+}
+
+QString CVNQtPluginFolder(const QString& applicationFolder)
+{
+    QDir dir(applicationFolder);
+    if (!dir.cdUp())
+        return QString();
+    const QString plugins = dir.absolutePath() + QStringLiteral("/qt/plugins");
+    return QFileInfo(plugins).isDir() ? plugins : QString();
+}
