@@ -14,6 +14,11 @@ void CVNInstallConfigurations()
     UT_Config<UT_ConfigCore>::Install(std::make_unique<CVNCoreConfig>());
     UT_Config<GUT_ConfigGUI>::Install(std::make_unique<CVNGUIConfig>());
     UT_Config<UT_ConfigStrings>::Install(std::make_unique<UT_ConfigStrings>());
+    // The page formats offered come from the core configuration.
+    UT_PageFormat::SetDefaultFormatsProvider([](std::vector<UT_PageFormat::eFormat>& formats) {
+        if (UT_ConfigCore* core = UT_ConfigCore::GetInstance())
+            core->GetDefaultPageFormat(formats);
+    });
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

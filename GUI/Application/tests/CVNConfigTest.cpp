@@ -162,6 +162,14 @@ TEST_F(ProductConfigTest, the_string_table_is_installed_too)
               UT_String("Exposure Sheet"));
 }
 
+TEST_F(ProductConfigTest, the_page_formats_offered_come_from_the_core_configuration)
+{
+    UT_PageFormat::ResetListForTesting();
+    EXPECT_EQ(UT_PageFormat::getList(),
+              (std::vector<UT_PageFormat::eFormat>{UT_PageFormat::eLetter, UT_PageFormat::eA4, UT_PageFormat::eCustom}));
+    UT_PageFormat::ResetListForTesting();
+}
+
 TEST(CVNStartup, the_plugin_folder_is_used_only_when_it_exists)
 {
     CvnTestTemp temp;
