@@ -26,10 +26,12 @@ function(cvn_library target)
     target_compile_definitions(${test_target} PRIVATE
       CVN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       CVN_SOURCE_ROOT="${CVN_ROOT}")
-    gtest_discover_tests(${test_target}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${folder}
-                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # One CTest entry per folder: a test process (and its QApplication) per
+    # folder rather than per case keeps the suite fast on small machines.
+    add_test(NAME ${test_target} COMMAND ${test_target} --gtest_brief=1)
+    set_tests_properties(${test_target} PROPERTIES
+      LABELS ${folder}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
 

@@ -109,7 +109,8 @@ public:
     unsigned OptimizeMemory();
 
     // Building. Each returns false (path unchanged) when the result would
-    // hold more than kMaxPointCount points.
+    // hold more than kMaxPointCount points; appending a Bezier or segment
+    // with a coordinate that is not finite is refused too.
     bool Append(const GR_BezierPath2d& other);
     bool Append(const GR_Bezier2d& bezier);
     bool Append(const GR_Segment2d& segment);
@@ -152,6 +153,18 @@ public:
     // Same points and same knot structure, whichever form each is in.
     bool operator==(const GR_BezierPath2d& other) const;
     bool operator!=(const GR_BezierPath2d& other) const { return !(*this == other); }
+
+    // Closes the path with a straight segment back to its first knot, unless
+    // its last knot already equals the first.
+    void ClosePath();
+    // Box of the on-curve points only; may be smaller than the curve.
+    GR_Box2d GetInnerBox() const;
+    // A strict order of paths for sorted containers: point count, segment
+    // count, the points, then the segment lengths.
+    struct BezierPath2dLessXY
+    {
+        bool operator()(const GR_BezierPath2d& a, const GR_BezierPath2d& b) const;
+    };
 
     // Intersections (records appended to out; results count them). The first
     // point info of a record is on this path.

@@ -36,7 +36,9 @@ public:
     SmPtr(std::nullptr_t) {}
     // Takes ownership of a new object: a fresh block and an owning pointer.
     // A null object gives an empty pointer.
-    explicit SmPtr(T* object)
+    explicit SmPtr(T* object) : SmPtr(object, true) {}
+    // A non-owning first pointer leaves the object to whoever deletes it.
+    SmPtr(T* object, bool owning)
     {
         if (!object)
             return;
@@ -44,7 +46,7 @@ public:
         m_block->object = const_cast<void*>(static_cast<const volatile void*>(object));
         m_block->destroy = [](void* p) { delete static_cast<T*>(p); };
         m_object = object;
-        m_owning = true;
+        m_owning = owning;
         attach();
     }
     SmPtr(const SmPtr& other) { take(other.m_block, other.m_object, other.m_owning); }
@@ -60,6 +62,7 @@ public:
     {
         take(other.block(), other.rawObject(), owning);
     }
+    SmPtr(SmPtr&& other) noexcept { swap(other); }
     ~SmPtr() { Release(); }
 
     // Copies the other pointer's object and its owning flag.
@@ -67,6 +70,12 @@ public:
     {
         if (this != &other)
             Assign(other, other.m_owning);
+        return *this;
+    }
+    SmPtr& operator=(SmPtr&& other) noexcept
+    {
+        SmPtr keep(std::move(other));
+        swap(keep);
         return *this;
     }
     // Shares the other pointer's object, owning or not as asked.
@@ -88,6 +97,8 @@ public:
             SmPtrDetail::ReleaseBlock(block, owning);
     }
 
+    void reset() { Release(); }
+
     // The object, or null when empty or when the last owner has gone.
     T* get() const { return m_block && m_block->object ? m_object : nullptr; }
     T* operator->() const
@@ -107,6 +118,8 @@ public:
     bool IsOwning() const { return m_owning; }
     std::int32_t GetRefCount() const { return m_block ? m_block->refCount : 0; }
     std::int32_t GetOwnerCount() const { return m_block ? m_block->ownerCount : 0; }
+    long UseCount() const { return GetRefCount(); }
+    long OwnerCount() const { return GetOwnerCount(); }
 
     void swap(SmPtr& other) noexcept
     {

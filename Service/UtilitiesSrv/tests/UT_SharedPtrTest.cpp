@@ -140,3 +140,26 @@ TEST(UT_Point, is_an_integer_pair_that_starts_at_the_origin)
     EXPECT_EQ(p.y, 7);
     static_assert(sizeof(UT_Point) == 8);
 }
+
+TEST(SmPtr, moving_hands_the_share_over_and_a_non_owning_first_pointer_never_deletes)
+{
+    int deaths = 0;
+    SmPtr<Plain> a(new Plain(&deaths));
+    SmPtr<Plain> b(std::move(a));
+    EXPECT_TRUE(a.IsEmpty());
+    EXPECT_EQ(b.UseCount(), 1);
+    SmPtr<Plain> c;
+    c = std::move(b);
+    EXPECT_EQ(c.OwnerCount(), 1);
+    c.reset();
+    EXPECT_EQ(deaths, 1);
+
+    Plain onStack(&deaths);
+    {
+        SmPtr<Plain> view(&onStack, false);
+        SmPtr<Plain> copy = view;
+        EXPECT_EQ(copy.get(), &onStack);
+        EXPECT_EQ(copy.OwnerCount(), 0);
+    }
+    EXPECT_EQ(deaths, 1);
+}

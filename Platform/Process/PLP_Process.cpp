@@ -1,0 +1,40 @@
+#include "Platform/Process/PLP_Process.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace PLP_Process {
+
+QString FindProgram(const QString& name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+PLP_Result Run(const QString& program, const QStringList& arguments, const QString& workingFolder,
+               int timeLimitMs)
+{
+    PLP_Result result;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1))
+        return result;
+    result.started = true;
+    if (!process.waitForFinished(timeLimitMs)) {
+        process.kill();
+        process.waitForFinished(-1);
+        result.output = process.readAll();
+        return result;
+    }
+    result.output = process.readAll();
+    result.finished = process.exitStatus() == QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    return result;
+}
+
+} // namespace PLP_Process

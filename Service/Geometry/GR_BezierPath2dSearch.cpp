@@ -1,0 +1,401 @@
+// Path-level intersection, gap and containment queries: runs of segments are
+// pruned by their boxes and halved until single segment pairs remain, which
+// the segment searches resolve. Paths with a coordinate that is not finite
+// take part in no search: their boxes would overlap everything.
+
+#include "Service/Geometry/GR_BezierPath2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Intersection = GR_Segment2d::Intersection;
+using Interval = GR_BezierPath2d::Interval;
+
+bool IsWhole(double t) { return t == std::floor(t); }
+
+bool Spans2(const Interval& iv) { return iv.m_to - iv.m_from >= 2; }
+
+void Halve(const Interval& iv, Interval& low, Interval& high)
+{
+    const uint16_t mid = uint16_t((unsigned(iv.m_from) + unsigned(iv.m_to)) / 2);
+    low = iv;
+    low.m_to = mid;
+    low.m_toKind = GR_Constants::kClosed;
+    high = iv;
+    high.m_from = mid;
+    high.m_fromKind = GR_Constants::kClosed;
+}
+
+bool BoxesMeet(const GR_BezierPath2d& a, const Interval& ia, const GR_BezierPath2d& b, const Interval& ib,
+               double grow = 0.0)
+{
+    GR_Box2d boxA = a.GetBox(ia);
+    const GR_Box2d boxB = b.GetBox(ib);
+    if (boxA.IsEmpty() || boxB.IsEmpty())
+        return false;
+    if (grow > 0.0)
+        boxA.Inflate(grow);
+    return boxA.IsIntersecting(boxB);
+}
+
+bool FiniteSegment(const GR_Segment2d& s)
+{
+    return s.m_start.IsFinite() && s.m_end.IsFinite();
+}
+
+} // namespace
+
+GR_Bezier2d GR_BezierPath2d::GetSearchBezier(unsigned i, GR_Constants::Boundary from, GR_Constants::Boundary to) const
+{
+    GR_Bezier2d bez = GetSegmentBezier(i);
+    bez.m_startParam = i;
+    bez.m_endParam = i + 1.0;
+    bez.m_startKind = from;
+    bez.m_endKind = to;
+    bez.Invalidate();
+    return bez;
+}
+
+int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, Interval& mine, Interval& theirs,
+                                      std::vector<Intersection>& out) const
+{
+    if (!BoxesMeet(*this, mine, other, theirs))
+        return 0;
+    const bool splitMine = Spans2(mine);
+    const bool splitTheirs = Spans2(theirs);
+    if (splitMine && splitTheirs) {
+        Interval ml, mh, tl, th;
+        Halve(mine, ml, mh);
+        Halve(theirs, tl, th);
+        int n = GetIntersections(other, ml, tl, out);
+        n += GetIntersections(other, ml, th, out);
+        n += GetIntersections(other, mh, tl, out);
+        return n + GetIntersections(other, mh, th, out);
+    }
+    if (splitMine) {
+        Interval ml, mh;
+        Halve(mine, ml, mh);
+        const int n = GetIntersections(other, ml, theirs, out);
+        return n + GetIntersections(other, mh, theirs, out);
+    }
+    if (splitTheirs) {
+        Interval tl, th;
+        Halve(theirs, tl, th);
+        const int n = GetIntersections(other, mine, tl, out);
+        return n + GetIntersections(other, mine, th, out);
+    }
+    const GR_Bezier2d a = GetSearchBezier(mine.m_from, mine.m_fromKind, mine.m_toKind);
+    const GR_Bezier2d b = other.GetSearchBezier(theirs.m_from, theirs.m_fromKind, theirs.m_toKind);
+    return a.GetIntersections(b, out);
+}
+
+int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out) const
+{
+    if (GetSegmentCount() < 1 || other.GetSegmentCount() < 1 || !IsFinite() || !other.IsFinite())
+        return 0;
+    Interval mine = GetWholeInterval();
+    Interval theirs = other.GetWholeInterval();
+    if (!withEnds) {
+        const Point& f = m_points.front();
+        const Point& l = m_points.back();
+        const Point& of = other.m_points.front();
+        const Point& ol = other.m_points.back();
+        if (f == of || f == ol)
+            mine.m_fromKind = GR_Constants::kOpen;
+        if (l == of || l == ol)
+            mine.m_toKind = GR_Constants::kOpen;
+    }
+    return GetIntersections(other, mine, theirs, out);
+}
+
+int GR_BezierPath2d::GetIntersections(bool withEnds, std::vector<Intersection>& out) const
+{
+    if (GetKnotCount() < 2 || !IsFinite())
+        return 0;
+    Interval run = GetWholeInterval();
+    if (!withEnds && m_points.back() == m_points.front())
+        run.m_toKind = GR_Constants::kOpen;
+    return GetIntersections(run, out);
+}
+
+int GR_BezierPath2d::GetIntersections(Interval& run, std::vector<Intersection>& out) const
+{
+    if (Spans2(run)) {
+        Interval low, high;
+        Halve(run, low, high);
+        high.m_fromKind = GR_Constants::kOpen;
+        int n = GetIntersections(low, out);
+        n += GetIntersections(high, out);
+        return n + GetIntersections(*this, low, high, out);
+    }
+    if (run.m_to <= run.m_from)
+        return 0;
+    return GetSearchBezier(run.m_from, run.m_fromKind, run.m_toKind).GetIntersections(out);
+}
+
+int GR_BezierPath2d::GetIntersections(const GR_Segment2d& segment, std::vector<Intersection>& out) const
+{
+    if (!FiniteSegment(segment) || !IsFinite())
+        return 0;
+    int n = 0;
+    const unsigned segments = GetSegmentCount();
+    for (unsigned i = 0; i < segments; ++i)
+        n += GetSearchBezier(i, GR_Constants::kClosed, GR_Constants::kClosed).GetIntersections(segment, out);
+    return n;
+}
+
+bool GR_BezierPath2d::GetClosestPoint(const GR_Point2d& p, double& distanceSq, double& t) const
+{
+    if (GetSegmentCount() < 1 || !p.IsFinite() || !IsFinite())
+        return false;
+    if (!(GetControlBox().GetDistanceSq(p) < distanceSq))
+        return false;
+    bool found = false;
+    const unsigned segments = GetSegmentCount();
+    for (unsigned i = 0; i < segments; ++i) {
+        double param = 0.0;
+        if (GetSegmentBezier(i).GetClosestPoint(p, distanceSq, param)) {
+            t = i + param;
+            found = true;
+        }
+    }
+    return found;
+}
+
+int GR_BezierPath2d::CountDirectedIntersections(const GR_Segment2d& ray, bool& touched, double& minParam) const
+{
+    touched = false;
+    if (!FiniteSegment(ray) || !IsFinite())
+        return 0;
+    int sum = 0;
+    const unsigned segments = GetSegmentCount();
+    for (unsigned i = 0; i < segments; ++i) {
+        bool t = false;
+        sum += GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, minParam);
+        touched = touched || t;
+    }
+    return sum;
+}
+
+bool GR_BezierPath2d::IsContaining(const GR_Point2d& p, GR_Constants::FillType rule) const
+{
+    if (m_points.empty() || !p.IsFinite())
+        return false;
+    const GR_Box2d box = GetControlBox();
+    if (p.x < box.m_min.x || p.x > box.m_max.x || p.y < box.m_min.y || p.y > box.m_max.y)
+        return false;
+    const GR_Segment2d ray(p, GR_Point2d(p.x + (box.m_max.x - box.m_min.x) + 1.0, p.y));
+    bool touched = false;
+    double minParam = 1.0;
+    const int c = CountDirectedIntersections(ray, touched, minParam);
+    if (rule == GR_Constants::kEvenOdd)
+        return c % 8 == 4 || c % 8 == -4;
+    return c != 0 && c % 4 == 0;
+}
+
+bool GR_BezierPath2d::IsOutside(const GR_BezierPath2d& other, GR_Constants::FillType rule) const
+{
+    if (m_points.empty() || other.m_points.empty() || !IsFinite() || !other.IsFinite())
+        return false;
+    const GR_Box2d a = GetControlBox();
+    const GR_Box2d b = other.GetControlBox();
+    if (a.m_min.x > b.m_max.x || a.m_min.y > b.m_max.y || b.m_min.x > a.m_max.x || b.m_min.y > a.m_max.y)
+        return true;
+    if (other.IsContaining(GetPoint(0), rule))
+        return false;
+    std::vector<Intersection> found;
+    return GetIntersections(other, true, found) == 0;
+}
+
+bool GR_BezierPath2d::IsInside(const GR_BezierPath2d& other, GR_Constants::FillType rule) const
+{
+    if (m_points.empty() || other.m_points.empty() || !IsFinite() || !other.IsFinite())
+        return false;
+    GR_Box2d knots;
+    const unsigned kc = GetKnotCount();
+    for (unsigned k = 0; k < kc; ++k)
+        knots.Add(GetPoint(GetKnot(k)), GR_Constants::kClosed);
+    const GR_Box2d b = other.GetControlBox();
+    if (knots.IsEmpty() || knots.m_min.x < b.m_min.x || knots.m_min.y < b.m_min.y || knots.m_max.x > b.m_max.x ||
+        knots.m_max.y > b.m_max.y)
+        return false;
+    if (!other.IsContaining(GetPoint(0), rule))
+        return false;
+    std::vector<Intersection> found;
+    return GetIntersections(other, true, found) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Ordered gap and intersection searches
+
+double GR_BezierPath2d::GetIntervalDistance(Interval& a, Interval& b, IntersectionInfo& info)
+{
+    if (info.m_knotLengths.empty()) {
+        const GR_BezierPath2d& p = *info.m_first;
+        const unsigned kc = p.GetKnotCount();
+        info.m_knotLengths.reserve(kc);
+        double run = 0.0;
+        unsigned next = 0;
+        for (std::size_t i = 0; i < p.m_points.size() && next < kc; ++i) {
+            if (i > 0)
+                run += (p.GetPoint(i) - p.GetPoint(i - 1)).Length();
+            if (i == p.GetKnot(next)) {
+                info.m_knotLengths.push_back(run);
+                ++next;
+            }
+        }
+    }
+    const auto& table = info.m_knotLengths;
+    if (a.m_to < b.m_from)
+        return table[b.m_from] - table[a.m_to];
+    if (b.m_to < a.m_from)
+        return table[a.m_from] - table[b.m_to];
+    return 0.0;
+}
+
+bool GR_BezierPath2d::Search(Interval& mine, Interval& theirs, IntersectionInfo& info, bool max)
+{
+    const double lim = info.m_limit.m_first.m_param;
+    const double best = info.m_best.m_first.m_param;
+    if (max) {
+        if (lim <= mine.m_from || best > mine.m_to)
+            return false;
+    } else {
+        if (lim >= mine.m_to || mine.m_from > best)
+            return false;
+    }
+    const GR_BezierPath2d& first = *info.m_first;
+    const GR_BezierPath2d& second = *info.m_second;
+    if (!BoxesMeet(first, mine, second, theirs, info.m_gapSearch ? info.m_gap : 0.0))
+        return false;
+    const bool splitMine = Spans2(mine);
+    const bool splitTheirs = Spans2(theirs);
+    if (splitMine && splitTheirs) {
+        Interval ml, mh, tl, th;
+        Halve(mine, ml, mh);
+        Halve(theirs, tl, th);
+        bool r = Search(ml, tl, info, max);
+        r |= Search(ml, th, info, max);
+        r |= Search(mh, tl, info, max);
+        r |= Search(mh, th, info, max);
+        return r;
+    }
+    if (splitMine) {
+        Interval ml, mh;
+        Halve(mine, ml, mh);
+        bool r = Search(ml, theirs, info, max);
+        r |= Search(mh, theirs, info, max);
+        return r;
+    }
+    if (splitTheirs) {
+        Interval tl, th;
+        Halve(theirs, tl, th);
+        bool r = Search(mine, tl, info, max);
+        r |= Search(mine, th, info, max);
+        return r;
+    }
+    if (mine.m_to <= mine.m_from || theirs.m_to <= theirs.m_from)
+        return false;
+    if (info.m_gapSearch && info.m_samePath && GetIntervalDistance(mine, theirs, info) <= info.m_minPathDistance)
+        return false;
+    const GR_Bezier2d a = first.GetSearchBezier(mine.m_from, mine.m_fromKind, mine.m_toKind);
+    const GR_Bezier2d b = second.GetSearchBezier(theirs.m_from, theirs.m_fromKind, theirs.m_toKind);
+    Intersection cand = info.m_best;
+    bool found;
+    if (info.m_gapSearch)
+        found = max ? a.GetMaxGap(b, info.m_limit, info.m_gap, *info.m_test, cand)
+                    : a.GetMinGap(b, info.m_limit, info.m_gap, *info.m_test, cand);
+    else
+        found = max ? a.GetMaxIntersection(b, info.m_limit, cand) : a.GetMinIntersection(b, info.m_limit, cand);
+    if (!found)
+        return false;
+    if (IsWhole(cand.m_first.m_param))
+        first.EvaluateAndRound(cand.m_first.m_param, cand.m_first);
+    if (IsWhole(cand.m_second.m_param) && !(info.m_gapSearch && cand.m_gapDistance > 0.0))
+        second.EvaluateAndRound(cand.m_second.m_param, cand.m_second);
+    const bool better = max ? cand.IsGreater(info.m_best) : cand.IsLess(info.m_best);
+    if (!better)
+        return false;
+    info.m_best = cand;
+    return true;
+}
+
+bool GR_BezierPath2d::GetMaxGap(Interval& mine, Interval& theirs, IntersectionInfo& info)
+{
+    info.m_gapSearch = true;
+    return Search(mine, theirs, info, true);
+}
+
+bool GR_BezierPath2d::GetMinGap(Interval& mine, Interval& theirs, IntersectionInfo& info)
+{
+    info.m_gapSearch = true;
+    return Search(mine, theirs, info, false);
+}
+
+bool GR_BezierPath2d::GetMaxIntersection(Interval& mine, Interval& theirs, IntersectionInfo& info)
+{
+    info.m_gapSearch = false;
+    return Search(mine, theirs, info, true);
+}
+
+bool GR_BezierPath2d::GetMinIntersection(Interval& mine, Interval& theirs, IntersectionInfo& info)
+{
+    info.m_gapSearch = false;
+    return Search(mine, theirs, info, false);
+}
+
+bool GR_BezierPath2d::RunSearch(const GR_BezierPath2d& other, const Intersection& limit, double gap,
+                                const GR_Bezier2d::GapTest& test, bool gapSearch, bool max,
+                                Intersection& result) const
+{
+    if (GetSegmentCount() < 1 || other.GetSegmentCount() < 1 || !IsFinite() || !other.IsFinite())
+        return false;
+    if (!std::isfinite(limit.m_first.m_param) || !std::isfinite(gap))
+        return false;
+    IntersectionInfo info;
+    info.m_first = this;
+    info.m_second = &other;
+    info.m_limit = limit;
+    info.m_best = result;
+    info.m_test = &test;
+    info.m_gapSearch = gapSearch;
+    if (gapSearch) {
+        info.m_gap = gap;
+        info.m_minPathDistance = 2.0 * gap;
+        info.m_samePath = *this == other;
+    }
+    Interval mine = GetWholeInterval();
+    Interval theirs = other.GetWholeInterval();
+    if (!Search(mine, theirs, info, max))
+        return false;
+    result = info.m_best;
+    return true;
+}
+
+bool GR_BezierPath2d::GetMaxGap(const GR_BezierPath2d& other, const Intersection& limit, const double& gap,
+                                const GR_Bezier2d::GapTest& test, Intersection& result) const
+{
+    return RunSearch(other, limit, gap, test, true, true, result);
+}
+
+bool GR_BezierPath2d::GetMinGap(const GR_BezierPath2d& other, const Intersection& limit, const double& gap,
+                                const GR_Bezier2d::GapTest& test, Intersection& result) const
+{
+    return RunSearch(other, limit, gap, test, true, false, result);
+}
+
+bool GR_BezierPath2d::GetMaxIntersection(const GR_BezierPath2d& other, const Intersection& limit,
+                                         Intersection& result) const
+{
+    const GR_Bezier2d::GapTest acceptAll;
+    return RunSearch(other, limit, 0.0, acceptAll, false, true, result);
+}
+
+bool GR_BezierPath2d::GetMinIntersection(const GR_BezierPath2d& other, const Intersection& limit,
+                                         Intersection& result) const
+{
+    const GR_Bezier2d::GapTest acceptAll;
+    return RunSearch(other, limit, 0.0, acceptAll, false, false, result);
+}

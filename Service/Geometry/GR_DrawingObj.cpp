@@ -1,0 +1,36 @@
+#include "Service/Geometry/GR_DrawingObj.h"
+
+uint64_t GR_DrawingObjModif::m_globalVal = 0;
+
+GR_DrawingObj::~GR_DrawingObj() = default;
+
+void GR_DrawingObj::UpdateModificationFlags()
+{
+    m_drawingModified = true;
+    m_modif.Renew();
+    if (m_parentModif)
+        m_parentModif->Renew();
+}
+
+GR_DrawingObj::ShaderCache& GR_DrawingObj::Cache() const
+{
+    if (!m_shaderCache)
+        m_shaderCache = std::make_unique<ShaderCache>();  // its fresh stamp never equals ours
+    return *m_shaderCache;
+}
+
+void GR_DrawingObj::setOptimizedShader(GR_ShaderPtr& shader) const
+{
+    ShaderCache& cache = Cache();
+    if (cache.m_shader != shader)
+        cache.m_shader = shader;
+    cache.m_stamp = m_modif;
+}
+
+GR_ShaderPtr& GR_DrawingObj::getOptimizerShader() const
+{
+    ShaderCache& cache = Cache();
+    if (cache.m_stamp != m_modif)
+        cache.m_shader.reset();
+    return cache.m_shader;
+}

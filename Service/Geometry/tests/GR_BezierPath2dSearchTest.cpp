@@ -1,0 +1,249 @@
+#include "Service/Geometry/GR_BezierPath2d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+using K = GR_Constants;
+using P = GR_Point2d;
+using Path = GR_BezierPath2d;
+using I = GR_Segment2d::Intersection;
+
+namespace {
+
+Path Polyline(std::vector<P> pts)
+{
+    Path p;
+    for (const P& q : pts)
+        p.m_points.emplace_back(q);
+    p.m_knots.resize(pts.size());
+    std::iota(p.m_knots.begin(), p.m_knots.end(), 0);
+    return p;
+}
+
+Path Square(double x0, double y0, double s, bool ccw = true)
+{
+    if (ccw)
+        return Polyline({P(x0, y0), P(x0 + s, y0), P(x0 + s, y0 + s), P(x0, y0 + s), P(x0, y0)});
+    return Polyline({P(x0, y0), P(x0, y0 + s), P(x0 + s, y0 + s), P(x0 + s, y0), P(x0, y0)});
+}
+
+Path Circle(double cx, double cy, double r)
+{
+    const double k = 0.5522847498 * r;
+    Path p;
+    p.Append(GR_Bezier2d(P(cx + r, cy), P(cx + r, cy + k), P(cx + k, cy + r), P(cx, cy + r)));
+    p.Append(GR_Bezier2d(P(cx, cy + r), P(cx - k, cy + r), P(cx - r, cy + k), P(cx - r, cy)));
+    p.Append(GR_Bezier2d(P(cx - r, cy), P(cx - r, cy - k), P(cx - k, cy - r), P(cx, cy - r)));
+    p.Append(GR_Bezier2d(P(cx, cy - r), P(cx + k, cy - r), P(cx + r, cy - k), P(cx + r, cy)));
+    return p;
+}
+
+I LimitAt(double param)
+{
+    I r;
+    r.m_first.m_param = param;
+    return r;
+}
+
+} // namespace
+
+TEST(GR_BezierPath2d_Search, containment_under_both_fill_rules)
+{
+    Path twice = Square(0, 0, 100);
+    twice.Append(Square(0, 0, 100));
+    const Path bowtie = Polyline({P(0, 0), P(100, 100), P(100, 0), P(0, 100), P(0, 0)});
+    const Path lShape = Polyline({P(0, 0), P(100, 0), P(100, 40), P(40, 40), P(40, 100), P(0, 100), P(0, 0)});
+    struct Row { const char* name; Path path; P p; bool evenOdd; bool nonZero; };
+    const Row rows[] = {
+        {"centre of a counter-clockwise square", Square(0, 0, 100), P(50, 50), true, true},
+        {"centre of a clockwise square", Square(0, 0, 100, false), P(50, 50), true, true},
+        {"square traversed twice", twice, P(50, 50), false, true},
+        {"point on the middle of an edge", Square(0, 0, 100), P(50, 0), false, false},
+        {"point on the right edge", Square(0, 0, 100), P(100, 50), false, false},
+        {"point strictly outside the box", Square(0, 0, 100), P(150, 50), false, false},
+        {"inside a bowtie lobe", bowtie, P(20, 50), true, true},
+        {"bowtie above the crossing", bowtie, P(50, 80), false, false},
+        {"notch of an L shape", lShape, P(70, 70), false, false},
+        {"arm of an L shape", lShape, P(20, 70), true, true},
+        {"centre of a Bezier circle", Circle(0, 0, 100), P(0, 0), true, true},
+        {"off-centre in a Bezier circle", Circle(0, 0, 100), P(60, -60), true, true},
+        {"corner outside a Bezier circle", Circle(0, 0, 100), P(90, 90), false, false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.path.IsContaining(r.p, K::kEvenOdd), r.evenOdd) << r.name;
+        EXPECT_EQ(r.path.IsContaining(r.p, K::kNonZero), r.nonZero) << r.name;
+    }
+    EXPECT_FALSE(Path().IsContaining(P(0, 0), K::kNonZero));
+}
+
+TEST(GR_BezierPath2d_Search, edge_point_contributes_a_half_weight)
+{
+    bool touched = false;
+    double minParam = 1.0;
+    const Path sq = Square(0, 0, 100);
+    const int c = sq.CountDirectedIntersections(GR_Segment2d(P(50, 0), P(151, 0)), touched, minParam);
+    EXPECT_NE(c % 4, 0);
+    EXPECT_FALSE(touched);
+    EXPECT_EQ(Path().CountDirectedIntersections(GR_Segment2d(P(0, 0), P(1, 0)), touched, minParam), 0);
+}
+
+TEST(GR_BezierPath2d_Search, shared_end_point_is_reported_only_with_ends)
+{
+    const Path a = Polyline({P(0, 0), P(100, 0)});
+    const Path b = Polyline({P(100, 0), P(100, 100)});
+    std::vector<I> out;
+    EXPECT_EQ(a.GetIntersections(b, false, out), 0);
+    EXPECT_EQ(a.GetIntersections(b, true, out), 1);
+    EXPECT_EQ(out[0].m_first.m_point, P(100, 0));
+}
+
+TEST(GR_BezierPath2d_Search, crossings_of_two_paths_carry_path_parameters)
+{
+    const Path line = Polyline({P(0, 0), P(100, 0), P(200, 0), P(300, 0)});
+    const Path zigzag = Polyline({P(0, -50), P(100, 50), P(200, -50), P(300, 50)});
+    std::vector<I> out;
+    ASSERT_EQ(line.GetIntersections(zigzag, true, out), 3);
+    std::vector<double> params;
+    for (const I& r : out)
+        params.push_back(r.m_first.m_param);
+    std::sort(params.begin(), params.end());
+    EXPECT_DOUBLE_EQ(params[0], 0.5);
+    EXPECT_DOUBLE_EQ(params[1], 1.5);
+    EXPECT_DOUBLE_EQ(params[2], 2.5);
+    for (const I& r : out)
+        EXPECT_DOUBLE_EQ(r.m_second.m_param, r.m_first.m_param);
+}
+
+TEST(GR_BezierPath2d_Search, segment_through_an_inner_knot_is_reported_by_both_neighbours)
+{
+    const Path p = Polyline({P(0, 0), P(100, 0), P(200, 0)});
+    std::vector<I> out;
+    EXPECT_EQ(p.GetIntersections(GR_Segment2d(P(100, -10), P(100, 10)), out), 2);
+    EXPECT_DOUBLE_EQ(out[0].m_first.m_param, 1.0);
+    EXPECT_DOUBLE_EQ(out[1].m_first.m_param, 1.0);
+}
+
+TEST(GR_BezierPath2d_Search, self_intersections_skip_shared_knots)
+{
+    std::vector<I> out;
+    EXPECT_EQ(Polyline({P(0, 0), P(100, 0), P(100, 100), P(0, 100)}).GetIntersections(true, out), 0);
+    const Path figureEight = Polyline({P(0, 0), P(100, 100), P(100, 0), P(0, 100), P(0, 0)});
+    EXPECT_EQ(figureEight.GetIntersections(false, out), 1);
+    EXPECT_EQ(out[0].m_first.m_point, P(50, 50));
+    out.clear();
+    // Closed contour: with ends, the closing point meets the start.
+    EXPECT_EQ(Square(0, 0, 100).GetIntersections(false, out), 0);
+    EXPECT_EQ(Square(0, 0, 100).GetIntersections(true, out), 1);
+}
+
+TEST(GR_BezierPath2d_Search, closest_point_on_a_path)
+{
+    const Path p = Polyline({P(0, 0), P(100, 0), P(100, 100)});
+    double d = 1e300, t = -1;
+    EXPECT_TRUE(p.GetClosestPoint(P(110, 50), d, t));
+    EXPECT_DOUBLE_EQ(t, 1.5);
+    EXPECT_DOUBLE_EQ(d, 100.0);
+    double zero = 0.0, t2 = -1;
+    EXPECT_FALSE(p.GetClosestPoint(P(50, 0), zero, t2));
+    EXPECT_EQ(t2, -1);
+}
+
+TEST(GR_BezierPath2d_Search, inside_and_outside_of_other_paths)
+{
+    const Path outer = Square(0, 0, 100);
+    const Path inner = Square(25, 25, 50);
+    const Path far = Square(300, 300, 10);
+    const Path crossing = Square(50, 50, 100);
+    EXPECT_TRUE(inner.IsInside(outer, K::kNonZero));
+    EXPECT_FALSE(outer.IsInside(inner, K::kNonZero));
+    EXPECT_FALSE(crossing.IsInside(outer, K::kNonZero));
+    EXPECT_TRUE(far.IsOutside(outer, K::kEvenOdd));
+    EXPECT_FALSE(inner.IsOutside(outer, K::kEvenOdd));
+    EXPECT_FALSE(crossing.IsOutside(outer, K::kEvenOdd));
+    // Only the curves count: the outer square's outline lies outside the inner one.
+    EXPECT_TRUE(outer.IsOutside(inner, K::kEvenOdd));
+    EXPECT_FALSE(Path().IsOutside(outer, K::kEvenOdd));
+    // Knots inside the box, control points sticking out: the box step passes.
+    Path bulge;
+    bulge.Append(GR_Bezier2d(P(30, 50), P(30, 200), P(70, 200), P(70, 50)));
+    bulge.Append(GR_Segment2d(P(70, 50), P(30, 50)));
+    const Path tall = Polyline({P(0, 0), P(100, 0), P(100, 300), P(0, 300), P(0, 0)});
+    EXPECT_TRUE(bulge.IsInside(tall, K::kNonZero));
+}
+
+TEST(GR_BezierPath2d_Search, ordered_intersection_searches_along_a_path)
+{
+    const Path line = Polyline({P(0, 0), P(100, 0), P(200, 0), P(300, 0)});
+    const Path zigzag = Polyline({P(0, -50), P(100, 50), P(200, -50), P(300, 50)});
+    I next = LimitAt(1e9);
+    ASSERT_TRUE(line.GetMinIntersection(zigzag, LimitAt(0.6), next));
+    EXPECT_DOUBLE_EQ(next.m_first.m_param, 1.5);
+    I prev = LimitAt(-1);
+    ASSERT_TRUE(line.GetMaxIntersection(zigzag, LimitAt(2.4), prev));
+    EXPECT_DOUBLE_EQ(prev.m_first.m_param, 1.5);
+    I none = LimitAt(-1);
+    EXPECT_FALSE(line.GetMaxIntersection(zigzag, LimitAt(0.5), none));
+    I after = LimitAt(1e9);
+    EXPECT_FALSE(line.GetMinIntersection(zigzag, LimitAt(2.5), after));
+    EXPECT_EQ(after.m_first.m_param, 1e9);
+}
+
+TEST(GR_BezierPath2d_Search, gap_searches_find_the_near_approach_on_the_curves_side)
+{
+    const Path line = Polyline({P(0, 0), P(100, 0)});
+    const Path below = Polyline({P(0, -5), P(50, -0.5), P(100, -5)});
+    const Path above = Polyline({P(0, 5), P(50, 0.5), P(100, 5)});
+    const GR_Bezier2d::GapTest acceptAll;
+    I r = LimitAt(1e9);
+    ASSERT_TRUE(line.GetMinGap(below, LimitAt(-1), 1.0, acceptAll, r));
+    EXPECT_DOUBLE_EQ(r.m_first.m_param, 0.5);
+    EXPECT_DOUBLE_EQ(r.m_second.m_param, 1.0);
+    EXPECT_DOUBLE_EQ(r.m_gapDistance, 0.25);
+    I tooFar = LimitAt(1e9);
+    EXPECT_FALSE(line.GetMinGap(below, LimitAt(-1), 0.3, acceptAll, tooFar));
+    I m = LimitAt(-1);
+    ASSERT_TRUE(line.GetMaxGap(above, LimitAt(5), 1.0, acceptAll, m));
+    EXPECT_DOUBLE_EQ(m.m_first.m_param, 0.5);
+}
+
+TEST(GR_BezierPath2d_Search, gap_search_of_a_path_against_itself_skips_near_neighbours)
+{
+    // A hook whose last arm runs 3 units above its first arm.
+    const Path hook = Polyline({P(0, 0), P(100, 0), P(100, 50), P(-50, 50), P(-50, 3), P(50, 3)});
+    const GR_Bezier2d::GapTest acceptAll;
+    I r = LimitAt(-1);
+    ASSERT_TRUE(hook.GetMaxGap(hook, LimitAt(10), 5.0, acceptAll, r));
+    EXPECT_DOUBLE_EQ(r.m_first.m_param, 0.5);
+    EXPECT_DOUBLE_EQ(r.m_gapDistance, 9.0);
+}
+
+TEST(GR_BezierPath2d_Search, paths_with_non_finite_points_take_part_in_no_search)
+{
+    Path bad = Square(0, 0, 100);
+    bad.m_points[2].y = std::numeric_limits<float>::quiet_NaN();
+    const Path good = Square(50, 50, 100);
+    std::vector<I> out;
+    EXPECT_EQ(bad.GetIntersections(good, true, out), 0);
+    EXPECT_EQ(good.GetIntersections(bad, true, out), 0);
+    EXPECT_EQ(bad.GetIntersections(true, out), 0);
+    EXPECT_EQ(bad.GetIntersections(GR_Segment2d(P(-10, 50), P(200, 50)), out), 0);
+    EXPECT_FALSE(bad.IsContaining(P(50, 50), K::kNonZero));
+    EXPECT_FALSE(good.IsContaining(P(std::nan(""), 60), K::kNonZero));
+    EXPECT_FALSE(bad.IsInside(good, K::kNonZero));
+    EXPECT_FALSE(bad.IsOutside(good, K::kNonZero));
+    I r = LimitAt(1e9);
+    EXPECT_FALSE(good.GetMinIntersection(bad, LimitAt(-1), r));
+    const GR_Bezier2d::GapTest acceptAll;
+    EXPECT_FALSE(bad.GetMinGap(bad, LimitAt(-1), 5.0, acceptAll, r));
+    double d = 1e300, t = 0;
+    EXPECT_FALSE(bad.GetClosestPoint(P(0, 0), d, t));
+    EXPECT_TRUE(out.empty());
+
+    Path appended = Square(0, 0, 1);
+    const std::size_t n = appended.GetPointCount();
+    EXPECT_FALSE(appended.Append(GR_Bezier2d(P(0, 0), P(std::numeric_limits<double>::infinity(), 0))));
+    EXPECT_EQ(appended.GetPointCount(), n);
+}

@@ -1,0 +1,71 @@
+#include "Service/Geometry/GR_DrawingObj.h"
+
+#include <gtest/gtest.h>
+
+class VS_Shader
+{
+public:
+    explicit VS_Shader(int* alive) : m_alive(alive) { ++*m_alive; }
+    ~VS_Shader() { --*m_alive; }
+
+private:
+    int* m_alive;
+};
+
+namespace {
+
+class TestDrawing : public GR_DrawingObj
+{
+public:
+    void Load(CPersistentStore&) override {}
+    void Store(CPersistentStore&) const override {}
+    GR_Box2d GetWorldBBox() const override { return GR_Box2d(); }
+    GR_Box2d GetDeviceBBox(CGraphicOps&) const override { return GR_Box2d(); }
+    bool IsIntersecting(const GR_BezierPath2d&) const override { return false; }
+    void GetSnapData(GR_SnapData&) const override {}
+};
+
+} // namespace
+
+TEST(GR_DrawingObj, new_drawings_are_unmodified_with_distinct_stamps)
+{
+    const TestDrawing a, b;
+    EXPECT_FALSE(a.IsDrawingModified());
+    EXPECT_NE(a.GetModificationStamp(), b.GetModificationStamp());
+    EXPECT_LT(a.GetModificationStamp().Value(), b.GetModificationStamp().Value());
+}
+
+TEST(GR_DrawingObj, update_renews_the_stamp_and_then_the_parent_stamp)
+{
+    TestDrawing d;
+    GR_DrawingObjModif page;
+    d.setParentModifCounter(&page);
+    const GR_DrawingObjModif before = d.GetModificationStamp();
+    d.UpdateModificationFlags();
+    EXPECT_TRUE(d.IsDrawingModified());
+    EXPECT_NE(d.GetModificationStamp(), before);
+    EXPECT_EQ(page.Value(), d.GetModificationStamp().Value() + 1);
+
+    d.resetModifCounter();
+    EXPECT_TRUE(d.IsDrawingModified());
+    const uint64_t pageBefore = page.Value();
+    d.UpdateModificationFlags();
+    EXPECT_EQ(page.Value(), pageBefore);
+}
+
+TEST(GR_DrawingObj, shader_cache_lives_until_the_drawing_changes)
+{
+    int alive = 0;
+    TestDrawing d;
+    EXPECT_FALSE(d.getOptimizerShader());
+    GR_ShaderPtr s = std::make_shared<VS_Shader>(&alive);
+    d.setOptimizedShader(s);
+    EXPECT_EQ(d.getOptimizerShader(), s);
+    d.setOptimizedShader(s);  // same shader: only the stamp is renewed
+    EXPECT_EQ(d.getOptimizerShader(), s);
+    s.reset();
+    EXPECT_EQ(alive, 1);
+    d.UpdateModificationFlags();
+    EXPECT_FALSE(d.getOptimizerShader());
+    EXPECT_EQ(alive, 0);
+}

@@ -1,0 +1,232 @@
+#include "Service/UtilitiesSrv/UT_UnzipMgr.h"
+#include "Service/UtilitiesSrv/UT_ZipUnzipUtils.h"
+
+#include "Platform/Files/PLF_Files.h"
+#include "Service/UtilitiesSrv/UT_BackupUtil.h"
+#include "Service/UtilitiesSrv/UT_MultipleInstancesUtil.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "ZipTestSupport.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void SetModified(const QString& path, time_t when)
+{
+    struct utimbuf times{when, when};
+    ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+} // namespace
+
+TEST(UT_ZipUnzipUtils, unpacks_folders_and_files_into_the_folder_without_moving_the_caller)
+{
+    CvnTestTemp tmp;
+    const QString zip = tmp.file("project.zip");
+    ASSERT_TRUE(ZipTest::Write(zip, {{"Project/", {}}, {"Project/scene.xml", "<scene/>"}, {"readme", "hi"}}));
+    QDir().mkpath(tmp.file("out"));
+    const QString before = QDir::currentPath();
+    EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(zip), UT_String(tmp.file("out"))));
+    EXPECT_EQ(QDir::currentPath(), before);
+    EXPECT_EQ(Read(tmp.file("out/Project/scene.xml")), QByteArray("<scene/>"));
+    EXPECT_EQ(Read(tmp.file("out/readme")), QByteArray("hi"));
+    EXPECT_FALSE(QFile::exists(tmp.file("out/zippedProject.wdp")));
+}
+
+TEST(UT_ZipUnzipUtils, refuses_missing_folders_and_broken_archives)
+{
+    CvnTestTemp tmp;
+    const QString zip = tmp.file("a.zip");
+    ASSERT_TRUE(ZipTest::Write(zip, {{"f", "x"}}));
+    EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(zip), UT_String(tmp.file("missing"))));
+    QFile junk(tmp.file("junk.zip"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is not a zip archive at all");
+    junk.close();
+    QDir().mkpath(tmp.file("out"));
+    EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(junk.fileName()), UT_String(tmp.file("out"))));
+    EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(tmp.file("nothing.zip")), UT_String(tmp.file("out"))));
+}
+
+TEST(UT_ZipUnzipUtils, refuses_entries_that_would_land_outside_the_folder)
+{
+    struct Case { const char* name; QList<ZipTest::Entry> entries; };
+    const Case cases[] = {
+        {"absolute name", {{"ok", "x"}, {"/tmp/cvn-zip-escape", "evil"}}},
+        {"parent step", {{"ok", "x"}, {"../cvn-zip-escape", "evil"}}},
+        {"parent step deeper in", {{"a/b/../../../cvn-zip-escape", "evil"}}},
+        {"backslash parent step", {{"..\\cvn-zip-escape", "evil"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CvnTestTemp tmp;
+        const QString zip = tmp.file("evil.zip");
+        ASSERT_TRUE(ZipTest::Write(zip, c.entries));
+        QDir().mkpath(tmp.file("box/out"));
+        EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(zip), UT_String(tmp.file("box/out"))));
+        EXPECT_FALSE(QFile::exists(tmp.file("box/cvn-zip-escape")));
+        EXPECT_FALSE(QFile::exists("/tmp/cvn-zip-escape"));
+        EXPECT_FALSE(QFile::exists(tmp.file("box/out/ok"))) << "nothing is unpacked from a refused archive";
+    }
+}
+
+TEST(UT_ZipUnzipUtils, links_leading_outside_are_refused_and_links_inside_kept)
+{
+    CvnTestTemp tmp;
+    QDir().mkpath(tmp.file("secret"));
+    const QString zip = tmp.file("links.zip");
+    ASSERT_TRUE(ZipTest::Write(zip, {{"data", "x"},
+                                     {"inside", "data", true},
+                                     {"outside", "../secret", true},
+                                     {"absolute", "/etc", true}}));
+    QDir().mkpath(tmp.file("out"));
+    EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(zip), UT_String(tmp.file("out"))));
+    EXPECT_TRUE(QFileInfo(tmp.file("out/inside")).isSymLink());
+    EXPECT_FALSE(QFileInfo(tmp.file("out/outside")).exists() || QFileInfo(tmp.file("out/outside")).isSymLink());
+    EXPECT_FALSE(QFileInfo(tmp.file("out/absolute")).isSymLink());
+
+    const QString good = tmp.file("good.zip");
+    ASSERT_TRUE(ZipTest::Write(good, {{"d/data", "x"}, {"d/alias", "data", true}}));
+    QDir().mkpath(tmp.file("out2"));
+    EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(good), UT_String(tmp.file("out2"))));
+    EXPECT_EQ(Read(tmp.file("out2/d/alias")), QByteArray("x"));
+}
+
+TEST(UT_ZipUnzipUtils, program_backup_files_are_restored_instead_of_unzipped)
+{
+    CvnTestTemp tmp;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << qint32(UT_BackupUtil::HeaderID) << qint32(0) << qint32(0) << qint32(0) << qint32(0) << qint32(1);
+    out.setByteOrder(QDataStream::BigEndian);
+    out.setVersion(QDataStream::Qt_4_8);
+    out << qint16(0) << QString("restored");
+    QFile f(tmp.file("p.bkp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QDir().mkpath(tmp.file("out"));
+    EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(f.fileName()), UT_String(tmp.file("out"))));
+    EXPECT_TRUE(QFileInfo(tmp.file("out/restored")).isDir());
+}
+
+namespace {
+
+class UnzipMgrTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PLF_Files::SetProgramFolderForTesting(m_tmp.file("program").toStdString());
+        UT_MultipleInstancesUtil::SetClockForTesting([] { return QDateTime::currentDateTime(); });
+        m_zip = m_tmp.file("package.zip");
+        ASSERT_TRUE(ZipTest::Write(m_zip, {{"scene.xml", "v1"}}));
+        SetModified(m_zip, 1700000000);
+    }
+    void TearDown() override
+    {
+        UT_UnzipMgr::OnAppClosing();
+        UT_MultipleInstancesUtil::OnAppClosing();
+        UT_MultipleInstancesUtil::SetClockForTesting({});
+        PLF_Files::SetProgramFolderForTesting("");
+    }
+
+    CvnTestTemp m_tmp;
+    QString m_zip;
+};
+
+} // namespace
+
+TEST_F(UnzipMgrTest, an_unchanged_archive_is_unpacked_once_and_reused)
+{
+    auto* mgr = UT_UnzipMgr::GetInstance();
+    const UT_String first = mgr->GetUnzipDir(UT_String(m_zip), false);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first.ToQString().startsWith(UT_UnzipMgr::GetCacheRoot().ToQString() + "{"));
+    EXPECT_TRUE(first.ToQString().endsWith("}/"));
+    EXPECT_EQ(Read(first.ToQString() + "scene.xml"), QByteArray("v1"));
+    QFile::remove(first.ToQString() + "scene.xml"); // a second unpacking would bring it back
+    EXPECT_EQ(mgr->GetUnzipDir(UT_String(m_zip), false), first);
+    EXPECT_FALSE(QFile::exists(first.ToQString() + "scene.xml"));
+    EXPECT_EQ(mgr->Entries().at(UT_String(m_zip)).archiveTime, 1700000000u);
+}
+
+TEST_F(UnzipMgrTest, a_changed_archive_or_a_refresh_unpacks_into_a_new_folder)
+{
+    auto* mgr = UT_UnzipMgr::GetInstance();
+    const UT_String first = mgr->GetUnzipDir(UT_String(m_zip), false);
+    ASSERT_TRUE(ZipTest::Write(m_zip, {{"scene.xml", "v2"}}));
+    SetModified(m_zip, 1700000100);
+    const UT_String second = mgr->GetUnzipDir(UT_String(m_zip), false);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(QFileInfo::exists(first.ToQString()));
+    EXPECT_EQ(Read(second.ToQString() + "scene.xml"), QByteArray("v2"));
+    const UT_String third = mgr->GetUnzipDir(UT_String(m_zip), true);
+    EXPECT_NE(third, second);
+    EXPECT_FALSE(QFileInfo::exists(second.ToQString()));
+    EXPECT_EQ(Read(third.ToQString() + "scene.xml"), QByteArray("v2"));
+}
+
+TEST_F(UnzipMgrTest, a_failed_unpacking_gives_nothing_and_the_next_request_tries_again)
+{
+    auto* mgr = UT_UnzipMgr::GetInstance();
+    QFile junk(m_tmp.file("broken.zip"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("PK not really");
+    junk.close();
+    EXPECT_TRUE(mgr->GetUnzipDir(UT_String(junk.fileName()), false).empty());
+    EXPECT_EQ(mgr->Entries().count(UT_String(junk.fileName())), 0u);
+    EXPECT_TRUE(mgr->GetUnzipDir(UT_String(junk.fileName()), false).empty());
+    // A path that is no file gets an empty folder of its own.
+    const UT_String empty = mgr->GetUnzipDir(UT_String(m_tmp.file("absent.zip")), false);
+    ASSERT_FALSE(empty.empty());
+    EXPECT_TRUE(QDir(empty.ToQString()).isEmpty());
+}
+
+TEST_F(UnzipMgrTest, the_cache_lives_in_the_private_program_folder)
+{
+    const UT_String folder = UT_UnzipMgr::GetInstance()->GetUnzipDir(UT_String(m_zip), false);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(folder.ToQString().startsWith(m_tmp.file("program") + "/UnzipCache/"));
+    EXPECT_EQ(QFile(m_tmp.file("program")).permissions() & 0x0077, 0);
+}
+
+TEST_F(UnzipMgrTest, closing_alone_removes_the_whole_cache_root)
+{
+    const UT_String folder = UT_UnzipMgr::GetInstance()->GetUnzipDir(UT_String(m_zip), false);
+    const QString leftOver = UT_UnzipMgr::GetCacheRoot().ToQString() + "{left-over}";
+    QDir().mkpath(leftOver);
+    UT_UnzipMgr::OnAppClosing();
+    EXPECT_FALSE(QFileInfo::exists(folder.ToQString()));
+    EXPECT_FALSE(QFileInfo::exists(leftOver));
+}
+
+TEST_F(UnzipMgrTest, with_another_copy_running_closing_keeps_its_folders)
+{
+    auto* mgr = UT_UnzipMgr::GetInstance();
+    const UT_String mine = mgr->GetUnzipDir(UT_String(m_zip), false);
+    const QString theirs = UT_UnzipMgr::GetCacheRoot().ToQString() + "{other-copy}";
+    QDir().mkpath(theirs);
+    QFile other(UT_MultipleInstancesUtil::Folder() + "{other-copy}.ins");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    QDataStream stamp(&other);
+    stamp.setVersion(QDataStream::Qt_5_15);
+    stamp << QDateTime::currentDateTime();
+    other.close();
+    UT_UnzipMgr::OnAppClosing();
+    EXPECT_FALSE(QFileInfo::exists(mine.ToQString()));
+    EXPECT_TRUE(QFileInfo::exists(theirs));
+}
