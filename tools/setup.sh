@@ -18,6 +18,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev unzip zip
   xvfb xauth fonts-dejavu-core
+  valgrind
 )
 
 as_root() {

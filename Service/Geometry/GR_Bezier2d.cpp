@@ -335,7 +335,7 @@ int GR_Bezier2d::GetCurveCharacteristic() const
 
 bool GR_Bezier2d::GetClosestPoint(const GR_Point2d& p, double& bestDistSq, double& bestParam) const
 {
-    if (!p.IsFinite())
+    if (!p.IsFinite() || !IsFinite())
         return false;
     return GetClosest(p, bestDistSq, bestParam, 0);
 }
@@ -385,6 +385,8 @@ bool GR_Bezier2d::GetClosest(const GR_Point2d& p, double& bestDistSq, double& be
 
 int GR_Bezier2d::GetIntersections(const GR_Segment2d& seg, std::vector<Intersection>& out) const
 {
+    if (!IsFinite() || !seg.m_start.IsFinite() || !seg.m_end.IsFinite())
+        return 0;
     return IntersectSeg(seg, SegmentBox(seg), out, 0);
 }
 
@@ -411,6 +413,8 @@ int GR_Bezier2d::IntersectSeg(const GR_Segment2d& seg, const GR_Box2d& segBox, s
 
 int GR_Bezier2d::GetIntersections(const GR_Bezier2d& other, std::vector<Intersection>& out) const
 {
+    if (!IsFinite() || !other.IsFinite())
+        return 0;
     return IntersectBez(other, out, 0);
 }
 
@@ -454,6 +458,8 @@ int GR_Bezier2d::IntersectBez(const GR_Bezier2d& other, std::vector<Intersection
 
 int GR_Bezier2d::GetIntersections(std::vector<Intersection>& out) const
 {
+    if (!IsFinite())
+        return 0;
     return SelfIntersect(out, 0);
 }
 
@@ -476,6 +482,8 @@ int GR_Bezier2d::SelfIntersect(std::vector<Intersection>& out, int depth) const
 
 int GR_Bezier2d::RecursiveCountDirectedIntersections(const GR_Segment2d& ray, bool& touched, double& minParam) const
 {
+    if (!IsFinite() || !ray.m_start.IsFinite() || !ray.m_end.IsFinite())
+        return 0;
     return CountDirected(ray, SegmentBox(ray), touched, minParam, 0);
 }
 
@@ -591,6 +599,8 @@ bool GR_Bezier2d::Search(const GR_Bezier2d& a, const GR_Bezier2d& b, Intersectio
 bool GR_Bezier2d::Wrapper(const GR_Bezier2d& other, const Intersection& limit, double gap, const GapTest& test,
                           bool gapSearch, bool max, Intersection& result) const
 {
+    if (!IsFinite() || !other.IsFinite() || !std::isfinite(gap))
+        return false;
     if (!EntryTest(*this, limit, result, max))
         return false;
     if (!BoxTest(*this, other, gapSearch, gap))

@@ -10,7 +10,10 @@
 // - cutting a piece means splitting it at 0.5 and snapping the cut point to
 //   the 1/1024 grid in both halves;
 // - recursion also stops at kMaxSubdivisionDepth, so degenerate or huge input
-//   cannot exhaust the stack.
+//   can exhaust neither the stack nor the time: 20 halvings bring a piece of
+//   16 million units (where floats no longer hold whole units) below the
+//   flatness limit, and a piece that reaches the cap stands for its chord;
+// - segments with a coordinate that is not finite take part in no search.
 
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Constants.h"
@@ -22,7 +25,7 @@
 class GR_Bezier2d
 {
 public:
-    static constexpr int kMaxSubdivisionDepth = 64;
+    static constexpr int kMaxSubdivisionDepth = 20;
     static constexpr double kFlatnessLimit = 32.0;
 
     // Filter of gap candidates; the base accepts every candidate.

@@ -217,6 +217,8 @@ bool GR_BezierPath2d::AppendReverse(const GR_BezierPath2d& other)
 
 bool GR_BezierPath2d::Append(const GR_Bezier2d& bezier)
 {
+    if (!bezier.IsFinite())
+        return false;
     const bool needFirst = !EndsOnKnot();
     if (m_points.size() + bezier.m_degree + (needFirst ? 1 : 0) > kMaxPointCount)
         return false;

@@ -109,7 +109,8 @@ public:
     unsigned OptimizeMemory();
 
     // Building. Each returns false (path unchanged) when the result would
-    // hold more than kMaxPointCount points.
+    // hold more than kMaxPointCount points; appending a Bezier or segment
+    // with a coordinate that is not finite is refused too.
     bool Append(const GR_BezierPath2d& other);
     bool Append(const GR_Bezier2d& bezier);
     bool Append(const GR_Segment2d& segment);

@@ -1,6 +1,7 @@
 // Path-level intersection, gap and containment queries: runs of segments are
 // pruned by their boxes and halved until single segment pairs remain, which
-// the segment searches resolve.
+// the segment searches resolve. Paths with a coordinate that is not finite
+// take part in no search: their boxes would overlap everything.
 
 #include "Service/Geometry/GR_BezierPath2d.h"
 
@@ -92,7 +93,7 @@ int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, Interval& mi
 
 int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnds, std::vector<Intersection>& out) const
 {
-    if (GetSegmentCount() < 1 || other.GetSegmentCount() < 1)
+    if (GetSegmentCount() < 1 || other.GetSegmentCount() < 1 || !IsFinite() || !other.IsFinite())
         return 0;
     Interval mine = GetWholeInterval();
     Interval theirs = other.GetWholeInterval();
@@ -111,7 +112,7 @@ int GR_BezierPath2d::GetIntersections(const GR_BezierPath2d& other, bool withEnd
 
 int GR_BezierPath2d::GetIntersections(bool withEnds, std::vector<Intersection>& out) const
 {
-    if (GetKnotCount() < 2)
+    if (GetKnotCount() < 2 || !IsFinite())
         return 0;
     Interval run = GetWholeInterval();
     if (!withEnds && m_points.back() == m_points.front())
@@ -136,7 +137,7 @@ int GR_BezierPath2d::GetIntersections(Interval& run, std::vector<Intersection>& 
 
 int GR_BezierPath2d::GetIntersections(const GR_Segment2d& segment, std::vector<Intersection>& out) const
 {
-    if (!FiniteSegment(segment))
+    if (!FiniteSegment(segment) || !IsFinite())
         return 0;
     int n = 0;
     const unsigned segments = GetSegmentCount();
@@ -147,7 +148,7 @@ int GR_BezierPath2d::GetIntersections(const GR_Segment2d& segment, std::vector<I
 
 bool GR_BezierPath2d::GetClosestPoint(const GR_Point2d& p, double& distanceSq, double& t) const
 {
-    if (GetSegmentCount() < 1 || !p.IsFinite())
+    if (GetSegmentCount() < 1 || !p.IsFinite() || !IsFinite())
         return false;
     if (!(GetControlBox().GetDistanceSq(p) < distanceSq))
         return false;
@@ -166,7 +167,7 @@ bool GR_BezierPath2d::GetClosestPoint(const GR_Point2d& p, double& distanceSq, d
 int GR_BezierPath2d::CountDirectedIntersections(const GR_Segment2d& ray, bool& touched, double& minParam) const
 {
     touched = false;
-    if (!FiniteSegment(ray))
+    if (!FiniteSegment(ray) || !IsFinite())
         return 0;
     int sum = 0;
     const unsigned segments = GetSegmentCount();
@@ -196,7 +197,7 @@ bool GR_BezierPath2d::IsContaining(const GR_Point2d& p, GR_Constants::FillType r
 
 bool GR_BezierPath2d::IsOutside(const GR_BezierPath2d& other, GR_Constants::FillType rule) const
 {
-    if (m_points.empty() || other.m_points.empty())
+    if (m_points.empty() || other.m_points.empty() || !IsFinite() || !other.IsFinite())
         return false;
     const GR_Box2d a = GetControlBox();
     const GR_Box2d b = other.GetControlBox();
@@ -210,7 +211,7 @@ bool GR_BezierPath2d::IsOutside(const GR_BezierPath2d& other, GR_Constants::Fill
 
 bool GR_BezierPath2d::IsInside(const GR_BezierPath2d& other, GR_Constants::FillType rule) const
 {
-    if (m_points.empty() || other.m_points.empty())
+    if (m_points.empty() || other.m_points.empty() || !IsFinite() || !other.IsFinite())
         return false;
     GR_Box2d knots;
     const unsigned kc = GetKnotCount();
@@ -349,7 +350,7 @@ bool GR_BezierPath2d::RunSearch(const GR_BezierPath2d& other, const Intersection
                                 const GR_Bezier2d::GapTest& test, bool gapSearch, bool max,
                                 Intersection& result) const
 {
-    if (GetSegmentCount() < 1 || other.GetSegmentCount() < 1)
+    if (GetSegmentCount() < 1 || other.GetSegmentCount() < 1 || !IsFinite() || !other.IsFinite())
         return false;
     if (!std::isfinite(limit.m_first.m_param) || !std::isfinite(gap))
         return false;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <limits>
 
 using K = GR_Constants;
@@ -214,4 +216,27 @@ TEST(GR_Bezier2d, huge_coordinates_do_not_exhaust_the_stack)
     double best = std::numeric_limits<double>::infinity(), param = 0;
     b.GetClosestPoint(P(1, 1), best, param);
     SUCCEED();
+}
+
+TEST(GR_Bezier2d, evaluation_is_reentrant_across_threads)
+{
+    const GR_Bezier2d a = BigCubic();
+    const GR_Bezier2d b(P(-5, 7), P(30, -40), P(90, 80), P(120, 3));
+    std::vector<P> expectA, expectB;
+    for (int i = 0; i <= 2000; ++i) {
+        expectA.push_back(a.Evaluate(i / 2000.0));
+        expectB.push_back(b.Evaluate(i / 2000.0));
+    }
+    std::atomic<int> mismatches{0};
+    auto work = [&](const GR_Bezier2d& c, const std::vector<P>& expect) {
+        for (int round = 0; round < 50; ++round)
+            for (int i = 0; i <= 2000; ++i)
+                if (c.Evaluate(i / 2000.0) != expect[std::size_t(i)])
+                    ++mismatches;
+    };
+    std::thread t1(work, std::cref(a), std::cref(expectA));
+    std::thread t2(work, std::cref(b), std::cref(expectB));
+    t1.join();
+    t2.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 using K = GR_Constants;
@@ -216,4 +218,32 @@ TEST(GR_BezierPath2d_Search, gap_search_of_a_path_against_itself_skips_near_neig
     ASSERT_TRUE(hook.GetMaxGap(hook, LimitAt(10), 5.0, acceptAll, r));
     EXPECT_DOUBLE_EQ(r.m_first.m_param, 0.5);
     EXPECT_DOUBLE_EQ(r.m_gapDistance, 9.0);
+}
+
+TEST(GR_BezierPath2d_Search, paths_with_non_finite_points_take_part_in_no_search)
+{
+    Path bad = Square(0, 0, 100);
+    bad.m_points[2].y = std::numeric_limits<float>::quiet_NaN();
+    const Path good = Square(50, 50, 100);
+    std::vector<I> out;
+    EXPECT_EQ(bad.GetIntersections(good, true, out), 0);
+    EXPECT_EQ(good.GetIntersections(bad, true, out), 0);
+    EXPECT_EQ(bad.GetIntersections(true, out), 0);
+    EXPECT_EQ(bad.GetIntersections(GR_Segment2d(P(-10, 50), P(200, 50)), out), 0);
+    EXPECT_FALSE(bad.IsContaining(P(50, 50), K::kNonZero));
+    EXPECT_FALSE(good.IsContaining(P(std::nan(""), 60), K::kNonZero));
+    EXPECT_FALSE(bad.IsInside(good, K::kNonZero));
+    EXPECT_FALSE(bad.IsOutside(good, K::kNonZero));
+    I r = LimitAt(1e9);
+    EXPECT_FALSE(good.GetMinIntersection(bad, LimitAt(-1), r));
+    const GR_Bezier2d::GapTest acceptAll;
+    EXPECT_FALSE(bad.GetMinGap(bad, LimitAt(-1), 5.0, acceptAll, r));
+    double d = 1e300, t = 0;
+    EXPECT_FALSE(bad.GetClosestPoint(P(0, 0), d, t));
+    EXPECT_TRUE(out.empty());
+
+    Path appended = Square(0, 0, 1);
+    const std::size_t n = appended.GetPointCount();
+    EXPECT_FALSE(appended.Append(GR_Bezier2d(P(0, 0), P(std::numeric_limits<double>::infinity(), 0))));
+    EXPECT_EQ(appended.GetPointCount(), n);
 }

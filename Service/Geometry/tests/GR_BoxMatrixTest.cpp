@@ -2,6 +2,7 @@
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Geometry/GR_Rect2d.h"
 #include "Service/Geometry/MathMatrix.h"
+#include "Service/Geometry/QUMaths.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +171,12 @@ TEST(Math_Matrix4x4, inverse_undoes_an_affine_transform)
     const Math::Matrix2x3 back = m.getTransform2d();
     EXPECT_DOUBLE_EQ(back.tx, 5);
     EXPECT_DOUBLE_EQ(back.c, -1);
+}
+
+TEST(QUMaths, ceiling_and_degrees)
+{
+    EXPECT_EQ(QUMaths::iceiling(2.0), 2);
+    EXPECT_EQ(QUMaths::iceiling(2.1), 3);
+    EXPECT_EQ(QUMaths::iceiling(-2.5), -2);
+    EXPECT_DOUBLE_EQ(QUMaths::convertDegreesToRadians(180.0), M_PI);
 }

@@ -163,3 +163,22 @@ TEST(GR_Segment2d_Intersection, swap_exchanges_curves_and_negates_the_gap)
     EXPECT_EQ(swapped.m_gapVector, -gap.m_gapVector);
     EXPECT_EQ(swapped.m_gapDistance, gap.m_gapDistance);
 }
+
+TEST(GR_Segment2d_Intersection, equal_parameters_fall_back_to_the_angle_of_the_other_curve)
+{
+    const S bar(P(0, 0), P(2, 0));
+    I up, diagonal, r2;
+    ASSERT_EQ(bar.GetIntersection(S(P(1, 0), P(1, 1)), up, r2), 1);
+    ASSERT_EQ(bar.GetIntersection(S(P(1, 0), P(2, 1)), diagonal, r2), 1);
+    ASSERT_EQ(up.m_first.m_param, diagonal.m_first.m_param);
+    EXPECT_TRUE(diagonal.IsGreater(up));
+    EXPECT_FALSE(up.IsGreater(diagonal));
+    EXPECT_FALSE(up.IsGreater(up));  // an equal record never replaces the best
+    I down, downDiagonal;
+    ASSERT_EQ(bar.GetIntersection(S(P(1, 0), P(1, -1)), down, r2), 1);
+    ASSERT_EQ(bar.GetIntersection(S(P(1, 0), P(0, -1)), downDiagonal, r2), 1);
+    EXPECT_TRUE(downDiagonal.IsLess(down));
+    EXPECT_FALSE(down.IsLess(downDiagonal));
+    // The other curve only above: never less than anything.
+    EXPECT_FALSE(up.IsLess(down));
+}
