@@ -4,10 +4,7 @@
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
-#if __has_include("Service/Persistence/UT_Cache.h")
-#include "Service/Persistence/UT_Cache.h"
-#define CVN_SAVELOG_HAS_CACHE 1
-#endif
+#include "Service/Persistence/UT_CacheablePtrInterface.h"
 
 #include <sys/stat.h>
 
@@ -32,14 +29,8 @@ PL_FileSpec WithSuffix(const PL_FileSpec& path, const UT_String& suffix)
 
 void TellCacheable(UT_CacheablePtrInterface* cacheable, const PL_FileSpec& path, bool temporary)
 {
-#ifdef CVN_SAVELOG_HAS_CACHE
     if (cacheable)
         cacheable->SetCacheFilePath(path.GetFilePath(), temporary);
-#else
-    (void)cacheable;
-    (void)path;
-    (void)temporary;
-#endif
 }
 
 UT_String RenameFailure(const PL_FileSpec& from, const PL_FileSpec& to)
