@@ -13,10 +13,24 @@
 class CPenStyle : public CPersistentObjBase
 {
 public:
-    // Keys of the brush-shape catalogue of the drawing tools; only carried here.
-    enum PenStyleEnum : std::int32_t {};
+    // Keys of the brush-shape catalogue of the drawing tools: tip shape and
+    // angle. 0 circle; 1-4 ellipse at 0, 90, 45, 135 degrees; 5 square;
+    // 6-9 flat nib at 0, 90, 45, 135 degrees. Stored as read, never checked.
+    enum PenStyleEnum : std::int32_t
+    {
+        ePenCircle = 0,
+        ePenOval0 = 1,
+        ePenOval90 = 2,
+        ePenOval45 = 3,
+        ePenOval135 = 4,
+        ePenSquare = 5,
+        ePenNib0 = 6,
+        ePenNib90 = 7,
+        ePenNib45 = 8,
+        ePenNib135 = 9,
+    };
     // Tip types of the shape catalogue.
-    enum PenStyleTypeEnum : std::int32_t { eCircular = 0, eFlatNib = 1, eSquare = 2, eOval = 3 };
+    enum PenStyleTypeEnum : std::int32_t { eTypeCircular = 0, eTypeFlatNib = 1, eTypeSquare = 2, eTypeOval = 3 };
 
     static constexpr std::uint32_t PRESSURE_MAX = 1000;
 
