@@ -19,6 +19,7 @@ packages=(
   libssl-dev zlib1g-dev unzip zip
   xvfb xauth fonts-dejavu-core
   valgrind
+  libpotrace-dev
 )
 
 as_root() {

@@ -156,6 +156,18 @@ public:
     bool operator==(const GR_BezierPath2d& other) const;
     bool operator!=(const GR_BezierPath2d& other) const { return !(*this == other); }
 
+    // Closes the path with a straight segment back to its first knot, unless
+    // its last knot already equals the first.
+    void ClosePath();
+    // Box of the on-curve points only; may be smaller than the curve.
+    GR_Box2d GetInnerBox() const;
+    // A strict order of paths for sorted containers: point count, segment
+    // count, the points, then the segment lengths.
+    struct BezierPath2dLessXY
+    {
+        bool operator()(const GR_BezierPath2d& a, const GR_BezierPath2d& b) const;
+    };
+
     // Intersections (records appended to out; results count them). The first
     // point info of a record is on this path.
     int GetIntersections(const GR_BezierPath2d& other, bool withEnds,

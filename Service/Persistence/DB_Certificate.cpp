@@ -224,6 +224,11 @@ X509* DB_Certificate::x509() const
     return d->certificate;
 }
 
+int DB_Certificate::signatureSize() const
+{
+    return d->publicKey ? EVP_PKEY_get_size(d->publicKey) : 0;
+}
+
 std::string DB_Certificate::certificate(bool withPrivateKey) const
 {
     BIO* bio = BIO_new(BIO_s_mem());

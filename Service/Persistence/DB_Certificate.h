@@ -24,6 +24,8 @@ public:
     EVP_PKEY* privateKey() const;
     EVP_PKEY* publicKey() const;
     X509* x509() const;
+    // Bytes of a signature made with this certificate's key; 0 without a key.
+    int signatureSize() const;
     // PEM text: the private key first when asked for, then the certificate.
     std::string certificate(bool withPrivateKey) const;
 

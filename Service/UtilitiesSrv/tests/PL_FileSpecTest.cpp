@@ -2,6 +2,7 @@
 
 #include "Platform/Files/PLF_Files.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "FakeProgress.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -520,4 +521,37 @@ TEST(PL_FileSpec, packages_are_folders_with_a_registered_extension)
     WriteAll(tmp.file("file.cvnpkg").toStdString(), "");
     EXPECT_FALSE(Spec(tmp, "file.cvnpkg").IsBundle());
     EXPECT_FALSE(Spec(tmp, "file.cvnpkg").MakeBundle());
+}
+
+TEST(PL_FileSpec, moves_copies_and_deletes_log_one_step_each_naming_the_item)
+{
+    CvnTestTemp tmp;
+    std::vector<UT_String> steps;
+    UT_ProgressLogger::SetImpl(new RecordingLogger(&steps));
+    WriteAll(tmp.file("a").toStdString(), "x");
+    WriteAll(tmp.file("taken").toStdString(), "x");
+    PL_FileSpec a = Spec(tmp, "a");
+    a.Copy(Spec(tmp, "taken"), false); // refused: no step
+    a.Copy(Spec(tmp, "b"));
+    a.Move(Spec(tmp, "c"));
+    PL_FileSpec b = Spec(tmp, "b");
+    b.Delete();
+    UT_ProgressLogger::SetImpl(nullptr);
+    EXPECT_EQ(steps, (std::vector<UT_String>{UT_String("Copying file b"), UT_String("Moving file c"),
+                                             UT_String("Deleting file b")}));
+}
+
+TEST(PL_FileSpec, copy_directory_content_reports_one_step_per_file)
+{
+    CvnTestTemp tmp;
+    PL_FileSpec(UT_String(tmp.file("src/sub"))).CreateFolder();
+    PL_FileSpec(UT_String(tmp.file("dst"))).CreateFolder();
+    for (const char* n : {"src/a", "src/b", "src/sub/c", "src/.hidden"})
+        WriteAll(tmp.file(n).toStdString(), "x");
+    FakeProgress progress;
+    EXPECT_TRUE(PL_FileSpec::copyDirectoryContent(Spec(tmp, "src"), Spec(tmp, "dst"), &progress));
+    EXPECT_EQ(progress.GetLower(), 0u);
+    EXPECT_EQ(progress.GetUpper(), 3u);
+    EXPECT_EQ(progress.GetStep(), 1u);
+    EXPECT_EQ(progress.GetPos(), 3u);
 }

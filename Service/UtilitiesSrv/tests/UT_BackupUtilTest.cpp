@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_BackupUtil.h"
 
 #include "TestSupport/CvnTestTemp.h"
+#include "FakeProgress.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -223,5 +224,21 @@ TEST(UT_BackupUtil, a_file_that_cannot_be_written_fails_the_restore)
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
     EXPECT_NE(result, 0);
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("out2")));
+}
+
+TEST(UT_BackupUtil, cancelling_removes_the_partly_restored_target_and_skipped_items_count_as_steps)
+{
+    CvnTestTemp tmp;
+    const QString backup = Save(tmp, MakeBackup({{0, "d", {}}, {3, "d/skip", {}}, {1, "d/a", "a"}, {1, "d/b", "b"}}));
+    FakeProgress whole;
+    QString message;
+    EXPECT_EQ(UT_BackupUtil::restore(backup, tmp.file("out"), message, &whole), 0);
+    EXPECT_EQ(whole.GetUpper(), 4u);
+    EXPECT_EQ(whole.GetPos(), 4u);
+
+    FakeProgress cancelling;
+    cancelling.cancelAfter = 2;
+    EXPECT_NE(UT_BackupUtil::restore(backup, tmp.file("out2"), message, &cancelling), 0);
     EXPECT_FALSE(QFileInfo::exists(tmp.file("out2")));
 }

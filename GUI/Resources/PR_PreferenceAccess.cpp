@@ -1,0 +1,20 @@
+#include "GUI/Resources/PR_PreferenceAccess.h"
+
+#include "GUI/Resources/PR_Preferences.h"
+
+int PR_PreferenceAccess::LoadUserPref(const UT_String& section, const UT_String& key, int defaultValue)
+{
+    return PR_Preferences::GetInstance()->LoadUserPref(section, key, defaultValue);
+}
+
+void PR_PreferenceAccess::StoreUserPref(const UT_String& section, const UT_String& key, const int& value)
+{
+    PR_Preferences::GetInstance()->StoreUserPref(section, key, value);
+}
+
+void PR_PreferenceAccess::DeleteUserPref(const UT_String& section)
+{
+    // Never the empty section: that would remove every preference.
+    if (!section.empty())
+        PR_Preferences::GetInstance()->DeleteUserPref(section);
+}

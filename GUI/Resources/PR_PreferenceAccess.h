@@ -1,0 +1,14 @@
+#pragma once
+
+// Lets the service layer reach the user preferences (silenced messages)
+// without depending on this layer: installed once at start-up.
+
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+
+class PR_PreferenceAccess : public UT_PreferenceAccess
+{
+public:
+    int LoadUserPref(const UT_String& section, const UT_String& key, int defaultValue) override;
+    void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) override;
+    void DeleteUserPref(const UT_String& section) override;
+};

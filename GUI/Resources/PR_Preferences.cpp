@@ -1,0 +1,75 @@
+#include "GUI/Resources/PR_Preferences.h"
+
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
+
+#include <memory>
+
+namespace {
+constexpr UserSettings::hKey kUser = UserSettings::CurrentUser;
+}
+
+PR_Preferences* PR_Preferences::GetInstance()
+{
+    static std::unique_ptr<PR_Preferences> instance(new PR_Preferences);
+    return instance.get();
+}
+
+PR_Preferences::PR_Preferences() = default;
+PR_Preferences::~PR_Preferences() = default;
+
+UT_String PR_Preferences::Root()
+{
+    return UT_CoreConfig::GetString(UT_ConfigCore::eRegistryHeader);
+}
+
+UT_String PR_Preferences::LoadUserPref(const UT_String& section, const UT_String& key, const UT_String& defaultValue)
+{
+    return UserSettings::PL_ReadUserSetting(kUser, Root(), section, key, defaultValue);
+}
+
+int PR_Preferences::LoadUserPref(const UT_String& section, const UT_String& key, int defaultValue)
+{
+    return UserSettings::PL_ReadUserSetting(kUser, Root(), section, key, defaultValue);
+}
+
+void PR_Preferences::StoreUserPref(const UT_String& section, const UT_String& key, const UT_String& value)
+{
+    UserSettings::PL_WriteUserSetting(kUser, Root(), section, key, value);
+}
+
+void PR_Preferences::StoreUserPref(const UT_String& section, const UT_String& key, const int& value)
+{
+    UserSettings::PL_WriteUserSetting(kUser, Root(), section, key, value);
+}
+
+std::string PR_Preferences::LoadUserBinaryPref(const UT_String& section, const UT_String& key)
+{
+    return UserSettings::PL_ReadUserBinarySetting(kUser, Root(), section, key, std::string());
+}
+
+void PR_Preferences::StoreUserBinaryPref(const UT_String& section, const UT_String& key, const std::string& bytes)
+{
+    UserSettings::PL_WriteUserBinarySetting(kUser, Root(), section, key, bytes);
+}
+
+PL_FileSpec PR_Preferences::LoadUserPathPref(const UT_String& section, const UT_String& key,
+                                             const PL_FileSpec& defaultValue)
+{
+    return UserSettings::PL_ReadUserPathSetting(kUser, Root(), section, key, defaultValue);
+}
+
+void PR_Preferences::StoreUserPathPref(const UT_String& section, const UT_String& key, const PL_FileSpec& file)
+{
+    UserSettings::PL_WriteUserPathSetting(kUser, Root(), section, key, file);
+}
+
+void PR_Preferences::DeleteUserPref(const UT_String& section, const UT_String& key)
+{
+    UserSettings::PL_DeleteUserSetting(kUser, Root(), section, key);
+}
+
+void PR_Preferences::DeleteUserPref(const UT_String& section)
+{
+    UserSettings::PL_DeleteUserSetting(kUser, Root(), section, UT_String());
+}

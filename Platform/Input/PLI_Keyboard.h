@@ -1,0 +1,20 @@
+#pragma once
+
+// The live keyboard state: the modifier keys held now, and whether the
+// space bar is down (tracked from the key events the application sees,
+// since the system offers no query for a single key).
+
+#include <Qt>
+
+namespace PLI_Keyboard {
+
+// The modifiers held now, read from the system; none without a keyboard.
+Qt::KeyboardModifiers CurrentModifiers();
+
+// Whether the space bar is held. The first call starts watching the
+// application's key events; the state resets when the application loses focus.
+bool IsSpacePressed();
+// Starts watching now (the application object must exist).
+void WatchSpaceBar();
+
+} // namespace PLI_Keyboard

@@ -1,0 +1,3 @@
+#include "Service/Color/CM_BaseColorObj.h"
+
+CM_BaseColorObj::~CM_BaseColorObj() = default;

@@ -1,0 +1,3 @@
+#include "Service/Compositing/CGraphicOpsRend.h"
+
+CGraphicOpsRend::~CGraphicOpsRend() = default;

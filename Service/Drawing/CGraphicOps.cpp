@@ -1,0 +1,3 @@
+#include "Service/Drawing/CGraphicOps.h"
+
+CGraphicOps::~CGraphicOps() = default;

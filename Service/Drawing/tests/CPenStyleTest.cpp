@@ -1,0 +1,124 @@
+#include "Service/Drawing/CPenStyle.h"
+
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes bytesOf(const DB_MemFile& mem)
+{
+    return Bytes(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
+}
+
+void appendLE(Bytes& b, std::uint64_t v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+void appendString(Bytes& b, const std::u16string& s)
+{
+    appendLE(b, s.size(), 4);
+    for (char16_t u : s)
+        appendLE(b, u, 2);
+}
+
+CPenStyle readAt(int version, const Bytes& bytes)
+{
+    DB_MemFile mem;
+    mem.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    mem.Reset();
+    CPersistentStore store(&mem, false);
+    store.SetFileVersion(version);
+    CPenStyle pen;
+    pen.Load(store);
+    return pen;
+}
+
+} // namespace
+
+TEST(CPenStyle, a_new_pen_has_the_documented_defaults)
+{
+    const CPenStyle pen;
+    EXPECT_EQ(pen.m_minimum, 3u);
+    EXPECT_EQ(pen.m_maximum, 12u);
+    EXPECT_EQ(pen.m_name, UT_String("Pen"));
+    EXPECT_EQ(int(pen.m_shape), 0);
+    EXPECT_EQ(pen.m_colorId, UT_Id(-1));
+    EXPECT_TRUE(pen.m_applyTabletPressure);
+    EXPECT_EQ(pen.m_smoothness, 2u);
+    const CPenStyle built(10, 25, 4, CPenStyle::PenStyleEnum(3), UT_String("Wide"));
+    EXPECT_EQ(built.m_minimum, 10u);
+    EXPECT_EQ(built.m_maximum, 25u);
+    EXPECT_EQ(built.m_smoothness, 4u);
+    EXPECT_EQ(int(built.m_shape), 3);
+    EXPECT_EQ(built.m_colorId, UT_Id(-1));
+}
+
+TEST(CPenStyle, stores_its_fields_in_writer_order)
+{
+    CPenStyle pen(5, 20, 7, CPenStyle::PenStyleEnum(3), UT_String("P\u00e9n"));
+    pen.m_colorId = UT_Id::FromInt64(0x0102030405060708);
+    DB_MemFile mem;
+    CPersistentStore store(&mem, false);
+    pen.Store(store);
+    Bytes expected;
+    appendLE(expected, 5, 4);
+    appendLE(expected, 20, 4);
+    appendLE(expected, 3, 4);
+    appendLE(expected, 0x0102030405060708, 8);
+    appendString(expected, u"P\u00e9n");
+    appendLE(expected, 7, 4);
+    EXPECT_EQ(bytesOf(mem), expected);
+
+    const CPenStyle back = readAt(76, expected);
+    EXPECT_EQ(back.m_minimum, 5u);
+    EXPECT_EQ(back.m_maximum, 20u);
+    EXPECT_EQ(int(back.m_shape), 3);
+    EXPECT_EQ(back.m_colorId, pen.m_colorId);
+    EXPECT_EQ(back.m_name, pen.m_name);
+    EXPECT_EQ(back.m_smoothness, 7u);
+    EXPECT_TRUE(back.m_applyTabletPressure);
+}
+
+TEST(CPenStyle, older_files_keep_the_smoothness_inside_the_name)
+{
+    Bytes v51;
+    appendLE(v51, 1, 4);
+    appendLE(v51, 9, 4);
+    appendLE(v51, 0, 4);
+    appendLE(v51, std::uint64_t(-1), 8);
+    appendString(v51, std::u16string(u"Ink\0\x05rest", 9));
+    const CPenStyle old = readAt(51, v51);
+    EXPECT_EQ(old.m_name, UT_String("Ink"));
+    EXPECT_EQ(old.m_smoothness, 5u);
+
+    Bytes v52 = v51;
+    appendLE(v52, 8, 4);
+    const CPenStyle newer = readAt(52, v52);
+    EXPECT_EQ(newer.m_name, UT_String("Ink"));
+    EXPECT_EQ(newer.m_smoothness, 8u);
+
+    Bytes plain;
+    appendLE(plain, 1, 4);
+    appendLE(plain, 9, 4);
+    appendLE(plain, 0, 4);
+    appendLE(plain, 0, 8);
+    appendString(plain, u"Plain");
+    EXPECT_EQ(readAt(51, plain).m_smoothness, 2u);
+    EXPECT_EQ(readAt(51, plain).m_name, UT_String("Plain"));
+}
+
+TEST(CPenStyle, the_effective_minimum_ignores_the_minimum_without_pressure)
+{
+    CPenStyle pen(4, 16, 2, CPenStyle::PenStyleEnum(0), UT_String("p"));
+    EXPECT_EQ(pen.GetEffectiveMinimum(), 4u);
+    pen.m_applyTabletPressure = false;
+    EXPECT_EQ(pen.GetEffectiveMinimum(), 16u);
+}

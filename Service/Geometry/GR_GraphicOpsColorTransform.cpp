@@ -1,0 +1,103 @@
+#include "Service/Geometry/GR_GraphicOpsColorTransform.h"
+
+#include "Service/Geometry/GR_RGBAAccess_p.h"
+
+GR_GraphicOpsColorTransform::GR_GraphicOpsColorTransform() = default;
+GR_GraphicOpsColorTransform::~GR_GraphicOpsColorTransform() = default;
+
+CM_BaseColorObj const* GR_GraphicOpsColorTransform::GetColorObj(CM_ColorId_t const&)
+{
+    return nullptr;
+}
+
+VS_RGBA GR_GraphicOpsColorTransform::GetColor(CM_StylizedColor const&)
+{
+    // Plain palette colours arrive with the colour subsystem; until then
+    // every style resolves as a colour object without a value.
+    return GR_MakeRGBA(0, 0, 0, 255);
+}
+
+VS_RGBA GR_GraphicOpsColorTransform::GetColor(int value)
+{
+    return ApplyColorTransform(GR_MakeRGBA(uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), 255));
+}
+
+bool GR_GraphicOpsColorTransform::NeedColorId() const
+{
+    return false;
+}
+
+bool GR_GraphicOpsColorTransform::ShadeTextures() const
+{
+    return !IsIdentityColorTransform();
+}
+
+VS_RGBA GR_GraphicOpsColorTransform::ApplyColorTransform(VS_RGBA color) const
+{
+    if (m_cacheValid && GR_SameRGBA(color, m_lastInput))
+        return m_lastOutput;
+    m_cacheValid = true;
+    m_lastInput = color;
+    uint8_t out[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        float v = float(GR_Channel(color, k)) * m_multipliers[k] + m_offsets[k];
+        out[k] = v < 0.0f ? 0 : v > 255.0f ? 255 : uint8_t(v);
+    }
+    m_lastOutput = GR_MakeRGBA(out[0], out[1], out[2], out[3]);
+    return m_lastOutput;
+}
+
+VS_RGBA GR_GraphicOpsColorTransform::ApplyColorTransformWithoutWash(VS_RGBA color) const
+{
+    return ApplyColorTransform(color);
+}
+
+void GR_GraphicOpsColorTransform::ApplyColorTransform(std::vector<VS_RGBA>::const_iterator first,
+                                                      std::vector<VS_RGBA>::const_iterator last,
+                                                      std::vector<VS_RGBA>& out) const
+{
+    bool identity = IsIdentityColorTransform();
+    for (auto it = first; it != last; ++it)
+        out.push_back(identity ? *it : ApplyColorTransform(*it));
+}
+
+VS_RGBA GR_GraphicOpsColorTransform::ApplyColorTransform(CM_ColorId_t&, VS_RGBA color) const
+{
+    return ApplyColorTransform(color);
+}
+
+double GR_GraphicOpsColorTransform::BlendRatio() const
+{
+    return 1.0;
+}
+
+VS_RGBA GR_GraphicOpsColorTransform::BlendColor() const
+{
+    return GR_MakeRGBA(0, 0, 0, 0);
+}
+
+double GR_GraphicOpsColorTransform::WashValue() const
+{
+    return -1.0;
+}
+
+double GR_GraphicOpsColorTransform::AlphaWashValue() const
+{
+    return 1.0;
+}
+
+bool GR_GraphicOpsColorTransform::IsNormalColorTransform() const
+{
+    return false;
+}
+
+bool GR_GraphicOpsColorTransform::IsIdentityColorTransform() const
+{
+    if (!IsNormalColorTransform())
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (m_multipliers[k] != 1.0f || m_offsets[k] != 0.0f)
+            return false;
+    return true;
+}

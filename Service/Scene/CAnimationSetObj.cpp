@@ -1,0 +1,85 @@
+#include "Service/Scene/CAnimationSetObj.h"
+
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Scene/CDopeSheetObj.h"
+
+#include <QCoreApplication>
+
+CVN_REGISTER_STORED_CLASS(CAnimationSetObj, "AnimationSet", CAnimationSetObj::kTypeId)
+
+CAnimationSetObj* CAnimationSetObj::s_pAS = nullptr;
+
+namespace {
+// The file containers resolve drawing colours against the current scene.
+AS_DopeSheetId CurrentSceneId()
+{
+    const CAnimationSetObj* set = CAnimationSetObj::s_pAS;
+    const CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    return scene ? scene->GetId() : AS_NoDopeSheetId;
+}
+
+[[maybe_unused]] const bool s_installed = (DB_FileIO::SetCurrentSceneIdProvider(&CurrentSceneId), true);
+} // namespace
+
+// A scene's id and an empty name.
+constexpr unsigned kSmallestSceneBytes = 8;
+
+CAnimationSetObj::CAnimationSetObj() = default;
+CAnimationSetObj::~CAnimationSetObj() = default;
+
+CDopeSheetObj* CAnimationSetObj::AddDopeSheet(const UT_String& name)
+{
+    auto scene = std::make_unique<CDopeSheetObj>(static_cast<AS_DopeSheetId>(m_scenes.size() + 1));
+    scene->SetName(name);
+    m_scenes.push_back(std::move(scene));
+    if (!m_current)
+        m_current = m_scenes.back().get();
+    return m_scenes.back().get();
+}
+
+void CAnimationSetObj::InitializeEmptyAnim(const UT_String& sceneName)
+{
+    m_scenes.clear();
+    m_current = nullptr;
+    AddDopeSheet(sceneName.empty() ? UT_String(QCoreApplication::translate("CAnimationSetObj", "Scene-1"))
+                                   : sceneName);
+    m_name = UT_String(QCoreApplication::translate("CAnimationSetObj", "Untitled"));
+}
+
+void CAnimationSetObj::SaveWasSuccessfull()
+{
+    m_undo.SetAnimationSetUnmodifiedMarker();
+    m_modified = false;
+}
+
+void CAnimationSetObj::Store(CPersistentStore& store) const
+{
+    if (m_fileVersion <= 75)
+        store.legacySource = true;
+    store << m_name << static_cast<int>(m_scenes.size());
+    for (const auto& scene : m_scenes)
+        scene->Store(store);
+    m_fileVersion = 76;
+}
+
+void CAnimationSetObj::Load(CPersistentStore& store)
+{
+    if (m_extension.compare_nocase(UT_String("SKP")) == 0)
+        store.comicSource = true;
+    int count = 0;
+    store >> m_name >> count;
+    if (count < 0)
+        count = 0;
+    store.CheckBytesLeft(static_cast<unsigned long long>(count) * kSmallestSceneBytes);
+    std::vector<std::unique_ptr<CDopeSheetObj>> scenes;
+    for (int i = 0; i < count; ++i) {
+        auto scene = std::make_unique<CDopeSheetObj>();
+        scene->Load(store);
+        scenes.push_back(std::move(scene));
+    }
+    m_scenes = std::move(scenes);
+    m_current = m_scenes.empty() ? nullptr : m_scenes.front().get();
+    m_fileVersion = store.GetFileVersion();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Service/Persistence/CPersistentObjBase.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <memory>
+#include <vector>
+
+class CDopeSheetObj;
+
+// The animation set: a project's scenes and the undo history of its edits.
+// So far it holds its name, its scenes and the file version it was read in.
+class CAnimationSetObj : public CPersistentObjBase
+{
+public:
+    static constexpr unsigned short kTypeId = 1;
+
+    // The current animation set, set and cleared by the project document.
+    static CAnimationSetObj* s_pAS;
+
+    CAnimationSetObj();
+    ~CAnimationSetObj() override;
+
+    UT_UndoRedoManager* GetUndoRedoManager() { return &m_undo; }
+    UT_String Get_AnimationSet_Name() const { return m_name; }
+    void Set_AnimationSet_Name(const UT_String& name) { m_name = name; }
+
+    CDopeSheetObj* AddDopeSheet(const UT_String& name);
+    CDopeSheetObj* GetCurrentDopeSheet() const { return m_current; }
+    void SetCurrentDopeSheet(CDopeSheetObj* scene) { m_current = scene; }
+    std::size_t GetDopeSheetCount() const { return m_scenes.size(); }
+    CDopeSheetObj* GetDopeSheet(std::size_t index) const { return m_scenes[index].get(); }
+
+    // 76 at construction, the file's version after Load, 76 again after Store.
+    int GetFileVersion() const { return m_fileVersion; }
+    // The extension of the file the set is opened from; Load consults it.
+    void SetFileExtension(const UT_String& extension) { m_extension = extension; }
+    const UT_String& GetFileExtension() const { return m_extension; }
+
+    // A new empty project: one scene named `sceneName` (the translated
+    // "Scene-1" when empty), named "Untitled".
+    void InitializeEmptyAnim(const UT_String& sceneName);
+    // The defaults of the palette and pen-style lists. So far only counted.
+    void CreateDefaultPalette() { ++m_defaultPalettes; }
+    void CreateDefaultPenStyles() { ++m_defaultPenStyleLists; }
+    void AddDefaultColor() { ++m_defaultColors; }
+    int GetDefaultPaletteCount() const { return m_defaultPalettes; }
+    int GetDefaultPenStyleListCount() const { return m_defaultPenStyleLists; }
+    int GetDefaultColorCount() const { return m_defaultColors; }
+
+    // The project folder the set was loaded from or last stored into.
+    void SetRootDirectory(const PL_FileSpec& folder) { m_rootDirectory = folder; }
+    PL_FileSpec GetRootDirectory() const { return m_rootDirectory; }
+
+    // A change since the last save: in the undo history or the set's own flag.
+    bool IsSomethingModified() const { return m_undo.IsModified(false) || m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    // After a store: the set counts as unmodified at the current undo position.
+    void SaveWasSuccessfull();
+
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+private:
+    UT_UndoRedoManager m_undo;
+    UT_String m_name;
+    UT_String m_extension;
+    std::vector<std::unique_ptr<CDopeSheetObj>> m_scenes;
+    CDopeSheetObj* m_current = nullptr;
+    mutable int m_fileVersion = 76;
+    PL_FileSpec m_rootDirectory;
+    bool m_modified = false;
+    int m_defaultPalettes = 0;
+    int m_defaultPenStyleLists = 0;
+    int m_defaultColors = 0;
+};

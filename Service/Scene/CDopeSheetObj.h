@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/Persistence/CPersistentObjBase.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+// A scene (exposure sheet) of an animation set. So far it only knows its id
+// and name.
+class CDopeSheetObj : public CPersistentObjBase
+{
+public:
+    static constexpr unsigned short kTypeId = 2;
+
+    CDopeSheetObj() = default;
+    explicit CDopeSheetObj(AS_DopeSheetId id) : m_id(id) {}
+
+    AS_DopeSheetId GetId() const { return m_id; }
+    const UT_String& GetName() const { return m_name; }
+    void SetName(const UT_String& name) { m_name = name; }
+
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+private:
+    AS_DopeSheetId m_id = 0;
+    UT_String m_name;
+};

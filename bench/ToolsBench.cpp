@@ -1,0 +1,281 @@
+// Bitmap tracing and Bezier fitting on generated, deterministic input:
+// - a 2048 x 2048 one-bit ink map (overlapping brush blobs and strokes),
+//   traced by GR_Bitmap2Vector and, beside it, by potrace;
+// - a 1920 x 1080 colour image of 40 colour cells, traced by GR_Bitmap2Vector;
+// - a 5,000-point freehand stroke fitted at tolerances 1 and 5.
+// Each run reports the number of Bezier segments produced ("segments"); the
+// traced polylines are also smoothed and fitted as the brush tool does
+// ("fitted" segments), so the counts compare with potrace's curves.
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Geometry/CColorList.h"
+#include "Service/Geometry/GR_Bitmap2Vector.h"
+#include "Service/Geometry/GR_BezierPath2dFitter.h"
+#include "Service/Geometry/GR_BezierPath2dOperator.h"
+#include "Service/Geometry/GR_StrokeData.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef CVN_WITH_POTRACE
+#include <potracelib.h>
+#endif
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// Small deterministic generator so every run traces the same pictures.
+struct Lcg
+{
+    uint64_t s;
+    explicit Lcg(uint64_t seed) : s(seed) {}
+    double Next()
+    {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(s >> 11) / double(1ULL << 53);
+    }
+};
+
+constexpr int kInkSize = 2048;
+
+std::vector<uint8_t> const& InkMask()
+{
+    static std::vector<uint8_t> mask = [] {
+        std::vector<uint8_t> m(size_t(kInkSize) * kInkSize, 0);
+        auto disc = [&](double cx, double cy, double r) {
+            int x0 = std::max(0, int(cx - r)), x1 = std::min(kInkSize - 1, int(cx + r));
+            int y0 = std::max(0, int(cy - r)), y1 = std::min(kInkSize - 1, int(cy + r));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                        m[size_t(y) * kInkSize + x] = 1;
+        };
+        Lcg rng(7);
+        for (int stroke = 0; stroke < 300; ++stroke)
+        {
+            double x = 100 + rng.Next() * (kInkSize - 200), y = 100 + rng.Next() * (kInkSize - 200);
+            double a = rng.Next() * 6.283, width = 2 + rng.Next() * 14;
+            for (int step = 0; step < 120; ++step)
+            {
+                a += (rng.Next() - 0.5) * 0.4;
+                x += 2 * std::cos(a);
+                y += 2 * std::sin(a);
+                disc(x, y, width * (0.6 + 0.4 * std::sin(step / 9.0)));
+            }
+        }
+        for (int blob = 0; blob < 80; ++blob)
+            disc(rng.Next() * kInkSize, rng.Next() * kInkSize, 10 + rng.Next() * 60);
+        return m;
+    }();
+    return mask;
+}
+
+BM_PixelMap<BM_Pixel1> InkMap()
+{
+    BM_PixelMap<BM_Pixel1> map(kInkSize, kInkSize);
+    std::vector<uint8_t> const& m = InkMask();
+    for (int y = 0; y < kInkSize; ++y)
+    {
+        uint8_t* row = map.GetRow(unsigned(y));
+        for (int x = 0; x < kInkSize; ++x)
+            if (m[size_t(y) * kInkSize + x])
+                row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+    }
+    return map;
+}
+
+// Colour cells: each pixel takes the colour number of its nearest seed.
+BM_PixelMap<BM_PixelRgb24> const& ColourImage()
+{
+    static BM_PixelMap<BM_PixelRgb24> image = [] {
+        int const w = 1920, h = 1080, seeds = 40;
+        BM_PixelMap<BM_PixelRgb24> map(w, h);
+        Lcg rng(11);
+        std::vector<std::pair<double, double>> s;
+        for (int i = 0; i < seeds; ++i)
+            s.emplace_back(rng.Next() * w, rng.Next() * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                int best = 0;
+                double bestD = 1e300;
+                for (int i = 0; i < seeds; ++i)
+                {
+                    double d = (x - s[i].first) * (x - s[i].first) + (y - s[i].second) * (y - s[i].second);
+                    if (d < bestD)
+                    {
+                        bestD = d;
+                        best = i;
+                    }
+                }
+                map.GetPixelAt(unsigned(x), unsigned(y))[0] = uint8_t(best + 1);
+            }
+        return map;
+    }();
+    return image;
+}
+
+struct Palette
+{
+    std::vector<std::unique_ptr<CM_BaseColorObj>> objs;
+    CColorList list;
+    explicit Palette(int n)
+    {
+        for (int i = 1; i <= n; ++i)
+        {
+            objs.push_back(std::make_unique<CM_BaseColorObj>(CM_ColorId_t(i)));
+            list.GetColor(CM_StylizedColor(objs.back().get()));
+        }
+    }
+};
+
+int64_t PolylineSegments(std::vector<GR_StrokeData*> const& strokes)
+{
+    int64_t n = 0;
+    for (GR_StrokeData const* s : strokes)
+        n += s->GetPath().GetSegmentCount();
+    return n;
+}
+
+// As the brush tool: one smoothing pass, then a fit at tolerance 1.
+int64_t FittedSegments(std::vector<GR_StrokeData*> const& strokes)
+{
+    GR_BezierPath2dFitter fitter(1.0, 3, GR_BezierPath2dFitter::eRecursive, GR_BezierPath2dFitter::eChordLength,
+                                 GR_BezierPath2dFitter::eCornerDetection, GR_BezierPath2dFitter::eLinearInterpolation,
+                                 GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
+    int64_t n = 0;
+    for (GR_StrokeData* s : strokes)
+    {
+        GR_BezierPath2dOperator::Smooth(s->GetPath(), 1);
+        GR_BezierPath2d out;
+        fitter.Fit(s->GetPath(), out, false);
+        n += out.GetSegmentCount();
+    }
+    return n;
+}
+
+void Release(std::vector<GR_StrokeData*>& strokes)
+{
+    for (GR_StrokeData* s : strokes)
+        delete s;
+    strokes.clear();
+}
+
+void BM_TraceInkMap(benchmark::State& state)
+{
+    bool fit = state.range(0) != 0;
+    Palette palette(1);
+    BM_PixelMap<BM_Pixel1> const original = InkMap();
+    int64_t segments = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        BM_PixelMap<BM_Pixel1> map = original;
+        std::vector<GR_StrokeData*> strokes;
+        state.ResumeTiming();
+        GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(strokes, palette.list, false);
+        segments = fit ? FittedSegments(strokes) : PolylineSegments(strokes);
+        state.PauseTiming();
+        Release(strokes);
+        state.ResumeTiming();
+    }
+    state.counters["segments"] = double(segments);
+}
+BENCHMARK(BM_TraceInkMap)->ArgName("fit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_TraceColourImage(benchmark::State& state)
+{
+    bool fit = state.range(0) != 0;
+    Palette palette(40);
+    BM_PixelMap<BM_PixelRgb24> const& original = ColourImage();
+    int64_t segments = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        BM_PixelMap<BM_PixelRgb24> map = original;
+        std::vector<GR_StrokeData*> strokes;
+        state.ResumeTiming();
+        GR_Bitmap2Vector<BM_PixelRgb24>(map).Vectorize(strokes, palette.list, false);
+        segments = fit ? FittedSegments(strokes) : PolylineSegments(strokes);
+        state.PauseTiming();
+        Release(strokes);
+        state.ResumeTiming();
+    }
+    state.counters["segments"] = double(segments);
+}
+BENCHMARK(BM_TraceColourImage)->ArgName("fit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+#ifdef CVN_WITH_POTRACE
+void BM_PotraceInkMap(benchmark::State& state)
+{
+    int const bits = int(sizeof(potrace_word) * 8);
+    int const dy = (kInkSize + bits - 1) / bits;
+    std::vector<potrace_word> words(size_t(dy) * kInkSize, 0);
+    std::vector<uint8_t> const& m = InkMask();
+    for (int y = 0; y < kInkSize; ++y)
+        for (int x = 0; x < kInkSize; ++x)
+            if (m[size_t(y) * kInkSize + x])
+                words[size_t(y) * dy + x / bits] |= potrace_word(1) << (bits - 1 - x % bits);
+    potrace_bitmap_t bitmap{kInkSize, kInkSize, dy, words.data()};
+    potrace_param_t* param = potrace_param_default();
+    int64_t segments = 0;
+    for (auto _ : state)
+    {
+        potrace_state_t* st = potrace_trace(param, &bitmap);
+        segments = 0;
+        for (potrace_path_t* p = st ? st->plist : nullptr; p; p = p->next)
+            segments += p->curve.n;
+        potrace_state_free(st);
+    }
+    potrace_param_free(param);
+    state.counters["segments"] = double(segments);
+}
+BENCHMARK(BM_PotraceInkMap)->Unit(benchmark::kMillisecond);
+#endif
+
+// A freehand gesture: a wandering pen with slight hand tremor, points about
+// one unit apart.
+GR_BezierPath2d const& FreehandStroke()
+{
+    static GR_BezierPath2d path = [] {
+        GR_BezierPath2d p;
+        Lcg rng(3);
+        double x = 0, y = 0, a = 0;
+        for (int i = 0; i < 5000; ++i)
+        {
+            a += (rng.Next() - 0.5) * 0.15 + 0.01 * std::sin(i / 200.0);
+            x += std::cos(a);
+            y += std::sin(a);
+            GR_Point2d q(x + (rng.Next() - 0.5) * 0.3, y + (rng.Next() - 0.5) * 0.3);
+            if (p.GetPointCount() == 0)
+                p.Append(GR_Bezier2d(q, q));
+            else
+                p.Append(GR_Bezier2d(p.GetPoint(p.GetPointCount() - 1), q));
+        }
+        return p;
+    }();
+    return path;
+}
+
+void BM_FitFreehandStroke(benchmark::State& state)
+{
+    double tolerance = double(state.range(0));
+    GR_BezierPath2dFitter fitter(tolerance, 3, GR_BezierPath2dFitter::eRecursive,
+                                 GR_BezierPath2dFitter::eChordLength, GR_BezierPath2dFitter::eCornerDetection,
+                                 GR_BezierPath2dFitter::eLinearInterpolation,
+                                 GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
+    GR_BezierPath2d const& in = FreehandStroke();
+    GR_BezierPath2d out;
+    for (auto _ : state)
+    {
+        fitter.Fit(in, out, false);
+        benchmark::DoNotOptimize(out.m_points.data());
+    }
+    state.counters["segments"] = double(out.GetSegmentCount());
+}
+BENCHMARK(BM_FitFreehandStroke)->ArgName("tolerance")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
