@@ -1,24 +1,18 @@
 #pragma once
 
-// Canvas value types: 3-D float vector, 4x4 float matrix in the row-vector
-// convention, 32-bit RGBA colour and process-wide unique ids.
+// 4x4 float matrix of the canvas layer, row-vector convention.
 //
 // A point (x, y, z) maps to ((m0*x + m4*y + m8*z + m12)/w, (m1*x + m5*y +
 // m9*z + m13)/w, (m2*x + m6*y + m10*z + m14)/w), w = m3*x + m7*y + m11*z + m15.
 // A product A * B applies A first, then B.
+
+#include "Service/Canvas/VS_Vector.h"
 
 #include <cstdint>
 
 class GR_BezierPath2d;
 class GR_Vector2d;
 struct UT_Point;
-
-struct VS_Vector
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
 
 class VS_Matrix
 {
