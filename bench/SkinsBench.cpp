@@ -2,6 +2,7 @@
 // language folder, in the default skin's root, and not at all (every
 // candidate probed). One skin with five languages in a temporary folder.
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 
 #include <QDir>
@@ -35,6 +36,7 @@ struct SkinFolder
         f.close();
         touch(styles + "/Main.skin/en_res/button.png");
         touch(styles + "/Default_mac/panel.qss");
+        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eDefaultSkin] = UT_String("Default_mac");
         const std::u16string path = dir.path().toStdU16String();
         PLT_Bundle::SetResourceFolder(path);
         skins.Initialize();

@@ -1,22 +1,68 @@
-#include "Service/UtilitiesSrv/UT_String.h"
+#include "GUI/Application/CVNStartup.h"
+#include "GUI/Resources/PR_PreferenceAccess.h"
+#include "GUI/Windows/GUT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QLabel>
 #include <QMainWindow>
 
 #include <cstdio>
+#include <exception>
+
+namespace {
+
+// Keeps an access installed for a scope, putting back the one before.
+class PreferenceAccessSetter
+{
+public:
+    explicit PreferenceAccessSetter(UT_PreferenceAccess* access) : m_previous(UT_PreferenceAccess::Install(access)) {}
+    ~PreferenceAccessSetter() { UT_PreferenceAccess::Install(m_previous); }
+
+private:
+    UT_PreferenceAccess* m_previous;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "Celvane starting\n");
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("Celvane");
-    QCoreApplication::setApplicationName("Celvane");
+    std::fputs("CVN STARTED ############\n", stderr);
 
-    QMainWindow window;
-    window.setWindowTitle(UT_String("Celvane").ToQString());
-    window.setCentralWidget(new QLabel(UT_String("Celvane").ToQString()));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    GUT_MessageHandler handler;
+    UT_MsgHandlerSetter handlerSetter(&handler);
+    try {
+        CVNInstallConfigurations();
+        UT_ConfigCore* core = UT_ConfigCore::GetInstance();
+
+        QApplication app(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Animation"));
+        QCoreApplication::setOrganizationDomain(QStringLiteral("quorvane.example"));
+        QCoreApplication::setApplicationName(core->BuildProductNameTextForDisplay().ToQString());
+
+        const QString plugins = CVNQtPluginFolder(QCoreApplication::applicationDirPath());
+        if (!plugins.isEmpty())
+            QCoreApplication::addLibraryPath(plugins);
+
+        // Silenced messages are remembered in the user preferences.
+        PR_PreferenceAccess preferences;
+        PreferenceAccessSetter preferencesSetter(&preferences);
+
+        QMainWindow window;
+        window.setWindowTitle(core->BuildProductNameTextForDisplay().ToQString());
+        window.setCentralWidget(new QLabel(core->BuildProductNameText().ToQString()));
+        window.resize(1024, 700);
+        GUT_MessageHandler::SetMainWindow(&window);
+        window.show();
+
+        const int result = app.exec();
+        GUT_MessageHandler::SetMainWindow(nullptr);
+        return result;
+    } catch (const std::exception& e) {
+        qDebug() << e.what();
+        return -1;
+    } catch (...) {
+        return -1;
+    }
 }

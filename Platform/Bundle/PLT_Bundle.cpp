@@ -366,6 +366,29 @@ std::u16string CopyLocalizedString(const std::u16string& key, const std::u16stri
     return LookUpString(key, table, value) ? value : fallback;
 }
 
+std::u16string FindResource(const std::u16string& name, const std::u16string& subFolder)
+{
+    if (name.empty())
+        return {};
+    std::u16string folder;
+    std::vector<std::string> languages;
+    {
+        BundleState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        folder = folderLocked(s);
+        languages = languagesLocked(s);
+    }
+    const QString root = toQ(folder);
+    const QString tail = (subFolder.empty() ? QString() : toQ(subFolder) + QLatin1Char('/')) + toQ(name);
+    QStringList candidates{root + QLatin1Char('/') + tail};
+    for (const std::string& language : languages)
+        candidates << root + QLatin1Char('/') + QString::fromStdString(language) + QStringLiteral(".lproj/") + tail;
+    for (const QString& candidate : candidates)
+        if (QFileInfo::exists(candidate))
+            return fromQ(QDir::cleanPath(candidate));
+    return {};
+}
+
 void FlushCaches()
 {
     BundleState& s = state();

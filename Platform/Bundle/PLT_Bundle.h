@@ -19,6 +19,11 @@ std::u16string ResourceFolder();
 
 // Points the bundle at another resource folder (tests, or a program that
 // runs from somewhere else). An empty path goes back to the default.
+// The absolute path of a resource file: `name` in `subFolder` (may be
+// empty) of the resource folder, else of the preferred languages' folders
+// (<language>.lproj/<subFolder>/<name>). Empty when none holds it.
+std::u16string FindResource(const std::u16string& name, const std::u16string& subFolder);
+
 // Forgets every table read so far.
 void SetResourceFolder(const std::u16string& path);
 
@@ -39,6 +44,11 @@ bool LookUpString(const std::u16string& key, const std::string& table, std::u16s
 // holds it.
 std::u16string CopyLocalizedString(const std::u16string& key, const std::u16string& fallback,
                                    const std::string& table);
+
+// The absolute path of a resource file: `name` in `subFolder` (may be
+// empty) of the resource folder, else of the preferred languages' folders
+// (<language>.lproj/<subFolder>/<name>). Empty when none holds it.
+std::u16string FindResource(const std::u16string& name, const std::u16string& subFolder);
 
 // Forgets every table read so far, so edited files are read again.
 void FlushCaches();

@@ -3,7 +3,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Process/PLP_Process.h"
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/QUI_ConversionConfig_p.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConversionInitConfig.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -30,6 +30,17 @@ namespace {
 const char* const kConverterName = "Quorvane File Converter";
 const char* const kBundleExtension = ".app";
 
+UT_String& nativeExtensions()
+{
+    static UT_String extensions("qvpd;qvp;wdp;wdv;skp;plx1;plx2;plx3;skg");
+    return extensions;
+}
+
+// Entries of the product configuration: an absent integer reads as 0, an
+// absent flag as true.
+int coreInt(UT_ConfigCore::IntConfig_t key) { return UT_CoreConfig::GetInt(key, 0); }
+bool coreBool(UT_ConfigCore::BoolConfig_t key) { return UT_CoreConfig::GetBool(key, true); }
+
 QUI_ConversionInterface::FramesQuestion& framesQuestion()
 {
     static QUI_ConversionInterface::FramesQuestion question;
@@ -49,6 +60,10 @@ UT_String conversionErrorTitle() { return UT_String(QUI_ConversionInterface::tr(
 UT_String withCode(const QString& text, const char* code) { return UT_String(text) + " " + code; }
 
 } // namespace
+
+void QUI_ConversionInterface::SetNativeExtensions(const UT_String& extensions) { nativeExtensions() = extensions; }
+
+UT_String QUI_ConversionInterface::NativeExtensions() { return nativeExtensions(); }
 
 void QUI_ConversionInterface::SetFramesQuestion(FramesQuestion question)
 {
@@ -256,23 +271,22 @@ bool QUI_ConversionInterface::WriteConversionSettings(const ConversionSettings& 
     if (folder.TestAccess() != 0)
         return false;
 
-    using namespace QUI_ConversionConfig;
     UT_SettingsConfig config;
     config.AddConfig(SettingTag::toExtension, settings.toExtension.ToQString());
     config.AddConfig(SettingTag::fromExtension, settings.fromExtension.ToQString());
     config.AddConfig(SettingTag::projectPath, settings.projectPath.ToQString());
     config.AddConfig(SettingTag::iosProjPath, settings.iosProjPath.ToQString());
     config.AddConfig(SettingTag::nbOfFrames, QString::number(settings.nbOfFrames));
-    config.AddConfig(SettingTag::defaultFrameRate, CoreInt(12));
-    config.AddConfig(SettingTag::canevasWidth, CoreInt(11));
-    config.AddConfig(SettingTag::canevasHeight, CoreInt(13));
-    config.AddConfig(SettingTag::startBitmapLevels, CoreInt(4));
-    config.AddConfig(SettingTag::startDrawingLevels, CoreInt(3));
-    config.AddConfig(SettingTag::startPageLevels, CoreInt(5));
-    config.AddConfig(SettingTag::adjustSoundLength, CoreBool(54));
-    config.AddConfig(SettingTag::textToolEnabled, CoreBool(47));
-    config.AddConfig(SettingTag::fixedCanevasSize, CoreBool(48));
-    config.AddConfig(SettingTag::onePageElPerPage, CoreBool(68));
+    config.AddConfig(SettingTag::defaultFrameRate, coreInt(UT_ConfigCore::eDefaultFrameRate));
+    config.AddConfig(SettingTag::canevasWidth, coreInt(UT_ConfigCore::eCanvasWidth));
+    config.AddConfig(SettingTag::canevasHeight, coreInt(UT_ConfigCore::eCanvasHeight));
+    config.AddConfig(SettingTag::startBitmapLevels, coreInt(UT_ConfigCore::eStartBitmapLevels));
+    config.AddConfig(SettingTag::startDrawingLevels, coreInt(UT_ConfigCore::eStartDrawingLevels));
+    config.AddConfig(SettingTag::startPageLevels, coreInt(UT_ConfigCore::eStartPageLevels));
+    config.AddConfig(SettingTag::adjustSoundLength, coreBool(UT_ConfigCore::eAdjustSoundLength));
+    config.AddConfig(SettingTag::textToolEnabled, coreBool(UT_ConfigCore::eTextToolEnabled));
+    config.AddConfig(SettingTag::fixedCanevasSize, coreBool(UT_ConfigCore::eFixedCanvasSize));
+    config.AddConfig(SettingTag::onePageElPerPage, coreBool(UT_ConfigCore::eOnePageElementPerPage));
 
     QDomDocument document(QStringLiteral("conversion_settings"));
     QDomElement root = document.createElement(XmlString::settingsMainNode);
@@ -338,7 +352,7 @@ bool QUI_ConversionInterface::IsProductTargetAppFile(PL_FileSpec file)
             file.GetFilePath()));
         return false;
     }
-    if (file.HasExtensionInList(QUI_ConversionConfig::NativeExtensions()))
+    if (file.HasExtensionInList(nativeExtensions()))
         return true;
     const QUI_ConversionInterface* bridge = GetInstance();
     if (UT_ConversionInitConfig::IsExtensionInList(

@@ -47,6 +47,12 @@ public:
     using FramesQuestion = std::function<bool(std::uint32_t& frames)>;
     static void SetFramesQuestion(FramesQuestion question);
 
+    // The ";"-separated extensions the program opens itself. The window
+    // layer installs its configured list (GUI string entry 3) at start-up;
+    // until then the product's list holds.
+    static void SetNativeExtensions(const UT_String& extensions);
+    static UT_String NativeExtensions();
+
     static QUI_ConversionInterface* GetInstance();
     static void DeleteInstance();
     static bool HasInstance();

@@ -64,6 +64,13 @@ std::map<int, UT_String> UT_ConfigCore::GetDefaultSoundLevelsName()
     return {};
 }
 
+void UT_ConfigCore::GetDefaultPageFormat(std::vector<UT_PageFormat::eFormat>& formats)
+{
+    formats.push_back(UT_PageFormat::eLetter);
+    formats.push_back(UT_PageFormat::eA4);
+    formats.push_back(UT_PageFormat::eCustom);
+}
+
 UT_String UT_ConfigCore::BuildProductNameTextForDisplay() const
 {
     return BuildProductNameText() + " " + GetVersionText();

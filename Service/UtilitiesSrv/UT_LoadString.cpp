@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Text/PLT_Text.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -65,8 +66,12 @@ UT_String translateContextHelp(const UT_String& text)
     return UT_String(QCoreApplication::translate("Context Help", source.c_str()));
 }
 
+// The product name of the installed configuration; before start-up
+// installs one, the application's name.
 UT_String productNameText()
 {
+    if (const UT_ConfigCore* core = UT_ConfigCore::GetInstance())
+        return core->BuildProductNameText();
     return UT_String(QCoreApplication::applicationName());
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/FC_FileConverter.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
 
@@ -59,6 +60,24 @@ const char* const kProducts = R"(<?xml version="1.0"?>
 </InitConfig>
 )";
 
+// The product configuration as start-up installs it: the base values.
+class TestProductConfig : public UT_ConfigCore
+{
+public:
+    UT_String GetDefaultDrawingLevelName(int) const override { return UT_String("Drawing"); }
+    UT_String BuildProductNameText() const override { return UT_String("Celvane"); }
+    int GetProductNumber() const override { return 0; }
+    int GetProductNumberMac() const override { return 1; }
+    int GetVersionNumber() const override { return 80; }
+    int GetVersionMajor() const override { return 8; }
+    int GetVersionMinor() const override { return 0; }
+    int GetVersionPatch() const override { return 0; }
+    UT_String GetVersionText() const override { return UT_String("8.0"); }
+    UT_String GetMacBundleIdentifier() const override { return UT_String("org.example.celvane"); }
+    UT_String GetMacVersionShortString() const override { return UT_String("8.0"); }
+    UT_String Build_DD_MimeType() const override { return UT_String("application/cvn.dd"); }
+};
+
 const char* const kError1273 = "The conversion processs cannot continue. [E1273]";
 
 // A program folder with its resource folder and, when installed, the
@@ -73,9 +92,11 @@ protected:
         PLT_Bundle::SetResourceFolder(u16(contents() + "/Resources"));
         QUI_ConversionInterface::DeleteInstance();
         QUI_ConversionInterface::SetFramesQuestion({});
+        UT_CoreConfig::Install(std::make_unique<TestProductConfig>());
     }
     void TearDown() override
     {
+        UT_CoreConfig::Reset();
         QUI_ConversionInterface::DeleteInstance();
         QUI_ConversionInterface::SetFramesQuestion({});
         PLT_Bundle::SetResourceFolder(std::u16string());
@@ -186,6 +207,19 @@ TEST_F(ConverterFixture, the_settings_file_holds_the_conversion_and_the_product_
               "  <projectpath value=\"/projects/Walk.qvpd\"/>\n"
               "  <toExtension value=\"sbd\"/>\n"
               "</converterSettings>\n");
+}
+
+TEST_F(ConverterFixture, settings_the_configuration_lacks_are_written_as_zero_and_one)
+{
+    UT_CoreConfig::Reset();
+    installConverter();
+    const QString project = makeProject("Bare.qvpd");
+    ASSERT_TRUE(bridge()->WriteConversionSettings({}, PL_FileSpec(UT_String(project))));
+    const QString text = readFile(project + "/conversion_settings.xml");
+    EXPECT_TRUE(text.contains("<DefaultCameraWidth value=\"0\"/>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<StartupNumberOfDrawingLevels value=\"0\"/>"));
+    EXPECT_TRUE(text.contains("<FixedCanevasSize value=\"1\"/>"));
+    EXPECT_TRUE(text.contains("<OnePageElementPerPage value=\"1\"/>"));
 }
 
 TEST_F(ConverterFixture, a_failing_converter_turns_into_the_conversion_error)
@@ -337,6 +371,15 @@ TEST_F(ConverterFixture, without_a_readable_products_list_the_bridge_works_with_
     EXPECT_THROW(bridge()->GetProductDescription(UT_String("wdpd")), DB_Exception);
     ASSERT_EQ(handler.messages.size(), 1u);
     EXPECT_EQ(handler.messages[0].text, kError1273);
+}
+
+TEST_F(ConverterFixture, the_installed_list_of_native_kinds_is_used)
+{
+    writeFile(temp.file("Walk.abc"), "x");
+    QUI_ConversionInterface::SetNativeExtensions(UT_String("qvp;abc"));
+    EXPECT_TRUE(QUI_ConversionInterface::IsProductTargetAppFile(PL_FileSpec(UT_String(temp.file("Walk.abc")))));
+    QUI_ConversionInterface::SetNativeExtensions(UT_String("qvpd;qvp;wdp;wdv;skp;plx1;plx2;plx3;skg"));
+    EXPECT_FALSE(QUI_ConversionInterface::HasInstance());
 }
 
 TEST_F(ConverterFixture, files_open_when_native_or_offered_by_the_converter)

@@ -149,6 +149,10 @@ TEST_F(ConfigTest, derived_values_of_the_base)
     EXPECT_EQ(core.GetDopeSheetBkgColor(), 0xFFFFFFFFu);
     EXPECT_EQ(core.GetListOfPrjFoldersToCreate(), (std::list<UT_String>{UT_String("Bitmap"), UT_String("Drawing")}));
     EXPECT_TRUE(core.GetDefaultSoundLevelsName().empty());
+    std::vector<UT_PageFormat::eFormat> formats{UT_PageFormat::eA0};
+    core.GetDefaultPageFormat(formats);
+    EXPECT_EQ(formats, (std::vector<UT_PageFormat::eFormat>{UT_PageFormat::eA0, UT_PageFormat::eLetter,
+                                                            UT_PageFormat::eA4, UT_PageFormat::eCustom}));
     EXPECT_EQ(UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackEffects), UT_String("Sound Track Effects"));
     EXPECT_EQ(UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackRecord), UT_String("Sound Track Record"));
     EXPECT_EQ(UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackImport), UT_String("Sound Track Import"));

@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_LoadString.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,23 @@ private:
     static inline QStringList* s_lines = nullptr;
     QStringList m_lines;
     QtMessageHandler m_previous;
+};
+
+class NamedProduct : public UT_ConfigCore
+{
+public:
+    UT_String GetDefaultDrawingLevelName(int) const override { return UT_String(); }
+    UT_String BuildProductNameText() const override { return UT_String("Configured Name"); }
+    int GetProductNumber() const override { return 0; }
+    int GetProductNumberMac() const override { return 0; }
+    int GetVersionNumber() const override { return 0; }
+    int GetVersionMajor() const override { return 0; }
+    int GetVersionMinor() const override { return 0; }
+    int GetVersionPatch() const override { return 0; }
+    UT_String GetVersionText() const override { return UT_String("1"); }
+    UT_String GetMacBundleIdentifier() const override { return UT_String(); }
+    UT_String GetMacVersionShortString() const override { return UT_String(); }
+    UT_String Build_DD_MimeType() const override { return UT_String(); }
 };
 
 class ContextHelpTranslator : public QTranslator
@@ -197,4 +215,12 @@ TEST_F(LoadStringTest, one_macro_pass_replaces_every_occurrence_of_the_first_mac
     UT_String empty("a%##%b");
     EXPECT_TRUE(TranslateAndResolveMacros(empty, nullptr));
     EXPECT_EQ(empty, UT_String("ab"));
+}
+
+TEST_F(LoadStringTest, the_product_name_macro_reads_the_installed_configuration)
+{
+    UT_Config<UT_ConfigCore>::Install(std::make_unique<NamedProduct>());
+    EXPECT_EQ(UT_LoadString(UT_String("Twice")), UT_String("Configured Name and Configured Name"));
+    UT_Config<UT_ConfigCore>::Reset();
+    EXPECT_EQ(UT_LoadString(UT_String("Twice")), UT_String("Celvane and Celvane"));
 }

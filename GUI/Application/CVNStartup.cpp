@@ -1,0 +1,31 @@
+#include "GUI/Application/CVNStartup.h"
+
+#include "GUI/Application/CVNCoreConfig.h"
+#include "GUI/Application/CVNGUIConfig.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+void CVNInstallConfigurations()
+{
+    UT_Config<UT_ConfigCore>::Install(std::make_unique<CVNCoreConfig>());
+    UT_Config<GUT_ConfigGUI>::Install(std::make_unique<CVNGUIConfig>());
+    UT_Config<UT_ConfigStrings>::Install(std::make_unique<UT_ConfigStrings>());
+    // The page formats offered come from the core configuration.
+    UT_PageFormat::SetDefaultFormatsProvider([](std::vector<UT_PageFormat::eFormat>& formats) {
+        if (UT_ConfigCore* core = UT_ConfigCore::GetInstance())
+            core->GetDefaultPageFormat(formats);
+    });
+}
+
+QString CVNQtPluginFolder(const QString& applicationFolder)
+{
+    QDir dir(applicationFolder);
+    if (!dir.cdUp())
+        return QString();
+    const QString plugins = dir.absolutePath() + QStringLiteral("/qt/plugins");
+    return QFileInfo(plugins).isDir() ? plugins : QString();
+}

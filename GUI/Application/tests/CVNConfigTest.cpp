@@ -1,0 +1,181 @@
+#include "GUI/Application/CVNCoreConfig.h"
+#include "GUI/Application/CVNGUIConfig.h"
+#include "GUI/Application/CVNStartup.h"
+
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProductConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { CVNInstallConfigurations(); }
+    void TearDown() override
+    {
+        UT_Config<UT_ConfigCore>::Reset();
+        UT_Config<GUT_ConfigGUI>::Reset();
+        UT_Config<UT_ConfigStrings>::Reset();
+    }
+};
+
+using Core = UT_Config<UT_ConfigCore>;
+using GUI = UT_Config<GUT_ConfigGUI>;
+
+} // namespace
+
+TEST_F(ProductConfigTest, every_core_flag_has_its_product_value)
+{
+    // Index i of the text is flag i: T true, F false.
+    const std::string expected = "FFTTTTTFTT"
+                                 "TTTTFFFFTT"
+                                 "TTFFTTFFFF"
+                                 "FTTTTFFTFF"
+                                 "FFFTTFFTFT"
+                                 "TFTFFFFTTF"
+                                 "FTFTFFFTFT"
+                                 "FTTTFFFFFT"
+                                 "FF";
+    ASSERT_EQ(Core::_boolConfigs.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const auto key = UT_ConfigCore::BoolConfig_t(k);
+        ASSERT_TRUE(Core::HasBool(key)) << k;
+        EXPECT_EQ(Core::GetBool(key, false), expected[k] == 'T') << "core flag " << k;
+    }
+}
+
+TEST_F(ProductConfigTest, every_core_integer_has_its_product_value)
+{
+    const std::pair<int, int> expected[] = {
+        {0, 10},    {1, 100},  {2, 100000}, {3, 1},     {4, 0},     {5, 0},     {6, 1},     {7, 1},
+        {8, 0},     {10, 14},  {11, 1280},  {12, 12},   {13, 720},  {14, 100},  {15, 60},   {16, 125},
+        {17, 640},  {18, 480}, {19, 0},     {20, 3},    {21, 2},    {22, 0},    {23, 1},    {24, 0},
+        {25, -1},   {26, 1},   {27, 1},     {28, 4},    {29, 1250}, {30, 1000}, {31, 2300}, {32, 0},
+        {33, 6},    {34, 500},
+    };
+    ASSERT_EQ(Core::_intConfigs.size(), std::size(expected));
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(Core::GetInt(UT_ConfigCore::IntConfig_t(key), -12345), value) << "core integer " << key;
+}
+
+TEST_F(ProductConfigTest, every_core_text_has_its_product_value)
+{
+    const std::pair<int, const char*> expected[] = {
+        {1, ""},
+        {3, "qvp"},
+        {4, "*.qvp"},
+        {5, "qvpd"},
+        {6, "qvd"},
+        {7, "tpo"},
+        {8, "qvx"},
+        {9, "Software\\Quorvane Animation Inc.\\Celvane 8.0\\"},
+        {10, "Celvane 8.0"},
+        {11, "Celvane"},
+        {12, "CVN.png"},
+        {13, "CVN.png"},
+        {14, "Celvane"},
+        {15, "8.0"},
+        {17, "quorvane"},
+        {19, "application/cvn.dd"},
+        {20, "Celvane - Global Libraries 8.0"},
+        {22, "Default_mac"},
+        {23, "default_menu_bar.xml"},
+        {24, "default_menu_bar.xml"},
+        {25, ""},
+        {26, ""},
+        {27, ""},
+        {28, "255,255,255"},
+        {29, "QuorvaneFileConverter.exe"},
+        {30, "QUORVANE_FILECONVERTER"},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(Core::GetString(UT_ConfigCore::StringConfig_t(key)), UT_String(value)) << "core text " << key;
+    EXPECT_FALSE(Core::GetString(UT_ConfigCore::eTemporaryFolder).empty());
+    EXPECT_FALSE(Core::GetString(UT_ConfigCore::eAboutImage).empty());
+    EXPECT_EQ(Core::_stringConfigs.size(), 27u); // 2 to 30 but 18 and 21
+}
+
+TEST_F(ProductConfigTest, names_and_versions_of_the_product_agree)
+{
+    UT_ConfigCore& core = *UT_ConfigCore::GetInstance();
+    EXPECT_EQ(core.BuildProductNameText(), UT_String("Celvane"));
+    EXPECT_EQ(core.BuildProductNameTextForDisplay(), UT_String("Celvane 8.0"));
+    EXPECT_EQ(core.GetProductNumber(), 0);
+    EXPECT_EQ(core.GetProductNumberMac(), 1);
+    EXPECT_EQ(core.GetVersionNumber(), 80);
+    EXPECT_EQ(core.GetVersionMajor(), 8);
+    EXPECT_EQ(core.GetVersionMinor(), 0);
+    EXPECT_EQ(core.GetVersionPatch(), 0);
+    EXPECT_EQ(core.GetVersionText(), UT_String("8.0"));
+    EXPECT_EQ(core.GetMacVersionShortString(), UT_String("8.0"));
+    const UT_String bundle = core.GetMacBundleIdentifier();
+    EXPECT_EQ(bundle.substr(bundle.size() - 3), UT_String("8.0"));
+    EXPECT_EQ(core.Build_DD_MimeType(), UT_String("application/cvn.dd"));
+    EXPECT_EQ(core.GetDefaultDrawingLevelName(0), UT_String("Drawing"));
+    EXPECT_EQ(core.GetDefaultDrawingLevelName(7), core.GetDefaultDrawingLevelName(0));
+    EXPECT_TRUE(core.IsProjectFile(UT_String("/projects/Walk.qvp")));
+}
+
+TEST_F(ProductConfigTest, the_gui_configuration_applies_the_product_entries)
+{
+    const std::pair<int, bool> flags[] = {{0, true},  {12, false}, {25, false}, {26, false},
+                                          {32, false}, {43, true}, {48, false}, {49, true},
+                                          {79, true},  {83, true}, {84, true},  {85, false},
+                                          {59, true},  {1, true},  {17, false}};
+    for (const auto& [key, value] : flags)
+        EXPECT_EQ(GUI::GetBool(GUT_ConfigGUI::BoolConfig_t(key), !value), value) << "GUI flag " << key;
+    EXPECT_FALSE(GUI::HasBool(GUT_ConfigGUI::BoolConfig_t(58)));
+    EXPECT_EQ(GUI::GetInt(GUT_ConfigGUI::eInt29, 0), 113);
+    EXPECT_EQ(GUI::GetInt(GUT_ConfigGUI::eInt30, 0), 172);
+    EXPECT_EQ(GUI::GetInt(GUT_ConfigGUI::eInt33, 0), 430);
+    EXPECT_EQ(GUI::GetInt(GUT_ConfigGUI::eInt27, 0), 113);
+    EXPECT_EQ(GUI::GetString(GUT_ConfigGUI::eUserGuide), UT_String("English.lproj/help/Celvane_Getting_Started.pdf"));
+    const UT_String sample = GUI::GetString(GUT_ConfigGUI::eSampleProject);
+    EXPECT_EQ(sample.substr(0, 5), UT_String("help/"));
+    EXPECT_EQ(sample.substr(sample.size() - 4), UT_String(".qvp"));
+    const UT_String docs = GUI::GetString(GUT_ConfigGUI::eOnlineDocumentation);
+    EXPECT_NE(docs.find(UT_String("/prodr/cvn/8/documentation/en")), UT_String::npos);
+}
+
+TEST_F(ProductConfigTest, menu_orders_append_after_what_the_list_holds)
+{
+    GUT_ConfigGUI& gui = *GUT_ConfigGUI::GetInstance();
+    std::list<int> windows{99};
+    gui.GetWindowsMenuOrder(windows);
+    EXPECT_EQ(windows, (std::list<int>{99, 2, 3, 5, 4, -1, 10, 6, 9, 19, -1, 14, 15, 12, 13, 11, 16, 20, -1, 7, 8,
+                                       18, 21}));
+    std::list<UT_String> bars;
+    gui.GetToolBarsMenuOrder(bars);
+    ASSERT_EQ(bars.size(), 11u);
+    EXPECT_EQ(bars.front(), UT_String("showMainToolbar"));
+    EXPECT_EQ(bars.back(), UT_String("showXSheetToolbar"));
+    EXPECT_EQ(std::count(bars.begin(), bars.end(), UT_String()), 3);
+}
+
+TEST_F(ProductConfigTest, the_string_table_is_installed_too)
+{
+    ASSERT_NE(UT_ConfigStrings::GetInstance(), nullptr);
+    EXPECT_EQ(UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eExposureSheet),
+              UT_String("Exposure Sheet"));
+}
+
+TEST_F(ProductConfigTest, the_page_formats_offered_come_from_the_core_configuration)
+{
+    UT_PageFormat::ResetListForTesting();
+    EXPECT_EQ(UT_PageFormat::getList(),
+              (std::vector<UT_PageFormat::eFormat>{UT_PageFormat::eLetter, UT_PageFormat::eA4, UT_PageFormat::eCustom}));
+    UT_PageFormat::ResetListForTesting();
+}
+
+TEST(CVNStartup, the_plugin_folder_is_used_only_when_it_exists)
+{
+    CvnTestTemp temp;
+    QDir(temp.path()).mkpath("MacOS");
+    const QString app = temp.file("MacOS");
+    EXPECT_TRUE(CVNQtPluginFolder(app).isEmpty());
+    QDir(temp.path()).mkpath("qt/plugins");
+    EXPECT_EQ(CVNQtPluginFolder(app), QDir(temp.path()).absolutePath() + "/qt/plugins");
+}
