@@ -10,9 +10,6 @@
 
 #include <cstdint>
 
-class GR_BezierPath2d;
-class GR_Vector2d;
-struct UT_Point;
 
 class VS_Matrix
 {
@@ -46,11 +43,3 @@ public:
     VS_Matrix& Translate(const VS_Vector& v);
     VS_Matrix& Scale(float sx, float sy, float sz);
 };
-
-// A path with every point mapped through the canvas matrix; index form, same
-// knots.
-GR_BezierPath2d operator*(const GR_BezierPath2d& path, const VS_Matrix& m);
-// The image of a model vector taken as the point (x, y, 0), in doubles.
-GR_Vector2d operator*(const VS_Matrix& m, const GR_Vector2d& v);
-// The image of a device point, in doubles.
-GR_Vector2d operator*(const VS_Matrix& m, const UT_Point& p);
