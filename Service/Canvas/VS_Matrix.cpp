@@ -177,3 +177,9 @@ GR_Vector2d operator*(const VS_Matrix& m, const GR_Vector2d& v)
     const VS_Vector r = m.TransformVector(VS_Vector{float(v.x), float(v.y), 0.0f});
     return GR_Vector2d(r.x, r.y);
 }
+
+GR_Vector2d operator*(const VS_Matrix& m, const UT_Point& p)
+{
+    const VS_Vector r = m.TransformVector(VS_Vector{float(p.x), float(p.y), 0.0f});
+    return GR_Vector2d(r.x, r.y);
+}

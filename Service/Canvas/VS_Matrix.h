@@ -11,6 +11,7 @@
 
 class GR_BezierPath2d;
 class GR_Vector2d;
+struct UT_Point;
 
 struct VS_Vector
 {
@@ -57,3 +58,5 @@ public:
 GR_BezierPath2d operator*(const GR_BezierPath2d& path, const VS_Matrix& m);
 // The image of a model vector taken as the point (x, y, 0), in doubles.
 GR_Vector2d operator*(const VS_Matrix& m, const GR_Vector2d& v);
+// The image of a device point, in doubles.
+GR_Vector2d operator*(const VS_Matrix& m, const UT_Point& p);

@@ -37,16 +37,14 @@ bool GR_BezierPath2d::SetChecked(std::vector<Point> points, std::vector<uint16_t
         return refuse("path has a segment degree above 3");
     if (fixedDegree != 0 && !knots.empty())
         return refuse("path has both a fixed degree and a knot list");
-    if (fixedDegree == 0 && !points.empty()) {
-        if (knots.empty() || knots.front() != 0 || knots.back() != points.size() - 1)
-            return refuse("path knots do not run from the first to the last point");
-        for (std::size_t i = 1; i < knots.size(); ++i) {
+    for (std::size_t i = 0; i < knots.size(); ++i) {
+        if (knots[i] >= points.size())
+            return refuse("path has a knot past its last point");
+        if (i > 0) {
             const int step = int(knots[i]) - int(knots[i - 1]);
             if (step < 1 || step > 3)
                 return refuse("path has a segment of degree outside 1 to 3");
         }
-    } else if (fixedDegree == 0 && !knots.empty()) {
-        return refuse("path has knots but no points");
     }
     m_points = std::move(points);
     m_knots = std::move(knots);

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+class CPersistentStore;
+
 class GR_BezierPath2d
 {
 public:
@@ -82,8 +84,8 @@ public:
 
     // Checked entry for geometry from files and importers: refuses non-finite
     // coordinates, more than kMaxPointCount points, a fixed degree above 3 and
-    // knot lists that are not increasing from 0 to the last point with steps
-    // of 1 to 3. On refusal the path is unchanged and error (when given) says
+    // knot lists that are not increasing with steps of 1 to 3 inside the
+    // point list. On refusal the path is unchanged and error (when given) says
     // why in English.
     bool SetChecked(std::vector<Point> points, std::vector<uint16_t> knots, uint32_t fixedDegree,
                     std::string* error = nullptr);
@@ -207,3 +209,11 @@ private:
                    const GR_Bezier2d::GapTest& test, bool gapSearch, bool max,
                    GR_Segment2d::Intersection& result) const;
 };
+
+// Stored form: the point count as an unsigned 16-bit integer, one knot flag
+// per point (least significant bit first, eight points a byte), then x and y
+// of every point as 32-bit floats. Writing a path of more than 65,535 points
+// and reading a damaged path (truncated, non-finite coordinates, a segment of
+// degree above 3) raise DB_Exception. Reading rebuilds the index form.
+CPersistentStore& operator<<(CPersistentStore& store, const GR_BezierPath2d& path);
+CPersistentStore& operator>>(CPersistentStore& store, GR_BezierPath2d& path);

@@ -149,3 +149,9 @@ GR_Box2d GR_Rect2d::GetBox() const
     return GR_Box2d(GR_Point2d(std::min(m_p1.x, m_p2.x), std::min(m_p1.y, m_p2.y)),
                     GR_Point2d(std::max(m_p1.x, m_p2.x), std::max(m_p1.y, m_p2.y)));
 }
+
+std::pair<UT_Point, UT_Point> GR_Box2d::GetIntegerRect() const
+{
+    return {UT_Point(int(std::floor(m_min.x)), int(std::floor(m_min.y))),
+            UT_Point(int(std::ceil(m_max.x)), int(std::ceil(m_max.y)))};
+}

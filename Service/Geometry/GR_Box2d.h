@@ -5,6 +5,9 @@
 
 #include "Service/Geometry/GR_Constants.h"
 #include "Service/Geometry/GR_Point2d.h"
+#include "Service/UtilitiesSrv/UT_Point.h"
+
+#include <utility>
 
 class GR_Rect2d;
 
@@ -47,4 +50,6 @@ public:
     GR_Point2d GetCenter() const;
     GR_Point2d GetClip(const GR_Point2d& p) const;
     GR_Rect2d GetRect() const;
+    // (floor of the low corner, ceiling of the high corner), truncated to int.
+    std::pair<UT_Point, UT_Point> GetIntegerRect() const;
 };

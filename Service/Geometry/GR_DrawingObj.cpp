@@ -19,18 +19,18 @@ GR_DrawingObj::ShaderCache& GR_DrawingObj::Cache() const
     return *m_shaderCache;
 }
 
-void GR_DrawingObj::setOptimizedShader(GR_ShaderPtr& shader) const
+void GR_DrawingObj::setOptimizedShader(SmPtr<VS_Shader>& shader) const
 {
     ShaderCache& cache = Cache();
-    if (cache.m_shader != shader)
+    if (cache.m_shader.block() != shader.block())
         cache.m_shader = shader;
     cache.m_stamp = m_modif;
 }
 
-GR_ShaderPtr& GR_DrawingObj::getOptimizerShader() const
+SmPtr<VS_Shader>& GR_DrawingObj::getOptimizerShader() const
 {
     ShaderCache& cache = Cache();
     if (cache.m_stamp != m_modif)
-        cache.m_shader.reset();
+        cache.m_shader.Release();
     return cache.m_shader;
 }

@@ -12,18 +12,16 @@
 
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_ElementStyleObserverInterface.h"
+#include "Service/Persistence/CPersistentObjBase.h"
+#include "Service/UtilitiesSrv/SmPtr.h"
 
 #include <cstdint>
 #include <memory>
 
 class CGraphicOps;
-class CPersistentStore;
 class GR_BezierPath2d;
 class GR_SnapData;
 class VS_Shader;
-
-// Shared pointer to a canvas shader.
-using GR_ShaderPtr = std::shared_ptr<VS_Shader>;
 
 class GR_DrawingObjModif
 {
@@ -43,17 +41,13 @@ private:
     uint64_t m_value = 0;
 };
 
-class GR_DrawingObj
+class GR_DrawingObj : public CPersistentObjBase
 {
 public:
     GR_DrawingObj() = default;
     GR_DrawingObj(const GR_DrawingObj&) = delete;
     GR_DrawingObj& operator=(const GR_DrawingObj&) = delete;
-    virtual ~GR_DrawingObj();
-
-    // Stored form (object stream).
-    virtual void Load(CPersistentStore& store) = 0;
-    virtual void Store(CPersistentStore& store) const = 0;
+    ~GR_DrawingObj() override;
 
     virtual GR_Box2d GetWorldBBox() const = 0;
     virtual GR_Box2d GetDeviceBBox(CGraphicOps& ops) const = 0;
@@ -72,8 +66,8 @@ public:
     // Shader cache: getOptimizerShader returns the cached shader while the
     // drawing's stamp has not changed since it was stored, else an empty
     // pointer (the old shader is released).
-    void setOptimizedShader(GR_ShaderPtr& shader) const;
-    GR_ShaderPtr& getOptimizerShader() const;
+    void setOptimizedShader(SmPtr<VS_Shader>& shader) const;
+    SmPtr<VS_Shader>& getOptimizerShader() const;
 
     // Written directly by the owner (the exposure-sheet cell) to clear it.
     bool m_drawingModified = false;
@@ -84,7 +78,7 @@ public:
 private:
     struct ShaderCache
     {
-        GR_ShaderPtr m_shader;
+        SmPtr<VS_Shader> m_shader;
         GR_DrawingObjModif m_stamp;
     };
 

@@ -3,6 +3,8 @@
 // Model-space point and vector of two doubles, plus the 1/1024 snapping grid
 // that every created point lands on.
 
+#include "Service/UtilitiesSrv/UT_Point.h"
+
 #include <cmath>
 
 class GR_Vector2d;
@@ -42,6 +44,11 @@ public:
     constexpr GR_Vector2d(double vx, double vy) : x(vx), y(vy) {}
 
     GR_Point2d GetPoint() const { return GR_Point2d(x, y); }
+    // (floor(x + 0.5), floor(y + 0.5)).
+    void RoundToUTPoint(UT_Point& p) const
+    {
+        p = UT_Point(int(std::floor(x + 0.5)), int(std::floor(y + 0.5)));
+    }
     bool IsZero() const { return x == 0.0 && y == 0.0; }
     double Dot(const GR_Vector2d& o) const { return x * o.x + y * o.y; }
     // x * o.y - y * o.x

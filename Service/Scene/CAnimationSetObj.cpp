@@ -5,6 +5,8 @@
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
+#include <QCoreApplication>
+
 CVN_REGISTER_STORED_CLASS(CAnimationSetObj, "AnimationSet", CAnimationSetObj::kTypeId)
 
 CAnimationSetObj* CAnimationSetObj::s_pAS = nullptr;
@@ -35,6 +37,21 @@ CDopeSheetObj* CAnimationSetObj::AddDopeSheet(const UT_String& name)
     if (!m_current)
         m_current = m_scenes.back().get();
     return m_scenes.back().get();
+}
+
+void CAnimationSetObj::InitializeEmptyAnim(const UT_String& sceneName)
+{
+    m_scenes.clear();
+    m_current = nullptr;
+    AddDopeSheet(sceneName.empty() ? UT_String(QCoreApplication::translate("CAnimationSetObj", "Scene-1"))
+                                   : sceneName);
+    m_name = UT_String(QCoreApplication::translate("CAnimationSetObj", "Untitled"));
+}
+
+void CAnimationSetObj::SaveWasSuccessfull()
+{
+    m_undo.SetAnimationSetUnmodifiedMarker();
+    m_modified = false;
 }
 
 void CAnimationSetObj::Store(CPersistentStore& store) const

@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <memory>
@@ -36,6 +37,28 @@ public:
     int GetFileVersion() const { return m_fileVersion; }
     // The extension of the file the set is opened from; Load consults it.
     void SetFileExtension(const UT_String& extension) { m_extension = extension; }
+    const UT_String& GetFileExtension() const { return m_extension; }
+
+    // A new empty project: one scene named `sceneName` (the translated
+    // "Scene-1" when empty), named "Untitled".
+    void InitializeEmptyAnim(const UT_String& sceneName);
+    // The defaults of the palette and pen-style lists. So far only counted.
+    void CreateDefaultPalette() { ++m_defaultPalettes; }
+    void CreateDefaultPenStyles() { ++m_defaultPenStyleLists; }
+    void AddDefaultColor() { ++m_defaultColors; }
+    int GetDefaultPaletteCount() const { return m_defaultPalettes; }
+    int GetDefaultPenStyleListCount() const { return m_defaultPenStyleLists; }
+    int GetDefaultColorCount() const { return m_defaultColors; }
+
+    // The project folder the set was loaded from or last stored into.
+    void SetRootDirectory(const PL_FileSpec& folder) { m_rootDirectory = folder; }
+    PL_FileSpec GetRootDirectory() const { return m_rootDirectory; }
+
+    // A change since the last save: in the undo history or the set's own flag.
+    bool IsSomethingModified() const { return m_undo.IsModified(false) || m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    // After a store: the set counts as unmodified at the current undo position.
+    void SaveWasSuccessfull();
 
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
@@ -47,4 +70,9 @@ private:
     std::vector<std::unique_ptr<CDopeSheetObj>> m_scenes;
     CDopeSheetObj* m_current = nullptr;
     mutable int m_fileVersion = 76;
+    PL_FileSpec m_rootDirectory;
+    bool m_modified = false;
+    int m_defaultPalettes = 0;
+    int m_defaultPenStyleLists = 0;
+    int m_defaultColors = 0;
 };

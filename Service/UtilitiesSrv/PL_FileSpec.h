@@ -34,7 +34,7 @@ struct PL_FileInfo
 class PL_FileSpec
 {
 public:
-    enum SpecialFolderType {
+    enum SpecialFolderType : int {
         TempFile = 1,
         DesktopFolder = 2,
         DocumentsFolder = 3,

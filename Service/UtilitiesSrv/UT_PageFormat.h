@@ -17,7 +17,7 @@
 class UT_PageFormat
 {
 public:
-    enum eFormat {
+    enum eFormat : int {
         eLegal = 0,
         eLetter = 1,
         eA0 = 2,
@@ -30,7 +30,7 @@ public:
         eComicFP = 9,
         eCustom = 10
     };
-    enum eOrientation { ePortrait = 0, eLandscape = 1 };
+    enum eOrientation : int { ePortrait = 0, eLandscape = 1 };
 
     UT_PageFormat(eFormat format, eOrientation orientation);
     virtual ~UT_PageFormat() = default;

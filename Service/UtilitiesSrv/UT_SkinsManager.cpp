@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -21,7 +22,7 @@ QString resourceFolder()
 }
 
 // The skin resources fall back to when the current skin lacks them.
-QString defaultSkin() { return QStringLiteral("Default_mac"); }
+QString defaultSkin() { return UT_CoreConfig::GetString(UT_ConfigCore::eDefaultSkin).ToQString(); }
 
 QString childValue(const QDomElement& parent, const char* tag)
 {

@@ -6,7 +6,7 @@
 class UT_TimeUnits
 {
 public:
-    enum eTimeUnits { eFrames = 1, eFeet = 2 };
+    enum eTimeUnits : int { eFrames = 1, eFeet = 2 };
 
     static UT_TimeUnits& GetInstance();
     virtual ~UT_TimeUnits() = default;

@@ -16,7 +16,7 @@
 class UserSettings
 {
 public:
-    enum hKey { AllUsers = 0, CurrentUser = 1 };
+    enum hKey : int { AllUsers = 0, CurrentUser = 1 };
 
     static bool PL_WriteUserSetting(hKey domain, const UT_String& root, const UT_String& group,
                                     const UT_String& name, const UT_String& value);

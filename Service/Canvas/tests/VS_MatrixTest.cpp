@@ -2,6 +2,7 @@
 #include "Service/Canvas/VS_RGBA.h"
 #include "Service/Canvas/VS_UniqueID.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/UtilitiesSrv/UT_Point.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ TEST(VS_Matrix, maps_paths_and_vectors)
     EXPECT_EQ(moved.GetPoint(1), GR_Point2d(11, 21));
     const GR_Vector2d v = m * GR_Vector2d(1, 1);
     EXPECT_EQ(v, GR_Vector2d(11, 21));
+    EXPECT_EQ(m * UT_Point(2, 3), GR_Vector2d(12, 23));
 }
 
 TEST(VS_RGBA, packs_red_lowest)

@@ -92,3 +92,41 @@ TEST(CColorList, answers_the_fixed_colour_and_the_base_defaults)
     ExpectRGBA(list.BlendColor(), 0, 0, 0, 0);
     EXPECT_EQ(list.WashValue(), -1.0);
 }
+
+namespace
+{
+class Halving : public GR_GraphicOpsColorTransform
+{
+public:
+    Halving()
+    {
+        for (int k = 0; k < 4; ++k)
+            m_multipliers[k] = 0.5f;
+        m_offsets[0] = 300.0f;
+        m_offsets[1] = -200.0f;
+    }
+    void applyShaderOperations(VS_ShaderOperations&) override {}
+};
+} // namespace
+
+TEST(GR_GraphicOpsColorTransform, applies_the_linear_step_clamped_and_truncated)
+{
+    Halving t;
+    ExpectRGBA(t.ApplyColorTransform(VS_RGBA(10, 255, 201, 99)), 255, 0, 100, 49);
+    // The same input again is answered from the cache.
+    ExpectRGBA(t.ApplyColorTransform(VS_RGBA(10, 255, 201, 99)), 255, 0, 100, 49);
+    // Integer colours enter opaque.
+    ExpectRGBA(t.GetColor(0x00C80A14), 255, 0, 100, 127);
+    EXPECT_FALSE(t.IsIdentityColorTransform());
+    EXPECT_TRUE(t.ShadeTextures());
+
+    std::vector<VS_RGBA> in{VS_RGBA(2, 2, 2, 2), VS_RGBA(4, 4, 4, 4)}, out;
+    t.ApplyColorTransform(in.begin(), in.end(), out);
+    ASSERT_EQ(out.size(), 2u);
+    ExpectRGBA(out[1], 255, 0, 2, 2);
+
+    CColorList list;
+    ExpectRGBA(list.ApplyColorTransform(VS_RGBA(1, 2, 3, 4)), 1, 2, 3, 4);
+    // A colour without object still gets an index.
+    ExpectRGBA(list.GetColor(CM_StylizedColor()), 1, 0, 0, 255);
+}

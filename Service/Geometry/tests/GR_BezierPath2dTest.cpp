@@ -265,8 +265,10 @@ TEST(GR_BezierPath2d, checked_entry_refuses_bad_geometry_from_outside)
         {"infinite coordinate", {{0, 0}, {1, inf}}, {0, 1}, 0, false},
         {"degree above three", {{0, 0}, {1, 1}}, {}, 4, false},
         {"segment of degree four", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0, 4}, 0, false},
-        {"knots not reaching the end", {{0, 0}, {1, 1}, {2, 2}}, {0, 1}, 0, false},
-        {"no knots", {{0, 0}, {1, 1}}, {}, 0, false},
+        {"path ending off a knot", {{0, 0}, {1, 1}, {2, 2}}, {0, 1}, 0, true},
+        {"points without knots", {{0, 0}, {1, 1}}, {}, 0, true},
+        {"knot past the last point", {{0, 0}, {1, 1}, {2, 2}}, {0, 3}, 0, false},
+        {"knots out of order", {{0, 0}, {1, 1}, {2, 2}}, {0, 2, 1}, 0, false},
     };
     for (const Row& r : rows) {
         Path p = Polyline({P(7, 7)});

@@ -180,3 +180,20 @@ TEST(QUMaths, ceiling_and_degrees)
     EXPECT_EQ(QUMaths::iceiling(-2.5), -2);
     EXPECT_DOUBLE_EQ(QUMaths::convertDegreesToRadians(180.0), M_PI);
 }
+
+TEST(GR_Box2d, integer_rectangle_rounds_outward)
+{
+    const auto r = GR_Box2d(GR_Point2d(0.2, -0.2), GR_Point2d(1.1, 2.0)).GetIntegerRect();
+    EXPECT_EQ(r.first, UT_Point(0, -1));
+    EXPECT_EQ(r.second, UT_Point(2, 2));
+}
+
+TEST(GR_Vector2d, rounds_halves_up_to_device_points)
+{
+    struct Row { double v; int expected; };
+    for (const Row r : {Row{0.5, 1}, Row{-0.5, 0}, Row{-1.5, -1}, Row{2.49, 2}}) {
+        UT_Point p;
+        GR_Vector2d(r.v, r.v).RoundToUTPoint(p);
+        EXPECT_EQ(p, UT_Point(r.expected, r.expected)) << r.v;
+    }
+}

@@ -1,5 +1,7 @@
 #include "Service/Geometry/GR_DrawingObj.h"
 
+#include "Service/Persistence/CPersistentStore.h"
+
 #include <gtest/gtest.h>
 
 class VS_Shader
@@ -57,15 +59,15 @@ TEST(GR_DrawingObj, shader_cache_lives_until_the_drawing_changes)
 {
     int alive = 0;
     TestDrawing d;
-    EXPECT_FALSE(d.getOptimizerShader());
-    GR_ShaderPtr s = std::make_shared<VS_Shader>(&alive);
+    EXPECT_TRUE(d.getOptimizerShader().IsEmpty());
+    SmPtr<VS_Shader> s(new VS_Shader(&alive));
     d.setOptimizedShader(s);
     EXPECT_EQ(d.getOptimizerShader(), s);
     d.setOptimizedShader(s);  // same shader: only the stamp is renewed
     EXPECT_EQ(d.getOptimizerShader(), s);
-    s.reset();
+    s.Release();
     EXPECT_EQ(alive, 1);
     d.UpdateModificationFlags();
-    EXPECT_FALSE(d.getOptimizerShader());
+    EXPECT_TRUE(d.getOptimizerShader().IsEmpty());
     EXPECT_EQ(alive, 0);
 }

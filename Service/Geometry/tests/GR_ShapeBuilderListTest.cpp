@@ -284,3 +284,49 @@ TEST(GR_ShapeBuilderList, previews_show_the_tip_in_both_colours)
     EXPECT_EQ(At(oval, 20, 5), white) << "the ellipse is a quarter as high as wide";
     EXPECT_EQ(At(oval, 4, 20), qred);
 }
+
+namespace
+{
+// True when the closed outline turns one way only (collinear steps allowed).
+bool IsConvex(Outline const& o)
+{
+    int sign = 0;
+    size_t n = o.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        VS_Vector const& a = o[i];
+        VS_Vector const& b = o[(i + 1) % n];
+        VS_Vector const& c = o[(i + 2) % n];
+        double cross = double(b.x - a.x) * (c.y - b.y) - double(b.y - a.y) * (c.x - b.x);
+        if (std::fabs(cross) < 1e-6)
+            continue;
+        int s = cross > 0 ? 1 : -1;
+        if (sign != 0 && s != sign)
+            return false;
+        sign = s;
+    }
+    return true;
+}
+} // namespace
+
+TEST(GR_ShapeBuilderList, round_tips_sweep_convex_outlines_in_every_direction)
+{
+    for (auto style : {CPenStyle::ePenCircle, CPenStyle::ePenOval0, CPenStyle::ePenOval90, CPenStyle::ePenOval45,
+                       CPenStyle::ePenOval135})
+    {
+        for (int deg = 0; deg < 360; deg += 15)
+        {
+            GR_Point2d p2(30 * std::cos(deg * M_PI / 180), 30 * std::sin(deg * M_PI / 180));
+            for (auto [a, b] : {std::pair{3.0, 3.0}, std::pair{2.0, 5.0}, std::pair{6.0, 1.5}})
+            {
+                // The oval's tangent points are those of tangents parallel to
+                // the motion: its hull is exact for equal sizes only.
+                if (style != CPenStyle::ePenCircle && a != b)
+                    continue;
+                Built built = Sweep(style, {0, 0}, p2, a, b);
+                EXPECT_EQ(built.outline().size(), 32u);
+                EXPECT_TRUE(IsConvex(built.outline())) << "style " << style << " at " << deg << " sizes " << a << ", " << b;
+            }
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ class SkinsFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eDefaultSkin] = UT_String("Default_mac");
         PLT_Bundle::SetResourceFolder(u16(resources()));
         writeFile(styles("Alpha.skin/info.xml"),
                   skinInfo({{"en", "english", "Alpha"}, {"fr", "francais", "Alpha (fr)"}}));
@@ -57,7 +59,11 @@ protected:
 
         skins.Initialize();
     }
-    void TearDown() override { PLT_Bundle::SetResourceFolder(std::u16string()); }
+    void TearDown() override
+    {
+        UT_CoreConfig::Reset();
+        PLT_Bundle::SetResourceFolder(std::u16string());
+    }
 
     QString resources() const { return temp.file("Resources"); }
     QString styles(const QString& rest = QString()) const
@@ -170,6 +176,7 @@ TEST_F(SkinsFixture, an_unreadable_description_frees_its_index_for_the_next_skin
 TEST(UT_SkinsManager, without_skins_resources_come_only_from_the_default_skin)
 {
     CvnTestTemp temp;
+    UT_CoreConfig::_stringConfigs[UT_ConfigCore::eDefaultSkin] = UT_String("Default_mac");
     PLT_Bundle::SetResourceFolder(u16(temp.path()));
     writeFile(temp.file("Styles/Default_mac/root.png"), "default root");
     writeFile(temp.file("Styles/Loose/root.png"), "no skin folder");
@@ -183,6 +190,7 @@ TEST(UT_SkinsManager, without_skins_resources_come_only_from_the_default_skin)
     EXPECT_EQ(skins.GetResource("absent.png").toStdString(), temp.stdPath() + "/Styles");
     // With no skin the skin candidates name the styles folder itself.
     EXPECT_EQ(skins.GetResource("Loose/root.png").toStdString(), temp.stdPath() + "/Styles///Loose/root.png");
+    UT_CoreConfig::Reset();
     PLT_Bundle::SetResourceFolder(std::u16string());
 }
 

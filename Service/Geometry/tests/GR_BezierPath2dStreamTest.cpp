@@ -1,0 +1,113 @@
+#include "Service/Geometry/GR_BezierPath2d.h"
+
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_MemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+using P = GR_Point2d;
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+
+Bytes Written(const GR_BezierPath2d& path)
+{
+    DB_MemFile mem;
+    CPersistentStore store(&mem, true);
+    store << path;
+    return Bytes(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
+}
+
+GR_BezierPath2d Read(const Bytes& bytes)
+{
+    DB_MemFile mem;
+    mem.Write(bytes.data(), bytes.size());
+    CPersistentStore store(&mem, true);
+    GR_BezierPath2d path;
+    store >> path;
+    return path;
+}
+
+void AppendFloat(Bytes& b, float f)
+{
+    unsigned char raw[4];
+    std::memcpy(raw, &f, 4);
+    b.insert(b.end(), raw, raw + 4);
+}
+
+} // namespace
+
+TEST(GR_BezierPath2dStream, writes_count_knot_bits_and_float_pairs)
+{
+    GR_BezierPath2d path;
+    path.Append(GR_Bezier2d(P(0, 0), P(1, 2), P(3, 2), P(4, 0)));
+    path.Append(GR_Bezier2d(P(4, 0), P(5, -1)));
+    Bytes expected = {5, 0, 0x19};  // knots 0, 3, 4 -> bits 0b00011001
+    for (float v : {0.f, 0.f, 1.f, 2.f, 3.f, 2.f, 4.f, 0.f, 5.f, -1.f})
+        AppendFloat(expected, v);
+    EXPECT_EQ(Written(path), expected);
+
+    const GR_BezierPath2d back = Read(expected);
+    EXPECT_TRUE(back == path);
+    EXPECT_EQ(back.m_fixedDegree, 0u);
+    EXPECT_EQ(back.m_knots, (std::vector<uint16_t>{0, 3, 4}));
+}
+
+TEST(GR_BezierPath2dStream, fixed_degree_paths_store_like_their_index_form_and_read_back_in_it)
+{
+    GR_BezierPath2d path;
+    for (int i = 0; i < 9; ++i)
+        path.Append(GR_Bezier2d(P(i, 0), P(i + 1, 1)));
+    GR_BezierPath2d fixed = path;
+    ASSERT_EQ(fixed.OptimizeMemory(), 1u);
+    const Bytes bytes = Written(fixed);
+    EXPECT_EQ(bytes, Written(path));
+    ASSERT_EQ(bytes.size(), 2u + 2u + 8u * 10u);
+    EXPECT_EQ(bytes[2], 0xFF);
+    EXPECT_EQ(bytes[3], 0x03);
+    EXPECT_TRUE(Read(bytes) == path);
+    EXPECT_EQ(Written(GR_BezierPath2d()), (Bytes{0, 0}));
+    EXPECT_EQ(Read(Bytes{0, 0}).GetPointCount(), 0u);
+}
+
+TEST(GR_BezierPath2dStream, damaged_paths_fail_cleanly)
+{
+    struct Row { const char* name; std::function<Bytes()> bytes; };
+    const Row rows[] = {
+        {"truncated coordinates", [] { return Bytes{2, 0, 3, 0, 0, 0, 0}; }},
+        {"count beyond the data", [] { return Bytes{0xFF, 0xFF, 0}; }},
+        {"not a number", [] {
+             Bytes b{2, 0, 3};
+             for (float v : {0.f, std::numeric_limits<float>::quiet_NaN(), 1.f, 1.f})
+                 AppendFloat(b, v);
+             return b;
+         }},
+        {"segment of degree five", [] {
+             Bytes b{6, 0, 0x21};
+             for (int i = 0; i < 12; ++i)
+                 AppendFloat(b, float(i));
+             return b;
+         }},
+    };
+    for (const Row& r : rows)
+        EXPECT_THROW(Read(r.bytes()), DB_Exception) << r.name;
+    try {
+        Read(rows[2].bytes());
+    } catch (const DB_Exception& e) {
+        EXPECT_NE(e.GetMessage().utf8().find("[E1025]"), std::string::npos);
+    }
+}
+
+TEST(GR_BezierPath2dStream, refuses_to_store_more_points_than_the_count_holds)
+{
+    GR_BezierPath2d big;
+    big.m_points.resize(GR_BezierPath2d::kMaxPointCount + 1);
+    big.m_fixedDegree = 1;
+    EXPECT_THROW(Written(big), DB_Exception);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// CDatabaseManager: where the rest of the system stores and loads whole
+// projects and template catalogues, and where one save or load finds the
+// save journal and the error log it shares among all its writers.
+//
+// The shared journal and log live exactly as long as some caller holds an
+// owning pointer from GetSaveLog or GetErrorLog; meanwhile every caller gets
+// the same object. The first caller of an operation keeps its pointers for
+// the whole operation, and its release ends the journal (which carries out
+// what is left) and the log (which shows its messages when asked to).
+//
+// The operations on a project and on a template root are defined beside the
+// classes they store (Service/Scene, Service/Templates), so that this layer
+// does not depend on them.
+
+#include "Service/Persistence/DB_ErrorLog.h"
+#include "Service/Persistence/DB_SaveLog.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/SmPtr.h"
+
+class CAnimationSetObj;
+class QV_CatalogRootNode;
+class UT_CacheablePtrInterface;
+
+class CDatabaseManager
+{
+public:
+    static SmPtr<DB_SaveLog> GetSaveLog();
+    static SmPtr<DB_ErrorLog> GetErrorLog();
+
+    // Whether the path can be read.
+    static bool FileExists(const PL_FileSpec& file);
+
+    // Record in the shared journal; without a save in progress the journal
+    // lives for the call alone, so the entry is carried out at once.
+    static void AddDeleteFileEntry(const PL_FileSpec& file);
+    static void AddDeleteDirectoryEntry(const PL_FileSpec& folder);
+    static void AddRenameEntry(const PL_FileSpec& source, const PL_FileSpec& target);
+    static void AddMoveCachedFileEntry(const PL_FileSpec& from, const PL_FileSpec& to,
+                                       UT_CacheablePtrInterface* cacheable);
+    static void AddDeleteCachedFileEntry(const PL_FileSpec& from, const PL_FileSpec& to);
+
+    // Writes the project file into the project folder (created when
+    // missing) through the shared journal. True when the error log is empty
+    // afterwards. (Service/Scene)
+    static bool StoreAnimationSet(const PL_FileSpec& folder, CAnimationSetObj* set);
+    // Reads a project file; on failure shows the error and answers false.
+    // (Service/Scene)
+    static bool LoadAnimationSet(const PL_FileSpec& file, CAnimationSetObj* set);
+
+    // A catalogue root as a plain, typed file. (Service/Templates)
+    static void StoreTemplateRoot(const PL_FileSpec& file, QV_CatalogRootNode* root);
+    // The root read from the file, or null when it holds another class; the
+    // caller owns the result. (Service/Templates)
+    static QV_CatalogRootNode* LoadTemplateRoot(const PL_FileSpec& file);
+
+    static SmPtr<DB_SaveLog> s_saveLog;   // non-owning
+    static SmPtr<DB_ErrorLog> s_errorLog; // non-owning
+};

@@ -1,0 +1,335 @@
+#include "Service/Persistence/DB_SaveLog.h"
+
+#include "Service/Persistence/DB_Messages_p.h"
+#include "Service/UtilitiesSrv/PL_FileUtil.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+
+#include "Service/Persistence/UT_CacheablePtrInterface.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace {
+
+using Entry = DB_SaveLog::Entries::Entry;
+
+// Present at all, readable or not: a name in use must not be taken over.
+bool Exists(const PL_FileSpec& item)
+{
+    const std::string path = item.GetUTF8Path();
+    struct stat st;
+    return !path.empty() && lstat(path.c_str(), &st) == 0;
+}
+
+PL_FileSpec WithSuffix(const PL_FileSpec& path, const UT_String& suffix)
+{
+    return PL_FileSpec(path.GetFilePath() + suffix);
+}
+
+void TellCacheable(UT_CacheablePtrInterface* cacheable, const PL_FileSpec& path, bool temporary)
+{
+    if (cacheable)
+        cacheable->SetCacheFilePath(path.GetFilePath(), temporary);
+}
+
+UT_String RenameFailure(const PL_FileSpec& from, const PL_FileSpec& to)
+{
+    return UT_FormatMessage(DB_Messages::Translate("Unable to rename %1$S to %2$S.\n[E1019]"), from.GetName(),
+                            to.GetName());
+}
+
+DB_SaveLogFileOps g_plainOps;
+DB_SaveLogFileOps* g_ops = &g_plainOps;
+
+} // namespace
+
+int DB_SaveLogFileOps::Rename(const PL_FileSpec& item, const UT_String& newName)
+{
+    PL_FileSpec spec = item;
+    return spec.Rename(newName);
+}
+
+int DB_SaveLogFileOps::Copy(const PL_FileSpec& from, const PL_FileSpec& to)
+{
+    PL_FileSpec spec = from;
+    return spec.Copy(to, true);
+}
+
+int DB_SaveLogFileOps::Move(const PL_FileSpec& from, const PL_FileSpec& to)
+{
+    PL_FileSpec spec = from;
+    return spec.Move(to);
+}
+
+int DB_SaveLogFileOps::Delete(const PL_FileSpec& item)
+{
+    PL_FileSpec spec = item;
+    return spec.Delete();
+}
+
+bool DB_SaveLogFileOps::CanDelete(const PL_FileSpec& item)
+{
+    return CanDeleteFile(item, true);
+}
+
+DB_SaveLogFileOps* DB_SaveLogFileOps::Install(DB_SaveLogFileOps* ops)
+{
+    DB_SaveLogFileOps* previous = g_ops;
+    g_ops = ops ? ops : &g_plainOps;
+    return previous;
+}
+
+DB_SaveLogFileOps& DB_SaveLogFileOps::Current()
+{
+    return *g_ops;
+}
+
+Entry::Entry(std::int32_t type_, const PL_FileSpec& first_, const PL_FileSpec& second_,
+             UT_CacheablePtrInterface* cacheable_)
+    : type(type_), first(first_), second(second_), cacheable(cacheable_)
+{
+}
+
+PL_FileSpec Entry::GetUniqueFilename(const PL_FileSpec& path, const UT_String& extension)
+{
+    PL_FileSpec candidate = WithSuffix(path, UT_String(".") + extension);
+    // Names are only tested where a new entry could be made at all.
+    PL_FileSpec folder = path;
+    if (folder.Up() != 0 || folder.TestAccess(true) != 0)
+        return candidate;
+    for (int n = 1; n <= 10000 && Exists(candidate); ++n)
+        candidate = WithSuffix(path, UT_String(".") + UT_String(std::to_string(n).c_str()) + "." + extension);
+    return candidate;
+}
+
+bool Entry::CheckAccess(UT_String& message) const
+{
+    if (type == MoveCachedFileIn)
+        return true;
+    if (DB_SaveLogFileOps::Current().CanDelete(first))
+        return true;
+    message = UT_FormatMessage(DB_Messages::Translate("Unable to access file %1$S.\n[E1020]"), first.GetName());
+    return false;
+}
+
+bool Entry::Execute(Entry& reverse, UT_String& message) const
+{
+    DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
+    switch (type) {
+    case NewFile:
+    case RenameFile:
+    case Restore:
+    case ReNew: {
+        if (ops.Rename(first, second.GetName()) != 0) {
+            message = RenameFailure(first, second);
+            return false;
+        }
+        if (type == NewFile || type == ReNew)
+            reverse = Entry(WithdrawNew, second, first);
+        else if (type == RenameFile)
+            reverse = Entry(RenameFile, second, first);
+        else
+            reverse = Entry(DeleteAgain, second);
+        TellCacheable(cacheable, second, false);
+        return true;
+    }
+    case DeleteAgain:
+    case WithdrawNew:
+    case DeleteFile:
+    case DeleteFolder: {
+        if (type == DeleteFolder && !first.IsValid()) {
+            // The undo of a folder that could not be moved aside: nothing
+            // was done, so nothing is undone either.
+            reverse = Entry(DeleteFolder, PL_FileSpec());
+            return true;
+        }
+        const PL_FileSpec aside = GetUniqueFilename(first, type == WithdrawNew ? "new" : "deleted");
+        if (ops.Rename(first, aside.GetName()) != 0) {
+            if (type == DeleteFolder) {
+                // A folder that cannot go simply stays; the save goes on.
+                reverse = Entry(DeleteFolder, PL_FileSpec());
+                return true;
+            }
+            message = RenameFailure(first, aside);
+            return false;
+        }
+        reverse = type == WithdrawNew ? Entry(ReNew, aside, first) : Entry(Restore, aside, first);
+        TellCacheable(cacheable, aside, false);
+        return true;
+    }
+    case MoveCachedFileIn: {
+        if (Exists(second)) {
+            // The file is already in place: there is nothing to take back.
+            reverse = Entry(DeleteFolder, PL_FileSpec());
+        } else {
+            if (ops.Copy(first, second) != 0) {
+                message = RenameFailure(first, second);
+                return false;
+            }
+            reverse = Entry(MoveCachedFileOut, second, first, cacheable);
+        }
+        TellCacheable(cacheable, second, false);
+        return true;
+    }
+    case MoveCachedFileOut: {
+        if (ops.Move(first, second) != 0) {
+            message = RenameFailure(first, second);
+            return false;
+        }
+        reverse = Entry(MoveCachedFileIn, second, first, cacheable);
+        TellCacheable(cacheable, second, true);
+        return true;
+    }
+    default:
+        message = RenameFailure(first, second);
+        return false;
+    }
+}
+
+bool DB_SaveLog::Entries::Execute(Entries& reverse, UT_String& message, std::list<bool>* performed) const
+{
+    reverse.list.clear();
+    std::vector<bool> done(list.size(), false);
+    bool ok = true;
+    for (int pass = 0; pass < 2 && ok; ++pass) {
+        std::size_t index = 0;
+        for (const Entry& entry : list) {
+            const bool outOfCache = entry.type == Entry::MoveCachedFileOut;
+            if ((pass == 0) == outOfCache) {
+                Entry undo;
+                if (!entry.Execute(undo, message)) {
+                    ok = false;
+                    break;
+                }
+                reverse.list.push_front(undo);
+                done[index] = true;
+            }
+            ++index;
+        }
+    }
+    if (performed)
+        performed->assign(done.begin(), done.end());
+    return ok;
+}
+
+DB_SaveLog::~DB_SaveLog()
+{
+    if (!entries.list.empty())
+        Execute();
+}
+
+void DB_SaveLog::AddUnique(std::int32_t type, const PL_FileSpec& path)
+{
+    for (const Entry& entry : entries.list)
+        if (entry.type == type && entry.first == path && !entry.cacheable)
+            return;
+    entries.list.emplace_back(type, path);
+}
+
+const PL_FileSpec& DB_SaveLog::AddNewFileEntry(const PL_FileSpec& target)
+{
+    if (Exists(target))
+        AddDeleteFileEntry(target);
+    // A name already handed out in this journal is taken even while its
+    // file is not written yet.
+    auto taken = [this](const PL_FileSpec& name) {
+        for (const Entry& entry : entries.list)
+            if (entry.type == Entry::NewFile && entry.first == name)
+                return true;
+        return false;
+    };
+    PL_FileSpec temporary = Entry::GetUniqueFilename(target, "new");
+    for (int n = 1; n <= 10000 && taken(temporary); ++n) {
+        const PL_FileSpec candidate =
+            WithSuffix(target, UT_String(".") + UT_String(std::to_string(n).c_str()) + ".new");
+        if (!Exists(candidate))
+            temporary = candidate;
+    }
+    entries.list.emplace_back(Entry::NewFile, temporary, target);
+    return entries.list.back().first;
+}
+
+void DB_SaveLog::AddDeleteFileEntry(const PL_FileSpec& file)
+{
+    AddUnique(Entry::DeleteFile, file);
+}
+
+void DB_SaveLog::AddDeleteDirectoryEntry(const PL_FileSpec& folder)
+{
+    AddUnique(Entry::DeleteFolder, folder);
+}
+
+void DB_SaveLog::AddRenameFileEntry(const PL_FileSpec& source, const PL_FileSpec& target)
+{
+    if (Exists(target))
+        AddDeleteFileEntry(target);
+    entries.list.emplace_back(Entry::RenameFile, source, target);
+}
+
+void DB_SaveLog::AddMoveCachedFileEntry(const PL_FileSpec& from, const PL_FileSpec& to,
+                                        UT_CacheablePtrInterface* cacheable)
+{
+    entries.list.emplace_back(Entry::MoveCachedFileIn, from, to, cacheable);
+}
+
+void DB_SaveLog::AddDeleteCachedFileEntry(const PL_FileSpec& from, const PL_FileSpec& to)
+{
+    entries.list.emplace_back(Entry::MoveCachedFileOut, from, to);
+}
+
+void DB_SaveLog::Discard()
+{
+    for (const Entry& entry : entries.list)
+        if (entry.type == Entry::NewFile)
+            DB_SaveLogFileOps::Current().Delete(entry.first);
+}
+
+bool DB_SaveLog::Execute()
+{
+    message.clear();
+    bool ok = false;
+    bool checked = !aborted;
+    if (checked) {
+        for (const Entry& entry : entries.list) {
+            if (!entry.CheckAccess(message)) {
+                checked = false;
+                break;
+            }
+        }
+    }
+    if (!checked) {
+        Discard();
+    } else {
+        DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
+        Entries reverse;
+        std::list<bool> performed;
+        if (entries.Execute(reverse, message, &performed)) {
+            for (const Entry& undo : reverse.list)
+                if (undo.type == Entry::Restore)
+                    ops.Delete(undo.first);
+            ok = true;
+        } else {
+            Entries redo;
+            UT_String rollbackMessage;
+            if (reverse.Execute(redo, rollbackMessage)) {
+                for (const Entry& step : redo.list)
+                    if (step.type == Entry::Restore || step.type == Entry::ReNew)
+                        ops.Delete(step.first);
+                auto done = performed.begin();
+                for (const Entry& entry : entries.list) {
+                    if (entry.type == Entry::NewFile && !*done)
+                        ops.Delete(entry.first);
+                    ++done;
+                }
+            } else {
+                // The undo stopped half-way: every file stays where it is,
+                // so that no previous version or new content is lost.
+                message += UT_String("\n") + rollbackMessage;
+            }
+        }
+    }
+    entries.list.clear();
+    aborted = false;
+    return ok;
+}

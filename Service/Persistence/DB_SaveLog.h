@@ -1,0 +1,121 @@
+#pragma once
+
+// DB_SaveLog: makes a save all-or-nothing on the file system. While a save
+// runs nothing existing is overwritten: new content goes to temporary files
+// and every rename, deletion and move is only recorded. Execute then checks
+// that every recorded file may be touched, performs the entries and, on the
+// first failure, undoes what it had done. Files to delete are moved aside
+// first and only removed once everything succeeded.
+
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <cstdint>
+#include <list>
+
+class UT_CacheablePtrInterface;
+
+// The file operations the journal performs, in one place so that a test can
+// make any one of them fail. Results follow PL_FileSpec: 0 is success.
+class DB_SaveLogFileOps
+{
+public:
+    virtual ~DB_SaveLogFileOps() = default;
+    // Renames within the item's folder, replacing an item of that name.
+    virtual int Rename(const PL_FileSpec& item, const UT_String& newName);
+    virtual int Copy(const PL_FileSpec& from, const PL_FileSpec& to);
+    virtual int Move(const PL_FileSpec& from, const PL_FileSpec& to);
+    virtual int Delete(const PL_FileSpec& item);
+    // Whether the item (a folder with its content) may be deleted.
+    virtual bool CanDelete(const PL_FileSpec& item);
+
+    // The operations in use; never null. Installing null restores the
+    // plain file-system ones. Returns the previous ones.
+    static DB_SaveLogFileOps* Install(DB_SaveLogFileOps* ops);
+    static DB_SaveLogFileOps& Current();
+};
+
+class DB_SaveLog
+{
+public:
+    class Entries
+    {
+    public:
+        class Entry
+        {
+        public:
+            enum Type : std::int32_t {
+                NewFile = 1,
+                RenameFile = 3,
+                Restore = 4,
+                DeleteAgain = 5,
+                ReNew = 6,
+                WithdrawNew = 7,
+                DeleteFile = 8,
+                DeleteFolder = 9,
+                MoveCachedFileIn = 10,
+                MoveCachedFileOut = 11
+            };
+
+            Entry() = default;
+            Entry(std::int32_t type, const PL_FileSpec& first, const PL_FileSpec& second = PL_FileSpec(),
+                  UT_CacheablePtrInterface* cacheable = nullptr);
+
+            // "<path>.<extension>", or while that exists (and only when the
+            // folder may be written) "<path>.1.<extension>" up to 10000.
+            static PL_FileSpec GetUniqueFilename(const PL_FileSpec& path, const UT_String& extension);
+
+            // False with the [E1020] text when the first path may not be touched.
+            bool CheckAccess(UT_String& message) const;
+            // Performs the entry; on success fills `reverse` with the step
+            // that undoes it. False with the [E1019] text on failure.
+            bool Execute(Entry& reverse, UT_String& message) const;
+
+            std::int32_t type = 0;
+            PL_FileSpec first;
+            PL_FileSpec second;
+            UT_CacheablePtrInterface* cacheable = nullptr; // not owned
+        };
+
+        // Performs the moves out of the cache first, then the other entries
+        // in recorded order, and stops at the first failure. `reverse` gets
+        // the undo step of every success at its front, so it lists the undo
+        // steps in the order they must run. `performed` (when given)
+        // receives, per entry in list order, whether it was carried out.
+        bool Execute(Entries& reverse, UT_String& message, std::list<bool>* performed = nullptr) const;
+
+        std::list<Entry> list;
+    };
+
+    DB_SaveLog() = default;
+    // Carries out what is still recorded.
+    ~DB_SaveLog();
+    DB_SaveLog(const DB_SaveLog&) = delete;
+    DB_SaveLog& operator=(const DB_SaveLog&) = delete;
+
+    // Records a new file for `target` (and the deletion of the present one)
+    // and returns the temporary path the caller writes the content to. The
+    // reference stays valid until the journal is executed.
+    const PL_FileSpec& AddNewFileEntry(const PL_FileSpec& target);
+    void AddDeleteFileEntry(const PL_FileSpec& file);
+    void AddDeleteDirectoryEntry(const PL_FileSpec& folder);
+    void AddRenameFileEntry(const PL_FileSpec& source, const PL_FileSpec& target);
+    void AddMoveCachedFileEntry(const PL_FileSpec& from, const PL_FileSpec& to, UT_CacheablePtrInterface* cacheable);
+    void AddDeleteCachedFileEntry(const PL_FileSpec& from, const PL_FileSpec& to);
+
+    // Performs the journal; true on success. The journal is empty afterwards
+    // in every case, and `message` tells why it failed.
+    bool Execute();
+
+    bool IsEmpty() const { return entries.list.empty(); }
+
+    Entries entries;
+    UT_String message;
+    // Set when the content of the save could not be written: Execute then
+    // performs nothing and only removes the temporary files.
+    bool aborted = false;
+
+private:
+    void AddUnique(std::int32_t type, const PL_FileSpec& path);
+    void Discard();
+};

@@ -1,0 +1,368 @@
+#include "Service/Persistence/DB_SaveLog.h"
+
+#include "TestSupport/CvnTestTemp.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+using Entry = DB_SaveLog::Entries::Entry;
+
+// Every file and folder under a root with its content: two snapshots are
+// equal exactly when nothing was created, removed or changed.
+std::map<QString, QByteArray> Snapshot(const QString& root)
+{
+    std::map<QString, QByteArray> result;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            result[relative + "/"] = QByteArray();
+        } else {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            result[relative] = f.readAll();
+        }
+    }
+    return result;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+PL_FileSpec Spec(const QString& path)
+{
+    return PL_FileSpec(UT_String(path));
+}
+
+// Passes everything to the file system, records what was asked, and fails
+// the n-th perform operation (rename, copy or move) or any check or
+// deletion it is told to.
+struct ScriptedOps : DB_SaveLogFileOps
+{
+    int failAt = 0; // 1-based; 0 never
+    int count = 0;
+    bool failDeletes = false;
+    QString refuseAccessTo;
+    std::vector<std::string> calls;
+    DB_SaveLogFileOps* previous = DB_SaveLogFileOps::Install(this);
+    ~ScriptedOps() override { DB_SaveLogFileOps::Install(previous); }
+
+    bool Fails() { return ++count == failAt; }
+    int Rename(const PL_FileSpec& item, const UT_String& newName) override
+    {
+        calls.push_back("rename " + item.GetName().utf8() + " " + newName.utf8());
+        return Fails() ? EIO : DB_SaveLogFileOps::Rename(item, newName);
+    }
+    int Copy(const PL_FileSpec& from, const PL_FileSpec& to) override
+    {
+        calls.push_back("copy " + from.GetName().utf8() + " " + to.GetName().utf8());
+        return Fails() ? EIO : DB_SaveLogFileOps::Copy(from, to);
+    }
+    int Move(const PL_FileSpec& from, const PL_FileSpec& to) override
+    {
+        calls.push_back("move " + from.GetName().utf8() + " " + to.GetName().utf8());
+        return Fails() ? EIO : DB_SaveLogFileOps::Move(from, to);
+    }
+    int Delete(const PL_FileSpec& item) override
+    {
+        calls.push_back("delete " + item.GetName().utf8());
+        return failDeletes ? EIO : DB_SaveLogFileOps::Delete(item);
+    }
+    bool CanDelete(const PL_FileSpec& item) override
+    {
+        if (!refuseAccessTo.isEmpty() && item.GetFilePath().ToQString() == refuseAccessTo)
+            return false;
+        return DB_SaveLogFileOps::CanDelete(item);
+    }
+};
+
+class SaveLogTest : public ::testing::Test
+{
+protected:
+    CvnTestTemp temp;
+    QString dir = temp.file("project");
+
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(dir)); }
+    QString At(const QString& name) const { return dir + "/" + name; }
+
+    // A save of three files over a folder holding the last saved project:
+    // X is replaced, Y is new and Z is deleted.
+    void RecordThreeFileSave(DB_SaveLog& log)
+    {
+        Write(log.AddNewFileEntry(Spec(At("X"))).GetFilePath().ToQString(), "new X");
+        Write(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "new Y");
+        log.AddDeleteFileEntry(Spec(At("Z")));
+    }
+    void WriteLastSaved()
+    {
+        Write(At("X"), "old X");
+        Write(At("Z"), "old Z");
+    }
+};
+
+} // namespace
+
+TEST_F(SaveLogTest, saving_over_a_file_moves_it_aside_renames_the_new_one_and_removes_the_old)
+{
+    Write(At("X"), "old");
+    ScriptedOps ops;
+    DB_SaveLog log;
+    const PL_FileSpec& temporary = log.AddNewFileEntry(Spec(At("X")));
+    EXPECT_EQ(temporary.GetFilePath().ToQString(), At("X.new"));
+    ASSERT_EQ(log.entries.list.size(), 2u);
+    EXPECT_EQ(log.entries.list.front().type, Entry::DeleteFile);
+    EXPECT_EQ(log.entries.list.back().type, Entry::NewFile);
+    EXPECT_EQ(log.entries.list.back().second.GetFilePath().ToQString(), At("X"));
+    Write(temporary.GetFilePath().ToQString(), "new");
+
+    EXPECT_TRUE(log.Execute());
+    EXPECT_TRUE(log.message.empty());
+    EXPECT_TRUE(log.IsEmpty());
+    EXPECT_EQ(ops.calls, (std::vector<std::string>{"rename X X.deleted", "rename X.new X", "delete X.deleted"}));
+    EXPECT_EQ(Snapshot(dir), (std::map<QString, QByteArray>{{"X", "new"}}));
+}
+
+TEST_F(SaveLogTest, temporary_names_skip_the_names_already_in_use)
+{
+    Write(At("X.new"), "");
+    EXPECT_EQ(Entry::GetUniqueFilename(Spec(At("X")), "new").GetFilePath().ToQString(), At("X.1.new"));
+    Write(At("X.1.new"), "");
+    EXPECT_EQ(Entry::GetUniqueFilename(Spec(At("X")), "new").GetFilePath().ToQString(), At("X.2.new"));
+    EXPECT_EQ(Entry::GetUniqueFilename(Spec(At("Y")), "deleted").GetFilePath().ToQString(), At("Y.deleted"));
+
+    DB_SaveLog log;
+    log.aborted = true;
+    EXPECT_EQ(log.AddNewFileEntry(Spec(At("X"))).GetFilePath().ToQString(), At("X.2.new"));
+    // Handed out once already, even though nothing was written to it yet.
+    EXPECT_EQ(log.AddNewFileEntry(Spec(At("X"))).GetFilePath().ToQString(), At("X.3.new"));
+}
+
+TEST_F(SaveLogTest, a_deletion_is_recorded_once)
+{
+    DB_SaveLog log;
+    log.AddDeleteFileEntry(Spec(At("A")));
+    log.AddDeleteFileEntry(Spec(At("A")));
+    log.AddDeleteDirectoryEntry(Spec(At("F")));
+    log.AddDeleteDirectoryEntry(Spec(At("F")));
+    log.AddDeleteDirectoryEntry(Spec(At("A")));
+    EXPECT_EQ(log.entries.list.size(), 3u);
+    log.entries.list.clear();
+}
+
+TEST_F(SaveLogTest, a_fault_at_any_operation_leaves_the_last_saved_project_and_the_next_save_succeeds)
+{
+    WriteLastSaved();
+    const auto lastSaved = Snapshot(dir);
+    // Four operations: X aside, X.new and Y.new into place, Z aside; the
+    // removal of what was set aside comes after and cannot fail the save.
+    for (int failAt = 1; failAt <= 4; ++failAt) {
+        SCOPED_TRACE(failAt);
+        {
+            ScriptedOps ops;
+            ops.failAt = failAt;
+            DB_SaveLog log;
+            RecordThreeFileSave(log);
+            EXPECT_FALSE(log.Execute());
+            EXPECT_TRUE(log.message.ToQString().endsWith("[E1019]")) << log.message.utf8();
+            EXPECT_TRUE(log.IsEmpty());
+        }
+        EXPECT_EQ(Snapshot(dir), lastSaved);
+    }
+    DB_SaveLog log;
+    RecordThreeFileSave(log);
+    EXPECT_TRUE(log.Execute());
+    EXPECT_EQ(Snapshot(dir), (std::map<QString, QByteArray>{{"X", "new X"}, {"Y", "new Y"}}));
+}
+
+TEST_F(SaveLogTest, a_failure_of_the_third_of_three_entries_restores_the_folder)
+{
+    Write(At("A"), "a");
+    Write(At("B"), "b");
+    const auto before = Snapshot(dir);
+    ScriptedOps ops;
+    ops.failAt = 3;
+    DB_SaveLog log;
+    log.AddDeleteFileEntry(Spec(At("A")));
+    log.AddRenameFileEntry(Spec(At("B")), Spec(At("C")));
+    Write(log.AddNewFileEntry(Spec(At("D"))).GetFilePath().ToQString(), "d");
+    EXPECT_FALSE(log.Execute());
+    EXPECT_EQ(log.message, UT_String("Unable to rename D.new to D.\n[E1019]"));
+    EXPECT_EQ(Snapshot(dir), before);
+}
+
+TEST_F(SaveLogTest, a_file_that_may_not_be_touched_stops_the_save_before_anything_changes)
+{
+    WriteLastSaved();
+    const auto lastSaved = Snapshot(dir);
+    ScriptedOps ops;
+    ops.refuseAccessTo = At("Z");
+    DB_SaveLog log;
+    RecordThreeFileSave(log);
+    EXPECT_FALSE(log.Execute());
+    EXPECT_EQ(log.message, UT_String("Unable to access file Z.\n[E1020]"));
+    EXPECT_EQ(ops.count, 0);
+    EXPECT_EQ(Snapshot(dir), lastSaved);
+}
+
+TEST_F(SaveLogTest, an_aborted_journal_only_removes_its_temporary_files)
+{
+    WriteLastSaved();
+    const auto lastSaved = Snapshot(dir);
+    DB_SaveLog log;
+    RecordThreeFileSave(log);
+    log.aborted = true;
+    EXPECT_FALSE(log.Execute());
+    EXPECT_TRUE(log.message.empty());
+    EXPECT_FALSE(log.aborted);
+    EXPECT_EQ(Snapshot(dir), lastSaved);
+}
+
+TEST_F(SaveLogTest, destroying_a_journal_with_entries_performs_them)
+{
+    WriteLastSaved();
+    {
+        DB_SaveLog log;
+        RecordThreeFileSave(log);
+    }
+    EXPECT_EQ(Snapshot(dir), (std::map<QString, QByteArray>{{"X", "new X"}, {"Y", "new Y"}}));
+}
+
+TEST_F(SaveLogTest, moves_out_of_the_cache_run_before_every_other_entry)
+{
+    const QString cache = temp.file("cache");
+    ASSERT_TRUE(QDir().mkpath(cache));
+    Write(At("A"), "a");
+    Write(At("C"), "c");
+    ScriptedOps ops;
+    DB_SaveLog log;
+    log.AddRenameFileEntry(Spec(At("A")), Spec(At("B")));
+    log.AddDeleteCachedFileEntry(Spec(At("C")), Spec(cache + "/C"));
+    log.AddDeleteFileEntry(Spec(At("B2")));
+    log.entries.list.back().first = Spec(At("A2"));
+    Write(At("A2"), "a2");
+    log.AddDeleteCachedFileEntry(Spec(At("A2x")), Spec(cache + "/A2x"));
+    Write(At("A2x"), "x");
+    EXPECT_TRUE(log.Execute()) << log.message.utf8();
+    ASSERT_GE(ops.calls.size(), 4u);
+    EXPECT_EQ(ops.calls[0], "move C C");
+    EXPECT_EQ(ops.calls[1], "move A2x A2x");
+    EXPECT_EQ(ops.calls[2], "rename A B");
+    EXPECT_EQ(ops.calls[3], "rename A2 A2.deleted");
+    EXPECT_EQ(Snapshot(dir), (std::map<QString, QByteArray>{{"B", "a"}}));
+    EXPECT_EQ(Snapshot(cache), (std::map<QString, QByteArray>{{"A2x", "x"}, {"C", "c"}}));
+}
+
+TEST_F(SaveLogTest, renaming_onto_an_existing_file_sets_the_old_one_aside_first)
+{
+    Write(At("S"), "source");
+    Write(At("T"), "old target");
+    ScriptedOps ops;
+    DB_SaveLog log;
+    log.AddRenameFileEntry(Spec(At("S")), Spec(At("T")));
+    ASSERT_EQ(log.entries.list.size(), 2u);
+    EXPECT_EQ(log.entries.list.front().type, Entry::DeleteFile);
+    EXPECT_EQ(log.entries.list.back().type, Entry::RenameFile);
+    EXPECT_TRUE(log.Execute());
+    EXPECT_EQ(ops.calls, (std::vector<std::string>{"rename T T.deleted", "rename S T", "delete T.deleted"}));
+    EXPECT_EQ(Snapshot(dir), (std::map<QString, QByteArray>{{"T", "source"}}));
+}
+
+TEST_F(SaveLogTest, a_folder_that_cannot_be_moved_aside_stays_and_survives_a_later_rollback)
+{
+    ASSERT_TRUE(QDir().mkpath(At("Scene-001")));
+    Write(At("Scene-001/d.qvd"), "drawing");
+    Write(At("X"), "old X");
+    const auto before = Snapshot(dir);
+    ScriptedOps ops;
+    ops.failAt = 1; // the folder's move aside
+    {
+        DB_SaveLog log;
+        log.AddDeleteDirectoryEntry(Spec(At("Scene-001")));
+        Write(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "y");
+        EXPECT_TRUE(log.Execute());
+    }
+    EXPECT_TRUE(QFile::exists(At("Scene-001/d.qvd")));
+    QFile::remove(At("Y"));
+
+    ops.count = 0;
+    ops.failAt = 2; // the folder goes aside, then the new file fails
+    {
+        DB_SaveLog log;
+        log.AddDeleteDirectoryEntry(Spec(At("Scene-001")));
+        Write(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "y");
+        EXPECT_FALSE(log.Execute());
+    }
+    EXPECT_EQ(Snapshot(dir), before);
+}
+
+TEST_F(SaveLogTest, a_cached_file_is_copied_into_place_only_when_missing_and_a_rollback_keeps_one_already_there)
+{
+    const QString cache = temp.file("cache");
+    ASSERT_TRUE(QDir().mkpath(cache));
+    Write(cache + "/bitmap", "cached");
+    Write(At("present"), "saved earlier");
+    const auto before = Snapshot(dir);
+    ScriptedOps ops;
+    ops.failAt = 2; // the copy of the missing one goes; the new file fails
+    DB_SaveLog log;
+    log.AddMoveCachedFileEntry(Spec(cache + "/bitmap"), Spec(At("present")), nullptr);
+    log.AddMoveCachedFileEntry(Spec(cache + "/bitmap"), Spec(At("missing")), nullptr);
+    Write(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "y");
+    EXPECT_FALSE(log.Execute());
+    EXPECT_EQ(Snapshot(dir), before);
+    EXPECT_TRUE(QFile::exists(cache + "/bitmap"));
+
+    ops.failAt = 0;
+    log.AddMoveCachedFileEntry(Spec(cache + "/bitmap"), Spec(At("present")), nullptr);
+    log.AddMoveCachedFileEntry(Spec(cache + "/bitmap"), Spec(At("missing")), nullptr);
+    EXPECT_TRUE(log.Execute());
+    EXPECT_EQ(Snapshot(dir),
+              (std::map<QString, QByteArray>{{"missing", "cached"}, {"present", "saved earlier"}}));
+}
+
+TEST_F(SaveLogTest, a_rollback_that_fails_too_removes_nothing_and_reports_both_failures)
+{
+    WriteLastSaved();
+    ScriptedOps ops;
+    // X aside, X.new and Y.new into place, Z aside fails (4); the first
+    // undo step, withdrawing the new Y, fails as well (5).
+    struct FailTwice : DB_SaveLogFileOps
+    {
+        int count = 0;
+        int Rename(const PL_FileSpec& item, const UT_String& newName) override
+        {
+            ++count;
+            if (count == 4 || count == 5)
+                return EIO;
+            return DB_SaveLogFileOps::Rename(item, newName);
+        }
+    } twice;
+    DB_SaveLog log;
+    RecordThreeFileSave(log);
+    DB_SaveLogFileOps* outer = DB_SaveLogFileOps::Install(&twice);
+    EXPECT_FALSE(log.Execute());
+    DB_SaveLogFileOps::Install(outer);
+    EXPECT_TRUE(log.message.ToQString().startsWith("Unable to rename Z to Z.deleted.")) << log.message.utf8();
+    EXPECT_EQ(log.message.ToQString().count("[E1019]"), 2);
+    // Every version is still somewhere: the old ones set aside, the new
+    // ones written.
+    const auto now = Snapshot(dir);
+    EXPECT_EQ(now.at("X"), "new X");
+    EXPECT_EQ(now.at("X.deleted"), "old X");
+    EXPECT_EQ(now.at("Y"), "new Y");
+    EXPECT_EQ(now.at("Z"), "old Z");
+}

@@ -1,0 +1,1 @@
+cvn_benchmark(skins ${CMAKE_CURRENT_LIST_DIR}/SkinsBench.cpp DEPS cvn_utilities)
