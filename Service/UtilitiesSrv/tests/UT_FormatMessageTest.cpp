@@ -93,6 +93,10 @@ TEST(UT_FormatMessage, texts_take_widths_precisions_and_every_string_kind)
         {"long results", UT_FormatMessage("%300d", 1), UT_String(std::u16string(299, u' ') + u"1")},
         {"utf-16 format", UT_FormatMessage(u"%S\u00e9%d", UT_String("a"), 2), UT_String(u"a\u00e92")},
         {"UT_String format", UT_FormatMessage(UT_String("<%S>"), UT_String("z")), "<z>"},
+        {"unit data of a UT_String as format and argument",
+         UT_FormatMessage(reinterpret_cast<const unsigned short*>(UT_String("[%S]").c_str()),
+                          reinterpret_cast<const unsigned short*>(UT_String("u").c_str())),
+         "[u]"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.result, r.expected) << r.name;

@@ -1,0 +1,1 @@
+cvn_benchmark(texts ${CMAKE_CURRENT_LIST_DIR}/TextsBench.cpp DEPS cvn_utilities)
