@@ -4,7 +4,7 @@
 // The path is absolute, starts with '/' and never ends with '/'; an empty
 // path means "no file". File operations answer 0 on success, the system
 // error number when the operating system fails, and -1 when the request
-// breaks a rule of the specification (a bad name, an empty specification,
+// breaks a rule of the file specification (a bad name, an empty specification,
 // a folder that does not exist).
 
 #include "Service/UtilitiesSrv/UT_String.h"

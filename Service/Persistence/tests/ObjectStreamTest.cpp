@@ -3,6 +3,7 @@
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_CopyObject.h"
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/UtilitiesSrv/UT_SharedPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -412,4 +413,26 @@ TEST(CTypeInfoRepository, ignores_a_second_registration_of_an_id)
     Reader r({0x84, 0x03, 0, 0, 0, 0, 0, 0, 0, 0});
     std::unique_ptr<CPersistentObjBase> made(r.store.LoadDynamic());
     EXPECT_NE(dynamic_cast<TestPoint*>(made.get()), nullptr);
+}
+
+TEST(CPersistentStore, writes_an_identifier_as_one_signed_64_bit_integer)
+{
+    const Bytes bytes = Written([](CPersistentStore& s) { s << UT_Id(-1) << UT_Id::FromInt64(0x0102030405060708ll); });
+    EXPECT_EQ(bytes, (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 8, 7, 6, 5, 4, 3, 2, 1}));
+    Reader r(bytes);
+    UT_Id a, b;
+    r.store >> a >> b;
+    EXPECT_EQ(a, UT_Id(-1));
+    EXPECT_EQ(b.GetValue(), 0x0102030405060708ll);
+}
+
+TEST(DB_MemFile, is_shared_by_reference_count)
+{
+    auto* mem = new DB_MemFile;
+    EXPECT_EQ(mem->GetRefCount(), 0);
+    {
+        UT_SharedPtr<DB_MemFile> first(mem);
+        UT_SharedPtr<DB_MemFile> second = first;
+        EXPECT_EQ(mem->GetRefCount(), 2);
+    }
 }

@@ -240,7 +240,7 @@ TEST(PL_FileSpec, rename_stays_in_the_folder_and_refuses_bad_names)
     EXPECT_EQ(f.Rename(UT_String("")), -1);
     EXPECT_EQ(f.Rename(UT_String(std::string(256, 'n'))), -1);
     EXPECT_EQ(f.Rename(UT_String("taken")), 0);
-    EXPECT_EQ(f.GetFilePath(), UT_String(tmp.file("old"))) << "the specification keeps its path";
+    EXPECT_EQ(f.GetFilePath(), UT_String(tmp.file("old"))) << "the file specification keeps its path";
     EXPECT_EQ(ReadAll(tmp.file("taken").toStdString()), "data");
     EXPECT_FALSE(f.IsFile());
 

@@ -326,6 +326,24 @@ TEST(UT_FileDownload, a_dropped_connection_removes_the_partly_written_file)
     EXPECT_TRUE(filesIn(temp.path()).isEmpty());
 }
 
+TEST(UT_FileDownload, downloads_into_the_same_file_write_under_distinct_temporary_names)
+{
+    TestHttpServer server;
+    UT_FileDownload service;
+    Outcomes out(service);
+    CvnTestTemp temp;
+    const QString target = temp.file("update.pkg");
+
+    const int first = service.downloadUrl(server.url("/hold"), target);
+    const int second = service.downloadUrl(server.url("/hold"), target);
+    ASSERT_TRUE(waitUntil([&] { return filesIn(temp.path()).size() == 2; }));
+    for (const QString& name : filesIn(temp.path()))
+        EXPECT_TRUE(name.startsWith("update.pkg.") && name.endsWith(".part")) << name.toStdString();
+    server.dropHeld();
+    ASSERT_TRUE(waitUntil([&] { return out.hasFinished(first) && out.hasFinished(second); }));
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+}
+
 TEST(UT_FileDownload, a_target_that_cannot_be_written_ends_as_failed)
 {
     TestHttpServer server;
