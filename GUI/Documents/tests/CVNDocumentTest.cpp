@@ -5,6 +5,7 @@
 #include "GUI/Windows/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_File.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_SaveLog.h"
@@ -18,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
 #include <deque>
 #include <map>
@@ -479,4 +482,50 @@ TEST_F(CVNDocumentTest, yes_to_the_close_question_of_a_project_without_folder_go
     boxes.answers = {1};
     EXPECT_TRUE(doc.CanCloseDocument(false));
     EXPECT_TRUE(QFile::exists(temp.file("New.qvpd/New.qvp")));
+}
+
+TEST_F(CVNDocumentTest, a_consumer_package_opens_its_newest_project_which_is_saved_through_save_as_with_a_notice)
+{
+    // Two project files in the package, the second older.
+    CAnimationSetObj set;
+    set.Set_AnimationSet_Name(UT_String("Cat"));
+    set.AddDopeSheet(UT_String("Scene-1"));
+    const QString staging = temp.file("staging");
+    ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(Spec(staging), &set));
+    ASSERT_TRUE(QFile::rename(staging + "/Cat.qvp", staging + "/Cat.wdp"));
+    ASSERT_TRUE(QFile::copy(staging + "/Cat.wdp", staging + "/Cat-old.WDP"));
+    QFile old(staging + "/Cat-old.WDP");
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    old.close();
+    QProcess zip;
+    zip.setWorkingDirectory(staging);
+    zip.start("zip", {"-q", "-X", temp.file("Cat.wdp"), "Cat.wdp", "Cat-old.WDP"});
+    ASSERT_TRUE(zip.waitForFinished(5000));
+    ASSERT_EQ(zip.exitCode(), 0);
+
+    CVNDocument doc(nullptr);
+    doc.InitDocument(Spec(temp.file("Cat.wdp")), false);
+    EXPECT_TRUE(doc.IsFromConsumerPackage());
+    EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Cat"));
+    EXPECT_FALSE(doc.GetProjectFolder().IsValid());
+    EXPECT_EQ(doc.GetAnimationSet()->GetDefaultColorCount(), 1);
+    const QDir unpacked(doc.GetAnimationSet()->GetRootDirectory().GetFilePath().ToQString());
+    EXPECT_EQ(unpacked.entryList(QDir::Files, QDir::Name), QStringList{"Cat.qvp"});
+    EXPECT_FALSE(doc.IsDocumentDirty());
+
+    QV_TemplateMgr::GetInstance()->SetModified(true, true);
+    saveAsAnswers.push_back(Spec(temp.file("Cat")));
+    EXPECT_TRUE(doc.save());
+    ASSERT_GE(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("Saving the project will convert the animation to version 8.0 of "
+                                             "Celvane.\nThe original file will remain unchanged."));
+    EXPECT_TRUE(QFile::exists(temp.file("Cat.qvpd/Cat.qvp")));
+    EXPECT_FALSE(doc.IsFromConsumerPackage());
+
+    boxes.shown.clear();
+    Modify(doc);
+    EXPECT_TRUE(doc.save());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(QFile::exists(temp.file("Cat.wdp")));
 }
