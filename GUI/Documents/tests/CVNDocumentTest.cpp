@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
+#include <QMetaMethod>
 #include <QProcess>
 
 #include <deque>
@@ -528,4 +529,51 @@ TEST_F(CVNDocumentTest, a_consumer_package_opens_its_newest_project_which_is_sav
     EXPECT_TRUE(doc.save());
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(QFile::exists(temp.file("Cat.wdp")));
+}
+
+TEST_F(CVNDocumentTest, registers_its_command_slots_in_order)
+{
+    const QMetaObject& meta = CVNDocument::staticMetaObject;
+    EXPECT_STREQ(meta.className(), "CVNDocument");
+    QStringList names;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        names << QString::fromLatin1(meta.method(i).methodSignature());
+    EXPECT_EQ(names, (QStringList{"save()", "updateSave(GUT_CmdUI*)", "saveAs()", "undo()", "updateUndo(GUT_CmdUI*)",
+                                  "redo()", "updateRedo(GUT_CmdUI*)"}))
+        << names.join(' ').toStdString();
+}
+
+TEST_F(CVNDocumentTest, the_global_libraries_are_saved_again_only_after_a_change)
+{
+    CVNDocument doc(nullptr);
+    SavedWalk(doc);
+    const QString global = temp.file("global/Global.qvx");
+    QV_TemplateMgr::GetInstance()->SetModified(false, true);
+    EXPECT_TRUE(doc.DoFileSave(true, false, false));
+    ASSERT_TRUE(QFile::exists(global));
+    QFile::remove(global);
+
+    // Nothing changed and no command recorded: nothing is written.
+    EXPECT_TRUE(doc.DoFileSave(true, false, false));
+    EXPECT_FALSE(QFile::exists(global));
+    // One command since the libraries were saved is enough.
+    Modify(doc);
+    QV_TemplateMgr::GetInstance()->SetModified(false, true);
+    EXPECT_TRUE(doc.DoFileSave(true, false, false));
+    EXPECT_TRUE(QFile::exists(global));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(CVNDocumentTest, save_as_onto_the_current_package_saves_in_place_after_the_overwrite_question)
+{
+    CVNDocument doc(nullptr);
+    const QString walk = SavedWalk(doc);
+    saveAsAnswers.push_back(Spec(walk));
+    boxes.answers = {1};
+    EXPECT_TRUE(doc.saveAs());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eWarning);
+    EXPECT_EQ(doc.GetProjectFolder(), Spec(walk));
+    EXPECT_TRUE(QFile::exists(walk + "/Walk.qvp"));
+    EXPECT_TRUE(QFile::exists(walk + "/Templates/Local.qvx"));
 }
