@@ -1,6 +1,7 @@
 // Bitmap tracing and Bezier fitting on generated, deterministic input:
 // - a 2048 x 2048 one-bit ink map (overlapping brush blobs and strokes),
 //   traced by GR_Bitmap2Vector and, beside it, by potrace;
+// - a 200 x 200 brush area inside that map with a shared work map;
 // - a 1920 x 1080 colour image of 40 colour cells, traced by GR_Bitmap2Vector;
 // - a 5,000-point freehand stroke fitted at tolerances 1 and 5.
 // Each run reports the number of Bezier segments produced ("segments"); the
@@ -184,6 +185,31 @@ void BM_TraceInkMap(benchmark::State& state)
     state.counters["segments"] = double(segments);
 }
 BENCHMARK(BM_TraceInkMap)->ArgName("fit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The brush tool's case: one new stroke's area of 200 x 200 pixels traced
+// inside the shared 2048 x 2048 work map.
+void BM_TraceBrushArea(benchmark::State& state)
+{
+    Palette palette(1);
+    BM_PixelMap<BM_Pixel1> const original = InkMap();
+    BM_PixelMap<BM_Pixel2> work(kInkSize, kInkSize);
+    UT_Rect const area(900, 900, 1099, 1099);
+    int64_t segments = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        BM_PixelMap<BM_Pixel1> map = original;
+        std::vector<GR_StrokeData*> strokes;
+        state.ResumeTiming();
+        GR_Bitmap2Vector<BM_Pixel1>(map, work, area).Vectorize(strokes, palette.list, false);
+        segments = PolylineSegments(strokes);
+        state.PauseTiming();
+        Release(strokes);
+        state.ResumeTiming();
+    }
+    state.counters["segments"] = double(segments);
+}
+BENCHMARK(BM_TraceBrushArea)->Unit(benchmark::kMillisecond);
 
 void BM_TraceColourImage(benchmark::State& state)
 {

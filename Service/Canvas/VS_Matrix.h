@@ -1,24 +1,15 @@
 #pragma once
 
-// Canvas value types: 3-D float vector, 4x4 float matrix in the row-vector
-// convention, 32-bit RGBA colour and process-wide unique ids.
+// 4x4 float matrix of the canvas layer, row-vector convention.
 //
 // A point (x, y, z) maps to ((m0*x + m4*y + m8*z + m12)/w, (m1*x + m5*y +
 // m9*z + m13)/w, (m2*x + m6*y + m10*z + m14)/w), w = m3*x + m7*y + m11*z + m15.
 // A product A * B applies A first, then B.
 
+#include "Service/Canvas/VS_Vector.h"
+
 #include <cstdint>
 
-class GR_BezierPath2d;
-class GR_Vector2d;
-struct UT_Point;
-
-struct VS_Vector
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
 
 class VS_Matrix
 {
@@ -52,11 +43,3 @@ public:
     VS_Matrix& Translate(const VS_Vector& v);
     VS_Matrix& Scale(float sx, float sy, float sz);
 };
-
-// A path with every point mapped through the canvas matrix; index form, same
-// knots.
-GR_BezierPath2d operator*(const GR_BezierPath2d& path, const VS_Matrix& m);
-// The image of a model vector taken as the point (x, y, 0), in doubles.
-GR_Vector2d operator*(const VS_Matrix& m, const GR_Vector2d& v);
-// The image of a device point, in doubles.
-GR_Vector2d operator*(const VS_Matrix& m, const UT_Point& p);

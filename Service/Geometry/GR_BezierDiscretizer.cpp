@@ -2,6 +2,7 @@
 
 #include "Service/Geometry/GR_BezierPath2d.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -169,7 +170,7 @@ bool GR_BezierDiscretizer::GetNextPoint(GR_Point2d& p)
 }
 
 GR_BezierPathDiscretizer::GR_BezierPathDiscretizer(double scale, double flat, double midpoint, double split)
-    : m_discretizer(scale, std::vector<double>{flat, midpoint, split}.data())
+    : m_discretizer(scale, std::array<double, 3>{flat, midpoint, split}.data())
 {
 }
 

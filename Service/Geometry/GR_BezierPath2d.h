@@ -133,8 +133,7 @@ public:
     bool InsertPoints(std::vector<double>& parameters);
     void Straighten();
 
-    // Transforms. The VS_Matrix product lives beside VS_Matrix in the canvas
-    // layer and goes through Transformed.
+    // Transforms. The product with the canvas matrix is in GR_CanvasTransforms.h.
     GR_BezierPath2d operator*(const GR_Matrix2x3& m) const;
     GR_BezierPath2d& operator*=(const GR_Matrix2x3& m);
     // Index-form copy with every point mapped and the same knots.

@@ -120,8 +120,10 @@ typename GR_Bitmap2Vector<Pixel>::Bounds GR_Bitmap2Vector<Pixel>::TracedArea() c
     a.top = std::max(a.top, 0);
     a.right = std::max(a.right, 0);
     a.bottom = std::max(a.bottom, 0);
-    return {std::max(a.left - 2, 0), std::max(a.top - 2, 0), std::min(a.right + 2, w - 1),
-            std::min(a.bottom + 2, h - 1)};
+    // An area reaching past the map is cut to it, so no frame pixel is
+    // written outside; one entirely outside leaves an empty range.
+    return {std::min(std::max(a.left - 2, 0), w - 1), std::min(std::max(a.top - 2, 0), h - 1),
+            std::min(a.right + 2, w - 1), std::min(a.bottom + 2, h - 1)};
 }
 
 template <class Pixel>
@@ -133,6 +135,8 @@ void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColor
     if (w <= 0 || h <= 0)
         return;
     Bounds b = TracedArea();
+    if (b.x1 < b.x0 || b.y1 < b.y0)
+        return;
 
     if (m_work->GetWidth() == m_source.GetWidth() && m_work->GetHeight() == m_source.GetHeight())
     {

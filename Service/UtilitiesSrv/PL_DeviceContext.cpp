@@ -212,7 +212,9 @@ void PL_DeviceContext::FrameRect(UT_Rect const& rect) const
     if (!m_painter)
         return;
     UT_Rect r = Placed(rect);
-    m_painter->drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
+    // A one-pixel outline of a w-wide QRect covers w + 1 columns; this one
+    // stays on the inclusive right and bottom edges.
+    m_painter->drawRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
 }
 
 void PL_DeviceContext::FillRect(UT_Rect const& rect) const

@@ -2,37 +2,28 @@
 
 #include "Platform/Input/PLI_Keyboard.h"
 
-#if __has_include("Service/UtilitiesSrv/UT_ConfigCore.h")
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
-#define CVN_HAVE_CONFIG_CORE 1
-#endif
 
 namespace {
 
+using Config = UT_Config<UT_ConfigCore>;
+
 // Configuration entries that switch temporary tools and keys.
-enum : int {
-    kPickerOverrideEntry = 5,
-    kNavigationLockedEntry = 7,
-    kRotationEntry = 8,
-    kDragDropSpecialKeyEntry = 9,
-};
+constexpr auto kPickerOverrideEntry = UT_ConfigCore::eColorPickerOverrideKey;
+constexpr auto kNavigationLockedEntry = UT_ConfigCore::eCanvasNavigationLocked;
+constexpr auto kRotationEntry = UT_ConfigCore::eCanvasRotation;
+constexpr auto kDragDropSpecialKeyEntry = UT_ConfigCore::eDragDropSpecialKey;
 
 // The entry exists and is false.
-bool ConfigFalse(int entry)
+bool ConfigFalse(UT_ConfigCore::BoolConfig_t entry)
 {
-#ifdef CVN_HAVE_CONFIG_CORE
-    const auto key = UT_ConfigCore::BoolConfig_t(entry);
-    return UT_Config<UT_ConfigCore>::HasBool(key) && !UT_Config<UT_ConfigCore>::GetBool(key, true);
-#else
-    (void)entry;
-    return false;
-#endif
+    return Config::HasBool(entry) && !Config::GetBool(entry, true);
 }
 
 // The entry is true or does not exist.
-bool ConfigTrueOrAbsent(int entry)
+bool ConfigTrueOrAbsent(UT_ConfigCore::BoolConfig_t entry)
 {
-    return !ConfigFalse(entry);
+    return Config::GetBool(entry, true);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Service/UtilitiesSrv/UT_ColorSpace.h"
 
+#include "Service/Color/CM_Rgba.h"
+
 #include <algorithm>
 
 namespace {
@@ -117,4 +119,13 @@ void ExtractTwoGrayIntensity(unsigned long colour, unsigned long& first, unsigne
     }
     HSVtoRGB(HSV{0, 0, a}, first);
     HSVtoRGB(HSV{0, 0, b}, second);
+}
+
+void BlendColor(const unsigned long& colour, const CM_Rgba& over, unsigned long& result)
+{
+    const unsigned alpha = over.Alpha();
+    auto mix = [alpha](unsigned long base, unsigned char top) {
+        return ((base & 0xFF) * (255 - alpha)) / 255 + (unsigned long)(top) * alpha / 255;
+    };
+    result = mix(colour, over.Red()) | (mix(colour >> 8, over.Green()) << 8) | (mix(colour >> 16, over.Blue()) << 16);
 }

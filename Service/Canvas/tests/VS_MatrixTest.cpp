@@ -1,7 +1,7 @@
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Canvas/VS_RGBA.h"
 #include "Service/Canvas/VS_UniqueID.h"
-#include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_CanvasTransforms.h"
 #include "Service/UtilitiesSrv/UT_Point.h"
 
 #include <gtest/gtest.h>

@@ -240,3 +240,18 @@ TEST(GR_Bezier2d, evaluation_is_reentrant_across_threads)
     t2.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+TEST(GR_Bezier2d, closest_point_agrees_with_dense_sampling)
+{
+    const GR_Bezier2d b(P(-5, 7), P(300, -400), P(90, 800), P(620, 30));
+    for (const P& p : {P(0, 0), P(200, 200), P(700, 100), P(300, -300), P(150, 150)}) {
+        double best = 1e300, param = -1;
+        ASSERT_TRUE(b.GetClosestPoint(p, best, param));
+        double sampled = 1e300;
+        for (int i = 0; i <= 20000; ++i)
+            sampled = std::fmin(sampled, (b.Evaluate(i / 20000.0) - p).Length());
+        // Chords of pieces below the flatness limit stay within a unit of the curve.
+        EXPECT_NEAR(std::sqrt(best), sampled, 1.0);
+        EXPECT_NEAR((b.Evaluate(param) - p).Length(), sampled, 1.5);
+    }
+}

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <algorithm>
 #include <numeric>
+#include <random>
 
 using K = GR_Constants;
 using P = GR_Point2d;
@@ -246,4 +248,116 @@ TEST(GR_BezierPath2d_Search, paths_with_non_finite_points_take_part_in_no_search
     const std::size_t n = appended.GetPointCount();
     EXPECT_FALSE(appended.Append(GR_Bezier2d(P(0, 0), P(std::numeric_limits<double>::infinity(), 0))));
     EXPECT_EQ(appended.GetPointCount(), n);
+}
+
+TEST(GR_BezierPath2d_Search, pruned_recursion_finds_what_a_pairwise_scan_finds)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coord(0.0, 1000.0);
+    auto randomPolyline = [&](int n) {
+        std::vector<P> pts;
+        for (int i = 0; i <= n; ++i)
+            pts.push_back(P(coord(rng), coord(rng)));
+        return Polyline(pts);
+    };
+    for (int round = 0; round < 5; ++round) {
+        const Path a = randomPolyline(40);
+        const Path b = randomPolyline(35);
+        int pairwise = 0;
+        for (unsigned i = 0; i < a.GetSegmentCount(); ++i)
+            for (unsigned j = 0; j < b.GetSegmentCount(); ++j) {
+                I r1, r2;
+                pairwise += GR_Segment2d(a.GetPoint(i), a.GetPoint(i + 1))
+                                .GetIntersection(GR_Segment2d(b.GetPoint(j), b.GetPoint(j + 1)), r1, r2);
+            }
+        std::vector<I> out;
+        EXPECT_EQ(a.GetIntersections(b, true, out), pairwise) << round;
+
+        int selfPairs = 0;
+        for (unsigned i = 0; i < a.GetSegmentCount(); ++i)
+            for (unsigned j = i + 1; j < a.GetSegmentCount(); ++j) {
+                I r1, r2;
+                const int startMode = j == i + 1 ? GR_Constants::kOpen : GR_Constants::kClosed;
+                selfPairs += GR_Segment2d(a.GetPoint(i), a.GetPoint(i + 1))
+                                 .GetIntersection(GR_Segment2d(a.GetPoint(j), a.GetPoint(j + 1), startMode), r1, r2);
+            }
+        out.clear();
+        EXPECT_EQ(a.GetIntersections(true, out), selfPairs) << round;
+        for (const I& r : out)
+            EXPECT_LT(r.m_first.m_param, r.m_second.m_param) << round;
+    }
+}
+
+TEST(GR_BezierPath2d_Search, containment_agrees_with_a_plain_polygon_test)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coord(0.0, 1000.0);
+    for (int round = 0; round < 5; ++round) {
+        std::vector<P> pts;
+        for (int i = 0; i < 25; ++i)
+            pts.push_back(P(coord(rng), coord(rng)));
+        pts.push_back(pts.front());
+        const Path polygon = Polyline(pts);
+        for (int k = 0; k < 200; ++k) {
+            const P p(coord(rng) + 0.5, coord(rng) + 0.25);
+            bool inside = false;
+            int winding = 0;
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                const P a = polygon.GetPoint(i), b = polygon.GetPoint(i + 1);
+                if ((a.y > p.y) != (b.y > p.y)) {
+                    const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+                    if (x > p.x) {
+                        inside = !inside;
+                        winding += b.y > a.y ? 1 : -1;
+                    }
+                }
+            }
+            EXPECT_EQ(polygon.IsContaining(p, K::kEvenOdd), inside) << round << " " << k;
+            EXPECT_EQ(polygon.IsContaining(p, K::kNonZero), winding != 0) << round << " " << k;
+        }
+    }
+}
+
+TEST(GR_BezierPath2d_Search, stepping_with_min_and_max_walks_every_crossing_in_order)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(0.0, 1000.0);
+    std::vector<P> pa, pb;
+    for (int i = 0; i <= 30; ++i) {
+        pa.push_back(P(coord(rng), coord(rng)));
+        pb.push_back(P(coord(rng), coord(rng)));
+    }
+    Path a = Polyline(pa);
+    a.SetBezier(3, GR_Bezier2d(a.GetPoint(3), P(500, 900), P(100, 100), a.GetPoint(4)));
+    const Path b = Polyline(pb);
+    std::vector<I> all;
+    a.GetIntersections(b, true, all);
+    std::vector<double> params;
+    for (const I& r : all)
+        params.push_back(r.m_first.m_param);
+    std::sort(params.begin(), params.end());
+    ASSERT_GT(params.size(), 10u);
+
+    std::vector<double> forward;
+    I limit = LimitAt(-1);
+    for (;;) {
+        I next = LimitAt(1e9);
+        if (!a.GetMinIntersection(b, limit, next))
+            break;
+        forward.push_back(next.m_first.m_param);
+        limit = next;
+    }
+    EXPECT_EQ(forward, params);
+
+    std::vector<double> backward;
+    limit = LimitAt(1e9);
+    for (;;) {
+        I prev = LimitAt(-1);
+        if (!a.GetMaxIntersection(b, limit, prev))
+            break;
+        backward.push_back(prev.m_first.m_param);
+        limit = prev;
+    }
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, params);
 }

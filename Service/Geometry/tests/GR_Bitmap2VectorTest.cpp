@@ -261,3 +261,18 @@ TEST(GR_Bitmap2Vector, finds_the_colour_of_the_256th_index)
     EXPECT_EQ(out.strokes[0]->GetSecondColor().get(), Colour(colors, 256));
     EXPECT_EQ(out.strokes[0]->GetSecondColor()->GetColorId(), CM_ColorId_t(2560));
 }
+
+TEST(GR_Bitmap2Vector, leaves_the_map_alone_for_an_area_outside_it)
+{
+    BM_PixelMap<BM_Pixel1> map(32, 32);
+    SetInk(map, 30, 30);
+    BM_PixelMap<BM_Pixel2> work(32, 32);
+    Colors colors(1);
+    Traced out;
+    GR_Bitmap2Vector<BM_Pixel1>(map, work, UT_Rect(5000, 5000, 5100, 5100)).Vectorize(out.strokes, colors.list, false);
+    EXPECT_TRUE(out.strokes.empty());
+    Traced inverted;
+    GR_Bitmap2Vector<BM_Pixel1>(map, work, UT_Rect(20, 20, 2, 2)).Vectorize(inverted.strokes, colors.list, false);
+    EXPECT_TRUE(inverted.strokes.empty());
+    EXPECT_NE(map.GetRow(30)[3], 0) << "nothing blanked outside the traced range";
+}

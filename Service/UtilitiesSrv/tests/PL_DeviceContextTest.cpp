@@ -168,5 +168,7 @@ TEST(PL_DeviceContext, draws_on_a_display_bitmap_with_its_own_painter)
     }
     QImage img = bitmap.GetQPixmap()->toImage();
     EXPECT_EQ(At(img, 4, 4), 0xFF0000u);
-    EXPECT_EQ(At(img, 8, 8), 0xFFFFFFu);
+    EXPECT_EQ(At(img, 6, 6), 0xFF0000u) << "right and bottom are inclusive";
+    EXPECT_EQ(At(img, 7, 7), 0xFFFFFFu);
+    EXPECT_EQ(At(img, 1, 1), 0xFFFFFFu);
 }

@@ -1,5 +1,7 @@
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
 
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
 #include <Qt>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,29 @@ constexpr int kOption = Qt::AltModifier;
 constexpr int kCommand = Qt::ControlModifier; // Qt's control is the command bit
 constexpr int kControl = Qt::MetaModifier;
 constexpr int kShift = Qt::ShiftModifier;
+
+} // namespace
+
+namespace {
+
+// Sets the boolean entries of the core configuration for one test.
+class ConfigEntries
+{
+public:
+    explicit ConfigEntries(std::initializer_list<std::pair<UT_ConfigCore::BoolConfig_t, bool>> entries)
+        : m_saved(UT_Config<UT_ConfigCore>::_boolConfigs)
+    {
+        for (auto key : {UT_ConfigCore::eColorPickerOverrideKey, UT_ConfigCore::eCanvasNavigationLocked,
+                         UT_ConfigCore::eCanvasRotation, UT_ConfigCore::eDragDropSpecialKey})
+            UT_Config<UT_ConfigCore>::_boolConfigs.erase(key);
+        for (const auto& [key, value] : entries)
+            UT_Config<UT_ConfigCore>::_boolConfigs[key] = value;
+    }
+    ~ConfigEntries() { UT_Config<UT_ConfigCore>::_boolConfigs = m_saved; }
+
+private:
+    UT_Config<UT_ConfigCore>::BoolMap m_saved;
+};
 
 } // namespace
 
@@ -44,6 +69,7 @@ TEST(PL_Keyboard, drag_and_selection_conventions)
 TEST(PL_Keyboard, temporary_tools_that_need_no_configuration_entry)
 {
     struct Case { const char* name; int state; bool space; bool paint, select, rotate, picker; };
+    ConfigEntries absent({});
     const Case cases[] = {
         {"shift paints", kShift, false, true, false, false, false},
         {"shift with control does not paint", kShift | kControl, false, false, false, false, false},
@@ -78,4 +104,40 @@ TEST(PL_Keyboard, key_codes_name_arrows_escape_delete_and_modifiers)
     EXPECT_TRUE(PL_Keyboard::Key(Qt::Key_Escape).escapeKey());
     EXPECT_TRUE(PL_Keyboard::Key(Qt::Key_Backspace).deleteKey());
     EXPECT_TRUE(PL_Keyboard::Key(Qt::Key_Delete).deleteKey());
+}
+
+TEST(PL_Keyboard, the_space_bar_moves_or_zooms_when_navigation_is_not_locked)
+{
+    ConfigEntries product({{UT_ConfigCore::eCanvasNavigationLocked, false},
+                           {UT_ConfigCore::eCanvasRotation, true},
+                           {UT_ConfigCore::eColorPickerOverrideKey, true},
+                           {UT_ConfigCore::eDragDropSpecialKey, true}});
+    EXPECT_TRUE(F(0).IsMoveOverrideKeyPressed(true));
+    EXPECT_FALSE(F(0).IsZoomOverrideKeyPressed(true));
+    EXPECT_FALSE(F(kControl).IsMoveOverrideKeyPressed(true));
+    EXPECT_TRUE(F(kControl).IsZoomOverrideKeyPressed(true));
+    EXPECT_TRUE(F(kControl | kOption).IsZoomOverrideKeyPressed(true));
+    EXPECT_FALSE(F(kControl | kShift).IsZoomOverrideKeyPressed(true));
+    EXPECT_FALSE(F(0).IsMoveOverrideKeyPressed(false));
+    EXPECT_TRUE(F(kControl).IsDragDropSpecialKeyPressed());
+}
+
+TEST(PL_Keyboard, configuration_entries_switch_temporary_tools_off)
+{
+    {
+        ConfigEntries absent({});
+        EXPECT_FALSE(F(0).IsMoveOverrideKeyPressed(true)) << "an absent entry 7 reports neither move";
+        EXPECT_FALSE(F(kControl).IsZoomOverrideKeyPressed(true)) << "nor zoom";
+        EXPECT_TRUE(F(kCommand | kControl).IsRotateOverrideKeyPressed(false));
+        EXPECT_TRUE(F(kOption).IsPickerOverrideKeyPressed(false));
+        EXPECT_TRUE(F(kControl).IsDragDropSpecialKeyPressed());
+    }
+    ConfigEntries off({{UT_ConfigCore::eCanvasNavigationLocked, true},
+                       {UT_ConfigCore::eCanvasRotation, false},
+                       {UT_ConfigCore::eColorPickerOverrideKey, false},
+                       {UT_ConfigCore::eDragDropSpecialKey, false}});
+    EXPECT_FALSE(F(0).IsMoveOverrideKeyPressed(true));
+    EXPECT_FALSE(F(kCommand | kControl).IsRotateOverrideKeyPressed(false));
+    EXPECT_FALSE(F(kOption).IsPickerOverrideKeyPressed(false));
+    EXPECT_FALSE(F(kControl).IsDragDropSpecialKeyPressed());
 }

@@ -1,5 +1,7 @@
 #include "Service/UtilitiesSrv/UT_ColorSpace.h"
 
+#include "Service/Color/CM_Rgba.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,4 +71,17 @@ TEST(UT_ColorSpace, two_greys_contrast_with_dark_light_and_middle_colours)
     ExtractTwoGrayIntensity(Grey(255), first, second);
     EXPECT_EQ(first, Grey(0));
     EXPECT_EQ(second, Grey(102));
+}
+
+TEST(UT_ColorSpace, blending_truncates_each_product_on_its_own)
+{
+    unsigned long result = 1;
+    BlendColor(Grey(255), CM_Rgba(0, 0, 0, 128), result);
+    EXPECT_EQ(result, Grey(127)) << "127 + 0";
+    BlendColor(0xFF000000ul | Rgb(10, 20, 30), CM_Rgba(200, 100, 50, 0), result);
+    EXPECT_EQ(result, Rgb(10, 20, 30)) << "transparent over: the colour, top byte cleared";
+    BlendColor(Rgb(10, 20, 30), CM_Rgba(200, 100, 50, 255), result);
+    EXPECT_EQ(result, Rgb(200, 100, 50));
+    BlendColor(Rgb(100, 100, 100), CM_Rgba(101, 101, 101, 1), result);
+    EXPECT_EQ(result, Grey(99)) << "99.6 and 0.39 both truncate";
 }

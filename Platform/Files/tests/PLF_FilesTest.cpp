@@ -1,0 +1,124 @@
+#include "Platform/Files/PLF_Files.h"
+
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+TEST(PLF_Files, an_identity_record_has_a_fixed_byte_layout)
+{
+    PLF_Files::FileIdentity id;
+    id.absolutePath = "/p/a";
+    id.relativePath = "a";
+    id.device = 0x0102;
+    id.inode = 0x0A0B0C;
+    const QByteArray expected = QByteArray("CVNFID") + QByteArray::fromHex(
+        "01"
+        "04000000" "2f702f61"
+        "01000000" "61"
+        "0201000000000000"
+        "0c0b0a0000000000");
+    EXPECT_EQ(QByteArray::fromStdString(id.Encode()), expected);
+    PLF_Files::FileIdentity back;
+    ASSERT_TRUE(PLF_Files::FileIdentity::Decode(expected.toStdString(), back));
+    EXPECT_EQ(back.absolutePath, "/p/a");
+    EXPECT_EQ(back.relativePath, "a");
+    EXPECT_EQ(back.device, 0x0102u);
+    EXPECT_EQ(back.inode, 0x0A0B0Cu);
+}
+
+TEST(PLF_Files, damaged_identity_records_are_refused)
+{
+    const std::string good = PLF_Files::FileIdentity{"/p/a", "", 1, 2}.Encode();
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        {"empty", ""},
+        {"other magic", "XVNFID" + good.substr(6)},
+        {"unknown version", good.substr(0, 6) + '\x02' + good.substr(7)},
+        {"cut short", good.substr(0, good.size() - 1)},
+        {"length beyond the end", good.substr(0, 7) + std::string("\xFF\xFF\xFF\x7F", 4) + good.substr(11)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLF_Files::FileIdentity out;
+        EXPECT_FALSE(PLF_Files::FileIdentity::Decode(c.bytes, out));
+    }
+}
+
+TEST(PLF_Files, private_folders_are_made_and_kept_at_mode_0700)
+{
+    CvnTestTemp tmp;
+    const std::string fresh = tmp.file("a/b/private").toStdString();
+    ASSERT_TRUE(PLF_Files::MakePrivateFolder(fresh));
+    EXPECT_EQ(ModeOf(fresh), 0700u);
+    chmod(fresh.c_str(), 0777);
+    ASSERT_TRUE(PLF_Files::MakePrivateFolder(fresh));
+    EXPECT_EQ(ModeOf(fresh), 0700u) << "an open folder of ours is closed again";
+    EXPECT_FALSE(PLF_Files::MakePrivateFolder("relative/path"));
+}
+
+TEST(PLF_Files, a_link_a_file_or_a_folder_of_another_user_is_not_taken_as_private)
+{
+    CvnTestTemp tmp;
+    const std::string target = tmp.file("target").toStdString();
+    ASSERT_TRUE(PLF_Files::MakePrivateFolder(target));
+    const std::string link = tmp.file("link").toStdString();
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(PLF_Files::MakePrivateFolder(link));
+    const std::string file = tmp.file("file").toStdString();
+    std::ofstream(file) << "x";
+    EXPECT_FALSE(PLF_Files::MakePrivateFolder(file));
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the super-user can give a folder to another user";
+    const std::string foreign = tmp.file("foreign").toStdString();
+    ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(PLF_Files::MakePrivateFolder(foreign));
+}
+
+TEST(PLF_Files, the_program_folder_follows_the_test_override)
+{
+    CvnTestTemp tmp;
+    PLF_Files::SetProgramFolderForTesting(tmp.file("program").toStdString());
+    EXPECT_EQ(PLF_Files::ProgramFolder(), tmp.file("program").toStdString());
+    EXPECT_EQ(ModeOf(PLF_Files::ProgramFolder()), 0700u);
+    PLF_Files::SetProgramFolderForTesting("");
+    const std::string standard = PLF_Files::ProgramFolder();
+    EXPECT_TRUE(standard.size() > 8 && standard.compare(standard.size() - 8, 8, "/Celvane") == 0) << standard;
+}
+
+TEST(PLF_Files, identities_resolve_by_path_then_by_inode)
+{
+    CvnTestTemp tmp;
+    const std::string a = tmp.file("dir/a").toStdString();
+    ASSERT_TRUE(PLF_Files::MakePrivateFolder(tmp.file("dir").toStdString()));
+    std::ofstream(a) << "x";
+    PLF_Files::FileIdentity id;
+    ASSERT_EQ(PLF_Files::MakeIdentity(a, "", id), 0);
+    EXPECT_NE(PLF_Files::MakeIdentity(tmp.file("missing").toStdString(), "", id), 0);
+    ASSERT_EQ(PLF_Files::MakeIdentity(a, "", id), 0);
+    // Replaced by a new file under the same name (a save by rename): the path wins.
+    const std::string b = tmp.file("dir/b").toStdString();
+    ASSERT_EQ(rename(a.c_str(), b.c_str()), 0);
+    std::ofstream(a) << "new";
+    std::string found;
+    ASSERT_EQ(PLF_Files::ResolveIdentity(id, "", found), 0);
+    EXPECT_EQ(found, a);
+    unlink(a.c_str());
+    ASSERT_EQ(PLF_Files::ResolveIdentity(id, "", found), 0);
+    EXPECT_EQ(found, b);
+}
