@@ -2,6 +2,7 @@
 
 #include "GUI/Documents/CVNDocumentHost.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "GUI/Windows/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
@@ -576,4 +577,39 @@ TEST_F(CVNDocumentTest, save_as_onto_the_current_package_saves_in_place_after_th
     EXPECT_EQ(doc.GetProjectFolder(), Spec(walk));
     EXPECT_TRUE(QFile::exists(walk + "/Walk.qvp"));
     EXPECT_TRUE(QFile::exists(walk + "/Templates/Local.qvx"));
+}
+
+TEST_F(CVNDocumentTest, save_as_refuses_the_applications_resources_and_asks_again)
+{
+    CVNDocument doc(nullptr);
+    doc.InitDocument();
+    ASSERT_TRUE(QDir().mkpath(temp.file("app/Resources")));
+    PLT_Bundle::SetResourceFolder(temp.file("app/Resources").toStdU16String());
+    saveAsAnswers.push_back(Spec(temp.file("app/Walk")));
+    EXPECT_FALSE(doc.saveAs());
+    PLT_Bundle::SetResourceFolder(std::u16string());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eInformation);
+    EXPECT_EQ(boxes.shown[0].title, UT_String("Save As"));
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().startsWith("Could not create destination directory \""));
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1117]"));
+    EXPECT_FALSE(QFile::exists(temp.file("app/Walk.qvpd")));
+}
+
+TEST_F(CVNDocumentTest, a_save_that_fails_during_the_close_question_keeps_the_project_open)
+{
+    CVNDocument doc(nullptr);
+    const QString walk = SavedWalk(doc);
+    const auto lastSaved = Snapshot(walk);
+    Modify(doc);
+    boxes.answers = {1};
+    {
+        FailingOps ops;
+        ops.failAt = 2;
+        EXPECT_FALSE(doc.CanCloseDocument(true));
+    }
+    EXPECT_TRUE(doc.IsDocumentDirty());
+    EXPECT_EQ(Snapshot(walk), lastSaved);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown[0].title, UT_String("Error while saving"));
 }
