@@ -24,6 +24,7 @@ public:
     ~CAnimationSetObj() override;
 
     UT_UndoRedoManager* GetUndoRedoManager() { return &m_undo; }
+    const UT_UndoRedoManager* GetUndoRedoManager() const { return &m_undo; }
     UT_String Get_AnimationSet_Name() const { return m_name; }
     void Set_AnimationSet_Name(const UT_String& name) { m_name = name; }
 

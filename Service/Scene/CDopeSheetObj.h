@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/CPersistentObjBase.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 // A scene (exposure sheet) of an animation set. So far it only knows its id
@@ -17,6 +18,7 @@ public:
     AS_DopeSheetId GetId() const { return m_id; }
     const UT_String& GetName() const { return m_name; }
     void SetName(const UT_String& name) { m_name = name; }
+    AS_SPCompositionOrder* GetSPCompositionOrder() { return &m_spOrder; }
 
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
@@ -24,4 +26,5 @@ public:
 private:
     AS_DopeSheetId m_id = 0;
     UT_String m_name;
+    AS_SPCompositionOrder m_spOrder;
 };

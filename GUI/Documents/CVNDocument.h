@@ -1,0 +1,77 @@
+#pragma once
+
+// CVNDocument: the open project. It owns the animation set, the
+// scene-planning settings over it and the project folder; it opens project
+// files (unpacking the packages of the sibling consumer products first),
+// attaches the template libraries, answers the undo, redo and save
+// commands, saves the project with its template libraries as one
+// all-or-nothing operation, and asks about unsaved changes before closing.
+
+#include "Service/Persistence/DB_ErrorLog.h"
+#include "Service/Persistence/DB_SaveLog.h"
+#include "Service/Persistence/QUI_DocumentInterface.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/SmPtr.h"
+
+class CAnimationSetObj;
+class SPO_SettingsMgr;
+
+class CVNDocument : public QUI_DocumentInterface
+{
+    Q_OBJECT
+
+public:
+    // The parent is ignored: only the shell that created the document
+    // decides when it goes.
+    explicit CVNDocument(QObject* parent);
+    ~CVNDocument() override;
+
+    void InitDocument() override;
+    // Raises std::runtime_error when the project cannot be opened; the
+    // document is then empty again.
+    void InitDocument(const PL_FileSpec& file, bool onCloud) override;
+    void InitConverterNewProject(CAnimationSetObj* set) override;
+    CAnimationSetObj* GetAnimationSet() override { return m_animationSet; }
+    const CAnimationSetObj* GetAnimationSet() const override { return m_animationSet; }
+    SPO_SettingsMgr* GetSPOSettingMgr() override { return m_settingsMgr; }
+    bool DoFileSave(bool globals, bool project, bool force) override;
+    UT_String CloneWorkingDir() override { return UT_String(); }
+    bool CanCloseDocument(bool flag) override;
+    bool IsDocumentDirty() const override;
+    PL_FileSpec GetWorkingFolder() override { return PL_FileSpec(); }
+
+    // Unpacks a consumer-product package and points `file` at the project
+    // file found in it; true when `file` is usable.
+    bool ExtractProjectFromConsumerProductFile(PL_FileSpec& file);
+    void InitTemplateManager();
+
+    bool SaveAnimationSet(bool force);
+    bool SaveProjectTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log);
+    bool SaveGlobalTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log);
+    // Tells that saving converts the project to the current version and,
+    // for older project files, asks whether to go on.
+    bool UpgradeWantedOrNotNeeded() const;
+
+    const PL_FileSpec& GetProjectFolder() const { return m_projectFolder; }
+    bool IsFromConsumerPackage() const { return m_fromConsumerPackage; }
+
+public slots:
+    bool save() override;
+    void updateSave(GUT_CmdUI* i_cmdUI) const override;
+    bool saveAs() override;
+    void undo() override;
+    void updateUndo(GUT_CmdUI* i_cmdUI) const override;
+    void redo() override;
+    void updateRedo(GUT_CmdUI* i_cmdUI) const override;
+
+private:
+    void DropProject();
+    void RemoveStaleProjectFiles();
+    void AttachCellIterator();
+    PL_FileSpec ProjectFile() const;
+
+    CAnimationSetObj* m_animationSet = nullptr;
+    SPO_SettingsMgr* m_settingsMgr = nullptr;
+    PL_FileSpec m_projectFolder;
+    bool m_fromConsumerPackage = false;
+};

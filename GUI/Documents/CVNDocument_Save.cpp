@@ -1,0 +1,397 @@
+// Saving the open project: Save, Save As, the upgrade question, the save
+// sequence over the project and the template libraries, and the close
+// question.
+
+#include "GUI/Documents/CVNDocument.h"
+
+#include "GUI/Documents/CVNDocumentHost.h"
+#include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_ConfigGUI.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Templates/QV_TemplateMgr.h"
+#include "Service/UtilitiesSrv/PL_FileUtil.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_ProgressLogger.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+UT_String Tr(const char* text)
+{
+    return UT_String(QCoreApplication::translate("CVNDocument", text));
+}
+
+UT_String CoreString(UT_ConfigCore::StringConfig_t key)
+{
+    return UT_Config<UT_ConfigCore>::GetString(key);
+}
+
+bool InResources(const PL_FileSpec& path)
+{
+    return RM_CoreResource::RM_IsInResources(path.GetFilePath());
+}
+
+UT_String VersionText()
+{
+    const UT_ConfigCore* core = UT_ConfigCore::GetInstance();
+    return core ? core->GetVersionText() : CoreString(UT_ConfigCore::eVersionText);
+}
+
+void SaveAsInfo(const UT_String& text)
+{
+    UT_MessageBox(UT_MessageHandler::eInformation, Tr("Save As"), text);
+}
+
+const char* TrueFalse(bool value)
+{
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+PL_FileSpec CVNDocument::ProjectFile() const
+{
+    return PL_FileSpec(m_projectFolder.GetFilePath() + "/" + m_animationSet->Get_AnimationSet_Name() + "." +
+                       CoreString(UT_ConfigCore::eProjectExtension));
+}
+
+bool CVNDocument::save()
+{
+    if (m_projectFolder.IsValid() && UT_Config<GUT_ConfigGUI>::HasBool(GUT_ConfigGUI::eSaveGoesThroughSaveAs)
+        && !UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eSaveGoesThroughSaveAs, true)
+        && !InResources(m_projectFolder))
+        return DoFileSave(true, true, false);
+    saveAs();
+    return true;
+}
+
+bool CVNDocument::saveAs()
+{
+    if (!UpgradeWantedOrNotNeeded())
+        return true;
+    const UT_String package = CoreString(UT_ConfigCore::ePackageExtension);
+    PL_FileSpec answer;
+    for (;;) {
+        PL_FileSpec documents;
+        documents.IFileSpec(PL_FileSpec::DocumentsFolder);
+        answer = GUT_FileDialog::GetSaveAsFileName(documents, m_animationSet->Get_AnimationSet_Name(),
+                                                   Tr("All Files (*.*)"), UT_String(), nullptr, "OpenSaveDoc",
+                                                   Tr("Save As"));
+        if (!answer.IsValid())
+            return false;
+        if (InResources(answer)) {
+            SaveAsInfo(UT_FormatMessage(Tr("Could not create destination directory \"%S\".\n[E1117]"),
+                                        answer.GetDisplayFilePath(true)));
+            continue;
+        }
+        if (m_projectFolder.IsValid() && answer != m_projectFolder && PL_FileUtil::IsSubPath(m_projectFolder, answer)) {
+            SaveAsInfo(UT_FormatMessage(
+                Tr("Could not create destination directory inside current project directory \"%S\".\n[E1121]"),
+                answer.GetDisplayFilePath(true)));
+            continue;
+        }
+        break;
+    }
+
+    PL_FileSpec destination = answer;
+    if (destination.GetExtension() != package)
+        destination = PL_FileSpec(destination.GetFilePath() + "." + package);
+    if (!destination.IsFolder() && destination.CreateFolder() != 0) {
+        SaveAsInfo(UT_FormatMessage(Tr("Could not create destination directory \"%S\".\n[E1117]"),
+                                    destination.GetDisplayFilePath(true)));
+        return false;
+    }
+    if (destination.begin() != destination.end()) {
+        const int answerYes = UT_MessageBox(
+            UT_MessageHandler::eWarning, Tr("Save As"),
+            UT_FormatMessage(Tr("Destination \"%S\" already exists.\n\nDo you want to overwrite it?"),
+                             destination.GetDisplayFilePath(true)),
+            Tr("Yes"), Tr("No"));
+        if (answerYes != 1) {
+            SaveAsInfo(Tr("Save As operation cancelled."));
+            return false;
+        }
+        if (destination == m_projectFolder)
+            return DoFileSave(true, true, true);
+        if (destination.Delete() != 0 || destination.CreateFolder() != 0) {
+            SaveAsInfo(UT_FormatMessage(Tr("Could not create destination directory \"%S\".\n[E1117]"),
+                                        destination.GetDisplayFilePath(true)));
+            return false;
+        }
+    }
+
+    const PL_FileSpec root = m_animationSet->GetRootDirectory();
+    if (root.IsValid() && root.IsFolder() && root.TestAccess(false) == 0) {
+        bool copied = false;
+        {
+            GUT_ProgressWnd window(nullptr, nullptr, true, QFlags<Qt::WindowType>());
+            window.setCaption(Tr("Save As"));
+            window.DisallowCancel();
+            copied = PL_FileSpec::copyDirectoryContent(root, destination, &window);
+        }
+        if (!copied) {
+            UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
+                          UT_FormatMessage(Tr("The project could not be copied to \"%S\"."),
+                                           destination.GetDisplayFilePath(true)));
+            return false;
+        }
+        QFile::remove(destination.GetFilePath().ToQString() + "/" +
+                      m_animationSet->Get_AnimationSet_Name().ToQString() + "." +
+                      CoreString(UT_ConfigCore::eProjectExtension).ToQString());
+    }
+
+    m_projectFolder = destination;
+    m_animationSet->Set_AnimationSet_Name(destination.GetName(false));
+    CVNDocumentHost::Get().SetupMainWindowTitle();
+    return DoFileSave(true, true, true);
+}
+
+bool CVNDocument::UpgradeWantedOrNotNeeded() const
+{
+    if (m_fromConsumerPackage) {
+        UT_MessageBox(UT_MessageHandler::eInformation, UT_String(),
+                      UT_FormatMessage(Tr("Saving the project will convert the animation to version %S of "
+                                          "Celvane.\nThe original file will remain unchanged."),
+                                       VersionText()));
+        return true;
+    }
+    if (m_animationSet && m_animationSet->GetFileVersion() <= 75) {
+        return UT_MessageBox(UT_MessageHandler::eInformation, UT_String(),
+                             UT_FormatMessage(Tr("Saving the project will convert the animation to version %S of "
+                                                 "Celvane.\nOnce converted, you will not be able to open this "
+                                                 "project in a previous version of Celvane.\nDo you want to "
+                                                 "continue?"),
+                                              VersionText()),
+                             Tr("Yes"), Tr("No"))
+               == 1;
+    }
+    return true;
+}
+
+bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
+{
+    std::fputs("CVNDocument::DoFileSave \n", stdout);
+    if (!m_animationSet)
+        return false;
+    QV_TemplateMgr* templates = QV_TemplateMgr::GetInstance();
+    const bool browser = CVNDocumentHost::Get().HasTemplateBrowser();
+    const bool saveSet = project && (force || m_animationSet->IsSomethingModified());
+    const bool saveProjectTemplates = browser && project && (templates->IsSomethingModified() || force);
+    const bool saveGlobals = browser && globals
+                             && (templates->AreGlobalsTemplateModified()
+                                 || m_animationSet->GetUndoRedoManager()->IsModified(true) || force);
+
+    bool ok = false;
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    {
+        GUT_AdvancedProgress progress(nullptr);
+        progress.Show(
+            QPixmap(RM_CoreResource::RM_GetResourcePath(UT_String("icons/progress_save.png"), true).ToQString()),
+            Tr("Saving Project"), Tr("Initializing the save process..."), Tr("Completed..."), false);
+        if (!log->displayOnDestroy) {
+            log->header = Tr("Error while saving.");
+            log->displayOnDestroy = true;
+        }
+
+        // The project file and the project's own libraries go through one
+        // journal, so the project folder changes all together or not at all.
+        SmPtr<DB_SaveLog> projectJournal;
+        if (saveSet || saveProjectTemplates)
+            projectJournal = CDatabaseManager::GetSaveLog();
+
+        bool setOk = true;
+        if (saveSet) {
+            setOk = SaveAnimationSet(force);
+            qDebug().noquote() << "===========Animation Set Saved: " << TrueFalse(setOk);
+        }
+        UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, Tr("Finalization and Cleanup..."));
+
+        bool projectTemplatesOk = true;
+        std::vector<UT_String> projectMessages;
+        if (saveProjectTemplates) {
+            projectTemplatesOk = SaveProjectTemplates(projectJournal, log);
+            qDebug().noquote() << "===========Project Templates Saved: " << TrueFalse(projectTemplatesOk);
+            projectMessages = log->GetMessageList();
+            log->Clear();
+        } else if (projectJournal && !projectJournal->IsEmpty()) {
+            if (!projectJournal->Execute()) {
+                setOk = false;
+                if (!projectJournal->message.empty())
+                    log->AddErrorMessage(projectJournal->message);
+            }
+        }
+        if (setOk && projectTemplatesOk && saveSet)
+            m_animationSet->SaveWasSuccessfull();
+        projectJournal.Release();
+
+        bool globalsOk = true;
+        std::vector<UT_String> globalMessages;
+        {
+            SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+            if (saveGlobals) {
+                globalsOk = SaveGlobalTemplates(journal, log);
+                qDebug().noquote() << "===========Global Library Saved: " << TrueFalse(globalsOk);
+                globalMessages = log->GetMessageList();
+                log->Clear();
+            }
+        }
+
+        const bool projectOk = setOk && projectTemplatesOk;
+        if (globals && project)
+            ok = projectOk && globalsOk;
+        else if (project)
+            ok = projectOk;
+        else if (globals)
+            ok = globalsOk;
+
+        if (ok) {
+            if (globals && saveGlobals)
+                templates->SaveWasSuccessfull(true, false);
+            if (project && (saveProjectTemplates || saveSet))
+                templates->SaveWasSuccessfull(false, true);
+            qDebug() << "===========Save Operation Succeeded!";
+        } else {
+            UT_String heading;
+            if (globals && project) {
+                if (!globalsOk && projectOk)
+                    heading = Tr("The project was saved successfully,\nbut there was an error while saving the "
+                                 "global library.\nThe global library was not saved.");
+                else if (globalsOk && !projectOk)
+                    heading = Tr("The global library was saved successfully,\nbut there was an error while "
+                                 "saving the project.\nThe project was not saved.");
+                else
+                    heading = Tr("There was an error while saving the project and the glogal library.");
+            } else if (globals && !globalsOk) {
+                heading = Tr("There was an error while saving the global library.\nThe global library was not saved.");
+            } else if (project && !projectOk) {
+                heading = Tr("There was an error while saving the project.\nThe project was not saved.");
+            } else {
+                heading = Tr("There was an error while saving.");
+            }
+            UT_String text = heading;
+            if (projectMessages.empty() || globalMessages.empty()) {
+                UT_String detail;
+                for (const auto* list : {&projectMessages, &globalMessages})
+                    for (const UT_String& message : *list)
+                        detail = UT_FormatMessage("%S \n%S", detail, message);
+                text = UT_FormatMessage("%S \n%S", heading, detail);
+            }
+            UT_MessageBox(UT_MessageHandler::eError, UT_String("Error while saving"), text);
+            qDebug() << "===========Save Operation Failed!";
+        }
+    }
+    log.Release();
+    return ok;
+}
+
+bool CVNDocument::SaveAnimationSet(bool force)
+{
+    if (!force && !m_animationSet->IsSomethingModified()) {
+        m_animationSet->SaveWasSuccessfull();
+        return true;
+    }
+    const UT_String package = CoreString(UT_ConfigCore::ePackageExtension);
+    if (m_projectFolder.GetExtension() != package) {
+        const UT_String newName = m_projectFolder.GetName(true) + "." + package;
+        PL_FileSpec renamed = m_projectFolder;
+        renamed.Up();
+        if (m_projectFolder.Rename(newName) == 0 && renamed.Add(newName) == 0)
+            m_projectFolder = renamed;
+    }
+    if (!m_projectFolder.IsBundle())
+        m_projectFolder.MakeBundle();
+    if (!force && !UpgradeWantedOrNotNeeded())
+        return false;
+
+    const bool stored = CDatabaseManager::StoreAnimationSet(m_projectFolder, m_animationSet);
+    if (stored)
+        RemoveStaleProjectFiles();
+    return stored;
+}
+
+void CVNDocument::RemoveStaleProjectFiles()
+{
+    // Only other names than the one just written go, and only after a store
+    // that succeeded: until then an older project file may be the one good copy.
+    const bool namedAfterSet = UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eProjectFileNamedAfterSet, true);
+    const QString extension = CoreString(UT_ConfigCore::eProjectExtension).ToQString();
+    const QString keep =
+        (namedAfterSet ? m_animationSet->Get_AnimationSet_Name().ToQString() : QString("project")) + "." + extension;
+    const QDir folder(m_projectFolder.GetFilePath().ToQString());
+    const QStringList projectFiles = folder.entryList(QStringList{"*." + extension}, QDir::Files);
+    if (projectFiles.size() > 1)
+        for (const QString& name : projectFiles)
+            if (name != keep)
+                CDatabaseManager::AddDeleteFileEntry(PL_FileSpec(UT_String(folder.filePath(name))));
+}
+
+bool CVNDocument::SaveProjectTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log)
+{
+    QV_TemplateMgr::GetInstance()->SaveTemplates(false, true, true);
+    // A part of the save that already failed keeps the whole project as it
+    // was on disk.
+    if (!log->IsEmpty())
+        journal->aborted = true;
+    const bool executed = journal->Execute();
+    if (!executed || !log->IsEmpty()) {
+        if (!journal->message.empty())
+            log->AddErrorMessage(journal->message);
+        return false;
+    }
+    CVNDocumentHost::Get().AddRecentFile(ProjectFile(), false);
+    m_fromConsumerPackage = false;
+    return true;
+}
+
+bool CVNDocument::SaveGlobalTemplates(SmPtr<DB_SaveLog>& journal, SmPtr<DB_ErrorLog>& log)
+{
+    QV_TemplateMgr::GetInstance()->SaveTemplates(true, false, true);
+    const bool executed = journal->Execute();
+    if (!executed || !log->IsEmpty()) {
+        if (!journal->message.empty())
+            log->AddErrorMessage(journal->message);
+        return false;
+    }
+    return true;
+}
+
+bool CVNDocument::CanCloseDocument(bool flag)
+{
+    QV_TemplateMgr* templates = QV_TemplateMgr::GetInstance();
+    if (!IsDocumentDirty() && !templates->AreGlobalsTemplateModified())
+        return true;
+    const UT_String name = m_animationSet ? m_animationSet->Get_AnimationSet_Name() : UT_String();
+    switch (UT_AskSaveChange(flag, name, UT_String())) {
+    case 1:
+        if (m_projectFolder.IsValid() && !InResources(m_projectFolder))
+            return DoFileSave(true, true, false);
+        return saveAs();
+    case 2:
+        if (!templates->AreGlobalsTemplateModified())
+            return true;
+        switch (UT_AskSaveChange(flag, name, Tr("Save changes to global library ?"))) {
+        case 1:
+            return templates->IsSomethingModified() ? DoFileSave(true, false, false) : true;
+        case 2:
+            return true;
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
+}

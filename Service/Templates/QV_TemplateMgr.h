@@ -1,0 +1,66 @@
+#pragma once
+
+// QV_TemplateMgr: the template libraries in use: the project's own library
+// ("Local") and the user's global library. Saving writes the changed
+// catalogue roots through the shared save journal, so they commit or roll
+// back with the rest of the save.
+
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <memory>
+
+class QV_CatalogRootNode;
+
+class QV_TemplateMgr
+{
+public:
+    static QV_TemplateMgr* GetInstance();
+
+    // Installs a catalogue root: the project's library (read from, or
+    // created empty in, the project's template folder) or the global one.
+    void SetRootNode(const UT_String& name, bool local);
+    void LoadPreferedGlobals();
+    void LoadGlobals();
+
+    bool IsSomethingModified() const { return m_localModified || m_globalModified; }
+    bool AreGlobalsTemplateModified() const { return m_globalModified; }
+    // A library changed (the template browser reports edits here).
+    void SetModified(bool local, bool modified);
+
+    // Writes the changed roots of the kinds asked for through the shared
+    // journal; failures go to the shared error log. The flag is the
+    // upgrade question's of the global libraries.
+    void SaveTemplates(bool globals, bool local, bool askUpgrade);
+    // The saved libraries count as unmodified again; with `globals` the
+    // current project's undo history marks the point too.
+    void SaveWasSuccessfull(bool globals, bool local);
+    // Removes all catalogue roots.
+    void Clear();
+
+    QV_CatalogRootNode* GetRoot(bool local) const;
+    // The catalogue file of the project's library: the current project's
+    // folder, "Templates", "Local" with the template extension.
+    PL_FileSpec GetLocalCatalogFile() const;
+    // The folder of the global library (the user's data folder unless set).
+    void SetGlobalFolder(const PL_FileSpec& folder) { m_globalFolder = folder; }
+    PL_FileSpec GetGlobalCatalogFile() const;
+
+    int GetLoadGlobalsCount() const { return m_loadGlobals; }
+    int GetLoadPreferedGlobalsCount() const { return m_loadPrefered; }
+
+private:
+    QV_TemplateMgr();
+    ~QV_TemplateMgr();
+    void LoadGlobalRoot(const UT_String& name);
+    static std::unique_ptr<QV_CatalogRootNode> ReadOrCreate(const PL_FileSpec& file, const UT_String& name);
+    void Save(QV_CatalogRootNode* root, const PL_FileSpec& file);
+
+    std::unique_ptr<QV_CatalogRootNode> m_local;
+    std::unique_ptr<QV_CatalogRootNode> m_global;
+    bool m_localModified = false;
+    bool m_globalModified = false;
+    PL_FileSpec m_globalFolder;
+    int m_loadGlobals = 0;
+    int m_loadPrefered = 0;
+};
