@@ -1,6 +1,8 @@
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QApplication>
@@ -48,6 +50,14 @@ int main(int argc, char** argv)
         // Silenced messages are remembered in the user preferences.
         PR_PreferenceAccess preferences;
         PreferenceAccessSetter preferencesSetter(&preferences);
+
+        // Documents are signed with the installation's identity: the shipped
+        // default unless a setting names another identity file.
+        const UT_String identity =
+            PR_Preferences::GetInstance()->LoadUserPref(UT_String("Signing"), UT_String("IdentityFile"), UT_String());
+        if (!identity.empty())
+            DB_FileIO::setIdentityFile(identity);
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
 
         QMainWindow window;
         window.setWindowTitle(core->BuildProductNameTextForDisplay().ToQString());
