@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,4 +28,29 @@ void BM_QVXBitmap::Load(CPersistentStore& store)
     if (!QFileInfo::exists(image.ToQString()))
         store.LoadWarnings().insert(
             UT_String(QCoreApplication::translate("QObject", "Bitmap image file was not found.\n[E1009]")));
+}
+
+bool BM_QVXBitmap::Save(const PL_FileSpec& file) const
+{
+    if (m_image.isNull())
+        return false;
+    return m_image.save(file.GetFilePath().ToQString(), "PNG");
+}
+
+bool BM_QVXBitmap::UpdatePath(const PL_FileSpec& file, bool) const
+{
+    if (!QFileInfo(file.GetFilePath().ToQString()).isFile())
+        return false;
+    m_filePath = file.GetFilePath();
+    return true;
+}
+
+bool BM_QVXBitmap::Load(const PL_FileSpec& file, bool, bool, const UT_String&)
+{
+    QImage image;
+    if (!image.load(file.GetFilePath().ToQString()))
+        return false;
+    m_image = image;
+    m_filePath = file.GetFilePath();
+    return true;
 }

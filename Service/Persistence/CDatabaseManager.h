@@ -10,16 +10,22 @@
 // the whole operation, and its release ends the journal (which carries out
 // what is left) and the log (which shows its messages when asked to).
 //
-// The operations on a project and on a template root are defined beside the
-// classes they store (Service/Scene, Service/Templates), so that this layer
+// The operations on a project, a drawing, a bitmap and a template root are
+// defined beside the classes they store (Service/Scene, Service/Drawing,
+// Service/Geometry, Service/Templates), so that this layer
 // does not depend on them.
 
+#include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/DB_ErrorLog.h"
 #include "Service/Persistence/DB_SaveLog.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/SmPtr.h"
 
 class CAnimationSetObj;
+class CM_PaletteList;
+class GR_BitmapDrawingObj;
+class GR_PageObj;
+class GR_VectorDrawingObj;
 class QV_CatalogRootNode;
 class UT_CacheablePtrInterface;
 
@@ -48,6 +54,23 @@ public:
     // Reads a project file; on failure shows the error and answers false.
     // (Service/Scene)
     static bool LoadAnimationSet(const PL_FileSpec& file, CAnimationSetObj* set);
+
+    // A drawing written signed and typed under the shared journal's
+    // temporary name, with the palette list and scene as colour context; the
+    // save's journal must outlive the call. Container failures are added to
+    // the error log and raised again. (Service/Drawing)
+    static void StoreVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes,
+                               const AS_DopeSheetId& scene);
+    static void StorePageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes,
+                             const AS_DopeSheetId& scene);
+    static void LoadVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes);
+    static void LoadPageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes);
+
+    // The image of a bitmap drawing. A failure is added to the error log and
+    // raised as DB_Exception. (Service/Geometry)
+    static void StoreBitmapObj(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing);
+    static void UpdateBitmapPath(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing, bool flag);
+    static void LoadBitmapObj(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing);
 
     // A catalogue root as a plain, typed file. (Service/Templates)
     static void StoreTemplateRoot(const PL_FileSpec& file, QV_CatalogRootNode* root);

@@ -1,0 +1,124 @@
+#include "Service/Persistence/CDatabaseManager.h"
+
+#include "Service/Drawing/GR_PageObj.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+struct DrawingCase
+{
+    const char* name;
+    DB_FileIO::FileType type;
+    DB_FileIO::FileType otherType;
+    std::function<void(const PL_FileSpec&, const UT_String&)> store;
+    std::function<UT_String(const PL_FileSpec&)> load;
+    std::function<void(const PL_FileSpec&, DB_FileIO::FileType)> loadSignedAs;
+};
+
+template <class T>
+void LoadSignedAs(const PL_FileSpec& file, DB_FileIO::FileType type)
+{
+    T drawing;
+    DB_FileIO().LoadSignedFile(file, &drawing, type, nullptr, true);
+}
+
+DrawingCase VectorCase()
+{
+    return {"vector drawing", DB_FileIO::eVectorDrawing, DB_FileIO::ePageDrawing,
+            [](const PL_FileSpec& file, const UT_String& name) {
+                GR_VectorDrawingObj drawing;
+                drawing.SetName(name);
+                CDatabaseManager::StoreVectorObj(file, &drawing, nullptr, 7);
+            },
+            [](const PL_FileSpec& file) {
+                GR_VectorDrawingObj drawing;
+                CDatabaseManager::LoadVectorObj(file, &drawing, nullptr);
+                return drawing.GetName();
+            },
+            &LoadSignedAs<GR_VectorDrawingObj>};
+}
+
+DrawingCase PageCase()
+{
+    return {"page drawing", DB_FileIO::ePageDrawing, DB_FileIO::eVectorDrawing,
+            [](const PL_FileSpec& file, const UT_String& name) {
+                GR_PageObj page;
+                page.SetName(name);
+                CDatabaseManager::StorePageObj(file, &page, nullptr, 7);
+            },
+            [](const PL_FileSpec& file) {
+                GR_PageObj page;
+                CDatabaseManager::LoadPageObj(file, &page, nullptr);
+                return page.GetName();
+            },
+            &LoadSignedAs<GR_PageObj>};
+}
+
+class DatabaseManagerDrawings : public ::testing::TestWithParam<DrawingCase>
+{
+protected:
+    CvnTestTemp temp;
+
+    void SetUp() override
+    {
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    }
+    void TearDown() override
+    {
+        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setIdentityFile(UT_String());
+    }
+    PL_FileSpec Spec(const char* name) const { return PL_FileSpec(UT_String(temp.file(name))); }
+};
+
+} // namespace
+
+TEST_P(DatabaseManagerDrawings, a_drawing_takes_its_name_when_the_journal_is_carried_out_and_loads_back)
+{
+    const PL_FileSpec file = Spec("Drawing-1.qvd");
+    {
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        GetParam().store(file, UT_String("Ann"));
+        EXPECT_FALSE(QFileInfo::exists(temp.file("Drawing-1.qvd")));
+        EXPECT_TRUE(QFileInfo::exists(temp.file("Drawing-1.qvd.new")));
+        EXPECT_TRUE(journal->Execute());
+    }
+    EXPECT_FALSE(QFileInfo::exists(temp.file("Drawing-1.qvd.new")));
+    ASSERT_TRUE(QFileInfo::exists(temp.file("Drawing-1.qvd")));
+    EXPECT_NO_THROW(GetParam().loadSignedAs(file, GetParam().type)); // signed, of its own type
+    EXPECT_EQ(GetParam().load(file), UT_String("Ann"));
+}
+
+TEST_P(DatabaseManagerDrawings, a_file_of_the_other_drawing_type_is_refused_and_logged)
+{
+    const PL_FileSpec file = Spec("Other.qvd");
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    {
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        GR_VectorDrawingObj drawing;
+        DB_FileIO().StoreTaggedFile(journal->AddNewFileEntry(file), &drawing, GetParam().otherType, 7, nullptr,
+                                    DB_FileIO::kCurrentVersion);
+    }
+    try {
+        GetParam().load(file);
+        FAIL() << "loaded a file of another type";
+    } catch (const DB_Exception& e) {
+        EXPECT_EQ(e.GetMessage(), UT_String("Other.qvd is not a valid Celvane file.\n[E1021]"));
+        ASSERT_EQ(log->GetMessageList().size(), 1u);
+        EXPECT_EQ(log->GetMessageList()[0], e.GetMessage());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, DatabaseManagerDrawings, ::testing::Values(VectorCase(), PageCase()),
+                         [](const auto& info) { return std::string(info.param.name[0] == 'v' ? "vector" : "page"); });

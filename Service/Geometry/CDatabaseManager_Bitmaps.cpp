@@ -1,0 +1,55 @@
+// The bitmap drawing operations of the database manager, kept beside the
+// bitmap drawing they store.
+
+#include "Service/Persistence/CDatabaseManager.h"
+
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Persistence/DB_Exception.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+// The message with the file's name in place of %S, logged and raised.
+[[noreturn]] void Fail(const char* text, const PL_FileSpec& file)
+{
+    UT_String message(QCoreApplication::translate("QObject", text));
+    const std::size_t at = message.find(u"%S");
+    if (at != UT_String::npos)
+        message.replace(at, 2, file.GetName());
+    CDatabaseManager::GetErrorLog()->AddErrorMessage(message);
+    throw DB_Exception(message);
+}
+
+void Trace(const char* operation, const PL_FileSpec& file)
+{
+    std::printf("CDatabaseManager::%s %s\n", operation, file.GetUTF8Path().c_str());
+}
+
+} // namespace
+
+void CDatabaseManager::StoreBitmapObj(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing)
+{
+    Trace("StoreBitmapObj", file);
+    BM_QVXBitmap* bitmap = drawing->GetBitmap();
+    if (!bitmap || !bitmap->Save(file))
+        Fail("Unable to save the image file : %S.\n[E1013]", file);
+}
+
+void CDatabaseManager::UpdateBitmapPath(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing, bool flag)
+{
+    Trace("UpdateBitmapPath", file);
+    BM_QVXBitmap* bitmap = drawing->GetBitmap();
+    if (!bitmap || !bitmap->UpdatePath(file, flag))
+        Fail("Unable to save the image file : %S.\n[E1014]", file);
+}
+
+void CDatabaseManager::LoadBitmapObj(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing)
+{
+    BM_QVXBitmap* bitmap = drawing->GetBitmap();
+    if (!bitmap || !bitmap->Load(file, true, false, UT_String()))
+        Fail("Unable to load the image file %S.\n[E1010]", file);
+}
