@@ -3,7 +3,9 @@
 #include "Service/Drawing/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -122,3 +125,15 @@ TEST_P(DatabaseManagerDrawings, a_file_of_the_other_drawing_type_is_refused_and_
 
 INSTANTIATE_TEST_SUITE_P(Both, DatabaseManagerDrawings, ::testing::Values(VectorCase(), PageCase()),
                          [](const auto& info) { return std::string(info.param.name[0] == 'v' ? "vector" : "page"); });
+
+TEST(GR_DrawingStandIns, are_written_typed_as_ids_202_and_206_with_their_name)
+{
+    GR_VectorDrawingObj drawing;
+    GR_PageObj page;
+    DB_MemFile mem;
+    CPersistentStore store(&mem, true);
+    store.StoreObject(&drawing);
+    store.StoreObject(&page);
+    const std::vector<unsigned char> expected = {0xCA, 0x00, 0, 0, 0, 0, 0xCE, 0x00, 0, 0, 0, 0};
+    EXPECT_EQ(std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength()), expected);
+}
