@@ -281,13 +281,13 @@ void DB_FileIO::LoadSignedFile(const PL_FileSpec& file, CPersistentObjBase* obje
     LoadSigned(file, object, type, palettes, tagged, bodyStarted);
 }
 
-void DB_FileIO::LoadTaggedFile(const PL_FileSpec& file, CPersistentObjBase* object, FileType type,
-                               CM_PaletteList* palettes)
+bool DB_FileIO::TrySigned(const PL_FileSpec& file, CPersistentObjBase* object, FileType type,
+                         CM_PaletteList* palettes, bool tagged)
 {
     bool bodyStarted = false;
     try {
-        LoadSigned(file, object, type, palettes, true, bodyStarted);
-        return;
+        LoadSigned(file, object, type, palettes, tagged, bodyStarted);
+        return true;
     } catch (...) {
     }
     // A file whose signed body was already being read is a signed file: the
@@ -295,21 +295,21 @@ void DB_FileIO::LoadTaggedFile(const PL_FileSpec& file, CPersistentObjBase* obje
     // half-loaded object again.
     if (bodyStarted)
         Raise(kNotValid, file.GetName(true));
-    LoadTaggedFile_legacy(file, object, type, palettes);
+    return false;
+}
+
+void DB_FileIO::LoadTaggedFile(const PL_FileSpec& file, CPersistentObjBase* object, FileType type,
+                               CM_PaletteList* palettes)
+{
+    if (!TrySigned(file, object, type, palettes, true))
+        LoadTaggedFile_legacy(file, object, type, palettes);
 }
 
 void DB_FileIO::LoadFile(const PL_FileSpec& file, CPersistentObjBase* object, FileType type,
                          CM_PaletteList* palettes)
 {
-    bool bodyStarted = false;
-    try {
-        LoadSigned(file, object, type, palettes, false, bodyStarted);
-        return;
-    } catch (...) {
-    }
-    if (bodyStarted)
-        Raise(kNotValid, file.GetName(true));
-    LoadFile_legacy(file, object, type, palettes);
+    if (!TrySigned(file, object, type, palettes, false))
+        LoadFile_legacy(file, object, type, palettes);
 }
 
 void DB_FileIO::OpenPlain(DB_File& stream, const PL_FileSpec& file)

@@ -85,6 +85,10 @@ public:
     static AS_DopeSheetId CurrentSceneId();
 
 private:
+    // Loads a signed file; false (object untouched) when the plain reader
+    // should try instead.
+    bool TrySigned(const PL_FileSpec& file, CPersistentObjBase* object, FileType type, CM_PaletteList* palettes,
+                   bool tagged);
     void LoadSigned(const PL_FileSpec& file, CPersistentObjBase* object, FileType type, CM_PaletteList* palettes,
                     bool tagged, bool& bodyStarted);
     bool VerifyBeforeParsing(DB_File& file, DB_Certificate& certificate);
