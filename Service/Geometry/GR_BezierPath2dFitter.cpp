@@ -225,22 +225,26 @@ void GR_BezierPath2dFitter::DetectCorners()
         m_corners.push_back(m_n - 1);
 }
 
+int GR_BezierPath2dFitter::FirstAfter(int i, double reach) const
+{
+    for (int j = i + 1; j < m_n; ++j)
+        if (m_t[j] >= m_t[i] + reach)
+            return j;
+    return m_n - 1;
+}
+
+int GR_BezierPath2dFitter::LastBefore(int i, double reach) const
+{
+    for (int j = i - 1; j >= 0; --j)
+        if (m_t[j] < m_t[i] - reach)
+            return j;
+    return 0;
+}
+
 double GR_BezierPath2dFitter::Curvature(int i) const
 {
-    int b = m_n - 1;
-    for (int j = i + 1; j < m_n; ++j)
-        if (m_t[j] >= m_t[i] + m_cornerWindow)
-        {
-            b = j;
-            break;
-        }
-    int c = 0;
-    for (int j = i - 1; j >= 0; --j)
-        if (m_t[j] < m_t[i] - m_cornerWindow)
-        {
-            c = j;
-            break;
-        }
+    int b = FirstAfter(i, m_cornerWindow);
+    int c = LastBefore(i, m_cornerWindow);
     double dt = m_t[b] - m_t[c];
     if (dt == 0.0)
         return 0.0;
@@ -358,13 +362,7 @@ GR_Vector2d EndTangent(GR_Point2d const* b, int degree)
 GR_Vector2d GR_BezierPath2dFitter::ComputeLeftTangent(int i)
 {
     double reach = m_tangentFactor * m_tolerance;
-    int e = m_n - 1;
-    for (int j = i + 1; j < m_n; ++j)
-        if (m_t[j] >= m_t[i] + reach)
-        {
-            e = j;
-            break;
-        }
+    int e = FirstAfter(i, reach);
     int end = std::min(std::max(e, i + 3), m_n - 1);
     GR_Point2d q[3];
     int degree = 0;
@@ -375,13 +373,7 @@ GR_Vector2d GR_BezierPath2dFitter::ComputeLeftTangent(int i)
 GR_Vector2d GR_BezierPath2dFitter::ComputeRightTangent(int i)
 {
     double reach = m_tangentFactor * m_tolerance;
-    int s = 0;
-    for (int j = i - 1; j >= 0; --j)
-        if (m_t[j] < m_t[i] - reach)
-        {
-            s = j;
-            break;
-        }
+    int s = LastBefore(i, reach);
     int start = std::max(std::min(s, i - 3), 0);
     GR_Point2d q[3];
     int degree = 0;
@@ -392,20 +384,8 @@ GR_Vector2d GR_BezierPath2dFitter::ComputeRightTangent(int i)
 GR_Vector2d GR_BezierPath2dFitter::ComputeMiddleTangent(int i)
 {
     double reach = m_tangentFactor * m_tolerance;
-    int e = m_n - 1;
-    for (int j = i + 1; j < m_n; ++j)
-        if (m_t[j] >= m_t[i] + reach)
-        {
-            e = j;
-            break;
-        }
-    int s = 0;
-    for (int j = i - 1; j >= 0; --j)
-        if (m_t[j] < m_t[i] - reach)
-        {
-            s = j;
-            break;
-        }
+    int e = FirstAfter(i, reach);
+    int s = LastBefore(i, reach);
     int start = std::max(std::min(s, i - 3), 0);
     int end = std::min(std::max(e, i + 3), m_n - 1);
     GR_Point2d q[3];

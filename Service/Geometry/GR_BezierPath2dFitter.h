@@ -77,6 +77,10 @@ private:
     void RecursiveFitCubic(CubicBezierInfo const& info);
     int IncrementalFitCubic(int first, int last);
     void DetectCorners();
+    // The first point at least reach past point i in parameter (else the
+    // last point), and the last point more than reach before it (else the first).
+    int FirstAfter(int i, double reach) const;
+    int LastBefore(int i, double reach) const;
     double Curvature(int i) const;
     GR_Vector2d ComputeLeftTangent(int i);
     GR_Vector2d ComputeRightTangent(int i);

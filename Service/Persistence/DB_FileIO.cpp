@@ -97,10 +97,12 @@ void DB_FileIO::WriteSignedHeader(CPersistentStore& store, FileType type)
     store << static_cast<int>(type) << static_cast<unsigned char>(1);
 }
 
-void DB_FileIO::ParseHeader(CPersistentStore& store, FileType type)
+// Magic, version and file type, the opening both headers share; the version
+// becomes the store's.
+void DB_FileIO::ParseMagicVersionType(CPersistentStore& store, const char* magicText, FileType type)
 {
     std::string magic;
-    if (!ReadText(store, kMagicBufferSize, magic) || magic != kPlainMagic)
+    if (!ReadText(store, kMagicBufferSize, magic) || magic != magicText)
         Raise(kNotValid, store.GetStreamName());
     std::string version;
     if (!ReadText(store, kVersionBufferSize, version))
@@ -110,6 +112,11 @@ void DB_FileIO::ParseHeader(CPersistentStore& store, FileType type)
     store.SetFileVersion(DecimalValue(version));
     if (storedType != type)
         Raise(kNotValid, store.GetStreamName());
+}
+
+void DB_FileIO::ParseHeader(CPersistentStore& store, FileType type)
+{
+    ParseMagicVersionType(store, kPlainMagic, type);
     if (!IsAcceptedVersion(store.GetFileVersion()))
         Raise(kNotSupported, store.GetStreamName());
     if (store.GetFileVersion() <= kLastVersionWithoutFlag) {
@@ -123,17 +130,7 @@ void DB_FileIO::ParseHeader(CPersistentStore& store, FileType type)
 
 void DB_FileIO::ParseSignedHeader(CPersistentStore& store, FileType type)
 {
-    std::string magic;
-    if (!ReadText(store, kMagicBufferSize, magic) || magic != kSignedMagic)
-        Raise(kNotValid, store.GetStreamName());
-    std::string version;
-    if (!ReadText(store, kVersionBufferSize, version))
-        Raise(kNotValid, store.GetStreamName());
-    int storedType = 0;
-    store >> storedType;
-    store.SetFileVersion(DecimalValue(version));
-    if (storedType != type)
-        Raise(kNotValid, store.GetStreamName());
+    ParseMagicVersionType(store, kSignedMagic, type);
     unsigned char flag = 0;
     store >> flag;
 }

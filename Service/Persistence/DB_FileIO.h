@@ -47,6 +47,7 @@ public:
 
     void ParseHeader(CPersistentStore& store, FileType type);
     void ParseSignedHeader(CPersistentStore& store, FileType type);
+    void ParseMagicVersionType(CPersistentStore& store, const char* magicText, FileType type);
     void LoadContentFile(DB_Stream* stream, CPersistentObjBase* object, FileType type, const AS_DopeSheetId& scene,
                          CM_PaletteList* palettes, bool typed, bool fromSigned);
     // The signature is checked before the body is parsed.
