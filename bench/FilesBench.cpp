@@ -20,7 +20,8 @@ void MakeTree(const std::string& root, int folders, int files, int bytes)
         folder.CreateFolder();
         for (int i = 0; i < files; ++i)
             std::ofstream(root + "/scene" + std::to_string(f) + "/drawing" + std::to_string(i) + ".tvg",
-                          std::ios::binary) << data;
+                          std::ios::binary)
+                << data;
     }
 }
 

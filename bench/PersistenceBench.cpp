@@ -154,7 +154,10 @@ struct StepCommand : UT_Command
 {
     long& value;
     int delta;
-    StepCommand(long& v, int d) : value(v), delta(d) {}
+    StepCommand(long& v, int d)
+        : value(v)
+        , delta(d)
+    {}
     UT_Command* Execute() override
     {
         value += delta;

@@ -26,8 +26,8 @@ struct SkinFolder
         const QString styles = dir.path() + "/Styles";
         QByteArray info = "<def-skin>";
         for (const char* lang : {"en", "fr", "de", "ja", "it"})
-            info += QByteArray("<local><lang value=\"") + lang + "\"/><folder value=\"" + lang +
-                    "_res\"/><localized value=\"x\"/></local>";
+            info += QByteArray("<local><lang value=\"") + lang + "\"/><folder value=\"" + lang
+                    + "_res\"/><localized value=\"x\"/></local>";
         info += "</def-skin>";
         touch(styles + "/Main.skin/info.xml");
         QFile f(styles + "/Main.skin/info.xml");

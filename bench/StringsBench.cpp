@@ -21,7 +21,8 @@ const std::vector<std::string>& texts()
         for (int i = 0; i < 1'000'000; ++i) {
             std::string s;
             const int n = 2 + int(rng() % 6);
-            for (int k = 0; k < n; ++k) s += pieces[rng() % std::size(pieces)];
+            for (int k = 0; k < n; ++k)
+                s += pieces[rng() % std::size(pieces)];
             v.push_back(std::move(s));
         }
         return v;

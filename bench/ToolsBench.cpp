@@ -25,13 +25,14 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
 // Small deterministic generator so every run traces the same pictures.
 struct Lcg
 {
     uint64_t s;
-    explicit Lcg(uint64_t seed) : s(seed) {}
+    explicit Lcg(uint64_t seed)
+        : s(seed)
+    {}
     double Next()
     {
         s = s * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -54,12 +55,10 @@ std::vector<uint8_t> const& InkMask()
                         m[size_t(y) * kInkSize + x] = 1;
         };
         Lcg rng(7);
-        for (int stroke = 0; stroke < 300; ++stroke)
-        {
+        for (int stroke = 0; stroke < 300; ++stroke) {
             double x = 100 + rng.Next() * (kInkSize - 200), y = 100 + rng.Next() * (kInkSize - 200);
             double a = rng.Next() * 6.283, width = 2 + rng.Next() * 14;
-            for (int step = 0; step < 120; ++step)
-            {
+            for (int step = 0; step < 120; ++step) {
                 a += (rng.Next() - 0.5) * 0.4;
                 x += 2 * std::cos(a);
                 y += 2 * std::sin(a);
@@ -77,8 +76,7 @@ BM_PixelMap<BM_Pixel1> InkMap()
 {
     BM_PixelMap<BM_Pixel1> map(kInkSize, kInkSize);
     std::vector<uint8_t> const& m = InkMask();
-    for (int y = 0; y < kInkSize; ++y)
-    {
+    for (int y = 0; y < kInkSize; ++y) {
         uint8_t* row = map.GetRow(unsigned(y));
         for (int x = 0; x < kInkSize; ++x)
             if (m[size_t(y) * kInkSize + x])
@@ -98,15 +96,12 @@ BM_PixelMap<BM_PixelRgb24> const& ColourImage()
         for (int i = 0; i < seeds; ++i)
             s.emplace_back(rng.Next() * w, rng.Next() * h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
+            for (int x = 0; x < w; ++x) {
                 int best = 0;
                 double bestD = 1e300;
-                for (int i = 0; i < seeds; ++i)
-                {
+                for (int i = 0; i < seeds; ++i) {
                     double d = (x - s[i].first) * (x - s[i].first) + (y - s[i].second) * (y - s[i].second);
-                    if (d < bestD)
-                    {
+                    if (d < bestD) {
                         bestD = d;
                         best = i;
                     }
@@ -124,8 +119,7 @@ struct Palette
     CColorList list;
     explicit Palette(int n)
     {
-        for (int i = 1; i <= n; ++i)
-        {
+        for (int i = 1; i <= n; ++i) {
             objs.push_back(std::make_unique<CM_BaseColorObj>(CM_ColorId_t(i)));
             list.GetColor(CM_StylizedColor(objs.back().get()));
         }
@@ -147,8 +141,7 @@ int64_t FittedSegments(std::vector<GR_StrokeData*> const& strokes)
                                  GR_BezierPath2dFitter::eCornerDetection, GR_BezierPath2dFitter::eLinearInterpolation,
                                  GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
     int64_t n = 0;
-    for (GR_StrokeData* s : strokes)
-    {
+    for (GR_StrokeData* s : strokes) {
         GR_BezierPath2dOperator::Smooth(s->GetPath(), 1);
         GR_BezierPath2d out;
         fitter.Fit(s->GetPath(), out, false);
@@ -170,8 +163,7 @@ void BM_TraceInkMap(benchmark::State& state)
     Palette palette(1);
     BM_PixelMap<BM_Pixel1> const original = InkMap();
     int64_t segments = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         state.PauseTiming();
         BM_PixelMap<BM_Pixel1> map = original;
         std::vector<GR_StrokeData*> strokes;
@@ -195,8 +187,7 @@ void BM_TraceBrushArea(benchmark::State& state)
     BM_PixelMap<BM_Pixel2> work(kInkSize, kInkSize);
     UT_Rect const area(900, 900, 1099, 1099);
     int64_t segments = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         state.PauseTiming();
         BM_PixelMap<BM_Pixel1> map = original;
         std::vector<GR_StrokeData*> strokes;
@@ -217,8 +208,7 @@ void BM_TraceColourImage(benchmark::State& state)
     Palette palette(40);
     BM_PixelMap<BM_PixelRgb24> const& original = ColourImage();
     int64_t segments = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         state.PauseTiming();
         BM_PixelMap<BM_PixelRgb24> map = original;
         std::vector<GR_StrokeData*> strokes;
@@ -247,8 +237,7 @@ void BM_PotraceInkMap(benchmark::State& state)
     potrace_bitmap_t bitmap{kInkSize, kInkSize, dy, words.data()};
     potrace_param_t* param = potrace_param_default();
     int64_t segments = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         potrace_state_t* st = potrace_trace(param, &bitmap);
         segments = 0;
         for (potrace_path_t* p = st ? st->plist : nullptr; p; p = p->next)
@@ -269,8 +258,7 @@ GR_BezierPath2d const& FreehandStroke()
         GR_BezierPath2d p;
         Lcg rng(3);
         double x = 0, y = 0, a = 0;
-        for (int i = 0; i < 5000; ++i)
-        {
+        for (int i = 0; i < 5000; ++i) {
             a += (rng.Next() - 0.5) * 0.15 + 0.01 * std::sin(i / 200.0);
             x += std::cos(a);
             y += std::sin(a);
@@ -288,14 +276,12 @@ GR_BezierPath2d const& FreehandStroke()
 void BM_FitFreehandStroke(benchmark::State& state)
 {
     double tolerance = double(state.range(0));
-    GR_BezierPath2dFitter fitter(tolerance, 3, GR_BezierPath2dFitter::eRecursive,
-                                 GR_BezierPath2dFitter::eChordLength, GR_BezierPath2dFitter::eCornerDetection,
-                                 GR_BezierPath2dFitter::eLinearInterpolation,
+    GR_BezierPath2dFitter fitter(tolerance, 3, GR_BezierPath2dFitter::eRecursive, GR_BezierPath2dFitter::eChordLength,
+                                 GR_BezierPath2dFitter::eCornerDetection, GR_BezierPath2dFitter::eLinearInterpolation,
                                  GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
     GR_BezierPath2d const& in = FreehandStroke();
     GR_BezierPath2d out;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         fitter.Fit(in, out, false);
         benchmark::DoNotOptimize(out.m_points.data());
     }

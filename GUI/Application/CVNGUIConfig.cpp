@@ -11,10 +11,18 @@ void CVNGUIConfig::Init(BoolMap& b, IntMap& i, StringMap& s)
     i[eInt33] = 430;
 
     static const std::pair<BoolConfig_t, bool> flags[] = {
-        {eInsertBlankFrame, false},   {eIconViewItems, true},         {eFrameSetUp, true},
-        {eExposureSheetRowHeight, false}, {eExposureSheetSceneChanges, false}, {eExposureSheetDrop, false},
-        {eNewProjectWizard, true},    {eTemplateCategories, true},    {eActionFileLoader, false},
-        {eTemplateItemPictures, false}, {eTemplateItemPictures2, true}, {eWizardWebButtons, true},
+        {eInsertBlankFrame, false},
+        {eIconViewItems, true},
+        {eFrameSetUp, true},
+        {eExposureSheetRowHeight, false},
+        {eExposureSheetSceneChanges, false},
+        {eExposureSheetDrop, false},
+        {eNewProjectWizard, true},
+        {eTemplateCategories, true},
+        {eActionFileLoader, false},
+        {eTemplateItemPictures, false},
+        {eTemplateItemPictures2, true},
+        {eWizardWebButtons, true},
     };
     for (const auto& [key, value] : flags)
         b[key] = value;
@@ -32,10 +40,17 @@ void CVNGUIConfig::GetWindowsMenuOrder(std::list<int>& order)
 
 void CVNGUIConfig::GetToolBarsMenuOrder(std::list<UT_String>& order)
 {
-    static const char* const keys[] = {"showMainToolbar",      "showPlaybackToolbar", "showGridToolbar",
-                                       "showOnionskinToolbar", "",                    "showSpPegToolbar",
-                                       "showSpViewToolbar",    "",                    "showWorkspaceToolbar",
-                                       "",                     "showXSheetToolbar"};
+    static const char* const keys[] = {"showMainToolbar",
+                                       "showPlaybackToolbar",
+                                       "showGridToolbar",
+                                       "showOnionskinToolbar",
+                                       "",
+                                       "showSpPegToolbar",
+                                       "showSpViewToolbar",
+                                       "",
+                                       "showWorkspaceToolbar",
+                                       "",
+                                       "showXSheetToolbar"};
     for (const char* key : keys)
         order.emplace_back(key);
 }

@@ -19,7 +19,9 @@ namespace {
 class PreferenceAccessSetter
 {
 public:
-    explicit PreferenceAccessSetter(UT_PreferenceAccess* access) : m_previous(UT_PreferenceAccess::Install(access)) {}
+    explicit PreferenceAccessSetter(UT_PreferenceAccess* access)
+        : m_previous(UT_PreferenceAccess::Install(access))
+    {}
     ~PreferenceAccessSetter() { UT_PreferenceAccess::Install(m_previous); }
 
 private:

@@ -40,7 +40,9 @@ UT_String ProjectExtension()
 
 } // namespace
 
-CVNDocument::CVNDocument(QObject*) : QUI_DocumentInterface(nullptr) {}
+CVNDocument::CVNDocument(QObject*)
+    : QUI_DocumentInterface(nullptr)
+{}
 
 CVNDocument::~CVNDocument()
 {
@@ -139,7 +141,8 @@ void CVNDocument::InitDocument(const PL_FileSpec& file, bool)
     AttachCellIterator();
 }
 
-void CVNDocument::InitConverterNewProject(CAnimationSetObj*) {}
+void CVNDocument::InitConverterNewProject(CAnimationSetObj*)
+{}
 
 bool CVNDocument::ExtractProjectFromConsumerProductFile(PL_FileSpec& file)
 {
@@ -149,8 +152,8 @@ bool CVNDocument::ExtractProjectFromConsumerProductFile(PL_FileSpec& file)
     if (folder.empty())
         return false;
     const QDir dir(folder.ToQString());
-    const QFileInfoList candidates =
-        dir.entryInfoList(QStringList{"*." + file.GetExtension().ToQString()}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList candidates = dir.entryInfoList(QStringList{"*." + file.GetExtension().ToQString()}, QDir::Files,
+                                                       QDir::Name | QDir::IgnoreCase);
     int chosen = -1;
     for (int i = 0; i < candidates.size(); ++i)
         if (chosen < 0 || candidates[i].lastModified() > candidates[chosen].lastModified())

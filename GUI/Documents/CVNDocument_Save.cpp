@@ -65,8 +65,8 @@ const char* TrueFalse(bool value)
 
 PL_FileSpec CVNDocument::ProjectFile() const
 {
-    return PL_FileSpec(m_projectFolder.GetFilePath() + "/" + m_animationSet->Get_AnimationSet_Name() + "." +
-                       CoreString(UT_ConfigCore::eProjectExtension));
+    return PL_FileSpec(m_projectFolder.GetFilePath() + "/" + m_animationSet->Get_AnimationSet_Name() + "."
+                       + CoreString(UT_ConfigCore::eProjectExtension));
 }
 
 bool CVNDocument::save()
@@ -88,9 +88,9 @@ bool CVNDocument::saveAs()
     for (;;) {
         PL_FileSpec documents;
         documents.IFileSpec(PL_FileSpec::DocumentsFolder);
-        answer = GUT_FileDialog::GetSaveAsFileName(documents, m_animationSet->Get_AnimationSet_Name(),
-                                                   Tr("All Files (*.*)"), UT_String(), nullptr, "OpenSaveDoc",
-                                                   Tr("Save As"));
+        answer =
+            GUT_FileDialog::GetSaveAsFileName(documents, m_animationSet->Get_AnimationSet_Name(), Tr("All Files (*.*)"),
+                                              UT_String(), nullptr, "OpenSaveDoc", Tr("Save As"));
         if (!answer.IsValid())
             return false;
         if (InResources(answer)) {
@@ -116,11 +116,11 @@ bool CVNDocument::saveAs()
         return false;
     }
     if (destination.begin() != destination.end()) {
-        const int answerYes = UT_MessageBox(
-            UT_MessageHandler::eWarning, Tr("Save As"),
-            UT_FormatMessage(Tr("Destination \"%S\" already exists.\n\nDo you want to overwrite it?"),
-                             destination.GetDisplayFilePath(true)),
-            Tr("Yes"), Tr("No"));
+        const int answerYes =
+            UT_MessageBox(UT_MessageHandler::eWarning, Tr("Save As"),
+                          UT_FormatMessage(Tr("Destination \"%S\" already exists.\n\nDo you want to overwrite it?"),
+                                           destination.GetDisplayFilePath(true)),
+                          Tr("Yes"), Tr("No"));
         if (answerYes != 1) {
             SaveAsInfo(Tr("Save As operation cancelled."));
             return false;
@@ -149,9 +149,8 @@ bool CVNDocument::saveAs()
                                            destination.GetDisplayFilePath(true)));
             return false;
         }
-        QFile::remove(destination.GetFilePath().ToQString() + "/" +
-                      m_animationSet->Get_AnimationSet_Name().ToQString() + "." +
-                      CoreString(UT_ConfigCore::eProjectExtension).ToQString());
+        QFile::remove(destination.GetFilePath().ToQString() + "/" + m_animationSet->Get_AnimationSet_Name().ToQString()
+                      + "." + CoreString(UT_ConfigCore::eProjectExtension).ToQString());
     }
 
     m_projectFolder = destination;
@@ -191,9 +190,9 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
     const bool browser = CVNDocumentHost::Get().HasTemplateBrowser();
     const bool saveSet = project && (force || m_animationSet->IsSomethingModified());
     const bool saveProjectTemplates = browser && project && (templates->IsSomethingModified() || force);
-    const bool saveGlobals = browser && globals
-                             && (templates->AreGlobalsTemplateModified()
-                                 || m_animationSet->GetUndoRedoManager()->IsModified(true) || force);
+    const bool saveGlobals =
+        browser && globals
+        && (templates->AreGlobalsTemplateModified() || m_animationSet->GetUndoRedoManager()->IsModified(true) || force);
 
     bool ok = false;
     SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
@@ -384,14 +383,10 @@ bool CVNDocument::CanCloseDocument(bool flag)
         if (!templates->AreGlobalsTemplateModified())
             return true;
         switch (UT_AskSaveChange(flag, name, Tr("Save changes to global library ?"))) {
-        case 1:
-            return templates->IsSomethingModified() ? DoFileSave(true, false, false) : true;
-        case 2:
-            return true;
-        default:
-            return false;
+        case 1: return templates->IsSomethingModified() ? DoFileSave(true, false, false) : true;
+        case 2: return true;
+        default: return false;
         }
-    default:
-        return false;
+    default: return false;
     }
 }

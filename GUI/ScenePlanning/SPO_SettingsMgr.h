@@ -9,7 +9,9 @@ class CAnimationSetObj;
 class SPO_SettingsMgr
 {
 public:
-    explicit SPO_SettingsMgr(CAnimationSetObj* set) : m_set(set) {}
+    explicit SPO_SettingsMgr(CAnimationSetObj* set)
+        : m_set(set)
+    {}
 
     CAnimationSetObj* GetAnimationSet() const { return m_set; }
     bool IsDisplayOn() const { return m_displayOn; }

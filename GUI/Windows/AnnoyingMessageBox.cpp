@@ -22,8 +22,7 @@ AnnoyingMessageBox::AnnoyingMessageBox(const QString& title, const QString& text
                                        int button1, int button2, QWidget* parent)
     : AnnoyingMessageBox(title, text, icon, QCoreApplication::translate("QObject", "Don't show this again"), button0,
                          button1, button2, parent, false)
-{
-}
+{}
 
 bool AnnoyingMessageBox::event(QEvent* e)
 {

@@ -30,7 +30,8 @@ public:
 };
 } // namespace
 
-GUT_AdvancedProgress::GUT_AdvancedProgress(QObject* parent) : QObject(parent)
+GUT_AdvancedProgress::GUT_AdvancedProgress(QObject* parent)
+    : QObject(parent)
 {
     if (!dynamic_cast<StepForwarder*>(UT_ProgressLogger::GetImpl()))
         UT_ProgressLogger::SetImpl(new StepForwarder);

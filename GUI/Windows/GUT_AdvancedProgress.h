@@ -23,8 +23,8 @@ public:
     explicit GUT_AdvancedProgress(QObject* parent);
     ~GUT_AdvancedProgress() override;
 
-    void Show(const QPixmap& picture, const UT_String& title, const UT_String& text,
-              const UT_String& completionText, bool flag);
+    void Show(const QPixmap& picture, const UT_String& title, const UT_String& text, const UT_String& completionText,
+              bool flag);
 
     void ProcessLogStep(UT_ProgressLogger::eStepType type, const UT_String& text);
     void ProcessUpdate();

@@ -5,19 +5,18 @@
 void GUT_ConfigGUI::Init(BoolMap& b, IntMap& i, StringMap& s)
 {
     static const std::pair<int, bool> bools[] = {
-        {0, false},  {1, true},   {2, true},   {3, false},  {4, true},   {5, true},   {6, true},
-        {7, true},   {8, true},   {9, true},   {10, true},  {11, true},  {12, true},  {13, true},
-        {14, true},  {15, true},  {16, true},  {17, false}, {18, true},  {19, true},  {20, true},
-        {21, true},  {22, false}, {23, false}, {24, false}, {25, true},  {26, true},  {27, false},
-        {28, false}, {29, false}, {30, false}, {31, true},  {32, true},  {33, false}, {34, false},
-        {35, true},  {36, true},  {37, true},  {38, true},  {39, true},  {40, false}, {41, true},
-        {42, true},  {43, false}, {44, true},  {45, true},  {46, true},  {47, true},  {48, false},
-        {49, true},  {50, false}, {51, true},  {52, true},  {53, true},  {54, true},  {55, true},
-        {56, true},  {57, true},  {59, true},  {60, true},  {61, true},  {62, true},  {63, true},
-        {64, true},  {65, true},  {66, false}, {67, false}, {68, true},  {69, true},  {70, true},
-        {71, true},  {72, false}, {73, true},  {74, true},  {75, true},  {76, false}, {77, false},
-        {78, true},  {79, false}, {80, false}, {81, true},  {82, false}, {83, true},  {84, false},
-        {85, true},  {86, false}, {87, true},  {88, false}, {89, false}};
+        {0, false},  {1, true},   {2, true},   {3, false},  {4, true},   {5, true},   {6, true},   {7, true},
+        {8, true},   {9, true},   {10, true},  {11, true},  {12, true},  {13, true},  {14, true},  {15, true},
+        {16, true},  {17, false}, {18, true},  {19, true},  {20, true},  {21, true},  {22, false}, {23, false},
+        {24, false}, {25, true},  {26, true},  {27, false}, {28, false}, {29, false}, {30, false}, {31, true},
+        {32, true},  {33, false}, {34, false}, {35, true},  {36, true},  {37, true},  {38, true},  {39, true},
+        {40, false}, {41, true},  {42, true},  {43, false}, {44, true},  {45, true},  {46, true},  {47, true},
+        {48, false}, {49, true},  {50, false}, {51, true},  {52, true},  {53, true},  {54, true},  {55, true},
+        {56, true},  {57, true},  {59, true},  {60, true},  {61, true},  {62, true},  {63, true},  {64, true},
+        {65, true},  {66, false}, {67, false}, {68, true},  {69, true},  {70, true},  {71, true},  {72, false},
+        {73, true},  {74, true},  {75, true},  {76, false}, {77, false}, {78, true},  {79, false}, {80, false},
+        {81, true},  {82, false}, {83, true},  {84, false}, {85, true},  {86, false}, {87, true},  {88, false},
+        {89, false}};
     for (const auto& [key, value] : bools)
         b[BoolConfig_t(key)] = value;
 

@@ -22,8 +22,8 @@ void GUT_FileDialog::SetSaveAsScript(SaveAsScript script)
 }
 
 PL_FileSpec GUT_FileDialog::GetSaveAsFileName(const PL_FileSpec& startFolder, const UT_String& proposedName,
-                                              const UT_String& filter, const UT_String&, QWidget* parent,
-                                              const char*, const UT_String& caption)
+                                              const UT_String& filter, const UT_String&, QWidget* parent, const char*,
+                                              const UT_String& caption)
 {
     if (Script())
         return Script()(startFolder, proposedName, caption);
@@ -31,8 +31,7 @@ PL_FileSpec GUT_FileDialog::GetSaveAsFileName(const PL_FileSpec& startFolder, co
     if (!proposedName.empty())
         start += "/" + proposedName.ToQString();
     for (;;) {
-        const QString chosen =
-            QFileDialog::getSaveFileName(parent, caption.ToQString(), start, filter.ToQString());
+        const QString chosen = QFileDialog::getSaveFileName(parent, caption.ToQString(), start, filter.ToQString());
         if (chosen.isEmpty())
             return PL_FileSpec();
         const UT_String name(QFileInfo(chosen).fileName());

@@ -18,8 +18,8 @@ using Table = std::unordered_map<std::u16string, std::u16string>;
 struct BundleState
 {
     std::mutex mutex;
-    std::u16string folder;                 // override; empty = default
-    std::vector<std::string> languages;    // override; empty = user's
+    std::u16string folder;              // override; empty = default
+    std::vector<std::string> languages; // override; empty = user's
     // Keyed by "<language>/<table>"; a missing file is cached as an empty table.
     std::map<std::string, Table> tables;
 };
@@ -82,8 +82,7 @@ std::vector<std::string> languagesLocked(BundleState& s)
                 c = '_';
         addLanguage(out, name);
         // "fr_CA" also tries "fr"; "zh_Hant_TW" tries "zh_Hant" and "zh".
-        for (std::size_t cut = name.rfind('_'); cut != std::string::npos && cut > 0;
-             cut = name.rfind('_', cut - 1)) {
+        for (std::size_t cut = name.rfind('_'); cut != std::string::npos && cut > 0; cut = name.rfind('_', cut - 1)) {
             addLanguage(out, name.substr(0, cut));
             if (cut == 0)
                 break;
@@ -106,9 +105,8 @@ const Table& tableLocked(BundleState& s, const std::string& language, const std:
         return found->second;
 
     Table table;
-    const QString path = toQ(folderLocked(s)) + QLatin1Char('/') + QString::fromStdString(language) +
-                         QStringLiteral(".lproj/") + QString::fromStdString(name) +
-                         QStringLiteral(".strings");
+    const QString path = toQ(folderLocked(s)) + QLatin1Char('/') + QString::fromStdString(language)
+                         + QStringLiteral(".lproj/") + QString::fromStdString(name) + QStringLiteral(".strings");
     QFile file(path);
     if (file.exists()) {
         if (file.open(QIODevice::ReadOnly)) {
@@ -117,8 +115,7 @@ const Table& tableLocked(BundleState& s, const std::string& language, const std:
             for (auto& entry : PLT_Bundle::ParseStringsTable(bytes.toStdString(), &error))
                 table[entry.first] = std::move(entry.second);
             if (!error.empty())
-                qWarning().noquote() << "String table" << path << "is damaged:"
-                                     << QString::fromStdString(error);
+                qWarning().noquote() << "String table" << path << "is damaged:" << QString::fromStdString(error);
         } else {
             qWarning().noquote() << "String table" << path << "cannot be read";
         }
@@ -131,7 +128,9 @@ const Table& tableLocked(BundleState& s, const std::string& language, const std:
 class Reader
 {
 public:
-    explicit Reader(const std::u16string& text) : m_text(text) {}
+    explicit Reader(const std::u16string& text)
+        : m_text(text)
+    {}
 
     std::vector<std::pair<std::u16string, std::u16string>> run(std::string* error)
     {
@@ -212,9 +211,8 @@ private:
 
     static bool isBareChar(char16_t c)
     {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-               c == u'_' || c == u'$' || c == u'+' || c == u'/' || c == u':' || c == u'.' ||
-               c == u'-';
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+               || c == u'$' || c == u'+' || c == u'/' || c == u':' || c == u'.' || c == u'-';
     }
 
     static int hexValue(char16_t c)
@@ -359,8 +357,7 @@ bool LookUpString(const std::u16string& key, const std::string& table, std::u16s
     return false;
 }
 
-std::u16string CopyLocalizedString(const std::u16string& key, const std::u16string& fallback,
-                                   const std::string& table)
+std::u16string CopyLocalizedString(const std::u16string& key, const std::u16string& fallback, const std::string& table)
 {
     std::u16string value;
     return LookUpString(key, table, value) ? value : fallback;
@@ -396,8 +393,7 @@ void FlushCaches()
     s.tables.clear();
 }
 
-std::vector<std::pair<std::u16string, std::u16string>> ParseStringsTable(const std::string& bytes,
-                                                                         std::string* error)
+std::vector<std::pair<std::u16string, std::u16string>> ParseStringsTable(const std::string& bytes, std::string* error)
 {
     const std::u16string text = decode(bytes);
     return Reader(text).run(error);

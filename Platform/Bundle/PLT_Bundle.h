@@ -42,8 +42,7 @@ bool LookUpString(const std::u16string& key, const std::string& table, std::u16s
 
 // The localised text of the key in the table, or `fallback` when no table
 // holds it.
-std::u16string CopyLocalizedString(const std::u16string& key, const std::u16string& fallback,
-                                   const std::string& table);
+std::u16string CopyLocalizedString(const std::u16string& key, const std::u16string& fallback, const std::string& table);
 
 // The absolute path of a resource file: `name` in `subFolder` (may be
 // empty) of the resource folder, else of the preferred languages' folders

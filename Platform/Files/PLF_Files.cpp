@@ -27,7 +27,10 @@ std::string g_programFolderOverride;
 std::set<std::string> g_packageExtensions;
 std::function<int(const std::string&, bool&)> g_lockQuery;
 
-std::string ToLocal(const QString& s) { return QFile::encodeName(s).toStdString(); }
+std::string ToLocal(const QString& s)
+{
+    return QFile::encodeName(s).toStdString();
+}
 
 QStandardPaths::StandardLocation LocationOf(SpecialFolder which)
 {
@@ -233,7 +236,8 @@ int MakeIdentity(const std::string& path, const std::string& baseFolder, FileIde
     out.device = std::uint64_t(st.st_dev);
     out.inode = std::uint64_t(st.st_ino);
     if (!baseFolder.empty() && access(baseFolder.c_str(), R_OK) == 0) {
-        const QString rel = QDir(QFile::decodeName(baseFolder.c_str())).relativeFilePath(QFile::decodeName(path.c_str()));
+        const QString rel =
+            QDir(QFile::decodeName(baseFolder.c_str())).relativeFilePath(QFile::decodeName(path.c_str()));
         out.relativePath = ToLocal(rel);
     }
     return 0;
@@ -243,7 +247,8 @@ int ResolveIdentity(const FileIdentity& id, const std::string& baseFolder, std::
 {
     const bool useBase = !baseFolder.empty() && !id.relativePath.empty() && access(baseFolder.c_str(), R_OK) == 0;
     if (useBase) {
-        const QString p = QDir::cleanPath(QFile::decodeName(baseFolder.c_str()) + "/" + QFile::decodeName(id.relativePath.c_str()));
+        const QString p =
+            QDir::cleanPath(QFile::decodeName(baseFolder.c_str()) + "/" + QFile::decodeName(id.relativePath.c_str()));
         const std::string local = ToLocal(p);
         if (access(local.c_str(), F_OK) == 0) {
             path = local;

@@ -10,7 +10,9 @@ namespace {
 class SpaceBarWatcher : public QObject
 {
 public:
-    explicit SpaceBarWatcher(QObject* parent) : QObject(parent) {}
+    explicit SpaceBarWatcher(QObject* parent)
+        : QObject(parent)
+    {}
     bool pressed = false;
 
 protected:
@@ -24,15 +26,12 @@ protected:
                 pressed = event->type() == QEvent::KeyPress;
             break;
         }
-        case QEvent::ApplicationDeactivate:
-            pressed = false;
-            break;
+        case QEvent::ApplicationDeactivate: pressed = false; break;
         case QEvent::ApplicationStateChange:
             if (QGuiApplication::applicationState() != Qt::ApplicationActive)
                 pressed = false;
             break;
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -47,7 +46,7 @@ namespace PLI_Keyboard {
 Qt::KeyboardModifiers CurrentModifiers()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::queryKeyboardModifiers()
-                                                                         : Qt::NoModifier;
+                                                                        : Qt::NoModifier;
 }
 
 void WatchSpaceBar()

@@ -17,8 +17,14 @@ namespace {
 constexpr char kFileSuffix[] = ".cvnprefs";
 constexpr int kFormatVersion = 1;
 
-QString Q(const std::u16string& s) { return QString::fromUtf16(s.data(), int(s.size())); }
-std::u16string U(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())); }
+QString Q(const std::u16string& s)
+{
+    return QString::fromUtf16(s.data(), int(s.size()));
+}
+std::u16string U(const QString& s)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()));
+}
 
 QJsonValue ToJson(const PLPR_Value& v)
 {
@@ -27,7 +33,9 @@ QJsonValue ToJson(const PLPR_Value& v)
     case PLPR_Value::None: break;
     case PLPR_Value::Text: o["text"] = Q(v.text()); break;
     case PLPR_Value::Number: o["number"] = v.number(); break;
-    case PLPR_Value::Data: o["data"] = QString::fromLatin1(QByteArray::fromStdString(v.data()).toHex().toUpper()); break;
+    case PLPR_Value::Data:
+        o["data"] = QString::fromLatin1(QByteArray::fromStdString(v.data()).toHex().toUpper());
+        break;
     case PLPR_Value::Dictionary: {
         QJsonObject d;
         for (const auto& [name, value] : v.dictionary())
@@ -96,7 +104,10 @@ std::string DefaultCurrentUserFolder()
     return config.isEmpty() ? std::string() : QFile::encodeName(config + "/Celvane").toStdString();
 }
 
-std::string DefaultAllUsersFolder() { return "/etc/xdg/Celvane"; }
+std::string DefaultAllUsersFolder()
+{
+    return "/etc/xdg/Celvane";
+}
 
 } // namespace
 
@@ -138,7 +149,9 @@ bool PLPR_Value::operator==(const PLPR_Value& o) const
            && m_dict == o.m_dict;
 }
 
-PLPR_Store::PLPR_Store(std::string folder) : m_folder(std::move(folder)) {}
+PLPR_Store::PLPR_Store(std::string folder)
+    : m_folder(std::move(folder))
+{}
 
 PLPR_Store& PLPR_Store::CurrentUser()
 {

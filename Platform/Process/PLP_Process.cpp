@@ -10,8 +10,7 @@ QString FindProgram(const QString& name)
     return QStandardPaths::findExecutable(name);
 }
 
-PLP_Result Run(const QString& program, const QStringList& arguments, const QString& workingFolder,
-               int timeLimitMs)
+PLP_Result Run(const QString& program, const QStringList& arguments, const QString& workingFolder, int timeLimitMs)
 {
     PLP_Result result;
     QProcess process;

@@ -8,10 +8,10 @@
 
 struct PLP_Result
 {
-    bool started = false;   // the program was found and started
-    bool finished = false;  // it ended by itself (not killed at the time limit, not crashed)
+    bool started = false;  // the program was found and started
+    bool finished = false; // it ended by itself (not killed at the time limit, not crashed)
     int exitCode = -1;
-    QByteArray output;      // standard output and error, merged
+    QByteArray output; // standard output and error, merged
 
     bool Succeeded() const { return started && finished && exitCode == 0; }
 };

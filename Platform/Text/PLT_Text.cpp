@@ -22,7 +22,10 @@ QTextCodec* systemCodec()
     return codec;
 }
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
 
 } // namespace
 

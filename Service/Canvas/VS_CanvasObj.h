@@ -22,11 +22,13 @@ public:
     };
 
     VS_CanvasObj() = default;
-    explicit VS_CanvasObj(std::vector<Primitive> primitives) : m_primitives(std::move(primitives)) {}
+    explicit VS_CanvasObj(std::vector<Primitive> primitives)
+        : m_primitives(std::move(primitives))
+    {}
     virtual ~VS_CanvasObj();
 
-    virtual void Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool flag, VS_Vector const& a,
-                      VS_Vector const& b, unsigned flags);
+    virtual void Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool flag, VS_Vector const& a, VS_Vector const& b,
+                      unsigned flags);
 
     std::vector<Primitive> const& GetPrimitives() const { return m_primitives; }
     // How often Draw ran and with which flags last; the recording back-end

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-
 class VS_Matrix
 {
 public:

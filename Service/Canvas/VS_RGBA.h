@@ -12,7 +12,12 @@ struct VS_RGBA
     uint8_t a = 0;
 
     constexpr VS_RGBA() = default;
-    constexpr VS_RGBA(uint8_t pr, uint8_t pg, uint8_t pb, uint8_t pa) : r(pr), g(pg), b(pb), a(pa) {}
+    constexpr VS_RGBA(uint8_t pr, uint8_t pg, uint8_t pb, uint8_t pa)
+        : r(pr)
+        , g(pg)
+        , b(pb)
+        , a(pa)
+    {}
 
     constexpr uint32_t Packed() const { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24; }
     static constexpr VS_RGBA FromPacked(uint32_t v)

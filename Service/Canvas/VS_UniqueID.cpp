@@ -4,4 +4,6 @@ namespace {
 uint32_t g_lastId = 0;
 }
 
-VS_UniqueID::VS_UniqueID() : m_value(++g_lastId) {}
+VS_UniqueID::VS_UniqueID()
+    : m_value(++g_lastId)
+{}

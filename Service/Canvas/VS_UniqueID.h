@@ -8,7 +8,9 @@ class VS_UniqueID
 {
 public:
     VS_UniqueID();
-    explicit VS_UniqueID(uint32_t value) : m_value(value) {}
+    explicit VS_UniqueID(uint32_t value)
+        : m_value(value)
+    {}
 
     uint32_t Value() const { return m_value; }
     bool operator==(const VS_UniqueID& o) const { return m_value == o.m_value; }

@@ -8,7 +8,11 @@ struct VS_Vector
     float z = 0.0f;
 
     VS_Vector() = default;
-    VS_Vector(float px, float py, float pz = 0.0f) : x(px), y(py), z(pz) {}
+    VS_Vector(float px, float py, float pz = 0.0f)
+        : x(px)
+        , y(py)
+        , z(pz)
+    {}
 
     bool operator==(VS_Vector const&) const = default;
 };

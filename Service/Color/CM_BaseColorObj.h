@@ -10,7 +10,10 @@ public:
     enum Kind { eColor = 0, eTexture = 1 };
 
     CM_BaseColorObj() = default;
-    explicit CM_BaseColorObj(CM_ColorId_t id, Kind kind = eColor) : m_id(id), m_kind(kind) {}
+    explicit CM_BaseColorObj(CM_ColorId_t id, Kind kind = eColor)
+        : m_id(id)
+        , m_kind(kind)
+    {}
     virtual ~CM_BaseColorObj();
 
     CM_ColorId_t const& GetColorId() const { return m_id; }

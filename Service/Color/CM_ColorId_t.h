@@ -8,7 +8,9 @@ class CM_ColorId_t
 {
 public:
     CM_ColorId_t() = default;
-    explicit CM_ColorId_t(int64_t value) : m_value(value) {}
+    explicit CM_ColorId_t(int64_t value)
+        : m_value(value)
+    {}
 
     int64_t GetValue() const { return m_value; }
     int32_t GetHigh() const { return int32_t(uint64_t(m_value) >> 32); }

@@ -12,9 +12,11 @@ class CM_Rgba
 public:
     CM_Rgba() = default;
     CM_Rgba(unsigned char red, unsigned char green, unsigned char blue, unsigned char alpha)
-        : m_red(red), m_green(green), m_blue(blue), m_alpha(alpha)
-    {
-    }
+        : m_red(red)
+        , m_green(green)
+        , m_blue(blue)
+        , m_alpha(alpha)
+    {}
 
     unsigned char Red() const { return m_red; }
     unsigned char Green() const { return m_green; }
@@ -25,8 +27,8 @@ public:
     // blue * 2^16 + alpha * 2^24 (the canvas colour's layout).
     std::uint32_t Packed() const
     {
-        return std::uint32_t(m_red) | (std::uint32_t(m_green) << 8) | (std::uint32_t(m_blue) << 16) |
-               (std::uint32_t(m_alpha) << 24);
+        return std::uint32_t(m_red) | (std::uint32_t(m_green) << 8) | (std::uint32_t(m_blue) << 16)
+               | (std::uint32_t(m_alpha) << 24);
     }
 
     friend bool operator==(const CM_Rgba&, const CM_Rgba&) = default;

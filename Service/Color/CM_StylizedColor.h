@@ -12,7 +12,10 @@ struct CM_StylizedColor
     int64_t styleId = 0;
 
     CM_StylizedColor() = default;
-    explicit CM_StylizedColor(CM_BaseColorObj const* obj, int64_t style = 0) : colorObj(obj), styleId(style) {}
+    explicit CM_StylizedColor(CM_BaseColorObj const* obj, int64_t style = 0)
+        : colorObj(obj)
+        , styleId(style)
+    {}
 
     CM_BaseColorObj const* GetBaseColorObj() const { return colorObj; }
 };

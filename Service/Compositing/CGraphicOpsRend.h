@@ -7,7 +7,9 @@ class VS_CanvasObjBuilder;
 class CGraphicOpsRend
 {
 public:
-    explicit CGraphicOpsRend(VS_CanvasObjBuilder* builder) : m_builder(builder) {}
+    explicit CGraphicOpsRend(VS_CanvasObjBuilder* builder)
+        : m_builder(builder)
+    {}
     virtual ~CGraphicOpsRend();
 
     VS_CanvasObjBuilder& GetVisualBuilder() const { return *m_builder; }

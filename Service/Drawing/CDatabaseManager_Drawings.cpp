@@ -38,8 +38,8 @@ void LoadDrawing(const PL_FileSpec& file, CPersistentObjBase* drawing, DB_FileIO
 
 } // namespace
 
-void CDatabaseManager::StoreVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing,
-                                      CM_PaletteList* palettes, const AS_DopeSheetId& scene)
+void CDatabaseManager::StoreVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes,
+                                      const AS_DopeSheetId& scene)
 {
     StoreDrawing(file, drawing, DB_FileIO::eVectorDrawing, palettes, scene);
 }
@@ -50,8 +50,7 @@ void CDatabaseManager::StorePageObj(const PL_FileSpec& file, GR_PageObj* page, C
     StoreDrawing(file, page, DB_FileIO::ePageDrawing, palettes, scene);
 }
 
-void CDatabaseManager::LoadVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing,
-                                     CM_PaletteList* palettes)
+void CDatabaseManager::LoadVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes)
 {
     LoadDrawing(file, drawing, DB_FileIO::eVectorDrawing, palettes);
 }

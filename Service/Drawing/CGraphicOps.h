@@ -7,7 +7,9 @@ class CGraphicOpsRend;
 class CGraphicOps
 {
 public:
-    explicit CGraphicOps(CGraphicOpsRend* rend) : m_rend(rend) {}
+    explicit CGraphicOps(CGraphicOpsRend* rend)
+        : m_rend(rend)
+    {}
     virtual ~CGraphicOps();
 
     CGraphicOpsRend* RendPart() const { return m_rend; }

@@ -12,11 +12,13 @@ constexpr int kVersionSmoothnessField = 52;
 
 CPenStyle::CPenStyle() = default;
 
-CPenStyle::CPenStyle(unsigned minimum, unsigned maximum, unsigned smoothing, PenStyleEnum shape,
-                     const UT_String& name)
-    : m_minimum(minimum), m_maximum(maximum), m_name(name), m_shape(shape), m_smoothness(smoothing)
-{
-}
+CPenStyle::CPenStyle(unsigned minimum, unsigned maximum, unsigned smoothing, PenStyleEnum shape, const UT_String& name)
+    : m_minimum(minimum)
+    , m_maximum(maximum)
+    , m_name(name)
+    , m_shape(shape)
+    , m_smoothness(smoothing)
+{}
 
 void CPenStyle::Load(CPersistentStore& store)
 {
@@ -30,8 +32,8 @@ void CPenStyle::Store(CPersistentStore& store) const
 
 CPersistentStore& operator<<(CPersistentStore& store, const CPenStyle& pen)
 {
-    store << pen.m_minimum << pen.m_maximum << std::int32_t(pen.m_shape) << static_cast<long long>(pen.m_colorId.GetValue())
-          << pen.m_name << pen.m_smoothness;
+    store << pen.m_minimum << pen.m_maximum << std::int32_t(pen.m_shape)
+          << static_cast<long long>(pen.m_colorId.GetValue()) << pen.m_name << pen.m_smoothness;
     return store;
 }
 

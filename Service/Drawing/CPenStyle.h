@@ -16,8 +16,7 @@ public:
     // Keys of the brush-shape catalogue of the drawing tools: tip shape and
     // angle. 0 circle; 1-4 ellipse at 0, 90, 45, 135 degrees; 5 square;
     // 6-9 flat nib at 0, 90, 45, 135 degrees. Stored as read, never checked.
-    enum PenStyleEnum : std::int32_t
-    {
+    enum PenStyleEnum : std::int32_t {
         ePenCircle = 0,
         ePenOval0 = 1,
         ePenOval90 = 2,

@@ -35,9 +35,7 @@ VS_RGBA CColorList::GetColor(CM_StylizedColor const& color)
 
 VS_RGBA CColorList::GetTexture(CM_StylizedColor const& color, GR_Matrix2x3 const& matrix)
 {
-    return Lookup(color, [&](CM_BaseColorObj const* obj) {
-        return UT_SharedPtr<GR_Color>(new GR_Color(obj, matrix));
-    });
+    return Lookup(color, [&](CM_BaseColorObj const* obj) { return UT_SharedPtr<GR_Color>(new GR_Color(obj, matrix)); });
 }
 
 VS_RGBA CColorList::GetColor(UT_SharedPtr<GR_Color> const&, CM_BaseColorObj const*) const
@@ -51,8 +49,7 @@ VS_RGBA CColorList::GetColor(UT_SharedPtr<GR_Color> const&, CM_BaseColorObj cons
 }
 
 void CColorList::applyShaderOperations(VS_ShaderOperations&)
-{
-}
+{}
 
 UT_SharedPtr<GR_Color> CColorList::GetColorObj(unsigned index) const
 {

@@ -13,7 +13,12 @@ public:
     double bottom = 0;
 
     CDRect() = default;
-    CDRect(double l, double t, double r, double b) : left(l), top(t), right(r), bottom(b) {}
+    CDRect(double l, double t, double r, double b)
+        : left(l)
+        , top(t)
+        , right(r)
+        , bottom(b)
+    {}
     CDRect(CDRect const&) = default;
     CDRect& operator=(CDRect const&) = default;
 
@@ -43,8 +48,5 @@ public:
         return *this;
     }
 
-    std::pair<double, double> CenterPoint() const
-    {
-        return {(left + right) * 0.5, (top + bottom) * 0.5};
-    }
+    std::pair<double, double> CenterPoint() const { return {(left + right) * 0.5, (top + bottom) * 0.5}; }
 };

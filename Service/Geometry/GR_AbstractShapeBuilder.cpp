@@ -15,8 +15,7 @@
 #include <numbers>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int kTableSize = 28;
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;
@@ -55,8 +54,7 @@ Outline HullWalk(GR_Vector2d const* table, GR_Point2d const& p1, GR_Point2d cons
     Outline out;
     out.reserve(kTableSize + 4);
     int i = 0;
-    if (Between(s2, table[0], s1))
-    {
+    if (Between(s2, table[0], s1)) {
         for (; i < kTableSize && Between(s2, table[i], s1); ++i)
             out.push_back(p2 + table[i] * b);
         out.push_back(p2 + t1b);
@@ -67,9 +65,7 @@ Outline HullWalk(GR_Vector2d const* table, GR_Point2d const& p1, GR_Point2d cons
         out.push_back(p2 + t2b);
         for (; i < kTableSize; ++i)
             out.push_back(p2 + table[i] * b);
-    }
-    else
-    {
+    } else {
         for (; i < kTableSize && Between(s1, table[i], s2); ++i)
             out.push_back(p1 + table[i] * a);
         out.push_back(p1 + t2a);
@@ -101,8 +97,7 @@ GR_Vector2d const* CircleTable()
 {
     static GR_Vector2d const* s_table = [] {
         static GR_Vector2d table[kTableSize];
-        for (int i = 0; i < kTableSize; ++i)
-        {
+        for (int i = 0; i < kTableSize; ++i) {
             double phi = 2.0 * kPi * i / kTableSize;
             table[i] = GR_Vector2d(std::cos(phi), std::sin(phi));
         }
@@ -136,10 +131,8 @@ GR_Vector2d Tilt(GR_Vector2d const& v, double angleRad)
 GR_Vector2d const* OvalTable(double angle, double squash)
 {
     OvalCache& cache = OvalTableCache();
-    if (!cache.valid || cache.angle != angle || cache.squash != squash)
-    {
-        for (int i = 0; i < kTableSize; ++i)
-        {
+    if (!cache.valid || cache.angle != angle || cache.squash != squash) {
+        for (int i = 0; i < kTableSize; ++i) {
             double phi = 2.0 * kPi * i / kTableSize;
             cache.table[i] = Tilt(GR_Vector2d(std::cos(phi), std::sin(phi) / squash), angle * kDegree);
         }
@@ -184,7 +177,11 @@ QPointF Centre(UT_Rect const& r)
 class PenBrushKeeper
 {
 public:
-    explicit PenBrushKeeper(QPainter* p) : m_painter(p), m_pen(p->pen()), m_brush(p->brush()) {}
+    explicit PenBrushKeeper(QPainter* p)
+        : m_painter(p)
+        , m_pen(p->pen())
+        , m_brush(p->brush())
+    {}
     ~PenBrushKeeper()
     {
         m_painter->setPen(m_pen);
@@ -205,8 +202,7 @@ VS_CanvasObj* GR_DefaultShapeBuilder::getCanvasObj(CGraphicOps& ops, GR_Point2d 
 {
     GR_Vector2d const* table = CircleTable();
     Outline outline;
-    if (!NestedOutline(table, p1, p2, a, b, outline))
-    {
+    if (!NestedOutline(table, p1, p2, a, b, outline)) {
         GR_Vector2d d = p2 - p1;
         double h = d.Length();
         GR_Vector2d u = d / h;
@@ -221,8 +217,7 @@ VS_CanvasObj* GR_DefaultShapeBuilder::getCanvasObj(CGraphicOps& ops, GR_Point2d 
 }
 
 void GR_DefaultShapeBuilder::drawPreview(PL_DeviceContext const& dc, UT_Rect& rect, unsigned long outerColour,
-                                         unsigned long innerColour, float innerInset, float outerInset, double,
-                                         double)
+                                         unsigned long innerColour, float innerInset, float outerInset, double, double)
 {
     QPainter* p = dc.GetPainter();
     if (!p)
@@ -236,8 +231,8 @@ void GR_DefaultShapeBuilder::drawPreview(PL_DeviceContext const& dc, UT_Rect& re
     p->drawEllipse(Inset(rect, innerInset));
 }
 
-VS_CanvasObj* GR_LineShapeBuilder::getCanvasObj(CGraphicOps& ops, GR_Point2d const& p1, GR_Point2d const& p2,
-                                                double a, double b, double angle, double)
+VS_CanvasObj* GR_LineShapeBuilder::getCanvasObj(CGraphicOps& ops, GR_Point2d const& p1, GR_Point2d const& p2, double a,
+                                                double b, double angle, double)
 {
     GR_Vector2d dir(std::cos(angle * kDegree), std::sin(angle * kDegree));
     GR_Vector2d u = dir * a;
@@ -304,13 +299,12 @@ void GR_SquareShapeBuilder::drawPreview(PL_DeviceContext const& dc, UT_Rect& rec
     p->restore();
 }
 
-VS_CanvasObj* GR_OvalShapeBuilder::getCanvasObj(CGraphicOps& ops, GR_Point2d const& p1, GR_Point2d const& p2,
-                                                double a, double b, double angle, double squash)
+VS_CanvasObj* GR_OvalShapeBuilder::getCanvasObj(CGraphicOps& ops, GR_Point2d const& p1, GR_Point2d const& p2, double a,
+                                                double b, double angle, double squash)
 {
     GR_Vector2d const* table = OvalTable(angle, squash);
     Outline outline;
-    if (!NestedOutline(table, p1, p2, a, b, outline))
-    {
+    if (!NestedOutline(table, p1, p2, a, b, outline)) {
         GR_Vector2d d = p2 - p1;
         double beta = d.IsZero() ? 0.0 : std::atan2(d.x, -d.y);
         double betaP = beta - angle * kDegree;
@@ -323,8 +317,7 @@ VS_CanvasObj* GR_OvalShapeBuilder::getCanvasObj(CGraphicOps& ops, GR_Point2d con
         };
         GR_Vector2d t1a = tangent(a), t1b = tangent(b);
         GR_Vector2d t2a = -t1a, t2b = -t1b;
-        if (!Between(t2a, d, t1a))
-        {
+        if (!Between(t2a, d, t1a)) {
             std::swap(t1a, t2a);
             std::swap(t1b, t2b);
         }

@@ -17,8 +17,8 @@ public:
 
     // A new canvas object, owned by the caller: the swept outline as one
     // triangle fan, then the centre line p1-p2 as a line list.
-    virtual VS_CanvasObj* getCanvasObj(CGraphicOps& ops, GR_Point2d const& p1, GR_Point2d const& p2, double a,
-                                       double b, double angle, double squash) = 0;
+    virtual VS_CanvasObj* getCanvasObj(CGraphicOps& ops, GR_Point2d const& p1, GR_Point2d const& p2, double a, double b,
+                                       double angle, double squash) = 0;
     // Paints into rect on the context's painter; the painter's pen, brush and
     // transformation are left as they were.
     virtual void drawPreview(PL_DeviceContext const& dc, UT_Rect& rect, unsigned long outerColour,

@@ -33,13 +33,15 @@ bool GR_Bezier2d::GapTest::IsValid(GR_Segment2d::Intersection&) const
     return true;
 }
 
-GR_Bezier2d::GR_Bezier2d(const GR_Point2d& p0, const GR_Point2d& p1) : m_degree(1)
+GR_Bezier2d::GR_Bezier2d(const GR_Point2d& p0, const GR_Point2d& p1)
+    : m_degree(1)
 {
     m_points[0] = p0;
     m_points[1] = p1;
 }
 
-GR_Bezier2d::GR_Bezier2d(const GR_Point2d& p0, const GR_Point2d& p1, const GR_Point2d& p2) : m_degree(2)
+GR_Bezier2d::GR_Bezier2d(const GR_Point2d& p0, const GR_Point2d& p1, const GR_Point2d& p2)
+    : m_degree(2)
 {
     m_points[0] = p0;
     m_points[1] = p1;
@@ -613,8 +615,8 @@ bool GR_Bezier2d::Wrapper(const GR_Bezier2d& other, const Intersection& limit, d
     info.m_gapSq = gap * gap;
     info.m_gapSearch = gapSearch;
     info.m_limit = limit;
-    info.m_limit.m_first.m_param = max ? std::min(m_endParam, limit.m_first.m_param)
-                                       : std::max(m_startParam, limit.m_first.m_param);
+    info.m_limit.m_first.m_param =
+        max ? std::min(m_endParam, limit.m_first.m_param) : std::max(m_startParam, limit.m_first.m_param);
     info.m_best = result;
     if (!Search(*this, other, info, max, 0))
         return false;
@@ -622,14 +624,14 @@ bool GR_Bezier2d::Wrapper(const GR_Bezier2d& other, const Intersection& limit, d
     return true;
 }
 
-bool GR_Bezier2d::GetMaxGap(const GR_Bezier2d& other, const Intersection& limit, const double& gap,
-                            const GapTest& test, Intersection& result) const
+bool GR_Bezier2d::GetMaxGap(const GR_Bezier2d& other, const Intersection& limit, const double& gap, const GapTest& test,
+                            Intersection& result) const
 {
     return Wrapper(other, limit, gap, test, true, true, result);
 }
 
-bool GR_Bezier2d::GetMinGap(const GR_Bezier2d& other, const Intersection& limit, const double& gap,
-                            const GapTest& test, Intersection& result) const
+bool GR_Bezier2d::GetMinGap(const GR_Bezier2d& other, const Intersection& limit, const double& gap, const GapTest& test,
+                            Intersection& result) const
 {
     return Wrapper(other, limit, gap, test, true, false, result);
 }

@@ -123,14 +123,14 @@ public:
 private:
     mutable GR_Box2d m_box;
 
-    int IntersectSeg(const GR_Segment2d& seg, const GR_Box2d& segBox,
-                     std::vector<GR_Segment2d::Intersection>& out, int depth) const;
+    int IntersectSeg(const GR_Segment2d& seg, const GR_Box2d& segBox, std::vector<GR_Segment2d::Intersection>& out,
+                     int depth) const;
     int IntersectBez(const GR_Bezier2d& other, std::vector<GR_Segment2d::Intersection>& out, int depth) const;
     int SelfIntersect(std::vector<GR_Segment2d::Intersection>& out, int depth) const;
     int CountDirected(const GR_Segment2d& ray, const GR_Box2d& rayBox, bool& touched, double& minParam,
                       int depth) const;
     bool GetClosest(const GR_Point2d& p, double& bestDistSq, double& bestParam, int depth) const;
     static bool Search(const GR_Bezier2d& a, const GR_Bezier2d& b, IntersectionInfo& info, bool max, int depth);
-    bool Wrapper(const GR_Bezier2d& other, const GR_Segment2d::Intersection& limit, double gap,
-                 const GapTest& test, bool gapSearch, bool max, GR_Segment2d::Intersection& result) const;
+    bool Wrapper(const GR_Bezier2d& other, const GR_Segment2d::Intersection& limit, double gap, const GapTest& test,
+                 bool gapSearch, bool max, GR_Segment2d::Intersection& result) const;
 };

@@ -6,8 +6,7 @@
 #include <functional>
 #include <tuple>
 
-namespace
-{
+namespace {
 GR_StrokeAccess::StrokeExtremity Opposite(GR_StrokeAccess::StrokeExtremity e)
 {
     return e == GR_StrokeAccess::eStart ? GR_StrokeAccess::eEnd : GR_StrokeAccess::eStart;
@@ -30,9 +29,9 @@ int GR_BezierAccess::LastSegment(GR_VectorStroke const* stroke)
 }
 
 GR_BezierAccess::GR_BezierAccess(GR_StrokeAccess const& end)
-    : m_access(end), m_index(end.GetExtremity() == GR_StrokeAccess::eStart ? 0 : LastSegment(end.GetStroke()))
-{
-}
+    : m_access(end)
+    , m_index(end.GetExtremity() == GR_StrokeAccess::eStart ? 0 : LastSegment(end.GetStroke()))
+{}
 
 GR_BezierAccess::~GR_BezierAccess() = default;
 

@@ -14,7 +14,10 @@ public:
     // The segment at that stroke end: 0 at the start, the last at the end
     // (-1 for a path without knots).
     explicit GR_BezierAccess(GR_StrokeAccess const& end);
-    GR_BezierAccess(GR_StrokeAccess const& access, int index) : m_access(access), m_index(index) {}
+    GR_BezierAccess(GR_StrokeAccess const& access, int index)
+        : m_access(access)
+        , m_index(index)
+    {}
     virtual ~GR_BezierAccess();
     GR_BezierAccess(GR_BezierAccess const&) = default;
     GR_BezierAccess& operator=(GR_BezierAccess const&) = default;

@@ -13,10 +13,7 @@ struct State
     GR_Vector2d p, d1, d2, d3;
 
     State Step() const { return State{p + d1, d1 + d2, d2 + d3, d3}; }
-    State Halved() const
-    {
-        return State{p, d1 * 0.5 - d2 * 0.125 + d3 * 0.0625, d2 * 0.25 - d3 * 0.125, d3 * 0.125};
-    }
+    State Halved() const { return State{p, d1 * 0.5 - d2 * 0.125 + d3 * 0.0625, d2 * 0.25 - d3 * 0.125, d3 * 0.125}; }
     State Doubled() const { return State{p, d1 * 2.0 + d2, d2 * 4.0 + d3 * 4.0, d3 * 8.0}; }
 };
 
@@ -31,11 +28,15 @@ double LineDistance(const GR_Vector2d& a, const GR_Vector2d& q, const GR_Vector2
     return std::fabs(qb.Cross(a - q)) / len;
 }
 
-GR_Vector2d V(const GR_Point2d& p) { return GR_Vector2d(p.x, p.y); }
+GR_Vector2d V(const GR_Point2d& p)
+{
+    return GR_Vector2d(p.x, p.y);
+}
 
 } // namespace
 
-GR_BezierDiscretizer::GR_BezierDiscretizer(double scale, const double* thresholds) : m_scale(scale)
+GR_BezierDiscretizer::GR_BezierDiscretizer(double scale, const double* thresholds)
+    : m_scale(scale)
 {
     if (thresholds) {
         m_flat = thresholds[0];
@@ -171,8 +172,7 @@ bool GR_BezierDiscretizer::GetNextPoint(GR_Point2d& p)
 
 GR_BezierPathDiscretizer::GR_BezierPathDiscretizer(double scale, double flat, double midpoint, double split)
     : m_discretizer(scale, std::array<double, 3>{flat, midpoint, split}.data())
-{
-}
+{}
 
 int GR_BezierPathDiscretizer::Discretize(const GR_BezierPath2d& path, std::vector<GR_Point2d>& points) const
 {

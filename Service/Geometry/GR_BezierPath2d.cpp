@@ -8,7 +8,10 @@ namespace {
 
 using Point = GR_BezierPath2d::Point;
 
-bool IsWhole(double t) { return t == std::floor(t); }
+bool IsWhole(double t)
+{
+    return t == std::floor(t);
+}
 
 Point SnappedPoint(const Point& p)
 {

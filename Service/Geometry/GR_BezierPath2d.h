@@ -38,8 +38,14 @@ public:
         float x = 0.0f;
         float y = 0.0f;
         Point() = default;
-        Point(float px, float py) : x(px), y(py) {}
-        explicit Point(const GR_Point2d& p) : x(float(p.x)), y(float(p.y)) {}
+        Point(float px, float py)
+            : x(px)
+            , y(py)
+        {}
+        explicit Point(const GR_Point2d& p)
+            : x(float(p.x))
+            , y(float(p.y))
+        {}
         GR_Point2d ToPoint2d() const { return GR_Point2d(x, y); }
         bool operator==(const Point& o) const { return x == o.x && y == o.y; }
         bool operator!=(const Point& o) const { return !(*this == o); }
@@ -96,7 +102,11 @@ public:
     std::size_t GetPointCount() const { return m_points.size(); }
     GR_Point2d GetPoint(std::size_t i) const { return m_points[i].ToPoint2d(); }
     unsigned GetKnotCount() const;
-    unsigned GetSegmentCount() const { const unsigned k = GetKnotCount(); return k ? k - 1 : 0; }
+    unsigned GetSegmentCount() const
+    {
+        const unsigned k = GetKnotCount();
+        return k ? k - 1 : 0;
+    }
     // Point index of knot k.
     unsigned GetKnot(unsigned k) const { return m_fixedDegree ? k * m_fixedDegree : m_knots[k]; }
     bool IsKnot(std::size_t pointIndex) const;

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace
-{
+namespace {
 GR_Vector2d Normalized(GR_Vector2d const& v)
 {
     double len = v.Length();
@@ -71,12 +70,20 @@ GR_BezierPath2dFitter::GR_BezierPath2dFitter(double tolerance, int degree, Metho
                                              LinearInterpolation linearInterpolation,
                                              TangentOptimization tangentOptimization, int maxIterations,
                                              double cornerAngle)
-    : m_tolerance(tolerance), m_degree(degree), m_method(method), m_parametrization(parametrization),
-      m_cornerDetection(cornerDetection), m_linearInterpolation(linearInterpolation),
-      m_tangentOptimization(tangentOptimization), m_maxIterations(maxIterations), m_cornerAngle(cornerAngle),
-      m_tolSq(tolerance * tolerance), m_minSpan(3), m_tangentFactor(5.0), m_cornerWindow(3.0 * tolerance)
-{
-}
+    : m_tolerance(tolerance)
+    , m_degree(degree)
+    , m_method(method)
+    , m_parametrization(parametrization)
+    , m_cornerDetection(cornerDetection)
+    , m_linearInterpolation(linearInterpolation)
+    , m_tangentOptimization(tangentOptimization)
+    , m_maxIterations(maxIterations)
+    , m_cornerAngle(cornerAngle)
+    , m_tolSq(tolerance * tolerance)
+    , m_minSpan(3)
+    , m_tangentFactor(5.0)
+    , m_cornerWindow(3.0 * tolerance)
+{}
 
 GR_BezierPath2dFitter::~GR_BezierPath2dFitter() = default;
 
@@ -89,21 +96,16 @@ void GR_BezierPath2dFitter::PreparePoints(GR_BezierPath2d const& input)
     bool interpolate = m_linearInterpolation == eLinearInterpolation;
 
     m_points.clear();
-    if (count > onCurve)
-    {
+    if (count > onCurve) {
         std::vector<GR_Point2d> discrete;
         GR_BezierPathDiscretizer(m_tolerance).Discretize(input, discrete);
         if (interpolate)
             GR_BezierPath2dOperator::Interpolate(spacing, discrete, m_points);
         else
             m_points.swap(discrete);
-    }
-    else if (interpolate)
-    {
+    } else if (interpolate) {
         GR_BezierPath2dOperator::Interpolate(spacing, input, m_points);
-    }
-    else
-    {
+    } else {
         m_points.reserve(count);
         for (int i = 0; i < count; ++i)
             m_points.push_back(Point(input, i));
@@ -117,16 +119,13 @@ void GR_BezierPath2dFitter::ComputeParameters()
     m_t.resize(m_n);
     m_u.resize(m_n);
     m_residuals.resize(m_n);
-    for (int i = 0; i < m_n; ++i)
-    {
-        if (i == 0)
-        {
+    for (int i = 0; i < m_n; ++i) {
+        if (i == 0) {
             m_t[0] = 0.0;
             continue;
         }
         double d = (m_points[i] - m_points[i - 1]).Length();
-        switch (m_parametrization)
-        {
+        switch (m_parametrization) {
         case eUniform: m_t[i] = i; break;
         case eCentripetal: m_t[i] = m_t[i - 1] + std::sqrt(d); break;
         default: m_t[i] = m_t[i - 1] + d; break;
@@ -143,8 +142,7 @@ void GR_BezierPath2dFitter::Fit(GR_BezierPath2d const& input, GR_BezierPath2d& o
     GR_PathAccess::Clear(output);
     if (m_n < 2)
         return;
-    if (m_n <= 3)
-    {
+    if (m_n <= 3) {
         GR_PathAccess::AppendVertex(output, m_points.front());
         GR_PathAccess::AppendVertex(output, m_points.back());
         return;
@@ -155,17 +153,13 @@ void GR_BezierPath2dFitter::Fit(GR_BezierPath2d const& input, GR_BezierPath2d& o
     else
         m_corners = {0, m_n - 1};
 
-    for (size_t c = 0; c + 1 < m_corners.size(); ++c)
-    {
+    for (size_t c = 0; c + 1 < m_corners.size(); ++c) {
         int first = m_corners[c];
         int last = m_corners[c + 1];
         int before = int(m_cubics.size());
-        if (m_method == eIncremental)
-        {
+        if (m_method == eIncremental) {
             IncrementalFitCubic(first, last);
-        }
-        else
-        {
+        } else {
             CubicBezierInfo info;
             info.first = first;
             info.last = last;
@@ -202,19 +196,15 @@ void GR_BezierPath2dFitter::DetectCorners()
     m_corners.push_back(0);
     double m = 1.0;
     int k = -1;
-    for (int i = 3; i < m_n - 3; ++i)
-    {
+    for (int i = 3; i < m_n - 3; ++i) {
         double r = Curvature(i);
-        if (r < m)
-        {
+        if (r < m) {
             m = r;
             k = i;
         }
-        if (r > s2 && m < s1)
-        {
+        if (r > s2 && m < s1) {
             m = r;
-            if (k >= 0)
-            {
+            if (k >= 0) {
                 m_corners.push_back(k);
                 i = std::max(i, k + 3);
                 k = -1;
@@ -251,8 +241,7 @@ double GR_BezierPath2dFitter::Curvature(int i) const
     return (m_points[b] - m_points[c]).Length() / dt;
 }
 
-double GR_BezierPath2dFitter::ComputeQuadratic(int start, int end, int anchor, GR_Point2d bezier[3],
-                                               int& degree) const
+double GR_BezierPath2dFitter::ComputeQuadratic(int start, int end, int anchor, GR_Point2d bezier[3], int& degree) const
 {
     auto straight = [&]() {
         degree = 1;
@@ -286,16 +275,26 @@ double GR_BezierPath2dFitter::ComputeQuadratic(int start, int end, int anchor, G
     // Two unknown control points X (weight wx) and Y (weight wy); the fixed
     // one is F with weight wf.
     double sxx = 0, sxy = 0, syy = 0, rxX = 0, rxY = 0, ryX = 0, ryY = 0;
-    for (int idx = start; idx <= end; ++idx)
-    {
+    for (int idx = start; idx <= end; ++idx) {
         double u = localU(idx);
         double b0 = (1 - u) * (1 - u), b1 = 2 * u * (1 - u), b2 = u * u;
         double wx, wy, wf;
-        switch (where)
-        {
-        case kStart: wf = b0; wx = b1; wy = b2; break;
-        case kEnd: wx = b0; wy = b1; wf = b2; break;
-        default: wx = b0; wf = b1; wy = b2; break;
+        switch (where) {
+        case kStart:
+            wf = b0;
+            wx = b1;
+            wy = b2;
+            break;
+        case kEnd:
+            wx = b0;
+            wy = b1;
+            wf = b2;
+            break;
+        default:
+            wx = b0;
+            wf = b1;
+            wy = b2;
+            break;
         }
         GR_Point2d const& P = m_points[idx];
         double qx = P.x - wf * F.x, qy = P.y - wf * F.y;
@@ -314,8 +313,7 @@ double GR_BezierPath2dFitter::ComputeQuadratic(int start, int end, int anchor, G
     GR_Point2d Y((sxx * ryX - sxy * rxX) / det, (sxx * ryY - sxy * rxY) / det);
 
     degree = 2;
-    switch (where)
-    {
+    switch (where) {
     case kStart:
         bezier[0] = F;
         bezier[1] = X;
@@ -326,8 +324,7 @@ double GR_BezierPath2dFitter::ComputeQuadratic(int start, int end, int anchor, G
         bezier[1] = Y;
         bezier[2] = F;
         return 1.0;
-    default:
-    {
+    default: {
         double l = ua;
         bezier[0] = X;
         bezier[2] = Y;
@@ -338,8 +335,7 @@ double GR_BezierPath2dFitter::ComputeQuadratic(int start, int end, int anchor, G
     }
 }
 
-namespace
-{
+namespace {
 // Start tangent of a segment of degree 1 or 2: the first non-zero control
 // polygon leg.
 GR_Vector2d StartTangent(GR_Point2d const* b, int degree)
@@ -398,13 +394,10 @@ GR_Vector2d GR_BezierPath2dFitter::ComputeMiddleTangent(int i)
     // part at the cut is taken (de Casteljau).
     GR_Point2d a = Lerp(q[0], q[1], u), b = Lerp(q[1], q[2], u), m = Lerp(a, b, u);
     GR_Vector2d t;
-    if (u < 0.5)
-    {
+    if (u < 0.5) {
         GR_Point2d part[3] = {m, b, q[2]};
         t = StartTangent(part, 2);
-    }
-    else
-    {
+    } else {
         GR_Point2d part[3] = {q[0], a, m};
         t = EndTangent(part, 2);
     }
@@ -427,8 +420,7 @@ void GR_BezierPath2dFitter::ComputeCubicSums(CubicBezierInfo& info)
     GR_Point2d const& P0 = m_points[info.first];
     GR_Point2d const& P3 = m_points[info.last];
     double s11 = 0, s12 = 0, s22 = 0, ax1 = 0, ay1 = 0, ax2 = 0, ay2 = 0;
-    for (int i = info.first + 1; i < info.last; ++i)
-    {
+    for (int i = info.first + 1; i < info.last; ++i) {
         double b0, b1, b2, b3;
         Bernstein(m_u[i], b0, b1, b2, b3);
         double ax = m_points[i].x - (b0 + b1) * P0.x - (b2 + b3) * P3.x;
@@ -454,20 +446,17 @@ void GR_BezierPath2dFitter::OptimizeCubic(CubicBezierInfo& info)
 {
     GR_Vector2d const& tL = info.leftTangent;
     GR_Vector2d const& tR = info.rightTangent;
-    if (info.last - info.first >= 3)
-    {
+    if (info.last - info.first >= 3) {
         double c11 = tL.LengthSq() * info.sumB1B1;
         double c22 = tR.LengthSq() * info.sumB2B2;
         double c12 = tL.Dot(tR) * info.sumB1B2;
         double x1 = tL.x * info.sumAxB1 + tL.y * info.sumAyB1;
         double x2 = tR.x * info.sumAxB2 + tR.y * info.sumAyB2;
         double det = c11 * c22 - c12 * c12;
-        if (det != 0.0)
-        {
+        if (det != 0.0) {
             double a1 = (x1 * c22 - x2 * c12) / det;
             double a2 = (c11 * x2 - c12 * x1) / det;
-            if (!(a1 < 0.0) && !(a2 > 0.0))
-            {
+            if (!(a1 < 0.0) && !(a2 > 0.0)) {
                 info.leftLength = a1;
                 info.rightLength = a2;
                 return;
@@ -486,14 +475,12 @@ void GR_BezierPath2dFitter::ComputeError(CubicBezierInfo& info)
     info.maxError = 0.0;
     info.maxIndex = info.first;
     info.errorCount = 0;
-    for (int i = info.first + 1; i < info.last; ++i)
-    {
+    for (int i = info.first + 1; i < info.last; ++i) {
         GR_Vector2d r = c.At(m_u[i]) - m_points[i];
         m_residuals[i] = r;
         double e = r.LengthSq();
         info.errorSum += e;
-        if (e > info.maxError)
-        {
+        if (e > info.maxError) {
             info.maxError = e;
             info.maxIndex = i;
         }
@@ -505,8 +492,7 @@ void GR_BezierPath2dFitter::ComputeError(CubicBezierInfo& info)
 void GR_BezierPath2dFitter::Reparametrize(CubicBezierInfo const& info)
 {
     Cubic c = CubicOf(m_points, info);
-    for (int i = info.first + 1; i < info.last; ++i)
-    {
+    for (int i = info.first + 1; i < info.last; ++i) {
         double u = m_u[i];
         GR_Vector2d d = m_residuals[i];
         GR_Vector2d q1 = c.D1(u);
@@ -525,8 +511,7 @@ void GR_BezierPath2dFitter::FitSingleCubic(CubicBezierInfo& info)
     ComputeError(info);
 
     CubicBezierInfo trial = info;
-    for (int pass = 0; pass < m_maxIterations; ++pass)
-    {
+    for (int pass = 0; pass < m_maxIterations; ++pass) {
         double e = trial.maxError;
         if (e < m_tolSq / 2.25)
             break;
@@ -546,13 +531,11 @@ void GR_BezierPath2dFitter::FitSingleCubic(CubicBezierInfo& info)
 void GR_BezierPath2dFitter::RecursiveFitCubic(CubicBezierInfo const& start)
 {
     std::vector<CubicBezierInfo> pending{start};
-    while (!pending.empty())
-    {
+    while (!pending.empty()) {
         CubicBezierInfo info = pending.back();
         pending.pop_back();
         FitSingleCubic(info);
-        if (info.maxError > m_tolSq && info.last - info.first >= 2 * m_minSpan)
-        {
+        if (info.maxError > m_tolSq && info.last - info.first >= 2 * m_minSpan) {
             int split = info.maxIndex;
             if (split - info.first < m_minSpan || info.last - split < m_minSpan)
                 split = (info.first + info.last) / 2;
@@ -569,9 +552,7 @@ void GR_BezierPath2dFitter::RecursiveFitCubic(CubicBezierInfo const& start)
             right.rightTangent = info.rightTangent;
             pending.push_back(right);
             pending.push_back(left);
-        }
-        else
-        {
+        } else {
             m_cubics.push_back(info);
         }
     }
@@ -583,14 +564,12 @@ int GR_BezierPath2dFitter::IncrementalFitCubic(int first, int last)
     int start = first;
     GR_Vector2d left = ComputeLeftTangent(first);
     GR_Vector2d lastRight = ComputeRightTangent(last);
-    while (start < last)
-    {
+    while (start < last) {
         CubicBezierInfo accepted;
         bool haveAccepted = false;
         int rejections = 0;
         int previous = start;
-        for (;;)
-        {
+        for (;;) {
             int candidate = previous + 2 * m_minSpan > last ? last : previous + m_minSpan;
             CubicBezierInfo info;
             info.first = start;
@@ -598,14 +577,11 @@ int GR_BezierPath2dFitter::IncrementalFitCubic(int first, int last)
             info.leftTangent = left;
             info.rightTangent = candidate == last ? lastRight : ComputeMiddleTangent(candidate);
             FitSingleCubic(info);
-            if (!haveAccepted || info.maxError <= m_tolSq)
-            {
+            if (!haveAccepted || info.maxError <= m_tolSq) {
                 accepted = info;
                 haveAccepted = true;
                 rejections = 0;
-            }
-            else
-            {
+            } else {
                 ++rejections;
             }
             if (rejections == 2 || candidate == last)
@@ -632,8 +608,7 @@ bool GR_BezierPath2dFitter::SolveTridiagonal(std::vector<double> const& lower, s
         return false;
     c[0] = upper[0] / diag[0];
     d[0] = rhs[0] / diag[0];
-    for (size_t i = 1; i < n; ++i)
-    {
+    for (size_t i = 1; i < n; ++i) {
         double m = diag[i] - lower[i] * c[i - 1];
         if (m == 0.0)
             return false;
@@ -651,8 +626,7 @@ void GR_BezierPath2dFitter::OptimizeTangents(int firstCubic, int lastCubic)
     int k = lastCubic - firstCubic + 1;
     std::vector<double> lower(k + 1, 0.0), diag(k + 1, 0.0), upper(k + 1, 0.0);
     std::vector<GR_Vector2d> rhs(k + 1);
-    for (int c = 0; c < k; ++c)
-    {
+    for (int c = 0; c < k; ++c) {
         CubicBezierInfo const& info = m_cubics[firstCubic + c];
         double a1 = info.leftLength, a2 = info.rightLength;
         diag[c] += info.sumB1B1 * a1 * a1;
@@ -662,10 +636,8 @@ void GR_BezierPath2dFitter::OptimizeTangents(int firstCubic, int lastCubic)
         rhs[c] = rhs[c] + GR_Vector2d(info.sumAxB1, info.sumAyB1) * a1;
         rhs[c + 1] = rhs[c + 1] + GR_Vector2d(info.sumAxB2, info.sumAyB2) * a2;
     }
-    if (SolveTridiagonal(lower, diag, upper, rhs))
-    {
-        for (int c = 0; c < k; ++c)
-        {
+    if (SolveTridiagonal(lower, diag, upper, rhs)) {
+        for (int c = 0; c < k; ++c) {
             m_cubics[firstCubic + c].leftTangent = rhs[c];
             m_cubics[firstCubic + c].rightTangent = rhs[c + 1];
         }
@@ -676,8 +648,7 @@ void GR_BezierPath2dFitter::OptimizeTangents(int firstCubic, int lastCubic)
 
 void GR_BezierPath2dFitter::ComputeOutputPath(GR_BezierPath2d& output) const
 {
-    for (CubicBezierInfo const& info : m_cubics)
-    {
+    for (CubicBezierInfo const& info : m_cubics) {
         Cubic c = CubicOf(m_points, info);
         GR_PathAccess::AppendCubic(output, c.p[0], c.p[1], c.p[2], c.p[3]);
     }

@@ -9,20 +9,17 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 template <class Emit>
 void Resample(double spacing, std::vector<GR_Point2d> const& in, Emit emit)
 {
-    for (size_t i = 0; i + 1 < in.size(); ++i)
-    {
+    for (size_t i = 0; i + 1 < in.size(); ++i) {
         GR_Point2d const& a = in[i];
         GR_Point2d const& b = in[i + 1];
         long kx = long(std::trunc(std::fabs(b.x - a.x) / spacing)) + 1;
         long ky = long(std::trunc(std::fabs(b.y - a.y) / spacing)) + 1;
         long k = std::max(kx, ky);
-        for (long m = 0; m < k; ++m)
-        {
+        for (long m = 0; m < k; ++m) {
             double f = double(m) / double(k);
             emit(GR_Point2d(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f));
         }
@@ -38,13 +35,11 @@ void GR_BezierPath2dOperator::Smooth(GR_BezierPath2d& path, int passes)
     int n = PointCount(path);
     if (n < 1)
         return;
-    for (int pass = 0; pass < passes; ++pass)
-    {
+    for (int pass = 0; pass < passes; ++pass) {
         if (n < 3)
             continue;
         GR_Point2d previous = Point(path, KnotCount(path) > 0 ? KnotIndex(path, 0) : 0);
-        for (int k = 1; k <= n - 2; ++k)
-        {
+        for (int k = 1; k <= n - 2; ++k) {
             GR_Point2d current = Point(path, k);
             GR_Point2d next = Point(path, k + 1);
             SetPoint(path, k,
@@ -58,8 +53,7 @@ void GR_BezierPath2dOperator::Smooth(GR_BezierPath2d& path, int passes)
 void GR_BezierPath2dOperator::Interpolate(double spacing, std::vector<GR_Point2d> const& in,
                                           std::vector<GR_Point2d>& out)
 {
-    if (spacing <= 0.0)
-    {
+    if (spacing <= 0.0) {
         out = in;
         return;
     }
@@ -83,8 +77,7 @@ void GR_BezierPath2dOperator::Interpolate(double spacing, GR_BezierPath2d const&
 void GR_BezierPath2dOperator::Interpolate(double spacing, std::vector<GR_Point2d> const& in, GR_BezierPath2d& out)
 {
     GR_PathAccess::Clear(out);
-    if (spacing <= 0.0)
-    {
+    if (spacing <= 0.0) {
         for (GR_Point2d const& p : in)
             GR_PathAccess::AppendVertex(out, p);
         return;
@@ -96,8 +89,7 @@ int GR_BezierPath2dOperator::GetBinomialCoefficient(int n, int k)
 {
     assert(n >= 0 && k >= 0 && k <= n);
     static std::vector<std::vector<int>> s_rows;
-    while (int(s_rows.size()) <= n)
-    {
+    while (int(s_rows.size()) <= n) {
         int r = int(s_rows.size());
         std::vector<int> row(r + 1, 1);
         for (int i = 1; i < r; ++i)
@@ -111,12 +103,9 @@ void GR_BezierPath2dOperator::SmoothAndFit(GR_BezierPath2d& out, GR_BezierPath2d
                                            double tolerance)
 {
     GR_BezierPath2d work;
-    if (GR_PathAccess::PointCount(in) == GR_PathAccess::KnotCount(in))
-    {
+    if (GR_PathAccess::PointCount(in) == GR_PathAccess::KnotCount(in)) {
         work = in;
-    }
-    else
-    {
+    } else {
         std::vector<GR_Point2d> points;
         GR_BezierPathDiscretizer(tolerance).Discretize(in, points);
         Interpolate(3.0 * tolerance, points, work);
@@ -132,14 +121,12 @@ void GR_BezierPath2dOperator::DegreeReducer::SetMaxDegree(GR_Bezier2d const& seg
 {
     int n = int(segment.m_degree);
     int m = m_maxDegree;
-    if (m >= n)
-    {
+    if (m >= n) {
         out.Append(segment);
         return;
     }
     double dx = 0.0, dy = 0.0;
-    for (int i = 0; i <= n; ++i)
-    {
+    for (int i = 0; i <= n; ++i) {
         double c = GetBinomialCoefficient(n, i) * ((i % 2) ? -1.0 : 1.0);
         dx += c * segment.m_points[i].x;
         dy += c * segment.m_points[i].y;
@@ -148,14 +135,12 @@ void GR_BezierPath2dOperator::DegreeReducer::SetMaxDegree(GR_Bezier2d const& seg
     int k = int(std::floor(std::pow(d * (n - m) / m_tolerance, 1.0 / n)));
     if (k < 0)
         k = 0;
-    for (int i = 0; i <= k; ++i)
-    {
+    for (int i = 0; i <= k; ++i) {
         GR_Bezier2d part = segment;
         part.Truncate(double(i) / (k + 1), double(i + 1) / (k + 1));
         part.DecrementDegree(n - m);
         int knots = GR_PathAccess::KnotCount(out);
-        if (i > 0 && knots > 0)
-        {
+        if (i > 0 && knots > 0) {
             part.m_points[0] = GR_PathAccess::Point(out, GR_PathAccess::KnotIndex(out, knots - 1));
             part.Invalidate();
         }
@@ -163,13 +148,11 @@ void GR_BezierPath2dOperator::DegreeReducer::SetMaxDegree(GR_Bezier2d const& seg
     }
 }
 
-int GR_BezierPath2dOperator::DegreeReducer::ComputeApproximation(GR_BezierPath2d const& in,
-                                                                 GR_BezierPath2d& out) const
+int GR_BezierPath2dOperator::DegreeReducer::ComputeApproximation(GR_BezierPath2d const& in, GR_BezierPath2d& out) const
 {
     int knots = GR_PathAccess::KnotCount(in);
     int segments = knots > 0 ? knots - 1 : 0;
-    for (int s = 0; s < segments; ++s)
-    {
+    for (int s = 0; s < segments; ++s) {
         int a = GR_PathAccess::KnotIndex(in, s);
         int b = GR_PathAccess::KnotIndex(in, s + 1);
         GR_Bezier2d bezier;
@@ -213,15 +196,13 @@ bool GR_BezierPath2d::BezierPath2dLessXY::operator()(const GR_BezierPath2d& a, c
         return a.GetPointCount() < b.GetPointCount();
     if (a.GetSegmentCount() != b.GetSegmentCount())
         return a.GetSegmentCount() < b.GetSegmentCount();
-    for (std::size_t i = 0; i < a.m_points.size(); ++i)
-    {
+    for (std::size_t i = 0; i < a.m_points.size(); ++i) {
         if (a.m_points[i].x != b.m_points[i].x)
             return a.m_points[i].x < b.m_points[i].x;
         if (a.m_points[i].y != b.m_points[i].y)
             return a.m_points[i].y < b.m_points[i].y;
     }
-    for (unsigned s = 0; s < a.GetSegmentCount(); ++s)
-    {
+    for (unsigned s = 0; s < a.GetSegmentCount(); ++s) {
         unsigned la = a.GetKnot(s + 1) - a.GetKnot(s);
         unsigned lb = b.GetKnot(s + 1) - b.GetKnot(s);
         if (la != lb)

@@ -34,7 +34,10 @@ public:
     class DegreeReducer
     {
     public:
-        DegreeReducer(int maxDegree, double tolerance) : m_maxDegree(maxDegree), m_tolerance(tolerance) {}
+        DegreeReducer(int maxDegree, double tolerance)
+            : m_maxDegree(maxDegree)
+            , m_tolerance(tolerance)
+        {}
 
         // Appends an approximation of every segment to out; returns the
         // number of segments of in.

@@ -13,9 +13,15 @@ namespace {
 using Intersection = GR_Segment2d::Intersection;
 using Interval = GR_BezierPath2d::Interval;
 
-bool IsWhole(double t) { return t == std::floor(t); }
+bool IsWhole(double t)
+{
+    return t == std::floor(t);
+}
 
-bool Spans2(const Interval& iv) { return iv.m_to - iv.m_from >= 2; }
+bool Spans2(const Interval& iv)
+{
+    return iv.m_to - iv.m_from >= 2;
+}
 
 void Halve(const Interval& iv, Interval& low, Interval& high)
 {
@@ -218,8 +224,8 @@ bool GR_BezierPath2d::IsInside(const GR_BezierPath2d& other, GR_Constants::FillT
     for (unsigned k = 0; k < kc; ++k)
         knots.Add(GetPoint(GetKnot(k)), GR_Constants::kClosed);
     const GR_Box2d b = other.GetControlBox();
-    if (knots.IsEmpty() || knots.m_min.x < b.m_min.x || knots.m_min.y < b.m_min.y || knots.m_max.x > b.m_max.x ||
-        knots.m_max.y > b.m_max.y)
+    if (knots.IsEmpty() || knots.m_min.x < b.m_min.x || knots.m_min.y < b.m_min.y || knots.m_max.x > b.m_max.x
+        || knots.m_max.y > b.m_max.y)
         return false;
     if (!other.IsContaining(GetPoint(0), rule))
         return false;
@@ -347,8 +353,7 @@ bool GR_BezierPath2d::GetMinIntersection(Interval& mine, Interval& theirs, Inter
 }
 
 bool GR_BezierPath2d::RunSearch(const GR_BezierPath2d& other, const Intersection& limit, double gap,
-                                const GR_Bezier2d::GapTest& test, bool gapSearch, bool max,
-                                Intersection& result) const
+                                const GR_Bezier2d::GapTest& test, bool gapSearch, bool max, Intersection& result) const
 {
     if (GetSegmentCount() < 1 || other.GetSegmentCount() < 1 || !IsFinite() || !other.IsFinite())
         return false;

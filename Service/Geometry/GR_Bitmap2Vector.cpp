@@ -8,8 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace
-{
+namespace {
 constexpr int dirx[4] = {-1, 0, 1, 0};
 constexpr int diry[4] = {0, 1, 0, -1};
 constexpr int markDirX[4] = {-1, 0, 0, 0};
@@ -30,17 +29,20 @@ int FlagShift(int x)
 
 template <class Pixel>
 GR_Bitmap2Vector<Pixel>::GR_Bitmap2Vector(BM_PixelMap<Pixel>& source)
-    : m_source(source), m_ownsWork(true),
-      m_work(new BM_PixelMap<BM_Pixel2>(source.GetWidth(), source.GetHeight())), m_useArea(false)
-{
-}
+    : m_source(source)
+    , m_ownsWork(true)
+    , m_work(new BM_PixelMap<BM_Pixel2>(source.GetWidth(), source.GetHeight()))
+    , m_useArea(false)
+{}
 
 template <class Pixel>
-GR_Bitmap2Vector<Pixel>::GR_Bitmap2Vector(BM_PixelMap<Pixel>& source, BM_PixelMap<BM_Pixel2>& work,
-                                          UT_Rect const& area)
-    : m_source(source), m_ownsWork(false), m_work(&work), m_useArea(true), m_area(area)
-{
-}
+GR_Bitmap2Vector<Pixel>::GR_Bitmap2Vector(BM_PixelMap<Pixel>& source, BM_PixelMap<BM_Pixel2>& work, UT_Rect const& area)
+    : m_source(source)
+    , m_ownsWork(false)
+    , m_work(&work)
+    , m_useArea(true)
+    , m_area(area)
+{}
 
 template <class Pixel>
 GR_Bitmap2Vector<Pixel>::~GR_Bitmap2Vector()
@@ -53,13 +55,10 @@ GR_Bitmap2Vector<Pixel>::~GR_Bitmap2Vector()
 template <class Pixel>
 long GR_Bitmap2Vector<Pixel>::GetData(int x, int y) const
 {
-    if constexpr (std::is_same_v<Pixel, BM_Pixel1>)
-    {
+    if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
         uint8_t const* row = m_source.GetRow(unsigned(y));
         return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    }
-    else
-    {
+    } else {
         uint8_t const* p = m_source.GetPixelAt(unsigned(x), unsigned(y));
         return long(p[0]) + 256L * p[1] + 65536L * p[2];
     }
@@ -68,17 +67,14 @@ long GR_Bitmap2Vector<Pixel>::GetData(int x, int y) const
 template <class Pixel>
 void GR_Bitmap2Vector<Pixel>::SetData(int x, int y, long value)
 {
-    if constexpr (std::is_same_v<Pixel, BM_Pixel1>)
-    {
+    if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
         uint8_t* row = m_source.GetRow(unsigned(y));
         uint8_t bit = uint8_t(0x80 >> (x & 7));
         if (value & 1)
             row[x >> 3] |= bit;
         else
             row[x >> 3] &= uint8_t(~bit);
-    }
-    else
-    {
+    } else {
         uint8_t* p = m_source.GetPixelAt(unsigned(x), unsigned(y));
         p[0] = uint8_t(value);
         p[1] = uint8_t(value >> 8);
@@ -127,8 +123,7 @@ typename GR_Bitmap2Vector<Pixel>::Bounds GR_Bitmap2Vector<Pixel>::TracedArea() c
 }
 
 template <class Pixel>
-void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColorList const& colors,
-                                        bool outlineOnly)
+void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColorList const& colors, bool outlineOnly)
 {
     int w = int(m_source.GetWidth());
     int h = int(m_source.GetHeight());
@@ -138,20 +133,16 @@ void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColor
     if (b.x1 < b.x0 || b.y1 < b.y0)
         return;
 
-    if (m_work->GetWidth() == m_source.GetWidth() && m_work->GetHeight() == m_source.GetHeight())
-    {
+    if (m_work->GetWidth() == m_source.GetWidth() && m_work->GetHeight() == m_source.GetHeight()) {
         int yEnd = std::min(b.y1 + 1, h - 1);
         size_t end = size_t(yEnd) * m_work->GetRowBytes() + size_t(b.x1 >> 2);
         end = std::min(end, m_work->GetBufferSize());
         std::memset(m_work->GetBaseAddr(), 0, end);
-    }
-    else
-    {
+    } else {
         m_work->Reconstruct(m_source.GetWidth(), m_source.GetHeight());
     }
 
-    for (int x = b.x0; x <= b.x1; ++x)
-    {
+    for (int x = b.x0; x <= b.x1; ++x) {
         SetData(x, b.y0, 0);
         if (b.y0 + 1 < h)
             SetData(x, b.y0 + 1, 0);
@@ -159,8 +150,7 @@ void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColor
         if (b.y1 > 0)
             SetData(x, b.y1 - 1, 0);
     }
-    for (int y = b.y0; y <= b.y1; ++y)
-    {
+    for (int y = b.y0; y <= b.y1; ++y) {
         SetData(b.x0, y, 0);
         if (b.x0 + 1 < w)
             SetData(b.x0 + 1, y, 0);
@@ -173,24 +163,18 @@ void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColor
 }
 
 template <class Pixel>
-void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColorList const& colors,
-                                         bool outlineOnly)
+void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColorList const& colors, bool outlineOnly)
 {
     Bounds b = TracedArea();
-    if constexpr (std::is_same_v<Pixel, BM_Pixel1>)
-    {
-        for (int y = b.y0; y < b.y1; ++y)
-        {
+    if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
+        for (int y = b.y0; y < b.y1; ++y) {
             uint8_t const* row = m_source.GetRow(unsigned(y));
             uint8_t const* below = m_source.GetRow(unsigned(y + 1));
-            for (int x = b.x0; x < b.x1; ++x)
-            {
+            for (int x = b.x0; x < b.x1; ++x) {
                 int shift = 7 - (x & 7);
                 bool differs = (((row[x >> 3] ^ below[x >> 3]) >> shift) & 1) != 0;
-                if (differs && !(GetDataFlag(x, y) & 2))
-                {
-                    if (outlineOnly)
-                    {
+                if (differs && !(GetDataFlag(x, y) & 2)) {
+                    if (outlineOnly) {
                         auto* stroke = new GR_StrokeData;
                         GR_BezierPath2d& path = stroke->GetPath();
                         GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
@@ -213,14 +197,10 @@ void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColo
                     x += 8;
             }
         }
-    }
-    else
-    {
+    } else {
         (void)outlineOnly;
-        for (int y = b.y0; y < b.y1; ++y)
-        {
-            for (int x = b.x0; x < b.x1; ++x)
-            {
+        for (int y = b.y0; y < b.y1; ++y) {
+            for (int x = b.x0; x < b.x1; ++x) {
                 long c = GetData(x, y);
                 if (c != GetData(x, y + 1) && !(GetDataFlag(x, y) & 2))
                     Walk(out, x, y, 1, colors);
@@ -245,8 +225,7 @@ void GR_Bitmap2Vector<Pixel>::Walk(std::vector<GR_StrokeData*>& out, int x, int 
     bool ended = WalkOneDirection(points, bx, by, Opposite(k), false);
     if (!ended && points.size() > 1)
         points.push_front(points.back());
-    if constexpr (!std::is_same_v<Pixel, BM_Pixel1>)
-    {
+    if constexpr (!std::is_same_v<Pixel, BM_Pixel1>) {
         if (ended)
             WalkOneDirection(points, x, y, k, true);
     }
@@ -255,8 +234,7 @@ void GR_Bitmap2Vector<Pixel>::Walk(std::vector<GR_StrokeData*>& out, int x, int 
     GR_BezierPath2d& path = stroke->GetPath();
     int count = 0;
     GR_Point2d last;
-    for (GR_Point2d const& p : points)
-    {
+    for (GR_Point2d const& p : points) {
         GR_Point2d s = p.Snapped();
         GR_Point2d stored(double(float(s.x)), double(float(s.y)));
         if (count > 0 && stored == last)
@@ -265,8 +243,7 @@ void GR_Bitmap2Vector<Pixel>::Walk(std::vector<GR_StrokeData*>& out, int x, int 
         last = stored;
         ++count;
     }
-    if (count < 2)
-    {
+    if (count < 2) {
         delete stroke;
         return;
     }
@@ -293,8 +270,7 @@ bool GR_Bitmap2Vector<Pixel>::WalkOneDirection(std::list<GR_Point2d>& points, in
             points.push_front(p);
     };
 
-    for (;;)
-    {
+    for (;;) {
         int ppx = px + dirx[w], ppy = py + diry[w];
         int qqx = qx + dirx[w], qqy = qy + diry[w];
         long vPP = GetData(ppx, ppy);
@@ -303,8 +279,7 @@ bool GR_Bitmap2Vector<Pixel>::WalkOneDirection(std::list<GR_Point2d>& points, in
         bool straight = vPP == vP && vQQ == vQ;
         bool towardsQ = vQQ == vP;
         bool towardsP = vPP == vQ;
-        if (!straight && !towardsQ && !towardsP)
-        {
+        if (!straight && !towardsQ && !towardsP) {
             add(GR_Point2d((px + qx + dirx[w]) / 2.0, (py + qy + diry[w]) / 2.0));
             return true;
         }
@@ -316,28 +291,21 @@ bool GR_Bitmap2Vector<Pixel>::WalkOneDirection(std::list<GR_Point2d>& points, in
         if (towardsP && IsMarked(ppx, ppy, (w + 2) & 3))
             towardsP = false;
 
-        if (straight)
-        {
+        if (straight) {
             px = ppx;
             py = ppy;
             qx = qqx;
             qy = qqy;
-        }
-        else if (towardsQ && (!towardsP || ((vP != 0) != append)))
-        {
+        } else if (towardsQ && (!towardsP || ((vP != 0) != append))) {
             // Saddle: joins P with the diagonal pixel of its own value.
             px = qqx;
             py = qqy;
             w = (w + 1) & 3;
-        }
-        else if (towardsP)
-        {
+        } else if (towardsP) {
             qx = ppx;
             qy = ppy;
             w = (w + 3) & 3;
-        }
-        else
-        {
+        } else {
             return false;
         }
 

@@ -13,7 +13,9 @@ public:
 
     GR_BitmapDrawingObj() = default;
     // Takes ownership of the bitmap.
-    explicit GR_BitmapDrawingObj(BM_QVXBitmap* bitmap) : m_bitmap(bitmap) {}
+    explicit GR_BitmapDrawingObj(BM_QVXBitmap* bitmap)
+        : m_bitmap(bitmap)
+    {}
     ~GR_BitmapDrawingObj() override;
 
     BM_QVXBitmap* GetBitmap() const { return m_bitmap; }

@@ -21,16 +21,38 @@ void GR_Box2d::Add(const GR_Point2d& p, GR_Constants::Boundary kind)
         return;
     }
     if (k == GR_Constants::kClosed) {
-        if (p.x <= m_min.x) { m_min.x = p.x; m_kind[kMinX] = k; }
-        if (p.x >= m_max.x) { m_max.x = p.x; m_kind[kMaxX] = k; }
-        if (p.y <= m_min.y) { m_min.y = p.y; m_kind[kMinY] = k; }
-        if (p.y >= m_max.y) { m_max.y = p.y; m_kind[kMaxY] = k; }
+        if (p.x <= m_min.x) {
+            m_min.x = p.x;
+            m_kind[kMinX] = k;
+        }
+        if (p.x >= m_max.x) {
+            m_max.x = p.x;
+            m_kind[kMaxX] = k;
+        }
+        if (p.y <= m_min.y) {
+            m_min.y = p.y;
+            m_kind[kMinY] = k;
+        }
+        if (p.y >= m_max.y) {
+            m_max.y = p.y;
+            m_kind[kMaxY] = k;
+        }
         return;
     }
-    if (p.x < m_min.x) { m_min.x = p.x; m_kind[kMinX] = k; }
-    else if (p.x > m_max.x) { m_max.x = p.x; m_kind[kMaxX] = k; }
-    if (p.y < m_min.y) { m_min.y = p.y; m_kind[kMinY] = k; }
-    else if (p.y > m_max.y) { m_max.y = p.y; m_kind[kMaxY] = k; }
+    if (p.x < m_min.x) {
+        m_min.x = p.x;
+        m_kind[kMinX] = k;
+    } else if (p.x > m_max.x) {
+        m_max.x = p.x;
+        m_kind[kMaxX] = k;
+    }
+    if (p.y < m_min.y) {
+        m_min.y = p.y;
+        m_kind[kMinY] = k;
+    } else if (p.y > m_max.y) {
+        m_max.y = p.y;
+        m_kind[kMaxY] = k;
+    }
 }
 
 void GR_Box2d::Add(const GR_Box2d& other)
@@ -115,8 +137,8 @@ double GR_Box2d::GetDistance(const GR_Point2d& p) const
 {
     if (m_isEmpty)
         return 0.0;
-    const bool left = p.x < m_min.x, right = p.x > m_max.x;
-    const bool below = p.y < m_min.y, above = p.y > m_max.y;
+    const bool left = p.x<m_min.x, right = p.x> m_max.x;
+    const bool below = p.y<m_min.y, above = p.y> m_max.y;
     if (!left && !right && !below && !above)
         return 0.0;
     if (!below && !above)

@@ -19,12 +19,16 @@ public:
     bool m_isEmpty = true;
     GR_Point2d m_min;
     GR_Point2d m_max;
-    GR_Constants::Boundary m_kind[4] = {GR_Constants::kClosed, GR_Constants::kClosed,
-                                        GR_Constants::kClosed, GR_Constants::kClosed};
+    GR_Constants::Boundary m_kind[4] = {GR_Constants::kClosed, GR_Constants::kClosed, GR_Constants::kClosed,
+                                        GR_Constants::kClosed};
 
     GR_Box2d() = default;
     // A non-empty box with all four sides closed.
-    GR_Box2d(const GR_Point2d& lo, const GR_Point2d& hi) : m_isEmpty(false), m_min(lo), m_max(hi) {}
+    GR_Box2d(const GR_Point2d& lo, const GR_Point2d& hi)
+        : m_isEmpty(false)
+        , m_min(lo)
+        , m_max(hi)
+    {}
 
     bool IsEmpty() const { return m_isEmpty; }
     // Back to empty; side kinds become closed.

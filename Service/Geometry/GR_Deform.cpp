@@ -1,8 +1,9 @@
 #include "Service/Geometry/GR_Deform.h"
 
-namespace GR_Deform
-{
-InfluenceInfo::InfluenceInfo() : m_kind(eElliptical), m_radii{1, 1, 1, 1, 1, 1, 1, 1}
+namespace GR_Deform {
+InfluenceInfo::InfluenceInfo()
+    : m_kind(eElliptical)
+    , m_radii{1, 1, 1, 1, 1, 1, 1, 1}
 {
     m_deformedMatrix.IdentityMatrix();
     m_restingMatrix.IdentityMatrix();
@@ -12,8 +13,7 @@ bool InfluenceInfo::equals(InfluenceInfo const& other) const
 {
     if (m_kind != other.m_kind)
         return false;
-    if (m_kind == eElliptical)
-    {
+    if (m_kind == eElliptical) {
         for (int i = 0; i < 8; ++i)
             if (m_radii[i] != other.m_radii[i])
                 return false;
@@ -26,17 +26,18 @@ bool InfluenceInfo::equals(InfluenceInfo const& other) const
 
 bool ReferenceFramePath::operator==(ReferenceFramePath const& other) const
 {
-    return m_frames == other.m_frames && m_value == other.m_value && m_first == other.m_first &&
-           m_second == other.m_second;
+    return m_frames == other.m_frames && m_value == other.m_value && m_first == other.m_first
+           && m_second == other.m_second;
 }
 
 ReferenceFrameNetwork::~ReferenceFrameNetwork() = default;
 
 ReferenceFrameRestingNetwork::ReferenceFrameRestingNetwork(ReferenceFrameRestingNetwork const& other)
-    : ReferenceFrameNetwork(other), m_inhibit(other.m_inhibit), m_influences(other.m_influences),
-      m_matrix(other.m_matrix)
-{
-}
+    : ReferenceFrameNetwork(other)
+    , m_inhibit(other.m_inhibit)
+    , m_influences(other.m_influences)
+    , m_matrix(other.m_matrix)
+{}
 
 bool ReferenceFrameRestingNetwork::operator!=(ReferenceFrameRestingNetwork const& other) const
 {

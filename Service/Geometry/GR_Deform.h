@@ -11,8 +11,7 @@
 // Value records of bone deformation: how they are made, copied and
 // compared. Caches compare resting networks to tell whether a drawing must
 // be deformed again.
-namespace GR_Deform
-{
+namespace GR_Deform {
 // A bone placement: origin and direction vector; the bone runs from origin
 // to origin + vector.
 struct Bone

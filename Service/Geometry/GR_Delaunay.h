@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace GR_Delaunay
-{
+namespace GR_Delaunay {
 // Three indices: corner points in a triangle list, neighbouring triangles
 // in a neighbour list.
 struct Triangle

@@ -15,7 +15,7 @@ void GR_DrawingObj::UpdateModificationFlags()
 GR_DrawingObj::ShaderCache& GR_DrawingObj::Cache() const
 {
     if (!m_shaderCache)
-        m_shaderCache = std::make_unique<ShaderCache>();  // its fresh stamp never equals ours
+        m_shaderCache = std::make_unique<ShaderCache>(); // its fresh stamp never equals ours
     return *m_shaderCache;
 }
 

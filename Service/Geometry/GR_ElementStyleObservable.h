@@ -22,9 +22,8 @@ public:
     UT_Id style{0};
 };
 
-using GR_ElementStyleObservableBase =
-    OB_Observable<GR_ElementStyleObserverInterface, OB_ElementStyleUpdateData const,
-                  &GR_ElementStyleObserverInterface::OnUpdateElementStyleEditor>;
+using GR_ElementStyleObservableBase = OB_Observable<GR_ElementStyleObserverInterface, OB_ElementStyleUpdateData const,
+                                                    &GR_ElementStyleObserverInterface::OnUpdateElementStyleEditor>;
 
 // Program-wide notifier of page-element styles: remembers the style chosen
 // last for each element kind and holds the style given to new elements.

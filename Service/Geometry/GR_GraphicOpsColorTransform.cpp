@@ -39,8 +39,7 @@ VS_RGBA GR_GraphicOpsColorTransform::ApplyColorTransform(VS_RGBA color) const
     m_cacheValid = true;
     m_lastInput = color;
     uint8_t out[4];
-    for (int k = 0; k < 4; ++k)
-    {
+    for (int k = 0; k < 4; ++k) {
         float v = float(GR_Channel(color, k)) * m_multipliers[k] + m_offsets[k];
         out[k] = v < 0.0f ? 0 : v > 255.0f ? 255 : uint8_t(v);
     }

@@ -5,12 +5,24 @@
 #include <cmath>
 #include <cstring>
 
-GR_Matrix2x3::GR_Matrix2x3(const Math::Matrix2x3& m) : a(m.a), b(m.b), c(m.c), d(m.d), tx(m.tx), ty(m.ty) {}
+GR_Matrix2x3::GR_Matrix2x3(const Math::Matrix2x3& m)
+    : a(m.a)
+    , b(m.b)
+    , c(m.c)
+    , d(m.d)
+    , tx(m.tx)
+    , ty(m.ty)
+{}
 
 Math::Matrix2x3 GR_Matrix2x3::toMathMatrix2x3() const
 {
     Math::Matrix2x3 m;
-    m.a = a; m.b = b; m.c = c; m.d = d; m.tx = tx; m.ty = ty;
+    m.a = a;
+    m.b = b;
+    m.c = c;
+    m.d = d;
+    m.tx = tx;
+    m.ty = ty;
     return m;
 }
 
@@ -23,8 +35,7 @@ GR_Matrix2x3 GR_Matrix2x3::CreateRotate(double angle)
 
 GR_Matrix2x3 GR_Matrix2x3::operator*(const GR_Matrix2x3& o) const
 {
-    return GR_Matrix2x3(a * o.a + b * o.c, a * o.b + b * o.d,
-                        c * o.a + d * o.c, c * o.b + d * o.d,
+    return GR_Matrix2x3(a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d,
                         tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty);
 }
 
@@ -45,8 +56,8 @@ bool GR_Matrix2x3::MatrixInverse(const GR_Matrix2x3& m)
     const double det = m.a * m.d - m.b * m.c;
     if (det == 0.0)
         return false;
-    const GR_Matrix2x3 r(m.d / det, -m.b / det, -m.c / det, m.a / det,
-                         (m.c * m.ty - m.d * m.tx) / det, (m.b * m.tx - m.a * m.ty) / det);
+    const GR_Matrix2x3 r(m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det,
+                         (m.b * m.tx - m.a * m.ty) / det);
     *this = r;
     return true;
 }

@@ -23,10 +23,22 @@ public:
 
     GR_Matrix2x3() = default;
     GR_Matrix2x3(double pa, double pb, double pc, double pd, double ptx, double pty)
-        : a(pa), b(pb), c(pc), d(pd), tx(ptx), ty(pty) {}
+        : a(pa)
+        , b(pb)
+        , c(pc)
+        , d(pd)
+        , tx(ptx)
+        , ty(pty)
+    {}
     // From the images of the x axis, the y axis and the origin.
     GR_Matrix2x3(const GR_Vector2d& xAxis, const GR_Vector2d& yAxis, const GR_Point2d& origin)
-        : a(xAxis.x), b(xAxis.y), c(yAxis.x), d(yAxis.y), tx(origin.x), ty(origin.y) {}
+        : a(xAxis.x)
+        , b(xAxis.y)
+        , c(yAxis.x)
+        , d(yAxis.y)
+        , tx(origin.x)
+        , ty(origin.y)
+    {}
     explicit GR_Matrix2x3(const Math::Matrix2x3& m);
     Math::Matrix2x3 toMathMatrix2x3() const;
 
@@ -49,7 +61,10 @@ public:
     bool operator==(const GR_Matrix2x3& o) const;
     bool operator!=(const GR_Matrix2x3& o) const { return !(*this == o); }
 
-    GR_Point2d Transform(const GR_Point2d& p) const { return GR_Point2d(a * p.x + c * p.y + tx, b * p.x + d * p.y + ty); }
+    GR_Point2d Transform(const GR_Point2d& p) const
+    {
+        return GR_Point2d(a * p.x + c * p.y + tx, b * p.x + d * p.y + ty);
+    }
     GR_Vector2d Transform(const GR_Vector2d& v) const { return GR_Vector2d(a * v.x + c * v.y, b * v.x + d * v.y); }
 
     double Determinant() const { return a * d - b * c; }

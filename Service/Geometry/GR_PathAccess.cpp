@@ -2,8 +2,7 @@
 
 #include <cassert>
 
-namespace GR_PathAccess
-{
+namespace GR_PathAccess {
 int PointCount(GR_BezierPath2d const& path)
 {
     return int(path.GetPointCount());
@@ -50,4 +49,4 @@ void Clear(GR_BezierPath2d& path)
     path.Clear();
 }
 
-}
+} // namespace GR_PathAccess

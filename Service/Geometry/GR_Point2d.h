@@ -22,7 +22,10 @@ public:
     double y = 0.0;
 
     constexpr GR_Point2d() = default;
-    constexpr GR_Point2d(double px, double py) : x(px), y(py) {}
+    constexpr GR_Point2d(double px, double py)
+        : x(px)
+        , y(py)
+    {}
 
     bool IsFinite() const { return std::isfinite(x) && std::isfinite(y); }
     GR_Point2d Snapped() const { return GR_Point2d(GR_Snap(x), GR_Snap(y)); }
@@ -41,14 +44,14 @@ public:
     double y = 0.0;
 
     constexpr GR_Vector2d() = default;
-    constexpr GR_Vector2d(double vx, double vy) : x(vx), y(vy) {}
+    constexpr GR_Vector2d(double vx, double vy)
+        : x(vx)
+        , y(vy)
+    {}
 
     GR_Point2d GetPoint() const { return GR_Point2d(x, y); }
     // (floor(x + 0.5), floor(y + 0.5)).
-    void RoundToUTPoint(UT_Point& p) const
-    {
-        p = UT_Point(int(std::floor(x + 0.5)), int(std::floor(y + 0.5)));
-    }
+    void RoundToUTPoint(UT_Point& p) const { p = UT_Point(int(std::floor(x + 0.5)), int(std::floor(y + 0.5))); }
     bool IsZero() const { return x == 0.0 && y == 0.0; }
     double Dot(const GR_Vector2d& o) const { return x * o.x + y * o.y; }
     // x * o.y - y * o.x
@@ -76,11 +79,19 @@ public:
     // true when first or last is zero.
     struct VectorInBetweenAngle
     {
-        bool operator()(const GR_Vector2d& first, const GR_Vector2d& middle,
-                        const GR_Vector2d& last) const;
+        bool operator()(const GR_Vector2d& first, const GR_Vector2d& middle, const GR_Vector2d& last) const;
     };
 };
 
-inline GR_Point2d GR_Point2d::operator+(const GR_Vector2d& v) const { return GR_Point2d(x + v.x, y + v.y); }
-inline GR_Point2d GR_Point2d::operator-(const GR_Vector2d& v) const { return GR_Point2d(x - v.x, y - v.y); }
-inline GR_Vector2d GR_Point2d::operator-(const GR_Point2d& p) const { return GR_Vector2d(x - p.x, y - p.y); }
+inline GR_Point2d GR_Point2d::operator+(const GR_Vector2d& v) const
+{
+    return GR_Point2d(x + v.x, y + v.y);
+}
+inline GR_Point2d GR_Point2d::operator-(const GR_Vector2d& v) const
+{
+    return GR_Point2d(x - v.x, y - v.y);
+}
+inline GR_Vector2d GR_Point2d::operator-(const GR_Point2d& p) const
+{
+    return GR_Vector2d(x - p.x, y - p.y);
+}

@@ -6,7 +6,10 @@ namespace {
 
 using Intersection = GR_Segment2d::Intersection;
 
-bool Closed(int32_t mode) { return mode != GR_Constants::kOpen; }
+bool Closed(int32_t mode)
+{
+    return mode != GR_Constants::kOpen;
+}
 
 // Parameters of the meeting point of the two lines, numerators normalised so
 // that den > 0. Returns false for parallel lines.
@@ -35,10 +38,19 @@ bool Meet(const GR_Segment2d& s1, const GR_Segment2d& s2, LineMeet& r)
     return true;
 }
 
-double Param(double n, double den) { return n == den ? 1.0 : n / den; }
+double Param(double n, double den)
+{
+    return n == den ? 1.0 : n / den;
+}
 
-bool BelowRange(double n, int32_t startMode) { return Closed(startMode) ? n < 0.0 : n <= 0.0; }
-bool AboveRange(double n, double den, int32_t endMode) { return Closed(endMode) ? n > den : n >= den; }
+bool BelowRange(double n, int32_t startMode)
+{
+    return Closed(startMode) ? n < 0.0 : n <= 0.0;
+}
+bool AboveRange(double n, double den, int32_t endMode)
+{
+    return Closed(endMode) ? n > den : n >= den;
+}
 
 void FillInfo(GR_Segment2d::PointInfo& info, const GR_Segment2d& s, double t)
 {
@@ -165,8 +177,8 @@ bool GR_Segment2d::IsIntersecting(const GR_Segment2d& o) const
 {
     LineMeet m;
     if (Meet(*this, o, m))
-        return !(BelowRange(m.nt, m_startMode) || AboveRange(m.nt, m.den, m_endMode) ||
-                 BelowRange(m.nu, o.m_startMode) || AboveRange(m.nu, m.den, o.m_endMode));
+        return !(BelowRange(m.nt, m_startMode) || AboveRange(m.nt, m.den, m_endMode) || BelowRange(m.nu, o.m_startMode)
+                 || AboveRange(m.nu, m.den, o.m_endMode));
     if (!OnOneLine(*this, o))
         return false;
     double s0, s1, l;
@@ -214,8 +226,8 @@ int GR_Segment2d::GetIntersection(const GR_Segment2d& o, Intersection& first, In
 {
     LineMeet m;
     if (Meet(*this, o, m)) {
-        if (BelowRange(m.nt, m_startMode) || AboveRange(m.nt, m.den, m_endMode) ||
-            BelowRange(m.nu, o.m_startMode) || AboveRange(m.nu, m.den, o.m_endMode))
+        if (BelowRange(m.nt, m_startMode) || AboveRange(m.nt, m.den, m_endMode) || BelowRange(m.nu, o.m_startMode)
+            || AboveRange(m.nu, m.den, o.m_endMode))
             return 0;
         Fill(first, *this, Param(m.nt, m.den), o, Param(m.nu, m.den));
         first.m_gapDistance = 0.0;
@@ -237,15 +249,20 @@ int GR_Segment2d::GetIntersection(const GR_Segment2d& o, Intersection& first, In
     return 2;
 }
 
-int GR_Segment2d::GetGap(const GR_Segment2d& o, const double& maxDistSq, Intersection& first, Intersection& second) const
+int GR_Segment2d::GetGap(const GR_Segment2d& o, const double& maxDistSq, Intersection& first,
+                         Intersection& second) const
 {
     LineMeet m;
     if (Meet(*this, o, m)) {
         int bits = 0;
-        if (m.nt < 0.0) bits |= 1;
-        if (m.nt > m.den) bits |= 2;
-        if (m.nu < 0.0) bits |= 4;
-        if (m.nu > m.den) bits |= 8;
+        if (m.nt < 0.0)
+            bits |= 1;
+        if (m.nt > m.den)
+            bits |= 2;
+        if (m.nu < 0.0)
+            bits |= 4;
+        if (m.nu > m.den)
+            bits |= 8;
         double t = 0.0, u = 0.0, distSq = 0.0;
         if (bits == 0) {
             t = Param(m.nt, m.den);
@@ -395,6 +412,7 @@ bool Intersection::IsLess(const Intersection& b) const
         return true;
     const Direction db = b.GetNextNonAlignedDirection(DirFirstBackward);
     if (IsCurveDirection(db))
-        return GR_Vector2d::VectorInBetweenAngle()(m_first.m_backward, GetDirectionVector(da), b.GetDirectionVector(db));
+        return GR_Vector2d::VectorInBetweenAngle()(m_first.m_backward, GetDirectionVector(da),
+                                                   b.GetDirectionVector(db));
     return true;
 }

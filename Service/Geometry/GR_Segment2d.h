@@ -99,9 +99,13 @@ public:
     int32_t m_endMode = GR_Constants::kClosed;
 
     GR_Segment2d() = default;
-    GR_Segment2d(const GR_Point2d& s, const GR_Point2d& e,
-                 int32_t startMode = GR_Constants::kClosed, int32_t endMode = GR_Constants::kClosed)
-        : m_start(s), m_end(e), m_startMode(startMode), m_endMode(endMode) {}
+    GR_Segment2d(const GR_Point2d& s, const GR_Point2d& e, int32_t startMode = GR_Constants::kClosed,
+                 int32_t endMode = GR_Constants::kClosed)
+        : m_start(s)
+        , m_end(e)
+        , m_startMode(startMode)
+        , m_endMode(endMode)
+    {}
 
     bool IsIntersecting(const GR_Segment2d& other) const;
     bool GetNonColinearIntersection(const GR_Segment2d& other, IntersectionType& type) const;

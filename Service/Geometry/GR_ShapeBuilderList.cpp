@@ -4,8 +4,7 @@
 
 #include <memory>
 
-void GR_BrushShape::draw(CGraphicOps& ops, GR_Point2d const& from, GR_Point2d const& to, double fromSize,
-                         double toSize)
+void GR_BrushShape::draw(CGraphicOps& ops, GR_Point2d const& from, GR_Point2d const& to, double fromSize, double toSize)
 {
     std::unique_ptr<VS_CanvasObj> obj(m_builder->getCanvasObj(ops, from, to, fromSize, toSize, m_angle, m_squash));
     if (obj)
@@ -39,11 +38,16 @@ GR_ShapeBuilderList::GR_ShapeBuilderList()
         double squash;
     };
     static constexpr Row kRows[] = {
-        {CPenStyle::ePenCircle, CPenStyle::eTypeCircular, 0, 1}, {CPenStyle::ePenOval0, CPenStyle::eTypeOval, 0, 4},
-        {CPenStyle::ePenOval90, CPenStyle::eTypeOval, 90, 4},    {CPenStyle::ePenOval45, CPenStyle::eTypeOval, 45, 4},
-        {CPenStyle::ePenOval135, CPenStyle::eTypeOval, 135, 4},  {CPenStyle::ePenSquare, CPenStyle::eTypeSquare, 0, 1},
-        {CPenStyle::ePenNib0, CPenStyle::eTypeFlatNib, 0, 1},    {CPenStyle::ePenNib90, CPenStyle::eTypeFlatNib, 90, 1},
-        {CPenStyle::ePenNib45, CPenStyle::eTypeFlatNib, 45, 1},  {CPenStyle::ePenNib135, CPenStyle::eTypeFlatNib, 135, 1},
+        {CPenStyle::ePenCircle, CPenStyle::eTypeCircular, 0, 1},
+        {CPenStyle::ePenOval0, CPenStyle::eTypeOval, 0, 4},
+        {CPenStyle::ePenOval90, CPenStyle::eTypeOval, 90, 4},
+        {CPenStyle::ePenOval45, CPenStyle::eTypeOval, 45, 4},
+        {CPenStyle::ePenOval135, CPenStyle::eTypeOval, 135, 4},
+        {CPenStyle::ePenSquare, CPenStyle::eTypeSquare, 0, 1},
+        {CPenStyle::ePenNib0, CPenStyle::eTypeFlatNib, 0, 1},
+        {CPenStyle::ePenNib90, CPenStyle::eTypeFlatNib, 90, 1},
+        {CPenStyle::ePenNib45, CPenStyle::eTypeFlatNib, 45, 1},
+        {CPenStyle::ePenNib135, CPenStyle::eTypeFlatNib, 135, 1},
     };
     for (Row const& r : kRows)
         m_shapes[r.style] = new GR_BrushShape(m_builders[r.type], r.angle, r.squash);

@@ -12,9 +12,10 @@ class GR_BrushShape
 {
 public:
     explicit GR_BrushShape(GR_AbstractShapeBuilder* builder, double angle = 0.0, double squash = 1.0)
-        : m_builder(builder), m_angle(angle), m_squash(squash)
-    {
-    }
+        : m_builder(builder)
+        , m_angle(angle)
+        , m_squash(squash)
+    {}
 
     // Builds the sweep from 'from' to 'to', draws it at once and deletes it.
     void draw(CGraphicOps& ops, GR_Point2d const& from, GR_Point2d const& to, double fromSize, double toSize);

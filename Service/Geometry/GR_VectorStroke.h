@@ -15,7 +15,10 @@ public:
     enum StrokeExtremity { eStart = 0, eEnd = 1 };
 
     GR_StrokeAccess() = default;
-    GR_StrokeAccess(GR_VectorStroke* stroke, StrokeExtremity extremity) : m_stroke(stroke), m_extremity(extremity) {}
+    GR_StrokeAccess(GR_VectorStroke* stroke, StrokeExtremity extremity)
+        : m_stroke(stroke)
+        , m_extremity(extremity)
+    {}
     virtual ~GR_StrokeAccess();
     GR_StrokeAccess(GR_StrokeAccess const&) = default;
     GR_StrokeAccess& operator=(GR_StrokeAccess const&) = default;
@@ -38,9 +41,9 @@ class GR_VectorStroke
 {
 public:
     GR_VectorStroke(GR_Layer* layer, std::shared_ptr<GR_BezierPath2d> path)
-        : m_layer(layer), m_path(std::move(path))
-    {
-    }
+        : m_layer(layer)
+        , m_path(std::move(path))
+    {}
     virtual ~GR_VectorStroke();
 
     GR_Layer* GetLayer() const { return m_layer; }

@@ -30,9 +30,12 @@ Matrix4x4::Matrix4x4(const Matrix2x3& t)
     if (t.IsIdentity())
         return;
     identity = false;
-    m[0] = t.a; m[1] = t.b;
-    m[4] = t.c; m[5] = t.d;
-    m[12] = t.tx; m[13] = t.ty;
+    m[0] = t.a;
+    m[1] = t.b;
+    m[4] = t.c;
+    m[5] = t.d;
+    m[12] = t.tx;
+    m[13] = t.ty;
 }
 
 Matrix4x4& Matrix4x4::operator=(const Matrix4x4& o)

@@ -8,9 +8,18 @@
 
 namespace Math {
 
-struct Vector2d { double x = 0.0, y = 0.0; };
-struct Point2d { double x = 0.0, y = 0.0; };
-struct Point3d { double x = 0.0, y = 0.0, z = 0.0; };
+struct Vector2d
+{
+    double x = 0.0, y = 0.0;
+};
+struct Point2d
+{
+    double x = 0.0, y = 0.0;
+};
+struct Point3d
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+};
 enum Axis2d { kAxisX = 0, kAxisY = 1 };
 
 class Matrix2x3
@@ -20,7 +29,13 @@ public:
 
     Matrix2x3() = default;
     Matrix2x3(const Vector2d& xAxis, const Vector2d& yAxis, const Point2d& origin)
-        : a(xAxis.x), b(xAxis.y), c(yAxis.x), d(yAxis.y), tx(origin.x), ty(origin.y) {}
+        : a(xAxis.x)
+        , b(xAxis.y)
+        , c(yAxis.x)
+        , d(yAxis.y)
+        , tx(origin.x)
+        , ty(origin.y)
+    {}
 
     Vector2d axis(Axis2d which) const { return which == kAxisX ? Vector2d{a, b} : Vector2d{c, d}; }
     Point2d origin() const { return Point2d{tx, ty}; }

@@ -20,17 +20,18 @@ bool CPersistentStore::_doNotLoadProjectBitmap = false;
 UT_String CPersistentStore::_bitmapLocationOverride;
 
 CPersistentStore::CPersistentStore(DB_Stream* stream, bool stream1)
-    : m_stream(stream), m_stream1(stream1), m_registered(std::make_unique<DB_RegisterObjList>())
-{
-}
+    : m_stream(stream)
+    , m_stream1(stream1)
+    , m_registered(std::make_unique<DB_RegisterObjList>())
+{}
 
 CPersistentStore::CPersistentStore(const CPersistentStore& other)
-    : m_stream(other.m_stream),
-      m_fileVersion(other.m_stream ? other.m_fileVersion : kCurrentVersion),
-      m_stream1(other.m_stream ? other.m_stream1 : false),
-      m_palettes(other.m_palettes),
-      m_sceneId(other.m_sceneId),
-      m_registered(std::make_unique<DB_RegisterObjList>())
+    : m_stream(other.m_stream)
+    , m_fileVersion(other.m_stream ? other.m_fileVersion : kCurrentVersion)
+    , m_stream1(other.m_stream ? other.m_stream1 : false)
+    , m_palettes(other.m_palettes)
+    , m_sceneId(other.m_sceneId)
+    , m_registered(std::make_unique<DB_RegisterObjList>())
 {
     comicSource = other.comicSource;
 }
@@ -73,19 +74,19 @@ void CPersistentStore::CheckBytesLeft(unsigned long long count)
 }
 
 // Fixed-width primitives. `long` is written as 32 bits whatever the host's width.
-#define CVN_PRIMITIVE(T, Wire)                                   \
-    CPersistentStore& CPersistentStore::operator<<(T v)          \
-    {                                                            \
-        const Wire w = static_cast<Wire>(v);                     \
-        Put(&w, sizeof w);                                       \
-        return *this;                                            \
-    }                                                            \
-    CPersistentStore& CPersistentStore::operator>>(T& v)         \
-    {                                                            \
-        Wire w;                                                  \
-        Get(&w, sizeof w);                                       \
-        v = static_cast<T>(w);                                   \
-        return *this;                                            \
+#define CVN_PRIMITIVE(T, Wire)                                                                                         \
+    CPersistentStore& CPersistentStore::operator<<(T v)                                                                \
+    {                                                                                                                  \
+        const Wire w = static_cast<Wire>(v);                                                                           \
+        Put(&w, sizeof w);                                                                                             \
+        return *this;                                                                                                  \
+    }                                                                                                                  \
+    CPersistentStore& CPersistentStore::operator>>(T& v)                                                               \
+    {                                                                                                                  \
+        Wire w;                                                                                                        \
+        Get(&w, sizeof w);                                                                                             \
+        v = static_cast<T>(w);                                                                                         \
+        return *this;                                                                                                  \
     }
 
 CVN_PRIMITIVE(char, char)
@@ -219,8 +220,8 @@ void CPersistentStore::StoreObject(const CPersistentObjBase* object)
     // An unregistered class cannot be read back; writing nothing would lose
     // its data without a word.
     if (!CTypeInfoRepository::MarkInstance(*this, object))
-        throw DB_Exception(DB_Messages::Translate("Unable to save data of an unregistered kind.") + " (" +
-                           UT_String(typeid(*object).name()) + ")");
+        throw DB_Exception(DB_Messages::Translate("Unable to save data of an unregistered kind.") + " ("
+                           + UT_String(typeid(*object).name()) + ")");
     object->Store(*this);
 }
 

@@ -23,7 +23,9 @@ template <class T>
 class CPersistentType final : public CPersistentTypeBase
 {
 public:
-    explicit constexpr CPersistentType(unsigned short id) : m_id(id) {}
+    explicit constexpr CPersistentType(unsigned short id)
+        : m_id(id)
+    {}
     CPersistentObjBase* CreateObject() override { return new T(); }
     unsigned short GetTypeId() const override { return m_id; }
 
@@ -66,9 +68,9 @@ public:
 // Registers T under its id and name during static initialisation. Place it
 // in the source file that defines T's Load and Store, so that any program
 // using T also links its registration.
-#define CVN_REGISTER_STORED_CLASS(T, Name, Id)                                              \
-    namespace {                                                                            \
-    CPersistentType<T> s_cvnType_##T(Id);                                                  \
-    [[maybe_unused]] const bool s_cvnRegistered_##T =                                      \
-        (CTypeInfoRepository::RegisterClassInfo(Name, Id, typeid(T), &s_cvnType_##T), true); \
+#define CVN_REGISTER_STORED_CLASS(T, Name, Id)                                                                         \
+    namespace {                                                                                                        \
+    CPersistentType<T> s_cvnType_##T(Id);                                                                              \
+    [[maybe_unused]] const bool s_cvnRegistered_##T =                                                                  \
+        (CTypeInfoRepository::RegisterClassInfo(Name, Id, typeid(T), &s_cvnType_##T), true);                           \
     }

@@ -8,7 +8,8 @@ struct DB_DigestStream::Private
     std::unique_ptr<DB_Signature> signature = std::make_unique<DB_Signature>();
 };
 
-DB_DigestStream::DB_DigestStream(DB_Stream* inner) : d(std::make_unique<Private>())
+DB_DigestStream::DB_DigestStream(DB_Stream* inner)
+    : d(std::make_unique<Private>())
 {
     d->inner = inner;
     d->signature->begin();

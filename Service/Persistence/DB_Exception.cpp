@@ -12,14 +12,14 @@ UT_String Latin1Units(const char* text)
 } // namespace
 
 DB_Exception::DB_Exception(const char* message)
-    : m_message(Latin1Units(message)), m_what(UT_W2S(m_message))
-{
-}
+    : m_message(Latin1Units(message))
+    , m_what(UT_W2S(m_message))
+{}
 
 DB_Exception::DB_Exception(const UT_String& message)
-    : m_message(message), m_what(UT_W2S(m_message))
-{
-}
+    : m_message(message)
+    , m_what(UT_W2S(m_message))
+{}
 
 DB_Exception::~DB_Exception() = default;
 

@@ -178,8 +178,7 @@ void DB_FileIO::StoreTaggedFile(const PL_FileSpec& file, CPersistentObjBase* obj
     StoreSignedFile(file, object, type, scene, palettes, version, true);
 }
 
-void DB_FileIO::StoreFile(const PL_FileSpec& file, CPersistentObjBase* object, FileType type,
-                          CM_PaletteList* palettes)
+void DB_FileIO::StoreFile(const PL_FileSpec& file, CPersistentObjBase* object, FileType type, CM_PaletteList* palettes)
 {
     StoreSignedFile(file, object, type, CurrentSceneId(), palettes, kCurrentVersion, false);
 }
@@ -245,8 +244,8 @@ bool DB_FileIO::VerifyBeforeParsing(DB_File& file, DB_Certificate& certificate)
     return valid;
 }
 
-void DB_FileIO::LoadSigned(const PL_FileSpec& file, CPersistentObjBase* object, FileType type,
-                           CM_PaletteList* palettes, bool tagged, bool& bodyStarted)
+void DB_FileIO::LoadSigned(const PL_FileSpec& file, CPersistentObjBase* object, FileType type, CM_PaletteList* palettes,
+                           bool tagged, bool& bodyStarted)
 {
     bodyStarted = false;
     DB_File in;
@@ -278,15 +277,14 @@ void DB_FileIO::LoadSignedFile(const PL_FileSpec& file, CPersistentObjBase* obje
     LoadSigned(file, object, type, palettes, tagged, bodyStarted);
 }
 
-bool DB_FileIO::TrySigned(const PL_FileSpec& file, CPersistentObjBase* object, FileType type,
-                         CM_PaletteList* palettes, bool tagged)
+bool DB_FileIO::TrySigned(const PL_FileSpec& file, CPersistentObjBase* object, FileType type, CM_PaletteList* palettes,
+                          bool tagged)
 {
     bool bodyStarted = false;
     try {
         LoadSigned(file, object, type, palettes, tagged, bodyStarted);
         return true;
-    } catch (...) {
-    }
+    } catch (...) {}
     // A file whose signed body was already being read is a signed file: the
     // plain reader would refuse its magic. Say so without reading the
     // half-loaded object again.
@@ -302,8 +300,7 @@ void DB_FileIO::LoadTaggedFile(const PL_FileSpec& file, CPersistentObjBase* obje
         LoadTaggedFile_legacy(file, object, type, palettes);
 }
 
-void DB_FileIO::LoadFile(const PL_FileSpec& file, CPersistentObjBase* object, FileType type,
-                         CM_PaletteList* palettes)
+void DB_FileIO::LoadFile(const PL_FileSpec& file, CPersistentObjBase* object, FileType type, CM_PaletteList* palettes)
 {
     if (!TrySigned(file, object, type, palettes, false))
         LoadFile_legacy(file, object, type, palettes);

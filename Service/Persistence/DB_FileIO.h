@@ -21,10 +21,10 @@ class DB_FileIO
 {
 public:
     enum FileType {
-        eAnimationSet = 0,     // project, untyped body
-        eVectorDrawing = 1,    // typed body
-        eTemplateCatalog = 3,  // typed body, plain header only
-        ePageDrawing = 4,      // typed body
+        eAnimationSet = 0,    // project, untyped body
+        eVectorDrawing = 1,   // typed body
+        eTemplateCatalog = 3, // typed body, plain header only
+        ePageDrawing = 4,     // typed body
     };
 
     static constexpr int kCurrentVersion = 76;

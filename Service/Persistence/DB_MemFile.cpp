@@ -44,9 +44,7 @@ unsigned long DB_MemFile::Write(const void* source, unsigned long count)
     if (needed > kMaxLength)
         throw DB_Exception("Unable to write to mem file");
     if (needed > m_capacity) {
-        std::uint64_t step = m_capacity == 0                ? kFirstStep
-                             : m_capacity <= kDoublingLimit ? m_capacity
-                                                            : kLargeStep;
+        std::uint64_t step = m_capacity == 0 ? kFirstStep : m_capacity <= kDoublingLimit ? m_capacity : kLargeStep;
         step = std::max(step, needed - m_capacity);
         const std::uint64_t newCapacity = std::min<std::uint64_t>(m_capacity + step, kMaxLength);
         void* grown = std::realloc(m_buffer, newCapacity);

@@ -87,9 +87,11 @@ DB_SaveLogFileOps& DB_SaveLogFileOps::Current()
 
 Entry::Entry(std::int32_t type_, const PL_FileSpec& first_, const PL_FileSpec& second_,
              UT_CacheablePtrInterface* cacheable_)
-    : type(type_), first(first_), second(second_), cacheable(cacheable_)
-{
-}
+    : type(type_)
+    , first(first_)
+    , second(second_)
+    , cacheable(cacheable_)
+{}
 
 PL_FileSpec Entry::GetUniqueFilename(const PL_FileSpec& path, const UT_String& extension)
 {
@@ -181,9 +183,7 @@ bool Entry::Execute(Entry& reverse, UT_String& message) const
         TellCacheable(cacheable, second, true);
         return true;
     }
-    default:
-        message = RenameFailure(first, second);
-        return false;
+    default: message = RenameFailure(first, second); return false;
     }
 }
 

@@ -13,9 +13,9 @@ struct DB_Signature::Private
     ~Private() { EVP_MD_CTX_free(ctx); }
 };
 
-DB_Signature::DB_Signature() : d(std::make_unique<Private>())
-{
-}
+DB_Signature::DB_Signature()
+    : d(std::make_unique<Private>())
+{}
 
 DB_Signature::~DB_Signature() = default;
 
@@ -52,5 +52,6 @@ bool DB_Signature::verifySignature(DB_Certificate* certificate, const std::strin
     if (!certificate || !certificate->publicKey())
         return false;
     return EVP_VerifyFinal(d->ctx, reinterpret_cast<const unsigned char*>(signature.data()),
-                           static_cast<unsigned int>(signature.size()), certificate->publicKey()) == 1;
+                           static_cast<unsigned int>(signature.size()), certificate->publicKey())
+           == 1;
 }

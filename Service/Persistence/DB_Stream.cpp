@@ -3,8 +3,7 @@
 DB_Stream::~DB_Stream() = default;
 
 void DB_Stream::Seek(long)
-{
-}
+{}
 
 long DB_Stream::Pos()
 {

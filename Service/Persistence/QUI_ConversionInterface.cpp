@@ -38,8 +38,14 @@ UT_String& nativeExtensions()
 
 // Entries of the product configuration: an absent integer reads as 0, an
 // absent flag as true.
-int coreInt(UT_ConfigCore::IntConfig_t key) { return UT_CoreConfig::GetInt(key, 0); }
-bool coreBool(UT_ConfigCore::BoolConfig_t key) { return UT_CoreConfig::GetBool(key, true); }
+int coreInt(UT_ConfigCore::IntConfig_t key)
+{
+    return UT_CoreConfig::GetInt(key, 0);
+}
+bool coreBool(UT_ConfigCore::BoolConfig_t key)
+{
+    return UT_CoreConfig::GetBool(key, true);
+}
 
 QUI_ConversionInterface::FramesQuestion& framesQuestion()
 {
@@ -53,17 +59,32 @@ QString resourceFolder()
     return QString::fromUtf16(folder.data(), int(folder.size()));
 }
 
-QStringList splitList(const QString& list) { return list.split(QLatin1Char(';'), Qt::SkipEmptyParts); }
+QStringList splitList(const QString& list)
+{
+    return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
 
-UT_String conversionErrorTitle() { return UT_String(QUI_ConversionInterface::tr("Conversion error")); }
+UT_String conversionErrorTitle()
+{
+    return UT_String(QUI_ConversionInterface::tr("Conversion error"));
+}
 
-UT_String withCode(const QString& text, const char* code) { return UT_String(text) + " " + code; }
+UT_String withCode(const QString& text, const char* code)
+{
+    return UT_String(text) + " " + code;
+}
 
 } // namespace
 
-void QUI_ConversionInterface::SetNativeExtensions(const UT_String& extensions) { nativeExtensions() = extensions; }
+void QUI_ConversionInterface::SetNativeExtensions(const UT_String& extensions)
+{
+    nativeExtensions() = extensions;
+}
 
-UT_String QUI_ConversionInterface::NativeExtensions() { return nativeExtensions(); }
+UT_String QUI_ConversionInterface::NativeExtensions()
+{
+    return nativeExtensions();
+}
 
 void QUI_ConversionInterface::SetFramesQuestion(FramesQuestion question)
 {
@@ -91,9 +112,15 @@ void QUI_ConversionInterface::DeleteInstance()
     m_ConverterExeName.clear();
 }
 
-bool QUI_ConversionInterface::HasInstance() { return s_instance != nullptr; }
+bool QUI_ConversionInterface::HasInstance()
+{
+    return s_instance != nullptr;
+}
 
-void QUI_ConversionInterface::OnAppClosing() { DeleteInstance(); }
+void QUI_ConversionInterface::OnAppClosing()
+{
+    DeleteInstance();
+}
 
 QUI_ConversionInterface::QUI_ConversionInterface()
 {
@@ -101,7 +128,8 @@ QUI_ConversionInterface::QUI_ConversionInterface()
     m_ConverterExeName.clear();
 }
 
-QUI_ConversionInterface::QUI_ConversionInterface(QDomDocument& products) : m_products(products)
+QUI_ConversionInterface::QUI_ConversionInterface(QDomDocument& products)
+    : m_products(products)
 {
     m_pathToFileConverter.clear();
     m_ConverterExeName.clear();
@@ -147,8 +175,8 @@ QDomDocument LoadInitConfig()
     QString bundle;
     if (!QUI_ConversionInterface::TestPathToConverter(bundle))
         return QDomDocument();
-    QFile file(bundle + QStringLiteral("/Contents/") + XmlString::resourceFolder + QLatin1Char('/') +
-               XmlString::initFileName);
+    QFile file(bundle + QStringLiteral("/Contents/") + XmlString::resourceFolder + QLatin1Char('/')
+               + XmlString::initFileName);
     if (!file.open(QIODevice::ReadOnly))
         return QDomDocument();
     QDomDocument products;
@@ -233,8 +261,8 @@ QString QUI_ConversionInterface::UpdateDocumentFilter(const QString& filter) con
     const int insertAt = close < 0 ? -1 : filter.indexOf(first) + close;
     QStringList offered;
     if (open >= 0 && close > open)
-        offered = (QLatin1Char(' ') + first.mid(open + 1, close - open - 1))
-                      .split(QStringLiteral(" *."), Qt::SkipEmptyParts);
+        offered =
+            (QLatin1Char(' ') + first.mid(open + 1, close - open - 1)).split(QStringLiteral(" *."), Qt::SkipEmptyParts);
     // A filter of one entry has no catch-all entry to keep last.
     const QString catchAll = entries.size() > 1 ? entries.back() : QString();
 
@@ -251,8 +279,8 @@ QString QUI_ConversionInterface::UpdateDocumentFilter(const QString& filter) con
             continue;
 
         const QString patterns = UT_ConversionInitConfig::FormatExtensions(product, QStringLiteral(" *."));
-        const QString entry = UT_ConversionInitConfig::GetStringValue(product, InitTag::name) +
-                              QStringLiteral(" (") + patterns + QLatin1Char(')');
+        const QString entry = UT_ConversionInitConfig::GetStringValue(product, InitTag::name) + QStringLiteral(" (")
+                              + patterns + QLatin1Char(')');
         if (catchAll.isEmpty()) {
             result += separator + entry;
         } else {

@@ -8,11 +8,14 @@ std::function<void()>& CloudOpener()
 }
 } // namespace
 
-QUI_DocumentInterface::QUI_DocumentInterface(QObject* parent) : QObject(parent) {}
+QUI_DocumentInterface::QUI_DocumentInterface(QObject* parent)
+    : QObject(parent)
+{}
 
 QUI_DocumentInterface::~QUI_DocumentInterface() = default;
 
-void QUI_DocumentInterface::mergeMobileProject(const PL_FileSpec&) {}
+void QUI_DocumentInterface::mergeMobileProject(const PL_FileSpec&)
+{}
 
 bool QUI_DocumentInterface::ItIsConsumerProductProjectFile(PL_FileSpec file)
 {
@@ -36,28 +39,37 @@ bool QUI_DocumentInterface::saveICloud()
     return true;
 }
 
-void QUI_DocumentInterface::updateSave(GUT_CmdUI*) const {}
+void QUI_DocumentInterface::updateSave(GUT_CmdUI*) const
+{}
 
 bool QUI_DocumentInterface::saveAs()
 {
     return false;
 }
 
-void QUI_DocumentInterface::undo() {}
+void QUI_DocumentInterface::undo()
+{}
 
-void QUI_DocumentInterface::updateUndo(GUT_CmdUI*) const {}
+void QUI_DocumentInterface::updateUndo(GUT_CmdUI*) const
+{}
 
-void QUI_DocumentInterface::redo() {}
+void QUI_DocumentInterface::redo()
+{}
 
-void QUI_DocumentInterface::updateRedo(GUT_CmdUI*) const {}
+void QUI_DocumentInterface::updateRedo(GUT_CmdUI*) const
+{}
 
-void QUI_DocumentInterface::enableICloud(bool) {}
+void QUI_DocumentInterface::enableICloud(bool)
+{}
 
-void QUI_DocumentInterface::updateEnableICloud(GUT_CmdUI*) const {}
+void QUI_DocumentInterface::updateEnableICloud(GUT_CmdUI*) const
+{}
 
-void QUI_DocumentInterface::mergeFromIPad() {}
+void QUI_DocumentInterface::mergeFromIPad()
+{}
 
-void QUI_DocumentInterface::updateMergeFromIPad(GUT_CmdUI*) const {}
+void QUI_DocumentInterface::updateMergeFromIPad(GUT_CmdUI*) const
+{}
 
 bool QUI_ConsumerDocument::loadICloud()
 {

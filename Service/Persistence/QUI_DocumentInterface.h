@@ -75,7 +75,9 @@ class QUI_ConsumerDocument : public QUI_DocumentInterface
     Q_OBJECT
 
 public:
-    explicit QUI_ConsumerDocument(QObject* parent) : QUI_DocumentInterface(parent) {}
+    explicit QUI_ConsumerDocument(QObject* parent)
+        : QUI_DocumentInterface(parent)
+    {}
 
     bool isICloudEnabled() const { return m_iCloudEnabled; }
     bool IsCloudStorageEnabled() const override { return m_iCloudEnabled; }

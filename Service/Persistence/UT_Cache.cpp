@@ -72,7 +72,8 @@ UT_Cache* UT_Cache::Instance()
     return _instance;
 }
 
-UT_Cache::UT_Cache() : m_instanceId(NewUuidText())
+UT_Cache::UT_Cache()
+    : m_instanceId(NewUuidText())
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &UT_Cache::OnAppClosing);
@@ -245,7 +246,7 @@ UT_String UT_Cache::GetCachedFilePath(UT_CacheablePtrInterface* object)
     if (object->IsUsingSingleFile()) {
         const auto it = m_singleFiles.find(object->Type());
         return it != m_singleFiles.end() && Exists(it->second.info.cachedPath) ? it->second.info.cachedPath
-                                                                                : UT_String();
+                                                                               : UT_String();
     }
     const auto it = m_records.find(object->Id());
     return it != m_records.end() && Exists(it->second.cachedPath) ? it->second.cachedPath : UT_String();
@@ -350,8 +351,8 @@ void UT_Cache::RemoveSingleFile(eType kind)
 
 void UT_Cache::ClearCache()
 {
-    const bool otherInstance = Hooks().otherInstance ? Hooks().otherInstance()
-                                                     : UT_MultipleInstancesUtil::Instance()->IsThereOtherInstance();
+    const bool otherInstance =
+        Hooks().otherInstance ? Hooks().otherInstance() : UT_MultipleInstancesUtil::Instance()->IsThereOtherInstance();
     DeleteTree(otherInstance ? GetPrivateCacheFolder() : GetGeneralCacheFolder());
 }
 

@@ -12,9 +12,9 @@ struct RewindOnExit
 } // namespace
 
 UT_StreamCommand::UT_StreamCommand(AS_DopeSheetId scene, CM_PaletteList* palettes)
-    : m_palettes(palettes), m_scene(scene)
-{
-}
+    : m_palettes(palettes)
+    , m_scene(scene)
+{}
 
 UT_StreamCommand::~UT_StreamCommand() = default;
 

@@ -4,5 +4,4 @@
 // levels are put together in the scene-planning view. So far it holds
 // nothing.
 class AS_SPCompositionOrder
-{
-};
+{};

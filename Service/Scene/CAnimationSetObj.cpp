@@ -43,8 +43,7 @@ void CAnimationSetObj::InitializeEmptyAnim(const UT_String& sceneName)
 {
     m_scenes.clear();
     m_current = nullptr;
-    AddDopeSheet(sceneName.empty() ? UT_String(QCoreApplication::translate("CAnimationSetObj", "Scene-1"))
-                                   : sceneName);
+    AddDopeSheet(sceneName.empty() ? UT_String(QCoreApplication::translate("CAnimationSetObj", "Scene-1")) : sceneName);
     m_name = UT_String(QCoreApplication::translate("CAnimationSetObj", "Untitled"));
 }
 

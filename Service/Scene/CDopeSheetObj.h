@@ -13,7 +13,9 @@ public:
     static constexpr unsigned short kTypeId = 2;
 
     CDopeSheetObj() = default;
-    explicit CDopeSheetObj(AS_DopeSheetId id) : m_id(id) {}
+    explicit CDopeSheetObj(AS_DopeSheetId id)
+        : m_id(id)
+    {}
 
     AS_DopeSheetId GetId() const { return m_id; }
     const UT_String& GetName() const { return m_name; }

@@ -11,7 +11,9 @@ public:
     static constexpr unsigned short kTypeId = 100;
 
     QV_CatalogRootNode() = default;
-    explicit QV_CatalogRootNode(const UT_String& name) : m_name(name) {}
+    explicit QV_CatalogRootNode(const UT_String& name)
+        : m_name(name)
+    {}
 
     const UT_String& GetName() const { return m_name; }
     void SetName(const UT_String& name) { m_name = name; }

@@ -43,8 +43,8 @@ PL_FileSpec QV_TemplateMgr::GetGlobalCatalogFile() const
 {
     PL_FileSpec folder = m_globalFolder;
     if (!folder.IsValid())
-        folder = PL_FileSpec(
-            UT_String(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Templates"));
+        folder =
+            PL_FileSpec(UT_String(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Templates"));
     return PL_FileSpec(folder.GetFilePath() + "/" + CatalogName("Global"));
 }
 
@@ -104,8 +104,8 @@ void QV_TemplateMgr::Save(QV_CatalogRootNode* root, const PL_FileSpec& file)
     PL_FileSpec folder = file;
     folder.Up();
     if (folder.CreateFolder() != 0) {
-        log->AddErrorMessage(UT_String(QCoreApplication::translate("QObject", "Unable to save the file: ")) +
-                             file.GetFilePath() + ".");
+        log->AddErrorMessage(UT_String(QCoreApplication::translate("QObject", "Unable to save the file: "))
+                             + file.GetFilePath() + ".");
         return;
     }
     SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();

@@ -3,9 +3,10 @@
 #include <QPixmap>
 
 PL_Bitmap::Shared::Shared(QPixmap* pixmap, bool owns)
-    : m_ownsPixmap(owns), m_depth(pixmap ? pixmap->depth() : 1), m_pixmap(pixmap)
-{
-}
+    : m_ownsPixmap(owns)
+    , m_depth(pixmap ? pixmap->depth() : 1)
+    , m_pixmap(pixmap)
+{}
 
 PL_Bitmap::Shared::~Shared()
 {
@@ -13,7 +14,9 @@ PL_Bitmap::Shared::~Shared()
         delete m_pixmap;
 }
 
-PL_Bitmap::PL_Bitmap(QPixmap* pixmap, bool owned) : m_shared(new Shared(pixmap, owned)) {}
+PL_Bitmap::PL_Bitmap(QPixmap* pixmap, bool owned)
+    : m_shared(new Shared(pixmap, owned))
+{}
 
 PL_Bitmap PL_Bitmap::CreateDisplayBitmap(unsigned width, unsigned height, Depth)
 {

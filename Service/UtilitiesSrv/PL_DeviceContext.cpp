@@ -15,8 +15,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace
-{
+namespace {
 QColor ToQColor(unsigned long c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -30,7 +29,9 @@ bool InRange(int v)
 
 PL_DeviceContextSimple::PL_DeviceContextSimple() = default;
 
-PL_DeviceContextSimple::PL_DeviceContextSimple(QPainter* painter) : m_painter(painter) {}
+PL_DeviceContextSimple::PL_DeviceContextSimple(QPainter* painter)
+    : m_painter(painter)
+{}
 
 PL_DeviceContextSimple::~PL_DeviceContextSimple()
 {
@@ -87,7 +88,9 @@ bool PL_DeviceContextSimple::ShouldClipCoord(int v)
 
 PL_DeviceContext::PL_DeviceContext() = default;
 
-PL_DeviceContext::PL_DeviceContext(QPainter* painter) : PL_DeviceContextSimple(painter) {}
+PL_DeviceContext::PL_DeviceContext(QPainter* painter)
+    : PL_DeviceContextSimple(painter)
+{}
 
 PL_DeviceContext::~PL_DeviceContext() = default;
 
@@ -108,20 +111,17 @@ void PL_DeviceContext::LineTo(UT_Point const& point)
     double const lo = min_drawing_coord, hi = max_drawing_coord;
     // Clip one axis at a time; u is the axis clipped, v the one interpolated.
     auto clip = [&](double& u1, double& v1, double& u2, double& v2) {
-        if (u1 > u2)
-        {
+        if (u1 > u2) {
             std::swap(u1, u2);
             std::swap(v1, v2);
         }
-        if (u1 < lo)
-        {
+        if (u1 < lo) {
             if (u2 < lo)
                 return false;
             v1 = double(int(v1 + (v2 - v1) * (lo - u1) / (u2 - u1)));
             u1 = lo;
         }
-        if (u2 > hi)
-        {
+        if (u2 > hi) {
             if (u1 > hi)
                 return false;
             v2 = double(int(v1 + (v2 - v1) * (hi - u1) / (u2 - u1)));
@@ -186,8 +186,7 @@ void PL_DeviceContext::FillPolygon(std::vector<UT_Point> const& points) const
         return;
     QPainterPath path;
     bool first = true;
-    for (UT_Point const& p : points)
-    {
+    for (UT_Point const& p : points) {
         int x = p.x + m_origin.x, y = p.y + m_origin.y;
         if (!InRange(x) || !InRange(y))
             return;

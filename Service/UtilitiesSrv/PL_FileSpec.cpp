@@ -37,7 +37,10 @@ bool StatPath(const std::string& path, struct stat& st)
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
-UT_String FromLocal(const char* bytes) { return UT_String::FromUTF8(bytes); }
+UT_String FromLocal(const char* bytes)
+{
+    return UT_String::FromUTF8(bytes);
+}
 
 // Copies the bytes of one open descriptor to another; 0 or the error number.
 int CopyBytes(int in, int out)
@@ -635,8 +638,7 @@ int PL_FileSpec::Delete()
     return unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileSpec& destination,
-                                       UT_Progress* progress)
+bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileSpec& destination, UT_Progress* progress)
 {
     std::deque<std::pair<PL_FileSpec, PL_FileSpec>> folders{{source, destination}};
     std::vector<std::pair<PL_FileSpec, PL_FileSpec>> files;

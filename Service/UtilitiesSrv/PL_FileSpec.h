@@ -71,9 +71,15 @@ public:
 
     PL_FileSpec() = default;
     PL_FileSpec(const UT_String& path);
-    PL_FileSpec(const char* path) : PL_FileSpec(UT_String(path)) {}
+    PL_FileSpec(const char* path)
+        : PL_FileSpec(UT_String(path))
+    {}
 
-    void IFileSpec() { m_path.clear(); m_info.Clear(); }
+    void IFileSpec()
+    {
+        m_path.clear();
+        m_info.Clear();
+    }
     int IFileSpec(const PL_FileSpec& other);
     int IFileSpec(const UT_String& path);
     int IFileSpec(SpecialFolderType folder);

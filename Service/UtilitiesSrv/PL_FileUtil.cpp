@@ -18,11 +18,16 @@ bool ValidName(const UT_String& name)
         return false;
     for (UT_Char c : name) {
         switch (c) {
-        case u'\\': case u'/': case u':': case u'*': case u'?':
-        case u'"': case u'<': case u'>': case u'|':
-            return false;
-        default:
-            break;
+        case u'\\':
+        case u'/':
+        case u':':
+        case u'*':
+        case u'?':
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'|': return false;
+        default: break;
         }
     }
     return true;

@@ -105,12 +105,30 @@ bool PL_Keyboard::Key::modifierKey() const
     return m_key == Qt::Key_Shift || m_key == Qt::Key_Control || m_key == Qt::Key_Meta || m_key == Qt::Key_Alt;
 }
 
-bool PL_Keyboard::Key::leftArrowKey() const { return m_key == Qt::Key_Left; }
-bool PL_Keyboard::Key::rightArrowKey() const { return m_key == Qt::Key_Right; }
-bool PL_Keyboard::Key::upArrowKey() const { return m_key == Qt::Key_Up; }
-bool PL_Keyboard::Key::downArrowKey() const { return m_key == Qt::Key_Down; }
-bool PL_Keyboard::Key::escapeKey() const { return m_key == Qt::Key_Escape; }
-bool PL_Keyboard::Key::deleteKey() const { return m_key == Qt::Key_Backspace || m_key == Qt::Key_Delete; }
+bool PL_Keyboard::Key::leftArrowKey() const
+{
+    return m_key == Qt::Key_Left;
+}
+bool PL_Keyboard::Key::rightArrowKey() const
+{
+    return m_key == Qt::Key_Right;
+}
+bool PL_Keyboard::Key::upArrowKey() const
+{
+    return m_key == Qt::Key_Up;
+}
+bool PL_Keyboard::Key::downArrowKey() const
+{
+    return m_key == Qt::Key_Down;
+}
+bool PL_Keyboard::Key::escapeKey() const
+{
+    return m_key == Qt::Key_Escape;
+}
+bool PL_Keyboard::Key::deleteKey() const
+{
+    return m_key == Qt::Key_Backspace || m_key == Qt::Key_Delete;
+}
 
 bool PL_Keyboard::IsSpacePressed()
 {

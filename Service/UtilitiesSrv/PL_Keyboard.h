@@ -65,7 +65,9 @@ public:
     class Key
     {
     public:
-        explicit Key(int qtKey) : m_key(qtKey) {}
+        explicit Key(int qtKey)
+            : m_key(qtKey)
+        {}
         int Code() const { return m_key; }
 
         bool modifierKey() const;

@@ -10,7 +10,9 @@ class PL_Window
 {
 public:
     PL_Window() = default;
-    PL_Window(QWidget* widget) : m_widget(widget) {}
+    PL_Window(QWidget* widget)
+        : m_widget(widget)
+    {}
     PL_Window& operator=(QWidget* widget)
     {
         m_widget = widget;

@@ -36,7 +36,9 @@ public:
     SmPtr(std::nullptr_t) {}
     // Takes ownership of a new object: a fresh block and an owning pointer.
     // A null object gives an empty pointer.
-    explicit SmPtr(T* object) : SmPtr(object, true) {}
+    explicit SmPtr(T* object)
+        : SmPtr(object, true)
+    {}
     // A non-owning first pointer leaves the object to whoever deletes it.
     SmPtr(T* object, bool owning)
     {
@@ -52,13 +54,11 @@ public:
     SmPtr(const SmPtr& other) { take(other.m_block, other.m_object, other.m_owning); }
     SmPtr(const SmPtr& other, bool owning) { take(other.m_block, other.m_object, owning); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    SmPtr(const SmPtr<U>& other) : SmPtr(other, other.IsOwning())
-    {
-    }
+    requires std::is_convertible_v<U*, T*> SmPtr(const SmPtr<U>& other)
+        : SmPtr(other, other.IsOwning())
+    {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    SmPtr(const SmPtr<U>& other, bool owning)
+    requires std::is_convertible_v<U*, T*> SmPtr(const SmPtr<U>& other, bool owning)
     {
         take(other.block(), other.rawObject(), owning);
     }
@@ -80,7 +80,7 @@ public:
     }
     // Shares the other pointer's object, owning or not as asked.
     template <class U>
-        requires std::is_convertible_v<U*, T*>
+    requires std::is_convertible_v<U*, T*>
     void Assign(const SmPtr<U>& other, bool owning)
     {
         SmPtr keep(other, owning);

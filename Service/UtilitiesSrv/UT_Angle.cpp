@@ -2,8 +2,7 @@
 
 UT_Angle::UT_Angle()
     : m_table{{1.0, 0.017453292519943295}, {57.29577951308232, 1.0}}
-{
-}
+{}
 
 void UT_Angle::SetValue(double value, Units unit)
 {

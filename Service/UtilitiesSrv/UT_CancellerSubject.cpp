@@ -39,7 +39,8 @@ void UT_CancellerSubject::RemoveObserver(UT_CancelObserver* observer)
         observer->m_subject = nullptr;
 }
 
-UT_CancelObserver::UT_CancelObserver(UT_CancellerSubject* subject) : m_subject(nullptr)
+UT_CancelObserver::UT_CancelObserver(UT_CancellerSubject* subject)
+    : m_subject(nullptr)
 {
     if (subject)
         subject->AddObserver(this);

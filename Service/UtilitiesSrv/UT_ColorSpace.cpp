@@ -125,7 +125,7 @@ void BlendColor(const unsigned long& colour, const CM_Rgba& over, unsigned long&
 {
     const unsigned alpha = over.Alpha();
     auto mix = [alpha](unsigned long base, unsigned char top) {
-        return ((base & 0xFF) * (255 - alpha)) / 255 + (unsigned long)(top) * alpha / 255;
+        return ((base & 0xFF) * (255 - alpha)) / 255 + (unsigned long)(top)*alpha / 255;
     };
     result = mix(colour, over.Red()) | (mix(colour >> 8, over.Green()) << 8) | (mix(colour >> 16, over.Blue()) << 16);
 }

@@ -8,12 +8,10 @@ int UT_Command::GetSize()
 }
 
 void UT_Command::RestoreContext()
-{
-}
+{}
 
 void UT_Command::Dump()
-{
-}
+{}
 
 UT_Dialog* UT_Command::getDialog()
 {

@@ -37,5 +37,4 @@ UT_Command* UT_ComplexCommand::Execute()
 }
 
 void UT_ComplexCommand::RestoreContext()
-{
-}
+{}

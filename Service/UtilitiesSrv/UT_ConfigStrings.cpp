@@ -21,11 +21,11 @@ void UT_ConfigStrings::Init(BoolMap&, IntMap&, StringMap& s)
         UT_String("Itunes could not be found on this machine.  Please make sure iTunes is installed correctly.");
     s[eMediaLibraryNeeded] = UT_String(
         "%S needs iTunes to export your animation to your iPod.  Please make sure iTunes is installed correctly.");
-    s[eOpenDocumentFilter] = UT_String(
-        "All Supported Documents (*.qvpd *.qvp *.wdpd *.wdp *.wdv *.skp *.plx1 *.plx2 *.plx3 *.skg);;"
-        "Quorvane Documents (*.qvpd *.qvp);;Wendrel Documents (*.wdpd *.wdp);;Vorrel Documents (*.wdv);;"
-        "Strellic Documents(*.skp *.skpd);;Plimsy Documents (*.plx1 *.plx2 *.plx3);;Tobbin Documents(*.skg);;"
-        "All files (*)");
+    s[eOpenDocumentFilter] =
+        UT_String("All Supported Documents (*.qvpd *.qvp *.wdpd *.wdp *.wdv *.skp *.plx1 *.plx2 *.plx3 *.skg);;"
+                  "Quorvane Documents (*.qvpd *.qvp);;Wendrel Documents (*.wdpd *.wdp);;Vorrel Documents (*.wdv);;"
+                  "Strellic Documents(*.skp *.skpd);;Plimsy Documents (*.plx1 *.plx2 *.plx3);;Tobbin Documents(*.skg);;"
+                  "All files (*)");
 }
 
 UT_String UT_ConfigStrings::GetTranslatedConfigString(StringConfig_t key)

@@ -5,7 +5,10 @@
 
 namespace {
 
-QStringList splitList(const QString& list) { return list.split(QLatin1Char(';'), Qt::SkipEmptyParts); }
+QStringList splitList(const QString& list)
+{
+    return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
 
 } // namespace
 

@@ -33,7 +33,10 @@ UT_DownloadCredentials& configuredCredentials()
 // Rejections of the configured credentials in a row, over all services.
 int s_authFailures = 0;
 
-int replyId(const QNetworkReply* reply) { return reply->property(kIdProperty).toInt(); }
+int replyId(const QNetworkReply* reply)
+{
+    return reply->property(kIdProperty).toInt();
+}
 
 // A connection cut before the announced length arrived is not always
 // reported as an error by the network layer; the count tells.
@@ -61,7 +64,9 @@ bool isLoopbackHost(const QString& host)
 class UT_PartFile : public QFile
 {
 public:
-    explicit UT_PartFile(const QString& target) : m_target(target) {}
+    explicit UT_PartFile(const QString& target)
+        : m_target(target)
+    {}
 
     bool open(OpenMode mode) override
     {
@@ -131,8 +136,9 @@ public:
         const bool flushed = temp->flush();
         const QString tempName = temp->fileName();
         temp->close();
-        bool ok = flushed && std::rename(QFile::encodeName(tempName).constData(),
-                                         QFile::encodeName(file.target).constData()) == 0;
+        bool ok =
+            flushed
+            && std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(file.target).constData()) == 0;
         if (!ok)
             QFile::remove(tempName);
         delete temp;
@@ -145,11 +151,11 @@ int UT_FileDownloadPrivate::request_id = 0;
 const QString UT_FileDownload::khttp = QStringLiteral("http");
 const QString UT_FileDownload::khttps = QStringLiteral("https");
 
-UT_FileDownload::UT_FileDownload() : d(std::make_unique<UT_FileDownloadPrivate>())
+UT_FileDownload::UT_FileDownload()
+    : d(std::make_unique<UT_FileDownloadPrivate>())
 {
     connect(d->manager, &QNetworkAccessManager::finished, this, &UT_FileDownload::onRequestFinished);
-    connect(d->manager, &QNetworkAccessManager::authenticationRequired, this,
-            &UT_FileDownload::authenticationRequired);
+    connect(d->manager, &QNetworkAccessManager::authenticationRequired, this, &UT_FileDownload::authenticationRequired);
 }
 
 UT_FileDownload::~UT_FileDownload()
@@ -163,7 +169,10 @@ void UT_FileDownload::SetCredentials(const UT_DownloadCredentials& credentials)
     configuredCredentials() = credentials;
 }
 
-UT_DownloadCredentials UT_FileDownload::Credentials() { return configuredCredentials(); }
+UT_DownloadCredentials UT_FileDownload::Credentials()
+{
+    return configuredCredentials();
+}
 
 bool UT_FileDownload::MayAnswerChallenge(const QUrl& url)
 {
@@ -210,9 +219,8 @@ QNetworkReply* UT_FileDownload::download(const QUrl& url, QIODevice* device)
     connect(reply, &QNetworkReply::readyRead, this, &UT_FileDownload::httpReadyRead);
     d->running.insert(reply, device);
     // The user part of a URL may carry a password: never written out.
-    qWarning().noquote() << QStringLiteral("\n GET (%1) :  %2")
-                                .arg(id)
-                                .arg(QString::fromLatin1(target.toEncoded(QUrl::RemoveUserInfo)));
+    qWarning().noquote()
+        << QStringLiteral("\n GET (%1) :  %2").arg(id).arg(QString::fromLatin1(target.toEncoded(QUrl::RemoveUserInfo)));
     return reply;
 }
 
@@ -334,9 +342,8 @@ void UT_FileDownload::closingRequest(QNetworkReply* reply)
         if (err) {
             UT_FileDownloadPrivate::discard(*file);
         } else if (!UT_FileDownloadPrivate::commit(*file)) {
-            qWarning().noquote() << QStringLiteral("Cannot store the download of request id=%1 as %2")
-                                        .arg(id)
-                                        .arg(file->target);
+            qWarning().noquote()
+                << QStringLiteral("Cannot store the download of request id=%1 as %2").arg(id).arg(file->target);
             err = true;
         }
         d->files.erase(file);

@@ -8,9 +8,10 @@
 #include <string>
 
 UT_FormatArg::UT_FormatArg(const QString& s)
-    : m_kind(Kind::Utf16), m_size(std::size_t(s.size())), m_utf16(reinterpret_cast<const char16_t*>(s.utf16()))
-{
-}
+    : m_kind(Kind::Utf16)
+    , m_size(std::size_t(s.size()))
+    , m_utf16(reinterpret_cast<const char16_t*>(s.utf16()))
+{}
 
 namespace {
 
@@ -27,9 +28,11 @@ class Formatter
 {
 public:
     Formatter(const char16_t* format, std::size_t length, const UT_FormatArg* args, std::size_t count)
-        : m_format(format), m_length(length), m_args(args), m_count(count)
-    {
-    }
+        : m_format(format)
+        , m_length(length)
+        , m_args(args)
+        , m_count(count)
+    {}
 
     UT_String run()
     {
@@ -116,11 +119,26 @@ private:
         const std::optional<std::size_t> argPos = position();
         for (bool more = true; more && !atEnd();) {
             switch (peek()) {
-            case u'-': spec.minus = true; ++m_pos; break;
-            case u'+': spec.plus = true; ++m_pos; break;
-            case u' ': spec.space = true; ++m_pos; break;
-            case u'#': spec.hash = true; ++m_pos; break;
-            case u'0': spec.zero = true; ++m_pos; break;
+            case u'-':
+                spec.minus = true;
+                ++m_pos;
+                break;
+            case u'+':
+                spec.plus = true;
+                ++m_pos;
+                break;
+            case u' ':
+                spec.space = true;
+                ++m_pos;
+                break;
+            case u'#':
+                spec.hash = true;
+                ++m_pos;
+                break;
+            case u'0':
+                spec.zero = true;
+                ++m_pos;
+                break;
             case u'\'': ++m_pos; break; // digit grouping: not done
             default: more = false;
             }
@@ -152,9 +170,12 @@ private:
                 spec.lengthBits = spec.lengthBits == 16 ? 8 : 16;
                 ++m_pos;
                 break;
-            case u'l': case u'q': case u'L': case u'j': case u'z': case u't':
-                ++m_pos;
-                break;
+            case u'l':
+            case u'q':
+            case u'L':
+            case u'j':
+            case u'z':
+            case u't': ++m_pos; break;
             default: more = false;
             }
         }
@@ -262,13 +283,20 @@ private:
     std::string printfSpec(const Spec& spec, const char* length, char conv)
     {
         std::string s = "%";
-        if (spec.minus) s += '-';
-        if (spec.plus) s += '+';
-        if (spec.space) s += ' ';
-        if (spec.hash) s += '#';
-        if (spec.zero) s += '0';
-        if (spec.width) s += std::to_string(*spec.width);
-        if (spec.precision) s += "." + std::to_string(*spec.precision);
+        if (spec.minus)
+            s += '-';
+        if (spec.plus)
+            s += '+';
+        if (spec.space)
+            s += ' ';
+        if (spec.hash)
+            s += '#';
+        if (spec.zero)
+            s += '0';
+        if (spec.width)
+            s += std::to_string(*spec.width);
+        if (spec.precision)
+            s += "." + std::to_string(*spec.precision);
         s += length;
         s += conv;
         return s;
@@ -296,10 +324,7 @@ private:
             m_out += char16_t(static_cast<unsigned char>(s[i]));
     }
 
-    static std::uint64_t mask(std::size_t bytes)
-    {
-        return bytes >= 8 ? ~0ull : ((1ull << (8 * bytes)) - 1);
-    }
+    static std::uint64_t mask(std::size_t bytes) { return bytes >= 8 ? ~0ull : ((1ull << (8 * bytes)) - 1); }
 
     bool emitInteger(const Spec& spec, const UT_FormatArg& a, char conv)
     {
@@ -308,9 +333,8 @@ private:
         std::size_t bytes = a.size();
         if (spec.lengthBits && std::size_t(spec.lengthBits / 8) < bytes)
             bytes = std::size_t(spec.lengthBits / 8);
-        const std::uint64_t bits = (a.kind() == UT_FormatArg::Kind::Signed ? std::uint64_t(a.asSigned())
-                                                                          : a.asUnsigned()) &
-                                   mask(bytes);
+        const std::uint64_t bits =
+            (a.kind() == UT_FormatArg::Kind::Signed ? std::uint64_t(a.asSigned()) : a.asUnsigned()) & mask(bytes);
         if (conv == 'd' || conv == 'i') {
             // Read the bits as a signed number of the argument's own width.
             long long v;
@@ -360,21 +384,30 @@ private:
     bool format(const Spec& spec, const UT_FormatArg& a)
     {
         switch (spec.conversion) {
-        case u's': case u'S': case u'@':
-            return emitText(spec, a);
-        case u'c': case u'C':
-            return emitChar(spec, a);
-        case u'd': case u'i': case u'u': case u'x': case u'X': case u'o':
-            return emitInteger(spec, a, char(spec.conversion));
+        case u's':
+        case u'S':
+        case u'@': return emitText(spec, a);
+        case u'c':
+        case u'C': return emitChar(spec, a);
+        case u'd':
+        case u'i':
+        case u'u':
+        case u'x':
+        case u'X':
+        case u'o': return emitInteger(spec, a, char(spec.conversion));
         case u'D': return emitInteger(spec, a, 'd');
         case u'U': return emitInteger(spec, a, 'u');
         case u'O': return emitInteger(spec, a, 'o');
-        case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
-            return emitDouble(spec, a, char(spec.conversion));
-        case u'p':
-            return emitPointer(spec, a);
-        default:
-            return false;
+        case u'f':
+        case u'F':
+        case u'e':
+        case u'E':
+        case u'g':
+        case u'G':
+        case u'a':
+        case u'A': return emitDouble(spec, a, char(spec.conversion));
+        case u'p': return emitPointer(spec, a);
+        default: return false;
         }
     }
 
@@ -389,8 +422,7 @@ private:
 
 } // namespace
 
-UT_String UT_FormatMessageArgs(const char16_t* format, std::size_t length, const UT_FormatArg* args,
-                               std::size_t count)
+UT_String UT_FormatMessageArgs(const char16_t* format, std::size_t length, const UT_FormatArg* args, std::size_t count)
 {
     return Formatter(format, length, args, count).run();
 }

@@ -34,8 +34,8 @@ public:
     enum class Kind : unsigned char { Signed, Unsigned, Double, Utf8, Utf16, Pointer };
 
     template <class T>
-        requires(std::is_integral_v<T>)
-    UT_FormatArg(T v) : m_size(sizeof(T))
+    requires(std::is_integral_v<T>) UT_FormatArg(T v)
+        : m_size(sizeof(T))
     {
         if constexpr (std::is_signed_v<T>) {
             m_kind = Kind::Signed;
@@ -46,35 +46,57 @@ public:
         }
     }
     template <class T>
-        requires(std::is_enum_v<T>)
-    UT_FormatArg(T v) : UT_FormatArg(static_cast<std::underlying_type_t<T>>(v))
-    {
-    }
+    requires(std::is_enum_v<T>) UT_FormatArg(T v)
+        : UT_FormatArg(static_cast<std::underlying_type_t<T>>(v))
+    {}
     template <class T>
-        requires(std::is_floating_point_v<T>)
-    UT_FormatArg(T v) : m_kind(Kind::Double), m_double(static_cast<double>(v))
-    {
-    }
+    requires(std::is_floating_point_v<T>) UT_FormatArg(T v)
+        : m_kind(Kind::Double)
+        , m_double(static_cast<double>(v))
+    {}
     UT_FormatArg(const char* utf8)
-        : m_kind(Kind::Utf8), m_size(utf8 ? std::strlen(utf8) : 0), m_utf8(utf8)
-    {
-    }
-    UT_FormatArg(const std::string& utf8) : m_kind(Kind::Utf8), m_size(utf8.size()), m_utf8(utf8.data()) {}
-    UT_FormatArg(std::string_view utf8) : m_kind(Kind::Utf8), m_size(utf8.size()), m_utf8(utf8.data()) {}
-    UT_FormatArg(const char16_t* units) : m_kind(Kind::Utf16), m_utf16(units)
+        : m_kind(Kind::Utf8)
+        , m_size(utf8 ? std::strlen(utf8) : 0)
+        , m_utf8(utf8)
+    {}
+    UT_FormatArg(const std::string& utf8)
+        : m_kind(Kind::Utf8)
+        , m_size(utf8.size())
+        , m_utf8(utf8.data())
+    {}
+    UT_FormatArg(std::string_view utf8)
+        : m_kind(Kind::Utf8)
+        , m_size(utf8.size())
+        , m_utf8(utf8.data())
+    {}
+    UT_FormatArg(const char16_t* units)
+        : m_kind(Kind::Utf16)
+        , m_utf16(units)
     {
         m_size = units ? std::char_traits<char16_t>::length(units) : 0;
     }
-    UT_FormatArg(const unsigned short* units) : UT_FormatArg(reinterpret_cast<const char16_t*>(units)) {}
-    UT_FormatArg(const std::u16string& s) : m_kind(Kind::Utf16), m_size(s.size()), m_utf16(s.data()) {}
+    UT_FormatArg(const unsigned short* units)
+        : UT_FormatArg(reinterpret_cast<const char16_t*>(units))
+    {}
+    UT_FormatArg(const std::u16string& s)
+        : m_kind(Kind::Utf16)
+        , m_size(s.size())
+        , m_utf16(s.data())
+    {}
     UT_FormatArg(const QString& s);
-    UT_FormatArg(std::nullptr_t) : m_kind(Kind::Pointer), m_pointer(nullptr) {}
+    UT_FormatArg(std::nullptr_t)
+        : m_kind(Kind::Pointer)
+        , m_pointer(nullptr)
+    {}
     template <class T>
-        requires(!std::is_same_v<std::remove_cv_t<T>, char> && !std::is_same_v<std::remove_cv_t<T>, char16_t> &&
-                 !std::is_same_v<std::remove_cv_t<T>, unsigned short>)
-    UT_FormatArg(T* p) : m_kind(Kind::Pointer), m_pointer(static_cast<const volatile void*>(p))
-    {
-    }
+    requires(
+        !std::is_same_v<
+            std::remove_cv_t<T>,
+            char> && !std::is_same_v<std::remove_cv_t<T>, char16_t> && !std::is_same_v<std::remove_cv_t<T>, unsigned short>)
+        UT_FormatArg(T* p)
+        : m_kind(Kind::Pointer)
+        , m_pointer(static_cast<const volatile void*>(p))
+    {}
 
     Kind kind() const { return m_kind; }
     // Bytes of an integer argument, units or bytes of a text.
@@ -89,7 +111,8 @@ public:
 private:
     Kind m_kind = Kind::Signed;
     std::size_t m_size = 0;
-    union {
+    union
+    {
         std::int64_t m_int;
         std::uint64_t m_uint;
         double m_double;
@@ -101,8 +124,7 @@ private:
 
 // Formats `length` units of `format` with the arguments; the engine under
 // every UT_FormatMessage.
-UT_String UT_FormatMessageArgs(const char16_t* format, std::size_t length, const UT_FormatArg* args,
-                               std::size_t count);
+UT_String UT_FormatMessageArgs(const char16_t* format, std::size_t length, const UT_FormatArg* args, std::size_t count);
 
 template <class... A>
 UT_String UT_FormatMessage(const UT_String& format, const A&... args)

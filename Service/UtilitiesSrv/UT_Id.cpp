@@ -11,22 +11,24 @@ std::int64_t Sg_GiveUniqueID()
     const QDate date = now.date();
     const QTime time = now.time();
     const std::uint32_t count = counter++;
-    return UT_Id::Compose(date.month(), date.day(), time.hour(), time.minute(), time.second(),
-                          time.msec(), count)
+    return UT_Id::Compose(date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec(), count)
         .GetValue();
 }
 
-UT_Id::UT_Id() : UT_Id(Raw{}, std::uint64_t(Sg_GiveUniqueID())) {}
+UT_Id::UT_Id()
+    : UT_Id(Raw{}, std::uint64_t(Sg_GiveUniqueID()))
+{}
 
-UT_Id::UT_Id(int value) : UT_Id(Raw{}, std::uint64_t(std::int64_t(value))) {}
+UT_Id::UT_Id(int value)
+    : UT_Id(Raw{}, std::uint64_t(std::int64_t(value)))
+{}
 
 UT_Id UT_Id::FromInt64(std::int64_t value)
 {
     return UT_Id(Raw{}, std::uint64_t(value));
 }
 
-UT_Id UT_Id::Compose(int month, int day, int hour, int minute, int second, int millisecond,
-                     std::uint32_t counter)
+UT_Id UT_Id::Compose(int month, int day, int hour, int minute, int second, int millisecond, std::uint32_t counter)
 {
     // Each field is masked to its width so a bad clock cannot spill into
     // its neighbours.

@@ -25,8 +25,7 @@ public:
 
     static UT_Id FromInt64(std::int64_t value);
     // The id a given local time and counter value give.
-    static UT_Id Compose(int month, int day, int hour, int minute, int second, int millisecond,
-                         std::uint32_t counter);
+    static UT_Id Compose(int month, int day, int hour, int minute, int second, int millisecond, std::uint32_t counter);
 
     std::int64_t GetValue() const;
     std::uint32_t GetLowWord() const { return m_low; }
@@ -35,19 +34,17 @@ public:
     // Sixteen lower-case hexadecimal digits, high word first.
     UT_String AsString() const;
 
-    friend bool operator==(const UT_Id& a, const UT_Id& b)
-    {
-        return a.m_low == b.m_low && a.m_high == b.m_high;
-    }
+    friend bool operator==(const UT_Id& a, const UT_Id& b) { return a.m_low == b.m_low && a.m_high == b.m_high; }
     // Ordered as signed 64-bit integers; maps of ids rely on this order.
-    friend std::strong_ordering operator<=>(const UT_Id& a, const UT_Id& b)
-    {
-        return a.GetValue() <=> b.GetValue();
-    }
+    friend std::strong_ordering operator<=>(const UT_Id& a, const UT_Id& b) { return a.GetValue() <=> b.GetValue(); }
 
 private:
-    struct Raw {};
-    UT_Id(Raw, std::uint64_t bits) : m_low(std::uint32_t(bits)), m_high(std::uint32_t(bits >> 32)) {}
+    struct Raw
+    {};
+    UT_Id(Raw, std::uint64_t bits)
+        : m_low(std::uint32_t(bits))
+        , m_high(std::uint32_t(bits >> 32))
+    {}
 
     std::uint32_t m_low;
     std::uint32_t m_high;
@@ -59,8 +56,5 @@ std::int64_t Sg_GiveUniqueID();
 template <>
 struct std::hash<UT_Id>
 {
-    std::size_t operator()(const UT_Id& id) const noexcept
-    {
-        return std::hash<std::int64_t>()(id.GetValue());
-    }
+    std::size_t operator()(const UT_Id& id) const noexcept { return std::hash<std::int64_t>()(id.GetValue()); }
 };

@@ -27,7 +27,8 @@ thread_local LookupContext* t_context = nullptr;
 class OutermostLookup
 {
 public:
-    OutermostLookup() : m_outer(t_context == nullptr)
+    OutermostLookup()
+        : m_outer(t_context == nullptr)
     {
         if (m_outer)
             t_context = &m_own;

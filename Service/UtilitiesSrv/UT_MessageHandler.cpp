@@ -30,8 +30,7 @@ int UT_MessageHandler::HandleAnnoyingMessage(MessageType type, const UT_String& 
 
 UT_MsgHandlerSetter::UT_MsgHandlerSetter(UT_MessageHandler* handler)
     : m_previous(std::exchange(g_MessageHandler, handler))
-{
-}
+{}
 
 UT_MsgHandlerSetter::~UT_MsgHandlerSetter()
 {
@@ -97,8 +96,8 @@ void UT_AnnoyingInfoMessage(UT_String text)
         return;
     bool dontShowAgain = false;
     if (g_MessageHandler)
-        g_MessageHandler->HandleAnnoyingMessage(UT_MessageHandler::eInformation, text, dontShowAgain,
-                                                UT_String(), UT_String());
+        g_MessageHandler->HandleAnnoyingMessage(UT_MessageHandler::eInformation, text, dontShowAgain, UT_String(),
+                                                UT_String());
     if (dontShowAgain)
         UT_DontShowThisAnnoyingMessageAgain(text);
 }
@@ -110,8 +109,8 @@ bool UT_AnnoyingQuestionMessage(UT_String text, UT_String button1, UT_String but
     bool dontShowAgain = false;
     int answer = 1;
     if (g_MessageHandler)
-        answer = g_MessageHandler->HandleAnnoyingMessage(UT_MessageHandler::eInformation, text, dontShowAgain,
-                                                         button1, button2);
+        answer = g_MessageHandler->HandleAnnoyingMessage(UT_MessageHandler::eInformation, text, dontShowAgain, button1,
+                                                         button2);
     if (dontShowAgain && answer == 1)
         UT_DontShowThisAnnoyingMessageAgain(text);
     return answer == 1;

@@ -12,7 +12,7 @@ class UT_MessageHandler
 {
 public:
     enum MessageType {
-        eError = 0,       // critical icon
+        eError = 0, // critical icon
         eWarning = 1,
         eInformation = 2, // also used for questions
     };
@@ -23,9 +23,8 @@ public:
     // third or a box dismissed otherwise. An empty title stands for the
     // product name, an empty first label for the standard acknowledge
     // button; an empty second or third label leaves that button out.
-    virtual int HandleMessage(MessageType type, const UT_String& title, const UT_String& text,
-                              const UT_String& button1, const UT_String& button2,
-                              const UT_String& button3) = 0;
+    virtual int HandleMessage(MessageType type, const UT_String& title, const UT_String& text, const UT_String& button1,
+                              const UT_String& button2, const UT_String& button3) = 0;
 
     // Whether to save changes, asking `question`, or when that is empty
     // whether to save the named document. 1 save, 2 do not save, 0 cancel.

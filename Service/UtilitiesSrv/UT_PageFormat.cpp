@@ -65,7 +65,8 @@ std::function<void(std::vector<UT_PageFormat::eFormat>&)>& Provider()
 } // namespace
 
 UT_PageFormat::UT_PageFormat(eFormat format, eOrientation orientation)
-    : m_format(format), m_orientation(orientation)
+    : m_format(format)
+    , m_orientation(orientation)
 {
     refreshSize();
 }

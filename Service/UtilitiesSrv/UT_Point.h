@@ -7,7 +7,10 @@
 struct UT_Point
 {
     UT_Point() = default;
-    UT_Point(int x_, int y_) : x(x_), y(y_) {}
+    UT_Point(int x_, int y_)
+        : x(x_)
+        , y(y_)
+    {}
 
     friend bool operator==(const UT_Point&, const UT_Point&) = default;
 

@@ -12,7 +12,9 @@ class UT_PrjtFile
 {
 public:
     UT_PrjtFile() = default;
-    explicit UT_PrjtFile(const UT_String& archive) : m_path(archive) {}
+    explicit UT_PrjtFile(const UT_String& archive)
+        : m_path(archive)
+    {}
 
     const UT_String& path() const { return m_path; }
     void setPath(const UT_String& archive) { m_path = archive; }

@@ -12,7 +12,12 @@ struct UT_Rect
     int32_t bottom = 0;
 
     UT_Rect() = default;
-    UT_Rect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+    UT_Rect(int32_t l, int32_t t, int32_t r, int32_t b)
+        : left(l)
+        , top(t)
+        , right(r)
+        , bottom(b)
+    {}
 
     int32_t Width() const { return right - left + 1; }
     int32_t Height() const { return bottom - top + 1; }

@@ -3,11 +3,20 @@
 #include <QDomDocument>
 #include <QDomElement>
 
-void UT_SettingsConfig::AddConfig(const QString& name, const QString& value) { m_settings.insert(name, value); }
+void UT_SettingsConfig::AddConfig(const QString& name, const QString& value)
+{
+    m_settings.insert(name, value);
+}
 
-void UT_SettingsConfig::AddConfig(const QString& name, int value) { AddConfig(name, QString::number(value)); }
+void UT_SettingsConfig::AddConfig(const QString& name, int value)
+{
+    AddConfig(name, QString::number(value));
+}
 
-void UT_SettingsConfig::AddConfig(const QString& name, bool value) { AddConfig(name, value ? 1 : 0); }
+void UT_SettingsConfig::AddConfig(const QString& name, bool value)
+{
+    AddConfig(name, value ? 1 : 0);
+}
 
 void UT_SettingsConfig::WriteConfig(QDomElement& parent) const
 {

@@ -16,12 +16,22 @@ class UT_SharedPtr
 public:
     UT_SharedPtr() = default;
     UT_SharedPtr(std::nullptr_t) {}
-    UT_SharedPtr(T* object) : m_object(object) { acquire(); }
-    UT_SharedPtr(const UT_SharedPtr& other) : m_object(other.m_object) { acquire(); }
-    UT_SharedPtr(UT_SharedPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+    UT_SharedPtr(T* object)
+        : m_object(object)
+    {
+        acquire();
+    }
+    UT_SharedPtr(const UT_SharedPtr& other)
+        : m_object(other.m_object)
+    {
+        acquire();
+    }
+    UT_SharedPtr(UT_SharedPtr&& other) noexcept
+        : m_object(std::exchange(other.m_object, nullptr))
+    {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    UT_SharedPtr(const UT_SharedPtr<U>& other) : m_object(other.get())
+    requires std::is_convertible_v<U*, T*> UT_SharedPtr(const UT_SharedPtr<U>& other)
+        : m_object(other.get())
     {
         acquire();
     }

@@ -22,7 +22,10 @@ QString resourceFolder()
 }
 
 // The skin resources fall back to when the current skin lacks them.
-QString defaultSkin() { return UT_CoreConfig::GetString(UT_ConfigCore::eDefaultSkin).ToQString(); }
+QString defaultSkin()
+{
+    return UT_CoreConfig::GetString(UT_ConfigCore::eDefaultSkin).ToQString();
+}
 
 QString childValue(const QDomElement& parent, const char* tag)
 {
@@ -38,7 +41,10 @@ UT_SkinsManager* UT_SkinsManager::GetInstance()
     return _instance;
 }
 
-QString UT_SkinsManager::StylesFolder() { return resourceFolder() + kSeparator + QStringLiteral("Styles"); }
+QString UT_SkinsManager::StylesFolder()
+{
+    return resourceFolder() + kSeparator + QStringLiteral("Styles");
+}
 
 void UT_SkinsManager::Initialize()
 {
@@ -111,8 +117,8 @@ QString UT_SkinsManager::GetLang(QString lang) const
     QString result = QStringLiteral("en");
     for (const LocaleSkinsInfo& skin : m_skins)
         for (const LanguageFolders& entry : skin.languageFolders)
-            if (lang.compare(entry.lang, Qt::CaseInsensitive) == 0 ||
-                lang.compare(entry.folder, Qt::CaseInsensitive) == 0)
+            if (lang.compare(entry.lang, Qt::CaseInsensitive) == 0
+                || lang.compare(entry.folder, Qt::CaseInsensitive) == 0)
                 result = entry.lang;
     return result;
 }
@@ -145,7 +151,8 @@ QString UT_SkinsManager::GetResource(const QString& name) const
         candidates << styles + kSeparator + skin + kSeparator + langFolder + kSeparator + name
                    << styles + kSeparator + skin + kSeparator + name;
         for (const LanguageFolders& entry : m_currentSkin.languageFolders)
-            candidates << styles + kSeparator + skin + kSeparator + GetCurrentLangFolder(entry.lang) + kSeparator + name;
+            candidates << styles + kSeparator + skin + kSeparator + GetCurrentLangFolder(entry.lang) + kSeparator
+                              + name;
         candidates << styles + kSeparator + fallback + kSeparator + langFolder + kSeparator + name
                    << styles + kSeparator + fallback + kSeparator + name;
         for (const QString& candidate : qAsConst(candidates)) {
@@ -164,4 +171,7 @@ QPixmap UT_SkinsManager::LoadPixmap(const QString& name) const
     return QPixmap(GetResource(name), nullptr, Qt::AutoColor);
 }
 
-QImage UT_SkinsManager::LoadImage(const QString& name) const { return QImage(GetResource(name)); }
+QImage UT_SkinsManager::LoadImage(const QString& name) const
+{
+    return QImage(GetResource(name));
+}

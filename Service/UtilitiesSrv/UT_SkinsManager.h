@@ -24,7 +24,7 @@ public:
     };
     struct LocaleSkinsInfo
     {
-        QString name; // the skin's folder name, with ".skin"
+        QString name;  // the skin's folder name, with ".skin"
         int index = 0; // from 1, in the order the skins were found
         QList<SkinsLocalizedName> localizedNames;
         QList<LanguageFolders> languageFolders;

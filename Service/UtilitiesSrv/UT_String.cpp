@@ -15,22 +15,28 @@
 namespace {
 
 constexpr std::uint32_t kUtf8Offsets[6] = {0x00000000u, 0x00003080u, 0x000E2080u,
-                                            0x03C82080u, 0xFA082080u, 0x82082080u};
+                                           0x03C82080u, 0xFA082080u, 0x82082080u};
 
 int trailingBytes(unsigned char first)
 {
-    if (first < 0xC0) return 0;
-    if (first < 0xE0) return 1;
-    if (first < 0xF0) return 2;
-    if (first < 0xF8) return 3;
-    if (first < 0xFC) return 4;
+    if (first < 0xC0)
+        return 0;
+    if (first < 0xE0)
+        return 1;
+    if (first < 0xF0)
+        return 2;
+    if (first < 0xF8)
+        return 3;
+    if (first < 0xFC)
+        return 4;
     return 5;
 }
 
 bool inSet(UT_Char c, const UT_Char* set)
 {
     for (; *set; ++set)
-        if (*set == c) return true;
+        if (*set == c)
+            return true;
     return false;
 }
 
@@ -45,7 +51,8 @@ void appendUtf8(UT_String& out, const char* src, const char* end)
         UT_Char* dst = buffer;
         const int r = ConvertUTF8toUTF16(src, end, dst, buffer + 64);
         out.append(buffer, std::size_t(dst - buffer));
-        if (r != UT_ConvTargetExhausted) break;
+        if (r != UT_ConvTargetExhausted)
+            break;
     }
 }
 
@@ -120,8 +127,7 @@ UT_String::UT_String(const std::string& utf8)
 
 UT_String::UT_String(const QString& s)
     : std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()))
-{
-}
+{}
 
 UT_String UT_String::FromUTF8(std::string_view bytes)
 {
@@ -141,7 +147,8 @@ std::string UT_String::utf8() const
         char* dst = buffer;
         const int r = ConvertUTF16toUTF8(src, end, dst, buffer + 64);
         out.append(buffer, std::size_t(dst - buffer));
-        if (r != UT_ConvTargetExhausted) break;
+        if (r != UT_ConvTargetExhausted)
+            break;
     }
     return out;
 }
@@ -151,8 +158,14 @@ QString UT_String::ToQString() const
     return QString(reinterpret_cast<const QChar*>(data()), int(size()));
 }
 
-UT_String UT_String::lower() const { return PLT_Text::ToLower(data(), size()); }
-UT_String UT_String::upper() const { return PLT_Text::ToUpper(data(), size()); }
+UT_String UT_String::lower() const
+{
+    return PLT_Text::ToLower(data(), size());
+}
+UT_String UT_String::upper() const
+{
+    return PLT_Text::ToUpper(data(), size());
+}
 
 UT_String UT_String::substr(size_type pos, size_type count) const
 {
@@ -166,8 +179,14 @@ int UT_String::compare_nocase(const UT_String& other) const
     return PLT_Text::CompareNoCase(data(), size(), other.data(), other.size());
 }
 
-UT_String& UT_String::TrimLeft() { return TrimLeft(kBlankSet); }
-UT_String& UT_String::TrimRight() { return TrimRight(kBlankSet); }
+UT_String& UT_String::TrimLeft()
+{
+    return TrimLeft(kBlankSet);
+}
+UT_String& UT_String::TrimRight()
+{
+    return TrimRight(kBlankSet);
+}
 
 UT_String& UT_String::TrimLeft(const UT_Char* set)
 {
@@ -204,8 +223,14 @@ UT_String operator+(const UT_String& a, const UT_String& b)
     return r;
 }
 
-UT_String operator+(const UT_String& a, const char* b) { return a + UT_String(b); }
-UT_String operator+(const char* a, const UT_String& b) { return UT_String(a) + b; }
+UT_String operator+(const UT_String& a, const char* b)
+{
+    return a + UT_String(b);
+}
+UT_String operator+(const char* a, const UT_String& b)
+{
+    return UT_String(a) + b;
+}
 
 UT_String operator+(const UT_String& a, UT_Char b)
 {
@@ -261,7 +286,8 @@ int UT_W2Int(const UT_String& s)
     bytes.reserve(s.size());
     for (UT_Char c : s) {
         const char b = static_cast<char>(c & 0xFF);
-        if (b == 0) break;
+        if (b == 0)
+            break;
         bytes.push_back(b);
     }
     // strtol rather than atoi: the same parse, without undefined overflow.
@@ -279,7 +305,8 @@ double UT_W2Float(const UT_String& s)
         end = s.size();
     std::string piece;
     for (std::size_t i = begin; i < end; ++i) {
-        if (s[i] > 0x7F) return 0.0;
+        if (s[i] > 0x7F)
+            return 0.0;
         piece.push_back(char(s[i]));
     }
     const char* first = piece.c_str();
@@ -303,6 +330,12 @@ void UT_ConvertPascalToAscii(const unsigned char* pascal, char* buffer, std::siz
     buffer[n] = '\0';
 }
 
-void PrintTo(const UT_String& s, std::ostream* os) { *os << '"' << s.utf8() << '"'; }
+void PrintTo(const UT_String& s, std::ostream* os)
+{
+    *os << '"' << s.utf8() << '"';
+}
 
-std::ostream& operator<<(std::ostream& os, const UT_String& s) { return os << s.utf8(); }
+std::ostream& operator<<(std::ostream& os, const UT_String& s)
+{
+    return os << s.utf8();
+}

@@ -24,8 +24,12 @@ public:
     UT_String(const char* utf8);
     UT_String(const std::string& utf8);
     UT_String(const QString& s);
-    UT_String(const std::u16string& s) : std::u16string(s) {}
-    UT_String(std::u16string&& s) noexcept : std::u16string(std::move(s)) {}
+    UT_String(const std::u16string& s)
+        : std::u16string(s)
+    {}
+    UT_String(std::u16string&& s) noexcept
+        : std::u16string(std::move(s))
+    {}
 
     // From UTF-8 bytes that need not be zero-terminated.
     static UT_String FromUTF8(std::string_view bytes);
@@ -87,5 +91,4 @@ std::ostream& operator<<(std::ostream& os, const UT_String& s);
 
 template <>
 struct std::hash<UT_String> : std::hash<std::u16string>
-{
-};
+{};

@@ -18,7 +18,7 @@ public:
     {
         std::uint32_t archiveTime = 0; // modification time when unpacked (UTC seconds)
         std::uint32_t lastUse = 0;
-        UT_String folder;              // ends with "/"
+        UT_String folder; // ends with "/"
     };
 
     static UT_UnzipMgr* GetInstance();

@@ -67,8 +67,8 @@ bool CFPrefWriteObjectRef(UserSettings::hKey domain, const UT_String& group, con
     return true;
 }
 
-std::optional<PLPR_Value> CFPrefGetObjectRef(UserSettings::hKey domain, const UT_String& group,
-                                             const UT_String& name, bool forceAllUsers)
+std::optional<PLPR_Value> CFPrefGetObjectRef(UserSettings::hKey domain, const UT_String& group, const UT_String& name,
+                                             bool forceAllUsers)
 {
     PLPR_Value entry;
     bool found = PLPR_Store::CurrentUser().Get(group, entry);
@@ -106,14 +106,14 @@ bool CFPrefRead(UserSettings::hKey domain, const UT_String& group, const UT_Stri
     return true;
 }
 
-bool UserSettings::PL_WriteUserSetting(hKey domain, const UT_String&, const UT_String& group,
-                                       const UT_String& name, const UT_String& value)
+bool UserSettings::PL_WriteUserSetting(hKey domain, const UT_String&, const UT_String& group, const UT_String& name,
+                                       const UT_String& value)
 {
     return CFPrefWriteObjectRef(domain, group, name, PLPR_Value::FromText(value));
 }
 
-bool UserSettings::PL_WriteUserSetting(hKey domain, const UT_String&, const UT_String& group,
-                                       const UT_String& name, int value)
+bool UserSettings::PL_WriteUserSetting(hKey domain, const UT_String&, const UT_String& group, const UT_String& name,
+                                       int value)
 {
     return CFPrefWriteObjectRef(domain, group, name, PLPR_Value::FromNumber(value));
 }
@@ -124,8 +124,8 @@ bool UserSettings::PL_WriteUserBinarySetting(hKey domain, const UT_String&, cons
     return CFPrefWriteObjectRef(domain, group, name, PLPR_Value::FromText(ToHex(bytes)));
 }
 
-bool UserSettings::PL_WriteUserPathSetting(hKey domain, const UT_String&, const UT_String& group,
-                                           const UT_String& name, const PL_FileSpec& file)
+bool UserSettings::PL_WriteUserPathSetting(hKey domain, const UT_String&, const UT_String& group, const UT_String& name,
+                                           const PL_FileSpec& file)
 {
     PL_FileSpec::SavableID id;
     if (file.GetSavableID(id) == 0)
@@ -133,15 +133,15 @@ bool UserSettings::PL_WriteUserPathSetting(hKey domain, const UT_String&, const 
     return true;
 }
 
-UT_String UserSettings::PL_ReadUserSetting(hKey domain, const UT_String&, const UT_String& group,
-                                           const UT_String& name, const UT_String& defaultValue)
+UT_String UserSettings::PL_ReadUserSetting(hKey domain, const UT_String&, const UT_String& group, const UT_String& name,
+                                           const UT_String& defaultValue)
 {
     UT_String value;
     return CFPrefRead(domain, group, name, value) ? value : defaultValue;
 }
 
-int UserSettings::PL_ReadUserSetting(hKey domain, const UT_String&, const UT_String& group,
-                                     const UT_String& name, int defaultValue)
+int UserSettings::PL_ReadUserSetting(hKey domain, const UT_String&, const UT_String& group, const UT_String& name,
+                                     int defaultValue)
 {
     const auto v = CFPrefGetObjectRef(domain, group, name);
     if (!v || v->kind() != PLPR_Value::Number)

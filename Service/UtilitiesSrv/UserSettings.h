@@ -18,10 +18,10 @@ class UserSettings
 public:
     enum hKey : int { AllUsers = 0, CurrentUser = 1 };
 
-    static bool PL_WriteUserSetting(hKey domain, const UT_String& root, const UT_String& group,
-                                    const UT_String& name, const UT_String& value);
-    static bool PL_WriteUserSetting(hKey domain, const UT_String& root, const UT_String& group,
-                                    const UT_String& name, int value);
+    static bool PL_WriteUserSetting(hKey domain, const UT_String& root, const UT_String& group, const UT_String& name,
+                                    const UT_String& value);
+    static bool PL_WriteUserSetting(hKey domain, const UT_String& root, const UT_String& group, const UT_String& name,
+                                    int value);
     static bool PL_WriteUserBinarySetting(hKey domain, const UT_String& root, const UT_String& group,
                                           const UT_String& name, const std::string& bytes);
     // Stores the file's saved identity; a file that cannot be read stores nothing.
@@ -30,8 +30,8 @@ public:
 
     static UT_String PL_ReadUserSetting(hKey domain, const UT_String& root, const UT_String& group,
                                         const UT_String& name, const UT_String& defaultValue);
-    static int PL_ReadUserSetting(hKey domain, const UT_String& root, const UT_String& group,
-                                  const UT_String& name, int defaultValue);
+    static int PL_ReadUserSetting(hKey domain, const UT_String& root, const UT_String& group, const UT_String& name,
+                                  int defaultValue);
     static std::string PL_ReadUserBinarySetting(hKey domain, const UT_String& root, const UT_String& group,
                                                 const UT_String& name, const std::string& defaultValue);
     // A stored location resolves to where the file is now (empty when it is
@@ -40,8 +40,7 @@ public:
                                               const UT_String& name, const PL_FileSpec& defaultValue);
 
     // Always in the current user's store: an empty group removes every setting.
-    static bool PL_DeleteUserSetting(hKey domain, const UT_String& root, const UT_String& group,
-                                     const UT_String& name);
+    static bool PL_DeleteUserSetting(hKey domain, const UT_String& root, const UT_String& group, const UT_String& name);
 };
 
 // Two upper-case hexadecimal digits per byte, high half first.
@@ -55,7 +54,7 @@ bool CanAccessToSystemPref();
 // The common writer and reader under the typed operations.
 bool CFPrefWriteObjectRef(UserSettings::hKey domain, const UT_String& group, const UT_String& name,
                           const PLPR_Value& value, bool forceAllUsers = false);
-std::optional<PLPR_Value> CFPrefGetObjectRef(UserSettings::hKey domain, const UT_String& group,
-                                             const UT_String& name, bool forceAllUsers = false);
+std::optional<PLPR_Value> CFPrefGetObjectRef(UserSettings::hKey domain, const UT_String& group, const UT_String& name,
+                                             bool forceAllUsers = false);
 bool CFPrefRead(UserSettings::hKey domain, const UT_String& group, const UT_String& name, UT_String& out);
 bool CFPrefRead(UserSettings::hKey domain, const UT_String& group, const UT_String& name, PL_FileSpec& out);

@@ -50,11 +50,10 @@ TEST_F(ProductConfigTest, every_core_flag_has_its_product_value)
 TEST_F(ProductConfigTest, every_core_integer_has_its_product_value)
 {
     const std::pair<int, int> expected[] = {
-        {0, 10},    {1, 100},  {2, 100000}, {3, 1},     {4, 0},     {5, 0},     {6, 1},     {7, 1},
-        {8, 0},     {10, 14},  {11, 1280},  {12, 12},   {13, 720},  {14, 100},  {15, 60},   {16, 125},
-        {17, 640},  {18, 480}, {19, 0},     {20, 3},    {21, 2},    {22, 0},    {23, 1},    {24, 0},
-        {25, -1},   {26, 1},   {27, 1},     {28, 4},    {29, 1250}, {30, 1000}, {31, 2300}, {32, 0},
-        {33, 6},    {34, 500},
+        {0, 10},  {1, 100},   {2, 100000}, {3, 1},     {4, 0},    {5, 0},   {6, 1},    {7, 1},    {8, 0},
+        {10, 14}, {11, 1280}, {12, 12},    {13, 720},  {14, 100}, {15, 60}, {16, 125}, {17, 640}, {18, 480},
+        {19, 0},  {20, 3},    {21, 2},     {22, 0},    {23, 1},   {24, 0},  {25, -1},  {26, 1},   {27, 1},
+        {28, 4},  {29, 1250}, {30, 1000},  {31, 2300}, {32, 0},   {33, 6},  {34, 500},
     };
     ASSERT_EQ(Core::_intConfigs.size(), std::size(expected));
     for (const auto& [key, value] : expected)
@@ -121,10 +120,9 @@ TEST_F(ProductConfigTest, names_and_versions_of_the_product_agree)
 
 TEST_F(ProductConfigTest, the_gui_configuration_applies_the_product_entries)
 {
-    const std::pair<int, bool> flags[] = {{0, true},  {12, false}, {25, false}, {26, false},
-                                          {32, false}, {43, true}, {48, false}, {49, true},
-                                          {79, true},  {83, true}, {84, true},  {85, false},
-                                          {59, true},  {1, true},  {17, false}};
+    const std::pair<int, bool> flags[] = {{0, true},  {12, false}, {25, false}, {26, false}, {32, false},
+                                          {43, true}, {48, false}, {49, true},  {79, true},  {83, true},
+                                          {84, true}, {85, false}, {59, true},  {1, true},   {17, false}};
     for (const auto& [key, value] : flags)
         EXPECT_EQ(GUI::GetBool(GUT_ConfigGUI::BoolConfig_t(key), !value), value) << "GUI flag " << key;
     EXPECT_FALSE(GUI::HasBool(GUT_ConfigGUI::BoolConfig_t(58)));
@@ -145,8 +143,8 @@ TEST_F(ProductConfigTest, menu_orders_append_after_what_the_list_holds)
     GUT_ConfigGUI& gui = *GUT_ConfigGUI::GetInstance();
     std::list<int> windows{99};
     gui.GetWindowsMenuOrder(windows);
-    EXPECT_EQ(windows, (std::list<int>{99, 2, 3, 5, 4, -1, 10, 6, 9, 19, -1, 14, 15, 12, 13, 11, 16, 20, -1, 7, 8,
-                                       18, 21}));
+    EXPECT_EQ(windows,
+              (std::list<int>{99, 2, 3, 5, 4, -1, 10, 6, 9, 19, -1, 14, 15, 12, 13, 11, 16, 20, -1, 7, 8, 18, 21}));
     std::list<UT_String> bars;
     gui.GetToolBarsMenuOrder(bars);
     ASSERT_EQ(bars.size(), 11u);
@@ -165,8 +163,8 @@ TEST_F(ProductConfigTest, the_string_table_is_installed_too)
 TEST_F(ProductConfigTest, the_page_formats_offered_come_from_the_core_configuration)
 {
     UT_PageFormat::ResetListForTesting();
-    EXPECT_EQ(UT_PageFormat::getList(),
-              (std::vector<UT_PageFormat::eFormat>{UT_PageFormat::eLetter, UT_PageFormat::eA4, UT_PageFormat::eCustom}));
+    EXPECT_EQ(UT_PageFormat::getList(), (std::vector<UT_PageFormat::eFormat>{UT_PageFormat::eLetter, UT_PageFormat::eA4,
+                                                                             UT_PageFormat::eCustom}));
     UT_PageFormat::ResetListForTesting();
 }
 

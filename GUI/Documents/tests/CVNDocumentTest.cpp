@@ -279,8 +279,8 @@ TEST_F(CVNDocumentTest, a_failed_open_leaves_no_project_and_names_the_path_given
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].type, UT_MessageHandler::eError);
     EXPECT_EQ(boxes.shown[0].text,
-              UT_String(temp.file("Walk")) +
-                  " could not be found.\nThis file may have been moved, renamed or deleted.\n[E1111]");
+              UT_String(temp.file("Walk"))
+                  + " could not be found.\nThis file may have been moved, renamed or deleted.\n[E1111]");
 }
 
 TEST_F(CVNDocumentTest, a_damaged_project_file_opens_with_the_load_error_and_changes_nothing_on_disk)

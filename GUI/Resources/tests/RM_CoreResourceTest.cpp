@@ -60,8 +60,8 @@ TEST_F(ResourceTest, a_missing_resource_is_empty_and_reported_only_when_asked)
     QStringList lines;
     static QStringList* sink = nullptr;
     sink = &lines;
-    QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& m) { sink->append(m); });
+    QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { sink->append(m); });
     EXPECT_TRUE(RM_CoreResource::RM_GetResourcePath(UT_String("icons/none.png"), false).empty());
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_TRUE(RM_CoreResource::RM_GetResourcePath(UT_String("icons/none.png"), true).empty());

@@ -24,9 +24,8 @@ TEST(GUT_AdvancedProgress, receives_the_logged_steps_while_it_exists_and_nested_
             EXPECT_EQ(inner.GetShownTexts(), (std::vector<UT_String>{UT_String("first"), UT_String("two")}));
         }
         UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, UT_String("three"));
-        EXPECT_EQ(outer.GetShownTexts(),
-                  (std::vector<UT_String>{UT_String("Initializing the save process..."), UT_String("one"),
-                                          UT_String("three")}));
+        EXPECT_EQ(outer.GetShownTexts(), (std::vector<UT_String>{UT_String("Initializing the save process..."),
+                                                                 UT_String("one"), UT_String("three")}));
     }
     EXPECT_EQ(GUT_AdvancedProgress::Current(), nullptr);
     UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, UT_String("after"));

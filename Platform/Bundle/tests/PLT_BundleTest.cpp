@@ -44,15 +44,22 @@ TEST(PLT_Bundle, reads_strings_tables_as_desktop_bundles_write_them)
 {
     const ParseCase cases[] = {
         {"plain entries", "\"a\" = \"b\";\n\"c\"=\"d\";", {{u"a", u"b"}, {u"c", u"d"}}, false},
-        {"comments of both kinds", "/* x = y; */\n// \"no\" = \"no\";\n\"k\" = \"v\"; // tail",
-         {{u"k", u"v"}}, false},
-        {"escapes", R"("k" = "line\nnext \"q\" back\\slash \U00e9";)",
-         {{u"k", u"line\nnext \"q\" back\\slash \u00e9"}}, false},
+        {"comments of both kinds", "/* x = y; */\n// \"no\" = \"no\";\n\"k\" = \"v\"; // tail", {{u"k", u"v"}}, false},
+        {"escapes",
+         R"("k" = "line\nnext \"q\" back\\slash \U00e9";)",
+         {{u"k", u"line\nnext \"q\" back\\slash \u00e9"}},
+         false},
         {"bare words", "key_1 = value.2;", {{u"key_1", u"value.2"}}, false},
         {"a lone key stands for itself", "\"same\";", {{u"same", u"same"}}, false},
-        {"utf-8 text", "\"k\" = \"Gr\xC3\xBC\xC3\x9F" "e\";", {{u"k", u"Gr\u00fc\u00dfe"}}, false},
-        {"missing semicolon keeps earlier entries", "\"a\" = \"b\";\n\"c\" = \"d\"\n\"e\" = \"f\";",
-         {{u"a", u"b"}}, true},
+        {"utf-8 text",
+         "\"k\" = \"Gr\xC3\xBC\xC3\x9F"
+         "e\";",
+         {{u"k", u"Gr\u00fc\u00dfe"}},
+         false},
+        {"missing semicolon keeps earlier entries",
+         "\"a\" = \"b\";\n\"c\" = \"d\"\n\"e\" = \"f\";",
+         {{u"a", u"b"}},
+         true},
         {"unterminated string", "\"a\" = \"b", {}, true},
         {"unterminated comment", "\"a\" = \"b\"; /* open", {{u"a", u"b"}}, true},
         {"empty text", "", {}, false},
@@ -80,8 +87,7 @@ TEST_F(BundleFixture, finds_a_text_in_the_first_language_that_holds_it)
     PLT_Bundle::SetResourceFolder(std::u16string(u"" CVN_TEST_DATA_DIR));
     PLT_Bundle::SetPreferredLanguages({"fr_CA"});
     EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"Hello", u"fallback", "Localizable"), u"Bonjour");
-    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"Only English", u"fallback", "Localizable"),
-              u"english text");
+    EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"Only English", u"fallback", "Localizable"), u"english text");
     EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"Nowhere", u"fallback", "Localizable"), u"fallback");
     EXPECT_EQ(PLT_Bundle::CopyLocalizedString(u"Hello", u"fallback", "NoSuchTable"), u"fallback");
 }
@@ -117,8 +123,7 @@ TEST_F(BundleFixture, the_default_folder_is_resources_beside_the_program)
 {
     qunsetenv("CELVANE_RESOURCES");
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    EXPECT_EQ(QString::fromStdU16String(PLT_Bundle::ResourceFolder()),
-              QFileInfo(exe).absolutePath() + "/Resources");
+    EXPECT_EQ(QString::fromStdU16String(PLT_Bundle::ResourceFolder()), QFileInfo(exe).absolutePath() + "/Resources");
     PLT_Bundle::SetResourceFolder(u"/some/where/");
     EXPECT_EQ(PLT_Bundle::ResourceFolder(), u"/some/where");
 }

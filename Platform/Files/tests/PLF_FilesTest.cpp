@@ -26,12 +26,14 @@ TEST(PLF_Files, an_identity_record_has_a_fixed_byte_layout)
     id.relativePath = "a";
     id.device = 0x0102;
     id.inode = 0x0A0B0C;
-    const QByteArray expected = QByteArray("CVNFID") + QByteArray::fromHex(
-        "01"
-        "04000000" "2f702f61"
-        "01000000" "61"
-        "0201000000000000"
-        "0c0b0a0000000000");
+    const QByteArray expected = QByteArray("CVNFID")
+                                + QByteArray::fromHex("01"
+                                                      "04000000"
+                                                      "2f702f61"
+                                                      "01000000"
+                                                      "61"
+                                                      "0201000000000000"
+                                                      "0c0b0a0000000000");
     EXPECT_EQ(QByteArray::fromStdString(id.Encode()), expected);
     PLF_Files::FileIdentity back;
     ASSERT_TRUE(PLF_Files::FileIdentity::Decode(expected.toStdString(), back));
@@ -44,7 +46,11 @@ TEST(PLF_Files, an_identity_record_has_a_fixed_byte_layout)
 TEST(PLF_Files, damaged_identity_records_are_refused)
 {
     const std::string good = PLF_Files::FileIdentity{"/p/a", "", 1, 2}.Encode();
-    struct Case { const char* name; std::string bytes; };
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"empty", ""},
         {"other magic", "XVNFID" + good.substr(6)},

@@ -47,24 +47,23 @@ TEST(PLPR_Store, a_group_file_has_a_fixed_layout)
     CvnTestTemp tmp;
     PLPR_Store store(tmp.path().toStdString());
     ASSERT_TRUE(store.Set(u"Page Format", PLPR_Value::FromDictionary({
-                              {u"CustomWidth", PLPR_Value::FromNumber(300)},
-                              {u"Blob", PLPR_Value::FromData("\x01\xAB")},
-                          })));
-    const QByteArray expected =
-        "{\n"
-        "    \"group\": \"Page Format\",\n"
-        "    \"value\": {\n"
-        "        \"dictionary\": {\n"
-        "            \"Blob\": {\n"
-        "                \"data\": \"01AB\"\n"
-        "            },\n"
-        "            \"CustomWidth\": {\n"
-        "                \"number\": 300\n"
-        "            }\n"
-        "        }\n"
-        "    },\n"
-        "    \"version\": 1\n"
-        "}\n";
+                                              {u"CustomWidth", PLPR_Value::FromNumber(300)},
+                                              {u"Blob", PLPR_Value::FromData("\x01\xAB")},
+                                          })));
+    const QByteArray expected = "{\n"
+                                "    \"group\": \"Page Format\",\n"
+                                "    \"value\": {\n"
+                                "        \"dictionary\": {\n"
+                                "            \"Blob\": {\n"
+                                "                \"data\": \"01AB\"\n"
+                                "            },\n"
+                                "            \"CustomWidth\": {\n"
+                                "                \"number\": 300\n"
+                                "            }\n"
+                                "        }\n"
+                                "    },\n"
+                                "    \"version\": 1\n"
+                                "}\n";
     EXPECT_EQ(ReadFile(tmp.file("Page%20Format.cvnprefs")), expected);
 }
 
@@ -74,7 +73,11 @@ TEST(PLPR_Store, damaged_files_read_as_missing_and_are_left_alone)
     PLPR_Store store(tmp.path().toStdString());
     ASSERT_TRUE(store.Set(u"g", PLPR_Value::FromText(u"v")));
     const QString path = tmp.file("g.cvnprefs");
-    struct Case { const char* name; QByteArray bytes; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
     const Case cases[] = {
         {"truncated", ReadFile(path).left(20)},
         {"not json", "\x01\x02garbage"},

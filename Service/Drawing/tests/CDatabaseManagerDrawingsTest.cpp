@@ -37,7 +37,9 @@ void LoadSignedAs(const PL_FileSpec& file, DB_FileIO::FileType type)
 
 DrawingCase VectorCase()
 {
-    return {"vector drawing", DB_FileIO::eVectorDrawing, DB_FileIO::ePageDrawing,
+    return {"vector drawing",
+            DB_FileIO::eVectorDrawing,
+            DB_FileIO::ePageDrawing,
             [](const PL_FileSpec& file, const UT_String& name) {
                 GR_VectorDrawingObj drawing;
                 drawing.SetName(name);
@@ -53,7 +55,9 @@ DrawingCase VectorCase()
 
 DrawingCase PageCase()
 {
-    return {"page drawing", DB_FileIO::ePageDrawing, DB_FileIO::eVectorDrawing,
+    return {"page drawing",
+            DB_FileIO::ePageDrawing,
+            DB_FileIO::eVectorDrawing,
             [](const PL_FileSpec& file, const UT_String& name) {
                 GR_PageObj page;
                 page.SetName(name);

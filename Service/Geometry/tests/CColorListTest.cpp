@@ -7,8 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
 struct Palette
 {
     std::vector<std::unique_ptr<CM_BaseColorObj>> colors;
@@ -43,9 +42,9 @@ TEST(CColorList, hands_out_index_colours_in_order_of_first_sight)
     for (int i = 3; i <= 256; ++i)
         list.GetColor(palette.Add(1000 + i));
     ExpectRGBA(CColorList::IndexColor(256), 0, 1, 0, 255);
-    ExpectRGBA(list.GetColor(palette.colors[255].get() ? CM_StylizedColor(palette.colors[255].get())
-                                                       : CM_StylizedColor()),
-               0, 1, 0, 255);
+    ExpectRGBA(
+        list.GetColor(palette.colors[255].get() ? CM_StylizedColor(palette.colors[255].get()) : CM_StylizedColor()), 0,
+        1, 0, 255);
     EXPECT_EQ(list.GetColorObj(256)->GetColorObj(), palette.colors[255].get());
 }
 
@@ -93,8 +92,7 @@ TEST(CColorList, answers_the_fixed_colour_and_the_base_defaults)
     EXPECT_EQ(list.WashValue(), -1.0);
 }
 
-namespace
-{
+namespace {
 class Halving : public GR_GraphicOpsColorTransform
 {
 public:

@@ -40,9 +40,9 @@ TEST(CDatabaseManagerBitmaps, a_stored_bitmap_loads_back_with_its_pixels_and_pat
     testing::internal::CaptureStdout();
     CDatabaseManager::StoreBitmapObj(Spec(path), &drawing);
     CDatabaseManager::UpdateBitmapPath(Spec(path), &drawing, true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "CDatabaseManager::StoreBitmapObj " + path.toStdString() + "\nCDatabaseManager::UpdateBitmapPath " +
-                  path.toStdString() + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "CDatabaseManager::StoreBitmapObj " + path.toStdString()
+                                                          + "\nCDatabaseManager::UpdateBitmapPath " + path.toStdString()
+                                                          + "\n");
     EXPECT_EQ(bitmap->GetFilePath(), UT_String(path));
 
     GR_BitmapDrawingObj loaded(new BM_QVXBitmap);
@@ -60,17 +60,14 @@ TEST(CDatabaseManagerBitmaps, failures_are_logged_and_raised_with_the_file_name)
         const char* message;
     };
     const Case cases[] = {
-        {"saving a bitmap without an image", [](const PL_FileSpec& f, GR_BitmapDrawingObj* d) {
-             CDatabaseManager::StoreBitmapObj(f, d);
-         },
+        {"saving a bitmap without an image",
+         [](const PL_FileSpec& f, GR_BitmapDrawingObj* d) { CDatabaseManager::StoreBitmapObj(f, d); },
          "Unable to save the image file : Image-1.png.\n[E1013]"},
-        {"pointing the bitmap at a missing file", [](const PL_FileSpec& f, GR_BitmapDrawingObj* d) {
-             CDatabaseManager::UpdateBitmapPath(f, d, false);
-         },
+        {"pointing the bitmap at a missing file",
+         [](const PL_FileSpec& f, GR_BitmapDrawingObj* d) { CDatabaseManager::UpdateBitmapPath(f, d, false); },
          "Unable to save the image file : Image-1.png.\n[E1014]"},
-        {"loading a file that is no image", [](const PL_FileSpec& f, GR_BitmapDrawingObj* d) {
-             CDatabaseManager::LoadBitmapObj(f, d);
-         },
+        {"loading a file that is no image",
+         [](const PL_FileSpec& f, GR_BitmapDrawingObj* d) { CDatabaseManager::LoadBitmapObj(f, d); },
          "Unable to load the image file Image-1.png.\n[E1010]"},
     };
     for (const Case& c : cases) {

@@ -81,7 +81,7 @@ TEST(GR_Bezier2d_Search, loop_reports_its_crossing_once_and_other_shapes_none)
     const P p2 = loop.Evaluate(r.m_second.m_param);
     EXPECT_NEAR(p1.x, p2.x, 4.0);
     EXPECT_NEAR(p1.y, p2.y, 4.0);
-    for (const I& rec : out)  // the halves' common point never counts
+    for (const I& rec : out) // the halves' common point never counts
         EXPECT_NE(rec.m_first.m_param, 0.5);
 
     out.clear();
@@ -112,7 +112,7 @@ TEST(GR_Bezier2d_Search, nearest_intersection_before_and_after_a_limit)
     ASSERT_EQ(line.GetIntersections(wave, all), 3);
 
     I result = LimitAt(-1);
-    EXPECT_FALSE(line.GetMaxIntersection(wave, LimitAt(0.0), result));  // limit at the start
+    EXPECT_FALSE(line.GetMaxIntersection(wave, LimitAt(0.0), result)); // limit at the start
     EXPECT_TRUE(line.GetMaxIntersection(wave, LimitAt(all[2].m_first.m_param), result));
     EXPECT_DOUBLE_EQ(result.m_first.m_param, all[1].m_first.m_param);
 
@@ -128,7 +128,7 @@ TEST(GR_Bezier2d_Search, nearest_intersection_before_and_after_a_limit)
 TEST(GR_Bezier2d_Search, gaps_within_the_distance_pass_through_the_test)
 {
     const GR_Bezier2d line(P(0, 0), P(100, 0));
-    const GR_Bezier2d above(P(0, 10), P(50, -9), P(100, 10));  // lowest 0.5 at the middle
+    const GR_Bezier2d above(P(0, 10), P(50, -9), P(100, 10)); // lowest 0.5 at the middle
     const GR_Bezier2d::GapTest acceptAll;
     I result = LimitAt(-1);
     EXPECT_FALSE(line.GetMaxGap(above, LimitAt(2), 0.0, acceptAll, result));

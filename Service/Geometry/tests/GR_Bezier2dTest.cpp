@@ -12,7 +12,10 @@ using P = GR_Point2d;
 
 namespace {
 
-bool OnGrid(double v) { return v * 1024.0 == std::floor(v * 1024.0); }
+bool OnGrid(double v)
+{
+    return v * 1024.0 == std::floor(v * 1024.0);
+}
 
 GR_Bezier2d BigCubic()
 {
@@ -161,12 +164,15 @@ TEST(GR_Bezier2d, evaluate_and_round_snaps_and_reports_one_sided_directions)
 
 TEST(GR_Bezier2d, classifies_cubic_shapes)
 {
-    struct Row { P p1, p2; int expected; const char* name; };
+    struct Row
+    {
+        P p1, p2;
+        int expected;
+        const char* name;
+    };
     const Row rows[] = {
-        {{0.25, 0.5}, {1.25, -0.5}, 1, "one inflection"},
-        {{0.6, 1.2}, {0.4, 1.2}, 2, "two inflections"},
-        {{1.25, 2.5}, {-0.25, 2.5}, 4, "loop"},
-        {{1, 2}, {0, 2}, 4, "exact cusp rounds to a loop"},
+        {{0.25, 0.5}, {1.25, -0.5}, 1, "one inflection"}, {{0.6, 1.2}, {0.4, 1.2}, 2, "two inflections"},
+        {{1.25, 2.5}, {-0.25, 2.5}, 4, "loop"},           {{1, 2}, {0, 2}, 4, "exact cusp rounds to a loop"},
         {{0, 1}, {1, 1}, 0, "parallel end tangents"},
     };
     for (const Row& r : rows)

@@ -7,8 +7,7 @@
 #include <map>
 #include <set>
 
-namespace
-{
+namespace {
 using SA = GR_StrokeAccess;
 
 // Two strokes of one layer meeting at (30, 0): the first of a line, a cubic
@@ -78,7 +77,8 @@ TEST(GR_BezierAccess, orders_both_ends_of_a_segment_apart_but_groups_them_as_one
     EXPECT_FALSE(less(start, end));
     EXPECT_FALSE(less(end, start));
 
-    std::set<GR_BezierAccess, GR_BezierAccess::BezierLess> segments{start, end, GR_BezierAccess(SA(&f.first, SA::eEnd))};
+    std::set<GR_BezierAccess, GR_BezierAccess::BezierLess> segments{start, end,
+                                                                    GR_BezierAccess(SA(&f.first, SA::eEnd))};
     EXPECT_EQ(segments.size(), 2u);
     std::map<GR_BezierAccess, int> ends{{start, 1}, {end, 2}};
     EXPECT_EQ(ends.size(), 2u);

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace
-{
+namespace {
 using Fitter = GR_BezierPath2dFitter;
 
 // The settings every caller in the program uses, with a chosen tolerance.
@@ -68,8 +67,7 @@ TEST(GR_BezierPath2dFitter, gives_nothing_for_one_point_and_a_straight_segment_f
     // Linear interpolation off keeps the points as given.
     Fitter plain(1.0, 3, Fitter::eRecursive, Fitter::eChordLength, Fitter::eCornerDetection,
                  Fitter::eNoLinearInterpolation, Fitter::eNoTangentOptimization, 3, 100.0);
-    for (auto const& pts : {std::vector<GR_Point2d>{{0, 0}, {1, 0}}, std::vector<GR_Point2d>{{0, 0}, {1, 1}, {2, 0}}})
-    {
+    for (auto const& pts : {std::vector<GR_Point2d>{{0, 0}, {1, 0}}, std::vector<GR_Point2d>{{0, 0}, {1, 1}, {2, 0}}}) {
         plain.Fit(Polyline(pts), out, false);
         ASSERT_EQ(GR_PathAccess::PointCount(out), 2);
         EXPECT_EQ(GR_PathAccess::KnotCount(out), 2);
@@ -88,8 +86,7 @@ TEST(GR_BezierPath2dFitter, fits_a_straight_run_of_points_to_one_cubic_on_the_li
     fitter.Fit(Polyline(pts), out, false);
     ASSERT_EQ(GR_PathAccess::KnotCount(out), 2);
     ASSERT_EQ(GR_PathAccess::PointCount(out), 4);
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         GR_Point2d p = GR_PathAccess::Point(out, i);
         EXPECT_NEAR(p.x - 2.0 * p.y, 0.0, 1e-3) << "control point " << i << " off the line";
     }
@@ -120,8 +117,7 @@ TEST(GR_BezierPath2dFitter, records_corners_apart_and_away_from_the_ends)
 {
     // A zigzag with sharp teeth every 20 units.
     std::vector<GR_Point2d> pts;
-    for (int i = 0; i <= 200; ++i)
-    {
+    for (int i = 0; i <= 200; ++i) {
         int phase = i % 40;
         pts.emplace_back(i, phase < 20 ? phase : 40 - phase);
     }
@@ -133,12 +129,10 @@ TEST(GR_BezierPath2dFitter, records_corners_apart_and_away_from_the_ends)
     ASSERT_GE(corners.size(), 4u);
     EXPECT_EQ(corners.front(), 0);
     EXPECT_EQ(corners.back(), n - 1);
-    for (size_t i = 1; i + 1 < corners.size(); ++i)
-    {
+    for (size_t i = 1; i + 1 < corners.size(); ++i) {
         EXPECT_GE(corners[i], 3);
         EXPECT_LE(corners[i], n - 4);
-        if (i > 1)
-        {
+        if (i > 1) {
             EXPECT_GE(corners[i] - corners[i - 1], 4);
         }
     }
@@ -156,13 +150,11 @@ TEST(GR_BezierPath2dFitter, reports_corners_even_with_corner_detection_off)
 TEST(GR_BezierPath2dFitter, stays_within_tolerance_on_a_curve_by_splitting)
 {
     std::vector<GR_Point2d> pts;
-    for (int i = 0; i <= 400; ++i)
-    {
+    for (int i = 0; i <= 400; ++i) {
         double a = i * 2.0 * std::numbers::pi / 400.0;
         pts.emplace_back(100.0 * std::cos(a) + 30.0 * std::cos(5 * a), 100.0 * std::sin(a));
     }
-    for (auto method : {Fitter::eRecursive, Fitter::eIncremental})
-    {
+    for (auto method : {Fitter::eRecursive, Fitter::eIncremental}) {
         Fitter fitter = MakeFitter(0.5, 100.0, Fitter::eCornerDetection, Fitter::eNoTangentOptimization, method);
         GR_BezierPath2d out;
         fitter.Fit(Polyline(pts), out, false);
@@ -197,8 +189,7 @@ TEST(GR_BezierPath2dFitter, splits_lopsided_input_without_deep_recursion)
 {
     std::vector<GR_Point2d> pts;
     double x = 0.0;
-    for (int i = 0; i < 40000; ++i)
-    {
+    for (int i = 0; i < 40000; ++i) {
         x += 1.0;
         pts.emplace_back(x, (i % 2) ? 3.0 : 0.0);
     }
@@ -220,8 +211,7 @@ TEST(GR_BezierPath2dFitter, refits_a_curved_path_through_its_discretized_points)
     ASSERT_GE(GR_PathAccess::KnotCount(out), 2);
     EXPECT_EQ(GR_PathAccess::Point(out, 0), GR_Point2d(0, 0));
     EXPECT_EQ(GR_PathAccess::Point(out, GR_PathAccess::PointCount(out) - 1), GR_Point2d(100, 0));
-    for (int i = 1; i < 10; ++i)
-    {
+    for (int i = 1; i < 10; ++i) {
         GR_Point2d p = in.Evaluate(i / 10.0);
         double best = 1e9;
         for (unsigned s = 0; s < out.GetSegmentCount(); ++s)

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using Op = GR_BezierPath2dOperator;
 
 GR_BezierPath2d Polyline(std::vector<GR_Point2d> const& points)
@@ -45,18 +44,19 @@ TEST(GR_BezierPath2dOperator, interpolate_steps_by_the_larger_coordinate_differe
     };
     Case const cases[] = {
         {"k = 3 along x", 1.0, {{0, 0}, {2.5, 0}}, {{0, 0}, {2.5 / 3, 0}, {5.0 / 3, 0}, {2.5, 0}}},
-        {"k = 5 on a 3-4-5 leg", 1.0, {{0, 0}, {3, 4}}, {{0, 0}, {0.6, 0.8}, {1.2, 1.6}, {1.8, 2.4}, {2.4, 3.2}, {3, 4}}},
+        {"k = 5 on a 3-4-5 leg",
+         1.0,
+         {{0, 0}, {3, 4}},
+         {{0, 0}, {0.6, 0.8}, {1.2, 1.6}, {1.8, 2.4}, {2.4, 3.2}, {3, 4}}},
         {"spacing 0 copies", 0.0, {{0, 0}, {3, 4}, {7, 1}}, {{0, 0}, {3, 4}, {7, 1}}},
         {"empty input", 1.0, {}, {}},
         {"one point", 1.0, {{2, 2}}, {{2, 2}}},
     };
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         std::vector<GR_Point2d> out{{99, 99}};
         Op::Interpolate(c.spacing, c.in, out);
         ASSERT_EQ(out.size(), c.out.size()) << c.name;
-        for (size_t i = 0; i < out.size(); ++i)
-        {
+        for (size_t i = 0; i < out.size(); ++i) {
             EXPECT_NEAR(out[i].x, c.out[i].x, 1e-12) << c.name << " point " << i;
             EXPECT_NEAR(out[i].y, c.out[i].y, 1e-12) << c.name << " point " << i;
         }

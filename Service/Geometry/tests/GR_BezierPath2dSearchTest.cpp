@@ -58,7 +58,14 @@ TEST(GR_BezierPath2d_Search, containment_under_both_fill_rules)
     twice.Append(Square(0, 0, 100));
     const Path bowtie = Polyline({P(0, 0), P(100, 100), P(100, 0), P(0, 100), P(0, 0)});
     const Path lShape = Polyline({P(0, 0), P(100, 0), P(100, 40), P(40, 40), P(40, 100), P(0, 100), P(0, 0)});
-    struct Row { const char* name; Path path; P p; bool evenOdd; bool nonZero; };
+    struct Row
+    {
+        const char* name;
+        Path path;
+        P p;
+        bool evenOdd;
+        bool nonZero;
+    };
     const Row rows[] = {
         {"centre of a counter-clockwise square", Square(0, 0, 100), P(50, 50), true, true},
         {"centre of a clockwise square", Square(0, 0, 100, false), P(50, 50), true, true},

@@ -48,7 +48,7 @@ TEST(GR_BezierPath2dStream, writes_count_knot_bits_and_float_pairs)
     GR_BezierPath2d path;
     path.Append(GR_Bezier2d(P(0, 0), P(1, 2), P(3, 2), P(4, 0)));
     path.Append(GR_Bezier2d(P(4, 0), P(5, -1)));
-    Bytes expected = {5, 0, 0x19};  // knots 0, 3, 4 -> bits 0b00011001
+    Bytes expected = {5, 0, 0x19}; // knots 0, 3, 4 -> bits 0b00011001
     for (float v : {0.f, 0.f, 1.f, 2.f, 3.f, 2.f, 4.f, 0.f, 5.f, -1.f})
         AppendFloat(expected, v);
     EXPECT_EQ(Written(path), expected);
@@ -78,17 +78,26 @@ TEST(GR_BezierPath2dStream, fixed_degree_paths_store_like_their_index_form_and_r
 
 TEST(GR_BezierPath2dStream, damaged_paths_fail_cleanly)
 {
-    struct Row { const char* name; std::function<Bytes()> bytes; };
+    struct Row
+    {
+        const char* name;
+        std::function<Bytes()> bytes;
+    };
     const Row rows[] = {
         {"truncated coordinates", [] { return Bytes{2, 0, 3, 0, 0, 0, 0}; }},
-        {"count beyond the data", [] { return Bytes{0xFF, 0xFF, 0}; }},
-        {"not a number", [] {
+        {"count beyond the data",
+         [] {
+             return Bytes{0xFF, 0xFF, 0};
+         }},
+        {"not a number",
+         [] {
              Bytes b{2, 0, 3};
              for (float v : {0.f, std::numeric_limits<float>::quiet_NaN(), 1.f, 1.f})
                  AppendFloat(b, v);
              return b;
          }},
-        {"segment of degree five", [] {
+        {"segment of degree five",
+         [] {
              Bytes b{6, 0, 0x21};
              for (int i = 0; i < 12; ++i)
                  AppendFloat(b, float(i));

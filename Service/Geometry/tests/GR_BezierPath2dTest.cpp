@@ -46,7 +46,10 @@ std::vector<unsigned> Knots(const Path& p)
     return r;
 }
 
-bool OnGrid(double v) { return v * 1024.0 == std::floor(v * 1024.0); }
+bool OnGrid(double v)
+{
+    return v * 1024.0 == std::floor(v * 1024.0);
+}
 
 } // namespace
 
@@ -56,7 +59,7 @@ TEST(GR_BezierPath2d, joining_rule_shares_the_joint_without_comparing_coordinate
     const Path b = Polyline({P(5, 5), P(2, 0), P(3, 0)});
     a.Append(b);
     ASSERT_EQ(a.GetPointCount(), 4u);
-    EXPECT_EQ(a.GetPoint(1), P(1, 0));  // this path's last point is the joint
+    EXPECT_EQ(a.GetPoint(1), P(1, 0)); // this path's last point is the joint
     EXPECT_EQ(Knots(a), (std::vector<unsigned>{0, 1, 2, 3}));
 
     Path empty;
@@ -73,14 +76,38 @@ TEST(GR_BezierPath2d, joining_rule_shares_the_joint_without_comparing_coordinate
 TEST(GR_BezierPath2d, append_family_table)
 {
     const Path src = MakePath({P(0, 0), P(1, 1), P(2, 1), P(3, 0), P(4, 0), P(5, 1), P(6, 0)}, {0, 3, 4, 6});
-    struct Row { const char* name; std::function<void(Path&)> op; std::vector<unsigned> knots; std::size_t points; };
+    struct Row
+    {
+        const char* name;
+        std::function<void(Path&)> op;
+        std::vector<unsigned> knots;
+        std::size_t points;
+    };
     const Row rows[] = {
         {"AppendTo knot 2 on empty", [&](Path& p) { p.AppendTo(src, 2); }, {0, 3, 4}, 5},
-        {"AppendTo knot 0 joined adds nothing", [&](Path& p) { p = Polyline({P(9, 9)}); p.AppendTo(src, 0); }, {0}, 1},
+        {"AppendTo knot 0 joined adds nothing",
+         [&](Path& p) {
+             p = Polyline({P(9, 9)});
+             p.AppendTo(src, 0);
+         },
+         {0},
+         1},
         {"AppendFrom knot 1 on empty", [&](Path& p) { p.AppendFrom(src, 1); }, {0, 1, 3}, 4},
-        {"AppendFrom knot 1 joined", [&](Path& p) { p = Polyline({P(9, 9)}); p.AppendFrom(src, 1); }, {0, 1, 3}, 4},
+        {"AppendFrom knot 1 joined",
+         [&](Path& p) {
+             p = Polyline({P(9, 9)});
+             p.AppendFrom(src, 1);
+         },
+         {0, 1, 3},
+         4},
         {"AppendReverse on empty", [&](Path& p) { p.AppendReverse(src); }, {0, 2, 3, 6}, 7},
-        {"AppendReverse joined", [&](Path& p) { p = Polyline({P(9, 9)}); p.AppendReverse(src); }, {0, 2, 3, 6}, 7},
+        {"AppendReverse joined",
+         [&](Path& p) {
+             p = Polyline({P(9, 9)});
+             p.AppendReverse(src);
+         },
+         {0, 2, 3, 6},
+         7},
     };
     for (const Row& r : rows) {
         Path p;
@@ -256,7 +283,14 @@ TEST(GR_BezierPath2d, checked_entry_refuses_bad_geometry_from_outside)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    struct Row { const char* name; std::vector<Path::Point> pts; std::vector<uint16_t> knots; uint32_t degree; bool ok; };
+    struct Row
+    {
+        const char* name;
+        std::vector<Path::Point> pts;
+        std::vector<uint16_t> knots;
+        uint32_t degree;
+        bool ok;
+    };
     const Row rows[] = {
         {"well formed", {{0, 0}, {1, 1}, {2, 0}}, {0, 2}, 0, true},
         {"fixed degree", {{0, 0}, {1, 1}, {2, 0}}, {}, 2, true},

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 using Points = std::vector<GR_Point2d>;
 
 // Owns the traced strokes.
@@ -32,8 +31,7 @@ struct Colors
     CColorList list;
     explicit Colors(int n)
     {
-        for (int i = 1; i <= n; ++i)
-        {
+        for (int i = 1; i <= n; ++i) {
             objs.push_back(std::make_unique<CM_BaseColorObj>(CM_ColorId_t(i * 10)));
             list.GetColor(CM_StylizedColor(objs.back().get()));
         }
@@ -133,21 +131,14 @@ TEST(GR_Bitmap2Vector, joins_ink_pixels_touching_at_a_corner)
     Traced out;
     GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(out.strokes, colors.list, false);
     ASSERT_EQ(out.strokes.size(), 1u);
-    EXPECT_EQ(PathPoints(*out.strokes[0]), (Points{{4, 3.5},
-                                                   {3.5, 4},
-                                                   {4, 4.5},
-                                                   {4.5, 5},
-                                                   {5, 5.5},
-                                                   {5.5, 5},
-                                                   {5, 4.5},
-                                                   {4.5, 4},
-                                                   {4, 3.5}}));
+    EXPECT_EQ(PathPoints(*out.strokes[0]),
+              (Points{{4, 3.5}, {3.5, 4}, {4, 4.5}, {4.5, 5}, {5, 5.5}, {5.5, 5}, {5, 4.5}, {4.5, 4}, {4, 3.5}}));
 }
 
 TEST(GR_Bitmap2Vector, ends_colour_boundaries_at_the_junction_of_three_regions)
 {
-    BM_PixelMap<BM_PixelRgb24> map = Rgb({"00000000", "00000000", "00111200", "00111200", "00333200", "00333200",
-                                          "00000000", "00000000"});
+    BM_PixelMap<BM_PixelRgb24> map =
+        Rgb({"00000000", "00000000", "00111200", "00111200", "00333200", "00333200", "00000000", "00000000"});
     Colors colors(3);
     Traced out;
     GR_Bitmap2Vector<BM_PixelRgb24>(map).Vectorize(out.strokes, colors.list, false);
@@ -155,16 +146,14 @@ TEST(GR_Bitmap2Vector, ends_colour_boundaries_at_the_junction_of_three_regions)
     GR_Point2d const junction(4.5, 3.5);
     int open = 0;
     int atJunction = 0;
-    for (GR_StrokeData const* s : out.strokes)
-    {
+    for (GR_StrokeData const* s : out.strokes) {
         Points pts = PathPoints(*s);
         ASSERT_GE(pts.size(), 2u);
         GR_Color* a = s->GetFirstColor().get();
         GR_Color* b = s->GetSecondColor().get();
         if (pts.front() != pts.back())
             ++open;
-        if (pts.front() == junction || pts.back() == junction)
-        {
+        if (pts.front() == junction || pts.back() == junction) {
             ++atJunction;
             EXPECT_TRUE(a && b) << "inner boundaries separate two colours";
         }
@@ -180,12 +169,10 @@ TEST(GR_Bitmap2Vector, ends_colour_boundaries_at_the_junction_of_three_regions)
     EXPECT_EQ(atJunction, 3);
 
     bool found12 = false;
-    for (GR_StrokeData const* s : out.strokes)
-    {
+    for (GR_StrokeData const* s : out.strokes) {
         GR_Color* a = s->GetFirstColor().get();
         GR_Color* b = s->GetSecondColor().get();
-        if ((a == Colour(colors, 1) && b == Colour(colors, 2)) || (a == Colour(colors, 2) && b == Colour(colors, 1)))
-        {
+        if ((a == Colour(colors, 1) && b == Colour(colors, 2)) || (a == Colour(colors, 2) && b == Colour(colors, 1))) {
             found12 = true;
             Points pts = PathPoints(*s);
             ASSERT_EQ(pts.size(), 4u);

@@ -19,8 +19,8 @@ TEST(GR_BitmapDrawingObj, is_stored_as_id_203_a_has_bitmap_flag_and_the_bitmap_a
     CPersistentStore out(&mem, true);
     out.StoreObject(&drawing);
     out.StoreObject(&empty);
-    const std::vector<unsigned char> expected = {0xCB, 0x00, 1, 0, 2, 0, 0, 0, '/', 0, 'c', 0, 2, 0, 0, 0, '/', 0, 'f', 0,
-                                                 0xCB, 0x00, 0};
+    const std::vector<unsigned char> expected = {0xCB, 0x00, 1, 0, 2,   0, 0,   0, '/',  0,    'c', 0,
+                                                 2,    0,    0, 0, '/', 0, 'f', 0, 0xCB, 0x00, 0};
     EXPECT_EQ(std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength()), expected);
 
     CPersistentStore in(&mem, true);

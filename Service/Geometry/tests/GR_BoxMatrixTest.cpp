@@ -19,7 +19,7 @@ TEST(GR_Box2d, keeps_the_kind_of_the_point_that_set_each_side)
     EXPECT_EQ(box.m_kind[GR_Box2d::kMinY], K::kClosed);
     EXPECT_EQ(box.m_kind[GR_Box2d::kMaxX], K::kOpen);
     EXPECT_EQ(box.m_kind[GR_Box2d::kMaxY], K::kOpen);
-    box.Add(GR_Point2d(1, 0.5), K::kOpen);  // equal to the open side: no change
+    box.Add(GR_Point2d(1, 0.5), K::kOpen); // equal to the open side: no change
     EXPECT_EQ(box.m_kind[GR_Box2d::kMaxX], K::kOpen);
     box.Add(GR_Point2d(1, 1), K::kClosed);
     EXPECT_EQ(box.m_kind[GR_Box2d::kMaxX], K::kClosed);
@@ -133,7 +133,12 @@ TEST(GR_Vector2d, orders_by_signed_angle)
 TEST(GR_Vector2d, in_between_follows_the_counter_clockwise_sweep)
 {
     const GR_Vector2d::VectorInBetweenAngle between;
-    struct Row { GR_Vector2d first, middle, last; bool expected; const char* name; };
+    struct Row
+    {
+        GR_Vector2d first, middle, last;
+        bool expected;
+        const char* name;
+    };
     const Row rows[] = {
         {{1, 0}, {1, 1}, {0, 1}, true, "inside the quarter"},
         {{1, 0}, {1, 0}, {0, 1}, true, "on the first"},
@@ -190,7 +195,11 @@ TEST(GR_Box2d, integer_rectangle_rounds_outward)
 
 TEST(GR_Vector2d, rounds_halves_up_to_device_points)
 {
-    struct Row { double v; int expected; };
+    struct Row
+    {
+        double v;
+        int expected;
+    };
     for (const Row r : {Row{0.5, 1}, Row{-0.5, 0}, Row{-1.5, -1}, Row{2.49, 2}}) {
         UT_Point p;
         GR_Vector2d(r.v, r.v).RoundToUTPoint(p);

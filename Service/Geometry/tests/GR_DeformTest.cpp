@@ -5,8 +5,7 @@
 
 using namespace GR_Deform;
 
-namespace
-{
+namespace {
 ReferenceFramePath FramePath(double x)
 {
     ReferenceFramePath p;

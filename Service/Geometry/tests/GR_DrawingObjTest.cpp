@@ -7,7 +7,11 @@
 class VS_Shader
 {
 public:
-    explicit VS_Shader(int* alive) : m_alive(alive) { ++*m_alive; }
+    explicit VS_Shader(int* alive)
+        : m_alive(alive)
+    {
+        ++*m_alive;
+    }
     ~VS_Shader() { --*m_alive; }
 
 private:
@@ -63,7 +67,7 @@ TEST(GR_DrawingObj, shader_cache_lives_until_the_drawing_changes)
     SmPtr<VS_Shader> s(new VS_Shader(&alive));
     d.setOptimizedShader(s);
     EXPECT_EQ(d.getOptimizerShader(), s);
-    d.setOptimizedShader(s);  // same shader: only the stamp is renewed
+    d.setOptimizedShader(s); // same shader: only the stamp is renewed
     EXPECT_EQ(d.getOptimizerShader(), s);
     s.Release();
     EXPECT_EQ(alive, 1);

@@ -5,13 +5,15 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 struct Recorder : GR_ElementStyleObserverInterface
 {
     std::vector<int>* log;
     int name;
-    Recorder(std::vector<int>* l, int n) : log(l), name(n) {}
+    Recorder(std::vector<int>* l, int n)
+        : log(l)
+        , name(n)
+    {}
     void OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const& data) override
     {
         log->push_back(name * 100 + data.kind);

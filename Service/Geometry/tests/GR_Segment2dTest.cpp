@@ -114,7 +114,7 @@ TEST(GR_Segment2d, interior_gap_ends_move_outward_onto_the_grid)
     EXPECT_EQ(f.x * 1024, std::floor(f.x * 1024));
     EXPECT_LT(std::fabs(f.x - 1.00003), 1.0 / 1024);
     EXPECT_EQ(f.y, 0.0);
-    EXPECT_EQ(r1.m_second.m_point, P(1.00003, 1));  // an end point stays
+    EXPECT_EQ(r1.m_second.m_point, P(1.00003, 1)); // an end point stays
     EXPECT_EQ(r1.m_gapVector, r1.m_second.m_point - f);
 }
 
@@ -136,7 +136,7 @@ TEST(GR_Segment2d_Intersection, direction_list_and_next_direction)
     I same, r2;
     ASSERT_EQ(S(P(0, 0), P(2, 0)).GetIntersection(S(P(0, 0), P(2, 0)), same, r2), 2);
     EXPECT_EQ(same.GetNextNonAlignedDirection(I::DirFirstForward), I::DirNone);
-    EXPECT_EQ(same.GetNextNonAlignedDirection(I::DirFirstBackward), I::DirNone);  // zero vector
+    EXPECT_EQ(same.GetNextNonAlignedDirection(I::DirFirstBackward), I::DirNone); // zero vector
 
     I cross;
     ASSERT_EQ(S(P(0, 0), P(2, 0)).GetIntersection(S(P(1, -1), P(1, 1)), cross, r2), 1);
@@ -173,7 +173,7 @@ TEST(GR_Segment2d_Intersection, equal_parameters_fall_back_to_the_angle_of_the_o
     ASSERT_EQ(up.m_first.m_param, diagonal.m_first.m_param);
     EXPECT_TRUE(diagonal.IsGreater(up));
     EXPECT_FALSE(up.IsGreater(diagonal));
-    EXPECT_FALSE(up.IsGreater(up));  // an equal record never replaces the best
+    EXPECT_FALSE(up.IsGreater(up)); // an equal record never replaces the best
     I down, downDiagonal;
     ASSERT_EQ(bar.GetIntersection(S(P(1, 0), P(1, -1)), down, r2), 1);
     ASSERT_EQ(bar.GetIntersection(S(P(1, 0), P(0, -1)), downDiagonal, r2), 1);

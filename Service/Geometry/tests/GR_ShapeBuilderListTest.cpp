@@ -17,8 +17,7 @@
 #include <memory>
 #include <typeinfo>
 
-namespace
-{
+namespace {
 using Outline = std::vector<VS_Vector>;
 
 // A graphics context whose renderer builds through the recording builder.
@@ -46,8 +45,7 @@ Built Sweep(CPenStyle::PenStyleEnum style, GR_Point2d p1, GR_Point2d p2, double 
 void ExpectOutline(Outline const& got, std::vector<GR_Point2d> const& want, char const* name)
 {
     ASSERT_EQ(got.size(), want.size()) << name;
-    for (size_t i = 0; i < got.size(); ++i)
-    {
+    for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_NEAR(got[i].x, want[i].x, 1e-5) << name << " vertex " << i;
         EXPECT_NEAR(got[i].y, want[i].y, 1e-5) << name << " vertex " << i;
         EXPECT_EQ(got[i].z, 0.0f);
@@ -76,8 +74,7 @@ TEST(GR_ShapeBuilderList, maps_each_pen_style_to_its_tip)
         {6, typeid(GR_LineShapeBuilder).name(), 0, 1},    {7, typeid(GR_LineShapeBuilder).name(), 90, 1},
         {8, typeid(GR_LineShapeBuilder).name(), 45, 1},   {9, typeid(GR_LineShapeBuilder).name(), 135, 1},
     };
-    for (Row const& r : rows)
-    {
+    for (Row const& r : rows) {
         GR_BrushShape* shape = GR_ShapeBuilderList::Instance().GetShape(CPenStyle::PenStyleEnum(r.style));
         ASSERT_TRUE(shape) << r.style;
         EXPECT_STREQ(typeid(*shape->GetBuilder()).name(), r.builder) << r.style;
@@ -91,8 +88,7 @@ TEST(GR_ShapeBuilderList, circular_tip_covers_the_larger_disc_when_one_contains_
 {
     Built b = Sweep(CPenStyle::ePenCircle, {7, 7}, {7, 7}, 3, 5);
     ASSERT_EQ(b.outline().size(), 28u);
-    for (size_t i = 0; i < 28; ++i)
-    {
+    for (size_t i = 0; i < 28; ++i) {
         double phi = 2 * M_PI * double(i) / 28;
         EXPECT_NEAR(b.outline()[i].x, 7 + 5 * std::cos(phi), 1e-5);
         EXPECT_NEAR(b.outline()[i].y, 7 + 5 * std::sin(phi), 1e-5);
@@ -114,8 +110,7 @@ TEST(GR_ShapeBuilderList, circular_tip_sweeps_the_hull_of_two_discs)
     // facing left, the lower tangent pair, then the rest of p2's circle.
     auto near = [](VS_Vector const& v, GR_Point2d const& p) { return Dist(v, p) < 1e-5; };
     int upper = -1, lower = -1;
-    for (size_t i = 0; i + 1 < o.size(); ++i)
-    {
+    for (size_t i = 0; i + 1 < o.size(); ++i) {
         if (near(o[i], {10, 2}) && near(o[i + 1], {0, 2}))
             upper = int(i);
         if (near(o[i], {0, -2}) && near(o[i + 1], {10, -2}))
@@ -123,8 +118,7 @@ TEST(GR_ShapeBuilderList, circular_tip_sweeps_the_hull_of_two_discs)
     }
     ASSERT_GE(upper, 0);
     ASSERT_GT(lower, upper + 1);
-    for (int i = 0; i < int(o.size()); ++i)
-    {
+    for (int i = 0; i < int(o.size()); ++i) {
         bool onP1 = std::fabs(Dist(o[i], {0, 0}) - 2.0) < 1e-5;
         bool onP2 = std::fabs(Dist(o[i], {10, 0}) - 2.0) < 1e-5;
         if (i <= upper || i >= lower + 1)
@@ -178,8 +172,7 @@ TEST(GR_ShapeBuilderList, oval_table_is_recomputed_only_when_angle_or_squash_cha
     EXPECT_NEAR(nested.outline()[7].y, 3 + 1, 1e-5) << "the short axis is the size over the squash";
 }
 
-namespace
-{
+namespace {
 // A builder whose objects remember how they were drawn.
 struct DrawLog
 {
@@ -190,7 +183,10 @@ struct DrawLog
 class LoggingObj : public VS_CanvasObj
 {
 public:
-    LoggingObj(std::vector<Primitive> p, DrawLog* log) : VS_CanvasObj(std::move(p)), m_log(log) {}
+    LoggingObj(std::vector<Primitive> p, DrawLog* log)
+        : VS_CanvasObj(std::move(p))
+        , m_log(log)
+    {}
     void Draw(CGraphicOps&, VS_ColorTransform* t, bool, VS_Vector const&, VS_Vector const&, unsigned flags) override
     {
         EXPECT_EQ(t, nullptr);
@@ -205,7 +201,9 @@ private:
 class LoggingBuilder : public VS_CanvasObjBuilder
 {
 public:
-    explicit LoggingBuilder(DrawLog* log) : m_log(log) {}
+    explicit LoggingBuilder(DrawLog* log)
+        : m_log(log)
+    {}
     VS_CanvasObj* End() override
     {
         std::unique_ptr<VS_CanvasObj> plain(VS_CanvasObjBuilder::End());
@@ -228,8 +226,7 @@ TEST(GR_ShapeBuilderList, brush_shape_draws_each_sweep_at_once)
     EXPECT_EQ(log.flags, 9u);
 }
 
-namespace
-{
+namespace {
 // Paints a pen style's preview onto a display bitmap through a device context.
 QImage Preview(CPenStyle::PenStyleEnum style, unsigned long outer, unsigned long inner)
 {
@@ -260,7 +257,7 @@ QRgb At(QImage const& img, int x, int y)
 
 TEST(GR_ShapeBuilderList, previews_show_the_tip_in_both_colours)
 {
-    unsigned long const red = 0x0000FF;  // 0x00BBGGRR
+    unsigned long const red = 0x0000FF; // 0x00BBGGRR
     unsigned long const blue = 0xFF0000;
     QRgb const qred = 0xFF0000, qblue = 0x0000FF, white = 0xFFFFFF;
 
@@ -285,15 +282,13 @@ TEST(GR_ShapeBuilderList, previews_show_the_tip_in_both_colours)
     EXPECT_EQ(At(oval, 4, 20), qred);
 }
 
-namespace
-{
+namespace {
 // True when the closed outline turns one way only (collinear steps allowed).
 bool IsConvex(Outline const& o)
 {
     int sign = 0;
     size_t n = o.size();
-    for (size_t i = 0; i < n; ++i)
-    {
+    for (size_t i = 0; i < n; ++i) {
         VS_Vector const& a = o[i];
         VS_Vector const& b = o[(i + 1) % n];
         VS_Vector const& c = o[(i + 2) % n];
@@ -312,20 +307,18 @@ bool IsConvex(Outline const& o)
 TEST(GR_ShapeBuilderList, round_tips_sweep_convex_outlines_in_every_direction)
 {
     for (auto style : {CPenStyle::ePenCircle, CPenStyle::ePenOval0, CPenStyle::ePenOval90, CPenStyle::ePenOval45,
-                       CPenStyle::ePenOval135})
-    {
-        for (int deg = 0; deg < 360; deg += 15)
-        {
+                       CPenStyle::ePenOval135}) {
+        for (int deg = 0; deg < 360; deg += 15) {
             GR_Point2d p2(30 * std::cos(deg * M_PI / 180), 30 * std::sin(deg * M_PI / 180));
-            for (auto [a, b] : {std::pair{3.0, 3.0}, std::pair{2.0, 5.0}, std::pair{6.0, 1.5}})
-            {
+            for (auto [a, b] : {std::pair{3.0, 3.0}, std::pair{2.0, 5.0}, std::pair{6.0, 1.5}}) {
                 // The oval's tangent points are those of tangents parallel to
                 // the motion: its hull is exact for equal sizes only.
                 if (style != CPenStyle::ePenCircle && a != b)
                     continue;
                 Built built = Sweep(style, {0, 0}, p2, a, b);
                 EXPECT_EQ(built.outline().size(), 32u);
-                EXPECT_TRUE(IsConvex(built.outline())) << "style " << style << " at " << deg << " sizes " << a << ", " << b;
+                EXPECT_TRUE(IsConvex(built.outline()))
+                    << "style " << style << " at " << deg << " sizes " << a << ", " << b;
             }
         }
     }

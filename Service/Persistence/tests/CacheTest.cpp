@@ -57,7 +57,8 @@ TEST_F(CacheTest, names_cache_files_in_a_private_folder_of_this_process)
     EXPECT_EQ(name.substr(name.size() - 3), UT_String(".cc"));
     EXPECT_EQ(cache->GetPrivateCacheFolder(), cache->GetGeneralCacheFolder() + cache->GetInstanceId() + "/");
     EXPECT_TRUE(QFileInfo(cache->GetPrivateCacheFolder().ToQString()).isDir());
-    EXPECT_EQ(QFileInfo(cache->GetPrivateCacheFolder().ToQString()).permissions() & (QFile::ReadOther | QFile::WriteOther),
+    EXPECT_EQ(QFileInfo(cache->GetPrivateCacheFolder().ToQString()).permissions()
+                  & (QFile::ReadOther | QFile::WriteOther),
               0);
     EXPECT_NE(cache->GetNextCacheFileName(), name);
 }

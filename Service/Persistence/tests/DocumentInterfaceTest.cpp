@@ -11,7 +11,9 @@ namespace {
 // slot a call by name reaches.
 struct BareDocument : QUI_DocumentInterface
 {
-    BareDocument() : QUI_DocumentInterface(nullptr) {}
+    BareDocument()
+        : QUI_DocumentInterface(nullptr)
+    {}
     void InitDocument() override {}
     void InitDocument(const PL_FileSpec&, bool) override {}
     void InitConverterNewProject(CAnimationSetObj*) override {}
@@ -37,9 +39,9 @@ TEST(QUI_DocumentInterface, recognises_consumer_packages_by_extension_ignoring_c
         bool consumer;
     };
     const Row rows[] = {
-        {"/p/Cat.WDP", true},  {"/p/Cat.Skg", true},   {"/p/a.plx1", true},  {"/p/a.plx3", true},
-        {"/p/a.wdv", true},    {"/p/a.skp", true},     {"/p/a.wdpd", false}, {"/p/a.wdpi", false},
-        {"/p/a.plx4", false},  {"/p/Cat", false},      {"/p/a.qvp", false},
+        {"/p/Cat.WDP", true}, {"/p/Cat.Skg", true}, {"/p/a.plx1", true},  {"/p/a.plx3", true},
+        {"/p/a.wdv", true},   {"/p/a.skp", true},   {"/p/a.wdpd", false}, {"/p/a.wdpi", false},
+        {"/p/a.plx4", false}, {"/p/Cat", false},    {"/p/a.qvp", false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(QUI_DocumentInterface::ItIsConsumerProductProjectFile(PL_FileSpec(row.path)), row.consumer)
@@ -86,7 +88,9 @@ TEST(QUI_ConsumerDocument, asks_the_application_to_open_from_cloud_storage)
     QUI_ConsumerDocument::SetCloudOpener([&] { ++opened; });
     struct Consumer : QUI_ConsumerDocument
     {
-        Consumer() : QUI_ConsumerDocument(nullptr) {}
+        Consumer()
+            : QUI_ConsumerDocument(nullptr)
+        {}
         void InitDocument() override {}
         void InitDocument(const PL_FileSpec&, bool) override {}
         void InitConverterNewProject(CAnimationSetObj*) override {}

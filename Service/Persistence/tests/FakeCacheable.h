@@ -15,7 +15,11 @@ struct FakeCacheable : UT_CacheablePtrInterface
     struct Ref : UT_CacheableRef
     {
         int* alive;
-        explicit Ref(int* a) : alive(a) { ++*alive; }
+        explicit Ref(int* a)
+            : alive(a)
+        {
+            ++*alive;
+        }
         ~Ref() override { --*alive; }
     };
 
@@ -29,7 +33,10 @@ struct FakeCacheable : UT_CacheablePtrInterface
     std::vector<std::string> log;
     mutable int refsAlive = 0;
 
-    explicit FakeCacheable(std::int64_t i, unsigned long size = 0) : id(i), bytes(size) {}
+    explicit FakeCacheable(std::int64_t i, unsigned long size = 0)
+        : id(i)
+        , bytes(size)
+    {}
 
     UT_CacheableRef* CreateRef() const override { return new Ref(&refsAlive); }
     std::int64_t Id() const override { return id; }

@@ -146,9 +146,9 @@ TEST_F(FileContainersTest, a_signed_project_has_the_container_header_certificate
     const Bytes file = ReadAll(Path("Walk.qvp"));
     const std::string pem = TestIdentity::Get().certificateOnlyPem;
     const Bytes signedContent = PlainHeader("76", 0) + StringBytes(UT_String("Walk"));
-    const Bytes expectedStart = Text("QuorvaneAnimationSignedFile ") + Text("100080") + Int32(0) + Bytes{1} +
-                                Int32(static_cast<std::int32_t>(pem.size())) + Text(pem.c_str(), false) +
-                                signedContent + Int32(128);
+    const Bytes expectedStart = Text("QuorvaneAnimationSignedFile ") + Text("100080") + Int32(0) + Bytes{1}
+                                + Int32(static_cast<std::int32_t>(pem.size())) + Text(pem.c_str(), false)
+                                + signedContent + Int32(128);
     ASSERT_EQ(file.size(), expectedStart.size() + 128);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + static_cast<long>(expectedStart.size())), expectedStart);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 29), Text("QuorvaneAnimationSignedFile "));
@@ -201,10 +201,9 @@ TEST_F(FileContainersTest, refuses_an_altered_body_or_signature_before_reading_a
                   "bad.qvd is not a valid Celvane file.\n[E1021]")
             << row.name;
         EXPECT_FALSE(target.touched) << row.name << ": nothing is parsed before the signature is checked";
-        EXPECT_EQ(MessageOf([&] {
-                      io.LoadSignedFile(Spec("bad.qvd"), &target, DB_FileIO::eVectorDrawing, nullptr, true);
-                  }),
-                  "bad.qvd is not a valid Celvane file.\n[E1021]")
+        EXPECT_EQ(
+            MessageOf([&] { io.LoadSignedFile(Spec("bad.qvd"), &target, DB_FileIO::eVectorDrawing, nullptr, true); }),
+            "bad.qvd is not a valid Celvane file.\n[E1021]")
             << row.name;
     }
 }
@@ -265,8 +264,8 @@ TEST_F(FileContainersTest, accepts_only_the_listed_content_versions)
         const char* version;
         bool accepted;
     };
-    const Row rows[] = {{"30", true}, {"31", true}, {"50", false}, {"51", true}, {"62", true},
-                        {"63", false}, {"64", true}, {"75", true}, {"77", false}, {"x", false}};
+    const Row rows[] = {{"30", true},  {"31", true}, {"50", false}, {"51", true},  {"62", true},
+                        {"63", false}, {"64", true}, {"75", true},  {"77", false}, {"x", false}};
     for (const Row& row : rows) {
         const bool noFlag = std::string(row.version) == "30" || std::string(row.version) == "31";
         WriteAll(Path("v.qvp"), PlainHeader(row.version, 0, !noFlag) + StringBytes(UT_String("V")));
@@ -317,8 +316,8 @@ TEST_F(FileContainersTest, without_a_signing_certificate_storing_fails_and_leave
     TestProject project;
     const PL_FileSpec spec = Spec("p.qvp");
     EXPECT_EQ(MessageOf([&] { io.StoreFile(spec, &project, DB_FileIO::eAnimationSet, nullptr); }),
-              "\nUnable to save the file: " + spec.GetFilePath().utf8() +
-                  ".\nYou might not have permission to save in this location.[E1264]");
+              "\nUnable to save the file: " + spec.GetFilePath().utf8()
+                  + ".\nYou might not have permission to save in this location.[E1264]");
     const Bytes file = ReadAll(Path("p.qvp"));
     const Bytes start = Text("QuorvaneAnimationSignedFile ") + Text("100080") + Int32(0) + Bytes{1} + Int32(0);
     ASSERT_GE(file.size(), start.size());
@@ -331,8 +330,8 @@ TEST_F(FileContainersTest, a_file_that_cannot_be_created_fails_with_its_full_pat
     TestProject project;
     const PL_FileSpec spec(UT_String(temp.file("no-such-folder/p.qvp")));
     EXPECT_EQ(MessageOf([&] { io.StoreFile(spec, &project, DB_FileIO::eAnimationSet, nullptr); }),
-              "\nUnable to save the file: " + spec.GetFilePath().utf8() +
-                  ".\nYou might not have permission to save in this location.[E1264]");
+              "\nUnable to save the file: " + spec.GetFilePath().utf8()
+                  + ".\nYou might not have permission to save in this location.[E1264]");
 }
 
 TEST_F(FileContainersTest, every_truncation_of_a_signed_drawing_fails_cleanly_without_touching_the_target)

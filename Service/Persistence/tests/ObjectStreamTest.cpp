@@ -49,10 +49,9 @@ TEST(CPersistentStore, writes_primitives_little_endian_without_padding)
         s << char('A') << true << static_cast<short>(-2) << static_cast<unsigned short>(0xBEEF) << -3
           << static_cast<long>(0x01020304) << static_cast<unsigned long>(0xFFFFFFFFul) << -1LL << 1.0f << 2.0;
     });
-    const Bytes expected = {0x41, 0x01, 0xFE, 0xFF, 0xEF, 0xBE, 0xFD, 0xFF, 0xFF, 0xFF, 0x04, 0x03,
-                            0x02, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                            0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                            0x00, 0x40};
+    const Bytes expected = {0x41, 0x01, 0xFE, 0xFF, 0xEF, 0xBE, 0xFD, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02,
+                            0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                            0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40};
     EXPECT_EQ(bytes, expected);
 
     Reader r(bytes);
@@ -255,8 +254,8 @@ TEST(CPersistentStore, writes_a_shared_object_once_and_refers_to_it_by_number)
         s.StoreRegisteredObj(nullptr);
     });
     const Bytes expected = {1, 0, 0x84, 0x03, 1, 0, 0, 0, 0, 0, 0, 0, // marker 1 + typed object
-                            0, 0, 1, 0, 0, 0,                          // marker 0 + number 1
-                            0, 0, 0, 0, 0, 0};                         // null: six zero bytes
+                            0, 0, 1,    0,    0, 0,                   // marker 0 + number 1
+                            0, 0, 0,    0,    0, 0};                  // null: six zero bytes
     EXPECT_EQ(bytes, expected);
 
     Reader r(bytes);
@@ -277,10 +276,10 @@ TEST(CPersistentStore, numbers_a_nested_shared_object_before_its_container)
         s.StoreRegisteredObj(&b);
         s.StoreRegisteredObj(&a);
     });
-    const Bytes expected = {1, 0, 0x85, 0x03,                      // A, typed
+    const Bytes expected = {1, 0, 0x85, 0x03,                         // A, typed
                             1, 0, 0x84, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, // B inside A's body
-                            0, 0, 1, 0, 0, 0,                       // B is number 1
-                            0, 0, 2, 0, 0, 0};                      // A is number 2
+                            0, 0, 1,    0,    0, 0,                   // B is number 1
+                            0, 0, 2,    0,    0, 0};                  // A is number 2
     EXPECT_EQ(bytes, expected);
 
     Reader r(bytes);
@@ -398,8 +397,7 @@ TEST(DB_CopyObject, copies_through_the_stream_and_shares_nothing)
 TEST(CTypeInfoRepository, writes_the_first_id_of_a_class_registered_twice_and_reads_both)
 {
     TestTwice object;
-    EXPECT_EQ(Written([&](CPersistentStore& s) { s.StoreObject(&object); }),
-              (Bytes{kTwiceA & 0xFF, kTwiceA >> 8}));
+    EXPECT_EQ(Written([&](CPersistentStore& s) { s.StoreObject(&object); }), (Bytes{kTwiceA & 0xFF, kTwiceA >> 8}));
     Reader r({kTwiceB & 0xFF, kTwiceB >> 8});
     std::unique_ptr<CPersistentObjBase> made(r.store.LoadDynamic());
     EXPECT_NE(dynamic_cast<TestTwice*>(made.get()), nullptr);

@@ -83,4 +83,3 @@ struct TestFailing : CPersistentObjBase
     void Store(CPersistentStore& s) const override { s << 1; }
 };
 enum : unsigned short { kFailingId = 905 };
-

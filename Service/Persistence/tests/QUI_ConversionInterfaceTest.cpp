@@ -16,7 +16,10 @@
 
 namespace {
 
-std::u16string u16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+std::u16string u16(const QString& s)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -269,8 +272,8 @@ TEST_F(ConverterFixture, load_converter_gives_the_exit_code_or_minus_three_witho
 TEST_F(ConverterFixture, without_converter_a_conversion_shows_the_update_hint_then_the_conversion_error)
 {
     const QString project = makeProject("Walk.qvpd");
-    EXPECT_THROW(bridge()->ConvertProjectFromFile(PL_FileSpec(UT_String(project)), UT_String("qvp"),
-                                                  UT_String("iOS"), UT_String()),
+    EXPECT_THROW(bridge()->ConvertProjectFromFile(PL_FileSpec(UT_String(project)), UT_String("qvp"), UT_String("iOS"),
+                                                  UT_String()),
                  DB_Exception);
     ASSERT_EQ(handler.messages.size(), 2u);
     EXPECT_EQ(handler.messages[0].text, "Please check available update of the application \n \n");
@@ -321,8 +324,8 @@ TEST_F(ConverterFixture, an_unknown_target_kind_is_reported_once_by_the_lookup)
 {
     installConverter();
     const QString project = makeProject("Unknown.qvpd");
-    EXPECT_THROW(bridge()->ConvertProjectFromFile(PL_FileSpec(UT_String(project)), UT_String("qvp"),
-                                                  UT_String("pdf"), UT_String()),
+    EXPECT_THROW(bridge()->ConvertProjectFromFile(PL_FileSpec(UT_String(project)), UT_String("qvp"), UT_String("pdf"),
+                                                  UT_String()),
                  DB_Exception);
     ASSERT_EQ(handler.messages.size(), 1u);
     EXPECT_EQ(handler.messages[0].title, "Conversion error");
@@ -408,8 +411,9 @@ TEST_F(ConverterFixture, files_open_when_native_or_offered_by_the_converter)
     EXPECT_FALSE(QUI_ConversionInterface::IsProductTargetAppFile(PL_FileSpec(UT_String(gone))));
     ASSERT_EQ(handler.messages.size(), 1u);
     EXPECT_EQ(handler.messages[0].type, UT_MessageHandler::eError);
-    EXPECT_EQ(handler.messages[0].text,
-              (gone + " could not be found.\nThis file may have been moved, renamed or deleted.\n[E1118]").toStdString());
+    EXPECT_EQ(
+        handler.messages[0].text,
+        (gone + " could not be found.\nThis file may have been moved, renamed or deleted.\n[E1118]").toStdString());
 }
 
 TEST(FC_FileConverter, the_aspect_ratio_correction_fits_one_ratio_into_the_other)

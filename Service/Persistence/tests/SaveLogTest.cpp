@@ -330,8 +330,7 @@ TEST_F(SaveLogTest, a_cached_file_is_copied_into_place_only_when_missing_and_a_r
     log.AddMoveCachedFileEntry(Spec(cache + "/bitmap"), Spec(At("present")), nullptr);
     log.AddMoveCachedFileEntry(Spec(cache + "/bitmap"), Spec(At("missing")), nullptr);
     EXPECT_TRUE(log.Execute());
-    EXPECT_EQ(Snapshot(dir),
-              (std::map<QString, QByteArray>{{"missing", "cached"}, {"present", "saved earlier"}}));
+    EXPECT_EQ(Snapshot(dir), (std::map<QString, QByteArray>{{"missing", "cached"}, {"present", "saved earlier"}}));
 }
 
 TEST_F(SaveLogTest, a_rollback_that_fails_too_removes_nothing_and_reports_both_failures)

@@ -7,9 +7,9 @@
 
 struct TestIdentity
 {
-    std::string anchorDer;     // the root certificate, DER
-    std::string identityPem;   // private key then certificate, issued under the root
-    std::string strangerPem;   // private key then a self-signed certificate
+    std::string anchorDer;          // the root certificate, DER
+    std::string identityPem;        // private key then certificate, issued under the root
+    std::string strangerPem;        // private key then a self-signed certificate
     std::string certificateOnlyPem; // the identity's certificate without its key
 
     static const TestIdentity& Get();

@@ -25,9 +25,12 @@ struct AddCommand : UT_Command
     bool throws = false;
 
     AddCommand(int& v, int d, int s = 500, std::vector<std::string>* l = nullptr, std::string n = {})
-        : value(v), delta(d), size(s), log(l), name(std::move(n))
-    {
-    }
+        : value(v)
+        , delta(d)
+        , size(s)
+        , log(l)
+        , name(std::move(n))
+    {}
     UT_Command* Execute() override
     {
         if (throws)

@@ -45,7 +45,9 @@ private:
 class RecordingLogger : public UT_ProgressLogger
 {
 public:
-    explicit RecordingLogger(std::vector<UT_String>* steps) : m_steps(steps) {}
+    explicit RecordingLogger(std::vector<UT_String>* steps)
+        : m_steps(steps)
+    {}
     void ProcessLogStep(eStepType type, const UT_String& text) override
     {
         if (type == eDetailStep)

@@ -8,8 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace
-{
+namespace {
 // Draws on a w x h image through a context; the image is white at start.
 struct Canvas
 {
@@ -17,7 +16,8 @@ struct Canvas
     QPainter painter;
     PL_DeviceContext dc;
 
-    Canvas(int w, int h) : image(w, h, QImage::Format_RGB32)
+    Canvas(int w, int h)
+        : image(w, h, QImage::Format_RGB32)
     {
         image.fill(Qt::white);
         painter.begin(&image);

@@ -75,7 +75,13 @@ TEST(PL_FileSpec, names_and_extensions_follow_the_last_dot_of_the_last_component
 
 TEST(PL_FileSpec, set_extension_replaces_appends_or_removes)
 {
-    struct Case { const char* name; const char* path; const char* ext; const char* result; };
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        const char* ext;
+        const char* result;
+    };
     const Case cases[] = {
         {"replaces", "/x/a.jpg", "png", "/x/a.png"},
         {"appends without one", "/x/a", "png", "/x/a.png"},
@@ -129,7 +135,12 @@ TEST(PL_FileSpec, up_stops_below_the_root)
 TEST(PL_FileSpec, add_grows_only_existing_folders_with_valid_names)
 {
     CvnTestTemp tmp;
-    struct Case { const char* name; UT_String component; int result; };
+    struct Case
+    {
+        const char* name;
+        UT_String component;
+        int result;
+    };
     const Case cases[] = {
         {"plain name", UT_String("child"), 0},
         {"255 units", UT_String(std::string(255, 'n')), 0},
@@ -338,7 +349,8 @@ TEST(PL_FileSpec, delete_removes_a_link_to_a_folder_but_not_the_folder_behind_it
     WriteAll(tmp.file("outside/keep").toStdString(), "x");
     PL_FileSpec tree = Spec(tmp, "tree");
     ASSERT_EQ(tree.CreateFolder(), 0);
-    ASSERT_EQ(symlink(tmp.file("outside").toLocal8Bit().constData(), tmp.file("tree/link").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(symlink(tmp.file("outside").toLocal8Bit().constData(), tmp.file("tree/link").toLocal8Bit().constData()),
+              0);
     EXPECT_EQ(tree.Delete(), 0);
     EXPECT_FALSE(tree.IsFolder());
     EXPECT_EQ(ReadAll(tmp.file("outside/keep").toStdString()), "x");
@@ -455,7 +467,8 @@ TEST(PL_FileSpec, saved_identities_find_the_file_after_a_move_in_its_volume)
     ASSERT_EQ(found.IFileSpec(copy), 0);
     EXPECT_EQ(found, Spec(tmp, "one/doc"));
 
-    ASSERT_EQ(rename(tmp.file("one/doc").toLocal8Bit().constData(), tmp.file("two/renamed").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(rename(tmp.file("one/doc").toLocal8Bit().constData(), tmp.file("two/renamed").toLocal8Bit().constData()),
+              0);
     ASSERT_EQ(found.IFileSpec(id), 0);
     EXPECT_EQ(found, Spec(tmp, "two/renamed"));
 

@@ -16,7 +16,10 @@ void Touch(const QString& path)
     std::ofstream(path.toStdString()) << "x";
 }
 
-PL_FileSpec At(const CvnTestTemp& tmp, const char* rel) { return PL_FileSpec(UT_String(tmp.file(rel))); }
+PL_FileSpec At(const CvnTestTemp& tmp, const char* rel)
+{
+    return PL_FileSpec(UT_String(tmp.file(rel)));
+}
 
 // Restores the system's lock query when a test ends.
 struct LockQueryGuard
@@ -28,7 +31,12 @@ struct LockQueryGuard
 
 TEST(ValidateCVNName, accepts_up_to_255_units_without_the_nine_forbidden_characters)
 {
-    struct Case { const char* name; UT_String text; bool valid; };
+    struct Case
+    {
+        const char* name;
+        UT_String text;
+        bool valid;
+    };
     const Case cases[] = {
         {"255 characters", UT_String(std::string(255, 'a')), true},
         {"256 characters", UT_String(std::string(256, 'a')), false},

@@ -7,7 +7,10 @@
 
 namespace {
 
-PL_Keyboard::Flags F(int qt) { return PL_Keyboard::Flags(qt); }
+PL_Keyboard::Flags F(int qt)
+{
+    return PL_Keyboard::Flags(qt);
+}
 
 constexpr int kOption = Qt::AltModifier;
 constexpr int kCommand = Qt::ControlModifier; // Qt's control is the command bit
@@ -68,7 +71,13 @@ TEST(PL_Keyboard, drag_and_selection_conventions)
 
 TEST(PL_Keyboard, temporary_tools_that_need_no_configuration_entry)
 {
-    struct Case { const char* name; int state; bool space; bool paint, select, rotate, picker; };
+    struct Case
+    {
+        const char* name;
+        int state;
+        bool space;
+        bool paint, select, rotate, picker;
+    };
     ConfigEntries absent({});
     const Case cases[] = {
         {"shift paints", kShift, false, true, false, false, false},

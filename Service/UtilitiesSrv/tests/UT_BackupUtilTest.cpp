@@ -110,8 +110,13 @@ TEST(UT_BackupUtil, a_hand_laid_backup_restores_byte_for_byte)
     QByteArray bytes;
     PutLE32(bytes, qint32(UT_BackupUtil::HeaderID));
     bytes += QByteArray(8, '\0');
-    bytes += QByteArray::fromHex("00000000" "00000000" "01000000"); // form 0, 1 item
-    bytes += QByteArray::fromHex("0001" "00000002" "0061" "0000000000000028"); // file "a" at 40
+    bytes += QByteArray::fromHex("00000000"
+                                 "00000000"
+                                 "01000000"); // form 0, 1 item
+    bytes += QByteArray::fromHex("0001"
+                                 "00000002"
+                                 "0061"
+                                 "0000000000000028"); // file "a" at 40
     bytes += QByteArray::fromHex("00000003") + "xyz";
     ASSERT_EQ(bytes.size(), 47);
     CvnTestTemp tmp;
@@ -166,7 +171,11 @@ TEST(UT_BackupUtil, failures_remove_the_partly_restored_target)
     QByteArray unknownType = MakeBackup({{0, "d", {}}});
     unknownType[25] = 9; // the first record's type
 
-    struct Case { const char* name; QByteArray bytes; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
     const Case cases[] = {
         {"no items", MakeBackup({}, 0, 0)},
         {"negative item count", MakeBackup({{0, "d", {}}}, 0, -1)},
@@ -212,8 +221,8 @@ TEST(UT_BackupUtil, a_file_that_cannot_be_written_fails_the_restore)
 
     // A full disk, shown with a file-size limit (root is bound by it too):
     // the 6000-byte file cannot be written whole under a 4096-byte limit.
-    const QString big = Save(tmp, MakeBackup({{0, "d", {}}, {1, "d/small", Binary(3000)}, {1, "d/big", Binary(6000)}}),
-                             "big.bkp");
+    const QString big =
+        Save(tmp, MakeBackup({{0, "d", {}}, {1, "d/small", Binary(3000)}, {1, "d/big", Binary(6000)}}), "big.bkp");
     struct rlimit old;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     struct rlimit limited = old;

@@ -6,14 +6,25 @@
 
 namespace {
 
-constexpr unsigned long Rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
-constexpr unsigned long Grey(unsigned v) { return Rgb(v, v, v); }
+constexpr unsigned long Rgb(unsigned r, unsigned g, unsigned b)
+{
+    return r | (g << 8) | (b << 16);
+}
+constexpr unsigned long Grey(unsigned v)
+{
+    return Rgb(v, v, v);
+}
 
 } // namespace
 
 TEST(UT_ColorSpace, primaries_and_greys_in_hsv_and_hls)
 {
-    struct Case { const char* name; unsigned long colour; float hue, hsvSat, value, hlsSat, lightness; };
+    struct Case
+    {
+        const char* name;
+        unsigned long colour;
+        float hue, hsvSat, value, hlsSat, lightness;
+    };
     const Case cases[] = {
         {"red", Rgb(255, 0, 0), 0, 1, 1, 1, 0.5f},
         {"blue", Rgb(0, 0, 255), 240, 1, 1, 1, 0.5f},

@@ -137,9 +137,10 @@ TEST_F(ConfigTest, derived_values_of_the_base)
 
     std::vector<CM_Rgba> colours{CM_Rgba(1, 2, 3, 4)};
     core.GetDefaultColors(colours);
-    const std::vector<CM_Rgba> expected{CM_Rgba(1, 2, 3, 4),        CM_Rgba(0, 0, 0, 255),   CM_Rgba(0, 129, 199, 255),
-                                        CM_Rgba(0, 178, 239, 255),  CM_Rgba(0, 172, 81, 255), CM_Rgba(237, 24, 141, 255),
-                                        CM_Rgba(235, 42, 46, 255),  CM_Rgba(247, 175, 38, 255), CM_Rgba(253, 234, 41, 255)};
+    const std::vector<CM_Rgba> expected{
+        CM_Rgba(1, 2, 3, 4),       CM_Rgba(0, 0, 0, 255),      CM_Rgba(0, 129, 199, 255),
+        CM_Rgba(0, 178, 239, 255), CM_Rgba(0, 172, 81, 255),   CM_Rgba(237, 24, 141, 255),
+        CM_Rgba(235, 42, 46, 255), CM_Rgba(247, 175, 38, 255), CM_Rgba(253, 234, 41, 255)};
     EXPECT_EQ(colours, expected);
 
     EXPECT_TRUE(core.IsProjectFile(UT_String("/home/a/Walk.qvp")));
@@ -167,8 +168,11 @@ TEST_F(ConfigTest, five_default_pens_in_order_one_to_five)
         unsigned minimum, maximum, smoothness;
         int shape;
         const char* name;
-    } rows[] = {{5, 20, 2, 0, "Pen 1"}, {1, 5, 2, 0, "Pen 2"}, {3, 12, 2, 0, "Pen 3"},
-                {10, 10, 2, 0, "Pen 4"}, {10, 25, 2, 3, "Pen 5"}};
+    } rows[] = {{5, 20, 2, 0, "Pen 1"},
+                {1, 5, 2, 0, "Pen 2"},
+                {3, 12, 2, 0, "Pen 3"},
+                {10, 10, 2, 0, "Pen 4"},
+                {10, 25, 2, 3, "Pen 5"}};
     ASSERT_EQ(pens.size(), 5u);
     auto pen = pens.begin();
     for (const Row& r : rows) {

@@ -44,14 +44,13 @@ TEST(UT_SettingsConfig, writes_one_element_per_setting_in_code_unit_order_of_the
     config.AddConfig("Off", false);
     config.AddConfig("b", "later");
 
-    EXPECT_EQ(written(config).toStdString(),
-              "<!DOCTYPE conversion_settings>\n"
-              "<converterSettings>\n"
-              "  <A value=\"1\"/>\n"
-              "  <Off value=\"0\"/>\n"
-              "  <a value=\"-3\"/>\n"
-              "  <b value=\"later\"/>\n"
-              "</converterSettings>\n");
+    EXPECT_EQ(written(config).toStdString(), "<!DOCTYPE conversion_settings>\n"
+                                             "<converterSettings>\n"
+                                             "  <A value=\"1\"/>\n"
+                                             "  <Off value=\"0\"/>\n"
+                                             "  <a value=\"-3\"/>\n"
+                                             "  <b value=\"later\"/>\n"
+                                             "</converterSettings>\n");
     // Writing leaves the list as it was.
     EXPECT_EQ(config.Settings().size(), 4);
 }
@@ -95,7 +94,7 @@ TEST(UT_ConversionInitConfig, products_are_offered_by_their_platform_text)
         bool offered;
     };
     const Row rows[] = {
-        {nullptr, true}, {"", true},        {"Mac", true},      {"iOS", true},
+        {nullptr, true},  {"", true},         {"Mac", true},  {"iOS", true},
         {"MaciOS", true}, {"Windows", false}, {"mac", false}, {"Mac;iOS", false},
     };
     for (const Row& row : rows) {

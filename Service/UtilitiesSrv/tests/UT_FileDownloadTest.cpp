@@ -93,8 +93,8 @@ private:
 
     static void send(QTcpSocket* socket, const char* status, const QByteArray& body, const QByteArray& extra = {})
     {
-        QByteArray head = QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n";
+        QByteArray head = QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: " + QByteArray::number(body.size())
+                          + "\r\nConnection: close\r\n" + extra + "\r\n";
         socket->write(head + body);
         socket->disconnectFromHost();
     }
@@ -368,9 +368,8 @@ TEST(UT_FileDownload, abort_ends_running_requests_as_failed_and_removes_their_fi
 
     const int fileId = service.downloadUrl(server.url("/hold"), target);
     const int bufferId = service.downloadUrl(server.url("/hold"), static_cast<QBuffer*>(nullptr));
-    ASSERT_TRUE(waitUntil([&] {
-        return !filesIn(temp.path()).isEmpty() && service.buffer(bufferId, false)->size() > 0;
-    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !filesIn(temp.path()).isEmpty() && service.buffer(bufferId, false)->size() > 0; }));
 
     service.abort();
     EXPECT_TRUE(out.failed(fileId));
@@ -402,8 +401,7 @@ TEST(UT_FileDownload, destroying_the_service_ends_its_running_requests)
     int id = 0;
     {
         UT_FileDownload service;
-        QObject::connect(&service, &UT_FileDownload::finished,
-                         [&](int i, bool err) { finished.push_back({i, err}); });
+        QObject::connect(&service, &UT_FileDownload::finished, [&](int i, bool err) { finished.push_back({i, err}); });
         id = service.downloadUrl(server.url("/hold"), temp.file("update.pkg"));
         ASSERT_TRUE(waitUntil([&] { return !filesIn(temp.path()).isEmpty(); }));
     }
@@ -479,12 +477,15 @@ TEST(UT_FileDownload, credentials_go_only_to_the_configured_host_and_over_https_
         {"host compared without case", "https://updates.example.com", "https://UPDATES.example.com/pkg", true},
         {"another host", "https://updates.example.com", "https://evil.example.net/pkg", false},
         {"configured host over plain http", "https://updates.example.com", "http://updates.example.com/pkg", false},
-        {"plain http configuration, request over https", "http://updates.example.com", "https://updates.example.com/", true},
-        {"plain http configuration is not answered over http", "http://updates.example.com", "http://updates.example.com/", false},
+        {"plain http configuration, request over https", "http://updates.example.com", "https://updates.example.com/",
+         true},
+        {"plain http configuration is not answered over http", "http://updates.example.com",
+         "http://updates.example.com/", false},
         {"loopback http configuration", "http://127.0.0.1:8123", "http://127.0.0.1:8123/pkg", true},
         {"loopback http, other port", "http://127.0.0.1:8123", "http://127.0.0.1:8124/pkg", false},
         {"localhost http configuration", "http://localhost:8123", "http://localhost:8123/pkg", true},
-        {"https configuration with a port", "https://updates.example.com:8443", "https://updates.example.com/pkg", false},
+        {"https configuration with a port", "https://updates.example.com:8443", "https://updates.example.com/pkg",
+         false},
         {"nothing configured", "", "https://updates.example.com/pkg", false},
     };
     for (const Row& row : rows) {

@@ -20,9 +20,10 @@ enum class Colour { Red = 3 };
 
 TEST(UT_FormatMessage, percent_capital_s_inserts_the_units_of_a_UT_String)
 {
-    const UT_String version = UT_String("\xC3\x9C" "ber 7 ") + UT_String(u"\U0001F600");
-    EXPECT_EQ(UT_FormatMessage("%S is not a supported version.", version),
-              version + " is not a supported version.");
+    const UT_String version = UT_String("\xC3\x9C"
+                                        "ber 7 ")
+                              + UT_String(u"\U0001F600");
+    EXPECT_EQ(UT_FormatMessage("%S is not a supported version.", version), version + " is not a supported version.");
     EXPECT_EQ(UT_FormatMessage("%S", version.c_str()), version);
     EXPECT_EQ(UT_FormatMessage("[%S]", UT_String()), UT_String("[]"));
 }
@@ -85,11 +86,10 @@ TEST(UT_FormatMessage, texts_take_widths_precisions_and_every_string_kind)
         {"width pads", UT_FormatMessage("[%6s][%-6S]", "ab", UT_String("cd")), "[    ab][cd    ]"},
         {"precision cuts", UT_FormatMessage("[%.2s]", "abcdef"), "[ab]"},
         {"precision keeps surrogate pairs whole", UT_FormatMessage("[%.2S]", pair), "[a]"},
-        {"null texts", UT_FormatMessage("%s %S", static_cast<const char*>(nullptr),
-                                        static_cast<const char16_t*>(nullptr)),
+        {"null texts",
+         UT_FormatMessage("%s %S", static_cast<const char*>(nullptr), static_cast<const char16_t*>(nullptr)),
          "(null) (null)"},
-        {"characters", UT_FormatMessage("%c%C%c", 'o', char16_t(0xE9), 0x1F600),
-         UT_String(u"o\u00e9\U0001F600")},
+        {"characters", UT_FormatMessage("%c%C%c", 'o', char16_t(0xE9), 0x1F600), UT_String(u"o\u00e9\U0001F600")},
         {"long results", UT_FormatMessage("%300d", 1), UT_String(std::u16string(299, u' ') + u"1")},
         {"utf-16 format", UT_FormatMessage(u"%S\u00e9%d", UT_String("a"), 2), UT_String(u"a\u00e92")},
         {"UT_String format", UT_FormatMessage(UT_String("<%S>"), UT_String("z")), "<z>"},
@@ -114,8 +114,8 @@ TEST(UT_FormatMessage, a_bad_conversion_stays_in_the_text_and_never_crashes)
         {"no writing through %n", UT_FormatMessage("%n%d", 1), "%n1"},
         {"format ends inside a conversion", UT_FormatMessage("50%", 1), "50%"},
         {"format ends after flags", UT_FormatMessage("50%-08", 1), "50%-08"},
-        {"huge width is bounded", UT_FormatMessage("%99999999999d", 1).size() <= 1000001 ? UT_String("ok") : UT_String("no"),
-         "ok"},
+        {"huge width is bounded",
+         UT_FormatMessage("%99999999999d", 1).size() <= 1000001 ? UT_String("ok") : UT_String("no"), "ok"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.result, r.expected) << r.name;

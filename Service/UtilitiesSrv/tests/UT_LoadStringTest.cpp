@@ -163,11 +163,10 @@ TEST_F(LoadStringTest, macros_resolve_through_nested_lookups)
     const Row rows[] = {
         {"product name twice", UT_LoadString(UT_String("Twice")), "Celvane and Celvane"},
         {"nested macros", UT_LoadString(UT_String("Outer")), "[in-leaf]"},
-        {"macro missing from a named table comes from the default table",
-         UT_LoadString(UT_String("E1"), "Errors"), "Error one uses from default"},
+        {"macro missing from a named table comes from the default table", UT_LoadString(UT_String("E1"), "Errors"),
+         "Error one uses from default"},
         {"unclosed macro start stays", UT_LoadString(UT_String("Unclosed")), "left %#alone"},
-        {"macro in the key itself", UT_LoadString(UT_String("Made by %#APPLICATION_NAME#%")),
-         "Made by Celvane"},
+        {"macro in the key itself", UT_LoadString(UT_String("Made by %#APPLICATION_NAME#%")), "Made by Celvane"},
         {"unknown macro becomes its name", UT_LoadString(UT_String("a %#Nobody#% b")), "a Nobody b"},
     };
     for (const Row& r : rows)
@@ -185,9 +184,9 @@ TEST_F(LoadStringTest, a_recursive_macro_returns_the_table_text_and_is_reported_
         DebugCapture capture;
         EXPECT_EQ(UT_LoadString(UT_String(c.key)), UT_String(c.tableText)) << c.key;
         EXPECT_EQ(capture.count("RECUSRIVE STRING MACRO ( ID:"), 1) << c.key;
-        EXPECT_EQ(capture.count(QStringLiteral("RECUSRIVE STRING MACRO ( ID:\"%1\", String:\"%2\"")
-                                    .arg(c.key, c.tableText)),
-                  1)
+        EXPECT_EQ(
+            capture.count(QStringLiteral("RECUSRIVE STRING MACRO ( ID:\"%1\", String:\"%2\"").arg(c.key, c.tableText)),
+            1)
             << capture.lines().join('\n').toStdString();
     }
     // The next lookup starts with a fresh count.

@@ -9,7 +9,10 @@
 
 namespace {
 
-std::u16string u16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+std::u16string u16(const QString& s)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -21,8 +24,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 QByteArray localeInfo(const char* name, const char* code)
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<locale-def>\n  <localizedName value=\"") + name +
-           "\"/>\n  <!-- note -->\n  <shortName value=\"" + code + "\"/>\n</locale-def>\n";
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<locale-def>\n  <localizedName value=\"") + name
+           + "\"/>\n  <!-- note -->\n  <shortName value=\"" + code + "\"/>\n</locale-def>\n";
 }
 
 // Points the bundle at a temporary resource folder and rescans.
@@ -54,8 +57,11 @@ TEST_F(LocaleFixture, the_scan_lists_the_languages_present_and_makes_the_first_c
     writeFile(temp.file("bad.lproj/localeInfo.xml"), "<other-root><shortName value=\"xx\"/></other-root>");
     writeFile(temp.file("de.lproj/readme.txt"), "no description");
     writeFile(temp.file("en.lproj/localeInfo.xml"), localeInfo("English", "en"));
-    writeFile(temp.file("fr.lproj/localeInfo.xml"), localeInfo("Fran\xc3\xa7" "ais", "fr"));
-    writeFile(temp.file("ja.lproj/localeInfo.xml"), "<locale-def><localizedName value=\"Nihongo\"/><shortName/></locale-def>");
+    writeFile(temp.file("fr.lproj/localeInfo.xml"), localeInfo("Fran\xc3\xa7"
+                                                               "ais",
+                                                               "fr"));
+    writeFile(temp.file("ja.lproj/localeInfo.xml"),
+              "<locale-def><localizedName value=\"Nihongo\"/><shortName/></locale-def>");
     writeFile(temp.file("zz.lproj/localeInfo.xml"), "<locale-def><shortName value=\"zz\"");
     writeFile(temp.file("es/localeInfo.xml"), localeInfo("Espanol", "es"));
 
@@ -64,7 +70,8 @@ TEST_F(LocaleFixture, the_scan_lists_the_languages_present_and_makes_the_first_c
     const auto& list = UT_LocaleManager::_localeinfoList;
     EXPECT_EQ(list[0].folderName, UT_String("en.lproj"));
     EXPECT_EQ(list[0].index, 0);
-    EXPECT_EQ(list[1].localizedName, UT_String("Fran\xc3\xa7" "ais"));
+    EXPECT_EQ(list[1].localizedName, UT_String("Fran\xc3\xa7"
+                                               "ais"));
     EXPECT_EQ(list[1].index, 1);
     EXPECT_EQ(list[2].folderName, UT_String("ja.lproj"));
     EXPECT_EQ(list[2].index, 2);

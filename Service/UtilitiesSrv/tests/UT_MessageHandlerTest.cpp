@@ -61,7 +61,9 @@ public:
 class MemoryPrefs : public UT_PreferenceAccess
 {
 public:
-    MemoryPrefs() : m_previous(Install(this)) {}
+    MemoryPrefs()
+        : m_previous(Install(this))
+    {}
     ~MemoryPrefs() override { Install(m_previous); }
     int LoadUserPref(const UT_String& section, const UT_String& key, int defaultValue) override
     {

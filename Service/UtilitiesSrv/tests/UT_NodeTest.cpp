@@ -7,7 +7,9 @@ namespace {
 // A node that records its destruction.
 struct Probe : UT_Node
 {
-    explicit Probe(int* deaths = nullptr) : deaths(deaths) {}
+    explicit Probe(int* deaths = nullptr)
+        : deaths(deaths)
+    {}
     ~Probe() override
     {
         if (deaths)
@@ -16,7 +18,10 @@ struct Probe : UT_Node
     int* deaths;
 };
 
-std::vector<unsigned> P(const UT_Node& n) { return UT_NodePosition(&n).Path(); }
+std::vector<unsigned> P(const UT_Node& n)
+{
+    return UT_NodePosition(&n).Path();
+}
 
 // root -> (A -> (A1, A2), B)
 struct Tree

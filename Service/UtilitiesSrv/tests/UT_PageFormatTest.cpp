@@ -95,7 +95,8 @@ TEST_F(PageFormatTest, the_offered_list_is_asked_for_once)
         v.push_back(UT_PageFormat::eA4);
         v.push_back(UT_PageFormat::eCustom);
     });
-    const auto expected = std::vector<UT_PageFormat::eFormat>{UT_PageFormat::eLetter, UT_PageFormat::eA4, UT_PageFormat::eCustom};
+    const auto expected =
+        std::vector<UT_PageFormat::eFormat>{UT_PageFormat::eLetter, UT_PageFormat::eA4, UT_PageFormat::eCustom};
     EXPECT_EQ(UT_PageFormat::getList(), expected);
     EXPECT_EQ(UT_PageFormat::getList(), expected);
     EXPECT_EQ(asked, 1);

@@ -52,9 +52,10 @@ class Recorder : public UT_CancelObserver
 {
 public:
     Recorder(UT_CancellerSubject* subject, std::string name, std::string* log)
-        : UT_CancelObserver(subject), m_name(std::move(name)), m_log(log)
-    {
-    }
+        : UT_CancelObserver(subject)
+        , m_name(std::move(name))
+        , m_log(log)
+    {}
     void CancelCallBack() override
     {
         *m_log += m_name;
@@ -95,7 +96,9 @@ struct LoggerEvents
 class FakeLogger : public UT_ProgressLogger
 {
 public:
-    explicit FakeLogger(LoggerEvents* events) : m_events(events) {}
+    explicit FakeLogger(LoggerEvents* events)
+        : m_events(events)
+    {}
     ~FakeLogger() override { ++m_events->destroyed; }
     void ProcessLogStep(eStepType type, const UT_String& text) override
     {

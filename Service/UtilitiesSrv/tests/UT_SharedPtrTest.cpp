@@ -8,7 +8,9 @@ namespace {
 
 struct Tracked : UT_ShareBase
 {
-    explicit Tracked(int* deaths) : m_deaths(deaths) {}
+    explicit Tracked(int* deaths)
+        : m_deaths(deaths)
+    {}
     ~Tracked() override { ++*m_deaths; }
     int* m_deaths;
 };
@@ -20,7 +22,9 @@ struct Derived : Tracked
 
 struct Plain
 {
-    explicit Plain(int* deaths) : m_deaths(deaths) {}
+    explicit Plain(int* deaths)
+        : m_deaths(deaths)
+    {}
     virtual ~Plain() { ++*m_deaths; }
     int* m_deaths;
 };

@@ -11,7 +11,10 @@
 
 namespace {
 
-std::u16string u16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+std::u16string u16(const QString& s)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -25,8 +28,8 @@ QByteArray skinInfo(std::initializer_list<std::array<const char*, 3>> locals)
 {
     QByteArray xml = "<?xml version=\"1.0\"?>\n<def-skin>\n";
     for (const auto& l : locals)
-        xml += QByteArray("  <local><lang value=\"") + l[0] + "\"/><folder value=\"" + l[1] +
-               "\"/><localized value=\"" + l[2] + "\"/></local>\n";
+        xml += QByteArray("  <local><lang value=\"") + l[0] + "\"/><folder value=\"" + l[1] + "\"/><localized value=\""
+               + l[2] + "\"/></local>\n";
     return xml + "  <other/>\n</def-skin>\n";
 }
 

@@ -10,11 +10,15 @@ namespace {
 std::string bytes(std::initializer_list<int> list)
 {
     std::string s;
-    for (int b : list) s.push_back(static_cast<char>(b));
+    for (int b : list)
+        s.push_back(static_cast<char>(b));
     return s;
 }
 
-UT_String units(std::initializer_list<char16_t> list) { return UT_String(list.begin(), list.size()); }
+UT_String units(std::initializer_list<char16_t> list)
+{
+    return UT_String(list.begin(), list.size());
+}
 
 } // namespace
 
@@ -40,14 +44,20 @@ TEST(UT_String, characters_that_cross_the_conversion_buffer_survive)
 
     // A long text needs many buffers and still converts in one piece.
     std::string longText;
-    for (int i = 0; i < 500; ++i) longText += bytes({0xE2, 0x82, 0xAC}) + "x";
+    for (int i = 0; i < 500; ++i)
+        longText += bytes({0xE2, 0x82, 0xAC}) + "x";
     EXPECT_EQ(UT_String(longText).size(), 1000u);
     EXPECT_EQ(UT_String(longText).utf8(), longText);
 }
 
 TEST(UT_String, odd_input_converts_by_the_fixed_rules)
 {
-    struct Case { const char* name; std::string utf8; UT_String utf16; };
+    struct Case
+    {
+        const char* name;
+        std::string utf8;
+        UT_String utf16;
+    };
     const Case cases[] = {
         {"value above U+10FFFF becomes U+FFFD", bytes({0xF4, 0x90, 0x80, 0x80}), units({0xFFFD})},
         {"overlong zero is accepted", bytes({0xC0, 0x80}), units({0x0000})},

@@ -20,15 +20,25 @@ TEST(UT_Angle, converts_between_degrees_and_radians_with_the_fixed_factors)
 
 TEST(UT_Coordinate, converts_lengths_with_the_single_precision_world_unit)
 {
-    struct Case { const char* name; double value; UT_Coordinate::Units from, to; double expected; };
+    struct Case
+    {
+        const char* name;
+        double value;
+        UT_Coordinate::Units from, to;
+        double expected;
+    };
     const Case cases[] = {
-        {"12 depth fields in world units", 12, UT_Coordinate::eDepthFields, UT_Coordinate::eWorldUnits, 9326.261653612419},
+        {"12 depth fields in world units", 12, UT_Coordinate::eDepthFields, UT_Coordinate::eWorldUnits,
+         9326.261653612419},
         {"1 inch in world units", 1, UT_Coordinate::eInches, UT_Coordinate::eWorldUnits, 416.6666564941406},
         {"3 horizontal fields in inches", 3, UT_Coordinate::eHorizontalFields, UT_Coordinate::eInches, 1.5},
         {"1 centimetre in inches", 1, UT_Coordinate::eCentimeters, UT_Coordinate::eInches, 0.39370078740157477},
-        {"2500 world units in horizontal fields", 2500, UT_Coordinate::eWorldUnits, UT_Coordinate::eHorizontalFields, 12.000000292968758},
-        {"4 vertical fields in horizontal fields", 4, UT_Coordinate::eVerticalFields, UT_Coordinate::eHorizontalFields, 3},
-        {"1 depth field in vertical fields", 1, UT_Coordinate::eDepthFields, UT_Coordinate::eVerticalFields, 4.974006336695659},
+        {"2500 world units in horizontal fields", 2500, UT_Coordinate::eWorldUnits, UT_Coordinate::eHorizontalFields,
+         12.000000292968758},
+        {"4 vertical fields in horizontal fields", 4, UT_Coordinate::eVerticalFields, UT_Coordinate::eHorizontalFields,
+         3},
+        {"1 depth field in vertical fields", 1, UT_Coordinate::eDepthFields, UT_Coordinate::eVerticalFields,
+         4.974006336695659},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

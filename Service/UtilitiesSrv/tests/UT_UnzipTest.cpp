@@ -25,7 +25,10 @@ QByteArray Read(const QString& path)
 
 void SetModified(const QString& path, time_t when)
 {
-    struct utimbuf times{when, when};
+    struct utimbuf times
+    {
+        when, when
+    };
     ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0);
 }
 
@@ -62,7 +65,11 @@ TEST(UT_ZipUnzipUtils, refuses_missing_folders_and_broken_archives)
 
 TEST(UT_ZipUnzipUtils, refuses_entries_that_would_land_outside_the_folder)
 {
-    struct Case { const char* name; QList<ZipTest::Entry> entries; };
+    struct Case
+    {
+        const char* name;
+        QList<ZipTest::Entry> entries;
+    };
     const Case cases[] = {
         {"absolute name", {{"ok", "x"}, {"/tmp/cvn-zip-escape", "evil"}}},
         {"parent step", {{"ok", "x"}, {"../cvn-zip-escape", "evil"}}},
@@ -87,10 +94,8 @@ TEST(UT_ZipUnzipUtils, links_leading_outside_are_refused_and_links_inside_kept)
     CvnTestTemp tmp;
     QDir().mkpath(tmp.file("secret"));
     const QString zip = tmp.file("links.zip");
-    ASSERT_TRUE(ZipTest::Write(zip, {{"data", "x"},
-                                     {"inside", "data", true},
-                                     {"outside", "../secret", true},
-                                     {"absolute", "/etc", true}}));
+    ASSERT_TRUE(ZipTest::Write(
+        zip, {{"data", "x"}, {"inside", "data", true}, {"outside", "../secret", true}, {"absolute", "/etc", true}}));
     QDir().mkpath(tmp.file("out"));
     EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(zip), UT_String(tmp.file("out"))));
     EXPECT_TRUE(QFileInfo(tmp.file("out/inside")).isSymLink());

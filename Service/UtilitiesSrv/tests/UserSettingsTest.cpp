@@ -41,7 +41,8 @@ TEST_F(UserSettingsTest, values_written_in_one_run_read_back_by_type_in_the_next
 {
     UserSettings::PL_WriteUserSetting(U, root, UT_String("General"), UT_String("Name"), UT_String("Szene \xC3\xA9"));
     UserSettings::PL_WriteUserSetting(U, root, UT_String("General"), UT_String("Count"), -5);
-    UserSettings::PL_WriteUserBinarySetting(U, root, UT_String("General"), UT_String("Blob"), std::string("\x00\x01", 2));
+    UserSettings::PL_WriteUserBinarySetting(U, root, UT_String("General"), UT_String("Blob"),
+                                            std::string("\x00\x01", 2));
     // A new store object on the same folder stands for the next run.
     PLPR_Store::CurrentUser().SetFolder(m_tmp.file("user").toStdString());
     EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, UT_String("General"), UT_String("Name"), UT_String("d")),
@@ -57,7 +58,8 @@ TEST_F(UserSettingsTest, a_value_of_another_kind_reads_as_the_default)
     UserSettings::PL_WriteUserSetting(U, root, UT_String("G"), UT_String("text"), UT_String("12"));
     UserSettings::PL_WriteUserSetting(U, root, UT_String("G"), UT_String("number"), 12);
     EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, UT_String("G"), UT_String("text"), 99), 99);
-    EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, UT_String("G"), UT_String("number"), UT_String("d")), UT_String("d"));
+    EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, UT_String("G"), UT_String("number"), UT_String("d")),
+              UT_String("d"));
     EXPECT_EQ(UserSettings::PL_ReadUserBinarySetting(U, root, UT_String("G"), UT_String("number"), "d"), "d");
     const PL_FileSpec def("/default");
     EXPECT_EQ(UserSettings::PL_ReadUserPathSetting(U, root, UT_String("G"), UT_String("text"), def), def);
@@ -69,7 +71,8 @@ TEST_F(UserSettingsTest, a_value_of_another_kind_reads_as_the_default)
 TEST_F(UserSettingsTest, a_name_written_into_a_plain_group_value_replaces_it_with_a_dictionary)
 {
     UserSettings::PL_WriteUserSetting(U, root, UT_String("G"), UT_String(""), UT_String("plain"));
-    EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, UT_String("G"), UT_String(""), UT_String("d")), UT_String("plain"));
+    EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, UT_String("G"), UT_String(""), UT_String("d")),
+              UT_String("plain"));
     UserSettings::PL_WriteUserSetting(U, root, UT_String("G"), UT_String("n"), 1);
     EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, UT_String("G"), UT_String(""), UT_String("d")), UT_String("d"));
     const auto entry = CFPrefGetObjectRef(U, UT_String("G"), UT_String(""));
