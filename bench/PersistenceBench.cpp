@@ -1,18 +1,30 @@
 // Object-stream throughput over a 50 MB body of typical records, plain and
 // through the signing digest, beside memcpy and a plain SHA-1 of the same
-// bytes; and execute/undo/redo cycles of the undo manager.
+// bytes; the signed project file (sign on write, verify on read) of a small
+// and a large project beside writing or reading the same bytes and digesting
+// them once; and execute/undo/redo cycles of the undo manager.
+
+#include "CvnBenchRatios.h"
 
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_DigestStream.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -63,6 +75,7 @@ void WriteBody(DB_Stream& stream, std::size_t count)
 void ReadBody(DB_Stream& stream, std::size_t count)
 {
     CPersistentStore store(&stream, false);
+
     TypicalRecord record;
     for (std::size_t i = 0; i < count; ++i)
         store.LoadObject(&record);
@@ -97,7 +110,73 @@ void BM_ObjectStreamWriteDigested(benchmark::State& state)
         DB_MemFile mem;
         DB_DigestStream digest(&mem);
         WriteBody(digest, count);
+        std::string signature;
+        benchmark::DoNotOptimize(digest.sign(nullptr, signature));
         benchmark::DoNotOptimize(mem.GetBuffer());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * RecordBytes()));
+}
+
+// A memory sink whose pages are in place already, like memcpy's target: a
+// fresh memory file of 50 MB spends much of its time in the kernel's first
+// touch of each page, which is no part of the object stream's cost.
+class WarmSink : public DB_Stream
+{
+public:
+    explicit WarmSink(std::size_t capacity)
+        : m_bytes(capacity, 1)
+    {
+        Reset();
+    }
+    unsigned long Read(void*, unsigned long) override { std::abort(); }
+    unsigned long Write(const void* source, unsigned long count) override
+    {
+        if (count > static_cast<unsigned long>(m_putEnd - m_putNext))
+            std::abort();
+        std::memcpy(m_putNext, source, count);
+        m_putNext += count;
+        return count;
+    }
+    UT_String GetStreamName() const override { return UT_String("<warm sink>"); }
+    bool IsEOF() override { return false; }
+    void Reset() override
+    {
+        m_putNext = m_bytes.data();
+        m_putEnd = m_bytes.data() + m_bytes.size();
+    }
+
+private:
+    std::vector<unsigned char> m_bytes;
+};
+
+WarmSink& TheWarmSink()
+{
+    static WarmSink sink(kBodyBytes + (1u << 20));
+    return sink;
+}
+
+void BM_ObjectStreamWriteWarm(benchmark::State& state)
+{
+    const std::size_t count = RecordCount();
+    WarmSink& sink = TheWarmSink();
+    for (auto _ : state) {
+        sink.Reset();
+        WriteBody(sink, count);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * RecordBytes()));
+}
+
+void BM_ObjectStreamWriteDigestedWarm(benchmark::State& state)
+{
+    const std::size_t count = RecordCount();
+    WarmSink& sink = TheWarmSink();
+    for (auto _ : state) {
+        sink.Reset();
+        DB_DigestStream digest(&sink);
+        WriteBody(digest, count);
+        std::string signature;
+        benchmark::DoNotOptimize(digest.sign(nullptr, signature));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * count * RecordBytes()));
 }
@@ -113,6 +192,7 @@ void BM_ObjectStreamRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
 }
 
+// As the signed loader reads a body: the digest may take the body ahead.
 void BM_ObjectStreamReadDigested(benchmark::State& state)
 {
     DB_MemFile& body = FilledBody();
@@ -120,7 +200,25 @@ void BM_ObjectStreamReadDigested(benchmark::State& state)
     for (auto _ : state) {
         body.Reset();
         DB_DigestStream digest(&body);
+        digest.SetReadAhead(body.GetLength());
         ReadBody(digest, count);
+        std::string signature;
+        benchmark::DoNotOptimize(digest.verifySignature(nullptr, signature));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
+}
+
+// Every read goes to the inner stream as it comes.
+void BM_ObjectStreamReadDigestedAsAsked(benchmark::State& state)
+{
+    DB_MemFile& body = FilledBody();
+    const std::size_t count = RecordCount();
+    for (auto _ : state) {
+        body.Reset();
+        DB_DigestStream digest(&body);
+        ReadBody(digest, count);
+        std::string signature;
+        benchmark::DoNotOptimize(digest.verifySignature(nullptr, signature));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
 }
@@ -147,6 +245,107 @@ void BM_Sha1(benchmark::State& state)
         benchmark::DoNotOptimize(digest);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.GetLength()));
+}
+
+// The body of a project file: `count` typical records, read back into one.
+struct RecordBody : CPersistentObjBase
+{
+    std::size_t count = 0;
+    void Store(CPersistentStore& s) const override { WriteBody(*s.GetStream(), count); }
+    void Load(CPersistentStore& s) override { ReadBody(*s.GetStream(), count); }
+};
+
+// A signed project file whose body holds about `bodyBytes` of records,
+// signed with the shipped identity.
+struct SignedProject
+{
+    QTemporaryDir dir;
+    RecordBody body;
+    PL_FileSpec file;
+    long long bytes = 0;
+
+    explicit SignedProject(long long bodyBytes)
+        : file(UT_String(dir.filePath("Project.qvp")))
+    {
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+        body.count = static_cast<std::size_t>(bodyBytes) / RecordBytes();
+        DB_FileIO().StoreFile(file, &body, DB_FileIO::eAnimationSet, nullptr);
+        bytes = QFile(dir.filePath("Project.qvp")).size();
+    }
+};
+
+constexpr long long kSmallProject = 64 * 1024;
+constexpr long long kLargeProject = static_cast<long long>(kBodyBytes);
+
+SignedProject& Project(long long bodyBytes)
+{
+    static std::map<long long, std::unique_ptr<SignedProject>> projects;
+    auto& project = projects[bodyBytes];
+    if (!project)
+        project = std::make_unique<SignedProject>(bodyBytes);
+    return *project;
+}
+
+void BM_SignedFileStore(benchmark::State& state)
+{
+    SignedProject& project = Project(state.range(0));
+    for (auto _ : state)
+        DB_FileIO().StoreFile(project.file, &project.body, DB_FileIO::eAnimationSet, nullptr);
+    state.SetBytesProcessed(state.iterations() * project.bytes);
+}
+
+void BM_SignedFileLoad(benchmark::State& state)
+{
+    SignedProject& project = Project(state.range(0));
+    for (auto _ : state)
+        DB_FileIO().LoadFile(project.file, &project.body, DB_FileIO::eAnimationSet, nullptr);
+    state.SetBytesProcessed(state.iterations() * project.bytes);
+}
+
+std::vector<unsigned char> FileBytes(const SignedProject& project)
+{
+    QFile file(project.file.GetFilePath().ToQString());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray all = file.readAll();
+    return std::vector<unsigned char>(all.begin(), all.end());
+}
+
+// The floor of a signed store: the same bytes written to a file and
+// digested once.
+void BM_SameBytesWrittenAndDigested(benchmark::State& state)
+{
+    SignedProject& project = Project(state.range(0));
+    const std::vector<unsigned char> bytes = FileBytes(project);
+    const std::string path = project.dir.filePath("Copy.qvp").toStdString();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr);
+        std::fclose(out);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(state.iterations() * project.bytes);
+}
+
+// The floor of a signed load: the file read and digested once.
+void BM_SameBytesReadAndDigested(benchmark::State& state)
+{
+    SignedProject& project = Project(state.range(0));
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(project.bytes));
+    const std::string path = project.file.GetUTF8Path();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), in));
+        std::fclose(in);
+        EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(state.iterations() * project.bytes);
 }
 
 // Adds one to a counter; its reverse subtracts it again.
@@ -183,12 +382,32 @@ void BM_UndoRedoCycles(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ObjectStreamWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ObjectStreamWriteDigested)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ObjectStreamRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ObjectStreamReadDigested)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sha1)->Unit(benchmark::kMillisecond);
+// Real time throughout: the digest runs partly on a second thread.
+BENCHMARK(BM_ObjectStreamWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjectStreamWriteDigested)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjectStreamWriteWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjectStreamWriteDigestedWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjectStreamRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjectStreamReadDigested)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObjectStreamReadDigestedAsAsked)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sha1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SignedFileStore)->Arg(kSmallProject)->Arg(kLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SameBytesWrittenAndDigested)->Arg(kSmallProject)->Arg(kLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SignedFileLoad)->Arg(kSmallProject)->Arg(kLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SameBytesReadAndDigested)->Arg(kSmallProject)->Arg(kLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoRedoCycles)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+CVN_BENCHMARK_MAIN_WITH_RATIOS({
+    {"BM_ObjectStreamWriteDigested", "BM_Sha1", "digested store / SHA-1 of the same bytes"},
+    {"BM_ObjectStreamWriteDigestedWarm", "BM_Sha1", "digested store into warm memory / SHA-1"},
+    {"BM_ObjectStreamReadDigested", "BM_Sha1", "digested load / SHA-1 of the same bytes"},
+    {"BM_ObjectStreamReadDigestedAsAsked", "BM_Sha1", "digested load, no read-ahead / SHA-1"},
+    {"BM_ObjectStreamWrite", "BM_Memcpy", "plain store / memcpy"},
+    {"BM_ObjectStreamWriteWarm", "BM_Memcpy", "plain store into warm memory / memcpy"},
+    {"BM_ObjectStreamRead", "BM_Memcpy", "plain load / memcpy"},
+    {"BM_SignedFileStore/65536", "BM_SameBytesWrittenAndDigested/65536", "signed store, small project / write + SHA-1"},
+    {"BM_SignedFileStore/52428800", "BM_SameBytesWrittenAndDigested/52428800", "signed store, large project / write + SHA-1"},
+    {"BM_SignedFileLoad/65536", "BM_SameBytesReadAndDigested/65536", "signed load, small project / read + SHA-1"},
+    {"BM_SignedFileLoad/52428800", "BM_SameBytesReadAndDigested/52428800", "signed load, large project / read + SHA-1"},
+})

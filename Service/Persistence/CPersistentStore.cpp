@@ -56,65 +56,11 @@ void CPersistentStore::Rewind()
     m_registered->Clear();
 }
 
-void CPersistentStore::Put(const void* data, unsigned long n)
-{
-    m_stream->Write(data, n);
-}
-
-void CPersistentStore::Get(void* data, unsigned long n)
-{
-    m_stream->Read(data, n);
-}
-
 void CPersistentStore::CheckBytesLeft(unsigned long long count)
 {
     const long long left = m_stream ? m_stream->BytesLeft() : 0;
     if (left >= 0 && count > static_cast<unsigned long long>(left))
         DB_Messages::ThrowTruncated();
-}
-
-// Fixed-width primitives. `long` is written as 32 bits whatever the host's width.
-#define CVN_PRIMITIVE(T, Wire)                                                                                         \
-    CPersistentStore& CPersistentStore::operator<<(T v)                                                                \
-    {                                                                                                                  \
-        const Wire w = static_cast<Wire>(v);                                                                           \
-        Put(&w, sizeof w);                                                                                             \
-        return *this;                                                                                                  \
-    }                                                                                                                  \
-    CPersistentStore& CPersistentStore::operator>>(T& v)                                                               \
-    {                                                                                                                  \
-        Wire w;                                                                                                        \
-        Get(&w, sizeof w);                                                                                             \
-        v = static_cast<T>(w);                                                                                         \
-        return *this;                                                                                                  \
-    }
-
-CVN_PRIMITIVE(char, char)
-CVN_PRIMITIVE(unsigned char, unsigned char)
-CVN_PRIMITIVE(short, std::int16_t)
-CVN_PRIMITIVE(unsigned short, std::uint16_t)
-CVN_PRIMITIVE(int, std::int32_t)
-CVN_PRIMITIVE(unsigned int, std::uint32_t)
-CVN_PRIMITIVE(long, std::int32_t)
-CVN_PRIMITIVE(unsigned long, std::uint32_t)
-CVN_PRIMITIVE(long long, std::int64_t)
-CVN_PRIMITIVE(float, float)
-CVN_PRIMITIVE(double, double)
-#undef CVN_PRIMITIVE
-
-CPersistentStore& CPersistentStore::operator<<(bool v)
-{
-    const unsigned char b = v ? 1 : 0;
-    Put(&b, 1);
-    return *this;
-}
-
-CPersistentStore& CPersistentStore::operator>>(bool& v)
-{
-    unsigned char b = 0;
-    Get(&b, 1);
-    v = b != 0;
-    return *this;
 }
 
 CPersistentStore& CPersistentStore::operator<<(const UT_String& v)

@@ -2,9 +2,11 @@
 
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/Persistence/DB_Stream.h"
 #include "Service/UtilitiesSrv/UT_Id.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,7 +14,6 @@
 
 class CM_PaletteList;
 class CPersistentObjBase;
-class DB_Stream;
 
 // The binary object stream. Every value is little-endian with no padding;
 // `long` is 32 bits in every file. The store does not own its stream.
@@ -53,33 +54,39 @@ public:
     static bool _doNotLoadProjectBitmap;
     static UT_String _bitmapLocationOverride;
 
-    CPersistentStore& operator<<(char v);
-    CPersistentStore& operator<<(unsigned char v);
-    CPersistentStore& operator<<(bool v);
-    CPersistentStore& operator<<(short v);
-    CPersistentStore& operator<<(unsigned short v);
-    CPersistentStore& operator<<(int v);
-    CPersistentStore& operator<<(unsigned int v);
-    CPersistentStore& operator<<(long v);
-    CPersistentStore& operator<<(unsigned long v);
-    CPersistentStore& operator<<(long long v);
-    CPersistentStore& operator<<(float v);
-    CPersistentStore& operator<<(double v);
+    CPersistentStore& operator<<(char v) { return PutAs<char>(v); }
+    CPersistentStore& operator<<(unsigned char v) { return PutAs<unsigned char>(v); }
+    CPersistentStore& operator<<(bool v) { return PutAs<unsigned char>(v ? 1 : 0); }
+    CPersistentStore& operator<<(short v) { return PutAs<std::int16_t>(v); }
+    CPersistentStore& operator<<(unsigned short v) { return PutAs<std::uint16_t>(v); }
+    CPersistentStore& operator<<(int v) { return PutAs<std::int32_t>(v); }
+    CPersistentStore& operator<<(unsigned int v) { return PutAs<std::uint32_t>(v); }
+    CPersistentStore& operator<<(long v) { return PutAs<std::int32_t>(v); }
+    CPersistentStore& operator<<(unsigned long v) { return PutAs<std::uint32_t>(v); }
+    CPersistentStore& operator<<(long long v) { return PutAs<std::int64_t>(v); }
+    CPersistentStore& operator<<(float v) { return PutAs<float>(v); }
+    CPersistentStore& operator<<(double v) { return PutAs<double>(v); }
     CPersistentStore& operator<<(const UT_String& v);
     CPersistentStore& operator<<(const std::string& v);
 
-    CPersistentStore& operator>>(char& v);
-    CPersistentStore& operator>>(unsigned char& v);
-    CPersistentStore& operator>>(bool& v);
-    CPersistentStore& operator>>(short& v);
-    CPersistentStore& operator>>(unsigned short& v);
-    CPersistentStore& operator>>(int& v);
-    CPersistentStore& operator>>(unsigned int& v);
-    CPersistentStore& operator>>(long& v);
-    CPersistentStore& operator>>(unsigned long& v);
-    CPersistentStore& operator>>(long long& v);
-    CPersistentStore& operator>>(float& v);
-    CPersistentStore& operator>>(double& v);
+    CPersistentStore& operator>>(char& v) { return GetAs<char>(v); }
+    CPersistentStore& operator>>(unsigned char& v) { return GetAs<unsigned char>(v); }
+    CPersistentStore& operator>>(bool& v)
+    {
+        unsigned char b = 0;
+        GetAs<unsigned char>(b);
+        v = b != 0;
+        return *this;
+    }
+    CPersistentStore& operator>>(short& v) { return GetAs<std::int16_t>(v); }
+    CPersistentStore& operator>>(unsigned short& v) { return GetAs<std::uint16_t>(v); }
+    CPersistentStore& operator>>(int& v) { return GetAs<std::int32_t>(v); }
+    CPersistentStore& operator>>(unsigned int& v) { return GetAs<std::uint32_t>(v); }
+    CPersistentStore& operator>>(long& v) { return GetAs<std::int32_t>(v); }
+    CPersistentStore& operator>>(unsigned long& v) { return GetAs<std::uint32_t>(v); }
+    CPersistentStore& operator>>(long long& v) { return GetAs<std::int64_t>(v); }
+    CPersistentStore& operator>>(float& v) { return GetAs<float>(v); }
+    CPersistentStore& operator>>(double& v) { return GetAs<double>(v); }
     // Clears the target, then reads as the file version says.
     CPersistentStore& operator>>(UT_String& v);
     // A count of 0 reads nothing more and leaves the target as it was.
@@ -108,8 +115,25 @@ public:
     DB_RegisterObjList& RegisteredObjects() { return *m_registered; }
 
 private:
-    void Put(const void* data, unsigned long n);
-    void Get(void* data, unsigned long n);
+    void Put(const void* data, unsigned long n) { m_stream->PutBytes(data, n); }
+    void Get(void* data, unsigned long n) { m_stream->GetBytes(data, n); }
+    // Fixed-width values, inline down to a copy through the stream's window.
+    // `long` is written as 32 bits whatever the host's width.
+    template <class Wire, class T>
+    CPersistentStore& PutAs(T v)
+    {
+        const Wire w = static_cast<Wire>(v);
+        Put(&w, sizeof w);
+        return *this;
+    }
+    template <class Wire, class T>
+    CPersistentStore& GetAs(T& v)
+    {
+        Wire w;
+        Get(&w, sizeof w);
+        v = static_cast<T>(w);
+        return *this;
+    }
 
     DB_Stream* m_stream = nullptr;
     int m_fileVersion = kCurrentVersion;

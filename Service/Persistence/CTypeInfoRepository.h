@@ -39,7 +39,8 @@ class CTypeInfoRepository
 {
 public:
     using IdCol = std::map<unsigned short, CPersistentTypeBase*>;
-    using TypeIdCol = std::map<std::string, unsigned short>;
+    // Keyed by the mangled name of the class (std::type_info::name).
+    using TypeIdCol = std::map<std::string, unsigned short, std::less<>>;
     using NameToIdCol = std::map<std::string, unsigned short>;
 
     // The first registration of an id, a type or a name wins; later ones

@@ -22,14 +22,23 @@ public:
     unsigned long Write(const void* source, unsigned long count) override;
     // Moves the position by offset, without a bounds check.
     void Seek(long offset) override;
-    long Pos() override { return m_position; }
+    long Pos() override { return Position(); }
     long Size() override { return m_size; }
     UT_String GetStreamName() const override;
-    bool IsEOF() override { return m_position >= m_size; }
-    void Reset() override { m_position = 0; }
+    bool IsEOF() override { return Position() >= m_size; }
+    void Reset() override { SetPosition(0); }
     long long BytesLeft() override;
 
 private:
+    // While the position lies inside the block, the read window runs from it
+    // to the end of the block and holds the position; a position that Seek
+    // moved past the end is kept as a number with an empty window.
+    std::uint32_t Position() const
+    {
+        return m_getEnd ? static_cast<std::uint32_t>(m_getNext - m_data) : m_position;
+    }
+    void SetPosition(std::uint32_t position);
+
     unsigned char* m_data = nullptr;
     bool m_owns = false;
     std::uint32_t m_size = 0;

@@ -211,7 +211,8 @@ void DB_FileIO::LoadContentFile(DB_Stream* stream, CPersistentObjBase* object, F
         object->Load(store);
 }
 
-bool DB_FileIO::VerifyBeforeParsing(DB_File& file, DB_Certificate& certificate)
+bool DB_FileIO::VerifyBeforeParsing(DB_File& file, DB_Certificate& certificate, long long& contentLength,
+                                    std::string& signature)
 {
     const int signatureSize = certificate.signatureSize();
     if (signatureSize <= 0)
@@ -220,7 +221,7 @@ bool DB_FileIO::VerifyBeforeParsing(DB_File& file, DB_Certificate& certificate)
     file.GetStreamPos(start);
     const long long left = file.BytesLeft();
     // The signed content runs up to the signature string at the very end.
-    const long long contentLength = left - 4 - signatureSize;
+    contentLength = left - 4 - signatureSize;
     if (left < 0 || contentLength < 0)
         return false;
 
@@ -237,7 +238,7 @@ bool DB_FileIO::VerifyBeforeParsing(DB_File& file, DB_Certificate& certificate)
     file.Read(&length, sizeof length);
     if (length != signatureSize)
         return false;
-    std::string signature(static_cast<std::size_t>(signatureSize), '\0');
+    signature.assign(static_cast<std::size_t>(signatureSize), '\0');
     file.Read(signature.data(), static_cast<unsigned long>(signatureSize));
     const bool valid = digest.verifySignature(&certificate, signature);
     file.SetStreamPos(start);
@@ -257,15 +258,19 @@ void DB_FileIO::LoadSigned(const PL_FileSpec& file, CPersistentObjBase* object, 
     store >> certificateText;
     DB_Certificate certificate(certificateText);
     // Nothing of the body is parsed before its signature is known to be good.
-    if (!VerifyBeforeParsing(in, certificate))
+    long long contentLength = 0;
+    std::string signature;
+    if (!VerifyBeforeParsing(in, certificate, contentLength, signature))
         Raise(kNotValid, file.GetName(true));
 
     DB_DigestStream digest(&in);
+    // The content runs up to the signature, so the digest may take it in
+    // blocks. The bytes parsed are checked again: the file may have changed
+    // since, and a body that ends before the signature does not match it.
+    digest.SetReadAhead(static_cast<unsigned long long>(contentLength));
     const AS_DopeSheetId scene = tagged ? CurrentSceneId() : AS_NoDopeSheetId;
     bodyStarted = true;
     LoadContentFile(&digest, object, type, scene, palettes, tagged, true);
-    std::string signature;
-    store >> signature;
     if (!digest.verifySignature(&certificate, signature))
         Raise(kNotValid, file.GetName(true));
 }

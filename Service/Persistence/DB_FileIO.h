@@ -92,6 +92,10 @@ private:
                    bool tagged);
     void LoadSigned(const PL_FileSpec& file, CPersistentObjBase* object, FileType type, CM_PaletteList* palettes,
                     bool tagged, bool& bodyStarted);
-    bool VerifyBeforeParsing(DB_File& file, DB_Certificate& certificate);
+    // Checks the signature over the content that follows the current
+    // position; the content's length and the signature come back for the
+    // parsing pass, which checks them again over the bytes it parses.
+    bool VerifyBeforeParsing(DB_File& file, DB_Certificate& certificate, long long& contentLength,
+                             std::string& signature);
     void OpenPlain(DB_File& stream, const PL_FileSpec& file);
 };

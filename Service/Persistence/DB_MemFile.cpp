@@ -28,34 +28,49 @@ DB_MemFile::~DB_MemFile()
     std::free(m_buffer);
 }
 
+void DB_MemFile::SetWindows(std::uint32_t length, std::uint32_t readPos)
+{
+    m_putNext = m_buffer + length;
+    m_putEnd = m_buffer + m_capacity;
+    m_getNext = m_buffer + readPos;
+    m_getEnd = m_buffer + length;
+}
+
 unsigned long DB_MemFile::Read(void* destination, unsigned long count)
 {
-    if (static_cast<std::uint64_t>(m_readPos) + count > m_length)
+    const std::uint32_t readPos = GetPos();
+    const std::uint32_t length = GetLength();
+    // Writes through the window since the last call have moved the end.
+    m_getEnd = m_buffer + length;
+    if (static_cast<std::uint64_t>(readPos) + count > length)
         throw DB_Exception("End of file on mem file");
     if (count)
-        std::memcpy(destination, m_buffer + m_readPos, count);
-    m_readPos += static_cast<std::uint32_t>(count);
+        std::memcpy(destination, m_buffer + readPos, count);
+    m_getNext += count;
     return count;
 }
 
 unsigned long DB_MemFile::Write(const void* source, unsigned long count)
 {
-    const std::uint64_t needed = static_cast<std::uint64_t>(m_length) + count;
+    const std::uint32_t length = GetLength();
+    const std::uint64_t needed = static_cast<std::uint64_t>(length) + count;
     if (needed > kMaxLength)
         throw DB_Exception("Unable to write to mem file");
     if (needed > m_capacity) {
         std::uint64_t step = m_capacity == 0 ? kFirstStep : m_capacity <= kDoublingLimit ? m_capacity : kLargeStep;
         step = std::max(step, needed - m_capacity);
         const std::uint64_t newCapacity = std::min<std::uint64_t>(m_capacity + step, kMaxLength);
+        const std::uint32_t readPos = GetPos();
         void* grown = std::realloc(m_buffer, newCapacity);
         if (!grown)
             throw DB_Exception("Unable to write to mem file");
         m_buffer = static_cast<unsigned char*>(grown);
         m_capacity = static_cast<std::uint32_t>(newCapacity);
+        SetWindows(length, readPos);
     }
     if (count)
-        std::memcpy(m_buffer + m_length, source, count);
-    m_length = static_cast<std::uint32_t>(needed);
+        std::memcpy(m_buffer + length, source, count);
+    m_putNext += count;
     return count;
 }
 
@@ -66,9 +81,10 @@ UT_String DB_MemFile::GetStreamName() const
 
 void DB_MemFile::Store(CPersistentStore& store) const
 {
-    store << static_cast<unsigned int>(m_length);
-    if (m_length)
-        store.StoreBuffer(m_buffer, m_length);
+    const std::uint32_t length = GetLength();
+    store << static_cast<unsigned int>(length);
+    if (length)
+        store.StoreBuffer(m_buffer, length);
 }
 
 void DB_MemFile::Load(CPersistentStore& store)
@@ -88,6 +104,6 @@ void DB_MemFile::Load(CPersistentStore& store)
     }
     std::free(m_buffer);
     m_buffer = block;
-    m_length = m_capacity = length;
-    m_readPos = 0;
+    m_capacity = length;
+    SetWindows(length, 0);
 }

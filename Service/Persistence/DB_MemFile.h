@@ -22,25 +22,28 @@ public:
 
     unsigned long Read(void* destination, unsigned long count) override;
     unsigned long Write(const void* source, unsigned long count) override;
-    long Pos() override { return m_readPos; }
-    long Size() override { return m_length; }
+    long Pos() override { return GetPos(); }
+    long Size() override { return GetLength(); }
     UT_String GetStreamName() const override;
-    bool IsEOF() override { return m_readPos >= m_length; }
+    bool IsEOF() override { return GetPos() >= GetLength(); }
     // Rewinds the reader; the data stays.
-    void Reset() override { m_readPos = 0; }
-    long long BytesLeft() override { return static_cast<long long>(m_length) - m_readPos; }
+    void Reset() override { SetWindows(GetLength(), 0); }
+    long long BytesLeft() override { return static_cast<long long>(GetLength()) - GetPos(); }
 
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
 
-    std::uint32_t GetPos() const { return m_readPos; }
-    std::uint32_t GetLength() const { return m_length; }
+    // The length and the read position are where the stream's windows
+    // stand: the write window is the free room after the data, the read
+    // window the data after the read position.
+    std::uint32_t GetPos() const { return static_cast<std::uint32_t>(m_getNext - m_buffer); }
+    std::uint32_t GetLength() const { return static_cast<std::uint32_t>(m_putNext - m_buffer); }
     std::uint32_t GetCapacity() const { return m_capacity; }
     const unsigned char* GetBuffer() const { return m_buffer; }
 
 private:
+    void SetWindows(std::uint32_t length, std::uint32_t readPos);
+
     unsigned char* m_buffer = nullptr;
-    std::uint32_t m_length = 0;
     std::uint32_t m_capacity = 0;
-    std::uint32_t m_readPos = 0;
 };

@@ -2,8 +2,10 @@
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
-// An unbuffered byte stream under the object stream. Streams carry no format
-// of their own; short reads and failed writes raise DB_Exception.
+#include <cstring>
+
+// A byte stream under the object stream. Streams carry no format of their
+// own; short reads and failed writes raise DB_Exception.
 class DB_Stream
 {
 public:
@@ -23,4 +25,52 @@ public:
     // when the stream cannot tell. Readers check every count they read from
     // the data against it before they allocate.
     virtual long long BytesLeft();
+
+    // Write and Read for the object stream's small values: the bytes go
+    // straight through the stream's window when they fit, else through the
+    // virtual call. Either way the effect is exactly that of Write or Read.
+    void PutBytes(const void* source, unsigned long count)
+    {
+        if (count != 0 && count <= static_cast<unsigned long>(m_putEnd - m_putNext)) {
+            std::memcpy(m_putNext, source, count);
+            m_putNext += count;
+        } else {
+            Write(source, count);
+        }
+    }
+    void GetBytes(void* destination, unsigned long count)
+    {
+        if (count != 0 && count <= static_cast<unsigned long>(m_getEnd - m_getNext)) {
+            std::memcpy(destination, m_getNext, count);
+            m_getNext += count;
+        } else {
+            Read(destination, count);
+        }
+    }
+
+protected:
+    // A stream may lend its own memory as a window: room that the next
+    // written bytes fill, [m_putNext, m_putEnd), and bytes that the next
+    // reads take, [m_getNext, m_getEnd). A byte moved through a window counts
+    // as written or read; the stream folds the window into its length and
+    // position whenever one of its own operations runs. Empty (null) unless
+    // the stream sets it. The memory of a window stays in place until the
+    // stream is written, reset or destroyed; reads and queries never move it.
+    struct Window
+    {
+        unsigned char*& putNext;
+        unsigned char*& putEnd;
+        const unsigned char*& getNext;
+        const unsigned char*& getEnd;
+    };
+    // The window of a stream that this one wraps.
+    static Window WindowOf(DB_Stream& stream)
+    {
+        return {stream.m_putNext, stream.m_putEnd, stream.m_getNext, stream.m_getEnd};
+    }
+
+    unsigned char* m_putNext = nullptr;
+    unsigned char* m_putEnd = nullptr;
+    const unsigned char* m_getNext = nullptr;
+    const unsigned char* m_getEnd = nullptr;
 };

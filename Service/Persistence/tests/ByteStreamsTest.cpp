@@ -1,5 +1,6 @@
 #include "PersistenceTestSupport.h"
 
+#include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_BufferFile.h"
 #include "Service/Persistence/DB_DigestStream.h"
 #include "Service/Persistence/DB_Exception.h"
@@ -50,6 +51,31 @@ TEST(DB_MemFile, appends_writes_after_a_partial_read_and_reset_reads_from_the_fi
     mem.Reset();
     mem.Read(&b, 1);
     EXPECT_EQ(b, 1);
+}
+
+// Values of the object stream go through the file's window; its length and
+// read position must follow them, also when reads and writes alternate.
+TEST(DB_MemFile, values_through_the_window_count_in_its_length_and_read_position)
+{
+    DB_MemFile mem;
+    CPersistentStore store(&mem, false);
+    store << 1 << 2;
+    int value = 0;
+    store >> value;
+    EXPECT_EQ(value, 1);
+    store << 3;
+    EXPECT_EQ(mem.GetLength(), 12u);
+    EXPECT_EQ(mem.GetPos(), 4u);
+    EXPECT_EQ(mem.BytesLeft(), 8);
+    store >> value;
+    EXPECT_EQ(value, 2);
+    store >> value;
+    EXPECT_EQ(value, 3) << "a value written after the last read is readable";
+    EXPECT_TRUE(mem.IsEOF());
+    EXPECT_EQ(MessageOf([&] { store >> value; }), "End of file on mem file");
+    mem.Reset();
+    store >> value;
+    EXPECT_EQ(value, 1);
 }
 
 TEST(DB_MemFile, grows_by_4096_first_then_doubles_or_takes_what_a_large_write_needs)
@@ -113,6 +139,29 @@ TEST(DB_BufferFile, seeks_without_a_bounds_check_and_compares_positions_in_64_bi
     unsigned char out[4];
     // 2 + 0xFFFFFFFF wraps to 1 in 32 bits, which would pass a 32-bit check.
     EXPECT_EQ(MessageOf([&] { buffer.Read(out, 0xFFFFFFFFul); }), "Read paste end of file");
+}
+
+TEST(DB_BufferFile, reads_through_the_window_keep_the_position_that_seek_and_bytes_left_see)
+{
+    unsigned char block[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+    DB_BufferFile buffer;
+    buffer.SetBuffer(block, 8, false);
+    CPersistentStore store(&buffer, false);
+    int value = 0;
+    store >> value;
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(buffer.Pos(), 4);
+    EXPECT_EQ(buffer.BytesLeft(), 4);
+    buffer.Seek(-4);
+    store >> value;
+    EXPECT_EQ(value, 1);
+    buffer.Seek(20);
+    EXPECT_EQ(buffer.Pos(), 24);
+    EXPECT_EQ(buffer.BytesLeft(), 0);
+    EXPECT_EQ(MessageOf([&] { store >> value; }), "Read paste end of file");
+    buffer.Seek(-20);
+    store >> value;
+    EXPECT_EQ(value, 2) << "back inside the block, the window reads again";
 }
 
 TEST(DB_DigestStream, reports_the_inner_end_of_file_and_name)
