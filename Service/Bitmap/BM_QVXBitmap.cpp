@@ -2,9 +2,9 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -26,8 +26,7 @@ void BM_QVXBitmap::Load(CPersistentStore& store)
     }
     const UT_String& image = CPersistentStore::_bitmapLocationOverride.empty() ? m_filePath : m_cachePath;
     if (!QFileInfo::exists(image.ToQString()))
-        store.LoadWarnings().insert(
-            UT_String(QCoreApplication::translate("QObject", "Bitmap image file was not found.\n[E1009]")));
+        store.LoadWarnings().insert(DB_Messages::Translate("Bitmap image file was not found.\n[E1009]"));
 }
 
 bool BM_QVXBitmap::Save(const PL_FileSpec& file) const

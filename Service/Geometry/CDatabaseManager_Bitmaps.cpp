@@ -8,8 +8,8 @@
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
 
-#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -18,10 +18,7 @@ namespace {
 // The message with the file's name in place of %S, logged and raised.
 [[noreturn]] void Fail(const char* text, const PL_FileSpec& file)
 {
-    UT_String message(QCoreApplication::translate("QObject", text));
-    const std::size_t at = message.find(u"%S");
-    if (at != UT_String::npos)
-        message.replace(at, 2, file.GetName());
+    const UT_String message = DB_Messages::Format(text, file.GetName());
     CDatabaseManager::GetErrorLog()->AddErrorMessage(message);
     throw DB_Exception(message);
 }

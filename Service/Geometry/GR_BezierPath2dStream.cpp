@@ -2,15 +2,13 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
-
-#include <QCoreApplication>
+#include "Service/Persistence/DB_Messages.h"
 
 namespace {
 
 [[noreturn]] void ThrowUnexpected(const CPersistentStore& store)
 {
-    throw DB_Exception(UT_String(QCoreApplication::translate("QObject", "Unexpected data found while reading")) + " "
-                       + store.GetStreamName() + ".\n[E1025]");
+    throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
 }
 
 } // namespace
@@ -19,8 +17,7 @@ CPersistentStore& operator<<(CPersistentStore& store, const GR_BezierPath2d& pat
 {
     const std::size_t n = path.m_points.size();
     if (n > GR_BezierPath2d::kMaxPointCount)
-        throw DB_Exception(
-            UT_String(QCoreApplication::translate("QObject", "Unable to save a line of more than 65535 points.")));
+        throw DB_Exception(DB_Messages::Translate("Unable to save a line of more than 65535 points."));
     store << static_cast<unsigned short>(n);
     const unsigned kc = path.GetKnotCount();
     std::vector<unsigned char> flags((n + 7) / 8, 0);

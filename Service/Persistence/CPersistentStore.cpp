@@ -3,7 +3,7 @@
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/DB_Messages_p.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/DB_Stream.h"
 #include "Platform/Text/PLT_Text.h"
 

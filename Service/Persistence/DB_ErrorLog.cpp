@@ -1,7 +1,7 @@
 #include "Service/Persistence/DB_ErrorLog.h"
 
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/DB_Messages_p.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 DB_ErrorLog::DB_ErrorLog() = default;

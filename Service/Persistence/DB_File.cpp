@@ -1,7 +1,7 @@
 #include "Service/Persistence/DB_File.h"
 
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/DB_Messages_p.h"
+#include "Service/Persistence/DB_Messages.h"
 
 #include <sys/stat.h>
 

@@ -7,7 +7,7 @@
 #include "Service/Persistence/DB_DigestStream.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_File.h"
-#include "Service/Persistence/DB_Messages_p.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/DB_Signature.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 

@@ -3,7 +3,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/DB_Messages_p.h"
+#include "Service/Persistence/DB_Messages.h"
 
 #include <algorithm>
 #include <cstdlib>

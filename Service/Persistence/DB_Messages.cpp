@@ -1,4 +1,4 @@
-#include "Service/Persistence/DB_Messages_p.h"
+#include "Service/Persistence/DB_Messages.h"
 
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"

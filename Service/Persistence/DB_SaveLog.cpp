@@ -1,6 +1,6 @@
 #include "Service/Persistence/DB_SaveLog.h"
 
-#include "Service/Persistence/DB_Messages_p.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 

@@ -2,7 +2,7 @@
 
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_File.h"
-#include "Service/Persistence/DB_Messages_p.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/UT_CacheFolder_p.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_MultipleInstancesUtil.h"

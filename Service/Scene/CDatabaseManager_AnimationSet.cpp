@@ -7,18 +7,14 @@
 
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
-#include <QCoreApplication>
-
 namespace {
 
-UT_String Translate(const char* text)
-{
-    return UT_String(QCoreApplication::translate("QObject", text));
-}
+using DB_Messages::Translate;
 
 UT_String ProjectExtension()
 {

@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -104,8 +105,7 @@ void QV_TemplateMgr::Save(QV_CatalogRootNode* root, const PL_FileSpec& file)
     PL_FileSpec folder = file;
     folder.Up();
     if (folder.CreateFolder() != 0) {
-        log->AddErrorMessage(UT_String(QCoreApplication::translate("QObject", "Unable to save the file: "))
-                             + file.GetFilePath() + ".");
+        log->AddErrorMessage(DB_Messages::Translate("Unable to save the file: ") + file.GetFilePath() + ".");
         return;
     }
     SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();

@@ -183,7 +183,8 @@ protected:
 
 } // namespace
 
-TEST_F(CVNDocumentTest, a_new_project_is_untitled_unmodified_and_set_up_in_the_application)
+// Pins the stand-in palette list, which only counts its defaults so far.
+TEST_F(CVNDocumentTest, a_new_project_is_untitled_unmodified_and_set_up_pinning_the_stand_in_palette_count)
 {
     CVNDocument doc(nullptr);
     doc.InitDocument();
@@ -486,7 +487,8 @@ TEST_F(CVNDocumentTest, yes_to_the_close_question_of_a_project_without_folder_go
     EXPECT_TRUE(QFile::exists(temp.file("New.qvpd/New.qvp")));
 }
 
-TEST_F(CVNDocumentTest, a_consumer_package_opens_its_newest_project_which_is_saved_through_save_as_with_a_notice)
+// Pins the stand-in colour list, which only counts its defaults so far.
+TEST_F(CVNDocumentTest, a_consumer_package_opens_its_newest_project_saved_as_with_a_notice_pinning_the_stand_in_colours)
 {
     // Two project files in the package, the second older.
     CAnimationSetObj set;

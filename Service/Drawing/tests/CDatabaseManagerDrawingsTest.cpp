@@ -130,7 +130,9 @@ TEST_P(DatabaseManagerDrawings, a_file_of_the_other_drawing_type_is_refused_and_
 INSTANTIATE_TEST_SUITE_P(Both, DatabaseManagerDrawings, ::testing::Values(VectorCase(), PageCase()),
                          [](const auto& info) { return std::string(info.param.name[0] == 'v' ? "vector" : "page"); });
 
-TEST(GR_DrawingStandIns, are_written_typed_as_ids_202_and_206_with_their_name)
+// Pins the bytes of the stand-ins (an empty body after the type id): the
+// drawing model that replaces them changes this test on purpose.
+TEST(GR_DrawingStandIns, pin_the_stand_in_bytes_typed_as_ids_202_and_206_with_an_empty_body)
 {
     GR_VectorDrawingObj drawing;
     GR_PageObj page;

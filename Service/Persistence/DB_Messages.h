@@ -1,6 +1,7 @@
 #pragma once
 
-// Texts of the persistence layer shown to the user. Private to this folder.
+// Texts of the persistence layer shown to the user, for every library that
+// reads or writes stored data: the messages and codes are written once, here.
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
