@@ -19,7 +19,10 @@ void BM_QVXBitmap::Store(CPersistentStore& store) const
 void BM_QVXBitmap::Load(CPersistentStore& store)
 {
     bool flag = false;
-    store >> flag >> m_cachePath >> m_filePath;
+    UT_String cachePath, filePath;
+    store >> flag >> cachePath >> filePath;
+    m_cachePath = cachePath;
+    m_filePath = filePath;
     if (!CPersistentStore::_bitmapLocationOverride.empty()) {
         const QString name = QFileInfo(m_cachePath.ToQString()).fileName();
         m_cachePath = UT_String(QDir(CPersistentStore::_bitmapLocationOverride.ToQString()).filePath(name));

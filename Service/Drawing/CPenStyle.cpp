@@ -66,6 +66,12 @@ CPersistentStore& operator>>(CPersistentStore& store, CPenStyle& pen)
     long long colour = 0;
     UT_String name;
     store >> minimum >> maximum >> shape >> colour >> name;
+    // The last field is read before the pen changes, so that a short stream
+    // leaves the pen as it was.
+    std::uint32_t smoothness = pen.m_smoothness;
+    const bool smoothnessField = store.GetFileVersion() >= kVersionSmoothnessField;
+    if (smoothnessField)
+        store >> smoothness;
     pen.m_minimum = std::uint32_t(minimum);
     pen.m_maximum = std::uint32_t(maximum);
     pen.m_shape = CPenStyle::PenStyleEnum(shape);
@@ -79,10 +85,7 @@ CPersistentStore& operator>>(CPersistentStore& store, CPenStyle& pen)
         if (nul + 1 < name.size())
             pen.m_smoothness = name[nul + 1];
     }
-    if (store.GetFileVersion() >= kVersionSmoothnessField) {
-        std::uint32_t smoothness = 0;
-        store >> smoothness;
+    if (smoothnessField)
         pen.m_smoothness = smoothness;
-    }
     return store;
 }

@@ -71,8 +71,10 @@ void CAnimationSetObj::Load(CPersistentStore& store)
 {
     if (m_extension.compare_nocase(UT_String("SKP")) == 0)
         store.comicSource = true;
+    // Nothing changes before the whole body was read.
+    UT_String name;
     int count = 0;
-    store >> m_name >> count;
+    store >> name >> count;
     if (count < 0)
         count = 0;
     store.CheckBytesLeft(static_cast<unsigned long long>(count) * kSmallestSceneBytes);
@@ -82,6 +84,7 @@ void CAnimationSetObj::Load(CPersistentStore& store)
         scene->Load(store);
         scenes.push_back(std::move(scene));
     }
+    m_name = name;
     m_scenes = std::move(scenes);
     m_current = m_scenes.empty() ? nullptr : m_scenes.front().get();
     m_fileVersion = store.GetFileVersion();

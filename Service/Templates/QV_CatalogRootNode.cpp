@@ -12,7 +12,9 @@ CVN_REGISTER_STORED_CLASS(QV_CatalogRootNode, "QV_CatalogRootNode", QV_CatalogRo
 
 void QV_CatalogRootNode::Load(CPersistentStore& store)
 {
-    store >> m_name;
+    UT_String name;
+    store >> name;
+    m_name = name;
 }
 
 void QV_CatalogRootNode::Store(CPersistentStore& store) const

@@ -16,6 +16,8 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTestFiles.h"
+#include "TestSupport/Utilities/CvnTestSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -33,29 +35,6 @@
 #include <vector>
 
 namespace {
-
-std::map<QString, QByteArray> Snapshot(const QString& root)
-{
-    std::map<QString, QByteArray> result;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(root).relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            result[relative + "/"] = QByteArray();
-        } else {
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            result[relative] = f.readAll();
-        }
-    }
-    return result;
-}
-
-PL_FileSpec Spec(const QString& path)
-{
-    return PL_FileSpec(UT_String(path));
-}
 
 // Answers every box and save question from a script and records them.
 struct ScriptedBoxes : UT_MessageHandler

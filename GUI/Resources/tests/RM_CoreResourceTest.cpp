@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,13 +28,7 @@ protected:
         PLT_Bundle::SetResourceFolder(u"");
         PLT_Bundle::SetPreferredLanguages({});
     }
-    void touch(const QString& relative)
-    {
-        const QString path = temp.file(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    void touch(const QString& relative) { writeFile(temp.file(relative), QByteArray()); }
     UT_String path(const char* relative) { return UT_String(temp.file(relative)); }
 
     CvnTestTemp temp;

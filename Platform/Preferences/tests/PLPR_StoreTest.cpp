@@ -1,20 +1,11 @@
 #include "Platform/Preferences/PLPR_Store.h"
 
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(PLPR_Store, values_of_every_kind_survive_a_new_store_on_the_same_folder)
 {
@@ -64,7 +55,7 @@ TEST(PLPR_Store, a_group_file_has_a_fixed_layout)
                                 "    },\n"
                                 "    \"version\": 1\n"
                                 "}\n";
-    EXPECT_EQ(ReadFile(tmp.file("Page%20Format.cvnprefs")), expected);
+    EXPECT_EQ(readFile(tmp.file("Page%20Format.cvnprefs")), expected);
 }
 
 TEST(PLPR_Store, damaged_files_read_as_missing_and_are_left_alone)
@@ -79,7 +70,7 @@ TEST(PLPR_Store, damaged_files_read_as_missing_and_are_left_alone)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"truncated", ReadFile(path).left(20)},
+        {"truncated", readFile(path).left(20)},
         {"not json", "\x01\x02garbage"},
         {"wrong version", "{\"group\":\"g\",\"value\":{\"text\":\"v\"},\"version\":99}"},
         {"unknown kind", "{\"group\":\"g\",\"value\":{\"colour\":\"v\"},\"version\":1}"},
@@ -94,7 +85,7 @@ TEST(PLPR_Store, damaged_files_read_as_missing_and_are_left_alone)
         f.close();
         PLPR_Value got;
         EXPECT_FALSE(store.Get(u"g", got));
-        EXPECT_EQ(ReadFile(path), c.bytes);
+        EXPECT_EQ(readFile(path), c.bytes);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "TestSupport/Persistence/CvnTestBytes.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QFile>
@@ -57,4 +58,29 @@ TEST(BM_QVXBitmap, looks_for_its_cache_file_in_the_override_folder)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetCachePath(), UT_String(temp.file("a.cc")));
     EXPECT_TRUE(in.LoadWarnings().empty());
+}
+
+TEST(BM_QVXBitmap, a_short_stream_or_a_path_longer_than_the_stream_is_refused_and_keeps_the_paths)
+{
+    BM_QVXBitmap stored;
+    stored.SetPaths(UT_String("/cache/a.cc"), UT_String("/files/a.png"));
+    DB_MemFile mem;
+    CPersistentStore out(&mem, true);
+    out.StoreObject(&stored);
+
+    BM_QVXBitmap target;
+    target.SetPaths(UT_String("/kept.cc"), UT_String("/kept.png"));
+    const auto read = [&](CPersistentStore& store) { store.LoadObject(&target); };
+    EXPECT_EQ(TruncationsAccepted(BytesOf(mem), read), std::vector<std::size_t>{});
+
+    // The id, the flag, then a cache path that claims a billion units.
+    Bytes lying = {0x91, 0x01, 0};
+    appendLE(lying, 1u << 30, 4);
+    appendString(lying, u"x");
+    DB_MemFile bad;
+    Append(bad, lying);
+    CPersistentStore in(&bad, false);
+    EXPECT_EQ(MessageOf([&] { read(in); }), "Error Reading - Truncated file.\n[E1017]");
+    EXPECT_EQ(target.GetCachePath(), UT_String("/kept.cc"));
+    EXPECT_EQ(target.GetFilePath(), UT_String("/kept.png"));
 }

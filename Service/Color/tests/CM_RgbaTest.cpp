@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,4 +24,12 @@ TEST(CM_Rgba, holds_four_bytes_red_first_and_streams_them_in_that_order)
     CM_Rgba back;
     reader >> back;
     EXPECT_EQ(back, c);
+}
+
+TEST(CM_Rgba, a_short_stream_is_refused_and_leaves_the_colour_as_it_was)
+{
+    const Bytes good = {0x11, 0x22, 0x33, 0x44};
+    CM_Rgba colour(1, 2, 3, 4);
+    EXPECT_EQ(TruncationsAccepted(good, [&](CPersistentStore& store) { store >> colour; }), std::vector<std::size_t>{});
+    EXPECT_EQ(colour, CM_Rgba(1, 2, 3, 4));
 }

@@ -2,32 +2,13 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-Bytes bytesOf(const DB_MemFile& mem)
-{
-    return Bytes(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
-}
-
-void appendLE(Bytes& b, std::uint64_t v, int n)
-{
-    for (int i = 0; i < n; ++i)
-        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-void appendString(Bytes& b, const std::u16string& s)
-{
-    appendLE(b, s.size(), 4);
-    for (char16_t u : s)
-        appendLE(b, u, 2);
-}
 
 CPenStyle readAt(int version, const Bytes& bytes)
 {
@@ -75,7 +56,7 @@ TEST(CPenStyle, stores_its_fields_in_writer_order)
     appendLE(expected, 0x0102030405060708, 8);
     appendString(expected, u"P\u00e9n");
     appendLE(expected, 7, 4);
-    EXPECT_EQ(bytesOf(mem), expected);
+    EXPECT_EQ(BytesOf(mem), expected);
 
     const CPenStyle back = readAt(76, expected);
     EXPECT_EQ(back.m_minimum, 5u);
@@ -148,4 +129,32 @@ TEST(CPenStyle, the_default_list_holds_five_pens_in_order_one_to_five)
         EXPECT_TRUE(pen->m_applyTabletPressure);
         ++pen;
     }
+}
+
+TEST(CPenStyle, a_short_stream_or_a_name_beyond_the_stream_is_refused_and_keeps_the_pen)
+{
+    const CPenStyle stored(5, 20, 7, CPenStyle::PenStyleEnum(3), UT_String("Ink"));
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    stored.Store(out);
+
+    CPenStyle target(1, 2, 3, CPenStyle::PenStyleEnum(1), UT_String("Kept"));
+    const auto read = [&](CPersistentStore& store) { target.Load(store); };
+    EXPECT_EQ(TruncationsAccepted(BytesOf(mem), read), std::vector<std::size_t>{});
+
+    Bytes lying;
+    appendLE(lying, 5, 4);
+    appendLE(lying, 20, 4);
+    appendLE(lying, 3, 4);
+    appendLE(lying, 0, 8);
+    appendLE(lying, 0x40000000, 4);
+    DB_MemFile bad;
+    Append(bad, lying);
+    CPersistentStore in(&bad, false);
+    EXPECT_EQ(MessageOf([&] { read(in); }), "Error Reading - Truncated file.\n[E1017]");
+    EXPECT_EQ(target.m_minimum, 1u);
+    EXPECT_EQ(target.m_maximum, 2u);
+    EXPECT_EQ(target.m_smoothness, 3u);
+    EXPECT_EQ(int(target.m_shape), 1);
+    EXPECT_EQ(target.m_name, UT_String("Kept"));
 }

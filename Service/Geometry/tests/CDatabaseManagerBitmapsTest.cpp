@@ -4,6 +4,7 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Utilities/CvnTestSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ QImage SmallImage()
     image.fill(Qt::transparent);
     image.setPixel(1, 2, qRgba(10, 20, 30, 255));
     return image;
-}
-
-PL_FileSpec Spec(const QString& path)
-{
-    return PL_FileSpec(UT_String(path));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,4 +34,22 @@ TEST(GR_BitmapDrawingObj, is_stored_as_id_203_a_has_bitmap_flag_and_the_bitmap_a
     auto* none = dynamic_cast<GR_BitmapDrawingObj*>(second.get());
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->GetBitmap(), nullptr);
+}
+
+TEST(GR_BitmapDrawingObj, a_short_stream_is_refused_and_keeps_the_bitmap_it_had)
+{
+    auto* bitmap = new BM_QVXBitmap;
+    bitmap->SetPaths(UT_String("/c"), UT_String("/f"));
+    const GR_BitmapDrawingObj stored(bitmap);
+    DB_MemFile mem;
+    CPersistentStore out(&mem, true);
+    out.StoreObject(&stored);
+
+    auto* kept = new BM_QVXBitmap;
+    kept->SetPaths(UT_String("/kept.cc"), UT_String("/kept.png"));
+    GR_BitmapDrawingObj target(kept);
+    const auto read = [&](CPersistentStore& store) { store.LoadObject(&target); };
+    EXPECT_EQ(TruncationsAccepted(BytesOf(mem), read), std::vector<std::size_t>{});
+    ASSERT_EQ(target.GetBitmap(), kept);
+    EXPECT_EQ(kept->GetFilePath(), UT_String("/kept.png"));
 }

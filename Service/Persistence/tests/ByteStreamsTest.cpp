@@ -10,20 +10,6 @@
 
 #include <cstring>
 
-namespace {
-
-std::string MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const DB_Exception& e) {
-        return e.GetMessage().utf8();
-    }
-    return "(no exception)";
-}
-
-} // namespace
-
 TEST(DB_MemFile, reads_exactly_to_the_end_and_refuses_one_byte_more_without_moving)
 {
     DB_MemFile mem;

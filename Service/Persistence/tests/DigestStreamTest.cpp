@@ -123,16 +123,6 @@ protected:
     }
 };
 
-std::string MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const DB_Exception& e) {
-        return e.GetMessage().utf8();
-    }
-    return "(no exception)";
-}
-
 } // namespace
 
 TEST_F(DigestStreamTest, a_written_pass_reaches_the_inner_stream_whole_and_is_digested_in_order)
@@ -188,10 +178,9 @@ TEST_F(DigestStreamTest, a_read_pass_gives_back_every_value_and_digests_exactly_
 
 TEST_F(DigestStreamTest, a_pass_that_stops_early_leaves_the_inner_stream_where_it_stopped)
 {
-    const Bytes head = {1, 2, 3, 4, 5, 6};
-    const Bytes tail = {7, 8, 9};
-    Bytes all = head;
-    all.insert(all.end(), tail.begin(), tail.end());
+    const Bytes all = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const Bytes head(all.begin(), all.begin() + 6);
+    const Bytes tail(all.begin() + 6, all.end());
     DB_MemFile memory;
     Append(memory, all);
     WindowlessStream windowless;

@@ -109,18 +109,6 @@ Bytes StringBytes(const UT_String& s)
     return b;
 }
 
-std::string MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const DB_Exception& e) {
-        return e.GetMessage().utf8();
-    } catch (const std::exception& e) {
-        return std::string("other exception: ") + e.what();
-    }
-    return "(no exception)";
-}
-
 class FileContainersTest : public ::testing::Test
 {
 protected:

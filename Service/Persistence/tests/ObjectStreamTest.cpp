@@ -31,16 +31,6 @@ struct Reader
     }
 };
 
-std::string MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const DB_Exception& e) {
-        return e.GetMessage().utf8();
-    }
-    return "(no exception)";
-}
-
 } // namespace
 
 TEST(CPersistentStore, writes_primitives_little_endian_without_padding)

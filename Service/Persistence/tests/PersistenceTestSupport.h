@@ -5,23 +5,12 @@
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes BytesOf(const DB_MemFile& mem)
-{
-    return Bytes(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
-}
-
-inline void Append(DB_MemFile& mem, const Bytes& bytes)
-{
-    mem.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
-}
 
 // Test ids lie in a range the system never assigns.
 enum : unsigned short { kPointId = 900, kBoxId = 901, kOtherId = 902, kTwiceA = 903, kTwiceB = 904 };

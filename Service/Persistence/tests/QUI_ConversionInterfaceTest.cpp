@@ -6,6 +6,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,23 +19,9 @@
 
 namespace {
 
-std::u16string u16(const QString& s)
+QString readText(const QString& path)
 {
-    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QString readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return QString::fromUtf8(readFile(path));
 }
 
 struct RecordingHandler : UT_MessageHandler
@@ -172,14 +159,14 @@ TEST_F(ConverterFixture, a_conversion_runs_the_converter_on_the_project_folder_w
     bridge()->ConvertProjectFromFile(PL_FileSpec(UT_String(project)), UT_String("qvp"), UT_String("iOS"),
                                      UT_String(temp.file("out/Walk")));
 
-    const QString log = readFile(project + "/converter_log.txt");
+    const QString log = readText(project + "/converter_log.txt");
     EXPECT_EQ(log.toStdString(),
               ("folder=" + project + "\nmode=0\ncwd=" + QFileInfo(project).canonicalFilePath() + "\n").toStdString());
     EXPECT_FALSE(QFile::exists(project + "/pwned"));
     EXPECT_FALSE(QFile::exists(temp.file("pwned")));
     EXPECT_FALSE(QFile::exists("pwned"));
     EXPECT_FALSE(QFile::exists("pwned2"));
-    EXPECT_TRUE(readFile(project + "/conversion_settings.xml").contains("<toExtension value=\"iOS\"/>"));
+    EXPECT_TRUE(readText(project + "/conversion_settings.xml").contains("<toExtension value=\"iOS\"/>"));
     EXPECT_TRUE(handler.messages.empty());
 }
 
@@ -195,7 +182,7 @@ TEST_F(ConverterFixture, the_settings_file_holds_the_conversion_and_the_product_
     settings.iosProjPath = UT_String("/out/Walk & \"Run\"");
 
     ASSERT_TRUE(bridge()->WriteConversionSettings(settings, PL_FileSpec(UT_String(project))));
-    EXPECT_EQ(readFile(project + "/conversion_settings.xml").toStdString(),
+    EXPECT_EQ(readText(project + "/conversion_settings.xml").toStdString(),
               "<!DOCTYPE conversion_settings>\n"
               "<converterSettings>\n"
               "  <AdjustSoundFrameLengthFromFPS value=\"0\"/>\n"
@@ -222,7 +209,7 @@ TEST_F(ConverterFixture, settings_the_configuration_lacks_are_written_as_zero_an
     installConverter();
     const QString project = makeProject("Bare.qvpd");
     ASSERT_TRUE(bridge()->WriteConversionSettings({}, PL_FileSpec(UT_String(project))));
-    const QString text = readFile(project + "/conversion_settings.xml");
+    const QString text = readText(project + "/conversion_settings.xml");
     EXPECT_TRUE(text.contains("<DefaultCameraWidth value=\"0\"/>")) << text.toStdString();
     EXPECT_TRUE(text.contains("<StartupNumberOfDrawingLevels value=\"0\"/>"));
     EXPECT_TRUE(text.contains("<FixedCanevasSize value=\"1\"/>"));
@@ -298,13 +285,13 @@ TEST_F(ConverterFixture, the_frame_count_is_asked_only_when_the_target_lists_the
 
     bridge()->ConvertProjectFromFile(folder, UT_String("wdpd"), UT_String("sbd"), UT_String());
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(readFile(project + "/conversion_settings.xml").contains("<nbOfFrames value=\"24\"/>"));
+    EXPECT_TRUE(readText(project + "/conversion_settings.xml").contains("<nbOfFrames value=\"24\"/>"));
 
     bridge()->ConvertProjectFromFile(folder, UT_String("WDPD"), UT_String("sbd"), UT_String());
     bridge()->ConvertProjectFromFile(folder, UT_String("wdp"), UT_String("sbd"), UT_String());
     bridge()->ConvertProjectFromFile(folder, UT_String("wdpd"), UT_String("iOS"), UT_String());
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(readFile(project + "/conversion_settings.xml").contains("<nbOfFrames value=\"0\"/>"));
+    EXPECT_TRUE(readText(project + "/conversion_settings.xml").contains("<nbOfFrames value=\"0\"/>"));
     EXPECT_TRUE(handler.messages.empty());
 }
 

@@ -1,6 +1,8 @@
 #include "Service/Persistence/DB_SaveLog.h"
 
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTestFiles.h"
+#include "TestSupport/Utilities/CvnTestSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -15,38 +17,6 @@
 namespace {
 
 using Entry = DB_SaveLog::Entries::Entry;
-
-// Every file and folder under a root with its content: two snapshots are
-// equal exactly when nothing was created, removed or changed.
-std::map<QString, QByteArray> Snapshot(const QString& root)
-{
-    std::map<QString, QByteArray> result;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(root).relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            result[relative + "/"] = QByteArray();
-        } else {
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            result[relative] = f.readAll();
-        }
-    }
-    return result;
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-PL_FileSpec Spec(const QString& path)
-{
-    return PL_FileSpec(UT_String(path));
-}
 
 // Passes everything to the file system, records what was asked, and fails
 // the n-th perform operation (rename, copy or move) or any check or
@@ -103,14 +73,14 @@ protected:
     // X is replaced, Y is new and Z is deleted.
     void RecordThreeFileSave(DB_SaveLog& log)
     {
-        Write(log.AddNewFileEntry(Spec(At("X"))).GetFilePath().ToQString(), "new X");
-        Write(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "new Y");
+        writeFile(log.AddNewFileEntry(Spec(At("X"))).GetFilePath().ToQString(), "new X");
+        writeFile(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "new Y");
         log.AddDeleteFileEntry(Spec(At("Z")));
     }
     void WriteLastSaved()
     {
-        Write(At("X"), "old X");
-        Write(At("Z"), "old Z");
+        writeFile(At("X"), "old X");
+        writeFile(At("Z"), "old Z");
     }
 };
 
@@ -118,7 +88,7 @@ protected:
 
 TEST_F(SaveLogTest, saving_over_a_file_moves_it_aside_renames_the_new_one_and_removes_the_old)
 {
-    Write(At("X"), "old");
+    writeFile(At("X"), "old");
     ScriptedOps ops;
     DB_SaveLog log;
     const PL_FileSpec& temporary = log.AddNewFileEntry(Spec(At("X")));
@@ -127,7 +97,7 @@ TEST_F(SaveLogTest, saving_over_a_file_moves_it_aside_renames_the_new_one_and_re
     EXPECT_EQ(log.entries.list.front().type, Entry::DeleteFile);
     EXPECT_EQ(log.entries.list.back().type, Entry::NewFile);
     EXPECT_EQ(log.entries.list.back().second.GetFilePath().ToQString(), At("X"));
-    Write(temporary.GetFilePath().ToQString(), "new");
+    writeFile(temporary.GetFilePath().ToQString(), "new");
 
     EXPECT_TRUE(log.Execute());
     EXPECT_TRUE(log.message.empty());
@@ -138,9 +108,9 @@ TEST_F(SaveLogTest, saving_over_a_file_moves_it_aside_renames_the_new_one_and_re
 
 TEST_F(SaveLogTest, temporary_names_skip_the_names_already_in_use)
 {
-    Write(At("X.new"), "");
+    writeFile(At("X.new"), "");
     EXPECT_EQ(Entry::GetUniqueFilename(Spec(At("X")), "new").GetFilePath().ToQString(), At("X.1.new"));
-    Write(At("X.1.new"), "");
+    writeFile(At("X.1.new"), "");
     EXPECT_EQ(Entry::GetUniqueFilename(Spec(At("X")), "new").GetFilePath().ToQString(), At("X.2.new"));
     EXPECT_EQ(Entry::GetUniqueFilename(Spec(At("Y")), "deleted").GetFilePath().ToQString(), At("Y.deleted"));
 
@@ -190,15 +160,15 @@ TEST_F(SaveLogTest, a_fault_at_any_operation_leaves_the_last_saved_project_and_t
 
 TEST_F(SaveLogTest, a_failure_of_the_third_of_three_entries_restores_the_folder)
 {
-    Write(At("A"), "a");
-    Write(At("B"), "b");
+    writeFile(At("A"), "a");
+    writeFile(At("B"), "b");
     const auto before = Snapshot(dir);
     ScriptedOps ops;
     ops.failAt = 3;
     DB_SaveLog log;
     log.AddDeleteFileEntry(Spec(At("A")));
     log.AddRenameFileEntry(Spec(At("B")), Spec(At("C")));
-    Write(log.AddNewFileEntry(Spec(At("D"))).GetFilePath().ToQString(), "d");
+    writeFile(log.AddNewFileEntry(Spec(At("D"))).GetFilePath().ToQString(), "d");
     EXPECT_FALSE(log.Execute());
     EXPECT_EQ(log.message, UT_String("Unable to rename D.new to D.\n[E1019]"));
     EXPECT_EQ(Snapshot(dir), before);
@@ -245,17 +215,17 @@ TEST_F(SaveLogTest, moves_out_of_the_cache_run_before_every_other_entry)
 {
     const QString cache = temp.file("cache");
     ASSERT_TRUE(QDir().mkpath(cache));
-    Write(At("A"), "a");
-    Write(At("C"), "c");
+    writeFile(At("A"), "a");
+    writeFile(At("C"), "c");
     ScriptedOps ops;
     DB_SaveLog log;
     log.AddRenameFileEntry(Spec(At("A")), Spec(At("B")));
     log.AddDeleteCachedFileEntry(Spec(At("C")), Spec(cache + "/C"));
     log.AddDeleteFileEntry(Spec(At("B2")));
     log.entries.list.back().first = Spec(At("A2"));
-    Write(At("A2"), "a2");
+    writeFile(At("A2"), "a2");
     log.AddDeleteCachedFileEntry(Spec(At("A2x")), Spec(cache + "/A2x"));
-    Write(At("A2x"), "x");
+    writeFile(At("A2x"), "x");
     EXPECT_TRUE(log.Execute()) << log.message.utf8();
     ASSERT_GE(ops.calls.size(), 4u);
     EXPECT_EQ(ops.calls[0], "move C C");
@@ -268,8 +238,8 @@ TEST_F(SaveLogTest, moves_out_of_the_cache_run_before_every_other_entry)
 
 TEST_F(SaveLogTest, renaming_onto_an_existing_file_sets_the_old_one_aside_first)
 {
-    Write(At("S"), "source");
-    Write(At("T"), "old target");
+    writeFile(At("S"), "source");
+    writeFile(At("T"), "old target");
     ScriptedOps ops;
     DB_SaveLog log;
     log.AddRenameFileEntry(Spec(At("S")), Spec(At("T")));
@@ -284,15 +254,15 @@ TEST_F(SaveLogTest, renaming_onto_an_existing_file_sets_the_old_one_aside_first)
 TEST_F(SaveLogTest, a_folder_that_cannot_be_moved_aside_stays_and_survives_a_later_rollback)
 {
     ASSERT_TRUE(QDir().mkpath(At("Scene-001")));
-    Write(At("Scene-001/d.qvd"), "drawing");
-    Write(At("X"), "old X");
+    writeFile(At("Scene-001/d.qvd"), "drawing");
+    writeFile(At("X"), "old X");
     const auto before = Snapshot(dir);
     ScriptedOps ops;
     ops.failAt = 1; // the folder's move aside
     {
         DB_SaveLog log;
         log.AddDeleteDirectoryEntry(Spec(At("Scene-001")));
-        Write(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "y");
+        writeFile(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "y");
         EXPECT_TRUE(log.Execute());
     }
     EXPECT_TRUE(QFile::exists(At("Scene-001/d.qvd")));
@@ -303,7 +273,7 @@ TEST_F(SaveLogTest, a_folder_that_cannot_be_moved_aside_stays_and_survives_a_lat
     {
         DB_SaveLog log;
         log.AddDeleteDirectoryEntry(Spec(At("Scene-001")));
-        Write(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "y");
+        writeFile(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "y");
         EXPECT_FALSE(log.Execute());
     }
     EXPECT_EQ(Snapshot(dir), before);
@@ -313,15 +283,15 @@ TEST_F(SaveLogTest, a_cached_file_is_copied_into_place_only_when_missing_and_a_r
 {
     const QString cache = temp.file("cache");
     ASSERT_TRUE(QDir().mkpath(cache));
-    Write(cache + "/bitmap", "cached");
-    Write(At("present"), "saved earlier");
+    writeFile(cache + "/bitmap", "cached");
+    writeFile(At("present"), "saved earlier");
     const auto before = Snapshot(dir);
     ScriptedOps ops;
     ops.failAt = 2; // the copy of the missing one goes; the new file fails
     DB_SaveLog log;
     log.AddMoveCachedFileEntry(Spec(cache + "/bitmap"), Spec(At("present")), nullptr);
     log.AddMoveCachedFileEntry(Spec(cache + "/bitmap"), Spec(At("missing")), nullptr);
-    Write(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "y");
+    writeFile(log.AddNewFileEntry(Spec(At("Y"))).GetFilePath().ToQString(), "y");
     EXPECT_FALSE(log.Execute());
     EXPECT_EQ(Snapshot(dir), before);
     EXPECT_TRUE(QFile::exists(cache + "/bitmap"));

@@ -4,6 +4,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,32 @@ TEST(CAnimationSetObj, the_current_scene_of_the_current_set_is_the_containers_sc
     EXPECT_EQ(DB_FileIO::CurrentSceneId(), 2);
     CAnimationSetObj::s_pAS = nullptr;
     EXPECT_NE(set.GetUndoRedoManager(), nullptr);
+}
+
+TEST(CAnimationSetObj, a_short_body_or_a_scene_count_beyond_the_stream_is_refused_and_changes_nothing)
+{
+    CAnimationSetObj stored;
+    stored.Set_AnimationSet_Name(UT_String("Walk"));
+    stored.AddDopeSheet(UT_String("Scene-1"));
+    stored.AddDopeSheet(UT_String("Scene-2"));
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    stored.Store(out);
+
+    CAnimationSetObj target;
+    target.Set_AnimationSet_Name(UT_String("Kept"));
+    target.AddDopeSheet(UT_String("Only"));
+    const auto read = [&](CPersistentStore& store) { target.Load(store); };
+    EXPECT_EQ(TruncationsAccepted(BytesOf(mem), read), std::vector<std::size_t>{});
+
+    Bytes lying;
+    appendString(lying, u"Walk");
+    appendLE(lying, 0x7FFFFFFF, 4);
+    DB_MemFile bad;
+    Append(bad, lying);
+    CPersistentStore in(&bad, false);
+    EXPECT_EQ(MessageOf([&] { read(in); }), "Error Reading - Truncated file.\n[E1017]");
+    EXPECT_EQ(target.Get_AnimationSet_Name(), UT_String("Kept"));
+    ASSERT_EQ(target.GetDopeSheetCount(), 1u);
+    EXPECT_EQ(target.GetCurrentDopeSheet()->GetName(), UT_String("Only"));
 }

@@ -7,6 +7,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Utilities/CvnTestSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-PL_FileSpec Spec(const QString& path)
-{
-    return PL_FileSpec(UT_String(path));
-}
 
 struct RecordingOps : DB_SaveLogFileOps
 {

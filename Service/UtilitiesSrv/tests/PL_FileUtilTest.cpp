@@ -2,6 +2,7 @@
 
 #include "Platform/Files/PLF_Files.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-void Touch(const QString& path)
-{
-    std::ofstream(path.toStdString()) << "x";
-}
 
 PL_FileSpec At(const CvnTestTemp& tmp, const char* rel)
 {
@@ -67,7 +63,7 @@ TEST(CanDeleteFile, a_missing_file_cannot_be_deleted_and_blocks)
     std::set<PL_FileSpec> blockers;
     EXPECT_FALSE(CanDeleteFile(At(tmp, "missing"), false, &blockers));
     EXPECT_EQ(blockers, std::set<PL_FileSpec>{At(tmp, "missing")});
-    Touch(tmp.file("here"));
+    writeFile(tmp.file("here"), "x");
     EXPECT_TRUE(CanDeleteFile(At(tmp, "here"), false, &blockers));
     EXPECT_EQ(blockers.size(), 1u);
 }
@@ -77,8 +73,8 @@ TEST(CanDeleteFile, a_full_folder_blocks_itself_unless_recursive_and_a_locked_fi
     CvnTestTemp tmp;
     PL_FileSpec folder = At(tmp, "f");
     ASSERT_EQ(PL_FileSpec(UT_String(tmp.file("f/sub"))).CreateFolder(), 0);
-    Touch(tmp.file("f/a"));
-    Touch(tmp.file("f/sub/locked"));
+    writeFile(tmp.file("f/a"), "x");
+    writeFile(tmp.file("f/sub/locked"), "x");
     std::set<PL_FileSpec> blockers;
     EXPECT_FALSE(CanDeleteFile(folder, false, &blockers));
     EXPECT_EQ(blockers, std::set<PL_FileSpec>{folder});
@@ -101,7 +97,7 @@ TEST(CanDeleteFile, a_full_folder_blocks_itself_unless_recursive_and_a_locked_fi
 TEST(CanDeleteFile, an_item_whose_lock_state_cannot_be_read_fails)
 {
     CvnTestTemp tmp;
-    Touch(tmp.file("a"));
+    writeFile(tmp.file("a"), "x");
     LockQueryGuard guard;
     PLF_Files::SetItemLockQueryForTesting([](const std::string&, bool&) { return EIO; });
     EXPECT_FALSE(CanDeleteFile(At(tmp, "a"), false));

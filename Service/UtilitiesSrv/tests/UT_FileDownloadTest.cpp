@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_FileDownload.h"
 
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTestFiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -176,12 +177,6 @@ struct Outcomes
     std::vector<std::pair<int, bool>> finished;
     int allFinished = 0;
 };
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList filesIn(const QString& folder)
 {

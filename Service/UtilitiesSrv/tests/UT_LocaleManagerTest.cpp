@@ -2,25 +2,13 @@
 
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/CvnTestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
-
-std::u16string u16(const QString& s)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray localeInfo(const char* name, const char* code)
 {
