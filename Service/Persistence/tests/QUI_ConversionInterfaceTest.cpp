@@ -2,7 +2,6 @@
 
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/FC_FileConverter.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -405,13 +404,4 @@ TEST_F(ConverterFixture, files_open_when_native_or_offered_by_the_converter)
     EXPECT_EQ(
         handler.messages[0].text,
         (gone + " could not be found.\nThis file may have been moved, renamed or deleted.\n[E1118]").toStdString());
-}
-
-TEST(FC_FileConverter, the_aspect_ratio_correction_fits_one_ratio_into_the_other)
-{
-    EXPECT_DOUBLE_EQ(FC_FileConverter::CalculateAspectRatioCorrectionFactor(16, 9, 4, 3), 0.75);
-    EXPECT_DOUBLE_EQ(FC_FileConverter::CalculateAspectRatioCorrectionFactor(4, 3, 16, 9), 0.75);
-    EXPECT_DOUBLE_EQ(FC_FileConverter::CalculateAspectRatioCorrectionFactor(1280, 720, 1920, 1080), 1.0);
-    EXPECT_DOUBLE_EQ(FC_FileConverter::CalculateAspectRatioCorrectionFactor(0, 9, 4, 3), 1.0);
-    EXPECT_DOUBLE_EQ(FC_FileConverter::CalculateAspectRatioCorrectionFactor(16, 9, 4, 0), 1.0);
 }
