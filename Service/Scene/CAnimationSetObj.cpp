@@ -37,6 +37,7 @@ CDopeSheetObj* CAnimationSetObj::AddDopeSheet(const UT_String& name)
 {
     auto scene = std::make_unique<CDopeSheetObj>(static_cast<AS_DopeSheetId>(m_scenes.size() + 1));
     scene->SetName(name);
+    scene->SetRootDir(m_rootDirectory);
     m_scenes.push_back(std::move(scene));
     if (!m_current)
         m_current = m_scenes.back().get();
@@ -49,6 +50,13 @@ void CAnimationSetObj::InitializeEmptyAnim(const UT_String& sceneName)
     m_current = nullptr;
     AddDopeSheet(sceneName.empty() ? UT_String(QCoreApplication::translate("CAnimationSetObj", "Scene-1")) : sceneName);
     m_name = UT_String(QCoreApplication::translate("CAnimationSetObj", "Untitled"));
+}
+
+void CAnimationSetObj::SetRootDirectory(const PL_FileSpec& folder)
+{
+    m_rootDirectory = folder;
+    for (const auto& scene : m_scenes)
+        scene->SetRootDir(folder);
 }
 
 void CAnimationSetObj::SaveWasSuccessfull()
@@ -82,6 +90,7 @@ void CAnimationSetObj::Load(CPersistentStore& store)
     for (int i = 0; i < count; ++i) {
         auto scene = std::make_unique<CDopeSheetObj>();
         scene->Load(store);
+        scene->SetRootDir(m_rootDirectory);
         scenes.push_back(std::move(scene));
     }
     m_name = name;

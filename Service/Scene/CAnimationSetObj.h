@@ -51,8 +51,9 @@ public:
     int GetDefaultPenStyleListCount() const { return m_defaultPenStyleLists; }
     int GetDefaultColorCount() const { return m_defaultColors; }
 
-    // The project folder the set was loaded from or last stored into.
-    void SetRootDirectory(const PL_FileSpec& folder) { m_rootDirectory = folder; }
+    // The project folder the set was loaded from or last stored into; every
+    // scene, those added or loaded later too, gets it.
+    void SetRootDirectory(const PL_FileSpec& folder);
     PL_FileSpec GetRootDirectory() const { return m_rootDirectory; }
 
     // A change since the last save: in the undo history or the set's own flag.

@@ -3,10 +3,11 @@
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
-// A scene (exposure sheet) of an animation set. So far it only knows its id
-// and name.
+// A scene (exposure sheet) of an animation set. So far it knows its id, its
+// name and the project folder it lives in.
 class CDopeSheetObj : public CPersistentObjBase
 {
 public:
@@ -22,6 +23,13 @@ public:
     void SetName(const UT_String& name) { m_name = name; }
     AS_SPCompositionOrder* GetSPCompositionOrder() { return &m_spOrder; }
 
+    // The project folder; the animation set hands it to every scene.
+    void SetRootDir(const PL_FileSpec& projectFolder) { m_projectFolder = projectFolder; }
+    // The scene's folder, which holds its drawing and page files: the project
+    // folder followed by "Scene-%03d" of the scene id (scene 1 in
+    // Scene-001). Not valid while the project has no folder.
+    PL_FileSpec GetRootDir() const;
+
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
 
@@ -29,4 +37,5 @@ private:
     AS_DopeSheetId m_id = 0;
     UT_String m_name;
     AS_SPCompositionOrder m_spOrder;
+    PL_FileSpec m_projectFolder;
 };

@@ -96,3 +96,27 @@ TEST(CAnimationSetObj, a_short_body_or_a_scene_count_beyond_the_stream_is_refuse
     ASSERT_EQ(target.GetDopeSheetCount(), 1u);
     EXPECT_EQ(target.GetCurrentDopeSheet()->GetName(), UT_String("Only"));
 }
+
+TEST(CDopeSheetObj, a_scene_folder_is_the_project_folder_and_the_scene_id_in_three_digits_or_more)
+{
+    CAnimationSetObj set;
+    CDopeSheetObj* first = set.AddDopeSheet(UT_String("Scene-1"));
+    EXPECT_FALSE(first->GetRootDir().IsValid()) << "no folder before the project has one";
+    set.SetRootDirectory(PL_FileSpec(UT_String("/p/Walk.qvpd")));
+    EXPECT_EQ(first->GetRootDir().GetFilePath(), UT_String("/p/Walk.qvpd/Scene-001"));
+    EXPECT_EQ(set.AddDopeSheet(UT_String("Scene-2"))->GetRootDir().GetFilePath(), UT_String("/p/Walk.qvpd/Scene-002"));
+    CDopeSheetObj large(1234);
+    large.SetRootDir(PL_FileSpec(UT_String("/p/Walk.qvpd")));
+    EXPECT_EQ(large.GetRootDir().GetFilePath(), UT_String("/p/Walk.qvpd/Scene-1234"));
+
+    // Scenes read into a set that has its folder get it too.
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    set.Store(out);
+    CAnimationSetObj back;
+    back.SetRootDirectory(PL_FileSpec(UT_String("/q/Run.qvpd")));
+    CPersistentStore in(&mem, false);
+    back.Load(in);
+    ASSERT_EQ(back.GetDopeSheetCount(), 2u);
+    EXPECT_EQ(back.GetDopeSheet(1)->GetRootDir().GetFilePath(), UT_String("/q/Run.qvpd/Scene-002"));
+}
