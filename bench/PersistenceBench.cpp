@@ -393,9 +393,17 @@ BENCHMARK(BM_ObjectStreamReadDigestedAsAsked)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sha1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SignedFileStore)->Arg(kSmallProject)->Arg(kLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SameBytesWrittenAndDigested)->Arg(kSmallProject)->Arg(kLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SameBytesWrittenAndDigested)
+    ->Arg(kSmallProject)
+    ->Arg(kLargeProject)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SignedFileLoad)->Arg(kSmallProject)->Arg(kLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SameBytesReadAndDigested)->Arg(kSmallProject)->Arg(kLargeProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SameBytesReadAndDigested)
+    ->Arg(kSmallProject)
+    ->Arg(kLargeProject)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_UndoRedoCycles)->Unit(benchmark::kMillisecond);
 
 CVN_BENCHMARK_MAIN_WITH_RATIOS({
@@ -407,7 +415,8 @@ CVN_BENCHMARK_MAIN_WITH_RATIOS({
     {"BM_ObjectStreamWriteWarm", "BM_Memcpy", "plain store into warm memory / memcpy"},
     {"BM_ObjectStreamRead", "BM_Memcpy", "plain load / memcpy"},
     {"BM_SignedFileStore/65536", "BM_SameBytesWrittenAndDigested/65536", "signed store, small project / write + SHA-1"},
-    {"BM_SignedFileStore/52428800", "BM_SameBytesWrittenAndDigested/52428800", "signed store, large project / write + SHA-1"},
+    {"BM_SignedFileStore/52428800", "BM_SameBytesWrittenAndDigested/52428800",
+     "signed store, large project / write + SHA-1"},
     {"BM_SignedFileLoad/65536", "BM_SameBytesReadAndDigested/65536", "signed load, small project / read + SHA-1"},
     {"BM_SignedFileLoad/52428800", "BM_SameBytesReadAndDigested/52428800", "signed load, large project / read + SHA-1"},
 })

@@ -10,7 +10,6 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
 
-
 #include <cstdio>
 
 namespace {

@@ -33,10 +33,7 @@ private:
     // While the position lies inside the block, the read window runs from it
     // to the end of the block and holds the position; a position that Seek
     // moved past the end is kept as a number with an empty window.
-    std::uint32_t Position() const
-    {
-        return m_getEnd ? static_cast<std::uint32_t>(m_getNext - m_data) : m_position;
-    }
+    std::uint32_t Position() const { return m_getEnd ? static_cast<std::uint32_t>(m_getNext - m_data) : m_position; }
     void SetPosition(std::uint32_t position);
 
     unsigned char* m_data = nullptr;

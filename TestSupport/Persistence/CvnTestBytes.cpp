@@ -51,8 +51,7 @@ std::vector<std::size_t> TruncationsAccepted(const Bytes& good, const std::funct
         try {
             read(store);
             accepted.push_back(length);
-        } catch (const DB_Exception&) {
-        }
+        } catch (const DB_Exception&) {}
     }
     return accepted;
 }

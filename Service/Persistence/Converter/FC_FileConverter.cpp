@@ -13,7 +13,7 @@ double FC_FileConverter::CalculateAspectRatioCorrectionFactor(unsigned long widt
 }
 
 GR_Matrix2x3 FC_FileConverter::CalculateAspectRatioCorrection(unsigned long width1, unsigned long height1,
-                                                            unsigned long width2, unsigned long height2)
+                                                              unsigned long width2, unsigned long height2)
 {
     const double factor = CalculateAspectRatioCorrectionFactor(width1, height1, width2, height2);
     return GR_Matrix2x3::CreateScale(GR_Vector2d(factor, factor));

@@ -62,9 +62,9 @@ struct Pass
         std::mt19937 random(7);
         while (all.size() < bytes) {
             const unsigned pick = random() % (largeBlocks ? 100 : 98);
-            const std::size_t size = pick < 90 ? std::size_t(1) << (random() % 4)
-                                   : pick < 98 ? 4 + random() % 60
-                                               : 70000 + random() % 100000;
+            const std::size_t size = pick < 90   ? std::size_t(1) << (random() % 4)
+                                     : pick < 98 ? 4 + random() % 60
+                                                 : 70000 + random() % 100000;
             Bytes value(size);
             for (auto& b : value)
                 b = static_cast<std::uint8_t>(random());
@@ -161,9 +161,9 @@ TEST_F(DigestStreamTest, a_read_pass_gives_back_every_value_and_digests_exactly_
             DB_Stream* inner;
             bool readAhead;
         };
-        for (const Case& c : {Case{"memory file", &memory, false}, Case{"buffer file", &buffer, false},
-                              Case{"windowless, as asked", &windowless, false},
-                              Case{"windowless, read ahead", &windowless, true}}) {
+        for (const Case& c :
+             {Case{"memory file", &memory, false}, Case{"buffer file", &buffer, false},
+              Case{"windowless, as asked", &windowless, false}, Case{"windowless, read ahead", &windowless, true}}) {
             SCOPED_TRACE(c.name);
             c.inner->Reset();
             DB_DigestStream digest(c.inner);
