@@ -14,6 +14,11 @@
 
 namespace {
 
+QImage imageFrom(const QString& path)
+{
+    return path.isEmpty() ? QImage() : QImage(path);
+}
+
 QColor colorFrom(const QString& name)
 {
     return name.isNull() ? QColor() : QColor(name);
@@ -38,17 +43,17 @@ KLV_Style::KLV_Style(const QString& topLeft, const QString& top, const QString& 
                      const QString& bottomRight, const QString& up, const QString& down, const QString& mask,
                      const QString& fillColor, const QString& fillColorAlt, const QString& textColor,
                      const QString& textColorAlt, bool noFocus)
-    : _topLeft(topLeft)
-    , _top(top)
-    , _topRight(topRight)
-    , _left(left)
-    , _right(right)
-    , _bottomLeft(bottomLeft)
-    , _bottom(bottom)
-    , _bottomRight(bottomRight)
-    , _up(up)
-    , _down(down)
-    , _mask(mask)
+    : _topLeft(imageFrom(topLeft))
+    , _top(imageFrom(top))
+    , _topRight(imageFrom(topRight))
+    , _left(imageFrom(left))
+    , _right(imageFrom(right))
+    , _bottomLeft(imageFrom(bottomLeft))
+    , _bottom(imageFrom(bottom))
+    , _bottomRight(imageFrom(bottomRight))
+    , _up(imageFrom(up))
+    , _down(imageFrom(down))
+    , _mask(imageFrom(mask))
     , _fillColor(colorFrom(fillColor))
     , _fillColorAlt(colorFrom(fillColorAlt))
     , _textColor(colorFrom(textColor))

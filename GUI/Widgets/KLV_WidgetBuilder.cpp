@@ -18,6 +18,13 @@
 
 namespace {
 
+// A scroll view's margin around its contents is its viewport margin, which
+// only subclasses may set; the using-declaration hands out the member.
+struct ViewportMargins : QAbstractScrollArea
+{
+    using QAbstractScrollArea::setViewportMargins;
+};
+
 // A scroll bar's own style: "false" switches the bar off, anything else
 // names a style (one the style file lacks leaves the application style).
 void setScrollBar(QAbstractScrollArea* view, QScrollBar* bar, const QString& value, Qt::Orientation orientation)
@@ -118,7 +125,8 @@ void KLV_WidgetBuilder::setStyleAttributes(QWidget* widget, KLV_Style* style) co
     style->setParent(widget);
     if (auto* view = qobject_cast<QAbstractScrollArea*>(widget)) {
         const int m = style->margin();
-        view->setContentsMargins(m, m, m, m);
+        (view->*static_cast<void (QAbstractScrollArea::*)(const QMargins&)>(&ViewportMargins::setViewportMargins))(
+            QMargins(m, m, m, m));
     }
     if (auto* frame = qobject_cast<QFrame*>(widget))
         frame->setFrameStyle(int(QFrame::StyledPanel) | int(QFrame::Sunken));

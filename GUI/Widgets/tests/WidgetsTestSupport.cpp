@@ -97,6 +97,43 @@ QDomElement Description(QDomDocument& document, const QString& xml)
     return document.documentElement();
 }
 
+namespace {
+
+QStringList g_captured;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_captured << message;
+}
+
+} // namespace
+
+MessageCapture::MessageCapture()
+{
+    g_captured.clear();
+    g_previousHandler = qInstallMessageHandler(captureMessage);
+}
+
+MessageCapture::~MessageCapture()
+{
+    qInstallMessageHandler(g_previousHandler);
+}
+
+const QStringList& MessageCapture::lines() const
+{
+    return g_captured;
+}
+
+bool MessageCapture::contains(const QString& text) const
+{
+    for (const QString& line : g_captured) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
 QString TestLocalizer::GetResourcePath(const QString& name) const
 {
     ++resourceLookups;

@@ -12,6 +12,7 @@
 #include <QDomDocument>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -45,6 +46,16 @@ public:
 
 private:
     QString m_folder;
+};
+
+// Collects the debug output written while it exists.
+class MessageCapture
+{
+public:
+    MessageCapture();
+    ~MessageCapture();
+    const QStringList& lines() const;
+    bool contains(const QString& text) const;
 };
 
 // Every test starts with no builders, styles or actions and a test localiser
