@@ -222,12 +222,11 @@ TEST_F(KLV_ElementBuildersTest, images_labels_and_inputs_build_from_their_attrib
     WritePng(file(QStringLiteral("pic.png")), Qt::red, 6, 5);
     auto* image = build<QLabel>("<image src=\"pic.png\"/>");
     ASSERT_NE(image, nullptr);
-    ASSERT_NE(image->pixmap(), nullptr);
-    EXPECT_EQ(image->pixmap()->size(), QSize(6, 5));
+    EXPECT_EQ(image->pixmap(Qt::ReturnByValue).size(), QSize(6, 5));
     EXPECT_EQ(build("<image/>"), nullptr) << "no picture path builds nothing";
     auto* unreadable = build<QLabel>("<image src=\"missing.png\"/>");
     ASSERT_NE(unreadable, nullptr);
-    EXPECT_TRUE(!unreadable->pixmap() || unreadable->pixmap()->isNull());
+    EXPECT_TRUE(unreadable->pixmap(Qt::ReturnByValue).isNull());
 
     localizer->strings[QStringLiteral("greeting")] = QStringLiteral("Hello");
     EXPECT_EQ(build<QLabel>("<text value=\"greeting\"/>")->text(), QStringLiteral("Hello"));
