@@ -283,7 +283,7 @@ void BM_FitFreehandStroke(benchmark::State& state)
     GR_BezierPath2d out;
     for (auto _ : state) {
         fitter.Fit(in, out, false);
-        benchmark::DoNotOptimize(out.m_points.data());
+        benchmark::DoNotOptimize(out.GetPoints().data());
     }
     state.counters["segments"] = double(out.GetSegmentCount());
 }
