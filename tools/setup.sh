@@ -19,7 +19,8 @@ packages=(
   libssl-dev zlib1g-dev unzip zip
   xvfb xauth fonts-dejavu-core
   valgrind
-  libpotrace-dev
+  # Benchmark-only peers (never linked into the program).
+  libpotrace-dev lib2geom-dev
 )
 
 as_root() {
