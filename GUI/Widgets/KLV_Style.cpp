@@ -270,9 +270,9 @@ void KLV_Style::drawSlider(const QStyleOptionComplex* option, QPainter* painter,
     if (!handle)
         return;
 
-    // A slider without a range keeps its handle at the minimum end.
     const int range = slider->maximum() - slider->minimum();
-    const double ratio = range == 0 ? 0.0 : double(slider->value() - slider->minimum()) / double(range);
+    const bool noRange = range == 0;
+    const double ratio = noRange ? 0.0 : double(slider->value() - slider->minimum()) / double(range);
 
     const QRect& r = option->rect;
     const int x1 = r.left();
@@ -295,7 +295,9 @@ void KLV_Style::drawSlider(const QStyleOptionComplex* option, QPainter* painter,
         const int s = int(y1 + 0.5 * hh);
         const int e = y2 - y1 - hh + s;
         const int left = int((x2 - x1 + 1) * 0.5 - std::floor(wh / 2.0));
-        const int top = int(int(s + (e - s + 1) * (1.0 - ratio)) - 0.5 * hh);
+        // A slider without a range keeps its handle at the track start.
+        const double along = noRange ? 0.0 : 1.0 - ratio;
+        const int top = int(int(s + (e - s + 1) * along) - 0.5 * hh);
         painter->drawPixmap(left, top, *handle);
     }
 }

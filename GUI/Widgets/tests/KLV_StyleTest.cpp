@@ -209,7 +209,8 @@ TEST_F(KLV_StyleTest, slider_handles_sit_at_their_value_with_a_vertical_minimum_
         {"vertical at its maximum: top end", Qt::Vertical, 0, 10, 10, {3, 0}},
         {"horizontal at its minimum: left end", Qt::Horizontal, 0, 10, 0, {0, 3}},
         {"horizontal at its maximum: right end", Qt::Horizontal, 0, 10, 10, {46, 3}},
-        {"no range: at the minimum end", Qt::Horizontal, 5, 5, 5, {0, 3}},
+        {"no range: at the track start", Qt::Horizontal, 5, 5, 5, {0, 3}},
+        {"no range, vertical: at the track start", Qt::Vertical, 5, 5, 5, {3, 0}},
     };
     for (const auto& c : cases) {
         auto style = bare(QString());
