@@ -37,11 +37,18 @@ QByteArray description()
     QByteArray xml = "<frame name=\"panel\"><layout margin=\"2\" spacing=\"1\">";
     for (int i = 0; i < kRows; ++i) {
         const QByteArray n = QByteArray::number(i);
-        xml += "<row><col><text value=\"Label " + n + "\"/></col>"
-               "<col><button text=\"Button " + n + "\"/></col>"
-               "<col><slider orientation=\"hor\" min=\"0\" max=\"100\" pos=\"" + n + "\"/></col>"
-               "<col><frame><layout><row><col><text value=\"Inner " + n + "\"/></col></row></layout></frame></col>"
-               "</row>";
+        xml += "<row><col><text value=\"Label " + n
+               + "\"/></col>"
+                 "<col><button text=\"Button "
+               + n
+               + "\"/></col>"
+                 "<col><slider orientation=\"hor\" min=\"0\" max=\"100\" pos=\""
+               + n
+               + "\"/></col>"
+                 "<col><frame><layout><row><col><text value=\"Inner "
+               + n
+               + "\"/></col></row></layout></frame></col>"
+                 "</row>";
     }
     return xml + "</layout></frame>";
 }
@@ -57,15 +64,23 @@ QByteArray designerForm()
         const QByteArray row = " row=\"" + n + "\"";
         ui += "<item" + row + " column=\"0\"><widget class=\"QLabel\"><property name=\"text\"><string>Label " + n
               + "</string></property></widget></item>"
-                "<item" + row + " column=\"1\"><widget class=\"QPushButton\"><property name=\"text\"><string>Button "
-              + n + "</string></property></widget></item>"
-                    "<item" + row + " column=\"2\"><widget class=\"QSlider\">"
-                    "<property name=\"orientation\"><enum>Qt::Horizontal</enum></property>"
-                    "<property name=\"maximum\"><number>100</number></property>"
-                    "<property name=\"value\"><number>" + n + "</number></property></widget></item>"
-              "<item" + row + " column=\"3\"><widget class=\"QFrame\"><layout class=\"QGridLayout\">"
-                              "<item row=\"0\" column=\"0\"><widget class=\"QLabel\"><property name=\"text\">"
-                              "<string>Inner " + n + "</string></property></widget></item></layout></widget></item>";
+                "<item"
+              + row + " column=\"1\"><widget class=\"QPushButton\"><property name=\"text\"><string>Button " + n
+              + "</string></property></widget></item>"
+                "<item"
+              + row
+              + " column=\"2\"><widget class=\"QSlider\">"
+                "<property name=\"orientation\"><enum>Qt::Horizontal</enum></property>"
+                "<property name=\"maximum\"><number>100</number></property>"
+                "<property name=\"value\"><number>"
+              + n
+              + "</number></property></widget></item>"
+                "<item"
+              + row
+              + " column=\"3\"><widget class=\"QFrame\"><layout class=\"QGridLayout\">"
+                "<item row=\"0\" column=\"0\"><widget class=\"QLabel\"><property name=\"text\">"
+                "<string>Inner "
+              + n + "</string></property></widget></item></layout></widget></item>";
     }
     return ui + "</layout></widget></ui>";
 }
@@ -206,7 +221,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_Description_getWidget", BM_Description_getWidget)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Description_QUiLoader", BM_Description_QUiLoader)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Frames_drawFrame", BM_Frames_drawFrame)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Frames_KLV_Style_widget", BM_Frames_KLV_Style_widget)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Frames_KLV_Style_widget", BM_Frames_KLV_Style_widget)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Frames_StyleSheet_border_image", BM_Frames_StyleSheet_border_image)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

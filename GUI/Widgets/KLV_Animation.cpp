@@ -15,8 +15,8 @@ KLV_Animation::KLV_Animation(QObject* parent, const QString& fileName, bool cach
     setUp(cacheAll, speed);
 }
 
-KLV_Animation::KLV_Animation(QIODevice* device, const QByteArray& format, QObject* parent, bool cacheAll,
-                             bool oneShot, int speed)
+KLV_Animation::KLV_Animation(QIODevice* device, const QByteArray& format, QObject* parent, bool cacheAll, bool oneShot,
+                             int speed)
     : QMovie(device, format, parent)
     , _oneShot(oneShot)
 {

@@ -15,8 +15,7 @@ class KLV_Animation : public QMovie
 
 public:
     KLV_Animation(QObject* parent, const QString& fileName, bool cacheAll, bool oneShot, int speed);
-    KLV_Animation(QIODevice* device, const QByteArray& format, QObject* parent, bool cacheAll, bool oneShot,
-                  int speed);
+    KLV_Animation(QIODevice* device, const QByteArray& format, QObject* parent, bool cacheAll, bool oneShot, int speed);
 
     // Connects the loop-end and replacement requests (and the movie's
     // finished()) to the receiver's OnCurrentMovieLoopFinished() and

@@ -92,9 +92,8 @@ QWidget* KLV_FrameBuilder::_build(const QDomNode& node, const QDomElement& eleme
     return frame;
 }
 
-QWidget* KLV_ButtonGroupBuilder::_build(const QDomNode& node, const QDomElement& element, QWidget* top,
-                                        QWidget* parent, const QString& name, Qt::WindowFlags,
-                                        KLV_Style* style) const
+QWidget* KLV_ButtonGroupBuilder::_build(const QDomNode& node, const QDomElement& element, QWidget* top, QWidget* parent,
+                                        const QString& name, Qt::WindowFlags, KLV_Style* style) const
 {
     auto* group = new KLV_QButtonGroup(parent, nameOf(name).constData());
     setCommonAttributes(group, element);
@@ -200,8 +199,8 @@ QWidget* KLV_ImageBuilder::_build(const QDomNode&, const QDomElement& element, Q
     return label;
 }
 
-QWidget* KLV_ToolBarBuilder::_build(const QDomNode& node, const QDomElement& element, QWidget* top,
-                                    QWidget* parent, const QString& name, Qt::WindowFlags, KLV_Style* style) const
+QWidget* KLV_ToolBarBuilder::_build(const QDomNode& node, const QDomElement& element, QWidget* top, QWidget* parent,
+                                    const QString& name, Qt::WindowFlags, KLV_Style* style) const
 {
     auto* bar = new QToolBar(parent);
     bar->setObjectName(name);
@@ -213,8 +212,8 @@ QWidget* KLV_ToolBarBuilder::_build(const QDomNode& node, const QDomElement& ele
     return bar;
 }
 
-QWidget* KLV_TabWidgetBuilder::_build(const QDomNode& node, const QDomElement& element, QWidget* top,
-                                      QWidget* parent, const QString& name, Qt::WindowFlags, KLV_Style*) const
+QWidget* KLV_TabWidgetBuilder::_build(const QDomNode& node, const QDomElement& element, QWidget* top, QWidget* parent,
+                                      const QString& name, Qt::WindowFlags, KLV_Style*) const
 {
     auto* tabs = new QTabWidget(parent);
     tabs->setObjectName(name);

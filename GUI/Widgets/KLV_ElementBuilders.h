@@ -5,12 +5,12 @@
 
 #include "GUI/Widgets/KLV_WidgetBuilder.h"
 
-#define KLV_DECLARE_ELEMENT_BUILDER(Class)                                                                       \
-    class Class : public KLV_WidgetBuilder                                                                       \
-    {                                                                                                            \
-    protected:                                                                                                   \
-        QWidget* _build(const QDomNode& node, const QDomElement& element, QWidget* top, QWidget* parent,         \
-                        const QString& name, Qt::WindowFlags flags, KLV_Style* style) const override;            \
+#define KLV_DECLARE_ELEMENT_BUILDER(Class)                                                                             \
+    class Class : public KLV_WidgetBuilder                                                                             \
+    {                                                                                                                  \
+    protected:                                                                                                         \
+        QWidget* _build(const QDomNode& node, const QDomElement& element, QWidget* top, QWidget* parent,               \
+                        const QString& name, Qt::WindowFlags flags, KLV_Style* style) const override;                  \
     };
 
 // "frame": a KLV_QFrame laid out by its "layout" child.

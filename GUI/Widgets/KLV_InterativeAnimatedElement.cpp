@@ -56,10 +56,10 @@ KLV_InterativeAnimatedElement::KLV_InterativeAnimatedElement(QWidget* parent, co
     setObjectName(QString::fromUtf8(name));
 
     using E = KLV_InterativeAnimatedElement;
-    auto add = [this](int key, const char* stateName, const char* suffix, quint32 priority, bool first,
-                      bool oneShot, Generator generator, int fallback) {
-        _states[key] = StateInfo(QString::fromLatin1(stateName), QString::fromLatin1(suffix), priority, first,
-                                 oneShot, generator, ElementState(fallback));
+    auto add = [this](int key, const char* stateName, const char* suffix, quint32 priority, bool first, bool oneShot,
+                      Generator generator, int fallback) {
+        _states[key] = StateInfo(QString::fromLatin1(stateName), QString::fromLatin1(suffix), priority, first, oneShot,
+                                 generator, ElementState(fallback));
     };
     add(Normal, "Normal", "", 0, true, false, nullptr, Normal);
     add(On, "Normal-on", "_on", 2, false, false, &E::generateNormalOnImage, Normal);
@@ -140,9 +140,8 @@ void KLV_InterativeAnimatedElement::setBaseImagePath(const QString& path, bool c
         QPixmap textImage(absolute(base + info.suffix + QStringLiteral("_text.png")));
         if (textImage.isNull() && info.generator) {
             auto fallback = _states.find(int(info.fallback));
-            const StateInfo& source = fallback != _states.end() && !fallback->second.textImage.isNull()
-                                          ? fallback->second
-                                          : _states[Normal];
+            const StateInfo& source =
+                fallback != _states.end() && !fallback->second.textImage.isNull() ? fallback->second : _states[Normal];
             if (!source.textImage.isNull())
                 textImage = transformTextImages ? (this->*info.generator)(source.textImage) : source.textImage;
         }
@@ -159,10 +158,10 @@ void KLV_InterativeAnimatedElement::setBaseImagePath(const QString& path, bool c
         auto* animation = new KLV_Animation(this, absolute(file), cacheAll, info.oneShot, speed);
         if (!animation->isValid() && info.generator) {
             auto fallback = _states.find(int(info.fallback));
-            KLV_Animation* source = fallback != _states.end() && fallback->second.animation
-                                            && fallback->second.animation->isValid()
-                                        ? fallback->second.animation
-                                        : _states[Normal].animation;
+            KLV_Animation* source =
+                fallback != _states.end() && fallback->second.animation && fallback->second.animation->isValid()
+                    ? fallback->second.animation
+                    : _states[Normal].animation;
             if (source && source->jumpToFrame(0)) {
                 const QPixmap generated = (this->*info.generator)(source->currentPixmap());
                 // The buffer goes with the animation that reads it.
@@ -174,8 +173,8 @@ void KLV_InterativeAnimatedElement::setBaseImagePath(const QString& path, bool c
                 animation = new KLV_Animation(buffer, QByteArrayLiteral("png"), this, cacheAll, info.oneShot, speed);
                 buffer->setParent(animation);
                 if (!animation->isValid())
-                    qDebug().nospace() << "ERROR: Cannot generate image [Image = " << path << "], [State = "
-                                       << info.name << "]";
+                    qDebug().nospace() << "ERROR: Cannot generate image [Image = " << path
+                                       << "], [State = " << info.name << "]";
             }
         }
 
@@ -316,7 +315,8 @@ void KLV_InterativeAnimatedElement::stopCurrentOnNextLoop()
         _currentAnimation->stopOnNextLoop();
 }
 
-void KLV_InterativeAnimatedElement::OnCurrentMovieLoopFinished() {}
+void KLV_InterativeAnimatedElement::OnCurrentMovieLoopFinished()
+{}
 
 void KLV_InterativeAnimatedElement::OnCurrentMovieNeedsReplacement()
 {
@@ -397,7 +397,8 @@ void KLV_InterativeAnimatedElement::leaveEvent(QEvent* event)
 }
 
 // The two labels draw everything that is seen.
-void KLV_InterativeAnimatedElement::paintEvent(QPaintEvent*) {}
+void KLV_InterativeAnimatedElement::paintEvent(QPaintEvent*)
+{}
 
 void KLV_InterativeAnimatedElement::actionEvent(QActionEvent* event)
 {

@@ -38,7 +38,8 @@ QWidget* KLV_InterativeAnimatedElementBuilder::_build(const QDomNode&, const QDo
     widget->setProperty("overrideText", text("text"));
     widget->setProperty("image", text("image"));
     widget->setProperty("DisabledCacheMovie", flag("DisabledCacheMovie"));
-    widget->setProperty("SpeedPercentage", element.attribute(QStringLiteral("SpeedPercentage"), QStringLiteral("100")).toInt());
+    widget->setProperty("SpeedPercentage",
+                        element.attribute(QStringLiteral("SpeedPercentage"), QStringLiteral("100")).toInt());
     widget->setProperty("EnabledTextImageTransformation", flag("EnabledTextImageTransformation"));
     widget->setProperty("IsButton", flag("IsButton"));
     widget->setProperty("ShowLabel", flag("ShowLabel"));
@@ -90,8 +91,7 @@ void KLV_InterativeAnimatedElementBuilder::polish(QWidget* target) const
                          Qt::UniqueConnection);
     widget->setLink(url);
     if (!slot.isEmpty() && widget->window())
-        QObject::connect(widget, SIGNAL(clicked()), widget->window(),
-                         KLV_SlotCode(slot).constData());
+        QObject::connect(widget, SIGNAL(clicked()), widget->window(), KLV_SlotCode(slot).constData());
     QObject::connect(widget, &QAbstractButton::clicked, widget, &KLV_InterativeAnimatedElement::OnClicked,
                      Qt::UniqueConnection);
 }

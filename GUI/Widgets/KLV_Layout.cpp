@@ -53,7 +53,6 @@ Qt::Alignment alignmentOf(const QDomElement& col)
     return alignment;
 }
 
-
 } // namespace
 
 KLV_Layout::KLV_Layout(QWidget* top, QWidget* container)

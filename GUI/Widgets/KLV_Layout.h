@@ -23,8 +23,7 @@ public:
     bool parse(const QDomNode& node);
     // Places one content element over the cells given; a negative last row
     // or column reaches the grid's edge.
-    bool parse(const QDomNode& node, int firstRow, int lastRow, int firstCol, int lastCol,
-               Qt::Alignment alignment);
+    bool parse(const QDomNode& node, int firstRow, int lastRow, int firstCol, int lastCol, Qt::Alignment alignment);
     void setUsedCels(int firstRow, int lastRow, int firstCol, int lastCol);
 
     QGridLayout* grid() const { return _grid; }

@@ -39,10 +39,9 @@ void drawInto(QPainter* painter, const QImage& image, const QRect& target)
 } // namespace
 
 KLV_Style::KLV_Style(const QString& topLeft, const QString& top, const QString& topRight, const QString& left,
-                     const QString& right, const QString& bottomLeft, const QString& bottom,
-                     const QString& bottomRight, const QString& up, const QString& down, const QString& mask,
-                     const QString& fillColor, const QString& fillColorAlt, const QString& textColor,
-                     const QString& textColorAlt, bool noFocus)
+                     const QString& right, const QString& bottomLeft, const QString& bottom, const QString& bottomRight,
+                     const QString& up, const QString& down, const QString& mask, const QString& fillColor,
+                     const QString& fillColorAlt, const QString& textColor, const QString& textColorAlt, bool noFocus)
     : _topLeft(imageFrom(topLeft))
     , _top(imageFrom(top))
     , _topRight(imageFrom(topRight))
@@ -148,15 +147,15 @@ void KLV_Style::drawFrame(QPainter* painter, const QRect& r, const QColor& fill)
 
     // The centre is bounded by the edges, not the corners.
     if (fill.isValid())
-        painter->fillRect(QRect(QPoint(x1 + _left.width(), y1 + _top.height()),
-                                QPoint(x2 - _right.width(), y2 - _bottom.height())),
-                          QBrush(fill));
+        painter->fillRect(
+            QRect(QPoint(x1 + _left.width(), y1 + _top.height()), QPoint(x2 - _right.width(), y2 - _bottom.height())),
+            QBrush(fill));
 
     drawInto(painter, _topLeft, x1, y1, _topLeft.width(), _topLeft.height());
     drawInto(painter, _topRight, x2 - _topRight.width() + 1, y1, _topRight.width(), _topRight.height());
     drawInto(painter, _bottomLeft, x1, y2 - _bottomLeft.height() + 1, _bottomLeft.width(), _bottomLeft.height());
-    drawInto(painter, _bottomRight, x2 - _bottomRight.width() + 1, y2 - _bottomRight.height() + 1,
-             _bottomRight.width(), _bottomRight.height());
+    drawInto(painter, _bottomRight, x2 - _bottomRight.width() + 1, y2 - _bottomRight.height() + 1, _bottomRight.width(),
+             _bottomRight.height());
     drawInto(painter, _top, x1 + _topLeft.width(), y1, W - _topLeft.width() - _topRight.width(), _top.height());
     drawInto(painter, _left, x1, y1 + _topLeft.height(), _left.width(), H - _topLeft.height() - _bottomLeft.height());
     drawInto(painter, _right, x2 - _right.width() + 1, y1 + _topRight.height(), _right.width(),
@@ -171,14 +170,10 @@ void KLV_Style::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     switch (element) {
     case PE_Frame:
     case PE_FrameFocusRect:
-    case PE_FrameGroupBox:
-        drawFrame(painter, option->rect, _fillColor);
-        return;
+    case PE_FrameGroupBox: drawFrame(painter, option->rect, _fillColor); return;
     case PE_PanelButtonCommand:
-    case PE_PanelButtonTool:
-        return;
-    default:
-        QCommonStyle::drawPrimitive(element, option, painter, widget);
+    case PE_PanelButtonTool: return;
+    default: QCommonStyle::drawPrimitive(element, option, painter, widget);
     }
 }
 
@@ -218,16 +213,13 @@ void KLV_Style::drawControl(ControlElement element, const QStyleOption* option, 
                             const QWidget* widget) const
 {
     switch (element) {
-    case CE_PushButton:
-        drawPushButton(option, painter, widget);
-        return;
+    case CE_PushButton: drawPushButton(option, painter, widget); return;
     case CE_TabBarTabShape: {
         const bool selected = option->state & State_Selected;
         drawFrame(painter, option->rect, selected && _fillColorAlt.isValid() ? _fillColorAlt : _fillColor);
         return;
     }
-    default:
-        QCommonStyle::drawControl(element, option, painter, widget);
+    default: QCommonStyle::drawControl(element, option, painter, widget);
     }
 }
 
@@ -316,8 +308,7 @@ void KLV_Style::drawComplexControl(ComplexControl control, const QStyleOptionCom
     QCommonStyle::drawComplexControl(control, option, painter, widget);
 }
 
-QRect KLV_Style::scrollBarRect(const QStyleOptionComplex* option, SubControl subControl,
-                               const QWidget* widget) const
+QRect KLV_Style::scrollBarRect(const QStyleOptionComplex* option, SubControl subControl, const QWidget* widget) const
 {
     const bool vertical = static_cast<const QScrollBar*>(widget)->orientation() == Qt::Vertical;
     const int L = vertical ? widget->height() : widget->width();
@@ -334,10 +325,8 @@ QRect KLV_Style::scrollBarRect(const QStyleOptionComplex* option, SubControl sub
     case SC_ScrollBarSubLine:
         return vertical ? QRect((T - _up.width()) / 2, g + o, _up.width(), _up.height())
                         : QRect(g + o, (T - _up.height()) / 2, _up.width(), _up.height());
-    case SC_ScrollBarGroove:
-        return vertical ? QRect(0, g, T, len) : QRect(g, 0, len, T);
-    default:
-        return QRect();
+    case SC_ScrollBarGroove: return vertical ? QRect(0, g, T, len) : QRect(g, 0, len, T);
+    default: return QRect();
     }
 }
 
@@ -353,11 +342,9 @@ int KLV_Style::pixelMetric(PixelMetric metric, const QStyleOption* option, const
 {
     switch (metric) {
     case PM_ButtonDefaultIndicator:
-    case PM_DefaultFrameWidth:
-        return 0;
+    case PM_DefaultFrameWidth: return 0;
     case PM_ButtonShiftHorizontal:
-    case PM_ButtonShiftVertical:
-        return 1;
+    case PM_ButtonShiftVertical: return 1;
     case PM_ScrollBarExtent:
         if (const auto* slider = qobject_cast<const QAbstractSlider*>(widget))
             return slider->orientation() == Qt::Horizontal ? minHeight(true) : minWidth(true);
@@ -366,8 +353,7 @@ int KLV_Style::pixelMetric(PixelMetric metric, const QStyleOption* option, const
         if (const QPixmap* handle = imageAttribute(QStringLiteral("handle")))
             return handle->width();
         break;
-    default:
-        break;
+    default: break;
     }
     return QCommonStyle::pixelMetric(metric, option, widget);
 }

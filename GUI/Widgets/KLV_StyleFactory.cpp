@@ -79,13 +79,11 @@ bool KLV_StyleFactory::loadStyles(const QString& path)
 
         auto image = [&](const char* attribute) { return resolve(element.attribute(attribute), folder); };
         auto text = [&](const char* attribute) { return element.attribute(attribute); };
-        const bool noFocus = text("nofocus") == QLatin1String("true")
-                             || (text("focus") == QLatin1String("false"));
+        const bool noFocus = text("nofocus") == QLatin1String("true") || (text("focus") == QLatin1String("false"));
         auto style = std::make_unique<KLV_Style>(
-            image("top_left"), image("top"), image("top_right"), image("left"), image("right"),
-            image("bottom_left"), image("bottom"), image("bottom_right"), image("up"), image("down"),
-            image("mask"), text("fill_color"), text("fill_color_alt"), text("text_color"), text("text_color_alt"),
-            noFocus);
+            image("top_left"), image("top"), image("top_right"), image("left"), image("right"), image("bottom_left"),
+            image("bottom"), image("bottom_right"), image("up"), image("down"), image("mask"), text("fill_color"),
+            text("fill_color_alt"), text("text_color"), text("text_color_alt"), noFocus);
 
         // Every attribute is also kept by name: as an image when its value
         // names a readable image file, as text otherwise.

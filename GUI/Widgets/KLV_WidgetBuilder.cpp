@@ -67,15 +67,15 @@ QWidget* KLV_WidgetBuilder::build(const QDomNode& node, QWidget* top, QWidget* p
     return widget;
 }
 
-void KLV_WidgetBuilder::polish(QWidget*) const {}
+void KLV_WidgetBuilder::polish(QWidget*) const
+{}
 
 void KLV_WidgetBuilder::setCommonAttributes(QWidget* widget, const QDomElement& element) const
 {
     const QString path =
         KLV_Localizer::Instance()->GetResourcePath(element.attribute(QStringLiteral("backgroundimage")));
     const bool hasColor = element.hasAttribute(QStringLiteral("r")) && element.hasAttribute(QStringLiteral("g"))
-                          && element.hasAttribute(QStringLiteral("b"))
-                          && element.hasAttribute(QStringLiteral("alpha"));
+                          && element.hasAttribute(QStringLiteral("b")) && element.hasAttribute(QStringLiteral("alpha"));
 
     if (!path.isEmpty()) {
         widget->setAutoFillBackground(true);
@@ -85,9 +85,9 @@ void KLV_WidgetBuilder::setCommonAttributes(QWidget* widget, const QDomElement& 
     } else if (hasColor) {
         widget->setAutoFillBackground(true);
         KLV_SetBackgroundColor(widget, QColor(element.attribute(QStringLiteral("r")).toInt(),
-                                          element.attribute(QStringLiteral("g")).toInt(),
-                                          element.attribute(QStringLiteral("b")).toInt(),
-                                          element.attribute(QStringLiteral("alpha")).toInt()));
+                                              element.attribute(QStringLiteral("g")).toInt(),
+                                              element.attribute(QStringLiteral("b")).toInt(),
+                                              element.attribute(QStringLiteral("alpha")).toInt()));
     } else if (element.hasAttribute(QStringLiteral("backgroundcolor"))) {
         widget->setAutoFillBackground(true);
         KLV_SetBackgroundColor(widget, QColor(element.attribute(QStringLiteral("backgroundcolor"))));
@@ -149,10 +149,10 @@ void KLV_WidgetBuilder::setScrollViewAttributes(QAbstractScrollArea* view, const
 void KLV_WidgetBuilder::setFontAttributes(QWidget* widget, const QDomElement& element)
 {
     const QFont current = widget->font();
-    const QString family = element.hasAttribute(QStringLiteral("font")) ? element.attribute(QStringLiteral("font"))
-                                                                         : current.family();
+    const QString family =
+        element.hasAttribute(QStringLiteral("font")) ? element.attribute(QStringLiteral("font")) : current.family();
     const int size = element.hasAttribute(QStringLiteral("size")) ? element.attribute(QStringLiteral("size")).toInt()
-                                                                   : current.pointSize();
+                                                                  : current.pointSize();
     const bool bold = KLV_IsTrue(element.attribute(QStringLiteral("bold")));
     const bool italic = KLV_IsTrue(element.attribute(QStringLiteral("italic")));
 

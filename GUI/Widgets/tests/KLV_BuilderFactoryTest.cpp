@@ -23,8 +23,8 @@ public:
     mutable QWidget* polished = nullptr;
 
 protected:
-    QWidget* _build(const QDomNode&, const QDomElement&, QWidget*, QWidget* parent, const QString&,
-                    Qt::WindowFlags, KLV_Style*) const override
+    QWidget* _build(const QDomNode&, const QDomElement&, QWidget*, QWidget* parent, const QString&, Qt::WindowFlags,
+                    KLV_Style*) const override
     {
         auto* widget = new QLabel(parent);
         widget->setText(QStringLiteral("marker"));
@@ -125,8 +125,8 @@ TEST_F(KLV_BuilderFactoryTest, background_colours_come_from_rgba_or_the_colour_n
     } cases[] = {
         {"all four of r, g, b and alpha", "<text r=\"1\" g=\"2\" b=\"3\" alpha=\"255\" backgroundcolor=\"#ff0000\"/>",
          QColor(1, 2, 3), true},
-        {"r, g and b without alpha give way to the colour name", "<text r=\"1\" g=\"2\" b=\"3\" backgroundcolor=\"#ff0000\"/>",
-         QColor(255, 0, 0), true},
+        {"r, g and b without alpha give way to the colour name",
+         "<text r=\"1\" g=\"2\" b=\"3\" backgroundcolor=\"#ff0000\"/>", QColor(255, 0, 0), true},
         {"nothing: the parent's colour", "<text/>", QColor(11, 22, 33), false},
     };
     for (const auto& c : cases) {
@@ -144,7 +144,8 @@ TEST_F(KLV_BuilderFactoryTest, background_colours_come_from_rgba_or_the_colour_n
 
 TEST_F(KLV_BuilderFactoryTest, sizes_apply_above_zero_and_fixed_sizes_come_last)
 {
-    QWidget* widget = build("<text minwidth=\"0\" maxwidth=\"100\" fixedwidth=\"120\" minheight=\"-3\" maxheight=\"40\"/>");
+    QWidget* widget =
+        build("<text minwidth=\"0\" maxwidth=\"100\" fixedwidth=\"120\" minheight=\"-3\" maxheight=\"40\"/>");
     EXPECT_EQ(widget->minimumWidth(), 120);
     EXPECT_EQ(widget->maximumWidth(), 120);
     EXPECT_EQ(widget->minimumHeight(), 0);

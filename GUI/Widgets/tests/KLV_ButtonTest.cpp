@@ -117,7 +117,12 @@ TEST_F(KLV_ButtonTest, state_pictures_follow_the_pointer_and_the_checked_state)
         {"checked: checked picture", [&] { button->setChecked(true); }, Qt::green},
         {"a checked button keeps its icon on enter", [&] { enter(button); }, Qt::green},
         {"unchecked while inside: hover picture", [&] { button->setChecked(false); }, Qt::blue},
-        {"checked again, then leaving keeps it", [&] { button->setChecked(true); leave(button); }, Qt::green},
+        {"checked again, then leaving keeps it",
+         [&] {
+             button->setChecked(true);
+             leave(button);
+         },
+         Qt::green},
         {"unchecked outside: normal picture", [&] { button->setChecked(false); }, Qt::red},
     };
     for (const auto& step : steps) {

@@ -71,16 +71,15 @@ TEST_F(KLV_ElementBuildersTest, the_frames_margin_beats_the_layouts_and_a_style_
         QString xml;
         int margin;
     } cases[] = {
-        {"frame margin 5 over layout margin 10", "<frame margin=\"5\"><layout margin=\"10\">" + cell + "</layout></frame>",
-         5},
+        {"frame margin 5 over layout margin 10",
+         "<frame margin=\"5\"><layout margin=\"10\">" + cell + "</layout></frame>", 5},
         {"no frame margin: the layout's", "<frame><layout margin=\"10\">" + cell + "</layout></frame>", 10},
         {"style margin 12 over a smaller layout margin",
          "<frame style=\"wide\"><!-- grid --><layout margin=\"3\">" + cell + "</layout></frame>", 12},
         {"a larger layout margin stays", "<frame style=\"wide\"><layout margin=\"20\">" + cell + "</layout></frame>",
          20},
-        {"frame margin 0 over the style", "<frame style=\"wide\" margin=\"0\"><layout margin=\"3\">" + cell
-                                              + "</layout></frame>",
-         0},
+        {"frame margin 0 over the style",
+         "<frame style=\"wide\" margin=\"0\"><layout margin=\"3\">" + cell + "</layout></frame>", 0},
     };
     for (const auto& c : cases) {
         QWidget* frame = build(c.xml);
@@ -157,7 +156,8 @@ TEST_F(KLV_ElementBuildersTest, tab_widget_titles_split_at_commas_keeping_empty_
 
 TEST_F(KLV_ElementBuildersTest, a_tool_bar_goes_to_a_main_window_and_stays_a_child_elsewhere)
 {
-    const QString xml = QStringLiteral("<toolbar name=\"tools\"><!-- c --><text value=\"a\"/><text value=\"b\"/></toolbar>");
+    const QString xml =
+        QStringLiteral("<toolbar name=\"tools\"><!-- c --><text value=\"a\"/><text value=\"b\"/></toolbar>");
     auto* plainBar = build<QToolBar>(xml);
     ASSERT_NE(plainBar, nullptr);
     EXPECT_EQ(plainBar->parentWidget(), &plain);
@@ -178,15 +178,13 @@ TEST_F(KLV_ElementBuildersTest, line_edit_alignment_follows_the_raw_value_once_i
         const char* align;
         Qt::Alignment expected;
     } cases[] = {
-        {"left", Qt::AlignLeft},
-        {"center", Qt::AlignHCenter | Qt::AlignVCenter},
-        {"right", Qt::AlignRight},
-        {"Left", Qt::AlignRight},
-        {"justify", Qt::AlignRight},
-        {"hidden", Qt::AlignLeft | Qt::AlignVCenter},
+        {"left", Qt::AlignLeft},     {"center", Qt::AlignHCenter | Qt::AlignVCenter},
+        {"right", Qt::AlignRight},   {"Left", Qt::AlignRight},
+        {"justify", Qt::AlignRight}, {"hidden", Qt::AlignLeft | Qt::AlignVCenter},
     };
     for (const auto& c : cases) {
-        auto* edit = build<QLineEdit>(QStringLiteral("<lineedit align=\"%1\" fixedwidth=\"33\"/>").arg(QLatin1String(c.align)));
+        auto* edit =
+            build<QLineEdit>(QStringLiteral("<lineedit align=\"%1\" fixedwidth=\"33\"/>").arg(QLatin1String(c.align)));
         ASSERT_NE(edit, nullptr) << c.align;
         EXPECT_EQ(edit->alignment(), c.expected) << c.align;
         EXPECT_NE(edit->minimumWidth(), 33) << "a line edit ignores the common attributes";

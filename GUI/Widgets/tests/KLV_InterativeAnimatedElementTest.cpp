@@ -54,13 +54,14 @@ protected:
 
 } // namespace
 
-TEST_F(KLV_InterativeAnimatedElementTest, with_only_the_base_file_the_generated_states_exist_and_press_and_release_do_not)
+TEST_F(KLV_InterativeAnimatedElementTest,
+       with_only_the_base_file_the_generated_states_exist_and_press_and_release_do_not)
 {
     Element* e = build("<animatedElement image=\"tool.gif\" IsButton=\"true\"/>");
     ASSERT_NE(e, nullptr);
-    for (int state : {int(Element::Normal), int(Element::On), int(Element::Disabled), int(Element::MouseOver),
-                      int(Element::MouseOver | Element::On), int(Element::MouseDown),
-                      int(Element::MouseDown | Element::On)})
+    for (int state :
+         {int(Element::Normal), int(Element::On), int(Element::Disabled), int(Element::MouseOver),
+          int(Element::MouseOver | Element::On), int(Element::MouseDown), int(Element::MouseDown | Element::On)})
         EXPECT_TRUE(available(e, Element::ElementState(state))) << state;
     EXPECT_FALSE(available(e, Element::MousePress));
     EXPECT_FALSE(available(e, Element::MouseRelease));
@@ -119,8 +120,8 @@ TEST_F(KLV_InterativeAnimatedElementTest, disabled_wins_over_everything_and_each
 
 TEST_F(KLV_InterativeAnimatedElementTest, the_right_button_and_a_non_button_element_change_nothing_and_do_not_click)
 {
-    for (const char* xml : {"<animatedElement image=\"tool.gif\" IsButton=\"true\"/>",
-                            "<animatedElement image=\"tool.gif\"/>"}) {
+    for (const char* xml :
+         {"<animatedElement image=\"tool.gif\" IsButton=\"true\"/>", "<animatedElement image=\"tool.gif\"/>"}) {
         Element* e = build(QString::fromLatin1(xml));
         ASSERT_NE(e, nullptr);
         top.show();
@@ -161,9 +162,15 @@ TEST_F(KLV_InterativeAnimatedElementTest, remove_parenthesis_drops_one_letter_gr
         const char* in;
         const char* out;
     } cases[] = {
-        {"Brush", "Brush"},          {"Brush (B)", "Brush "},      {"(B)rush", "rush"},
-        {"Open (", "Open "},         {"Zoom (in)", "Zoom in)"},    {"a (b) c (d)", "a  c "},
-        {"(", ""},                   {"x()", "x)"},                {"((a))", ")"},
+        {"Brush", "Brush"},
+        {"Brush (B)", "Brush "},
+        {"(B)rush", "rush"},
+        {"Open (", "Open "},
+        {"Zoom (in)", "Zoom in)"},
+        {"a (b) c (d)", "a  c "},
+        {"(", ""},
+        {"x()", "x)"},
+        {"((a))", ")"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Element::RemoveParenthesis(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
@@ -177,7 +184,8 @@ TEST_F(KLV_InterativeAnimatedElementTest, with_autorepeat_an_action_is_triggered
     toggle.setChecked(true);
     KLV_BuilderFactory::setActions({{QStringLiteral("play"), &play}, {QStringLiteral("loop"), &toggle}});
 
-    Element* repeating = build("<animatedElement image=\"tool.gif\" action=\"play\" autorepeat=\"true\" IsButton=\"true\"/>");
+    Element* repeating =
+        build("<animatedElement image=\"tool.gif\" action=\"play\" autorepeat=\"true\" IsButton=\"true\"/>");
     ASSERT_NE(repeating, nullptr);
     EXPECT_EQ(repeating->defaultAction(), nullptr);
     QSignalSpy triggered(&play, &QAction::triggered);
@@ -275,8 +283,8 @@ TEST_F(KLV_InterativeAnimatedElementTest, only_web_and_mail_links_are_opened)
     for (const char* scheme : {"http", "https", "mailto", "file", "javascript"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
     MessageCapture messages;
-    for (const char* url : {"https://example.org/help", "mailto:help@example.org", "file:///etc/passwd",
-                            "javascript:alert(1)"}) {
+    for (const char* url :
+         {"https://example.org/help", "mailto:help@example.org", "file:///etc/passwd", "javascript:alert(1)"}) {
         Element* e = build(QStringLiteral("<animatedElement image=\"tool.gif\" IsButton=\"true\" url=\"%1\"/>")
                                .arg(QLatin1String(url)));
         ASSERT_NE(e, nullptr);
@@ -284,8 +292,8 @@ TEST_F(KLV_InterativeAnimatedElementTest, only_web_and_mail_links_are_opened)
     }
     for (const char* scheme : {"http", "https", "mailto", "file", "javascript"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    EXPECT_EQ(catcher.opened,
-              (QList<QUrl>{QUrl(QStringLiteral("https://example.org/help")), QUrl(QStringLiteral("mailto:help@example.org"))}));
+    EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/help")),
+                                           QUrl(QStringLiteral("mailto:help@example.org"))}));
     EXPECT_TRUE(messages.contains(QStringLiteral("file:///etc/passwd")));
 }
 
@@ -294,7 +302,8 @@ TEST_F(KLV_InterativeAnimatedElementTest, a_press_plays_its_animation_once_and_t
     WriteGif(file(QStringLiteral("tool_press.gif")), {Qt::cyan, Qt::cyan, Qt::cyan}, 8, 8, true, 1);
     WriteGif(file(QStringLiteral("tool_click.gif")), {Qt::gray, Qt::gray}, 8, 8, true, 1);
     WritePng(file(QStringLiteral("tool_text.png")), Qt::darkGreen, 20, 6);
-    Element* e = build("<animatedElement image=\"tool.gif\" IsButton=\"true\" UseTextImage=\"true\" ShowLabel=\"true\"/>");
+    Element* e =
+        build("<animatedElement image=\"tool.gif\" IsButton=\"true\" UseTextImage=\"true\" ShowLabel=\"true\"/>");
     ASSERT_NE(e, nullptr);
     settle();
     EXPECT_EQ(e->textLabel()->pixmap(Qt::ReturnByValue).size(), QSize(20, 6)) << "the state's text image";

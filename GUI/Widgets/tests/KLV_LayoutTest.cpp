@@ -43,11 +43,17 @@ QString text(const char* name)
 
 TEST_F(KLV_LayoutTest, spans_push_later_cells_past_the_cells_they_cover)
 {
-    ASSERT_TRUE(parse("<layout><row><col rowspan=\"2\">" + text("a") + "</col><col>" + text("b") + "</col></row>"
-                      "<row><!-- c goes right of the span --><col>" + text("c") + "</col></row>"
-                      "<row><col colspan=\"3\">" + text("d") + "</col><col>" + text("e") + "</col></row>"
-                      "<row><col rowspan=\"2\">" + text("f") + "</col><col rowspan=\"2\">" + text("g")
-                      + "</col></row><row><col>" + text("h") + "</col></row></layout>"));
+    ASSERT_TRUE(parse("<layout><row><col rowspan=\"2\">" + text("a") + "</col><col>" + text("b")
+                      + "</col></row>"
+                        "<row><!-- c goes right of the span --><col>"
+                      + text("c")
+                      + "</col></row>"
+                        "<row><col colspan=\"3\">"
+                      + text("d") + "</col><col>" + text("e")
+                      + "</col></row>"
+                        "<row><col rowspan=\"2\">"
+                      + text("f") + "</col><col rowspan=\"2\">" + text("g") + "</col></row><row><col>" + text("h")
+                      + "</col></row></layout>"));
     EXPECT_EQ(cellOf(label("a")), QPoint(0, 0));
     EXPECT_EQ(cellOf(label("b")), QPoint(1, 0));
     EXPECT_EQ(cellOf(label("c")), QPoint(1, 1)) << "row 1's first cell skips the span, and lands under b";
@@ -146,8 +152,10 @@ TEST_F(KLV_LayoutTest, spacers_are_fixed_unless_a_policy_says_otherwise)
 TEST_F(KLV_LayoutTest, fixed_rows_and_columns_keep_stretch_zero_and_the_others_share_the_rest)
 {
     ASSERT_TRUE(parse("<layout><row stretchable=\"false\"><col stretchable=\"false\">" + text("a") + "</col><col>"
-                      + text("b") + "</col></row><row><col>" + text("c") + "</col></row>"
-                      "<row><col>" + text("d") + "</col></row></layout>"));
+                      + text("b") + "</col></row><row><col>" + text("c")
+                      + "</col></row>"
+                        "<row><col>"
+                      + text("d") + "</col></row></layout>"));
     EXPECT_EQ(grid->rowStretch(0), 0);
     EXPECT_EQ(grid->rowStretch(1), 1);
     EXPECT_EQ(grid->rowStretch(2), 1);
@@ -161,8 +169,10 @@ TEST_F(KLV_LayoutTest, a_nested_layout_is_a_frame_in_its_cell_with_the_container
     QPalette palette;
     palette.setColor(QPalette::Window, QColor(1, 2, 3));
     container = nullptr;
-    ASSERT_TRUE(parse("<layout backgroundcolor=\"#0a0b0c\"><row><col>" + text("a") + "</col><col>"
-                      "<layout><row><col>" + text("inner1") + "</col></row><row><col>" + text("inner2")
+    ASSERT_TRUE(parse("<layout backgroundcolor=\"#0a0b0c\"><row><col>" + text("a")
+                      + "</col><col>"
+                        "<layout><row><col>"
+                      + text("inner1") + "</col></row><row><col>" + text("inner2")
                       + "</col></row></layout></col></row></layout>"));
     EXPECT_EQ(top.palette().color(QPalette::Window), QColor(10, 11, 12)) << "the layout colours the top widget";
     auto* frame = qobject_cast<QFrame*>(grid->itemAtPosition(0, 1)->widget());

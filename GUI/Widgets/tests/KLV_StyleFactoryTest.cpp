@@ -12,7 +12,10 @@ namespace {
 class KLV_StyleFactoryTest : public WidgetsTest
 {
 protected:
-    void writeStyles(const QByteArray& styles) { writeText(QStringLiteral("styles.xml"), "<styles>" + styles + "</styles>"); }
+    void writeStyles(const QByteArray& styles)
+    {
+        writeText(QStringLiteral("styles.xml"), "<styles>" + styles + "</styles>");
+    }
     static std::unique_ptr<KLV_Style> get(const char* name)
     {
         return std::unique_ptr<KLV_Style>(KLV_StyleFactory::getStyle(QString::fromLatin1(name)));

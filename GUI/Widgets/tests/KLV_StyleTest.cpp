@@ -45,9 +45,9 @@ protected:
     static std::unique_ptr<KLV_Style> bare(const QString& fill, const QString& text = QString(),
                                            const QString& topLeft = QString())
     {
-        return std::make_unique<KLV_Style>(topLeft, QString(), QString(), QString(), QString(), QString(),
-                                           QString(), QString(), QString(), QString(), QString(), fill, QString(),
-                                           text, QString(), false);
+        return std::make_unique<KLV_Style>(topLeft, QString(), QString(), QString(), QString(), QString(), QString(),
+                                           QString(), QString(), QString(), QString(), fill, QString(), text, QString(),
+                                           false);
     }
 
     static QImage paper(int width, int height)
@@ -178,9 +178,8 @@ TEST_F(KLV_StyleTest, push_button_text_is_black_unless_the_style_has_a_text_colo
 TEST_F(KLV_StyleTest, a_slider_without_a_handle_draws_nothing_not_even_its_groove)
 {
     auto style = std::make_unique<KLV_Style>(QString(), QString(), QString(), QString(), QString(), QString(),
-                                             QString(), QString(), QString(), QString(),
-                                             piece("groove", kFill, 50, 10), QString(), QString(), QString(),
-                                             QString(), false);
+                                             QString(), QString(), QString(), QString(), piece("groove", kFill, 50, 10),
+                                             QString(), QString(), QString(), QString(), false);
     QSlider slider(Qt::Horizontal);
     QStyleOptionSlider option;
     option.initFrom(&slider);
@@ -238,9 +237,9 @@ TEST_F(KLV_StyleTest, slider_handles_sit_at_their_value_with_a_vertical_minimum_
 
 TEST_F(KLV_StyleTest, a_scroll_bar_longer_than_its_images_centres_its_groove_and_a_shorter_one_uses_its_length)
 {
-    KLV_Style style(QString(), QString(), QString(), piece("l", kLeft, 6, 20), piece("r", kRight, 6, 20),
-                    QString(), QString(), QString(), piece("up", kTopLeft, 4, 4), piece("down", kTopRight, 4, 4),
-                    QString(), QString(), QString(), QString(), QString(), false);
+    KLV_Style style(QString(), QString(), QString(), piece("l", kLeft, 6, 20), piece("r", kRight, 6, 20), QString(),
+                    QString(), QString(), piece("up", kTopLeft, 4, 4), piece("down", kTopRight, 4, 4), QString(),
+                    QString(), QString(), QString(), QString(), false);
     style.addAttribute(QStringLiteral("offset"), QStringLiteral("2"));
     QScrollBar bar(Qt::Vertical);
     bar.resize(12, 100);

@@ -40,9 +40,10 @@ TEST(MetaObjects, the_animated_element_has_exactly_six_slots_and_no_signals_or_p
 {
     const QMetaObject& meta = KLV_InterativeAnimatedElement::staticMetaObject;
     EXPECT_STREQ(meta.className(), "KLV_InterativeAnimatedElement");
-    EXPECT_EQ(ownMethods(meta), (QStringList{"slot OnCurrentMovieLoopFinished()", "slot OnCurrentMovieNeedsReplacement()",
-                                             "slot OnToggle(bool)", "slot OnClicked(bool)", "slot ReselectCurrentMovie()",
-                                             "slot ReselectCurrentMovieOnNextLoop()"}));
+    EXPECT_EQ(ownMethods(meta),
+              (QStringList{"slot OnCurrentMovieLoopFinished()", "slot OnCurrentMovieNeedsReplacement()",
+                           "slot OnToggle(bool)", "slot OnClicked(bool)", "slot ReselectCurrentMovie()",
+                           "slot ReselectCurrentMovieOnNextLoop()"}));
     EXPECT_EQ(meta.propertyCount(), meta.propertyOffset());
 
     // Invoking by index reaches the member: OnToggle(true) sets the on flag.

@@ -19,8 +19,7 @@
 
 // Writes a GIF of one frame per colour (each frame filled with its colour),
 // `delay` hundredths of a second apart; `loop` adds the looping extension.
-void WriteGif(const QString& path, const std::vector<QColor>& frames, int width, int height, bool loop,
-              int delay = 2);
+void WriteGif(const QString& path, const std::vector<QColor>& frames, int width, int height, bool loop, int delay = 2);
 // Five frames: red, green, blue, yellow, magenta.
 void WriteFiveFrameGif(const QString& path, int width = 8, int height = 8);
 void WritePng(const QString& path, const QColor& color, int width, int height);
