@@ -6,6 +6,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QFile>
@@ -56,17 +57,13 @@ Bytes DrawingTag()
 
 Bytes ReadAll(const QString& path)
 {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray data = f.readAll();
+    const QByteArray data = readFile(path);
     return Bytes(data.begin(), data.end());
 }
 
 void WriteAll(const QString& path, const Bytes& bytes)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    writeFile(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
 }
 
 Bytes Text(const char* text, bool withZero = true)
