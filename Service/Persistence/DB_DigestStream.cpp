@@ -386,6 +386,12 @@ unsigned long DB_DigestStream::Write(const void* source, unsigned long count)
 {
     if (count == 0)
         return 0;
+    // A direct call that the window can take, as PutBytes would.
+    if (count <= static_cast<unsigned long>(m_putEnd - m_putNext)) {
+        std::memcpy(m_putNext, source, count);
+        m_putNext += count;
+        return count;
+    }
     StartPass(kWriting);
     if (d->borrowed) {
         if (count < kBlockSize && ExtendBorrowed(count)) {
@@ -421,12 +427,14 @@ unsigned long DB_DigestStream::Read(void* destination, unsigned long count)
     auto* out = static_cast<unsigned char*>(destination);
     unsigned long rest = count;
     // What the window still holds comes first.
-    if (const auto held = static_cast<unsigned long>(m_getEnd - m_getNext)) {
+    if (const auto held = std::min(count, static_cast<unsigned long>(m_getEnd - m_getNext))) {
         std::memcpy(out, m_getNext, held);
         m_getNext += held;
         out += held;
         rest -= held;
     }
+    if (rest == 0)
+        return count;
     if (d->borrowed) {
         if (rest < kBlockSize && ExtendBorrowed(rest)) {
             std::memcpy(out, m_getNext, rest);

@@ -191,7 +191,9 @@ TEST_F(DigestStreamTest, a_pass_that_stops_early_leaves_the_inner_stream_where_i
         // Read ahead as far as the head goes, and no further.
         digest.SetReadAhead(head.size());
         Bytes back(head.size());
-        digest.Read(back.data(), 2);
+        digest.Read(back.data(), 1);
+        digest.Read(back.data() + 1, 1); // a direct read smaller than the window takes no more
+        EXPECT_EQ(back[2], 0);
         EXPECT_EQ(digest.BytesLeft(), static_cast<long long>(all.size()) - 2);
         digest.Read(back.data() + 2, static_cast<unsigned long>(head.size() - 2));
         EXPECT_EQ(back, head);
