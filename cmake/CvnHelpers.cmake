@@ -1,3 +1,28 @@
+# Precompiled headers: the standard and Qt headers that most sources include,
+# and GoogleTest for the test programs (cmake/CvnPrecompiled.h), parsed once
+# per target instead of once per source. They pay from a few sources on;
+# CVN_PCH=OFF builds without them, which also shows a file that forgot an
+# include.
+option(CVN_PCH "Precompile the common standard, Qt and test headers per target" ON)
+set(CVN_PCH_MIN_SOURCES 3)
+
+# cvn_precompile(<target> [TESTS])
+function(cvn_precompile target)
+  if(NOT CVN_PCH)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count LESS CVN_PCH_MIN_SOURCES)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${CVN_ROOT}/cmake/CvnPrecompiled.h)
+  if("TESTS" IN_LIST ARGN)
+    target_compile_definitions(${target} PRIVATE CVN_PRECOMPILE_TESTS)
+  endif()
+endfunction()
+
 # cvn_library(<target> [SHARED|MODULE] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # Builds the sources of the calling folder (every *.cpp beside the
@@ -24,6 +49,7 @@ function(cvn_library target)
     add_library(${target} ${kind} ${srcs} ${A_EXTRA_SOURCES})
     target_include_directories(${target} PUBLIC ${CVN_ROOT})
     target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+    cvn_precompile(${target})
   endif()
 
   # Service/Geometry -> Geometry; a second library in a subfolder,
@@ -43,6 +69,7 @@ function(cvn_library target)
     target_compile_definitions(${test_target} PRIVATE
       CVN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       CVN_SOURCE_ROOT="${CVN_ROOT}")
+    cvn_precompile(${test_target} TESTS)
     # One CTest entry per folder: a test process (and its QApplication) per
     # folder rather than per case keeps the suite fast on small machines.
     add_test(NAME ${test_target} COMMAND ${test_target} --gtest_brief=1)

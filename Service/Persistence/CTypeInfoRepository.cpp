@@ -50,14 +50,14 @@ private:
     }
 
     // False when the address was there already (the first id stays).
-    static bool Place(std::vector<Slot>& slots, const std::type_info* type, unsigned short id)
+    static bool Place(std::vector<Slot>& table, const std::type_info* type, unsigned short id)
     {
-        const std::size_t mask = slots.size() - 1;
+        const std::size_t mask = table.size() - 1;
         for (std::size_t i = Hash(type) & mask;; i = (i + 1) & mask) {
-            if (slots[i].type == type)
+            if (table[i].type == type)
                 return false;
-            if (!slots[i].type) {
-                slots[i] = {type, id};
+            if (!table[i].type) {
+                table[i] = {type, id};
                 return true;
             }
         }
