@@ -52,6 +52,8 @@ def latest_per_output(entries):
 def describe(output):
     """`Folder/CMakeFiles/target.dir/sub/File.cpp.o` reads as the source."""
     marker = ".dir/"
+    if output.endswith("cmake_pch.hxx.gch") and marker in output:
+        return output.split(marker)[0].rsplit("/", 1)[-1] + " (precompiled header)"
     if output.endswith(".o") and marker in output:
         head, source = output.split(marker, 1)
         folder = head.split("/CMakeFiles/")[0]
