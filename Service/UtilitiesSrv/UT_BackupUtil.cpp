@@ -1,5 +1,6 @@
 #include "Service/UtilitiesSrv/UT_BackupUtil.h"
 
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/PL_FileSpecHooks_p.h"
 
@@ -50,14 +51,11 @@ QString SafeItemPath(const QString& target, const QString& relative)
     return path;
 }
 
+// A restored file replaces any file of that name durably.
 bool WriteAll(const QString& path, const QByteArray& bytes)
 {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (out.write(bytes) != bytes.size())
-        return false;
-    return out.flush() && (out.close(), out.error() == QFileDevice::NoError);
+    return PLF_Durable::WriteFile(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()))
+           == 0;
 }
 
 // qUncompress answers empty both for an empty file and for damaged data.
