@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <climits>
+
 #include <sys/stat.h>
 
 const quint32 UT_BackupUtil::HeaderID = qChecksum("CVNBKP", 5);
@@ -38,15 +40,23 @@ QString SafeItemPath(const QString& target, const QString& relative)
         return {};
     const QStringList parts = relative.split('/', Qt::SkipEmptyParts);
     QString path = target;
+    // Below the first missing part nothing exists, so no link either.
+    bool existing = true;
     for (const QString& part : parts) {
         if (part == "..")
             return {};
         if (part == ".")
             continue;
         path += '/' + part;
+        if (path.size() > PATH_MAX)
+            return {}; // no file can be made there
         struct stat st;
-        if (lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            return {};
+        if (existing) {
+            if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+                existing = false;
+            else if (S_ISLNK(st.st_mode))
+                return {};
+        }
     }
     return path;
 }
