@@ -3,6 +3,7 @@
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_PageFormat.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_PageFormat.h"
 #include "Service/UtilitiesSrv/UT_ProgramFolder_p.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 #include "GUI/Application/CVNStartup.h"
 
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_PageFormat.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QDir>

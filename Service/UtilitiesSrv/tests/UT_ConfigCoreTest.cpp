@@ -1,5 +1,6 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_PageFormat.h"
 
 #include "Service/Color/CM_Rgba.h"
 #include "Service/Drawing/CPenStyle.h"
