@@ -1,0 +1,102 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace CvnFuzz {
+
+namespace {
+
+struct ScratchFolder
+{
+    std::string path;
+    ScratchFolder()
+    {
+        std::error_code ec;
+        const bool memory = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0;
+        std::string templ =
+            (memory ? std::string("/dev/shm") : fs::temp_directory_path().string()) + "/cvn-fuzz-XXXXXX";
+        if (!mkdtemp(templ.data()))
+            Fail("cannot make the scratch folder");
+        path = templ;
+    }
+    ~ScratchFolder() { RemoveTree(path); }
+};
+
+} // namespace
+
+const std::string& Scratch()
+{
+    static ScratchFolder folder;
+    return folder.path;
+}
+
+void WriteFile(const std::string& path, const void* data, std::size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), std::streamsize(size));
+    if (!out)
+        Fail("cannot write " + path);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    WriteFile(path, bytes.data(), bytes.size());
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "cvn-fuzz";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        static QCoreApplication app(argc, argv);
+}
+
+std::vector<std::string> ListTree(const std::string& folder)
+{
+    std::vector<std::string> items;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        items.push_back(fs::relative(it->path(), folder, ec).string());
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+void RemoveTree(const std::string& path)
+{
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+void MakeFolder(const std::string& path)
+{
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec)
+        Fail("cannot make " + path);
+}
+
+void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "cvn-fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+} // namespace CvnFuzz
