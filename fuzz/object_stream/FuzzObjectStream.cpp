@@ -57,9 +57,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     CvnFuzz::EnsureApplication();
     for (const auto& object : EveryStoredClass()) {
+        const CPersistentObjBase& stored = *object;
         unsigned short id = 0;
-        if (!CTypeInfoRepository::FindTypeId(object.get(), id))
-            CvnFuzz::Fail(std::string("a stored class is not registered: ") + typeid(*object).name());
+        if (!CTypeInfoRepository::FindTypeId(&stored, id))
+            CvnFuzz::Fail(std::string("a stored class is not registered: ") + typeid(stored).name());
     }
     return 0;
 }
@@ -90,10 +91,11 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     static_cast<DB_MemFile*>(objects[8].get())->Write("bytes", 5);
     for (std::size_t v = 0; v < 2; ++v) {
         for (const auto& object : objects) {
-            std::string name = typeid(*object).name();
+            const CPersistentObjBase& stored = *object;
+            std::string name = typeid(stored).name();
             name.erase(0, name.find_first_not_of("0123456789"));
             CvnFuzz::WriteFile(std::string(folder) + "/" + name + "-v" + std::to_string(kVersions[v]),
-                               std::string(1, char(v)) + Stored(*object, kVersions[v]));
+                               std::string(1, char(v)) + Stored(stored, kVersions[v]));
         }
     }
     return 0;
