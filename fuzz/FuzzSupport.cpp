@@ -93,6 +93,13 @@ void MakeFolder(const std::string& path)
         Fail("cannot make " + path);
 }
 
+void CheckNothingBeside(const std::string& folder, const std::string& name, const char* reader)
+{
+    for (const std::string& item : ListTree(folder))
+        if (item != name && item.rfind(name + "/", 0) != 0)
+            Fail(std::string(reader) + " wrote outside its target: " + item);
+}
+
 void Fail(const std::string& what)
 {
     std::fprintf(stderr, "cvn-fuzz: %s\n", what.c_str());

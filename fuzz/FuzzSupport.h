@@ -31,6 +31,10 @@ std::vector<std::string> ListTree(const std::string& folder);
 void RemoveTree(const std::string& path);
 void MakeFolder(const std::string& path);
 
+// Stops the process (see Fail) when `folder` holds anything but `name` and
+// what is below it: for the readers that may write only into one folder.
+void CheckNothingBeside(const std::string& folder, const std::string& name, const char* reader);
+
 // Ends the process the way a sanitizer would, so the fuzzer keeps the input.
 [[noreturn]] void Fail(const std::string& what);
 

@@ -42,9 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string target = Box() + "/target";
     CvnFuzz::MakeFolder(target);
     UT_ZipUnzipUtils::UnZip(UT_String::FromUTF8(archive.c_str()), UT_String::FromUTF8(target.c_str()));
-    for (const std::string& item : CvnFuzz::ListTree(Box()))
-        if (item != "target" && item.rfind("target/", 0) != 0)
-            CvnFuzz::Fail("unpacking wrote outside its target: " + item);
+    CvnFuzz::CheckNothingBeside(Box(), "target", "unpacking");
     char* realTarget = realpath(target.c_str(), nullptr);
     const std::string root = realTarget ? realTarget : target;
     std::free(realTarget);

@@ -10,8 +10,8 @@
 #include "Service/UtilitiesSrv/UT_ZipUnzipUtils.h"
 
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Utilities/BackupFileWriter.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,19 +125,12 @@ TEST(DeepTree, every_walk_over_a_tree_tens_of_thousands_of_levels_deep_ends_with
         EXPECT_FALSE(Exists(copy));
 
         // A deep folder item of a backup is refused, the target removed.
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setByteOrder(QDataStream::LittleEndian);
-        out << qint32(UT_BackupUtil::HeaderID) << qint32(0) << qint32(0) << qint32(0) << qint32(0) << qint32(1);
-        out.setByteOrder(QDataStream::BigEndian);
-        out.setVersion(QDataStream::Qt_4_8);
         QString deepPath = "d";
         for (int i = 1; i < kLevels; ++i)
             deepPath += "/d";
-        out << qint16(UT_BackupUtil::Folder) << deepPath;
         QFile backup(tmp.file("deep.bkp"));
         ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
-        backup.write(bytes);
+        backup.write(CvnBackupFile::Make({{UT_BackupUtil::Folder, deepPath, {}}}));
         backup.close();
         const QString restored = tmp.file("restored");
         QDir().mkpath(restored);

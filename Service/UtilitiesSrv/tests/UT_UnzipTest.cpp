@@ -5,6 +5,7 @@
 #include "Service/UtilitiesSrv/UT_BackupUtil.h"
 #include "Service/UtilitiesSrv/UT_MultipleInstancesUtil.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Utilities/BackupFileWriter.h"
 #include "ZipTestSupport.h"
 
 #include <QDataStream>
@@ -200,16 +201,9 @@ TEST(UT_ZipUnzipUtils, links_inside_the_folder_are_kept_and_newer_files_on_disk_
 TEST(UT_ZipUnzipUtils, program_backup_files_are_restored_instead_of_unzipped)
 {
     CvnTestTemp tmp;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out << qint32(UT_BackupUtil::HeaderID) << qint32(0) << qint32(0) << qint32(0) << qint32(0) << qint32(1);
-    out.setByteOrder(QDataStream::BigEndian);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << qint16(0) << QString("restored");
     QFile f(tmp.file("p.bkp"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    f.write(CvnBackupFile::Make({{UT_BackupUtil::Folder, "restored", {}}}));
     f.close();
     QDir().mkpath(tmp.file("out"));
     EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(f.fileName()), UT_String(tmp.file("out"))));
