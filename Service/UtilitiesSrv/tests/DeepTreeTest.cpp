@@ -31,12 +31,12 @@ constexpr int kLevels = 20000;
 
 // A chain of kLevels folders "d" below `root`, with a file and a link at
 // the bottom, made relative to open folders since no path reaches there.
-bool MakeDeepTree(const std::string& root)
+bool MakeDeepTree(const std::string& root, int levels = kLevels)
 {
     if (mkdir(root.c_str(), 0700) != 0)
         return false;
     int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < kLevels && fd >= 0; ++i) {
+    for (int i = 0; i < levels && fd >= 0; ++i) {
         if (mkdirat(fd, "d", 0700) != 0) {
             close(fd);
             return false;
@@ -153,9 +153,16 @@ TEST(DeepTree, a_move_of_a_deep_tree_to_another_volume_fails_and_keeps_the_origi
     CvnTestTemp tmp;
     if (!where.inMemory() || !OnOtherVolume(where.file(""), tmp.stdPath()))
         GTEST_SKIP() << "no second volume to move to";
+    // Deeper than the stack allows recursing, and copied onto the disk below
+    // a long folder name, so that the copy reaches the path limit soon.
     const std::string root = where.file("deep");
-    ASSERT_TRUE(MakeDeepTree(root));
-    const std::string destination = tmp.file("deep").toStdString();
+    ASSERT_TRUE(MakeDeepTree(root, 3000));
+    std::string base = tmp.stdPath();
+    while (base.size() < 1800) {
+        base += "/" + std::string(200, 'x');
+        ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
+    }
+    const std::string destination = base + "/deep";
     OnSmallStack([&] {
         PL_FileSpec source = Spec(root);
         EXPECT_NE(source.Move(Spec(destination)), 0);
