@@ -19,7 +19,7 @@ packages=(
   libssl-dev zlib1g-dev unzip zip
   xvfb xauth fonts-dejavu-core
   valgrind
-  libpotrace-dev
+  libpotrace-dev libgsl-dev
 )
 
 as_root() {
