@@ -5,7 +5,7 @@
 class CFunctionBox;
 
 // The kinds of scalar function the editor lets the user choose between.
-enum enSPCurveType {
+enum enSPCurveType : int {
     eSPCurveInterpolation = 0, // CInterpolation
     eSPCurveSpline = 1,        // CSpline
     eSPCurveVelocityBased = 2, // CVelocityBased
