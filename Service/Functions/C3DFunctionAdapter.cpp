@@ -280,24 +280,12 @@ void CDiscretized3DCurveAdapter::GetCurvePoint(int i, CCurvePoint& out) const
 
 double CDiscretized3DCurveAdapter::GetMin() const
 {
-    double m = 0.0;
-    CCurvePoint p;
-    for (int i = 0; i < GetCurveLength(); ++i) {
-        GetCurvePoint(i, p);
-        m = i == 0 ? p.point.y : std::min(m, p.point.y);
-    }
-    return m;
+    return Extreme(m_own, false);
 }
 
 double CDiscretized3DCurveAdapter::GetMax() const
 {
-    double m = 0.0;
-    CCurvePoint p;
-    for (int i = 0; i < GetCurveLength(); ++i) {
-        GetCurvePoint(i, p);
-        m = i == 0 ? p.point.y : std::max(m, p.point.y);
-    }
-    return m;
+    return Extreme(m_own, true);
 }
 
 void CDiscretized3DCurveAdapter::SetAdaptedCurve(C3DFunction* path)

@@ -34,22 +34,22 @@ void CDiscretizedCurve::SetCurvePoint(int i, const CCurvePoint& point)
     m_points[static_cast<std::size_t>(i)] = point;
 }
 
+double CDiscretizedCurve::Extreme(const std::vector<CCurvePoint>& points, bool largest)
+{
+    if (points.empty())
+        return 0.0;
+    const auto byValue = [](const CCurvePoint& a, const CCurvePoint& b) { return a.point.y < b.point.y; };
+    const auto it = largest ? std::max_element(points.begin(), points.end(), byValue)
+                            : std::min_element(points.begin(), points.end(), byValue);
+    return it->point.y;
+}
+
 double CDiscretizedCurve::GetMin() const
 {
-    if (m_points.empty())
-        return 0.0;
-    double m = m_points.front().point.y;
-    for (const CCurvePoint& p : m_points)
-        m = std::min(m, p.point.y);
-    return m;
+    return Extreme(m_points, false);
 }
 
 double CDiscretizedCurve::GetMax() const
 {
-    if (m_points.empty())
-        return 0.0;
-    double m = m_points.front().point.y;
-    for (const CCurvePoint& p : m_points)
-        m = std::max(m, p.point.y);
-    return m;
+    return Extreme(m_points, true);
 }

@@ -41,6 +41,10 @@ public:
     virtual double GetMin() const;
     virtual double GetMax() const;
 
+protected:
+    // The smallest or largest value of the samples; 0 for none.
+    static double Extreme(const std::vector<CCurvePoint>& points, bool largest);
+
 private:
     std::vector<CCurvePoint> m_points;
 };

@@ -5,6 +5,7 @@
 #include "Service/Persistence/CPersistentObjBase.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDiscretizedCurve;
@@ -120,6 +121,10 @@ protected:
     CFunctionPointList m_points;
 
 private:
+    // The first steps of both extends: an answer when they already decide,
+    // else nothing, with the change of length and the pivot frame.
+    std::optional<bool> PrepareExtend(short duration, bool atStart, int& delta, int& pivot);
+
     bool m_neverCreateConstant = false;
     float m_defaultValue = 0.0f;
 };

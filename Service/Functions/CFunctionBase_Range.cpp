@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -148,21 +149,30 @@ int CFunctionBase::ClearPoints(int from, int count)
     return GetDuration();
 }
 
-bool CFunctionBase::ExtendDuration(short duration, bool atStart)
+std::optional<bool> CFunctionBase::PrepareExtend(short duration, bool atStart, int& delta, int& pivot)
 {
     if (m_points.empty())
         return true;
     const int cur = GetDuration();
     if (duration == cur)
         return false;
-    const int delta = duration - cur;
+    delta = duration - cur;
     if (m_points.size() == 1) {
         m_points.front()->Offset(delta, 0.0, 1.0);
         return true;
     }
-    const int pivot = atStart ? static_cast<int>(m_points.front()->GetFrame() + 1.0) : cur - 1 + std::min(delta, 0);
+    pivot = atStart ? static_cast<int>(m_points.front()->GetFrame() + 1.0) : cur - 1 + std::min(delta, 0);
     if (pivot < 0 || pivot > cur - 1)
         return false;
+    return std::nullopt;
+}
+
+bool CFunctionBase::ExtendDuration(short duration, bool atStart)
+{
+    int delta = 0;
+    int pivot = 0;
+    if (const std::optional<bool> done = PrepareExtend(duration, atStart, delta, pivot))
+        return *done;
     OffsetPoints(pivot, delta);
     Resequence();
     if (delta <= 0)
@@ -196,19 +206,10 @@ bool CFunctionBase::ExtendDuration(short duration, bool atStart)
 
 bool CFunctionBase::ExtendDurationAndScale(short duration, bool atStart)
 {
-    if (m_points.empty())
-        return true;
-    const int cur = GetDuration();
-    if (duration == cur)
-        return false;
-    const int delta = duration - cur;
-    if (m_points.size() == 1) {
-        m_points.front()->Offset(delta, 0.0, 1.0);
-        return true;
-    }
-    const int pivot = atStart ? static_cast<int>(m_points.front()->GetFrame() + 1.0) : cur - 1 + std::min(delta, 0);
-    if (pivot < 0 || pivot > cur - 1)
-        return false;
+    int delta = 0;
+    int pivot = 0;
+    if (const std::optional<bool> done = PrepareExtend(duration, atStart, delta, pivot))
+        return *done;
     const int old = GetDuration();
     OffsetPoints(pivot, delta);
     Resequence();

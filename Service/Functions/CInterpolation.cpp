@@ -4,16 +4,8 @@
 #include "Service/Functions/FunctionKeys_p.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 
-#include <stdexcept>
 
 CVN_REGISTER_STORED_CLASS(CInterpolation, "InterpolationFunction", CInterpolation::kTypeId)
-
-namespace {
-
-// Counts this large are refused as the standard containers refuse them.
-constexpr long long kMaxKeyCount = 1ll << 30;
-
-} // namespace
 
 CInterpolation::CInterpolation()
     : CFunctionBase(0.0f)
@@ -141,10 +133,8 @@ std::unique_ptr<CFunctionPoint> CInterpolation::MakeNewPointObject()
 void CInterpolation::MakeCopyFromValues(std::vector<double>& values, int firstFrame, int count, bool)
 {
     // A count the values cannot fill changes nothing.
-    if (count < 0 || static_cast<std::size_t>(count) > values.size())
+    if (!FunctionKeys::CheckValueCount(values, count))
         return;
-    if (count >= kMaxKeyCount)
-        throw std::length_error("vector::reserve");
     CFunctionPointList keys;
     keys.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {

@@ -2,19 +2,17 @@
 #include "Service/Functions/CSpline.h"
 
 #include "Service/Canvas/VS_Vector.h"
+#include "Service/Functions/FunctionKeys_p.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // How near a position must lie to a handle to pick it.
 constexpr double kPickDistance = 0.1;
-// Counts this large are refused as the standard containers refuse them.
-constexpr long long kMaxKeyCount = 1ll << 30;
 
 bool IsLeftId(short id)
 {
@@ -59,6 +57,26 @@ void SlideInto(C2DPoint& handle, const CFunctionPoint& key, double lo, double hi
         SlideTo(handle, key, hi);
 }
 
+// The handle a move takes and its opposite, each with its frame interval.
+struct HandleMove
+{
+    CUIControlPoint* moved;
+    CUIControlPoint* opposite;
+    double lo = 0.0;
+    double hi = 0.0;
+    double otherLo = 0.0;
+    double otherHi = 0.0;
+
+    HandleMove(short id, CFunctionPoint* previous, CFunctionPoint* key, CFunctionPoint* next)
+    {
+        const bool left = IsLeftId(id);
+        moved = left ? key->GetLeftControlPoint() : key->GetRightControlPoint();
+        opposite = left ? key->GetRightControlPoint() : key->GetLeftControlPoint();
+        HandleInterval(left, previous, key, next, lo, hi);
+        HandleInterval(!left, previous, key, next, otherLo, otherHi);
+    }
+};
+
 } // namespace
 
 CUIControlPoint* CSpline::GetControlPoint(short id)
@@ -100,84 +118,55 @@ C2DPoint CSpline::MoveControlPoint(short id, enPointMode mode, double frame, dou
     CFunctionPoint* next = k + 1 < m_points.size() ? m_points[k + 1].get() : nullptr;
     const short number = key->GetPointNumber();
     const bool interior = number != 0 && number != static_cast<short>(m_points.size() - 1);
-    switch (static_cast<int>(mode)) {
-    case ePointModeC1:
-        if (interior)
-            MoveControlPointValidateC1(id, frame, value, previous, key, next);
-        else
-            MoveControlPointValidateG0(id, frame, value, previous, key, next);
-        break;
-    case ePointModeG1:
-        if (interior)
-            MoveControlPointValidateG1(id, frame, value, previous, key, next);
-        else
-            MoveControlPointValidateG0(id, frame, value, previous, key, next);
-        break;
-    case ePointModeG0:
-        MoveControlPointValidateG0(id, frame, value, previous, key, next);
-        break;
-    default:
+    const int rule = static_cast<int>(mode);
+    if (rule != ePointModeG0 && rule != ePointModeG1 && rule != ePointModeC1)
         return interior ? C2DPoint(frame, value) : C2DPoint(-1.0, -1.0);
-    }
+    // Keys at either end always move their handles independently.
+    if (!interior || rule == ePointModeG0)
+        MoveControlPointValidateG0(id, frame, value, previous, key, next);
+    else if (rule == ePointModeG1)
+        MoveControlPointValidateG1(id, frame, value, previous, key, next);
+    else
+        MoveControlPointValidateC1(id, frame, value, previous, key, next);
     return C2DPoint(frame, value);
 }
 
 bool CSpline::MoveControlPointValidateG0(short id, double& frame, double& value, CFunctionPoint* previous,
                                          CFunctionPoint* key, CFunctionPoint* next)
 {
-    const bool left = IsLeftId(id);
-    double lo = 0.0;
-    double hi = 0.0;
-    HandleInterval(left, previous, key, next, lo, hi);
-    frame = ClampFrame(frame, lo, hi);
-    CUIControlPoint* moved = left ? key->GetLeftControlPoint() : key->GetRightControlPoint();
-    moved->SetPoint(frame, value);
+    const HandleMove move(id, previous, key, next);
+    frame = ClampFrame(frame, move.lo, move.hi);
+    move.moved->SetPoint(frame, value);
     return true;
 }
 
 bool CSpline::MoveControlPointValidateG1(short id, double& frame, double& value, CFunctionPoint* previous,
                                          CFunctionPoint* key, CFunctionPoint* next)
 {
-    const bool left = IsLeftId(id);
-    double lo = 0.0;
-    double hi = 0.0;
-    HandleInterval(left, previous, key, next, lo, hi);
-    frame = ClampFrame(frame, lo, hi);
+    const HandleMove move(id, previous, key, next);
+    frame = ClampFrame(frame, move.lo, move.hi);
     const double dx = frame - key->GetFrame();
     const double dy = value - key->GetValue();
     const double d = std::sqrt(dx * dx + dy * dy);
-
-    CUIControlPoint* moved = left ? key->GetLeftControlPoint() : key->GetRightControlPoint();
-    CUIControlPoint* opposite = left ? key->GetRightControlPoint() : key->GetLeftControlPoint();
-    C2DPoint other = *opposite;
+    // The opposite handle points away with its own length.
+    C2DPoint other = *move.opposite;
     if (d != 0.0) {
-        const double ex = other.x - key->GetFrame();
-        const double ey = other.y - key->GetValue();
-        const double e = std::sqrt(ex * ex + ey * ey);
+        const double e = std::hypot(other.x - key->GetFrame(), other.y - key->GetValue());
         other.SetPoint(key->GetFrame() - dx * e / d, key->GetValue() - dy * e / d);
     }
-    double otherLo = 0.0;
-    double otherHi = 0.0;
-    HandleInterval(!left, previous, key, next, otherLo, otherHi);
-    SlideInto(other, *key, otherLo, otherHi);
-    moved->SetPoint(frame, value);
-    opposite->SetPoint(other.x, other.y);
+    SlideInto(other, *key, move.otherLo, move.otherHi);
+    move.moved->SetPoint(frame, value);
+    move.opposite->SetPoint(other.x, other.y);
     return true;
 }
 
 bool CSpline::MoveControlPointValidateC1(short id, double& frame, double& value, CFunctionPoint* previous,
                                          CFunctionPoint* key, CFunctionPoint* next)
 {
-    const bool left = IsLeftId(id);
-    double lo = 0.0;
-    double hi = 0.0;
-    HandleInterval(left, previous, key, next, lo, hi);
-    frame = ClampFrame(frame, lo, hi);
+    const HandleMove move(id, previous, key, next);
+    frame = ClampFrame(frame, move.lo, move.hi);
     C2DPoint other(2.0 * key->GetFrame() - frame, 2.0 * key->GetValue() - value);
-    double otherLo = 0.0;
-    double otherHi = 0.0;
-    HandleInterval(!left, previous, key, next, otherLo, otherHi);
-    SlideInto(other, *key, otherLo, otherHi);
+    SlideInto(other, *key, move.otherLo, move.otherHi);
 
     // Equal lengths, worked in single precision: a mirror that had to slide
     // shortens the moved handle too.
@@ -188,10 +177,8 @@ bool CSpline::MoveControlPointValidateC1(short id, double& frame, double& value,
     w = w.Normalize() * m;
     frame = key->GetFrame() + u.x;
     value = key->GetValue() + u.y;
-    CUIControlPoint* moved = left ? key->GetLeftControlPoint() : key->GetRightControlPoint();
-    CUIControlPoint* opposite = left ? key->GetRightControlPoint() : key->GetLeftControlPoint();
-    moved->SetPoint(frame, value);
-    opposite->SetPoint(key->GetFrame() + w.x, key->GetValue() + w.y);
+    move.moved->SetPoint(frame, value);
+    move.opposite->SetPoint(key->GetFrame() + w.x, key->GetValue() + w.y);
     return true;
 }
 
@@ -374,10 +361,8 @@ void CSpline::Convert(const CFunctionBase& source)
 void CSpline::MakeCopyFromValues(std::vector<double>& values, int start, int count, bool flat)
 {
     // A count the values cannot fill changes nothing.
-    if (count < 0 || static_cast<std::size_t>(count) > values.size())
+    if (!FunctionKeys::CheckValueCount(values, count))
         return;
-    if (count >= kMaxKeyCount)
-        throw std::length_error("vector::reserve");
     CFunctionPointList keys;
     keys.reserve(static_cast<std::size_t>(count));
     if (count == 1) {

@@ -2,7 +2,19 @@
 
 #include "Service/Functions/CDiscretizedCurve.h"
 
+#include <stdexcept>
+
 namespace FunctionKeys {
+
+bool CheckValueCount(const std::vector<double>& values, int count)
+{
+    constexpr long long kMaxKeyCount = 1ll << 30;
+    if (count < 0 || static_cast<std::size_t>(count) > values.size())
+        return false;
+    if (count >= kMaxKeyCount)
+        throw std::length_error("vector::reserve");
+    return true;
+}
 
 CFunctionPoint* FindByNumber(CFunctionPointList& keys, short number)
 {

@@ -4,6 +4,8 @@
 
 #include "Service/Functions/CFunctionBase.h"
 
+#include <vector>
+
 class CDiscretizedCurve;
 
 namespace FunctionKeys {
@@ -17,6 +19,10 @@ void RemoveByNumber(CFunctionPointList& keys, short number);
 // without keys, a flat lead-in from frame 0 when the first key lies after
 // it, then the first key. False when there are no keys.
 bool BeginSamples(const CFunctionBase& function, CDiscretizedCurve& curve);
+// Whether MakeCopyFromValues may go on with this count: false (nothing
+// changes) when it is negative or more than the values; a count of 2^30 or
+// more is refused as the standard containers refuse it, by std::length_error.
+bool CheckValueCount(const std::vector<double>& values, int count);
 // Every key of `from` as a new key made by `make`, by the base fields.
 template <class Make>
 CFunctionPointList ConvertedKeys(const CFunctionBase& from, Make make)
