@@ -142,7 +142,7 @@ std::vector<PL_FileSpec> GUT_FileDialog::GetOpenFileName(bool multiple, const PL
     const PL_FileSpec start = GUT_GetUserFilePath(key, defaultFolder);
     UT_String plainFilter = filter;
     std::replace(plainFilter.begin(), plainFilter.end(), u'\u00e9', u'e');
-    qDebug() << "New filter: " << plainFilter.ToQString();
+    qDebug("New filter: \"%s\"", plainFilter.utf8().c_str());
 
     DialogRequest request;
     request.multiple = multiple;

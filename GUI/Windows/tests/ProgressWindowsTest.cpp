@@ -44,7 +44,7 @@ TEST(GUT_ProgressWnd, counts_steps_within_its_range_and_can_lose_its_cancel_butt
     EXPECT_FALSE(window.Cancelled());
 }
 
-TEST(GUT_FileDialog, a_scripted_answer_replaces_the_dialog)
+TEST(GUT_FileDialog, a_scripted_save_as_replaces_the_whole_call)
 {
     UT_String seen;
     GUT_FileDialog::SetSaveAsScript([&](const PL_FileSpec&, const UT_String& proposed, const UT_String&) {
