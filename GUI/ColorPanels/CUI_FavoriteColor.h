@@ -12,4 +12,7 @@ class CUI_FavoriteColor : public QToolButton
 
 public:
     CUI_FavoriteColor(QWidget* parent, const char* name);
+
+    // Lets designer forms place the class by name; once, at start-up.
+    static void RegisterWithFormFactory();
 };

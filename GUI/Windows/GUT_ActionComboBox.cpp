@@ -1,6 +1,7 @@
 #include "GUI/Windows/GUT_ActionComboBox.h"
 
 #include "GUI/ProjectDialogs/FileLabel/NU_FileLabelWidget.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -47,6 +48,12 @@ void GUT_ActionComboBox::addNormalItem(const QString& text)
     const std::list<GUT_Action*> actions = view->GetActions();
     view->SetItemsList(items);
     view->SetActionsList(actions);
+}
+
+void GUT_ActionComboBox::RegisterWithFormFactory()
+{
+    UI_WidgetFactory::RegisterCreator(QStringLiteral("GUT_ActionComboBox"),
+                                      [](QWidget* parent, const QString&) { return new GUT_ActionComboBox(parent); });
 }
 
 int GUT_ActionComboBox::itemCount() const

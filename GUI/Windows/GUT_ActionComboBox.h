@@ -28,6 +28,9 @@ public:
     // The text items only: commands and the separator are not counted.
     int itemCount() const;
 
+    // Lets designer forms place the class by name; once, at start-up.
+    static void RegisterWithFormFactory();
+
 protected slots:
     void OnActionSelected();
 };

@@ -51,8 +51,10 @@ void GUT_Action::Connect(const GUT_ActionTarget& target, const char* slot)
     m_updateSlot = GUT_NullTarget::GenerateUpdateSlotName(m_slot);
 }
 
-void GUT_Action::HookIdleRefresh(QWidget* widget)
+void GUT_Action::AddIdleRefreshWidget(QWidget* widget)
 {
+    if (!widget)
+        return;
     GUT_IdleTimeValidator::GetInstance()->ConnectItem(this, kValidateSlot);
     if (m_idleWidgets.insert(widget).second)
         connect(widget, &QObject::destroyed, this, &GUT_Action::toolbarDestroyed);
@@ -67,13 +69,13 @@ void GUT_Action::addTo(QWidget* widget, bool)
         connect(widget, SIGNAL(aboutToShow()), this, kValidateSlot);
     } else if (widget->inherits("QToolBar")) {
         widget->addAction(m_action);
-        HookIdleRefresh(widget);
+        AddIdleRefreshWidget(widget);
     } else if (widget->inherits("QToolButton")) {
         static_cast<QToolButton*>(widget)->setDefaultAction(m_action);
-        HookIdleRefresh(widget);
+        AddIdleRefreshWidget(widget);
     } else if (widget->inherits("QCheckBox")) {
         m_checkBox = static_cast<QAbstractButton*>(widget);
-        HookIdleRefresh(widget);
+        AddIdleRefreshWidget(widget);
         connect(m_checkBox, &QAbstractButton::clicked, this, &GUT_Action::activateAction);
     } else {
         return;

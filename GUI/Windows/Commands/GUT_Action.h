@@ -76,8 +76,11 @@ public slots:
     // last of them.
     void toolbarDestroyed(QObject* i_toolbar);
 
+    // Refreshes the action at idle time for as long as the widget, which
+    // shows the action in some way of its own, exists.
+    void AddIdleRefreshWidget(QWidget* widget);
+
 private:
-    void HookIdleRefresh(QWidget* widget);
 
     QAction* m_action = nullptr;
     QAbstractButton* m_checkBox = nullptr;
