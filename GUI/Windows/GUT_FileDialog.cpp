@@ -15,6 +15,8 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 bool GUT_FileDialog::g_inFileDialog = false;
 
@@ -165,14 +167,22 @@ std::vector<PL_FileSpec> GUT_FileDialog::GetOpenFileName(bool multiple, const PL
         return files;
 
     std::map<UT_String, std::unique_ptr<UT_FileList>, PrefixLess> groups;
+    // Prefixes seen before, spelled exactly so: most files of a sequence skip
+    // the locale-aware comparison.
+    std::unordered_map<std::u16string, UT_FileList*> seen;
     for (const PL_FileSpec& file : files) {
         UT_String prefix, number;
         ExtractParts(file, prefix, number);
+        if (auto known = seen.find(prefix); known != seen.end()) {
+            known->second->Add(file);
+            continue;
+        }
         auto it = groups.find(prefix);
         if (it == groups.end())
-            groups.emplace(prefix, std::make_unique<UT_FileList>(prefix, file));
+            it = groups.emplace(prefix, std::make_unique<UT_FileList>(prefix, file)).first;
         else
             it->second->Add(file);
+        seen.emplace(prefix, it->second.get());
     }
     files.clear();
     for (auto& [prefix, group] : groups)
@@ -233,7 +243,17 @@ UT_FileList::UT_FileList(const UT_String& prefix, const PL_FileSpec& first)
 
 std::vector<PL_FileSpec> UT_FileList::Vectorize()
 {
-    std::sort(m_files.begin(), m_files.end(), _FileLess);
+    // The order of _FileLess, each file's number read once.
+    std::vector<std::pair<int, PL_FileSpec>> keyed;
+    keyed.reserve(m_files.size());
+    for (const PL_FileSpec& file : m_files) {
+        UT_String prefix, number;
+        ExtractParts(file, prefix, number);
+        keyed.emplace_back(NumberOf(number), file);
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        m_files[i] = keyed[i].second;
     return m_files;
 }
 
