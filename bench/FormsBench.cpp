@@ -31,9 +31,10 @@ QByteArray Form()
     QByteArray ui = "<ui version=\"4.0\"><class>Big</class><widget class=\"QWidget\" name=\"Big\">"
                     "<layout class=\"QVBoxLayout\" name=\"column\">";
     for (int i = 0; i < 200; ++i) {
-        const char* kind = i < 10 ? "KLV_InterativeAnimatedElement" : i % 3 == 0 ? "QLineEdit"
-                                                                    : i % 3 == 1 ? "QSpinBox"
-                                                                                 : "QComboBox";
+        const char* kind = i < 10       ? "KLV_InterativeAnimatedElement"
+                           : i % 3 == 0 ? "QLineEdit"
+                           : i % 3 == 1 ? "QSpinBox"
+                                        : "QComboBox";
         ui += QStringLiteral("<item><widget class=\"%1\" name=\"w%2\"/></item>").arg(kind).arg(i).toUtf8();
     }
     ui += "</layout></widget><customwidgets><customwidget><class>KLV_InterativeAnimatedElement</class>"

@@ -132,9 +132,7 @@ bool UI_Accelerators::IsProhibited(const QKeySequence& shortcut)
     case Qt::Key_Left:
     case Qt::Key_Right:
     case int(Qt::CTRL) | int(Qt::Key_Q):
-    case int(Qt::CTRL) | int(Qt::Key_Comma):
-        return true;
-    default:
-        return false;
+    case int(Qt::CTRL) | int(Qt::Key_Comma): return true;
+    default: return false;
     }
 }

@@ -48,8 +48,7 @@ public:
 
     // The action's current shortcut becomes its default; a record under the
     // same id is replaced.
-    void Add(const QString& id, Mode mode, const QString& category, const QString& description,
-             GUT_Action* action);
+    void Add(const QString& id, Mode mode, const QString& category, const QString& description, GUT_Action* action);
     GUT_Action* GetAction(const QString& id) const;
     bool GetActionMode(const QString& id, Mode& mode) const;
     bool GetActionDescription(const QString& id, QString& description) const;

@@ -42,8 +42,7 @@ void UI_DialogController::LoadDialog(const char* form, QWidget* parent, bool)
     }
     SetDialog(dialog);
     if (m_dialog)
-        m_dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                 Qt::CustomizeWindowHint);
+        m_dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
 }
 
 void UI_DialogController::SetDialog(QDialog* dialog)

@@ -22,8 +22,7 @@ void UI_HotKeyButton::SetKeySequence(const QKeySequence& sequence)
 
 bool UI_HotKeyButton::IsShiftKey(int key)
 {
-    return (key >= 33 && key <= 64) || (key >= 91 && key <= 96) || (key >= 123 && key <= 126) ||
-           key == Qt::Key_Backtab;
+    return (key >= 33 && key <= 64) || (key >= 91 && key <= 96) || (key >= 123 && key <= 126) || key == Qt::Key_Backtab;
 }
 
 void UI_HotKeyButton::Toggled(bool on)
@@ -62,8 +61,7 @@ bool UI_HotKeyButton::event(QEvent* e)
         modifiers = Qt::KeyboardModifiers(sequence[0] & int(Qt::KeyboardModifierMask));
         break;
     }
-    default:
-        return QPushButton::event(e);
+    default: return QPushButton::event(e);
     }
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt)
         return QPushButton::event(e);

@@ -48,7 +48,9 @@ const std::map<QString, UI_WidgetFactory::Creator>& BuiltIn()
          [](QWidget* p, const QString& n) { return new UI_OKCancelButtons(p, n.toLatin1().constData()); }},
         {"UI_ColorLabel", [](QWidget* p, const QString& n) { return new UI_ColorLabel(p, n.toLatin1().constData()); }},
         {"UI_DragListBox",
-         [](QWidget* p, const QString& n) { return new UI_DragListBox(p, n.toLatin1().constData(), Qt::WindowFlags()); }},
+         [](QWidget* p, const QString& n) {
+             return new UI_DragListBox(p, n.toLatin1().constData(), Qt::WindowFlags());
+         }},
         {"UI_HotKeyButton",
          [](QWidget* p, const QString& n) { return new UI_HotKeyButton(p, n.toLatin1().constData()); }},
         {"QUComboBox", [](QWidget* p, const QString& n) { return new QUComboBox(false, p, n.toLatin1().constData()); }},

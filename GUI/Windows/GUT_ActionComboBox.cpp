@@ -134,8 +134,7 @@ void GUT_ActionComboBoxListView::resizeEvent(QResizeEvent* e)
             widget->setGeometry(visualItemRect(item(i)));
 }
 
-GUT_ActionComboBoxItem::GUT_ActionComboBoxItem(QWidget* parent, elemType kind, const QString& text,
-                                               GUT_Action* action)
+GUT_ActionComboBoxItem::GUT_ActionComboBoxItem(QWidget* parent, elemType kind, const QString& text, GUT_Action* action)
     : QWidget(parent)
     , m_kind(kind)
     , m_action(action)

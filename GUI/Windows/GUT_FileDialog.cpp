@@ -82,9 +82,9 @@ std::vector<UT_String> RunDialog(const GUT_FileDialog::DialogRequest& request)
                                            request.filter.ToQString(), &selectedFilter))
             chosen.emplace_back(path);
     } else {
-        const QString path = QFileDialog::getOpenFileName(request.parent, request.caption.ToQString(),
-                                                          request.start.ToQString(), request.filter.ToQString(),
-                                                          &selectedFilter);
+        const QString path =
+            QFileDialog::getOpenFileName(request.parent, request.caption.ToQString(), request.start.ToQString(),
+                                         request.filter.ToQString(), &selectedFilter);
         if (!path.isEmpty())
             chosen.emplace_back(path);
     }
@@ -222,11 +222,10 @@ PL_FileSpec GUT_FileDialog::GetSaveAsFileName(const PL_FileSpec& defaultFolder, 
         result.SetExtension(extension);
         // Asked whenever something is there, readable or not.
         if (QFileInfo::exists(result.GetFilePath().ToQString())) {
-            const int answerButton =
-                UT_MessageBox(UT_MessageHandler::eInformation, Tr("Save As"),
-                              UT_FormatMessage(Tr("%1$S already exists.  Do you want to replace it?"),
-                                               result.GetName(true)),
-                              Tr("Yes"), Tr("No"));
+            const int answerButton = UT_MessageBox(
+                UT_MessageHandler::eInformation, Tr("Save As"),
+                UT_FormatMessage(Tr("%1$S already exists.  Do you want to replace it?"), result.GetName(true)),
+                Tr("Yes"), Tr("No"));
             if (answerButton != 1)
                 continue;
         }

@@ -85,8 +85,7 @@ bool GUT_ModalDialogs::AskForOneString(QWidget* parent, const UT_String& title, 
 bool GUT_ModalDialogs::AskForOneNumber(QWidget* parent, const UT_String& title, const UT_String& label, int& value,
                                        QValidator* validator)
 {
-    const std::unique_ptr<QDialog> dialog =
-        CreateDialog(parent, title, label, QString::number(value), validator);
+    const std::unique_ptr<QDialog> dialog = CreateDialog(parent, title, label, QString::number(value), validator);
     if (dialog->exec() != QDialog::Accepted)
         return false;
     const int number = FieldText(*dialog).toInt(nullptr, 10);

@@ -7,9 +7,8 @@ class CAnimationSetObj;
 
 // The observer list of scene notifications, with the typed notify calls.
 // The sender is the observer that caused the change and is not called back.
-class AS_DopeSheetObservable
-    : public OB_Observable<AS_DopeSheetObserverInterface, const AS_DopeSheetUpdateData,
-                           &AS_DopeSheetObserverInterface::OnUpdateDopeSheetObj>
+class AS_DopeSheetObservable : public OB_Observable<AS_DopeSheetObserverInterface, const AS_DopeSheetUpdateData,
+                                                    &AS_DopeSheetObserverInterface::OnUpdateDopeSheetObj>
 {
 public:
     // A scene record; kind 5 (current scene changed) is preceded by a kind-6

@@ -142,8 +142,8 @@ TEST(UI_DragListBox, drop_decisions)
             gotSrc = s;
             gotDest = d;
         });
-        const QPoint at = row.onto >= 0 ? box.visualItemRect(box.item(row.onto)).center()
-                                        : QPoint(10, box.viewport()->height() - 2);
+        const QPoint at =
+            row.onto >= 0 ? box.visualItemRect(box.item(row.onto)).center() : QPoint(10, box.viewport()->height() - 2);
         std::unique_ptr<QMimeData> data(Payload(row.src, row.payloadBytes));
         QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         box.dropEvent(&drop);

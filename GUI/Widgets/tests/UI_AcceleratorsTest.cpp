@@ -124,16 +124,11 @@ TEST(UI_Accelerators, prohibited_keys)
         QKeySequence shortcut;
         bool prohibited;
     } rows[] = {
-        {QKeySequence(Qt::Key_Up), true},
-        {QKeySequence(Qt::Key_Down), true},
-        {QKeySequence(Qt::Key_Left), true},
-        {QKeySequence(Qt::Key_Right), true},
-        {QKeySequence("Shift+Up"), false},
-        {QKeySequence("Ctrl+Q"), true},
-        {QKeySequence("Ctrl+,"), true},
-        {QKeySequence("Ctrl+Shift+Q"), false},
-        {QKeySequence("Ctrl+Q, Up"), false},
-        {QKeySequence(), false},
+        {QKeySequence(Qt::Key_Up), true},    {QKeySequence(Qt::Key_Down), true},
+        {QKeySequence(Qt::Key_Left), true},  {QKeySequence(Qt::Key_Right), true},
+        {QKeySequence("Shift+Up"), false},   {QKeySequence("Ctrl+Q"), true},
+        {QKeySequence("Ctrl+,"), true},      {QKeySequence("Ctrl+Shift+Q"), false},
+        {QKeySequence("Ctrl+Q, Up"), false}, {QKeySequence(), false},
     };
     for (const auto& row : rows)
         EXPECT_EQ(UI_Accelerators::IsProhibited(row.shortcut), row.prohibited) << row.shortcut.toString().toStdString();

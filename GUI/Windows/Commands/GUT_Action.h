@@ -81,7 +81,6 @@ public slots:
     void AddIdleRefreshWidget(QWidget* widget);
 
 private:
-
     QAction* m_action = nullptr;
     QAbstractButton* m_checkBox = nullptr;
     GUT_ActionTarget m_target;

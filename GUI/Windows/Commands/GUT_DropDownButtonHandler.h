@@ -21,7 +21,7 @@ class GUT_DropDownButtonHandler
 {
 public:
     enum eDropDownType {
-        eWindowMenu = 0,       // the Window menu; the tab bar's context menu
+        eWindowMenu = 0, // the Window menu; the tab bar's context menu
         eWorkspaceDropDown = 1,
         eCameraDropDown = 2,
         eSceneDropDown = 3,

@@ -57,10 +57,8 @@ bool TriggersIdleRefresh(QEvent::Type type)
     case QEvent::ApplicationActivate:
     case QEvent::ApplicationDeactivate:
     case QEvent::TabletEnterProximity:
-    case QEvent::TabletLeaveProximity:
-        return true;
-    default:
-        return false;
+    case QEvent::TabletLeaveProximity: return true;
+    default: return false;
     }
 }
 } // namespace

@@ -53,8 +53,7 @@ void GUT_MenuItemId::SetItemId(QAction* action, int id)
     action->setData(id);
 }
 
-QMetaObject::Connection GUT_MenuItemId::ConnectActivated(QMenu* menu, QObject* context,
-                                                         std::function<void(int)> chosen)
+QMetaObject::Connection GUT_MenuItemId::ConnectActivated(QMenu* menu, QObject* context, std::function<void(int)> chosen)
 {
     if (!menu || !context)
         return {};

@@ -31,8 +31,8 @@ QByteArray SlotName(const char* slot)
 
 [[noreturn]] void Unrecognised(const QObject* object, const QByteArray& slot)
 {
-    throw std::invalid_argument(std::string(object->metaObject()->className()) + "::" + slot.toStdString() +
-                                " slot not reconized");
+    throw std::invalid_argument(std::string(object->metaObject()->className()) + "::" + slot.toStdString()
+                                + " slot not reconized");
 }
 
 bool SameLetters(char a, char b)
@@ -67,9 +67,9 @@ std::string GUT_NullTarget::GenerateUpdateSlotName(const std::string& slot)
         const int c = static_cast<unsigned char>(slot[i]);
         return std::toupper(c) == c;
     };
-    if (slot.size() >= 5 && keepsCase(3) &&
-        ((SameLetters(slot[1], 'o') && SameLetters(slot[2], 'n')) ||
-         (SameLetters(slot[1], 'd') && SameLetters(slot[2], 'o')))) {
+    if (slot.size() >= 5 && keepsCase(3)
+        && ((SameLetters(slot[1], 'o') && SameLetters(slot[2], 'n'))
+            || (SameLetters(slot[1], 'd') && SameLetters(slot[2], 'o')))) {
         result.insert(3, "Update");
         return result;
     }
@@ -120,8 +120,9 @@ void GUT_NullTarget::PerformSlotWithArg(QObject* object, const char* slot, void*
     const int close = open < 0 ? -1 : text.indexOf(')', open);
     const QByteArray type = open < 0 || close < 0 ? QByteArray() : text.mid(open + 1, close - open - 1);
     // The generic argument carries the address of the pointer to pass.
-    if (type.isEmpty() || !QMetaObject::invokeMethod(object, name.constData(), Qt::AutoConnection,
-                                   QGenericArgument(type.constData(), &value)))
+    if (type.isEmpty()
+        || !QMetaObject::invokeMethod(object, name.constData(), Qt::AutoConnection,
+                                      QGenericArgument(type.constData(), &value)))
         Unrecognised(object, name);
 }
 
@@ -239,8 +240,7 @@ bool FocusSniffer::eventFilter(QObject* watched, QEvent* event)
         connect(watched, &QObject::destroyed, this, &FocusSniffer::focusWidgetDestroyed);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -34,8 +34,8 @@ public:
     // Inserts a numbered item (index -1 appends, id -1 lets the menu choose)
     // showing the shortcut after a tab; returns the item's id. A second item
     // with an id already bound keeps the first item's command.
-    int InsertItem(const UT_String& text, const GUT_ActionTarget& target, const char* slot,
-                   const QKeySequence& accel, int index, int id);
+    int InsertItem(const UT_String& text, const GUT_ActionTarget& target, const char* slot, const QKeySequence& accel,
+                   int index, int id);
 
     // Depth first in child order: the first sub-menu of `parent` titled
     // `title` exactly; null when none.

@@ -39,7 +39,10 @@ struct Box
         action->Connect(GUT_ActionTarget(&receiver), "1OnNewPalette()");
         return action;
     }
-    GUT_ActionComboBoxItem* Row(int i) { return qobject_cast<GUT_ActionComboBoxItem*>(view->itemWidget(view->item(i))); }
+    GUT_ActionComboBoxItem* Row(int i)
+    {
+        return qobject_cast<GUT_ActionComboBoxItem*>(view->itemWidget(view->item(i)));
+    }
 };
 
 } // namespace

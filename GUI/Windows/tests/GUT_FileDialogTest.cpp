@@ -138,9 +138,9 @@ TEST_F(FileDialogTest, a_multiple_choice_comes_back_as_sequences_in_prefix_order
     EXPECT_EQ(Names(GUT_FileDialog::GetOpenFileName(true, PL_FileSpec(), UT_String(), nullptr, "ImageImport",
                                                     UT_String("Import"))),
               (std::vector<std::string>{"walk_0010.png"}));
-    EXPECT_TRUE(GUT_FileDialog::GetOpenFileName(true, PL_FileSpec(), UT_String(), nullptr, "ImageImport",
-                                                UT_String("Import"))
-                    .empty());
+    EXPECT_TRUE(
+        GUT_FileDialog::GetOpenFileName(true, PL_FileSpec(), UT_String(), nullptr, "ImageImport", UT_String("Import"))
+            .empty());
 }
 
 TEST_F(FileDialogTest, the_folder_is_remembered_per_key_and_the_parent_is_disabled_only_while_asked)
@@ -167,13 +167,13 @@ TEST_F(FileDialogTest, save_as_asks_again_until_the_name_is_valid_and_a_replacem
 {
     ScriptedBoxes boxes;
     Touch("shots/Walk.qvp");
-    Answer({"shots/bad:name.qvp"});  // E1104
-    Answer({"shots/Walk.txt"});      // becomes Walk.qvp, which exists: No
-    Answer({"shots/Walk"});          // Walk.qvp again: Yes
+    Answer({"shots/bad:name.qvp"}); // E1104
+    Answer({"shots/Walk.txt"});     // becomes Walk.qvp, which exists: No
+    Answer({"shots/Walk"});         // Walk.qvp again: Yes
     boxes.answers = {1, 2, 1};
-    const PL_FileSpec saved = GUT_FileDialog::GetSaveAsFileName(PL_FileSpec(), UT_String("Untitled"), UT_String(),
-                                                                UT_String("qvp"), &parent, "OpenSaveDoc",
-                                                                UT_String("Save As"));
+    const PL_FileSpec saved =
+        GUT_FileDialog::GetSaveAsFileName(PL_FileSpec(), UT_String("Untitled"), UT_String(), UT_String("qvp"), &parent,
+                                          "OpenSaveDoc", UT_String("Save As"));
     EXPECT_EQ(saved.GetFilePath(), Path("shots/Walk.qvp"));
     ASSERT_EQ(boxes.shown.size(), 3u);
     EXPECT_EQ(boxes.shown[0].first, UT_MessageHandler::eWarning);
@@ -189,8 +189,8 @@ TEST_F(FileDialogTest, cancelling_after_a_warning_gives_nothing_and_remembers_no
     ScriptedBoxes boxes;
     Answer({"shots/a*b.qvp"});
     boxes.answers = {1};
-    EXPECT_FALSE(GUT_FileDialog::GetSaveAsFileName(PL_FileSpec(), UT_String("Untitled"), UT_String(),
-                                                   UT_String("qvp"), &parent, "OpenSaveDoc", UT_String("Save As"))
+    EXPECT_FALSE(GUT_FileDialog::GetSaveAsFileName(PL_FileSpec(), UT_String("Untitled"), UT_String(), UT_String("qvp"),
+                                                   &parent, "OpenSaveDoc", UT_String("Save As"))
                      .IsValid());
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_FALSE(GUT_FileDialog::GUT_GetUserFilePath("OpenSaveDoc", PL_FileSpec()).IsValid());
@@ -204,8 +204,8 @@ TEST_F(FileDialogTest, an_unreadable_file_is_not_replaced_without_asking)
     QFile::setPermissions(temp.file("shots/Locked.qvp"), QFileDevice::WriteOwner);
     Answer({"shots/Locked.qvp"});
     boxes.answers = {2};
-    EXPECT_FALSE(GUT_FileDialog::GetSaveAsFileName(PL_FileSpec(), UT_String(), UT_String(), UT_String("qvp"),
-                                                   nullptr, "OpenSaveDoc", UT_String("Save As"))
+    EXPECT_FALSE(GUT_FileDialog::GetSaveAsFileName(PL_FileSpec(), UT_String(), UT_String(), UT_String("qvp"), nullptr,
+                                                   "OpenSaveDoc", UT_String("Save As"))
                      .IsValid());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].second, "Locked.qvp already exists.  Do you want to replace it?");

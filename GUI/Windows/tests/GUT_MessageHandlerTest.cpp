@@ -189,9 +189,9 @@ TEST_F(HandlerTest, each_button_gives_its_answer_whatever_the_labels)
         int buttons;
         int answer;
     } rows[] = {
-        {"", QMessageBox::Ok, 1, 1},     {"1", QMessageBox::Ok, 1, 1},   {"12", QMessageBox::No, 2, 2},
-        {"12", QMessageBox::Ok, 2, 1},   {"13", QMessageBox::Abort, 2, 0}, {"123", QMessageBox::Abort, 3, 0},
-        {"123", QMessageBox::No, 3, 2},  {"23", QMessageBox::No, 3, 2},  {"3", QMessageBox::Ok, 2, 1},
+        {"", QMessageBox::Ok, 1, 1},    {"1", QMessageBox::Ok, 1, 1},     {"12", QMessageBox::No, 2, 2},
+        {"12", QMessageBox::Ok, 2, 1},  {"13", QMessageBox::Abort, 2, 0}, {"123", QMessageBox::Abort, 3, 0},
+        {"123", QMessageBox::No, 3, 2}, {"23", QMessageBox::No, 3, 2},    {"3", QMessageBox::Ok, 2, 1},
     };
     for (const auto& row : rows) {
         const std::string labels = row.labels;

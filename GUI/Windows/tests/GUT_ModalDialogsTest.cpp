@@ -84,8 +84,8 @@ TEST(GUT_ModalDialogs, a_number_is_clamped_to_the_validators_lower_bound)
     for (const auto& row : rows) {
         int value = 5;
         CvnAnswerNextModal(Type(row.typed, PressReturn));
-        EXPECT_TRUE(GUT_ModalDialogs::AskForOneNumber(nullptr, UT_String("Position"), UT_String("At:"), value,
-                                                     row.validator))
+        EXPECT_TRUE(
+            GUT_ModalDialogs::AskForOneNumber(nullptr, UT_String("Position"), UT_String("At:"), value, row.validator))
             << row.typed;
         EXPECT_EQ(value, row.expected) << row.typed;
     }

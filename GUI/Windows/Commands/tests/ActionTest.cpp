@@ -76,13 +76,9 @@ TEST(GUT_Action, refreshes_show_what_the_update_slot_reports_for_each_trigger)
             ASSERT_EQ(QApplication::activeModalWidget(), modal.get());
         }
         switch (row.trigger) {
-        case eMenuOpens:
-            emit menu.aboutToShow();
-            break;
+        case eMenuOpens: emit menu.aboutToShow(); break;
         case eIdleTime:
-        case eIdleWhileModal:
-            IdleRefresh();
-            break;
+        case eIdleWhileModal: IdleRefresh(); break;
         case eQActionWhileModal:
             bound.action.GetQAction()->trigger();
             EXPECT_EQ(bound.receiver.state.runs, 0);
@@ -105,8 +101,8 @@ TEST(GUT_Action, update_texts_lose_their_ampersands_in_actions_and_keep_them_in_
     EXPECT_EQ(bound.action.text(), QString("Open Project"));
 
     GUT_PopupMenu menu(nullptr, "File");
-    const int id = menu.InsertItem(UT_String("Run"), GUT_ActionTarget(&bound.receiver), "1OnRun()", QKeySequence(),
-                                   -1, 7001);
+    const int id =
+        menu.InsertItem(UT_String("Run"), GUT_ActionTarget(&bound.receiver), "1OnRun()", QKeySequence(), -1, 7001);
     bound.receiver.state.text = UT_String("&Open Project");
     emit menu.aboutToShow();
     EXPECT_EQ(GUT_MenuItemId::FindActionForId(&menu, id)->text(), QString("&Open Project"));
@@ -168,7 +164,8 @@ TEST(GUT_Action, a_command_slot_that_needs_an_argument_counts_as_having_no_recei
     EXPECT_EQ(activations, 0);
 
     GUT_PopupMenu menu(nullptr, "Edit");
-    const int id = menu.InsertItem(UT_String("Takes"), GUT_ActionTarget(&receiver), "1Takes(int)", QKeySequence(), -1, 7002);
+    const int id =
+        menu.InsertItem(UT_String("Takes"), GUT_ActionTarget(&receiver), "1Takes(int)", QKeySequence(), -1, 7002);
     EXPECT_NO_THROW(GUT_MenuItemId::FindActionForId(&menu, id)->trigger());
 }
 

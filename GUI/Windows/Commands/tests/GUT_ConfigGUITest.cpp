@@ -75,8 +75,17 @@ TEST(GUT_ConfigGUI, init_fills_the_whole_table_with_its_defaults)
     for (const auto& [key, value] : ints)
         EXPECT_EQ(GUT_GUIConfig::GetInt(GUT_ConfigGUI::IntConfig_t(key), -1), value) << "integer " << key;
 
-    const char* const texts[] = {"UI_HelpStrings",   "", "", "qvpd;qvp;wdp;wdv;skp;plx1;plx2;plx3;skg", "", "",
-                                 "Library", "Sounds Catalogue", "Lip-sync", "Browse...", ""};
+    const char* const texts[] = {"UI_HelpStrings",
+                                 "",
+                                 "",
+                                 "qvpd;qvp;wdp;wdv;skp;plx1;plx2;plx3;skg",
+                                 "",
+                                 "",
+                                 "Library",
+                                 "Sounds Catalogue",
+                                 "Lip-sync",
+                                 "Browse...",
+                                 ""};
     ASSERT_EQ(GUT_GUIConfig::_stringConfigs.size(), std::size(texts));
     for (std::size_t k = 0; k < std::size(texts); ++k)
         EXPECT_EQ(GUT_GUIConfig::GetString(GUT_ConfigGUI::StringConfig_t(k)), UT_String(texts[k])) << "text " << k;

@@ -14,10 +14,10 @@ TEST(GUT_PopupMenu, inserted_items_show_their_shortcut_after_a_tab)
     Receiver receiver;
     GUT_PopupMenu menu(nullptr, "File");
     EXPECT_EQ(menu.title(), QString("File"));
-    const int withKey = menu.InsertItem(UT_String("&Open"), GUT_ActionTarget(&receiver), "1OnRun()",
-                                        QKeySequence("Ctrl+O"), -1, 7101);
-    const int without = menu.InsertItem(UT_String("Close"), GUT_ActionTarget(&receiver), "1OnRun()", QKeySequence(),
-                                        -1, -1);
+    const int withKey =
+        menu.InsertItem(UT_String("&Open"), GUT_ActionTarget(&receiver), "1OnRun()", QKeySequence("Ctrl+O"), -1, 7101);
+    const int without =
+        menu.InsertItem(UT_String("Close"), GUT_ActionTarget(&receiver), "1OnRun()", QKeySequence(), -1, -1);
     EXPECT_EQ(withKey, 7101);
     EXPECT_LE(without, -2);
     EXPECT_EQ(GUT_MenuItemId::FindActionForId(&menu, withKey)->text(),
@@ -30,8 +30,8 @@ TEST(GUT_PopupMenu, items_refresh_when_the_menu_opens_and_run_when_chosen)
 {
     Receiver receiver;
     GUT_PopupMenu menu(nullptr, "View");
-    const int id = menu.InsertItem(UT_String("Grid"), GUT_ActionTarget(&receiver), "1OnRun()", QKeySequence(), -1,
-                                   7102);
+    const int id =
+        menu.InsertItem(UT_String("Grid"), GUT_ActionTarget(&receiver), "1OnRun()", QKeySequence(), -1, 7102);
     QAction* item = GUT_MenuItemId::FindActionForId(&menu, id);
     receiver.state.check = true;
     receiver.state.showInMenu = false;
@@ -50,8 +50,8 @@ TEST(GUT_PopupMenu, items_refresh_when_the_menu_opens_and_run_when_chosen)
     EXPECT_EQ(receiver.state.runs, 1);
 
     // An unresolvable target leaves the item disabled.
-    const int lost = menu.InsertItem(UT_String("Lost"), GUT_ActionTarget(std::string("nobodyHasThisName")),
-                                     "1OnRun()", QKeySequence(), -1, 7103);
+    const int lost = menu.InsertItem(UT_String("Lost"), GUT_ActionTarget(std::string("nobodyHasThisName")), "1OnRun()",
+                                     QKeySequence(), -1, 7103);
     emit menu.aboutToShow();
     EXPECT_FALSE(GUT_MenuItemId::FindActionForId(&menu, lost)->isEnabled());
 }
