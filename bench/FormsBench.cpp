@@ -7,6 +7,8 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 
+#include "bench/BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -114,41 +116,11 @@ void BM_StdSortWithNumericCollator(benchmark::State& state)
 }
 BENCHMARK(BM_StdSortWithNumericCollator)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        Ratio("BM_FormThroughTheFactory", "BM_FormThroughPlainQUiLoader");
-        Ratio("BM_SequencesAsTheOpenDialogOrdersThem", "BM_StdSortWithNumericCollator");
-    }
-
-private:
-    void Ratio(const std::string& ours, const std::string& peer)
-    {
-        if (times.count(ours) && times.count(peer) && times[peer] > 0)
-            std::printf("%s / %s = %.2f\n", ours.c_str(), peer.c_str(), times[ours] / times[peer]);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchMainWithRatios(argc, argv,
+                               {{"BM_FormThroughTheFactory", "BM_FormThroughPlainQUiLoader"},
+                                {"BM_SequencesAsTheOpenDialogOrdersThem", "BM_StdSortWithNumericCollator"}});
 }

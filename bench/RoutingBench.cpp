@@ -10,6 +10,8 @@
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 
+#include "bench/BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -208,45 +210,14 @@ void BM_SendEventsWithBothFilters(benchmark::State& state)
 }
 BENCHMARK(BM_SendEventsWithBothFilters)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then each benchmark's time beside its group's peer.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        Ratio("BM_IdleRefreshThroughTheChain", "BM_UpdateSlotsCalledDirectly");
-        Ratio("BM_IdleRefreshThroughTheChain", "BM_BareSlotWalkOfTheChain");
-        Ratio("BM_SendEventsWithBothFilters", "BM_SendEventsWithoutFilters");
-    }
-
-private:
-    void Ratio(const std::string& ours, const std::string& peer)
-    {
-        if (times.count(ours) && times.count(peer) && times[peer] > 0)
-            std::printf("%s / %s = %.2f\n", ours.c_str(), peer.c_str(), times[ours] / times[peer]);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    BenchApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchMainWithRatios<BenchApp>(argc, argv,
+                                         {{"BM_IdleRefreshThroughTheChain", "BM_UpdateSlotsCalledDirectly"},
+                                          {"BM_IdleRefreshThroughTheChain", "BM_BareSlotWalkOfTheChain"},
+                                          {"BM_SendEventsWithBothFilters", "BM_SendEventsWithoutFilters"}});
 }
 
 #include "RoutingBench.moc"
