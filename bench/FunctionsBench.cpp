@@ -10,12 +10,15 @@
 //   plain linear scan of the same samples;
 // - FindParameter 10^6 times, beside gsl_poly_solve_cubic on the same
 //   coefficients (when GSL is installed).
-// The ratios of each pair are printed after the table.
+// The ratio of each pair is printed after the table; per_value is the time
+// of one value.
 #include "Service/Functions/CDiscretizedCurve.h"
 #include "Service/Functions/CSpline.h"
 
 #include <QEasingCurve>
 #include <QPointF>
+
+#include "bench/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +36,13 @@
 #include <vector>
 
 namespace {
+
+// The time of one value (or look-up), shown beside the time per iteration.
+void PerValue(benchmark::State& state, double perIteration)
+{
+    state.counters["per_value"] = benchmark::Counter(
+        perIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 constexpr int kKeys = 50;
 constexpr double kLastFrame = 9800.0; // 49 segments of 200 frames
@@ -165,7 +175,7 @@ void BM_Scene_Frame_ValueAt(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
         frame = (frame + 1) % kFrames;
     }
-    state.SetItemsProcessed(state.iterations() * kPegs * kFunctionsPerPeg);
+    PerValue(state, kPegs * kFunctionsPerPeg);
 }
 
 void BM_Scene_Frame_QEasingCurve(benchmark::State& state)
@@ -179,7 +189,7 @@ void BM_Scene_Frame_QEasingCurve(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
         frame = (frame + 1) % kFrames;
     }
-    state.SetItemsProcessed(state.iterations() * kPegs * kFunctionsPerPeg);
+    PerValue(state, kPegs * kFunctionsPerPeg);
 }
 
 // ---- one spline, 10^6 values -----------------------------------------------
@@ -194,7 +204,7 @@ void BM_Spline_ValueAt(benchmark::State& state)
             sum += s->ValueAt(f);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    PerValue(state, kCalls);
 }
 
 void BM_Spline_PlainHorner(benchmark::State& state)
@@ -215,7 +225,7 @@ void BM_Spline_PlainHorner(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    PerValue(state, kCalls);
 }
 
 void BM_Spline_QEasingCurve(benchmark::State& state)
@@ -229,7 +239,7 @@ void BM_Spline_QEasingCurve(benchmark::State& state)
             sum += easing.Value(f);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    PerValue(state, kCalls);
 }
 
 // ---- sampling and inverse look-up ------------------------------------------
@@ -282,7 +292,7 @@ void BM_Velocity_FrameFromValue_1000(benchmark::State& state)
             sum += v->FrameFromValue(curve, value, 0.0);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    PerValue(state, 1000);
 }
 
 void BM_Velocity_PlainScan_1000(benchmark::State& state)
@@ -311,7 +321,7 @@ void BM_Velocity_PlainScan_1000(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    PerValue(state, 1000);
 }
 
 // ---- the curve parameter of a frame ----------------------------------------
@@ -343,7 +353,7 @@ void BM_FindParameter(benchmark::State& state)
             sum += CSpline::FindParameter(c.a, c.b, c.frame);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    PerValue(state, kCalls);
 }
 
 #ifdef CVN_WITH_GSL
@@ -373,33 +383,9 @@ void BM_FindParameter_GslSolveCubic(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    PerValue(state, kCalls);
 }
 #endif
-
-// Keeps each run's time per iteration, to print the ratios of the pairs.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            m_seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Ratio(const char* ours, const char* peer, double perIteration, const char* unit, double scale) const
-    {
-        const auto a = m_seconds.find(ours);
-        const auto b = m_seconds.find(peer);
-        if (a == m_seconds.end() || b == m_seconds.end())
-            return;
-        std::printf("%-34s %10.2f %s  | %-34s %10.2f %s  | ratio %.2f\n", ours, a->second / perIteration * scale,
-                    unit, peer, b->second / perIteration * scale, unit, a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
 
 } // namespace
 
@@ -419,17 +405,13 @@ BENCHMARK(BM_FindParameter_GslSolveCubic)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nper unit of work, ours beside the peer:\n");
-    const double pegValues = kPegs * kFunctionsPerPeg;
-    reporter.Ratio("BM_Scene_Frame_ValueAt", "BM_Scene_Frame_QEasingCurve", pegValues, "ns/value", 1e9);
-    reporter.Ratio("BM_Spline_ValueAt", "BM_Spline_PlainHorner", kCalls, "ns/value", 1e9);
-    reporter.Ratio("BM_Spline_ValueAt", "BM_Spline_QEasingCurve", kCalls, "ns/value", 1e9);
-    reporter.Ratio("BM_Spline_DiscretizeCurve35", "BM_Spline_PlainSampling35", 1, "us/curve", 1e6);
-    reporter.Ratio("BM_Velocity_FrameFromValue_1000", "BM_Velocity_PlainScan_1000", 1000, "ns/look-up", 1e9);
-    reporter.Ratio("BM_FindParameter", "BM_FindParameter_GslSolveCubic", kCalls, "ns/call", 1e9);
-    benchmark::Shutdown();
-    return 0;
+    return BenchMainWithRatios(argc, argv,
+                               {
+                                   {"BM_Scene_Frame_ValueAt/iterations:10000", "BM_Scene_Frame_QEasingCurve/iterations:10000"},
+                                   {"BM_Spline_ValueAt", "BM_Spline_PlainHorner"},
+                                   {"BM_Spline_ValueAt", "BM_Spline_QEasingCurve"},
+                                   {"BM_Spline_DiscretizeCurve35", "BM_Spline_PlainSampling35"},
+                                   {"BM_Velocity_FrameFromValue_1000", "BM_Velocity_PlainScan_1000"},
+                                   {"BM_FindParameter", "BM_FindParameter_GslSolveCubic"},
+                               });
 }

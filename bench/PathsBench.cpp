@@ -5,13 +5,16 @@
 //   50 points with the same samples per segment and no timing;
 // - 10^6 ValueAt calls at fractional frames, beside QEasingCurve's TCB
 //   spline through the same points evaluated as often.
-// The ratios of each pair are printed after the table.
+// The ratio of each pair is printed after the table; per_value is the time
+// of one value.
 #include "Service/Functions/CCatmullCurve.h"
 #include "Service/Functions/CFunctionBox.h"
 #include "Service/Functions/CSpline.h"
 
 #include <QEasingCurve>
 #include <QPointF>
+
+#include "bench/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,13 @@
 #include <vector>
 
 namespace {
+
+// The time of one value (or look-up), shown beside the time per iteration.
+void PerValue(benchmark::State& state, double perIteration)
+{
+    state.counters["per_value"] = benchmark::Counter(
+        perIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 constexpr int kPoints = 50;
 constexpr int kLastFrame = 1999; // 2,000 frames
@@ -143,7 +153,7 @@ void BM_Catmull_ValueAt(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    PerValue(state, kCalls);
 }
 
 // QEasingCurve's TCB spline through the points' x against the frame. Qt
@@ -197,32 +207,8 @@ void BM_QEasingCurve_TCB(benchmark::State& state)
             sum += easing.Value(f);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    PerValue(state, kCalls);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            m_seconds[run.run_name.function_name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Ratio(const char* ours, const char* peer, double perIteration, const char* unit, double scale) const
-    {
-        const auto a = m_seconds.find(ours);
-        const auto b = m_seconds.find(peer);
-        if (a == m_seconds.end() || b == m_seconds.end())
-            return;
-        std::printf("%-30s %10.3f %s  | %-30s %10.3f %s  | ratio %.2f\n", ours, a->second / perIteration * scale, unit,
-                    peer, b->second / perIteration * scale, unit, a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
 
 } // namespace
 
@@ -233,12 +219,9 @@ BENCHMARK(BM_QEasingCurve_TCB)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nper unit of work, ours beside the peer:\n");
-    reporter.Ratio("BM_Catmull_DragStep", "BM_PlainCatmullRom_Sampling", 1, "ms/sampling", 1e3);
-    reporter.Ratio("BM_Catmull_ValueAt", "BM_QEasingCurve_TCB", kCalls, "ns/value", 1e9);
-    benchmark::Shutdown();
-    return 0;
+    return BenchMainWithRatios(argc, argv,
+                               {
+                                   {"BM_Catmull_DragStep", "BM_PlainCatmullRom_Sampling"},
+                                   {"BM_Catmull_ValueAt", "BM_QEasingCurve_TCB"},
+                               });
 }

@@ -1,7 +1,12 @@
 #include "GUI/Application/CVNStartup.h"
+#include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Widgets/KLV_Localizer.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
+#include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "GUI/Windows/QUI_Localizer.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
@@ -39,6 +44,13 @@ int main(int argc, char** argv)
     try {
         CVNInstallConfigurations();
         UT_ConfigCore* core = UT_ConfigCore::GetInstance();
+        // Widget texts and pictures are looked up through the application's
+        // localiser from the first widget on.
+        KLV_Localizer::Register(new QUI_Localizer);
+        // Forms can place the program's own widget classes by name.
+        UI_WidgetFactory::AddWidgetFactory();
+        GUT_ActionComboBox::RegisterWithFormFactory();
+        CUI_FavoriteColor::RegisterWithFormFactory();
 
         QApplication app(argc, argv);
         QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Animation"));

@@ -3,6 +3,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/CDatabaseManager_AnimationSet_p.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
@@ -30,8 +31,25 @@ AS_DopeSheetId CurrentSceneId()
 // A scene's id and an empty name.
 constexpr unsigned kSmallestSceneBytes = 8;
 
-CAnimationSetObj::CAnimationSetObj() = default;
+CAnimationSetObj::CAnimationSetObj()
+    : m_notifProxy(std::make_unique<AS_DopeSheetNotifProxy>(this))
+{}
+
 CAnimationSetObj::~CAnimationSetObj() = default;
+
+CDopeSheetObj* CAnimationSetObj::GetDopeSheet(const AS_DopeSheetId& id) const
+{
+    for (const auto& scene : m_scenes)
+        if (scene->GetId() == id)
+            return scene.get();
+    return nullptr;
+}
+
+void CAnimationSetObj::SetCurrentDopeSheet(const AS_DopeSheetId& id)
+{
+    if (CDopeSheetObj* scene = GetDopeSheet(id))
+        m_current = scene;
+}
 
 CDopeSheetObj* CAnimationSetObj::AddDopeSheet(const UT_String& name)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class AS_DopeSheetNotifProxy;
 class CDopeSheetObj;
 
 // The animation set: a project's scenes and the undo history of its edits.
@@ -31,8 +33,16 @@ public:
     CDopeSheetObj* AddDopeSheet(const UT_String& name);
     CDopeSheetObj* GetCurrentDopeSheet() const { return m_current; }
     void SetCurrentDopeSheet(CDopeSheetObj* scene) { m_current = scene; }
+    // Makes the scene with that id current; an id the project does not hold
+    // changes nothing.
+    void SetCurrentDopeSheet(const AS_DopeSheetId& id);
     std::size_t GetDopeSheetCount() const { return m_scenes.size(); }
-    CDopeSheetObj* GetDopeSheet(std::size_t index) const { return m_scenes[index].get(); }
+    CDopeSheetObj* GetDopeSheetAt(std::size_t index) const { return m_scenes[index].get(); }
+    // The scene with that id, or null.
+    CDopeSheetObj* GetDopeSheet(const AS_DopeSheetId& id) const;
+
+    // Where the project's scene notifications are broadcast.
+    AS_DopeSheetNotifProxy* GetDopeSheetNotifProxy() { return m_notifProxy.get(); }
 
     // 76 at construction, the file's version after Load, 76 again after Store.
     int GetFileVersion() const { return m_fileVersion; }
@@ -69,6 +79,7 @@ private:
     UT_String m_name;
     UT_String m_extension;
     std::vector<std::unique_ptr<CDopeSheetObj>> m_scenes;
+    std::unique_ptr<AS_DopeSheetNotifProxy> m_notifProxy;
     CDopeSheetObj* m_current = nullptr;
     mutable int m_fileVersion = 76;
     PL_FileSpec m_rootDirectory;
