@@ -40,8 +40,8 @@ namespace {
 // The time of one value (or look-up), shown beside the time per iteration.
 void PerValue(benchmark::State& state, double perIteration)
 {
-    state.counters["per_value"] = benchmark::Counter(
-        perIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_value"] =
+        benchmark::Counter(perIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 constexpr int kKeys = 50;
@@ -405,13 +405,14 @@ BENCHMARK(BM_FindParameter_GslSolveCubic)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return BenchMainWithRatios(argc, argv,
-                               {
-                                   {"BM_Scene_Frame_ValueAt/iterations:10000", "BM_Scene_Frame_QEasingCurve/iterations:10000"},
-                                   {"BM_Spline_ValueAt", "BM_Spline_PlainHorner"},
-                                   {"BM_Spline_ValueAt", "BM_Spline_QEasingCurve"},
-                                   {"BM_Spline_DiscretizeCurve35", "BM_Spline_PlainSampling35"},
-                                   {"BM_Velocity_FrameFromValue_1000", "BM_Velocity_PlainScan_1000"},
-                                   {"BM_FindParameter", "BM_FindParameter_GslSolveCubic"},
-                               });
+    return BenchMainWithRatios(
+        argc, argv,
+        {
+            {"BM_Scene_Frame_ValueAt/iterations:10000", "BM_Scene_Frame_QEasingCurve/iterations:10000"},
+            {"BM_Spline_ValueAt", "BM_Spline_PlainHorner"},
+            {"BM_Spline_ValueAt", "BM_Spline_QEasingCurve"},
+            {"BM_Spline_DiscretizeCurve35", "BM_Spline_PlainSampling35"},
+            {"BM_Velocity_FrameFromValue_1000", "BM_Velocity_PlainScan_1000"},
+            {"BM_FindParameter", "BM_FindParameter_GslSolveCubic"},
+        });
 }

@@ -32,8 +32,8 @@ namespace {
 // The time of one value (or look-up), shown beside the time per iteration.
 void PerValue(benchmark::State& state, double perIteration)
 {
-    state.counters["per_value"] = benchmark::Counter(
-        perIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_value"] =
+        benchmark::Counter(perIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 constexpr int kPoints = 50;
@@ -47,8 +47,8 @@ int FrameOf(int k)
 
 C3DPoint PointOf(int k)
 {
-    return C3DPoint(static_cast<float>(k * 12.0 + 3.0 * std::sin(k * 1.3)), static_cast<float>(80.0 * std::sin(k * 0.7)),
-                    static_cast<float>(k % 5));
+    return C3DPoint(static_cast<float>(k * 12.0 + 3.0 * std::sin(k * 1.3)),
+                    static_cast<float>(80.0 * std::sin(k * 0.7)), static_cast<float>(k % 5));
 }
 
 // The velocity function of the peg: 0 to 100 over the path, eased.
@@ -116,7 +116,8 @@ void BM_PlainCatmullRom_Sampling(benchmark::State& state)
             const C3DPoint& p1 = points[static_cast<std::size_t>(k)];
             const C3DPoint& p2 = points[static_cast<std::size_t>(k + 1)];
             const C3DPoint& p3 = points[static_cast<std::size_t>(std::min(k + 2, kPoints - 1))];
-            const int n = std::min(40, 2 * (frames[static_cast<std::size_t>(k + 1)] - frames[static_cast<std::size_t>(k)]));
+            const int n =
+                std::min(40, 2 * (frames[static_cast<std::size_t>(k + 1)] - frames[static_cast<std::size_t>(k)]));
             auto hermite = [](double a, double b, double ta, double tb, double s) {
                 return ((2 * a - 2 * b + ta + tb) * s + (-3 * a + 3 * b - 2 * ta - tb)) * s * s + ta * s + a;
             };

@@ -87,7 +87,8 @@ bool C3DFunction::IsKeyPoint(double frame) const
     return GetKeyPointNumber(frame) >= 0;
 }
 
-void C3DFunction::ReInterpolateFrames(std::vector<C3DFunctionPoint*>&) {}
+void C3DFunction::ReInterpolateFrames(std::vector<C3DFunctionPoint*>&)
+{}
 
 void C3DFunction::SetLockedInTime(short number, double frame, bool lock)
 {
@@ -144,7 +145,8 @@ short C3DFunction::MakeKeyPoint(const C3DPoint& position, double frame, short& n
     return number;
 }
 
-void C3DFunction::MakeCopyFromPoints(const std::vector<C3DPoint>&, int, int, CFunctionBox*) {}
+void C3DFunction::MakeCopyFromPoints(const std::vector<C3DPoint>&, int, int, CFunctionBox*)
+{}
 
 C3DFunctionPoint* C3DFunction::GetFunctionPoint(short index)
 {
@@ -223,13 +225,11 @@ bool C3DFunction::ClearKeyPoint(double frame)
 
 void C3DFunction::RemovePoint(short number)
 {
-    if (m_points.empty() || number < m_points.front()->GetPointNumber()
-        || number > m_points.back()->GetPointNumber())
+    if (m_points.empty() || number < m_points.front()->GetPointNumber() || number > m_points.back()->GetPointNumber())
         return;
-    const auto it = std::lower_bound(m_points.begin(), m_points.end(), number,
-                                     [](const std::unique_ptr<C3DFunctionPoint>& p, short n) {
-                                         return p->GetPointNumber() < n;
-                                     });
+    const auto it =
+        std::lower_bound(m_points.begin(), m_points.end(), number,
+                         [](const std::unique_ptr<C3DFunctionPoint>& p, short n) { return p->GetPointNumber() < n; });
     if (it == m_points.end() || (*it)->GetPointNumber() != number)
         return;
     for (auto later = m_points.erase(it); later != m_points.end(); ++later)
@@ -287,10 +287,9 @@ std::unique_ptr<C3DFunctionPoint> C3DFunction::AdoptPoint(std::unique_ptr<C3DFun
 
 C3DFunctionPoint* C3DFunction::FindByNumber(short number)
 {
-    const auto it = std::lower_bound(m_points.begin(), m_points.end(), number,
-                                     [](const std::unique_ptr<C3DFunctionPoint>& p, short n) {
-                                         return p->GetPointNumber() < n;
-                                     });
+    const auto it =
+        std::lower_bound(m_points.begin(), m_points.end(), number,
+                         [](const std::unique_ptr<C3DFunctionPoint>& p, short n) { return p->GetPointNumber() < n; });
     if (it == m_points.end() || (*it)->GetPointNumber() != number)
         return nullptr;
     return it->get();
@@ -298,9 +297,9 @@ C3DFunctionPoint* C3DFunction::FindByNumber(short number)
 
 std::size_t C3DFunction::LowerBoundIndex(double frame) const
 {
-    const auto it = std::lower_bound(
-        m_points.begin(), m_points.end(), frame,
-        [](const std::unique_ptr<C3DFunctionPoint>& p, double f) { return p->GetFrame() < f; });
+    const auto it =
+        std::lower_bound(m_points.begin(), m_points.end(), frame,
+                         [](const std::unique_ptr<C3DFunctionPoint>& p, double f) { return p->GetFrame() < f; });
     return static_cast<std::size_t>(it - m_points.begin());
 }
 

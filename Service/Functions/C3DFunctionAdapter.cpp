@@ -32,12 +32,9 @@ std::unique_ptr<CFunctionPoint> CAdapted3DPoint::Clone() const
 float C3DFunctionAdapter::Coordinate(const C3DPoint& p, eAxis axis)
 {
     switch (axis) {
-    case eX:
-        return p.x;
-    case eY:
-        return p.y;
-    case eZ:
-        return p.z;
+    case eX: return p.x;
+    case eY: return p.y;
+    case eZ: return p.z;
     }
     return 0.0f;
 }
@@ -45,15 +42,9 @@ float C3DFunctionAdapter::Coordinate(const C3DPoint& p, eAxis axis)
 void C3DFunctionAdapter::SetCoordinate(C3DPoint& p, eAxis axis, float value)
 {
     switch (axis) {
-    case eX:
-        p.x = value;
-        break;
-    case eY:
-        p.y = value;
-        break;
-    case eZ:
-        p.z = value;
-        break;
+    case eX: p.x = value; break;
+    case eY: p.y = value; break;
+    case eZ: p.z = value; break;
     }
 }
 

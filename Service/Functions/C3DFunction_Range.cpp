@@ -50,8 +50,7 @@ void C3DFunction::ExtendDuration(short duration, bool fromStart)
         return;
     const int lastFrame = static_cast<int>(m_points.back()->GetFrame());
     const int delta = duration - (lastFrame + 1);
-    const int pivot =
-        fromStart ? static_cast<int>(m_points.front()->GetFrame() + 1.0) : lastFrame + std::min(delta, 0);
+    const int pivot = fromStart ? static_cast<int>(m_points.front()->GetFrame() + 1.0) : lastFrame + std::min(delta, 0);
     if (!fromStart && pivot < 0)
         return;
     const C3DPoint firstPosition = m_points.front()->Position();
@@ -87,8 +86,7 @@ void C3DFunction::StretchDuration(double factor, int origin)
             continue;
         }
         point.SetFrame(static_cast<int>(scaled + 0.5) - baseKey);
-        if (i > 0 && latestKey >= 0
-            && m_points[static_cast<std::size_t>(latestKey)]->GetFrame() == point.GetFrame()) {
+        if (i > 0 && latestKey >= 0 && m_points[static_cast<std::size_t>(latestKey)]->GetFrame() == point.GetFrame()) {
             if (latestKey != 0) {
                 // The earlier key frame gives way to the one that landed on it.
                 RemoveAt(static_cast<std::size_t>(latestKey));

@@ -110,9 +110,9 @@ void CCatmullCurve::DiscretizeCurve(bool force)
             for (std::size_t j = k + 1; j < stop; ++j) {
                 if (m_points[j]->GetLockedInTime())
                     continue;
-                m_points[j]->SetFrame(total > 0.0 ? running[j - k - 1] / total * (stopFrame - P1.GetFrame())
-                                                        + P1.GetFrame()
-                                                  : P1.GetFrame());
+                m_points[j]->SetFrame(total > 0.0
+                                          ? running[j - k - 1] / total * (stopFrame - P1.GetFrame()) + P1.GetFrame()
+                                          : P1.GetFrame());
             }
         }
 

@@ -57,9 +57,7 @@ void CDiscretized3DCurve::GetFramePoint(short frame, C3DPoint& out) const
 void CDiscretized3DCurve::GetFramePointBrackets(short frame, C3DPoint& lower, C3DPoint& upper) const
 {
     const t_FramePoint* p = ClampedFramePoint(frame);
-    auto curvePoint = [this](unsigned int i) {
-        return i < m_curve.size() ? m_curve[i].position : C3DPoint();
-    };
+    auto curvePoint = [this](unsigned int i) { return i < m_curve.size() ? m_curve[i].position : C3DPoint(); };
     lower = p ? curvePoint(p->lower) : C3DPoint();
     upper = p ? curvePoint(p->upper) : C3DPoint();
 }

@@ -96,10 +96,9 @@ void CFunctionBase::ChangeDuration(short duration, bool scale, bool stretch, boo
 
 CFunctionPoint* CFunctionBase::GetKeyPoint(short number)
 {
-    const auto it = std::lower_bound(m_points.begin(), m_points.end(), number,
-                                     [](const std::unique_ptr<CFunctionPoint>& key, short n) {
-                                         return key->GetPointNumber() < n;
-                                     });
+    const auto it =
+        std::lower_bound(m_points.begin(), m_points.end(), number,
+                         [](const std::unique_ptr<CFunctionPoint>& key, short n) { return key->GetPointNumber() < n; });
     if (it == m_points.end() || (*it)->GetPointNumber() != number)
         return nullptr;
     return it->get();
@@ -282,7 +281,8 @@ short CFunctionBase::MakeKeyPoint(int frame, double value, bool onlyIfDifferent,
     return n;
 }
 
-void CFunctionBase::MakeCopyFromValues(std::vector<double>&, int, int, bool) {}
+void CFunctionBase::MakeCopyFromValues(std::vector<double>&, int, int, bool)
+{}
 
 C2DPoint CFunctionBase::GetTangentAtFrame(int, int, double) const
 {
@@ -340,9 +340,9 @@ std::unique_ptr<CFunctionPoint> CFunctionBase::AdoptPoint(std::unique_ptr<CFunct
 
 std::size_t CFunctionBase::LowerBoundIndex(double frame) const
 {
-    const auto it = std::lower_bound(
-        m_points.begin(), m_points.end(), frame,
-        [](const std::unique_ptr<CFunctionPoint>& key, double f) { return key->GetFrame() < f; });
+    const auto it =
+        std::lower_bound(m_points.begin(), m_points.end(), frame,
+                         [](const std::unique_ptr<CFunctionPoint>& key, double f) { return key->GetFrame() < f; });
     return static_cast<std::size_t>(it - m_points.begin());
 }
 

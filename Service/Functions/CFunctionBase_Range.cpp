@@ -429,9 +429,7 @@ void CFunctionBase::FixVelocityScale()
     for (std::size_t i = 0; monotone && i + 1 < m_points.size(); ++i) {
         const CFunctionPoint& a = *m_points[i];
         const CFunctionPoint& b = *m_points[i + 1];
-        auto inside = [&](const CUIControlPoint* h) {
-            return !h || (h->y >= a.GetValue() && h->y <= b.GetValue());
-        };
+        auto inside = [&](const CUIControlPoint* h) { return !h || (h->y >= a.GetValue() && h->y <= b.GetValue()); };
         monotone = a.GetValue() <= b.GetValue() && inside(m_points[i]->GetRightControlPoint())
                    && inside(m_points[i + 1]->GetLeftControlPoint());
     }

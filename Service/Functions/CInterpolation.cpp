@@ -4,7 +4,6 @@
 #include "Service/Functions/FunctionKeys_p.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 
-
 CVN_REGISTER_STORED_CLASS(CInterpolation, "InterpolationFunction", CInterpolation::kTypeId)
 
 CInterpolation::CInterpolation()
@@ -65,7 +64,8 @@ void CInterpolation::MakeCopy(CFunctionBase* from, bool withKeys)
         return;
     }
     // Keys of any kind copy by their common fields.
-    CFunctionPointList keys = FunctionKeys::ConvertedKeys(*from, [] { return std::make_unique<CInterpolationPoint>(); });
+    CFunctionPointList keys =
+        FunctionKeys::ConvertedKeys(*from, [] { return std::make_unique<CInterpolationPoint>(); });
     SetNeverCreateConstantKeyFrame(!from->CanCreateConstantKeyFrame());
     setDefaultValue(from->getDefaultValue());
     m_points = std::move(keys);

@@ -207,8 +207,7 @@ void CSpline::SetControlPoints(double t, CSplinePoint* a, CSplinePoint* n, CSpli
     }
 }
 
-void CSpline::FindCubicRealRoots(double a, double b, double c, double d, double& r1, double& r2, double& r3,
-                                 int& count)
+void CSpline::FindCubicRealRoots(double a, double b, double c, double d, double& r1, double& r2, double& r3, int& count)
 {
     count = 0;
     if (a == 0.0)

@@ -45,7 +45,8 @@ double ClampFrame(double frame, double lo, double hi)
 void SlideTo(C2DPoint& handle, const CFunctionPoint& key, double bound)
 {
     if (handle.x != key.GetFrame())
-        handle.y = key.GetValue() + (bound - key.GetFrame()) * (handle.y - key.GetValue()) / (handle.x - key.GetFrame());
+        handle.y =
+            key.GetValue() + (bound - key.GetFrame()) * (handle.y - key.GetValue()) / (handle.x - key.GetFrame());
     handle.x = bound;
 }
 
@@ -221,8 +222,7 @@ void CSpline::ReshapeOneSegment(short shape, CSplinePoint* a, CSplinePoint* b)
         right->SetPoint(x0, y0 + 0.5 * dy);
         left->SetPoint(x3, y3 - 0.5 * dy);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -135,7 +135,8 @@ void CVelocityBased::MakeCopy(CFunctionBase* from, bool withKeys)
         m_points.clear();
         return;
     }
-    CFunctionPointList keys = FunctionKeys::ConvertedKeys(*from, [] { return std::make_unique<CVelocityBasedPoint>(); });
+    CFunctionPointList keys =
+        FunctionKeys::ConvertedKeys(*from, [] { return std::make_unique<CVelocityBasedPoint>(); });
     SetNeverCreateConstantKeyFrame(!from->CanCreateConstantKeyFrame());
     if (const auto* velocity = dynamic_cast<const CVelocityBased*>(from))
         m_reference = velocity->m_reference;

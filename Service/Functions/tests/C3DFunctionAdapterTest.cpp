@@ -70,8 +70,8 @@ TEST(C3DFunctionAdapter, adding_on_one_axis_keeps_the_paths_other_coordinates)
 TEST(C3DFunctionAdapter, duplicating_makes_key_frames_at_both_frames)
 {
     FunctionTest::ScenePreferences prefs;
-    C3DFunctionBox box(std::make_unique<CCatmullCurve>(C3DPoint(), 0, C3DPoint(0, 0, 0), 20, C3DPoint(20, 40, 0),
-                                                       nullptr, false));
+    C3DFunctionBox box(
+        std::make_unique<CCatmullCurve>(C3DPoint(), 0, C3DPoint(0, 0, 0), 20, C3DPoint(20, 40, 0), nullptr, false));
     C3DFunctionAdapter y(&box, false, C3DFunctionAdapter::eY);
     const double at5 = y.ValueAt(5.0);
     int index = -1;

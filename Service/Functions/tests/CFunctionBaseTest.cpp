@@ -57,11 +57,8 @@ TEST_P(ValueAtOfEveryKind, follows_the_keys_and_is_flat_outside_them)
         double frame;
         double value;
     } rows[] = {
-        {"before the first key", -3.0, 0.0},
-        {"on the first key", 0.0, 0.0},
-        {"on an inner key", 10.0, 100.0},
-        {"on the last key", 20.0, 40.0},
-        {"after the last key", 25.0, 40.0},
+        {"before the first key", -3.0, 0.0}, {"on the first key", 0.0, 0.0},     {"on an inner key", 10.0, 100.0},
+        {"on the last key", 20.0, 40.0},     {"after the last key", 25.0, 40.0},
     };
     for (const Row& row : rows)
         EXPECT_DOUBLE_EQ(f->ValueAt(row.frame), row.value) << row.what;
