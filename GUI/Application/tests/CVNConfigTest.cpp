@@ -7,6 +7,7 @@
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "Service/Drawing/CPenStyle.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -174,6 +175,14 @@ TEST_F(ProductConfigTest, the_page_formats_offered_come_from_the_core_configurat
     EXPECT_EQ(UT_PageFormat::getList(), (std::vector<UT_PageFormat::eFormat>{UT_PageFormat::eLetter, UT_PageFormat::eA4,
                                                                              UT_PageFormat::eCustom}));
     UT_PageFormat::ResetListForTesting();
+}
+
+TEST_F(ProductConfigTest, the_product_answers_the_drawing_models_default_pens)
+{
+    const std::list<CPenStyle> pens = Core::GetInstance()->GetDefaultPenStyleLst();
+    ASSERT_EQ(pens.size(), CPenStyle::DefaultPenStyleList().size());
+    EXPECT_EQ(pens.front().m_name, UT_String("Pen 1"));
+    EXPECT_EQ(pens.back().m_maximum, 25u);
 }
 
 TEST_F(ProductConfigTest, projects_get_display_settings_once_the_resource_services_are_installed)

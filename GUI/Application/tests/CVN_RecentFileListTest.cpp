@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,7 +27,9 @@ class RecentFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PLPR_Store::SetFoldersForTesting(m_tmp.file("user").toStdString(), m_tmp.file("system").toStdString());
+        // Every preference write is synchronised to disk; in memory that costs nothing.
+        const QString stores = m_memory.isValid() ? m_memory.path() : m_tmp.path();
+        PLPR_Store::SetFoldersForTesting((stores + "/user").toStdString(), (stores + "/system").toStdString());
         // The preferences make the Documents folder in the home folder.
         if (const char* home = std::getenv("HOME"))
             m_home = home;
@@ -76,6 +79,7 @@ protected:
 
     const UT_String kSection = UT_String("Recent Files List");
     CvnTestTemp m_tmp;
+    QTemporaryDir m_memory{QStringLiteral("/dev/shm/cvn-prefs-XXXXXX")};
     std::unique_ptr<CVN_RecentFileList> list;
     std::optional<std::string> m_home;
 };

@@ -433,7 +433,7 @@ TEST_F(PreferencesTest, the_password_goes_to_the_credential_store_and_never_to_t
     std::string secret;
     ASSERT_EQ(credentials.Lookup(u"Web", u"YTPasswd", secret), PLC_Credentials::Status::Ok);
     EXPECT_EQ(secret, "s3cr\xC3\xA9t-pass");
-    const QByteArray stored = AllStoredBytes(m_tmp.file("user"));
+    const QByteArray stored = AllStoredBytes(m_storeFolder);
     EXPECT_FALSE(stored.contains("s3cr"));
     EXPECT_FALSE(stored.contains(QByteArray("s3cr").toHex().toUpper()));
     EXPECT_EQ(Restart()->GetYTPassword(), UT_String("s3cr\xC3\xA9t-pass"));
@@ -457,7 +457,7 @@ TEST_F(PreferencesTest, an_old_hex_password_moves_to_the_credential_store_and_on
     p->SetYTPassword(UT_String("new-pass"));
     p->StoreAllPreferences();
     EXPECT_EQ(p->LoadUserBinaryPref(kWeb, UT_String("YTPasswd")), "old-pass");
-    EXPECT_FALSE(AllStoredBytes(m_tmp.file("user")).contains(QByteArray("new-pass").toHex().toUpper()));
+    EXPECT_FALSE(AllStoredBytes(m_storeFolder).contains(QByteArray("new-pass").toHex().toUpper()));
 
     credentials.SetFailure(PLC_Credentials::Status::Failed);
     p = Restart();

@@ -13,12 +13,14 @@
 #include "Platform/Credentials/PLC_Credentials.h"
 #include "Platform/Desktop/PLD_Memory.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "Service/Drawing/CPenStyle.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +35,7 @@ class TestCoreConfig : public UT_ConfigCore
 {
 public:
     UT_String GetDefaultDrawingLevelName(int) const override { return UT_String("Drawing"); }
+    std::list<CPenStyle> GetDefaultPenStyleLst() override { return CPenStyle::DefaultPenStyleList(); }
     UT_String BuildProductNameText() const override { return UT_String("Celvane"); }
     int GetProductNumber() const override { return 0; }
     int GetProductNumberMac() const override { return 1; }
@@ -52,7 +55,10 @@ protected:
     void SetUp() override
     {
         // Each test gets stores of its own: tests run in parallel processes.
-        PLPR_Store::SetFoldersForTesting(m_tmp.file("user").toStdString(), m_tmp.file("system").toStdString());
+        // Every preference write is synchronised to disk; in memory that costs nothing.
+        const QString stores = m_memory.isValid() ? m_memory.path() : m_tmp.path();
+        PLPR_Store::SetFoldersForTesting((stores + "/user").toStdString(), (stores + "/system").toStdString());
+        m_storeFolder = stores + "/user";
         if (const char* home = std::getenv("HOME"))
             m_home = home;
         setenv("HOME", m_tmp.file("home").toLocal8Bit().constData(), 1);
@@ -123,6 +129,8 @@ protected:
     }
 
     CvnTestTemp m_tmp;
+    QTemporaryDir m_memory{QStringLiteral("/dev/shm/cvn-prefs-XXXXXX")};
+    QString m_storeFolder;
     PLC_Credentials::MemoryStore credentials;
 
 private:
