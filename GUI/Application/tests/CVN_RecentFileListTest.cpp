@@ -49,11 +49,12 @@ protected:
         if (m_home)
             setenv("HOME", m_home->c_str(), 1);
     }
-    // A project file "<name>/<name>.qvp".
+    // A project file "<name>/<name>.qvp". Projects lie two folders deep, so
+    // that looking for a vanished one by its inode never leaves this test's folder.
     PL_FileSpec project(const QString& name)
     {
-        const QString path = m_tmp.file(name + "/" + name + ".qvp");
-        QDir().mkpath(m_tmp.file(name));
+        const QString path = m_tmp.file(kShelf + name + "/" + name + ".qvp");
+        QDir().mkpath(m_tmp.file(kShelf + name));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         return PL_FileSpec(UT_String(path));
@@ -78,6 +79,7 @@ protected:
     }
 
     const UT_String kSection = UT_String("Recent Files List");
+    const QString kShelf = QStringLiteral("library/shelf/");
     CvnTestTemp m_tmp;
     QTemporaryDir m_memory{QStringLiteral("/dev/shm/cvn-prefs-XXXXXX")};
     std::unique_ptr<CVN_RecentFileList> list;
@@ -109,8 +111,8 @@ TEST_F(RecentFilesTest, a_cloud_document_keeps_the_local_path_of_a_listed_entry_
     list->Add(local, false);
     list->Add(project("Third"), false);
     // The staging copy of the same document lies elsewhere, under the same name.
-    QDir().mkpath(m_tmp.file("staging/Walk"));
-    const PL_FileSpec staged(UT_String(m_tmp.file("staging/Walk/Walk.qvp")));
+    QDir().mkpath(m_tmp.file("library/staging/Walk"));
+    const PL_FileSpec staged(UT_String(m_tmp.file("library/staging/Walk/Walk.qvp")));
     QFile(staged.GetFilePath().ToQString()).open(QIODevice::WriteOnly);
     list->Add(staged, true);
     EXPECT_EQ(list->GetSize(), 3u);
@@ -140,9 +142,9 @@ TEST_F(RecentFilesTest, write_list_removes_every_old_key_first_and_paths_are_utf
     list->Add(greek, false);
     list->Add(project("A"), false);
     list->WriteList();
-    EXPECT_EQ(stored(0), m_tmp.file("A/A.qvp").toStdString() + "0");
+    EXPECT_EQ(stored(0), m_tmp.file(kShelf + "A/A.qvp").toStdString() + "0");
     EXPECT_EQ(stored(1), greek.GetFilePath().utf8() + "0");
-    EXPECT_EQ(stored(2), m_tmp.file("B/B.qvp").toStdString() + "0");
+    EXPECT_EQ(stored(2), m_tmp.file(kShelf + "B/B.qvp").toStdString() + "0");
     for (int i = 3; i < 10; ++i)
         EXPECT_EQ(stored(i), "") << "File" << i;
 
@@ -157,7 +159,7 @@ TEST_F(RecentFilesTest, read_list_drops_vanished_files_unknown_marks_and_unusabl
     PR_Preferences* prefs = PR_Preferences::GetInstance();
     const std::string a = project("A").GetFilePath().utf8();
     prefs->StoreUserBinaryPref(kSection, UT_String("File0"), a + "0");
-    prefs->StoreUserBinaryPref(kSection, UT_String("File1"), m_tmp.file("Gone/Gone.qvp").toStdString() + "0");
+    prefs->StoreUserBinaryPref(kSection, UT_String("File1"), m_tmp.file(kShelf + "Gone/Gone.qvp").toStdString() + "0");
     prefs->StoreUserBinaryPref(kSection, UT_String("File2"), project("C").GetFilePath().utf8() + "1");
     prefs->StoreUserBinaryPref(kSection, UT_String("File3"), project("D").GetFilePath().utf8() + "2");
     prefs->StoreUserBinaryPref(kSection, UT_String("File5"), project("F").GetFilePath().utf8() + "0");
@@ -180,7 +182,7 @@ TEST_F(RecentFilesTest, the_menu_names_projects_by_folder_drops_vanished_files_a
     QFile(m_tmp.file("Comics/strip.plx2")).open(QIODevice::WriteOnly);
     list->Add(PL_FileSpec(UT_String(m_tmp.file("Comics/strip.plx2"))), false);
     list->Add(project("Run"), false);
-    QDir(m_tmp.file("Run")).removeRecursively();
+    QDir(m_tmp.file(kShelf + "Run")).removeRecursively();
     emit menu.aboutToShow();
     EXPECT_EQ(labels(menu), (QStringList{"strip", "Walk", "--", "&Clear Menu"}));
     EXPECT_EQ(list->GetSize(), 2u);
@@ -202,7 +204,7 @@ TEST_F(RecentFilesTest, a_list_whose_files_all_vanished_keeps_the_separator_and_
     QMenu menu;
     list->ConnectToMenu(&menu);
     list->Add(project("Gone"), false);
-    QDir(m_tmp.file("Gone")).removeRecursively();
+    QDir(m_tmp.file(kShelf + "Gone")).removeRecursively();
     emit menu.aboutToShow();
     EXPECT_EQ(labels(menu), (QStringList{"--", "&Clear Menu (off)"}));
     EXPECT_EQ(list->GetSize(), 0u);
