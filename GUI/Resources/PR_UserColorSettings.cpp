@@ -101,22 +101,30 @@ PR_UserColorSettings::ColumnSettings PR_UserColorSettings::GetSettingForLevelObj
     return settings;
 }
 
+void PR_UserColorSettings::SetIn(Map& map, const AS_DopeSheetLevelObj& level, const ColumnSettings& settings)
+{
+    if (const auto key = KeyOf(level)) {
+        m_modified = true;
+        map[*key] = settings;
+    }
+}
+
+void PR_UserColorSettings::ResetIn(Map& map, const AS_DopeSheetLevelObj& level)
+{
+    if (const auto key = KeyOf(level)) {
+        m_modified = true;
+        map.erase(*key);
+    }
+}
+
 void PR_UserColorSettings::SetSettingForLevelObj(AS_DopeSheetLevelObj& level, const ColumnSettings& settings)
 {
-    const auto key = KeyOf(level);
-    if (!key)
-        return;
-    m_modified = true;
-    m_columns[*key] = settings;
+    SetIn(m_columns, level, settings);
 }
 
 void PR_UserColorSettings::ResetSettingForLevelObj(AS_DopeSheetLevelObj& level)
 {
-    const auto key = KeyOf(level);
-    if (!key)
-        return;
-    m_modified = true;
-    m_columns.erase(*key);
+    ResetIn(m_columns, level);
 }
 
 bool PR_UserColorSettings::HasBackgroundColorForLevelObj(AS_DopeSheetLevelObj& level) const
@@ -138,20 +146,12 @@ PR_UserColorSettings::ColumnSettings PR_UserColorSettings::GetBackgroundColorFor
 
 void PR_UserColorSettings::SetBackgroundColorForLevelObj(AS_DopeSheetLevelObj& level, const ColumnSettings& settings)
 {
-    const auto key = KeyOf(level);
-    if (!key)
-        return;
-    m_modified = true;
-    m_backgrounds[*key] = settings;
+    SetIn(m_backgrounds, level, settings);
 }
 
 void PR_UserColorSettings::ResetBackgroundColorForLevelObj(AS_DopeSheetLevelObj& level)
 {
-    const auto key = KeyOf(level);
-    if (!key)
-        return;
-    m_modified = true;
-    m_backgrounds.erase(*key);
+    ResetIn(m_backgrounds, level);
 }
 
 PR_UserColorSettings::ColumnSettings PR_UserColorSettings::GetTimelineDefaultBackgroundColor() const

@@ -86,6 +86,9 @@ private:
     using Map = std::map<Key, ColumnSettings>;
 
     std::optional<Key> KeyOf(const AS_DopeSheetLevelObj& level) const;
+    // Both do nothing without a current scene.
+    void SetIn(Map& map, const AS_DopeSheetLevelObj& level, const ColumnSettings& settings);
+    void ResetIn(Map& map, const AS_DopeSheetLevelObj& level);
     void CleanMaps() const;
 
     mutable Map m_columns;

@@ -16,6 +16,7 @@
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Utilities/TestProductConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,23 +31,12 @@
 
 #include <unistd.h>
 
-// The base core configuration; a test overwrites single entries.
-class TestCoreConfig : public UT_ConfigCore
+// The base core configuration with the drawing model's pens; a test
+// overwrites single entries.
+class TestCoreConfig : public TestProductConfig
 {
 public:
-    UT_String GetDefaultDrawingLevelName(int) const override { return UT_String("Drawing"); }
     std::list<CPenStyle> GetDefaultPenStyleLst() override { return CPenStyle::DefaultPenStyleList(); }
-    UT_String BuildProductNameText() const override { return UT_String("Celvane"); }
-    int GetProductNumber() const override { return 0; }
-    int GetProductNumberMac() const override { return 1; }
-    int GetVersionNumber() const override { return 80; }
-    int GetVersionMajor() const override { return 8; }
-    int GetVersionMinor() const override { return 0; }
-    int GetVersionPatch() const override { return 0; }
-    UT_String GetVersionText() const override { return UT_String("8.0"); }
-    UT_String GetMacBundleIdentifier() const override { return UT_String("org.example.celvane"); }
-    UT_String GetMacVersionShortString() const override { return UT_String("8.0"); }
-    UT_String Build_DD_MimeType() const override { return UT_String("application/cvn.dd"); }
 };
 
 class PreferencesEnvironment : public ::testing::Test
