@@ -179,6 +179,9 @@ void BM_QSettingsLoadCold(benchmark::State& state)
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
