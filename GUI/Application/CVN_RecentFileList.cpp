@@ -73,7 +73,9 @@ void CVN_RecentFileList::Add(const PL_FileSpec& file, const bool& onCloud)
     }
     // The entry last looked at, copied before it may leave the list.
     const bool any = !m_entries.empty();
-    const CVN_RecentFile examined = match < m_entries.size() ? m_entries[match] : any ? m_entries.back() : CVN_RecentFile();
+    const CVN_RecentFile examined = match < m_entries.size() ? m_entries[match]
+                                    : any                    ? m_entries.back()
+                                                             : CVN_RecentFile();
     if (match < m_entries.size())
         m_entries.erase(m_entries.begin() + std::ptrdiff_t(match));
     else if (m_maxCount != 0 && m_entries.size() >= m_maxCount)

@@ -495,7 +495,8 @@ bool PR_Preferences::LoadAllPreferences()
     const UT_String general("General"), page("PageFormat"), tablet("Tablet");
     skin = LoadUserPref(S("skin"), UT_String(), UT_CoreConfig::GetString(UT_ConfigCore::eDefaultSkin));
     pageFormat = LoadPageFormat();
-    pageOrientation = LoadUserPref(S("PageOrientation"), UT_String(), CoreInt(UT_ConfigCore::ePageOrientationDefault, 0));
+    pageOrientation =
+        LoadUserPref(S("PageOrientation"), UT_String(), CoreInt(UT_ConfigCore::ePageOrientationDefault, 0));
     customPageHeight = ReadInt(*this, page, "CustomHeight", 0);
     customPageWidth = ReadInt(*this, page, "CustomWidth", 0);
     oldTimelineSelection = ReadNonZero(*this, general, "OldTimelineSelection", false);

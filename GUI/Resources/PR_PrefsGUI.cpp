@@ -81,8 +81,8 @@ void PR_PrefsGUI::LoadThemeSettings()
     if (!folder.isEmpty()) {
         const QDir pictures(folder);
         const QStringList names = pictures.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-        defaultPicture =
-            PL_FileSpec(UT_String(pictures.absoluteFilePath(names.isEmpty() ? QStringLiteral("invalid") : names.first())));
+        defaultPicture = PL_FileSpec(
+            UT_String(pictures.absoluteFilePath(names.isEmpty() ? QStringLiteral("invalid") : names.first())));
     }
 
     backgroundColor = std::uint32_t(prefs->LoadUserPref(kGeneral, UT_String("appBGColor"), 0xFFFFFF));

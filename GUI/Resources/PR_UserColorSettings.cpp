@@ -49,8 +49,7 @@ void LoadMap(CPersistentStore& store, Map& map)
     store >> count;
     if (count <= 0)
         return;
-    store.CheckBytesLeft(static_cast<unsigned long long>(count)
-                         * (withWidth ? kEntryBytes : kEntryBytesWithoutWidth));
+    store.CheckBytesLeft(static_cast<unsigned long long>(count) * (withWidth ? kEntryBytes : kEntryBytesWithoutWidth));
     for (int i = 0; i < count; ++i) {
         typename Map::key_type key;
         store >> key.first >> key.second;
@@ -88,8 +87,8 @@ std::optional<PR_UserColorSettings::Key> PR_UserColorSettings::KeyOf(const AS_Do
     return Key(scene->GetId(), level.GetLevelId());
 }
 
-PR_UserColorSettings::ColumnSettings PR_UserColorSettings::GetSettingForLevelObj(
-    const AS_DopeSheetLevelObj& level) const
+PR_UserColorSettings::ColumnSettings
+PR_UserColorSettings::GetSettingForLevelObj(const AS_DopeSheetLevelObj& level) const
 {
     if (const auto key = KeyOf(level)) {
         const auto it = m_columns.find(*key);
@@ -133,8 +132,8 @@ bool PR_UserColorSettings::HasBackgroundColorForLevelObj(AS_DopeSheetLevelObj& l
     return key && m_backgrounds.count(*key) != 0;
 }
 
-PR_UserColorSettings::ColumnSettings PR_UserColorSettings::GetBackgroundColorForLevelObj(
-    AS_DopeSheetLevelObj& level) const
+PR_UserColorSettings::ColumnSettings
+PR_UserColorSettings::GetBackgroundColorForLevelObj(AS_DopeSheetLevelObj& level) const
 {
     if (const auto key = KeyOf(level)) {
         const auto it = m_backgrounds.find(*key);

@@ -70,9 +70,9 @@ RM_CoreResource::StringList RM_CoreResource::RM_GoodiesFilesList()
     const UT_String folder = RM_GetResourcePath(UT_String("add-ons"), true);
     if (folder.empty())
         return files;
-    const QFileInfoList entries =
-        QDir(folder.ToQString())
-            .entryInfoList({QStringLiteral("*.xml")}, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries = QDir(folder.ToQString())
+                                      .entryInfoList({QStringLiteral("*.xml")}, QDir::AllEntries | QDir::NoDotAndDotDot,
+                                                     QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries)
         if (entry.isFile() && entry.isReadable())
             files.emplace_back(entry.absoluteFilePath());
@@ -120,9 +120,8 @@ void RM_CoreResource::AddTemplatesFromSubDirs(StringList& list, const QDir& fold
         if (!withHidden && sub.fileName() == QLatin1String("Hidden"))
             continue;
         const QString subPath = sub.absoluteFilePath();
-        const QStringList catalogues =
-            QDir(subPath).entryList({QStringLiteral("*.qvc")}, QDir::AllEntries | QDir::NoDotAndDotDot,
-                                    QDir::Name | QDir::IgnoreCase);
+        const QStringList catalogues = QDir(subPath).entryList(
+            {QStringLiteral("*.qvc")}, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QString& catalogue : catalogues)
             list.emplace_back(subPath + QLatin1Char('/') + catalogue);
     }

@@ -68,9 +68,9 @@ public:
         const std::string s = Utf8(section), k = Utf8(key);
         const std::string label = "Celvane: " + s + " " + k;
         GError* error = nullptr;
-        const gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                       secret.c_str(), nullptr, &error, "section", s.c_str(), "key",
-                                                       k.c_str(), nullptr);
+        const gboolean ok =
+            secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
+                                       &error, "section", s.c_str(), "key", k.c_str(), nullptr);
         if (error)
             return FromError(error);
         return ok ? Status::Ok : Status::Failed;
@@ -82,8 +82,8 @@ public:
             return Status::NotAvailable;
         const std::string s = Utf8(section), k = Utf8(key);
         GError* error = nullptr;
-        gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "section", s.c_str(), "key", k.c_str(),
-                                                   nullptr);
+        gchar* found =
+            secret_password_lookup_sync(Schema(), nullptr, &error, "section", s.c_str(), "key", k.c_str(), nullptr);
         if (error)
             return FromError(error);
         if (!found)

@@ -171,10 +171,10 @@ TEST_F(PreferencesTest, an_empty_store_loads_every_default)
     EXPECT_TRUE(p->motionCaptureExtendExposure);
 
     const std::pair<AS_DopeSheetLevelType, PR_Color> colours[] = {
-        {ePegLevel, 0xFF8080},         {eSkeletonLevel, 0xFFFF3E},  {eBoneLevel, 0xFFFF3E},
-        {eEffectLevel, 0x3480C4},      {eParameterGroupLevel, 0x003480}, {eCameraLevel, 0x8080FF},
-        {eMediaLinkLevel, 0x348080},   {eVectorDrawingLevel, 0xA3FFA3}, {eBitmapLevel, 0xA3FFA3},
-        {eSoundLevel, 0xD6A9B9},       {ePageLevel, 0xAF4678},
+        {ePegLevel, 0xFF8080},       {eSkeletonLevel, 0xFFFF3E},       {eBoneLevel, 0xFFFF3E},
+        {eEffectLevel, 0x3480C4},    {eParameterGroupLevel, 0x003480}, {eCameraLevel, 0x8080FF},
+        {eMediaLinkLevel, 0x348080}, {eVectorDrawingLevel, 0xA3FFA3},  {eBitmapLevel, 0xA3FFA3},
+        {eSoundLevel, 0xD6A9B9},     {ePageLevel, 0xAF4678},
     };
     for (const auto& [kind, colour] : colours)
         EXPECT_EQ(p->GetLevelTypeColor(kind), colour) << "level kind " << int(kind);
@@ -525,8 +525,8 @@ TEST_F(PreferencesTest, default_templates_count_as_loaded_only_for_the_exact_tex
 
 TEST_F(PreferencesTest, the_resolution_slider_table)
 {
-    const std::pair<int, int> rows[] = {{0, 256},  {1, 400},  {2, 512},  {3, 600},  {4, 800},  {5, 1024},
-                                        {6, 1200}, {7, 1500}, {8, 2000}, {9, -1},   {-1, -1}, {100, -1}};
+    const std::pair<int, int> rows[] = {{0, 256},  {1, 400},  {2, 512},  {3, 600}, {4, 800}, {5, 1024},
+                                        {6, 1200}, {7, 1500}, {8, 2000}, {9, -1},  {-1, -1}, {100, -1}};
     for (const auto& [position, size] : rows)
         EXPECT_EQ(PR_Preferences::GetMaxBmpResFromSliderValue(position), std::make_pair(size, size))
             << "position " << position;
@@ -546,11 +546,8 @@ TEST_F(PreferencesTest, the_bitmap_budget_is_a_share_of_memory_capped_at_1_024_0
         long budget;
     };
     const Row rows[] = {
-        {512000000, 20, 102400000},
-        {4294967295u, 20, 204800000},
-        {std::uint64_t(64) << 30, 20, 204800000},
-        {4294967295u, 0, 0},
-        {1024000000, 100, 1024000000},
+        {512000000, 20, 102400000}, {4294967295u, 20, 204800000},  {std::uint64_t(64) << 30, 20, 204800000},
+        {4294967295u, 0, 0},        {1024000000, 100, 1024000000},
     };
     for (const Row& row : rows) {
         PLD_Memory::SetPhysicalMemoryForTesting(row.memory);

@@ -27,7 +27,10 @@ protected:
         PreferencesEnvironment::TearDown();
     }
     static PR_PrefsGUI* gui() { return PR_PrefsGUI::GetInstance(); }
-    UT_String picture(const char* name) { return path(QStringLiteral("App/Resources/Styles/Default_mac/backgrounds/") + name); }
+    UT_String picture(const char* name)
+    {
+        return path(QStringLiteral("App/Resources/Styles/Default_mac/backgrounds/") + name);
+    }
 };
 
 const UT_String kGeneral("General");

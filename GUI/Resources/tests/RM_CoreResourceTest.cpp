@@ -37,8 +37,8 @@ protected:
         DebugLines()
         {
             sink = &lines;
-            previous = qInstallMessageHandler(
-                [](QtMsgType, const QMessageLogContext&, const QString& m) { sink->append(m); });
+            previous =
+                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { sink->append(m); });
         }
         ~DebugLines() { qInstallMessageHandler(previous); }
         QStringList lines;
@@ -90,9 +90,11 @@ TEST_F(ResourceTest, a_name_splits_into_sub_folder_and_file_at_the_last_slash)
 {
     touch("App/Resources/a/b/c.d/e.png");
     touch("App/Resources/top.png");
-    EXPECT_EQ(RM_CoreResource::RM_GetResourcePath(UT_String("a/b/c.d/e.png"), false), path("App/Resources/a/b/c.d/e.png"));
+    EXPECT_EQ(RM_CoreResource::RM_GetResourcePath(UT_String("a/b/c.d/e.png"), false),
+              path("App/Resources/a/b/c.d/e.png"));
     EXPECT_EQ(RM_CoreResource::RM_GetResourcePath(UT_String("/top.png"), false), path("App/Resources/top.png"));
-    EXPECT_EQ(RM_CoreResource::RM_GetResourcePath(UT_String("cursors/macos/"), false), path("App/Resources/cursors/macos"));
+    EXPECT_EQ(RM_CoreResource::RM_GetResourcePath(UT_String("cursors/macos/"), false),
+              path("App/Resources/cursors/macos"));
 }
 
 TEST_F(ResourceTest, tutorials_lie_beside_the_installation_and_never_past_the_root)
@@ -157,13 +159,16 @@ TEST_F(ResourceTest, catalogues_go_to_the_list_of_their_kind_from_the_first_leve
     using L = RM_CoreResource::StringList;
     EXPECT_EQ(lists[QV_TemplateMgr::eGeneralTemplates],
               (L{path("App/Resources/Templates/Props/p.qvc"), path("App/Resources/LocalizedTemplates/Props/l.qvc")}));
-    EXPECT_EQ(lists[QV_TemplateMgr::eHiddenTemplates],
-              (L{path("App/Resources/Templates/Hidden/Extra/a.qvc"), path("App/Resources/Templates/Hidden/Hidden/h.qvc"),
-                 path("App/Resources/LocalizedTemplates/Hidden/Secret/s.qvc")}));
+    EXPECT_EQ(
+        lists[QV_TemplateMgr::eHiddenTemplates],
+        (L{path("App/Resources/Templates/Hidden/Extra/a.qvc"), path("App/Resources/Templates/Hidden/Hidden/h.qvc"),
+           path("App/Resources/LocalizedTemplates/Hidden/Secret/s.qvc")}));
     EXPECT_EQ(lists[QV_TemplateMgr::eSoundTemplates],
               (L{path("App/Resources/TemplatesSound/Noises/b.qvc"), UT_String("/kept/Zz/k.qvc")}));
-    EXPECT_EQ(lists[QV_TemplateMgr::eBasicMotionTemplates], (L{path("App/Resources/TemplatesMotionBasic/Walks/w.qvc")}));
-    EXPECT_EQ(lists[QV_TemplateMgr::eAdvancedMotionTemplates], (L{path("App/Resources/TemplatesMotionAdv/Jumps/j.qvc")}));
+    EXPECT_EQ(lists[QV_TemplateMgr::eBasicMotionTemplates],
+              (L{path("App/Resources/TemplatesMotionBasic/Walks/w.qvc")}));
+    EXPECT_EQ(lists[QV_TemplateMgr::eAdvancedMotionTemplates],
+              (L{path("App/Resources/TemplatesMotionAdv/Jumps/j.qvc")}));
     EXPECT_EQ(lists.size(), 5u);
 }
 
@@ -201,7 +206,8 @@ TEST_F(ResourceTest, pictures_load_by_resource_name_and_missing_ones_are_null)
     EXPECT_EQ(RM_RenderResource::RM_LoadImage(UT_String("icons/red.png"), false).size(), QSize(4, 3));
     EXPECT_EQ(RM_RenderResource::RM_LoadPixmap(UT_String("icons/red.png")).size(), QSize(4, 3));
     RM_RenderResource::RM_Fade fade;
-    EXPECT_EQ(RM_RenderResource::RM_LoadFadeWhiteImage(UT_String("icons/red.png"), fade, 50).pixel(0, 0), red.pixel(0, 0));
+    EXPECT_EQ(RM_RenderResource::RM_LoadFadeWhiteImage(UT_String("icons/red.png"), fade, 50).pixel(0, 0),
+              red.pixel(0, 0));
     EXPECT_EQ(RM_RenderResource::RM_LoadFadeToggleWhiteImage(UT_String("icons/red.png"), fade, 50).size(), QSize(4, 3));
     DebugLines debug;
     EXPECT_TRUE(RM_RenderResource::RM_LoadImage(UT_String("icons/none.png"), false).isNull());

@@ -84,8 +84,14 @@ protected:
         return p;
     }
     static PR_Preferences* prefs() { return PR_Preferences::GetInstance(); }
-    static void SetCoreInt(UT_ConfigCore::IntConfig_t key, int value) { UT_Config<UT_ConfigCore>::_intConfigs[key] = value; }
-    static void SetCoreFlag(UT_ConfigCore::BoolConfig_t key, bool value) { UT_Config<UT_ConfigCore>::_boolConfigs[key] = value; }
+    static void SetCoreInt(UT_ConfigCore::IntConfig_t key, int value)
+    {
+        UT_Config<UT_ConfigCore>::_intConfigs[key] = value;
+    }
+    static void SetCoreFlag(UT_ConfigCore::BoolConfig_t key, bool value)
+    {
+        UT_Config<UT_ConfigCore>::_boolConfigs[key] = value;
+    }
 
     QString touch(const QString& relative, const QByteArray& bytes = QByteArray())
     {
