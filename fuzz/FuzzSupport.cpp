@@ -9,6 +9,9 @@
 #include <memory>
 #include <system_error>
 
+#include <cerrno>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -17,6 +20,21 @@ namespace CvnFuzz {
 
 namespace {
 
+// Folders of processes that are gone: libFuzzer ends without running
+// destructors, so each new process clears what the ended ones left.
+void RemoveOrphans(const std::string& base)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("cvn-fuzz-", 0) != 0)
+            continue;
+        const long pid = std::strtol(name.c_str() + 9, nullptr, 10);
+        if (pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            RemoveTree(entry.path().string());
+    }
+}
+
 struct ScratchFolder
 {
     std::string path;
@@ -24,8 +42,9 @@ struct ScratchFolder
     {
         std::error_code ec;
         const bool memory = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0;
-        std::string templ =
-            (memory ? std::string("/dev/shm") : fs::temp_directory_path().string()) + "/cvn-fuzz-XXXXXX";
+        const std::string base = memory ? std::string("/dev/shm") : fs::temp_directory_path().string();
+        RemoveOrphans(base);
+        std::string templ = base + "/cvn-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
         if (!mkdtemp(templ.data()))
             Fail("cannot make the scratch folder");
         path = templ;
