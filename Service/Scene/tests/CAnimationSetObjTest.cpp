@@ -118,5 +118,6 @@ TEST(CDopeSheetObj, a_scene_folder_is_the_project_folder_and_the_scene_id_in_thr
     CPersistentStore in(&mem, false);
     back.Load(in);
     ASSERT_EQ(back.GetDopeSheetCount(), 2u);
-    EXPECT_EQ(back.GetDopeSheet(1)->GetRootDir().GetFilePath(), UT_String("/q/Run.qvpd/Scene-002"));
+    ASSERT_NE(back.GetDopeSheet(2), nullptr);
+    EXPECT_EQ(back.GetDopeSheet(2)->GetRootDir().GetFilePath(), UT_String("/q/Run.qvpd/Scene-002"));
 }
