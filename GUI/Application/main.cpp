@@ -61,6 +61,8 @@ int main(int argc, char** argv)
             DB_FileIO::setIdentityFile(identity);
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
 
+        CVNSetUpCaches(PR_Preferences::GetInstance()->GetMaximumBitmapMemory());
+
         QMainWindow window;
         window.setWindowTitle(core->BuildProductNameTextForDisplay().ToQString());
         window.setCentralWidget(new QLabel(core->BuildProductNameText().ToQString()));

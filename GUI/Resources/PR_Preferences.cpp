@@ -3,11 +3,24 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UserSettings.h"
 
+#include <algorithm>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 constexpr UserSettings::hKey kUser = UserSettings::CurrentUser;
+
+// Installed memory as a 32-bit count, as the budget has always read it.
+unsigned long long PhysicalMemory()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return std::min<unsigned long long>(static_cast<unsigned long long>(pages) * pageSize, 4294967295ull);
 }
+} // namespace
 
 PR_Preferences* PR_Preferences::GetInstance()
 {
@@ -72,4 +85,17 @@ void PR_Preferences::DeleteUserPref(const UT_String& section, const UT_String& k
 void PR_Preferences::DeleteUserPref(const UT_String& section)
 {
     UserSettings::PL_DeleteUserSetting(kUser, Root(), section, UT_String());
+}
+
+long PR_Preferences::MaximumBitmapMemory(int percent, unsigned long long physicalMemory)
+{
+    const float share = static_cast<float>(percent / 100.0);
+    const float memory = static_cast<float>(std::min<unsigned long long>(physicalMemory, 1024000000ull));
+    return static_cast<long>(share * memory);
+}
+
+long PR_Preferences::GetMaximumBitmapMemory()
+{
+    return MaximumBitmapMemory(LoadUserPref(UT_String("Renderer"), UT_String("bitmapRAMPercent"), 20),
+                               PhysicalMemory());
 }

@@ -34,6 +34,12 @@ public:
     // Removes the whole section; an empty section removes every preference.
     void DeleteUserPref(const UT_String& section);
 
+    // The bitmap memory budget in bytes: the percentage of "Renderer" /
+    // "bitmapRAMPercent" (default 20) of the physical memory, the memory
+    // counted as at most 1,024,000,000 bytes.
+    long GetMaximumBitmapMemory();
+    static long MaximumBitmapMemory(int percent, unsigned long long physicalMemory);
+
 private:
     PR_Preferences();
     static UT_String Root();

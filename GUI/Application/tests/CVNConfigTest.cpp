@@ -2,6 +2,8 @@
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/Application/CVNStartup.h"
 
+#include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
+#include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/CvnTestTemp.h"
 
@@ -176,4 +178,13 @@ TEST(CVNStartup, the_plugin_folder_is_used_only_when_it_exists)
     EXPECT_TRUE(CVNQtPluginFolder(app).isEmpty());
     QDir(temp.path()).mkpath("qt/plugins");
     EXPECT_EQ(CVNQtPluginFolder(app), QDir(temp.path()).absolutePath() + "/qt/plugins");
+}
+
+TEST(CVNStartup, caches_get_their_type_numbers_and_an_equal_share_of_the_bitmap_memory)
+{
+    CVNSetUpCaches(204800000);
+    EXPECT_EQ(UT_CacheablePtr<BM_CacheableBitmapBuffer>::GetType(), 1);
+    for (const int type : {1, 2, 3})
+        EXPECT_EQ(UT_SimpleCacheMgr::Instance()->GetMaxCost(type), 2048 / 3) << type;
+    UT_CacheablePtr<BM_CacheableBitmapBuffer>::SetType(UT_CacheablePtr<BM_CacheableBitmapBuffer>::kNoCacheType);
 }

@@ -88,3 +88,12 @@ TEST_F(PreferencesTest, silenced_messages_are_kept_in_the_annoying_message_secti
     }
     UT_PreferenceAccess::Install(previous);
 }
+
+TEST_F(PreferencesTest, the_bitmap_memory_budget_is_a_share_of_at_most_1024000000_bytes)
+{
+    EXPECT_EQ(PR_Preferences::MaximumBitmapMemory(20, 512000000), 102400000);
+    EXPECT_EQ(PR_Preferences::MaximumBitmapMemory(20, 4294967295ull), 204800000);
+    EXPECT_EQ(PR_Preferences::MaximumBitmapMemory(0, 4294967295ull), 0);
+    prefs()->StoreUserPref(UT_String("Renderer"), UT_String("bitmapRAMPercent"), 0);
+    EXPECT_EQ(prefs()->GetMaximumBitmapMemory(), 0);
+}
