@@ -12,14 +12,15 @@ mode=${1:-build}
 shift || true
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git python3
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev qttools5-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev unzip zip
   xvfb xauth fonts-dejavu-core
   valgrind
-  libpotrace-dev
+  # Benchmark-only peers (never linked into the program).
+  libpotrace-dev lib2geom-dev
 )
 
 as_root() {

@@ -1,10 +1,17 @@
 #include "GUI/Application/CVNCoreConfig.h"
 
+#include "Service/Drawing/CPenStyle.h"
+
 #include <QCoreApplication>
 
 #include <utility>
 
 CVNCoreConfig::~CVNCoreConfig() = default;
+
+std::list<CPenStyle> CVNCoreConfig::GetDefaultPenStyleLst()
+{
+    return CPenStyle::DefaultPenStyleList();
+}
 
 UT_String CVNCoreConfig::GetDefaultDrawingLevelName(int) const
 {

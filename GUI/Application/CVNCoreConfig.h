@@ -24,4 +24,5 @@ public:
     UT_String GetMacBundleIdentifier() const override;
     UT_String GetMacVersionShortString() const override;
     UT_String Build_DD_MimeType() const override;
+    std::list<CPenStyle> GetDefaultPenStyleLst() override;
 };

@@ -1,5 +1,7 @@
 // The vector and page drawing operations of the database manager, kept
-// beside the drawings they store.
+// beside the drawings they store and installed when either is linked in.
+
+#include "Service/Drawing/CDatabaseManager_Drawings_p.h"
 
 #include "Service/Persistence/CDatabaseManager.h"
 
@@ -36,26 +38,34 @@ void LoadDrawing(const PL_FileSpec& file, CPersistentObjBase* drawing, DB_FileIO
     }
 }
 
+class DrawingOperations : public DB_DrawingOperations
+{
+public:
+    void StoreVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes,
+                        const AS_DopeSheetId& scene) override
+    {
+        StoreDrawing(file, drawing, DB_FileIO::eVectorDrawing, palettes, scene);
+    }
+    void StorePageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes,
+                      const AS_DopeSheetId& scene) override
+    {
+        StoreDrawing(file, page, DB_FileIO::ePageDrawing, palettes, scene);
+    }
+    void LoadVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes) override
+    {
+        LoadDrawing(file, drawing, DB_FileIO::eVectorDrawing, palettes);
+    }
+    void LoadPageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes) override
+    {
+        LoadDrawing(file, page, DB_FileIO::ePageDrawing, palettes);
+    }
+};
+
 } // namespace
 
-void CDatabaseManager::StoreVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes,
-                                      const AS_DopeSheetId& scene)
+bool DR_InstallDrawingOperations()
 {
-    StoreDrawing(file, drawing, DB_FileIO::eVectorDrawing, palettes, scene);
-}
-
-void CDatabaseManager::StorePageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes,
-                                    const AS_DopeSheetId& scene)
-{
-    StoreDrawing(file, page, DB_FileIO::ePageDrawing, palettes, scene);
-}
-
-void CDatabaseManager::LoadVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes)
-{
-    LoadDrawing(file, drawing, DB_FileIO::eVectorDrawing, palettes);
-}
-
-void CDatabaseManager::LoadPageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes)
-{
-    LoadDrawing(file, page, DB_FileIO::ePageDrawing, palettes);
+    static DrawingOperations operations;
+    CDatabaseManager::InstallOperations(&operations);
+    return true;
 }

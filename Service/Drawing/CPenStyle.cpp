@@ -2,6 +2,9 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+
+#include <QCoreApplication>
 
 CVN_REGISTER_STORED_CLASS(CPenStyle, "CPenStyle", 200)
 
@@ -19,6 +22,26 @@ CPenStyle::CPenStyle(unsigned minimum, unsigned maximum, unsigned smoothing, Pen
     , m_shape(shape)
     , m_smoothness(smoothing)
 {}
+
+std::list<CPenStyle> CPenStyle::DefaultPenStyleList()
+{
+    struct Pen
+    {
+        unsigned minimum, maximum, smoothing;
+        PenStyleEnum shape;
+    };
+    static const Pen pens[] = {{5, 20, 2, ePenCircle},
+                               {1, 5, 2, ePenCircle},
+                               {3, 12, 2, ePenCircle},
+                               {10, 10, 2, ePenCircle},
+                               {10, 25, 2, ePenOval45}};
+    const UT_String format(QCoreApplication::translate("QObject", "Pen %1$d"));
+    std::list<CPenStyle> list;
+    int number = 1;
+    for (const Pen& p : pens)
+        list.emplace_back(p.minimum, p.maximum, p.smoothing, p.shape, UT_FormatMessage(format, number++));
+    return list;
+}
 
 void CPenStyle::Load(CPersistentStore& store)
 {

@@ -9,6 +9,7 @@
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <cstdint>
+#include <list>
 
 class CPenStyle : public CPersistentObjBase
 {
@@ -38,6 +39,9 @@ public:
     CPenStyle(const CPenStyle&) = default;
     CPenStyle& operator=(const CPenStyle&) = default;
     ~CPenStyle() override = default;
+
+    // The five pens a new project starts with, "Pen 1" to "Pen 5" (translated).
+    static std::list<CPenStyle> DefaultPenStyleList();
 
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;

@@ -1,5 +1,7 @@
 // The bitmap drawing operations of the database manager, kept beside the
-// bitmap drawing they store.
+// bitmap drawing they store and installed when it is linked in.
+
+#include "Service/Geometry/CDatabaseManager_Bitmaps_p.h"
 
 #include "Service/Persistence/CDatabaseManager.h"
 
@@ -29,9 +31,15 @@ void Trace(const char* operation, const PL_FileSpec& file)
     std::printf("CDatabaseManager::%s %s\n", operation, file.GetUTF8Path().c_str());
 }
 
-} // namespace
+class BitmapDrawingOperations : public DB_BitmapDrawingOperations
+{
+public:
+    void Store(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing) override;
+    void UpdatePath(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing, bool flag) override;
+    void Load(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing) override;
+};
 
-void CDatabaseManager::StoreBitmapObj(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing)
+void BitmapDrawingOperations::Store(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing)
 {
     Trace("StoreBitmapObj", file);
     BM_QVXBitmap* bitmap = drawing->GetBitmap();
@@ -39,7 +47,7 @@ void CDatabaseManager::StoreBitmapObj(const PL_FileSpec& file, GR_BitmapDrawingO
         Fail("Unable to save the image file : %S.\n[E1013]", file);
 }
 
-void CDatabaseManager::UpdateBitmapPath(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing, bool flag)
+void BitmapDrawingOperations::UpdatePath(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing, bool flag)
 {
     Trace("UpdateBitmapPath", file);
     BM_QVXBitmap* bitmap = drawing->GetBitmap();
@@ -47,9 +55,18 @@ void CDatabaseManager::UpdateBitmapPath(const PL_FileSpec& file, GR_BitmapDrawin
         Fail("Unable to save the image file : %S.\n[E1014]", file);
 }
 
-void CDatabaseManager::LoadBitmapObj(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing)
+void BitmapDrawingOperations::Load(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing)
 {
     BM_QVXBitmap* bitmap = drawing->GetBitmap();
     if (!bitmap || !bitmap->Load(file, true, false, UT_String()))
         Fail("Unable to load the image file %S.\n[E1010]", file);
+}
+
+} // namespace
+
+bool GR_InstallBitmapDrawingOperations()
+{
+    static BitmapDrawingOperations operations;
+    CDatabaseManager::InstallOperations(&operations);
+    return true;
 }

@@ -1,10 +1,15 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 
+#include "Service/Geometry/CDatabaseManager_Bitmaps_p.h"
+
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 
 CVN_REGISTER_STORED_CLASS(GR_BitmapDrawingObj, "BitmapDrawingObj", GR_BitmapDrawingObj::kTypeId)
+
+// Bitmap drawings are stored and loaded through the database manager.
+[[maybe_unused]] static const bool s_storeOperations = GR_InstallBitmapDrawingOperations();
 
 GR_BitmapDrawingObj::~GR_BitmapDrawingObj()
 {

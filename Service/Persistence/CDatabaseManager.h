@@ -10,14 +10,16 @@
 // the whole operation, and its release ends the journal (which carries out
 // what is left) and the log (which shows its messages when asked to).
 //
-// The operations on a project, a drawing, a bitmap and a template root are
-// defined beside the classes they store (Service/Scene, Service/Drawing,
-// Service/Geometry, Service/Templates), so that this layer
-// does not depend on them.
+// The operations on a project, a drawing, a bitmap and a template root
+// forward to the operations that the library of the stored class installs
+// (Service/Scene, Service/Drawing, Service/Geometry, Service/Templates; see
+// DB_StoredKindOperations.h), so that this layer does not depend on them.
+// Until they are installed those calls fail with a DB_Exception.
 
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/DB_ErrorLog.h"
 #include "Service/Persistence/DB_SaveLog.h"
+#include "Service/Persistence/DB_StoredKindOperations.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/SmPtr.h"
 
@@ -49,16 +51,15 @@ public:
 
     // Writes the project file into the project folder (created when
     // missing) through the shared journal. True when the error log is empty
-    // afterwards. (Service/Scene)
+    // afterwards.
     static bool StoreAnimationSet(const PL_FileSpec& folder, CAnimationSetObj* set);
     // Reads a project file; on failure shows the error and answers false.
-    // (Service/Scene)
     static bool LoadAnimationSet(const PL_FileSpec& file, CAnimationSetObj* set);
 
     // A drawing written signed and typed under the shared journal's
     // temporary name, with the palette list and scene as colour context; the
     // save's journal must outlive the call. Container failures are added to
-    // the error log and raised again. (Service/Drawing)
+    // the error log and raised again.
     static void StoreVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes,
                                const AS_DopeSheetId& scene);
     static void StorePageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes,
@@ -67,16 +68,22 @@ public:
     static void LoadPageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes);
 
     // The image of a bitmap drawing. A failure is added to the error log and
-    // raised as DB_Exception. (Service/Geometry)
+    // raised as DB_Exception.
     static void StoreBitmapObj(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing);
     static void UpdateBitmapPath(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing, bool flag);
     static void LoadBitmapObj(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing);
 
-    // A catalogue root as a plain, typed file. (Service/Templates)
+    // A catalogue root as a plain, typed file.
     static void StoreTemplateRoot(const PL_FileSpec& file, QV_CatalogRootNode* root);
     // The root read from the file, or null when it holds another class; the
-    // caller owns the result. (Service/Templates)
+    // caller owns the result.
     static QV_CatalogRootNode* LoadTemplateRoot(const PL_FileSpec& file);
+
+    // Installed once by the library of each stored kind; null uninstalls.
+    static void InstallOperations(DB_AnimationSetOperations* operations);
+    static void InstallOperations(DB_DrawingOperations* operations);
+    static void InstallOperations(DB_BitmapDrawingOperations* operations);
+    static void InstallOperations(DB_TemplateRootOperations* operations);
 
     static SmPtr<DB_SaveLog> s_saveLog;   // non-owning
     static SmPtr<DB_ErrorLog> s_errorLog; // non-owning

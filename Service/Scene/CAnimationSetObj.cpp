@@ -3,11 +3,15 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Scene/CDatabaseManager_AnimationSet_p.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
 #include <QCoreApplication>
 
 CVN_REGISTER_STORED_CLASS(CAnimationSetObj, "AnimationSet", CAnimationSetObj::kTypeId)
+
+// Projects are stored and loaded through the database manager.
+[[maybe_unused]] static const bool s_storeOperations = AS_InstallAnimationSetOperations();
 
 CAnimationSetObj* CAnimationSetObj::s_pAS = nullptr;
 

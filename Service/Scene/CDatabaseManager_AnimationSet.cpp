@@ -1,5 +1,7 @@
 // The project operations of the database manager, kept beside the animation
-// set they store.
+// set they store and installed when the animation set is linked in.
+
+#include "Service/Scene/CDatabaseManager_AnimationSet_p.h"
 
 #include "Service/Persistence/CDatabaseManager.h"
 
@@ -23,11 +25,16 @@ UT_String ProjectExtension()
     return UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eProjectExtension);
 }
 
-} // namespace
-
-bool CDatabaseManager::StoreAnimationSet(const PL_FileSpec& folder, CAnimationSetObj* set)
+class AnimationSetOperations : public DB_AnimationSetOperations
 {
-    SmPtr<DB_ErrorLog> log = GetErrorLog();
+public:
+    bool Store(const PL_FileSpec& folder, CAnimationSetObj* set) override;
+    bool Load(const PL_FileSpec& file, CAnimationSetObj* set) override;
+};
+
+bool AnimationSetOperations::Store(const PL_FileSpec& folder, CAnimationSetObj* set)
+{
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
     if (!log->displayOnDestroy) {
         log->header = Translate("Error while saving the animation set.\n[E1011]");
         log->displayOnDestroy = true;
@@ -39,7 +46,7 @@ bool CDatabaseManager::StoreAnimationSet(const PL_FileSpec& folder, CAnimationSe
     }
     set->SetRootDirectory(project);
 
-    SmPtr<DB_SaveLog> journal = GetSaveLog();
+    SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
     const UT_String name = UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eProjectFileNamedAfterSet, true)
                                ? set->Get_AnimationSet_Name()
                                : UT_String("project");
@@ -59,7 +66,7 @@ bool CDatabaseManager::StoreAnimationSet(const PL_FileSpec& folder, CAnimationSe
     return log->IsEmpty();
 }
 
-bool CDatabaseManager::LoadAnimationSet(const PL_FileSpec& file, CAnimationSetObj* set)
+bool AnimationSetOperations::Load(const PL_FileSpec& file, CAnimationSetObj* set)
 {
     PL_FileSpec project = file;
     const UT_String extension = ProjectExtension();
@@ -71,5 +78,14 @@ bool CDatabaseManager::LoadAnimationSet(const PL_FileSpec& file, CAnimationSetOb
         UT_MessageBox(UT_MessageHandler::eError, UT_String(), e.GetMessage());
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool AS_InstallAnimationSetOperations()
+{
+    static AnimationSetOperations operations;
+    CDatabaseManager::InstallOperations(&operations);
     return true;
 }

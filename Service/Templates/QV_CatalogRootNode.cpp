@@ -1,9 +1,14 @@
 #include "Service/Templates/QV_CatalogRootNode.h"
 
+#include "Service/Templates/CDatabaseManager_Templates_p.h"
+
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 
 CVN_REGISTER_STORED_CLASS(QV_CatalogRootNode, "QV_CatalogRootNode", QV_CatalogRootNode::kTypeId)
+
+// Catalogues are stored and loaded through the database manager.
+[[maybe_unused]] static const bool s_storeOperations = QV_InstallTemplateRootOperations();
 
 void QV_CatalogRootNode::Load(CPersistentStore& store)
 {

@@ -1,7 +1,6 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
-#include "Service/Color/CM_Rgba.h"
-#include "Service/Drawing/CPenStyle.h"
+#include "Service/Color/Values/CM_Rgba.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_ProgramFolder_p.h"
@@ -37,26 +36,6 @@ unsigned int UT_ConfigCore::GetDopeSheetBkgColor()
 std::list<UT_String> UT_ConfigCore::GetListOfPrjFoldersToCreate()
 {
     return {UT_String("Bitmap"), UT_String("Drawing")};
-}
-
-std::list<CPenStyle> UT_ConfigCore::GetDefaultPenStyleLst()
-{
-    struct Pen
-    {
-        unsigned minimum, maximum, smoothing;
-        CPenStyle::PenStyleEnum shape;
-    };
-    static const Pen pens[] = {{5, 20, 2, CPenStyle::PenStyleEnum(0)},
-                               {1, 5, 2, CPenStyle::PenStyleEnum(0)},
-                               {3, 12, 2, CPenStyle::PenStyleEnum(0)},
-                               {10, 10, 2, CPenStyle::PenStyleEnum(0)},
-                               {10, 25, 2, CPenStyle::PenStyleEnum(3)}};
-    const UT_String format(QCoreApplication::translate("QObject", "Pen %1$d"));
-    std::list<CPenStyle> list;
-    int number = 1;
-    for (const Pen& p : pens)
-        list.emplace_back(p.minimum, p.maximum, p.smoothing, p.shape, UT_FormatMessage(format, number++));
-    return list;
 }
 
 std::map<int, UT_String> UT_ConfigCore::GetDefaultSoundLevelsName()

@@ -196,7 +196,10 @@ public:
     virtual unsigned int GetDopeSheetBkgColor();
     // Sub-folders made in every scene folder.
     virtual std::list<UT_String> GetListOfPrjFoldersToCreate();
-    virtual std::list<CPenStyle> GetDefaultPenStyleLst();
+    // The default pens of a new project. The pen style belongs to the drawing
+    // model, above this library, so the product's configuration answers it
+    // (from CPenStyle::DefaultPenStyleList).
+    virtual std::list<CPenStyle> GetDefaultPenStyleLst() = 0;
     // Names of the sound levels of a new scene by level position.
     virtual std::map<int, UT_String> GetDefaultSoundLevelsName();
     // Assigns every entry of the three tables, over what they hold.

@@ -3,6 +3,7 @@
 #include "GUI/Application/CVNStartup.h"
 
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
+#include "Service/Drawing/CPenStyle.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -168,6 +169,14 @@ TEST_F(ProductConfigTest, the_page_formats_offered_come_from_the_core_configurat
     EXPECT_EQ(UT_PageFormat::getList(), (std::vector<UT_PageFormat::eFormat>{UT_PageFormat::eLetter, UT_PageFormat::eA4,
                                                                              UT_PageFormat::eCustom}));
     UT_PageFormat::ResetListForTesting();
+}
+
+TEST_F(ProductConfigTest, the_product_answers_the_drawing_models_default_pens)
+{
+    const std::list<CPenStyle> pens = Core::GetInstance()->GetDefaultPenStyleLst();
+    ASSERT_EQ(pens.size(), CPenStyle::DefaultPenStyleList().size());
+    EXPECT_EQ(pens.front().m_name, UT_String("Pen 1"));
+    EXPECT_EQ(pens.back().m_maximum, 25u);
 }
 
 TEST(CVNStartup, the_plugin_folder_is_used_only_when_it_exists)

@@ -1,8 +1,6 @@
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Canvas/VS_RGBA.h"
 #include "Service/Canvas/VS_UniqueID.h"
-#include "Service/Geometry/GR_CanvasTransforms.h"
-#include "Service/UtilitiesSrv/UT_Point.h"
 
 #include <gtest/gtest.h>
 
@@ -39,22 +37,6 @@ TEST(VS_Matrix, inverse_round_trips_and_refuses_singular_matrices)
     target.m[0] = 7.0f;
     EXPECT_FALSE(target.MatrixInverse(singular));
     EXPECT_EQ(target.m[0], 7.0f);
-}
-
-TEST(VS_Matrix, maps_paths_and_vectors)
-{
-    GR_BezierPath2d path;
-    path.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(1, 1), GR_Point2d(2, 0)));
-    path.OptimizeMemory();
-    VS_Matrix m;
-    m.Translate(VS_Vector{10, 20, 0});
-    const GR_BezierPath2d moved = path * m;
-    EXPECT_EQ(moved.m_fixedDegree, 0u);
-    EXPECT_EQ(moved.m_knots, (std::vector<uint16_t>{0, 2}));
-    EXPECT_EQ(moved.GetPoint(1), GR_Point2d(11, 21));
-    const GR_Vector2d v = m * GR_Vector2d(1, 1);
-    EXPECT_EQ(v, GR_Vector2d(11, 21));
-    EXPECT_EQ(m * UT_Point(2, 3), GR_Vector2d(12, 23));
 }
 
 TEST(VS_RGBA, packs_red_lowest)

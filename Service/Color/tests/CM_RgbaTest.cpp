@@ -1,4 +1,4 @@
-#include "Service/Color/CM_Rgba.h"
+#include "Service/Color/CM_RgbaStream.h"
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"

@@ -122,3 +122,30 @@ TEST(CPenStyle, the_effective_minimum_ignores_the_minimum_without_pressure)
     pen.m_applyTabletPressure = false;
     EXPECT_EQ(pen.GetEffectiveMinimum(), 16u);
 }
+
+TEST(CPenStyle, the_default_list_holds_five_pens_in_order_one_to_five)
+{
+    const std::list<CPenStyle> pens = CPenStyle::DefaultPenStyleList();
+    struct Row
+    {
+        unsigned minimum, maximum, smoothness;
+        int shape;
+        const char* name;
+    } rows[] = {{5, 20, 2, 0, "Pen 1"},
+                {1, 5, 2, 0, "Pen 2"},
+                {3, 12, 2, 0, "Pen 3"},
+                {10, 10, 2, 0, "Pen 4"},
+                {10, 25, 2, 3, "Pen 5"}};
+    ASSERT_EQ(pens.size(), 5u);
+    auto pen = pens.begin();
+    for (const Row& r : rows) {
+        EXPECT_EQ(pen->m_minimum, r.minimum) << r.name;
+        EXPECT_EQ(pen->m_maximum, r.maximum) << r.name;
+        EXPECT_EQ(pen->m_smoothness, r.smoothness) << r.name;
+        EXPECT_EQ(int(pen->m_shape), r.shape) << r.name;
+        EXPECT_EQ(pen->m_name, UT_String(r.name));
+        EXPECT_EQ(pen->m_colorId, UT_Id(-1));
+        EXPECT_TRUE(pen->m_applyTabletPressure);
+        ++pen;
+    }
+}

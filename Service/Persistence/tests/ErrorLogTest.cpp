@@ -1,4 +1,4 @@
-#include "RecordingMessageHandler.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
 
 #include "Service/Persistence/DB_ErrorLog.h"
 #include "Service/Persistence/DB_Exception.h"

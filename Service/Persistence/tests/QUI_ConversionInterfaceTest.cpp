@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <vector>
 
 namespace {
@@ -79,6 +81,8 @@ public:
     UT_String GetMacBundleIdentifier() const override { return UT_String("org.example.celvane"); }
     UT_String GetMacVersionShortString() const override { return UT_String("8.0"); }
     UT_String Build_DD_MimeType() const override { return UT_String("application/cvn.dd"); }
+    // The pen style lives above this library; nothing here asks for it.
+    std::list<CPenStyle> GetDefaultPenStyleLst() override { throw std::logic_error("no pen styles here"); }
 };
 
 const char* const kError1273 = "The conversion processs cannot continue. [E1273]";

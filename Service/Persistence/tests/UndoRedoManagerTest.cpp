@@ -1,5 +1,5 @@
 #include "PersistenceTestSupport.h"
-#include "RecordingMessageHandler.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
 
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/UtilitiesSrv/SmPtr.h"

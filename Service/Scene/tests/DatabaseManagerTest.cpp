@@ -2,7 +2,7 @@
 
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_FileIO.h"
-#include "Service/Persistence/tests/RecordingMessageHandler.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"

@@ -1,6 +1,6 @@
 #include "Service/UtilitiesSrv/UT_ColorSpace.h"
 
-#include "Service/Color/CM_Rgba.h"
+#include "Service/Color/Values/CM_Rgba.h"
 
 #include <gtest/gtest.h>
 

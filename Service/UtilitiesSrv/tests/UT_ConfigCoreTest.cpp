@@ -1,12 +1,13 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 
-#include "Service/Color/CM_Rgba.h"
-#include "Service/Drawing/CPenStyle.h"
+#include "Service/Color/Values/CM_Rgba.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -27,6 +28,8 @@ public:
     UT_String GetMacBundleIdentifier() const override { return UT_String("org.example.product.1.2"); }
     UT_String GetMacVersionShortString() const override { return UT_String("1.2"); }
     UT_String Build_DD_MimeType() const override { return UT_String("application/x-test.dd"); }
+    // The pen style lives above this library; nothing here asks for it.
+    std::list<CPenStyle> GetDefaultPenStyleLst() override { throw std::logic_error("no pen styles here"); }
     void Init(BoolMap& b, IntMap& i, StringMap& s) override
     {
         UT_ConfigCore::Init(b, i, s);
@@ -157,34 +160,6 @@ TEST_F(ConfigTest, derived_values_of_the_base)
     EXPECT_EQ(UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackEffects), UT_String("Sound Track Effects"));
     EXPECT_EQ(UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackRecord), UT_String("Sound Track Record"));
     EXPECT_EQ(UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackImport), UT_String("Sound Track Import"));
-}
-
-TEST_F(ConfigTest, five_default_pens_in_order_one_to_five)
-{
-    UT_CoreConfig::Install(std::make_unique<TestProductConfig>());
-    const std::list<CPenStyle> pens = UT_ConfigCore::GetInstance()->GetDefaultPenStyleLst();
-    struct Row
-    {
-        unsigned minimum, maximum, smoothness;
-        int shape;
-        const char* name;
-    } rows[] = {{5, 20, 2, 0, "Pen 1"},
-                {1, 5, 2, 0, "Pen 2"},
-                {3, 12, 2, 0, "Pen 3"},
-                {10, 10, 2, 0, "Pen 4"},
-                {10, 25, 2, 3, "Pen 5"}};
-    ASSERT_EQ(pens.size(), 5u);
-    auto pen = pens.begin();
-    for (const Row& r : rows) {
-        EXPECT_EQ(pen->m_minimum, r.minimum) << r.name;
-        EXPECT_EQ(pen->m_maximum, r.maximum) << r.name;
-        EXPECT_EQ(pen->m_smoothness, r.smoothness) << r.name;
-        EXPECT_EQ(int(pen->m_shape), r.shape) << r.name;
-        EXPECT_EQ(pen->m_name, UT_String(r.name));
-        EXPECT_EQ(pen->m_colorId, UT_Id(-1));
-        EXPECT_TRUE(pen->m_applyTabletPressure);
-        ++pen;
-    }
 }
 
 TEST_F(ConfigTest, installing_a_new_configuration_replaces_the_old_one)

@@ -10,6 +10,8 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 // Collects the debug output of one test.
@@ -61,6 +63,8 @@ public:
     UT_String GetMacBundleIdentifier() const override { return UT_String(); }
     UT_String GetMacVersionShortString() const override { return UT_String(); }
     UT_String Build_DD_MimeType() const override { return UT_String(); }
+    // The pen style lives above this library; nothing here asks for it.
+    std::list<CPenStyle> GetDefaultPenStyleLst() override { throw std::logic_error("no pen styles here"); }
 };
 
 class ContextHelpTranslator : public QTranslator

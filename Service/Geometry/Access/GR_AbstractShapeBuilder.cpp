@@ -1,8 +1,8 @@
-#include "Service/Geometry/GR_AbstractShapeBuilder.h"
+#include "Service/Geometry/Access/GR_AbstractShapeBuilder.h"
 
 #include "Service/Canvas/VS_CanvasObj.h"
 #include "Service/Canvas/VS_CanvasObjBuilder.h"
-#include "Service/Compositing/CGraphicOpsRend.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/UtilitiesSrv/PL_DeviceContext.h"
 

@@ -1,4 +1,4 @@
-#include "Service/Geometry/GR_ShapeBuilderList.h"
+#include "Service/Geometry/Access/GR_ShapeBuilderList.h"
 
 #include "Service/Canvas/VS_CanvasObj.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // CM_Rgba: an 8-bit-per-channel colour, four bytes in the order red, green,
-// blue, alpha.
+// blue, alpha. A plain value below every other library, so that the
+// configuration tables can hand out colours; its stored form is in
+// Service/Color/CM_RgbaStream.h.
 
 #include <cstdint>
-
-class CPersistentStore;
 
 class CM_Rgba
 {
@@ -38,7 +38,3 @@ public:
     unsigned char m_blue = 0;
     unsigned char m_alpha = 0;
 };
-
-// Four bytes: red, green, blue, alpha.
-CPersistentStore& operator<<(CPersistentStore& store, const CM_Rgba& colour);
-CPersistentStore& operator>>(CPersistentStore& store, CM_Rgba& colour);

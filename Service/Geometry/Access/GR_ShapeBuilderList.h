@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Service/Drawing/CPenStyle.h"
-#include "Service/Geometry/GR_AbstractShapeBuilder.h"
+#include "Service/Geometry/Access/GR_AbstractShapeBuilder.h"
 
 #include <map>
 

@@ -1,3 +1,0 @@
-#include "Service/Compositing/CGraphicOpsRend.h"
-
-CGraphicOpsRend::~CGraphicOpsRend() = default;

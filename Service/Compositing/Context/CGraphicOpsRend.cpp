@@ -1,0 +1,3 @@
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+
+CGraphicOpsRend::~CGraphicOpsRend() = default;

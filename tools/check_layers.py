@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""Checks the project's library graph against the layering rules.
+
+    check_layers.py BUILD/cvn_targets.json    check the configured tree
+    check_layers.py --self-test               check the checker on small graphs
+
+The graph comes from cvn_targets.json, which the CMake configure step writes
+(cmake/CvnLayers.cmake): every target with its folder, sources and direct
+links. The check fails, naming the edge, on
+  - a cycle among the project's targets;
+  - a Service/ or Platform/ target that links a GUI/ one;
+  - a Platform/ library that links any other project library;
+  - a source file that includes a project header of a library that its own
+    target neither is nor links, directly or through its dependencies.
+"""
+
+import json
+import os
+import re
+import sys
+import tempfile
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+TARGET_NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_.+-]*(?:::[A-Za-z0-9_.+-]+)?")
+SOURCE_SUFFIXES = (".cpp", ".cc", ".c", ".h", ".hpp")
+LIBRARY_KINDS = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "INTERFACE_LIBRARY", "OBJECT_LIBRARY"}
+
+
+def layer_of(rel_dir):
+    return rel_dir.split("/", 1)[0] if rel_dir else ""
+
+
+class Graph:
+    def __init__(self, data):
+        self.root = os.path.realpath(data["root"])
+        self.targets = {t["name"]: t for t in data["targets"]}
+        self.edges = {}
+        for name, t in self.targets.items():
+            deps = []
+            for link in t["links"]:
+                for candidate in TARGET_NAME.findall(link):
+                    if candidate in self.targets and candidate != "LINK_ONLY" and candidate not in deps:
+                        deps.append(candidate)
+            self.edges[name] = deps
+        self.owner = {}
+        self.dir_owner = {}
+        for name, t in sorted(self.targets.items(), key=lambda kv: kv[1]["kind"] == "EXECUTABLE"):
+            for src in t["sources"]:
+                path = os.path.realpath(src)
+                self.owner.setdefault(path, name)
+                self.dir_owner.setdefault(os.path.dirname(path), name)
+            if t["kind"] in LIBRARY_KINDS:
+                self.dir_owner.setdefault(os.path.realpath(t["dir"]), name)
+
+    def rel(self, path):
+        return os.path.relpath(path, self.root)
+
+    def target_layer(self, name):
+        return layer_of(self.rel(os.path.realpath(self.targets[name]["dir"])))
+
+    def owner_of(self, path):
+        path = os.path.realpath(path)
+        return self.owner.get(path) or self.dir_owner.get(os.path.dirname(path))
+
+    def closure(self, name):
+        seen, stack = {name}, [name]
+        while stack:
+            for dep in self.edges[stack.pop()]:
+                if dep not in seen:
+                    seen.add(dep)
+                    stack.append(dep)
+        return seen
+
+    def cycles(self):
+        """One elementary cycle per strongly connected set (Tarjan, iterative)."""
+        index, low, on_stack, stack, sets, counter = {}, {}, set(), [], [], [0]
+        for start in sorted(self.edges):
+            if start in index:
+                continue
+            work = [(start, 0)]
+            while work:
+                node, i = work.pop()
+                if i == 0:
+                    index[node] = low[node] = counter[0]
+                    counter[0] += 1
+                    stack.append(node)
+                    on_stack.add(node)
+                deps = self.edges[node]
+                if i < len(deps):
+                    work.append((node, i + 1))
+                    dep = deps[i]
+                    if dep not in index:
+                        work.append((dep, 0))
+                    elif dep in on_stack:
+                        low[node] = min(low[node], index[dep])
+                    continue
+                if low[node] == index[node]:
+                    members = set()
+                    while True:
+                        top = stack.pop()
+                        on_stack.discard(top)
+                        members.add(top)
+                        if top == node:
+                            break
+                    if len(members) > 1 or node in self.edges[node]:
+                        sets.append(members)
+                if work:
+                    parent = work[-1][0]
+                    low[parent] = min(low[parent], low[node])
+        return [self.cycle_in(members) for members in sets]
+
+    def cycle_in(self, members):
+        start = min(members)
+        parents, queue = {start: None}, [start]
+        while queue:
+            node = queue.pop(0)
+            for dep in self.edges[node]:
+                if dep == start:
+                    path = [node]
+                    while parents[path[-1]] is not None:
+                        path.append(parents[path[-1]])
+                    return list(reversed(path)) + [start]
+                if dep in members and dep not in parents:
+                    parents[dep] = node
+                    queue.append(dep)
+        return [start, start]
+
+
+def source_files(graph):
+    seen = set()
+    for t in graph.targets.values():
+        for src in t["sources"]:
+            seen.add(os.path.realpath(src))
+        top = os.path.realpath(t["dir"])
+        for folder in (top, os.path.join(top, "tests")):
+            if os.path.isdir(folder):
+                for entry in os.listdir(folder):
+                    if entry.endswith(SOURCE_SUFFIXES):
+                        seen.add(os.path.realpath(os.path.join(folder, entry)))
+    return sorted(seen)
+
+
+def check(data):
+    graph = Graph(data)
+    problems = []
+
+    for cycle in graph.cycles():
+        problems.append("cycle: " + " -> ".join(cycle))
+
+    for name in sorted(graph.targets):
+        layer = graph.target_layer(name)
+        for dep in graph.edges[name]:
+            dep_layer = graph.target_layer(dep)
+            if layer in ("Service", "Platform") and dep_layer == "GUI":
+                problems.append(f"{layer} links GUI: {name} -> {dep}")
+            if (layer == "Platform" and graph.targets[name]["kind"] in LIBRARY_KINDS
+                    and graph.targets[dep]["kind"] in LIBRARY_KINDS):
+                problems.append(f"Platform links project code: {name} -> {dep}")
+
+    closures = {}
+    for path in source_files(graph):
+        own = graph.owner_of(path)
+        if not own:
+            continue
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except OSError:
+            continue
+        for match in INCLUDE.finditer(text):
+            header = os.path.join(graph.root, match.group(1))
+            if not os.path.isfile(header):
+                continue
+            other = graph.owner_of(header)
+            if not other or other == own:
+                continue
+            if own not in closures:
+                closures[own] = graph.closure(own)
+            if other not in closures[own]:
+                line = text.count("\n", 0, match.start()) + 1
+                problems.append(f"include: {graph.rel(path)}:{line} includes {match.group(1)} of {other}, "
+                                f"which {own} does not link")
+    return problems
+
+
+def self_test():
+    def graph_of(root, targets):
+        return {"root": root, "targets": [
+            {"name": n, "kind": k, "dir": os.path.join(root, d), "sources": [os.path.join(root, s) for s in srcs],
+             "links": links} for n, k, d, srcs, links in targets]}
+
+    with tempfile.TemporaryDirectory() as root:
+        files = {
+            "Platform/Text/T.cpp": "",
+            "Service/Low/L.h": "",
+            "Service/Low/L.cpp": '#include "Service/Low/L.h"\n',
+            "Service/High/H.h": '#include "Service/Low/L.h"\n',
+            "Service/High/H.cpp": '#include "Service/High/H.h"\n',
+            "Service/Other/O.h": "",
+            "Service/Other/O.cpp": "",
+            "GUI/App/A.cpp": '#include "Service/High/H.h"\n',
+        }
+        for rel, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+            with open(os.path.join(root, rel), "w") as f:
+                f.write(text)
+        S = "STATIC_LIBRARY"
+        clean = [
+            ("plat", S, "Platform/Text", ["Platform/Text/T.cpp"], ["Qt5::Core"]),
+            ("low", S, "Service/Low", ["Service/Low/L.h", "Service/Low/L.cpp"], ["plat"]),
+            ("high", S, "Service/High", ["Service/High/H.h", "Service/High/H.cpp"], ["low"]),
+            ("other", S, "Service/Other", ["Service/Other/O.h", "Service/Other/O.cpp"], []),
+            ("app", "EXECUTABLE", "GUI/App", ["GUI/App/A.cpp"], ["high"]),
+        ]
+        failures = []
+        got = check(graph_of(root, clean))
+        if got:
+            failures.append(f"a clean graph was refused: {got}")
+
+        def expect(name, targets, needle):
+            found = check(graph_of(root, targets))
+            if not any(needle in p for p in found):
+                failures.append(f"{name}: expected '{needle}' in {found}")
+
+        with_cycle = [t if t[0] != "low" else t[:4] + (["plat", "$<LINK_ONLY:high>"],) for t in clean]
+        expect("a two-library cycle", with_cycle, "cycle: high -> low -> high")
+        service_gui = [t if t[0] != "other" else t[:4] + (["app"],) for t in clean]
+        expect("a service library linking the GUI", service_gui, "Service links GUI: other -> app")
+        platform_up = [t if t[0] != "plat" else t[:4] + (["other"],) for t in clean]
+        expect("a platform library linking project code", platform_up, "Platform links project code: plat -> other")
+        with open(os.path.join(root, "Service/Low/L.cpp"), "a") as f:
+            f.write('#include "Service/Other/O.h"\n')
+        expect("an include of a library not linked", clean,
+               "include: Service/Low/L.cpp:2 includes Service/Other/O.h of other, which low does not link")
+        transitive = [t if t[0] != "low" else t[:4] + (["plat", "other"],) for t in clean]
+        got = check(graph_of(root, transitive))
+        if got:
+            failures.append(f"an include through a dependency's dependency was refused: {got}")
+    for failure in failures:
+        print("self-test:", failure)
+    print("self-test:", "failed" if failures else "passed")
+    return 1 if failures else 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    if len(argv) != 2:
+        print(__doc__.strip())
+        return 2
+    with open(argv[1], encoding="utf-8") as f:
+        problems = check(json.load(f))
+    for p in problems:
+        print(p)
+    print(f"layers: {len(problems)} problem(s)" if problems else "layers: the library graph keeps its layers")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
