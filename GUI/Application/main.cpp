@@ -2,6 +2,7 @@
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
@@ -61,6 +62,8 @@ int main(int argc, char** argv)
             DB_FileIO::setIdentityFile(identity);
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
 
+        // Images decode and encode through the platform's codecs.
+        MMX_BitmapSystemQT::Install();
         CVNSetUpCaches(PR_Preferences::GetInstance()->GetMaximumBitmapMemory());
 
         QMainWindow window;

@@ -18,3 +18,8 @@ void PR_PreferenceAccess::DeleteUserPref(const UT_String& section)
     if (!section.empty())
         PR_Preferences::GetInstance()->DeleteUserPref(section);
 }
+
+long long PR_PreferenceAccess::GetMaximumSingleBitmapSize()
+{
+    return PR_Preferences::GetMaximumSingleBitmapSize();
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-// Lets the service layer reach the user preferences (silenced messages)
+// Lets the service layer reach the user preferences (silenced messages, the bitmap size limit)
 // without depending on this layer: installed once at start-up.
 
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
@@ -11,4 +11,5 @@ public:
     int LoadUserPref(const UT_String& section, const UT_String& key, int defaultValue) override;
     void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) override;
     void DeleteUserPref(const UT_String& section) override;
+    long long GetMaximumSingleBitmapSize() override;
 };

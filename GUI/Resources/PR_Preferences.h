@@ -38,6 +38,8 @@ public:
     // "bitmapRAMPercent" (default 20) of the physical memory, the memory
     // counted as at most 1,024,000,000 bytes.
     long GetMaximumBitmapMemory();
+    // The largest number of bytes one bitmap may take.
+    static long long GetMaximumSingleBitmapSize() { return 81000001; }
     static long MaximumBitmapMemory(int percent, unsigned long long physicalMemory);
 
 private:

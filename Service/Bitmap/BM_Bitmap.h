@@ -67,7 +67,7 @@ public:
     Buffer& GetPixelBuffer() { return m_pixels; }
     // Start of the byte area, restored from the cache when it is out; null
     // when there is none. The caller holds a reference while it uses it.
-    unsigned char* GetBaseAddr() { return m_pixels.Bytes(); }
+    unsigned char* GetBaseAddr() { return m_pixels.ModifiableBytes(); }
     const unsigned char* GetBaseAddr() const { return m_pixels.Bytes(); }
 
     // The walk over annotation blocks, through a reference the caller holds

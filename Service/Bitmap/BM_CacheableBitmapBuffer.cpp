@@ -1,7 +1,11 @@
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
 
+#include "Service/Bitmap/BM_Bitmap.h"
+#include "Service/Bitmap/BM_System.h"
+#include "Service/Bitmap/BM_Util.h"
 #include "Service/Persistence/UT_Cache.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -78,37 +82,117 @@ void BM_CacheableBitmapBuffer::TransferData(BM_Bitmap* bitmap, unsigned char* ar
     m_owner = owner;
     m_persistent = persistent;
     m_bitmap = bitmap;
+    m_modified = true;
+    m_lost = false;
 }
 
-// Bytes leave memory only once they can be written to a cache file: until
-// then a buffer stays resident and these write, free and read nothing.
-std::uint32_t BM_CacheableBitmapBuffer::FreeMemoryToFile(UT_String&)
+bool BM_CacheableBitmapBuffer::IsRestorable() const
 {
-    return 0;
+    const auto* map = dynamic_cast<const BM_UncompressedBitmap*>(m_bitmap);
+    if (!map || map->GetPixelSize() != map->GetBufferSize())
+        return false;
+    switch (map->GetPixelFormat()) {
+    case BM_Pixel1::kPixelFormat:
+    case BM_Pixel2::kPixelFormat:
+    case BM_PixelRgba64::kPixelFormat: return false;
+    default: return true;
+    }
 }
 
-std::uint32_t BM_CacheableBitmapBuffer::WriteFile(UT_String&)
+bool BM_CacheableBitmapBuffer::WriteImage(UT_String& path)
 {
-    return 0;
+    // A stand-in for lost pixels never takes the place of their file.
+    if (m_persistent || !m_area || !m_bitmap || m_lost || !IsRestorable())
+        return false;
+    PL_FileSpec file(GetFilePath(path));
+    path = file.GetFilePath();
+    // A file already there holds these pixels unless they changed since.
+    if (!m_modified && file.TestAccess() == 0)
+        return true;
+    if (!BM_System::GetInstance()->Save(file, *m_bitmap, "tga", 0)) {
+        qCWarning(lcBitmapBuffer) << "BM_CacheableBitmapBuffer: the cache file could not be written; the pixels stay"
+                                  << static_cast<const void*>(this);
+        return false;
+    }
+    m_modified = false;
+    return true;
 }
 
+std::uint32_t BM_CacheableBitmapBuffer::WriteFile(UT_String& path)
+{
+    return WriteImage(path) ? m_size : 0;
+}
+
+std::uint32_t BM_CacheableBitmapBuffer::FreeMemoryToFile(UT_String& path)
+{
+    if (!WriteImage(path))
+        return 0;
+    FreeMemory();
+    return m_size;
+}
+
+// Nothing goes into the shared file: bitmaps are cached one file each.
 std::uint32_t BM_CacheableBitmapBuffer::WriteUsingSingleFile(DB_File&)
 {
     return m_size;
 }
 
 void BM_CacheableBitmapBuffer::FreeMemory()
-{}
+{
+    // Pixels that no file holds, or holds no longer, stay.
+    if (!m_owner || !m_area || m_modified || m_lost || !IsRestorable())
+        return;
+    qCDebug(lcBitmapBuffer) << "BM_CacheableBitmapBuffer::FreeMemory" << static_cast<const void*>(this);
+    FreeArea();
+}
 
-void BM_CacheableBitmapBuffer::Load(const UT_String&, std::uint32_t)
-{}
+void BM_CacheableBitmapBuffer::Load(const UT_String& path, std::uint32_t)
+{
+    qCDebug(lcBitmapBuffer) << "BM_CacheableBitmapBuffer::Load";
+    if (!m_bitmap)
+        return;
+    const PL_FileSpec file(GetFilePath(path));
+    std::unique_ptr<BM_Bitmap> loaded;
+    if (file.TestAccess() == 0)
+        loaded.reset(BM_System::GetInstance()->Load(file, 0, true));
+    const bool fits =
+        loaded && loaded->GetWidth() == m_bitmap->GetWidth() && loaded->GetHeight() == m_bitmap->GetHeight();
+    if (!m_area) {
+        // The area keeps its address from here on, so that a later retry
+        // fills the very bytes its users hold.
+        m_size = m_bitmap->GetBufferSize();
+        m_area = m_size ? new unsigned char[m_size]() : nullptr;
+        m_owner = true;
+    }
+    if (!fits) {
+        qCWarning(lcBitmapBuffer) << "Bitmap not found" << static_cast<const void*>(this);
+        m_lost = true;
+        return;
+    }
+    loaded->GetPixelBuffer().SetPersistent(true);
+    BM_Bitmap::BufferRef loadedReference;
+    loaded->GetPixelBuffer().GetRef(loadedReference, true);
+    BM_Bitmap::BufferRef ownerReference;
+    m_bitmap->GetPixelBuffer().GetRef(ownerReference, true);
+    if (!BM_Util::Convert(*m_bitmap, *loaded)) {
+        qCWarning(lcBitmapBuffer) << "Bitmap not found" << static_cast<const void*>(this);
+        m_lost = true;
+        return;
+    }
+    m_lost = false;
+    m_modified = false;
+}
 
 void BM_CacheableBitmapBuffer::LoadUsingSingleFile(DB_File&)
-{}
+{
+    qCDebug(lcBitmapBuffer) << "BM_CacheableBitmapBuffer::LoadUsingSingleFile";
+}
 
 UT_String BM_CacheableBitmapBuffer::GetFilePath(const UT_String& name) const
 {
-    return name;
+    PL_FileSpec file(name);
+    file.SetExtension(UT_String("tga"));
+    return file.GetFilePath();
 }
 
 // ---- UT_CacheablePtr<BM_CacheableBitmapBuffer>
@@ -136,7 +220,7 @@ UT_CacheablePtrInterface::eType BufferPtr::GetType()
 
 void BufferPtr::GetRef(Ref& reference, bool markUsed) const
 {
-    if (m_buffer && m_buffer->NeedsRestore())
+    if (m_buffer && (m_buffer->NeedsRestore() || m_buffer->IsLost()))
         Restore();
     reference.Set(this);
     // An empty buffer would only take the place of one that holds pixels.
@@ -241,6 +325,8 @@ std::uint32_t BufferPtr::WriteFileWithoutFreeing(UT_String& path)
     return m_buffer->WriteFile(path);
 }
 
+// Bitmap buffers write nothing into the shared file, so they never take the
+// single-file flag that would let the cache free them for it.
 std::uint32_t BufferPtr::WriteUsingSingleFileWithoutFreeing(DB_File&)
 {
     return 0;
@@ -288,7 +374,7 @@ UT_String BufferPtr::GetTemporaryFilePath() const
 
 void BufferPtr::FreeUpRAM()
 {
-    if (!m_persistent && m_buffer)
+    if (!m_persistent && m_buffer && IsCachedInFile())
         m_buffer->FreeMemory();
 }
 
@@ -299,12 +385,16 @@ UT_String BufferPtr::GetFilePath(const UT_String& name) const
 
 void BufferPtr::ReleaseMemory() const
 {
-    if (!m_persistent && s_bitmapBufferType != kNoCacheType)
-        UT_Cache::Instance()->StoreInCache(Face());
+    if (m_persistent || !m_buffer || s_bitmapBufferType == kNoCacheType)
+        return;
+    // Changed pixels are newer than any file the cache holds of them.
+    if (m_buffer->IsModified())
+        m_timestamp = NowSeconds();
+    UT_Cache::Instance()->StoreInCache(Face());
 }
 
 void BufferPtr::Restore() const
 {
-    if (!m_persistent && m_buffer && m_buffer->NeedsRestore())
+    if (!m_persistent && m_buffer && (m_buffer->NeedsRestore() || m_buffer->IsLost()))
         UT_Cache::Instance()->LoadFromCache(Face());
 }

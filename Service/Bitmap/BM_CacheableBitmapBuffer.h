@@ -21,6 +21,11 @@ class BM_Bitmap;
 
 // The byte area of one bitmap, with whether it owns the area (and frees it
 // with array delete) and whether it may ever be written to a cache file.
+//
+// Its cache file is a TGA image of the owning bitmap, written and read
+// through the bitmap file system; the area is freed only once that file holds
+// the current pixels. Pixels a TGA file cannot give back (1-, 2- and 64-bit
+// maps, annotation blocks, compressed bitmaps) stay in memory.
 class BM_CacheableBitmapBuffer final : public UT_CacheableObj
 {
 public:
@@ -35,6 +40,20 @@ public:
     void TransferData(BM_Bitmap* bitmap, unsigned char* area, std::uint32_t size, bool owner, bool persistent);
 
     unsigned char* GetArea() const { return m_area; }
+    // Whether the pixels changed since the cache file was last written.
+    bool IsModified() const { return m_modified; }
+    // Pixels written into a stand-in are the bitmap's own from then on.
+    void SetModified(bool modified)
+    {
+        m_modified = modified;
+        if (modified)
+            m_lost = false;
+    }
+    // Whether the area is a zero-filled stand-in for pixels whose cache file
+    // was missing; the next reference tries the file again.
+    bool IsLost() const { return m_lost; }
+    // Whether a cache file can give the pixels back unchanged.
+    bool IsRestorable() const;
     bool IsOwner() const { return m_owner; }
     bool IsPersistent() const { return m_persistent; }
     BM_Bitmap* GetBitmap() const { return m_bitmap; }
@@ -53,12 +72,15 @@ public:
 
 private:
     void FreeArea();
+    bool WriteImage(UT_String& path);
 
     unsigned char* m_area;
     std::uint32_t m_size;
     bool m_owner;
     bool m_persistent;
     BM_Bitmap* m_bitmap;
+    bool m_modified = true;
+    bool m_lost = false;
 };
 
 template <>
@@ -94,6 +116,15 @@ public:
             Restore();
         return m_buffer ? m_buffer->GetArea() : nullptr;
     }
+    // The same for writing: the pixels count as changed since their cache
+    // file was written.
+    unsigned char* ModifiableBytes()
+    {
+        unsigned char* bytes = Bytes();
+        if (m_buffer)
+            m_buffer->SetModified(true);
+        return bytes;
+    }
 
     // The type number of bitmap buffers in the memory cache; kNoCacheType
     // until start-up sets it.
@@ -102,7 +133,11 @@ public:
 
     const BM_CacheableBitmapBuffer* p() const override;
     BM_CacheableBitmapBuffer* p() override;
-    void BeingModified() const override {}
+    void BeingModified() const override
+    {
+        if (m_buffer)
+            m_buffer->SetModified(true);
+    }
     void BeingUsed() const override {}
     void NoMoreRef() const override;
 
@@ -143,7 +178,7 @@ private:
     bool m_singleFile = false;
     std::unique_ptr<BM_CacheableBitmapBuffer> m_buffer;
     std::uint32_t m_size = 0;
-    std::int64_t m_timestamp;
+    mutable std::int64_t m_timestamp;
     UT_Id m_id;
     bool m_storePending = false;
     UT_String m_cachePath;

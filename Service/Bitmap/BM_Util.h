@@ -1,6 +1,8 @@
 #pragma once
 
-// BM_Util: the static bitmap operations.
+// BM_Util: the static bitmap operations: conversion, resizing, alpha planes,
+// flips, blits, inversion and thresholds. Every operation pins the buffers it
+// works on for its whole length.
 //
 // Conversion turns the pixels of a bitmap into the pixel type of a typed
 // destination map, which takes the source's size (a destination of that size
@@ -15,6 +17,8 @@
 // sources through the generic entry) give false and touch nothing.
 
 #include "Service/Bitmap/BitmapFwd.h"
+
+#include <cstdint>
 
 class QImage;
 
@@ -34,7 +38,75 @@ public:
     // Decodes a compressed grey bitmap; false for damaged data.
     static bool Convert(BM_PixelMap<BM_PixelGray8>& destination, const BM_RLECompressedGray8Bitmap& source);
 
+    // ---- resizing
+
+    // Resamples any bitmap into any destination at the size, through RGBA32:
+    // each destination pixel is the area-weighted mean of the source pixels
+    // it covers. The same size converts.
+    static void Resize(const BM_Bitmap& source, unsigned int width, unsigned int height, BM_Bitmap& destination);
+    static void Resize(const BM_PixelMap<BM_PixelRgba32>* source, unsigned int width, unsigned int height,
+                       BM_PixelMap<BM_PixelRgba32>* destination);
+    // Shrinks by box averages over fixed-point blocks of about the ratio
+    // (straight from RGBA32, BGRA32, RGB24 and BGR24 sources); enlarging in
+    // either direction and other sources go to Resize.
+    static void FastResize(const BM_Bitmap& source, unsigned int width, unsigned int height, BM_Bitmap& destination);
+
+    // ---- alpha planes
+
+    // Rectangles of alpha bytes between a 32-bit colour map and an 8-bit
+    // plane, clipped to both maps; an origin outside its map copies nothing.
+    static void SetAlpha(BM_PixelMap<BM_PixelRgba32>& colour, unsigned int dx, unsigned int dy, unsigned int width,
+                         unsigned int height, const BM_PixelMap<BM_Pixel8>& plane, unsigned int sx, unsigned int sy);
+    static void GetAlpha(BM_PixelMap<BM_Pixel8>& plane, unsigned int dx, unsigned int dy, unsigned int width,
+                         unsigned int height, const BM_PixelMap<BM_PixelRgba32>& colour, unsigned int sx,
+                         unsigned int sy);
+    static void GetAlpha(BM_PixelMap<BM_Pixel8>& plane, unsigned int dx, unsigned int dy, unsigned int width,
+                         unsigned int height, const BM_PixelMap<BM_PixelBgra32>& colour, unsigned int sx,
+                         unsigned int sy);
+    // Whether a sampled pixel (every fifth column of every fifth row from
+    // x0, y0) is not fully opaque.
+    static bool HasAlpha(const BM_PixelMap<BM_PixelRgba32>& colour, unsigned int x0, unsigned int y0);
+
+    // ---- rows and bytes
+
+    // Reverses the order of the rows: the image turns upside down.
+    static void HorizontalFlipBitmap(BM_UncompressedBitmap& bitmap);
+    // Complements every pixel byte (pad bits included); annotation blocks
+    // stay as they are.
+    static void Invert(BM_Bitmap& bitmap);
+    // Copies the source rectangle at (sx, sy) to (dx, dy), clipped to both
+    // maps; an origin outside its map copies nothing. For BGRA32 and RGBA32.
+    template <class T>
+    static void BitBlt(BM_PixelMap<T>& destination, unsigned int dx, unsigned int dy, unsigned int width,
+                       unsigned int height, const BM_PixelMap<T>& source, unsigned int sx, unsigned int sy);
+    // Inverts the grey map and marks as ink (a clear mask bit) every pixel
+    // that was at most the level, widened to discs of the outer radius and
+    // narrowed again by outer minus inner (radii at most 15). True when the
+    // map holds fewer than three grey values. A mask of another size than the
+    // grey map gives false and nothing changes.
+    static bool ThresholdImage(BM_PixelMap<BM_PixelGray8>* grey, BM_PixelMap<BM_Pixel1>* mask, unsigned char level,
+                               unsigned int outerRadius, unsigned int innerRadius);
+    // Remaps the grey levels: below low to 0, low to high - 1 linearly onto
+    // outLow to outHigh (rounded), high and above to 255; all 0 when low is 255.
+    static void AdjustMinMaxScale(BM_PixelMap<BM_PixelGray8>* grey, unsigned char low, unsigned char high,
+                                  unsigned char outLow, unsigned char outHigh);
+
 private:
+    template <class S, class D>
+    static void Sg_FastResizeWithRatioImpl(const BM_PixelMap<S>& source, double ratioX, double ratioY,
+                                           BM_PixelMap<D>& destination, unsigned width, unsigned height);
+    template <class D>
+    static void Sg_FeedLine(BM_PixelMap<D>& destination, unsigned row, unsigned width, std::uint64_t* sums, int* counts,
+                            bool opaque);
+    template <class T>
+    static void Sg_SetAlpha(BM_PixelMap<T>& colour, unsigned dx, unsigned dy, unsigned width, unsigned height,
+                            const BM_PixelMap<BM_Pixel8>& plane, unsigned sx, unsigned sy);
+    template <class T>
+    static void Sg_GetAlpha(BM_PixelMap<BM_Pixel8>& plane, unsigned dx, unsigned dy, unsigned width, unsigned height,
+                            const BM_PixelMap<T>& colour, unsigned sx, unsigned sy);
+    template <class T>
+    static bool Sg_HasAlpha(const BM_PixelMap<T>& colour, unsigned x0, unsigned y0);
+
     // The dispatcher of one destination type.
     template <class D>
     static bool Sg_Convert(BM_PixelMap<D>& destination, const BM_Bitmap& source);

@@ -15,3 +15,8 @@ UT_PreferenceAccess* UT_PreferenceAccess::Install(UT_PreferenceAccess* access)
 {
     return std::exchange(g_access, access);
 }
+
+long long UT_PreferenceAccess::MaximumSingleBitmapSize()
+{
+    return g_access ? g_access->GetMaximumSingleBitmapSize() : kDefaultMaximumSingleBitmapSize;
+}

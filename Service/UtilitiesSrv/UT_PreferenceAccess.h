@@ -1,7 +1,7 @@
 #pragma once
 
 // UT_PreferenceAccess: the user-preference access the service layer needs
-// (remembering silenced messages). The resources layer owns the user
+// (remembering silenced messages, the bitmap size limit). The resources layer owns the user
 // preferences and installs an implementation at start-up; without one,
 // nothing is remembered and every read gives its default.
 
@@ -17,6 +17,12 @@ public:
     virtual void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) = 0;
     // Removes the whole section with all its keys.
     virtual void DeleteUserPref(const UT_String& section) = 0;
+    // The largest number of bytes one decoded bitmap may take.
+    virtual long long GetMaximumSingleBitmapSize() { return kDefaultMaximumSingleBitmapSize; }
+
+    static constexpr long long kDefaultMaximumSingleBitmapSize = 81000001;
+    // The installed access's limit, or the default without one.
+    static long long MaximumSingleBitmapSize();
 
     // The installed access (not owned), or null.
     static UT_PreferenceAccess* Installed();

@@ -1,4 +1,4 @@
-#include "BitmapTestSupport.h"
+#include "TestSupport/Bitmap/BitmapTestSupport.h"
 
 #include "Service/Bitmap/BM_RLECompressedGray8Bitmap.h"
 #include "Service/Bitmap/BM_Util.h"

@@ -1,0 +1,290 @@
+// The operations of BM_Util on raw rows and bytes: alpha planes, the flip,
+// inversion, rectangle copies, thresholding and grey remapping.
+
+#include "Service/Bitmap/BM_Util.h"
+
+#include "Service/Bitmap/BM_PixelMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using BufferRef = BM_Bitmap::BufferRef;
+
+// The clipped size of a copy between maps of the given sizes; 0 when an
+// origin lies outside its map.
+unsigned Clip(unsigned wanted, unsigned from, unsigned fromSize, unsigned to, unsigned toSize)
+{
+    if (from >= fromSize || to >= toSize)
+        return 0;
+    return std::min({wanted, fromSize - from, toSize - to});
+}
+
+constexpr unsigned kMaxRadius = 15;
+
+void SetBit(unsigned char* row, unsigned x)
+{
+    row[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
+}
+
+bool Bit(const unsigned char* row, unsigned x)
+{
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+} // namespace
+
+// ---- alpha planes
+
+template <class T>
+void BM_Util::Sg_SetAlpha(BM_PixelMap<T>& colour, unsigned dx, unsigned dy, unsigned width, unsigned height,
+                          const BM_PixelMap<BM_Pixel8>& plane, unsigned sx, unsigned sy)
+{
+    width = Clip(width, sx, plane.GetWidth(), dx, colour.GetWidth());
+    height = Clip(height, sy, plane.GetHeight(), dy, colour.GetHeight());
+    if (width == 0 || height == 0)
+        return;
+    BufferRef colourReference, planeReference;
+    colour.GetPixelBuffer().GetRef(colourReference, true);
+    plane.GetPixelBuffer().GetRef(planeReference, true);
+    for (unsigned i = 0; i < height; ++i) {
+        const unsigned char* from = plane.GetRow(sy + i) + sx;
+        T* to = colour.GetPixelAt(dx, dy + i);
+        for (unsigned j = 0; j < width; ++j)
+            to[j].a = from[j];
+    }
+}
+
+template <class T>
+void BM_Util::Sg_GetAlpha(BM_PixelMap<BM_Pixel8>& plane, unsigned dx, unsigned dy, unsigned width, unsigned height,
+                          const BM_PixelMap<T>& colour, unsigned sx, unsigned sy)
+{
+    width = Clip(width, sx, colour.GetWidth(), dx, plane.GetWidth());
+    height = Clip(height, sy, colour.GetHeight(), dy, plane.GetHeight());
+    if (width == 0 || height == 0)
+        return;
+    BufferRef colourReference, planeReference;
+    colour.GetPixelBuffer().GetRef(colourReference, true);
+    plane.GetPixelBuffer().GetRef(planeReference, true);
+    for (unsigned i = 0; i < height; ++i) {
+        const T* from = colour.GetPixelAt(sx, sy + i);
+        unsigned char* to = plane.GetRow(dy + i) + dx;
+        for (unsigned j = 0; j < width; ++j)
+            to[j] = from[j].a;
+    }
+}
+
+template <class T>
+bool BM_Util::Sg_HasAlpha(const BM_PixelMap<T>& colour, unsigned x0, unsigned y0)
+{
+    BufferRef reference;
+    colour.GetPixelBuffer().GetRef(reference, true);
+    if (!colour.GetBaseAddr())
+        return false;
+    for (unsigned y = y0; y < colour.GetHeight(); y += 5)
+        for (unsigned x = x0; x < colour.GetWidth(); x += 5)
+            if (colour.GetPixelAt(x, y)->a != 255)
+                return true;
+    return false;
+}
+
+void BM_Util::SetAlpha(BM_PixelMap<BM_PixelRgba32>& colour, unsigned int dx, unsigned int dy, unsigned int width,
+                       unsigned int height, const BM_PixelMap<BM_Pixel8>& plane, unsigned int sx, unsigned int sy)
+{
+    Sg_SetAlpha(colour, dx, dy, width, height, plane, sx, sy);
+}
+
+void BM_Util::GetAlpha(BM_PixelMap<BM_Pixel8>& plane, unsigned int dx, unsigned int dy, unsigned int width,
+                       unsigned int height, const BM_PixelMap<BM_PixelRgba32>& colour, unsigned int sx, unsigned int sy)
+{
+    Sg_GetAlpha(plane, dx, dy, width, height, colour, sx, sy);
+}
+
+void BM_Util::GetAlpha(BM_PixelMap<BM_Pixel8>& plane, unsigned int dx, unsigned int dy, unsigned int width,
+                       unsigned int height, const BM_PixelMap<BM_PixelBgra32>& colour, unsigned int sx, unsigned int sy)
+{
+    Sg_GetAlpha(plane, dx, dy, width, height, colour, sx, sy);
+}
+
+bool BM_Util::HasAlpha(const BM_PixelMap<BM_PixelRgba32>& colour, unsigned int x0, unsigned int y0)
+{
+    return Sg_HasAlpha(colour, x0, y0);
+}
+
+// ---- rows and bytes
+
+void BM_Util::HorizontalFlipBitmap(BM_UncompressedBitmap& bitmap)
+{
+    BufferRef reference;
+    bitmap.GetPixelBuffer().GetRef(reference, true);
+    if (!bitmap.GetBaseAddr() || bitmap.GetHeight() < 2)
+        return;
+    const unsigned rowBytes = bitmap.GetRowBytes();
+    std::vector<unsigned char> scratch(rowBytes);
+    for (unsigned top = 0, bottom = bitmap.GetHeight() - 1; top < bottom; ++top, --bottom) {
+        std::memcpy(scratch.data(), bitmap.GetRow(top), rowBytes);
+        std::memcpy(bitmap.GetRow(top), bitmap.GetRow(bottom), rowBytes);
+        std::memcpy(bitmap.GetRow(bottom), scratch.data(), rowBytes);
+    }
+}
+
+void BM_Util::Invert(BM_Bitmap& bitmap)
+{
+    BufferRef reference;
+    bitmap.GetPixelBuffer().GetRef(reference, true);
+    unsigned char* bytes = bitmap.GetBaseAddr();
+    if (!bytes)
+        return;
+    // The pixel bytes only: annotation blocks behind them keep their headers.
+    const std::uint32_t size = bitmap.GetPixelSize();
+    for (std::uint32_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<unsigned char>(~bytes[i]);
+}
+
+template <class T>
+void BM_Util::BitBlt(BM_PixelMap<T>& destination, unsigned int dx, unsigned int dy, unsigned int width,
+                     unsigned int height, const BM_PixelMap<T>& source, unsigned int sx, unsigned int sy)
+{
+    width = Clip(width, sx, source.GetWidth(), dx, destination.GetWidth());
+    height = Clip(height, sy, source.GetHeight(), dy, destination.GetHeight());
+    if (width == 0 || height == 0)
+        return;
+    BufferRef sourceReference, destinationReference;
+    source.GetPixelBuffer().GetRef(sourceReference, true);
+    destination.GetPixelBuffer().GetRef(destinationReference, true);
+    for (unsigned i = 0; i < height; ++i)
+        std::memcpy(destination.GetPixelAt(dx, dy + i), source.GetPixelAt(sx, sy + i), std::size_t(width) * sizeof(T));
+}
+
+template void BM_Util::BitBlt<BM_PixelBgra32>(BM_PixelMap<BM_PixelBgra32>&, unsigned, unsigned, unsigned, unsigned,
+                                              const BM_PixelMap<BM_PixelBgra32>&, unsigned, unsigned);
+template void BM_Util::BitBlt<BM_PixelRgba32>(BM_PixelMap<BM_PixelRgba32>&, unsigned, unsigned, unsigned, unsigned,
+                                              const BM_PixelMap<BM_PixelRgba32>&, unsigned, unsigned);
+
+void BM_Util::AdjustMinMaxScale(BM_PixelMap<BM_PixelGray8>* grey, unsigned char low, unsigned char high,
+                                unsigned char outLow, unsigned char outHigh)
+{
+    unsigned char table[256];
+    if (low == 255) {
+        std::fill(std::begin(table), std::end(table), 0);
+    } else {
+        const int span = int(outHigh) - int(outLow);
+        for (int v = 0; v < 256; ++v) {
+            int t = 255;
+            if (v < low)
+                t = 0;
+            else if (v < high)
+                t = int(outLow) + (span / 2 + span * (v - low)) / (int(high) - int(low));
+            table[v] = static_cast<unsigned char>(std::clamp(t, 0, 255));
+        }
+    }
+    BufferRef reference;
+    grey->GetPixelBuffer().GetRef(reference, true);
+    if (!grey->GetBaseAddr())
+        return;
+    for (unsigned y = 0; y < grey->GetHeight(); ++y) {
+        unsigned char* row = grey->GetRow(y);
+        for (unsigned x = 0; x < grey->GetWidth(); ++x)
+            row[x] = table[row[x]];
+    }
+}
+
+bool BM_Util::ThresholdImage(BM_PixelMap<BM_PixelGray8>* grey, BM_PixelMap<BM_Pixel1>* mask, unsigned char level,
+                             unsigned int outerRadius, unsigned int innerRadius)
+{
+    const unsigned W = grey->GetWidth();
+    const unsigned H = grey->GetHeight();
+    if (mask->GetWidth() != W || mask->GetHeight() != H)
+        return false;
+    BufferRef greyReference, maskReference;
+    grey->GetPixelBuffer().GetRef(greyReference, true);
+    mask->GetPixelBuffer().GetRef(maskReference, true);
+
+    Invert(*grey);
+    const unsigned r = std::min(innerRadius, kMaxRadius);
+    const unsigned R = std::max(std::min(outerRadius, kMaxRadius), r);
+    // The disc stamp, as the half width of each of its rows.
+    std::vector<int> halfWidth(2 * R + 1);
+    for (int j = 0; j <= int(2 * R); ++j) {
+        const int dy = j - int(R);
+        halfWidth[j] = int(std::floor(std::sqrt(double(R * R) - dy * dy) + 1e-9));
+    }
+
+    const unsigned ink = 255u - level;
+    unsigned char seen[3];
+    int seenCount = 0;
+    for (unsigned y = 0; y < H; ++y) {
+        const unsigned char* row = grey->GetRow(y);
+        for (unsigned x = 0; x < W; ++x) {
+            const unsigned char v = row[x];
+            if (seenCount < 3 && std::find(seen, seen + seenCount, v) == seen + seenCount)
+                seen[seenCount++] = v;
+            if (v < ink)
+                continue;
+            if (R == 0) {
+                SetBit(mask->GetRow(y), x);
+                continue;
+            }
+            for (int j = 0; j <= int(2 * R); ++j) {
+                const int ty = int(y) + j - int(R);
+                if (ty < 0 || ty >= int(H))
+                    continue;
+                unsigned char* maskRow = mask->GetRow(unsigned(ty));
+                const int from = std::max(0, int(x) - halfWidth[j]);
+                const int to = std::min(int(W) - 1, int(x) + halfWidth[j]);
+                for (int tx = from; tx <= to; ++tx)
+                    SetBit(maskRow, unsigned(tx));
+            }
+        }
+    }
+
+    if (R > 1 && R - 2 >= r) {
+        for (unsigned y = 0; y < H; ++y) {
+            unsigned char* row = grey->GetRow(y);
+            const unsigned char* maskRow = mask->GetRow(y);
+            for (unsigned x = 0; x < W; ++x)
+                if (!Bit(maskRow, x))
+                    row[x] = 0;
+        }
+    }
+
+    if (R != r && W > 0 && H > 0) {
+        // Peels R - r layers of ink, one per pass, next to what is not ink.
+        const auto top = static_cast<unsigned char>(R - r + 1);
+        std::vector<unsigned char> labels(std::size_t(W) * H, 0);
+        auto L = [&](unsigned x, unsigned y) -> unsigned char& { return labels[std::size_t(y) * W + x]; };
+        for (unsigned y = 1; y < H; ++y)
+            for (unsigned x = 1; x < W; ++x)
+                if (Bit(mask->GetRow(y), x))
+                    L(x, y) = top;
+        for (unsigned k = 0; k < R - r; ++k) {
+            const auto next = static_cast<unsigned char>(k + 1);
+            for (unsigned row = 1; row < H; ++row) {
+                for (unsigned j = 0; j + 1 < W; ++j) {
+                    if ((L(j, row) == k && L(j + 1, row) == top) || (L(j + 1, row - 1) == k && L(j + 1, row) == top))
+                        L(j + 1, row) = next;
+                    if (L(j, row) == top && L(j + 1, row) == k)
+                        L(j, row) = next;
+                    if (L(j + 1, row - 1) == top && L(j + 1, row) == k)
+                        L(j + 1, row - 1) = next;
+                }
+            }
+        }
+        for (unsigned y = 0; y < H; ++y) {
+            unsigned char* maskRow = mask->GetRow(y);
+            for (unsigned x = 0; x < W; ++x) {
+                const unsigned char bit = static_cast<unsigned char>(0x80u >> (x & 7));
+                if (L(x, y) == top)
+                    maskRow[x >> 3] |= bit;
+                else
+                    maskRow[x >> 3] &= static_cast<unsigned char>(~bit);
+            }
+        }
+    }
+
+    Invert(*mask);
+    return seenCount < 3;
+}
