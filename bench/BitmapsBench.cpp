@@ -1,17 +1,23 @@
 // Bitmap pixel work beside peers on the same pixels in the same run: the
 // format conversions beside QImage::convertToFormat and a memcpy of the bytes
 // they write, decoding a compressed grey page beside a memcpy of the decoded
-// bytes, and pinning buffers through the memory cache beside a QCache
-// insert. After the run a table gives each result as a ratio to its memcpy
-// (bytes written per second) or its peer.
+// bytes, pinning buffers through the memory cache beside a QCache insert,
+// resizing beside QImage::scaled, thresholding and inverting a page beside a
+// memcpy of it, and a cache-file round trip beside a plain write and read.
+// After the run a table gives each result as a ratio of rates to its peers
+// (above 1: ours is faster).
 
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_RLECompressedGray8Bitmap.h"
 #include "Service/Bitmap/BM_Util.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/UT_Cache.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
 
 #include <QCache>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -161,13 +167,167 @@ void QCacheInsert(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * kPinnedBitmaps);
 }
 
-// ---- registration: "<case>/<who>/<size>", the peer of each being "memcpy"
-// (or named in kPeers).
+// ---- resizing beside QImage::scaled on the same pixels
+
+QImage NoiseImage(Size size)
+{
+    QImage image(int(size.width), int(size.height), QImage::Format_ARGB32);
+    Fill(image.bits(), std::size_t(image.sizeInBytes()));
+    return image;
+}
+
+void OursResize(benchmark::State& state, Size from, Size to)
+{
+    auto source = NoiseMap<BM_PixelRgba32>(from);
+    BM_PixelMap<BM_PixelRgba32> destination;
+    for (auto _ : state) {
+        BM_Util::Resize(source.get(), to.width, to.height, &destination);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void QtScaled(benchmark::State& state, Size from, Size to, Qt::TransformationMode mode, int frames = 1,
+              bool oneThread = false)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    if (oneThread)
+        pool->setMaxThreadCount(1);
+    const QImage source = NoiseImage(from);
+    for (auto _ : state)
+        for (int i = 0; i < frames; ++i) {
+            QImage scaled = source.scaled(int(to.width), int(to.height), Qt::IgnoreAspectRatio, mode);
+            benchmark::DoNotOptimize(scaled.constBits());
+        }
+    state.SetItemsProcessed(state.iterations());
+    pool->setMaxThreadCount(threads);
+}
+
+void OursFastResize(benchmark::State& state, Size from, Size to, int frames)
+{
+    std::vector<std::unique_ptr<BM_PixelMap<BM_PixelBgra32>>> sources;
+    for (int i = 0; i < 4; ++i)
+        sources.push_back(NoiseMap<BM_PixelBgra32>(from));
+    BM_PixelMap<BM_PixelBgra32> thumbnail;
+    for (auto _ : state)
+        for (int i = 0; i < frames; ++i) {
+            BM_Util::FastResize(*sources[std::size_t(i) % sources.size()], to.width, to.height, thumbnail);
+            benchmark::ClobberMemory();
+        }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// ---- thresholding and inverting a scanned page beside a memcpy of it
+
+const Size kScan{2480, 3508};
+
+void Threshold(benchmark::State& state, unsigned radius)
+{
+    auto page = InkPage(kScan);
+    BM_PixelMap<BM_PixelGray8> grey(kScan.width, kScan.height);
+    BM_PixelMap<BM_Pixel1> mask(kScan.width, kScan.height);
+    for (auto _ : state) {
+        state.PauseTiming();
+        grey = *page;
+        {
+            BM_Bitmap::BufferRef reference;
+            mask.GetPixelBuffer().GetRef(reference, true);
+            std::memset(mask.GetBaseAddr(), 0, mask.GetBufferSize());
+        }
+        state.ResumeTiming();
+        BM_Util::ThresholdImage(&grey, &mask, 127, radius, radius);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void InvertPage(benchmark::State& state)
+{
+    auto page = InkPage(kScan);
+    for (auto _ : state) {
+        BM_Util::Invert(*page);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void MemcpyPage(benchmark::State& state)
+{
+    const std::size_t bytes = std::size_t(BM_PixelMap<BM_PixelGray8>::RowBytesFor(kScan.width)) * kScan.height;
+    std::vector<unsigned char> from(bytes), to(bytes);
+    Fill(from.data(), bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// ---- evicting a bitmap to its cache file and restoring it, beside a plain
+// write and read of the same bytes (both in memory-backed storage when the
+// machine has it)
+
+QString ScratchRoot()
+{
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
+void EvictAndRestore(benchmark::State& state)
+{
+    QTemporaryDir folder(ScratchRoot() + QStringLiteral("/cvn-bench-XXXXXX"));
+    UT_Cache::SetGeneralCacheFolderForTesting(UT_String(folder.path()) + "/");
+    UT_SimpleCacheMgr::Instance()->SetMaximumMemoryUsage(1, 1L << 40);
+    BM_Bitmap::Buffer::SetType(1);
+    {
+        auto map = NoiseMap<BM_PixelBgra32>({4096, 4096});
+        std::uint8_t change = 0;
+        for (auto _ : state) {
+            // A change each time, so that every eviction writes the file.
+            map->SetPixelAt(0u, 0u, BM_PixelBgra32{change++, 0, 0, 255});
+            map->GetPixelBuffer().ReleaseMemory();
+            BM_Bitmap::BufferRef reference;
+            map->GetPixelBuffer().GetRef(reference, false);
+            benchmark::DoNotOptimize(map->GetBaseAddr());
+        }
+        state.SetItemsProcessed(state.iterations());
+    }
+    UT_SimpleCacheMgr::Instance()->ClearCache();
+    BM_Bitmap::Buffer::SetType(BM_Bitmap::Buffer::kNoCacheType);
+    if (UT_Cache::_instance)
+        UT_Cache::_instance->OnAppClosing();
+    UT_Cache::SetGeneralCacheFolderForTesting(UT_String());
+}
+
+void PlainWriteAndRead(benchmark::State& state)
+{
+    QTemporaryDir folder(ScratchRoot() + QStringLiteral("/cvn-bench-XXXXXX"));
+    const QString path = folder.filePath(QStringLiteral("plain.raw"));
+    QByteArray bytes(4096 * 4096 * 4, Qt::Uninitialized);
+    Fill(reinterpret_cast<unsigned char*>(bytes.data()), std::size_t(bytes.size()));
+    for (auto _ : state) {
+        QFile out(path);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(bytes);
+        out.close();
+        QFile in(path);
+        in.open(QIODevice::ReadOnly);
+        QByteArray back = in.readAll();
+        benchmark::DoNotOptimize(back.constData());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// ---- registration: "<case>/<who>/<size>"; each of ours is set beside the
+// peers of the same case and size.
 
 template <class F>
 void Register(const std::string& name, F&& f)
 {
-    benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(f))->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    // Wall-clock time: Qt spreads some of its work over other threads.
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(f))
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.3)
+        ->UseRealTime();
 }
 
 void RegisterAll()
@@ -229,6 +389,31 @@ void RegisterAll()
              [=](benchmark::State& s) { Memcpy(s, std::size_t(page.width) * page.height); });
     Register("pin_100000_bitmaps/ours/marked", PinThroughMemoryCache);
     Register("pin_100000_bitmaps/qcache/marked", QCacheInsert);
+
+    const std::vector<std::pair<Size, Size>> resizes = {{{2048, 2048}, {64, 64}}, {{4096, 4096}, {1024, 1024}},
+                                                        {{1024, 1024}, {1536, 1536}}};
+    for (const auto& [from, to] : resizes) {
+        const std::string name = "resize/";
+        const std::string at = "/" + from.Name() + "_to_" + to.Name();
+        Register(name + "ours" + at, [=](benchmark::State& s) { OursResize(s, from, to); });
+        Register(name + "qt" + at, [=](benchmark::State& s) { QtScaled(s, from, to, Qt::SmoothTransformation); });
+        Register(name + "qt_1thread" + at,
+                 [=](benchmark::State& s) { QtScaled(s, from, to, Qt::SmoothTransformation, 1, true); });
+    }
+    const Size frame{1920, 1080}, thumbnail{160, 90};
+    Register("fast_resize_200_frames/ours/" + frame.Name(),
+             [=](benchmark::State& s) { OursFastResize(s, frame, thumbnail, 200); });
+    Register("fast_resize_200_frames/qt/" + frame.Name(),
+             [=](benchmark::State& s) { QtScaled(s, frame, thumbnail, Qt::FastTransformation, 200); });
+    for (const unsigned radius : {0u, 3u}) {
+        const std::string name = "threshold_radius_" + std::to_string(radius);
+        Register(name + "/ours/" + kScan.Name(), [=](benchmark::State& s) { Threshold(s, radius); });
+        Register(name + "/memcpy/" + kScan.Name(), MemcpyPage);
+    }
+    Register("invert/ours/" + kScan.Name(), InvertPage);
+    Register("invert/memcpy/" + kScan.Name(), MemcpyPage);
+    Register("evict_and_restore/ours/4096x4096", EvictAndRestore);
+    Register("evict_and_restore/plain/4096x4096", PlainWriteAndRead);
 }
 
 // Keeps every run's rate for the table printed at the end.
@@ -258,7 +443,7 @@ public:
             if (name.substr(first + 1, second - first - 1) != "ours")
                 continue;
             std::printf("%-36s %10.3g  ", name.substr(0, name.find("/min_time")).c_str(), rate);
-            for (const char* peer : {"memcpy", "qt", "qt_1thread", "qcache"}) {
+            for (const char* peer : {"memcpy", "qt", "qt_1thread", "qcache", "plain"}) {
                 const auto it = m_rates.find(name.substr(0, first + 1) + peer + name.substr(second));
                 if (it != m_rates.end() && it->second > 0)
                     std::printf(" %.2fx %s", rate / it->second, peer);
@@ -276,6 +461,7 @@ private:
 int main(int argc, char** argv)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("cvn.bitmap.*.debug=false"));
+    MMX_BitmapSystemQT::Install();
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -8,6 +8,8 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include <QDebug>
+
+#include <cassert>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcBitmapBuffer, "cvn.bitmap.buffer")
@@ -206,6 +208,7 @@ BufferPtr::UT_CacheablePtr()
 BufferPtr::~UT_CacheablePtr()
 {
     Reset();
+    assert(GetRefCount() == 0 && "a reference outlives the bitmap it pins");
 }
 
 void BufferPtr::SetType(eType type)

@@ -25,9 +25,19 @@ unsigned Clip(unsigned wanted, unsigned from, unsigned fromSize, unsigned to, un
 
 constexpr unsigned kMaxRadius = 15;
 
-void SetBit(unsigned char* row, unsigned x)
+// Sets the bits of pixels from to to, both included.
+void SetBits(unsigned char* row, unsigned from, unsigned to)
 {
-    row[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
+    const unsigned first = from >> 3, last = to >> 3;
+    const auto head = static_cast<unsigned char>(0xFFu >> (from & 7));
+    const auto tail = static_cast<unsigned char>(0xFFu << (7 - (to & 7)));
+    if (first == last) {
+        row[first] |= head & tail;
+        return;
+    }
+    row[first] |= head;
+    std::memset(row + first + 1, 0xFF, last - first - 1);
+    row[last] |= tail;
 }
 
 bool Bit(const unsigned char* row, unsigned x)
@@ -206,7 +216,8 @@ bool BM_Util::ThresholdImage(BM_PixelMap<BM_PixelGray8>* grey, BM_PixelMap<BM_Pi
     Invert(*grey);
     const unsigned r = std::min(innerRadius, kMaxRadius);
     const unsigned R = std::max(std::min(outerRadius, kMaxRadius), r);
-    // The disc stamp, as the half width of each of its rows.
+    // The disc stamp, as the half width of each of its rows (radius 0: the
+    // pixel itself).
     std::vector<int> halfWidth(2 * R + 1);
     for (int j = 0; j <= int(2 * R); ++j) {
         const int dy = j - int(R);
@@ -218,25 +229,29 @@ bool BM_Util::ThresholdImage(BM_PixelMap<BM_PixelGray8>* grey, BM_PixelMap<BM_Pi
     int seenCount = 0;
     for (unsigned y = 0; y < H; ++y) {
         const unsigned char* row = grey->GetRow(y);
-        for (unsigned x = 0; x < W; ++x) {
-            const unsigned char v = row[x];
-            if (seenCount < 3 && std::find(seen, seen + seenCount, v) == seen + seenCount)
-                seen[seenCount++] = v;
-            if (v < ink)
-                continue;
-            if (R == 0) {
-                SetBit(mask->GetRow(y), x);
+        for (unsigned x = 0; x < W;) {
+            if (seenCount < 3 && std::find(seen, seen + seenCount, row[x]) == seen + seenCount)
+                seen[seenCount++] = row[x];
+            if (row[x] < ink) {
+                ++x;
                 continue;
             }
+            // A run of ink pixels, stamped at once: each stamp row widens the
+            // run by its half width.
+            const unsigned start = x;
+            while (x + 1 < W && row[x + 1] >= ink) {
+                ++x;
+                if (seenCount < 3 && std::find(seen, seen + seenCount, row[x]) == seen + seenCount)
+                    seen[seenCount++] = row[x];
+            }
+            const unsigned end = x++;
             for (int j = 0; j <= int(2 * R); ++j) {
                 const int ty = int(y) + j - int(R);
                 if (ty < 0 || ty >= int(H))
                     continue;
-                unsigned char* maskRow = mask->GetRow(unsigned(ty));
-                const int from = std::max(0, int(x) - halfWidth[j]);
-                const int to = std::min(int(W) - 1, int(x) + halfWidth[j]);
-                for (int tx = from; tx <= to; ++tx)
-                    SetBit(maskRow, unsigned(tx));
+                const int from = std::max(0, int(start) - halfWidth[j]);
+                const int to = std::min(int(W) - 1, int(end) + halfWidth[j]);
+                SetBits(mask->GetRow(unsigned(ty)), unsigned(from), unsigned(to));
             }
         }
     }

@@ -219,8 +219,18 @@ void BM_Util::Sg_FastResizeWithRatioImpl(const BM_PixelMap<S>& source, double ra
     const auto stepX = unsigned(int((ratioX - int(ratioX)) * 512 + 0.5) + int(ratioX) * 512);
     const auto stepY = unsigned(int((ratioY - int(ratioY)) * 512 + 0.5) + int(ratioY) * 512);
 
-    // Source pixels past the last block boundary go to the last column (or
-    // row), so that nothing is summed outside the accumulators.
+    // The columns' blocks, the same in every row: source pixels past the last
+    // boundary go to the last column (and rows past it to the last row), so
+    // that nothing is summed outside the accumulators.
+    std::vector<unsigned> columnEnd(width, W);
+    {
+        unsigned boundary = unsigned(int(ratioX));
+        for (unsigned column = 0, m = 1; column + 1 < width; ++column) {
+            columnEnd[column] = std::min(boundary, W);
+            ++m;
+            boundary = (m * stepX) >> 9;
+        }
+    }
     unsigned rowBoundary = unsigned(int(ratioY));
     unsigned i = 0;
     for (unsigned j = 0; j < H; ++j) {
@@ -230,25 +240,24 @@ void BM_Util::Sg_FastResizeWithRatioImpl(const BM_PixelMap<S>& source, double ra
             ++i;
         }
         const S* from = reinterpret_cast<const S*>(source.GetRow(j));
-        unsigned column = 0;
-        unsigned boundary = unsigned(int(ratioX));
-        unsigned m = 1;
         std::uint64_t* sums = Sg_values.data();
-        for (unsigned x = 0; x < W; ++x) {
-            if (x >= boundary) {
-                if (column + 1 < width) {
-                    ++column;
-                    sums += channels;
-                }
-                ++m;
-                boundary = (m * stepX) >> 9;
+        unsigned x = 0;
+        for (unsigned column = 0; column < width && x < W; ++column, sums += channels) {
+            const unsigned end = columnEnd[column];
+            std::uint32_t r = 0, g = 0, b = 0, a = 0;
+            Sg_nPixels[column] += int(end - x);
+            for (; x < end; ++x) {
+                r += from[x].r;
+                g += from[x].g;
+                b += from[x].b;
+                if constexpr (!opaque)
+                    a += from[x].a;
             }
-            sums[0] += from[x].r;
-            sums[1] += from[x].g;
-            sums[2] += from[x].b;
+            sums[0] += r;
+            sums[1] += g;
+            sums[2] += b;
             if constexpr (!opaque)
-                sums[3] += from[x].a;
-            ++Sg_nPixels[column];
+                sums[3] += a;
         }
     }
     Sg_FeedLine(destination, i, width, Sg_values.data(), Sg_nPixels.data(), opaque);

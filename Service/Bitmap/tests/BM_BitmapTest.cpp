@@ -143,7 +143,8 @@ TEST_F(BitmapCacheTest, caller_memory_never_enters_the_memory_cache)
     EXPECT_EQ(UT_SimpleCacheMgr::Instance()->Count(kBitmapType), 0);
 
     BM_PixelMap<BM_PixelBgra32> persistent(kOneUnitSide, kOneUnitSide, {true, true});
-    persistent.GetPixelBuffer().GetRef(reference, true);
+    BM_Bitmap::BufferRef persistentReference;
+    persistent.GetPixelBuffer().GetRef(persistentReference, true);
     EXPECT_FALSE(InMemoryCache(persistent));
 }
 
