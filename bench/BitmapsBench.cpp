@@ -4,8 +4,9 @@
 // bytes, pinning buffers through the memory cache beside a QCache insert,
 // resizing beside QImage::scaled, thresholding and inverting a page beside a
 // memcpy of it, and a cache-file round trip beside a plain write and read.
-// After the run a table gives each result as a ratio of rates to its peers
-// (above 1: ours is faster).
+// After the run each of ours is given as its time over each peer's.
+
+#include "bench/BenchRatios.h"
 
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_RLECompressedGray8Bitmap.h"
@@ -320,14 +321,20 @@ void PlainWriteAndRead(benchmark::State& state)
 // ---- registration: "<case>/<who>/<size>"; each of ours is set beside the
 // peers of the same case and size.
 
+std::vector<std::pair<std::string, std::string>> g_pairs;
+
+// Registers one benchmark; a name whose second part is not "ours" is a peer,
+// and each of ours is paired with every peer of its case and size.
 template <class F>
 void Register(const std::string& name, F&& f)
 {
-    // Wall-clock time: Qt spreads some of its work over other threads.
-    benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(f))
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.3)
-        ->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(f))->Unit(benchmark::kMillisecond);
+    const std::size_t first = name.find('/');
+    const std::size_t second = name.find('/', first + 1);
+    const std::string who = name.substr(first + 1, second - first - 1);
+    if (who == "ours")
+        return;
+    g_pairs.emplace_back(name.substr(0, first + 1) + "ours" + name.substr(second), name);
 }
 
 void RegisterAll()
@@ -416,57 +423,15 @@ void RegisterAll()
     Register("evict_and_restore/plain/4096x4096", PlainWriteAndRead);
 }
 
-// Keeps every run's rate for the table printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto bytes = run.counters.find("bytes_per_second");
-            const auto items = run.counters.find("items_per_second");
-            const double rate = bytes != run.counters.end()   ? double(bytes->second)
-                                : items != run.counters.end() ? double(items->second)
-                                                              : 0;
-            m_rates[run.benchmark_name()] = rate;
-        }
-    }
-
-    // Each of our results as a ratio to every peer of its case and size.
-    void PrintRatios() const
-    {
-        std::printf("\n%-36s %10s   ratios (rates are bytes written or items per second)\n", "ours", "rate");
-        for (const auto& [name, rate] : m_rates) {
-            const std::size_t first = name.find('/');
-            const std::size_t second = name.find('/', first + 1);
-            if (name.substr(first + 1, second - first - 1) != "ours")
-                continue;
-            std::printf("%-36s %10.3g  ", name.substr(0, name.find("/min_time")).c_str(), rate);
-            for (const char* peer : {"memcpy", "qt", "qt_1thread", "qcache", "plain"}) {
-                const auto it = m_rates.find(name.substr(0, first + 1) + peer + name.substr(second));
-                if (it != m_rates.end() && it->second > 0)
-                    std::printf(" %.2fx %s", rate / it->second, peer);
-            }
-            std::printf("\n");
-        }
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
-
 } // namespace
 
+// Each line after the table is our time over the peer's: below 1 we are
+// faster. Against memcpy it is the inverse of the ratio of bytes written per
+// second (0.66x memcpy's rate is a time ratio of 1.5).
 int main(int argc, char** argv)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("cvn.bitmap.*.debug=false"));
     MMX_BitmapSystemQT::Install();
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMainWithRatios(argc, argv, g_pairs);
 }

@@ -4,6 +4,8 @@
 #include "GUI/Application/CVNGUIConfig.h"
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
+#include "GUI/Resources/PR_PrefsGUI.h"
+#include "GUI/Resources/PR_UserColorSettings.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 
 #include <QDir>
@@ -21,6 +23,14 @@ void CVNInstallConfigurations()
         if (UT_ConfigCore* core = UT_ConfigCore::GetInstance())
             core->GetDefaultPageFormat(formats);
     });
+    // Whether the main window shows its background picture by default.
+    PR_PrefsGUI::SetUseBackgroundPictureDefaultProvider(
+        [] { return UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eBool30, true); });
+}
+
+void CVNInstallResourceServices()
+{
+    AS_UserColorSettingsIntrf::InstallFactory(&PR_UserColorSettings::Create);
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

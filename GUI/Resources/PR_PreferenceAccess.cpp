@@ -23,3 +23,18 @@ long long PR_PreferenceAccess::GetMaximumSingleBitmapSize()
 {
     return PR_Preferences::GetMaximumSingleBitmapSize();
 }
+
+int PR_PreferenceAccess::GetAnimFrameRate()
+{
+    return PR_Preferences::GetInstance()->GetAnimFrameRate();
+}
+
+int PR_PreferenceAccess::GetAnimCameraWidth()
+{
+    return PR_Preferences::GetInstance()->GetAnimCameraWidth();
+}
+
+int PR_PreferenceAccess::GetAnimCameraHeight()
+{
+    return PR_Preferences::GetInstance()->GetAnimCameraHeight();
+}

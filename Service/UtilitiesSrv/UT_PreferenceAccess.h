@@ -1,9 +1,11 @@
 #pragma once
 
 // UT_PreferenceAccess: the user-preference access the service layer needs
-// (remembering silenced messages, the bitmap size limit). The resources layer owns the user
-// preferences and installs an implementation at start-up; without one,
-// nothing is remembered and every read gives its default.
+// (remembering silenced messages, the settings of new projects, the bitmap
+// size limit). The
+// resources layer owns the user preferences and installs an implementation
+// at start-up; without one, nothing is remembered and every read gives its
+// default.
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -23,6 +25,13 @@ public:
     static constexpr long long kDefaultMaximumSingleBitmapSize = 81000001;
     // The installed access's limit, or the default without one.
     static long long MaximumSingleBitmapSize();
+
+    // The frame rate (at least 1) and camera size of new projects, as the
+    // user last chose them. The base answers the core configuration's
+    // defaults (core integers 12, 11 and 13).
+    virtual int GetAnimFrameRate();
+    virtual int GetAnimCameraWidth();
+    virtual int GetAnimCameraHeight();
 
     // The installed access (not owned), or null.
     static UT_PreferenceAccess* Installed();
