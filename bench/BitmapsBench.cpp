@@ -397,8 +397,8 @@ void RegisterAll()
     Register("pin_100000_bitmaps/ours/marked", PinThroughMemoryCache);
     Register("pin_100000_bitmaps/qcache/marked", QCacheInsert);
 
-    const std::vector<std::pair<Size, Size>> resizes = {{{2048, 2048}, {64, 64}}, {{4096, 4096}, {1024, 1024}},
-                                                        {{1024, 1024}, {1536, 1536}}};
+    const std::vector<std::pair<Size, Size>> resizes = {
+        {{2048, 2048}, {64, 64}}, {{4096, 4096}, {1024, 1024}}, {{1024, 1024}, {1536, 1536}}};
     for (const auto& [from, to] : resizes) {
         const std::string name = "resize/";
         const std::string at = "/" + from.Name() + "_to_" + to.Name();

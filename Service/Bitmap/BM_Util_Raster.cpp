@@ -23,6 +23,20 @@ unsigned Clip(unsigned wanted, unsigned from, unsigned fromSize, unsigned to, un
     return std::min({wanted, fromSize - from, toSize - to});
 }
 
+// Clips a rectangle copy to both maps and pins both for it; false when
+// nothing is left to copy.
+bool PrepareCopy(BM_Bitmap& to, unsigned dx, unsigned dy, unsigned& width, unsigned& height, const BM_Bitmap& from,
+                 unsigned sx, unsigned sy, BufferRef& toReference, BufferRef& fromReference)
+{
+    width = Clip(width, sx, from.GetWidth(), dx, to.GetWidth());
+    height = Clip(height, sy, from.GetHeight(), dy, to.GetHeight());
+    if (width == 0 || height == 0)
+        return false;
+    to.GetPixelBuffer().GetRef(toReference, true);
+    from.GetPixelBuffer().GetRef(fromReference, true);
+    return to.GetBaseAddr() && from.GetBaseAddr();
+}
+
 constexpr unsigned kMaxRadius = 15;
 
 // Sets the bits of pixels from to to, both included.
@@ -53,13 +67,9 @@ template <class T>
 void BM_Util::Sg_SetAlpha(BM_PixelMap<T>& colour, unsigned dx, unsigned dy, unsigned width, unsigned height,
                           const BM_PixelMap<BM_Pixel8>& plane, unsigned sx, unsigned sy)
 {
-    width = Clip(width, sx, plane.GetWidth(), dx, colour.GetWidth());
-    height = Clip(height, sy, plane.GetHeight(), dy, colour.GetHeight());
-    if (width == 0 || height == 0)
-        return;
     BufferRef colourReference, planeReference;
-    colour.GetPixelBuffer().GetRef(colourReference, true);
-    plane.GetPixelBuffer().GetRef(planeReference, true);
+    if (!PrepareCopy(colour, dx, dy, width, height, plane, sx, sy, colourReference, planeReference))
+        return;
     for (unsigned i = 0; i < height; ++i) {
         const unsigned char* from = plane.GetRow(sy + i) + sx;
         T* to = colour.GetPixelAt(dx, dy + i);
@@ -72,13 +82,9 @@ template <class T>
 void BM_Util::Sg_GetAlpha(BM_PixelMap<BM_Pixel8>& plane, unsigned dx, unsigned dy, unsigned width, unsigned height,
                           const BM_PixelMap<T>& colour, unsigned sx, unsigned sy)
 {
-    width = Clip(width, sx, colour.GetWidth(), dx, plane.GetWidth());
-    height = Clip(height, sy, colour.GetHeight(), dy, plane.GetHeight());
-    if (width == 0 || height == 0)
+    BufferRef planeReference, colourReference;
+    if (!PrepareCopy(plane, dx, dy, width, height, colour, sx, sy, planeReference, colourReference))
         return;
-    BufferRef colourReference, planeReference;
-    colour.GetPixelBuffer().GetRef(colourReference, true);
-    plane.GetPixelBuffer().GetRef(planeReference, true);
     for (unsigned i = 0; i < height; ++i) {
         const T* from = colour.GetPixelAt(sx, sy + i);
         unsigned char* to = plane.GetRow(dy + i) + dx;
@@ -158,13 +164,9 @@ template <class T>
 void BM_Util::BitBlt(BM_PixelMap<T>& destination, unsigned int dx, unsigned int dy, unsigned int width,
                      unsigned int height, const BM_PixelMap<T>& source, unsigned int sx, unsigned int sy)
 {
-    width = Clip(width, sx, source.GetWidth(), dx, destination.GetWidth());
-    height = Clip(height, sy, source.GetHeight(), dy, destination.GetHeight());
-    if (width == 0 || height == 0)
+    BufferRef destinationReference, sourceReference;
+    if (!PrepareCopy(destination, dx, dy, width, height, source, sx, sy, destinationReference, sourceReference))
         return;
-    BufferRef sourceReference, destinationReference;
-    source.GetPixelBuffer().GetRef(sourceReference, true);
-    destination.GetPixelBuffer().GetRef(destinationReference, true);
     for (unsigned i = 0; i < height; ++i)
         std::memcpy(destination.GetPixelAt(dx, dy + i), source.GetPixelAt(sx, sy + i), std::size_t(width) * sizeof(T));
 }

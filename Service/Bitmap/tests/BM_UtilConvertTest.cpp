@@ -152,16 +152,8 @@ TEST(BM_Util, black_stays_opaque_black_through_every_supported_pair)
         {F::Pixel2, {0}},
         {F::Pixel1, {0}},
     };
-    const std::vector<std::pair<F, Bytes>> blacks = {
-        {F::Bgra32, {0, 0, 0, 255}},
-        {F::Rgba32, {0, 0, 0, 255}},
-        {F::Argb32, {255, 0, 0, 0}},
-        {F::Bgr24, {0, 0, 0}},
-        {F::Rgb24, {0, 0, 0}},
-        {F::Argb16, {1, 0}},
-        {F::Pixel8, {0}},
-        {F::Gray8, {0}},
-    };
+    // The first eight can also be written: each gives its black as it reads it.
+    const std::vector<std::pair<F, Bytes>> blacks(sources.begin(), sources.begin() + 8);
     for (const auto& [from, pixel] : sources)
         for (const auto& [to, black] : blacks) {
             auto source = Make(from, 1, pixel);
