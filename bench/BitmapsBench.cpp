@@ -223,9 +223,17 @@ void OursFastResize(benchmark::State& state, Size from, Size to, int frames)
 
 const Size kScan{2480, 3508};
 
-void Threshold(benchmark::State& state, unsigned radius)
+// Paper white, ink dark, as a scanner gives it.
+std::unique_ptr<BM_PixelMap<BM_PixelGray8>> ScannedPage()
 {
     auto page = InkPage(kScan);
+    BM_Util::Invert(*page);
+    return page;
+}
+
+void Threshold(benchmark::State& state, unsigned radius)
+{
+    auto page = ScannedPage();
     BM_PixelMap<BM_PixelGray8> grey(kScan.width, kScan.height);
     BM_PixelMap<BM_Pixel1> mask(kScan.width, kScan.height);
     for (auto _ : state) {
@@ -244,7 +252,7 @@ void Threshold(benchmark::State& state, unsigned radius)
 
 void InvertPage(benchmark::State& state)
 {
-    auto page = InkPage(kScan);
+    auto page = ScannedPage();
     for (auto _ : state) {
         BM_Util::Invert(*page);
         benchmark::ClobberMemory();

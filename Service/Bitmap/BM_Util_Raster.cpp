@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using BufferRef = BM_Bitmap::BufferRef;
@@ -52,6 +56,23 @@ void SetBits(unsigned char* row, unsigned from, unsigned to)
     row[first] |= head;
     std::memset(row + first + 1, 0xFF, last - first - 1);
     row[last] |= tail;
+}
+
+// The first pixel from x on whose value is at least ink, or the width.
+unsigned SkipBelow(const unsigned char* row, unsigned x, unsigned width, unsigned ink)
+{
+#if defined(__x86_64__)
+    const __m128i threshold = _mm_set1_epi8(static_cast<char>(ink));
+    for (; x + 16 <= width; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const int atLeast = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, threshold), v));
+        if (atLeast)
+            return x + unsigned(__builtin_ctz(unsigned(atLeast)));
+    }
+#endif
+    while (x < width && row[x] < ink)
+        ++x;
+    return x;
 }
 
 bool Bit(const unsigned char* row, unsigned x)
@@ -232,6 +253,9 @@ bool BM_Util::ThresholdImage(BM_PixelMap<BM_PixelGray8>* grey, BM_PixelMap<BM_Pi
     for (unsigned y = 0; y < H; ++y) {
         const unsigned char* row = grey->GetRow(y);
         for (unsigned x = 0; x < W;) {
+            // Once three values are seen, background goes by in blocks.
+            if (seenCount == 3 && (x = SkipBelow(row, x, W, ink)) >= W)
+                break;
             if (seenCount < 3 && std::find(seen, seen + seenCount, row[x]) == seen + seenCount)
                 seen[seenCount++] = row[x];
             if (row[x] < ink) {

@@ -220,3 +220,20 @@ TEST(BM_Util, thresholding_into_a_mask_of_another_size_does_nothing)
     EXPECT_EQ(AreaOf(grey), before);
     EXPECT_EQ(AreaOf(mask), Bytes(4, 0));
 }
+
+// Past the third grey value background is skipped in blocks of 16 pixels;
+// ink at the blocks' edges and in a row's last pixels is still found.
+TEST(BM_Util, thresholding_finds_ink_across_skipped_blocks)
+{
+    std::string row(40, '9');
+    row[1] = '7';
+    for (const int x : {15, 16, 31, 32, 39})
+        row[std::size_t(x)] = '0';
+    BM_PixelMap<BM_PixelGray8> grey = Grey({row, std::string(40, '9')});
+    BM_PixelMap<BM_Pixel1> mask(40, 2);
+    BM_Util::ThresholdImage(&grey, &mask, 127, 0, 0);
+    std::string expected(40, '.');
+    for (const int x : {15, 16, 31, 32, 39})
+        expected[std::size_t(x)] = '#';
+    EXPECT_EQ(Ink(mask), (std::vector<std::string>{expected, std::string(40, '.')}));
+}
