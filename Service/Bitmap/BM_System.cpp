@@ -1,5 +1,6 @@
 #include "Service/Bitmap/BM_System.h"
 
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_StoredBitmap.h"
 #include "Service/Bitmap/BM_Util.h"
@@ -79,15 +80,8 @@ bool EncodeTga(const BM_Bitmap& bitmap, int levels, BM_StoredBitmap& out)
 
 bool BM_System::WriteWholeFile(const PL_FileSpec& file, const char* bytes, std::size_t size)
 {
-    PL_FileSpec target(file);
-    FILE* stream = target.get_fs("wb");
-    if (!stream)
-        return false;
-    bool ok = std::fwrite(bytes, 1, size, stream) == size;
-    ok = std::fclose(stream) == 0 && ok;
-    if (!ok)
-        target.Delete();
-    return ok;
+    const std::string path = file.GetUTF8Path();
+    return !path.empty() && PLF_Durable::WriteFile(path, bytes, size) == 0;
 }
 
 bool BM_EncodeTGA(const BM_Bitmap& bitmap, BM_StoredBitmap& out)

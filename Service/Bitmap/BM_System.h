@@ -68,8 +68,8 @@ public:
     virtual bool IsFormatSupported(const PL_FileSpec& file);
     virtual bool GetMimeTypeFromExtension(const std::string& extension, std::string& mimeType);
     // An uncompressed 32-bit TGA, bottom row first, each pixel B, G, R, A.
-    // False, with no file left behind, when a write fails or the bitmap is
-    // wider or taller than the format's 65535 pixels.
+    // False, with the file left as it was, when a write fails or the bitmap
+    // is wider or taller than the format's 65535 pixels.
     virtual bool SaveTGAForPelmar(const PL_FileSpec& file, const BM_Bitmap& bitmap);
     // The same, the red channel holding a level index from 0 to levels - 1
     // that is written as the grey index x (255 / (levels - 1)).
@@ -83,8 +83,8 @@ public:
     virtual FormatTable& Sg_FindGraphicsImporterFormat();
 
 protected:
-    // Writes the bytes to the file ("wb"); a failed or partial write leaves
-    // no file behind.
+    // Replaces the file with the bytes, durably; a failed write leaves the
+    // file as it was and nothing beside it.
     static bool WriteWholeFile(const PL_FileSpec& file, const char* bytes, std::size_t size);
 };
 

@@ -12,6 +12,7 @@
 #include "Platform/Preferences/PLPR_Store.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_PageFormat.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QFile>
