@@ -20,6 +20,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   valgrind
   libpotrace-dev
+  libcgal-dev libboost-dev
 )
 
 as_root() {
