@@ -47,7 +47,7 @@ GR_PickingColorTransform::Context GR_PickingColorTransform::BeginPickableObj(GR_
     Context previous{m_current};
     m_objects.push_back(object);
     const std::size_t index = m_objects.size();
-    m_current = index <= kMaxPickableObjects ? ColorOfIndex(unsigned(index)) : VS_RGBA(0, 0, 0, 255);
+    m_current = index <= m_limit ? ColorOfIndex(unsigned(index)) : VS_RGBA(0, 0, 0, 255);
     return previous;
 }
 

@@ -121,7 +121,14 @@ public:
     VS_RGBA GetCurrentColor() const { return m_current; }
     static VS_RGBA ColorOfIndex(unsigned index);
 
+protected:
+    // A smaller limit, for tests.
+    explicit GR_PickingColorTransform(unsigned limit)
+        : m_limit(limit)
+    {}
+
 private:
+    unsigned m_limit = kMaxPickableObjects;
     std::vector<GR_PickableObj*> m_objects;
     VS_RGBA m_current{0, 0, 0, 255};
 };

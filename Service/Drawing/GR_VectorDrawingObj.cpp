@@ -519,10 +519,13 @@ bool GR_VectorDrawingObj::IsColorCoherent() const
                     break;
                 }
             }
-            for (GR_Contour* child = c->GetFirstChild().get(); child; child = child->GetNextSibling().get())
-                if ((child == c->GetFirstChild().get() || child->IsOutlineContour())
-                    && !(child->GetInsideColor() == k))
-                    coherent = false;
+            // The islands of a region lie in it: their outer sides carry its
+            // colour. (The regions under an outline have colours of their own.)
+            if (!c->IsOutlineContour())
+                for (GR_Contour* child = c->GetFirstChild().get(); child; child = child->GetNextSibling().get())
+                    if ((child == c->GetFirstChild().get() || child->IsOutlineContour())
+                        && !(child->GetInsideColor() == k))
+                        coherent = false;
             c->ForEachAccess([&](GR_StrokeAccess const& a) {
                 if (!(a.GetInsideColor() == k))
                     coherent = false;
