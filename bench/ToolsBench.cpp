@@ -1,6 +1,8 @@
 // Bitmap tracing and Bezier fitting on generated, deterministic input:
-// - a 2048 x 2048 one-bit ink map (overlapping brush blobs and strokes),
-//   traced by GR_Bitmap2Vector and, beside it, by potrace;
+// - two 2048 x 2048 one-bit ink maps, traced by GR_Bitmap2Vector and, beside
+//   it, by potrace: map 0 of overlapping brush blobs and strokes, map 1 of
+//   brush ink (tapered strokes stamped with discs, spatter and dots, about a
+//   third of the pixels inked);
 // - a 200 x 200 brush area inside that map with a shared work map;
 // - a 1920 x 1080 colour image of 40 colour cells, traced by GR_Bitmap2Vector;
 // - a 5,000-point freehand stroke fitted at tolerances 1 and 5.
@@ -42,40 +44,86 @@ struct Lcg
 
 constexpr int kInkSize = 2048;
 
-std::vector<uint8_t> const& InkMask()
+void StampDisc(std::vector<uint8_t>& m, double cx, double cy, double r)
 {
-    static std::vector<uint8_t> mask = [] {
-        std::vector<uint8_t> m(size_t(kInkSize) * kInkSize, 0);
-        auto disc = [&](double cx, double cy, double r) {
-            int x0 = std::max(0, int(cx - r)), x1 = std::min(kInkSize - 1, int(cx + r));
-            int y0 = std::max(0, int(cy - r)), y1 = std::min(kInkSize - 1, int(cy + r));
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
-                        m[size_t(y) * kInkSize + x] = 1;
-        };
-        Lcg rng(7);
-        for (int stroke = 0; stroke < 300; ++stroke) {
-            double x = 100 + rng.Next() * (kInkSize - 200), y = 100 + rng.Next() * (kInkSize - 200);
-            double a = rng.Next() * 6.283, width = 2 + rng.Next() * 14;
-            for (int step = 0; step < 120; ++step) {
-                a += (rng.Next() - 0.5) * 0.4;
-                x += 2 * std::cos(a);
-                y += 2 * std::sin(a);
-                disc(x, y, width * (0.6 + 0.4 * std::sin(step / 9.0)));
-            }
-        }
-        for (int blob = 0; blob < 80; ++blob)
-            disc(rng.Next() * kInkSize, rng.Next() * kInkSize, 10 + rng.Next() * 60);
-        return m;
-    }();
-    return mask;
+    int x0 = std::max(0, int(cx - r)), x1 = std::min(kInkSize - 1, int(cx + r));
+    int y0 = std::max(0, int(cy - r)), y1 = std::min(kInkSize - 1, int(cy + r));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                m[size_t(y) * kInkSize + x] = 1;
 }
 
-BM_PixelMap<BM_Pixel1> InkMap()
+std::vector<uint8_t> BlobMask()
+{
+    std::vector<uint8_t> m(size_t(kInkSize) * kInkSize, 0);
+    Lcg rng(7);
+    for (int stroke = 0; stroke < 300; ++stroke) {
+        double x = 100 + rng.Next() * (kInkSize - 200), y = 100 + rng.Next() * (kInkSize - 200);
+        double a = rng.Next() * 6.283, width = 2 + rng.Next() * 14;
+        for (int step = 0; step < 120; ++step) {
+            a += (rng.Next() - 0.5) * 0.4;
+            x += 2 * std::cos(a);
+            y += 2 * std::sin(a);
+            StampDisc(m, x, y, width * (0.6 + 0.4 * std::sin(step / 9.0)));
+        }
+    }
+    for (int blob = 0; blob < 80; ++blob)
+        StampDisc(m, rng.Next() * kInkSize, rng.Next() * kInkSize, 10 + rng.Next() * 60);
+    return m;
+}
+
+// Brush ink: strokes that swell from a point to their full width and taper
+// off again, each with a spray of spatter beside it, and loose dots, until
+// about a third of the map is inked.
+std::vector<uint8_t> BrushInkMask()
+{
+    std::vector<uint8_t> m(size_t(kInkSize) * kInkSize, 0);
+    Lcg rng(2024);
+    std::size_t inked = 0;
+    auto count = [&] {
+        inked = 0;
+        for (uint8_t v : m)
+            inked += v;
+    };
+    while (true) {
+        for (int stroke = 0; stroke < 40; ++stroke) {
+            double x = rng.Next() * kInkSize, y = rng.Next() * kInkSize;
+            double a = rng.Next() * 6.283;
+            const double width = 3 + rng.Next() * 22;
+            const int steps = 60 + int(rng.Next() * 240);
+            for (int step = 0; step <= steps; ++step) {
+                a += (rng.Next() - 0.5) * 0.25;
+                x += 1.5 * std::cos(a);
+                y += 1.5 * std::sin(a);
+                const double t = double(step) / steps;
+                StampDisc(m, x, y, 0.5 + width * std::sin(t * M_PI));
+            }
+            const int spatter = int(rng.Next() * 25);
+            for (int i = 0; i < spatter; ++i) {
+                const double d = width + rng.Next() * 40, b = rng.Next() * 6.283;
+                StampDisc(m, x + d * std::cos(b), y + d * std::sin(b), 0.7 + rng.Next() * 3);
+            }
+        }
+        for (int dot = 0; dot < 200; ++dot)
+            StampDisc(m, rng.Next() * kInkSize, rng.Next() * kInkSize, 0.8 + rng.Next() * 5);
+        count();
+        if (inked * 3 >= m.size())
+            return m;
+    }
+}
+
+std::vector<uint8_t> const& InkMask(int which = 0)
+{
+    static const std::vector<uint8_t> blobs = BlobMask();
+    static const std::vector<uint8_t> brush = BrushInkMask();
+    return which == 0 ? blobs : brush;
+}
+
+BM_PixelMap<BM_Pixel1> InkMap(int which = 0)
 {
     BM_PixelMap<BM_Pixel1> map(kInkSize, kInkSize);
-    std::vector<uint8_t> const& m = InkMask();
+    std::vector<uint8_t> const& m = InkMask(which);
     for (int y = 0; y < kInkSize; ++y) {
         uint8_t* row = map.GetRow(unsigned(y));
         for (int x = 0; x < kInkSize; ++x)
@@ -159,9 +207,9 @@ void Release(std::vector<GR_StrokeData*>& strokes)
 
 void BM_TraceInkMap(benchmark::State& state)
 {
-    bool fit = state.range(0) != 0;
+    bool fit = state.range(1) != 0;
     Palette palette(1);
-    BM_PixelMap<BM_Pixel1> const original = InkMap();
+    BM_PixelMap<BM_Pixel1> const original = InkMap(int(state.range(0)));
     int64_t segments = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -176,7 +224,10 @@ void BM_TraceInkMap(benchmark::State& state)
     }
     state.counters["segments"] = double(segments);
 }
-BENCHMARK(BM_TraceInkMap)->ArgName("fit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceInkMap)
+    ->ArgNames({"map", "fit"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The brush tool's case: one new stroke's area of 200 x 200 pixels traced
 // inside the shared 2048 x 2048 work map.
@@ -224,18 +275,24 @@ void BM_TraceColourImage(benchmark::State& state)
 BENCHMARK(BM_TraceColourImage)->ArgName("fit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #ifdef CVN_WITH_POTRACE
+// fit 0 asks potrace for polygons only (every vertex a corner, no curve
+// optimisation); fit 1 is its default tracing with curves.
 void BM_PotraceInkMap(benchmark::State& state)
 {
     int const bits = int(sizeof(potrace_word) * 8);
     int const dy = (kInkSize + bits - 1) / bits;
     std::vector<potrace_word> words(size_t(dy) * kInkSize, 0);
-    std::vector<uint8_t> const& m = InkMask();
+    std::vector<uint8_t> const& m = InkMask(int(state.range(0)));
     for (int y = 0; y < kInkSize; ++y)
         for (int x = 0; x < kInkSize; ++x)
             if (m[size_t(y) * kInkSize + x])
                 words[size_t(y) * dy + x / bits] |= potrace_word(1) << (bits - 1 - x % bits);
     potrace_bitmap_t bitmap{kInkSize, kInkSize, dy, words.data()};
     potrace_param_t* param = potrace_param_default();
+    if (state.range(1) == 0) {
+        param->alphamax = 0.0;
+        param->opticurve = 0;
+    }
     int64_t segments = 0;
     for (auto _ : state) {
         potrace_state_t* st = potrace_trace(param, &bitmap);
@@ -247,7 +304,10 @@ void BM_PotraceInkMap(benchmark::State& state)
     potrace_param_free(param);
     state.counters["segments"] = double(segments);
 }
-BENCHMARK(BM_PotraceInkMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PotraceInkMap)
+    ->ArgNames({"map", "fit"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 // A freehand gesture: a wandering pen with slight hand tremor, points about
@@ -283,7 +343,7 @@ void BM_FitFreehandStroke(benchmark::State& state)
     GR_BezierPath2d out;
     for (auto _ : state) {
         fitter.Fit(in, out, false);
-        benchmark::DoNotOptimize(out.m_points.data());
+        benchmark::DoNotOptimize(out.GetPoints().data());
     }
     state.counters["segments"] = double(out.GetSegmentCount());
 }

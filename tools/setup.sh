@@ -14,13 +14,14 @@ shift || true
 packages=(
   build-essential cmake ninja-build ccache pkg-config git python3
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev qttools5-dev
+  qt5-image-formats-plugins
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev unzip zip
   xvfb xauth fonts-dejavu-core
   valgrind
-  libpotrace-dev
-  libcgal-dev libboost-dev
+  # Benchmark-only peers (never linked into the program).
+  libpotrace-dev lib2geom-dev libcgal-dev libboost-dev
 )
 
 as_root() {

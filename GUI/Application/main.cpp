@@ -1,7 +1,9 @@
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "GUI/Windows/QUI_Localizer.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
@@ -39,6 +41,9 @@ int main(int argc, char** argv)
     try {
         CVNInstallConfigurations();
         UT_ConfigCore* core = UT_ConfigCore::GetInstance();
+        // Widget texts and pictures are looked up through the application's
+        // localiser from the first widget on.
+        KLV_Localizer::Register(new QUI_Localizer);
 
         QApplication app(argc, argv);
         QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Animation"));

@@ -2,6 +2,7 @@
 
 #include "Service/Geometry/GR_BezierPath2d.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -170,30 +171,78 @@ bool GR_BezierDiscretizer::GetNextPoint(GR_Point2d& p)
     return true;
 }
 
-GR_BezierPathDiscretizer::GR_BezierPathDiscretizer(double scale, double flat, double midpoint, double split)
-    : m_discretizer(scale, std::array<double, 3>{flat, midpoint, split}.data())
-{}
+GR_BezierPathDiscretizer::GR_BezierPathDiscretizer(double step, const double* values)
+    : m_step(step)
+    , m_values{0.15, 0.5, 0.9}
+{
+    if (values)
+        std::copy(values, values + 3, m_values);
+}
+
+GR_BezierPathDiscretizer::~GR_BezierPathDiscretizer()
+{
+    delete m_segmentDiscretizer;
+}
 
 int GR_BezierPathDiscretizer::Discretize(const GR_BezierPath2d& path, std::vector<GR_Point2d>& points) const
 {
-    int n = 0;
+    if (path.GetKnotCount() < 2)
+        return 0;
+    const std::size_t before = points.size();
+    const GR_BezierDiscretizer segment(m_step, m_values);
     const unsigned segments = path.GetSegmentCount();
-    for (unsigned i = 0; i < segments; ++i)
-        n += m_discretizer.Discretize(path.GetSegmentBezier(i), points);
-    return n;
+    for (unsigned i = 0; i < segments; ++i) {
+        const std::size_t start = points.size();
+        segment.Discretize(path.GetSegmentBezier(i), points);
+        // The segment's end is the next one's start.
+        if (points.size() > start)
+            points.pop_back();
+    }
+    points.push_back(path.GetPoint(path.GetKnot(path.GetKnotCount() - 1)));
+    return int(points.size() - before);
 }
 
-int GR_BezierPathDiscretizer::Init(const GR_BezierPath2d& path)
+void GR_BezierPathDiscretizer::Init(const GR_BezierPath2d& path)
 {
-    m_buffer.clear();
-    m_readPos = 0;
-    return Discretize(path, m_buffer);
+    m_path = &path;
+    if (!m_segmentDiscretizer)
+        m_segmentDiscretizer = new GR_BezierDiscretizer(m_step, m_values);
+    else
+        *m_segmentDiscretizer = GR_BezierDiscretizer(m_step, m_values);
+    m_segmentCount = int(path.GetSegmentCount());
+    m_currentSegment = 0;
+    m_hasNext = false;
+    m_finished = path.GetKnotCount() < 2 || !StartSegment();
+}
+
+bool GR_BezierPathDiscretizer::StartSegment()
+{
+    for (; m_currentSegment < m_segmentCount; ++m_currentSegment) {
+        m_segmentDiscretizer->Init(m_path->GetSegmentBezier(unsigned(m_currentSegment)));
+        m_hasNext = m_segmentDiscretizer->GetNextPoint(m_next);
+        if (m_hasNext)
+            return true;
+    }
+    return false;
 }
 
 bool GR_BezierPathDiscretizer::GetNextPoint(GR_Point2d& p)
 {
-    if (m_readPos >= m_buffer.size())
-        return false;
-    p = m_buffer[m_readPos++];
-    return true;
+    while (!m_finished) {
+        const GR_Point2d current = m_next;
+        m_hasNext = m_segmentDiscretizer->GetNextPoint(m_next);
+        if (m_hasNext) {
+            p = current;
+            return true;
+        }
+        ++m_currentSegment;
+        if (m_currentSegment >= m_segmentCount || !StartSegment()) {
+            m_finished = true;
+            p = current;
+            return true;
+        }
+        // current was the segment's last point; it comes again as the first
+        // of the segment just started.
+    }
+    return false;
 }

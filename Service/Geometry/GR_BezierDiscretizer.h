@@ -39,18 +39,36 @@ private:
 };
 
 // Runs the segment discretizer over the segments of a path in order, each
-// segment with both ends closed.
+// segment with both ends closed. The point two segments share appears once,
+// and the path's last knot ends the list. step and values are handed as
+// they are to every segment discretizer (values null: 0.15, 0.5, 0.9).
 class GR_BezierPathDiscretizer
 {
 public:
-    explicit GR_BezierPathDiscretizer(double scale, double flat = 0.15, double midpoint = 0.5, double split = 0.9);
+    explicit GR_BezierPathDiscretizer(double step, const double* values = nullptr);
+    ~GR_BezierPathDiscretizer();
+    GR_BezierPathDiscretizer(const GR_BezierPathDiscretizer&) = delete;
+    GR_BezierPathDiscretizer& operator=(const GR_BezierPathDiscretizer&) = delete;
 
-    int Init(const GR_BezierPath2d& path);
-    bool GetNextPoint(GR_Point2d& p);
+    // Appends the points of the whole path; returns how many were appended
+    // (0 for a path of fewer than two knots).
     int Discretize(const GR_BezierPath2d& path, std::vector<GR_Point2d>& points) const;
+    // The same points one at a time; the path must outlive the walk.
+    void Init(const GR_BezierPath2d& path);
+    bool GetNextPoint(GR_Point2d& p);
 
 private:
-    GR_BezierDiscretizer m_discretizer;
-    std::vector<GR_Point2d> m_buffer;
-    std::size_t m_readPos = 0;
+    bool StartSegment();
+
+    double m_step;
+    double m_values[3];
+    const GR_BezierPath2d* m_path = nullptr;
+    GR_BezierDiscretizer* m_segmentDiscretizer = nullptr;
+    int m_currentSegment = 0;
+    int m_segmentCount = 0;
+    bool m_finished = false;
+    // The current segment's next point, read ahead so its last point can be
+    // left to the following segment.
+    GR_Point2d m_next;
+    bool m_hasNext = false;
 };

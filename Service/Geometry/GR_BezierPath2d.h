@@ -76,11 +76,6 @@ public:
         bool m_gapSearch = false;
     };
 
-    // The data; read and filled directly by builders, importers and readers.
-    std::vector<Point> m_points;
-    std::vector<uint16_t> m_knots;
-    uint32_t m_fixedDegree = 0;
-
     GR_BezierPath2d() = default;
     virtual ~GR_BezierPath2d() = default;
     GR_BezierPath2d(const GR_BezierPath2d&) = default;
@@ -97,6 +92,13 @@ public:
                     std::string* error = nullptr);
     // All coordinates finite.
     bool IsFinite() const;
+
+    // The stored data, read-only: points, knot indices (index form) and the
+    // fixed degree (0 in index form). Every change goes through the checked
+    // mutators below or SetChecked.
+    const std::vector<Point>& GetPoints() const { return m_points; }
+    const std::vector<uint16_t>& GetKnotIndices() const { return m_knots; }
+    uint32_t GetFixedDegree() const { return m_fixedDegree; }
 
     // Structure.
     std::size_t GetPointCount() const { return m_points.size(); }
@@ -211,6 +213,12 @@ public:
     static double GetIntervalDistance(Interval& a, Interval& b, IntersectionInfo& info);
 
 private:
+    friend class GR_PathAccess;
+
+    std::vector<Point> m_points;
+    std::vector<uint16_t> m_knots;
+    uint32_t m_fixedDegree = 0;
+
     // Segment i with parameter interval [i, i+1] and the given end kinds.
     GR_Bezier2d GetSearchBezier(unsigned i, GR_Constants::Boundary from, GR_Constants::Boundary to) const;
     static bool Search(Interval& mine, Interval& theirs, IntersectionInfo& info, bool max);

@@ -89,9 +89,8 @@ GR_BezierPath2dFitter::~GR_BezierPath2dFitter() = default;
 
 void GR_BezierPath2dFitter::PreparePoints(GR_BezierPath2d const& input)
 {
-    using namespace GR_PathAccess;
-    int count = PointCount(input);
-    int onCurve = KnotCount(input);
+    int count = GR_PathAccess::PointCount(input);
+    int onCurve = GR_PathAccess::KnotCount(input);
     double spacing = 3.0 * m_tolerance;
     bool interpolate = m_linearInterpolation == eLinearInterpolation;
 
@@ -108,7 +107,7 @@ void GR_BezierPath2dFitter::PreparePoints(GR_BezierPath2d const& input)
     } else {
         m_points.reserve(count);
         for (int i = 0; i < count; ++i)
-            m_points.push_back(Point(input, i));
+            m_points.push_back(GR_PathAccess::Point(input, i));
     }
     m_n = int(m_points.size());
     ComputeParameters();

@@ -31,18 +31,17 @@ void Resample(double spacing, std::vector<GR_Point2d> const& in, Emit emit)
 
 void GR_BezierPath2dOperator::Smooth(GR_BezierPath2d& path, int passes)
 {
-    using namespace GR_PathAccess;
-    int n = PointCount(path);
+    int n = GR_PathAccess::PointCount(path);
     if (n < 1)
         return;
     for (int pass = 0; pass < passes; ++pass) {
         if (n < 3)
             continue;
-        GR_Point2d previous = Point(path, KnotCount(path) > 0 ? KnotIndex(path, 0) : 0);
+        GR_Point2d previous = GR_PathAccess::Point(path, GR_PathAccess::KnotCount(path) > 0 ? GR_PathAccess::KnotIndex(path, 0) : 0);
         for (int k = 1; k <= n - 2; ++k) {
-            GR_Point2d current = Point(path, k);
-            GR_Point2d next = Point(path, k + 1);
-            SetPoint(path, k,
+            GR_Point2d current = GR_PathAccess::Point(path, k);
+            GR_Point2d next = GR_PathAccess::Point(path, k + 1);
+            GR_PathAccess::SetPoint(path, k,
                      GR_Point2d(0.25 * previous.x + 0.5 * current.x + 0.25 * next.x,
                                 0.25 * previous.y + 0.5 * current.y + 0.25 * next.y));
             previous = current;
@@ -63,14 +62,13 @@ void GR_BezierPath2dOperator::Interpolate(double spacing, std::vector<GR_Point2d
 
 void GR_BezierPath2dOperator::Interpolate(double spacing, GR_BezierPath2d const& in, std::vector<GR_Point2d>& out)
 {
-    using namespace GR_PathAccess;
     std::vector<GR_Point2d> points;
-    int n = PointCount(in);
+    int n = GR_PathAccess::PointCount(in);
     points.reserve(n);
     for (int i = 0; i < n; ++i)
-        points.push_back(Point(in, i));
-    if (spacing > 0.0 && KnotCount(in) > 0 && !points.empty())
-        points.back() = Point(in, KnotIndex(in, KnotCount(in) - 1));
+        points.push_back(GR_PathAccess::Point(in, i));
+    if (spacing > 0.0 && GR_PathAccess::KnotCount(in) > 0 && !points.empty())
+        points.back() = GR_PathAccess::Point(in, GR_PathAccess::KnotIndex(in, GR_PathAccess::KnotCount(in) - 1));
     Interpolate(spacing, points, out);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 CPersistentStore& operator<<(CPersistentStore& store, const GR_BezierPath2d& path)
 {
-    const std::size_t n = path.m_points.size();
+    const std::size_t n = path.GetPoints().size();
     if (n > GR_BezierPath2d::kMaxPointCount)
         throw DB_Exception(
             UT_String(QCoreApplication::translate("QObject", "Unable to save a line of more than 65535 points.")));
@@ -31,7 +31,7 @@ CPersistentStore& operator<<(CPersistentStore& store, const GR_BezierPath2d& pat
     }
     if (!flags.empty())
         store.StoreBuffer(flags.data(), static_cast<unsigned int>(flags.size()));
-    for (const GR_BezierPath2d::Point& p : path.m_points)
+    for (const GR_BezierPath2d::Point& p : path.GetPoints())
         store << p.x << p.y;
     return store;
 }

@@ -220,8 +220,17 @@ TEST(GR_Bezier2d, huge_coordinates_do_not_exhaust_the_stack)
     b.GetIntersections(GR_Segment2d(P(0, -big), P(0, big)), out);
     b.GetIntersections(out);
     double best = std::numeric_limits<double>::infinity(), param = 0;
-    b.GetClosestPoint(P(1, 1), best, param);
-    SUCCEED();
+    const bool found = b.GetClosestPoint(P(1, 1), best, param);
+    // Every call comes back with bounded, meaningful output: the curve crosses
+    // the vertical line once and does not cross itself.
+    EXPECT_TRUE(info.m_point.IsFinite());
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_GT(out[0].m_first.m_param, 0.0);
+    EXPECT_LT(out[0].m_first.m_param, 1.0);
+    if (found) {
+        EXPECT_GE(param, 0.0);
+        EXPECT_LE(param, 1.0);
+    }
 }
 
 TEST(GR_Bezier2d, evaluation_is_reentrant_across_threads)

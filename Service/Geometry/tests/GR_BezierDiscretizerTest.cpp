@@ -141,20 +141,50 @@ TEST(GR_BezierDiscretizer, degenerate_input_terminates_with_bounded_output)
     EXPECT_LT(out.size(), std::size_t(5) << GR_BezierDiscretizer::kMaxHalvings);
 }
 
-TEST(GR_BezierPathDiscretizer, runs_every_segment_with_closed_ends)
+TEST(GR_BezierPathDiscretizer, a_joint_point_appears_once_and_the_last_knot_ends_the_list)
 {
     GR_BezierPath2d path;
     path.Append(GR_Bezier2d(P(0, 0), P(100, 0)));
     path.Append(GR_Bezier2d(P(100, 0), P(100, 100)));
     GR_BezierPathDiscretizer disc(1.0);
+    std::vector<P> out{P(-1, -1)};
+    EXPECT_EQ(disc.Discretize(path, out), 3);
+    EXPECT_EQ(out, (std::vector<P>{P(-1, -1), P(0, 0), P(100, 0), P(100, 100)}));
+
+    disc.Init(path);
+    std::vector<P> streamed;
+    for (P p; disc.GetNextPoint(p);)
+        streamed.push_back(p);
+    EXPECT_EQ(streamed, std::vector<P>(out.begin() + 1, out.end()));
+    EXPECT_FALSE(disc.GetNextPoint(*streamed.data()));
+}
+
+TEST(GR_BezierPathDiscretizer, curved_paths_stream_the_points_they_discretize)
+{
+    GR_BezierPath2d path;
+    path.Append(GR_Bezier2d(P(0, 0), P(30, 60), P(60, -60), P(90, 0)));
+    path.Append(GR_Bezier2d(P(90, 0), P(120, 40), P(150, 0)));
+    const double values[] = {0.1, 0.5, 0.9};
+    GR_BezierPathDiscretizer disc(4.0, values);
+    std::vector<P> all;
+    const int n = disc.Discretize(path, all);
+    ASSERT_GT(n, 4);
+    EXPECT_EQ(all.back(), P(150, 0));
+    disc.Init(path);
+    std::vector<P> streamed;
+    for (P p; disc.GetNextPoint(p);)
+        streamed.push_back(p);
+    EXPECT_EQ(streamed, all);
+}
+
+TEST(GR_BezierPathDiscretizer, a_path_of_fewer_than_two_knots_gives_nothing)
+{
+    const GR_BezierPath2d empty;
+    GR_BezierPathDiscretizer disc(1.0);
     std::vector<P> out;
-    EXPECT_EQ(disc.Discretize(path, out), 4);
-    EXPECT_EQ(out[1], P(100, 0));
-    EXPECT_EQ(out[2], P(100, 0));
-    EXPECT_EQ(disc.Init(path), 4);
+    EXPECT_EQ(disc.Discretize(empty, out), 0);
+    EXPECT_TRUE(out.empty());
+    disc.Init(empty);
     P p;
-    int n = 0;
-    while (disc.GetNextPoint(p))
-        ++n;
-    EXPECT_EQ(n, 4);
+    EXPECT_FALSE(disc.GetNextPoint(p));
 }

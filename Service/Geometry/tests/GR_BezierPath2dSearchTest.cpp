@@ -1,4 +1,5 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_PathAccess_p.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,12 @@ namespace {
 Path Polyline(std::vector<P> pts)
 {
     Path p;
+    std::vector<Path::Point> points;
     for (const P& q : pts)
-        p.m_points.emplace_back(q);
-    p.m_knots.resize(pts.size());
-    std::iota(p.m_knots.begin(), p.m_knots.end(), 0);
+        points.emplace_back(q);
+    std::vector<uint16_t> knots(pts.size());
+    std::iota(knots.begin(), knots.end(), 0);
+    EXPECT_TRUE(p.SetChecked(std::move(points), std::move(knots), 0));
     return p;
 }
 
@@ -229,26 +232,17 @@ TEST(GR_BezierPath2d_Search, gap_search_of_a_path_against_itself_skips_near_neig
     EXPECT_DOUBLE_EQ(r.m_gapDistance, 9.0);
 }
 
-TEST(GR_BezierPath2d_Search, paths_with_non_finite_points_take_part_in_no_search)
+TEST(GR_BezierPath2d_Search, non_finite_geometry_never_enters_a_path_or_a_search)
 {
-    Path bad = Square(0, 0, 100);
-    bad.m_points[2].y = std::numeric_limits<float>::quiet_NaN();
+    Path square = Square(0, 0, 100);
+    EXPECT_FALSE(GR_PathAccess::SetPoint(square, 2, P(0, std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_TRUE(square.IsFinite());
     const Path good = Square(50, 50, 100);
     std::vector<I> out;
-    EXPECT_EQ(bad.GetIntersections(good, true, out), 0);
-    EXPECT_EQ(good.GetIntersections(bad, true, out), 0);
-    EXPECT_EQ(bad.GetIntersections(true, out), 0);
-    EXPECT_EQ(bad.GetIntersections(GR_Segment2d(P(-10, 50), P(200, 50)), out), 0);
-    EXPECT_FALSE(bad.IsContaining(P(50, 50), K::kNonZero));
     EXPECT_FALSE(good.IsContaining(P(std::nan(""), 60), K::kNonZero));
-    EXPECT_FALSE(bad.IsInside(good, K::kNonZero));
-    EXPECT_FALSE(bad.IsOutside(good, K::kNonZero));
-    I r = LimitAt(1e9);
-    EXPECT_FALSE(good.GetMinIntersection(bad, LimitAt(-1), r));
-    const GR_Bezier2d::GapTest acceptAll;
-    EXPECT_FALSE(bad.GetMinGap(bad, LimitAt(-1), 5.0, acceptAll, r));
+    EXPECT_EQ(good.GetIntersections(GR_Segment2d(P(std::nan(""), 50), P(200, 50)), out), 0);
     double d = 1e300, t = 0;
-    EXPECT_FALSE(bad.GetClosestPoint(P(0, 0), d, t));
+    EXPECT_FALSE(good.GetClosestPoint(P(std::nan(""), 0), d, t));
     EXPECT_TRUE(out.empty());
 
     Path appended = Square(0, 0, 1);

@@ -55,8 +55,8 @@ TEST(GR_BezierPath2dStream, writes_count_knot_bits_and_float_pairs)
 
     const GR_BezierPath2d back = Read(expected);
     EXPECT_TRUE(back == path);
-    EXPECT_EQ(back.m_fixedDegree, 0u);
-    EXPECT_EQ(back.m_knots, (std::vector<uint16_t>{0, 3, 4}));
+    EXPECT_EQ(back.GetFixedDegree(), 0u);
+    EXPECT_EQ(back.GetKnotIndices(), (std::vector<uint16_t>{0, 3, 4}));
 }
 
 TEST(GR_BezierPath2dStream, fixed_degree_paths_store_like_their_index_form_and_read_back_in_it)
@@ -113,10 +113,15 @@ TEST(GR_BezierPath2dStream, damaged_paths_fail_cleanly)
     }
 }
 
-TEST(GR_BezierPath2dStream, refuses_to_store_more_points_than_the_count_holds)
+// A path can never hold more points than the stored 16-bit count: the
+// largest one stores its full count.
+TEST(GR_BezierPath2dStream, the_largest_path_a_count_can_hold_is_the_largest_path_there_is)
 {
     GR_BezierPath2d big;
-    big.m_points.resize(GR_BezierPath2d::kMaxPointCount + 1);
-    big.m_fixedDegree = 1;
-    EXPECT_THROW(Written(big), DB_Exception);
+    EXPECT_FALSE(big.SetChecked(std::vector<GR_BezierPath2d::Point>(GR_BezierPath2d::kMaxPointCount + 1), {}, 1));
+    ASSERT_TRUE(big.SetChecked(std::vector<GR_BezierPath2d::Point>(GR_BezierPath2d::kMaxPointCount), {}, 1));
+    const auto bytes = Written(big);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFF);
 }

@@ -1,4 +1,5 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_PathAccess_p.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,10 @@ namespace {
 Path MakePath(std::vector<P> pts, std::vector<uint16_t> knots)
 {
     Path p;
+    std::vector<Path::Point> points;
     for (const P& q : pts)
-        p.m_points.emplace_back(q);
-    p.m_knots = std::move(knots);
+        points.emplace_back(q);
+    EXPECT_TRUE(p.SetChecked(std::move(points), std::move(knots), 0));
     return p;
 }
 
@@ -123,13 +125,12 @@ TEST(GR_BezierPath2d, append_family_table)
 
 TEST(GR_BezierPath2d, optimize_memory_and_reverse)
 {
-    Path uniform = Polyline(std::vector<P>(10));
-    uniform.m_knots = {0, 3, 6, 9};
+    Path uniform = MakePath(std::vector<P>(10), {0, 3, 6, 9});
     EXPECT_EQ(uniform.OptimizeMemory(), 3u);
-    EXPECT_TRUE(uniform.m_knots.empty());
+    EXPECT_TRUE(uniform.GetKnotIndices().empty());
     EXPECT_EQ(uniform.GetKnotCount(), 4u);
     uniform.RecomputeIndices();
-    EXPECT_EQ(uniform.m_knots, (std::vector<uint16_t>{0, 3, 6, 9}));
+    EXPECT_EQ(uniform.GetKnotIndices(), (std::vector<uint16_t>{0, 3, 6, 9}));
 
     Path uneven = MakePath(std::vector<P>(6), {0, 3, 5});
     EXPECT_EQ(uneven.OptimizeMemory(), 0u);
@@ -138,7 +139,7 @@ TEST(GR_BezierPath2d, optimize_memory_and_reverse)
 
     Path r = MakePath({P(0, 0), P(1, 0), P(2, 1), P(3, 1), P(4, 0)}, {0, 1, 4});
     r.Reverse();
-    EXPECT_EQ(r.m_knots, (std::vector<uint16_t>{0, 3, 4}));
+    EXPECT_EQ(r.GetKnotIndices(), (std::vector<uint16_t>{0, 3, 4}));
     EXPECT_EQ(r.GetPoint(0), P(4, 0));
 }
 
@@ -148,7 +149,7 @@ TEST(GR_BezierPath2d, split_at_the_ends_and_inside)
     Path a, b;
     p.Split(0, a, b);
     EXPECT_EQ(a.GetPointCount(), 1u);
-    EXPECT_EQ(a.m_knots, (std::vector<uint16_t>{0}));
+    EXPECT_EQ(a.GetKnotIndices(), (std::vector<uint16_t>{0}));
     EXPECT_TRUE(b == p);
     p.Split(2, a, b);
     EXPECT_TRUE(a == p);
@@ -166,12 +167,12 @@ TEST(GR_BezierPath2d, truncation_keeps_whole_segments_exactly)
     from.TruncateFrom(2);
     EXPECT_EQ(from.GetSegmentCount(), 2u);
     for (std::size_t i = 0; i < from.GetPointCount(); ++i)
-        EXPECT_EQ(from.m_points[i], p.m_points[i]);
+        EXPECT_EQ(from.GetPoints()[i], p.GetPoints()[i]);
     Path to = p;
     to.TruncateTo(1);
     EXPECT_EQ(to.GetSegmentCount(), 2u);
-    EXPECT_EQ(to.m_knots, (std::vector<uint16_t>{0, 3, 6}));
-    EXPECT_EQ(to.m_points[0], p.m_points[3]);
+    EXPECT_EQ(to.GetKnotIndices(), (std::vector<uint16_t>{0, 3, 6}));
+    EXPECT_EQ(to.GetPoints()[0], p.GetPoints()[3]);
 
     Path inOne = p;
     inOne.Truncate(1.2, 1.7);
@@ -212,10 +213,10 @@ TEST(GR_BezierPath2d, straighten_and_set_bezier_shift_later_knots)
 {
     Path p = MakePath({P(0, 0), P(1, 1), P(2, 2), P(3, 3), P(4, 0), P(5, 1), P(6, 0)}, {0, 3, 6});
     p.Straighten();
-    EXPECT_EQ(p.m_knots, (std::vector<uint16_t>{0, 1, 4}));
+    EXPECT_EQ(p.GetKnotIndices(), (std::vector<uint16_t>{0, 1, 4}));
     EXPECT_EQ(p.GetPoint(1), P(3, 3));
     p.SetBezier(0, GR_Bezier2d(P(0, 0), P(1, 2), P(3, 3)));
-    EXPECT_EQ(p.m_knots, (std::vector<uint16_t>{0, 2, 5}));
+    EXPECT_EQ(p.GetKnotIndices(), (std::vector<uint16_t>{0, 2, 5}));
     EXPECT_EQ(p.GetPointCount(), 6u);
 }
 
@@ -255,20 +256,19 @@ TEST(GR_BezierPath2d, measures_area_length_box_and_transforms)
     Path fixed = Cubics(2);
     fixed.OptimizeMemory();
     const Path moved = fixed * GR_Matrix2x3::CreateTranslate(GR_Vector2d(1, 2));
-    EXPECT_EQ(moved.m_fixedDegree, 0u);
+    EXPECT_EQ(moved.GetFixedDegree(), 0u);
     EXPECT_EQ(Knots(moved), Knots(fixed));
     EXPECT_EQ(moved.GetPoint(3), P(301, 2));
     Path inPlace = fixed;
     inPlace *= GR_Matrix2x3::CreateScale(GR_Vector2d(2, 2));
-    EXPECT_EQ(inPlace.m_fixedDegree, 3u);
+    EXPECT_EQ(inPlace.GetFixedDegree(), 3u);
     EXPECT_EQ(inPlace.GetPoint(3), P(600, 0));
 }
 
 TEST(GR_BezierPath2d, paths_never_grow_past_the_sixteen_bit_limit)
 {
     Path big;
-    big.m_points.resize(Path::kMaxPointCount - 1);
-    big.m_fixedDegree = 1;
+    ASSERT_TRUE(big.SetChecked(std::vector<Path::Point>(Path::kMaxPointCount - 1), {}, 1));
     const std::size_t before = big.GetPointCount();
     EXPECT_FALSE(big.Append(GR_Bezier2d(P(0, 0), P(1, 1), P(2, 2), P(3, 3))));
     EXPECT_EQ(big.GetPointCount(), before);
@@ -276,7 +276,7 @@ TEST(GR_BezierPath2d, paths_never_grow_past_the_sixteen_bit_limit)
     EXPECT_EQ(big.GetPointCount(), Path::kMaxPointCount);
     EXPECT_FALSE(big.Append(Polyline({P(0, 0), P(1, 1), P(2, 2)})));
     EXPECT_FALSE(big.InsertPoint(0.5));
-    EXPECT_EQ(big.m_knots.back(), Path::kMaxPointCount - 1);
+    EXPECT_EQ(big.GetKnotIndices().back(), Path::kMaxPointCount - 1);
 }
 
 TEST(GR_BezierPath2d, checked_entry_refuses_bad_geometry_from_outside)
@@ -323,7 +323,7 @@ TEST(GR_BezierPath2d, equality_compares_content_across_forms)
     Path b = a;
     b.OptimizeMemory();
     EXPECT_TRUE(a == b);
-    b.m_points[1].x += 1;
+    ASSERT_TRUE(GR_PathAccess::SetPoint(b, 1, b.GetPoint(1) + GR_Vector2d(1, 0)));
     EXPECT_FALSE(a == b);
     Path tangents = Polyline({P(0, 0), P(0, 0), P(5, 0)});
     EXPECT_EQ(tangents.GetFromTangent(), GR_Vector2d(5, 0));
@@ -335,5 +335,5 @@ TEST(GR_BezierPath2d, erase_keeps_knot_flags_of_the_kept_points)
     Path p = MakePath({P(0, 0), P(1, 1), P(2, 1), P(3, 0), P(4, 0)}, {0, 3, 4});
     p.Erase(1, 3);
     EXPECT_EQ(p.GetPointCount(), 3u);
-    EXPECT_EQ(p.m_knots, (std::vector<uint16_t>{0, 1, 2}));
+    EXPECT_EQ(p.GetKnotIndices(), (std::vector<uint16_t>{0, 1, 2}));
 }

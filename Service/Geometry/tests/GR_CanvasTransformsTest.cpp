@@ -13,8 +13,8 @@ TEST(GR_CanvasTransforms, a_canvas_matrix_maps_paths_vectors_and_points)
     VS_Matrix m;
     m.Translate(VS_Vector{10, 20, 0});
     const GR_BezierPath2d moved = path * m;
-    EXPECT_EQ(moved.m_fixedDegree, 0u);
-    EXPECT_EQ(moved.m_knots, (std::vector<uint16_t>{0, 2}));
+    EXPECT_EQ(moved.GetFixedDegree(), 0u);
+    EXPECT_EQ(moved.GetKnotIndices(), (std::vector<uint16_t>{0, 2}));
     EXPECT_EQ(moved.GetPoint(1), GR_Point2d(11, 21));
     const GR_Vector2d v = m * GR_Vector2d(1, 1);
     EXPECT_EQ(v, GR_Vector2d(11, 21));
