@@ -212,17 +212,19 @@ TEST(GR_StrokeData, a_truncated_record_fails_with_the_stream_error)
     EXPECT_THROW(back.Load(*r.store, true), DB_Exception);
 }
 
-TEST(GR_StrokeData, a_path_of_more_than_65535_points_is_refused_when_stored)
+TEST(GR_StrokeData, never_holds_more_points_than_its_16_bit_count)
 {
     GR_StrokeData data;
-    std::vector<GR_BezierPath2d::Point> points(65536);
+    std::vector<GR_BezierPath2d::Point> points(GR_BezierPath2d::kMaxPointCount);
     for (std::size_t i = 0; i < points.size(); ++i)
         points[i] = GR_BezierPath2d::Point(float(i), 0.0f);
-    // Built point by point past the path's own limit, as a damaged importer could.
-    GR_BezierPath2d& path = data.GetPath();
-    path.m_points = points;
-    path.m_fixedDegree = 1;
+    ASSERT_TRUE(data.SetChecked(points, {}, 1));
+    EXPECT_FALSE(data.Append(GR_Segment2d(GR_Point2d(65535, 0), GR_Point2d(65536, 0)))) << "one more is refused";
     DB_MemFile mem;
     CPersistentStore store(&mem, false);
-    EXPECT_THROW(data.Store(store, true), DB_Exception);
+    data.Store(store, true);
+    const Bytes bytes = BytesOf(mem);
+    const std::size_t at = 14 + 6 + 6 + 2; // style, two null colours, breaks
+    EXPECT_EQ(bytes.at(at), 0xFF);
+    EXPECT_EQ(bytes.at(at + 1), 0xFF);
 }
