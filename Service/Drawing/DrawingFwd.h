@@ -3,6 +3,8 @@
 // Forward declarations of the drawing model's types, and the stroke order
 // that every set and map of strokes uses.
 
+#include "Service/UtilitiesSrv/UT_PoolAllocator.h"
+
 #include <set>
 
 class CGraphicOps;
@@ -28,4 +30,6 @@ struct GR_StrokeIdLess
     bool operator()(GR_VectorStroke const* a, GR_VectorStroke const* b) const;
 };
 
-using GR_StrokeSet = std::set<GR_VectorStroke*, GR_StrokeIdLess>;
+// Its nodes come from a pool: spatial queries fill and empty such sets by
+// the thousand.
+using GR_StrokeSet = std::set<GR_VectorStroke*, GR_StrokeIdLess, UT_PoolAllocator<GR_VectorStroke*>>;

@@ -245,6 +245,7 @@ void GR_Layer::FreeContours() const
         }
     }
     m_contourCount = 0;
+    m_topologyValid = false;
 }
 
 void GR_Layer::ResetTopology(GR_VectorStroke* stroke) const
@@ -334,11 +335,14 @@ void GR_Layer::BuildContoursAndComponents() const
 {
     m_box.SetEmpty();
     m_drawnBox.SetEmpty();
-    GR_StrokeSet pending;
+    // The pending strokes, in id order, marked by a flag while pending.
+    std::vector<GR_VectorStroke*> pending;
+    pending.reserve(m_strokeCount);
     float maxThickness = 0.0f;
     std::uint32_t processed = 0;
     for (GR_VectorStroke* s : m_strokes) {
-        pending.insert(s);
+        pending.push_back(s);
+        s->SetFlag(GR_VectorStroke::kTopologyPending, true);
         GR_BezierPath2d const& path = s->GetPath();
         AddPoints(path, m_box);
         const GR_LineStyle::LineType type = s->GetLineStyle().GetLineType();
@@ -357,39 +361,50 @@ void GR_Layer::BuildContoursAndComponents() const
             ++processed;
         }
     }
+    std::sort(pending.begin(), pending.end(), GR_StrokeIdLess());
     if (!m_drawnBox.IsEmpty() && maxThickness > 0.0f)
         m_drawnBox.Inflate(maxThickness);
 
+    // Accesses keyed by stroke id, then extremity (the order of
+    // StrokeAccess::StrokeAccessLess), without visiting the strokes.
+    auto keyOf = [](GR_StrokeAccess const& a) {
+        return (std::uint64_t(a.GetStroke()->GetUniqueID().Value()) << 1) | std::uint64_t(a.GetExtremity());
+    };
     const bool incremental = bool(m_firstContour);
     ContourList kept;
     // Each access belongs to one loop, so no walk is longer than this.
     const std::size_t maxWalk = 2 * std::size_t(m_strokeCount) + 2;
-    while (!pending.empty()) {
-        GR_VectorStroke* s = *pending.begin();
+    for (GR_VectorStroke* s : pending) {
+        if (!s->HasFlag(GR_VectorStroke::kTopologyPending))
+            continue;
         ContourPtr const& slot1 = s->GetContour(GR_VectorStroke::eSide1);
         if (slot1 && !slot1->IsDead()) {
-            pending.erase(pending.begin());
+            s->SetFlag(GR_VectorStroke::kTopologyPending, false);
             continue;
         }
-        std::set<GR_StrokeAccess, GR_StrokeAccess::StrokeAccessLess> work{GR_StrokeAccess(s, GR_StrokeAccess::eStart)};
+        const GR_StrokeAccess start(s, GR_StrokeAccess::eStart);
+        std::map<std::uint64_t, GR_StrokeAccess> work{{keyOf(start), start}};
         ContourList contours;
-        GR_StrokeSet component;
+        std::uint32_t componentStrokes = 0;
         while (!work.empty()) {
-            const GR_StrokeAccess a = *work.begin();
+            const GR_StrokeAccess a = work.begin()->second;
             GR_StrokeAccess x = a;
             std::size_t steps = 0;
             do {
                 GR_VectorStroke* xs = x.GetStroke();
-                component.insert(xs);
-                if (pending.erase(xs))
-                    work.insert(x.GetOpposite());
-                work.erase(x);
+                if (xs->HasFlag(GR_VectorStroke::kTopologyPending)) {
+                    xs->SetFlag(GR_VectorStroke::kTopologyPending, false);
+                    ++componentStrokes;
+                    const GR_StrokeAccess other = x.GetOpposite();
+                    work.emplace(keyOf(other), other);
+                }
+                work.erase(keyOf(x));
                 x = x.GetNextInContour();
             } while (x != a && !x.IsEmpty() && ++steps < maxWalk);
             contours.push_back(ContourPtr(new GR_Contour(a)));
         }
         m_contourCount += std::uint32_t(contours.size());
-        processed += std::uint32_t(component.size());
+        processed += componentStrokes;
         GR_Contour* outline = FindOutlineContour(contours);
         if (!outline)
             continue;

@@ -116,6 +116,7 @@ public:
     // Marks the topology stale around the stroke: removes the components
     // touching its joints, to be rebuilt by the next query.
     void ResetTopology(GR_VectorStroke* stroke) const;
+    // Releases the whole contour tree; the next query rebuilds it in full.
     void FreeContours() const;
     UT_SharedPtr<GR_Contour> const& GetFirstContour() const { return m_firstContour; }
     std::uint32_t GetContourCount() const { return m_contourCount; }

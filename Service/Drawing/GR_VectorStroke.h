@@ -31,6 +31,8 @@ public:
         kEndMarked = 0x08,
         kPaintVisited = 0x10,
         kGapStroke = 0x20,
+        // Set only while its layer builds topology: still to be walked.
+        kTopologyPending = 0x40,
     };
 
     // Registers the data's geometry (snapped to 1/1024, straightened,
@@ -88,6 +90,8 @@ private:
     void CopyDataAttributes(GR_StrokeData const& from);
     void ComputeTangents();
 
+    // First, so that ordering strokes by id touches one cache line of each.
+    VS_UniqueID m_uniqueId;
     GR_StrokeAccess m_rightTurn[2];
     GR_Layer* m_layer;
     GR_Layer* m_targetLayer;
@@ -95,7 +99,6 @@ private:
     std::uint16_t m_flags = kGeometryChanged;
     GR_StrokeData m_data;
     GR_SharedPath* m_entry = nullptr;
-    VS_UniqueID m_uniqueId;
     UT_SharedPtr<GR_Contour> m_contour[2];
     // The path of a stroke whose layer belongs to no drawing.
     std::unique_ptr<GR_SharedPath> m_ownPath;

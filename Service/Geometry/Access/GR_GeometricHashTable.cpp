@@ -115,6 +115,7 @@ void GR_GeometricHashTable::Init()
     m_box.Add(lo, GR_Constants::kClosed);
     m_box.Add(GR_Point2d(lo.x + m_columns * m_cellWidth, lo.y + m_rows * m_cellHeight), GR_Constants::kOpen);
     m_grid.assign(std::size_t(m_rows) * std::size_t(m_columns), nullptr);
+    m_cellStrokes.assign(m_grid.size(), CellStrokes());
 }
 
 void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
@@ -122,6 +123,7 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
     if (box.IsEmpty() || !IsFiniteBox(box) || RegionContains(m_box, box))
         return;
     std::fill(m_grid.begin(), m_grid.end(), nullptr);
+    m_cellStrokes.assign(m_grid.size(), CellStrokes());
     for (int step = 0; step < kMaxGrowSteps && !RegionContains(m_box, box); ++step) {
         double grow = std::max(m_box.GetWidth(), m_box.GetHeight());
         if (!(grow > 0.0))
@@ -138,14 +140,17 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
 
 void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, Cells& entries)
 {
+    const std::uint32_t id = stroke->GetUniqueID().Value();
     for (IndexStrokeSegment& e : entries) {
         e.m_stroke = stroke;
+        e.m_strokeId = id;
         IndexStrokeSegment*& head = m_grid[std::size_t(e.m_cell)];
         e.m_previousInCell = nullptr;
         e.m_nextInCell = head;
         if (head)
             head->m_previousInCell = &e;
         head = &e;
+        m_cellStrokes[std::size_t(e.m_cell)].emplace_back(id, stroke);
     }
 }
 
@@ -172,6 +177,12 @@ void GR_GeometricHashTable::Erase(GR_VectorStroke* stroke)
             e.m_previousInCell->m_nextInCell = e.m_nextInCell;
         else
             m_grid[std::size_t(e.m_cell)] = e.m_nextInCell;
+        CellStrokes& cell = m_cellStrokes[std::size_t(e.m_cell)];
+        auto at = std::find(cell.begin(), cell.end(), std::make_pair(e.m_strokeId, stroke));
+        if (at != cell.end()) {
+            *at = cell.back();
+            cell.pop_back();
+        }
     }
     m_strokes.erase(it);
 }
@@ -334,18 +345,55 @@ void GR_GeometricHashTable::RangeQuery(GR_BezierPath2d const& path, double toler
     }
 }
 
+void GR_GeometricHashTable::Gather(int cell) const
+{
+    CellStrokes const& strokes = m_cellStrokes[std::size_t(cell)];
+    m_scratch.insert(m_scratch.end(), strokes.begin(), strokes.end());
+}
+
+void GR_GeometricHashTable::Flush(GR_StrokeSet& out) const
+{
+    // Sorted by id, which is the set's order, so each insertion lands at the
+    // end without a search when the set held nothing before.
+    std::sort(m_scratch.begin(), m_scratch.end());
+    // The set's order reads each stroke's id: ask for them all at once.
+    for (auto const& entry : m_scratch)
+        __builtin_prefetch(&entry.second->GetUniqueID());
+    std::uint32_t last = 0;
+    bool any = false;
+    for (auto const& [id, stroke] : m_scratch) {
+        if (any && id == last)
+            continue;
+        out.insert(out.end(), stroke);
+        last = id;
+        any = true;
+    }
+    m_scratch.clear();
+}
+
 void GR_GeometricHashTable::CollectStrokes(Cells const& cells, GR_StrokeSet& out) const
 {
     for (IndexStrokeSegment const& cell : cells)
-        for (IndexStrokeSegment const* e = m_grid[std::size_t(cell.m_cell)]; e; e = e->m_nextInCell)
-            out.insert(e->m_stroke);
+        Gather(cell.m_cell);
+    Flush(out);
 }
 
 void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, GR_StrokeSet& out) const
 {
-    Cells cells;
-    RangeQuery(box, cells, 0);
-    CollectStrokes(cells, out);
+    // The cells of RangeQuery(box, cells, 0), visited in place.
+    if (box.IsEmpty() || !IsFiniteBox(box) || !(m_cellWidth > 0.0) || !(m_cellHeight > 0.0))
+        return;
+    const int c0 = std::max(0, ClampToInt(std::trunc((box.m_min.x - m_box.m_min.x) / m_cellWidth)));
+    const int c1 = std::min(m_columns - 1, ClampToInt(std::trunc((box.m_max.x - m_box.m_min.x) / m_cellWidth)));
+    const int r0 = std::max(0, ClampToInt(std::trunc((box.m_min.y - m_box.m_min.y) / m_cellHeight)));
+    const int r1 = std::min(m_rows - 1, ClampToInt(std::trunc((box.m_max.y - m_box.m_min.y) / m_cellHeight)));
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            __builtin_prefetch(m_cellStrokes[std::size_t(r * m_columns + c)].data());
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            Gather(r * m_columns + c);
+    Flush(out);
 }
 
 void GR_GeometricHashTable::RangeQuery(GR_BezierPath2d const& path, GR_StrokeSet& out) const

@@ -35,6 +35,9 @@ public:
         std::int32_t m_cell = 0; // row * columns + column
         IndexStrokeSegment* m_nextInCell = nullptr;
         IndexStrokeSegment* m_previousInCell = nullptr;
+        // The stroke's unique id, kept beside it so that queries order
+        // their results without visiting the strokes.
+        std::uint32_t m_strokeId = 0;
     };
 
     // A candidate of the crossing query: a run of a stroke's segments met in
@@ -99,6 +102,10 @@ private:
     void BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index, int depth) const;
     void Link(GR_VectorStroke* stroke, Cells& entries);
     void CollectStrokes(Cells const& cells, GR_StrokeSet& out) const;
+    // Adds the strokes listed in one cell to the scratch list.
+    void Gather(int cell) const;
+    // Moves the scratch list, ordered and without repeats, into out.
+    void Flush(GR_StrokeSet& out) const;
 
     std::vector<IndexStrokeSegment*> m_grid;
     std::map<GR_VectorStroke*, Cells, GR_StrokeIdLess> m_strokes;
@@ -108,4 +115,9 @@ private:
     double m_cellWidth = 0.0;
     double m_cellHeight = 0.0;
     double m_splitThreshold = 0.0;
+    // Beside each cell's list, its strokes (id first) in one block, which the
+    // stroke-set queries read without walking the list.
+    using CellStrokes = std::vector<std::pair<std::uint32_t, GR_VectorStroke*>>;
+    std::vector<CellStrokes> m_cellStrokes;
+    mutable CellStrokes m_scratch;
 };
