@@ -194,21 +194,31 @@ std::vector<GR_Box2d> QueryBoxes(int n)
     return boxes;
 }
 
+// The unsplit random strokes of the box-query runs, kept outside any layer.
+struct QueryStrokes
+{
+    std::vector<Segment> segments;
+    GR_VectorDrawingObj drawing;
+    GR_Layer layer{&drawing};
+    std::vector<std::unique_ptr<GR_VectorStroke>> owned;
+    GR_Box2d box;
+    explicit QueryStrokes(int n)
+        : segments(RandomStrokes(n, 77u + unsigned(n)))
+    {
+        for (const Segment& s : segments) {
+            owned.push_back(std::make_unique<GR_VectorStroke>(Data(s), &layer));
+            box.Add(owned.back()->GetPath().GetControlBox());
+        }
+    }
+};
+
 void BM_HashBoxQueries(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    const std::vector<Segment> strokes = RandomStrokes(n, 77u + unsigned(n));
-    GR_VectorDrawingObj drawing;
-    GR_Layer layer(&drawing);
-    std::vector<std::unique_ptr<GR_VectorStroke>> owned;
-    GR_Box2d box;
-    for (const Segment& s : strokes) {
-        owned.push_back(std::make_unique<GR_VectorStroke>(Data(s), &layer));
-        box.Add(owned.back()->GetPath().GetControlBox());
-    }
+    const QueryStrokes strokes(n);
     // As the drawing access sizes it: the drawing's box, 128 cells of 64.
-    GR_GeometricHashTable table(box, 128, 64);
-    for (const auto& s : owned)
+    GR_GeometricHashTable table(strokes.box, 128, 64);
+    for (const auto& s : strokes.owned)
         table.Insert(s.get());
     const std::vector<GR_Box2d> boxes = QueryBoxes(n);
     std::size_t found = 0;
@@ -341,16 +351,13 @@ template <bool ToSet>
 void RTreeBoxQueries(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    const std::vector<Segment> strokes = RandomStrokes(n, 77u + unsigned(n));
-    GR_VectorDrawingObj drawing;
-    GR_Layer layer(&drawing);
-    std::vector<std::unique_ptr<GR_VectorStroke>> owned;
+    const QueryStrokes strokes(n);
     std::vector<Entry> entries;
-    for (const Segment& s : strokes) {
-        owned.push_back(std::make_unique<GR_VectorStroke>(Data(s), &layer));
+    for (std::size_t i = 0; i < strokes.segments.size(); ++i) {
+        const Segment& s = strokes.segments[i];
         entries.emplace_back(BgBox(BgPoint(std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y)),
                                    BgPoint(std::max(s.a.x, s.b.x), std::max(s.a.y, s.b.y))),
-                             owned.back().get());
+                             strokes.owned[i].get());
     }
     const bg::index::rtree<Entry, bg::index::quadratic<16>> tree(entries.begin(), entries.end());
     const std::vector<GR_Box2d> boxes = QueryBoxes(n);

@@ -151,17 +151,26 @@ void CGraphicOps::SetProjectionMatrix(VS_Matrix const& m)
         m_rend->SetProjectionMatrix(m_view * m_projection);
 }
 
+CGraphicOps::Window CGraphicOps::GetWindow() const
+{
+    Window w;
+    w.left = float(m_windowTopLeft.x);
+    w.top = float(m_windowTopLeft.y);
+    w.right = float(m_windowBottomRight.x);
+    w.bottom = float(m_windowBottomRight.y);
+    w.cx = w.left + (w.right - w.left) * 0.5f;
+    w.cy = w.top + (w.bottom - w.top) * 0.5f;
+    return w;
+}
+
 void CGraphicOps::UpdateViewport() const
 {
     if (!IsDirty(kViewport))
         return;
-    const float left = float(m_windowTopLeft.x), top = float(m_windowTopLeft.y);
-    const float right = float(m_windowBottomRight.x), bottom = float(m_windowBottomRight.y);
-    const float cx = left + (right - left) * 0.5f;
-    const float cy = top + (bottom - top) * 0.5f;
+    const Window w = GetWindow();
     m_viewport.IdentityMatrix();
-    m_viewport.Scale((right - left) * 0.5f, (top - bottom) * 0.5f, 1.0f);
-    m_viewport.Translate(VS_Vector(cx, cy, 0.0f));
+    m_viewport.Scale((w.right - w.left) * 0.5f, (w.top - w.bottom) * 0.5f, 1.0f);
+    m_viewport.Translate(VS_Vector(w.cx, w.cy, 0.0f));
     Clean(kViewport);
 }
 
@@ -169,13 +178,10 @@ void CGraphicOps::UpdateViewportInverse() const
 {
     if (!IsDirty(kViewportInverse))
         return;
-    const float left = float(m_windowTopLeft.x), top = float(m_windowTopLeft.y);
-    const float right = float(m_windowBottomRight.x), bottom = float(m_windowBottomRight.y);
-    const float cx = left + (right - left) * 0.5f;
-    const float cy = top + (bottom - top) * 0.5f;
+    const Window w = GetWindow();
     m_viewportInverse.IdentityMatrix();
-    m_viewportInverse.Translate(VS_Vector(-cx, -cy, 0.0f));
-    m_viewportInverse.Scale(2.0f / (right - left), -2.0f / (bottom - top), 1.0f);
+    m_viewportInverse.Translate(VS_Vector(-w.cx, -w.cy, 0.0f));
+    m_viewportInverse.Scale(2.0f / (w.right - w.left), -2.0f / (w.bottom - w.top), 1.0f);
     Clean(kViewportInverse);
 }
 

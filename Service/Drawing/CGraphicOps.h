@@ -135,6 +135,12 @@ private:
         kDiscretization = 0x80,
     };
 
+    // The window's sides and centre.
+    struct Window
+    {
+        float left, top, right, bottom, cx, cy;
+    };
+    Window GetWindow() const;
     bool IsDirty(Dirty bit) const { return (m_dirty & bit) != 0; }
     void Clean(Dirty bit) const { m_dirty = std::uint8_t(m_dirty & ~bit); }
     void UpdateViewport() const;

@@ -15,44 +15,9 @@ void AddNodes(GR_BezierPath2d const& path, GR_Box2d& box)
         box.Add(path.GetPoint(path.GetKnot(k)), GR_Constants::kClosed);
 }
 
-void AddPoints(GR_BezierPath2d const& path, GR_Box2d& box)
-{
-    const std::size_t n = path.GetPointCount();
-    for (std::size_t i = 0; i < n; ++i)
-        box.Add(path.GetPoint(i), GR_Constants::kClosed);
-}
-
 GR_Point2d FirstNode(GR_BezierPath2d const& path)
 {
     return path.GetKnotCount() ? path.GetPoint(path.GetKnot(0)) : GR_Point2d();
-}
-
-// Does a (of side kind aKind) reach beyond b on a low, respectively high,
-// side? Equal values are beyond when b's side is open and a's closed.
-bool BeyondLow(double a, GR_Constants::Boundary aKind, double b, GR_Constants::Boundary bKind)
-{
-    return a < b || (a == b && bKind == GR_Constants::kOpen && aKind == GR_Constants::kClosed);
-}
-
-bool BeyondHigh(double a, GR_Constants::Boundary aKind, double b, GR_Constants::Boundary bKind)
-{
-    return a > b || (a == b && bKind == GR_Constants::kOpen && aKind == GR_Constants::kClosed);
-}
-
-// Whether the point lies in the box, a closed side admitting a point on it.
-bool BoxAdmits(GR_Box2d const& box, GR_Point2d const& p)
-{
-    if (box.IsEmpty())
-        return false;
-    auto low = [](double v, double side, GR_Constants::Boundary kind) {
-        return v > side || (v == side && kind == GR_Constants::kClosed);
-    };
-    auto high = [](double v, double side, GR_Constants::Boundary kind) {
-        return v < side || (v == side && kind == GR_Constants::kClosed);
-    };
-    return low(p.x, box.m_min.x, box.m_kind[GR_Box2d::kMinX]) && low(p.y, box.m_min.y, box.m_kind[GR_Box2d::kMinY])
-           && high(p.x, box.m_max.x, box.m_kind[GR_Box2d::kMaxX])
-           && high(p.y, box.m_max.y, box.m_kind[GR_Box2d::kMaxY]);
 }
 
 } // namespace
@@ -64,7 +29,7 @@ GR_Contour::GR_Contour(GR_StrokeAccess const& first)
     // to 0 while the contour is built.
     ForEachAccess([&](GR_StrokeAccess const& a) {
         AddNodes(a.GetStroke()->GetPath(), m_innerBox);
-        AddPoints(a.GetStroke()->GetPath(), m_box);
+        m_box.Add(a.GetStroke()->GetPath().GetControlBox());
         a.SetInsideContour(UT_SharedPtr<GR_Contour>(this));
     });
 }
@@ -139,7 +104,7 @@ bool GR_Contour::GetLineThrough(GR_Segment2d& segment, bool& vertical) const
 
 bool GR_Contour::IsContaining(GR_Point2d const& p, GR_Constants::FillType fill, double* firstCrossing) const
 {
-    if (!BoxAdmits(m_box, p))
+    if (!m_box.IsContaining(p))
         return false;
     const GR_Segment2d ray(p, GR_Point2d(p.x + m_box.GetWidth() + 1.0, p.y + 1.0 / 1024.0));
     int sum = 0;
@@ -171,13 +136,7 @@ bool GR_Contour::IsContaining(GR_BezierPath2d const& path, GR_Constants::FillTyp
 {
     if (path.GetPointCount() == 0)
         return false;
-    const GR_Box2d nodes = path.GetInnerBox();
-    if (nodes.IsEmpty() || m_box.IsEmpty())
-        return false;
-    if (BeyondLow(nodes.m_min.x, GR_Constants::kClosed, m_box.m_min.x, m_box.m_kind[GR_Box2d::kMinX])
-        || BeyondLow(nodes.m_min.y, GR_Constants::kClosed, m_box.m_min.y, m_box.m_kind[GR_Box2d::kMinY])
-        || BeyondHigh(nodes.m_max.x, GR_Constants::kClosed, m_box.m_max.x, m_box.m_kind[GR_Box2d::kMaxX])
-        || BeyondHigh(nodes.m_max.y, GR_Constants::kClosed, m_box.m_max.y, m_box.m_kind[GR_Box2d::kMaxY]))
+    if (!m_box.IsContaining(path.GetInnerBox()))
         return false;
     if (!IsContaining(FirstNode(path), fill))
         return false;
@@ -208,14 +167,7 @@ int GR_Contour::TopologicalComparison(GR_Contour const* a, GR_Contour const* b)
 {
     if (!a || !b || b->m_box.IsEmpty() || a->m_innerBox.IsEmpty())
         return 2;
-    GR_Box2d const& in = a->m_innerBox;
-    GR_Box2d const& out = b->m_box;
-    if (BeyondLow(in.m_min.x, in.m_kind[GR_Box2d::kMinX], out.m_min.x, out.m_kind[GR_Box2d::kMinX])
-        || BeyondLow(in.m_min.y, in.m_kind[GR_Box2d::kMinY], out.m_min.y, out.m_kind[GR_Box2d::kMinY])
-        || BeyondHigh(in.m_max.x, in.m_kind[GR_Box2d::kMaxX], out.m_max.x, out.m_kind[GR_Box2d::kMaxX])
-        || BeyondHigh(in.m_max.y, in.m_kind[GR_Box2d::kMaxY], out.m_max.y, out.m_kind[GR_Box2d::kMaxY]))
-        return 2;
-    if (a->m_first.IsEmpty())
+    if (!b->m_box.IsContaining(a->m_innerBox) || a->m_first.IsEmpty())
         return 2;
     return b->IsContaining(FirstNode(a->m_first.GetStroke()->GetPath()), GR_Constants::kNonZero) ? 0 : 2;
 }

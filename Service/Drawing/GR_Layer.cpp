@@ -21,46 +21,12 @@ constexpr double kHalfGrid = 1.0 / 2048.0;
 
 void AddPoints(GR_BezierPath2d const& path, GR_Box2d& box)
 {
-    const std::size_t n = path.GetPointCount();
-    for (std::size_t i = 0; i < n; ++i)
-        box.Add(path.GetPoint(i), GR_Constants::kClosed);
+    box.Add(path.GetControlBox());
 }
 
 GR_Point2d FirstNode(GR_BezierPath2d const& path)
 {
     return path.GetKnotCount() ? path.GetPoint(path.GetKnot(0)) : GR_Point2d();
-}
-
-// Whether the point lies in the box, a closed side admitting a point on it.
-bool BoxAdmits(GR_Box2d const& box, GR_Point2d const& p)
-{
-    if (box.IsEmpty())
-        return false;
-    auto above = [](double v, double side, GR_Constants::Boundary kind) {
-        return v > side || (v == side && kind == GR_Constants::kClosed);
-    };
-    auto below = [](double v, double side, GR_Constants::Boundary kind) {
-        return v < side || (v == side && kind == GR_Constants::kClosed);
-    };
-    return above(p.x, box.m_min.x, box.m_kind[GR_Box2d::kMinX]) && above(p.y, box.m_min.y, box.m_kind[GR_Box2d::kMinY])
-           && below(p.x, box.m_max.x, box.m_kind[GR_Box2d::kMaxX])
-           && below(p.y, box.m_max.y, box.m_kind[GR_Box2d::kMaxY]);
-}
-
-// Does the outer box enclose the inner one? A side may coincide unless the
-// outer side is open and the inner closed.
-bool Encloses(GR_Box2d const& outer, GR_Box2d const& inner)
-{
-    auto lowOk = [](double in, GR_Constants::Boundary inKind, double out, GR_Constants::Boundary outKind) {
-        return in > out || (in == out && !(outKind == GR_Constants::kOpen && inKind == GR_Constants::kClosed));
-    };
-    auto highOk = [](double in, GR_Constants::Boundary inKind, double out, GR_Constants::Boundary outKind) {
-        return in < out || (in == out && !(outKind == GR_Constants::kOpen && inKind == GR_Constants::kClosed));
-    };
-    return lowOk(inner.m_min.x, inner.m_kind[GR_Box2d::kMinX], outer.m_min.x, outer.m_kind[GR_Box2d::kMinX])
-           && lowOk(inner.m_min.y, inner.m_kind[GR_Box2d::kMinY], outer.m_min.y, outer.m_kind[GR_Box2d::kMinY])
-           && highOk(inner.m_max.x, inner.m_kind[GR_Box2d::kMaxX], outer.m_max.x, outer.m_kind[GR_Box2d::kMaxX])
-           && highOk(inner.m_max.y, inner.m_kind[GR_Box2d::kMaxY], outer.m_max.y, outer.m_kind[GR_Box2d::kMaxY]);
 }
 
 // The next contour of a pre-order walk of the tree, or null at the end.
@@ -657,7 +623,7 @@ void GR_Layer::NestComponents(ContourList const& outlines) const
         double winnerX = 0.0;
         for (auto const& [key, pair] : active) {
             GR_Contour* region = pair.first;
-            if (pair.second == o || region->GetBox().IsEmpty() || inner.IsEmpty() || !Encloses(region->GetBox(), inner))
+            if (pair.second == o || region->GetBox().IsEmpty() || inner.IsEmpty() || !region->GetBox().IsContaining(inner))
                 continue;
             double x = 0.0;
             if (!region->IsContaining(p, GR_Constants::kNonZero, &x))
@@ -702,7 +668,7 @@ GR_Contour* GR_Layer::FindComponent(GR_VectorStroke const* stroke) const
 GR_Contour* GR_Layer::FindContainingContour(GR_Point2d const& point) const
 {
     UpdateBox();
-    if (!BoxAdmits(m_box, point))
+    if (!m_box.IsContaining(point))
         return nullptr;
     UpdateTopology();
     GR_Contour* best = nullptr;

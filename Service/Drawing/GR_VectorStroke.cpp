@@ -23,15 +23,10 @@ GR_VectorStroke::GR_VectorStroke(GR_StrokeData const& data, GR_Layer* layer)
     , m_targetLayer(layer)
 {
     CopyDataAttributes(data);
-    if (GR_VectorDrawingObj* drawing = DrawingOf(m_targetLayer)) {
+    if (GR_VectorDrawingObj* drawing = DrawingOf(m_targetLayer))
         drawing->Insert(this, data);
-    } else {
-        // A layer of no drawing: the stroke keeps its snapped path itself.
-        m_ownPath = std::make_unique<GR_SharedPath>();
-        m_ownPath->m_path = GR_VectorDrawingObj::SnappedPath(data.GetPath());
-        m_ownPath->m_strokes.insert(this);
-        m_entry = m_ownPath.get();
-    }
+    else
+        KeepOwnPath(GR_VectorDrawingObj::SnappedPath(data.GetPath()));
     ComputeTangents();
 }
 
@@ -42,14 +37,10 @@ GR_VectorStroke::GR_VectorStroke(GR_VectorStroke const& other)
     , m_flags(other.m_flags)
 {
     CopyDataAttributes(other.m_data);
-    if (GR_VectorDrawingObj* drawing = DrawingOf(m_targetLayer)) {
+    if (GR_VectorDrawingObj* drawing = DrawingOf(m_targetLayer))
         drawing->Copy(this, &other);
-    } else {
-        m_ownPath = std::make_unique<GR_SharedPath>();
-        m_ownPath->m_path = other.GetPath();
-        m_ownPath->m_strokes.insert(this);
-        m_entry = m_ownPath.get();
-    }
+    else
+        KeepOwnPath(other.GetPath());
     ComputeTangents();
 }
 
@@ -59,6 +50,15 @@ GR_VectorStroke::~GR_VectorStroke()
         if (GR_VectorDrawingObj* drawing = DrawingOf(m_targetLayer))
             drawing->Erase(this);
     }
+}
+
+void GR_VectorStroke::KeepOwnPath(GR_BezierPath2d const& path)
+{
+    // A layer of no drawing: the stroke keeps its path itself.
+    m_ownPath = std::make_unique<GR_SharedPath>();
+    m_ownPath->m_path = path;
+    m_ownPath->m_strokes.insert(this);
+    m_entry = m_ownPath.get();
 }
 
 void GR_VectorStroke::CopyDataAttributes(GR_StrokeData const& from)

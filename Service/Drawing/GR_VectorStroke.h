@@ -88,6 +88,7 @@ public:
 
 private:
     void CopyDataAttributes(GR_StrokeData const& from);
+    void KeepOwnPath(GR_BezierPath2d const& path);
     void ComputeTangents();
 
     // First, so that ordering strokes by id touches one cache line of each.

@@ -51,23 +51,6 @@ void SplitSnapped(GR_Bezier2d const& bezier, GR_Bezier2d& first, GR_Bezier2d& se
     second.Invalidate();
 }
 
-// Whether the region contains the box, honouring open and closed sides.
-bool RegionContains(GR_Box2d const& region, GR_Box2d const& box)
-{
-    if (region.IsEmpty())
-        return false;
-    auto low = [](double r, GR_Constants::Boundary rk, double b, GR_Constants::Boundary bk) {
-        return r < b || (r == b && !(rk == GR_Constants::kOpen && bk == GR_Constants::kClosed));
-    };
-    auto high = [](double r, GR_Constants::Boundary rk, double b, GR_Constants::Boundary bk) {
-        return r > b || (r == b && !(rk == GR_Constants::kOpen && bk == GR_Constants::kClosed));
-    };
-    return low(region.m_min.x, region.m_kind[GR_Box2d::kMinX], box.m_min.x, box.m_kind[GR_Box2d::kMinX])
-           && low(region.m_min.y, region.m_kind[GR_Box2d::kMinY], box.m_min.y, box.m_kind[GR_Box2d::kMinY])
-           && high(region.m_max.x, region.m_kind[GR_Box2d::kMaxX], box.m_max.x, box.m_kind[GR_Box2d::kMaxX])
-           && high(region.m_max.y, region.m_kind[GR_Box2d::kMaxY], box.m_max.y, box.m_kind[GR_Box2d::kMaxY]);
-}
-
 GR_Box2d ControlBox(GR_BezierPath2d const& path, unsigned from, unsigned to)
 {
     GR_Box2d box;
@@ -120,11 +103,11 @@ void GR_GeometricHashTable::Init()
 
 void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
 {
-    if (box.IsEmpty() || !IsFiniteBox(box) || RegionContains(m_box, box))
+    if (box.IsEmpty() || !IsFiniteBox(box) || m_box.IsContaining(box))
         return;
     std::fill(m_grid.begin(), m_grid.end(), nullptr);
     m_cellStrokes.assign(m_grid.size(), CellStrokes());
-    for (int step = 0; step < kMaxGrowSteps && !RegionContains(m_box, box); ++step) {
+    for (int step = 0; step < kMaxGrowSteps && !m_box.IsContaining(box); ++step) {
         double grow = std::max(m_box.GetWidth(), m_box.GetHeight());
         if (!(grow > 0.0))
             grow = 1.0; // a region of no extent grows from one unit
@@ -200,14 +183,22 @@ void GR_GeometricHashTable::Record(Cells& out, int cell, int index) const
     out.push_back(e);
 }
 
-void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, Cells& out, int index) const
+bool GR_GeometricHashTable::CellRange(GR_Box2d const& box, int& c0, int& c1, int& r0, int& r1) const
 {
     if (box.IsEmpty() || !IsFiniteBox(box) || !(m_cellWidth > 0.0) || !(m_cellHeight > 0.0))
+        return false;
+    c0 = std::max(0, ClampToInt(std::trunc((box.m_min.x - m_box.m_min.x) / m_cellWidth)));
+    c1 = std::min(m_columns - 1, ClampToInt(std::trunc((box.m_max.x - m_box.m_min.x) / m_cellWidth)));
+    r0 = std::max(0, ClampToInt(std::trunc((box.m_min.y - m_box.m_min.y) / m_cellHeight)));
+    r1 = std::min(m_rows - 1, ClampToInt(std::trunc((box.m_max.y - m_box.m_min.y) / m_cellHeight)));
+    return c0 <= c1 && r0 <= r1;
+}
+
+void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, Cells& out, int index) const
+{
+    int c0, c1, r0, r1;
+    if (!CellRange(box, c0, c1, r0, r1))
         return;
-    const int c0 = std::max(0, ClampToInt(std::trunc((box.m_min.x - m_box.m_min.x) / m_cellWidth)));
-    const int c1 = std::min(m_columns - 1, ClampToInt(std::trunc((box.m_max.x - m_box.m_min.x) / m_cellWidth)));
-    const int r0 = std::max(0, ClampToInt(std::trunc((box.m_min.y - m_box.m_min.y) / m_cellHeight)));
-    const int r1 = std::min(m_rows - 1, ClampToInt(std::trunc((box.m_max.y - m_box.m_min.y) / m_cellHeight)));
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             Record(out, r * m_columns + c, index);
@@ -381,12 +372,9 @@ void GR_GeometricHashTable::CollectStrokes(Cells const& cells, GR_StrokeSet& out
 void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, GR_StrokeSet& out) const
 {
     // The cells of RangeQuery(box, cells, 0), visited in place.
-    if (box.IsEmpty() || !IsFiniteBox(box) || !(m_cellWidth > 0.0) || !(m_cellHeight > 0.0))
+    int c0, c1, r0, r1;
+    if (!CellRange(box, c0, c1, r0, r1))
         return;
-    const int c0 = std::max(0, ClampToInt(std::trunc((box.m_min.x - m_box.m_min.x) / m_cellWidth)));
-    const int c1 = std::min(m_columns - 1, ClampToInt(std::trunc((box.m_max.x - m_box.m_min.x) / m_cellWidth)));
-    const int r0 = std::max(0, ClampToInt(std::trunc((box.m_min.y - m_box.m_min.y) / m_cellHeight)));
-    const int r1 = std::min(m_rows - 1, ClampToInt(std::trunc((box.m_max.y - m_box.m_min.y) / m_cellHeight)));
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             __builtin_prefetch(m_cellStrokes[std::size_t(r * m_columns + c)].data());

@@ -97,6 +97,9 @@ public:
                     LayerSet const& layers) const;
 
 private:
+    // The columns and rows a box query covers (truncating toward zero);
+    // false when it covers none.
+    bool CellRange(GR_Box2d const& box, int& c0, int& c1, int& r0, int& r1) const;
     void Record(Cells& out, int cell, int index) const;
     void BezierQuery(GR_Bezier2d const& bezier, Cells& out, int index, int depth) const;
     void BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index, int depth) const;
