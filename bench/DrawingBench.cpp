@@ -75,7 +75,9 @@ std::vector<Segment> SplitAtCrossings(const std::vector<Segment>& strokes)
 {
     const double cell = kStrokeLength;
     std::map<std::pair<int, int>, std::vector<int>> grid;
-    auto cellOf = [&](const GR_Point2d& p) { return std::make_pair(int(std::floor(p.x / cell)), int(std::floor(p.y / cell))); };
+    auto cellOf = [&](const GR_Point2d& p) {
+        return std::make_pair(int(std::floor(p.x / cell)), int(std::floor(p.y / cell)));
+    };
     for (int i = 0; i < int(strokes.size()); ++i) {
         const auto c0 = cellOf(strokes[i].a), c1 = cellOf(strokes[i].b);
         for (int x = std::min(c0.first, c1.first); x <= std::max(c0.first, c1.first); ++x)
@@ -332,7 +334,8 @@ void BM_CGAL_Arrangement(benchmark::State& state)
         faces = arrangement.number_of_faces();
         benchmark::DoNotOptimize(faces);
         // Euler: vertices - edges + faces = 1 + components.
-        components = double(arrangement.number_of_vertices()) - double(arrangement.number_of_edges()) + double(faces) - 1;
+        components =
+            double(arrangement.number_of_vertices()) - double(arrangement.number_of_edges()) + double(faces) - 1;
     }
     state.counters["strokes"] = double(curves.size());
     state.counters["regions"] = double(faces - 1); // the bounded faces
@@ -422,7 +425,9 @@ private:
 int main(int argc, char** argv)
 {
     for (int n : {5000, 20000}) {
-        benchmark::RegisterBenchmark("BM_LayerTopologyRebuild", BM_LayerTopologyRebuild)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_LayerTopologyRebuild", BM_LayerTopologyRebuild)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_LayerFromStrokes", BM_LayerFromStrokes)->Arg(n)->Unit(benchmark::kMillisecond);
 #ifdef CVN_WITH_PEERS
         benchmark::RegisterBenchmark("BM_CGAL_Arrangement", BM_CGAL_Arrangement)->Arg(n)->Unit(benchmark::kMillisecond);
@@ -432,11 +437,15 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_HashBoxQueries", BM_HashBoxQueries)->Arg(n)->Unit(benchmark::kMillisecond);
 #ifdef CVN_WITH_PEERS
         benchmark::RegisterBenchmark("BM_RTreeBoxQueries", BM_RTreeBoxQueries)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_RTreeBoxQueriesToSet", BM_RTreeBoxQueriesToSet)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_RTreeBoxQueriesToSet", BM_RTreeBoxQueriesToSet)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
 #endif
     }
-    benchmark::RegisterBenchmark("BM_ChangedStrokeIncremental", BM_ChangedStrokeIncremental)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ChangedStrokeFullRebuild", BM_ChangedStrokeFullRebuild)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ChangedStrokeIncremental", BM_ChangedStrokeIncremental)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ChangedStrokeFullRebuild", BM_ChangedStrokeFullRebuild)
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -455,8 +464,8 @@ int main(int argc, char** argv)
         reporter.PrintRatio(("hash box queries / R-tree into a stroke set, " + s).c_str(), "BM_HashBoxQueries/" + s,
                             "BM_RTreeBoxQueriesToSet/" + s);
     }
-    for (const char* name : {"BM_LayerTopologyRebuild", "BM_LayerFromStrokes", "BM_CGAL_Arrangement", "BM_HashBoxQueries",
-                             "BM_RTreeBoxQueries", "BM_RTreeBoxQueriesToSet"}) {
+    for (const char* name : {"BM_LayerTopologyRebuild", "BM_LayerFromStrokes", "BM_CGAL_Arrangement",
+                             "BM_HashBoxQueries", "BM_RTreeBoxQueries", "BM_RTreeBoxQueriesToSet"}) {
         const std::string s(name);
         reporter.PrintRatio((s + ": 20,000 / 5,000").c_str(), s + "/20000", s + "/5000");
     }

@@ -160,7 +160,8 @@ GR_VectorStroke* GR_Layer::FindStroke(GR_VectorStroke const* s) const
 {
     if (!s)
         return nullptr;
-    GR_Joint const* joint = FindJoint(GR_StrokeAccess(const_cast<GR_VectorStroke*>(s), GR_StrokeAccess::eStart).GetJointPosition());
+    GR_Joint const* joint =
+        FindJoint(GR_StrokeAccess(const_cast<GR_VectorStroke*>(s), GR_StrokeAccess::eStart).GetJointPosition());
     if (!joint || joint->IsEmpty())
         return nullptr;
     GR_StrokeAccess const& first = joint->GetFirstAccess();
@@ -440,7 +441,8 @@ GR_Contour* GR_Layer::FindOutlineContour(ContourList const& contours) const
                         return;
                     GR_BezierPath2d const& path = s->GetPath();
                     const GR_Box2d strokeBox = path.GetControlBox();
-                    if (!strokeBox.IsIntersecting(probeBox) || (horizontal ? strokeBox.m_min.x : strokeBox.m_min.y) > best)
+                    if (!strokeBox.IsIntersecting(probeBox)
+                        || (horizontal ? strokeBox.m_min.x : strokeBox.m_min.y) > best)
                         return;
                     hits.clear();
                     path.GetIntersections(probe, hits);
@@ -452,7 +454,7 @@ GR_Contour* GR_Layer::FindOutlineContour(ContourList const& contours) const
                         if (dir.IsZero())
                             dir = hit.m_first.m_forward;
                         candidate = GR_StrokeAccess(s, probeDir.Cross(dir) >= 0.0 ? GR_StrokeAccess::eStart
-                                                                                    : GR_StrokeAccess::eEnd);
+                                                                                  : GR_StrokeAccess::eEnd);
                         for (int guard = candidate.GetJointDegree(); guard > 0; --guard) {
                             const GR_StrokeAccess next = candidate.GetRightTurn();
                             if (next.IsEmpty() || !colinearLess(candidate, next))
@@ -623,7 +625,8 @@ void GR_Layer::NestComponents(ContourList const& outlines) const
         double winnerX = 0.0;
         for (auto const& [key, pair] : active) {
             GR_Contour* region = pair.first;
-            if (pair.second == o || region->GetBox().IsEmpty() || inner.IsEmpty() || !region->GetBox().IsContaining(inner))
+            if (pair.second == o || region->GetBox().IsEmpty() || inner.IsEmpty()
+                || !region->GetBox().IsContaining(inner))
                 continue;
             double x = 0.0;
             if (!region->IsContaining(p, GR_Constants::kNonZero, &x))

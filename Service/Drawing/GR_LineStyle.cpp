@@ -42,12 +42,9 @@ bool GR_LineStyle::operator==(GR_LineStyle const& o) const
     if (m_type != o.m_type)
         return false;
     switch (m_type) {
-    case eColored:
-        return m_colorId == o.m_colorId;
-    case eThick:
-        return m_colorId == o.m_colorId && m_thickness == o.m_thickness && m_flag == o.m_flag;
-    default:
-        return true;
+    case eColored: return m_colorId == o.m_colorId;
+    case eThick: return m_colorId == o.m_colorId && m_thickness == o.m_thickness && m_flag == o.m_flag;
+    default: return true;
     }
 }
 

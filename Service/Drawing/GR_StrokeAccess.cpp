@@ -127,7 +127,7 @@ bool GR_StrokeAccess::StrokeAccessLessAngle::operator()(GR_StrokeAccess const& a
 }
 
 bool GR_StrokeAccess::StrokeAccessLessColinearAngle::operator()(GR_StrokeAccess const& a,
-                                                                 GR_StrokeAccess const& b) const
+                                                                GR_StrokeAccess const& b) const
 {
     const GR_Vector2d t1 = a.GetTangent();
     const GR_Vector2d t2 = b.GetTangent();

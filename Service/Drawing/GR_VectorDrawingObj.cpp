@@ -331,7 +331,9 @@ bool GR_VectorDrawingObj::Erase(UT_Node* node)
     if (!node)
         return false;
     UT_Node* root = node->GetRootnode();
-    UT_Node** tree = root == m_layerRoot && m_layerRoot ? &m_layerRoot : root == m_textRoot && m_textRoot ? &m_textRoot : nullptr;
+    UT_Node** tree = root == m_layerRoot && m_layerRoot ? &m_layerRoot
+                     : root == m_textRoot && m_textRoot ? &m_textRoot
+                                                        : nullptr;
     if (!tree)
         return false;
     UpdateModificationFlags();

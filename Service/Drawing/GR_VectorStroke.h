@@ -70,7 +70,10 @@ public:
 
     // The attributes; the data's own path stays empty.
     GR_StrokeData const& GetData() const { return m_data; }
-    UT_SharedPtr<GR_Color> const& GetColor(StrokeSide side) const { return side ? m_data.GetSecondColor() : m_data.GetFirstColor(); }
+    UT_SharedPtr<GR_Color> const& GetColor(StrokeSide side) const
+    {
+        return side ? m_data.GetSecondColor() : m_data.GetFirstColor();
+    }
     void SetColor(StrokeSide side, UT_SharedPtr<GR_Color> const& color);
     GR_LineStyle const& GetLineStyle() const { return m_data.GetLineStyle(); }
     void SetLineStyle(GR_LineStyle const& style) { m_data.SetLineStyle(style); }

@@ -139,8 +139,8 @@ bool GR_Color::LookTheSame(GR_Color const& other, GR_ColorResolverInterface cons
 
 void GR_Color::Store(CPersistentStore& store) const
 {
-    store << m_matrixInitialized << m_matrix.a << m_matrix.b << m_matrix.c << m_matrix.d << m_matrix.tx
-          << m_matrix.ty << static_cast<long long>(m_colorId.GetValue());
+    store << m_matrixInitialized << m_matrix.a << m_matrix.b << m_matrix.c << m_matrix.d << m_matrix.tx << m_matrix.ty
+          << static_cast<long long>(m_colorId.GetValue());
 }
 
 void GR_Color::Load(CPersistentStore& store)

@@ -1,5 +1,6 @@
 #include "Service/Scene/CAnimationSetObj.h"
 
+#include "Service/Drawing/CPenStyle.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -30,8 +31,17 @@ AS_DopeSheetId CurrentSceneId()
 // A scene's id and an empty name.
 constexpr unsigned kSmallestSceneBytes = 8;
 
-CAnimationSetObj::CAnimationSetObj() = default;
+CAnimationSetObj::CAnimationSetObj()
+    : m_penStyles(std::make_unique<CPenStyleList>())
+{}
+
 CAnimationSetObj::~CAnimationSetObj() = default;
+
+void CAnimationSetObj::CreateDefaultPenStyles()
+{
+    ++m_defaultPenStyleLists;
+    m_penStyles->CreateDefaultPenStyles();
+}
 
 CDopeSheetObj* CAnimationSetObj::AddDopeSheet(const UT_String& name)
 {

@@ -101,7 +101,8 @@ TEST(GR_Joint, same_direction_ends_put_starts_first_then_order_by_stroke_id)
     joint.InsertStroke(endB, SA::eEnd);
     joint.InsertStroke(startA, SA::eStart);
     // Starts by ascending id, ends by descending id.
-    EXPECT_EQ(Ring(joint), (std::vector<SA>{{startA, SA::eStart}, {startB, SA::eStart}, {endB, SA::eEnd}, {endA, SA::eEnd}}));
+    EXPECT_EQ(Ring(joint),
+              (std::vector<SA>{{startA, SA::eStart}, {startB, SA::eStart}, {endB, SA::eEnd}, {endA, SA::eEnd}}));
     SA::StrokeAccessLessColinearAngle colinear;
     EXPECT_TRUE(colinear(SA(startA, SA::eStart), SA(endA, SA::eEnd)));
     EXPECT_FALSE(colinear(SA(endA, SA::eEnd), SA(startA, SA::eStart)));

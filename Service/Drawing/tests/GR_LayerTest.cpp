@@ -131,7 +131,8 @@ TEST(GR_Layer, looks_up_points_only_inside_its_stroke_box)
     one.Add(Square(0, 0, 10));
     EXPECT_EQ(one.layer->FindContainingContour(GR_Point2d(20, 5)), nullptr);
     EXPECT_FALSE(one.layer->IsTopologyValid()) << "outside the box the topology is not built";
-    EXPECT_EQ(one.layer->FindContainingContour(GR_Point2d(0, 5)), nullptr) << "on the box's closed side and on the stroke";
+    EXPECT_EQ(one.layer->FindContainingContour(GR_Point2d(0, 5)), nullptr)
+        << "on the box's closed side and on the stroke";
     EXPECT_NE(one.layer->FindContainingContour(GR_Point2d(0.5, 5)), nullptr);
 }
 

@@ -401,8 +401,8 @@ void GR_GeometricHashTable::RangeQuery(GR_BezierPath2d const& path, double toler
     CollectStrokes(cells, out);
 }
 
-void GR_GeometricHashTable::RangeQuery(Cells const& queryCells, Cells& merged,
-                                       std::set<StrokeIntersection>& candidates, LayerSet const& layers) const
+void GR_GeometricHashTable::RangeQuery(Cells const& queryCells, Cells& merged, std::set<StrokeIntersection>& candidates,
+                                       LayerSet const& layers) const
 {
     merged.clear();
     for (IndexStrokeSegment const& e : queryCells) {

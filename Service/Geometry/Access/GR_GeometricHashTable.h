@@ -31,7 +31,7 @@ public:
     {
         GR_VectorStroke* m_stroke = nullptr; // null in query results
         std::int32_t m_first = 0;
-        std::int32_t m_end = 0; // one past the last segment
+        std::int32_t m_end = 0;  // one past the last segment
         std::int32_t m_cell = 0; // row * columns + column
         IndexStrokeSegment* m_nextInCell = nullptr;
         IndexStrokeSegment* m_previousInCell = nullptr;
@@ -64,7 +64,10 @@ public:
     // Nothing when present already, or when its geometry is not finite.
     void Insert(GR_VectorStroke* stroke);
     void Erase(GR_VectorStroke* stroke);
-    bool Contains(GR_VectorStroke const* stroke) const { return m_strokes.count(const_cast<GR_VectorStroke*>(stroke)) != 0; }
+    bool Contains(GR_VectorStroke const* stroke) const
+    {
+        return m_strokes.count(const_cast<GR_VectorStroke*>(stroke)) != 0;
+    }
     std::size_t GetStrokeCount() const { return m_strokes.size(); }
     // Makes the covered region contain the box (finite boxes only).
     void Enlarge(GR_Box2d const& box);
