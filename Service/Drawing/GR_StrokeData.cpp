@@ -1,15 +1,38 @@
 #include "Service/Drawing/GR_StrokeData.h"
 
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_RegisterObjList.h"
+
+#include <memory>
 
 namespace {
 // From this version stroke data carries its pen.
 constexpr int kVersionStrokePen = 62;
 
+// A side colour as a shared object: in full at its first occurrence, then
+// by number. Anything but a colour reference is no colour; an object of
+// another class read in full is deleted (nothing else owns it) and its number
+// names nothing afterwards.
 UT_SharedPtr<GR_Color> LoadColor(CPersistentStore& store)
 {
-    // Anything but a colour reference is no colour.
-    return UT_SharedPtr<GR_Color>(dynamic_cast<GR_Color*>(store.LoadRegisteredObj()));
+    DB_RegisterObjList& registered = store.RegisteredObjects();
+    short marker = 0;
+    store >> marker;
+    if (marker != 0) {
+        std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+        auto* colour = dynamic_cast<GR_Color*>(object.get());
+        if (!colour) {
+            registered.RegisterLoad(nullptr);
+            return UT_SharedPtr<GR_Color>();
+        }
+        object.release();
+        registered.RegisterLoad(static_cast<CPersistentObjBase*>(colour));
+        return UT_SharedPtr<GR_Color>(colour);
+    }
+    unsigned int number = 0;
+    store >> number;
+    return UT_SharedPtr<GR_Color>(
+        dynamic_cast<GR_Color*>(static_cast<CPersistentObjBase*>(registered.GetRegisteredObj(number))));
 }
 } // namespace
 

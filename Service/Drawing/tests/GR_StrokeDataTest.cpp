@@ -228,3 +228,25 @@ TEST(GR_StrokeData, never_holds_more_points_than_its_16_bit_count)
     EXPECT_EQ(bytes.at(at), 0xFF);
     EXPECT_EQ(bytes.at(at + 1), 0xFF);
 }
+
+TEST(GR_StrokeData, an_object_of_another_class_in_a_colour_slot_is_no_colour)
+{
+    Bytes bytes = LineStyleBytes(0, 1, true, 0);
+    AppendLE(bytes, 1, 2);   // first occurrence
+    AppendLE(bytes, 200, 2); // of a pen style, not a colour
+    AppendLE(bytes, 1, 4);
+    AppendLE(bytes, 2, 4);
+    AppendLE(bytes, 0, 4);
+    AppendLE(bytes, 0, 8);
+    AppendLE(bytes, 0, 4); // empty name
+    AppendLE(bytes, 2, 4);
+    AppendLE(bytes, 0, 2); // the second side names it again
+    AppendLE(bytes, 1, 4);
+    bytes.push_back(0);
+    bytes.push_back(0);
+    Reader r(bytes, 61);
+    GR_StrokeData back;
+    back.Load(*r.store, false);
+    EXPECT_FALSE(back.GetFirstColor());
+    EXPECT_FALSE(back.GetSecondColor());
+}
