@@ -15,6 +15,9 @@ constexpr int kMaxWalkSteps = 100000;
 // Halvings of one curve: deep enough for any curve the grid can hold,
 // shallow enough that grid-snapped halves that stop shrinking still end.
 constexpr int kMaxSplitDepth = 40;
+// Pieces one curve may be cut into; past it the remaining pieces are
+// covered by their boxes.
+constexpr int kMaxSplitPieces = 1 << 14;
 // Growth steps of Enlarge: each at least triples the region, so a finite
 // box of any size is reached long before this.
 constexpr int kMaxGrowSteps = 2000;
@@ -107,11 +110,14 @@ void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
         return;
     std::fill(m_grid.begin(), m_grid.end(), nullptr);
     m_cellStrokes.assign(m_grid.size(), CellStrokes());
+    double minimum = 1.0;
     for (int step = 0; step < kMaxGrowSteps && !m_box.IsContaining(box); ++step) {
-        double grow = std::max(m_box.GetWidth(), m_box.GetHeight());
-        if (!(grow > 0.0))
-            grow = 1.0; // a region of no extent grows from one unit
-        m_box.Inflate(grow);
+        const GR_Box2d before = m_box;
+        m_box.Inflate(std::max({m_box.GetWidth(), m_box.GetHeight(), minimum}));
+        // Far from the origin a small region's extent can be lost in the
+        // coordinates' precision: then grow by ever larger steps.
+        if (m_box.m_min == before.m_min && m_box.m_max == before.m_max)
+            minimum = std::max(minimum * 2.0, std::max(std::abs(m_box.m_min.x), std::abs(m_box.m_min.y)) * 0x1p-50);
     }
     Init();
     for (auto& [stroke, entries] : m_strokes) {
@@ -256,10 +262,12 @@ void GR_GeometricHashTable::RangeQuery(GR_Segment2d const& segment, Cells& out, 
 
 void GR_GeometricHashTable::RangeQuery(GR_Bezier2d const& bezier, Cells& out, int index) const
 {
-    BezierQuery(bezier, out, index, 0);
+    int budget = kMaxSplitPieces;
+    BezierQuery(bezier, out, index, 0, budget);
 }
 
-void GR_GeometricHashTable::BezierQuery(GR_Bezier2d const& bezier, Cells& out, int index, int depth) const
+void GR_GeometricHashTable::BezierQuery(GR_Bezier2d const& bezier, Cells& out, int index, int depth,
+                                        int& budget) const
 {
     if (!bezier.IsFinite())
         return;
@@ -268,32 +276,33 @@ void GR_GeometricHashTable::BezierQuery(GR_Bezier2d const& bezier, Cells& out, i
         return;
     }
     GR_Box2d const& box = bezier.GetBoxRef();
-    if (BoxSize(box) < m_splitThreshold || depth >= kMaxSplitDepth) {
+    if (BoxSize(box) < m_splitThreshold || depth >= kMaxSplitDepth || --budget < 0) {
         RangeQuery(box, out, index);
         return;
     }
     GR_Bezier2d first, second;
     SplitSnapped(bezier, first, second);
-    BezierQuery(first, out, index, depth + 1);
-    BezierQuery(second, out, index, depth + 1);
+    BezierQuery(first, out, index, depth + 1, budget);
+    BezierQuery(second, out, index, depth + 1, budget);
 }
 
 void GR_GeometricHashTable::RangeQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index) const
 {
-    BezierQuery(bezier, tolerance, out, index, 0);
+    int budget = kMaxSplitPieces;
+    BezierQuery(bezier, tolerance, out, index, 0, budget);
 }
 
 void GR_GeometricHashTable::BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index,
-                                        int depth) const
+                                        int depth, int& budget) const
 {
     if (!bezier.IsFinite())
         return;
     GR_Box2d box = bezier.GetBoxRef();
-    if (bezier.m_degree > 1 && BoxSize(box) >= m_splitThreshold && depth < kMaxSplitDepth) {
+    if (bezier.m_degree > 1 && BoxSize(box) >= m_splitThreshold && depth < kMaxSplitDepth && --budget >= 0) {
         GR_Bezier2d first, second;
         SplitSnapped(bezier, first, second);
-        BezierQuery(first, tolerance, out, index, depth + 1);
-        BezierQuery(second, tolerance, out, index, depth + 1);
+        BezierQuery(first, tolerance, out, index, depth + 1, budget);
+        BezierQuery(second, tolerance, out, index, depth + 1, budget);
         return;
     }
     if (!box.IsEmpty() && tolerance > 0.0)

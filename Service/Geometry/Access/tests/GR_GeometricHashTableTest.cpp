@@ -225,3 +225,21 @@ TEST(GR_GeometricHashTable, splits_large_curves_and_covers_them_with_small_boxes
     table.RangeQuery(arc, 2.0, grown, 0);
     EXPECT_GE(grown.size(), cells.size());
 }
+
+TEST(GR_GeometricHashTable, a_region_far_from_the_origin_grows_past_the_coordinates_precision)
+{
+    // The cubic a damaged file held: near 1e33 a region of 8,192 units has
+    // no extent at all, and cutting the curve for cells of no size never ended.
+    Strokes s;
+    GR_StrokeData data;
+    data.Append(GR_Bezier2d(GR_Point2d(2.99e-9, 4.1e21), GR_Point2d(1.04e21, 1.03e-8), GR_Point2d(1.13e33, 4.12e21),
+                            GR_Point2d(1.93e31, 3.09e29)));
+    s.owned.push_back(std::make_unique<GR_VectorStroke>(data, &s.layer));
+    GR_VectorStroke* far = s.owned.back().get();
+    GR_GeometricHashTable table(far->GetPath().GetControlBox(), 128, 64);
+    table.Insert(far);
+    EXPECT_GT(table.GetCellWidth(), 0.0);
+    GR_StrokeSet found;
+    table.RangeQuery(far->GetPath(), 2.0, found);
+    EXPECT_TRUE(found.count(far));
+}
