@@ -1,8 +1,8 @@
-#include "Service/Geometry/GR_Bitmap2Vector.h"
+#include "Service/Geometry/Access/GR_Bitmap2Vector.h"
 
 #include "Service/Geometry/CColorList.h"
 #include "Service/Geometry/GR_PathAccess_p.h"
-#include "Service/Geometry/GR_StrokeData.h"
+#include "Service/Drawing/GR_StrokeData.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +250,7 @@ TEST(GR_Bitmap2Vector, finds_the_colour_of_the_256th_index)
     GR_Bitmap2Vector<BM_PixelRgb24>(map).Vectorize(out.strokes, colors.list, false);
     ASSERT_EQ(out.strokes.size(), 1u);
     EXPECT_EQ(out.strokes[0]->GetSecondColor().get(), Colour(colors, 256));
-    EXPECT_EQ(out.strokes[0]->GetSecondColor()->GetColorId(), CM_ColorId_t(2560));
+    EXPECT_EQ(out.strokes[0]->GetSecondColor()->GetColorID(), CM_ColorId_t(2560));
 }
 
 TEST(GR_Bitmap2Vector, leaves_the_map_alone_for_an_area_outside_it)

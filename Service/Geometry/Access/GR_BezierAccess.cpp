@@ -1,4 +1,4 @@
-#include "Service/Geometry/GR_BezierAccess.h"
+#include "Service/Geometry/Access/GR_BezierAccess.h"
 
 #include "Service/Geometry/GR_Bezier2d.h"
 

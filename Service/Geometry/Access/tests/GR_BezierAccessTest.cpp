@@ -1,5 +1,7 @@
-#include "Service/Geometry/GR_BezierAccess.h"
+#include "Service/Geometry/Access/GR_BezierAccess.h"
 
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_Bezier2d.h"
 
 #include <gtest/gtest.h>
@@ -12,20 +14,32 @@ using SA = GR_StrokeAccess;
 
 // Two strokes of one layer meeting at (30, 0): the first of a line, a cubic
 // and a quadratic, the second a line onward.
+GR_StrokeData FirstPath()
+{
+    GR_StrokeData p;
+    p.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(10, 0)));
+    p.Append(GR_Bezier2d(GR_Point2d(10, 0), GR_Point2d(13, 5), GR_Point2d(17, 5), GR_Point2d(20, 0)));
+    p.Append(GR_Bezier2d(GR_Point2d(20, 0), GR_Point2d(25, -5), GR_Point2d(30, 0)));
+    return p;
+}
+
+GR_StrokeData SecondPath()
+{
+    GR_StrokeData p;
+    p.Append(GR_Bezier2d(GR_Point2d(30, 0), GR_Point2d(40, 0)));
+    return p;
+}
+
 struct Fixture
 {
-    GR_Layer layer;
-    GR_VectorStroke first{&layer, std::make_shared<GR_BezierPath2d>()};
-    GR_VectorStroke second{&layer, std::make_shared<GR_BezierPath2d>()};
-    GR_VectorStroke empty{&layer, std::make_shared<GR_BezierPath2d>()};
+    GR_VectorDrawingObj drawing;
+    GR_Layer layer{&drawing};
+    GR_VectorStroke first{FirstPath(), &layer};
+    GR_VectorStroke second{SecondPath(), &layer};
+    GR_VectorStroke empty{GR_StrokeData(), &layer};
 
     Fixture()
     {
-        GR_BezierPath2d& p = *first.GetSharedPath();
-        p.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(10, 0)));
-        p.Append(GR_Bezier2d(GR_Point2d(10, 0), GR_Point2d(13, 5), GR_Point2d(17, 5), GR_Point2d(20, 0)));
-        p.Append(GR_Bezier2d(GR_Point2d(20, 0), GR_Point2d(25, -5), GR_Point2d(30, 0)));
-        second.GetSharedPath()->Append(GR_Bezier2d(GR_Point2d(30, 0), GR_Point2d(40, 0)));
         first.SetRightTurn(SA::eEnd, SA(&second, SA::eStart));
         second.SetRightTurn(SA::eStart, SA(&first, SA::eEnd));
         first.SetRightTurn(SA::eStart, SA(&second, SA::eEnd));

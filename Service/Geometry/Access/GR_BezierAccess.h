@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Service/Geometry/GR_VectorStroke.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 
 class GR_Bezier2d;
 

@@ -1,8 +1,8 @@
-#include "Service/Geometry/GR_Bitmap2Vector.h"
+#include "Service/Geometry/Access/GR_Bitmap2Vector.h"
 
 #include "Service/Geometry/CColorList.h"
 #include "Service/Geometry/GR_PathAccess_p.h"
-#include "Service/Geometry/GR_StrokeData.h"
+#include "Service/Drawing/GR_StrokeData.h"
 
 #include <algorithm>
 #include <cstring>
