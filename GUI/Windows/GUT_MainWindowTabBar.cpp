@@ -88,7 +88,15 @@ bool IsVertical(QTabBar::Shape shape)
 
 GUT_MainWindowTabBar::GUT_MainWindowTabBar(QWidget* parent)
     : QTabBar(parent)
-{}
+{
+    // The signals' argument types, known by name for queued connections and spies.
+    static const bool registered = [] {
+        qRegisterMetaType<quintptr>("quintptr");
+        qRegisterMetaType<GUT_MainWindowTabBarButton::eBtnType>("GUT_MainWindowTabBarButton::eBtnType");
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 quintptr GUT_MainWindowTabBar::TabIdOf(const QTabBar* bar, int index)
 {
