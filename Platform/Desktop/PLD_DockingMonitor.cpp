@@ -12,6 +12,7 @@
 PLD_DockingMonitor::PLD_DockingMonitor(QMainWindow* window)
     : QObject(window)
 {
+    qRegisterMetaType<QDockWidget*>();
     window->installEventFilter(this);
     for (QDockWidget* dock : window->findChildren<QDockWidget*>())
         Watch(dock);
@@ -33,7 +34,6 @@ void PLD_DockingMonitor::Watch(QDockWidget* dock)
     if (dock->property("pld_watched").toBool())
         return;
     dock->setProperty("pld_watched", true);
-    dock->installEventFilter(this);
     connect(dock, &QDockWidget::topLevelChanged, this, [this, dock](bool floating) {
         OnTopLevelChanged(dock, floating);
         ScheduleScan();
@@ -46,11 +46,11 @@ void PLD_DockingMonitor::OnTopLevelChanged(QDockWidget* dock, bool floating)
 {
     if (floating && !m_dragged && (QApplication::mouseButtons() & Qt::LeftButton)) {
         // A candidate: a double-click floats a dock with the button down too,
-        // but only a drag moves the pointer before the release.
+        // but only a drag then moves the pointer before the release.
         m_dragged = dock;
         m_dragConfirmed = false;
-        m_dragStart = QCursor::pos();
-        // The release may reach any widget, depending on who holds the grab.
+        m_haveFirstMove = false;
+        // The moves and the release reach whoever holds the grab.
         qApp->installEventFilter(this);
         return;
     }
@@ -84,19 +84,29 @@ bool PLD_DockingMonitor::eventFilter(QObject* watched, QEvent* event)
         if (watched == parent())
             ScheduleScan();
         break;
-    case QEvent::Move:
-        if (m_dragged && watched == m_dragged) {
-            if (!m_dragConfirmed) {
-                if (QCursor::pos() == m_dragStart)
-                    break;
-                m_dragConfirmed = true;
-                emit dragStarted(m_dragged);
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_dragged || !(mouse->buttons() & Qt::LeftButton))
+            break;
+        // Each move reaches the filter once for every widget it passes; the
+        // position is what counts.
+        const QPoint global = mouse->globalPos();
+        if (!m_dragConfirmed) {
+            if (!m_haveFirstMove) {
+                m_haveFirstMove = true;
+                m_dragStart = global;
+                break;
             }
-            const QMainWindow* window = Window();
-            if (window->rect().contains(window->mapFromGlobal(QCursor::pos())))
-                emit dragHovered(m_dragged);
+            if ((global - m_dragStart).manhattanLength() < QApplication::startDragDistance())
+                break;
+            m_dragConfirmed = true;
+            emit dragStarted(m_dragged);
         }
+        const QMainWindow* window = Window();
+        if (m_dragged && window->rect().contains(window->mapFromGlobal(global)))
+            emit dragHovered(m_dragged);
         break;
+    }
     case QEvent::MouseButtonRelease:
     case QEvent::NonClientAreaMouseButtonRelease:
         if (m_dragged && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)

@@ -2,8 +2,8 @@
 
 // PLD_DockingMonitor: watches the stock docking of one QMainWindow and
 // reports what a docking layer with hooks would tell its docks: a dock drag
-// starting (a dock turning floating while the left button is down, then
-// following the pointer),
+// starting (a dock turning floating while the left button is down, then the
+// pointer moving on),
 // hovering over the main window, and ending (the button released, or the
 // dock plugged in); and changes of the tab groups, which are the main
 // window's own tab bars with two tabs or more (each tab's data holds its
@@ -65,6 +65,7 @@ private:
 
     QPointer<QDockWidget> m_dragged;
     bool m_dragConfirmed = false;
+    bool m_haveFirstMove = false;
     QPoint m_dragStart;
     bool m_scanPending = false;
     std::vector<std::vector<const void*>> m_lastGroups;
