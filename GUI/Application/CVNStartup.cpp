@@ -4,11 +4,14 @@
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
+#include "GUI/Widgets/UI_StyleSheet.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <list>
 #include <memory>
 
 void CVNInstallConfigurations()
@@ -38,4 +41,28 @@ QString CVNQtPluginFolder(const QString& applicationFolder)
         return QString();
     const QString plugins = dir.absolutePath() + QStringLiteral("/qt/plugins");
     return QFileInfo(plugins).isDir() ? plugins : QString();
+}
+
+void CVNApplyStyleSheet(const UT_String& path)
+{
+    if (path.empty())
+        return;
+    std::list<UI_StyleSheet> sheets;
+    UI_StyleSheetEditor::GetStyleSheetList(sheets);
+    if (sheets.empty()) {
+        qApp->setStyleSheet(QString());
+        return;
+    }
+    const UI_StyleSheet* chosen = nullptr;
+    for (const UI_StyleSheet& sheet : sheets) {
+        if (sheet.path(true) == path) {
+            chosen = &sheet;
+            break;
+        }
+    }
+    for (const UI_StyleSheet& sheet : sheets) {
+        if (!chosen && sheet.name() == UT_String("Default_mac"))
+            chosen = &sheet;
+    }
+    (chosen ? chosen : &sheets.front())->applyOn(qApp);
 }

@@ -42,8 +42,11 @@ void UI_WindowState::LoadSplitterSizes(const WindowInfo_t& info, QWidget* window
             if (index < info.splitterSizes.size())
                 sizes.append(info.splitterSizes[index]);
         }
+        // No stored size at all: QSplitter would collapse every pane.
+        if (sizes.isEmpty())
+            continue;
         // A last -1 asks for the splitter's whole length, given to the first -1.
-        if (!sizes.isEmpty() && sizes.last() == -1) {
+        if (sizes.last() == -1) {
             const int first = sizes.indexOf(-1);
             sizes[first] = splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
         }

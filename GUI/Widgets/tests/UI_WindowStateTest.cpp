@@ -147,6 +147,13 @@ TEST(UI_WindowState, one_running_index_walks_the_sizes_across_all_splitters)
     EXPECT_EQ(second->sizes(), control.sizes());
     EXPECT_EQ(UI_WindowState::Get()->Get(), UI_WindowState::Get());
 
+    // A splitter the record holds no size for keeps its panes (Qt would collapse them).
+    info.splitterSizes = {120, 130};
+    second->setSizes({60, 70, 80});
+    const QList<int> kept = second->sizes();
+    UI_WindowState::Get()->LoadSplitterSizes(info, &window);
+    EXPECT_EQ(second->sizes(), kept);
+
     // Null windows do nothing.
     UI_WindowState::Get()->SaveSplitterSizes(info, nullptr);
     UI_WindowState::Get()->LoadSplitterSizes(info, nullptr);
