@@ -264,8 +264,7 @@ struct ManagedWindow
         manager.UpdateLayout();
         manager.SaveActualWindowsState(first);
         for (int id = 3; id <= 22; id += 2)
-            window.addDockWidget(Qt::BottomDockWidgetArea,
-                                 qobject_cast<QDockWidget*>(manager.GetWindow(id)->window()));
+            window.addDockWidget(Qt::BottomDockWidgetArea, qobject_cast<QDockWidget*>(manager.GetWindow(id)->window()));
         for (int id = 4; id + 2 <= 22; id += 6)
             window.tabifyDockWidget(qobject_cast<QDockWidget*>(manager.GetWindow(id)->window()),
                                     qobject_cast<QDockWidget*>(manager.GetWindow(id + 2)->window()));

@@ -139,12 +139,9 @@ void UI_QuorvaneStyle::DrawMainWindowTabLabel(const QStyleOption* option, QPaint
 int UI_QuorvaneStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     switch (metric) {
-    case PM_ToolBarIconSize:
-        return 32;
-    case PM_DockWidgetSeparatorExtent:
-        return 3;
-    default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+    case PM_ToolBarIconSize: return 32;
+    case PM_DockWidgetSeparatorExtent: return 3;
+    default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
 

@@ -136,8 +136,8 @@ void UI_StyleSheetEditor::GetStyleSheetList(std::list<UI_StyleSheet>& list)
     const QDir styles(RM_CoreResource::RM_StyleSheetPath().ToQString());
     if (!styles.exists())
         return;
-    const QFileInfoList folders = styles.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                                       QDir::Unsorted);
+    const QFileInfoList folders =
+        styles.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo& folder : folders) {
         const QDir sub(folder.absoluteFilePath());
         if (!folder.isExecutable() || !sub.isReadable())

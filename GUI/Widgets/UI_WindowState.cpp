@@ -152,8 +152,7 @@ void UI_WindowState::LoadGeometry(const WindowInfo_t& info, QWidget* widget, int
     const int fallbackWidth = widthPercent * W / 100;
     const int fallbackHeight = heightPercent * H / 100;
 
-    EnsureWidgetIsVisible(target, left, top, width, height, fallbackLeft, fallbackTop, fallbackWidth,
-                          fallbackHeight);
+    EnsureWidgetIsVisible(target, left, top, width, height, fallbackLeft, fallbackTop, fallbackWidth, fallbackHeight);
 
     if (topLevel) {
         widget->hide();
@@ -175,18 +174,10 @@ void UI_WindowState::LoadState(const WindowInfo_t& info, QWidget* widget, int le
     if (!widget)
         return;
     switch (useGiven ? visibility : info.visibility) {
-    case eHidden:
-        widget->setVisible(false);
-        break;
-    case eMinimized:
-        widget->showMinimized();
-        break;
-    case eNormal:
-        widget->showNormal();
-        break;
-    case eMaximized:
-        widget->showMaximized();
-        break;
+    case eHidden: widget->setVisible(false); break;
+    case eMinimized: widget->showMinimized(); break;
+    case eNormal: widget->showNormal(); break;
+    case eMaximized: widget->showMaximized(); break;
     }
 }
 

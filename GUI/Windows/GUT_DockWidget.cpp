@@ -11,8 +11,7 @@ DockFrame::DockFrame(QWidget* parent)
     : QFrame(parent)
 {}
 
-GUT_DockWidget::GUT_DockWidget(const UT_String& name, const UT_String& title, QWidget* parent,
-                               Qt::WindowFlags flags)
+GUT_DockWidget::GUT_DockWidget(const UT_String& name, const UT_String& title, QWidget* parent, Qt::WindowFlags flags)
     : QDockWidget(title.ToQString(), parent, flags)
 {
     setObjectName(name.ToQString());

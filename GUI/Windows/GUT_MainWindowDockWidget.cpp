@@ -57,8 +57,7 @@ void GUT_MainWindowDockWidget::ConnectBar(GUT_MainWindowTabBar* bar)
 {
     connect(bar, &GUT_MainWindowTabBar::mousePressed, this, &GUT_MainWindowDockWidget::OnTabBarMousePressed);
     connect(bar, &GUT_MainWindowTabBar::mouseMove, this, &GUT_MainWindowDockWidget::OnTabBarMouseMove);
-    connect(bar, &GUT_MainWindowTabBar::mouseDoubleClick, this,
-            &GUT_MainWindowDockWidget::OnTabBarMouseDoubleClick);
+    connect(bar, &GUT_MainWindowTabBar::mouseDoubleClick, this, &GUT_MainWindowDockWidget::OnTabBarMouseDoubleClick);
     connect(bar, &GUT_MainWindowTabBar::buttonActivated, this, &GUT_MainWindowDockWidget::OnTabBarButtonActivated);
 }
 
@@ -184,12 +183,8 @@ void GUT_MainWindowDockWidget::OnTabBarButtonActivated(quintptr tabId, GUT_MainW
     if (tabId != m_tabId)
         return;
     switch (type) {
-    case GUT_MainWindowTabBarButton::eClose:
-        toggleViewAction()->activate(QAction::Trigger);
-        break;
-    case GUT_MainWindowTabBarButton::eFloat:
-        setFloating(!isFloating());
-        break;
+    case GUT_MainWindowTabBarButton::eClose: toggleViewAction()->activate(QAction::Trigger); break;
+    case GUT_MainWindowTabBarButton::eFloat: setFloating(!isFloating()); break;
     }
 }
 
@@ -259,9 +254,7 @@ bool GUT_MainWindowDockWidget::event(QEvent* event)
 {
     const bool result = GUT_DockWidget::event(event);
     switch (event->type()) {
-    case QEvent::WindowTitleChange:
-        m_titleTabBar->UpdateTabTitle(m_tabId, windowTitle());
-        break;
+    case QEvent::WindowTitleChange: m_titleTabBar->UpdateTabTitle(m_tabId, windowTitle()); break;
     case QEvent::MouseButtonRelease:
     case QEvent::NonClientAreaMouseButtonRelease:
         if (m_floatingTitlePending && isFloating() && !s_bIsDragging)
@@ -270,8 +263,7 @@ bool GUT_MainWindowDockWidget::event(QEvent* event)
                     ShowFloatingTitle();
             });
         break;
-    default:
-        break;
+    default: break;
     }
     return result;
 }

@@ -189,8 +189,7 @@ QString GUT_MainWindowTabBar::ElidedTitle(int index) const
 {
     const QRect tab = tabRect(index);
     const int length = IsVertical(shape()) ? tab.height() : tab.width();
-    return fontMetrics().elidedText(tabText(index), Qt::ElideRight, length - m_buttonsWidth - 23,
-                                    Qt::TextShowMnemonic);
+    return fontMetrics().elidedText(tabText(index), Qt::ElideRight, length - m_buttonsWidth - 23, Qt::TextShowMnemonic);
 }
 
 bool GUT_MainWindowTabBar::event(QEvent* event)
@@ -223,8 +222,7 @@ bool GUT_MainWindowTabBar::event(QEvent* event)
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 
     const bool result = QTabBar::event(event);
@@ -249,20 +247,15 @@ bool GUT_MainWindowTabBar::event(QEvent* event)
         emit mouseMove(id, pos);
         break;
     }
-    case QEvent::MouseButtonRelease:
-        sMouseButtonPress = false;
-        break;
+    case QEvent::MouseButtonRelease: sMouseButtonPress = false; break;
     case QEvent::MouseButtonDblClick: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         emit mouseDoubleClick(TabIdOf(this, tabAt(mouse->pos())), mouse->pos());
         break;
     }
     case QEvent::Resize:
-    case QEvent::Show:
-        UpdateButton();
-        break;
-    default:
-        break;
+    case QEvent::Show: UpdateButton(); break;
+    default: break;
     }
     return result;
 }
@@ -281,21 +274,13 @@ void GUT_MainWindowTabBar::paintEvent(QPaintEvent*)
     if (parentWidget() && overlap > 0) {
         switch (shape()) {
         case QTabBar::RoundedNorth:
-        case QTabBar::TriangularNorth:
-            base.rect = QRect(0, height() - overlap, width(), overlap);
-            break;
+        case QTabBar::TriangularNorth: base.rect = QRect(0, height() - overlap, width(), overlap); break;
         case QTabBar::RoundedSouth:
-        case QTabBar::TriangularSouth:
-            base.rect = QRect(0, 0, width(), overlap);
-            break;
+        case QTabBar::TriangularSouth: base.rect = QRect(0, 0, width(), overlap); break;
         case QTabBar::RoundedEast:
-        case QTabBar::TriangularEast:
-            base.rect = QRect(0, 0, overlap, height());
-            break;
+        case QTabBar::TriangularEast: base.rect = QRect(0, 0, overlap, height()); break;
         case QTabBar::RoundedWest:
-        case QTabBar::TriangularWest:
-            base.rect = QRect(width() - overlap, 0, overlap, height());
-            break;
+        case QTabBar::TriangularWest: base.rect = QRect(width() - overlap, 0, overlap, height()); break;
         }
     }
     for (int i = 0; i < count(); ++i)
@@ -321,7 +306,8 @@ void GUT_MainWindowTabBar::paintEvent(QPaintEvent*)
         const bool cutLeading = vertical ? r.top() < 0 : rightToLeft ? r.right() > width() : r.left() < 0;
         if (cutLeading)
             cut = i;
-        if ((!vertical && (r.right() < 0 || r.left() > width())) || (vertical && (r.bottom() < 0 || r.top() > height())))
+        if ((!vertical && (r.right() < 0 || r.left() > width()))
+            || (vertical && (r.bottom() < 0 || r.top() > height())))
             continue;
         if (i == currentIndex())
             continue;

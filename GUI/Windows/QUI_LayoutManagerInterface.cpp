@@ -206,8 +206,7 @@ bool QUI_LayoutManagerInterface::Init(QMainWindow* mainWindow, const UT_String& 
 
     QUI_LayoutManager_p::ModeLayout(m_modeLayouts, QUI_Layout::eDocking) =
         QUI_LayoutManager_p::getFirst(m_systemLayouts, false);
-    QUI_LayoutManager_p::ModeLayout(m_modeLayouts, QUI_Layout::eFullScreenDocking) =
-        GetLastFullScreenDockingLayout();
+    QUI_LayoutManager_p::ModeLayout(m_modeLayouts, QUI_Layout::eFullScreenDocking) = GetLastFullScreenDockingLayout();
 
     m_userLayouts.clear();
     LoadPresetLayoutFromPref(m_userLayouts);
@@ -380,7 +379,7 @@ void QUI_LayoutManagerInterface::OnShowFullScreen()
         OnShowFloatingTools();
     const int mode = m_currentLayout.GetLayoutMode();
     const auto target = QUI_Layout::LayoutMode_t(m_fullScreen ? mode & ~int(QUI_Layout::eFullScreen)
-                                                               : mode | int(QUI_Layout::eFullScreen));
+                                                              : mode | int(QUI_Layout::eFullScreen));
     SetCurrentLayout(QUI_LayoutManager_p::ModeLayout(m_modeLayouts, target), true);
 }
 

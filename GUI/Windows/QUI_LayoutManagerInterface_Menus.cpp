@@ -193,7 +193,8 @@ void QUI_LayoutManagerInterface::PopulateWindowMenu(QMenu* menu)
     AddShowHideWindowsActions(menu);
 }
 
-void QUI_LayoutManagerInterface::OnMenuWindowActivated(int) {}
+void QUI_LayoutManagerInterface::OnMenuWindowActivated(int)
+{}
 
 int QUI_LayoutManagerInterface::NewLayoutId() const
 {
@@ -247,8 +248,7 @@ void QUI_LayoutManagerInterface::OnNewLayout()
         QIntValidator range(0, 1000);
         int answer = int(m_systemLayouts.size()) + 1;
         if (GUT_ModalDialogs::AskForOneNumber(m_mainWindow, UT_String(tr("Workspace Pos")),
-                                              UT_String(tr("Enter Workspace Position (1 is first):")), answer,
-                                              &range))
+                                              UT_String(tr("Enter Workspace Position (1 is first):")), answer, &range))
             position = answer;
     }
     SetCurrentLayout(CreateNewLayout(name, position), false);
@@ -367,8 +367,7 @@ void QUI_LayoutManagerInterface::OnUpdateRenameCurrentLayout(GUT_CmdUI* io_cmdUI
     if (!io_cmdUI)
         return;
     const int id = m_currentLayout.GetID();
-    const bool enabled =
-        HasWorkingDoc() && (!IsSystemLayout(id) || EditMode()) && !DoesLayoutOverwriteSystemLayout(id);
+    const bool enabled = HasWorkingDoc() && (!IsSystemLayout(id) || EditMode()) && !DoesLayoutOverwriteSystemLayout(id);
     ShowNamed(io_cmdUI, enabled, tr("Rename \"%S\"..."), tr("Rename workspace"), m_currentLayout.GetName());
 }
 

@@ -12,13 +12,11 @@
 std::map<int, QUI_Window::WindowDef>& QUI_Window::WindowsDef()
 {
     static std::map<int, WindowDef> table{
-        {2, {375, 375, 1, false}},   {3, {375, 375, 1, false}},  {4, {375, 375, 1, false}},
-        {5, {375, 375, 1, false}},   {6, {550, 500, 8, true}},   {7, {550, 500, 8, true}},
-        {8, {200, 300, 2, false}},   {9, {1000, 300, 8, false}}, {10, {1000, 300, 8, true}},
-        {11, {295, 600, 2, false}},  {12, {275, 300, 2, false}}, {13, {270, 250, 2, false}},
-        {14, {275, 320, 2, false}},  {15, {250, 330, 2, false}}, {16, {320, 610, 2, false}},
-        {18, {375, 375, 1, false}},  {19, {375, 375, 1, false}}, {20, {200, 200, 2, false}},
-        {21, {200, 200, 2, false}},
+        {2, {375, 375, 1, false}},  {3, {375, 375, 1, false}},  {4, {375, 375, 1, false}},  {5, {375, 375, 1, false}},
+        {6, {550, 500, 8, true}},   {7, {550, 500, 8, true}},   {8, {200, 300, 2, false}},  {9, {1000, 300, 8, false}},
+        {10, {1000, 300, 8, true}}, {11, {295, 600, 2, false}}, {12, {275, 300, 2, false}}, {13, {270, 250, 2, false}},
+        {14, {275, 320, 2, false}}, {15, {250, 330, 2, false}}, {16, {320, 610, 2, false}}, {18, {375, 375, 1, false}},
+        {19, {375, 375, 1, false}}, {20, {200, 200, 2, false}}, {21, {200, 200, 2, false}},
     };
     return table;
 }
@@ -131,8 +129,8 @@ void QUI_Window::SetWindowMode(WindowMode_t mode)
         return;
     if (mode == eDocked) {
         m_internalWidget->setWindowFlags(Qt::WindowFlags());
-        auto* dock = new GUT_MainWindowDockWidget(UT_String(objectName()), m_title, m_parentWidget.data(),
-                                                  Qt::WindowFlags());
+        auto* dock =
+            new GUT_MainWindowDockWidget(UT_String(objectName()), m_title, m_parentWidget.data(), Qt::WindowFlags());
         m_topWidget = dock;
         dock->setInterneWidget(m_internalWidget);
         m_internalWidget->setVisible(true);
@@ -185,8 +183,7 @@ void QUI_Window::OnUpdateShowHide(GUT_CmdUI* io_cmdUI)
 
     const QUI_AppServices* services = QUI_AppServices::Get();
     if (m_topWidget && !m_topWidget->isHidden()) {
-        const bool sheet =
-            services ? services->DoesWidgetHaveSheets(m_topWidget) : PLD_Sheets::HasSheet(m_topWidget);
+        const bool sheet = services ? services->DoesWidgetHaveSheets(m_topWidget) : PLD_Sheets::HasSheet(m_topWidget);
         if (sheet)
             io_cmdUI->SetEnabled(false);
     }

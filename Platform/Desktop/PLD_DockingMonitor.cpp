@@ -116,8 +116,7 @@ bool PLD_DockingMonitor::eventFilter(QObject* watched, QEvent* event)
                     EndDrag();
             });
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -34,10 +34,7 @@ protected:
         file.write(text);
         return path;
     }
-    static QByteArray Meta(const QByteArray& entries)
-    {
-        return "/* <CVN_METADATA>" + entries + "</CVN_METADATA> */\n";
-    }
+    static QByteArray Meta(const QByteArray& entries) { return "/* <CVN_METADATA>" + entries + "</CVN_METADATA> */\n"; }
     std::vector<std::string> Listed()
     {
         std::list<UI_StyleSheet> sheets;
@@ -115,8 +112,8 @@ TEST_F(StyleSheetTest, entries_with_an_empty_value_are_dropped_and_a_broken_bloc
     EXPECT_EQ(broken.meta(UT_String("Broken")), UT_String());
 
     // An opening tag without its closing tag is no block.
-    const UI_StyleSheet open{PL_FileSpec(
-        UT_String(Sheet("Styles/A/c.qss", R"(/* <CVN_METADATA><META name="Name" content="X"/> */)")))};
+    const UI_StyleSheet open{
+        PL_FileSpec(UT_String(Sheet("Styles/A/c.qss", R"(/* <CVN_METADATA><META name="Name" content="X"/> */)")))};
     EXPECT_EQ(open.name(), UT_String("c.qss"));
 }
 

@@ -131,8 +131,7 @@ TEST(UI_WindowState, one_running_index_walks_the_sizes_across_all_splitters)
     // Four places: both panes of the first, the first two of the second; the third is lost.
     Info info;
     UI_WindowState::Get()->SaveSplitterSizes(info, &window);
-    EXPECT_EQ(info.splitterSizes,
-              (std::vector<int>{firstSizes[0], firstSizes[1], secondSizes[0], secondSizes[1]}));
+    EXPECT_EQ(info.splitterSizes, (std::vector<int>{firstSizes[0], firstSizes[1], secondSizes[0], secondSizes[1]}));
 
     // Loading hands the second splitter two sizes only, as Qt's own setSizes would take them.
     QSplitter control(Qt::Horizontal);
@@ -203,12 +202,10 @@ TEST(UI_WindowState, a_top_level_window_is_kept_on_a_screen)
         QRect expected;
     } rows[] = {
         {"inside the screen it stays", QRect(50, 40, 300, 200), QRect(50, 40, 300, 200)},
-        {"starting off every screen it takes the fallback place", QRect(-5000, 40, 300, 200),
-         QRect(7, 8, 300, 200)},
+        {"starting off every screen it takes the fallback place", QRect(-5000, 40, 300, 200), QRect(7, 8, 300, 200)},
         {"hanging off the screen it first takes the fallback size", QRect(W - 100, 40, 300, 200),
          QRect(W - 100, 40, 90, 60)},
-        {"when even that hangs off, the fallback place too", QRect(W - 50, H - 20, 300, 200),
-         QRect(7, 8, 90, 60)},
+        {"when even that hangs off, the fallback place too", QRect(W - 50, H - 20, 300, 200), QRect(7, 8, 90, 60)},
     };
     QWidget window;
     for (const Row& row : rows) {

@@ -40,10 +40,7 @@ protected:
         return dock;
     }
     // A point of a widget in the main window's coordinates.
-    QPoint InWindow(const QWidget* widget, const QPoint& local) const
-    {
-        return widget->mapTo(&window, local);
-    }
+    QPoint InWindow(const QWidget* widget, const QPoint& local) const { return widget->mapTo(&window, local); }
 
     QMainWindow window;
     GUT_MainWindowDockWidget* pen = nullptr;

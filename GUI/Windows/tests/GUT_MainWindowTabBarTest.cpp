@@ -51,9 +51,9 @@ TEST(GUT_MainWindowTabBar, tabs_widen_for_their_buttons_and_titles_elide_to_what
         const QSize widened = plain.tabSizeHint(i) + QSize(16 + 32 - space, 0);
         // The bar's own tabSizeHint is protected: the laid-out rectangles show it.
         EXPECT_EQ(bar->tabRect(i).width(), widened.width());
-        EXPECT_EQ(bar->ElidedTitle(i), bar->fontMetrics().elidedText(bar->tabText(i), Qt::ElideRight,
-                                                                      bar->tabRect(i).width() - 16 - 23,
-                                                                      Qt::TextShowMnemonic));
+        EXPECT_EQ(bar->ElidedTitle(i),
+                  bar->fontMetrics().elidedText(bar->tabText(i), Qt::ElideRight, bar->tabRect(i).width() - 16 - 23,
+                                                Qt::TextShowMnemonic));
     }
     EXPECT_EQ(bar->ButtonsWidth(), 16);
     // A second definition of the same type changes nothing.
@@ -181,8 +181,7 @@ TEST(GUT_MainWindowTabBar, a_button_reports_its_tab_and_type)
     bar->Buttons(7).at(GUT_MainWindowTabBarButton::eClose)->click();
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.at(0).at(0).value<quintptr>(), 7u);
-    EXPECT_EQ(activated.at(0).at(1).value<GUT_MainWindowTabBarButton::eBtnType>(),
-              GUT_MainWindowTabBarButton::eClose);
+    EXPECT_EQ(activated.at(0).at(1).value<GUT_MainWindowTabBarButton::eBtnType>(), GUT_MainWindowTabBarButton::eClose);
 }
 
 namespace {
@@ -256,8 +255,8 @@ TEST_F(StyledBarTest, labels_of_a_main_window_tab_bar_are_left_aligned_eight_pix
 
     const QRect plainTab = plain.tabRect(0);
     const QImage plainShot = plain.grab().toImage();
-    const int plainInk = FirstInk(plainShot, plainTab.left() + 1, plainTab.right(), plainTab.top() + 3,
-                                  plainTab.bottom() - 3);
+    const int plainInk =
+        FirstInk(plainShot, plainTab.left() + 1, plainTab.right(), plainTab.top() + 3, plainTab.bottom() - 3);
     ASSERT_GE(plainInk, 0);
     // Qt's own label is centred, further in than ours.
     EXPECT_GT(plainInk - plainTab.left(), ink - tab.left());

@@ -71,10 +71,8 @@ struct Panel
 };
 
 const Panel kPanels[] = {
-    {2, "DrawingViewWindow", "Drawing"},
-    {3, "CameraViewWindow", "Camera"},
-    {10, "TimeLineWindow", "Timeline"},
-    {14, "PenWindow", "Pen"},
+    {2, "DrawingViewWindow", "Drawing"},   {3, "CameraViewWindow", "Camera"},
+    {10, "TimeLineWindow", "Timeline"},    {14, "PenWindow", "Pen"},
     {15, "ColorWindow", "Colour Palette"},
 };
 
@@ -102,9 +100,8 @@ QUI_Layout Layout(int id, const char* name, QUI_Layout::LayoutMode_t mode, int c
     layout.SetName(UT_String(name));
     layout.setCentralWindow(central);
     layout.SetOverWritedLayout(overwrites);
-    std::map<QString, Qt::DockWidgetArea> areas{{"PenWindow", pen},
-                                                {"TimeLineWindow", Qt::BottomDockWidgetArea},
-                                                {"ColorWindow", Qt::RightDockWidgetArea}};
+    std::map<QString, Qt::DockWidgetArea> areas{
+        {"PenWindow", pen}, {"TimeLineWindow", Qt::BottomDockWidgetArea}, {"ColorWindow", Qt::RightDockWidgetArea}};
     areas[central == 2 ? "CameraViewWindow" : "DrawingViewWindow"] = Qt::LeftDockWidgetArea;
     layout.SetMainWindowState(StateWith(areas));
     return layout;
@@ -292,8 +289,8 @@ TEST_F(LayoutManagerTest, init_without_a_workspace_file_fails_and_arranges_nothi
     EXPECT_EQ(manager->CurrentLayout().GetID(), -1);
     EXPECT_TRUE(manager->MenuLayouts().empty());
     auto* content = new QWidget;
-    manager->AddWindows(new QUI_Window(UT_String("DrawingViewWindow"), UT_String("Drawing"), content,
-                                       QUI_Window::ePanel, 2));
+    manager->AddWindows(
+        new QUI_Window(UT_String("DrawingViewWindow"), UT_String("Drawing"), content, QUI_Window::ePanel, 2));
     manager->UpdateLayout();
     EXPECT_EQ(window.centralWidget(), nullptr);
     EXPECT_EQ(manager->Count("SetupAppForDockSystem"), 0);
@@ -318,8 +315,8 @@ TEST_F(LayoutManagerTest, init_starts_with_the_first_normal_system_workspace_and
 
     for (const Panel& panel : kPanels) {
         panels[panel.id] = new QWidget;
-        manager->AddWindows(
-            new QUI_Window(UT_String(panel.name), UT_String(panel.title), panels[panel.id], QUI_Window::ePanel, panel.id));
+        manager->AddWindows(new QUI_Window(UT_String(panel.name), UT_String(panel.title), panels[panel.id],
+                                           QUI_Window::ePanel, panel.id));
     }
     // Registered, placed, but not arranged before a document asks for it.
     EXPECT_NE(Dock(14), nullptr);
@@ -485,8 +482,7 @@ TEST_F(LayoutManagerTest, full_screen_keeps_the_live_normal_arrangement_for_the_
     EXPECT_FALSE(manager->IsFullScreen());
     EXPECT_EQ(manager->CurrentLayout().GetID(), 1);
     EXPECT_EQ(window.dockWidgetArea(Dock(14)), Qt::BottomDockWidgetArea);
-    EXPECT_EQ(Update(&QUI_LayoutManagerInterface::OnUpdateShowFullScreen).GetText(),
-              UT_String("Turn On &Full Screen"));
+    EXPECT_EQ(Update(&QUI_LayoutManagerInterface::OnUpdateShowFullScreen).GetText(), UT_String("Turn On &Full Screen"));
 }
 
 TEST_F(LayoutManagerTest, without_a_full_screen_workspace_full_screen_changes_nothing)
@@ -512,12 +508,12 @@ TEST_F(LayoutManagerTest, the_side_dock_priority_toggled_twice_is_back_where_it_
     const auto before = corners();
     manager->OnToggleSideDockPriority();
     EXPECT_EQ(corners(), (std::vector<Qt::DockWidgetArea>{Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
-                                                         Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}));
+                                                          Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}));
     EXPECT_TRUE(Update(&QUI_LayoutManagerInterface::OnUpdateToggleSideDockPriority).IsCheckedInMenus());
     manager->OnToggleSideDockPriority();
     EXPECT_EQ(corners(), before);
     EXPECT_EQ(corners(), (std::vector<Qt::DockWidgetArea>{Qt::TopDockWidgetArea, Qt::TopDockWidgetArea,
-                                                         Qt::BottomDockWidgetArea, Qt::BottomDockWidgetArea}));
+                                                          Qt::BottomDockWidgetArea, Qt::BottomDockWidgetArea}));
     EXPECT_FALSE(Update(&QUI_LayoutManagerInterface::OnUpdateToggleSideDockPriority).IsChecked());
 }
 
@@ -568,9 +564,9 @@ TEST_F(LayoutManagerTest, the_workspaces_menu_lists_system_entries_then_the_user
     QCoreApplication::removeTranslator(&names);
     const std::vector<std::string> entries = Entries(menu);
     ASSERT_EQ(entries.size(), 13u);
-    EXPECT_EQ(std::vector<std::string>(entries.begin(), entries.begin() + 8),
-              (std::vector<std::string>{"T:Drawing", "T:Mine", "T:Camera", "T:Full Screen", "--", "*Plain", "Zero",
-                                        "--"}));
+    EXPECT_EQ(
+        std::vector<std::string>(entries.begin(), entries.begin() + 8),
+        (std::vector<std::string>{"T:Drawing", "T:Mine", "T:Camera", "T:Full Screen", "--", "*Plain", "Zero", "--"}));
     // The five commands, validated before the menu opens.
     EXPECT_EQ(entries[8], "newLayout");
     EXPECT_EQ(entries[9], "Save \"Plain\"");
@@ -608,8 +604,8 @@ TEST_F(LayoutManagerTest, the_window_menu_offers_the_workspaces_and_the_register
     manager->PopulateDropDownMenu(GUT_DropDownButtonHandler::eWindowMenu, &menu);
     std::vector<std::string> entries = Entries(menu);
     // Qt folds neighbouring separators only when it shows the menu.
-    EXPECT_EQ(entries, (std::vector<std::string>{"--", "Workspaces", "--", "*Drawing", "*Camera", "--",
-                                                 "*Timeline", "*Pen", "--", "*Colour Palette"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"--", "Workspaces", "--", "*Drawing", "*Camera", "--", "*Timeline",
+                                                 "*Pen", "--", "*Colour Palette"}));
     ASSERT_NE(manager->WorkspaceSubMenu(), nullptr);
     EXPECT_FALSE(menu.actions().at(3)->isEnabled()); // the central panel
 

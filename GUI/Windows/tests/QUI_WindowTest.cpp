@@ -40,8 +40,7 @@ protected:
     {
         main.resize(800, 600);
         main.show();
-        window = std::make_unique<QUI_Window>(UT_String("PenWindow"), UT_String("Pen"), panel,
-                                              QUI_Window::ePanel, 14);
+        window = std::make_unique<QUI_Window>(UT_String("PenWindow"), UT_String("Pen"), panel, QUI_Window::ePanel, 14);
         window->SetParent(&main);
     }
     void TearDown() override
