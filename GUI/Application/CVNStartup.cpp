@@ -6,6 +6,7 @@
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Widgets/UI_StyleSheet.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_PageFormat.h"
 
 #include <QApplication>
 #include <QDir>
