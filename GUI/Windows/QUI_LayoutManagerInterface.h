@@ -118,7 +118,8 @@ public:
 
     // Storage. Loading stops at the first damaged or truncated record.
     void LoadPresetLayoutFromFile(const UT_String& path, LayoutList& list) const;
-    // Replaces the file whole or not at all; a failure is a debug line.
+    // Replaces the file durably, whole or not at all; a failure is a debug
+    // line.
     void SavePresetLayoutInFile(const UT_String& path, const LayoutList& list) const;
     void LoadPresetLayoutFromPref(LayoutList& list) const;
     void SavePresetLayoutInPref(const LayoutList& list) const;

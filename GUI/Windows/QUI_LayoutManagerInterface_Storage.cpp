@@ -6,15 +6,17 @@
 #include "GUI/Widgets/UI_WindowState.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_LayoutManager_p.h"
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UserSettings.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QDebug>
 #include <QFile>
 #include <QMainWindow>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -78,12 +80,8 @@ void QUI_LayoutManagerInterface::LoadPresetLayoutFromFile(const UT_String& path,
 
 void QUI_LayoutManagerInterface::SavePresetLayoutInFile(const UT_String& path, const LayoutList& list) const
 {
-    QSaveFile file(path.ToQString());
-    if (path.empty() || !file.open(QIODevice::WriteOnly)) {
-        qDebug() << "workspace file" << path.ToQString() << "cannot be written:" << file.errorString();
-        return;
-    }
-    QDataStream stream(&file);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << qint32(list.size());
     for (const QUI_Layout& layout : list) {
         stream << layout;
@@ -93,8 +91,12 @@ void QUI_LayoutManagerInterface::SavePresetLayoutInFile(const UT_String& path, c
         qDebug().noquote() << "Stream of the mainwindow state of " + name + " --> ";
         qDebug().noquote() << ToHex(ToStd(layout.GetMainWindowState())).ToQString();
     }
-    if (stream.status() != QDataStream::Ok || !file.commit())
-        qDebug() << "workspace file" << path.ToQString() << "was not written:" << file.errorString();
+    // Replaced whole or not at all.
+    const int error = path.empty() ? ENOENT
+                                   : PLF_Durable::WriteFile(QFile::encodeName(path.ToQString()).toStdString(),
+                                                            bytes.constData(), std::size_t(bytes.size()));
+    if (error != 0)
+        qDebug() << "workspace file" << path.ToQString() << "was not written:" << std::strerror(error);
 }
 
 void QUI_LayoutManagerInterface::LoadPresetLayoutFromPref(LayoutList& list) const

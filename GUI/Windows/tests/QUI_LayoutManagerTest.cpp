@@ -4,6 +4,7 @@
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_DockWidget.h"
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
@@ -24,6 +25,7 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -906,7 +908,15 @@ TEST_F(LayoutManagerTest, a_failed_file_write_leaves_the_old_file_whole)
     writer.SavePresetLayoutInFile(UT_String(temp.file("no/such/folder/x.bin")), systemLayouts);
     EXPECT_FALSE(QFile::exists(temp.file("no/such/folder/x.bin")));
     writer.SavePresetLayoutInFile(UT_String(), systemLayouts);
+    // A failure on the way (here the rename) leaves the old file as it was.
+    PLF_Durable::SetFaultForTesting([](PLF_Durable::Step step, const std::string&) {
+        return step == PLF_Durable::Step::Rename ? EIO : 0;
+    });
+    writer.SavePresetLayoutInFile(UT_String(FilePath()), {systemLayouts.front()});
+    PLF_Durable::SetFaultForTesting(nullptr);
     EXPECT_EQ(FileBytes(FilePath()), before);
+    writer.SavePresetLayoutInFile(UT_String(FilePath()), {systemLayouts.front()});
+    EXPECT_NE(FileBytes(FilePath()), before);
 }
 
 TEST_F(LayoutManagerTest, the_main_window_position_is_stored_and_restored)
