@@ -102,7 +102,18 @@ QByteArray Bytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A main window with a central panel and 20 docks, 6 of them with splitters.
+// The content of dock `index` (0 to 19): six of them hold a splitter.
+QWidget* Panel(int index)
+{
+    if (index % 3 != 0 || index >= 18)
+        return new QLabel(QString::number(index));
+    auto* splitter = new QSplitter;
+    splitter->addWidget(new QLabel("a"));
+    splitter->addWidget(new QLabel("b"));
+    return splitter;
+}
+
+// A main window with a central panel and 20 docks.
 struct DockedWindow
 {
     DockedWindow()
@@ -111,14 +122,7 @@ struct DockedWindow
         for (int i = 0; i < 20; ++i) {
             auto* dock = new QDockWidget(QString("Dock %1").arg(i), &window);
             dock->setObjectName(QString("Dock%1").arg(i));
-            QWidget* content = new QLabel(QString::number(i));
-            if (i % 4 == 0 && i < 24) {
-                auto* splitter = new QSplitter;
-                splitter->addWidget(new QLabel("a"));
-                splitter->addWidget(new QLabel("b"));
-                content = splitter;
-            }
-            dock->setWidget(content);
+            dock->setWidget(Panel(i));
             window.addDockWidget(Qt::DockWidgetArea(i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : 8), dock);
             docks.push_back(dock);
         }
@@ -249,14 +253,9 @@ struct ManagedWindow
         const QString path = Env().file("apply.bin");
         manager.SavePresetLayoutInFile(UT_String(path), system);
         manager.Init(&window, UT_String(path), QUI_Layout::eDocking);
+        // Window 2 is the central panel, 3 to 22 the docks.
         for (int id = 2; id <= 22; ++id) {
-            QWidget* content = new QLabel(QString::number(id));
-            if (id % 4 == 0 && id < 26) {
-                auto* splitter = new QSplitter;
-                splitter->addWidget(new QLabel("a"));
-                splitter->addWidget(new QLabel("b"));
-                content = splitter;
-            }
+            QWidget* content = id == 2 ? new QLabel("centre") : Panel(id - 3);
             panels.emplace_back(content);
             manager.AddWindows(new QUI_Window(UT_String(QString("Panel%1").arg(id)), UT_String("Panel"), content,
                                               QUI_Window::ePanel, id));

@@ -43,6 +43,15 @@ QSplitter* AddSplitter(QWidget* parent, int panes, Qt::Orientation orientation =
     return splitter;
 }
 
+// The geometry EnsureWidgetIsVisible makes of a planned one.
+QRect Corrected(const QWidget* widget, const QRect& planned, const QRect& fallback)
+{
+    int left = planned.left(), top = planned.top(), width = planned.width(), height = planned.height();
+    UI_WindowState::Get()->EnsureWidgetIsVisible(widget, left, top, width, height, fallback.left(), fallback.top(),
+                                                 fallback.width(), fallback.height());
+    return QRect(left, top, width, height);
+}
+
 QRect Area()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
@@ -210,10 +219,7 @@ TEST(UI_WindowState, a_top_level_window_is_kept_on_a_screen)
     QWidget window;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        int left = row.planned.left(), top = row.planned.top(), width = row.planned.width(),
-            height = row.planned.height();
-        UI_WindowState::Get()->EnsureWidgetIsVisible(&window, left, top, width, height, 7, 8, 90, 60);
-        EXPECT_EQ(QRect(left, top, width, height), row.expected);
+        EXPECT_EQ(Corrected(&window, row.planned, QRect(7, 8, 90, 60)), row.expected);
     }
 }
 
@@ -236,10 +242,7 @@ TEST(UI_WindowState, a_child_widget_is_kept_inside_its_parent)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        int left = row.planned.left(), top = row.planned.top(), width = row.planned.width(),
-            height = row.planned.height();
-        UI_WindowState::Get()->EnsureWidgetIsVisible(&child, left, top, width, height, 5, 25, 50, 40);
-        EXPECT_EQ(QRect(left, top, width, height), row.expected);
+        EXPECT_EQ(Corrected(&child, row.planned, QRect(5, 25, 50, 40)), row.expected);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "Platform/Desktop/PLD_DockingMonitor.h"
+#include "WindowsTestSupport.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -17,19 +18,12 @@ protected:
     void SetUp() override
     {
         window.setCentralWidget(new QLabel("centre"));
-        pen = AddDock("PenWindow");
-        colour = AddDock("ColorWindow");
+        pen = AddDock(window, "PenWindow");
+        colour = AddDock(window, "ColorWindow");
         window.resize(800, 600);
         window.show();
         adapter = GUT_DockingAdapter::Attach(&window);
         QTest::qWait(1);
-    }
-    GUT_MainWindowDockWidget* AddDock(const char* name)
-    {
-        auto* dock = new GUT_MainWindowDockWidget(UT_String(name), UT_String(name), &window, Qt::WindowFlags());
-        dock->setInterneWidget(new QLabel(name));
-        window.addDockWidget(Qt::RightDockWidgetArea, dock);
-        return dock;
     }
 
     QMainWindow window;

@@ -5,6 +5,7 @@
 #include "GUI/Windows/GUT_DockingAdapter.h"
 #include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "Platform/Desktop/PLD_DockingMonitor.h"
+#include "WindowsTestSupport.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,20 +25,13 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs X11";
         window.setCentralWidget(new QLabel("centre"));
-        pen = AddDock("PenWindow", Qt::RightDockWidgetArea);
-        colour = AddDock("ColorWindow", Qt::RightDockWidgetArea);
+        pen = AddDock(window, "PenWindow");
+        colour = AddDock(window, "ColorWindow");
         window.setGeometry(100, 100, 800, 600);
         adapter = GUT_DockingAdapter::Attach(&window);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(50);
-    }
-    GUT_MainWindowDockWidget* AddDock(const char* name, Qt::DockWidgetArea area)
-    {
-        auto* dock = new GUT_MainWindowDockWidget(UT_String(name), UT_String(name), &window, Qt::WindowFlags());
-        dock->setInterneWidget(new QLabel(name));
-        window.addDockWidget(area, dock);
-        return dock;
     }
     // A point of a widget in the main window's coordinates.
     QPoint InWindow(const QWidget* widget, const QPoint& local) const { return widget->mapTo(&window, local); }

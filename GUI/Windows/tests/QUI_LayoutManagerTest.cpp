@@ -34,37 +34,6 @@
 
 namespace {
 
-// The platform's part, recorded.
-class RecordingManager : public QUI_LayoutManagerInterface
-{
-public:
-    UT_String LayoutFileName() const override { return UT_String("cvn_mac_layouts.bin"); }
-    void LoadToolBars() override { calls.push_back("LoadToolBars"); }
-    void DeleteToolBars() override { calls.push_back("DeleteToolBars"); }
-    void EnterModalMode(bool) override { calls.push_back("EnterModalMode"); }
-    void SaveOSSpeceficControlsState(QUI_Layout&) override { calls.push_back("SaveOSSpeceficControlsState"); }
-    void RestoreOSSpeceficControlsState(const QUI_Layout&) override
-    {
-        calls.push_back("RestoreOSSpeceficControlsState");
-    }
-    QWidget* GetWindowParent(int) const override { return MainWindow(); }
-    void SetupAppForIdleState() override { calls.push_back("SetupAppForIdleState"); }
-    void SetupAppForDockSystem() override { calls.push_back("SetupAppForDockSystem"); }
-    void SetupFullScreen(bool on) override
-    {
-        calls.push_back(on ? "SetupFullScreen(true)" : "SetupFullScreen(false)");
-        SetFullScreenFlag(on);
-    }
-    void OnShowFloatingTools() override
-    {
-        calls.push_back("OnShowFloatingTools");
-        SetFloatingToolsHiddenFlag(!AreFloatingToolsHidden());
-    }
-    int Count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
-
-    std::vector<std::string> calls;
-};
-
 struct Panel
 {
     int id;
@@ -909,9 +878,8 @@ TEST_F(LayoutManagerTest, a_failed_file_write_leaves_the_old_file_whole)
     EXPECT_FALSE(QFile::exists(temp.file("no/such/folder/x.bin")));
     writer.SavePresetLayoutInFile(UT_String(), systemLayouts);
     // A failure on the way (here the rename) leaves the old file as it was.
-    PLF_Durable::SetFaultForTesting([](PLF_Durable::Step step, const std::string&) {
-        return step == PLF_Durable::Step::Rename ? EIO : 0;
-    });
+    PLF_Durable::SetFaultForTesting(
+        [](PLF_Durable::Step step, const std::string&) { return step == PLF_Durable::Step::Rename ? EIO : 0; });
     writer.SavePresetLayoutInFile(UT_String(FilePath()), {systemLayouts.front()});
     PLF_Durable::SetFaultForTesting(nullptr);
     EXPECT_EQ(FileBytes(FilePath()), before);

@@ -14,22 +14,6 @@
 
 namespace {
 
-class Writer : public QUI_LayoutManagerInterface
-{
-public:
-    UT_String LayoutFileName() const override { return UT_String("cvn_mac_layouts.bin"); }
-    void LoadToolBars() override {}
-    void DeleteToolBars() override {}
-    void EnterModalMode(bool) override {}
-    void SaveOSSpeceficControlsState(QUI_Layout&) override {}
-    void RestoreOSSpeceficControlsState(const QUI_Layout&) override {}
-    QWidget* GetWindowParent(int) const override { return nullptr; }
-    void SetupAppForIdleState() override {}
-    void SetupAppForDockSystem() override {}
-    void SetupFullScreen(bool on) override { SetFullScreenFlag(on); }
-    void OnShowFloatingTools() override {}
-};
-
 // The system workspaces: ids 1 to 4, the last one for full screen. The
 // main-window state stays empty, so the docks take their default areas; the
 // window records name every panel, without splitter sizes.
@@ -82,7 +66,7 @@ class ShippedWorkspaces : public PreferencesFixture
 TEST_F(ShippedWorkspaces, the_shipped_file_is_what_our_writer_writes_and_loads_whole)
 {
     const QString shipped = QStringLiteral(CVN_SOURCE_ROOT "/Resources/cvn_mac_layouts.bin");
-    Writer writer;
+    RecordingManager writer;
     if (std::getenv("CVN_UPDATE_RESOURCES"))
         writer.SavePresetLayoutInFile(UT_String(shipped), ShippedDefinitions());
     writer.SavePresetLayoutInFile(UT_String(temp.file("fresh.bin")), ShippedDefinitions());

@@ -1,14 +1,17 @@
 #pragma once
 
-// Shared pieces of the windows' tests: a working document that does
-// nothing, the application object as the windows see it, a GUI
+// Shared pieces of the windows' tests: a layout manager whose platform
+// part records its calls, a dock added to a main window, a working document
+// that does nothing, the application object as the windows see it, a GUI
 // configuration with a Window-menu order of the test's choosing, and a
 // fixture with private preference stores and a resource folder of its own.
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/UI_Accelerators.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
@@ -18,10 +21,15 @@
 #include "TestSupport/Utilities/TestProductConfig.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QMainWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <memory>
+#include <string>
+#include <vector>
 
 class FakeDocument : public QUI_DocumentInterface
 {
@@ -97,3 +105,44 @@ protected:
 
     CvnTestTemp temp;
 };
+
+// A layout manager whose platform part records what it is asked to do.
+class RecordingManager : public QUI_LayoutManagerInterface
+{
+public:
+    UT_String LayoutFileName() const override { return UT_String("cvn_mac_layouts.bin"); }
+    void LoadToolBars() override { calls.push_back("LoadToolBars"); }
+    void DeleteToolBars() override { calls.push_back("DeleteToolBars"); }
+    void EnterModalMode(bool) override { calls.push_back("EnterModalMode"); }
+    void SaveOSSpeceficControlsState(QUI_Layout&) override { calls.push_back("SaveOSSpeceficControlsState"); }
+    void RestoreOSSpeceficControlsState(const QUI_Layout&) override
+    {
+        calls.push_back("RestoreOSSpeceficControlsState");
+    }
+    QWidget* GetWindowParent(int) const override { return MainWindow(); }
+    void SetupAppForIdleState() override { calls.push_back("SetupAppForIdleState"); }
+    void SetupAppForDockSystem() override { calls.push_back("SetupAppForDockSystem"); }
+    void SetupFullScreen(bool on) override
+    {
+        calls.push_back(on ? "SetupFullScreen(true)" : "SetupFullScreen(false)");
+        SetFullScreenFlag(on);
+    }
+    void OnShowFloatingTools() override
+    {
+        calls.push_back("OnShowFloatingTools");
+        SetFloatingToolsHiddenFlag(!AreFloatingToolsHidden());
+    }
+    int Count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
+
+    std::vector<std::string> calls;
+};
+
+// A dock of the program, with a label as its panel, added to the window.
+inline GUT_MainWindowDockWidget* AddDock(QMainWindow& window, const char* name,
+                                         Qt::DockWidgetArea area = Qt::RightDockWidgetArea)
+{
+    auto* dock = new GUT_MainWindowDockWidget(UT_String(name), UT_String(name), &window, Qt::WindowFlags());
+    dock->setInterneWidget(new QLabel(name));
+    window.addDockWidget(area, dock);
+    return dock;
+}
