@@ -23,3 +23,14 @@ QString CVNQtPluginFolder(const QString& applicationFolder);
 // listed sheet has that path, the one named "Default_mac", else the first
 // listed; with no sheets at all an empty sheet. An empty path does nothing.
 void CVNApplyStyleSheet(const UT_String& path);
+
+// The cache type numbers of the cacheable kinds: bitmap buffers, shaders and
+// cached platform images.
+constexpr int kCVNBitmapBufferCacheType = 1;
+constexpr int kCVNShaderCacheType = 2;
+constexpr int kCVNPlatformImageCacheType = 3;
+
+// Gives the cacheable kinds their cache type numbers and the memory cache its
+// limits: each kind's cache first 1000 bytes, then an equal share of the
+// total bytes.
+void CVNSetUpCaches(long totalBytes);
