@@ -122,8 +122,8 @@ void GUT_MainWindowDockWidget::TopLevelChanged(bool floating)
         m_floatingTitlePending = false;
         return;
     }
-    // Replacing the title bar re-creates the floating window, which would end
-    // a drag that is still under way.
+    // Replacing the title bar re-creates the floating window; hiding it
+    // releases the mouse grab that a drag still under way depends on.
     if (QApplication::mouseButtons() & Qt::LeftButton) {
         m_floatingTitlePending = true;
         return;
