@@ -2,14 +2,19 @@
 
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
+#include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
+#include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
+#include "GUI/Widgets/UI_StyleSheet.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <list>
 #include <memory>
 
 void CVNInstallConfigurations()
@@ -39,4 +44,37 @@ QString CVNQtPluginFolder(const QString& applicationFolder)
         return QString();
     const QString plugins = dir.absolutePath() + QStringLiteral("/qt/plugins");
     return QFileInfo(plugins).isDir() ? plugins : QString();
+}
+
+void CVNSetUpCaches(long totalBytes)
+{
+    UT_CacheablePtr<BM_CacheableBitmapBuffer>::SetType(kCVNBitmapBufferCacheType);
+    UT_SimpleCacheMgr* memory = UT_SimpleCacheMgr::Instance();
+    for (const int type : {kCVNBitmapBufferCacheType, kCVNShaderCacheType, kCVNPlatformImageCacheType})
+        memory->SetMaximumMemoryUsage(type, 1000);
+    memory->SetMaximumTotalMemoryUsage(totalBytes);
+}
+
+void CVNApplyStyleSheet(const UT_String& path)
+{
+    if (path.empty())
+        return;
+    std::list<UI_StyleSheet> sheets;
+    UI_StyleSheetEditor::GetStyleSheetList(sheets);
+    if (sheets.empty()) {
+        qApp->setStyleSheet(QString());
+        return;
+    }
+    const UI_StyleSheet* chosen = nullptr;
+    for (const UI_StyleSheet& sheet : sheets) {
+        if (sheet.path(true) == path) {
+            chosen = &sheet;
+            break;
+        }
+    }
+    for (const UI_StyleSheet& sheet : sheets) {
+        if (!chosen && sheet.name() == UT_String("Default_mac"))
+            chosen = &sheet;
+    }
+    (chosen ? chosen : &sheets.front())->applyOn(qApp);
 }

@@ -5,9 +5,11 @@
 #include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/KLV_Localizer.h"
+#include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "GUI/Windows/QUI_Localizer.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -74,6 +76,10 @@ int main(int argc, char** argv)
         PR_PrefsGUI::GetInstance()->LoadAllPreferences();
         PR_PrefsGUI::GetInstance()->LoadThemeSettings();
 
+        // The program's own style, with the current skin's style sheet over it.
+        QApplication::setStyle(new UI_QuorvaneStyle);
+        CVNApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
+
         // Documents are signed with the installation's identity: the shipped
         // default unless a setting names another identity file.
         const UT_String identity =
@@ -81,6 +87,10 @@ int main(int argc, char** argv)
         if (!identity.empty())
             DB_FileIO::setIdentityFile(identity);
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+
+        // Images decode and encode through the platform's codecs.
+        MMX_BitmapSystemQT::Install();
+        CVNSetUpCaches(PR_Preferences::GetInstance()->GetMaximumBitmapMemory());
 
         QMainWindow window;
         window.setWindowTitle(core->BuildProductNameTextForDisplay().ToQString());

@@ -1,5 +1,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Drawing/CPenStyle.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -27,6 +29,14 @@ AS_DopeSheetId CurrentSceneId()
 }
 
 [[maybe_unused]] const bool s_installed = (DB_FileIO::SetCurrentSceneIdProvider(&CurrentSceneId), true);
+
+// Project bitmaps take stored paths only inside the open project's folder.
+PL_FileSpec ProjectFolder()
+{
+    return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetRootDirectory() : PL_FileSpec();
+}
+
+[[maybe_unused]] const bool s_projectFolder = (BM_QVXBitmap::SetProjectFolderProvider(&ProjectFolder), true);
 } // namespace
 
 // A scene's id and an empty name.
@@ -35,12 +45,19 @@ constexpr unsigned kSmallestSceneBytes = 8;
 CAnimationSetObj::CAnimationSetObj()
     : m_notifProxy(std::make_unique<AS_DopeSheetNotifProxy>(this))
     , m_timelineSettings(AS_UserColorSettingsIntrf::Create())
+    , m_penStyles(std::make_unique<CPenStyleList>())
 {
     if (m_timelineSettings)
         m_timelineSettings->SetAnimationSet(this);
 }
 
 CAnimationSetObj::~CAnimationSetObj() = default;
+
+void CAnimationSetObj::CreateDefaultPenStyles()
+{
+    ++m_defaultPenStyleLists;
+    m_penStyles->CreateDefaultPenStyles();
+}
 
 CDopeSheetObj* CAnimationSetObj::GetDopeSheet(const AS_DopeSheetId& id) const
 {
