@@ -2,6 +2,7 @@
 
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
+#include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -29,6 +30,8 @@ void CVNInstallConfigurations()
 void CVNInstallResourceServices()
 {
     AS_UserColorSettingsIntrf::InstallFactory(&PR_UserColorSettings::Create);
+    // The grid helpers per level kind and the frame-preview cache.
+    DS_InstallExposureSheetServices();
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

@@ -1,3 +1,5 @@
+#include "GUI/ExposureSheet/DS_PreviewManager.h"
+#include "GUI/Windows/GUT_HelperFactory.h"
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/Application/CVNStartup.h"
@@ -191,6 +193,18 @@ TEST_F(ProductConfigTest, projects_get_display_settings_once_the_resource_servic
     CVNInstallResourceServices();
     CAnimationSetObj set;
     EXPECT_NE(PR_UserColorSettings::Of(&set), nullptr);
+    AS_UserColorSettingsIntrf::InstallFactory(nullptr);
+}
+
+TEST_F(ProductConfigTest, start_up_registers_the_grid_helpers_and_the_preview_cache)
+{
+    CVNInstallResourceServices();
+    EXPECT_EQ(GUT_PreviewCacheInterface::Get(), DS_PreviewManager::instance());
+    for (AS_DopeSheetLevelType kind : {eVectorDrawingLevel, eBitmapLevel, eSoundLevel, eMediaLinkLevel, ePageLevel})
+        EXPECT_NE(GUT_HelperFactory::_instance.GetGridItemHelper(kind, nullptr), nullptr) << kind;
+    EXPECT_EQ(GUT_HelperFactory::_instance.GetGridItemHelper(ePegLevel, nullptr), nullptr);
+    GUT_HelperFactory::_instance.Clear();
+    GUT_PreviewCacheInterface::Install(nullptr);
     AS_UserColorSettingsIntrf::InstallFactory(nullptr);
 }
 
