@@ -87,7 +87,9 @@ void QUI_ToolsPropertiesDlg::ReplaceLayout(QVBoxLayout* layout)
 
 void QUI_ToolsPropertiesDlg::UpdatedLayout(std::list<QWidget*> widgets)
 {
-    if (widgets == m_shown)
+    // A panel that has laid out nothing yet shows the notice for a tool
+    // without widgets, though no widgets were shown before either.
+    if (widgets == m_shown && m_layout)
         return;
     for (QWidget* widget : m_shown)
         if (IsAlive(widget))
