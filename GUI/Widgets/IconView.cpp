@@ -10,6 +10,8 @@
 #include <QTimer>
 
 namespace {
+int g_renameDelay = 850;
+
 bool AllowsSeveral(QAbstractItemView::SelectionMode mode)
 {
     return mode == QAbstractItemView::MultiSelection || mode == QAbstractItemView::ExtendedSelection
@@ -26,6 +28,16 @@ IconView::IconView(UI_MultipleListView* parent, const char*, Qt::WindowFlags)
     QPalette look = palette();
     look.setBrush(backgroundRole(), QBrush(Qt::white));
     setPalette(look);
+}
+
+void IconView::SetRenameDelay(int milliseconds)
+{
+    g_renameDelay = milliseconds;
+}
+
+int IconView::GetRenameDelay()
+{
+    return g_renameDelay;
 }
 
 void IconView::StartRename(QListWidgetItem* item)
@@ -69,9 +81,12 @@ void IconView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 
 bool IconView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    if (trigger == SelectedClicked)
+    // Qt asks with this trigger for every click on a selected item, also
+    // when the trigger is off; only an editor that opens is a rename.
+    const bool edited = QListWidget::edit(index, trigger, event);
+    if (edited && trigger == SelectedClicked)
         m_renaming = true;
-    return QListWidget::edit(index, trigger, event);
+    return edited;
 }
 
 void IconView::startDrag(Qt::DropActions supportedActions)
@@ -140,7 +155,7 @@ void IconView::mouseReleaseEvent(QMouseEvent* e)
     QListWidget::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && itemAt(e->pos()) && selectedItems().size() == 1 && m_renameArmed) {
         m_renameArmed = false;
-        QTimer::singleShot(kRenameDelay, this, &IconView::OnStartRename);
+        QTimer::singleShot(g_renameDelay, this, &IconView::OnStartRename);
     }
 }
 

@@ -32,8 +32,9 @@ public:
     // Opens the in-place editor on `item`.
     void StartRename(QListWidgetItem* item);
 
-    // The delay between the second click's release and the editor.
-    static constexpr int kRenameDelay = 850;
+    // The delay between the second click's release and the editor (850 ms).
+    static void SetRenameDelay(int milliseconds);
+    static int GetRenameDelay();
 
 signals:
     void contextMenuRequested(QListWidgetItem* item, QPoint globalPos);

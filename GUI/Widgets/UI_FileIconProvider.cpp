@@ -30,7 +30,11 @@ const QPixmap* UI_FileIconProvider::Pixmap(const QFileInfo& info, int linksLeft)
         if (!target.isEmpty())
             return Pixmap(QFileInfo(target), linksLeft - 1);
     }
-    d->result = icon(info).pixmap(QSize(d->width, d->height), QIcon::Normal, QIcon::Off);
+    QIcon qtIcon = icon(info);
+    // A file that is not there (or a link loop) gets the generic file icon.
+    if (qtIcon.isNull())
+        qtIcon = icon(QFileIconProvider::File);
+    d->result = qtIcon.pixmap(QSize(d->width, d->height), QIcon::Normal, QIcon::Off);
     return &d->result;
 }
 
