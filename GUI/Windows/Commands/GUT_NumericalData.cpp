@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -41,9 +42,14 @@ UT_String GUT_NumericalData::FormatFloatValue(double x) const
         return UT_FormatMessage("%.0f", r);
     const std::int64_t whole = static_cast<std::int64_t>(r);
     const std::int64_t hundredths = static_cast<std::int64_t>(100.0 * r - 100.0 * static_cast<double>(whole));
-    if (hundredths == 0)
-        return UT_FormatMessage("%d", whole);
-    return UT_FormatMessage(hundredths % 10 == 0 ? "%.1f" : "%.2f", r);
+    // Printed as "%d", "%.1f" and "%.2f" print, straight into the text: the
+    // panels refresh many fields at a time.
+    char digits[32];
+    const std::to_chars_result end =
+        hundredths == 0 ? std::to_chars(digits, digits + sizeof digits, whole)
+                        : std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed,
+                                        hundredths % 10 == 0 ? 1 : 2);
+    return UT_String(digits, end.ptr);
 }
 
 bool GUT_NumericalData::GetUnitStringEntered(const UT_String& text, UT_String& unitText)
@@ -80,13 +86,14 @@ UT_String GUT_Number::OutputValue(bool) const
 
 GUT_Angle::GUT_Angle()
     : m_unitTexts{Tr("deg"), Tr("rad")}
+    , m_upperNames{m_unitTexts[0].upper(), m_unitTexts[1].upper()}
 {}
 
 bool GUT_Angle::IsUnit(UT_String& text, UT_Angle::Units unit) const
 {
     if (unit != UT_Angle::eDegrees && unit != UT_Angle::eRadians)
         return false;
-    return NamesUnit(text.upper(), m_unitTexts[unit].upper());
+    return NamesUnit(text.upper(), m_upperNames[unit]);
 }
 
 void GUT_Angle::InputValue(const UT_String& text)
@@ -120,6 +127,7 @@ UT_String GUT_Angle::GetUnitString() const
 
 GUT_Coordinate::GUT_Coordinate()
     : m_unitTexts{Tr("cm"), Tr("in"), Tr("wu")}
+    , m_upperNames{m_unitTexts[0].upper(), m_unitTexts[1].upper(), m_unitTexts[2].upper()}
 {}
 
 bool GUT_Coordinate::IsUnit(UT_String& text, UT_Coordinate::Units unit, bool& negate) const
@@ -129,9 +137,9 @@ bool GUT_Coordinate::IsUnit(UT_String& text, UT_Coordinate::Units unit, bool& ne
     switch (unit) {
     case eCentimeters:
     case eInches:
-        return NamesUnit(upper, m_unitTexts[unit].upper());
+        return NamesUnit(upper, m_upperNames[unit]);
     case eWorldUnits:
-        return upper.size() == 2 && upper.find(m_unitTexts[unit].upper()) != UT_String::npos;
+        return upper.size() == 2 && upper.find(m_upperNames[unit]) != UT_String::npos;
     case eHorizontalFields:
     case eVerticalFields: {
         const UT_String name = unit == eHorizontalFields ? Tr("EW") : Tr("NS");

@@ -69,6 +69,7 @@ public:
 
 private:
     UT_String m_unitTexts[UT_Angle::kUnitCount];
+    UT_String m_upperNames[UT_Angle::kUnitCount];
 };
 
 // A length in centimetres, inches, world units or field units with a
@@ -91,4 +92,5 @@ public:
 
 private:
     UT_String m_unitTexts[3];
+    UT_String m_upperNames[3];
 };
