@@ -112,8 +112,8 @@ void DS_PreviewManager::generatePreview(const AS_DopeSheetId& scene, int from, i
     for (std::int64_t i = 0; i < count; ++i) {
         const int frame = static_cast<int>(from + i);
         if (progress) {
-            progress->SetMsg(UT_String(
-                QCoreApplication::translate("DS_PreviewManager", "Rendering frame %1").arg(frame + 1)));
+            progress->SetMsg(
+                UT_String(QCoreApplication::translate("DS_PreviewManager", "Rendering frame %1").arg(frame + 1)));
             progress->PeekAndPump();
             if (progress->Cancelled())
                 return;

@@ -11,9 +11,7 @@
 
 #include <QObject>
 
-class DT_ToolManager
-    : public QObject
-    , public GUT_ToolManagerInterface
+class DT_ToolManager : public QObject, public GUT_ToolManagerInterface
 {
     Q_OBJECT
 

@@ -71,7 +71,8 @@ void IconView::onItemChange(QListWidgetItem* item)
         emit itemRenamed(item, item->data(Qt::DisplayRole).toString());
 }
 
-void IconView::onAddItem(QModelIndex, int, int) {}
+void IconView::onAddItem(QModelIndex, int, int)
+{}
 
 void IconView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {

@@ -192,20 +192,11 @@ void UI_MultipleListView::setSelectionMode(SelectionMode mode)
 {
     QAbstractItemView::SelectionMode qtMode;
     switch (mode) {
-    case Single:
-        qtMode = QAbstractItemView::SingleSelection;
-        break;
-    case Multi:
-        qtMode = QAbstractItemView::MultiSelection;
-        break;
-    case Extended:
-        qtMode = QAbstractItemView::ExtendedSelection;
-        break;
-    case NoSelection:
-        qtMode = QAbstractItemView::NoSelection;
-        break;
-    default:
-        return;
+    case Single: qtMode = QAbstractItemView::SingleSelection; break;
+    case Multi: qtMode = QAbstractItemView::MultiSelection; break;
+    case Extended: qtMode = QAbstractItemView::ExtendedSelection; break;
+    case NoSelection: qtMode = QAbstractItemView::NoSelection; break;
+    default: return;
     }
     m_iconView->setSelectionMode(qtMode);
     m_listView->setSelectionMode(qtMode);
@@ -318,7 +309,8 @@ QMimeData* UI_MultipleListView::dragObject()
     return nullptr;
 }
 
-void UI_MultipleListView::startDrag(Qt::DropActions) {}
+void UI_MultipleListView::startDrag(Qt::DropActions)
+{}
 
 void UI_MultipleListView::onSelectionChanged(QListWidgetItem* item)
 {

@@ -29,9 +29,7 @@ class GUT_AdvancedProgressWidget;
 class GUT_ProgressLoggerImpl;
 class QPixmap;
 
-class GUT_AdvancedProgress
-    : public QObject
-    , public UT_Progress
+class GUT_AdvancedProgress : public QObject, public UT_Progress
 {
     Q_OBJECT
 

@@ -12,9 +12,7 @@
 #include <QObject>
 #include <QString>
 
-class GUT_ProgressLoggerImpl
-    : public QObject
-    , public UT_ProgressLogger
+class GUT_ProgressLoggerImpl : public QObject, public UT_ProgressLogger
 {
     Q_OBJECT
 

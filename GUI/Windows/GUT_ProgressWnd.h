@@ -13,9 +13,7 @@
 
 #include <QProgressDialog>
 
-class GUT_ProgressWnd
-    : public QProgressDialog
-    , public UT_Progress
+class GUT_ProgressWnd : public QProgressDialog, public UT_Progress
 {
     Q_OBJECT
 

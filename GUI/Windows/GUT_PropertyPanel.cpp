@@ -61,15 +61,10 @@ void GUT_PropertyPanel::OnUpdateCellIterator(const AS_CellIteratorObserverData& 
     case AS_CellIteratorObserverData::ePositionMoved:
     case AS_CellIteratorObserverData::eSelectionChanged:
     case AS_CellIteratorObserverData::eGeneralUpdate:
-    case AS_CellIteratorObserverData::ePlaybackStopped:
-        Refresh();
-        break;
+    case AS_CellIteratorObserverData::ePlaybackStopped: Refresh(); break;
     case AS_CellIteratorObserverData::ePlaybackFrameAdvanced:
-    case AS_CellIteratorObserverData::ePlaybackControlsStep:
-        RefreshForFrameChange();
-        break;
-    default:
-        break;
+    case AS_CellIteratorObserverData::ePlaybackControlsStep: RefreshForFrameChange(); break;
+    default: break;
     }
 }
 
@@ -79,8 +74,9 @@ void GUT_PropertyPanel::OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data)
     if (!isVisible() || data.kind == D::eCurrentSceneChanging)
         return;
     // Derived panels that follow the selection hear of these as a selection change.
-    const auto selectionUpdate = [this] { OnUpdateCellIterator(AS_CellIteratorObserverData(
-                                              AS_CellIteratorObserverData::eSelectionChanged)); };
+    const auto selectionUpdate = [this] {
+        OnUpdateCellIterator(AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    };
     switch (data.subject) {
     case D::eSceneSubject:
         if (data.kind == D::eSceneAdded || data.kind == D::eSceneDeleted || data.kind == D::eCurrentSceneChanged)
@@ -96,16 +92,13 @@ void GUT_PropertyPanel::OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data)
     case D::eDrawingSubject:
     case D::eTimingSubject:
     case D::ePreferencesSubject:
-    case D::eEffectSubject:
-        Refresh();
-        break;
+    case D::eEffectSubject: Refresh(); break;
     case D::eSceneElementSubject:
         if (data.kind == D::eSplinePointDeleted)
             selectionUpdate();
         else
             Refresh();
         break;
-    default:
-        break;
+    default: break;
     }
 }

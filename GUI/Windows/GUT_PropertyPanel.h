@@ -17,10 +17,9 @@
 
 class AS_DopeSheetNotifProxy;
 
-class GUT_PropertyPanel
-    : public GUT_BasePanelDlg
-    , public AS_CellIteratorObserverInterface
-    , public AS_DopeSheetObserverInterface
+class GUT_PropertyPanel : public GUT_BasePanelDlg,
+                          public AS_CellIteratorObserverInterface,
+                          public AS_DopeSheetObserverInterface
 {
     Q_OBJECT
 

@@ -165,12 +165,9 @@ QUI_SoftPreviewWindow::~QUI_SoftPreviewWindow()
 QAction* QUI_SoftPreviewWindow::GetRenderAction(RenderMode mode) const
 {
     switch (mode) {
-    case eSingleFrame:
-        return m_renderSingle;
-    case ePlaybackRange:
-        return m_renderRange;
-    case eFromCurrentFrame:
-        return m_renderFromCurrent;
+    case eSingleFrame: return m_renderSingle;
+    case ePlaybackRange: return m_renderRange;
+    case eFromCurrentFrame: return m_renderFromCurrent;
     }
     return nullptr;
 }
@@ -246,17 +243,10 @@ void QUI_SoftPreviewWindow::UpdateWidgetsState()
     }
 
     switch (m_renderMode) {
-    case eSingleFrame:
-        m_renderButton->setText(tr("Render Single Frame"));
-        break;
-    case ePlaybackRange:
-        m_renderButton->setText(tr("Render Playback Range"));
-        break;
-    case eFromCurrentFrame:
-        m_renderButton->setText(tr("Render from Current Frame"));
-        break;
-    default:
-        break;
+    case eSingleFrame: m_renderButton->setText(tr("Render Single Frame")); break;
+    case ePlaybackRange: m_renderButton->setText(tr("Render Playback Range")); break;
+    case eFromCurrentFrame: m_renderButton->setText(tr("Render from Current Frame")); break;
+    default: break;
     }
 }
 

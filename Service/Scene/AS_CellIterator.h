@@ -47,8 +47,8 @@ private:
 
 // A cell iterator with the observers that follow it.
 class AS_CellIteratorObservable
-    : public AS_CellIterator
-    , public OB_Observable<AS_CellIteratorObserverInterface, const AS_CellIteratorObserverData,
+    : public AS_CellIterator,
+      public OB_Observable<AS_CellIteratorObserverInterface, const AS_CellIteratorObserverData,
                            &AS_CellIteratorObserverInterface::OnUpdateCellIterator>
 {};
 

@@ -8,12 +8,12 @@
 struct AS_CellIteratorObserverData
 {
     enum State : std::int32_t {
-        ePositionMoved = 0,           // the current cell moved, the selection did not change
+        ePositionMoved = 0, // the current cell moved, the selection did not change
         eTransitionPlaybackStep = 1,
         eSelectionChanged = 2,
-        eGeneralUpdate = 3,           // new document, light-table switch and the like
-        ePlaybackFrameAdvanced = 4,   // interactive playback moved on one frame
-        ePlaybackControlsStep = 5,    // stepped or jumped with the playback controls
+        eGeneralUpdate = 3,         // new document, light-table switch and the like
+        ePlaybackFrameAdvanced = 4, // interactive playback moved on one frame
+        ePlaybackControlsStep = 5,  // stepped or jumped with the playback controls
         ePlaybackStopped = 6,
     };
 

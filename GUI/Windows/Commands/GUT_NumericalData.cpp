@@ -46,9 +46,9 @@ UT_String GUT_NumericalData::FormatFloatValue(double x) const
     // panels refresh many fields at a time.
     char digits[32];
     const std::to_chars_result end =
-        hundredths == 0 ? std::to_chars(digits, digits + sizeof digits, whole)
-                        : std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed,
-                                        hundredths % 10 == 0 ? 1 : 2);
+        hundredths == 0
+            ? std::to_chars(digits, digits + sizeof digits, whole)
+            : std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, hundredths % 10 == 0 ? 1 : 2);
     return UT_String(digits, end.ptr);
 }
 
@@ -136,10 +136,8 @@ bool GUT_Coordinate::IsUnit(UT_String& text, UT_Coordinate::Units unit, bool& ne
     const UT_String upper = text.upper();
     switch (unit) {
     case eCentimeters:
-    case eInches:
-        return NamesUnit(upper, m_upperNames[unit]);
-    case eWorldUnits:
-        return upper.size() == 2 && upper.find(m_upperNames[unit]) != UT_String::npos;
+    case eInches: return NamesUnit(upper, m_upperNames[unit]);
+    case eWorldUnits: return upper.size() == 2 && upper.find(m_upperNames[unit]) != UT_String::npos;
     case eHorizontalFields:
     case eVerticalFields: {
         const UT_String name = unit == eHorizontalFields ? Tr("EW") : Tr("NS");
@@ -201,10 +199,8 @@ UT_String GUT_Coordinate::OutputValue(bool withUnit) const
     switch (GetUnit()) {
     case eCentimeters:
     case eInches:
-    case eWorldUnits:
-        return FormatFloatValue(v) + u' ' + GetUnitString();
-    default:
-        break;
+    case eWorldUnits: return FormatFloatValue(v) + u' ' + GetUnitString();
+    default: break;
     }
     static const char* const letters[3][2] = {{"E", "W"}, {"N", "S"}, {"F", "B"}};
     const bool negative = v < 0;

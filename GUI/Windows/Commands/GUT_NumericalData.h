@@ -39,9 +39,7 @@ private:
 
 // A plain number; its unit only chooses the decimals: whole numbers for
 // unit 0, up to two decimals otherwise. It never reads a unit.
-class GUT_Number
-    : public UT_Number
-    , public GUT_NumericalData
+class GUT_Number : public UT_Number, public GUT_NumericalData
 {
 public:
     void InputValue(const UT_String& text) override;
@@ -52,9 +50,7 @@ public:
 
 // An angle in degrees or radians. An unknown unit typed after the number is
 // ignored, and the value stays as it was.
-class GUT_Angle
-    : public UT_Angle
-    , public GUT_NumericalData
+class GUT_Angle : public UT_Angle, public GUT_NumericalData
 {
 public:
     GUT_Angle();
@@ -76,9 +72,7 @@ private:
 // direction. A direction letter (E/W, N/S, F/B) is read only while it is
 // the display unit; W, S and B negate. An unknown unit is refused with
 // E1102 and the value stays as it was.
-class GUT_Coordinate
-    : public UT_Coordinate
-    , public GUT_NumericalData
+class GUT_Coordinate : public UT_Coordinate, public GUT_NumericalData
 {
 public:
     GUT_Coordinate();

@@ -122,7 +122,8 @@ TEST_F(RenameTest, refused_names_warn_restore_the_old_name_and_keep_the_editor_o
         const char* message;
     } rows[] = {
         {"another element's name in any case", "WALK", "The new element name already exists.\n[E1105]"},
-        {"an existing name is reported before its bad character", "a/b", "The new element name already exists.\n[E1105]"},
+        {"an existing name is reported before its bad character", "a/b",
+         "The new element name already exists.\n[E1105]"},
         {"a forbidden character", "x|y", "Invalid character : \\ / : * ? lt; > \" | .\n[E1106]"},
         {"blanks alone", "   ", "The name of the cell cannot be empty.\n[E1107]"},
     };

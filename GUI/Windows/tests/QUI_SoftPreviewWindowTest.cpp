@@ -183,14 +183,9 @@ TEST_F(SoftPreviewTest, each_render_mode_renders_its_range_under_a_progress_of_f
         cache.renders.clear();
         cursor().SetCurrentFrame(row.frame);
         switch (row.mode) {
-        case 0:
-            window->OnRenderSingleSelected();
-            break;
-        case 1:
-            window->OnRenderRangeSelected();
-            break;
-        default:
-            window->OnRenderFromCurrentSelected();
+        case 0: window->OnRenderSingleSelected(); break;
+        case 1: window->OnRenderRangeSelected(); break;
+        default: window->OnRenderFromCurrentSelected();
         }
         QCoreApplication::processEvents(); // the render starts from a zero-delay timer
         ASSERT_EQ(cache.renders.size(), 1u) << row.name;

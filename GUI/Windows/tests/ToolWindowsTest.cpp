@@ -21,9 +21,7 @@
 namespace {
 // A tool manager as the tool windows see it: a current tool, whether it is
 // the current manager, the tool-selection signal and the motion commands.
-class FakeToolManager
-    : public QObject
-    , public GUT_ToolManagerInterface
+class FakeToolManager : public QObject, public GUT_ToolManagerInterface
 {
     Q_OBJECT
 

@@ -59,13 +59,13 @@ TEST(GUT_Coordinate, reads_numbers_with_their_units_and_refuses_unknown_ones_wit
          "7 wu"},
         {"west negates", UT_Coordinate::eHorizontalFields, "5 W", UT_Coordinate::eHorizontalFields, -5, "5 W"},
         {"two signs cancel", UT_Coordinate::eHorizontalFields, "-5 W", UT_Coordinate::eHorizontalFields, 5, "5 E"},
-        {"a direction only in its own display unit", UT_Coordinate::eCentimeters, "5 W", UT_Coordinate::eCentimeters,
-         1, ""},
+        {"a direction only in its own display unit", UT_Coordinate::eCentimeters, "5 W", UT_Coordinate::eCentimeters, 1,
+         ""},
         {"an exponent reads as the unit e3", UT_Coordinate::eCentimeters, "1e3", UT_Coordinate::eCentimeters, 1, ""},
         {"a trailing blank still selects centimetres", UT_Coordinate::eInches, "5 cm ", UT_Coordinate::eCentimeters, 5,
          "1.97 in"},
-        {"a direction must be one character", UT_Coordinate::eHorizontalFields, "5 W ",
-         UT_Coordinate::eCentimeters, 1, ""},
+        {"a direction must be one character", UT_Coordinate::eHorizontalFields, "5 W ", UT_Coordinate::eCentimeters, 1,
+         ""},
         {"back negates the depth", UT_Coordinate::eDepthFields, "2 b", UT_Coordinate::eDepthFields, -2, "2 B"},
     };
     for (const auto& row : rows) {
