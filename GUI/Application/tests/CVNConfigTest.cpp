@@ -1,8 +1,8 @@
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/Application/CVNStartup.h"
-#include "GUI/ExposureSheet/DS_PreviewManager.h"
 
+#include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
