@@ -1,18 +1,17 @@
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Widgets/UI_WindowState.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
-#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "GUI/Windows/GUT_ToolManagerInterface.h"
+#include "GUI/Windows/QUI_AppServices.h"
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -23,21 +22,6 @@ const UT_String kSection("UI");
 const UT_String kXKey("motionCaptionDlg_posx");
 const UT_String kYKey("motionCaptionDlg_posy");
 
-// A stored place that no screen (or, inside a parent, no part of the
-// parent) shows any more gives way to the first-run place.
-QPoint VisiblePlace(const QWidget* widget, const QPoint& place)
-{
-    if (widget->isWindow()) {
-        if (QGuiApplication::screenAt(place))
-            return place;
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        return primary ? primary->availableGeometry().topLeft() : QPoint(0, 0);
-    }
-    const QWidget* parent = widget->parentWidget();
-    if (parent && (place.x() < 0 || place.y() < 0 || place.x() > parent->width() || place.y() > parent->height()))
-        return QPoint(0, 0);
-    return place;
-}
 } // namespace
 
 QUI_MotionCaptureToolDlg::QUI_MotionCaptureToolDlg(QWidget* parent)
@@ -66,8 +50,13 @@ QUI_MotionCaptureToolDlg::QUI_MotionCaptureToolDlg(QWidget* parent)
     connect(m_extendExposure, &QCheckBox::clicked, this, &QUI_MotionCaptureToolDlg::onAutoExposureClicked);
     GUT_ActionTargetList::RegisterTarget(this);
 
-    const QPoint stored(preferences->LoadUserPref(kSection, kXKey, 0), preferences->LoadUserPref(kSection, kYKey, 0));
-    move(VisiblePlace(this, stored));
+    // A stored place that no screen (or no part of the parent) shows any more
+    // gives way to the first-run place.
+    int left = preferences->LoadUserPref(kSection, kXKey, 0);
+    int top = preferences->LoadUserPref(kSection, kYKey, 0);
+    int width = this->width(), height = this->height();
+    UI_WindowState::Get()->EnsureWidgetIsVisible(this, left, top, width, height, 0, 0, width, height);
+    move(left, top);
 }
 
 QUI_MotionCaptureToolDlg::~QUI_MotionCaptureToolDlg()
@@ -97,7 +86,7 @@ void QUI_MotionCaptureToolDlg::OnMotionTransformTool()
     } catch (const std::invalid_argument& e) {
         qDebug() << e.what();
     }
-    if (GUT_AppServices* app = GUT_AppServices::Get())
+    if (QUI_AppServices* app = QUI_AppServices::Get())
         app->RaiseMotionCaptureWindow();
     raise();
 }

@@ -3,8 +3,8 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
-#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
+#include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -42,7 +42,7 @@ GUT_PreviewCacheInterface::eQuality Quality(int index)
 
 void StopPlayback()
 {
-    GUT_AppServices* app = GUT_AppServices::Get();
+    QUI_AppServices* app = QUI_AppServices::Get();
     if (app && app->InPlayback())
         app->StopPlayback();
 }

@@ -12,12 +12,6 @@ public:
     virtual ~GUT_AppServices() = default;
     // The application's table of named commands; null when it has none.
     virtual UI_Accelerators* GetAccelerators() const = 0;
-    // Interactive playback: whether it runs, and stopping it.
-    virtual bool InPlayback() const { return false; }
-    virtual void StopPlayback() {}
-    // Brings the motion-capture window to the front (hidden and shown
-    // again), and the main window back unless it is minimised.
-    virtual void RaiseMotionCaptureWindow() {}
 
     // Not owned; null uninstalls.
     static void Install(GUT_AppServices* services);

@@ -1,6 +1,6 @@
 #include "GUI/Resources/PR_Preferences.h"
-#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
+#include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
 #include "GUI/Windows/tests/WindowsTestDocument.h"
 #include "Platform/Preferences/PLPR_Store.h"
@@ -63,9 +63,11 @@ struct FakeCache : GUT_PreviewCacheInterface
     double used = 0;
 };
 
-struct FakeApplication : GUT_AppServices
+struct FakeApplication : QUI_AppServices
 {
     UI_Accelerators* GetAccelerators() const override { return nullptr; }
+    QUI_DocumentInterface* GetWorkingDoc() const override { return nullptr; }
+    QUI_LayoutManagerInterface* GetLayoutManager() const override { return nullptr; }
     bool InPlayback() const override { return playing; }
     void StopPlayback() override
     {
@@ -84,7 +86,7 @@ protected:
         PLPR_Store::SetFoldersForTesting(temp.file("user").toStdString(), temp.file("system").toStdString());
         PR_Preferences::DeleteInstance();
         GUT_PreviewCacheInterface::Install(&cache);
-        GUT_AppServices::Install(&app);
+        QUI_AppServices::Install(&app);
         doc.project->SettingsChanged(24, 1000, 563);
         CAnimationSetObj::s_pAS = doc.project.get();
         cursor().Initialize(doc.scene, doc.scene->GetSPCompositionOrder());
@@ -93,7 +95,7 @@ protected:
     {
         cursor().Initialize(nullptr, nullptr);
         CAnimationSetObj::s_pAS = nullptr;
-        GUT_AppServices::Install(nullptr);
+        QUI_AppServices::Install(nullptr);
         GUT_PreviewCacheInterface::Install(nullptr);
         PR_Preferences::DeleteInstance();
         PLPR_Store::SetFoldersForTesting("", "");

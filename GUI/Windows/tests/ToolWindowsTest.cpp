@@ -1,8 +1,8 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
-#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_ToolManagerInterface.h"
+#include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "Platform/Preferences/PLPR_Store.h"
@@ -49,9 +49,11 @@ public slots:
     void OnUpdateMotionTransformTool(GUT_CmdUI* cmdUI) { cmdUI->SetCheck(true, true); }
 };
 
-struct FakeApplication : GUT_AppServices
+struct FakeApplication : QUI_AppServices
 {
     UI_Accelerators* GetAccelerators() const override { return nullptr; }
+    QUI_DocumentInterface* GetWorkingDoc() const override { return nullptr; }
+    QUI_LayoutManagerInterface* GetLayoutManager() const override { return nullptr; }
     void RaiseMotionCaptureWindow() override { ++raises; }
     int raises = 0;
 };
@@ -113,14 +115,13 @@ TEST_F(ToolWindowsTest, the_motion_capture_window_reopens_where_it_was_and_off_s
         dialog.move(30000, -30000);
     }
     QUI_MotionCaptureToolDlg dialog(nullptr);
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(dialog.pos(), screen.topLeft());
+    EXPECT_EQ(dialog.pos(), QPoint(0, 0));
 }
 
 TEST_F(ToolWindowsTest, the_motion_command_goes_to_the_scene_tool_manager_and_raises_the_window)
 {
     FakeApplication app;
-    GUT_AppServices::Install(&app);
+    QUI_AppServices::Install(&app);
     QUI_MotionCaptureToolDlg dialog(nullptr);
     GUT_CmdUI state;
     state.SetEnabled(true);
@@ -136,7 +137,7 @@ TEST_F(ToolWindowsTest, the_motion_command_goes_to_the_scene_tool_manager_and_ra
     dialog.OnUpdateMotionTransformTool(&checked);
     EXPECT_TRUE(checked.IsChecked());
     emit manager.motionCaptureFrameChanged(4); // reaches the window's empty slot
-    GUT_AppServices::Install(nullptr);
+    QUI_AppServices::Install(nullptr);
 }
 
 TEST(QUI_ToolsPropertiesDlg, the_current_tools_widgets_are_laid_out_with_a_fixed_height)
