@@ -21,7 +21,6 @@ namespace {
 const UT_String kSection("UI");
 const UT_String kXKey("motionCaptionDlg_posx");
 const UT_String kYKey("motionCaptionDlg_posy");
-
 } // namespace
 
 QUI_MotionCaptureToolDlg::QUI_MotionCaptureToolDlg(QWidget* parent)
