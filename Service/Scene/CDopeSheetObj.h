@@ -33,6 +33,8 @@ public:
     bool AddLevel(AS_DopeSheetLevelObj* level, bool noteLevel = false);
     AS_DopeSheetLevelObj* GetLevelPtr(DopeSheetLevelId id) const;
     bool IsLevelIdExist(DopeSheetLevelId id) const;
+    // Whether a level of the scene has this name, ignoring letter case.
+    bool CheckLevelName(const UT_String& name) const;
 
     // The project folder; the animation set hands it to every scene.
     void SetRootDir(const PL_FileSpec& projectFolder) { m_projectFolder = projectFolder; }
