@@ -192,6 +192,13 @@ void VS_CanvasObjBuilder::EndObject()
             m_object->Write(m_object->AddPrimitive(m_openKind), shape);
         }
     } else {
+        // Immediate mode knows no per-vertex flag: a primitive with some
+        // colours but fewer than vertices is padded, so that the canvas
+        // never reads past the colours.
+        if (c > 1 && c < n) {
+            m_colors.resize(m_firstColor + n, m_currentColor);
+            c = n;
+        }
         VS_CanvasTextureObj const* texture =
             m_textureIndex < m_textures.size() ? m_textures[m_textureIndex].get() : nullptr;
         VS_Vector const* vertices = m_vertices.empty() ? nullptr : m_vertices.data();
