@@ -101,6 +101,10 @@ void RecordingCanvas::RenderVertices(unsigned kind, unsigned count, unsigned fir
                                      VS_CanvasTextureObj const* texture)
 {
     std::string line = "Render " + std::to_string(kind) + " n=" + std::to_string(count);
+    Primitive primitive;
+    primitive.kind = kind;
+    primitive.lineWidth = m_lineWidth;
+    primitive.textured = texture != nullptr;
     if (texture)
         line += " textured";
     for (unsigned i = first; i < first + count; ++i) {
@@ -108,8 +112,12 @@ void RecordingCanvas::RenderVertices(unsigned kind, unsigned count, unsigned fir
             line += " <outside the arrays>";
             break;
         }
-        line += Vertex(m_vertices[i], m_colors ? m_colors[i] : m_single, coords ? &coords[i] : nullptr);
+        const VS_RGBA color = m_colors ? m_colors[i] : m_single;
+        line += Vertex(m_vertices[i], color, coords ? &coords[i] : nullptr);
+        primitive.vertices.push_back(m_vertices[i]);
+        primitive.colors.push_back(color);
     }
+    primitives.push_back(std::move(primitive));
     Log(line, true);
 }
 
@@ -180,6 +188,7 @@ void RecordingCanvas::SetDepthImpl(bool depth)
 
 void RecordingCanvas::SetLineWidthImpl(float width)
 {
+    m_lineWidth = width;
     char text[32];
     std::snprintf(text, sizeof text, "LineWidth %g", double(width));
     Log(text, true);

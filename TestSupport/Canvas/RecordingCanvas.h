@@ -21,10 +21,22 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::string> draws;
+    // The primitives drawn, resolved as in draws, with the line width then
+    // in force.
+    struct Primitive
+    {
+        unsigned kind = 0;
+        std::vector<VS_Vector> vertices;
+        std::vector<VS_RGBA> colors;
+        float lineWidth = 1.0f;
+        bool textured = false;
+    };
+    std::vector<Primitive> primitives;
     void ClearLogs()
     {
         calls.clear();
         draws.clear();
+        primitives.clear();
     }
 
     // A canvas with hardware shaders (a shader manager) that keeps vertex
@@ -98,6 +110,7 @@ private:
     int m_x = 0, m_y = 0;
     unsigned m_width, m_height;
     bool m_hardware = false;
+    float m_lineWidth = 1.0f;
     struct FakeManager : VS_ShaderManager
     {
     } m_manager;

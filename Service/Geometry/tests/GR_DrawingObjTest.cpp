@@ -1,22 +1,34 @@
 #include "Service/Geometry/GR_DrawingObj.h"
 
+#include "Service/Canvas/VS_Shader.h"
 #include "Service/Persistence/CPersistentStore.h"
 
 #include <gtest/gtest.h>
 
-class VS_Shader
+namespace {
+
+// A shader that counts the live ones.
+class CountedShader : public VS_Shader
 {
 public:
-    explicit VS_Shader(int* alive)
+    explicit CountedShader(int* alive)
         : m_alive(alive)
     {
         ++*m_alive;
     }
-    ~VS_Shader() { --*m_alive; }
+    ~CountedShader() override { --*m_alive; }
+    void Draw(CGraphicOps&, VS_ColorTransform*, bool, VS_Vector const&, VS_Vector const&, unsigned) override {}
+    void beginColorRef(VS_ShaderDrawContext const&) override {}
+    void endColorRef(VS_ShaderDrawContext const&) override {}
+    void beginAlphaRef(VS_ShaderDrawContext const&) override {}
+    void endAlphaRef(VS_ShaderDrawContext const&) override {}
+    unsigned UsedMemory() const override { return 0; }
 
 private:
     int* m_alive;
 };
+
+} // namespace
 
 namespace {
 
@@ -64,7 +76,7 @@ TEST(GR_DrawingObj, shader_cache_lives_until_the_drawing_changes)
     int alive = 0;
     TestDrawing d;
     EXPECT_TRUE(d.getOptimizerShader().IsEmpty());
-    SmPtr<VS_Shader> s(new VS_Shader(&alive));
+    SmPtr<VS_Shader> s(new CountedShader(&alive));
     d.setOptimizedShader(s);
     EXPECT_EQ(d.getOptimizerShader(), s);
     d.setOptimizedShader(s); // same shader: only the stamp is renewed
