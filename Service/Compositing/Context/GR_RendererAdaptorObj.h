@@ -4,6 +4,7 @@
 // every drawing call to a layer renderer and an image renderer (neither
 // owned) and keeps the base behaviour for the brackets.
 
+#include "Service/Canvas/VS_RGBA.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
 
 template <class LayerRenderer, class ImageRenderer>
