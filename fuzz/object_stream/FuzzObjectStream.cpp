@@ -8,6 +8,7 @@
 #include "Service/Drawing/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_Exception.h"
@@ -39,6 +40,10 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     all.emplace_back(new BM_QVXBitmap);
     all.emplace_back(new QV_CatalogRootNode);
     all.emplace_back(new DB_MemFile);
+    auto* pens = new CPenStyleList;
+    pens->CreateDefaultPenStyles();
+    all.emplace_back(pens);
+    all.emplace_back(new GR_Color(CM_ColorId_t(9), GR_Matrix2x3(2, 0, 0, 2, 1, 1)));
     return all;
 }
 
