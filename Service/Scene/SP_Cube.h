@@ -27,6 +27,8 @@ public:
     bool IsEmpty() const { return m_empty; }
     void GetMinCorner(VS_Vector& min) const { min = m_min; }
     void GetMaxCorner(VS_Vector& max) const { max = m_max; }
+    const VS_Vector& GetMinCorner() const { return m_min; }
+    const VS_Vector& GetMaxCorner() const { return m_max; }
 
 private:
     VS_Vector m_min;
