@@ -112,18 +112,6 @@ void BM_CanvasObj_ChangeColors(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasObj_ChangeColors)->Unit(benchmark::kMicrosecond);
 
-// A shader that is only counted.
-class NullShader : public VS_Shader
-{
-public:
-    void Draw(CGraphicOps&, VS_ColorTransform*, bool, VS_Vector const&, VS_Vector const&, unsigned) override {}
-    void beginColorRef(VS_ShaderDrawContext const&) override {}
-    void endColorRef(VS_ShaderDrawContext const&) override {}
-    void beginAlphaRef(VS_ShaderDrawContext const&) override {}
-    void endAlphaRef(VS_ShaderDrawContext const&) override {}
-    unsigned UsedMemory() const override { return 0; }
-};
-
 constexpr int kEntries = 10000;
 constexpr int kLookups = 1000000;
 
@@ -144,7 +132,7 @@ void BM_CanvasObjManager_lookups(benchmark::State& state)
     ResetCanvasLayerForTests();
     VS_CanvasObjManager& manager = *VS_CanvasObjManager::Instance();
     for (int id = 1; id <= kEntries; ++id)
-        manager.AddCanvasObj(CanvasTestIds::Make(id), SmPtr<VS_Shader>(new NullShader), 1.0f);
+        manager.AddCanvasObj(CanvasTestIds::Make(id), SmPtr<VS_Shader>(new TestShader), 1.0f);
     std::vector<VS_CanvasObjId> ids;
     for (int id : LookupIds())
         ids.push_back(CanvasTestIds::Make(id));
@@ -162,7 +150,7 @@ void BM_std_map_find_on_the_same_keys(benchmark::State& state)
 {
     std::map<std::pair<int, float>, SmPtr<VS_Shader>> map;
     for (int id = 1; id <= kEntries; ++id)
-        map.emplace(std::pair(id, 1.0f), SmPtr<VS_Shader>(new NullShader));
+        map.emplace(std::pair(id, 1.0f), SmPtr<VS_Shader>(new TestShader));
     for (auto _ : state) {
         std::size_t found = 0;
         for (int id : LookupIds()) {

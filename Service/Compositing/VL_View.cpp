@@ -33,10 +33,25 @@ unsigned DrawingViewBackground()
     return access ? access->GetDrawingViewBackgroundColor() : 0xFFFFFF;
 }
 
-// Far plane of the planning views: twice the depth of the scene, at least 2002.
-float PlanningFar(double depth)
+// The planning views look across the scene from beyond its cube, once it
+// has a camera.
+VS_Matrix PlanningView(AS_CameraLevelObj const* camera, VS_Vector const& eye, VS_Vector const& target,
+                       VS_Vector const& up)
 {
-    return float(depth > 1001.0 ? 2.0 * depth : 2002.0);
+    VS_Matrix v;
+    if (camera)
+        v.ViewMatrix(eye, target, up, 0.0f);
+    return v;
+}
+
+// Orthographic, with the far plane at twice the depth of the scene, at
+// least 2002.
+VS_Matrix PlanningProjection(double left, double right, double top, double bottom, double depth)
+{
+    VS_Matrix ortho;
+    ortho.OrthoMatrix(float(left), float(right), float(top), float(bottom), 1.0f,
+                      float(depth > 1001.0 ? 2.0 * depth : 2002.0));
+    return ortho;
 }
 
 } // namespace
@@ -331,26 +346,16 @@ unsigned VL_TopView::GetBackgroundColor() const
 
 VS_Matrix VL_TopView::GetViewMatrix(double) const
 {
-    VS_Matrix v;
-    if (!m_camera)
-        return v;
-    VS_Vector max;
-    m_sceneCube.GetMaxCorner(max);
-    v.ViewMatrix(VS_Vector(0, max.y + 1000, 0), VS_Vector(0, max.y + 999, 0), VS_Vector(0, 0, -1), 0.0f);
-    return v;
+    const float y = m_sceneCube.GetMaxCorner().y;
+    return PlanningView(m_camera, VS_Vector(0, y + 1000, 0), VS_Vector(0, y + 999, 0), VS_Vector(0, 0, -1));
 }
 
 VS_Matrix VL_TopView::GetProjectionMatrix(double) const
 {
     CalcZoomFactor();
-    VS_Vector min, max;
-    m_sceneCube.GetMinCorner(min);
-    m_sceneCube.GetMaxCorner(max);
     const double a = m_aspectRatio;
-    VS_Matrix ortho;
-    ortho.OrthoMatrix(float(-kHalfSpan), float(kHalfSpan), float(kHalfSpan / a), float(-kHalfSpan / a), 1.0f,
-                      PlanningFar(double(max.y) - double(min.y) + 1001.0));
-    return ortho * GetGrabberMatrix();
+    const double depth = double(m_sceneCube.GetMaxCorner().y) - double(m_sceneCube.GetMinCorner().y) + 1001.0;
+    return PlanningProjection(-kHalfSpan, kHalfSpan, kHalfSpan / a, -kHalfSpan / a, depth) * GetGrabberMatrix();
 }
 
 unsigned VL_SideView::GetBackgroundColor() const
@@ -360,24 +365,14 @@ unsigned VL_SideView::GetBackgroundColor() const
 
 VS_Matrix VL_SideView::GetViewMatrix(double) const
 {
-    VS_Matrix v;
-    if (!m_camera)
-        return v;
-    VS_Vector max;
-    m_sceneCube.GetMaxCorner(max);
-    v.ViewMatrix(VS_Vector(max.x + 1000, 0, 0), VS_Vector(max.x + 999, 0, 0), VS_Vector(0, 1, 0), 0.0f);
-    return v;
+    const float x = m_sceneCube.GetMaxCorner().x;
+    return PlanningView(m_camera, VS_Vector(x + 1000, 0, 0), VS_Vector(x + 999, 0, 0), VS_Vector(0, 1, 0));
 }
 
 VS_Matrix VL_SideView::GetProjectionMatrix(double) const
 {
     CalcZoomFactor();
-    VS_Vector min, max;
-    m_sceneCube.GetMinCorner(min);
-    m_sceneCube.GetMaxCorner(max);
     const double a = m_aspectRatio;
-    VS_Matrix ortho;
-    ortho.OrthoMatrix(float(-kHalfSpan * a), float(kHalfSpan * a), float(kHalfSpan), float(-kHalfSpan), 1.0f,
-                      PlanningFar(double(max.x) - double(min.x) + 1001.0));
-    return ortho * GetGrabberMatrix();
+    const double depth = double(m_sceneCube.GetMaxCorner().x) - double(m_sceneCube.GetMinCorner().x) + 1001.0;
+    return PlanningProjection(-kHalfSpan * a, kHalfSpan * a, kHalfSpan, -kHalfSpan, depth) * GetGrabberMatrix();
 }

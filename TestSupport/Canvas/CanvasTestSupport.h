@@ -13,6 +13,7 @@
 #include "Service/Canvas/VS_CanvasObjId.h"
 #include "Service/Canvas/VS_GraphicOpsAccess.h"
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/Canvas/VS_Shader.h"
 
 class CGraphicOps;
 class VS_Canvas;
@@ -41,6 +42,18 @@ struct CanvasTestIds : VS_CanvasObjIdFriend
 {
     static VS_CanvasObjId Make(int id) { return CreateCanvasObjId(id); }
     static int Get(VS_CanvasObjId const& id) { return GetId(id); }
+};
+
+// A shader that does nothing, for tests to derive from.
+class TestShader : public VS_Shader
+{
+public:
+    void Draw(CGraphicOps&, VS_ColorTransform*, bool, VS_Vector const&, VS_Vector const&, unsigned) override {}
+    void beginColorRef(VS_ShaderDrawContext const&) override {}
+    void endColorRef(VS_ShaderDrawContext const&) override {}
+    void beginAlphaRef(VS_ShaderDrawContext const&) override {}
+    void endAlphaRef(VS_ShaderDrawContext const&) override {}
+    unsigned UsedMemory() const override { return 0; }
 };
 
 // Restarts the canvas layer's process-wide state: the canvas-object

@@ -6,6 +6,7 @@
 #include "Service/Canvas/VS_ColorTransform.h"
 #include "Service/Canvas/VS_Shader.h"
 #include "Service/Canvas/VS_ShaderDrawContext.h"
+#include "TestSupport/Canvas/CanvasTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -25,13 +26,12 @@ private:
 };
 
 // A colour shader that logs when it is asked to colour.
-class LoggingShader : public VS_Shader
+class LoggingShader : public TestShader
 {
 public:
     explicit LoggingShader(std::vector<std::string>* log)
         : m_log(log)
     {}
-    void Draw(CGraphicOps&, VS_ColorTransform*, bool, VS_Vector const&, VS_Vector const&, unsigned) override {}
     void beginColorRef(VS_ShaderDrawContext const& c) override
     {
         m_log->push_back("begin flags=" + std::to_string(c.m_flags) + (c.m_inverseTextureMatrix ? " matrix" : ""));
@@ -40,8 +40,6 @@ public:
     {
         m_log->push_back("end flags=" + std::to_string(c.m_flags));
     }
-    void beginAlphaRef(VS_ShaderDrawContext const&) override {}
-    void endAlphaRef(VS_ShaderDrawContext const&) override {}
     unsigned UsedMemory() const override { return 100; }
 
 private:

@@ -1,14 +1,14 @@
 #include "Service/Geometry/GR_DrawingObj.h"
 
-#include "Service/Canvas/VS_Shader.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "TestSupport/Canvas/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // A shader that counts the live ones.
-class CountedShader : public VS_Shader
+class CountedShader : public TestShader
 {
 public:
     explicit CountedShader(int* alive)
@@ -17,12 +17,6 @@ public:
         ++*m_alive;
     }
     ~CountedShader() override { --*m_alive; }
-    void Draw(CGraphicOps&, VS_ColorTransform*, bool, VS_Vector const&, VS_Vector const&, unsigned) override {}
-    void beginColorRef(VS_ShaderDrawContext const&) override {}
-    void endColorRef(VS_ShaderDrawContext const&) override {}
-    void beginAlphaRef(VS_ShaderDrawContext const&) override {}
-    void endAlphaRef(VS_ShaderDrawContext const&) override {}
-    unsigned UsedMemory() const override { return 0; }
 
 private:
     int* m_alive;
