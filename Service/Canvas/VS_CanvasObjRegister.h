@@ -1,0 +1,39 @@
+#pragma once
+
+// Ids of canvas objects, and the register through which model objects that
+// the canvas layer does not know (palette colours, textures, layers) add,
+// tune and drop the canvas objects cached under their ids. The colour model
+// installs the one implementation at start-up; with none installed the
+// calls are skipped by their callers.
+
+#include <cstdint>
+
+class BM_QVXBitmap;
+class CM_Color;
+
+using VS_CanvasObjId = std::uint32_t;
+
+class VS_CanvasObjIdFriend
+{
+public:
+    // A fresh id from one process-wide counter, the first being 1; a counter
+    // apart from VS_UniqueID's. GUI thread only.
+    static VS_CanvasObjId GetUniqueId();
+};
+
+class VS_CanvasObjRegisterIntrf
+{
+public:
+    virtual ~VS_CanvasObjRegisterIntrf();
+
+    virtual void AddGradientCanvasObj(VS_CanvasObjId id, CM_Color* color) = 0;
+    virtual void AddTextureCanvasObj(VS_CanvasObjId id, BM_QVXBitmap* bitmap) = 0;
+    // Destroys every cached canvas object registered for the id.
+    virtual void DestroyAllCanvasObj(VS_CanvasObjId id) = 0;
+    virtual void SetTile(VS_CanvasObjId id, bool tile) = 0;
+    virtual void SetLinear(VS_CanvasObjId id, bool linear) = 0;
+    virtual void SetDeformable(VS_CanvasObjId id, bool deformable) = 0;
+
+    // Not owned; null until start-up installs the implementation.
+    static VS_CanvasObjRegisterIntrf* _instance;
+};

@@ -1,0 +1,3 @@
+#include "Service/Canvas/VS_Shader.h"
+
+VS_Shader::~VS_Shader() = default;
