@@ -1,5 +1,6 @@
 #include "Service/Color/CM_Palette.h"
 
+#include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_StreamVersions_p.h"
 #include "Service/Color/CM_Texture.h"
@@ -239,6 +240,9 @@ void CM_Palette::Dropped(CM_ColorId_t const& moved, CM_ColorId_t const& before)
 
 void CM_Palette::Copy(CM_Palette const* source)
 {
+    // Appending to the list being walked would never end well.
+    if (!source || source == this)
+        return;
     m_currentType = source->m_currentType;
     m_types = source->m_types;
     const CM_StyleId current = source->GetCurrentStyleId();
@@ -249,7 +253,7 @@ void CM_Palette::Copy(CM_Palette const* source)
             BM_Bitmap const* bitmap = texture->GetBitmap(current);
             // A texture without pixels gets the placeholder rather than a
             // copy of nothing.
-            BM_Bitmap* duplicate = bitmap ? bitmap->Duplicate() : CM_ShareTextureData::CreatePlaceholder();
+            BM_Bitmap* duplicate = bitmap ? bitmap->Duplicate() : static_cast<BM_Bitmap*>(CM_ShareTextureData::CreatePlaceholder());
             auto copy = std::make_unique<CM_Texture>(current, texture->GetName(), duplicate, texture->IsTile(current));
             copy->CopyAllVersion(*texture);
             AddColor(copy.release());

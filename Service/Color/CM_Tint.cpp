@@ -81,7 +81,8 @@ void CM_TintOffsetFunc::GetRgbaColor(CM_Rgba& value) const
              hsv);
     // The remainder by 361 keeps a hue of exactly 360, which the conversion
     // back reads as 0.
-    const float hue = std::clamp(std::trunc(offsets.m_hue * blending + hsv.hue), -1.0e6f, 1.0e6f);
+    float hue = std::trunc(offsets.m_hue * blending + hsv.hue);
+    hue = std::isnan(hue) ? 0.0f : std::clamp(hue, -1.0e6f, 1.0e6f);
     int h = static_cast<int>(hue) % 361;
     if (h < 0)
         h += 360;

@@ -34,18 +34,18 @@ private:
 
 struct CM_TintRgbParam
 {
-    int m_red = 0;
-    int m_green = 0;
-    int m_blue = 0;
+    int m_red;
+    int m_green;
+    int m_blue;
 };
 
 struct CM_TintHsvParam
 {
     // Degrees.
-    float m_hue = 0;
+    float m_hue;
     // The dialog's controls divided by 100.
-    float m_saturation = 0;
-    float m_value = 0;
+    float m_saturation;
+    float m_value;
 };
 
 // The tint dialog's parameters: six 32-bit words, the last three read as
@@ -59,7 +59,7 @@ struct CM_TintOffsetParam
     int m_hsvMode = 0;
     union
     {
-        CM_TintRgbParam m_rgb{};
+        CM_TintRgbParam m_rgb{0, 0, 0};
         CM_TintHsvParam m_hsv;
     };
 };

@@ -9,6 +9,7 @@
 #include "Service/Canvas/VS_GradientShader.h"
 #include "Service/Canvas/VS_TextureShader.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
+#include "Service/Color/CM_Palette.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -144,3 +145,20 @@ void ExpectEveryCutFails(Bytes const& bytes, StoreOptions options = {})
         EXPECT_THROW(std::unique_ptr<CPersistentObjBase>(store.LoadDynamic()), DB_Exception) << "cut at " << n;
     }
 }
+
+// A palette whose styles are the given ids (loaded from a stream, which is
+// the only way to give styles fixed ids).
+inline std::unique_ptr<CM_Palette> PaletteWithStyles(std::vector<std::int64_t> const& ids, unsigned current = 0)
+{
+    DB_MemFile mem;
+    CPersistentStore store(&mem, false);
+    store << UT_String("P") << UT_Id(5) << current << static_cast<unsigned int>(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        store << static_cast<unsigned int>(i) << UT_String("S") << UT_Id::FromInt64(ids[i]);
+    store << false << 0u;
+    mem.Reset();
+    auto palette = std::make_unique<CM_Palette>();
+    palette->Load(store);
+    return palette;
+}
+
