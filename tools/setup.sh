@@ -18,10 +18,11 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev unzip zip
+  libsecret-1-dev
   xvfb xauth fonts-dejavu-core
   valgrind
   # Benchmark-only peers (never linked into the program).
-  libpotrace-dev lib2geom-dev
+  libpotrace-dev lib2geom-dev libgsl-dev
 )
 
 as_root() {

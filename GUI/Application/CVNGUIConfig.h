@@ -3,7 +3,7 @@
 // CVNGUIConfig: the product's GUI configuration: the base defaults, then the
 // product's own entries, and the order of the windows and tool-bars menus.
 
-#include "GUI/Windows/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 
 class CVNGUIConfig : public GUT_ConfigGUI
 {

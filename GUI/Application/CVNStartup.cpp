@@ -2,6 +2,8 @@
 
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
+#include "GUI/Resources/PR_PrefsGUI.h"
+#include "GUI/Resources/PR_UserColorSettings.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 
 #include <QDir>
@@ -19,6 +21,14 @@ void CVNInstallConfigurations()
         if (UT_ConfigCore* core = UT_ConfigCore::GetInstance())
             core->GetDefaultPageFormat(formats);
     });
+    // Whether the main window shows its background picture by default.
+    PR_PrefsGUI::SetUseBackgroundPictureDefaultProvider(
+        [] { return UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eBool30, true); });
+}
+
+void CVNInstallResourceServices()
+{
+    AS_UserColorSettingsIntrf::InstallFactory(&PR_UserColorSettings::Create);
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

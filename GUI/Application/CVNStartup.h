@@ -5,8 +5,13 @@
 #include <QString>
 
 // Installs the product's core, GUI and string configurations, each replacing
-// the one before and filling its tables.
+// the one before and filling its tables, and lets the lower layers read the
+// entries they need.
 void CVNInstallConfigurations();
+
+// Installs what the service layer reaches through interfaces of its own:
+// the class of the projects' level display settings.
+void CVNInstallResourceServices();
 
 // The Qt plug-in folder of the installed program: one folder above the
 // program's, "qt/plugins"; empty when there is no such folder.

@@ -1,7 +1,12 @@
 #include "GUI/Application/CVNStartup.h"
+#include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
+#include "GUI/Resources/PR_PrefsGUI.h"
+#include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/KLV_Localizer.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
+#include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "GUI/Windows/QUI_Localizer.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
@@ -41,12 +46,17 @@ int main(int argc, char** argv)
     UT_MsgHandlerSetter handlerSetter(&handler);
     try {
         CVNInstallConfigurations();
+        CVNInstallResourceServices();
         // Palette colours register their canvas objects from the first one on.
         CM_ColorCanvasObjRegisterImplementation::Install();
         UT_ConfigCore* core = UT_ConfigCore::GetInstance();
         // Widget texts and pictures are looked up through the application's
         // localiser from the first widget on.
         KLV_Localizer::Register(new QUI_Localizer);
+        // Forms can place the program's own widget classes by name.
+        UI_WidgetFactory::AddWidgetFactory();
+        GUT_ActionComboBox::RegisterWithFormFactory();
+        CUI_FavoriteColor::RegisterWithFormFactory();
 
         QApplication app(argc, argv);
         QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Animation"));
@@ -60,6 +70,12 @@ int main(int argc, char** argv)
         // Silenced messages are remembered in the user preferences.
         PR_PreferenceAccess preferences;
         PreferenceAccessSetter preferencesSetter(&preferences);
+        // The preferences load once here (after the configurations, whose
+        // defaults they capture) and are stored once when the program ends.
+        PR_Preferences::GetInstance()->LoadAllPreferences();
+        PR_PrefsRend::GetInstance()->LoadAllPreferences();
+        PR_PrefsGUI::GetInstance()->LoadAllPreferences();
+        PR_PrefsGUI::GetInstance()->LoadThemeSettings();
 
         // Documents are signed with the installation's identity: the shipped
         // default unless a setting names another identity file.
@@ -78,6 +94,9 @@ int main(int argc, char** argv)
 
         const int result = app.exec();
         GUT_MessageHandler::SetMainWindow(nullptr);
+        PR_Preferences::GetInstance()->StoreAllPreferences();
+        PR_PrefsRend::GetInstance()->StoreAllPreferences();
+        PR_PrefsGUI::GetInstance()->StoreAllPreferences();
         return result;
     } catch (const std::exception& e) {
         qDebug() << e.what();

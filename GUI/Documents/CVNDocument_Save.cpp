@@ -7,7 +7,7 @@
 #include "GUI/Documents/CVNDocumentHost.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
-#include "GUI/Windows/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Persistence/CDatabaseManager.h"

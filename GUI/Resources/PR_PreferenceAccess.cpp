@@ -18,3 +18,18 @@ void PR_PreferenceAccess::DeleteUserPref(const UT_String& section)
     if (!section.empty())
         PR_Preferences::GetInstance()->DeleteUserPref(section);
 }
+
+int PR_PreferenceAccess::GetAnimFrameRate()
+{
+    return PR_Preferences::GetInstance()->GetAnimFrameRate();
+}
+
+int PR_PreferenceAccess::GetAnimCameraWidth()
+{
+    return PR_Preferences::GetInstance()->GetAnimCameraWidth();
+}
+
+int PR_PreferenceAccess::GetAnimCameraHeight()
+{
+    return PR_Preferences::GetInstance()->GetAnimCameraHeight();
+}

@@ -7,6 +7,7 @@
 #include "GUI/Widgets/KLV_QFrame.h"
 #include "GUI/Widgets/KLV_SVGButton.h"
 #include "GUI/Widgets/KLV_Style.h"
+#include "GUI/Widgets/KLV_ToolButton.h"
 #include "GUI/Widgets/KLV_WidgetBuilder_p.h"
 
 #include <QAction>
@@ -257,18 +258,54 @@ QWidget* KLV_ComboBoxBuilder::_build(const QDomNode&, const QDomElement& element
     return combo;
 }
 
-QWidget* KLV_ToolButtonBuilder::_build(const QDomNode&, const QDomElement& element, QWidget*, QWidget* parent,
+QWidget* KLV_ToolButtonBuilder::_build(const QDomNode&, const QDomElement& element, QWidget* top, QWidget* parent,
                                        const QString& name, Qt::WindowFlags, KLV_Style* style) const
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
     const QString id = text(element, "action");
-    if (const QAction* action = KLV_BuilderFactory::getAction(id)) {
-        button->setDefaultAction(const_cast<QAction*>(action));
-        KLV_BuilderFactory::setActionUsed(id, button);
-    }
+    QAction* action = const_cast<QAction*>(KLV_BuilderFactory::getAction(id));
+    const QString label = localized(element, "text");
+    const QString image = element.hasAttribute(QStringLiteral("image"))
+                              ? KLV_Localizer::Instance()->GetResourcePath(text(element, "image"))
+                              : QString();
+    const int fixedWidth = text(element, "fixedWidth").toInt();
+    const int fixedHeight = text(element, "fixedHeight").toInt();
+    if (label.isEmpty() && image.isEmpty() && !action)
+        return nullptr;
+
+    auto* button = new KLV_ToolButton(parent, nameOf(name).constData());
     setCommonAttributes(button, element);
     setStyleAttributes(button, style);
+    button->setAutoRepeat(text(element, "autorepeat") == QLatin1String("true"));
+
+    const QString active = text(element, "active");
+    const QString over = text(element, "over");
+    QIcon icon;
+    if (!image.isEmpty())
+        icon.addPixmap(QPixmap(image), QIcon::Normal, QIcon::Off);
+    if (!active.isEmpty())
+        icon.addPixmap(QPixmap(active), QIcon::Normal, QIcon::On);
+    if (!over.isEmpty()) {
+        icon.addPixmap(QPixmap(over), QIcon::Active, QIcon::Off);
+        icon.addPixmap(QPixmap(over), QIcon::Active, QIcon::On);
+    }
+    button->SetNormalIcon(icon);
+    button->setIcon(icon);
+
+    if (action) {
+        if (!image.isEmpty() || !active.isEmpty() || !over.isEmpty())
+            action->setIcon(icon);
+        button->setDefaultAction(action);
+        KLV_BuilderFactory::setActionUsed(id, button);
+    }
+    if (fixedWidth != 0)
+        button->setFixedWidth(fixedWidth);
+    if (fixedHeight != 0)
+        button->setFixedHeight(fixedHeight);
+    button->setIconSize(button->size());
+
+    const QString slot = text(element, "slot");
+    if (!slot.isEmpty() && top)
+        QObject::connect(button, SIGNAL(clicked()), top, KLV_SlotCode(slot).constData());
     return button;
 }
 

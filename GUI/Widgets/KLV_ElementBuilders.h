@@ -33,7 +33,8 @@ KLV_DECLARE_ELEMENT_BUILDER(KLV_StackBuilder)
 KLV_DECLARE_ELEMENT_BUILDER(KLV_TabbarBuilder)
 // "slider": a slider with its range and steps.
 KLV_DECLARE_ELEMENT_BUILDER(KLV_SliderBuilder)
-// "toolbutton": a tool button bound to a named action.
+// "toolbutton": an icon-only KLV_ToolButton with normal, checked and hover
+// pictures, bound to a named action or to a slot of the description's owner.
 KLV_DECLARE_ELEMENT_BUILDER(KLV_ToolButtonBuilder)
 // "combobox": a combo box.
 KLV_DECLARE_ELEMENT_BUILDER(KLV_ComboBoxBuilder)

@@ -1,6 +1,6 @@
 #include "GUI/Windows/QUI_Localizer.h"
 
-#include "GUI/Windows/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_LoadString.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"

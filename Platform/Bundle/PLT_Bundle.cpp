@@ -328,6 +328,12 @@ void SetResourceFolder(const std::u16string& path)
     s.tables.clear();
 }
 
+std::u16string InstallationFolder()
+{
+    const QString resources = toQ(ResourceFolder());
+    return fromQ(QDir::cleanPath(QFileInfo(resources).absolutePath()));
+}
+
 std::vector<std::string> PreferredLanguages()
 {
     BundleState& s = state();

@@ -19,13 +19,13 @@ std::u16string ResourceFolder();
 
 // Points the bundle at another resource folder (tests, or a program that
 // runs from somewhere else). An empty path goes back to the default.
-// The absolute path of a resource file: `name` in `subFolder` (may be
-// empty) of the resource folder, else of the preferred languages' folders
-// (<language>.lproj/<subFolder>/<name>). Empty when none holds it.
-std::u16string FindResource(const std::u16string& name, const std::u16string& subFolder);
-
 // Forgets every table read so far.
 void SetResourceFolder(const std::u16string& path);
+
+// The program's installation: the folder that holds the resource folder
+// (as shipped, the executable lies there too). The root folder when the
+// resource folder is the root itself.
+std::u16string InstallationFolder();
 
 // Languages tried in order when a text is looked up, as folder stems
 // ("fr_CA", "fr", ...). By default the user's interface languages, then the

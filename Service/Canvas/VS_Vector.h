@@ -15,4 +15,11 @@ struct VS_Vector
     {}
 
     bool operator==(VS_Vector const&) const = default;
+
+    // Length, worked in single precision.
+    float Magnitude() const;
+    // The unit vector of the same direction; the zero vector stays zero.
+    VS_Vector Normalize() const;
+    // Every component times s; exactly zero when s is 0.
+    VS_Vector operator*(float s) const;
 };

@@ -3,6 +3,8 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/CDatabaseManager_AnimationSet_p.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
@@ -30,8 +32,34 @@ AS_DopeSheetId CurrentSceneId()
 // A scene's id and an empty name.
 constexpr unsigned kSmallestSceneBytes = 8;
 
-CAnimationSetObj::CAnimationSetObj() = default;
+CAnimationSetObj::CAnimationSetObj()
+    : m_notifProxy(std::make_unique<AS_DopeSheetNotifProxy>(this))
+    , m_timelineSettings(AS_UserColorSettingsIntrf::Create())
+{
+    if (m_timelineSettings)
+        m_timelineSettings->SetAnimationSet(this);
+}
+
 CAnimationSetObj::~CAnimationSetObj() = default;
+
+CDopeSheetObj* CAnimationSetObj::GetDopeSheet(const AS_DopeSheetId& id) const
+{
+    for (const auto& scene : m_scenes)
+        if (scene->GetId() == id)
+            return scene.get();
+    return nullptr;
+}
+
+void CAnimationSetObj::SetCurrentDopeSheet(const AS_DopeSheetId& id)
+{
+    if (CDopeSheetObj* scene = GetDopeSheet(id))
+        m_current = scene;
+}
+
+bool CAnimationSetObj::IsSomethingModified() const
+{
+    return m_undo.IsModified(false) || m_modified || (m_timelineSettings && m_timelineSettings->IsModified());
+}
 
 CDopeSheetObj* CAnimationSetObj::AddDopeSheet(const UT_String& name)
 {
@@ -64,6 +92,9 @@ void CAnimationSetObj::Store(CPersistentStore& store) const
     store << m_name << static_cast<int>(m_scenes.size());
     for (const auto& scene : m_scenes)
         scene->Store(store);
+    // The display settings follow the scenes, when the project has them.
+    if (m_timelineSettings)
+        store.StoreObject(m_timelineSettings.get());
     m_fileVersion = 76;
 }
 
@@ -82,7 +113,17 @@ void CAnimationSetObj::Load(CPersistentStore& store)
         scene->Load(store);
         scenes.push_back(std::move(scene));
     }
+    // A load starts the display settings afresh, as the scenes.
+    std::unique_ptr<AS_UserColorSettingsIntrf> settings;
+    if (m_timelineSettings) {
+        settings = AS_UserColorSettingsIntrf::Create();
+        store.LoadObject(settings ? settings.get() : m_timelineSettings.get());
+        if (settings)
+            settings->SetAnimationSet(this);
+    }
     m_scenes = std::move(scenes);
     m_current = m_scenes.empty() ? nullptr : m_scenes.front().get();
+    if (settings)
+        m_timelineSettings = std::move(settings);
     m_fileVersion = store.GetFileVersion();
 }

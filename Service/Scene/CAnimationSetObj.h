@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -8,10 +9,13 @@
 #include <memory>
 #include <vector>
 
+class AS_DopeSheetNotifProxy;
+class AS_UserColorSettingsIntrf;
 class CDopeSheetObj;
 
 // The animation set: a project's scenes and the undo history of its edits.
-// So far it holds its name, its scenes and the file version it was read in.
+// So far it holds its name, its scenes, its display settings (when start-up
+// installed their class) and the file version it was read in.
 class CAnimationSetObj : public CPersistentObjBase
 {
 public:
@@ -31,8 +35,18 @@ public:
     CDopeSheetObj* AddDopeSheet(const UT_String& name);
     CDopeSheetObj* GetCurrentDopeSheet() const { return m_current; }
     void SetCurrentDopeSheet(CDopeSheetObj* scene) { m_current = scene; }
+    // Makes the scene with that id current; an id the project does not hold
+    // changes nothing.
+    void SetCurrentDopeSheet(const AS_DopeSheetId& id);
     std::size_t GetDopeSheetCount() const { return m_scenes.size(); }
-    CDopeSheetObj* GetDopeSheet(std::size_t index) const { return m_scenes[index].get(); }
+    CDopeSheetObj* GetDopeSheetAt(std::size_t index) const { return m_scenes[index].get(); }
+    // The scene with that id, or null.
+    CDopeSheetObj* GetDopeSheet(const AS_DopeSheetId& id) const;
+
+    // Where the project's scene notifications are broadcast.
+    AS_DopeSheetNotifProxy* GetDopeSheetNotifProxy() { return m_notifProxy.get(); }
+    // The project's level display settings; null when no settings class is installed.
+    AS_UserColorSettingsIntrf* GetTimelineSettings() const { return m_timelineSettings.get(); }
 
     // 76 at construction, the file's version after Load, 76 again after Store.
     int GetFileVersion() const { return m_fileVersion; }
@@ -55,8 +69,9 @@ public:
     void SetRootDirectory(const PL_FileSpec& folder) { m_rootDirectory = folder; }
     PL_FileSpec GetRootDirectory() const { return m_rootDirectory; }
 
-    // A change since the last save: in the undo history or the set's own flag.
-    bool IsSomethingModified() const { return m_undo.IsModified(false) || m_modified; }
+    // A change since the last save: in the undo history, the set's own flag
+    // or the display settings.
+    bool IsSomethingModified() const;
     void SetModified(bool modified) { m_modified = modified; }
     // After a store: the set counts as unmodified at the current undo position.
     void SaveWasSuccessfull();
@@ -69,6 +84,8 @@ private:
     UT_String m_name;
     UT_String m_extension;
     std::vector<std::unique_ptr<CDopeSheetObj>> m_scenes;
+    std::unique_ptr<AS_DopeSheetNotifProxy> m_notifProxy;
+    std::unique_ptr<AS_UserColorSettingsIntrf> m_timelineSettings;
     CDopeSheetObj* m_current = nullptr;
     mutable int m_fileVersion = 76;
     PL_FileSpec m_rootDirectory;

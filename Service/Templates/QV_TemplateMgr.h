@@ -15,6 +15,17 @@ class QV_CatalogRootNode;
 class QV_TemplateMgr
 {
 public:
+    // The kinds of catalogue roots. The shipped catalogues of the resource
+    // folder are listed per kind (general, hidden, sound, basic and advanced
+    // motion); the manager builds its global catalogues from those lists.
+    enum CatalogRootType : int {
+        eGeneralTemplates = 1,
+        eHiddenTemplates = 3,
+        eSoundTemplates = 4,
+        eBasicMotionTemplates = 6,
+        eAdvancedMotionTemplates = 7,
+    };
+
     static QV_TemplateMgr* GetInstance();
 
     // Installs a catalogue root: the project's library (read from, or

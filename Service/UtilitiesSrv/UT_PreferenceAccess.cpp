@@ -1,5 +1,7 @@
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
 #include <utility>
 
 namespace {
@@ -14,4 +16,20 @@ UT_PreferenceAccess* UT_PreferenceAccess::Installed()
 UT_PreferenceAccess* UT_PreferenceAccess::Install(UT_PreferenceAccess* access)
 {
     return std::exchange(g_access, access);
+}
+
+int UT_PreferenceAccess::GetAnimFrameRate()
+{
+    const int rate = UT_CoreConfig::GetInt(UT_ConfigCore::eDefaultFrameRate, 0);
+    return rate == 0 ? 1 : rate;
+}
+
+int UT_PreferenceAccess::GetAnimCameraWidth()
+{
+    return UT_CoreConfig::GetInt(UT_ConfigCore::eCanvasWidth, 0);
+}
+
+int UT_PreferenceAccess::GetAnimCameraHeight()
+{
+    return UT_CoreConfig::GetInt(UT_ConfigCore::eCanvasHeight, 0);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // UT_PreferenceAccess: the user-preference access the service layer needs
-// (remembering silenced messages). The resources layer owns the user
-// preferences and installs an implementation at start-up; without one,
-// nothing is remembered and every read gives its default.
+// (remembering silenced messages, the settings of new projects). The
+// resources layer owns the user preferences and installs an implementation
+// at start-up; without one, nothing is remembered and every read gives its
+// default.
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -17,6 +18,13 @@ public:
     virtual void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) = 0;
     // Removes the whole section with all its keys.
     virtual void DeleteUserPref(const UT_String& section) = 0;
+
+    // The frame rate (at least 1) and camera size of new projects, as the
+    // user last chose them. The base answers the core configuration's
+    // defaults (core integers 12, 11 and 13).
+    virtual int GetAnimFrameRate();
+    virtual int GetAnimCameraWidth();
+    virtual int GetAnimCameraHeight();
 
     // The installed access (not owned), or null.
     static UT_PreferenceAccess* Installed();

@@ -2,9 +2,17 @@
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/Application/CVNStartup.h"
 
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/PR_PrefsGUI.h"
+#include "GUI/Resources/PR_UserColorSettings.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "Platform/Preferences/PLPR_Store.h"
 #include "Service/Drawing/CPenStyle.h"
+#include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/CvnTestTemp.h"
+
+#include <QFile>
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -175,6 +183,38 @@ TEST_F(ProductConfigTest, the_product_answers_the_drawing_models_default_pens)
     ASSERT_EQ(pens.size(), CPenStyle::DefaultPenStyleList().size());
     EXPECT_EQ(pens.front().m_name, UT_String("Pen 1"));
     EXPECT_EQ(pens.back().m_maximum, 25u);
+}
+
+TEST_F(ProductConfigTest, projects_get_display_settings_once_the_resource_services_are_installed)
+{
+    EXPECT_EQ(PR_UserColorSettings::Of(std::make_unique<CAnimationSetObj>().get()), nullptr);
+    CVNInstallResourceServices();
+    CAnimationSetObj set;
+    EXPECT_NE(PR_UserColorSettings::Of(&set), nullptr);
+    AS_UserColorSettingsIntrf::InstallFactory(nullptr);
+}
+
+TEST_F(ProductConfigTest, the_background_picture_is_off_by_default_as_gui_flag_30_says)
+{
+    CvnTestTemp temp;
+    PLPR_Store::SetFoldersForTesting(temp.file("user").toStdString(), temp.file("system").toStdString());
+    PLT_Bundle::SetResourceFolder(temp.file("Resources").toStdU16String());
+    QDir().mkpath(temp.file("Resources/Styles/Default_mac/backgrounds"));
+    QFile(temp.file("Resources/Styles/Default_mac/backgrounds/sky.png")).open(QIODevice::WriteOnly);
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", temp.file("home").toLocal8Bit());
+
+    PR_PrefsGUI::GetInstance()->LoadThemeSettings();
+    EXPECT_FALSE(PR_PrefsGUI::GetInstance()->useBackgroundPicture);
+    GUI::_boolConfigs[GUT_ConfigGUI::eBool30] = true;
+    PR_PrefsGUI::GetInstance()->LoadThemeSettings();
+    EXPECT_TRUE(PR_PrefsGUI::GetInstance()->useBackgroundPicture);
+
+    PR_PrefsGUI::DeleteInstance();
+    PR_Preferences::DeleteInstance();
+    qputenv("HOME", home);
+    PLT_Bundle::SetResourceFolder(u"");
+    PLPR_Store::SetFoldersForTesting("", "");
 }
 
 TEST(CVNStartup, the_plugin_folder_is_used_only_when_it_exists)

@@ -3,8 +3,8 @@
 #include "GUI/Documents/CVNDocumentHost.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "Platform/Bundle/PLT_Bundle.h"
-#include "GUI/Windows/GUT_CmdUI.h"
-#include "GUI/Windows/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_File.h"
@@ -241,7 +241,10 @@ TEST_F(CVNDocumentTest, an_opened_project_is_named_after_its_folder_with_empty_u
         EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Walk"));
         EXPECT_EQ(doc.GetProjectFolder(), Spec(temp.file("Walk.qvpd")));
         EXPECT_FALSE(doc.IsDocumentDirty());
+        // The router enables a state before it calls the update slot.
         GUT_CmdUI undo, redo, saveCmd;
+        for (GUT_CmdUI* state : {&undo, &redo, &saveCmd})
+            state->SetEnabled(true);
         doc.updateUndo(&undo);
         doc.updateRedo(&redo);
         doc.updateSave(&saveCmd);
@@ -253,6 +256,8 @@ TEST_F(CVNDocumentTest, an_opened_project_is_named_after_its_folder_with_empty_u
 
         Modify(doc);
         GUT_CmdUI moved, dirty;
+        moved.SetEnabled(true);
+        dirty.SetEnabled(true);
         doc.updateUndo(&moved);
         EXPECT_EQ(moved.GetText(), UT_String("&Undo Move"));
         EXPECT_TRUE(moved.IsEnabled());

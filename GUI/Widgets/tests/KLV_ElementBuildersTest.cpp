@@ -244,9 +244,8 @@ TEST_F(KLV_ElementBuildersTest, a_tool_button_binds_its_action_and_is_recorded_a
     KLV_BuilderFactory::getActionUsed(used);
     EXPECT_EQ(used.value(QStringLiteral("play")).second, button);
 
-    auto* unbound = build<QToolButton>("<toolbutton action=\"stop\"/>");
-    ASSERT_NE(unbound, nullptr);
-    EXPECT_EQ(unbound->defaultAction(), nullptr);
+    // An unknown action with no text and no picture builds nothing.
+    EXPECT_EQ(build<QToolButton>("<toolbutton action=\"stop\"/>"), nullptr);
 }
 
 #include "KLV_ElementBuildersTest.moc"

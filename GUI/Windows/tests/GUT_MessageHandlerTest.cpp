@@ -178,3 +178,51 @@ TEST_F(HandlerTest, a_long_check_box_text_widens_the_box)
     EXPECT_GE(box.width(), box.checkBox()->width() + 40);
     box.hide();
 }
+
+TEST_F(HandlerTest, each_button_gives_its_answer_whatever_the_labels)
+{
+    // Labels given (1, 2, 3) and the button pressed: Ok 1, No 2, Abort 0.
+    const struct
+    {
+        const char* labels;
+        QMessageBox::StandardButton press;
+        int buttons;
+        int answer;
+    } rows[] = {
+        {"", QMessageBox::Ok, 1, 1},    {"1", QMessageBox::Ok, 1, 1},     {"12", QMessageBox::No, 2, 2},
+        {"12", QMessageBox::Ok, 2, 1},  {"13", QMessageBox::Abort, 2, 0}, {"123", QMessageBox::Abort, 3, 0},
+        {"123", QMessageBox::No, 3, 2}, {"23", QMessageBox::No, 3, 2},    {"3", QMessageBox::Ok, 2, 1},
+    };
+    for (const auto& row : rows) {
+        const std::string labels = row.labels;
+        const auto label = [&](char which, const char* text) {
+            return labels.find(which) != std::string::npos ? UT_String(text) : UT_String();
+        };
+        SeenBox seen;
+        answerNextBox(seen, press(row.press));
+        EXPECT_EQ(handler.HandleMessage(UT_MessageHandler::eInformation, UT_String(), UT_String("Text"),
+                                        label('1', "First"), label('2', "Second"), label('3', "Third")),
+                  row.answer)
+            << row.labels << " " << row.press;
+        EXPECT_EQ(seen.buttonCount, row.buttons) << row.labels;
+        if (labels.find('1') != std::string::npos) {
+            EXPECT_TRUE(seen.buttons.contains("First")) << row.labels;
+        }
+    }
+}
+
+TEST_F(HandlerTest, the_check_box_sits_in_a_band_above_the_buttons)
+{
+    AnnoyingMessageBox box(QStringLiteral("T"), QStringLiteral("A message that may be turned off."),
+                           QMessageBox::Information, QMessageBox::Ok, QMessageBox::No, 0, nullptr);
+    box.show();
+    QCoreApplication::processEvents();
+    const QRect check = box.checkBox()->geometry();
+    EXPECT_EQ(check.left(), 20);
+    EXPECT_EQ(box.minimumSize(), box.maximumSize());
+    for (QPushButton* button : box.findChildren<QPushButton*>()) {
+        const QRect b(button->mapTo(&box, QPoint(0, 0)), button->size());
+        EXPECT_LE(check.bottom(), b.top()) << button->text().toStdString();
+    }
+    box.hide();
+}

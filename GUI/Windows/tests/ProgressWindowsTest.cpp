@@ -1,5 +1,4 @@
 #include "GUI/Windows/GUT_AdvancedProgress.h"
-#include "GUI/Windows/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 
@@ -45,18 +44,7 @@ TEST(GUT_ProgressWnd, counts_steps_within_its_range_and_can_lose_its_cancel_butt
     EXPECT_FALSE(window.Cancelled());
 }
 
-TEST(GUT_CmdUI, starts_enabled_with_no_text)
-{
-    GUT_CmdUI ui;
-    EXPECT_TRUE(ui.IsEnabled());
-    EXPECT_TRUE(ui.GetText().empty());
-    ui.SetText(UT_String("&Undo"));
-    ui.SetEnabled(false);
-    EXPECT_EQ(ui.GetText(), UT_String("&Undo"));
-    EXPECT_FALSE(ui.IsEnabled());
-}
-
-TEST(GUT_FileDialog, a_scripted_answer_replaces_the_dialog)
+TEST(GUT_FileDialog, a_scripted_save_as_replaces_the_whole_call)
 {
     UT_String seen;
     GUT_FileDialog::SetSaveAsScript([&](const PL_FileSpec&, const UT_String& proposed, const UT_String&) {

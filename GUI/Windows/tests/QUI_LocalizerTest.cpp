@@ -1,4 +1,4 @@
-#include "GUI/Windows/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/QUI_Localizer.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"

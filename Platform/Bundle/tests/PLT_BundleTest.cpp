@@ -127,3 +127,13 @@ TEST_F(BundleFixture, the_default_folder_is_resources_beside_the_program)
     PLT_Bundle::SetResourceFolder(u"/some/where/");
     EXPECT_EQ(PLT_Bundle::ResourceFolder(), u"/some/where");
 }
+
+TEST_F(BundleFixture, the_installation_folder_holds_the_resource_folder)
+{
+    PLT_Bundle::SetResourceFolder(u"/opt/Tool/Celvane/Resources");
+    EXPECT_EQ(PLT_Bundle::InstallationFolder(), u"/opt/Tool/Celvane");
+    PLT_Bundle::SetResourceFolder(u"/Resources");
+    EXPECT_EQ(PLT_Bundle::InstallationFolder(), u"/");
+    PLT_Bundle::SetResourceFolder(u"/");
+    EXPECT_EQ(PLT_Bundle::InstallationFolder(), u"/");
+}

@@ -6,6 +6,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Utilities/TestProductConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,26 +65,6 @@ const char* const kProducts = R"(<?xml version="1.0"?>
   <Product><name>Tablet</name><extension>iOS;hwpi</extension><platform>iOS</platform></Product>
 </InitConfig>
 )";
-
-// The product configuration as start-up installs it: the base values.
-class TestProductConfig : public UT_ConfigCore
-{
-public:
-    UT_String GetDefaultDrawingLevelName(int) const override { return UT_String("Drawing"); }
-    UT_String BuildProductNameText() const override { return UT_String("Celvane"); }
-    int GetProductNumber() const override { return 0; }
-    int GetProductNumberMac() const override { return 1; }
-    int GetVersionNumber() const override { return 80; }
-    int GetVersionMajor() const override { return 8; }
-    int GetVersionMinor() const override { return 0; }
-    int GetVersionPatch() const override { return 0; }
-    UT_String GetVersionText() const override { return UT_String("8.0"); }
-    UT_String GetMacBundleIdentifier() const override { return UT_String("org.example.celvane"); }
-    UT_String GetMacVersionShortString() const override { return UT_String("8.0"); }
-    UT_String Build_DD_MimeType() const override { return UT_String("application/cvn.dd"); }
-    // The pen style lives above this library; nothing here asks for it.
-    std::list<CPenStyle> GetDefaultPenStyleLst() override { throw std::logic_error("no pen styles here"); }
-};
 
 const char* const kError1273 = "The conversion processs cannot continue. [E1273]";
 

@@ -1,4 +1,7 @@
-#include "GUI/Windows/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+
+#include "Service/Export/EX_FlashExporter.h"
+#include "Service/Export/EX_QuickTimeExporter.h"
 
 #include <utility>
 
@@ -39,4 +42,11 @@ void GUT_ConfigGUI::Init(BoolMap& b, IntMap& i, StringMap& s)
     s[eLipSyncCatalogueTitle] = UT_String("Lip-sync");
     s[eBrowseEntry] = UT_String("Browse...");
     s[eOnlineDocumentation] = UT_String();
+}
+
+void GUT_ConfigGUI::GetExporterList(std::vector<UT_SharedPtr<EX_ExporterBase>>& exporters)
+{
+    exporters.clear();
+    exporters.emplace_back(new EX_FlashExporter);
+    exporters.emplace_back(new EX_QuickTimeExporter);
 }

@@ -3,15 +3,20 @@
 // GUT_ConfigGUI: the built-in switches, numbers and texts that tune the user
 // interface (UT_Config<GUT_ConfigGUI>). Init fills the defaults; the
 // application's configuration derives from it, calls this Init first and
-// then replaces a few entries, and supplies the menu orders.
+// then replaces a few entries, and supplies the menu orders. It also names
+// the exporters that the export commands offer.
 // Most boolean readers treat a missing key as true, integers as 0 and texts
 // as empty.
 
 #include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_SharedPtr.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <list>
 #include <map>
+#include <vector>
+
+class EX_ExporterBase;
 
 class GUT_ConfigGUI
 {
@@ -169,6 +174,9 @@ public:
 
     // Assigns every key of the three tables, over what they hold.
     virtual void Init(BoolMap& bools, IntMap& ints, StringMap& strings);
+    // Replaces the list's content by new exporters: SWF first, then
+    // QuickTime. The list holds their only references.
+    virtual void GetExporterList(std::vector<UT_SharedPtr<EX_ExporterBase>>& exporters);
     // Appends the window ids of the show/hide-windows menu (-1: separator).
     virtual void GetWindowsMenuOrder(std::list<int>& order) = 0;
     // Appends the tool-bar keys of the tool-bars menu ("": separator).

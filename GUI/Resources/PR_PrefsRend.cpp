@@ -1,0 +1,82 @@
+#include "GUI/Resources/PR_PrefsRend.h"
+
+#include "GUI/Resources/PR_Preferences.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
+#include <memory>
+
+namespace {
+
+const UT_String kGeneral("General");
+
+int CorePrev()
+{
+    return UT_CoreConfig::GetInt(UT_ConfigCore::eOnionSkinPrevious, 0);
+}
+
+int CoreNext()
+{
+    return UT_CoreConfig::GetInt(UT_ConfigCore::eOnionSkinNext, 0);
+}
+
+bool CountsFixed()
+{
+    return UT_CoreConfig::GetBool(UT_ConfigCore::eOnionSkinFixedCounts, true);
+}
+
+std::unique_ptr<PR_PrefsRend>& Instance()
+{
+    static std::unique_ptr<PR_PrefsRend> instance;
+    return instance;
+}
+
+} // namespace
+
+PR_PrefsRend* PR_PrefsRend::GetInstance()
+{
+    if (!Instance())
+        Instance().reset(new PR_PrefsRend);
+    return Instance().get();
+}
+
+void PR_PrefsRend::DeleteInstance()
+{
+    Instance().reset();
+}
+
+PR_PrefsRend::PR_PrefsRend()
+    : onionSkinPrev(CorePrev())
+    , onionSkinNext(CoreNext())
+{}
+
+PR_PrefsRend::~PR_PrefsRend() = default;
+
+int PR_PrefsRend::OnionSkinPrev() const
+{
+    return CountsFixed() ? CorePrev() : onionSkinPrev;
+}
+
+int PR_PrefsRend::OnionSkinNext() const
+{
+    return CountsFixed() ? CoreNext() : onionSkinNext;
+}
+
+void PR_PrefsRend::LoadAllPreferences()
+{
+    m_loaded = true;
+    PR_Preferences* prefs = PR_Preferences::GetInstance();
+    const int enabledDefault = UT_CoreConfig::GetBool(UT_ConfigCore::eOnionSkinEnabledDefault, true) ? 1 : 0;
+    onionSkinEnabled = prefs->LoadUserPref(kGeneral, UT_String("onionSkinEnabled"), enabledDefault);
+    onionSkinPrev = prefs->LoadUserPref(kGeneral, UT_String("onionSkinPrev"), CorePrev());
+    onionSkinNext = prefs->LoadUserPref(kGeneral, UT_String("onionSkinNext"), CoreNext());
+}
+
+void PR_PrefsRend::StoreAllPreferences()
+{
+    if (!m_loaded)
+        return;
+    PR_Preferences* prefs = PR_Preferences::GetInstance();
+    prefs->StoreUserPref(kGeneral, UT_String("onionSkinEnabled"), onionSkinEnabled);
+    prefs->StoreUserPref(kGeneral, UT_String("onionSkinPrev"), onionSkinPrev);
+    prefs->StoreUserPref(kGeneral, UT_String("onionSkinNext"), onionSkinNext);
+}

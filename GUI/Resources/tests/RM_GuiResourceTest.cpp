@@ -1,0 +1,76 @@
+#include "GUI/Resources/RM_GuiResource.h"
+
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QColor>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IconSetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(temp.file("Resources"));
+        PLT_Bundle::SetResourceFolder(temp.file("Resources").toStdU16String());
+    }
+    void TearDown() override { PLT_Bundle::SetResourceFolder(u""); }
+
+    // Each picture is one colour, told apart by its red value.
+    void Picture(const char* name, int red)
+    {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(QColor(red, 0, 0));
+        ASSERT_TRUE(image.save(temp.file(QString("Resources/") + name)));
+    }
+    static int RedOf(const QIcon& icon, QIcon::Mode mode, QIcon::State state)
+    {
+        const QImage image = icon.pixmap(QSize(8, 8), mode, state).toImage();
+        return image.isNull() ? -1 : QColor(image.pixel(4, 4)).red();
+    }
+
+    CvnTestTemp temp;
+};
+
+} // namespace
+
+TEST_F(IconSetTest, a_toggle_icon_from_one_name_takes_its_five_state_pictures)
+{
+    Picture("onion.png", 10);
+    Picture("onion_off.png", 20);
+    Picture("onion_hover_on.png", 30);
+    Picture("onion_hover_off.png", 40);
+    Picture("onion_disabled_on.png", 50);
+    Picture("onion_disabled_off.png", 60);
+    const QIcon icon = RM_GuiResource::RM_LoadToggleIconSet(UT_String("onion.png"));
+    EXPECT_EQ(RedOf(icon, QIcon::Normal, QIcon::On), 10);
+    EXPECT_EQ(RedOf(icon, QIcon::Normal, QIcon::Off), 20);
+    EXPECT_EQ(RedOf(icon, QIcon::Active, QIcon::On), 30);
+    EXPECT_EQ(RedOf(icon, QIcon::Active, QIcon::Off), 40);
+    EXPECT_EQ(RedOf(icon, QIcon::Disabled, QIcon::On), 50);
+    EXPECT_EQ(RedOf(icon, QIcon::Disabled, QIcon::Off), 60);
+}
+
+TEST_F(IconSetTest, a_plain_icon_and_a_toggle_icon_from_two_names)
+{
+    Picture("my.tool.png", 70);
+    const QIcon plain = RM_GuiResource::RM_LoadIconSet(UT_String("my.tool.png"));
+    EXPECT_EQ(RedOf(plain, QIcon::Normal, QIcon::Off), 70);
+    EXPECT_EQ(RedOf(plain, QIcon::Normal, QIcon::On), 70);
+    EXPECT_EQ(plain.availableSizes(QIcon::Active, QIcon::Off).size(), 0);
+
+    Picture("a.png", 80);
+    Picture("b.png", 90);
+    Picture("b_disabled.png", 100);
+    const QIcon toggle = RM_GuiResource::RM_LoadToggleIconSet(UT_String("a.png"), UT_String("b.png"));
+    EXPECT_EQ(RedOf(toggle, QIcon::Normal, QIcon::On), 90);
+    EXPECT_EQ(RedOf(toggle, QIcon::Normal, QIcon::Off), 80);
+    EXPECT_EQ(RedOf(toggle, QIcon::Disabled, QIcon::On), 100);
+
+    EXPECT_TRUE(RM_GuiResource::RM_LoadIconSet(UT_String("missing.png")).isNull());
+}

@@ -1,0 +1,235 @@
+#include "GUI/Windows/Commands/GUT_Action.h"
+
+#include "GUI/Resources/RM_GuiResource.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
+#include "GUI/Windows/Commands/GUT_NullTarget.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDebug>
+#include <QIcon>
+#include <QToolButton>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace {
+constexpr const char* kValidateSlot = "1validateAction()";
+
+bool HasKey(const QKeySequence& accel)
+{
+    return !accel.isEmpty() && accel[0] != 0;
+}
+} // namespace
+
+GUT_Action::GUT_Action(QObject* parent, const char* name)
+    : QObject(parent)
+    , m_action(new QAction(this))
+{
+    setObjectName(QString::fromLatin1(name));
+    m_action->setObjectName(objectName());
+    connect(m_action, &QAction::triggered, this, &GUT_Action::activateAction);
+}
+
+GUT_Action::GUT_Action(const QString& text, QKeySequence accel, QObject* parent, const char* name)
+    : GUT_Action(parent, name)
+{
+    m_action->setText(text);
+    m_action->setShortcut(accel);
+    if (HasKey(accel))
+        GUT_KeyPressValidator::GetInstance()->ConnectItem(this, kValidateSlot);
+}
+
+GUT_Action::~GUT_Action() = default;
+
+void GUT_Action::Connect(const GUT_ActionTarget& target, const char* slot)
+{
+    m_target = target;
+    m_slot = slot ? slot : "";
+    m_updateSlot = GUT_NullTarget::GenerateUpdateSlotName(m_slot);
+}
+
+void GUT_Action::AddIdleRefreshWidget(QWidget* widget)
+{
+    if (!widget)
+        return;
+    GUT_IdleTimeValidator::GetInstance()->ConnectItem(this, kValidateSlot);
+    if (m_idleWidgets.insert(widget).second)
+        connect(widget, &QObject::destroyed, this, &GUT_Action::toolbarDestroyed);
+}
+
+void GUT_Action::addTo(QWidget* widget, bool)
+{
+    if (!widget)
+        return;
+    if (widget->inherits("Q3PopupMenu") || widget->inherits("QMenu")) {
+        widget->addAction(m_action);
+        connect(widget, SIGNAL(aboutToShow()), this, kValidateSlot);
+    } else if (widget->inherits("QToolBar")) {
+        widget->addAction(m_action);
+        AddIdleRefreshWidget(widget);
+    } else if (widget->inherits("QToolButton")) {
+        static_cast<QToolButton*>(widget)->setDefaultAction(m_action);
+        AddIdleRefreshWidget(widget);
+    } else if (widget->inherits("QCheckBox")) {
+        m_checkBox = static_cast<QAbstractButton*>(widget);
+        AddIdleRefreshWidget(widget);
+        connect(m_checkBox, &QAbstractButton::clicked, this, &GUT_Action::activateAction);
+    } else {
+        return;
+    }
+    m_action->setEnabled(true);
+    m_action->setChecked(false);
+}
+
+void GUT_Action::validateAction()
+{
+    if (m_slot.empty())
+        return;
+    GUT_CmdUI state;
+    if (GUT_ActionTargetList::ResolveTarget(m_target)) {
+        try {
+            GUT_NullTarget::ValidateAction(m_target.GetObject(), m_slot, m_updateSlot, state);
+        } catch (const std::invalid_argument& e) {
+            // Nothing may cross the event loop: the command counts as having
+            // no receiver.
+            qDebug() << e.what();
+            state = GUT_CmdUI();
+        }
+    }
+    const QObject* trigger = sender();
+    if (QApplication::activeModalWidget() && trigger && trigger->inherits("QAction"))
+        state.SetEnabled(false);
+    if (m_action->isEnabled() != state.IsEnabled())
+        m_action->setEnabled(state.IsEnabled());
+    const bool fromMenu = trigger && (trigger->inherits("Q3PopupMenu") || trigger->inherits("QMenu"));
+    const bool checked = fromMenu ? state.IsCheckedInMenus() : state.IsChecked();
+    if (m_action->isChecked() != checked) {
+        m_action->setCheckable(true);
+        m_action->setChecked(checked);
+    }
+    if (!state.GetText().empty()) {
+        const QString text = state.GetText().ToQString();
+        if (text != m_action->text())
+            m_action->setText(QString(text).remove(QLatin1Char('&')));
+    }
+    if (m_checkBox) {
+        m_checkBox->setChecked(state.IsChecked());
+        m_checkBox->setEnabled(m_action->isEnabled());
+    }
+}
+
+void GUT_Action::activateAction()
+{
+    if (m_slot.empty() || !GUT_ActionTargetList::ResolveTarget(m_target))
+        return;
+    validateAction();
+    if (!m_action->isEnabled())
+        return;
+    try {
+        GUT_NullTarget::PerformAction(m_target.GetObject(), m_slot);
+    } catch (const std::invalid_argument& e) {
+        qDebug() << e.what();
+        return;
+    }
+    emit activated();
+}
+
+void GUT_Action::toolbarDestroyed(QObject* i_toolbar)
+{
+    m_idleWidgets.erase(i_toolbar);
+    if (m_idleWidgets.empty())
+        GUT_IdleTimeValidator::GetInstance()->DisconnectItem(this, kValidateSlot);
+    if (i_toolbar == m_checkBox)
+        m_checkBox = nullptr;
+}
+
+bool GUT_Action::isEnabled() const
+{
+    return m_action->isEnabled();
+}
+
+bool GUT_Action::isOn() const
+{
+    return m_action->isChecked();
+}
+
+void GUT_Action::setToggleAction(bool toggle)
+{
+    m_action->setCheckable(toggle);
+}
+
+bool GUT_Action::isToggleAction() const
+{
+    return m_action->isCheckable();
+}
+
+QKeySequence GUT_Action::accel() const
+{
+    return m_action->shortcut();
+}
+
+void GUT_Action::setAccel(const QKeySequence& accel)
+{
+    m_action->setShortcut(accel);
+    if (HasKey(accel))
+        GUT_KeyPressValidator::GetInstance()->ConnectItem(this, kValidateSlot);
+    else
+        GUT_KeyPressValidator::GetInstance()->DisconnectItem(this, kValidateSlot);
+}
+
+QString GUT_Action::whatsThis() const
+{
+    return m_action->whatsThis();
+}
+
+void GUT_Action::setWhatsThis(const QString& text)
+{
+    m_action->setWhatsThis(text);
+}
+
+QString GUT_Action::toolTip() const
+{
+    return m_action->toolTip();
+}
+
+void GUT_Action::setToolTip(const QString& text)
+{
+    m_action->setToolTip(text);
+}
+
+QString GUT_Action::statusTip() const
+{
+    return m_action->statusTip();
+}
+
+void GUT_Action::setStatusTip(const QString& text)
+{
+    m_action->setStatusTip(text);
+}
+
+QString GUT_Action::text() const
+{
+    return m_action->text();
+}
+
+QIcon GUT_Action::iconSet() const
+{
+    return m_action->icon();
+}
+
+void GUT_Action::SetIconName(const UT_String& icon, const UT_String& iconToggle)
+{
+    m_iconName = icon;
+    m_iconNameToggle = iconToggle;
+    if (icon.empty())
+        return;
+    if (!isToggleAction())
+        m_action->setIcon(RM_GuiResource::RM_LoadIconSet(icon));
+    else if (!iconToggle.empty())
+        m_action->setIcon(RM_GuiResource::RM_LoadToggleIconSet(icon, iconToggle));
+    else
+        m_action->setIcon(RM_GuiResource::RM_LoadToggleIconSet(icon));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// GUT_AppServices: what the windows and widgets ask of the application
+// object. The application installs its implementation at start-up; tests
+// install a fake. With none installed every question has no answer.
+
+class UI_Accelerators;
+
+class GUT_AppServices
+{
+public:
+    virtual ~GUT_AppServices() = default;
+    // The application's table of named commands; null when it has none.
+    virtual UI_Accelerators* GetAccelerators() const = 0;
+
+    // Not owned; null uninstalls.
+    static void Install(GUT_AppServices* services);
+    static GUT_AppServices* Get();
+};

@@ -1,0 +1,35 @@
+#include "GUI/Windows/Commands/GUT_LineEdit.h"
+
+#include "GUI/Windows/Commands/GUT_ReturnKeys_p.h"
+
+#include <QKeyEvent>
+
+GUT_LineEdit::GUT_LineEdit(QWidget* parent, const QString& name)
+    : QLineEdit(parent)
+{
+    setObjectName(name);
+}
+
+GUT_LineEdit::GUT_LineEdit(const QString& contents, QWidget* parent, const char* name)
+    : QLineEdit(contents, parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    selectAll();
+}
+
+bool GUT_LineEdit::event(QEvent* e)
+{
+    if (!GUT_TakesShortcutOverride(e))
+        return QLineEdit::event(e);
+    QLineEdit::event(e);
+    if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return)
+        e->accept();
+    return true;
+}
+
+void GUT_LineEdit::keyPressEvent(QKeyEvent* e)
+{
+    QLineEdit::keyPressEvent(e);
+    if (GUT_IsReturnKey(e) && !QApplication::activeModalWidget())
+        e->accept();
+}

@@ -1,0 +1,111 @@
+#include "GUI/Windows/GUT_ModalDialogs.h"
+
+#include "Service/UtilitiesSrv/UT_String.h"
+#include "TestSupport/CvnModal.h"
+
+#include <QDialog>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Types `text` into the dialog's field, then finishes it with `finish`.
+std::function<void(QWidget*)> Type(const QString& text, std::function<void(QDialog&, QLineEdit&)> finish,
+                                   QSize* size = nullptr)
+{
+    return [=](QWidget* modal) {
+        auto& dialog = static_cast<QDialog&>(*modal);
+        auto* field = dialog.findChild<QLineEdit*>("value");
+        ASSERT_NE(field, nullptr);
+        field->setText(text);
+        if (size) {
+            *size = dialog.size();
+            EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+        }
+        finish(dialog, *field);
+    };
+}
+
+void PressReturn(QDialog&, QLineEdit& field)
+{
+    QTest::keyClick(&field, Qt::Key_Return);
+}
+
+void PressEscape(QDialog& dialog, QLineEdit&)
+{
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+}
+
+void PressCancel(QDialog& dialog, QLineEdit&)
+{
+    dialog.findChild<QPushButton*>("cancel")->click();
+}
+
+} // namespace
+
+TEST(GUT_ModalDialogs, a_text_is_kept_only_when_confirmed)
+{
+    UT_String value("Drawing");
+    CvnAnswerNextModal(Type("Workspace 2", PressReturn));
+    EXPECT_TRUE(GUT_ModalDialogs::AskForOneString(nullptr, UT_String("New"), UT_String("Name:"), value, nullptr));
+    EXPECT_EQ(value, UT_String("Workspace 2"));
+    CvnAnswerNextModal(Type("", PressReturn));
+    EXPECT_TRUE(GUT_ModalDialogs::AskForOneString(nullptr, UT_String("New"), UT_String("Name:"), value, nullptr));
+    EXPECT_EQ(value, UT_String());
+
+    value = UT_String("Kept");
+    for (auto finish : {PressEscape, PressCancel}) {
+        CvnAnswerNextModal(Type("Lost", finish));
+        EXPECT_FALSE(GUT_ModalDialogs::AskForOneString(nullptr, UT_String("New"), UT_String("Name:"), value, nullptr));
+        EXPECT_EQ(value, UT_String("Kept"));
+    }
+}
+
+TEST(GUT_ModalDialogs, a_number_is_clamped_to_the_validators_lower_bound)
+{
+    QIntValidator range(1, 99);
+    const struct
+    {
+        const char* typed;
+        QValidator* validator;
+        int expected;
+    } rows[] = {
+        {"", &range, 1},
+        {"0", &range, 1},
+        {"42", &range, 42},
+        {"-7", nullptr, -7},
+    };
+    for (const auto& row : rows) {
+        int value = 5;
+        CvnAnswerNextModal(Type(row.typed, PressReturn));
+        EXPECT_TRUE(
+            GUT_ModalDialogs::AskForOneNumber(nullptr, UT_String("Position"), UT_String("At:"), value, row.validator))
+            << row.typed;
+        EXPECT_EQ(value, row.expected) << row.typed;
+    }
+    QRegularExpressionValidator text(QRegularExpression("[0-9]*"));
+    int value = 5;
+    CvnAnswerNextModal(Type("0", PressReturn));
+    EXPECT_TRUE(GUT_ModalDialogs::AskForOneNumber(nullptr, UT_String("Position"), UT_String("At:"), value, &text));
+    EXPECT_EQ(value, 0);
+    CvnAnswerNextModal(Type("12", PressEscape));
+    EXPECT_FALSE(GUT_ModalDialogs::AskForOneNumber(nullptr, UT_String("Position"), UT_String("At:"), value, &range));
+    EXPECT_EQ(value, 0);
+}
+
+TEST(GUT_ModalDialogs, the_dialog_cannot_be_resized_and_a_long_label_widens_it)
+{
+    UT_String value;
+    QSize shortSize, longSize;
+    CvnAnswerNextModal(Type("", PressCancel, &shortSize));
+    GUT_ModalDialogs::AskForOneString(nullptr, UT_String("T"), UT_String("Name:"), value, nullptr);
+    CvnAnswerNextModal(Type("", PressCancel, &longSize));
+    GUT_ModalDialogs::AskForOneString(nullptr, UT_String("T"), UT_String(QString(80, 'x')), value, nullptr);
+    EXPECT_GT(longSize.width(), shortSize.width());
+}

@@ -1,0 +1,10 @@
+#include "Nimbrel/IC.h"
+
+namespace IC {
+
+bool isICloudSupported()
+{
+    return false;
+}
+
+} // namespace IC

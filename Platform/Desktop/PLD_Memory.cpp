@@ -1,0 +1,34 @@
+#include "Platform/Desktop/PLD_Memory.h"
+
+#include <limits>
+
+#include <unistd.h>
+
+namespace PLD_Memory {
+
+namespace {
+std::optional<std::uint64_t> g_testBytes;
+
+std::uint64_t MachineBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return std::uint64_t(pages) * std::uint64_t(pageSize);
+}
+} // namespace
+
+std::uint32_t PhysicalMemory()
+{
+    const std::uint64_t bytes = g_testBytes ? *g_testBytes : MachineBytes();
+    constexpr std::uint64_t cap = std::numeric_limits<std::uint32_t>::max();
+    return std::uint32_t(bytes < cap ? bytes : cap);
+}
+
+void SetPhysicalMemoryForTesting(std::optional<std::uint64_t> bytes)
+{
+    g_testBytes = bytes;
+}
+
+} // namespace PLD_Memory

@@ -1,0 +1,3 @@
+#include "Service/Export/EX_ExporterBase.h"
+
+EX_ExporterBase::~EX_ExporterBase() = default;

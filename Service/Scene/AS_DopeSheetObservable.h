@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Service/Scene/AS_DopeSheetObserverInterface.h"
+#include "Service/UtilitiesSrv/OB_Observable.h"
+
+class CAnimationSetObj;
+
+// The observer list of scene notifications, with the typed notify calls.
+// The sender is the observer that caused the change and is not called back.
+class AS_DopeSheetObservable : public OB_Observable<AS_DopeSheetObserverInterface, const AS_DopeSheetUpdateData,
+                                                    &AS_DopeSheetObserverInterface::OnUpdateDopeSheetObj>
+{
+public:
+    // A scene record; kind 5 (current scene changed) is preceded by a kind-6
+    // record for the same scene.
+    void NotifyDopeSheet(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
+                         CDopeSheetObj& scene);
+};
+
+// The notification proxy of one project, owned by its animation set.
+class AS_DopeSheetNotifProxy : public AS_DopeSheetObservable
+{
+public:
+    explicit AS_DopeSheetNotifProxy(CAnimationSetObj* project)
+        : m_project(project)
+    {}
+    CAnimationSetObj* GetProject() const { return m_project; }
+    // The proxy of the open project (CAnimationSetObj::s_pAS); null when none is open.
+    static AS_DopeSheetNotifProxy* GetInstance();
+
+private:
+    CAnimationSetObj* m_project;
+};

@@ -1,0 +1,25 @@
+#include "TestSupport/CvnModal.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+void CvnAnswerNextModal(std::function<void(QWidget* modal)> act)
+{
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool expired = clock->elapsed() > 5000;
+        if ((!modal || !modal->isVisible()) && !expired)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (modal && modal->isVisible())
+            act(modal);
+    });
+    timer->start();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// Answers the next modal widget (a dialog's exec, a message box) from the
+// event loop: once a visible modal widget of the type asked for is up,
+// `act` runs on it. Polls every millisecond; gives up after five seconds.
+
+#include <QWidget>
+
+#include <functional>
+
+void CvnAnswerNextModal(std::function<void(QWidget* modal)> act);

@@ -1,0 +1,54 @@
+#pragma once
+
+// The main of the benchmarks that set the project beside a peer: runs them
+// under a QApplication (offscreen unless a platform is chosen) and prints,
+// after the usual table, each benchmark's time divided by its peer's.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class BenchRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit BenchRatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
+        : m_pairs(std::move(pairs))
+    {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto& [ours, peer] : m_pairs)
+            if (m_times.count(ours) && m_times.count(peer) && m_times[peer] > 0)
+                std::printf("%s / %s = %.2f\n", ours.c_str(), peer.c_str(), m_times[ours] / m_times[peer]);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_pairs;
+    std::map<std::string, double> m_times;
+};
+
+template <class Application = QApplication>
+int BenchMainWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> pairs)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Application app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BenchRatioReporter reporter(std::move(pairs));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
