@@ -1,12 +1,13 @@
 // Colours and palettes:
 // - 10^6 CM_Color::GetColor(style, x) calls on a 5-marker gradient at
 //   fixed-seed positions, beside a plain lerp over the same marker arrays,
-//   and beside pixman filling a 10^6-pixel row from a linear gradient of the
-//   same stops (when pixman is installed);
+//   and beside pixman filling 10^6 pixels (1000 rows of 1000) from a linear
+//   gradient of the same stops (when pixman is installed);
 // - storing and loading 20 palettes of 500 colours in 2 styles through a
 //   memory store, beside memcpy of the same bytes (once each way).
 // The ratio of each pair is printed after the table; per_value is the time
-// of one value, bytes_per_second the stream's throughput.
+// of one value (a colour for the palettes), bytes_per_second the stream's
+// throughput.
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Color/CM_Palette.h"
@@ -116,14 +117,17 @@ void BM_Gradient_PixmanRow(benchmark::State& state)
                          {channel(stop.color.m_red), channel(stop.color.m_green), channel(stop.color.m_blue),
                           channel(stop.color.m_alpha)}});
     }
+    // Pixman's coordinates are 16.16 fixed point, so the pixels are laid out
+    // as 1000 rows of the gradient.
+    constexpr int kSide = 1000;
     const pixman_point_fixed_t from = {pixman_int_to_fixed(0), 0};
-    const pixman_point_fixed_t to = {pixman_int_to_fixed(kValues), 0};
+    const pixman_point_fixed_t to = {pixman_int_to_fixed(kSide), 0};
     pixman_image_t* gradient = pixman_image_create_linear_gradient(&from, &to, stops.data(), int(stops.size()));
-    std::vector<std::uint32_t> row(kValues);
-    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kValues, 1, row.data(), kValues * 4);
+    std::vector<std::uint32_t> pixels(std::size_t(kSide) * kSide);
+    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, pixels.data(), kSide * 4);
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_SRC, gradient, nullptr, target, 0, 0, 0, 0, 0, 0, kValues, 1);
-        benchmark::DoNotOptimize(row.data());
+        pixman_image_composite32(PIXMAN_OP_SRC, gradient, nullptr, target, 0, 0, 0, 0, 0, 0, kSide, kSide);
+        benchmark::DoNotOptimize(pixels.data());
     }
     pixman_image_unref(target);
     pixman_image_unref(gradient);
@@ -202,7 +206,7 @@ BENCHMARK(BM_Gradient_PlainLerp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gradient_PixmanRow)->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK(BM_Palettes_StoreAndLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Palettes_Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Palettes_Memcpy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

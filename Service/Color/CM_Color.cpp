@@ -89,14 +89,19 @@ void CM_Color::const_iterator::SetFactors(double red, double green, double blue,
     m_unscaled = red == 1.0 && green == 1.0 && blue == 1.0 && alpha == 1.0;
 }
 
+CM_Rgba CM_Color::const_iterator::ColorAt(Base it) const
+{
+    CM_Rgba const& c = it->m_color;
+    if (m_unscaled)
+        return c;
+    return CM_Rgba(LowByte(c.m_red * m_factors[0]), LowByte(c.m_green * m_factors[1]), LowByte(c.m_blue * m_factors[2]),
+                   LowByte(c.m_alpha * m_factors[3]));
+}
+
 CM_GradientData CM_Color::const_iterator::operator*() const
 {
     CM_GradientData marker = *m_it;
-    if (!m_unscaled) {
-        CM_Rgba& c = marker.m_color;
-        c = CM_Rgba(LowByte(c.m_red * m_factors[0]), LowByte(c.m_green * m_factors[1]),
-                    LowByte(c.m_blue * m_factors[2]), LowByte(c.m_alpha * m_factors[3]));
-    }
+    marker.m_color = ColorAt(m_it);
     return marker;
 }
 
@@ -265,45 +270,30 @@ void CM_Color::ChangeColorType(enColorType type)
 
 CM_Rgba CM_Color::GetColor(CM_StyleId const& style, double x) const
 {
-    const const_iterator b = Begin(style);
-    const const_iterator e = End(style);
+    // The markers' positions are read as stored; their colours through the
+    // iterator, which applies its factors.
+    const const_iterator reader = Begin(style);
+    const const_iterator::Base b = reader.GetBase();
+    const const_iterator::Base e = End(style).GetBase();
     if (b == e)
         return CM_GradientData().m_color;
+    const const_iterator::Base last = e - 1;
     if (x < 0.0)
-        return (*b).m_color;
-    const_iterator last = e;
-    --last;
+        return reader.ColorAt(b);
     if (x > 1.0)
-        return (*last).m_color;
+        return reader.ColorAt(last);
 
-    const_iterator upper = b;
-    while (upper != e && !GradientDataGreaterThan(x)(*upper))
-        ++upper;
-    CM_Rgba lowerColor;
-    CM_Rgba upperColor;
-    double lowerPos = 0.0;
-    double upperPos = 0.0;
-    if (upper == b) {
-        lowerColor = upperColor = (*b).m_color;
-        upperPos = (*b).m_position;
-    } else if (upper == e) {
-        CM_GradientData const m = *last;
-        lowerColor = upperColor = m.m_color;
-        lowerPos = m.m_position;
-        upperPos = 1.0;
-    } else {
-        const_iterator lower = upper;
-        --lower;
-        CM_GradientData const lo = *lower;
-        CM_GradientData const hi = *upper;
-        lowerColor = lo.m_color;
-        upperColor = hi.m_color;
-        lowerPos = lo.m_position;
-        upperPos = hi.m_position;
-    }
-    const double d = upperPos - lowerPos;
-    const double t = (d >= -0.000001 && d <= 0.000001) ? 1.0 : (x - lowerPos) / d;
-    return Interpolate(lowerColor, upperColor, t);
+    // Before the first marker and after the last one the colour is that
+    // marker's: both ends of the interpolation are the same colour.
+    const const_iterator::Base upper = std::find_if(b, e, GradientDataGreaterThan(x));
+    if (upper == b)
+        return reader.ColorAt(b);
+    if (upper == e)
+        return reader.ColorAt(last);
+    const const_iterator::Base lower = upper - 1;
+    const double d = upper->m_position - lower->m_position;
+    const double t = (d >= -0.000001 && d <= 0.000001) ? 1.0 : (x - lower->m_position) / d;
+    return Interpolate(reader.ColorAt(lower), reader.ColorAt(upper), t);
 }
 
 CM_Rgba CM_Color::GetColor(CM_StyleId const& style) const

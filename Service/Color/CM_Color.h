@@ -79,6 +79,8 @@ public:
         friend bool operator==(const_iterator const& a, const_iterator const& b) { return a.m_it == b.m_it; }
 
         Base GetBase() const { return m_it; }
+        // The colour of the marker at it, read with this iterator's factors.
+        CM_Rgba ColorAt(Base it) const;
         void SetFactors(double red, double green, double blue, double alpha);
         double GetFactor(int channel) const { return m_factors[channel]; }
 
