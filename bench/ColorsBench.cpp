@@ -1,8 +1,8 @@
 // Colours and palettes:
 // - 10^6 CM_Color::GetColor(style, x) calls on a 5-marker gradient at
 //   fixed-seed positions, beside a plain lerp over the same marker arrays,
-//   and beside pixman filling 10^6 pixels (1000 rows of 1000) from a linear
-//   gradient of the same stops (when pixman is installed);
+//   and beside pixman filling 10^6 pixels (a 1000 x 1000 square) from a
+//   linear gradient of the same stops (when pixman is installed);
 // - storing and loading 20 palettes of 500 colours in 2 styles through a
 //   memory store, beside memcpy of the same bytes (once each way).
 // The ratio of each pair is printed after the table; per_value is the time
@@ -118,10 +118,11 @@ void BM_Gradient_PixmanRow(benchmark::State& state)
                           channel(stop.color.m_alpha)}});
     }
     // Pixman's coordinates are 16.16 fixed point, so the pixels are laid out
-    // as 1000 rows of the gradient.
+    // as a 1000 x 1000 square, the gradient running along its diagonal so
+    // that no two rows are alike.
     constexpr int kSide = 1000;
-    const pixman_point_fixed_t from = {pixman_int_to_fixed(0), 0};
-    const pixman_point_fixed_t to = {pixman_int_to_fixed(kSide), 0};
+    const pixman_point_fixed_t from = {pixman_int_to_fixed(0), pixman_int_to_fixed(0)};
+    const pixman_point_fixed_t to = {pixman_int_to_fixed(kSide), pixman_int_to_fixed(kSide)};
     pixman_image_t* gradient = pixman_image_create_linear_gradient(&from, &to, stops.data(), int(stops.size()));
     std::vector<std::uint32_t> pixels(std::size_t(kSide) * kSide);
     pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, pixels.data(), kSide * 4);
