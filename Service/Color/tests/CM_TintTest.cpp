@@ -3,6 +3,7 @@
 #include "ColorTestSupport.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_Texture.h"
 #include "Service/UtilitiesSrv/UT_ColorSpace.h"
 
 #include <gtest/gtest.h>
@@ -124,4 +125,19 @@ TEST(CM_Tint, rewrites_marker_values_in_the_source_style_keeping_positions)
         markers.emplace_back((*it).m_position, (*it).m_color);
     EXPECT_EQ(markers, (std::vector<std::pair<double, CM_Rgba>>{{0.0, CM_Rgba(127, 0, 127, 254)},
                                                                 {0.7, CM_Rgba(127, 127, 0, 254)}}));
+}
+
+TEST(CM_Tint, leaves_pairs_with_a_texture_alone)
+{
+    const CM_StyleId s = Style(1);
+    CM_Color plain(s, UT_String("c"), CM_Color::eSolid, 1, true);
+    plain.AddColorMarker(s, CM_GradientData(0.0, CM_Rgba(1, 2, 3, 255)));
+    CM_Texture texture(s, UT_String("t"), nullptr, true);
+    CM_TintBlendFunc blend(CM_Rgba(255, 0, 0, 255), 100, false);
+    blend(CM_StylizedColor(&texture, s), CM_StylizedColor(&plain, s));
+    blend(CM_StylizedColor(&plain, s), CM_StylizedColor(&texture, s));
+    blend(CM_StylizedColor(), CM_StylizedColor(&plain, s));
+    EXPECT_EQ(plain.GetColor(s), CM_Rgba(1, 2, 3, 255));
+    blend(CM_StylizedColor(&plain, s), CM_StylizedColor(&plain, s));
+    EXPECT_EQ(plain.GetColor(s), CM_Rgba(255, 0, 0, 255));
 }
