@@ -1,6 +1,9 @@
 // Saving a project of 1,000 stand-in drawings (about 50 MB) through the save
-// journal and reading it back, beside a plain file-to-file copy of the same
-// files in the same run.
+// journal and reading it back, beside a plain copy of the same files in the
+// same run that syncs the same way: one fsync per file and one per folder,
+// as the durable save does. Times are wall-clock, since the disk is what is
+// measured; the ratio printed at the end is copy time / save time.
+// CVN_BENCH_DIR chooses the disk (default: the system's temporary folder).
 
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -13,17 +16,50 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kDrawings = 1000;
 constexpr unsigned long kDrawingBytes = 50u * 1024;
 
+QString BenchFolder()
+{
+    const char* chosen = std::getenv("CVN_BENCH_DIR");
+    return chosen && *chosen ? QString::fromLocal8Bit(chosen) + "/cvn-bench-XXXXXX" : QDir::tempPath() + "/cvn-bench-XXXXXX";
+}
+
+// Mean wall time per iteration of each benchmark, for the ratio.
+std::map<std::string, double>& MeanSeconds()
+{
+    static std::map<std::string, double> means;
+    return means;
+}
+
+template <class Body>
+void Timed(benchmark::State& state, const char* name, Body body)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    MeanSeconds()[name] = total / double(state.iterations());
+}
+
 struct Project
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir{BenchFolder()};
     CAnimationSetObj set;
     std::vector<std::unique_ptr<DB_MemFile>> drawings;
 
@@ -70,11 +106,10 @@ constexpr int64_t kBytes = static_cast<int64_t>(kDrawings) * kDrawingBytes;
 void BM_SaveProjectThroughJournal(benchmark::State& state)
 {
     Project& project = TheProject();
-    for (auto _ : state)
-        project.Save();
+    Timed(state, "save", [&] { project.Save(); });
     state.SetBytesProcessed(state.iterations() * kBytes);
 }
-BENCHMARK(BM_SaveProjectThroughJournal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProjectThroughJournal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReopenProject(benchmark::State& state)
 {
@@ -88,25 +123,63 @@ void BM_ReopenProject(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kBytes);
 }
-BENCHMARK(BM_ReopenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PlainCopyOfTheSameFiles(benchmark::State& state)
+// The peer: each saved drawing read and written to a new file, the file
+// synced, and the folder synced once at the end.
+bool CopyAndSync(const std::string& from, const std::string& to, std::vector<char>& buffer)
+{
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    for (ssize_t n; ok && (n = read(in, buffer.data(), buffer.size())) > 0;)
+        ok = write(out, buffer.data(), std::size_t(n)) == n;
+    ok = ok && fsync(out) == 0;
+    if (out >= 0)
+        ok = close(out) == 0 && ok;
+    close(in);
+    return ok;
+}
+
+void BM_PlainCopyOfTheSameFilesSyncedAlike(benchmark::State& state)
 {
     Project& project = TheProject();
     project.Save();
     const QString target = project.dir.filePath("copy");
     QDir().mkpath(target);
-    for (auto _ : state) {
+    const std::string folder = QFile::encodeName(target).toStdString();
+    std::vector<char> buffer(64 * 1024);
+    Timed(state, "copy", [&] {
         for (int i = 0; i < kDrawings; ++i) {
-            const QString to = target + QString("/drawing-%1.qvd").arg(i);
-            QFile::remove(to);
-            QFile::copy(project.Drawing(i).GetFilePath().ToQString(), to);
+            const std::string to = folder + "/drawing-" + std::to_string(i) + ".qvd";
+            unlink(to.c_str());
+            if (!CopyAndSync(project.Drawing(i).GetUTF8Path(), to, buffer))
+                state.SkipWithError("copy failed");
         }
-    }
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || fsync(dir) != 0)
+            state.SkipWithError("folder sync failed");
+        if (dir >= 0)
+            close(dir);
+    });
     state.SetBytesProcessed(state.iterations() * kBytes);
 }
-BENCHMARK(BM_PlainCopyOfTheSameFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopyOfTheSameFilesSyncedAlike)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto& means = MeanSeconds();
+    if (means.count("save") && means.count("copy"))
+        std::printf("save speed / synced copy speed: %.2f (copy %.0f ms, save %.0f ms)\n",
+                    means.at("copy") / means.at("save"), means.at("copy") * 1e3, means.at("save") * 1e3);
+    return 0;
+}

@@ -58,3 +58,25 @@ function(cvn_benchmark name)
   add_executable(bench_${name} ${A_UNPARSED_ARGUMENTS})
   target_link_libraries(bench_${name} PRIVATE ${A_DEPS} benchmark::benchmark)
 endfunction()
+
+# cvn_fuzz_target(<name> DEPS ...): the libFuzzer harness of one reader of
+# outside input, fuzz/<name>/*.cpp (see fuzz/README.md). Every build makes
+# fuzz_<name>_replay and the CTest test fuzz_<name>, which runs the harness
+# over fuzz/<name>/seeds and fuzz/<name>/crashes; with CVN_FUZZ (clang) the
+# fuzzer fuzz_<name> is built too.
+function(cvn_fuzz_target name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(BUILD_TESTING)
+    add_executable(fuzz_${name}_replay ${srcs})
+    target_link_libraries(fuzz_${name}_replay PRIVATE ${A_DEPS} cvn_fuzz_replay_main)
+    add_test(NAME fuzz_${name} COMMAND fuzz_${name}_replay ${dir}/seeds ${dir}/crashes)
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS Fuzz ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(CVN_FUZZ)
+    add_executable(fuzz_${name} ${srcs})
+    target_link_libraries(fuzz_${name} PRIVATE ${A_DEPS} cvn_fuzz_support)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()

@@ -6,6 +6,7 @@
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -173,7 +174,7 @@ bool CVNDocument::ExtractProjectFromConsumerProductFile(PL_FileSpec& file)
         file = target;
         return true;
     }
-    if (!QFile::rename(candidate.GetFilePath().ToQString(), target.GetFilePath().ToQString()))
+    if (PLF_Durable::ReplaceFile(candidate.GetUTF8Path(), target.GetUTF8Path()) != 0)
         return false;
     file = target;
     return true;

@@ -53,10 +53,47 @@ std::string Parent(const std::string& path)
     return path.substr(0, slash);
 }
 
+std::string LastComponent(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+FileIdentity::Kind KindOf(const struct stat& st)
+{
+    if (S_ISREG(st.st_mode))
+        return FileIdentity::Kind::File;
+    if (S_ISDIR(st.st_mode))
+        return FileIdentity::Kind::Folder;
+    return FileIdentity::Kind::Unknown;
+}
+
+std::int64_t ModifiedNanoseconds(const struct stat& st)
+{
+    return std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Inodes are reused: right after a file is deleted, the next file or folder
+// made nearby often gets its number. So the object under the number must
+// still look like the one saved.
+bool LooksLikeSaved(const FileIdentity& id, const std::string& path, const struct stat& st)
+{
+    const bool sameName = LastComponent(path) == LastComponent(id.absolutePath);
+    if (id.kind == FileIdentity::Kind::Unknown)
+        return sameName;
+    if (KindOf(st) != id.kind)
+        return false;
+    if (id.kind == FileIdentity::Kind::Folder)
+        return true;
+    return sameName || (std::uint64_t(st.st_size) == id.size && ModifiedNanoseconds(st) == id.modifiedNanoseconds);
+}
+
 // Breadth-first search below `root` for the object (device, inode), bounded
 // so that a vanished file never turns into a walk of the whole disk.
-bool FindByInode(const std::string& root, std::uint64_t dev, std::uint64_t ino, std::string& found)
+bool FindByInode(const std::string& root, const FileIdentity& id, std::string& found)
 {
+    const std::uint64_t dev = id.device;
+    const std::uint64_t ino = id.inode;
     constexpr int kMaxDepth = 4;
     constexpr int kMaxEntries = 20000;
     int seen = 0;
@@ -79,7 +116,10 @@ bool FindByInode(const std::string& root, std::uint64_t dev, std::uint64_t ino, 
             if (lstat(p.c_str(), &st) != 0)
                 continue;
             if (std::uint64_t(st.st_dev) == dev && std::uint64_t(st.st_ino) == ino) {
+                // One object has one inode: whatever else is here, it is not ours.
                 closedir(dir);
+                if (!LooksLikeSaved(id, p, st))
+                    return false;
                 found = p;
                 return true;
             }
@@ -140,6 +180,8 @@ bool GetString(const std::string& in, std::size_t& pos, std::string& s)
 // "CVNFID" + version byte, then the fields little-endian.
 constexpr char kIdentityMagic[] = "CVNFID";
 constexpr char kIdentityVersionPathAndInode = 1;
+// Adds the kind (one byte), the size and the modification time (8 bytes each).
+constexpr char kIdentityVersionKindSizeTime = 2;
 
 } // namespace
 
@@ -202,11 +244,14 @@ void SetProgramFolderForTesting(const std::string& path)
 std::string FileIdentity::Encode() const
 {
     std::string out(kIdentityMagic);
-    out.push_back(kIdentityVersionPathAndInode);
+    out.push_back(kIdentityVersionKindSizeTime);
     PutString(out, absolutePath);
     PutString(out, relativePath);
     PutU64(out, device);
     PutU64(out, inode);
+    out.push_back(static_cast<char>(kind));
+    PutU64(out, size);
+    PutU64(out, std::uint64_t(modifiedNanoseconds));
     return out;
 }
 
@@ -215,13 +260,25 @@ bool FileIdentity::Decode(const std::string& bytes, FileIdentity& out)
     const std::size_t magic = sizeof(kIdentityMagic) - 1;
     if (bytes.size() < magic + 1 || bytes.compare(0, magic, kIdentityMagic) != 0)
         return false;
-    if (bytes[magic] != kIdentityVersionPathAndInode)
+    const char version = bytes[magic];
+    if (version != kIdentityVersionPathAndInode && version != kIdentityVersionKindSizeTime)
         return false;
     std::size_t pos = magic + 1;
     FileIdentity id;
     if (!GetString(bytes, pos, id.absolutePath) || !GetString(bytes, pos, id.relativePath)
         || !GetU64(bytes, pos, id.device) || !GetU64(bytes, pos, id.inode))
         return false;
+    if (version == kIdentityVersionKindSizeTime) {
+        std::uint64_t time = 0;
+        if (pos >= bytes.size())
+            return false;
+        const auto kind = static_cast<unsigned char>(bytes[pos++]);
+        if (kind > static_cast<unsigned char>(FileIdentity::Kind::Folder) || !GetU64(bytes, pos, id.size)
+            || !GetU64(bytes, pos, time))
+            return false;
+        id.kind = static_cast<FileIdentity::Kind>(kind);
+        id.modifiedNanoseconds = std::int64_t(time);
+    }
     out = id;
     return true;
 }
@@ -235,6 +292,9 @@ int MakeIdentity(const std::string& path, const std::string& baseFolder, FileIde
     out.absolutePath = path;
     out.device = std::uint64_t(st.st_dev);
     out.inode = std::uint64_t(st.st_ino);
+    out.kind = KindOf(st);
+    out.size = out.kind == FileIdentity::Kind::File ? std::uint64_t(st.st_size) : 0;
+    out.modifiedNanoseconds = ModifiedNanoseconds(st);
     if (!baseFolder.empty() && access(baseFolder.c_str(), R_OK) == 0) {
         const QString rel =
             QDir(QFile::decodeName(baseFolder.c_str())).relativeFilePath(QFile::decodeName(path.c_str()));
@@ -265,7 +325,7 @@ int ResolveIdentity(const FileIdentity& id, const std::string& baseFolder, std::
         near = Parent(near);
     for (int up = 0; up < 2 && !near.empty(); ++up) {
         std::string found;
-        if (near != "/" && FindByInode(near, id.device, id.inode, found)) {
+        if (near != "/" && FindByInode(near, id, found)) {
             path = found;
             return 0;
         }
@@ -273,7 +333,7 @@ int ResolveIdentity(const FileIdentity& id, const std::string& baseFolder, std::
     }
     if (useBase) {
         std::string found;
-        if (FindByInode(baseFolder, id.device, id.inode, found)) {
+        if (FindByInode(baseFolder, id, found)) {
             path = found;
             return 0;
         }

@@ -35,10 +35,18 @@ bool MakePrivateFolder(const std::string& path);
 // versioned byte record that stays readable once stored.
 struct FileIdentity
 {
+    enum class Kind : std::uint8_t { Unknown = 0, File = 1, Folder = 2 };
+
     std::string absolutePath;
     std::string relativePath; // to the base folder; empty without a base
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    // What the object looked like, so that a new object that happens to
+    // reuse the inode of a deleted one is not taken for it. Records of the
+    // first version carry none of this (Kind::Unknown).
+    Kind kind = Kind::Unknown;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0; // since 1970
 
     std::string Encode() const;
     // False for bytes that are not an identity record.
@@ -48,8 +56,10 @@ struct FileIdentity
 // 0 and the identity, or the system error number when the item cannot be examined.
 int MakeIdentity(const std::string& path, const std::string& baseFolder, FileIdentity& out);
 // Finds the item again: by its path first (relative to the base when one
-// is given), then by its device and inode near its old place. 0 with the
-// path, or ENOENT.
+// is given), then by its device and inode near its old place. An object
+// found by inode counts only when it is of the same kind and, for a file,
+// still has its name or its size and modification time (for a record
+// without them: its name). 0 with the path, or ENOENT.
 int ResolveIdentity(const FileIdentity& id, const std::string& baseFolder, std::string& path);
 
 // The name the file browser shows: the last path component.

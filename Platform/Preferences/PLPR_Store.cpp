@@ -10,12 +10,16 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <atomic>
+
 #include <unistd.h>
 
 namespace {
 
 constexpr char kFileSuffix[] = ".cvnprefs";
 constexpr int kFormatVersion = 1;
+
+std::atomic<PLPR_Store::FileWriter> g_fileWriter{nullptr};
 
 QString Q(const std::u16string& s)
 {
@@ -202,15 +206,22 @@ bool PLPR_Store::Set(const std::u16string& group, const PLPR_Value& value)
     doc["version"] = kFormatVersion;
     doc["group"] = Q(group);
     doc["value"] = ToJson(value);
+    const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    if (const FileWriter writer = g_fileWriter.load())
+        return writer(FileOf(group), bytes.constData(), std::size_t(bytes.size())) == 0;
     QSaveFile f(QFile::decodeName(FileOf(group).c_str()));
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
         return false;
     }
     return f.commit();
+}
+
+void PLPR_Store::SetFileWriter(FileWriter writer)
+{
+    g_fileWriter.store(writer);
 }
 
 bool PLPR_Store::Remove(const std::u16string& group)

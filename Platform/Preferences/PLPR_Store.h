@@ -6,6 +6,7 @@
 // a crash never leaves a half-written settings file. A damaged file reads
 // as a missing group.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -67,6 +68,12 @@ public:
     bool Synchronize() const;
     // The folder (or, while it is missing, the nearest existing parent) may be read and written.
     bool IsWritable() const;
+
+    // Writes a group's file in place of the old one: 0 or the system error
+    // number. The program installs its durable file replacement (which also
+    // flushes the folder); until then, and in tools, Qt's QSaveFile writes.
+    using FileWriter = int (*)(const std::string& path, const void* data, std::size_t size);
+    static void SetFileWriter(FileWriter writer);
 
 private:
     std::string FileOf(const std::u16string& group) const;

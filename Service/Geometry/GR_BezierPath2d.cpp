@@ -87,6 +87,7 @@ bool GR_BezierPath2d::EndsOnKnot() const
 
 GR_Bezier2d GR_BezierPath2d::GetSegmentBezier(unsigned i) const
 {
+    assert(i + 1 < GetKnotCount());
     const unsigned a = GetKnot(i);
     const unsigned b = GetKnot(i + 1);
     assert(b > a && b - a <= 3 && b < m_points.size());
@@ -473,9 +474,12 @@ GR_BezierPath2d& GR_BezierPath2d::operator*=(const GR_Matrix2x3& m)
 GR_Box2d GR_BezierPath2d::GetBox(const Interval& interval) const
 {
     GR_Box2d box;
+    // An interval beyond the path (a path without knots has none) is empty.
+    if (interval.m_from >= interval.m_to || interval.m_to >= GetKnotCount())
+        return box;
     const unsigned a = GetKnot(interval.m_from);
     const unsigned b = GetKnot(interval.m_to);
-    if (a >= b)
+    if (a >= b || b >= m_points.size())
         return box;
     box.Add(m_points[a].ToPoint2d(), interval.m_fromKind);
     for (unsigned i = a + 1; i < b; ++i)

@@ -128,6 +128,8 @@ int GR_BezierPath2d::GetIntersections(bool withEnds, std::vector<Intersection>& 
 
 int GR_BezierPath2d::GetIntersections(Interval& run, std::vector<Intersection>& out) const
 {
+    if (run.m_to >= GetKnotCount())
+        return 0;
     if (Spans2(run)) {
         Interval low, high;
         Halve(run, low, high);
@@ -254,6 +256,8 @@ double GR_BezierPath2d::GetIntervalDistance(Interval& a, Interval& b, Intersecti
         }
     }
     const auto& table = info.m_knotLengths;
+    if (std::max({a.m_from, a.m_to, b.m_from, b.m_to}) >= table.size())
+        return 0.0;
     if (a.m_to < b.m_from)
         return table[b.m_from] - table[a.m_to];
     if (b.m_to < a.m_from)

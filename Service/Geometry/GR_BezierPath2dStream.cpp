@@ -53,6 +53,10 @@ CPersistentStore& operator>>(CPersistentStore& store, GR_BezierPath2d& path)
         if (flags[i / 8] & (1u << (i % 8)))
             knots.push_back(static_cast<uint16_t>(i));
     }
+    // The knots must cut the points into whole segments: the first point and
+    // the last are knots (a path of one point is a single knot).
+    if (n > 0 && (knots.empty() || knots.front() != 0 || knots.back() != n - 1))
+        ThrowUnexpected(store);
     GR_BezierPath2d loaded;
     if (!loaded.SetChecked(std::move(points), std::move(knots), 0))
         ThrowUnexpected(store);

@@ -1,5 +1,6 @@
 #include "Service/Persistence/DB_SaveLog.h"
 
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/Persistence/DB_Messages_p.h"
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
@@ -8,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -66,6 +68,16 @@ int DB_SaveLogFileOps::Delete(const PL_FileSpec& item)
 {
     PL_FileSpec spec = item;
     return spec.Delete();
+}
+
+int DB_SaveLogFileOps::SyncFile(const PL_FileSpec& file)
+{
+    return PLF_Durable::SyncFile(file.GetUTF8Path());
+}
+
+int DB_SaveLogFileOps::SyncFolder(const PL_FileSpec& folder)
+{
+    return PLF_Durable::SyncFolder(folder.GetUTF8Path());
 }
 
 bool DB_SaveLogFileOps::CanDelete(const PL_FileSpec& item)
@@ -285,6 +297,69 @@ void DB_SaveLog::Discard()
             DB_SaveLogFileOps::Current().Delete(entry.first);
 }
 
+// The content of every new file goes to the disk before any rename makes
+// it current. False with the message naming the file that failed.
+bool DB_SaveLog::SyncNewFiles()
+{
+    DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
+    for (const Entry& entry : entries.list) {
+        if (entry.type == Entry::NewFile && ops.SyncFile(entry.first) != 0) {
+            message = RenameFailure(entry.first, entry.second);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Flushes each folder that an entry changed, once. With reportFailure the
+// first failure stops and names the entry whose folder it was.
+bool DB_SaveLog::SyncFolders(bool reportFailure)
+{
+    DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
+    std::set<PL_FileSpec> done;
+    bool ok = true;
+    for (const Entry& entry : entries.list) {
+        for (const PL_FileSpec* item : {&entry.first, &entry.second}) {
+            PL_FileSpec folder = *item;
+            if (!item->IsValid() || folder.Up() != 0 || !done.insert(folder).second)
+                continue;
+            if (ops.SyncFolder(folder) != 0) {
+                if (reportFailure) {
+                    message = RenameFailure(entry.first, entry.second.IsValid() ? entry.second : entry.first);
+                    return false;
+                }
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+void DB_SaveLog::RollBack(const Entries& reverse, const std::list<bool>& performed)
+{
+    DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
+    Entries redo;
+    UT_String rollbackMessage;
+    if (reverse.Execute(redo, rollbackMessage)) {
+        // The previous names are back; make that stay too (best effort:
+        // the save has failed already).
+        SyncFolders(false);
+        for (const Entry& step : redo.list)
+            if (step.type == Entry::Restore || step.type == Entry::ReNew)
+                ops.Delete(step.first);
+        auto done = performed.begin();
+        for (const Entry& entry : entries.list) {
+            if (entry.type == Entry::NewFile && !*done)
+                ops.Delete(entry.first);
+            ++done;
+        }
+    } else {
+        // The undo stopped half-way: every file stays where it is,
+        // so that no previous version or new content is lost.
+        message += UT_String("\n") + rollbackMessage;
+    }
+}
+
 bool DB_SaveLog::Execute()
 {
     message.clear();
@@ -298,35 +373,19 @@ bool DB_SaveLog::Execute()
             }
         }
     }
-    if (!checked) {
+    if (!checked || !SyncNewFiles()) {
         Discard();
     } else {
         DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
         Entries reverse;
         std::list<bool> performed;
-        if (entries.Execute(reverse, message, &performed)) {
+        if (entries.Execute(reverse, message, &performed) && SyncFolders(true)) {
             for (const Entry& undo : reverse.list)
                 if (undo.type == Entry::Restore)
                     ops.Delete(undo.first);
             ok = true;
         } else {
-            Entries redo;
-            UT_String rollbackMessage;
-            if (reverse.Execute(redo, rollbackMessage)) {
-                for (const Entry& step : redo.list)
-                    if (step.type == Entry::Restore || step.type == Entry::ReNew)
-                        ops.Delete(step.first);
-                auto done = performed.begin();
-                for (const Entry& entry : entries.list) {
-                    if (entry.type == Entry::NewFile && !*done)
-                        ops.Delete(entry.first);
-                    ++done;
-                }
-            } else {
-                // The undo stopped half-way: every file stays where it is,
-                // so that no previous version or new content is lost.
-                message += UT_String("\n") + rollbackMessage;
-            }
+            RollBack(reverse, performed);
         }
     }
     entries.list.clear();

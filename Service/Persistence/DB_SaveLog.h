@@ -5,7 +5,10 @@
 // and every rename, deletion and move is only recorded. Execute then checks
 // that every recorded file may be touched, performs the entries and, on the
 // first failure, undoes what it had done. Files to delete are moved aside
-// first and only removed once everything succeeded.
+// first and only removed once everything succeeded. The new files reach the
+// disk before any name changes, and every folder the journal changed is
+// flushed before the save counts as done, so a power cut right after a save
+// leaves the saved project, not empty or partial files.
 
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
@@ -26,6 +29,10 @@ public:
     virtual int Copy(const PL_FileSpec& from, const PL_FileSpec& to);
     virtual int Move(const PL_FileSpec& from, const PL_FileSpec& to);
     virtual int Delete(const PL_FileSpec& item);
+    // Flushes a written file, respectively the entries of a folder, to the
+    // disk, so that what a save renamed into place survives a power cut.
+    virtual int SyncFile(const PL_FileSpec& file);
+    virtual int SyncFolder(const PL_FileSpec& folder);
     // Whether the item (a folder with its content) may be deleted.
     virtual bool CanDelete(const PL_FileSpec& item);
 
@@ -118,4 +125,7 @@ public:
 private:
     void AddUnique(std::int32_t type, const PL_FileSpec& path);
     void Discard();
+    bool SyncNewFiles();
+    bool SyncFolders(bool reportFailure);
+    void RollBack(const Entries& reverse, const std::list<bool>& performed);
 };

@@ -1,5 +1,6 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
+#include "Platform/Files/PLF_Durable.h"
 #include "Platform/Files/PLF_Files.h"
 #include "Service/UtilitiesSrv/PL_FileSpecHooks_p.h"
 
@@ -7,13 +8,16 @@
 #include <QString>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <new>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,92 +72,198 @@ int CopyBytes(int in, int out)
     }
 }
 
-mode_t CreationMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 // Writes the bytes of `source` to a new file beside `destination` and
-// renames it over the destination, so a failed copy never destroys the
-// file it was to replace. 0 or the error number.
+// renames it over the destination durably, so a failed copy never destroys
+// the file it was to replace and a finished one survives a power cut.
+// 0 or the error number.
 int CopyFileAtomically(const std::string& source, const std::string& destination)
 {
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    const auto slash = destination.find_last_of('/');
-    std::string temp = destination.substr(0, slash + 1) + "." + destination.substr(slash + 1) + ".XXXXXX";
-    std::vector<char> templ(temp.begin(), temp.end());
-    templ.push_back('\0');
-    const int out = mkostemp(templ.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int err = errno;
-        close(in);
-        return err;
-    }
-    temp = templ.data();
-    int err = CopyBytes(in, out);
-    if (!err && fchmod(out, CreationMode()) != 0)
-        err = errno;
-    if (!err && fsync(out) != 0)
-        err = errno;
-    if (close(out) != 0 && !err)
-        err = errno;
+    PLF_Durable::TempFile out;
+    int err = out.Open(destination);
+    if (!err)
+        err = CopyBytes(in, out.Descriptor());
     close(in);
-    if (!err && rename(temp.c_str(), destination.c_str()) != 0)
-        err = errno;
-    if (err)
-        unlink(temp.c_str());
+    if (!err)
+        err = out.Commit();
     return err;
 }
 
-// Copies a whole tree, links as links; used when a move crosses volumes.
+DIR* Stream(PL_DirStream* handle)
+{
+    return reinterpret_cast<DIR*>(handle);
+}
+
+PL_DirStream* Handle(DIR* stream)
+{
+    return reinterpret_cast<PL_DirStream*>(stream);
+}
+
+// The names in one open folder, "." and ".." left out.
+int ReadNames(int folder, std::vector<std::string>& names)
+{
+    const int copy = dup(folder);
+    if (copy < 0)
+        return errno;
+    DIR* dir = fdopendir(copy);
+    if (!dir) {
+        const int err = errno;
+        close(copy);
+        return err;
+    }
+    while (dirent* e = readdir(dir))
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+            names.emplace_back(e->d_name);
+    closedir(dir);
+    return 0;
+}
+
+// Removes the folder `path` and everything below it, links as links. No
+// recursion and one open folder at a time, so no depth of tree exhausts the
+// stack or the descriptors: the walk goes down by name and climbs back
+// through "..", checking that it reached the folder it came from.
+// `onItem` hears the name of every item below the folder before it goes.
+// 0 or the first error number.
+int RemoveFolderTree(const std::string& path, const std::function<void(const std::string&)>& onItem)
+{
+    struct Level
+    {
+        std::vector<std::string> names;
+        std::size_t next = 0;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    std::vector<Level> levels;
+    auto enter = [&levels](int folder) {
+        struct stat st;
+        if (fstat(folder, &st) != 0)
+            return errno;
+        Level level;
+        level.device = st.st_dev;
+        level.inode = st.st_ino;
+        if (const int err = ReadNames(folder, level.names))
+            return err;
+        levels.push_back(std::move(level));
+        return 0;
+    };
+    int err = enter(fd);
+    while (!err) {
+        Level& level = levels.back();
+        if (level.next < level.names.size()) {
+            const std::string& name = level.names[level.next++];
+            if (onItem)
+                onItem(name);
+            struct stat st;
+            if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT)
+                    err = errno;
+                continue;
+            }
+            if (!S_ISDIR(st.st_mode)) {
+                if (unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT)
+                    err = errno;
+                continue;
+            }
+            const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) {
+                err = errno;
+                continue;
+            }
+            close(fd);
+            fd = child;
+            err = enter(fd);
+            continue;
+        }
+        if (levels.size() == 1)
+            break;
+        // This folder is empty: back to its parent, which removes it.
+        const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0) {
+            err = errno;
+            break;
+        }
+        close(fd);
+        fd = parent;
+        levels.pop_back();
+        struct stat st;
+        if (fstat(fd, &st) != 0 || st.st_dev != levels.back().device || st.st_ino != levels.back().inode) {
+            err = ESTALE; // the tree was moved while we walked it
+            break;
+        }
+        const Level& up = levels.back();
+        if (unlinkat(fd, up.names[up.next - 1].c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+            err = errno;
+    }
+    close(fd);
+    if (!err && rmdir(path.c_str()) != 0)
+        err = errno;
+    return err;
+}
+
+// Copies a whole tree, links as links, with every file and folder on the
+// disk before the caller removes the original; used when a move crosses
+// volumes. Walks a list of pending items rather than recursing.
 int CopyTree(const std::string& source, const std::string& destination)
 {
-    struct stat st;
-    if (lstat(source.c_str(), &st) != 0)
-        return errno;
-    if (S_ISLNK(st.st_mode)) {
-        std::vector<char> target(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-        const ssize_t n = readlink(source.c_str(), target.data(), target.size() - 1);
-        if (n < 0)
+    std::vector<std::pair<std::string, std::string>> pending{{source, destination}};
+    std::vector<std::string> folders;
+    while (!pending.empty()) {
+        const auto [from, to] = std::move(pending.back());
+        pending.pop_back();
+        struct stat st;
+        if (lstat(from.c_str(), &st) != 0)
             return errno;
-        target[std::size_t(n)] = '\0';
-        return symlink(target.data(), destination.c_str()) == 0 ? 0 : errno;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        if (mkdir(destination.c_str(), st.st_mode & 07777) != 0)
-            return errno;
-        DIR* dir = opendir(source.c_str());
-        if (!dir)
-            return errno;
-        int err = 0;
-        while (dirent* e = readdir(dir)) {
-            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
-                continue;
-            err = CopyTree(source + "/" + e->d_name, destination + "/" + e->d_name);
-            if (err)
-                break;
+        if (S_ISLNK(st.st_mode)) {
+            std::vector<char> target(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+            const ssize_t n = readlink(from.c_str(), target.data(), target.size() - 1);
+            if (n < 0)
+                return errno;
+            target[std::size_t(n)] = '\0';
+            if (symlink(target.data(), to.c_str()) != 0)
+                return errno;
+            continue;
         }
-        closedir(dir);
-        return err;
-    }
-    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    const int out = open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
-    if (out < 0) {
-        const int err = errno;
+        if (S_ISDIR(st.st_mode)) {
+            if (mkdir(to.c_str(), st.st_mode & 07777) != 0)
+                return errno;
+            folders.push_back(to);
+            DIR* dir = opendir(from.c_str());
+            if (!dir)
+                return errno;
+            while (dirent* e = readdir(dir))
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                    pending.emplace_back(from + "/" + e->d_name, to + "/" + e->d_name);
+            closedir(dir);
+            continue;
+        }
+        const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            return errno;
+        const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+        if (out < 0) {
+            const int err = errno;
+            close(in);
+            return err;
+        }
+        int err = CopyBytes(in, out);
+        if (close(out) != 0 && !err)
+            err = errno;
         close(in);
-        return err;
+        if (!err)
+            err = PLF_Durable::SyncFile(to);
+        if (err)
+            return err;
     }
-    int err = CopyBytes(in, out);
-    if (close(out) != 0 && !err)
-        err = errno;
-    close(in);
-    return err;
+    folders.push_back(PLF_Durable::FolderOf(destination));
+    for (const std::string& folder : folders)
+        if (const int err = PLF_Durable::SyncFolder(folder))
+            return err;
+    return 0;
 }
 
 // Removes a tree without following links; used to undo a partial copy.
@@ -162,20 +272,10 @@ void RemoveTree(const std::string& path)
     struct stat st;
     if (lstat(path.c_str(), &st) != 0)
         return;
-    if (S_ISDIR(st.st_mode)) {
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* e = readdir(dir))
-                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-                    names.emplace_back(e->d_name);
-            closedir(dir);
-            for (const auto& n : names)
-                RemoveTree(path + "/" + n);
-        }
-        rmdir(path.c_str());
-    } else {
+    if (S_ISDIR(st.st_mode))
+        RemoveFolderTree(path, {});
+    else
         unlink(path.c_str());
-    }
 }
 
 PL_FileSpec g_tempFolder;
@@ -520,18 +620,24 @@ int PL_FileSpec::CreateFolder()
     m_info.Clear();
     if (IsFolder())
         return 0;
-    const std::string path = GetUTF8Path();
-    if (path.empty())
+    if (GetUTF8Path().empty())
         return -1;
-    PL_FileSpec parent = *this;
-    if (parent.Up() == 0) {
-        const int err = parent.CreateFolder();
-        if (err)
-            return err;
+    // The missing folders from this one up to the first that exists, made
+    // from the top down; a loop, so no depth of path recurses.
+    std::vector<std::string> missing;
+    PL_FileSpec folder = *this;
+    do {
+        missing.push_back(folder.GetUTF8Path());
+    } while (folder.Up() == 0 && !folder.IsFolder());
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        // The creation mask decides the final rights.
+        if (mkdir(it->c_str(), 0777) != 0) {
+            const int err = errno;
+            struct stat st;
+            if (err != EEXIST || !StatPath(*it, st) || !S_ISDIR(st.st_mode))
+                return err;
+        }
     }
-    // The creation mask decides the final rights.
-    if (mkdir(path.c_str(), 0777) != 0)
-        return errno == EEXIST && IsFolder() ? 0 : errno;
     return 0;
 }
 
@@ -625,15 +731,9 @@ int PL_FileSpec::Delete()
         return errno;
     // A link is removed itself, never the folder it points to.
     if (S_ISDIR(st.st_mode)) {
-        std::vector<PL_FileSpec> entries;
-        for (auto it = begin(); it != end(); ++it)
-            entries.push_back(it.spec);
-        for (auto& e : entries) {
-            const int err = e.Delete();
-            if (err)
-                return err;
-        }
-        return rmdir(path.c_str()) == 0 ? 0 : errno;
+        return RemoveFolderTree(path, [](const std::string& name) {
+            PL_FileSpecHooks::LogStep(PL_FileSpecHooks::Deleting, FromLocal(name.c_str()));
+        });
     }
     return unlink(path.c_str()) == 0 ? 0 : errno;
 }
@@ -694,21 +794,6 @@ FILE* PL_FileSpec::get_fs(const char* mode)
     return std::fopen(GetUTF8Path().c_str(), mode);
 }
 
-void PL_FileSpec::get_fstream(std::fstream& stream, std::ios_base::openmode mode) const
-{
-    stream.open(GetUTF8Path(), mode);
-}
-
-void PL_FileSpec::get_fstream(std::ofstream& stream, std::ios_base::openmode mode) const
-{
-    stream.open(GetUTF8Path(), mode);
-}
-
-void PL_FileSpec::get_fstream(std::ifstream& stream, std::ios_base::openmode mode) const
-{
-    stream.open(GetUTF8Path(), mode);
-}
-
 PL_FileSpec_iterator PL_FileSpec::begin() const
 {
     return PL_FileSpec_iterator(*this);
@@ -725,7 +810,7 @@ PL_FileSpec_iterator::PL_FileSpec_iterator(const PL_FileSpec& folder)
 {
     prefix = folder.GetFilePath() + UT_String("/");
     const std::string path = folder.GetUTF8Path();
-    dir = path.empty() ? nullptr : opendir(path.c_str());
+    dir = path.empty() ? nullptr : Handle(opendir(path.c_str()));
     if (dir)
         Step();
 }
@@ -746,9 +831,9 @@ PL_FileSpec_iterator& PL_FileSpec_iterator::operator=(const PL_FileSpec_iterator
         std::string folder = prefix.utf8();
         if (folder.size() > 1)
             folder.pop_back();
-        dir = opendir(folder.c_str());
+        dir = Handle(opendir(folder.c_str()));
         if (dir)
-            seekdir(dir, telldir(other.dir));
+            seekdir(Stream(dir), telldir(Stream(other.dir)));
         else
             spec.IFileSpec();
     }
@@ -778,7 +863,7 @@ void PL_FileSpec_iterator::Step() const
         spec.IFileSpec();
         return;
     }
-    while (dirent* e = readdir(dir)) {
+    while (dirent* e = readdir(Stream(dir))) {
         if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
             continue;
         spec.IFileSpec(prefix + FromLocal(e->d_name));
@@ -790,7 +875,7 @@ void PL_FileSpec_iterator::Step() const
 void PL_FileSpec_iterator::Close() const
 {
     if (dir)
-        closedir(dir);
+        closedir(Stream(dir));
     dir = nullptr;
     spec.IFileSpec();
 }

@@ -11,13 +11,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
-
-#include <dirent.h>
 
 class UT_Progress;
 class PL_FileSpec_iterator;
+// The system's open directory stream (DIR), kept opaque so that includers
+// do not pay for <dirent.h>.
+struct PL_DirStream;
 
 // A place for a cached file status. Nothing reads it; every operation that
 // changes the path or the item clears it.
@@ -127,9 +127,20 @@ public:
     bool MakeBundle();
 
     FILE* get_fs(const char* mode);
-    void get_fstream(std::fstream& stream, std::ios_base::openmode mode) const;
-    void get_fstream(std::ofstream& stream, std::ios_base::openmode mode = std::ios_base::out) const;
-    void get_fstream(std::ifstream& stream, std::ios_base::openmode mode = std::ios_base::in) const;
+    // Opens a standard std::fstream, std::ofstream or std::ifstream on the
+    // file-system path, with the given open mode or the stream's own default
+    // (out for ofstream, in for ifstream). Templates, so that only callers
+    // that use file streams include <fstream>.
+    template <class FileStream>
+    void get_fstream(FileStream& stream) const
+    {
+        stream.open(GetUTF8Path());
+    }
+    template <class FileStream, class OpenMode>
+    void get_fstream(FileStream& stream, OpenMode mode) const
+    {
+        stream.open(GetUTF8Path(), mode);
+    }
 
     int GetSavableID(SavableID& id, const PL_FileSpec* base = nullptr) const;
 
@@ -169,7 +180,7 @@ public:
 
     mutable PL_FileSpec spec;
     UT_String prefix;
-    mutable DIR* dir = nullptr;
+    mutable PL_DirStream* dir = nullptr;
 
 private:
     void Step() const;

@@ -66,23 +66,10 @@ bool ParentAllowsRemoval(const std::string& parent, const std::string& item)
     return true;
 }
 
-bool ItemPasses(const PL_FileSpec& item, bool recursive, std::set<PL_FileSpec>* blockers, bool& contentBlocked)
+// The tests of one item apart from its content: its folder lets it go and
+// neither it nor its volume is locked.
+bool ItemItselfPasses(const PL_FileSpec& item)
 {
-    contentBlocked = false;
-    if (item.TestAccess(false) != 0)
-        return false;
-    if (item.IsFolder()) {
-        if (recursive) {
-            for (auto it = item.begin(); it != item.end(); ++it) {
-                if (!CanDeleteFile(it.spec, true, blockers)) {
-                    contentBlocked = true;
-                    return false;
-                }
-            }
-        } else if (item.begin() != item.end()) {
-            return false;
-        }
-    }
     PL_FileSpec parent = item;
     if (parent.Up() != 0 || !parent.IsFolder())
         return false;
@@ -111,11 +98,60 @@ bool ValidateFileName(const UT_String& name)
 
 bool CanDeleteFile(const PL_FileSpec& item, bool recursive, std::set<PL_FileSpec>* blockers)
 {
-    bool contentBlocked = false;
-    const bool ok = ItemPasses(item, recursive, blockers, contentBlocked);
-    if (!ok && !contentBlocked && blockers)
-        blockers->insert(item);
-    return ok;
+    // Depth first with a stack of its own rather than recursion, so that no
+    // depth of tree exhausts the call stack. A folder's answer waits for
+    // its entries; the first entry that fails decides it, and a folder that
+    // fails on its content is not a blocker itself.
+    struct Pending
+    {
+        PL_FileSpec folder;
+        std::vector<PL_FileSpec> entries;
+        std::size_t next = 0;
+    };
+    std::vector<Pending> stack;
+    bool answer = false;
+    auto settle = [&](const PL_FileSpec& it, bool ok, bool contentBlocked) {
+        if (!ok && !contentBlocked && blockers)
+            blockers->insert(it);
+        answer = ok;
+        return true;
+    };
+    // True when the item's answer is known; false when its entries wait.
+    auto start = [&](const PL_FileSpec& it) {
+        if (it.TestAccess(false) != 0)
+            return settle(it, false, false);
+        if (it.IsFolder()) {
+            if (recursive) {
+                Pending pending{it, {}, 0};
+                for (auto e = it.begin(); e != it.end(); ++e)
+                    pending.entries.push_back(e.spec);
+                stack.push_back(std::move(pending));
+                return false;
+            }
+            if (it.begin() != it.end())
+                return settle(it, false, false);
+        }
+        return settle(it, ItemItselfPasses(it), false);
+    };
+    bool known = start(item);
+    while (!stack.empty()) {
+        if (known && !answer) {
+            const PL_FileSpec folder = stack.back().folder;
+            stack.pop_back();
+            settle(folder, false, true);
+            continue;
+        }
+        Pending& top = stack.back();
+        if (top.next < top.entries.size()) {
+            const PL_FileSpec entry = top.entries[top.next++];
+            known = start(entry);
+            continue;
+        }
+        const PL_FileSpec folder = top.folder;
+        stack.pop_back();
+        known = settle(folder, ItemItselfPasses(folder), false);
+    }
+    return answer;
 }
 
 bool PL_FileUtil::IsSubPath(const PL_FileSpec& folder, const PL_FileSpec& other)

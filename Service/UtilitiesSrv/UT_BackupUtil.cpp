@@ -1,5 +1,6 @@
 #include "Service/UtilitiesSrv/UT_BackupUtil.h"
 
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/PL_FileSpecHooks_p.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+
+#include <climits>
 
 #include <sys/stat.h>
 
@@ -37,27 +40,32 @@ QString SafeItemPath(const QString& target, const QString& relative)
         return {};
     const QStringList parts = relative.split('/', Qt::SkipEmptyParts);
     QString path = target;
+    // Below the first missing part nothing exists, so no link either.
+    bool existing = true;
     for (const QString& part : parts) {
         if (part == "..")
             return {};
         if (part == ".")
             continue;
         path += '/' + part;
+        if (path.size() > PATH_MAX)
+            return {}; // no file can be made there
         struct stat st;
-        if (lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            return {};
+        if (existing) {
+            if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+                existing = false;
+            else if (S_ISLNK(st.st_mode))
+                return {};
+        }
     }
     return path;
 }
 
+// A restored file replaces any file of that name durably.
 bool WriteAll(const QString& path, const QByteArray& bytes)
 {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (out.write(bytes) != bytes.size())
-        return false;
-    return out.flush() && (out.close(), out.error() == QFileDevice::NoError);
+    return PLF_Durable::WriteFile(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()))
+           == 0;
 }
 
 // qUncompress answers empty both for an empty file and for damaged data.

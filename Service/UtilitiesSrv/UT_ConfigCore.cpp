@@ -3,6 +3,7 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_PageFormat.h"
 #include "Service/UtilitiesSrv/UT_ProgramFolder_p.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 // the name and version operations.
 
 #include "Service/UtilitiesSrv/UT_Config.h"
-#include "Service/UtilitiesSrv/UT_PageFormat.h"
+#include "Service/UtilitiesSrv/UT_PageFormatTypes.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <list>
@@ -217,7 +217,7 @@ public:
     virtual UT_String GetMacVersionShortString() const = 0;
     virtual UT_String Build_DD_MimeType() const = 0;
     // Appends the page formats offered: Letter, A4 and the custom format.
-    virtual void GetDefaultPageFormat(std::vector<UT_PageFormat::eFormat>& formats);
+    virtual void GetDefaultPageFormat(std::vector<UT_PageFormatTypes::eFormat>& formats);
 
     UT_String BuildProductName() const;
     UT_String BuildRegistryHeader() const;

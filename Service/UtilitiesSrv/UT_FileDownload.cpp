@@ -1,5 +1,7 @@
 #include "Service/UtilitiesSrv/UT_FileDownload.h"
 
+#include "Platform/Files/PLF_Durable.h"
+
 #include <QAuthenticator>
 #include <QBuffer>
 #include <QFile>
@@ -126,19 +128,17 @@ public:
     static bool commit(const UT_FileTarget& file)
     {
         UT_PartFile* temp = file.temp;
+        const std::string target = QFile::encodeName(file.target).toStdString();
         if (!temp->isOpen()) {
             // Nothing was received: the download is an empty file.
-            QFile empty(file.target);
-            const bool ok = empty.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            const bool ok = PLF_Durable::WriteFile(target, "", 0) == 0;
             delete temp;
             return ok;
         }
         const bool flushed = temp->flush();
         const QString tempName = temp->fileName();
         temp->close();
-        bool ok =
-            flushed
-            && std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(file.target).constData()) == 0;
+        bool ok = flushed && PLF_Durable::ReplaceFile(QFile::encodeName(tempName).toStdString(), target) == 0;
         if (!ok)
             QFile::remove(tempName);
         delete temp;

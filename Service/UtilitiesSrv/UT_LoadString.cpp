@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -147,7 +148,19 @@ bool TranslateAndResolveMacros(UT_String& text, const char* table)
     }
 
     const UT_String macro = open + name + close;
+    std::size_t occurrences = 0;
+    for (std::size_t at = text.find(macro); at != UT_String::npos; at = text.find(macro, at + macro.size()))
+        ++occurrences;
+    const std::size_t kept = text.size() - occurrences * macro.size();
+    if (value.size() > UT_MaxMacroText
+        || occurrences > (UT_MaxMacroText - kept) / std::max<std::size_t>(value.size(), 1) || kept > UT_MaxMacroText) {
+        // Grown past any real text: stop as the pass limit does.
+        if (t_context)
+            t_context->exhausted = true;
+        return false;
+    }
     UT_String out;
+    out.reserve(kept + occurrences * value.size());
     std::size_t from = 0;
     for (std::size_t at = text.find(macro); at != UT_String::npos; at = text.find(macro, from)) {
         out.append(text, from, at - from);

@@ -32,9 +32,16 @@ UT_String UT_LoadString(const char (&keyAndTable)[N])
 }
 
 // One macro pass: replaces every occurrence of the first complete macro of
-// the text by its value. False when the text holds no complete macro.
+// the text by its value. False when the text holds no complete macro, or
+// when the result would be longer than UT_MaxMacroText (the text is then
+// left as it was).
 bool TranslateAndResolveMacros(UT_String& text, const char* table);
 
 // Most macro passes one lookup makes, nested lookups included; a lookup
 // that needs more holds a recursive macro.
 constexpr int UT_MaxMacroPasses = 1000;
+// The longest text (in UTF-16 code units) that macros may expand to. A
+// macro that names itself twice doubles the text on every pass, long
+// before the pass limit; past this size the lookup is treated as the
+// recursive macro it is.
+constexpr std::size_t UT_MaxMacroText = std::size_t(1) << 20;

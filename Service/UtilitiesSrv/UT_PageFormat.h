@@ -5,6 +5,7 @@
 // size, the camera view that shows such a page, and the default page
 // template of the two everyday formats.
 
+#include "Service/UtilitiesSrv/UT_PageFormatTypes.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QPageSize>
@@ -14,23 +15,9 @@
 #include <functional>
 #include <vector>
 
-class UT_PageFormat
+class UT_PageFormat : public UT_PageFormatTypes
 {
 public:
-    enum eFormat : int {
-        eLegal = 0,
-        eLetter = 1,
-        eA0 = 2,
-        eA1 = 3,
-        eA2 = 4,
-        eA3 = 5,
-        eA4 = 6,
-        eA5 = 7,
-        eComic = 8,
-        eComicFP = 9,
-        eCustom = 10
-    };
-    enum eOrientation : int { ePortrait = 0, eLandscape = 1 };
 
     UT_PageFormat(eFormat format, eOrientation orientation);
     virtual ~UT_PageFormat() = default;

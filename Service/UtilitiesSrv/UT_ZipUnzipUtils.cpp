@@ -1,14 +1,27 @@
 #include "Service/UtilitiesSrv/UT_ZipUnzipUtils.h"
 
+#include "Platform/Files/PLF_Durable.h"
 #include "Platform/Process/PLP_Process.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_BackupUtil.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,33 +38,240 @@ bool LeavesFolder(const QByteArray& rawName)
     return false;
 }
 
-bool Inside(const QString& root, const QString& path)
+std::vector<std::string> Components(const std::string& path)
 {
-    return path == root || path.startsWith(root + '/');
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start)
+            parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
 }
 
-// Links the archive made must stay inside the folder; those that do not are
-// removed. True when there were none.
-bool RemoveEscapingLinks(const QString& folder)
+std::string Join(const std::string& root, const std::vector<std::string>& parts)
 {
-    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    bool clean = true;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        if (!info.isSymLink())
-            continue;
-        const QString target = QFile::decodeName(QFile::encodeName(info.symLinkTarget()));
-        // symLinkTarget resolves relative targets against the link's folder.
-        if (!Inside(root, QDir::cleanPath(target))) {
-            qDebug().noquote() << QString("Unzip: link \"%1\" leads outside the folder; removed").arg(path);
-            QFile::remove(path);
-            clean = false;
+    std::string path = root;
+    for (const std::string& p : parts)
+        path += "/" + p;
+    return path;
+}
+
+bool ReadLink(const std::string& path, std::string& target)
+{
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+    if (n < 0)
+        return false;
+    target.assign(buffer.data(), std::size_t(n));
+    return true;
+}
+
+// Where a tree will stand and where it is looked at: links are read under
+// `physical`, while absolute link targets are judged against the folder the
+// tree ends up in (its configured path or that path with links resolved).
+struct TreeRoot
+{
+    std::string physical;
+    std::vector<std::string> logical; // absolute, cleaned
+};
+
+// The components of an absolute path below one of the logical roots.
+bool BelowRoot(const TreeRoot& root, const std::string& absolute, std::vector<std::string>& rest)
+{
+    const std::vector<std::string> parts = Components(QDir::cleanPath(QString::fromStdString(absolute)).toStdString());
+    for (const std::string& logical : root.logical) {
+        const std::vector<std::string> base = Components(logical);
+        if (parts.size() >= base.size() && std::equal(base.begin(), base.end(), parts.begin())) {
+            rest.assign(parts.begin() + std::ptrdiff_t(base.size()), parts.end());
+            return true;
         }
     }
-    return clean;
+    return false;
+}
+
+// Whether the link at `link` (components below the root) leads to a place
+// inside the root, following every link on the way as the system would.
+// Missing parts are taken by their names; a chain of more than 40 links
+// (a loop) counts as leading outside.
+bool LinkStaysInside(const TreeRoot& root, const std::vector<std::string>& link)
+{
+    std::string content;
+    if (!ReadLink(Join(root.physical, link), content))
+        return false;
+    std::vector<std::string> at(link.begin(), link.end() - 1);
+    std::deque<std::string> pending;
+    int hops = 0;
+    auto follow = [&](const std::string& text) {
+        std::vector<std::string> parts;
+        if (!text.empty() && text[0] == '/') {
+            if (!BelowRoot(root, text, parts))
+                return false;
+            at.clear();
+        } else {
+            parts = Components(text);
+        }
+        pending.insert(pending.begin(), parts.begin(), parts.end());
+        return true;
+    };
+    if (!follow(content))
+        return false;
+    while (!pending.empty()) {
+        const std::string part = pending.front();
+        pending.pop_front();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            if (at.empty())
+                return false;
+            at.pop_back();
+            continue;
+        }
+        at.push_back(part);
+        struct stat st;
+        if (lstat(Join(root.physical, at).c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            continue;
+        if (++hops > 40 || !ReadLink(Join(root.physical, at), content))
+            return false;
+        at.pop_back();
+        if (!follow(content))
+            return false;
+    }
+    return true;
+}
+
+// Every item below `folder` as components relative to it, parents before
+// their content; links are listed, never entered. A list, not recursion.
+struct TreeItem
+{
+    std::vector<std::string> parts;
+    mode_t mode = 0;
+    time_t modified = 0;
+};
+
+bool ListTree(const std::string& folder, std::vector<TreeItem>& items)
+{
+    std::vector<std::vector<std::string>> pending{{}};
+    while (!pending.empty()) {
+        const std::vector<std::string> parts = std::move(pending.back());
+        pending.pop_back();
+        DIR* dir = opendir(Join(folder, parts).c_str());
+        if (!dir)
+            return false;
+        while (dirent* e = readdir(dir)) {
+            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+                continue;
+            TreeItem item;
+            item.parts = parts;
+            item.parts.emplace_back(e->d_name);
+            struct stat st;
+            if (lstat(Join(folder, item.parts).c_str(), &st) != 0) {
+                closedir(dir);
+                return false;
+            }
+            item.mode = st.st_mode;
+            item.modified = st.st_mtime;
+            if (S_ISDIR(st.st_mode))
+                pending.push_back(item.parts);
+            items.push_back(std::move(item));
+        }
+        closedir(dir);
+    }
+    return true;
+}
+
+void RemoveFolder(const std::string& path)
+{
+    PL_FileSpec folder{UT_String::FromUTF8(path.c_str())};
+    if (folder.IsFolder())
+        folder.Delete();
+}
+
+// What one staged item does to the target, and the links it places.
+struct Step
+{
+    std::vector<std::string> parts;
+    bool replace = false; // over an existing file or link
+    std::vector<std::vector<std::string>> links;
+};
+
+// Moves what unzip made in `staging` (listed in `items`) into `target`,
+// never through a link: an item lands under its own name, whose folders are
+// real folders of the target (existing or moved in). A conflict (a folder
+// against a file or a link) refuses the whole archive before anything
+// moves. An existing file as new as the archive's copy stays, as "unzip -u"
+// keeps it. Links placed are checked again where they stand and removed
+// when they lead outside. True when everything went in and nothing was
+// removed.
+bool MergeInto(const std::string& staging, const std::vector<TreeItem>& items, const std::string& target,
+               const TreeRoot& root)
+{
+    std::vector<Step> steps;
+    std::map<std::vector<std::string>, std::size_t> moved; // a folder moved whole: its step
+    for (const TreeItem& item : items) {
+        // Inside a folder that moves whole? (Parents come before content.)
+        std::vector<std::string> prefix;
+        auto owner = moved.end();
+        for (std::size_t i = 0; i + 1 < item.parts.size() && owner == moved.end(); ++i) {
+            prefix.push_back(item.parts[i]);
+            owner = moved.find(prefix);
+        }
+        if (owner != moved.end()) {
+            if (S_ISLNK(item.mode))
+                steps[owner->second].links.push_back(item.parts);
+            continue;
+        }
+        struct stat st;
+        const std::string destination = Join(target, item.parts);
+        if (lstat(destination.c_str(), &st) != 0) {
+            steps.push_back({item.parts, false, {}});
+            if (S_ISDIR(item.mode))
+                moved.emplace(item.parts, steps.size() - 1);
+            else if (S_ISLNK(item.mode))
+                steps.back().links.push_back(item.parts);
+            continue;
+        }
+        if (S_ISDIR(item.mode) != S_ISDIR(st.st_mode)) {
+            qDebug().noquote() << "Unzip: refused entry " + QString::fromStdString(Join("", item.parts))
+                                      + ", a folder against a file or a link";
+            return false;
+        }
+        if (S_ISDIR(item.mode))
+            continue; // both folders: the content merges
+        if (S_ISREG(item.mode) && S_ISREG(st.st_mode) && st.st_mtime >= item.modified)
+            continue;
+        steps.push_back({item.parts, true, {}});
+        if (S_ISLNK(item.mode))
+            steps.back().links.push_back(item.parts);
+    }
+    bool ok = true;
+    TreeRoot placed = root;
+    placed.physical = target;
+    for (const Step& step : steps) {
+        const std::string from = Join(staging, step.parts);
+        const std::string to = Join(target, step.parts);
+        struct stat st;
+        const bool file = lstat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        const int err = step.replace && file ? PLF_Durable::ReplaceFile(from, to)
+                                             : (std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno);
+        if (err) {
+            qDebug().noquote() << "Unzip: cannot move " + QString::fromStdString(to) + ": " + strerror(err);
+            ok = false;
+            break;
+        }
+        for (const auto& link : step.links) {
+            if (!LinkStaysInside(placed, link)) {
+                const std::string path = Join(target, link);
+                qDebug().noquote() << "Unzip: link \"" + QString::fromStdString(path)
+                                          + "\" leads outside the folder; removed";
+                unlink(path.c_str());
+                ok = false;
+            }
+        }
+    }
+    return ok;
 }
 
 } // namespace
@@ -80,11 +300,43 @@ bool UT_ZipUnzipUtils::UnZip(const UT_String& archive, const UT_String& folder)
             return false;
         }
     }
-    // Update existing files and overwrite without asking, in the target folder.
-    const PLP_Result run = PLP_Process::Run(unzip, {"-u", "-o", archivePath}, folderPath);
-    if (!run.Succeeded()) {
-        qDebug().noquote() << "Unzip: Cannot open file! " << QString::fromLocal8Bit(run.output).trimmed();
+
+    // Unpacked first into a new, empty folder inside the target, where
+    // nothing the target held before can lead the writes elsewhere; what
+    // comes out is checked there and only then moved in.
+    const std::string targetPath = target.GetUTF8Path();
+    std::string templ = targetPath + "/.cvn-unzip-XXXXXX";
+    if (!mkdtemp(templ.data())) {
+        qDebug().noquote() << "Unzip: cannot make a folder in " + folderPath;
         return false;
     }
-    return RemoveEscapingLinks(folderPath);
+    const std::string staging = templ;
+    TreeRoot root{staging, {QDir::cleanPath(folderPath).toStdString()}};
+    if (char* real = realpath(targetPath.c_str(), nullptr)) {
+        if (root.logical.front() != real)
+            root.logical.emplace_back(real);
+        std::free(real);
+    }
+
+    bool ok = false;
+    const PLP_Result run = PLP_Process::Run(unzip, {"-o", archivePath}, QString::fromStdString(staging));
+    std::vector<TreeItem> items;
+    if (!run.Succeeded()) {
+        qDebug().noquote() << "Unzip: Cannot open file! " << QString::fromLocal8Bit(run.output).trimmed();
+    } else if (!ListTree(staging, items)) {
+        qDebug().noquote() << "Unzip: cannot read what was unpacked in " + QString::fromStdString(staging);
+    } else {
+        ok = true;
+        for (const TreeItem& item : items) {
+            if (S_ISLNK(item.mode) && !LinkStaysInside(root, item.parts)) {
+                qDebug().noquote() << "Unzip: link \"" + QString::fromStdString(Join("", item.parts))
+                                          + "\" leads outside the folder; archive refused";
+                ok = false;
+                break;
+            }
+        }
+        ok = ok && MergeInto(staging, items, targetPath, root);
+    }
+    RemoveFolder(staging);
+    return ok;
 }

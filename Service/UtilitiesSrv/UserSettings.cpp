@@ -1,11 +1,22 @@
 #include "Service/UtilitiesSrv/UserSettings.h"
 
+#include "Platform/Files/PLF_Durable.h"
+
 #include <QChar>
 
 #include <cmath>
 #include <limits>
 
 namespace {
+
+int WriteDurably(const std::string& path, const void* data, std::size_t size)
+{
+    return PLF_Durable::WriteFile(path, data, size);
+}
+
+// Settings files are replaced through the files layer, so that a power cut
+// never leaves an empty or partial one current.
+const bool g_durableSettings = (PLPR_Store::SetFileWriter(&WriteDurably), true);
 
 PLPR_Store& StoreFor(UserSettings::hKey domain)
 {

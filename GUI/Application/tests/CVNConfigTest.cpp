@@ -10,6 +10,7 @@
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_PageFormat.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QFile>

@@ -26,6 +26,39 @@ TEST(PLF_Files, an_identity_record_has_a_fixed_byte_layout)
     id.relativePath = "a";
     id.device = 0x0102;
     id.inode = 0x0A0B0C;
+    id.kind = PLF_Files::FileIdentity::Kind::File;
+    id.size = 0x0304;
+    id.modifiedNanoseconds = 0x05060708;
+    const QByteArray expected = QByteArray("CVNFID")
+                                + QByteArray::fromHex("02"
+                                                      "04000000"
+                                                      "2f702f61"
+                                                      "01000000"
+                                                      "61"
+                                                      "0201000000000000"
+                                                      "0c0b0a0000000000"
+                                                      "01"
+                                                      "0403000000000000"
+                                                      "0807060500000000");
+    EXPECT_EQ(QByteArray::fromStdString(id.Encode()), expected);
+    PLF_Files::FileIdentity back;
+    ASSERT_TRUE(PLF_Files::FileIdentity::Decode(expected.toStdString(), back));
+    EXPECT_EQ(back.absolutePath, "/p/a");
+    EXPECT_EQ(back.relativePath, "a");
+    EXPECT_EQ(back.device, 0x0102u);
+    EXPECT_EQ(back.inode, 0x0A0B0Cu);
+    EXPECT_EQ(back.kind, PLF_Files::FileIdentity::Kind::File);
+    EXPECT_EQ(back.size, 0x0304u);
+    EXPECT_EQ(back.modifiedNanoseconds, 0x05060708);
+}
+
+TEST(PLF_Files, an_identity_record_of_the_first_version_stays_readable)
+{
+    PLF_Files::FileIdentity id;
+    id.absolutePath = "/p/a";
+    id.relativePath = "a";
+    id.device = 0x0102;
+    id.inode = 0x0A0B0C;
     const QByteArray expected = QByteArray("CVNFID")
                                 + QByteArray::fromHex("01"
                                                       "04000000"
@@ -34,13 +67,13 @@ TEST(PLF_Files, an_identity_record_has_a_fixed_byte_layout)
                                                       "61"
                                                       "0201000000000000"
                                                       "0c0b0a0000000000");
-    EXPECT_EQ(QByteArray::fromStdString(id.Encode()), expected);
     PLF_Files::FileIdentity back;
     ASSERT_TRUE(PLF_Files::FileIdentity::Decode(expected.toStdString(), back));
     EXPECT_EQ(back.absolutePath, "/p/a");
     EXPECT_EQ(back.relativePath, "a");
     EXPECT_EQ(back.device, 0x0102u);
     EXPECT_EQ(back.inode, 0x0A0B0Cu);
+    EXPECT_EQ(back.kind, PLF_Files::FileIdentity::Kind::Unknown);
 }
 
 TEST(PLF_Files, damaged_identity_records_are_refused)
@@ -54,8 +87,10 @@ TEST(PLF_Files, damaged_identity_records_are_refused)
     const Case cases[] = {
         {"empty", ""},
         {"other magic", "XVNFID" + good.substr(6)},
-        {"unknown version", good.substr(0, 6) + '\x02' + good.substr(7)},
+        {"unknown version", good.substr(0, 6) + '\x03' + good.substr(7)},
         {"cut short", good.substr(0, good.size() - 1)},
+        {"cut before the kind", good.substr(0, good.size() - 17)},
+        {"unknown kind", good.substr(0, good.size() - 17) + '\x07' + good.substr(good.size() - 16)},
         {"length beyond the end", good.substr(0, 7) + std::string("\xFF\xFF\xFF\x7F", 4) + good.substr(11)},
     };
     for (const auto& c : cases) {
@@ -127,4 +162,55 @@ TEST(PLF_Files, identities_resolve_by_path_then_by_inode)
     unlink(a.c_str());
     ASSERT_EQ(PLF_Files::ResolveIdentity(id, "", found), 0);
     EXPECT_EQ(found, b);
+}
+
+TEST(PLF_Files, a_deleted_file_is_not_found_in_a_new_folder_or_file_that_reuses_its_inode)
+{
+    // Right after a deletion the file system hands the freed inode to the
+    // next object made nearby; neither a folder nor an unrelated file is
+    // the saved file.
+    CvnTestTemp tmp;
+    const std::string parent = tmp.file("parent").toStdString();
+    ASSERT_EQ(mkdir(parent.c_str(), 0700), 0);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const std::string file = parent + "/saved";
+        std::ofstream(file) << "saved content";
+        PLF_Files::FileIdentity id;
+        ASSERT_EQ(PLF_Files::MakeIdentity(file, "", id), 0);
+        ASSERT_EQ(unlink(file.c_str()), 0);
+        const std::string folder = parent + "/new folder";
+        const std::string other = parent + "/new file";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        std::ofstream(other) << "other";
+        std::string found;
+        EXPECT_EQ(PLF_Files::ResolveIdentity(id, "", found), ENOENT) << found;
+        rmdir(folder.c_str());
+        unlink(other.c_str());
+    }
+}
+
+TEST(PLF_Files, a_moved_folder_or_a_moved_and_renamed_file_is_still_found_by_inode)
+{
+    CvnTestTemp tmp;
+    const std::string parent = tmp.file("parent").toStdString();
+    ASSERT_EQ(mkdir(parent.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((parent + "/sub").c_str(), 0700), 0);
+    const std::string folder = parent + "/folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string file = parent + "/file";
+    std::ofstream(file) << "content";
+    PLF_Files::FileIdentity folderId, fileId;
+    ASSERT_EQ(PLF_Files::MakeIdentity(folder, "", folderId), 0);
+    ASSERT_EQ(PLF_Files::MakeIdentity(file, "", fileId), 0);
+    ASSERT_EQ(rename(folder.c_str(), (parent + "/sub/renamed folder").c_str()), 0);
+    ASSERT_EQ(rename(file.c_str(), (parent + "/sub/renamed file").c_str()), 0);
+    std::string found;
+    ASSERT_EQ(PLF_Files::ResolveIdentity(folderId, "", found), 0);
+    EXPECT_EQ(found, parent + "/sub/renamed folder");
+    ASSERT_EQ(PLF_Files::ResolveIdentity(fileId, "", found), 0);
+    EXPECT_EQ(found, parent + "/sub/renamed file");
+    // Changed after the move: known by its name only, and that changed too.
+    std::ofstream(parent + "/sub/renamed file", std::ios::app) << " more";
+    EXPECT_EQ(PLF_Files::ResolveIdentity(fileId, "", found), ENOENT);
 }

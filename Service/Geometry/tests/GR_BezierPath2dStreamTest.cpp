@@ -125,3 +125,54 @@ TEST(GR_BezierPath2dStream, the_largest_path_a_count_can_hold_is_the_largest_pat
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0xFF);
 }
+
+TEST(GR_BezierPath2dStream, points_that_the_knots_do_not_cut_into_whole_segments_are_refused)
+{
+    auto stream = [](std::initializer_list<unsigned char> head, int points) {
+        Bytes b(head);
+        for (int i = 0; i < 2 * points; ++i)
+            AppendFloat(b, float(i));
+        return b;
+    };
+    struct Row
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    const Row rows[] = {
+        // The 11-byte stream that once reached GetBox with an empty knot list.
+        {"one point without the knot flag", stream({1, 0, 0x00}, 1)},
+        {"points without any knot", stream({3, 0, 0x00}, 3)},
+        {"first point not a knot", stream({3, 0, 0x06}, 3)},
+        {"last point not a knot", stream({3, 0, 0x03}, 3)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        try {
+            Read(r.bytes);
+            ADD_FAILURE() << "read without complaint";
+        } catch (const DB_Exception& e) {
+            EXPECT_NE(e.GetMessage().utf8().find("[E1025]"), std::string::npos) << e.GetMessage().utf8();
+        }
+    }
+    EXPECT_EQ(rows[0].bytes.size(), 11u);
+    const GR_BezierPath2d dot = Read(stream({1, 0, 0x01}, 1));
+    EXPECT_EQ(dot.GetKnotCount(), 1u);
+    EXPECT_EQ(dot.GetSegmentCount(), 0u);
+    EXPECT_TRUE(dot.GetBox(dot.GetWholeInterval()).IsEmpty());
+}
+
+TEST(GR_BezierPath2dStream, box_queries_outside_a_path_are_empty_rather_than_read_beyond_it)
+{
+    const GR_BezierPath2d empty;
+    EXPECT_TRUE(empty.GetBox(empty.GetWholeInterval()).IsEmpty());
+    GR_BezierPath2d line;
+    line.Append(GR_Bezier2d(P(0, 0), P(4, 0)));
+    GR_BezierPath2d::Interval beyond;
+    beyond.m_from = 0;
+    beyond.m_to = 7;
+    EXPECT_TRUE(line.GetBox(beyond).IsEmpty());
+    std::vector<GR_Segment2d::Intersection> found;
+    EXPECT_EQ(line.GetIntersections(beyond, found), 0);
+    EXPECT_FALSE(line.GetBox(line.GetWholeInterval()).IsEmpty());
+}

@@ -49,8 +49,8 @@ PL_FileSpec Spec(const QString& path)
 }
 
 // Passes everything to the file system, records what was asked, and fails
-// the n-th perform operation (rename, copy or move) or any check or
-// deletion it is told to.
+// the n-th operation that a save performs (sync, rename, copy or move) or
+// any check or deletion it is told to.
 struct ScriptedOps : DB_SaveLogFileOps
 {
     int failAt = 0; // 1-based; 0 never
@@ -81,6 +81,16 @@ struct ScriptedOps : DB_SaveLogFileOps
     {
         calls.push_back("delete " + item.GetName().utf8());
         return failDeletes ? EIO : DB_SaveLogFileOps::Delete(item);
+    }
+    int SyncFile(const PL_FileSpec& file) override
+    {
+        calls.push_back("sync " + file.GetName().utf8());
+        return Fails() ? EIO : DB_SaveLogFileOps::SyncFile(file);
+    }
+    int SyncFolder(const PL_FileSpec& folder) override
+    {
+        calls.push_back("sync folder " + folder.GetName().utf8());
+        return Fails() ? EIO : DB_SaveLogFileOps::SyncFolder(folder);
     }
     bool CanDelete(const PL_FileSpec& item) override
     {
@@ -132,7 +142,10 @@ TEST_F(SaveLogTest, saving_over_a_file_moves_it_aside_renames_the_new_one_and_re
     EXPECT_TRUE(log.Execute());
     EXPECT_TRUE(log.message.empty());
     EXPECT_TRUE(log.IsEmpty());
-    EXPECT_EQ(ops.calls, (std::vector<std::string>{"rename X X.deleted", "rename X.new X", "delete X.deleted"}));
+    // The new content is on the disk before any name changes, and the
+    // folder's new names are before the old file goes.
+    EXPECT_EQ(ops.calls, (std::vector<std::string>{"sync X.new", "rename X X.deleted", "rename X.new X",
+                                                   "sync folder project", "delete X.deleted"}));
     EXPECT_EQ(Snapshot(dir), (std::map<QString, QByteArray>{{"X", "new"}}));
 }
 
@@ -167,9 +180,10 @@ TEST_F(SaveLogTest, a_fault_at_any_operation_leaves_the_last_saved_project_and_t
 {
     WriteLastSaved();
     const auto lastSaved = Snapshot(dir);
-    // Four operations: X aside, X.new and Y.new into place, Z aside; the
-    // removal of what was set aside comes after and cannot fail the save.
-    for (int failAt = 1; failAt <= 4; ++failAt) {
+    // Seven operations: X.new and Y.new synced, X aside, X.new and Y.new
+    // into place, Z aside, the folder synced; the removal of what was set
+    // aside comes after and cannot fail the save.
+    for (int failAt = 1; failAt <= 7; ++failAt) {
         SCOPED_TRACE(failAt);
         {
             ScriptedOps ops;
@@ -194,7 +208,7 @@ TEST_F(SaveLogTest, a_failure_of_the_third_of_three_entries_restores_the_folder)
     Write(At("B"), "b");
     const auto before = Snapshot(dir);
     ScriptedOps ops;
-    ops.failAt = 3;
+    ops.failAt = 4; // after the sync of D.new: A aside, B to C, then D.new to D
     DB_SaveLog log;
     log.AddDeleteFileEntry(Spec(At("A")));
     log.AddRenameFileEntry(Spec(At("B")), Spec(At("C")));
@@ -277,7 +291,8 @@ TEST_F(SaveLogTest, renaming_onto_an_existing_file_sets_the_old_one_aside_first)
     EXPECT_EQ(log.entries.list.front().type, Entry::DeleteFile);
     EXPECT_EQ(log.entries.list.back().type, Entry::RenameFile);
     EXPECT_TRUE(log.Execute());
-    EXPECT_EQ(ops.calls, (std::vector<std::string>{"rename T T.deleted", "rename S T", "delete T.deleted"}));
+    EXPECT_EQ(ops.calls, (std::vector<std::string>{"rename T T.deleted", "rename S T", "sync folder project",
+                                                   "delete T.deleted"}));
     EXPECT_EQ(Snapshot(dir), (std::map<QString, QByteArray>{{"T", "source"}}));
 }
 
@@ -288,7 +303,7 @@ TEST_F(SaveLogTest, a_folder_that_cannot_be_moved_aside_stays_and_survives_a_lat
     Write(At("X"), "old X");
     const auto before = Snapshot(dir);
     ScriptedOps ops;
-    ops.failAt = 1; // the folder's move aside
+    ops.failAt = 2; // after the sync of Y.new: the folder's move aside
     {
         DB_SaveLog log;
         log.AddDeleteDirectoryEntry(Spec(At("Scene-001")));
@@ -299,7 +314,7 @@ TEST_F(SaveLogTest, a_folder_that_cannot_be_moved_aside_stays_and_survives_a_lat
     QFile::remove(At("Y"));
 
     ops.count = 0;
-    ops.failAt = 2; // the folder goes aside, then the new file fails
+    ops.failAt = 3; // Y.new synced, the folder goes aside, then the new file fails
     {
         DB_SaveLog log;
         log.AddDeleteDirectoryEntry(Spec(At("Scene-001")));

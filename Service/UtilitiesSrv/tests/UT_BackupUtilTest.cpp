@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_BackupUtil.h"
 
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Utilities/BackupFileWriter.h"
 #include "FakeProgress.h"
 
 #include <QBuffer>
@@ -15,59 +16,11 @@
 
 namespace {
 
-struct Item
-{
-    qint16 type;
-    QString path;
-    QByteArray data; // the file's bytes (compressed here for type 2)
-};
+using Item = CvnBackupFile::Item;
 
-void PutLE32(QByteArray& out, qint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((quint32(v) >> (8 * i)) & 0xFF));
-}
-
-// Writes a backup the way the producing program lays it out.
 QByteArray MakeBackup(const QList<Item>& items, qint32 blockForm = 0, std::optional<qint32> count = {})
 {
-    auto records = [&](qint64 dataStart) {
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_4_8);
-        qint64 offset = dataStart;
-        for (const Item& it : items) {
-            out << it.type << it.path;
-            if (it.type == 1 || it.type == 2) {
-                out << offset;
-                const QByteArray stored = it.type == 2 ? qCompress(it.data) : it.data;
-                offset += 4 + stored.size();
-            } else if (it.type == 3) {
-                out << QString("unused");
-            }
-        }
-        return bytes;
-    };
-    const QByteArray firstPass = records(0);
-    const qint64 dataStart = 24 + firstPass.size();
-    QByteArray file;
-    PutLE32(file, qint32(UT_BackupUtil::HeaderID));
-    PutLE32(file, 0);
-    PutLE32(file, 0);
-    PutLE32(file, blockForm);
-    PutLE32(file, 0);
-    PutLE32(file, count.value_or(items.size()));
-    file += records(dataStart);
-    QDataStream blocks(&file, QIODevice::Append);
-    blocks.setVersion(QDataStream::Qt_4_8);
-    for (const Item& it : items) {
-        if (it.type == 1 || it.type == 2) {
-            const QByteArray stored = it.type == 2 ? qCompress(it.data) : it.data;
-            blocks << quint32(stored.size());
-            blocks.writeRawData(stored.constData(), stored.size());
-        }
-    }
-    return file;
+    return CvnBackupFile::Make(items, blockForm, count);
 }
 
 QString Save(const CvnTestTemp& tmp, const QByteArray& bytes, const char* name = "backup.bkp")
@@ -108,7 +61,7 @@ TEST(UT_BackupUtil, header_id_is_the_checksum_of_the_first_five_letters)
 TEST(UT_BackupUtil, a_hand_laid_backup_restores_byte_for_byte)
 {
     QByteArray bytes;
-    PutLE32(bytes, qint32(UT_BackupUtil::HeaderID));
+    CvnBackupFile::PutLE32(bytes, qint32(UT_BackupUtil::HeaderID));
     bytes += QByteArray(8, '\0');
     bytes += QByteArray::fromHex("00000000"
                                  "00000000"

@@ -92,6 +92,7 @@ protected:
                              "\"Inner\" = \"in-%#Leaf#%\";\n"
                              "\"Leaf\" = \"leaf\";\n"
                              "\"Self\" = \"self %#Self#%\";\n"
+                             "\"Double\" = \"%#Double#% %#Double#%\";\n"
                              "\"Ping\" = \"ping %#Pong#%\";\n"
                              "\"Pong\" = \"pong %#Ping#%\";\n"
                              "\"Unclosed\" = \"left %#alone\";\n"
@@ -183,7 +184,10 @@ TEST_F(LoadStringTest, a_recursive_macro_returns_the_table_text_and_is_reported_
     {
         const char* key;
         const char* tableText;
-    } cases[] = {{"Self", "self %#Self#%"}, {"Ping", "ping %#Pong#%"}};
+    } cases[] = {{"Self", "self %#Self#%"},
+                 {"Ping", "ping %#Pong#%"},
+                 // Doubles on every pass: stopped by the size bound long before the pass limit.
+                 {"Double", "%#Double#% %#Double#%"}};
     for (const Case& c : cases) {
         DebugCapture capture;
         EXPECT_EQ(UT_LoadString(UT_String(c.key)), UT_String(c.tableText)) << c.key;

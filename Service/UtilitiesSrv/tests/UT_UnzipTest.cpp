@@ -5,10 +5,12 @@
 #include "Service/UtilitiesSrv/UT_BackupUtil.h"
 #include "Service/UtilitiesSrv/UT_MultipleInstancesUtil.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Utilities/BackupFileWriter.h"
 #include "ZipTestSupport.h"
 
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -89,39 +91,119 @@ TEST(UT_ZipUnzipUtils, refuses_entries_that_would_land_outside_the_folder)
     }
 }
 
-TEST(UT_ZipUnzipUtils, links_leading_outside_are_refused_and_links_inside_kept)
+QStringList Everything(const QString& folder)
+{
+    QStringList all;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all << QDir(folder).relativeFilePath(it.next());
+    all.sort();
+    return all;
+}
+
+TEST(UT_ZipUnzipUtils, an_archive_with_a_link_leading_outside_is_refused_and_leaves_nothing_behind)
+{
+    struct Case
+    {
+        const char* name;
+        QList<ZipTest::Entry> entries;
+    };
+    // OUTSIDE stands for the absolute path of a folder beside the target.
+    const Case cases[] = {
+        {"absolute link", {{"data", "x"}, {"inside", "data", true}, {"link", "OUTSIDE", true}}},
+        {"relative link", {{"data", "x"}, {"link", "../../outside", true}}},
+        {"link to a link", {{"link", "hop", true}, {"hop", "../../outside", true}}},
+        {"link through a link that looks inside", {{"d/", {}}, {"d/up", "..", true}, {"link", "d/up/../..", true}}},
+        {"a file through a link", {{"link", "OUTSIDE", true}, {"link/evil", "evil"}}},
+        {"a link back to the target's parent by its absolute path", {{"link", "OUTSIDE/..", true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CvnTestTemp tmp;
+        const QString outside = tmp.file("outside");
+        const QString target = tmp.file("box/out");
+        QDir().mkpath(outside);
+        QDir().mkpath(target);
+        QList<ZipTest::Entry> entries = c.entries;
+        for (auto& e : entries)
+            e.data.replace("OUTSIDE", QFile::encodeName(outside));
+        const QString zip = tmp.file("evil.zip");
+        ASSERT_TRUE(ZipTest::Write(zip, entries));
+        EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(zip), UT_String(target)));
+        EXPECT_EQ(Everything(target), QStringList()) << "nothing is unpacked from a refused archive";
+        EXPECT_EQ(Everything(outside), QStringList());
+
+        // A harmless archive into the same folder afterwards.
+        const QString innocent = tmp.file("innocent.zip");
+        ASSERT_TRUE(ZipTest::Write(innocent, {{"link/", {}}, {"link/evil", "evil"}}));
+        EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(innocent), UT_String(target)));
+        EXPECT_EQ(Everything(outside), QStringList());
+        EXPECT_EQ(Read(target + "/link/evil"), QByteArray("evil"));
+    }
+}
+
+TEST(UT_ZipUnzipUtils, unpacking_never_writes_through_a_link_the_folder_already_held)
 {
     CvnTestTemp tmp;
-    QDir().mkpath(tmp.file("secret"));
-    const QString zip = tmp.file("links.zip");
-    ASSERT_TRUE(ZipTest::Write(
-        zip, {{"data", "x"}, {"inside", "data", true}, {"outside", "../secret", true}, {"absolute", "/etc", true}}));
-    QDir().mkpath(tmp.file("out"));
-    EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(zip), UT_String(tmp.file("out"))));
-    EXPECT_TRUE(QFileInfo(tmp.file("out/inside")).isSymLink());
-    EXPECT_FALSE(QFileInfo(tmp.file("out/outside")).exists() || QFileInfo(tmp.file("out/outside")).isSymLink());
-    EXPECT_FALSE(QFileInfo(tmp.file("out/absolute")).isSymLink());
+    const QString outside = tmp.file("outside");
+    const QString target = tmp.file("out");
+    QDir().mkpath(outside);
+    QDir().mkpath(target);
+    ASSERT_TRUE(QFile::link(outside, target + "/link"));
+    ASSERT_TRUE(QFile::link(outside + "/file", target + "/file"));
 
+    const QString through = tmp.file("through.zip");
+    ASSERT_TRUE(ZipTest::Write(through, {{"ok", "fine"}, {"link/evil", "evil"}}));
+    EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(through), UT_String(target)));
+    EXPECT_EQ(Everything(outside), QStringList());
+    EXPECT_FALSE(QFile::exists(target + "/ok")) << "a refused archive moves nothing in";
+
+    // A file of the archive replaces the link itself.
+    const QString over = tmp.file("over.zip");
+    ASSERT_TRUE(ZipTest::Write(over, {{"file", "new"}}));
+    EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(over), UT_String(target)));
+    EXPECT_EQ(Everything(outside), QStringList());
+    EXPECT_FALSE(QFileInfo(target + "/file").isSymLink());
+    EXPECT_EQ(Read(target + "/file"), QByteArray("new"));
+
+    // A link of the archive that leads outside only through a link the
+    // folder held is removed where it lands.
+    const QString chained = tmp.file("chained.zip");
+    ASSERT_TRUE(ZipTest::Write(chained, {{"alias", "link/x", true}}));
+    EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(chained), UT_String(target)));
+    EXPECT_FALSE(QFileInfo(target + "/alias").isSymLink());
+}
+
+TEST(UT_ZipUnzipUtils, links_inside_the_folder_are_kept_and_newer_files_on_disk_stay)
+{
+    CvnTestTemp tmp;
     const QString good = tmp.file("good.zip");
-    ASSERT_TRUE(ZipTest::Write(good, {{"d/data", "x"}, {"d/alias", "data", true}}));
+    ASSERT_TRUE(ZipTest::Write(good, {{"d/data", "x"}, {"d/alias", "data", true}, {"up", "d/../d", true}}));
     QDir().mkpath(tmp.file("out2"));
     EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(good), UT_String(tmp.file("out2"))));
     EXPECT_EQ(Read(tmp.file("out2/d/alias")), QByteArray("x"));
+    EXPECT_TRUE(QFileInfo(tmp.file("out2/up")).isSymLink());
+
+    // The archive's entries are dated 1980: a file changed since stays.
+    QFile changed(tmp.file("out2/d/data"));
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write("mine");
+    changed.close();
+    EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(good), UT_String(tmp.file("out2"))));
+    EXPECT_EQ(Read(tmp.file("out2/d/data")), QByteArray("mine"));
+    SetModified(tmp.file("out2/d/data"), 0);
+    EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(good), UT_String(tmp.file("out2"))));
+    EXPECT_EQ(Read(tmp.file("out2/d/data")), QByteArray("x"));
+    EXPECT_EQ(Everything(tmp.file("out2")), (QStringList{"d", "d/alias", "d/data", "up"}));
 }
 
 TEST(UT_ZipUnzipUtils, program_backup_files_are_restored_instead_of_unzipped)
 {
     CvnTestTemp tmp;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out << qint32(UT_BackupUtil::HeaderID) << qint32(0) << qint32(0) << qint32(0) << qint32(0) << qint32(1);
-    out.setByteOrder(QDataStream::BigEndian);
-    out.setVersion(QDataStream::Qt_4_8);
-    out << qint16(0) << QString("restored");
     QFile f(tmp.file("p.bkp"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    f.write(CvnBackupFile::Make({{UT_BackupUtil::Folder, "restored", {}}}));
     f.close();
     QDir().mkpath(tmp.file("out"));
     EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(f.fileName()), UT_String(tmp.file("out"))));

@@ -1,10 +1,15 @@
 #include "Service/UtilitiesSrv/UserSettings.h"
 
+#include "Platform/Files/PLF_Durable.h"
 #include "TestSupport/CvnTestTemp.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +112,9 @@ TEST_F(UserSettingsTest, file_locations_follow_a_moved_file_and_missing_files_st
     EXPECT_EQ(UserSettings::PL_ReadUserPathSetting(U, root, UT_String("Recent"), UT_String("last"), def),
               PL_FileSpec(UT_String(m_tmp.file("moved"))));
     unlink(m_tmp.file("moved").toLocal8Bit().constData());
+    // New objects nearby, which may reuse the deleted file's inode, are not it.
+    ASSERT_EQ(mkdir(m_tmp.file("new folder").toLocal8Bit().constData(), 0700), 0);
+    std::ofstream(m_tmp.file("new file").toStdString()) << "y";
     EXPECT_FALSE(UserSettings::PL_ReadUserPathSetting(U, root, UT_String("Recent"), UT_String("last"), def).IsValid())
         << "a stored location that is gone gives no file, not the default";
 
@@ -132,4 +140,19 @@ TEST_F(UserSettingsTest, all_users_writes_go_to_the_user_when_the_system_store_i
     EXPECT_FALSE(CanAccessToSystemPref());
     UserSettings::PL_WriteUserSetting(UserSettings::AllUsers, root, UT_String("Site"), UT_String("v"), 5);
     EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, UT_String("Site"), UT_String("v"), 0), 5);
+}
+
+TEST_F(UserSettingsTest, a_value_that_cannot_reach_the_disk_leaves_the_old_one_and_no_temporary_file)
+{
+    ASSERT_TRUE(UserSettings::PL_WriteUserSetting(U, root, UT_String("G"), UT_String("n"), 1));
+    for (const auto failing : {PLF_Durable::Step::SyncFile, PLF_Durable::Step::Rename}) {
+        PLF_Durable::SetFaultForTesting(
+            [failing](PLF_Durable::Step step, const std::string&) { return step == failing ? EIO : 0; });
+        UserSettings::PL_WriteUserSetting(U, root, UT_String("G"), UT_String("n"), 2);
+        PLF_Durable::SetFaultForTesting({});
+        PLPR_Store::CurrentUser().SetFolder(m_tmp.file("user").toStdString());
+        EXPECT_EQ(UserSettings::PL_ReadUserSetting(U, root, UT_String("G"), UT_String("n"), 0), 1);
+        EXPECT_EQ(QDir(m_tmp.file("user")).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << "no temporary file is left behind";
+    }
 }

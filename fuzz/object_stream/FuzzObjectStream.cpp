@@ -1,0 +1,102 @@
+// The object stream read through the stored-class registry, as a project's
+// files hold it: a type id, then the object of that class. The first input
+// byte picks the file version the stream is read as, since stored forms
+// change with it.
+
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Drawing/CPenStyle.h"
+#include "Service/Drawing/GR_PageObj.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+
+#include "fuzz/FuzzSupport.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kVersions[] = {CPersistentStore::kCurrentVersion, 75, 60, 41, 40, 31, 30};
+
+// One object of every stored class, so that each class's registration is
+// linked in; the registry is checked to hold them all.
+std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
+{
+    std::vector<std::unique_ptr<CPersistentObjBase>> all;
+    all.emplace_back(new CAnimationSetObj);
+    all.emplace_back(new CDopeSheetObj);
+    all.emplace_back(new GR_VectorDrawingObj);
+    all.emplace_back(new GR_PageObj);
+    all.emplace_back(new GR_BitmapDrawingObj);
+    all.emplace_back(new CPenStyle);
+    all.emplace_back(new BM_QVXBitmap);
+    all.emplace_back(new QV_CatalogRootNode);
+    all.emplace_back(new DB_MemFile);
+    return all;
+}
+
+std::string Stored(const CPersistentObjBase& object, int version)
+{
+    DB_MemFile mem;
+    CPersistentStore store(&mem, false);
+    store.SetFileVersion(version);
+    store.StoreObject(&object);
+    return std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    CvnFuzz::EnsureApplication();
+    for (const auto& object : EveryStoredClass()) {
+        const CPersistentObjBase& stored = *object;
+        unsigned short id = 0;
+        if (!CTypeInfoRepository::FindTypeId(&stored, id))
+            CvnFuzz::Fail(std::string("a stored class is not registered: ") + typeid(stored).name());
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    DB_MemFile mem;
+    mem.Write(data + 1, size - 1);
+    CPersistentStore store(&mem, false);
+    store.SetFileVersion(kVersions[data[0] % std::size(kVersions)]);
+    try {
+        std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+    } catch (const DB_Exception&) {}
+    return 0;
+}
+
+extern "C" int CvnFuzzWriteSeeds(const char* folder)
+{
+    auto objects = EveryStoredClass();
+    auto* set = static_cast<CAnimationSetObj*>(objects[0].get());
+    set->Set_AnimationSet_Name(UT_String("Walk"));
+    set->AddDopeSheet(UT_String("Scene-1"));
+    static_cast<GR_VectorDrawingObj*>(objects[2].get())->SetName(UT_String("drawing"));
+    static_cast<GR_PageObj*>(objects[3].get())->SetName(UT_String("page"));
+    static_cast<QV_CatalogRootNode*>(objects[7].get())->SetName(UT_String("Library"));
+    static_cast<DB_MemFile*>(objects[8].get())->Write("bytes", 5);
+    for (std::size_t v = 0; v < 2; ++v) {
+        for (const auto& object : objects) {
+            const CPersistentObjBase& stored = *object;
+            std::string name = typeid(stored).name();
+            name.erase(0, name.find_first_not_of("0123456789"));
+            CvnFuzz::WriteFile(std::string(folder) + "/" + name + "-v" + std::to_string(kVersions[v]),
+                               std::string(1, char(v)) + Stored(stored, kVersions[v]));
+        }
+    }
+    return 0;
+}
