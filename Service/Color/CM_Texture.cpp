@@ -8,6 +8,7 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/UtilitiesSrv/PL_DeviceContext.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_ColorSpace.h"
@@ -221,7 +222,24 @@ void CM_ShareTextureData::ApplyAlpha(BM_PixelMap<BM_PixelBgra32> const& pixels, 
 
 CPersistentStore& operator>>(CPersistentStore& store, UT_SharedPtr<CM_ShareTextureData>& data)
 {
-    data = dynamic_cast<CM_ShareTextureData*>(store.LoadRegisteredObj());
+    // The shared-object form read here rather than through the store, so
+    // that a first occurrence of another class, which nobody would own, is
+    // deleted; its number then stands for no object.
+    short marker = 0;
+    store >> marker;
+    DB_RegisterObjList& registered = store.RegisteredObjects();
+    if (marker == 0) {
+        unsigned int number = 0;
+        store >> number;
+        data = dynamic_cast<CM_ShareTextureData*>(static_cast<CPersistentObjBase*>(registered.GetRegisteredObj(number)));
+        return store;
+    }
+    std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+    auto* loaded = dynamic_cast<CM_ShareTextureData*>(object.get());
+    if (loaded)
+        object.release();
+    registered.RegisterLoad(static_cast<CPersistentObjBase*>(loaded));
+    data = loaded;
     return store;
 }
 

@@ -269,3 +269,17 @@ TEST_F(CM_TextureObjects, copying_a_palette_shares_texture_data_and_survives_a_t
         << "one shader: the last SetTile wins";
     EXPECT_EQ(dynamic_cast<CM_Texture*>(copy.GetColorList()[1])->GetName(), UT_String("Empty"));
 }
+
+TEST_F(CM_TextureObjects, shared_data_of_another_class_reads_as_none)
+{
+    // The version's shared object is a colour, then a reference to it.
+    const Bytes color = Hex("79 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00 00 00 00 00  00  00 00 00 00");
+    const Bytes bytes = Hex("7C 00  02 00 00 00  07 00 00 00 00 00 00 00  01  01 00") + color
+                        + Hex("08 00 00 00 00 00 00 00  00  00 00  01 00 00 00")
+                        + Hex("01 00 00 00 54 00  10 00 00 00 00 00 00 00  01");
+    auto texture = LoadTyped<CM_Texture>(bytes);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetVersions().size(), 2u);
+    EXPECT_EQ(texture->GetBitmap(Style(7)), nullptr);
+    EXPECT_EQ(texture->GetCanvasObjId(Style(8)), 0u);
+}
