@@ -33,8 +33,12 @@ CPersistentStore& operator>>(CPersistentStore& store, std::map<CM_StyleId, T>& v
     for (unsigned int i = 0; i < count; ++i) {
         CM_StyleId style = CM_StyleId::FromValue(0);
         store >> static_cast<UT_Id&>(style);
-        // A style stored twice keeps its last value.
-        store >> versions[style];
+        // A map never holds a style twice. Reading a second value over the
+        // first would drop shared objects that the stream still refers to.
+        auto [entry, added] = versions.try_emplace(style);
+        if (!added)
+            CM_StreamVersions::ThrowUnexpectedData(store);
+        store >> entry->second;
     }
     return store;
 }

@@ -222,22 +222,25 @@ void CM_ShareTextureData::ApplyAlpha(BM_PixelMap<BM_PixelBgra32> const& pixels, 
 
 CPersistentStore& operator>>(CPersistentStore& store, UT_SharedPtr<CM_ShareTextureData>& data)
 {
-    // The shared-object form read here rather than through the store, so
-    // that a first occurrence of another class, which nobody would own, is
-    // deleted; its number then stands for no object.
+    // The shared-object form is read here rather than through the store:
+    // an object of another class written whole in its place would belong
+    // to nobody, and deleting it could free objects that later references
+    // of the stream name. Writers never put one there, so it is refused.
     short marker = 0;
     store >> marker;
     DB_RegisterObjList& registered = store.RegisteredObjects();
     if (marker == 0) {
         unsigned int number = 0;
         store >> number;
-        data = dynamic_cast<CM_ShareTextureData*>(static_cast<CPersistentObjBase*>(registered.GetRegisteredObj(number)));
+        auto* object = static_cast<CPersistentObjBase*>(registered.GetRegisteredObj(number));
+        data = dynamic_cast<CM_ShareTextureData*>(object);
         return store;
     }
     std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
     auto* loaded = dynamic_cast<CM_ShareTextureData*>(object.get());
-    if (loaded)
-        object.release();
+    if (!loaded)
+        CM_StreamVersions::ThrowUnexpectedData(store);
+    object.release();
     registered.RegisterLoad(static_cast<CPersistentObjBase*>(loaded));
     data = loaded;
     return store;

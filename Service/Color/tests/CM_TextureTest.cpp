@@ -270,16 +270,27 @@ TEST_F(CM_TextureObjects, copying_a_palette_shares_texture_data_and_survives_a_t
     EXPECT_EQ(dynamic_cast<CM_Texture*>(copy.GetColorList()[1])->GetName(), UT_String("Empty"));
 }
 
-TEST_F(CM_TextureObjects, shared_data_of_another_class_reads_as_none)
+TEST_F(CM_TextureObjects, shared_data_of_another_class_or_a_style_stored_twice_is_refused)
 {
-    // The version's shared object is a colour, then a reference to it.
+    const Bytes name = Hex("01 00 00 00 54 00  10 00 00 00 00 00 00 00  01");
+    // A colour written whole where the version's shared data belongs.
     const Bytes color = Hex("79 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00 00 00 00 00  00  00 00 00 00");
-    const Bytes bytes = Hex("7C 00  02 00 00 00  07 00 00 00 00 00 00 00  01  01 00") + color
-                        + Hex("08 00 00 00 00 00 00 00  00  00 00  01 00 00 00")
-                        + Hex("01 00 00 00 54 00  10 00 00 00 00 00 00 00  01");
-    auto texture = LoadTyped<CM_Texture>(bytes);
+    EXPECT_THROW(LoadTyped<CM_Texture>(Hex("7C 00  01 00 00 00  07 00 00 00 00 00 00 00  01  01 00") + color + name),
+                 DB_Exception);
+
+    // Style 7 twice: the second value would drop the data that the third
+    // version refers to by number.
+    CM_ShareTextureData shared(Filled(1, 1, {1, 2, 3, 4}));
+    const Bytes data = StoreTyped(shared, {76, true});
+    const Bytes twice = Hex("7C 00  03 00 00 00  07 00 00 00 00 00 00 00  01  01 00") + data
+                        + Hex("07 00 00 00 00 00 00 00  01  00 00  00 00 00 00")
+                        + Hex("08 00 00 00 00 00 00 00  01  00 00  01 00 00 00") + name;
+    EXPECT_THROW(LoadTyped<CM_Texture>(twice, {76, true}), DB_Exception);
+
+    // A reference to an object of another class reads as no data.
+    const Bytes reference = Hex("7C 00  01 00 00 00  07 00 00 00 00 00 00 00  01  00 00  05 00 00 00") + name;
+    auto texture = LoadTyped<CM_Texture>(reference);
     ASSERT_TRUE(texture);
-    EXPECT_EQ(texture->GetVersions().size(), 2u);
     EXPECT_EQ(texture->GetBitmap(Style(7)), nullptr);
-    EXPECT_EQ(texture->GetCanvasObjId(Style(8)), 0u);
+    EXPECT_EQ(texture->GetCanvasObjId(Style(7)), 0u);
 }
