@@ -284,6 +284,7 @@ void CM_Palette::Store(CPersistentStore& store) const
 void CM_Palette::Load(CPersistentStore& store)
 {
     DeleteColors();
+    m_notColors.clear();
     m_types.clear();
     unsigned int styleCount = 0;
     store >> m_name >> m_id >> m_currentType >> styleCount;
@@ -311,6 +312,8 @@ void CM_Palette::Load(CPersistentStore& store)
         if (auto* color = dynamic_cast<CM_BaseColorObj*>(object.get())) {
             object.release();
             m_colors.push_back(color);
+        } else {
+            m_notColors.push_back(std::move(object));
         }
     }
     if (store.GetFileVersion() < CM_StreamVersions::kStyleIds)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
 #include <vector>
 
 class CM_BaseColorObj;
@@ -137,6 +138,10 @@ private:
     std::vector<CM_PaletteType> m_types;
     unsigned m_currentType = 0;
     CM_ColorMap m_colorMap;
+    // Objects of other classes read in place of colours. They are no colours
+    // of the palette, but live as long as it does: the stream may refer to
+    // objects they own.
+    std::vector<std::unique_ptr<CPersistentObjBase>> m_notColors;
 };
 
 template <class F>

@@ -103,4 +103,10 @@ TEST(CM_Palette, refuses_counts_beyond_the_data_and_keeps_the_current_index_in_r
     ASSERT_TRUE(palette);
     EXPECT_EQ(palette->GetCurrentType(), 0u);
     EXPECT_EQ(palette->GetCurrentStyleId().GetValue(), 7);
+
+    // An empty palette where a colour belongs is not added.
+    const Bytes inner = Hex("7A 00  00 00 00 00  09 00 00 00 00 00 00 00  00 00 00 00  00 00 00 00  00  00 00 00 00");
+    auto outer = LoadTyped<CM_Palette>(kName + kOneStyle + kStyleId7 + Hex("00") + kOneColor + inner);
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->GetColorCount(), 0u);
 }
