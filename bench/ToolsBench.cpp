@@ -124,6 +124,8 @@ std::vector<uint8_t> const& InkMask(int which = 0)
 BM_PixelMap<BM_Pixel1> InkMap(int which = 0)
 {
     BM_PixelMap<BM_Pixel1> map(kInkSize, kInkSize);
+    BM_Bitmap::BufferRef pinned;
+    map.GetPixelBuffer().GetRef(pinned, true);
     std::vector<uint8_t> const& m = InkMask(which);
     for (int y = 0; y < kInkSize; ++y) {
         uint8_t* row = map.GetRow(unsigned(y));
@@ -140,6 +142,8 @@ BM_PixelMap<BM_PixelRgb24> const& ColourImage()
     static BM_PixelMap<BM_PixelRgb24> image = [] {
         int const w = 1920, h = 1080, seeds = 40;
         BM_PixelMap<BM_PixelRgb24> map(w, h);
+        BM_Bitmap::BufferRef pinned;
+        map.GetPixelBuffer().GetRef(pinned, true);
         Lcg rng(11);
         std::vector<std::pair<double, double>> s;
         for (int i = 0; i < seeds; ++i)
@@ -155,7 +159,7 @@ BM_PixelMap<BM_PixelRgb24> const& ColourImage()
                         best = i;
                     }
                 }
-                map.GetPixelAt(unsigned(x), unsigned(y))[0] = uint8_t(best + 1);
+                map.GetPixelAt(unsigned(x), unsigned(y))->r = uint8_t(best + 1);
             }
         return map;
     }();

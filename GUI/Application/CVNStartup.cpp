@@ -2,6 +2,8 @@
 
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
+#include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
+#include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -39,4 +41,13 @@ QString CVNQtPluginFolder(const QString& applicationFolder)
         return QString();
     const QString plugins = dir.absolutePath() + QStringLiteral("/qt/plugins");
     return QFileInfo(plugins).isDir() ? plugins : QString();
+}
+
+void CVNSetUpCaches(long totalBytes)
+{
+    UT_CacheablePtr<BM_CacheableBitmapBuffer>::SetType(kCVNBitmapBufferCacheType);
+    UT_SimpleCacheMgr* memory = UT_SimpleCacheMgr::Instance();
+    for (const int type : {kCVNBitmapBufferCacheType, kCVNShaderCacheType, kCVNPlatformImageCacheType})
+        memory->SetMaximumMemoryUsage(type, 1000);
+    memory->SetMaximumTotalMemoryUsage(totalBytes);
 }

@@ -16,3 +16,14 @@ void CVNInstallResourceServices();
 // The Qt plug-in folder of the installed program: one folder above the
 // program's, "qt/plugins"; empty when there is no such folder.
 QString CVNQtPluginFolder(const QString& applicationFolder);
+
+// The cache type numbers of the cacheable kinds: bitmap buffers, shaders and
+// cached platform images.
+constexpr int kCVNBitmapBufferCacheType = 1;
+constexpr int kCVNShaderCacheType = 2;
+constexpr int kCVNPlatformImageCacheType = 3;
+
+// Gives the cacheable kinds their cache type numbers and the memory cache its
+// limits: each kind's cache first 1000 bytes, then an equal share of the
+// total bytes.
+void CVNSetUpCaches(long totalBytes);

@@ -8,6 +8,7 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "GUI/Windows/QUI_Localizer.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -84,6 +85,10 @@ int main(int argc, char** argv)
         if (!identity.empty())
             DB_FileIO::setIdentityFile(identity);
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+
+        // Images decode and encode through the platform's codecs.
+        MMX_BitmapSystemQT::Install();
+        CVNSetUpCaches(PR_Preferences::GetInstance()->GetMaximumBitmapMemory());
 
         QMainWindow window;
         window.setWindowTitle(core->BuildProductNameTextForDisplay().ToQString());

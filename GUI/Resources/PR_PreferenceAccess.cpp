@@ -19,6 +19,11 @@ void PR_PreferenceAccess::DeleteUserPref(const UT_String& section)
         PR_Preferences::GetInstance()->DeleteUserPref(section);
 }
 
+long long PR_PreferenceAccess::GetMaximumSingleBitmapSize()
+{
+    return PR_Preferences::GetMaximumSingleBitmapSize();
+}
+
 int PR_PreferenceAccess::GetAnimFrameRate()
 {
     return PR_Preferences::GetInstance()->GetAnimFrameRate();

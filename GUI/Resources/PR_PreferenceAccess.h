@@ -1,8 +1,8 @@
 #pragma once
 
 // Lets the service layer reach the user preferences (silenced messages, the
-// settings of new projects) without depending on this layer: installed once
-// at start-up.
+// settings of new projects, the bitmap size limit) without depending on this
+// layer: installed once at start-up.
 
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
@@ -12,6 +12,7 @@ public:
     int LoadUserPref(const UT_String& section, const UT_String& key, int defaultValue) override;
     void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) override;
     void DeleteUserPref(const UT_String& section) override;
+    long long GetMaximumSingleBitmapSize() override;
     int GetAnimFrameRate() override;
     int GetAnimCameraWidth() override;
     int GetAnimCameraHeight() override;

@@ -1,52 +1,92 @@
 #pragma once
 
+// BM_QVXBitmap: the persistent bitmap of a project, behind bitmap drawings,
+// imported sequences and textures. It owns one bitmap and an optional change
+// hook. The project file holds no pixels: they live in a cache file of the
+// bitmap cache, and the object stores that file's temporary path and the
+// path the file takes inside the project. Loading finds the image through a
+// fixed search and falls back to a black 10 x 10 placeholder with a load
+// message. Files of versions before 58 hold the pixels inline.
+
+#include "Service/Bitmap/BitmapFwd.h"
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
-#include <QImage>
-
 class PL_FileSpec;
 
-// A bitmap whose pixels live in a cache file and, once saved, in a file of
-// the project. So far its stored form (the two paths) and its image, which
-// is written to and read from a file of the project.
+// Told after a project bitmap's pixels changed (renderers invalidate the
+// textures they made of it).
+class BM_QVXBitmapHook
+{
+public:
+    virtual ~BM_QVXBitmapHook() = 0;
+    virtual void NotifyChange() {}
+};
+
 class BM_QVXBitmap : public CPersistentObjBase
 {
 public:
     static constexpr unsigned short kTypeId = 401;
+    // From this version a flag tells inline pixels from cache paths.
+    static constexpr int kVersionPathRecords = 58;
+    // From this version inline pixels are RGB and RGBA rather than BGR and ARGB.
+    static constexpr int kVersionRgbInline = 32;
 
-    const UT_String& GetCachePath() const { return m_cachePath; }
-    const UT_String& GetFilePath() const { return m_filePath; }
-    void SetPaths(const UT_String& cachePath, const UT_String& filePath)
-    {
-        m_cachePath = cachePath;
-        m_filePath = filePath;
-    }
+    BM_QVXBitmap();
+    // Takes ownership of the bitmap.
+    explicit BM_QVXBitmap(BM_Bitmap* bitmap);
+    BM_QVXBitmap(const BM_QVXBitmap&) = delete;
+    BM_QVXBitmap& operator=(const BM_QVXBitmap&) = delete;
+    ~BM_QVXBitmap() override;
 
-    const QImage& GetImage() const { return m_image; }
-    void SetImage(const QImage& image) { m_image = image; }
+    BM_Bitmap* GetBitmap() const { return m_bitmap; }
+    // Buffer size, width and height of the bitmap; 0 without one.
+    unsigned GetSize() const;
+    unsigned GetWidth() const;
+    unsigned GetHeight() const;
+    // Holds the bitmap (deleting another one held) and notifies the hook.
+    void Assign(BM_Bitmap* bitmap);
 
-    // Writes the image to the file (PNG); false when there is no image or
-    // the file cannot be written.
-    bool Save(const PL_FileSpec& file) const;
-    // Records the file as the image path; false when no file is there.
-    // The flag is passed through for the bitmap cache, which does not use
-    // it yet.
-    bool UpdatePath(const PL_FileSpec& file, bool flag) const;
-    // Reads the image from the file and records it as the image path;
-    // false when it cannot be read as an image. The flags and the text are
-    // for the bitmap cache, which does not use them yet.
-    bool Load(const PL_FileSpec& file, bool flag1, bool flag2, const UT_String& text);
+    BM_QVXBitmapHook* GetHook() const { return m_hook; }
+    // Takes ownership of the hook, deleting a different one held before.
+    void SetHook(BM_QVXBitmapHook* hook);
+    virtual void NotifyChange();
 
-    // Writes a false flag, the cache path and the file path, and records the
-    // pair in the store's bitmap references.
+    // Records the file as the pixels' cache file: its temporary path when
+    // temporary, else its path in the project. False without a bitmap.
+    bool UpdatePath(const PL_FileSpec& file, bool temporary) const;
+    // The last path component (either separator) that names a TGA file, or
+    // an empty string.
+    static UT_String ExtractCachedBitmapFileNameFromCachePath(const UT_String& path);
+    // Decodes the image file through the bitmap file system and holds the
+    // result. With recordPath the file becomes the pixels' cache file
+    // (temporary or project path); without, the pixels are written to their
+    // cache file now. A non-empty cachePath becomes the temporary path first.
+    // False, keeping the bitmap held, when the file cannot be decoded.
+    bool Load(const PL_FileSpec& file, bool recordPath, bool recordAsTemporary, const UT_String& cachePath);
+    // Registers with the database manager that the pixels' cache file goes
+    // to the target when the project save succeeds; no file is written here.
+    // False without a bitmap or when its pixels could not be written to a
+    // cache file.
+    bool Save(const PL_FileSpec& target) const;
+
+    // A false flag, the temporary path and the project path; the pair enters
+    // the store's table of cached files.
     void Store(CPersistentStore& store) const override;
-    // Under a bitmap-location override the cache file is looked for in that
-    // folder; a missing image file adds a load warning to the store.
     void Load(CPersistentStore& store) override;
 
+    // The open project's folder, which stored project paths must lie in; the
+    // scene model installs it. Without one no stored project path is used.
+    using ProjectFolderProvider = PL_FileSpec (*)();
+    static void SetProjectFolderProvider(ProjectFolderProvider provider);
+    // The open project's folder; empty without a project or a provider.
+    // Textures keep their files in its "Textures" folder.
+    static PL_FileSpec GetProjectFolder();
+
 private:
-    UT_String m_cachePath;
-    mutable UT_String m_filePath; // recorded by UpdatePath, a const operation
-    QImage m_image;
+    void LoadInline(CPersistentStore& store);
+    void Search(UT_String temporaryPath, const UT_String& projectPath);
+
+    BM_Bitmap* m_bitmap = nullptr;
+    BM_QVXBitmapHook* m_hook = nullptr;
 };

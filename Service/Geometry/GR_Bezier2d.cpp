@@ -76,7 +76,61 @@ const GR_Box2d& GR_Bezier2d::GetBoxRef() const
 
 bool GR_Bezier2d::NeedsCut() const
 {
-    return m_degree >= 2 && !BoxBelowLimit(GetBoxRef());
+    return m_degree >= 2 && !BoxBelowLimit(GetBoxRef()) && !IsStraight();
+}
+
+bool GR_Bezier2d::IsStraight() const
+{
+    constexpr double grid = 1.0 / 1024.0;
+    const GR_Point2d& a = m_points[0];
+    const GR_Vector2d d = m_points[m_degree] - a;
+    // Measured against the unit direction, so that huge coordinates do not
+    // overflow into a false answer.
+    const double length = std::hypot(d.x, d.y);
+    if (!std::isfinite(length))
+        return false;
+    if (length == 0.0) {
+        for (unsigned i = 1; i < m_degree; ++i)
+            if (std::hypot(m_points[i].x - a.x, m_points[i].y - a.y) > grid)
+                return false;
+        return true;
+    }
+    const GR_Vector2d unit(d.x / length, d.y / length);
+    double previous = 0.0;
+    for (unsigned i = 1; i < m_degree; ++i) {
+        const GR_Vector2d v = m_points[i] - a;
+        if (!(std::abs(v.Cross(unit)) <= grid))
+            return false;
+        const double along = v.Dot(unit) / length;
+        if (!(along >= previous && along <= 1.0))
+            return false;
+        previous = along;
+    }
+    return true;
+}
+
+double GR_Bezier2d::MapParam(double c) const
+{
+    double t = c;
+    if (m_degree >= 2 && c > 0.0 && c < 1.0 && IsStraight()) {
+        // The position along the chord grows monotonically with t here.
+        const GR_Point2d& a = m_points[0];
+        const GR_Vector2d d = m_points[m_degree] - a;
+        const double length = std::hypot(d.x, d.y);
+        if (length > 0.0) {
+            const GR_Vector2d unit(d.x / length, d.y / length);
+            double lo = 0.0, hi = 1.0;
+            for (int i = 0; i < 52 && lo < hi; ++i) {
+                const double mid = 0.5 * (lo + hi);
+                if ((Evaluate(mid) - a).Dot(unit) / length < c)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            t = 0.5 * (lo + hi);
+        }
+    }
+    return (1.0 - t) * m_startParam + t * m_endParam;
 }
 
 bool GR_Bezier2d::IsFinite() const

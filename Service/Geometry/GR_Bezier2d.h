@@ -71,8 +71,15 @@ public:
     // Control-polygon box, the first point entering with the start kind, the
     // last with the end kind, corners rounded outward to the 1/1024 grid.
     const GR_Box2d& GetBoxRef() const;
-    // Degree >= 2 and the box not below the flatness limit.
+    // Degree >= 2, the box not below the flatness limit and the curve not
+    // straight: a straight piece is its chord, and cutting it finds nothing
+    // new (overlapping straight pieces would otherwise be cut to the depth
+    // limit, pair by pair).
     bool NeedsCut() const;
+    // The curve runs along its chord from start to end without turning back:
+    // every inner control point lies within the 1/1024 grid of the chord line
+    // and their positions along it are in order between the ends.
+    bool IsStraight() const;
 
     // t over the control polygon, 0 to 1 (de Casteljau).
     GR_Point2d Evaluate(double t) const;
@@ -97,7 +104,9 @@ public:
 
     // The chord from the first to the last control point with the end kinds.
     GR_Segment2d GetChord() const;
-    double MapParam(double c) const { return (1.0 - c) * m_startParam + c * m_endParam; }
+    // The parameter of the point at fraction c of the chord. On a straight
+    // piece this follows the curve's own speed along the chord.
+    double MapParam(double c) const;
     bool IsFinite() const;
 
     // Intersections and gaps. Records of this segment come first in each.

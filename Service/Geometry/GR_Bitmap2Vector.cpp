@@ -59,8 +59,8 @@ long GR_Bitmap2Vector<Pixel>::GetData(int x, int y) const
         uint8_t const* row = m_source.GetRow(unsigned(y));
         return (row[x >> 3] >> (7 - (x & 7))) & 1;
     } else {
-        uint8_t const* p = m_source.GetPixelAt(unsigned(x), unsigned(y));
-        return long(p[0]) + 256L * p[1] + 65536L * p[2];
+        BM_PixelRgb24 const* p = m_source.GetPixelAt(unsigned(x), unsigned(y));
+        return long(p->r) + 256L * p->g + 65536L * p->b;
     }
 }
 
@@ -75,10 +75,10 @@ void GR_Bitmap2Vector<Pixel>::SetData(int x, int y, long value)
         else
             row[x >> 3] &= uint8_t(~bit);
     } else {
-        uint8_t* p = m_source.GetPixelAt(unsigned(x), unsigned(y));
-        p[0] = uint8_t(value);
-        p[1] = uint8_t(value >> 8);
-        p[2] = uint8_t(value >> 16);
+        BM_PixelRgb24* p = m_source.GetPixelAt(unsigned(x), unsigned(y));
+        p->r = uint8_t(value);
+        p->g = uint8_t(value >> 8);
+        p->b = uint8_t(value >> 16);
     }
 }
 
@@ -133,14 +133,19 @@ void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColor
     if (b.x1 < b.x0 || b.y1 < b.y0)
         return;
 
+    // Both maps stay in memory for the whole trace.
+    BM_Bitmap::BufferRef sourceRef;
+    m_source.GetPixelBuffer().GetRef(sourceRef, true);
     if (m_work->GetWidth() == m_source.GetWidth() && m_work->GetHeight() == m_source.GetHeight()) {
         int yEnd = std::min(b.y1 + 1, h - 1);
         size_t end = size_t(yEnd) * m_work->GetRowBytes() + size_t(b.x1 >> 2);
-        end = std::min(end, m_work->GetBufferSize());
+        end = std::min(end, size_t(m_work->GetBufferSize()));
         std::memset(m_work->GetBaseAddr(), 0, end);
     } else {
         m_work->Reconstruct(m_source.GetWidth(), m_source.GetHeight());
     }
+    BM_Bitmap::BufferRef workRef;
+    m_work->GetPixelBuffer().GetRef(workRef, true);
 
     for (int x = b.x0; x <= b.x1; ++x) {
         SetData(x, b.y0, 0);

@@ -69,6 +69,9 @@ public:
     static void SetOtherInstanceCheckForTesting(std::function<bool()> check);
     // Tests put the cache area in a folder of their own (ends with "/"); empty restores the default.
     static void SetGeneralCacheFolderForTesting(const UT_String& folder);
+    // The cache's clock, seconds since 1970; cached objects stamp their
+    // changes with it so that the two compare.
+    static std::int32_t Now();
 
 public slots:
     void OnAppClosing();
@@ -78,7 +81,6 @@ private:
     ~UT_Cache() override;
 
     UT_String NewCacheFile(UT_CacheablePtrInterface* object);
-    static std::int32_t Now();
 
     UT_String m_instanceId;
     std::map<eType, UT_SingleFileObj> m_singleFiles;

@@ -1,5 +1,6 @@
 #include "Service/Scene/CAnimationSetObj.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -27,6 +28,14 @@ AS_DopeSheetId CurrentSceneId()
 }
 
 [[maybe_unused]] const bool s_installed = (DB_FileIO::SetCurrentSceneIdProvider(&CurrentSceneId), true);
+
+// Project bitmaps take stored paths only inside the open project's folder.
+PL_FileSpec ProjectFolder()
+{
+    return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetRootDirectory() : PL_FileSpec();
+}
+
+[[maybe_unused]] const bool s_projectFolder = (BM_QVXBitmap::SetProjectFolderProvider(&ProjectFolder), true);
 } // namespace
 
 // A scene's id and an empty name.

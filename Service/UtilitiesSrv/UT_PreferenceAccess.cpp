@@ -18,6 +18,11 @@ UT_PreferenceAccess* UT_PreferenceAccess::Install(UT_PreferenceAccess* access)
     return std::exchange(g_access, access);
 }
 
+long long UT_PreferenceAccess::MaximumSingleBitmapSize()
+{
+    return g_access ? g_access->GetMaximumSingleBitmapSize() : kDefaultMaximumSingleBitmapSize;
+}
+
 int UT_PreferenceAccess::GetAnimFrameRate()
 {
     const int rate = UT_CoreConfig::GetInt(UT_ConfigCore::eDefaultFrameRate, 0);

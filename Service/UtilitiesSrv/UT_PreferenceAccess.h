@@ -1,7 +1,8 @@
 #pragma once
 
 // UT_PreferenceAccess: the user-preference access the service layer needs
-// (remembering silenced messages, the settings of new projects). The
+// (remembering silenced messages, the settings of new projects, the bitmap
+// size limit). The
 // resources layer owns the user preferences and installs an implementation
 // at start-up; without one, nothing is remembered and every read gives its
 // default.
@@ -18,6 +19,12 @@ public:
     virtual void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) = 0;
     // Removes the whole section with all its keys.
     virtual void DeleteUserPref(const UT_String& section) = 0;
+    // The largest number of bytes one decoded bitmap may take.
+    virtual long long GetMaximumSingleBitmapSize() { return kDefaultMaximumSingleBitmapSize; }
+
+    static constexpr long long kDefaultMaximumSingleBitmapSize = 81000001;
+    // The installed access's limit, or the default without one.
+    static long long MaximumSingleBitmapSize();
 
     // The frame rate (at least 1) and camera size of new projects, as the
     // user last chose them. The base answers the core configuration's

@@ -2,12 +2,14 @@
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/Application/CVNStartup.h"
 
+#include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
+#include "Service/Drawing/CPenStyle.h"
+#include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
-#include "Service/Drawing/CPenStyle.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
@@ -226,4 +228,13 @@ TEST(CVNStartup, the_plugin_folder_is_used_only_when_it_exists)
     EXPECT_TRUE(CVNQtPluginFolder(app).isEmpty());
     QDir(temp.path()).mkpath("qt/plugins");
     EXPECT_EQ(CVNQtPluginFolder(app), QDir(temp.path()).absolutePath() + "/qt/plugins");
+}
+
+TEST(CVNStartup, caches_get_their_type_numbers_and_an_equal_share_of_the_bitmap_memory)
+{
+    CVNSetUpCaches(204800000);
+    EXPECT_EQ(UT_CacheablePtr<BM_CacheableBitmapBuffer>::GetType(), 1);
+    for (const int type : {1, 2, 3})
+        EXPECT_EQ(UT_SimpleCacheMgr::Instance()->GetMaxCost(type), 2048 / 3) << type;
+    UT_CacheablePtr<BM_CacheableBitmapBuffer>::SetType(UT_CacheablePtr<BM_CacheableBitmapBuffer>::kNoCacheType);
 }

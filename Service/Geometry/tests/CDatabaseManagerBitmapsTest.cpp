@@ -1,5 +1,7 @@
 #include "Service/Persistence/CDatabaseManager.h"
 
+#include "TestSupport/Bitmap/FakeBitmapSystem.h"
+
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/DB_Exception.h"
@@ -22,6 +24,20 @@ QImage SmallImage()
     return image;
 }
 
+BM_QVXBitmap* SmallBitmap()
+{
+    auto* map = new BM_PixelMap<BM_PixelRgba32>;
+    BM_Util::Convert(SmallImage(), *map);
+    return new BM_QVXBitmap(map);
+}
+
+QImage ImageOf(const BM_QVXBitmap& bitmap)
+{
+    QImage image;
+    BM_Util::Convert(*bitmap.GetBitmap(), image);
+    return image;
+}
+
 PL_FileSpec Spec(const QString& path)
 {
     return PL_FileSpec(UT_String(path));
@@ -29,26 +45,31 @@ PL_FileSpec Spec(const QString& path)
 
 } // namespace
 
+// Storing puts the pixels' cache file where the drawing's image goes in the
+// project (carried out at once without a save in progress); loading decodes
+// it again and makes it the pixels' project file.
 TEST(CDatabaseManagerBitmaps, a_stored_bitmap_loads_back_with_its_pixels_and_path)
 {
+    FakeBitmapSystem system;
     CvnTestTemp temp;
-    const QString path = temp.file("Image-1.png");
-    auto* bitmap = new BM_QVXBitmap;
-    bitmap->SetImage(SmallImage());
+    const QString path = temp.file("Image-1.tga");
+    BM_QVXBitmap* bitmap = SmallBitmap();
     GR_BitmapDrawingObj drawing(bitmap);
 
     testing::internal::CaptureStdout();
     CDatabaseManager::StoreBitmapObj(Spec(path), &drawing);
-    CDatabaseManager::UpdateBitmapPath(Spec(path), &drawing, true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "CDatabaseManager::StoreBitmapObj " + path.toStdString()
-                                                          + "\nCDatabaseManager::UpdateBitmapPath " + path.toStdString()
-                                                          + "\n");
-    EXPECT_EQ(bitmap->GetFilePath(), UT_String(path));
+    CDatabaseManager::UpdateBitmapPath(Spec(path), &drawing, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("CDatabaseManager::StoreBitmapObj " + path.toStdString() + "\n", 0), 0u) << out;
+    EXPECT_NE(out.find(" i_fileName: " + path.toStdString() + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("CDatabaseManager::UpdateBitmapPath " + path.toStdString() + "\n"), std::string::npos);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(bitmap->GetBitmap()->GetPixelBuffer().GetProjectFilePath(), UT_String(path));
 
     GR_BitmapDrawingObj loaded(new BM_QVXBitmap);
     CDatabaseManager::LoadBitmapObj(Spec(path), &loaded);
-    EXPECT_EQ(loaded.GetBitmap()->GetImage().convertToFormat(QImage::Format_ARGB32), SmallImage());
-    EXPECT_EQ(loaded.GetBitmap()->GetFilePath(), UT_String(path));
+    EXPECT_EQ(ImageOf(*loaded.GetBitmap()), SmallImage());
+    EXPECT_EQ(loaded.GetBitmap()->GetBitmap()->GetPixelBuffer().GetProjectFilePath(), UT_String(path));
 }
 
 TEST(CDatabaseManagerBitmaps, failures_are_logged_and_raised_with_the_file_name)
@@ -63,13 +84,14 @@ TEST(CDatabaseManagerBitmaps, failures_are_logged_and_raised_with_the_file_name)
         {"saving a bitmap without an image",
          [](const PL_FileSpec& f, GR_BitmapDrawingObj* d) { CDatabaseManager::StoreBitmapObj(f, d); },
          "Unable to save the image file : Image-1.png.\n[E1013]"},
-        {"pointing the bitmap at a missing file",
+        {"pointing a bitmap without an image at a file",
          [](const PL_FileSpec& f, GR_BitmapDrawingObj* d) { CDatabaseManager::UpdateBitmapPath(f, d, false); },
          "Unable to save the image file : Image-1.png.\n[E1014]"},
         {"loading a file that is no image",
          [](const PL_FileSpec& f, GR_BitmapDrawingObj* d) { CDatabaseManager::LoadBitmapObj(f, d); },
          "Unable to load the image file Image-1.png.\n[E1010]"},
     };
+    FakeBitmapSystem system;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CvnTestTemp temp;

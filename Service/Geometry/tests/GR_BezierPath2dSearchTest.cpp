@@ -362,3 +362,36 @@ TEST(GR_BezierPath2d_Search, stepping_with_min_and_max_walks_every_crossing_in_o
     std::reverse(backward.begin(), backward.end());
     EXPECT_EQ(backward, params);
 }
+
+// Two degenerate quadratics running up the y axis to 1.7e25 and back: the
+// search used to cut the overlapping pair to the depth limit and report
+// 6,291,452 crossings (3 s, 1.4 GB). Straight pieces are their chords.
+TEST(GR_BezierPath2d_Search, a_path_that_runs_back_over_itself_reports_the_overlap_once)
+{
+    Path path;
+    std::vector<Path::Point> points{{0.0f, 0.0f},
+                                    {1.41059322e-37f, 1.83670992e-40f},
+                                    {0.0f, 1.71803901e+25f},
+                                    {5.91923886e-39f, -1.0f},
+                                    {0.0f, 0.0f}};
+    ASSERT_TRUE(path.SetChecked(points, {0, 2, 4}, 0));
+    std::vector<I> out;
+    path.GetIntersections(false, out);
+    EXPECT_LE(out.size(), 4u);
+}
+
+// A straight cubic whose handles crowd its start moves fast there: the
+// crossing with a vertical line is reported at the parameter where the
+// curve really is, not at the chord's fraction.
+TEST(GR_BezierPath2d_Search, a_crossing_on_a_straight_cubic_follows_its_speed)
+{
+    Path fast;
+    fast.Append(GR_Bezier2d(P(0, 0), P(200, 0), P(250, 0), P(300, 0)));
+    ASSERT_TRUE(fast.GetSegmentBezier(0).IsStraight());
+    Path post;
+    post.Append(GR_Bezier2d(P(150, -10), P(150, 10)));
+    std::vector<I> out;
+    ASSERT_EQ(fast.GetIntersections(post, true, out), 1);
+    EXPECT_NEAR(fast.Evaluate(out[0].m_first.m_param).x, 150.0, 1.0 / 1024);
+    EXPECT_LT(out[0].m_first.m_param, 0.4);
+}

@@ -56,6 +56,8 @@ void SetInk(BM_PixelMap<BM_Pixel1>& map, int x, int y)
 BM_PixelMap<BM_Pixel1> OneBit(std::vector<std::string> const& rows)
 {
     BM_PixelMap<BM_Pixel1> map(unsigned(rows[0].size()), unsigned(rows.size()));
+    BM_Bitmap::BufferRef pinned;
+    map.GetPixelBuffer().GetRef(pinned, true);
     for (size_t y = 0; y < rows.size(); ++y)
         for (size_t x = 0; x < rows[y].size(); ++x)
             if (rows[y][x] == '#')
@@ -67,9 +69,11 @@ BM_PixelMap<BM_Pixel1> OneBit(std::vector<std::string> const& rows)
 BM_PixelMap<BM_PixelRgb24> Rgb(std::vector<std::string> const& rows)
 {
     BM_PixelMap<BM_PixelRgb24> map(unsigned(rows[0].size()), unsigned(rows.size()));
+    BM_Bitmap::BufferRef pinned;
+    map.GetPixelBuffer().GetRef(pinned, true);
     for (size_t y = 0; y < rows.size(); ++y)
         for (size_t x = 0; x < rows[y].size(); ++x)
-            map.GetPixelAt(unsigned(x), unsigned(y))[0] = uint8_t(rows[y][x] - '0');
+            map.GetPixelAt(unsigned(x), unsigned(y))->r = uint8_t(rows[y][x] - '0');
     return map;
 }
 
@@ -241,7 +245,7 @@ TEST(GR_Bitmap2Vector, finds_the_colour_of_the_256th_index)
     // Index 256 is stored as bytes (0, 1, 0).
     for (unsigned y = 3; y <= 4; ++y)
         for (unsigned x = 3; x <= 4; ++x)
-            map.GetPixelAt(x, y)[1] = 1;
+            map.GetPixelAt(x, y)->g = 1;
     Colors colors(256);
     Traced out;
     GR_Bitmap2Vector<BM_PixelRgb24>(map).Vectorize(out.strokes, colors.list, false);

@@ -1,0 +1,216 @@
+#include "Platform/Movies/PLMV_Stills.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeDatabase>
+#include <QSysInfo>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kTgaHeaderSize = 18;
+constexpr char kTga[] = "tga";
+
+struct TgaLayout
+{
+    int width = 0, height = 0, bytesPerPixel = 0;
+    bool rle = false, topDown = false, rightToLeft = false;
+    qsizetype pixelsAt = 0;
+};
+
+unsigned LE16(const QByteArray& bytes, int at)
+{
+    return unsigned(std::uint8_t(bytes[at])) | unsigned(std::uint8_t(bytes[at + 1])) << 8;
+}
+
+bool ParseTga(const QByteArray& bytes, TgaLayout& layout)
+{
+    if (bytes.size() < kTgaHeaderSize)
+        return false;
+    const int idLength = std::uint8_t(bytes[0]);
+    const int colourMapType = std::uint8_t(bytes[1]);
+    const int imageType = std::uint8_t(bytes[2]);
+    const int bitsPerPixel = std::uint8_t(bytes[16]);
+    const int descriptor = std::uint8_t(bytes[17]);
+    if ((imageType != 2 && imageType != 10) || colourMapType > 1 || (bitsPerPixel != 24 && bitsPerPixel != 32))
+        return false;
+    // A true-colour image may still carry a colour map, which is skipped.
+    const qsizetype mapBytes = colourMapType ? qsizetype(LE16(bytes, 5)) * ((std::uint8_t(bytes[7]) + 7) / 8) : 0;
+    layout.width = int(LE16(bytes, 12));
+    layout.height = int(LE16(bytes, 14));
+    layout.bytesPerPixel = bitsPerPixel / 8;
+    layout.rle = imageType == 10;
+    layout.topDown = (descriptor & 0x20) != 0;
+    layout.rightToLeft = (descriptor & 0x10) != 0;
+    layout.pixelsAt = kTgaHeaderSize + idLength + mapBytes;
+    if (layout.width == 0 || layout.height == 0 || layout.pixelsAt > bytes.size())
+        return false;
+    // The pixels must fit in the bytes: whole for an uncompressed image, at
+    // 128 pixels per run packet for a compressed one.
+    const qint64 pixels = qint64(layout.width) * layout.height;
+    const qint64 available = bytes.size() - layout.pixelsAt;
+    return layout.rle ? pixels <= available * 128 : pixels * layout.bytesPerPixel <= available;
+}
+
+QRgb TgaPixel(const char* p, int bytesPerPixel)
+{
+    const int alpha = bytesPerPixel == 4 ? std::uint8_t(p[3]) : 255;
+    return qRgba(std::uint8_t(p[2]), std::uint8_t(p[1]), std::uint8_t(p[0]), alpha);
+}
+
+QBuffer* OpenBuffer(const QByteArray& bytes, QBuffer& buffer)
+{
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return &buffer;
+}
+
+bool IsTga(const QByteArray& format)
+{
+    return format == kTga;
+}
+
+} // namespace
+
+bool PLMV_Stills::ReadTgaHeader(const QByteArray& bytes, PLMV_ImageHeader& header)
+{
+    TgaLayout layout;
+    if (!ParseTga(bytes, layout))
+        return false;
+    header.width = layout.width;
+    header.height = layout.height;
+    header.bitsPerPixel = layout.bytesPerPixel * 8;
+    return true;
+}
+
+QImage PLMV_Stills::DecodeTga(const QByteArray& bytes)
+{
+    TgaLayout layout;
+    if (!ParseTga(bytes, layout))
+        return QImage();
+    QImage image(layout.width, layout.height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return QImage();
+    const char* in = bytes.constData() + layout.pixelsAt;
+    const char* const end = bytes.constData() + bytes.size();
+    const int n = layout.bytesPerPixel;
+    const qint64 total = qint64(layout.width) * layout.height;
+    qint64 done = 0;
+    auto put = [&](QRgb pixel) {
+        const int row = int(done / layout.width);
+        const int column = int(done % layout.width);
+        const int y = layout.topDown ? row : layout.height - 1 - row;
+        const int x = layout.rightToLeft ? layout.width - 1 - column : column;
+        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = pixel;
+        ++done;
+    };
+    if (!layout.rle) {
+        const qsizetype rowBytes = qsizetype(layout.width) * n;
+        for (int row = 0; row < layout.height; ++row, in += rowBytes) {
+            auto* to = reinterpret_cast<QRgb*>(image.scanLine(layout.topDown ? row : layout.height - 1 - row));
+            if (n == 4 && !layout.rightToLeft && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+                // B, G, R, A bytes are an ARGB32 word in memory.
+                std::memcpy(to, in, std::size_t(rowBytes));
+                continue;
+            }
+            for (int column = 0; column < layout.width; ++column)
+                to[layout.rightToLeft ? layout.width - 1 - column : column] = TgaPixel(in + column * n, n);
+        }
+        return image;
+    }
+    while (done < total) {
+        if (in >= end)
+            return QImage();
+        const int packet = std::uint8_t(*in++);
+        const qint64 count = std::min<qint64>((packet & 0x7F) + 1, total - done);
+        if (packet & 0x80) {
+            if (end - in < n)
+                return QImage();
+            const QRgb pixel = TgaPixel(in, n);
+            in += n;
+            for (qint64 i = 0; i < count; ++i)
+                put(pixel);
+        } else {
+            if (end - in < count * n)
+                return QImage();
+            for (qint64 i = 0; i < count; ++i, in += n)
+                put(TgaPixel(in, n));
+        }
+    }
+    return image;
+}
+
+bool PLMV_Stills::CanRead(const QByteArray& format)
+{
+    return IsTga(format) || QImageReader::supportedImageFormats().contains(format);
+}
+
+bool PLMV_Stills::CanWrite(const QByteArray& format)
+{
+    return QImageWriter::supportedImageFormats().contains(format);
+}
+
+QList<QByteArray> PLMV_Stills::WritableFormats()
+{
+    return QImageWriter::supportedImageFormats();
+}
+
+std::vector<PLMV_Importer> PLMV_Stills::Importers()
+{
+    std::vector<PLMV_Importer> importers;
+    const QMimeDatabase mimes;
+    bool tga = false;
+    for (const QByteArray& name : QImageReader::supportedMimeTypes()) {
+        const QMimeType mime = mimes.mimeTypeForName(QString::fromLatin1(name));
+        if (!mime.isValid() || mime.suffixes().isEmpty())
+            continue;
+        tga = tga || mime.suffixes().contains(QLatin1String(kTga));
+        importers.push_back({mime.comment(), mime.name(), mime.suffixes()});
+    }
+    if (!tga)
+        importers.push_back({QStringLiteral("TGA image"), QStringLiteral("image/x-tga"), {QLatin1String(kTga)}});
+    return importers;
+}
+
+bool PLMV_Stills::ReadHeader(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header)
+{
+    if (IsTga(format) && ReadTgaHeader(bytes, header))
+        return true;
+    QBuffer buffer;
+    QImageReader reader(OpenBuffer(bytes, buffer), format);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return false;
+    header.width = size.width();
+    header.height = size.height();
+    const QImage::Format pixels = reader.imageFormat();
+    const bool alpha =
+        pixels != QImage::Format_Invalid && QImage::toPixelFormat(pixels).alphaUsage() == QPixelFormat::UsesAlpha;
+    header.bitsPerPixel = alpha ? 32 : 24;
+    return true;
+}
+
+QImage PLMV_Stills::Decode(const QByteArray& bytes, const QByteArray& format)
+{
+    if (IsTga(format)) {
+        QImage image = DecodeTga(bytes);
+        if (!image.isNull())
+            return image;
+    }
+    QBuffer buffer;
+    QImageReader reader(OpenBuffer(bytes, buffer), format);
+    return reader.read();
+}
+
+bool PLMV_Stills::Encode(const QImage& image, const QByteArray& format, QByteArray& out)
+{
+    if (!CanWrite(format))
+        return false;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(100);
+    return writer.write(image);
+}

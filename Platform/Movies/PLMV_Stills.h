@@ -1,0 +1,56 @@
+#pragma once
+
+// Still-image codecs over plain buffers: Qt's image readers and writers
+// (with the image-format plug-ins), and our own reader of uncompressed and
+// run-length TGA files, which keeps the alpha of 32-bit pixels even when
+// the file's descriptor declares no alpha bits. Formats are named by their
+// lower-case file extension without the dot.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct PLMV_ImageHeader
+{
+    int width = 0;
+    int height = 0;
+    // 32 when the image carries alpha (or its file says 32 bits per pixel),
+    // else 24.
+    int bitsPerPixel = 24;
+};
+
+// One readable format as the platform describes it.
+struct PLMV_Importer
+{
+    QString description;
+    QString mimeType;
+    QStringList extensions;
+};
+
+namespace PLMV_Stills {
+
+bool CanRead(const QByteArray& format);
+bool CanWrite(const QByteArray& format);
+// The formats Qt can write, as extensions.
+QList<QByteArray> WritableFormats();
+// Every readable format with its description and extensions.
+std::vector<PLMV_Importer> Importers();
+
+// Reads only what precedes the pixels; false when the bytes are no image of
+// the format (an empty format lets the content decide).
+bool ReadHeader(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header);
+// A null image when the bytes cannot be decoded.
+QImage Decode(const QByteArray& bytes, const QByteArray& format);
+// False when no writer has the format or writing fails.
+bool Encode(const QImage& image, const QByteArray& format, QByteArray& out);
+
+// Our TGA reader on its own: true-colour images (types 2 and 10) of 24 or 32
+// bits per pixel, either origin. The header is checked against the bytes
+// before any pixel is decoded.
+bool ReadTgaHeader(const QByteArray& bytes, PLMV_ImageHeader& header);
+QImage DecodeTga(const QByteArray& bytes);
+
+} // namespace PLMV_Stills

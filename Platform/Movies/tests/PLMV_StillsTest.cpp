@@ -1,0 +1,69 @@
+#include "Platform/Movies/PLMV_Stills.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(PLMV_Stills, the_tga_reader_keeps_32_bit_alpha_and_reads_either_origin)
+{
+    // A 2 x 2 image, 32 bits, descriptor 0 (no alpha declared, bottom row first).
+    QByteArray bottomUp("\0\0\2\0\0\0\0\0\0\0\0\0\2\0\2\0\x20\0", 18);
+    bottomUp += QByteArray("\1\2\3\4\5\6\7\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10", 16);
+    const QImage image = PLMV_Stills::DecodeTga(bottomUp);
+    ASSERT_EQ(image.size(), QSize(2, 2));
+    EXPECT_EQ(image.pixel(0, 1), qRgba(3, 2, 1, 4)) << "the first row in the file is the bottom one";
+    EXPECT_EQ(image.pixel(1, 0), qRgba(15, 14, 13, 16));
+
+    QByteArray topDown("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\2\0\x18\x20", 18);
+    topDown += QByteArray("\1\2\3\4\5\6", 6);
+    const QImage rgb = PLMV_Stills::DecodeTga(topDown);
+    ASSERT_EQ(rgb.size(), QSize(1, 2));
+    EXPECT_EQ(rgb.pixel(0, 0), qRgba(3, 2, 1, 255));
+
+    QByteArray rle("\0\0\x0A\0\0\0\0\0\0\0\0\0\3\0\1\0\x18\x20", 18);
+    rle += QByteArray("\x82\x09\x08\x07", 4);
+    const QImage runs = PLMV_Stills::DecodeTga(rle);
+    ASSERT_EQ(runs.size(), QSize(3, 1));
+    EXPECT_EQ(runs.pixel(2, 0), qRgba(7, 8, 9, 255));
+}
+
+TEST(PLMV_Stills, the_tga_reader_refuses_headers_the_bytes_cannot_fill)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"shorter than a header", QByteArray("\0\0\2\0\0", 5)},
+        {"pixels missing", QByteArray("\0\0\2\0\0\0\0\0\0\0\0\0\2\0\2\0\x20\0", 18) + QByteArray(15, 'x')},
+        {"a colour-mapped image", QByteArray("\0\1\1\0\0\0\0\0\0\0\0\0\1\0\1\0\x08\0", 18) + QByteArray(4, 'x')},
+        {"a run packet without its pixel", QByteArray("\0\0\x0A\0\0\0\0\0\0\0\0\0\2\0\1\0\x18\0\x81\1", 20)},
+        {"an identification field past the end", QByteArray("\xFF\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\0", 18)},
+        {"a huge image in a few run packets",
+         QByteArray("\0\0\x0A\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x20\0", 18) + QByteArray("\xFF\1\2\3\4", 5)},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(PLMV_Stills::DecodeTga(c.bytes).isNull()) << c.name;
+    PLMV_ImageHeader header;
+    EXPECT_FALSE(PLMV_Stills::ReadTgaHeader(cases.back().bytes, header)) << "refused on the header alone";
+}
+
+TEST(PLMV_Stills, headers_are_read_before_any_pixel)
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(qRgba(1, 2, 3, 4));
+    QByteArray png;
+    ASSERT_TRUE(PLMV_Stills::Encode(image, "png", png));
+    PLMV_ImageHeader header;
+    ASSERT_TRUE(PLMV_Stills::ReadHeader(png, "png", header));
+    EXPECT_EQ(header.width, 3);
+    EXPECT_EQ(header.height, 2);
+    EXPECT_EQ(header.bitsPerPixel, 32);
+    ASSERT_TRUE(PLMV_Stills::Encode(image.convertToFormat(QImage::Format_RGB32), "jpg", png));
+    ASSERT_TRUE(PLMV_Stills::ReadHeader(png, "jpg", header));
+    EXPECT_EQ(header.bitsPerPixel, 24);
+    EXPECT_FALSE(PLMV_Stills::ReadHeader(QByteArray("not an image"), "png", header));
+    EXPECT_FALSE(PLMV_Stills::Encode(image, "tga", png)) << "Qt writes no TGA";
+    EXPECT_TRUE(PLMV_Stills::CanRead("tga"));
+}

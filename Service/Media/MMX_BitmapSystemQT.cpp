@@ -1,0 +1,207 @@
+#include "Service/Media/MMX_BitmapSystemQT.h"
+
+#include "Platform/Movies/PLMV_Stills.h"
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_StoredBitmap.h"
+#include "Service/Bitmap/BM_Util.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_ErrorLog.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+
+namespace {
+
+QByteArray FormatOf(std::string extension)
+{
+    BM_System::Sg_LowerCase(extension);
+    return QByteArray::fromStdString(extension);
+}
+
+void ReportTooBig(const UT_String& name)
+{
+    UT_String message(QCoreApplication::translate(
+        "QObject", "Maximum file size limit reached.\n%S is too big and cannot be imported.\n[E1186]"));
+    const std::size_t at = message.find(u"%S");
+    if (at != UT_String::npos)
+        message.replace(at, 2, name);
+    CDatabaseManager::GetErrorLog()->AddErrorMessage(message);
+}
+
+// Each importer's extensions as file-dialog patterns.
+QString Patterns(const QStringList& extensions)
+{
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns << QStringLiteral("*.") + extension;
+    return patterns.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void MMX_BitmapSystemQT::Install()
+{
+    static MMX_BitmapSystemQT instance;
+    BM_System::m_impl = &instance;
+}
+
+bool MMX_BitmapSystemQT::Initialize()
+{
+    static const bool ready = !PLMV_Stills::WritableFormats().isEmpty();
+    return ready;
+}
+
+BM_Bitmap* MMX_BitmapSystemQT::LoadBitmapFromHandle(const char* bytes, std::size_t size, const std::string& format,
+                                                    const UT_String& name, unsigned int depth, bool persistent)
+{
+    const QByteArray encoded = QByteArray::fromRawData(bytes, int(size));
+    const QByteArray type = FormatOf(format);
+    PLMV_ImageHeader header;
+    if (!PLMV_Stills::ReadHeader(encoded, type, header))
+        return nullptr;
+    const unsigned natural = header.bitsPerPixel == 32 ? 32 : 24;
+    const unsigned effective = depth == 0 ? natural : (depth == 24 ? 24 : 32);
+    // From the header, in 64 bits: nothing this large is decoded.
+    const std::uint64_t needed = std::uint64_t(header.width) * std::uint64_t(header.height) * (effective / 8);
+    if (needed >= std::uint64_t(UT_PreferenceAccess::MaximumSingleBitmapSize())) {
+        ReportTooBig(name);
+        return nullptr;
+    }
+    QImage image = PLMV_Stills::Decode(encoded, type);
+    if (image.isNull() || image.width() != header.width || image.height() != header.height)
+        return nullptr;
+    try {
+        if (effective == 24) {
+            // Without alpha the image is seen as drawn over black.
+            QImage opaque(image.size(), QImage::Format_RGB32);
+            opaque.fill(Qt::black);
+            QPainter(&opaque).drawImage(0, 0, image);
+            auto* map = new BM_PixelMap<BM_PixelRgb24>(BM_OwnerPersData{true, persistent});
+            BM_Util::Convert(opaque, *map);
+            return map;
+        }
+        auto* map = new BM_PixelMap<BM_PixelRgba32>(BM_OwnerPersData{true, persistent});
+        BM_Util::Convert(image, *map);
+        return map;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+BM_Bitmap* MMX_BitmapSystemQT::Load(const PL_FileSpec& file, unsigned int depth, bool persistent)
+{
+    if (!Initialize())
+        return nullptr;
+    QFile input(file.GetFilePath().ToQString());
+    if (!input.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = input.readAll();
+    return LoadBitmapFromHandle(bytes.constData(), std::size_t(bytes.size()), UT_W2S(file.GetExtension()),
+                                file.GetName(), depth, persistent);
+}
+
+BM_Bitmap* MMX_BitmapSystemQT::Load(const BM_StoredBitmap& stored, unsigned int depth)
+{
+    if (!Initialize())
+        return nullptr;
+    return LoadBitmapFromHandle(stored.GetBuffer(), stored.GetBufferSize(), stored.GetExtension(),
+                                UT_String(stored.GetExtension()), depth, false);
+}
+
+// Scanners deliver no picture handles here.
+BM_Bitmap* MMX_BitmapSystemQT::LoadForTWAIN(void*)
+{
+    return nullptr;
+}
+
+bool MMX_BitmapSystemQT::Save(const PL_FileSpec& file, const BM_Bitmap& bitmap, const char* extension,
+                              unsigned long type)
+{
+    BM_StoredBitmap stored(extension, type);
+    if (!Store(bitmap, 80, stored))
+        return false;
+    return WriteWholeFile(file, stored.GetBuffer(), stored.GetBufferSize());
+}
+
+bool MMX_BitmapSystemQT::Store(const BM_Bitmap& bitmap, unsigned int, BM_StoredBitmap& stored)
+{
+    if (!Initialize())
+        return false;
+    const QByteArray format = FormatOf(stored.GetExtension());
+    if (format == "tga")
+        return BM_EncodeTGA(bitmap, stored);
+    if (!PLMV_Stills::CanWrite(format))
+        return false;
+    QImage image;
+    BM_Util::Convert(bitmap, image);
+    QByteArray encoded;
+    if (image.isNull() || !PLMV_Stills::Encode(image, format, encoded))
+        return false;
+    stored.Allocate(std::uint32_t(encoded.size()));
+    return stored.GetBufferSize() == std::uint32_t(encoded.size())
+           && stored.CopyBuffer(encoded.constData(), std::uint32_t(encoded.size()));
+}
+
+bool MMX_BitmapSystemQT::GetMimeTypeFromExtension(const std::string& extension, std::string& mimeType)
+{
+    const QString wanted = QString::fromLatin1(FormatOf(extension));
+    if (wanted.isEmpty())
+        return false;
+    for (const PLMV_Importer& importer : PLMV_Stills::Importers())
+        if (importer.extensions.join(QLatin1Char(',')).contains(wanted)) {
+            mimeType = importer.mimeType.toStdString();
+            return true;
+        }
+    return false;
+}
+
+bool MMX_BitmapSystemQT::GetExtensionAndFilterForImport(UT_String& extension, UT_String& filter)
+{
+    return GetExtensionAndFilterForImport(extension, filter, {});
+}
+
+bool MMX_BitmapSystemQT::GetExtensionAndFilterForImport(UT_String& extension, UT_String& filter,
+                                                        const std::vector<std::pair<std::string, std::string>>& extra)
+{
+    const std::vector<PLMV_Importer> importers = PLMV_Stills::Importers();
+    QStringList all;
+    for (const PLMV_Importer& importer : importers)
+        all << importer.extensions;
+    QStringList entries;
+    entries << QCoreApplication::translate("QObject", "Supported Image Formats") + QStringLiteral(" (") + Patterns(all)
+                   + QLatin1Char(')');
+    for (const PLMV_Importer& importer : importers)
+        entries << importer.description + QStringLiteral(" (") + Patterns(importer.extensions) + QLatin1Char(')');
+    for (const auto& [description, suffix] : extra)
+        entries << QString::fromStdString(description) + QStringLiteral(" (")
+                       + Patterns({QString::fromStdString(suffix)}) + QLatin1Char(')');
+    entries << QCoreApplication::translate("QObject", "All Files") + QStringLiteral(" (*)");
+    extension = UT_String("bmp");
+    filter = UT_String(entries.join(QStringLiteral(";;")));
+    return true;
+}
+
+BM_System::FormatTable& MMX_BitmapSystemQT::Sg_FindGraphicsImporterFormat()
+{
+    static FormatTable table = [] {
+        FormatTable formats;
+        QStringList seen;
+        for (const PLMV_Importer& importer : PLMV_Stills::Importers()) {
+            const QString joined = importer.extensions.join(QLatin1Char(','));
+            if (seen.contains(joined))
+                continue;
+            seen << joined;
+            std::set<std::string>& extensions = formats[importer.description.toStdString()];
+            for (const QString& extension : importer.extensions)
+                extensions.insert(extension.toStdString());
+        }
+        return formats;
+    }();
+    return table;
+}

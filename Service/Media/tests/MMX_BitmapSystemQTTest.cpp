@@ -1,0 +1,218 @@
+#include "Service/Media/MMX_BitmapSystemQT.h"
+
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_StoredBitmap.h"
+#include "Service/Bitmap/BM_Util.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_ErrorLog.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "TestSupport/Bitmap/BitmapTestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A preference access whose bitmap size limit the test sets.
+class SizeLimit : public UT_PreferenceAccess
+{
+public:
+    explicit SizeLimit(long long limit)
+        : m_limit(limit)
+        , m_previous(UT_PreferenceAccess::Install(this))
+    {}
+    ~SizeLimit() override { UT_PreferenceAccess::Install(m_previous); }
+    int LoadUserPref(const UT_String&, const UT_String&, int value) override { return value; }
+    void StoreUserPref(const UT_String&, const UT_String&, const int&) override {}
+    void DeleteUserPref(const UT_String&) override {}
+    long long GetMaximumSingleBitmapSize() override { return m_limit; }
+
+private:
+    long long m_limit;
+    UT_PreferenceAccess* m_previous;
+};
+
+std::uint32_t Crc32(const QByteArray& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= std::uint8_t(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray Chunk(const char* type, const QByteArray& data)
+{
+    QByteArray body = QByteArray(type) + data;
+    QByteArray chunk(4, 0);
+    qToBigEndian(quint32(data.size()), chunk.data());
+    chunk += body;
+    QByteArray crc(4, 0);
+    qToBigEndian(Crc32(body), crc.data());
+    return chunk + crc;
+}
+
+// A PNG whose header announces an RGBA image of the size, with no pixels.
+QByteArray PngHeaderOnly(quint32 width, quint32 height)
+{
+    QByteArray header(13, 0);
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8; // bits per channel
+    header[9] = 6; // RGBA
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", QByteArray());
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QImage Picture(int width, int height, bool alpha)
+{
+    QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba(x * 40, y * 50, 90, alpha ? 30 + x * 20 : 255));
+    return image;
+}
+
+class Installed : public ::testing::Test
+{
+protected:
+    void SetUp() override { MMX_BitmapSystemQT::Install(); }
+    static BM_System* System() { return BM_System::GetInstance(); }
+    std::unique_ptr<BM_Bitmap> LoadFile(const QString& path, unsigned depth)
+    {
+        return std::unique_ptr<BM_Bitmap>(System()->Load(PL_FileSpec(UT_String(path)), depth, false));
+    }
+    CvnTestTemp temp;
+};
+
+} // namespace
+
+TEST_F(Installed, extensions_are_matched_in_any_case_and_without_their_dot)
+{
+    EXPECT_TRUE(System()->Initialize());
+    EXPECT_TRUE(System()->IsFormatSupported(UT_String("png")));
+    EXPECT_TRUE(System()->IsFormatSupported(UT_String("PNG")));
+    EXPECT_TRUE(System()->IsFormatSupported(UT_String("tga")));
+    EXPECT_FALSE(System()->IsFormatSupported(UT_String(".png")));
+    EXPECT_FALSE(System()->IsFormatSupported(UT_String("txt")));
+    EXPECT_TRUE(System()->IsFormatSupported(PL_FileSpec("/pictures/Scan.JPG")));
+    EXPECT_FALSE((BM_SystemSupportedFormatPredicate{true}(UT_String("/notes/read.txt"))));
+    EXPECT_TRUE((BM_SystemSupportedFormatPredicate{false}(UT_String("/notes/read.txt"))));
+    EXPECT_FALSE((BM_SystemSupportedFormatPredicate{false}(UT_String("/pictures/a.png"))));
+}
+
+TEST_F(Installed, the_importer_table_filter_and_mime_types_come_from_the_readers)
+{
+    BM_System::FormatTable formats;
+    ASSERT_TRUE(System()->GetExtensionAndFilterForImport(formats));
+    bool png = false;
+    for (const auto& [description, extensions] : formats)
+        png = png || extensions.count("png");
+    EXPECT_TRUE(png);
+
+    UT_String extension, filter;
+    ASSERT_TRUE(System()->GetExtensionAndFilterForImport(extension, filter, {{"Movie frames", "mov"}}));
+    EXPECT_EQ(extension, UT_String("bmp"));
+    const QString text = filter.ToQString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Supported Image Formats ("))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("*.png")));
+    EXPECT_TRUE(text.contains(QStringLiteral(";;Movie frames (*.mov);;")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral(";;All Files (*)")));
+
+    std::string mime;
+    EXPECT_TRUE(System()->GetMimeTypeFromExtension("PNG", mime));
+    EXPECT_EQ(mime, "image/png");
+    EXPECT_FALSE(System()->GetMimeTypeFromExtension("", mime));
+}
+
+TEST_F(Installed, depth_0_takes_the_images_own_depth_and_24_or_other_depths_choose_the_map)
+{
+    ASSERT_TRUE(Picture(3, 2, true).save(temp.file("alpha.png"), "PNG"));
+    ASSERT_TRUE(Picture(3, 2, false).save(temp.file("opaque.png"), "PNG"));
+    struct Case
+    {
+        const char* file;
+        unsigned depth;
+        std::uint16_t format;
+    };
+    for (const Case c :
+         {Case{"alpha.png", 0, BM_PixelRgba32::kPixelFormat}, Case{"opaque.png", 0, BM_PixelRgb24::kPixelFormat},
+          Case{"alpha.png", 24, BM_PixelRgb24::kPixelFormat}, Case{"opaque.png", 16, BM_PixelRgba32::kPixelFormat},
+          Case{"opaque.png", 32, BM_PixelRgba32::kPixelFormat}}) {
+        auto bitmap = LoadFile(temp.file(c.file), c.depth);
+        ASSERT_NE(bitmap, nullptr) << c.file;
+        EXPECT_EQ(bitmap->GetPixelFormat(), c.format) << c.file << " at depth " << c.depth;
+        EXPECT_EQ(bitmap->GetWidth(), 3u);
+    }
+    auto exact = LoadFile(temp.file("alpha.png"), 0);
+    QImage back;
+    BM_Util::Convert(*exact, back);
+    EXPECT_EQ(back, Picture(3, 2, true)) << "32-bit pixels keep their alpha";
+    auto flat = LoadFile(temp.file("alpha.png"), 24);
+    const auto* rgb = static_cast<const BM_PixelMap<BM_PixelRgb24>*>(flat.get());
+    EXPECT_NEAR(rgb->GetPixelAt(2, 1)->r, 80 * 70 / 255.0, 1) << "without alpha: drawn over black";
+}
+
+TEST_F(Installed, images_at_or_above_the_size_limit_are_not_decoded)
+{
+    ASSERT_TRUE(Picture(5, 5, true).save(temp.file("Big-1.png"), "PNG"));
+    ASSERT_TRUE(Picture(4, 5, true).save(temp.file("small.png"), "PNG"));
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    {
+        SizeLimit limit(100); // 5 x 5 x 4 bytes reaches it
+        EXPECT_EQ(LoadFile(temp.file("Big-1.png"), 0), nullptr);
+        EXPECT_NE(LoadFile(temp.file("small.png"), 0), nullptr);
+        EXPECT_NE(LoadFile(temp.file("Big-1.png"), 24), nullptr) << "75 bytes at depth 24";
+    }
+    EXPECT_EQ(log->GetMessageList(),
+              std::vector<UT_String>{UT_String(
+                  "Maximum file size limit reached.\nBig-1.png is too big and cannot be imported.\n[E1186]")});
+}
+
+// 65536 x 16384 x 4 is 2^32, which wraps to 0 in 32 bits.
+TEST_F(Installed, the_size_limit_is_computed_in_64_bits_from_the_header)
+{
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    WriteFile(temp.file("huge.png"), PngHeaderOnly(70000, 70000));
+    WriteFile(temp.file("wraps.png"), PngHeaderOnly(65536, 16384));
+    EXPECT_EQ(LoadFile(temp.file("huge.png"), 0), nullptr);
+    EXPECT_EQ(LoadFile(temp.file("wraps.png"), 0), nullptr);
+    ASSERT_EQ(log->GetMessageList().size(), 2u);
+    EXPECT_NE(log->GetMessageList()[1].ToQString().indexOf(QStringLiteral("wraps.png")), -1);
+}
+
+TEST_F(Installed, bitmaps_round_trip_through_files_and_stored_bitmaps)
+{
+    BM_PixelMap<BM_PixelRgba32> map;
+    BM_Util::Convert(Picture(4, 3, true), map);
+    for (const char* extension : {"png", "tga"}) {
+        const QString path = temp.file(QStringLiteral("round.") + extension);
+        ASSERT_TRUE(System()->Save(PL_FileSpec(UT_String(path)), map, extension, 0)) << extension;
+        auto back = LoadFile(path, 0);
+        ASSERT_NE(back, nullptr) << extension;
+        EXPECT_EQ(AreaOf(*back), AreaOf(map)) << extension;
+
+        BM_StoredBitmap stored(extension, 0);
+        ASSERT_TRUE(System()->Store(map, 80, stored));
+        std::unique_ptr<BM_Bitmap> decoded(System()->Load(stored, 0));
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(AreaOf(*decoded), AreaOf(map)) << extension;
+    }
+    BM_StoredBitmap unknown("xyz", 0);
+    EXPECT_FALSE(System()->Store(map, 80, unknown));
+    EXPECT_FALSE(System()->Save(PL_FileSpec(UT_String(temp.file("no/folder/x.png"))), map, "png", 0));
+}
+
