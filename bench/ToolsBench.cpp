@@ -12,10 +12,10 @@
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Geometry/CColorList.h"
-#include "Service/Geometry/GR_Bitmap2Vector.h"
+#include "Service/Geometry/Access/GR_Bitmap2Vector.h"
 #include "Service/Geometry/GR_BezierPath2dFitter.h"
 #include "Service/Geometry/GR_BezierPath2dOperator.h"
-#include "Service/Geometry/GR_StrokeData.h"
+#include "Service/Drawing/GR_StrokeData.h"
 
 #include <benchmark/benchmark.h>
 

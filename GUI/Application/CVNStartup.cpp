@@ -6,12 +6,15 @@
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
+#include "GUI/Widgets/UI_StyleSheet.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <list>
 #include <memory>
 
 void CVNInstallConfigurations()
@@ -50,4 +53,28 @@ void CVNSetUpCaches(long totalBytes)
     for (const int type : {kCVNBitmapBufferCacheType, kCVNShaderCacheType, kCVNPlatformImageCacheType})
         memory->SetMaximumMemoryUsage(type, 1000);
     memory->SetMaximumTotalMemoryUsage(totalBytes);
+}
+
+void CVNApplyStyleSheet(const UT_String& path)
+{
+    if (path.empty())
+        return;
+    std::list<UI_StyleSheet> sheets;
+    UI_StyleSheetEditor::GetStyleSheetList(sheets);
+    if (sheets.empty()) {
+        qApp->setStyleSheet(QString());
+        return;
+    }
+    const UI_StyleSheet* chosen = nullptr;
+    for (const UI_StyleSheet& sheet : sheets) {
+        if (sheet.path(true) == path) {
+            chosen = &sheet;
+            break;
+        }
+    }
+    for (const UI_StyleSheet& sheet : sheets) {
+        if (!chosen && sheet.name() == UT_String("Default_mac"))
+            chosen = &sheet;
+    }
+    (chosen ? chosen : &sheets.front())->applyOn(qApp);
 }

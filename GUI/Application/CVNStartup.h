@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class UT_String;
+
 // Installs the product's core, GUI and string configurations, each replacing
 // the one before and filling its tables, and lets the lower layers read the
 // entries they need.
@@ -16,6 +18,11 @@ void CVNInstallResourceServices();
 // The Qt plug-in folder of the installed program: one folder above the
 // program's, "qt/plugins"; empty when there is no such folder.
 QString CVNQtPluginFolder(const QString& applicationFolder);
+
+// Applies the style sheet whose file is `path` to the application; when no
+// listed sheet has that path, the one named "Default_mac", else the first
+// listed; with no sheets at all an empty sheet. An empty path does nothing.
+void CVNApplyStyleSheet(const UT_String& path);
 
 // The cache type numbers of the cacheable kinds: bitmap buffers, shaders and
 // cached platform images.

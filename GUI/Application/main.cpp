@@ -5,6 +5,7 @@
 #include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/KLV_Localizer.h"
+#include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
@@ -77,6 +78,10 @@ int main(int argc, char** argv)
         PR_PrefsRend::GetInstance()->LoadAllPreferences();
         PR_PrefsGUI::GetInstance()->LoadAllPreferences();
         PR_PrefsGUI::GetInstance()->LoadThemeSettings();
+
+        // The program's own style, with the current skin's style sheet over it.
+        QApplication::setStyle(new UI_QuorvaneStyle);
+        CVNApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
 
         // Documents are signed with the installation's identity: the shipped
         // default unless a setting names another identity file.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Service/Canvas/VS_CanvasObj.h"
+#include "Service/Canvas/VS_Matrix.h"
 
 #include <memory>
 
@@ -22,10 +23,18 @@ public:
     // The finished object, owned by the caller.
     virtual VS_CanvasObj* End();
 
+    // The matrices of what is being built; this back-end only keeps them.
+    virtual void SetModelMatrix(VS_Matrix const& matrix) { m_model = matrix; }
+    virtual void SetProjectionMatrix(VS_Matrix const& matrix) { m_projection = matrix; }
+    VS_Matrix const& GetModelMatrix() const { return m_model; }
+    VS_Matrix const& GetProjectionMatrix() const { return m_projection; }
+
 private:
     void Open(VS_CanvasObj::PrimitiveType type);
 
     std::vector<VS_CanvasObj::Primitive> m_primitives;
     bool m_open = false;
     float m_lineWidth = 1.0f;
+    VS_Matrix m_model;
+    VS_Matrix m_projection;
 };

@@ -1,12 +1,20 @@
 #include "Service/Drawing/CPenStyle.h"
 
+#include "Service/Drawing/GR_LineStyle.h"
+
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <memory>
+
 CVN_REGISTER_STORED_CLASS(CPenStyle, "CPenStyle", 200)
+CVN_REGISTER_STORED_CLASS(CPenStyleList, "CPenStyleList", 201)
 
 namespace {
 // Before this version the smoothness travelled inside the name string.
@@ -41,6 +49,20 @@ std::list<CPenStyle> CPenStyle::DefaultPenStyleList()
     for (const Pen& p : pens)
         list.emplace_back(p.minimum, p.maximum, p.smoothing, p.shape, UT_FormatMessage(format, number++));
     return list;
+}
+
+GR_LineStyle CPenStyle::GetLineStyle() const
+{
+    const CM_ColorId_t colour(m_colorId.GetValue());
+    if (m_maximum != 0)
+        return GR_LineStyle(GR_LineStyle::eThick, colour, float(m_maximum), true);
+    return GR_LineStyle(GR_LineStyle::eColored, colour, 1.0f, true);
+}
+
+bool CPenStyle::operator==(const CPenStyle& o) const
+{
+    return GetEffectiveMinimum() == o.GetEffectiveMinimum() && m_maximum == o.m_maximum && m_name == o.m_name
+           && m_shape == o.m_shape && m_smoothness == o.m_smoothness;
 }
 
 void CPenStyle::Load(CPersistentStore& store)
@@ -85,4 +107,71 @@ CPersistentStore& operator>>(CPersistentStore& store, CPenStyle& pen)
         pen.m_smoothness = smoothness;
     }
     return store;
+}
+
+CPenStyleList::CPenStyleList() = default;
+
+CPenStyleList::~CPenStyleList()
+{
+    for (CPenStyle* pen : m_pens)
+        delete pen;
+}
+
+void CPenStyleList::AddStyle(unsigned minWidth, unsigned maxWidth, unsigned smoothness, CPenStyle::PenStyleEnum shape,
+                             const UT_String& name, unsigned index)
+{
+    auto* pen = new CPenStyle(minWidth, maxWidth, smoothness, shape, name);
+    m_pens.insert(m_pens.begin() + std::min<std::size_t>(index, m_pens.size()), pen);
+}
+
+void CPenStyleList::AddPen(const CPenStyle& pen, unsigned index)
+{
+    AddStyle(pen.GetEffectiveMinimum(), pen.m_maximum, pen.m_smoothness, pen.m_shape, pen.m_name, index);
+}
+
+void CPenStyleList::RemovePen(unsigned index)
+{
+    if (index >= m_pens.size())
+        return;
+    delete m_pens[index];
+    m_pens.erase(m_pens.begin() + index);
+}
+
+CPenStyleList::const_iterator CPenStyleList::Find(const CPenStyle& pen) const
+{
+    return std::find_if(m_pens.begin(), m_pens.end(), [&](const CPenStyle* p) { return *p == pen; });
+}
+
+bool CPenStyleList::CheckNameExist(const UT_String& name) const
+{
+    return std::any_of(m_pens.begin(), m_pens.end(),
+                       [&](const CPenStyle* p) { return p->m_name.compare_nocase(name) == 0; });
+}
+
+void CPenStyleList::CreateDefaultPenStyles()
+{
+    UT_ConfigCore* config = UT_Config<UT_ConfigCore>::GetInstance();
+    const std::list<CPenStyle> pens = config ? config->GetDefaultPenStyleLst() : CPenStyle::DefaultPenStyleList();
+    for (const CPenStyle& pen : pens)
+        AddPen(pen, Size());
+}
+
+void CPenStyleList::Store(CPersistentStore& store) const
+{
+    store << std::uint32_t(m_pens.size());
+    for (const CPenStyle* pen : m_pens)
+        pen->Store(store);
+}
+
+void CPenStyleList::Load(CPersistentStore& store)
+{
+    // No room is reserved from the count: a damaged count runs into the end
+    // of the stream, which the store reports.
+    std::int32_t count = 0;
+    store >> count;
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto pen = std::make_unique<CPenStyle>();
+        pen->Load(store);
+        m_pens.push_back(pen.release());
+    }
 }

@@ -116,6 +116,37 @@ bool GR_Box2d::IsIntersecting(const GR_Box2d& o) const
     return true;
 }
 
+bool GR_Box2d::IsContaining(const GR_Point2d& p) const
+{
+    if (m_isEmpty)
+        return false;
+    auto atLeast = [](double v, double side, GR_Constants::Boundary kind) {
+        return v > side || (v == side && kind == GR_Constants::kClosed);
+    };
+    auto atMost = [](double v, double side, GR_Constants::Boundary kind) {
+        return v < side || (v == side && kind == GR_Constants::kClosed);
+    };
+    return atLeast(p.x, m_min.x, m_kind[kMinX]) && atLeast(p.y, m_min.y, m_kind[kMinY])
+           && atMost(p.x, m_max.x, m_kind[kMaxX]) && atMost(p.y, m_max.y, m_kind[kMaxY]);
+}
+
+bool GR_Box2d::IsContaining(const GR_Box2d& o) const
+{
+    if (m_isEmpty || o.m_isEmpty)
+        return false;
+    auto admits = [](GR_Constants::Boundary mine, GR_Constants::Boundary theirs) {
+        return !(mine == GR_Constants::kOpen && theirs == GR_Constants::kClosed);
+    };
+    auto low = [&](int side, double mine, double theirs) {
+        return mine < theirs || (mine == theirs && admits(m_kind[side], o.m_kind[side]));
+    };
+    auto high = [&](int side, double mine, double theirs) {
+        return mine > theirs || (mine == theirs && admits(m_kind[side], o.m_kind[side]));
+    };
+    return low(kMinX, m_min.x, o.m_min.x) && low(kMinY, m_min.y, o.m_min.y) && high(kMaxX, m_max.x, o.m_max.x)
+           && high(kMaxY, m_max.y, o.m_max.y);
+}
+
 double GR_Box2d::GetDistanceSq(const GR_Point2d& p) const
 {
     if (m_isEmpty)

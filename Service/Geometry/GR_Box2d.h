@@ -47,6 +47,13 @@ public:
     void Inflate(double d);
 
     bool IsIntersecting(const GR_Box2d& other) const;
+    // Whether the point lies in the box: a closed side admits a point on
+    // it, an open one does not. False for an empty box.
+    bool IsContaining(const GR_Point2d& p) const;
+    // Whether the other box lies within this one side by side: a side may
+    // coincide unless this side is open and the other's closed. False when
+    // either box is empty.
+    bool IsContaining(const GR_Box2d& other) const;
 
     // 0 inside the corners and for an empty box; side kinds are not considered.
     double GetDistance(const GR_Point2d& p) const;

@@ -30,6 +30,15 @@ public:
     bool IsFinite() const { return std::isfinite(x) && std::isfinite(y); }
     GR_Point2d Snapped() const { return GR_Point2d(GR_Snap(x), GR_Snap(y)); }
 
+    // Orders points by x, then y, comparing exactly.
+    struct PointLessXY
+    {
+        bool operator()(const GR_Point2d& a, const GR_Point2d& b) const
+        {
+            return a.x < b.x || (a.x == b.x && a.y < b.y);
+        }
+    };
+
     GR_Point2d operator+(const GR_Vector2d& v) const;
     GR_Point2d operator-(const GR_Vector2d& v) const;
     GR_Vector2d operator-(const GR_Point2d& p) const;

@@ -1,6 +1,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 
 #include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Drawing/CPenStyle.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -44,12 +45,19 @@ constexpr unsigned kSmallestSceneBytes = 8;
 CAnimationSetObj::CAnimationSetObj()
     : m_notifProxy(std::make_unique<AS_DopeSheetNotifProxy>(this))
     , m_timelineSettings(AS_UserColorSettingsIntrf::Create())
+    , m_penStyles(std::make_unique<CPenStyleList>())
 {
     if (m_timelineSettings)
         m_timelineSettings->SetAnimationSet(this);
 }
 
 CAnimationSetObj::~CAnimationSetObj() = default;
+
+void CAnimationSetObj::CreateDefaultPenStyles()
+{
+    ++m_defaultPenStyleLists;
+    m_penStyles->CreateDefaultPenStyles();
+}
 
 CDopeSheetObj* CAnimationSetObj::GetDopeSheet(const AS_DopeSheetId& id) const
 {

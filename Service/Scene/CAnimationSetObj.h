@@ -12,6 +12,7 @@
 class AS_DopeSheetNotifProxy;
 class AS_UserColorSettingsIntrf;
 class CDopeSheetObj;
+class CPenStyleList;
 
 // The animation set: a project's scenes and the undo history of its edits.
 // So far it holds its name, its scenes, its display settings (when start-up
@@ -57,9 +58,12 @@ public:
     // A new empty project: one scene named `sceneName` (the translated
     // "Scene-1" when empty), named "Untitled".
     void InitializeEmptyAnim(const UT_String& sceneName);
-    // The defaults of the palette and pen-style lists. So far only counted.
+    // The defaults of the palette and pen-style lists. The palette's are so
+    // far only counted; the pen styles join the project's list.
     void CreateDefaultPalette() { ++m_defaultPalettes; }
-    void CreateDefaultPenStyles() { ++m_defaultPenStyleLists; }
+    void CreateDefaultPenStyles();
+    // The project's pen styles (not stored yet).
+    CPenStyleList& GetPenStyles() { return *m_penStyles; }
     void AddDefaultColor() { ++m_defaultColors; }
     int GetDefaultPaletteCount() const { return m_defaultPalettes; }
     int GetDefaultPenStyleListCount() const { return m_defaultPenStyleLists; }
@@ -93,4 +97,5 @@ private:
     int m_defaultPalettes = 0;
     int m_defaultPenStyleLists = 0;
     int m_defaultColors = 0;
+    std::unique_ptr<CPenStyleList> m_penStyles;
 };

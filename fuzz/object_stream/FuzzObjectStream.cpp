@@ -11,6 +11,7 @@
 #include "Service/Drawing/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_Exception.h"
@@ -45,6 +46,10 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     all.emplace_back(new BM_QVXBitmap);
     all.emplace_back(new QV_CatalogRootNode);
     all.emplace_back(new DB_MemFile);
+    auto* pens = new CPenStyleList;
+    pens->CreateDefaultPenStyles();
+    all.emplace_back(pens);
+    all.emplace_back(new GR_Color(CM_ColorId_t(9), GR_Matrix2x3(2, 0, 0, 2, 1, 1)));
     all.emplace_back(new CM_Color);
     all.emplace_back(new CM_Palette);
     all.emplace_back(new CM_Texture);
@@ -108,7 +113,9 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     gradient->GetCorrectionTable()[0.5f] = CM_ColorId_t(7);
     palette->AddColor(gradient);
     palette->Clone(UT_String("Night"));
-    objects[10].reset(palette);
+    for (auto& object : objects)
+        if (dynamic_cast<CM_Palette*>(object.get()))
+            object.reset(palette);
     for (std::size_t v = 0; v < 2; ++v) {
         for (const auto& object : objects) {
             const CPersistentObjBase& stored = *object;

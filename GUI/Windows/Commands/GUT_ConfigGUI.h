@@ -93,7 +93,7 @@ public:
         eSceneDropDownMenu = 69,
         eWorkspaceDropDownMenu = 70,
         ePenStyleEditorCommands = 71,
-        eBool72 = 72,
+        eSaveWorkspaceAutomatically = 72,
         eBool73 = 73,
         eBool74 = 74,
         eBool75 = 75,

@@ -1,6 +1,7 @@
 #include "Service/Drawing/CPenStyle.h"
 
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +149,71 @@ TEST(CPenStyle, the_default_list_holds_five_pens_in_order_one_to_five)
         EXPECT_TRUE(pen->m_applyTabletPressure);
         ++pen;
     }
+}
+
+TEST(CPenStyleList, adds_finds_and_removes_pens_by_their_effective_widths)
+{
+    CPenStyleList list;
+    list.AddStyle(1, 5, 2, CPenStyle::ePenCircle, UT_String("Fine"), 0);
+    CPenStyle flat(2, 10, 3, CPenStyle::ePenSquare, UT_String("Flat"));
+    flat.m_applyTabletPressure = false;
+    flat.m_colorId = UT_Id(77);
+    list.AddPen(flat, 0);
+    ASSERT_EQ(list.Size(), 2u);
+    const CPenStyle* added = list.At(0);
+    EXPECT_EQ(added->m_minimum, 10u) << "the effective minimum";
+    EXPECT_EQ(added->m_colorId, UT_Id(-1)) << "colour not carried over";
+    EXPECT_TRUE(added->m_applyTabletPressure);
+    EXPECT_EQ(list.At(1)->m_name, UT_String("Fine"));
+
+    CPenStyle probe(7, 10, 3, CPenStyle::ePenSquare, UT_String("Flat"));
+    probe.m_applyTabletPressure = false;
+    EXPECT_EQ(list.Find(probe), list.Begin()) << "equal by effective minimum, whatever the stored one";
+    probe.m_name = UT_String("flat");
+    EXPECT_EQ(list.Find(probe), list.End());
+    EXPECT_TRUE(list.CheckNameExist(UT_String("fINE")));
+    EXPECT_FALSE(list.CheckNameExist(UT_String("Coarse")));
+
+    list.RemovePen(0);
+    list.RemovePen(5);
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(list.At(0)->m_name, UT_String("Fine"));
+}
+
+TEST(CPenStyleList, stores_a_count_then_untagged_pens_and_appends_when_read)
+{
+    CPenStyleList list;
+    list.CreateDefaultPenStyles();
+    ASSERT_EQ(list.Size(), 5u);
+    DB_MemFile mem;
+    {
+        CPersistentStore store(&mem, false);
+        list.Store(store);
+    }
+    Bytes bytes = bytesOf(mem);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), (Bytes{5, 0, 0, 0}));
+
+    DB_MemFile in;
+    in.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    in.Reset();
+    CPersistentStore store(&in, false);
+    CPenStyleList back;
+    back.AddStyle(1, 1, 1, CPenStyle::ePenCircle, UT_String("Kept"), 0);
+    back.Load(store);
+    ASSERT_EQ(back.Size(), 6u);
+    EXPECT_EQ(back.At(0)->m_name, UT_String("Kept"));
+    EXPECT_EQ(back.At(5)->m_maximum, 25u);
+
+    // A count beyond the data fails in the stream and keeps what was read.
+    Bytes damaged = bytes;
+    damaged[0] = 0xFF;
+    damaged[1] = 0xFF;
+    DB_MemFile bad;
+    bad.Write(damaged.data(), static_cast<unsigned long>(damaged.size()));
+    bad.Reset();
+    CPersistentStore badStore(&bad, false);
+    CPenStyleList partial;
+    EXPECT_THROW(partial.Load(badStore), DB_Exception);
+    EXPECT_EQ(partial.Size(), 5u);
 }

@@ -46,7 +46,7 @@ TEST(CColorList, hands_out_index_colours_in_order_of_first_sight)
     ExpectRGBA(
         list.GetColor(palette.colors[255].get() ? CM_StylizedColor(palette.colors[255].get()) : CM_StylizedColor()), 0,
         1, 0, 255);
-    EXPECT_EQ(list.GetColorObj(256)->GetColorObj(), palette.colors[255].get());
+    EXPECT_EQ(list.GetColorObj(256)->GetColorID(), palette.colors[255]->GetColorId());
 }
 
 TEST(CColorList, gives_null_outside_the_list_and_restarts_after_clear)
@@ -58,13 +58,13 @@ TEST(CColorList, gives_null_outside_the_list_and_restarts_after_clear)
     list.GetColor(palette.Add(2));
     EXPECT_FALSE(list.GetColorObj(0));
     ASSERT_TRUE(list.GetColorObj(2));
-    EXPECT_EQ(list.GetColorObj(2)->GetColorId(), CM_ColorId_t(2));
+    EXPECT_EQ(list.GetColorObj(2)->GetColorID(), CM_ColorId_t(2));
     EXPECT_FALSE(list.GetColorObj(3));
 
     UT_SharedPtr<GR_Color> kept = list.GetColorObj(1);
     list.clear();
     EXPECT_FALSE(list.GetColorObj(1));
-    EXPECT_EQ(kept->GetColorId(), CM_ColorId_t(1)) << "a colour handed out outlives the list's reference";
+    EXPECT_EQ(kept->GetColorID(), CM_ColorId_t(1)) << "a colour handed out outlives the list's reference";
     ExpectRGBA(list.GetColor(palette.Add(3)), 1, 0, 0, 255);
 }
 
@@ -75,11 +75,11 @@ TEST(CColorList, keeps_the_first_colour_object_of_a_texture_seen_again)
     CM_StylizedColor plain = palette.Add(5);
     list.GetColor(plain);
     ExpectRGBA(list.GetTexture(plain, GR_Matrix2x3()), 1, 0, 0, 255);
-    EXPECT_FALSE(list.GetColorObj(1)->HasMatrix());
+    EXPECT_FALSE(list.GetColorObj(1)->IsMatrixInitialized());
 
     CM_StylizedColor texture = palette.Add(6);
     ExpectRGBA(list.GetTexture(texture, GR_Matrix2x3()), 2, 0, 0, 255);
-    EXPECT_TRUE(list.GetColorObj(2)->HasMatrix());
+    EXPECT_TRUE(list.GetColorObj(2)->IsMatrixInitialized());
 }
 
 TEST(CColorList, answers_the_fixed_colour_and_the_base_defaults)

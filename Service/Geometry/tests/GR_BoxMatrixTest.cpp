@@ -206,3 +206,19 @@ TEST(GR_Vector2d, rounds_halves_up_to_device_points)
         EXPECT_EQ(p, UT_Point(r.expected, r.expected)) << r.v;
     }
 }
+
+TEST(GR_Box2d, contains_points_and_boxes_up_to_its_closed_sides)
+{
+    GR_Box2d box;
+    EXPECT_FALSE(box.IsContaining(GR_Point2d(0, 0))) << "empty";
+    box.Add(GR_Point2d(0, 0), GR_Constants::kClosed);
+    box.Add(GR_Point2d(10, 10), GR_Constants::kOpen);
+    EXPECT_TRUE(box.IsContaining(GR_Point2d(0, 5)));
+    EXPECT_FALSE(box.IsContaining(GR_Point2d(10, 5))) << "open side";
+    const GR_Box2d touchingLow(GR_Point2d(0, 0), GR_Point2d(5, 5));
+    const GR_Box2d touchingHigh(GR_Point2d(5, 5), GR_Point2d(10, 10));
+    EXPECT_TRUE(box.IsContaining(touchingLow));
+    EXPECT_FALSE(box.IsContaining(touchingHigh)) << "a closed side on an open one";
+    EXPECT_FALSE(box.IsContaining(GR_Box2d()));
+    EXPECT_TRUE(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(10, 10)).IsContaining(touchingHigh));
+}

@@ -1,6 +1,8 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
+#include "Service/Drawing/CPenStyle.h"
+
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -66,4 +68,13 @@ TEST(CAnimationSetObj, the_current_scene_of_the_current_set_is_the_containers_sc
     EXPECT_EQ(DB_FileIO::CurrentSceneId(), 2);
     CAnimationSetObj::s_pAS = nullptr;
     EXPECT_NE(set.GetUndoRedoManager(), nullptr);
+}
+
+TEST(CAnimationSetObj, keeps_the_projects_pen_styles_and_fills_them_with_the_defaults)
+{
+    CAnimationSetObj set;
+    EXPECT_EQ(set.GetPenStyles().Size(), 0u);
+    set.CreateDefaultPenStyles();
+    EXPECT_EQ(set.GetPenStyles().Size(), 5u);
+    EXPECT_EQ(set.GetDefaultPenStyleListCount(), 1);
 }

@@ -24,8 +24,8 @@ using Outline = std::vector<VS_Vector>;
 struct Context
 {
     VS_CanvasObjBuilder builder;
-    CGraphicOpsRend rend{&builder};
-    CGraphicOps ops{&rend};
+    CGraphicOps ops;
+    Context() { ops.RendPart()->SetVisualBuilder(&builder); }
 };
 
 struct Built
@@ -219,8 +219,8 @@ TEST(GR_ShapeBuilderList, brush_shape_draws_each_sweep_at_once)
 {
     DrawLog log;
     LoggingBuilder builder(&log);
-    CGraphicOpsRend rend(&builder);
-    CGraphicOps ops(&rend);
+    CGraphicOps ops;
+    ops.RendPart()->SetVisualBuilder(&builder);
     GR_ShapeBuilderList::Instance().GetShape(CPenStyle::ePenCircle)->draw(ops, {0, 0}, {4, 0}, 1, 2);
     EXPECT_EQ(log.draws, 1);
     EXPECT_EQ(log.flags, 9u);

@@ -1,0 +1,98 @@
+#include "GUI/Windows/GUT_DockWidget.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStyleOption>
+#include <QTimer>
+#include <QVBoxLayout>
+
+DockFrame::DockFrame(QWidget* parent)
+    : QFrame(parent)
+{}
+
+GUT_DockWidget::GUT_DockWidget(const UT_String& name, const UT_String& title, QWidget* parent, Qt::WindowFlags flags)
+    : QDockWidget(title.ToQString(), parent, flags)
+{
+    setObjectName(name.ToQString());
+    setAttribute(Qt::WA_MouseTracking, false);
+    connect(this, &QDockWidget::topLevelChanged, this, &GUT_DockWidget::OnTopLevelChanged);
+}
+
+void GUT_DockWidget::setInterneWidget(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* frame = new DockFrame(this);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+    layout->addWidget(scroll);
+    setWidget(frame);
+}
+
+void GUT_DockWidget::setSizeHint(const QSize& size)
+{
+    m_sizeHint = size;
+    m_lastFloatingSize = size;
+    if (auto* frame = qobject_cast<DockFrame*>(widget())) {
+        frame->SetSizeHint(size);
+        frame->updateGeometry();
+    }
+}
+
+void GUT_DockWidget::setMinimumSizeHint(const QSize& size)
+{
+    m_minimumSizeHint = size;
+    if (auto* frame = qobject_cast<DockFrame*>(widget())) {
+        frame->SetSizeHint(isFloating() ? m_sizeHint : m_minimumSizeHint);
+        frame->updateGeometry();
+    }
+}
+
+void GUT_DockWidget::OnTopLevelChanged(bool floating)
+{
+    TopLevelChanged(floating);
+}
+
+void GUT_DockWidget::TopLevelChanged(bool floating)
+{
+    if (floating)
+        resize(m_lastFloatingSize);
+}
+
+void GUT_DockWidget::OnSaveLastIfCurrent()
+{
+    if (m_pendingSizes.empty())
+        return;
+    const QSize size = m_pendingSizes.front();
+    m_pendingSizes.pop_front();
+    if (size == this->size())
+        m_lastFloatingSize = size;
+}
+
+bool GUT_DockWidget::event(QEvent* event)
+{
+    return QDockWidget::event(event);
+}
+
+void GUT_DockWidget::paintEvent(QPaintEvent* event)
+{
+    if (!isFloating()) {
+        QPainter painter(this);
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+    }
+    QDockWidget::paintEvent(event);
+}
+
+void GUT_DockWidget::resizeEvent(QResizeEvent* event)
+{
+    if (isWindow()) {
+        m_pendingSizes.push_back(event->size());
+        QTimer::singleShot(400, this, &GUT_DockWidget::OnSaveLastIfCurrent);
+    }
+    QWidget::resizeEvent(event);
+}

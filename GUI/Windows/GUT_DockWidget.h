@@ -1,0 +1,72 @@
+#pragma once
+
+// GUT_DockWidget: a QDockWidget whose content sits in a framed, scrolling
+// area with size hints of its own, and which remembers the size it last had
+// while floating (a size counts once the dock has kept it for 400 ms, so
+// the sizes passed through during a live resize are dropped).
+//
+// DockFrame: the frame that holds a dock's content.
+
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <QDockWidget>
+#include <QFrame>
+
+#include <deque>
+
+class DockFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit DockFrame(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return m_sizeHint; }
+    QSize minimumSizeHint() const override { return m_minimumSizeHint; }
+    void SetSizeHint(const QSize& size) { m_sizeHint = size; }
+
+private:
+    QSize m_sizeHint{50, 50};
+    QSize m_minimumSizeHint{-1, -1};
+};
+
+class GUT_DockWidget : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    GUT_DockWidget(const UT_String& name, const UT_String& title, QWidget* parent, Qt::WindowFlags flags);
+
+    // Wraps the content in a resizable scroll area inside a DockFrame (margin
+    // 3), which becomes the dock's widget.
+    void setInterneWidget(QWidget* content);
+
+    // What the content frame is given; the dock's own hints stay Qt's.
+    QSize GetSizeHint() const { return m_sizeHint; }
+    QSize GetMinimumSizeHint() const { return m_minimumSizeHint; }
+    QSize LastFloatingSize() const { return m_lastFloatingSize; }
+    void SetLastFloatingSize(const QSize& size) { m_lastFloatingSize = size; }
+
+    // Also the last floating size, and the content frame's hint.
+    virtual void setSizeHint(const QSize& size);
+    // The content frame then prefers the size hint while floating, the
+    // minimum size hint while docked.
+    virtual void setMinimumSizeHint(const QSize& size);
+    // Floating: the dock takes its last floating size.
+    virtual void TopLevelChanged(bool floating);
+
+public slots:
+    void OnTopLevelChanged(bool floating);
+    void OnSaveLastIfCurrent();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSize m_sizeHint{175, 175};
+    QSize m_minimumSizeHint{75, 0};
+    QSize m_lastFloatingSize{-1, -1};
+    std::deque<QSize> m_pendingSizes;
+};

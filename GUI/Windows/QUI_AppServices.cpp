@@ -1,0 +1,23 @@
+#include "GUI/Windows/QUI_AppServices.h"
+
+#include "Platform/Desktop/PLD_Sheets.h"
+
+namespace {
+QUI_AppServices* g_services = nullptr;
+}
+
+bool QUI_AppServices::DoesWidgetHaveSheets(const QWidget* widget) const
+{
+    return PLD_Sheets::HasSheet(widget);
+}
+
+void QUI_AppServices::Install(QUI_AppServices* services)
+{
+    g_services = services;
+    GUT_AppServices::Install(services);
+}
+
+QUI_AppServices* QUI_AppServices::Get()
+{
+    return g_services;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// QUI_AppServices: what the windows and workspaces ask of the application
+// object besides its accelerator table: the open document, the layout
+// manager, and whether a sheet hangs on a window. The application installs
+// one object that answers both this and GUT_AppServices; tests install a
+// fake. With none installed there is no document and no manager.
+
+#include "GUI/Windows/Commands/GUT_AppServices.h"
+
+class QUI_DocumentInterface;
+class QUI_LayoutManagerInterface;
+class QWidget;
+
+class QUI_AppServices : public GUT_AppServices
+{
+public:
+    // The open project document; null while none is open.
+    virtual QUI_DocumentInterface* GetWorkingDoc() const = 0;
+    // The one layout manager of the main window; null before it exists.
+    virtual QUI_LayoutManagerInterface* GetLayoutManager() const = 0;
+    // Whether a window-modal dialog is attached to the widget's window; the
+    // platform's answer unless the application knows better.
+    virtual bool DoesWidgetHaveSheets(const QWidget* widget) const;
+
+    // Installs the object as GUT_AppServices too. Not owned; null
+    // uninstalls both.
+    static void Install(QUI_AppServices* services);
+    static QUI_AppServices* Get();
+};

@@ -1,0 +1,193 @@
+#include "GUI/Windows/QUI_Window.h"
+
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/GUT_MainWindowDockWidget.h"
+#include "GUI/Windows/QUI_AppServices.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Platform/Desktop/PLD_Sheets.h"
+
+#include <QWidget>
+
+std::map<int, QUI_Window::WindowDef>& QUI_Window::WindowsDef()
+{
+    static std::map<int, WindowDef> table{
+        {2, {375, 375, 1, false}},  {3, {375, 375, 1, false}},  {4, {375, 375, 1, false}},  {5, {375, 375, 1, false}},
+        {6, {550, 500, 8, true}},   {7, {550, 500, 8, true}},   {8, {200, 300, 2, false}},  {9, {1000, 300, 8, false}},
+        {10, {1000, 300, 8, true}}, {11, {295, 600, 2, false}}, {12, {275, 300, 2, false}}, {13, {270, 250, 2, false}},
+        {14, {275, 320, 2, false}}, {15, {250, 330, 2, false}}, {16, {320, 610, 2, false}}, {18, {375, 375, 1, false}},
+        {19, {375, 375, 1, false}}, {20, {200, 200, 2, false}}, {21, {200, 200, 2, false}},
+    };
+    return table;
+}
+
+namespace {
+
+const QUI_Window::WindowDef& Row(int id)
+{
+    auto& table = QUI_Window::WindowsDef();
+    auto it = table.find(id);
+    if (it == table.end())
+        it = table.emplace(id, QUI_Window::WindowDef{-1, -1, 1, false}).first;
+    return it->second;
+}
+
+} // namespace
+
+QSize QUI_Window::GetWindowSizeHint(int id)
+{
+    const WindowDef& row = Row(id);
+    return QSize(row.width, row.height);
+}
+
+int QUI_Window::GetDockWidgetArea(int id)
+{
+    return Row(id).dockArea;
+}
+
+bool QUI_Window::WindowHasSplitter(int id)
+{
+    return Row(id).splitter;
+}
+
+QUI_Window::QUI_Window(const UT_String& internalName, const UT_String& title, QWidget* internalWidget,
+                       WindowType_t type, int id)
+    : m_title(title)
+    , m_internalWidget(internalWidget)
+    , m_windowType(type)
+    , m_windowId(id)
+{
+    setObjectName(internalName.ToQString());
+    GUT_ActionTargetList::RegisterTarget(this);
+    if (m_internalWidget)
+        m_internalWidget->setWindowTitle(title.ToQString());
+}
+
+QUI_Window::~QUI_Window()
+{
+    GUT_ActionTargetList::UnregisterTarget(this);
+    if (m_topWidget && m_topWidget != m_internalWidget) {
+        if (m_internalWidget) {
+            m_internalWidget->setWindowFlags(Qt::WindowFlags());
+            m_internalWidget->setParent(nullptr);
+        }
+        delete m_topWidget.data();
+    }
+}
+
+QWidget* QUI_Window::internalWidget() const
+{
+    return m_internalWidget.data();
+}
+
+QWidget* QUI_Window::window() const
+{
+    return m_topWidget.data();
+}
+
+QObject* QUI_Window::GetParent() const
+{
+    return m_topWidget ? m_topWidget->parent() : nullptr;
+}
+
+void QUI_Window::SetParent(QWidget* parent)
+{
+    if (m_topWidget)
+        m_topWidget->setParent(parent);
+    m_parentWidget = parent;
+}
+
+void QUI_Window::SetInternalName(const UT_String& name)
+{
+    setObjectName(name.ToQString());
+    if (m_topWidget)
+        m_topWidget->setObjectName(name.ToQString());
+}
+
+void QUI_Window::SetWindowTitle(const UT_String& title)
+{
+    m_title = title;
+    if (m_topWidget)
+        m_topWidget->setWindowTitle(title.ToQString());
+}
+
+void QUI_Window::DropDock()
+{
+    if (!m_topWidget || m_topWidget == m_internalWidget)
+        return;
+    if (m_internalWidget)
+        m_internalWidget->setParent(nullptr);
+    delete m_topWidget.data();
+    m_topWidget = nullptr;
+}
+
+void QUI_Window::SetWindowMode(WindowMode_t mode)
+{
+    DropDock();
+    m_windowMode = mode;
+    if (!m_internalWidget)
+        return;
+    if (mode == eDocked) {
+        m_internalWidget->setWindowFlags(Qt::WindowFlags());
+        auto* dock =
+            new GUT_MainWindowDockWidget(UT_String(objectName()), m_title, m_parentWidget.data(), Qt::WindowFlags());
+        m_topWidget = dock;
+        dock->setInterneWidget(m_internalWidget);
+        m_internalWidget->setVisible(true);
+        return;
+    }
+    m_topWidget = m_internalWidget.data();
+    m_internalWidget->setWindowFlags(mode == eTopLevel ? Qt::Window : Qt::Widget);
+}
+
+void QUI_Window::Show()
+{
+    if (!m_topWidget)
+        return;
+    m_topWidget->setVisible(true);
+    m_topWidget->raise();
+}
+
+void QUI_Window::Hide()
+{
+    if (!m_topWidget)
+        return;
+    if (m_windowMode == eDocked)
+        m_topWidget->close();
+    else
+        m_topWidget->setVisible(false);
+}
+
+void QUI_Window::OnShowHide()
+{
+    if (!m_topWidget)
+        return;
+    if (m_topWidget->isHidden()) {
+        m_topWidget->setVisible(true);
+        m_topWidget->raise();
+    } else if (m_topWidget->isMinimized()) {
+        m_topWidget->showNormal();
+        m_topWidget->raise();
+    } else {
+        Hide();
+    }
+}
+
+void QUI_Window::OnUpdateShowHide(GUT_CmdUI* io_cmdUI)
+{
+    if (!io_cmdUI)
+        return;
+    io_cmdUI->SetEnabled(true);
+    io_cmdUI->SetCheck(m_topWidget && m_topWidget->isVisible(), true);
+    io_cmdUI->SetText(m_title);
+
+    const QUI_AppServices* services = QUI_AppServices::Get();
+    if (m_topWidget && !m_topWidget->isHidden()) {
+        const bool sheet = services ? services->DoesWidgetHaveSheets(m_topWidget) : PLD_Sheets::HasSheet(m_topWidget);
+        if (sheet)
+            io_cmdUI->SetEnabled(false);
+    }
+    const QUI_LayoutManagerInterface* manager = services ? services->GetLayoutManager() : nullptr;
+    if (manager && manager->IsCentralWidget(m_windowId))
+        io_cmdUI->SetEnabled(false);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// QUI_Window: one panel of the main window: its widget (never owned), its
+// window id, internal name and title, and how it is shown now: embedded
+// (the central widget), as a window of its own, or docked in a
+// GUT_MainWindowDockWidget that it creates and owns for as long as that mode
+// lasts. A command target under its internal name: its slots are the
+// panel's show/hide command of the Window menu.
+//
+// WindowsDef: each window id's default size, dock area and whether applying
+// a workspace restores the splitters inside it.
+
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+#include <map>
+
+class GUT_CmdUI;
+class QWidget;
+
+class QUI_Window : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The application's window ids (CVN_Window::WindowID).
+    using WindowID = int;
+
+    enum WindowMode_t {
+        eEmbedded = 0,
+        eTopLevel = 1,
+        eDocked = 2,
+    };
+    enum WindowType_t {
+        ePanel = 0,
+        eDrawingView = 1,
+    };
+
+    struct WindowDef
+    {
+        int width;
+        int height;
+        int dockArea; // Qt::DockWidgetArea: 1 left, 2 right, 8 bottom
+        bool splitter;
+    };
+
+    // The id that stands for the main window itself.
+    static int GetMainWindowID() { return 0; }
+    // Built on first use; a lookup of an id without a row adds the default
+    // row (-1 x -1, left, no splitter).
+    static std::map<int, WindowDef>& WindowsDef();
+    static QSize GetWindowSizeHint(int id);
+    static int GetDockWidgetArea(int id);
+    static bool WindowHasSplitter(int id);
+
+    QUI_Window(const UT_String& internalName, const UT_String& title, QWidget* internalWidget, WindowType_t type,
+               int id);
+    ~QUI_Window() override;
+
+    WindowMode_t windowMode() const { return m_windowMode; }
+    WindowType_t windowType() const { return m_windowType; }
+    QWidget* internalWidget() const;
+    // What the main window holds: the internal widget or its dock; null
+    // until a mode is set.
+    QWidget* window() const;
+    int windowId() const { return m_windowId; }
+    void SetWindowId(int id) { m_windowId = id; }
+    const UT_String& title() const { return m_title; }
+
+    QObject* GetParent() const;
+    void SetParent(QWidget* parent);
+    void SetInternalName(const UT_String& name);
+    void SetWindowTitle(const UT_String& title);
+    // Every change away from mode 2, and every new mode 2, replaces the dock.
+    void SetWindowMode(WindowMode_t mode);
+    void Show();
+    // Docked: closes the dock, so its close handling runs.
+    void Hide();
+
+public slots:
+    void OnShowHide();
+    void OnUpdateShowHide(GUT_CmdUI* io_cmdUI);
+
+private:
+    void DropDock();
+
+    // Guarded: a dock goes with the main window that holds it, and the panel
+    // with it.
+    QPointer<QWidget> m_parentWidget;
+    UT_String m_title;
+    QPointer<QWidget> m_topWidget;
+    QPointer<QWidget> m_internalWidget;
+    WindowMode_t m_windowMode = eEmbedded;
+    WindowType_t m_windowType;
+    int m_windowId;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <vector>
+
+// A growable array of canvas values (vertices, colours).
+template <class T>
+using VS_ArrayType = std::vector<T>;

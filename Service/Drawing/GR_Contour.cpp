@@ -1,0 +1,193 @@
+#include "Service/Drawing/GR_Contour.h"
+
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
+
+#include <cmath>
+
+namespace {
+
+void AddNodes(GR_BezierPath2d const& path, GR_Box2d& box)
+{
+    const unsigned knots = path.GetKnotCount();
+    for (unsigned k = 0; k < knots; ++k)
+        box.Add(path.GetPoint(path.GetKnot(k)), GR_Constants::kClosed);
+}
+
+GR_Point2d FirstNode(GR_BezierPath2d const& path)
+{
+    return path.GetKnotCount() ? path.GetPoint(path.GetKnot(0)) : GR_Point2d();
+}
+
+} // namespace
+
+GR_Contour::GR_Contour(GR_StrokeAccess const& first)
+    : m_first(first)
+{
+    // Each side takes its reference at once, so the count never falls back
+    // to 0 while the contour is built.
+    ForEachAccess([&](GR_StrokeAccess const& a) {
+        AddNodes(a.GetStroke()->GetPath(), m_innerBox);
+        m_box.Add(a.GetStroke()->GetPath().GetControlBox());
+        a.SetInsideContour(UT_SharedPtr<GR_Contour>(this));
+    });
+}
+
+GR_Contour::~GR_Contour() = default;
+
+int GR_Contour::CountAncestors() const
+{
+    int n = 0;
+    for (GR_Contour const* c = m_parent.get(); c; c = c->m_parent.get())
+        ++n;
+    return n;
+}
+
+UT_SharedPtr<GR_Color> GR_Contour::GetInsideColor() const
+{
+    return m_first.IsEmpty() ? UT_SharedPtr<GR_Color>() : m_first.GetInsideColor();
+}
+
+void GR_Contour::SetContourColor(UT_SharedPtr<GR_Color> const& color)
+{
+    const UT_SharedPtr<GR_Color> keep = color; // the argument may be a side's own slot
+    ForEachAccess([&](GR_StrokeAccess const& a) { a.SetInsideColor(keep); });
+}
+
+void GR_Contour::SetContourAndChildrenColor(UT_SharedPtr<GR_Color> const& color)
+{
+    const UT_SharedPtr<GR_Color> keep = color;
+    SetContourColor(keep);
+    for (GR_Contour* c = m_firstChild.get(); c; c = c->m_nextSibling.get())
+        if (c == m_firstChild.get() || c->IsOutlineContour())
+            c->SetContourColor(keep);
+}
+
+CPenStyle GR_Contour::GetInsidePenStyle() const
+{
+    if (m_first.IsEmpty())
+        return CPenStyle();
+    GR_VectorStroke const* stroke =
+        m_first.GetExtremity() == GR_StrokeAccess::eStart ? m_first.GetStroke() : m_first.GetRightTurn().GetStroke();
+    if (!stroke)
+        stroke = m_first.GetStroke();
+    GR_StrokeData data;
+    data.GetPath() = stroke->GetPath();
+    stroke->CopyAttributes(data);
+    return data.GetPenStyle();
+}
+
+int GR_Contour::GetIntersections(GR_Segment2d const& segment, std::vector<GR_Segment2d::Intersection>& out) const
+{
+    int total = 0;
+    ForEachAccess([&](GR_StrokeAccess const& a) { total += a.GetStroke()->GetPath().GetIntersections(segment, out); });
+    return total;
+}
+
+bool GR_Contour::GetLineThrough(GR_Segment2d& segment, bool& vertical) const
+{
+    if (m_innerBox.IsEmpty() || (m_innerBox.GetWidth() == 0.0 && m_innerBox.GetHeight() == 0.0))
+        return false;
+    constexpr double kHalfGrid = 1.0 / 2048.0;
+    if (m_innerBox.GetWidth() > m_innerBox.GetHeight()) {
+        vertical = true;
+        const double x = GR_Snap((m_innerBox.m_min.x + m_innerBox.m_max.x) * 0.5) - kHalfGrid;
+        segment = GR_Segment2d(GR_Point2d(x, GR_Snap(m_box.m_min.y - 1)), GR_Point2d(x, GR_Snap(m_box.m_max.y + 1)));
+    } else {
+        vertical = false;
+        const double y = GR_Snap((m_innerBox.m_min.y + m_innerBox.m_max.y) * 0.5) - kHalfGrid;
+        segment = GR_Segment2d(GR_Point2d(GR_Snap(m_box.m_min.x - 1), y), GR_Point2d(GR_Snap(m_box.m_max.x + 1), y));
+    }
+    return true;
+}
+
+bool GR_Contour::IsContaining(GR_Point2d const& p, GR_Constants::FillType fill, double* firstCrossing) const
+{
+    if (!m_box.IsContaining(p))
+        return false;
+    const GR_Segment2d ray(p, GR_Point2d(p.x + m_box.GetWidth() + 1.0, p.y + 1.0 / 1024.0));
+    int sum = 0;
+    double minParam = 1.0;
+    bool onStroke = false;
+    ForEachAccess([&](GR_StrokeAccess const& a) {
+        if (onStroke)
+            return;
+        bool touched = false;
+        const int count = a.GetStroke()->GetPath().CountDirectedIntersections(ray, touched, minParam);
+        if (touched) {
+            onStroke = true;
+            return;
+        }
+        sum += a.GetExtremity() == GR_StrokeAccess::eEnd ? count : -count;
+    });
+    if (onStroke)
+        return false;
+    if (firstCrossing)
+        *firstCrossing = ray.m_start.x + (ray.m_end.x - ray.m_start.x) * minParam;
+    if (fill == GR_Constants::kEvenOdd) {
+        const int r = sum % 8;
+        return r == 4 || r == -4;
+    }
+    return sum != 0 && sum % 4 == 0;
+}
+
+bool GR_Contour::IsContaining(GR_BezierPath2d const& path, GR_Constants::FillType fill) const
+{
+    if (path.GetPointCount() == 0)
+        return false;
+    if (!m_box.IsContaining(path.GetInnerBox()))
+        return false;
+    if (!IsContaining(FirstNode(path), fill))
+        return false;
+    bool crossed = false;
+    std::vector<GR_Segment2d::Intersection> hits;
+    ForEachAccess([&](GR_StrokeAccess const& a) {
+        if (!crossed && a.GetStroke()->GetPath().GetIntersections(path, true, hits) > 0)
+            crossed = true;
+    });
+    return !crossed;
+}
+
+bool GR_Contour::IsOutside(GR_BezierPath2d const& path, GR_Constants::FillType fill) const
+{
+    if (path.GetPointCount() == 0)
+        return false;
+    if (m_box.IsEmpty() || !path.GetControlBox().IsIntersecting(m_box))
+        return true;
+    bool outside = true;
+    ForEachAccess([&](GR_StrokeAccess const& a) {
+        if (outside && !a.GetStroke()->GetPath().IsOutside(path, fill))
+            outside = false;
+    });
+    return outside;
+}
+
+int GR_Contour::TopologicalComparison(GR_Contour const* a, GR_Contour const* b)
+{
+    if (!a || !b || b->m_box.IsEmpty() || a->m_innerBox.IsEmpty())
+        return 2;
+    if (!b->m_box.IsContaining(a->m_innerBox) || a->m_first.IsEmpty())
+        return 2;
+    return b->IsContaining(FirstNode(a->m_first.GetStroke()->GetPath()), GR_Constants::kNonZero) ? 0 : 2;
+}
+
+void GR_Contour::GetContourStrokes(GR_StrokeSet& out) const
+{
+    ForEachAccess([&](GR_StrokeAccess const& a) { out.insert(a.GetStroke()); });
+}
+
+void GR_Contour::GetComponentStrokes(GR_StrokeSet& out) const
+{
+    GetContourStrokes(out);
+    for (GR_Contour const* c = m_firstChild.get(); c; c = c->m_nextSibling.get())
+        c->GetContourStrokes(out);
+}
+
+void GR_Contour::GetContourAndChildrenStrokes(GR_StrokeSet& out) const
+{
+    GetContourStrokes(out);
+    for (GR_Contour const* c = m_firstChild.get(); c; c = c->m_nextSibling.get())
+        if (c == m_firstChild.get() || c->IsOutlineContour())
+            c->GetContourStrokes(out);
+}

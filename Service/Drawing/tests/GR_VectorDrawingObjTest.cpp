@@ -1,0 +1,185 @@
+#include "DrawingTestSupport.h"
+
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_TextLayer.h"
+
+#include <gtest/gtest.h>
+
+using namespace drawing_test;
+
+namespace {
+
+UT_NodePosition At(std::initializer_list<unsigned> path)
+{
+    UT_NodePosition p;
+    for (unsigned i : path)
+        p.Append(i);
+    return p;
+}
+
+} // namespace
+
+TEST(GR_VectorDrawingObj, without_a_layer_tree_answers_nothing)
+{
+    GR_VectorDrawingObj drawing;
+    EXPECT_EQ(drawing.GetLayerCount(), 0u);
+    EXPECT_EQ(drawing.GetTextLayerCount(), 0u);
+    EXPECT_EQ(drawing.GetLayerAt(0u), nullptr);
+    EXPECT_EQ(drawing.GetBottomLayer(), nullptr);
+    EXPECT_EQ(drawing.GetTopLayer(), nullptr);
+    EXPECT_EQ(drawing.GetNodeAt(At({0, 0})), nullptr);
+    EXPECT_TRUE(drawing.GetBox().IsEmpty());
+    CGraphicOps ops;
+    EXPECT_TRUE(drawing.GetDeviceBBox(ops).IsEmpty());
+    EXPECT_EQ(drawing.FindContainingContour(GR_Point2d()), nullptr);
+    EXPECT_FALSE(drawing.IsIntersecting(Square(0, 0, 10)));
+}
+
+TEST(GR_VectorDrawingObj, inserts_and_erases_nodes_by_position)
+{
+    GR_VectorDrawingObj drawing;
+    auto* bottom = new GR_Layer(&drawing);
+    auto* top = new GR_Layer(&drawing);
+    ASSERT_TRUE(drawing.InsertNodeAt(At({0, 0}), *new GR_LayerNode(bottom)));
+    ASSERT_TRUE(drawing.InsertNodeAt(At({0, 1}), *new GR_LayerNode(top)));
+    EXPECT_EQ(drawing.GetLayerCount(), 2u);
+    EXPECT_EQ(drawing.GetBottomLayer(), bottom);
+    EXPECT_EQ(drawing.GetTopLayer(), top);
+    EXPECT_EQ(drawing.GetLayerAt(1u), top);
+    EXPECT_EQ(drawing.GetLayerAt(At({0, 1})), top);
+    EXPECT_EQ(bottom->GetLayerNode()->GetNextLayerNode()->GetLayer(), top);
+
+    const GR_DrawingObjModif before = drawing.GetModificationStamp();
+    GR_LayerNode spare(nullptr);
+    EXPECT_FALSE(drawing.InsertNodeAt(At({0, 3}), spare)) << "no child 2 to follow";
+    EXPECT_FALSE(drawing.InsertNodeAt(UT_NodePosition(), spare)) << "an empty position";
+    EXPECT_FALSE(drawing.InsertNodeAt(At({0, 0, 1}), spare)) << "below a missing node";
+    EXPECT_FALSE(drawing.InsertTextNodeAt(At({0, 1}), spare)) << "no text root yet";
+    EXPECT_EQ(drawing.GetModificationStamp(), before);
+    EXPECT_EQ(spare.GetParent(), nullptr);
+
+    EXPECT_FALSE(drawing.Erase(static_cast<UT_Node*>(nullptr)));
+    EXPECT_FALSE(drawing.Erase(&spare)) << "not a node of this drawing";
+
+    EXPECT_TRUE(drawing.Erase(top->GetLayerNode()));
+    EXPECT_EQ(drawing.GetLayerCount(), 1u);
+    EXPECT_TRUE(drawing.Erase(bottom->GetLayerNode()));
+    EXPECT_EQ(drawing.GetRootnode(), nullptr) << "the emptied root goes too";
+    ASSERT_TRUE(drawing.InsertNodeAt(At({0, 0}), *new GR_LayerNode(new GR_Layer(&drawing))));
+    EXPECT_NE(drawing.GetRootnode(), nullptr);
+}
+
+TEST(GR_VectorDrawingObj, strokes_of_equal_snapped_geometry_share_one_path)
+{
+    OneLayer one;
+    GR_VectorStroke* a = one.Add(Polyline({{0.0001, 0}, {10, 10}}));
+    GR_VectorStroke* b = one.Add(Polyline({{0.0004, 0}, {10, 10}}));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(&a->GetPath(), &b->GetPath()) << "both round to x = 0";
+    EXPECT_EQ(a->GetPath().GetPoint(0), GR_Point2d(0, 0));
+    EXPECT_EQ(one.drawing.GetSharedPathCount(), 1u);
+    GR_VectorStroke* c = one.Add(Polyline({{0.0006, 0}, {10, 10}}));
+    EXPECT_NE(&c->GetPath(), &a->GetPath()) << "0.0006 rounds to 1/1024";
+    EXPECT_EQ(c->GetPath().GetPoint(0).x, 1.0 / 1024);
+    EXPECT_EQ(one.drawing.GetSharedPathCount(), 2u);
+
+    GR_VectorStroke copy(*a);
+    EXPECT_EQ(&copy.GetPath(), &a->GetPath());
+    EXPECT_NE(copy.GetUniqueID(), a->GetUniqueID());
+
+    one.layer->Erase(a);
+    delete a;
+    EXPECT_EQ(one.drawing.GetSharedPathCount(), 2u) << "b and the copy still use it";
+    one.layer->Erase(b);
+    delete b;
+    EXPECT_EQ(one.drawing.GetSharedPathCount(), 2u);
+}
+
+TEST(GR_VectorDrawingObj, the_last_stroke_leaving_a_path_deletes_it_and_moves_follow_geometry)
+{
+    OneLayer one;
+    GR_VectorStroke* a = one.Add(Polyline({{0, 0}, {10, 10}}));
+    one.layer->Erase(a);
+    delete a;
+    EXPECT_EQ(one.drawing.GetSharedPathCount(), 0u);
+
+    OneLayer target;
+    GR_VectorStroke* moved = one.Add(Polyline({{1, 1}, {5, 5}}));
+    target.Add(Polyline({{1, 1}, {5, 5}}));
+    one.layer->Erase(moved);
+    target.drawing.Move(moved);
+    moved->SetTargetLayer(target.layer);
+    EXPECT_EQ(one.drawing.GetSharedPathCount(), 0u);
+    EXPECT_EQ(target.drawing.GetSharedPathCount(), 1u);
+    EXPECT_EQ(&moved->GetPath(), &target.layer->GetStrokes().Front()->GetPath());
+    delete moved;
+    EXPECT_EQ(target.drawing.GetSharedPathCount(), 1u);
+}
+
+TEST(GR_VectorDrawingObj, finds_the_painted_region_top_down_looking_through_unpainted_ones)
+{
+    GR_VectorDrawingObj drawing;
+    auto* lower = new GR_Layer(&drawing);
+    auto* upper = new GR_Layer(&drawing);
+    drawing.InsertNodeAt(At({0, 0}), *new GR_LayerNode(lower));
+    drawing.InsertNodeAt(At({0, 1}), *new GR_LayerNode(upper));
+    GR_StrokeData painted = Square(0, 0, 100);
+    painted.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(8)));
+    painted.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(8)));
+    GR_StrokeData unpainted = Square(0, 0, 100);
+    ASSERT_TRUE(lower->Insert(painted));
+    ASSERT_TRUE(upper->Insert(unpainted));
+    GR_Contour* found = drawing.FindContainingContour(GR_Point2d(50, 50));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetFirstAccess().GetStroke()->GetLayer(), lower);
+    EXPECT_TRUE(drawing.IsColorUsed(CM_ColorId_t(8)));
+    EXPECT_FALSE(drawing.IsColorUsed(CM_ColorId_t(9)));
+    EXPECT_TRUE(drawing.IsIntersecting(Polyline({{10, 10}, {20, 20}, {10, 20}, {10, 10}})))
+        << "a lasso inside a painted region";
+    EXPECT_FALSE(drawing.IsIntersecting(Square(200, 200, 10)));
+
+    std::vector<GR_StrokeData*> all;
+    drawing.GetAllDataStrokes(all);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_TRUE(all[0]->GetFirstColor());
+    EXPECT_FALSE(all[1]->GetFirstColor());
+    EXPECT_TRUE(all[0]->GetPath() == lower->GetStrokes().Front()->GetPath());
+    for (GR_StrokeData* d : all)
+        delete d;
+}
+
+TEST(GR_VectorDrawingObj, counts_text_boxes_in_its_box_and_intersections)
+{
+    GR_VectorDrawingObj drawing;
+    auto* text = new GR_TextLayer;
+    text->SetBox(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(10, 5)));
+    text->SetMatrix(GR_Matrix2x3::CreateTranslate(GR_Vector2d(100, 0)));
+    ASSERT_TRUE(drawing.InsertTextNodeAt(At({0, 0}), *new GR_TextNode(text)));
+    EXPECT_EQ(drawing.GetTextLayerCount(), 1u);
+    EXPECT_EQ(drawing.GetTextLayerAt(0), text);
+    EXPECT_EQ(text->GetTextNode(), drawing.GetBottomTextNode());
+    const GR_Box2d box = drawing.GetBox();
+    EXPECT_EQ(box.m_min, GR_Point2d(100, 0));
+    EXPECT_EQ(box.m_max, GR_Point2d(110, 5));
+    EXPECT_TRUE(drawing.IsIntersecting(Square(90, -10, 30)));
+    EXPECT_FALSE(drawing.IsIntersecting(Square(0, 0, 30)));
+}
+
+TEST(GR_VectorDrawingObj, is_colour_coherent_until_a_side_disagrees_with_its_region)
+{
+    OneLayer one;
+    one.Add(Square(0, 0, 100));
+    one.Add(Square(40, 40, 20));
+    EXPECT_TRUE(one.drawing.IsColorCoherent());
+    GR_Contour* region = one.layer->FindContainingContour(GR_Point2d(10, 10));
+    ASSERT_NE(region, nullptr);
+    const UT_SharedPtr<GR_Color> blue = GR_Color::CreateWith(CM_ColorId_t(2));
+    region->SetContourAndChildrenColor(blue);
+    EXPECT_TRUE(one.drawing.IsColorCoherent()) << "a painted region with its island's outer side";
+    region->SetContourColor(UT_SharedPtr<GR_Color>());
+    EXPECT_FALSE(one.drawing.IsColorCoherent()) << "the island's outer side disagrees with its region";
+    region->SetContourColor(blue);
+    region->GetParent()->SetContourColor(blue);
+    EXPECT_FALSE(one.drawing.IsColorCoherent()) << "an outline at the top level is unpainted";
+}

@@ -1,0 +1,324 @@
+#include "Service/Geometry/Access/GR_Bitmap2Vector.h"
+
+#include "Service/Geometry/CColorList.h"
+#include "Service/Geometry/GR_PathAccess_p.h"
+#include "Service/Drawing/GR_StrokeData.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+constexpr int dirx[4] = {-1, 0, 1, 0};
+constexpr int diry[4] = {0, 1, 0, -1};
+constexpr int markDirX[4] = {-1, 0, 0, 0};
+constexpr int markDirY[4] = {0, 0, 0, -1};
+constexpr int markMasks[4] = {1, 2, 1, 2};
+
+int Opposite(int k)
+{
+    return (k + 2) & 3;
+}
+
+// Shift of pixel x's two flag bits within its work-map byte.
+int FlagShift(int x)
+{
+    return 6 - 2 * (x & 3);
+}
+} // namespace
+
+template <class Pixel>
+GR_Bitmap2Vector<Pixel>::GR_Bitmap2Vector(BM_PixelMap<Pixel>& source)
+    : m_source(source)
+    , m_ownsWork(true)
+    , m_work(new BM_PixelMap<BM_Pixel2>(source.GetWidth(), source.GetHeight()))
+    , m_useArea(false)
+{}
+
+template <class Pixel>
+GR_Bitmap2Vector<Pixel>::GR_Bitmap2Vector(BM_PixelMap<Pixel>& source, BM_PixelMap<BM_Pixel2>& work, UT_Rect const& area)
+    : m_source(source)
+    , m_ownsWork(false)
+    , m_work(&work)
+    , m_useArea(true)
+    , m_area(area)
+{}
+
+template <class Pixel>
+GR_Bitmap2Vector<Pixel>::~GR_Bitmap2Vector()
+{
+    if (m_ownsWork)
+        delete m_work;
+    m_work = nullptr;
+}
+
+template <class Pixel>
+long GR_Bitmap2Vector<Pixel>::GetData(int x, int y) const
+{
+    if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
+        uint8_t const* row = m_source.GetRow(unsigned(y));
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    } else {
+        BM_PixelRgb24 const* p = m_source.GetPixelAt(unsigned(x), unsigned(y));
+        return long(p->r) + 256L * p->g + 65536L * p->b;
+    }
+}
+
+template <class Pixel>
+void GR_Bitmap2Vector<Pixel>::SetData(int x, int y, long value)
+{
+    if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
+        uint8_t* row = m_source.GetRow(unsigned(y));
+        uint8_t bit = uint8_t(0x80 >> (x & 7));
+        if (value & 1)
+            row[x >> 3] |= bit;
+        else
+            row[x >> 3] &= uint8_t(~bit);
+    } else {
+        BM_PixelRgb24* p = m_source.GetPixelAt(unsigned(x), unsigned(y));
+        p->r = uint8_t(value);
+        p->g = uint8_t(value >> 8);
+        p->b = uint8_t(value >> 16);
+    }
+}
+
+template <class Pixel>
+int GR_Bitmap2Vector<Pixel>::GetDataFlag(int x, int y) const
+{
+    uint8_t const* row = m_work->GetRow(unsigned(y));
+    return (row[x >> 2] >> FlagShift(x)) & 3;
+}
+
+template <class Pixel>
+void GR_Bitmap2Vector<Pixel>::AddFlag(int x, int y, int k)
+{
+    int px = x + markDirX[k];
+    int py = y + markDirY[k];
+    uint8_t* row = m_work->GetRow(unsigned(py));
+    row[px >> 2] |= uint8_t(markMasks[k] << FlagShift(px));
+}
+
+template <class Pixel>
+bool GR_Bitmap2Vector<Pixel>::IsMarked(int x, int y, int k) const
+{
+    return (GetDataFlag(x + markDirX[k], y + markDirY[k]) & markMasks[k]) != 0;
+}
+
+template <class Pixel>
+typename GR_Bitmap2Vector<Pixel>::Bounds GR_Bitmap2Vector<Pixel>::TracedArea() const
+{
+    int w = int(m_source.GetWidth());
+    int h = int(m_source.GetHeight());
+    if (!m_useArea)
+        return {0, 0, w - 1, h - 1};
+    UT_Rect a = m_area;
+    a.left = std::max(a.left, 0);
+    a.top = std::max(a.top, 0);
+    a.right = std::max(a.right, 0);
+    a.bottom = std::max(a.bottom, 0);
+    // An area reaching past the map is cut to it, so no frame pixel is
+    // written outside; one entirely outside leaves an empty range.
+    return {std::min(std::max(a.left - 2, 0), w - 1), std::min(std::max(a.top - 2, 0), h - 1),
+            std::min(a.right + 2, w - 1), std::min(a.bottom + 2, h - 1)};
+}
+
+template <class Pixel>
+void GR_Bitmap2Vector<Pixel>::Vectorize(std::vector<GR_StrokeData*>& out, CColorList const& colors, bool outlineOnly)
+{
+    int w = int(m_source.GetWidth());
+    int h = int(m_source.GetHeight());
+    if (w <= 0 || h <= 0)
+        return;
+    Bounds b = TracedArea();
+    if (b.x1 < b.x0 || b.y1 < b.y0)
+        return;
+
+    // Both maps stay in memory for the whole trace.
+    BM_Bitmap::BufferRef sourceRef;
+    m_source.GetPixelBuffer().GetRef(sourceRef, true);
+    if (m_work->GetWidth() == m_source.GetWidth() && m_work->GetHeight() == m_source.GetHeight()) {
+        int yEnd = std::min(b.y1 + 1, h - 1);
+        size_t end = size_t(yEnd) * m_work->GetRowBytes() + size_t(b.x1 >> 2);
+        end = std::min(end, size_t(m_work->GetBufferSize()));
+        std::memset(m_work->GetBaseAddr(), 0, end);
+    } else {
+        m_work->Reconstruct(m_source.GetWidth(), m_source.GetHeight());
+    }
+    BM_Bitmap::BufferRef workRef;
+    m_work->GetPixelBuffer().GetRef(workRef, true);
+
+    for (int x = b.x0; x <= b.x1; ++x) {
+        SetData(x, b.y0, 0);
+        if (b.y0 + 1 < h)
+            SetData(x, b.y0 + 1, 0);
+        SetData(x, b.y1, 0);
+        if (b.y1 > 0)
+            SetData(x, b.y1 - 1, 0);
+    }
+    for (int y = b.y0; y <= b.y1; ++y) {
+        SetData(b.x0, y, 0);
+        if (b.x0 + 1 < w)
+            SetData(b.x0 + 1, y, 0);
+        SetData(b.x1, y, 0);
+        if (b.x1 > 0)
+            SetData(b.x1 - 1, y, 0);
+    }
+
+    SearchEdge(out, colors, outlineOnly);
+}
+
+template <class Pixel>
+void GR_Bitmap2Vector<Pixel>::SearchEdge(std::vector<GR_StrokeData*>& out, CColorList const& colors, bool outlineOnly)
+{
+    Bounds b = TracedArea();
+    if constexpr (std::is_same_v<Pixel, BM_Pixel1>) {
+        for (int y = b.y0; y < b.y1; ++y) {
+            uint8_t const* row = m_source.GetRow(unsigned(y));
+            uint8_t const* below = m_source.GetRow(unsigned(y + 1));
+            for (int x = b.x0; x < b.x1; ++x) {
+                int shift = 7 - (x & 7);
+                bool differs = (((row[x >> 3] ^ below[x >> 3]) >> shift) & 1) != 0;
+                if (differs && !(GetDataFlag(x, y) & 2)) {
+                    if (outlineOnly) {
+                        auto* stroke = new GR_StrokeData;
+                        GR_BezierPath2d& path = stroke->GetPath();
+                        GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
+                        GR_PathAccess::AppendVertex(path, GR_Point2d(b.x1, b.y1));
+                        GR_PathAccess::AppendVertex(path, GR_Point2d(b.x1, b.y0));
+                        GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y0));
+                        GR_PathAccess::AppendVertex(path, GR_Point2d(b.x0, b.y1));
+                        if (long v = GetData(x, y))
+                            stroke->SetFirstColor(colors.GetColorObj(unsigned(v)));
+                        if (long v = GetData(x + 1, y + 1))
+                            stroke->SetSecondColor(colors.GetColorObj(unsigned(v)));
+                        out.push_back(stroke);
+                        return;
+                    }
+                    Walk(out, x, y, 1, colors);
+                }
+                // Runs of eight background pixels in this row hold no link
+                // whose upper pixel is ink; every boundary has such a link.
+                while (((x + 1) & 7) == 0 && x + 8 < b.x1 && row[(x + 1) >> 3] == 0)
+                    x += 8;
+            }
+        }
+    } else {
+        (void)outlineOnly;
+        for (int y = b.y0; y < b.y1; ++y) {
+            for (int x = b.x0; x < b.x1; ++x) {
+                long c = GetData(x, y);
+                if (c != GetData(x, y + 1) && !(GetDataFlag(x, y) & 2))
+                    Walk(out, x, y, 1, colors);
+                if (c != GetData(x + 1, y) && !(GetDataFlag(x, y) & 1))
+                    Walk(out, x, y, 2, colors);
+            }
+        }
+    }
+}
+
+template <class Pixel>
+void GR_Bitmap2Vector<Pixel>::Walk(std::vector<GR_StrokeData*>& out, int x, int y, int k, CColorList const& colors)
+{
+    int bx = x + dirx[k];
+    int by = y + diry[k];
+    AddFlag(x, y, k);
+    AddFlag(bx, by, Opposite(k));
+
+    std::list<GR_Point2d> points;
+    points.push_back(GR_Point2d((x + bx) / 2.0, (y + by) / 2.0));
+
+    bool ended = WalkOneDirection(points, bx, by, Opposite(k), false);
+    if (!ended && points.size() > 1)
+        points.push_front(points.back());
+    if constexpr (!std::is_same_v<Pixel, BM_Pixel1>) {
+        if (ended)
+            WalkOneDirection(points, x, y, k, true);
+    }
+
+    auto* stroke = new GR_StrokeData;
+    GR_BezierPath2d& path = stroke->GetPath();
+    int count = 0;
+    GR_Point2d last;
+    for (GR_Point2d const& p : points) {
+        GR_Point2d s = p.Snapped();
+        GR_Point2d stored(double(float(s.x)), double(float(s.y)));
+        if (count > 0 && stored == last)
+            continue;
+        GR_PathAccess::AppendVertex(path, stored);
+        last = stored;
+        ++count;
+    }
+    if (count < 2) {
+        delete stroke;
+        return;
+    }
+    if (long v = GetData(x, y))
+        stroke->SetFirstColor(colors.GetColorObj(unsigned(v)));
+    if (long v = GetData(bx, by))
+        stroke->SetSecondColor(colors.GetColorObj(unsigned(v)));
+    out.push_back(stroke);
+}
+
+template <class Pixel>
+bool GR_Bitmap2Vector<Pixel>::WalkOneDirection(std::list<GR_Point2d>& points, int x, int y, int k, bool append)
+{
+    int px = x, py = y;
+    int qx = x + dirx[k], qy = y + diry[k];
+    int w = (k + 3) & 3;
+    long const vP = GetData(px, py);
+    long const vQ = GetData(qx, qy);
+
+    auto add = [&](GR_Point2d const& p) {
+        if (append)
+            points.push_back(p);
+        else
+            points.push_front(p);
+    };
+
+    for (;;) {
+        int ppx = px + dirx[w], ppy = py + diry[w];
+        int qqx = qx + dirx[w], qqy = qy + diry[w];
+        long vPP = GetData(ppx, ppy);
+        long vQQ = GetData(qqx, qqy);
+
+        bool straight = vPP == vP && vQQ == vQ;
+        bool towardsQ = vQQ == vP;
+        bool towardsP = vPP == vQ;
+        if (!straight && !towardsQ && !towardsP) {
+            add(GR_Point2d((px + qx + dirx[w]) / 2.0, (py + qy + diry[w]) / 2.0));
+            return true;
+        }
+
+        if (straight && IsMarked(ppx, ppy, (w + 1) & 3))
+            straight = false;
+        if (towardsQ && IsMarked(qqx, qqy, (w + 2) & 3))
+            towardsQ = false;
+        if (towardsP && IsMarked(ppx, ppy, (w + 2) & 3))
+            towardsP = false;
+
+        if (straight) {
+            px = ppx;
+            py = ppy;
+            qx = qqx;
+            qy = qqy;
+        } else if (towardsQ && (!towardsP || ((vP != 0) != append))) {
+            // Saddle: joins P with the diagonal pixel of its own value.
+            px = qqx;
+            py = qqy;
+            w = (w + 1) & 3;
+        } else if (towardsP) {
+            qx = ppx;
+            qy = ppy;
+            w = (w + 3) & 3;
+        } else {
+            return false;
+        }
+
+        add(GR_Point2d((px + qx) / 2.0, (py + qy) / 2.0));
+        AddFlag(px, py, (w + 1) & 3);
+        AddFlag(qx, qy, (w + 3) & 3);
+    }
+}
+
+template class GR_Bitmap2Vector<BM_Pixel1>;
+template class GR_Bitmap2Vector<BM_PixelRgb24>;

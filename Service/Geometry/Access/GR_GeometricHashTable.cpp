@@ -1,0 +1,443 @@
+#include "Service/Geometry/Access/GR_GeometricHashTable.h"
+
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_Segment2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Longest grid walk of one segment.
+constexpr int kMaxWalkSteps = 100000;
+// Halvings of one curve: deep enough for any curve the grid can hold,
+// shallow enough that grid-snapped halves that stop shrinking still end.
+constexpr int kMaxSplitDepth = 40;
+// Pieces one curve may be cut into; past it the remaining pieces are
+// covered by their boxes.
+constexpr int kMaxSplitPieces = 1 << 14;
+// Growth steps of Enlarge: each at least triples the region, so a finite
+// box of any size is reached long before this.
+constexpr int kMaxGrowSteps = 2000;
+
+bool IsFiniteBox(GR_Box2d const& box)
+{
+    return box.m_min.IsFinite() && box.m_max.IsFinite();
+}
+
+// 2 * (width + height), 0 for an empty box.
+double BoxSize(GR_Box2d const& box)
+{
+    return box.IsEmpty() ? 0.0 : 2.0 * (box.GetWidth() + box.GetHeight());
+}
+
+// A cell coordinate from a finite quotient, kept in int range.
+int ClampToInt(double v)
+{
+    return int(std::clamp(v, -1.0e9, 1.0e9));
+}
+
+GR_Point2d SnapPoint(GR_Point2d const& p)
+{
+    return GR_Point2d(GR_Snap(p.x), GR_Snap(p.y));
+}
+
+void SplitSnapped(GR_Bezier2d const& bezier, GR_Bezier2d& first, GR_Bezier2d& second)
+{
+    bezier.Split(0.5, first, second);
+    const GR_Point2d mid = SnapPoint(first.m_points[first.m_degree]);
+    first.m_points[first.m_degree] = mid;
+    second.m_points[0] = mid;
+    first.Invalidate();
+    second.Invalidate();
+}
+
+GR_Box2d ControlBox(GR_BezierPath2d const& path, unsigned from, unsigned to)
+{
+    GR_Box2d box;
+    for (unsigned i = from; i <= to; ++i)
+        box.Add(path.GetPoint(i), GR_Constants::kClosed);
+    return box;
+}
+
+} // namespace
+
+bool GR_GeometricHashTable::StrokeIntersection::operator<(StrokeIntersection const& o) const
+{
+    GR_StrokeIdLess less;
+    if (less(m_stroke, o.m_stroke))
+        return true;
+    if (less(o.m_stroke, m_stroke))
+        return false;
+    if (m_run != o.m_run)
+        return m_run < o.m_run;
+    return m_first < o.m_first;
+}
+
+GR_GeometricHashTable::GR_GeometricHashTable(GR_Box2d const& box, int cellsPerSide, double cellSize)
+    : m_rows(std::max(cellsPerSide, 1))
+    , m_columns(std::max(cellsPerSide, 1))
+{
+    const GR_Point2d centre = box.IsEmpty() || !IsFiniteBox(box) ? GR_Point2d() : box.GetCenter();
+    m_box = GR_Box2d(centre, centre);
+    const double grow = double(cellsPerSide / 2) * cellSize;
+    if (grow > 0.0 && std::isfinite(grow))
+        m_box.Inflate(grow);
+    Init();
+    Enlarge(box);
+}
+
+GR_GeometricHashTable::~GR_GeometricHashTable() = default;
+
+void GR_GeometricHashTable::Init()
+{
+    m_cellWidth = (m_box.m_max.x - m_box.m_min.x) / m_columns;
+    m_cellHeight = (m_box.m_max.y - m_box.m_min.y) / m_rows;
+    m_splitThreshold = 4.0 * (2.0 * m_cellHeight + 2.0 * m_cellWidth);
+    const GR_Point2d lo = m_box.m_min;
+    m_box = GR_Box2d();
+    m_box.Add(lo, GR_Constants::kClosed);
+    m_box.Add(GR_Point2d(lo.x + m_columns * m_cellWidth, lo.y + m_rows * m_cellHeight), GR_Constants::kOpen);
+    m_grid.assign(std::size_t(m_rows) * std::size_t(m_columns), nullptr);
+    m_cellStrokes.assign(m_grid.size(), CellStrokes());
+}
+
+void GR_GeometricHashTable::Enlarge(GR_Box2d const& box)
+{
+    if (box.IsEmpty() || !IsFiniteBox(box) || m_box.IsContaining(box))
+        return;
+    std::fill(m_grid.begin(), m_grid.end(), nullptr);
+    m_cellStrokes.assign(m_grid.size(), CellStrokes());
+    double minimum = 1.0;
+    for (int step = 0; step < kMaxGrowSteps && !m_box.IsContaining(box); ++step) {
+        const GR_Box2d before = m_box;
+        m_box.Inflate(std::max({m_box.GetWidth(), m_box.GetHeight(), minimum}));
+        // Far from the origin a small region's extent can be lost in the
+        // coordinates' precision: then grow by ever larger steps.
+        if (m_box.m_min == before.m_min && m_box.m_max == before.m_max)
+            minimum = std::max(minimum * 2.0, std::max(std::abs(m_box.m_min.x), std::abs(m_box.m_min.y)) * 0x1p-50);
+    }
+    Init();
+    for (auto& [stroke, entries] : m_strokes) {
+        entries.clear();
+        RangeQuery(stroke->GetPath(), entries);
+        Link(stroke, entries);
+    }
+}
+
+void GR_GeometricHashTable::Link(GR_VectorStroke* stroke, Cells& entries)
+{
+    const std::uint32_t id = stroke->GetUniqueID().Value();
+    for (IndexStrokeSegment& e : entries) {
+        e.m_stroke = stroke;
+        e.m_strokeId = id;
+        IndexStrokeSegment*& head = m_grid[std::size_t(e.m_cell)];
+        e.m_previousInCell = nullptr;
+        e.m_nextInCell = head;
+        if (head)
+            head->m_previousInCell = &e;
+        head = &e;
+        m_cellStrokes[std::size_t(e.m_cell)].emplace_back(id, stroke);
+    }
+}
+
+void GR_GeometricHashTable::Insert(GR_VectorStroke* stroke)
+{
+    GR_BezierPath2d const& path = stroke->GetPath();
+    if (!path.IsFinite() || m_strokes.count(stroke))
+        return;
+    Enlarge(path.GetControlBox());
+    Cells& entries = m_strokes[stroke];
+    RangeQuery(path, entries);
+    Link(stroke, entries);
+}
+
+void GR_GeometricHashTable::Erase(GR_VectorStroke* stroke)
+{
+    auto it = m_strokes.find(stroke);
+    if (it == m_strokes.end())
+        return;
+    for (IndexStrokeSegment& e : it->second) {
+        if (e.m_nextInCell)
+            e.m_nextInCell->m_previousInCell = e.m_previousInCell;
+        if (e.m_previousInCell)
+            e.m_previousInCell->m_nextInCell = e.m_nextInCell;
+        else
+            m_grid[std::size_t(e.m_cell)] = e.m_nextInCell;
+        CellStrokes& cell = m_cellStrokes[std::size_t(e.m_cell)];
+        auto at = std::find(cell.begin(), cell.end(), std::make_pair(e.m_strokeId, stroke));
+        if (at != cell.end()) {
+            *at = cell.back();
+            cell.pop_back();
+        }
+    }
+    m_strokes.erase(it);
+}
+
+void GR_GeometricHashTable::Record(Cells& out, int cell, int index) const
+{
+    if (!out.empty() && out.back().m_cell == cell && out.back().m_end >= index) {
+        out.back().m_end = index + 1;
+        return;
+    }
+    IndexStrokeSegment e;
+    e.m_first = index;
+    e.m_end = index + 1;
+    e.m_cell = cell;
+    out.push_back(e);
+}
+
+bool GR_GeometricHashTable::CellRange(GR_Box2d const& box, int& c0, int& c1, int& r0, int& r1) const
+{
+    if (box.IsEmpty() || !IsFiniteBox(box) || !(m_cellWidth > 0.0) || !(m_cellHeight > 0.0))
+        return false;
+    c0 = std::max(0, ClampToInt(std::trunc((box.m_min.x - m_box.m_min.x) / m_cellWidth)));
+    c1 = std::min(m_columns - 1, ClampToInt(std::trunc((box.m_max.x - m_box.m_min.x) / m_cellWidth)));
+    r0 = std::max(0, ClampToInt(std::trunc((box.m_min.y - m_box.m_min.y) / m_cellHeight)));
+    r1 = std::min(m_rows - 1, ClampToInt(std::trunc((box.m_max.y - m_box.m_min.y) / m_cellHeight)));
+    return c0 <= c1 && r0 <= r1;
+}
+
+void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, Cells& out, int index) const
+{
+    int c0, c1, r0, r1;
+    if (!CellRange(box, c0, c1, r0, r1))
+        return;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            Record(out, r * m_columns + c, index);
+}
+
+void GR_GeometricHashTable::RangeQuery(GR_Segment2d const& segment, Cells& out, int index) const
+{
+    GR_Point2d const& p0 = segment.m_start;
+    GR_Point2d const& p1 = segment.m_end;
+    if (!p0.IsFinite() || !p1.IsFinite() || !(m_cellWidth > 0.0) || !(m_cellHeight > 0.0))
+        return;
+    const GR_Point2d& lo = m_box.m_min;
+    int i = ClampToInt(std::floor((p0.x - lo.x) / m_cellWidth));
+    int j = ClampToInt(std::floor((p0.y - lo.y) / m_cellHeight));
+    const int ei = ClampToInt(std::floor((p1.x - lo.x) / m_cellWidth));
+    const int ej = ClampToInt(std::floor((p1.y - lo.y) / m_cellHeight));
+    const GR_Vector2d d = p1 - p0;
+    const int sx = d.x >= 0.0 ? 1 : -1;
+    const int sy = d.y >= 0.0 ? 1 : -1;
+    GR_Point2d corner(lo.x + (sx > 0 ? i + 1 : i) * m_cellWidth, lo.y + (sy > 0 ? j + 1 : j) * m_cellHeight);
+    auto stepX = [&] {
+        i += sx;
+        corner.x += sx * m_cellWidth;
+    };
+    auto stepY = [&] {
+        j += sy;
+        corner.y += sy * m_cellHeight;
+    };
+    for (int step = 0; step < kMaxWalkSteps; ++step) {
+        if (i >= 0 && i < m_columns && j >= 0 && j < m_rows)
+            Record(out, j * m_columns + i, index);
+        if (i == ei && j == ej)
+            break;
+        const double c = d.Cross(corner - p0);
+        if (c < 0.0) {
+            if (sx == sy)
+                stepY();
+            else
+                stepX();
+        } else if (c > 0.0) {
+            if (sx == sy)
+                stepX();
+            else
+                stepY();
+        } else if (sx == sy) {
+            stepY();
+            stepX();
+        } else if (d.x < 0.0) {
+            stepY();
+        } else {
+            stepX();
+        }
+    }
+}
+
+void GR_GeometricHashTable::RangeQuery(GR_Bezier2d const& bezier, Cells& out, int index) const
+{
+    int budget = kMaxSplitPieces;
+    BezierQuery(bezier, out, index, 0, budget);
+}
+
+void GR_GeometricHashTable::BezierQuery(GR_Bezier2d const& bezier, Cells& out, int index, int depth,
+                                        int& budget) const
+{
+    if (!bezier.IsFinite())
+        return;
+    if (bezier.m_degree == 1) {
+        RangeQuery(GR_Segment2d(bezier.m_points[0], bezier.m_points[1]), out, index);
+        return;
+    }
+    GR_Box2d const& box = bezier.GetBoxRef();
+    if (BoxSize(box) < m_splitThreshold || depth >= kMaxSplitDepth || --budget < 0) {
+        RangeQuery(box, out, index);
+        return;
+    }
+    GR_Bezier2d first, second;
+    SplitSnapped(bezier, first, second);
+    BezierQuery(first, out, index, depth + 1, budget);
+    BezierQuery(second, out, index, depth + 1, budget);
+}
+
+void GR_GeometricHashTable::RangeQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index) const
+{
+    int budget = kMaxSplitPieces;
+    BezierQuery(bezier, tolerance, out, index, 0, budget);
+}
+
+void GR_GeometricHashTable::BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index,
+                                        int depth, int& budget) const
+{
+    if (!bezier.IsFinite())
+        return;
+    GR_Box2d box = bezier.GetBoxRef();
+    if (bezier.m_degree > 1 && BoxSize(box) >= m_splitThreshold && depth < kMaxSplitDepth && --budget >= 0) {
+        GR_Bezier2d first, second;
+        SplitSnapped(bezier, first, second);
+        BezierQuery(first, tolerance, out, index, depth + 1, budget);
+        BezierQuery(second, tolerance, out, index, depth + 1, budget);
+        return;
+    }
+    if (!box.IsEmpty() && tolerance > 0.0)
+        box.Inflate(tolerance);
+    RangeQuery(box, out, index);
+}
+
+void GR_GeometricHashTable::RangeQuery(GR_BezierPath2d const& path, Cells& out) const
+{
+    const unsigned segments = path.GetSegmentCount();
+    for (unsigned s = 0; s < segments; ++s) {
+        const unsigned a = path.GetKnot(s);
+        const unsigned b = path.GetKnot(s + 1);
+        if (b - a == 1) {
+            RangeQuery(GR_Segment2d(path.GetPoint(a), path.GetPoint(b)), out, int(s));
+            continue;
+        }
+        const GR_Box2d box = ControlBox(path, a, b);
+        if (BoxSize(box) < m_splitThreshold)
+            RangeQuery(box, out, int(s));
+        else
+            RangeQuery(path.GetSegmentBezier(s), out, int(s));
+    }
+}
+
+void GR_GeometricHashTable::RangeQuery(GR_BezierPath2d const& path, double tolerance, Cells& out) const
+{
+    const unsigned segments = path.GetSegmentCount();
+    for (unsigned s = 0; s < segments; ++s) {
+        const unsigned a = path.GetKnot(s);
+        const unsigned b = path.GetKnot(s + 1);
+        GR_Box2d box = ControlBox(path, a, b);
+        if (b - a > 1 && BoxSize(box) >= m_splitThreshold) {
+            RangeQuery(path.GetSegmentBezier(s), tolerance, out, int(s));
+            continue;
+        }
+        if (!box.IsEmpty() && tolerance > 0.0)
+            box.Inflate(tolerance);
+        RangeQuery(box, out, int(s));
+    }
+}
+
+void GR_GeometricHashTable::Gather(int cell) const
+{
+    CellStrokes const& strokes = m_cellStrokes[std::size_t(cell)];
+    m_scratch.insert(m_scratch.end(), strokes.begin(), strokes.end());
+}
+
+void GR_GeometricHashTable::Flush(GR_StrokeSet& out) const
+{
+    // Sorted by id, which is the set's order, so each insertion lands at the
+    // end without a search when the set held nothing before.
+    std::sort(m_scratch.begin(), m_scratch.end());
+    // The set's order reads each stroke's id: ask for them all at once.
+    for (auto const& entry : m_scratch)
+        __builtin_prefetch(&entry.second->GetUniqueID());
+    std::uint32_t last = 0;
+    bool any = false;
+    for (auto const& [id, stroke] : m_scratch) {
+        if (any && id == last)
+            continue;
+        out.insert(out.end(), stroke);
+        last = id;
+        any = true;
+    }
+    m_scratch.clear();
+}
+
+void GR_GeometricHashTable::CollectStrokes(Cells const& cells, GR_StrokeSet& out) const
+{
+    for (IndexStrokeSegment const& cell : cells)
+        Gather(cell.m_cell);
+    Flush(out);
+}
+
+void GR_GeometricHashTable::RangeQuery(GR_Box2d const& box, GR_StrokeSet& out) const
+{
+    // The cells of RangeQuery(box, cells, 0), visited in place.
+    int c0, c1, r0, r1;
+    if (!CellRange(box, c0, c1, r0, r1))
+        return;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            __builtin_prefetch(m_cellStrokes[std::size_t(r * m_columns + c)].data());
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            Gather(r * m_columns + c);
+    Flush(out);
+}
+
+void GR_GeometricHashTable::RangeQuery(GR_BezierPath2d const& path, GR_StrokeSet& out) const
+{
+    Cells cells;
+    RangeQuery(path, cells);
+    CollectStrokes(cells, out);
+}
+
+void GR_GeometricHashTable::RangeQuery(GR_BezierPath2d const& path, double tolerance, GR_StrokeSet& out) const
+{
+    Cells cells;
+    if (tolerance > 0.0)
+        RangeQuery(path, tolerance, cells);
+    else
+        RangeQuery(path, cells);
+    CollectStrokes(cells, out);
+}
+
+void GR_GeometricHashTable::RangeQuery(Cells const& queryCells, Cells& merged, std::set<StrokeIntersection>& candidates,
+                                       LayerSet const& layers) const
+{
+    merged.clear();
+    for (IndexStrokeSegment const& e : queryCells) {
+        IndexStrokeSegment const* head = m_grid[std::size_t(e.m_cell)];
+        if (!head)
+            continue;
+        if (merged.empty() || e.m_first < merged.back().m_end)
+            merged.push_back(e);
+        else
+            merged.back().m_end = e.m_end;
+        const auto run = std::int32_t(merged.size() - 1);
+        for (IndexStrokeSegment const* x = head; x; x = x->m_nextInCell)
+            if (layers.count(x->m_stroke->GetLayer())) {
+                auto [at, added] = candidates.insert({x->m_stroke, x->m_first, x->m_end, run});
+                if (!added)
+                    at->m_end = std::max(at->m_end, x->m_end);
+            }
+    }
+    // Runs of one stroke met in one query run that overlap or touch become one.
+    for (auto it = candidates.begin(); it != candidates.end();) {
+        auto next = std::next(it);
+        while (next != candidates.end() && next->m_stroke == it->m_stroke && next->m_run == it->m_run
+               && next->m_first <= it->m_end) {
+            it->m_end = std::max(it->m_end, next->m_end);
+            next = candidates.erase(next);
+        }
+        it = next;
+    }
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+// GR_GeometricHashTable: the spatial index of a drawing's strokes. A fixed
+// grid of cells covers a square region; every inserted stroke is rasterised
+// segment by segment into the cells its path passes through, and each cell
+// lists the runs of stroke segments that touch it. It only tells which
+// strokes, and which of their segments, may be involved; exact tests are
+// the callers'. When a stroke falls outside the region, the region grows on
+// every side by its larger extent as often as needed, with the same number
+// of cells, and every stroke is rasterised again.
+//
+// Geometry that is not finite is refused, and growth is bounded.
+
+#include "Service/Drawing/DrawingFwd.h"
+#include "Service/Geometry/GR_Box2d.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+class GR_Bezier2d;
+class GR_BezierPath2d;
+class GR_Segment2d;
+
+class GR_GeometricHashTable
+{
+public:
+    // One run of consecutive segments of one path inside one cell.
+    struct IndexStrokeSegment
+    {
+        GR_VectorStroke* m_stroke = nullptr; // null in query results
+        std::int32_t m_first = 0;
+        std::int32_t m_end = 0;  // one past the last segment
+        std::int32_t m_cell = 0; // row * columns + column
+        IndexStrokeSegment* m_nextInCell = nullptr;
+        IndexStrokeSegment* m_previousInCell = nullptr;
+        // The stroke's unique id, kept beside it so that queries order
+        // their results without visiting the strokes.
+        std::uint32_t m_strokeId = 0;
+    };
+
+    // A candidate of the crossing query: a run of a stroke's segments met in
+    // one run of the query path.
+    struct StrokeIntersection
+    {
+        GR_VectorStroke* m_stroke = nullptr;
+        std::int32_t m_first = 0;
+        mutable std::int32_t m_end = 0; // not part of the order
+        std::int32_t m_run = 0;
+        // By stroke (its id), then run, then first segment.
+        bool operator<(StrokeIntersection const& o) const;
+    };
+
+    using Cells = std::vector<IndexStrokeSegment>;
+    using LayerSet = std::set<GR_Layer*>;
+
+    // The drawing access uses the drawing's box, 128 cells a side of 64.
+    GR_GeometricHashTable(GR_Box2d const& box, int cellsPerSide, double cellSize);
+    ~GR_GeometricHashTable();
+    GR_GeometricHashTable(GR_GeometricHashTable const&) = delete;
+    GR_GeometricHashTable& operator=(GR_GeometricHashTable const&) = delete;
+
+    // Nothing when present already, or when its geometry is not finite.
+    void Insert(GR_VectorStroke* stroke);
+    void Erase(GR_VectorStroke* stroke);
+    bool Contains(GR_VectorStroke const* stroke) const
+    {
+        return m_strokes.count(const_cast<GR_VectorStroke*>(stroke)) != 0;
+    }
+    std::size_t GetStrokeCount() const { return m_strokes.size(); }
+    // Makes the covered region contain the box (finite boxes only).
+    void Enlarge(GR_Box2d const& box);
+    void Init();
+
+    GR_Box2d const& GetBox() const { return m_box; }
+    int GetRows() const { return m_rows; }
+    int GetColumns() const { return m_columns; }
+    double GetCellWidth() const { return m_cellWidth; }
+    double GetCellHeight() const { return m_cellHeight; }
+    double GetSplitThreshold() const { return m_splitThreshold; }
+    // The entries listed in a cell, head first.
+    IndexStrokeSegment const* GetCellHead(int cell) const { return m_grid[std::size_t(cell)]; }
+
+    // Rasterising queries; each appends the cells it records, index being
+    // the segment index recorded (the path forms use each segment's own).
+    void RangeQuery(GR_Box2d const& box, Cells& out, int index) const;
+    void RangeQuery(GR_Segment2d const& segment, Cells& out, int index) const;
+    void RangeQuery(GR_Bezier2d const& bezier, Cells& out, int index) const;
+    void RangeQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index) const;
+    void RangeQuery(GR_BezierPath2d const& path, Cells& out) const;
+    void RangeQuery(GR_BezierPath2d const& path, double tolerance, Cells& out) const;
+    // Stroke-set queries.
+    void RangeQuery(GR_Box2d const& box, GR_StrokeSet& out) const;
+    void RangeQuery(GR_BezierPath2d const& path, GR_StrokeSet& out) const;
+    void RangeQuery(GR_BezierPath2d const& path, double tolerance, GR_StrokeSet& out) const;
+    // Crossing candidates of a rasterised query path among the strokes of
+    // the given layers; merged is cleared and refilled with the query's runs.
+    void RangeQuery(Cells const& queryCells, Cells& merged, std::set<StrokeIntersection>& candidates,
+                    LayerSet const& layers) const;
+
+private:
+    // The columns and rows a box query covers (truncating toward zero);
+    // false when it covers none.
+    bool CellRange(GR_Box2d const& box, int& c0, int& c1, int& r0, int& r1) const;
+    void Record(Cells& out, int cell, int index) const;
+    void BezierQuery(GR_Bezier2d const& bezier, Cells& out, int index, int depth, int& budget) const;
+    void BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index, int depth,
+                     int& budget) const;
+    void Link(GR_VectorStroke* stroke, Cells& entries);
+    void CollectStrokes(Cells const& cells, GR_StrokeSet& out) const;
+    // Adds the strokes listed in one cell to the scratch list.
+    void Gather(int cell) const;
+    // Moves the scratch list, ordered and without repeats, into out.
+    void Flush(GR_StrokeSet& out) const;
+
+    std::vector<IndexStrokeSegment*> m_grid;
+    std::map<GR_VectorStroke*, Cells, GR_StrokeIdLess> m_strokes;
+    GR_Box2d m_box;
+    int m_rows;
+    int m_columns;
+    double m_cellWidth = 0.0;
+    double m_cellHeight = 0.0;
+    double m_splitThreshold = 0.0;
+    // Beside each cell's list, its strokes (id first) in one block, which the
+    // stroke-set queries read without walking the list.
+    using CellStrokes = std::vector<std::pair<std::uint32_t, GR_VectorStroke*>>;
+    std::vector<CellStrokes> m_cellStrokes;
+    mutable CellStrokes m_scratch;
+};

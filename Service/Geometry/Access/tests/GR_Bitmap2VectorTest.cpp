@@ -1,0 +1,270 @@
+#include "Service/Geometry/Access/GR_Bitmap2Vector.h"
+
+#include "Service/Color/CM_Color.h"
+#include "Service/Geometry/CColorList.h"
+#include "Service/Geometry/GR_PathAccess_p.h"
+#include "Service/Drawing/GR_StrokeData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using Points = std::vector<GR_Point2d>;
+
+// Owns the traced strokes.
+struct Traced
+{
+    std::vector<GR_StrokeData*> strokes;
+    ~Traced()
+    {
+        for (GR_StrokeData* s : strokes)
+            delete s;
+    }
+};
+
+// A colour list with n colours, numbered 1 to n.
+struct Colors
+{
+    std::vector<std::unique_ptr<CM_BaseColorObj>> objs;
+    CColorList list;
+    explicit Colors(int n)
+    {
+        for (int i = 1; i <= n; ++i) {
+            objs.push_back(std::make_unique<CM_Color>(CM_StyleId(), UT_String(), CM_Color::eSolid, i * 10, true));
+            list.GetColor(CM_StylizedColor(objs.back().get()));
+        }
+    }
+};
+
+Points PathPoints(GR_StrokeData const& s)
+{
+    Points out;
+    for (int i = 0; i < GR_PathAccess::PointCount(s.GetPath()); ++i)
+        out.push_back(GR_PathAccess::Point(s.GetPath(), i));
+    return out;
+}
+
+void SetInk(BM_PixelMap<BM_Pixel1>& map, int x, int y)
+{
+    map.GetRow(unsigned(y))[x >> 3] |= uint8_t(0x80 >> (x & 7));
+}
+
+// Rows of '#' (ink) and '.' (background).
+BM_PixelMap<BM_Pixel1> OneBit(std::vector<std::string> const& rows)
+{
+    BM_PixelMap<BM_Pixel1> map(unsigned(rows[0].size()), unsigned(rows.size()));
+    BM_Bitmap::BufferRef pinned;
+    map.GetPixelBuffer().GetRef(pinned, true);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] == '#')
+                SetInk(map, int(x), int(y));
+    return map;
+}
+
+// Rows of digits, each a colour number.
+BM_PixelMap<BM_PixelRgb24> Rgb(std::vector<std::string> const& rows)
+{
+    BM_PixelMap<BM_PixelRgb24> map(unsigned(rows[0].size()), unsigned(rows.size()));
+    BM_Bitmap::BufferRef pinned;
+    map.GetPixelBuffer().GetRef(pinned, true);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x)
+            map.GetPixelAt(unsigned(x), unsigned(y))->r = uint8_t(rows[y][x] - '0');
+    return map;
+}
+
+GR_Color* Colour(Colors const& c, unsigned index)
+{
+    return c.list.GetColorObj(index).get();
+}
+} // namespace
+
+TEST(GR_Bitmap2Vector, traces_a_single_ink_pixel_as_a_closed_diamond)
+{
+    BM_PixelMap<BM_Pixel1> map(8, 8);
+    SetInk(map, 5, 5);
+    Colors colors(1);
+    Traced out;
+    GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(out.strokes, colors.list, false);
+    ASSERT_EQ(out.strokes.size(), 1u);
+    EXPECT_EQ(PathPoints(*out.strokes[0]), (Points{{5, 4.5}, {4.5, 5}, {5, 5.5}, {5.5, 5}, {5, 4.5}}));
+    EXPECT_EQ(GR_PathAccess::KnotCount(out.strokes[0]->GetPath()), 5);
+    EXPECT_FALSE(out.strokes[0]->GetFirstColor());
+    EXPECT_EQ(out.strokes[0]->GetSecondColor().get(), Colour(colors, 1));
+}
+
+TEST(GR_Bitmap2Vector, traces_a_square_and_the_hole_inside_it)
+{
+    Colors colors(1);
+    {
+        BM_PixelMap<BM_Pixel1> map = OneBit({"..........", "..........", "..........", "...###....", "...###....",
+                                             "...###....", "..........", "..........", ".........."});
+        Traced out;
+        GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(out.strokes, colors.list, false);
+        ASSERT_EQ(out.strokes.size(), 1u);
+        Points pts = PathPoints(*out.strokes[0]);
+        EXPECT_EQ(pts.size(), 13u);
+        EXPECT_EQ(pts.front(), pts.back());
+        EXPECT_EQ(pts.front(), GR_Point2d(3, 2.5));
+    }
+    {
+        BM_PixelMap<BM_Pixel1> map = OneBit({"..........", "..........", "..........", "...###....", "...#.#....",
+                                             "...###....", "..........", "..........", ".........."});
+        Traced out;
+        GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(out.strokes, colors.list, false);
+        ASSERT_EQ(out.strokes.size(), 2u);
+        GR_StrokeData const& outer = *out.strokes[0];
+        GR_StrokeData const& hole = *out.strokes[1];
+        EXPECT_FALSE(outer.GetFirstColor());
+        EXPECT_EQ(outer.GetSecondColor().get(), Colour(colors, 1));
+        EXPECT_EQ(hole.GetFirstColor().get(), Colour(colors, 1));
+        EXPECT_FALSE(hole.GetSecondColor());
+        EXPECT_EQ(PathPoints(hole), (Points{{4, 3.5}, {3.5, 4}, {4, 4.5}, {4.5, 4}, {4, 3.5}}));
+    }
+}
+
+TEST(GR_Bitmap2Vector, joins_ink_pixels_touching_at_a_corner)
+{
+    BM_PixelMap<BM_Pixel1> map(10, 10);
+    SetInk(map, 4, 4);
+    SetInk(map, 5, 5);
+    Colors colors(1);
+    Traced out;
+    GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(out.strokes, colors.list, false);
+    ASSERT_EQ(out.strokes.size(), 1u);
+    EXPECT_EQ(PathPoints(*out.strokes[0]),
+              (Points{{4, 3.5}, {3.5, 4}, {4, 4.5}, {4.5, 5}, {5, 5.5}, {5.5, 5}, {5, 4.5}, {4.5, 4}, {4, 3.5}}));
+}
+
+TEST(GR_Bitmap2Vector, ends_colour_boundaries_at_the_junction_of_three_regions)
+{
+    BM_PixelMap<BM_PixelRgb24> map =
+        Rgb({"00000000", "00000000", "00111200", "00111200", "00333200", "00333200", "00000000", "00000000"});
+    Colors colors(3);
+    Traced out;
+    GR_Bitmap2Vector<BM_PixelRgb24>(map).Vectorize(out.strokes, colors.list, false);
+
+    GR_Point2d const junction(4.5, 3.5);
+    int open = 0;
+    int atJunction = 0;
+    for (GR_StrokeData const* s : out.strokes) {
+        Points pts = PathPoints(*s);
+        ASSERT_GE(pts.size(), 2u);
+        GR_Color* a = s->GetFirstColor().get();
+        GR_Color* b = s->GetSecondColor().get();
+        if (pts.front() != pts.back())
+            ++open;
+        if (pts.front() == junction || pts.back() == junction) {
+            ++atJunction;
+            EXPECT_TRUE(a && b) << "inner boundaries separate two colours";
+        }
+        // Every stroke separates two different regions; with value 0 it has
+        // one colour reference only.
+        EXPECT_NE(a, b);
+        EXPECT_TRUE(a || b);
+    }
+    // Three regions meet at the centre and, two at a time, with the
+    // background at three more corners: six open boundaries.
+    EXPECT_EQ(out.strokes.size(), 6u);
+    EXPECT_EQ(open, 6);
+    EXPECT_EQ(atJunction, 3);
+
+    bool found12 = false;
+    for (GR_StrokeData const* s : out.strokes) {
+        GR_Color* a = s->GetFirstColor().get();
+        GR_Color* b = s->GetSecondColor().get();
+        if ((a == Colour(colors, 1) && b == Colour(colors, 2)) || (a == Colour(colors, 2) && b == Colour(colors, 1))) {
+            found12 = true;
+            Points pts = PathPoints(*s);
+            ASSERT_EQ(pts.size(), 4u);
+            EXPECT_EQ(pts.front().x, 4.5);
+            EXPECT_EQ(pts.back().x, 4.5);
+        }
+    }
+    EXPECT_TRUE(found12);
+}
+
+TEST(GR_Bitmap2Vector, erases_ink_near_the_area_edge_and_traces_nothing_without_ink)
+{
+    Colors colors(1);
+    BM_PixelMap<BM_Pixel1> empty(16, 16);
+    Traced none;
+    GR_Bitmap2Vector<BM_Pixel1>(empty).Vectorize(none.strokes, colors.list, false);
+    EXPECT_TRUE(none.strokes.empty());
+
+    BM_PixelMap<BM_Pixel1> edge(16, 16);
+    SetInk(edge, 1, 7);
+    SetInk(edge, 14, 7);
+    Traced out;
+    GR_Bitmap2Vector<BM_Pixel1>(edge).Vectorize(out.strokes, colors.list, false);
+    EXPECT_TRUE(out.strokes.empty());
+    EXPECT_EQ(edge.GetRow(7)[0], 0);
+}
+
+TEST(GR_Bitmap2Vector, traces_only_around_the_area_with_a_shared_work_map)
+{
+    BM_PixelMap<BM_Pixel1> map(64, 64);
+    SetInk(map, 10, 10);
+    SetInk(map, 40, 40);
+    BM_PixelMap<BM_Pixel2> work(64, 64);
+    Colors colors(1);
+    Traced out;
+    GR_Bitmap2Vector<BM_Pixel1>(map, work, UT_Rect(35, 35, 45, 45)).Vectorize(out.strokes, colors.list, false);
+    ASSERT_EQ(out.strokes.size(), 1u);
+    EXPECT_EQ(PathPoints(*out.strokes[0]).front(), GR_Point2d(40, 39.5));
+
+    // The same work map serves the next trace. Row 9 holds no ink in the
+    // byte of pixel 10, so the scan passes it and meets the pixel from below.
+    Traced again;
+    GR_Bitmap2Vector<BM_Pixel1>(map, work, UT_Rect(5, 5, 15, 15)).Vectorize(again.strokes, colors.list, false);
+    ASSERT_EQ(again.strokes.size(), 1u);
+    EXPECT_EQ(PathPoints(*again.strokes[0]).front(), GR_Point2d(10, 10.5));
+    EXPECT_TRUE(again.strokes[0]->GetFirstColor());
+    EXPECT_FALSE(again.strokes[0]->GetSecondColor());
+}
+
+TEST(GR_Bitmap2Vector, gives_the_area_rectangle_for_outline_only)
+{
+    BM_PixelMap<BM_Pixel1> map(16, 16);
+    SetInk(map, 6, 6);
+    SetInk(map, 9, 9);
+    Colors colors(1);
+    Traced out;
+    GR_Bitmap2Vector<BM_Pixel1>(map).Vectorize(out.strokes, colors.list, true);
+    ASSERT_EQ(out.strokes.size(), 1u);
+    EXPECT_EQ(PathPoints(*out.strokes[0]), (Points{{0, 15}, {15, 15}, {15, 0}, {0, 0}, {0, 15}}));
+}
+
+TEST(GR_Bitmap2Vector, finds_the_colour_of_the_256th_index)
+{
+    BM_PixelMap<BM_PixelRgb24> map(8, 8);
+    // Index 256 is stored as bytes (0, 1, 0).
+    for (unsigned y = 3; y <= 4; ++y)
+        for (unsigned x = 3; x <= 4; ++x)
+            map.GetPixelAt(x, y)->g = 1;
+    Colors colors(256);
+    Traced out;
+    GR_Bitmap2Vector<BM_PixelRgb24>(map).Vectorize(out.strokes, colors.list, false);
+    ASSERT_EQ(out.strokes.size(), 1u);
+    EXPECT_EQ(out.strokes[0]->GetSecondColor().get(), Colour(colors, 256));
+    EXPECT_EQ(out.strokes[0]->GetSecondColor()->GetColorID(), CM_ColorId_t(2560));
+}
+
+TEST(GR_Bitmap2Vector, leaves_the_map_alone_for_an_area_outside_it)
+{
+    BM_PixelMap<BM_Pixel1> map(32, 32);
+    SetInk(map, 30, 30);
+    BM_PixelMap<BM_Pixel2> work(32, 32);
+    Colors colors(1);
+    Traced out;
+    GR_Bitmap2Vector<BM_Pixel1>(map, work, UT_Rect(5000, 5000, 5100, 5100)).Vectorize(out.strokes, colors.list, false);
+    EXPECT_TRUE(out.strokes.empty());
+    Traced inverted;
+    GR_Bitmap2Vector<BM_Pixel1>(map, work, UT_Rect(20, 20, 2, 2)).Vectorize(inverted.strokes, colors.list, false);
+    EXPECT_TRUE(inverted.strokes.empty());
+    EXPECT_NE(map.GetRow(30)[3], 0) << "nothing blanked outside the traced range";
+}

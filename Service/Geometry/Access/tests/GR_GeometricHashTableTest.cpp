@@ -1,0 +1,245 @@
+#include "Service/Geometry/Access/GR_GeometricHashTable.h"
+
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/GR_Bezier2d.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <random>
+
+namespace {
+
+using Cells = GR_GeometricHashTable::Cells;
+
+struct Strokes
+{
+    GR_VectorDrawingObj drawing;
+    GR_Layer layer{&drawing};
+    GR_Layer other{&drawing};
+    std::vector<std::unique_ptr<GR_VectorStroke>> owned;
+
+    GR_VectorStroke* Line(std::initializer_list<GR_Point2d> points, GR_Layer* in = nullptr)
+    {
+        GR_StrokeData data;
+        const GR_Point2d* prev = nullptr;
+        for (const GR_Point2d& p : points) {
+            if (prev)
+                data.Append(GR_Segment2d(*prev, p));
+            prev = &p;
+        }
+        owned.push_back(std::make_unique<GR_VectorStroke>(data, in ? in : &layer));
+        return owned.back().get();
+    }
+};
+
+std::vector<int> CellsOf(const Cells& cells)
+{
+    std::vector<int> out;
+    for (const auto& e : cells)
+        out.push_back(e.m_cell);
+    return out;
+}
+
+} // namespace
+
+TEST(GR_GeometricHashTable, covers_a_square_of_cells_around_the_box_centre)
+{
+    GR_GeometricHashTable exact(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(40, 40)), 4, 10);
+    EXPECT_EQ(exact.GetBox().m_max, GR_Point2d(80, 80)) << "the open maximum sides do not contain the closed box";
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(1, 1), GR_Point2d(39, 39)), 4, 10);
+    EXPECT_EQ(table.GetBox().m_min, GR_Point2d(0, 0));
+    EXPECT_EQ(table.GetBox().m_max, GR_Point2d(40, 40));
+    EXPECT_EQ(table.GetBox().m_kind[GR_Box2d::kMaxX], GR_Constants::kOpen);
+    EXPECT_EQ(table.GetBox().m_kind[GR_Box2d::kMinX], GR_Constants::kClosed);
+    EXPECT_EQ(table.GetCellWidth(), 10.0);
+    EXPECT_EQ(table.GetSplitThreshold(), 160.0);
+}
+
+TEST(GR_GeometricHashTable, box_queries_truncate_toward_zero)
+{
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(1, 1), GR_Point2d(39, 39)), 4, 10);
+    Cells cells;
+    table.RangeQuery(GR_Box2d(GR_Point2d(-8, 0), GR_Point2d(-2, 5)), cells, 0);
+    EXPECT_EQ(CellsOf(cells), (std::vector<int>{0})) << "within a cell width left of the region";
+    cells.clear();
+    table.RangeQuery(GR_Box2d(GR_Point2d(-18, 0), GR_Point2d(-12, 5)), cells, 0);
+    EXPECT_TRUE(cells.empty());
+    table.RangeQuery(GR_Box2d(GR_Point2d(5, 5), GR_Point2d(15, 25)), cells, 3);
+    EXPECT_EQ(CellsOf(cells), (std::vector<int>{0, 1, 4, 5, 8, 9}));
+    EXPECT_EQ(cells[0].m_first, 3);
+    EXPECT_EQ(cells[0].m_end, 4);
+}
+
+TEST(GR_GeometricHashTable, walks_segments_cell_by_cell_through_corners_and_along_lines)
+{
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(1, 1), GR_Point2d(39, 39)), 4, 10);
+    struct Row
+    {
+        const char* name;
+        GR_Point2d from, to;
+        std::vector<int> cells;
+    } rows[] = {
+        {"through a corner diagonally", {5, 5}, {25, 25}, {0, 5, 10}},
+        {"against the grain through two corners", {25, 5}, {5, 25}, {2, 6, 5, 9, 8}},
+        {"along a grid line", {5, 10}, {35, 10}, {4, 5, 6, 7}},
+        {"a shallow slope", {1, 1}, {39, 9}, {0, 1, 2, 3}},
+        {"from outside the grid", {-15, 5}, {15, 5}, {0, 1}},
+        {"backwards", {35, 35}, {15, 35}, {15, 14, 13}},
+    };
+    for (const Row& r : rows) {
+        Cells cells;
+        table.RangeQuery(GR_Segment2d(r.from, r.to), cells, 0);
+        EXPECT_EQ(CellsOf(cells), r.cells) << r.name;
+    }
+}
+
+TEST(GR_GeometricHashTable, consecutive_segments_in_one_cell_make_one_run)
+{
+    Strokes s;
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(1, 1), GR_Point2d(39, 39)), 4, 10);
+    GR_VectorStroke* zigzag = s.Line({{1, 1}, {4, 4}, {8, 1}, {15, 2}});
+    Cells cells;
+    table.RangeQuery(zigzag->GetPath(), cells);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0].m_cell, 0);
+    EXPECT_EQ(cells[0].m_first, 0);
+    EXPECT_EQ(cells[0].m_end, 3);
+    EXPECT_EQ(cells[1].m_cell, 1);
+    EXPECT_EQ(cells[1].m_first, 2);
+}
+
+TEST(GR_GeometricHashTable, inserts_once_erases_cleanly_and_finds_strokes_by_box)
+{
+    Strokes s;
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(1, 1), GR_Point2d(39, 39)), 4, 10);
+    GR_VectorStroke* a = s.Line({{1, 1}, {35, 1}});
+    GR_VectorStroke* b = s.Line({{1, 30}, {5, 35}});
+    table.Insert(a);
+    table.Insert(a);
+    table.Insert(b);
+    EXPECT_EQ(table.GetStrokeCount(), 2u);
+    GR_StrokeSet found;
+    table.RangeQuery(GR_Box2d(GR_Point2d(20, 0), GR_Point2d(21, 2)), found);
+    EXPECT_EQ(found, GR_StrokeSet({a}));
+    int listed = 0;
+    for (auto* e = table.GetCellHead(0); e; e = e->m_nextInCell)
+        ++listed;
+    EXPECT_EQ(listed, 1) << "one entry per cell however often inserted";
+
+    GR_VectorStroke* absent = s.Line({{2, 2}, {3, 3}});
+    table.Erase(absent);
+    table.Erase(a);
+    found.clear();
+    table.RangeQuery(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(40, 40)), found);
+    EXPECT_EQ(found, GR_StrokeSet({b}));
+    EXPECT_EQ(table.GetCellHead(0), nullptr);
+}
+
+TEST(GR_GeometricHashTable, grows_by_its_larger_extent_and_keeps_every_stroke_findable)
+{
+    Strokes s;
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(1, 1), GR_Point2d(39, 39)), 4, 10);
+    GR_VectorStroke* inside = s.Line({{1, 1}, {9, 9}});
+    table.Insert(inside);
+    GR_VectorStroke* far = s.Line({{100, 10}, {110, 10}});
+    table.Insert(far);
+    // 40 -> 120 -> 360 wide, centred where it was.
+    EXPECT_EQ(table.GetBox().m_min, GR_Point2d(-160, -160));
+    EXPECT_EQ(table.GetCellWidth(), 90.0);
+
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coordinate(-5000, 5000);
+    for (int i = 0; i < 200; ++i) {
+        const GR_Point2d p(std::round(coordinate(rng)), std::round(coordinate(rng)));
+        table.Insert(s.Line({p, {p.x + 7, p.y + 3}, {p.x + 9, p.y - 4}}));
+    }
+    for (const auto& stroke : s.owned) {
+        GR_StrokeSet found;
+        table.RangeQuery(stroke->GetPath().GetControlBox(), found);
+        EXPECT_TRUE(found.count(stroke.get())) << "stroke at " << stroke->GetPath().GetPoint(0).x;
+    }
+}
+
+TEST(GR_GeometricHashTable, refuses_geometry_that_is_not_finite_and_bounds_its_growth)
+{
+    Strokes s;
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(1, 1), GR_Point2d(39, 39)), 4, 10);
+    const GR_Box2d before = table.GetBox();
+    const double inf = std::numeric_limits<double>::infinity();
+    table.Enlarge(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(inf, 1)));
+    table.Enlarge(GR_Box2d(GR_Point2d(std::nan(""), 0), GR_Point2d(1, 1)));
+    EXPECT_EQ(table.GetBox().m_max, before.m_max);
+    Cells cells;
+    table.RangeQuery(GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(inf, 0)), cells, 0);
+    table.RangeQuery(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(1, inf)), cells, 0);
+    EXPECT_TRUE(cells.empty());
+
+    // A table of no extent still grows to what it is given.
+    GR_GeometricHashTable flat(GR_Box2d(GR_Point2d(3, 3), GR_Point2d(3, 3)), 4, 0);
+    flat.Enlarge(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(1e30, 1e30)));
+    EXPECT_GE(flat.GetBox().m_max.x, 1e30);
+}
+
+TEST(GR_GeometricHashTable, crossing_candidates_come_from_the_given_layers_merged_per_run)
+{
+    Strokes s;
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(1, 1), GR_Point2d(39, 39)), 4, 10);
+    // Leaves cell 1 upwards and comes back: two runs of it in that cell.
+    GR_VectorStroke* mine = s.Line({{11, 2}, {15, 2}, {15, 15}, {18, 5}});
+    GR_VectorStroke* foreign = s.Line({{1, 6}, {35, 6}}, &s.other);
+    table.Insert(mine);
+    table.Insert(foreign);
+    GR_VectorStroke* query = s.Line({{12, 8}, {18, 8}});
+    Cells queryCells, merged;
+    table.RangeQuery(query->GetPath(), queryCells);
+    std::set<GR_GeometricHashTable::StrokeIntersection> candidates;
+    table.RangeQuery(queryCells, merged, candidates, {&s.layer});
+    ASSERT_EQ(candidates.size(), 1u) << "the foreign layer is left out";
+    EXPECT_EQ(candidates.begin()->m_stroke, mine);
+    EXPECT_EQ(candidates.begin()->m_first, 0);
+    EXPECT_EQ(candidates.begin()->m_end, 3) << "touching runs merge";
+    EXPECT_EQ(merged.size(), 1u);
+
+    // Each cell of a one-segment query is a run of its own.
+    GR_VectorStroke* across = s.Line({{5, 4}, {38, 4}});
+    queryCells.clear();
+    candidates.clear();
+    table.RangeQuery(across->GetPath(), queryCells);
+    table.RangeQuery(queryCells, merged, candidates, {&s.layer, &s.other});
+    EXPECT_EQ(merged.size(), 4u);
+}
+
+TEST(GR_GeometricHashTable, splits_large_curves_and_covers_them_with_small_boxes)
+{
+    GR_GeometricHashTable table(GR_Box2d(GR_Point2d(1, 1), GR_Point2d(39, 39)), 4, 1);
+    const GR_Bezier2d arc(GR_Point2d(0.5, 0.5), GR_Point2d(0.5, 3.5), GR_Point2d(3.5, 3.5));
+    Cells cells;
+    table.RangeQuery(arc, cells, 0);
+    for (const auto& e : cells)
+        EXPECT_NE(e.m_cell, 3) << "the far corner cell (3, 0) lies outside the curve's halves";
+    Cells grown;
+    table.RangeQuery(arc, 2.0, grown, 0);
+    EXPECT_GE(grown.size(), cells.size());
+}
+
+TEST(GR_GeometricHashTable, a_region_far_from_the_origin_grows_past_the_coordinates_precision)
+{
+    // The cubic a damaged file held: near 1e33 a region of 8,192 units has
+    // no extent at all, and cutting the curve for cells of no size never ended.
+    Strokes s;
+    GR_StrokeData data;
+    data.Append(GR_Bezier2d(GR_Point2d(2.99e-9, 4.1e21), GR_Point2d(1.04e21, 1.03e-8), GR_Point2d(1.13e33, 4.12e21),
+                            GR_Point2d(1.93e31, 3.09e29)));
+    s.owned.push_back(std::make_unique<GR_VectorStroke>(data, &s.layer));
+    GR_VectorStroke* far = s.owned.back().get();
+    GR_GeometricHashTable table(far->GetPath().GetControlBox(), 128, 64);
+    table.Insert(far);
+    EXPECT_GT(table.GetCellWidth(), 0.0);
+    GR_StrokeSet found;
+    table.RangeQuery(far->GetPath(), 2.0, found);
+    EXPECT_TRUE(found.count(far));
+}
