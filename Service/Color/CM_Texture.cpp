@@ -276,7 +276,7 @@ void CM_TextureData::SetTiling(bool tile)
 
 VS_CanvasObjId CM_TextureData::GetCanvasId() const
 {
-    return m_data ? m_data->GetCanvasObjId() : 0;
+    return m_data ? m_data->GetCanvasObjId() : VS_CanvasObjId();
 }
 
 BM_Bitmap* CM_TextureData::GetBitmap() const
@@ -385,7 +385,7 @@ bool CM_Texture::IsTile(CM_StyleId const& style) const
 VS_CanvasObjId CM_Texture::GetCanvasObjId(CM_StyleId const& style) const
 {
     CM_TextureData const* version = FindVersion(style);
-    return version ? version->GetCanvasId() : 0;
+    return version ? version->GetCanvasId() : VS_CanvasObjId();
 }
 
 BM_Bitmap* CM_Texture::GetBitmap(CM_StyleId const& style) const

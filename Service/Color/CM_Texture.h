@@ -96,7 +96,7 @@ public:
     void ChangeTexture(PL_FileSpec const& file);
     void SetTiling(bool tile);
     bool IsTile() const { return m_tile; }
-    // 0 without shared data.
+    // No id (the default one) without shared data.
     VS_CanvasObjId GetCanvasId() const;
     // The bitmap of the shared data; null without one.
     BM_Bitmap* GetBitmap() const;

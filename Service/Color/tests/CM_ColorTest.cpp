@@ -382,7 +382,7 @@ using CM_ColorCanvasObjects = CanvasFixture;
 
 TEST_F(CM_ColorCanvasObjects, a_colour_keeps_a_gradient_shader_from_construction_to_destruction)
 {
-    VS_CanvasObjId id = 0;
+    VS_CanvasObjId id{};
     {
         CM_Color color(Style(1), UT_String("c"), CM_Color::eSolid, 1, true);
         id = color.GetCanvasObjId();

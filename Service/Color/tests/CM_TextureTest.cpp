@@ -101,7 +101,7 @@ TEST_F(CM_TextureObjects, thumbnails_are_32_and_64_pixels_with_transparency_show
 
 TEST_F(CM_TextureObjects, shared_data_keeps_a_texture_shader_that_follows_tiling_and_deformation)
 {
-    VS_CanvasObjId id = 0;
+    VS_CanvasObjId id{};
     {
         CM_Texture texture(Style(1), UT_String("T"), Filled(2, 2, {1, 2, 3, 255}), false);
         id = texture.GetCanvasObjId(Style(1));
@@ -292,5 +292,5 @@ TEST_F(CM_TextureObjects, shared_data_of_another_class_or_a_style_stored_twice_i
     auto texture = LoadTyped<CM_Texture>(reference);
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->GetBitmap(Style(7)), nullptr);
-    EXPECT_EQ(texture->GetCanvasObjId(Style(7)), 0u);
+    EXPECT_EQ(texture->GetCanvasObjId(Style(7)), VS_CanvasObjId());
 }

@@ -49,12 +49,12 @@ public:
     VS_GradientShader* CreateGradientShader(CM_Color* color) override
     {
         gradients.push_back(color);
-        return VS_Framework::CreateGradientShader(color);
+        return new VS_GradientShader(color);
     }
     VS_TextureShader* CreateTextureShader(BM_QVXBitmap* bitmap) override
     {
         textures.push_back(bitmap);
-        return VS_Framework::CreateTextureShader(bitmap);
+        return new VS_TextureShader(bitmap);
     }
 
     std::vector<CM_Color*> gradients;
