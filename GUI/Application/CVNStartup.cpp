@@ -2,11 +2,12 @@
 
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
-#include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
-#include "Service/Persistence/UT_SimpleCacheMgr.h"
+#include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Widgets/UI_StyleSheet.h"
+#include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
+#include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
 
@@ -35,6 +36,8 @@ void CVNInstallConfigurations()
 void CVNInstallResourceServices()
 {
     AS_UserColorSettingsIntrf::InstallFactory(&PR_UserColorSettings::Create);
+    // The grid helpers per level kind and the frame-preview cache.
+    DS_InstallExposureSheetServices();
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

@@ -11,8 +11,9 @@ class UT_String;
 // entries they need.
 void CVNInstallConfigurations();
 
-// Installs what the service layer reaches through interfaces of its own:
-// the class of the projects' level display settings.
+// Installs what lower layers reach through interfaces of their own: the
+// class of the projects' level display settings, the exposure sheet's grid
+// helpers and its frame-preview cache.
 void CVNInstallResourceServices();
 
 // The Qt plug-in folder of the installed program: one folder above the

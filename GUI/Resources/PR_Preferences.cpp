@@ -526,6 +526,8 @@ bool PR_Preferences::LoadAllPreferences()
 
 bool PR_Preferences::StoreAllPreferences()
 {
+    // One file write per settings group, not one per value.
+    const UserSettings::WriteBatch batch;
     if (!m_loaded)
         return true;
     StoreAnimSettings();

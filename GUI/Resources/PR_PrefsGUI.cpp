@@ -3,6 +3,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QDir>
 #include <QStringList>
@@ -62,6 +63,8 @@ void PR_PrefsGUI::LoadAllPreferences()
 
 void PR_PrefsGUI::StoreAllPreferences()
 {
+    // One file write per settings group, not one per value.
+    const UserSettings::WriteBatch batch;
     if (!m_loaded)
         return;
     StoreThemeSettings();

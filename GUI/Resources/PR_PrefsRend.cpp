@@ -2,6 +2,7 @@
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <memory>
 
@@ -73,6 +74,8 @@ void PR_PrefsRend::LoadAllPreferences()
 
 void PR_PrefsRend::StoreAllPreferences()
 {
+    // One file write per settings group, not one per value.
+    const UserSettings::WriteBatch batch;
     if (!m_loaded)
         return;
     PR_Preferences* prefs = PR_Preferences::GetInstance();

@@ -1,88 +1,174 @@
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 
+#include "GUI/Windows/GUT_AdvancedProgressWidget.h"
+#include "GUI/Windows/GUT_ProgressLoggerImpl.h"
+#include "Service/UtilitiesSrv/PL_Thread.h"
+
 #include <QCoreApplication>
-#include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QThread>
-#include <QVBoxLayout>
+#include <QPixmap>
+#include <QPushButton>
 
 namespace {
 int g_closingDelay = 500;
 GUT_AdvancedProgress* g_current = nullptr;
-
-// The program-wide step log (owned by its slot) hands every step to the
-// panel that is shown at the time.
-class StepForwarder : public UT_ProgressLogger
-{
-public:
-    void ProcessLogStep(eStepType type, const UT_String& text) override
-    {
-        if (g_current)
-            g_current->ProcessLogStep(type, text);
-    }
-    bool ProcessIsCanceled() override { return false; }
-    void ProcessUpdate() override
-    {
-        if (g_current)
-            g_current->ProcessUpdate();
-    }
-};
 } // namespace
 
 GUT_AdvancedProgress::GUT_AdvancedProgress(QObject* parent)
     : QObject(parent)
+    , m_outer(g_current)
 {
-    if (!dynamic_cast<StepForwarder*>(UT_ProgressLogger::GetImpl()))
-        UT_ProgressLogger::SetImpl(new StepForwarder);
-    m_previous = g_current;
     g_current = this;
+    InstallLogger();
 }
 
 GUT_AdvancedProgress::~GUT_AdvancedProgress()
 {
-    if (m_dialog && !m_completion.empty()) {
-        ProcessLogStep(UT_ProgressLogger::eMainStep, m_completion);
+    if (m_dialog && !m_finalText.empty()) {
+        ShowMainText(m_finalText.ToQString());
         QCoreApplication::processEvents();
-        QThread::msleep(static_cast<unsigned long>(g_closingDelay));
+        PL_Thread::Snooze(static_cast<unsigned long>(g_closingDelay));
     }
     m_dialog.reset();
-    if (g_current == this)
-        g_current = m_previous;
+
+    const bool installed = m_logger && UT_ProgressLogger::GetImpl() == m_logger.data();
+    if (installed)
+        UT_ProgressLogger::SetImpl(nullptr);
+    if (g_current == this) {
+        g_current = m_outer;
+    } else {
+        for (GUT_AdvancedProgress* p = g_current; p; p = p->m_outer)
+            if (p->m_outer == this) {
+                p->m_outer = m_outer;
+                break;
+            }
+    }
+    // The steps go back to the step progress that is still up.
+    if (installed && g_current)
+        g_current->InstallLogger();
+}
+
+void GUT_AdvancedProgress::InstallLogger()
+{
+    auto* logger = new GUT_ProgressLoggerImpl(nullptr);
+    UT_ProgressLogger::SetImpl(logger);
+    m_logger = logger;
+    if (m_userCancelled)
+        logger->UserCancel();
+    connect(logger, &GUT_ProgressLoggerImpl::NewStep, this, &GUT_AdvancedProgress::OnNextStep);
+    connect(logger, &GUT_ProgressLoggerImpl::Update, this, &GUT_AdvancedProgress::Update);
+    if (m_dialog)
+        connect(m_dialog.get(), &GUT_AdvancedProgressWidget::UserCancel, logger, &GUT_ProgressLoggerImpl::UserCancel);
+}
+
+void GUT_AdvancedProgress::Init(const QPixmap& picture, const UT_String& title, const UT_String& text,
+                                const UT_String& finalText, bool cancellable)
+{
+    m_finalText = finalText;
+    m_dialog = std::make_unique<GUT_AdvancedProgressWidget>();
+    m_dialog->FinishCreate();
+    m_dialog->setWindowTitle(title.ToQString());
+    m_dialog->setPicture(picture);
+    ShowMainText(text.ToQString());
+    m_dialog->GetCancelButton()->setVisible(cancellable);
+    // A click first sets the logger's flag, then shows the cancelling texts.
+    InstallLogger();
+    connect(m_dialog.get(), &GUT_AdvancedProgressWidget::UserCancel, this, &GUT_AdvancedProgress::UserCancel);
 }
 
 void GUT_AdvancedProgress::Show(const QPixmap& picture, const UT_String& title, const UT_String& text,
-                                const UT_String& completionText, bool)
+                                const UT_String& finalText, bool cancellable)
 {
-    m_completion = completionText;
-    m_dialog = std::make_unique<QDialog>();
-    m_dialog->setWindowTitle(title.ToQString());
-    auto* layout = new QVBoxLayout(m_dialog.get());
-    auto* image = new QLabel(m_dialog.get());
-    image->setPixmap(picture);
-    layout->addWidget(image);
-    m_text = new QLabel(m_dialog.get());
-    layout->addWidget(m_text);
-    ProcessLogStep(UT_ProgressLogger::eMainStep, text);
+    Init(picture, title, text, finalText, cancellable);
     m_dialog->show();
+    PeekAndPump();
+}
+
+void GUT_AdvancedProgress::SetCancelMessage(const UT_String& mainText, const UT_String& stepText)
+{
+    m_cancelMainText = mainText;
+    m_cancelStepText = stepText;
+}
+
+void GUT_AdvancedProgress::NextStep()
+{
+    PeekAndPump();
+}
+
+bool GUT_AdvancedProgress::Cancelled() const
+{
+    return UT_ProgressLogger::Canceled(true);
+}
+
+void GUT_AdvancedProgress::PeekAndPump()
+{
     QCoreApplication::processEvents();
 }
 
-void GUT_AdvancedProgress::ProcessLogStep(UT_ProgressLogger::eStepType, const UT_String& text)
+void GUT_AdvancedProgress::Show()
 {
-    m_shown.push_back(text);
-    if (m_text)
-        m_text->setText(text.ToQString());
+    if (m_dialog)
+        m_dialog->show();
 }
 
-void GUT_AdvancedProgress::ProcessUpdate()
+void GUT_AdvancedProgress::Hide()
 {
-    QCoreApplication::processEvents();
+    if (m_dialog)
+        m_dialog->hide();
 }
 
 UT_String GUT_AdvancedProgress::GetTitle() const
 {
     return m_dialog ? UT_String(m_dialog->windowTitle()) : UT_String();
+}
+
+void GUT_AdvancedProgress::ShowMainText(const QString& text)
+{
+    m_shown.emplace_back(text);
+    m_dialog->setMainText(text);
+}
+
+void GUT_AdvancedProgress::ShowStepText(const QString& text)
+{
+    m_shown.emplace_back(text);
+    m_dialog->setStepText(text);
+}
+
+void GUT_AdvancedProgress::Update()
+{
+    PeekAndPump();
+}
+
+void GUT_AdvancedProgress::OnNextStep(UT_ProgressLogger::eStepType kind, QString msg)
+{
+    if (m_cancelling || !m_dialog)
+        return;
+    if (m_dialog->isHidden())
+        m_dialog->show();
+    if (kind == UT_ProgressLogger::eMainStep)
+        ShowMainText(msg);
+    else
+        ShowStepText(msg);
+    PeekAndPump();
+}
+
+void GUT_AdvancedProgress::UserCancel()
+{
+    m_userCancelled = true;
+    if (!m_cancelMainText.empty() && m_dialog) {
+        if (!m_cancelling) {
+            if (m_dialog->isHidden())
+                m_dialog->show();
+            ShowMainText(m_cancelMainText.ToQString());
+            PeekAndPump();
+            if (m_dialog->isHidden())
+                m_dialog->show();
+            ShowStepText(m_cancelStepText.ToQString());
+            PeekAndPump();
+        }
+        m_cancelling = true;
+    }
+    UpdateObserverForCancel();
 }
 
 void GUT_AdvancedProgress::SetClosingDelay(int milliseconds)

@@ -1,47 +1,96 @@
 #pragma once
 
-// GUT_AdvancedProgress: the step-progress panel of a long operation (opening
-// or saving a project): a picture, a title, the current step's text. While
-// it exists it receives the steps logged through UT_ProgressLogger. When it
-// goes it shows the completion text (if any) for a moment.
+// GUT_AdvancedProgress: the step progress of an operation whose length
+// cannot be told in advance and whose work happens deep in the model
+// (opening and saving a project, imports, pasting cells). It installs a
+// GUT_ProgressLoggerImpl and shows each step logged through
+// UT_ProgressLogger in its dialog: a main step replaces the main line and
+// empties the detail line, a detail step replaces the detail line. Cancel
+// sets the logger's cancelled flag, which the model polls, puts up the
+// caller's cancelling texts (when given) and tells the cancel observers.
+// When it goes it shows its final text for a moment.
+//
+// Only one logger is installed at a time. A step progress made while
+// another is up takes the steps over; when it goes, the steps go back to
+// the outer one.
 
+#include "Service/UtilitiesSrv/UT_Progress.h"
 #include "Service/UtilitiesSrv/UT_ProgressLogger.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QObject>
-#include <QPixmap>
+#include <QPointer>
+#include <QString>
 
 #include <memory>
 #include <vector>
 
-class QDialog;
-class QLabel;
+class GUT_AdvancedProgressWidget;
+class GUT_ProgressLoggerImpl;
+class QPixmap;
 
-class GUT_AdvancedProgress : public QObject
+class GUT_AdvancedProgress : public QObject, public UT_Progress
 {
+    Q_OBJECT
+
 public:
     explicit GUT_AdvancedProgress(QObject* parent);
     ~GUT_AdvancedProgress() override;
 
-    void Show(const QPixmap& picture, const UT_String& title, const UT_String& text, const UT_String& completionText,
-              bool flag);
+    // Builds the dialog (still hidden) with the picture, title and first
+    // main text, and keeps the final text for the end; the Cancel button
+    // shows only when the operation can be cancelled.
+    void Init(const QPixmap& picture, const UT_String& title, const UT_String& text, const UT_String& finalText,
+              bool cancellable);
+    // Init, then shows the dialog.
+    void Show(const QPixmap& picture, const UT_String& title, const UT_String& text, const UT_String& finalText,
+              bool cancellable);
+    // The texts shown once the user cancelled ("Cancelling in progress...").
+    void SetCancelMessage(const UT_String& mainText, const UT_String& stepText);
 
-    void ProcessLogStep(UT_ProgressLogger::eStepType type, const UT_String& text);
-    void ProcessUpdate();
+    // The operation's length is unknown: range and position mean nothing.
+    void SetRange(unsigned, unsigned, unsigned) override {}
+    unsigned GetLower() const override { return 0; }
+    unsigned GetUpper() const override { return 0; }
+    unsigned GetStep() const override { return 0; }
+    void NextStep() override;
+    bool Cancelled() const override;
+    void SetPos(unsigned) override {}
+    unsigned GetPos() const override { return 0; }
+    void PeekAndPump() override;
+    void SetMsg(const UT_String&) override {}
+    void setCaption(const UT_String&) override {}
+    void Show() override;
+    void Hide() override;
 
-    // The steps shown so far, in order (the first text included).
+    GUT_AdvancedProgressWidget* GetDialog() const { return m_dialog.get(); }
+    // Every main and step text the dialog showed, in order.
     const std::vector<UT_String>& GetShownTexts() const { return m_shown; }
     UT_String GetTitle() const;
 
-    // How long the completion text stays, in milliseconds (500).
+    // How long the final text stays, in milliseconds (500).
     static void SetClosingDelay(int milliseconds);
-    // The panel that currently receives steps, or null.
+    // The step progress that receives the logged steps now, or null.
     static GUT_AdvancedProgress* Current();
 
+public slots:
+    void OnNextStep(UT_ProgressLogger::eStepType kind, QString msg);
+    void Update();
+    void UserCancel();
+
 private:
-    std::unique_ptr<QDialog> m_dialog;
-    QLabel* m_text = nullptr;
-    UT_String m_completion;
+    void InstallLogger();
+    void ShowMainText(const QString& text);
+    void ShowStepText(const QString& text);
+
+    UT_String m_finalText;
+    std::unique_ptr<GUT_AdvancedProgressWidget> m_dialog;
+    bool m_cancelling = false;
+    UT_String m_cancelMainText;
+    UT_String m_cancelStepText;
+    // The logger this object installed; UT_ProgressLogger owns it.
+    QPointer<GUT_ProgressLoggerImpl> m_logger;
+    bool m_userCancelled = false;
+    GUT_AdvancedProgress* m_outer = nullptr;
     std::vector<UT_String> m_shown;
-    GUT_AdvancedProgress* m_previous = nullptr;
 };

@@ -1,50 +1,82 @@
 #include "GUI/Windows/GUT_ProgressWnd.h"
 
-#include <QCoreApplication>
+#include "GUI/Windows/GUT_MessageHandler.h"
 
-GUT_ProgressWnd::GUT_ProgressWnd(QWidget* parent, const char* name, bool modal, QFlags<Qt::WindowType> flags)
-    : m_dialog(std::make_unique<QProgressDialog>(parent, flags))
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <climits>
+
+GUT_ProgressWnd::GUT_ProgressWnd(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
+    : QProgressDialog(parent, flags | Qt::Dialog | Qt::WindowMinimizeButtonHint)
 {
     if (name)
-        m_dialog->setObjectName(QString::fromUtf8(name));
-    m_dialog->setModal(modal);
-    m_dialog->setAutoClose(false);
-    m_dialog->setAutoReset(false);
-    m_dialog->setMinimumDuration(0);
+        setObjectName(QString::fromUtf8(name));
+    if (modal) {
+        setWindowModality(Qt::ApplicationModal);
+        setModal(true);
+        setAutoClose(false);
+        // A modal window stays up at the end of its range, and its bar stays full.
+        setAutoReset(false);
+    }
+    setCancelButtonText(QCoreApplication::translate("GUT_ProgressWnd", "C&ancel").remove(QLatin1Char('&')));
+    setMinimumDuration(0);
 }
-
-GUT_ProgressWnd::~GUT_ProgressWnd() = default;
 
 void GUT_ProgressWnd::DisallowCancel()
 {
     m_cancelAllowed = false;
-    m_dialog->setCancelButton(nullptr);
+    setCancelButton(nullptr);
+}
+
+void GUT_ProgressWnd::Show()
+{
+    show();
+    if (value() == -1)
+        setValue(0);
+}
+
+void GUT_ProgressWnd::Hide()
+{
+    setValue(-1);
+    hide();
 }
 
 void GUT_ProgressWnd::SetRange(unsigned lower, unsigned upper, unsigned step)
 {
     m_lower = lower;
-    m_upper = upper;
     m_step = step;
-    m_pos = lower;
-    m_dialog->setRange(static_cast<int>(lower), static_cast<int>(upper));
-    m_dialog->setValue(static_cast<int>(lower));
+    const unsigned width = upper < lower ? 0u : upper - lower;
+    setMaximum(static_cast<int>(std::min<unsigned>(width, INT_MAX)));
 }
 
-void GUT_ProgressWnd::NextStep()
+unsigned GUT_ProgressWnd::GetUpper() const
 {
-    SetPos(m_pos + m_step);
-}
-
-bool GUT_ProgressWnd::Cancelled() const
-{
-    return m_cancelAllowed && m_dialog->wasCanceled();
+    return m_lower + static_cast<unsigned>(maximum());
 }
 
 void GUT_ProgressWnd::SetPos(unsigned position)
 {
-    m_pos = position > m_upper ? m_upper : position;
-    m_dialog->setValue(static_cast<int>(m_pos));
+    const unsigned offset = position < m_lower ? 0u : position - m_lower;
+    setValue(static_cast<int>(std::min<unsigned>(offset, static_cast<unsigned>(maximum()))));
+}
+
+unsigned GUT_ProgressWnd::GetPos() const
+{
+    return m_lower + static_cast<unsigned>(std::max(value(), 0));
+}
+
+void GUT_ProgressWnd::NextStep()
+{
+    const long long next = static_cast<long long>(std::max(value(), 0)) + m_step;
+    setValue(static_cast<int>(std::min<long long>(next, maximum())));
+}
+
+bool GUT_ProgressWnd::Cancelled() const
+{
+    return wasCanceled();
 }
 
 void GUT_ProgressWnd::PeekAndPump()
@@ -54,25 +86,55 @@ void GUT_ProgressWnd::PeekAndPump()
 
 void GUT_ProgressWnd::SetMsg(const UT_String& message)
 {
-    m_dialog->setLabelText(message.ToQString());
+    setLabelText(message.ToQString());
 }
 
 void GUT_ProgressWnd::setCaption(const UT_String& caption)
 {
-    m_dialog->setWindowTitle(caption.ToQString());
+    setWindowTitle(caption.ToQString());
 }
 
 UT_String GUT_ProgressWnd::GetCaption() const
 {
-    return UT_String(m_dialog->windowTitle());
+    return UT_String(windowTitle());
 }
 
-void GUT_ProgressWnd::Show()
+QSize GUT_ProgressWnd::sizeHint() const
 {
-    m_dialog->show();
+    return QProgressDialog::sizeHint() + QSize(64, 0);
 }
 
-void GUT_ProgressWnd::Hide()
+void GUT_ProgressWnd::reject()
 {
-    m_dialog->hide();
+    if (!m_cancelAllowed)
+        return;
+    QDialog::reject();
+    cancel();
+}
+
+void GUT_ProgressWnd::closeEvent(QCloseEvent* e)
+{
+    if (!m_cancelAllowed) {
+        e->ignore(); // the operation goes on, and so does its window
+        return;
+    }
+    QProgressDialog::closeEvent(e);
+    cancel();
+}
+
+bool GUT_ProgressWnd::event(QEvent* e)
+{
+    // Minimising the progress window takes the main window along, and
+    // restoring it brings the main window back as it was.
+    if (e->type() == QEvent::WindowStateChange) {
+        if (QWidget* main = GUT_MessageHandler::GetMainWindow(); main && main != this) {
+            if (windowState() == Qt::WindowMinimized) {
+                m_mainWindowState = main->windowState();
+                main->showMinimized();
+            } else if (static_cast<QWindowStateChangeEvent*>(e)->oldState() == Qt::WindowMinimized) {
+                main->setWindowState(m_mainWindowState);
+            }
+        }
+    }
+    return QProgressDialog::event(e);
 }

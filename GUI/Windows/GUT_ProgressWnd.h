@@ -1,47 +1,54 @@
 #pragma once
 
-// GUT_ProgressWnd: a modal progress window usable wherever a UT_Progress is
-// asked for (range, steps, message, cancel button).
+// GUT_ProgressWnd: the ordinary progress window of a long operation on the
+// GUI thread: a bar over the caller's range, a message line and a Cancel
+// button. The operation advances it and polls Cancelled() between units of
+// work, after PeekAndPump() has let the window take the user's clicks.
+//
+// The caller's range [lower, upper] maps onto the bar's [0, upper - lower];
+// positions outside it are clamped into it, an inverted range is empty, and
+// a range wider than the bar can count is cut at INT_MAX steps.
 
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
-#include <QFlags>
 #include <QProgressDialog>
 
-#include <memory>
-
-class QWidget;
-
-class GUT_ProgressWnd : public UT_Progress
+class GUT_ProgressWnd : public QProgressDialog, public UT_Progress
 {
-public:
-    GUT_ProgressWnd(QWidget* parent, const char* name, bool modal, QFlags<Qt::WindowType> flags);
-    ~GUT_ProgressWnd() override;
+    Q_OBJECT
 
-    // Removes the cancel button.
+public:
+    GUT_ProgressWnd(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags);
+
+    // Removes the cancel button; Escape and closing no longer cancel.
     void DisallowCancel();
     bool IsCancelAllowed() const { return m_cancelAllowed; }
 
+    void Show() override;
+    void Hide() override;
     void SetRange(unsigned lower, unsigned upper, unsigned step) override;
     unsigned GetLower() const override { return m_lower; }
-    unsigned GetUpper() const override { return m_upper; }
+    unsigned GetUpper() const override;
     unsigned GetStep() const override { return m_step; }
     void NextStep() override;
     bool Cancelled() const override;
     void SetPos(unsigned position) override;
-    unsigned GetPos() const override { return m_pos; }
+    unsigned GetPos() const override;
     void PeekAndPump() override;
     void SetMsg(const UT_String& message) override;
     void setCaption(const UT_String& caption) override;
     UT_String GetCaption() const;
-    void Show() override;
-    void Hide() override;
+
+    QSize sizeHint() const override;
+    void reject() override;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
-    std::unique_ptr<QProgressDialog> m_dialog;
     unsigned m_lower = 0;
-    unsigned m_upper = 100;
     unsigned m_step = 1;
-    unsigned m_pos = 0;
     bool m_cancelAllowed = true;
+    Qt::WindowStates m_mainWindowState;
 };

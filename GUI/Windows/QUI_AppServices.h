@@ -2,7 +2,8 @@
 
 // QUI_AppServices: what the windows and workspaces ask of the application
 // object besides its accelerator table: the open document, the layout
-// manager, and whether a sheet hangs on a window. The application installs
+// manager, whether a sheet hangs on a window, interactive playback and the
+// motion-capture window. The application installs
 // one object that answers both this and GUT_AppServices; tests install a
 // fake. With none installed there is no document and no manager.
 
@@ -22,6 +23,12 @@ public:
     // Whether a window-modal dialog is attached to the widget's window; the
     // platform's answer unless the application knows better.
     virtual bool DoesWidgetHaveSheets(const QWidget* widget) const;
+    // Interactive playback: whether it runs, and stopping it.
+    virtual bool InPlayback() const { return false; }
+    virtual void StopPlayback() {}
+    // Brings the motion-capture window to the front (hidden and shown
+    // again), and the main window back unless it is minimised.
+    virtual void RaiseMotionCaptureWindow() {}
 
     // Installs the object as GUT_AppServices too. Not owned; null
     // uninstalls both.

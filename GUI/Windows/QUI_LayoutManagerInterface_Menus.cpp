@@ -14,6 +14,7 @@
 #include "GUI/Windows/QUI_LayoutManager_p.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UserSettings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -394,6 +395,8 @@ void QUI_LayoutManagerInterface::OnUpdateDeleteCurrentLayout(GUT_CmdUI* io_cmdUI
 
 void QUI_LayoutManagerInterface::ClosingApplication()
 {
+    // One file write per settings group, not one per value.
+    const UserSettings::WriteBatch batch;
     if (m_fullScreen) {
         SetupFullScreen(false);
         // The normal arrangement comes back; the full-screen one is not captured.

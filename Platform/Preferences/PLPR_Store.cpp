@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 
 #include <unistd.h>
@@ -188,6 +189,12 @@ bool PLPR_Store::Get(const std::u16string& group, PLPR_Value& out) const
 {
     if (m_folder.empty() || group.empty())
         return false;
+    if (const auto pending = m_pending.find(group); pending != m_pending.end()) {
+        if (pending->second.kind() == PLPR_Value::None)
+            return false;
+        out = pending->second;
+        return true;
+    }
     QString stored;
     PLPR_Value value;
     if (!ReadGroupFile(QFile::decodeName(FileOf(group).c_str()), stored, value) || stored != Q(group))
@@ -200,6 +207,15 @@ bool PLPR_Store::Set(const std::u16string& group, const PLPR_Value& value)
 {
     if (m_folder.empty() || group.empty() || value.kind() == PLPR_Value::None)
         return false;
+    if (m_batchDepth > 0) {
+        m_pending[group] = value;
+        return true;
+    }
+    return WriteGroup(group, value);
+}
+
+bool PLPR_Store::WriteGroup(const std::u16string& group, const PLPR_Value& value)
+{
     if (!QDir().mkpath(QFile::decodeName(m_folder.c_str())))
         return false;
     QJsonObject doc;
@@ -228,6 +244,15 @@ bool PLPR_Store::Remove(const std::u16string& group)
 {
     if (m_folder.empty() || group.empty())
         return false;
+    if (m_batchDepth > 0) {
+        m_pending[group] = PLPR_Value();
+        return true;
+    }
+    return RemoveGroup(group);
+}
+
+bool PLPR_Store::RemoveGroup(const std::u16string& group)
+{
     const QString path = QFile::decodeName(FileOf(group).c_str());
     return !QFile::exists(path) || QFile::remove(path);
 }
@@ -237,12 +262,21 @@ std::vector<std::u16string> PLPR_Store::Keys() const
     std::vector<std::u16string> keys;
     if (m_folder.empty())
         return keys;
+
     const QDir dir(QFile::decodeName(m_folder.c_str()));
     for (const QString& name : dir.entryList({QString("*") + kFileSuffix}, QDir::Files, QDir::Name)) {
         QString group;
         PLPR_Value value;
         if (ReadGroupFile(dir.filePath(name), group, value))
             keys.push_back(U(group));
+    }
+    // What the batch holds in memory counts as written.
+    for (const auto& [group, value] : m_pending) {
+        const auto at = std::find(keys.begin(), keys.end(), group);
+        if (value.kind() == PLPR_Value::None && at != keys.end())
+            keys.erase(at);
+        else if (value.kind() != PLPR_Value::None && at == keys.end())
+            keys.push_back(group);
     }
     return keys;
 }
@@ -251,6 +285,7 @@ bool PLPR_Store::RemoveAll()
 {
     if (m_folder.empty())
         return false;
+    m_pending.clear();
     const QDir dir(QFile::decodeName(m_folder.c_str()));
     bool ok = true;
     for (const QString& name : dir.entryList({QString("*") + kFileSuffix}, QDir::Files))
@@ -275,4 +310,37 @@ bool PLPR_Store::IsWritable() const
         probe = up;
     }
     return access(QFile::encodeName(probe).constData(), R_OK | W_OK | X_OK) == 0;
+}
+
+PLPR_Store::~PLPR_Store()
+{
+    Flush();
+}
+
+void PLPR_Store::SetFolder(std::string folder)
+{
+    Flush();
+    m_folder = std::move(folder);
+}
+
+void PLPR_Store::BeginBatch()
+{
+    ++m_batchDepth;
+}
+
+bool PLPR_Store::EndBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return true;
+    return Flush();
+}
+
+bool PLPR_Store::Flush()
+{
+    bool ok = true;
+    std::map<std::u16string, PLPR_Value> pending;
+    pending.swap(m_pending);
+    for (const auto& [group, value] : pending)
+        ok = (value.kind() == PLPR_Value::None ? RemoveGroup(group) : WriteGroup(group, value)) && ok;
+    return ok;
 }

@@ -4,7 +4,10 @@
 // and dictionaries of them) under group keys. Each group lives in its own
 // file in the store's folder and is replaced atomically on every write, so
 // a crash never leaves a half-written settings file. A damaged file reads
-// as a missing group.
+// as a missing group. Between BeginBatch and EndBatch writes are kept in
+// memory (and read back from there) and each changed group is written once
+// at the end: storing all preferences replaces a file per group rather than
+// one per value.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +48,10 @@ class PLPR_Store
 {
 public:
     explicit PLPR_Store(std::string folder);
+    // Writes what a batch left pending.
+    ~PLPR_Store();
+    PLPR_Store(const PLPR_Store&) = delete;
+    PLPR_Store& operator=(const PLPR_Store&) = delete;
 
     // The current user's store ($XDG_CONFIG_HOME/Celvane) and the
     // machine-wide one (/etc/xdg/Celvane).
@@ -54,7 +61,8 @@ public:
     static void SetFoldersForTesting(const std::string& currentUser, const std::string& allUsers);
 
     const std::string& Folder() const { return m_folder; }
-    void SetFolder(std::string folder) { m_folder = std::move(folder); }
+    // Writes what a batch left pending into the old folder first.
+    void SetFolder(std::string folder);
 
     // False (and `out` untouched) when the group has no readable value.
     bool Get(const std::u16string& group, PLPR_Value& out) const;
@@ -69,6 +77,11 @@ public:
     // The folder (or, while it is missing, the nearest existing parent) may be read and written.
     bool IsWritable() const;
 
+    // Batches nest; the outermost EndBatch writes the changed groups and
+    // answers whether every one of them was written.
+    void BeginBatch();
+    bool EndBatch();
+
     // Writes a group's file in place of the old one: 0 or the system error
     // number. The program installs its durable file replacement (which also
     // flushes the folder); until then, and in tools, Qt's QSaveFile writes.
@@ -77,6 +90,13 @@ public:
 
 private:
     std::string FileOf(const std::u16string& group) const;
+    bool WriteGroup(const std::u16string& group, const PLPR_Value& value);
+    bool RemoveGroup(const std::u16string& group);
+    bool Flush();
 
     std::string m_folder;
+    int m_batchDepth = 0;
+    // Group -> value written during the batch; a value of kind None stands
+    // for a removal.
+    std::map<std::u16string, PLPR_Value> m_pending;
 };

@@ -1,10 +1,21 @@
 #include "Service/Scene/AS_CellIterator.h"
 
+#include "Service/Scene/CDopeSheetObj.h"
+
 void AS_CellIterator::Initialize(CDopeSheetObj* scene, AS_SPCompositionOrder* order)
 {
     m_scene = scene;
     m_order = order;
     m_selectionCount = 0;
+    m_frame = 0;
+    m_level = AS_NoLevelId;
+}
+
+AS_DopeSheetLevelObj* AS_CellIterator::GetCurrentLevelPtr() const
+{
+    if (!m_scene || !m_order || m_level == AS_NoLevelId)
+        return nullptr;
+    return m_scene->GetLevelPtr(m_level);
 }
 
 AS_GlobalCellIteratorObservable& AS_GlobalCellIteratorObservable::GetInstance()

@@ -1,8 +1,15 @@
 #pragma once
 
-// AS_CellIterator: walks the cells of one scene in its composition order and
-// keeps a selection of cells. So far it only knows what it is attached to.
+// AS_CellIterator: the cursor and selection through which views, tools and
+// commands address a scene: a current cell (a frame and a level) and a
+// selection of cells. So far the current level is named by its id in the
+// scene, and the selection is only counted.
 
+#include "Service/Scene/AS_CellIteratorObserverInterface.h"
+#include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/UtilitiesSrv/OB_Observable.h"
+
+class AS_DopeSheetLevelObj;
 class AS_SPCompositionOrder;
 class CDopeSheetObj;
 
@@ -11,21 +18,42 @@ class AS_CellIterator
 public:
     virtual ~AS_CellIterator() = default;
 
-    // Attaches to the scene and its order and resets the selection.
+    // Attaches to the scene and its order, puts the cursor on frame 0 with no
+    // current level and resets the selection.
     void Initialize(CDopeSheetObj* scene, AS_SPCompositionOrder* order);
 
     CDopeSheetObj* GetDopeSheet() const { return m_scene; }
     AS_SPCompositionOrder* GetCompositionOrder() const { return m_order; }
     int GetSelectionCount() const { return m_selectionCount; }
 
+    void SetCurrentPos(int frame, DopeSheetLevelId level)
+    {
+        m_frame = frame;
+        m_level = level;
+    }
+    void SetCurrentFrame(int frame) { m_frame = frame; }
+    int GetCurrentFrame() const { return m_frame; }
+    // The level at the cursor; null without a current level, a scene or a
+    // composition order.
+    AS_DopeSheetLevelObj* GetCurrentLevelPtr() const;
+
 private:
     CDopeSheetObj* m_scene = nullptr;
     AS_SPCompositionOrder* m_order = nullptr;
     int m_selectionCount = 0;
+    int m_frame = 0;
+    DopeSheetLevelId m_level = AS_NoLevelId;
 };
 
-// The application-wide iterator over the current scene.
-class AS_GlobalCellIteratorObservable : public AS_CellIterator
+// A cell iterator with the observers that follow it.
+class AS_CellIteratorObservable
+    : public AS_CellIterator,
+      public OB_Observable<AS_CellIteratorObserverInterface, const AS_CellIteratorObserverData,
+                           &AS_CellIteratorObserverInterface::OnUpdateCellIterator>
+{};
+
+// The application-wide current cell and selection.
+class AS_GlobalCellIteratorObservable : public AS_CellIteratorObservable
 {
 public:
     static AS_GlobalCellIteratorObservable& GetInstance();

@@ -16,6 +16,18 @@ void AS_DopeSheetObservable::NotifyDopeSheet(AS_DopeSheetObserverInterface* send
     UpdateAllObserver(sender, data);
 }
 
+void AS_DopeSheetObservable::NotifyLevel(AS_DopeSheetObserverInterface* sender,
+                                         AS_DopeSheetUpdateData::enNotifKind kind, CDopeSheetObj& scene,
+                                         AS_DopeSheetLevelObj* level)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::eLevelSubject;
+    data.kind = kind;
+    data.scene = &scene;
+    data.level = level;
+    UpdateAllObserver(sender, data);
+}
+
 AS_DopeSheetNotifProxy* AS_DopeSheetNotifProxy::GetInstance()
 {
     return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy() : nullptr;

@@ -3,6 +3,7 @@
 #include "Service/Scene/AS_DopeSheetObserverInterface.h"
 #include "Service/UtilitiesSrv/OB_Observable.h"
 
+class AS_DopeSheetLevelObj;
 class CAnimationSetObj;
 
 // The observer list of scene notifications, with the typed notify calls.
@@ -15,6 +16,9 @@ public:
     // record for the same scene.
     void NotifyDopeSheet(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
                          CDopeSheetObj& scene);
+    // A level record (subject 1) about `level` of `scene`.
+    void NotifyLevel(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
+                     CDopeSheetObj& scene, AS_DopeSheetLevelObj* level);
 };
 
 // The notification proxy of one project, owned by its animation set.

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Service/Scene/AS_CompositionOrder.h"
+
 // The scene-planning composition order of one scene: the order in which its
-// levels are put together in the scene-planning view. So far it holds
-// nothing.
-class AS_SPCompositionOrder
+// levels are put together in the scene-planning view.
+class AS_SPCompositionOrder : public AS_CompositionOrder
 {};

@@ -9,6 +9,7 @@
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/CDatabaseManager_AnimationSet_p.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
 #include <QCoreApplication>
 
@@ -49,6 +50,18 @@ CAnimationSetObj::CAnimationSetObj()
 {
     if (m_timelineSettings)
         m_timelineSettings->SetAnimationSet(this);
+    if (UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed()) {
+        m_frameRate = preferences->GetAnimFrameRate();
+        m_cameraWidth = preferences->GetAnimCameraWidth();
+        m_cameraHeight = preferences->GetAnimCameraHeight();
+    }
+}
+
+void CAnimationSetObj::SettingsChanged(int frameRate, int cameraWidth, int cameraHeight)
+{
+    m_frameRate = frameRate;
+    m_cameraWidth = cameraWidth;
+    m_cameraHeight = cameraHeight;
 }
 
 CAnimationSetObj::~CAnimationSetObj() = default;

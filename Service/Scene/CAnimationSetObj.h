@@ -49,6 +49,13 @@ public:
     // The project's level display settings; null when no settings class is installed.
     AS_UserColorSettingsIntrf* GetTimelineSettings() const { return m_timelineSettings.get(); }
 
+    // The frame rate and the camera size of the project, in pixels; new
+    // projects take them from the user preferences.
+    int GetFrameRate() const { return m_frameRate; }
+    int GetCameraWidth() const { return m_cameraWidth; }
+    int GetCameraHeight() const { return m_cameraHeight; }
+    void SettingsChanged(int frameRate, int cameraWidth, int cameraHeight);
+
     // 76 at construction, the file's version after Load, 76 again after Store.
     int GetFileVersion() const { return m_fileVersion; }
     // The extension of the file the set is opened from; Load consults it.
@@ -92,6 +99,9 @@ private:
     std::unique_ptr<AS_UserColorSettingsIntrf> m_timelineSettings;
     CDopeSheetObj* m_current = nullptr;
     mutable int m_fileVersion = 76;
+    int m_frameRate = 1;
+    int m_cameraWidth = 0;
+    int m_cameraHeight = 0;
     PL_FileSpec m_rootDirectory;
     bool m_modified = false;
     int m_defaultPalettes = 0;

@@ -32,6 +32,14 @@ bool CDopeSheetObj::IsLevelIdExist(DopeSheetLevelId id) const
     return m_levels.count(id) != 0;
 }
 
+bool CDopeSheetObj::CheckLevelName(const UT_String& name) const
+{
+    for (const auto& [id, level] : m_levels)
+        if (UT_CompareNoCase(level->GetLevelName(), name) == 0)
+            return true;
+    return false;
+}
+
 void CDopeSheetObj::Load(CPersistentStore& store)
 {
     store >> m_id >> m_name;

@@ -31,6 +31,8 @@ public:
     bool AddLevel(AS_DopeSheetLevelObj* level, bool noteLevel = false);
     AS_DopeSheetLevelObj* GetLevelPtr(DopeSheetLevelId id) const;
     bool IsLevelIdExist(DopeSheetLevelId id) const;
+    // Whether a level of the scene has this name, ignoring letter case.
+    bool CheckLevelName(const UT_String& name) const;
 
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;

@@ -11,7 +11,9 @@
 class UT_MessageHandler
 {
 public:
-    enum MessageType {
+    // A fixed type: a number outside the list is still a value, and handlers
+    // map it to their default.
+    enum MessageType : int {
         eError = 0, // critical icon
         eWarning = 1,
         eInformation = 2, // also used for questions

@@ -195,3 +195,15 @@ bool UserSettings::PL_DeleteUserSetting(hKey, const UT_String&, const UT_String&
     }
     return store.Synchronize();
 }
+
+UserSettings::WriteBatch::WriteBatch()
+{
+    PLPR_Store::CurrentUser().BeginBatch();
+    PLPR_Store::AllUsers().BeginBatch();
+}
+
+UserSettings::WriteBatch::~WriteBatch()
+{
+    PLPR_Store::CurrentUser().EndBatch();
+    PLPR_Store::AllUsers().EndBatch();
+}

@@ -41,6 +41,18 @@ public:
 
     // Always in the current user's store: an empty group removes every setting.
     static bool PL_DeleteUserSetting(hKey domain, const UT_String& root, const UT_String& group, const UT_String& name);
+
+    // While one lives, settings written are kept in memory and each changed
+    // group is written once when the last one goes: storing many values
+    // replaces a file per group instead of one per value.
+    class WriteBatch
+    {
+    public:
+        WriteBatch();
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+    };
 };
 
 // Two upper-case hexadecimal digits per byte, high half first.

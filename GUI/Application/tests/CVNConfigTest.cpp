@@ -2,14 +2,16 @@
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/Application/CVNStartup.h"
 
-#include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
-#include "Service/Drawing/CPenStyle.h"
-#include "Service/Persistence/UT_SimpleCacheMgr.h"
+#include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
+#include "GUI/Windows/GUT_HelperFactory.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
+#include "Service/Drawing/CPenStyle.h"
+#include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
@@ -194,6 +196,18 @@ TEST_F(ProductConfigTest, projects_get_display_settings_once_the_resource_servic
     CVNInstallResourceServices();
     CAnimationSetObj set;
     EXPECT_NE(PR_UserColorSettings::Of(&set), nullptr);
+    AS_UserColorSettingsIntrf::InstallFactory(nullptr);
+}
+
+TEST_F(ProductConfigTest, start_up_registers_the_grid_helpers_and_the_preview_cache)
+{
+    CVNInstallResourceServices();
+    EXPECT_EQ(GUT_PreviewCacheInterface::Get(), DS_PreviewManager::instance());
+    for (AS_DopeSheetLevelType kind : {eVectorDrawingLevel, eBitmapLevel, eSoundLevel, eMediaLinkLevel, ePageLevel})
+        EXPECT_NE(GUT_HelperFactory::_instance.GetGridItemHelper(kind, nullptr), nullptr) << kind;
+    EXPECT_EQ(GUT_HelperFactory::_instance.GetGridItemHelper(ePegLevel, nullptr), nullptr);
+    GUT_HelperFactory::_instance.Clear();
+    GUT_PreviewCacheInterface::Install(nullptr);
     AS_UserColorSettingsIntrf::InstallFactory(nullptr);
 }
 

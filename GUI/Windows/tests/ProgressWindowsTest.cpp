@@ -1,10 +1,20 @@
 #include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_AdvancedProgressWidget.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_MessageHandler.h"
+#include "GUI/Windows/GUT_ProgressLoggerImpl.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+
+#include <climits>
+#include <utility>
+#include <vector>
 
 TEST(GUT_AdvancedProgress, receives_the_logged_steps_while_it_exists_and_nested_panels_take_turns)
 {
@@ -56,4 +66,214 @@ TEST(GUT_FileDialog, a_scripted_save_as_replaces_the_whole_call)
               PL_FileSpec("/tmp/Walk"));
     EXPECT_EQ(seen, UT_String("Untitled"));
     GUT_FileDialog::SetSaveAsScript(nullptr);
+}
+
+namespace {
+struct CancelCounter : UT_CancelObserver
+{
+    explicit CancelCounter(UT_CancellerSubject* subject)
+        : UT_CancelObserver(subject)
+    {}
+    void CancelCallBack() override { ++calls; }
+    int calls = 0;
+};
+} // namespace
+
+TEST(GUT_ProgressWnd, maps_the_callers_range_onto_the_bar_from_zero)
+{
+    GUT_ProgressWnd window(nullptr, "progress", true, Qt::WindowFlags());
+    window.SetRange(10, 110, 5);
+    window.SetPos(10);
+    window.NextStep();
+    EXPECT_EQ(window.value(), 5);
+    EXPECT_EQ(window.maximum(), 100);
+    EXPECT_EQ(window.GetPos(), 15u);
+    EXPECT_EQ(window.GetUpper(), 110u);
+    EXPECT_EQ(window.GetLower(), 10u);
+    EXPECT_EQ(window.GetStep(), 5u);
+    EXPECT_EQ(window.objectName(), QStringLiteral("progress"));
+}
+
+TEST(GUT_ProgressWnd, positions_outside_the_range_are_clamped_and_an_inverted_range_is_empty)
+{
+    GUT_ProgressWnd window(nullptr, nullptr, true, Qt::WindowFlags());
+    window.SetRange(10, 110, 1);
+    window.SetPos(3);
+    EXPECT_EQ(window.value(), 0);
+    EXPECT_EQ(window.GetPos(), 10u);
+    window.SetPos(500);
+    EXPECT_EQ(window.value(), 100);
+    window.SetRange(50, 20, 1);
+    EXPECT_EQ(window.maximum(), 0);
+    EXPECT_EQ(window.GetUpper(), 50u);
+    window.SetPos(30);
+    EXPECT_EQ(window.GetPos(), 50u);
+    window.SetRange(0, 4000000000u, 1);
+    EXPECT_EQ(window.maximum(), INT_MAX);
+    window.SetPos(3000000000u);
+    EXPECT_EQ(window.value(), INT_MAX);
+}
+
+TEST(GUT_ProgressWnd, a_fresh_window_shows_zero_and_hiding_resets_the_bar)
+{
+    GUT_ProgressWnd window(nullptr, nullptr, true, Qt::WindowFlags());
+    EXPECT_EQ(window.value(), -1);
+    window.Show();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.value(), 0);
+    window.Hide();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.sizeHint().width(), window.QProgressDialog::sizeHint().width() + 64);
+}
+
+TEST(GUT_ProgressWnd, escape_and_closing_cancel_only_while_cancelling_is_allowed)
+{
+    for (bool allowed : {true, false}) {
+        for (bool byEscape : {true, false}) {
+            GUT_ProgressWnd window(nullptr, nullptr, true, Qt::WindowFlags());
+            if (!allowed)
+                window.DisallowCancel();
+            window.Show();
+            if (byEscape)
+                QTest::keyClick(&window, Qt::Key_Escape);
+            else
+                window.close();
+            EXPECT_EQ(window.Cancelled(), allowed) << (byEscape ? "escape" : "close");
+            EXPECT_EQ(window.isVisible(), !allowed) << (byEscape ? "escape" : "close");
+            EXPECT_EQ(window.findChild<QPushButton*>() != nullptr, allowed);
+        }
+    }
+}
+
+TEST(GUT_ProgressWnd, minimising_takes_the_main_window_along_and_restoring_brings_back_its_state)
+{
+    QWidget main;
+    main.show();
+    main.setWindowState(Qt::WindowFullScreen);
+    GUT_MessageHandler::SetMainWindow(&main);
+    GUT_ProgressWnd window(nullptr, nullptr, true, Qt::WindowFlags());
+    window.Show();
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(main.windowState() & Qt::WindowMinimized);
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(main.windowState(), Qt::WindowFullScreen);
+    GUT_MessageHandler::SetMainWindow(nullptr);
+}
+
+TEST(GUT_ProgressWnd, a_modeless_window_keeps_qts_modality_and_closes_at_the_end)
+{
+    GUT_ProgressWnd modeless(nullptr, nullptr, false, Qt::WindowFlags());
+    EXPECT_EQ(modeless.windowModality(), Qt::NonModal);
+    EXPECT_TRUE(modeless.autoClose());
+    EXPECT_TRUE(modeless.windowFlags() & Qt::WindowMinimizeButtonHint);
+    GUT_ProgressWnd modal(nullptr, nullptr, true, Qt::WindowFlags());
+    EXPECT_EQ(modal.windowModality(), Qt::ApplicationModal);
+    EXPECT_FALSE(modal.autoClose());
+    EXPECT_EQ(modal.findChild<QPushButton*>()->text(), QStringLiteral("Cancel"));
+}
+
+TEST(GUT_ProgressLoggerImpl, turns_logged_steps_and_polls_into_signals_and_stays_cancelled)
+{
+    auto* logger = new GUT_ProgressLoggerImpl(nullptr);
+    UT_ProgressLogger::SetImpl(logger);
+    std::vector<std::pair<int, QString>> steps;
+    int updates = 0;
+    QObject::connect(logger, &GUT_ProgressLoggerImpl::NewStep,
+                     [&](UT_ProgressLogger::eStepType kind, QString msg) { steps.emplace_back(kind, msg); });
+    QObject::connect(logger, &GUT_ProgressLoggerImpl::Update, [&] { ++updates; });
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eDetailStep, UT_String("Drawing 3"));
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0], std::make_pair(1, QStringLiteral("Drawing 3")));
+    EXPECT_FALSE(UT_ProgressLogger::Canceled(true));
+    EXPECT_EQ(updates, 1);
+    logger->UserCancel();
+    EXPECT_TRUE(UT_ProgressLogger::Canceled(false));
+    EXPECT_EQ(updates, 1);
+    UT_ProgressLogger::SetImpl(nullptr);
+}
+
+class StepProgressTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GUT_AdvancedProgress::SetClosingDelay(0); }
+    static QString Main(GUT_AdvancedProgress& p) { return p.GetDialog()->GetMainLabel()->text(); }
+    static QString Step(GUT_AdvancedProgress& p) { return p.GetDialog()->GetStepLabel()->text(); }
+};
+
+TEST_F(StepProgressTest, a_main_step_empties_the_detail_line_and_a_hidden_dialog_comes_back)
+{
+    GUT_AdvancedProgress progress(nullptr);
+    progress.Init(QPixmap(), UT_String("Import"), UT_String("Reading..."), UT_String(), true);
+    EXPECT_FALSE(progress.GetDialog()->isVisible());
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eDetailStep, UT_String("file 1"));
+    EXPECT_TRUE(progress.GetDialog()->isVisible());
+    EXPECT_EQ(Main(progress), QStringLiteral("Reading..."));
+    EXPECT_EQ(Step(progress), QStringLiteral("file 1"));
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, UT_String("Converting"));
+    EXPECT_EQ(Main(progress), QStringLiteral("Converting"));
+    EXPECT_EQ(Step(progress), QString());
+    progress.Hide();
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eDetailStep, UT_String("file 2"));
+    EXPECT_TRUE(progress.GetDialog()->isVisible());
+    EXPECT_EQ(Main(progress), QStringLiteral("Converting"));
+}
+
+TEST_F(StepProgressTest, cancelling_without_texts_tells_the_model_and_the_observers_and_steps_go_on)
+{
+    GUT_AdvancedProgress progress(nullptr);
+    CancelCounter observer(&progress);
+    progress.Show(QPixmap(), UT_String("Import"), UT_String("Reading..."), UT_String(), true);
+    EXPECT_FALSE(progress.Cancelled());
+    progress.GetDialog()->GetCancelButton()->click();
+    EXPECT_TRUE(progress.Cancelled());
+    EXPECT_TRUE(UT_ProgressLogger::Canceled(false));
+    EXPECT_EQ(observer.calls, 1);
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eDetailStep, UT_String("file 2"));
+    EXPECT_EQ(Step(progress), QStringLiteral("file 2"));
+}
+
+TEST_F(StepProgressTest, cancelling_with_texts_shows_them_and_later_steps_change_nothing)
+{
+    GUT_AdvancedProgress progress(nullptr);
+    CancelCounter observer(&progress);
+    progress.Show(QPixmap(), UT_String("Import"), UT_String("Reading..."), UT_String("Completed..."), true);
+    progress.SetCancelMessage(UT_String("Cancelling in progress..."),
+                              UT_String("Please wait, this operation can take a long time..."));
+    progress.GetDialog()->GetCancelButton()->click();
+    EXPECT_EQ(Main(progress), QStringLiteral("Cancelling in progress..."));
+    EXPECT_EQ(Step(progress), QStringLiteral("Please wait, this operation can take a long time..."));
+    UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, UT_String("Converting"));
+    EXPECT_EQ(Main(progress), QStringLiteral("Cancelling in progress..."));
+    progress.GetDialog()->GetCancelButton()->click();
+    EXPECT_EQ(observer.calls, 2);
+    EXPECT_TRUE(UT_ProgressLogger::Canceled(true));
+}
+
+TEST_F(StepProgressTest, an_operation_that_cannot_be_cancelled_offers_no_way_to_close)
+{
+    GUT_AdvancedProgress progress(nullptr);
+    progress.Show(QPixmap(8, 8), UT_String("Opening Project"), UT_String("Initializing the load process..."),
+                  UT_String(), false);
+    GUT_AdvancedProgressWidget* dialog = progress.GetDialog();
+    EXPECT_FALSE(dialog->GetCancelButton()->isVisible());
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(dialog->size(), QSize(410, 130));
+    EXPECT_EQ(dialog->GetMainLabel()->font().weight(), QFont::Bold);
+    EXPECT_EQ(dialog->GetMainLabel()->font().pointSizeF(), dialog->GetStepLabel()->font().pointSizeF() + 2);
+    EXPECT_EQ(progress.GetTitle(), UT_String("Opening Project"));
+    EXPECT_EQ(progress.GetPos(), 0u);
+}
+
+TEST_F(StepProgressTest, a_nested_step_progress_hands_a_cancelled_outer_log_back_as_it_was)
+{
+    GUT_AdvancedProgress outer(nullptr);
+    outer.Show(QPixmap(), UT_String("Saving"), UT_String("one"), UT_String(), true);
+    outer.GetDialog()->GetCancelButton()->click();
+    {
+        GUT_AdvancedProgress inner(nullptr);
+        EXPECT_FALSE(UT_ProgressLogger::Canceled(false));
+    }
+    EXPECT_TRUE(UT_ProgressLogger::Canceled(false));
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray ReadFile(const QString& path)
@@ -142,4 +144,69 @@ TEST(PLPR_Store, a_store_in_an_unwritable_place_reports_so)
     EXPECT_FALSE(nowhere.Set(u"g", PLPR_Value::FromNumber(1)));
     CvnTestTemp tmp;
     EXPECT_TRUE(PLPR_Store(tmp.file("not/yet/there").toStdString()).IsWritable());
+}
+
+namespace {
+
+int g_writes = 0;
+int CountingWriter(const std::string& path, const void* data, std::size_t size)
+{
+    ++g_writes;
+    QFile f(QFile::decodeName(path.c_str()));
+    return f.open(QIODevice::WriteOnly) && f.write(static_cast<const char*>(data), qint64(size)) == qint64(size) ? 0
+                                                                                                               : 5;
+}
+
+} // namespace
+
+TEST(PLPR_Store, a_batch_writes_each_changed_group_once_when_it_ends)
+{
+    CvnTestTemp tmp;
+    const std::string folder = tmp.file("prefs").toStdString();
+    PLPR_Store::SetFileWriter(&CountingWriter);
+    g_writes = 0;
+    PLPR_Store store(folder);
+    ASSERT_TRUE(store.Set(u"kept", PLPR_Value::FromText(u"old")));
+    ASSERT_TRUE(store.Set(u"gone", PLPR_Value::FromText(u"x")));
+    EXPECT_EQ(g_writes, 2);
+
+    store.BeginBatch();
+    store.BeginBatch();
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(store.Set(u"busy", PLPR_Value::FromNumber(i)));
+    ASSERT_TRUE(store.Set(u"kept", PLPR_Value::FromText(u"new")));
+    ASSERT_TRUE(store.Remove(u"gone"));
+    PLPR_Value got;
+    ASSERT_TRUE(store.Get(u"busy", got));
+    EXPECT_EQ(got.number(), 49);
+    EXPECT_FALSE(store.Get(u"gone", got));
+    auto keys = store.Keys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::u16string>{u"busy", u"kept"}));
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(g_writes, 2) << "the inner batch ended: nothing written yet";
+    EXPECT_FALSE(PLPR_Store(folder).Get(u"busy", got));
+
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(g_writes, 4) << "one write each for the two changed groups";
+    PLPR_Store reread(folder);
+    ASSERT_TRUE(reread.Get(u"busy", got));
+    EXPECT_EQ(got.number(), 49);
+    ASSERT_TRUE(reread.Get(u"kept", got));
+    EXPECT_EQ(got.text(), u"new");
+    EXPECT_FALSE(reread.Get(u"gone", got));
+    PLPR_Store::SetFileWriter(nullptr);
+}
+
+TEST(PLPR_Store, what_a_batch_left_pending_is_written_when_the_store_goes)
+{
+    CvnTestTemp tmp;
+    const std::string folder = tmp.file("prefs").toStdString();
+    {
+        PLPR_Store store(folder);
+        store.BeginBatch();
+        ASSERT_TRUE(store.Set(u"late", PLPR_Value::FromText(u"v")));
+    }
+    PLPR_Value got;
+    EXPECT_TRUE(PLPR_Store(folder).Get(u"late", got));
 }

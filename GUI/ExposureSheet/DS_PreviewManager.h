@@ -1,0 +1,63 @@
+#pragma once
+
+// DS_PreviewManager: the application-wide cache of rendered frame previews,
+// by scene, frame and quality (a quarter, half or full camera size). It
+// renders on request, no more frames than its memory budget holds, and
+// makes room by dropping the previews used longest ago. The frames are
+// drawn by the frame renderer that the compositing layer installs; without
+// one nothing is rendered.
+
+#include "GUI/Windows/GUT_PreviewCacheInterface.h"
+
+#include <QPixmap>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+class QImage;
+class QSize;
+
+class DS_PreviewManager : public GUT_PreviewCacheInterface
+{
+public:
+    // Draws one frame of a scene at the given size; a null image when it cannot.
+    using FrameRenderer = std::function<QImage(const AS_DopeSheetId& scene, int frame, const QSize& size)>;
+
+    static DS_PreviewManager* instance();
+
+    void clearCache() override;
+    double usedAt() const override;
+    bool isPreviewAvailable(const AS_DopeSheetId& scene, int frame, eQuality quality) const override;
+    QPixmap getPreview(const AS_DopeSheetId& scene, int frame, eQuality quality) const override;
+    // The frames come at the open project's camera size divided by the
+    // quality's divisor; frames before 0 are skipped.
+    void generatePreview(const AS_DopeSheetId& scene, int from, int to, eQuality quality,
+                         UT_Progress* progress) override;
+
+    static void SetFrameRenderer(FrameRenderer renderer);
+    // The memory budget in bytes (256 MiB at first).
+    void SetCapacity(std::int64_t bytes);
+    std::int64_t GetCapacity() const { return m_capacity; }
+    std::int64_t GetUsed() const { return m_used; }
+
+private:
+    using Key = std::tuple<AS_DopeSheetId, int, int>;
+    struct Entry
+    {
+        QPixmap preview;
+        std::uint64_t lastUse = 0;
+        std::int64_t bytes = 0;
+    };
+    DS_PreviewManager() = default;
+    void Store(const Key& key, const QPixmap& preview);
+    void DropOldest();
+
+    mutable std::mutex m_mutex;
+    mutable std::map<Key, Entry> m_entries;
+    mutable std::uint64_t m_clock = 0;
+    std::int64_t m_capacity = std::int64_t(256) << 20;
+    std::int64_t m_used = 0;
+};

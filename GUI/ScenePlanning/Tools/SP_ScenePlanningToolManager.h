@@ -1,0 +1,40 @@
+#pragma once
+
+// SP_ScenePlanningToolManager: the tool manager of the scene-planning
+// views. So far it knows its current tool, answers the motion-sketch
+// transform command and passes on the signals of a motion capture.
+
+#include "GUI/ToolFramework/DT_ToolManager.h"
+
+class GUT_CmdUI;
+
+class SP_ScenePlanningToolManager : public DT_ToolManager
+{
+    Q_OBJECT
+
+public:
+    // The motion-sketch transform tool.
+    static constexpr int kMotionTransformTool = 4;
+
+    SP_ScenePlanningToolManager();
+
+    int GetCurrentToolID() const { return m_currentToolId; }
+    int GetCurrentToolIdentifier() const override { return GetCurrentToolID(); }
+    // Makes the tool current and tells the listeners of ToolSelected().
+    bool SelectTool(int toolId);
+
+signals:
+    void motionCaptureStart();
+    void motionCaptureEnd();
+    void motionCaptureFrameChanged(int frame);
+
+public slots:
+    void OnMotionTransformTool();
+    void OnUpdateMotionTransformTool(GUT_CmdUI* i_cmdUI);
+    void onMotionCaptureStart();
+    void onMotionCaptureEnd();
+    void onMotionCaptureFrameChanged(int frame);
+
+private:
+    int m_currentToolId = 3;
+};

@@ -1,0 +1,3 @@
+#include "GUI/Windows/DS_GridItemTypeHelperAbstract.h"
+
+DS_GridItemTypeHelperAbstract::~DS_GridItemTypeHelperAbstract() = default;
