@@ -44,7 +44,7 @@ Bytes const kTexturePng = Hex("09 00 00 00  74 00 65 00 78 00 74 00 75 00 72 00 
 class CM_TextureFixture : public CanvasFixture
 {
 protected:
-    PngBitmapSystem files;
+    FakeBitmapSystem files;
     CvnTestTemp projectDir;
 };
 
