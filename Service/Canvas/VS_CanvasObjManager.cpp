@@ -26,8 +26,7 @@ SmPtr<VS_Shader> VS_CanvasObjManager::GetCanvasObj(VS_CanvasObjId id, float scal
         if (it->first.second == scale)
             return it->second;
         // Walking up the scales, a later entry wins only when strictly closer.
-        if (best == m_objects.end()
-            || std::fabs(it->first.second - scale) < std::fabs(best->first.second - scale))
+        if (best == m_objects.end() || std::fabs(it->first.second - scale) < std::fabs(best->first.second - scale))
             best = it;
     }
     if (best != m_objects.end() && best->first.second <= hi)

@@ -38,9 +38,7 @@ CM_GradientDataList const& EmptyMarkers()
 
 CM_Rgba Interpolate(CM_Rgba const& lower, CM_Rgba const& upper, double t)
 {
-    auto channel = [t](unsigned char a, unsigned char b) {
-        return LowByte(double(a) + (double(b) - double(a)) * t);
-    };
+    auto channel = [t](unsigned char a, unsigned char b) { return LowByte(double(a) + (double(b) - double(a)) * t); };
     return CM_Rgba(channel(lower.m_red, upper.m_red), channel(lower.m_green, upper.m_green),
                    channel(lower.m_blue, upper.m_blue), channel(lower.m_alpha, upper.m_alpha));
 }
@@ -169,8 +167,8 @@ void CM_Color::Load(CPersistentStore& store)
     for (auto const& [style, markers] : GetVersions())
         for (CM_GradientData const& marker : markers)
             if (m_markerCounter < marker.m_markerId)
-                m_markerCounter = marker.m_markerId == std::numeric_limits<int>::max() ? marker.m_markerId
-                                                                                       : marker.m_markerId + 1;
+                m_markerCounter =
+                    marker.m_markerId == std::numeric_limits<int>::max() ? marker.m_markerId : marker.m_markerId + 1;
 }
 
 bool CM_Color::IsOpaque(CM_StyleId const& style) const

@@ -26,12 +26,18 @@ public:
     // Orders markers by ascending position.
     struct GradientDataLessThan
     {
-        bool operator()(CM_GradientData const& a, CM_GradientData const& b) const { return a.m_position < b.m_position; }
+        bool operator()(CM_GradientData const& a, CM_GradientData const& b) const
+        {
+            return a.m_position < b.m_position;
+        }
     };
     // Markers are the same marker when their ids are equal.
     struct GradientDataEqual
     {
-        bool operator()(CM_GradientData const& a, CM_GradientData const& b) const { return a.m_markerId == b.m_markerId; }
+        bool operator()(CM_GradientData const& a, CM_GradientData const& b) const
+        {
+            return a.m_markerId == b.m_markerId;
+        }
     };
     // True for a marker strictly beyond x.
     struct GradientDataGreaterThan

@@ -28,7 +28,8 @@ CPersistentStore& operator>>(CPersistentStore& store, std::map<CM_StyleId, T>& v
 {
     unsigned int count = 0;
     store >> count;
-    store.CheckBytesLeft(static_cast<unsigned long long>(count) * (8 + CM_MinStoredSize(static_cast<T const*>(nullptr))));
+    store.CheckBytesLeft(static_cast<unsigned long long>(count)
+                         * (8 + CM_MinStoredSize(static_cast<T const*>(nullptr))));
     versions.clear();
     for (unsigned int i = 0; i < count; ++i) {
         CM_StyleId style = CM_StyleId::FromValue(0);

@@ -253,7 +253,8 @@ void CM_Palette::Copy(CM_Palette const* source)
             BM_Bitmap const* bitmap = texture->GetBitmap(current);
             // A texture without pixels gets the placeholder rather than a
             // copy of nothing.
-            BM_Bitmap* duplicate = bitmap ? bitmap->Duplicate() : static_cast<BM_Bitmap*>(CM_ShareTextureData::CreatePlaceholder());
+            BM_Bitmap* duplicate =
+                bitmap ? bitmap->Duplicate() : static_cast<BM_Bitmap*>(CM_ShareTextureData::CreatePlaceholder());
             auto copy = std::make_unique<CM_Texture>(current, texture->GetName(), duplicate, texture->IsTile(current));
             copy->CopyAllVersion(*texture);
             AddColor(copy.release());

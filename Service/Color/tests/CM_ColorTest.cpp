@@ -57,8 +57,8 @@ std::unique_ptr<CM_Color> Gradient(CM_StyleId const& style, std::vector<std::pai
 // A colour with one marker of the given colour under each style.
 std::unique_ptr<CM_Color> Versions(std::vector<std::pair<std::int64_t, unsigned char>> const& versions)
 {
-    auto color = std::make_unique<CM_Color>(Style(versions[0].first), UT_String("V"), CM_Color::eLinearGradient, 1,
-                                            true);
+    auto color =
+        std::make_unique<CM_Color>(Style(versions[0].first), UT_String("V"), CM_Color::eLinearGradient, 1, true);
     for (auto const& [style, red] : versions)
         color->AddColorMarker(Style(style), CM_GradientData(0.0, CM_Rgba(red, 0, 0, 255)));
     return color;
@@ -113,30 +113,52 @@ TEST(CM_ColorVersion, style_operations_keep_at_least_one_version)
         std::vector<std::pair<std::int64_t, unsigned char>> expected;
     };
     const std::vector<Case> cases = {
-        {"removing the single version changes nothing", {{5, 10}},
-         [](CM_Color& c) { c.RemoveVersion(Style(5)); }, {{5, 10}}},
-        {"removing one of two versions", {{5, 10}, {6, 20}}, [](CM_Color& c) { c.RemoveVersion(Style(5)); },
-         {{6, 20}}},
-        {"removing a style without a version is ignored", {{5, 10}, {6, 20}},
-         [](CM_Color& c) { c.RemoveVersion(Style(9)); }, {{5, 10}, {6, 20}}},
-        {"changing a style moves its version", {{5, 10}, {6, 20}}, [](CM_Color& c) { c.ChangeStyle(Style(5), Style(7)); },
-         {{6, 20}, {7, 10}}},
-        {"changing onto an existing version only removes the source", {{5, 10}, {6, 20}},
-         [](CM_Color& c) { c.ChangeStyle(Style(5), Style(6)); }, {{6, 20}}},
-        {"changing the single version renames it", {{5, 10}}, [](CM_Color& c) { c.ChangeStyle(Style(5), Style(8)); },
-         {{8, 10}}},
-        {"changing a missing style does nothing", {{5, 10}}, [](CM_Color& c) { c.ChangeStyle(Style(9), Style(8)); },
+        {"removing the single version changes nothing",
+         {{5, 10}},
+         [](CM_Color& c) { c.RemoveVersion(Style(5)); },
          {{5, 10}}},
-        {"duplicating copies the version", {{5, 10}}, [](CM_Color& c) { c.DuplicateStyle(Style(5), Style(6)); },
-         {{5, 10}, {6, 10}}},
-        {"duplicating onto an existing version does nothing", {{5, 10}, {6, 20}},
-         [](CM_Color& c) { c.DuplicateStyle(Style(5), Style(6)); }, {{5, 10}, {6, 20}}},
-        {"keeping one style", {{5, 10}, {6, 20}, {7, 30}}, [](CM_Color& c) { c.RemoveValuesExcept(Style(6)); },
+        {"removing one of two versions", {{5, 10}, {6, 20}}, [](CM_Color& c) { c.RemoveVersion(Style(5)); }, {{6, 20}}},
+        {"removing a style without a version is ignored",
+         {{5, 10}, {6, 20}},
+         [](CM_Color& c) { c.RemoveVersion(Style(9)); },
+         {{5, 10}, {6, 20}}},
+        {"changing a style moves its version",
+         {{5, 10}, {6, 20}},
+         [](CM_Color& c) { c.ChangeStyle(Style(5), Style(7)); },
+         {{6, 20}, {7, 10}}},
+        {"changing onto an existing version only removes the source",
+         {{5, 10}, {6, 20}},
+         [](CM_Color& c) { c.ChangeStyle(Style(5), Style(6)); },
          {{6, 20}}},
-        {"keeping a missing style does nothing", {{5, 10}, {6, 20}},
-         [](CM_Color& c) { c.RemoveValuesExcept(Style(9)); }, {{5, 10}, {6, 20}}},
-        {"a list naming one style twice keeps one version", {{5, 10}, {6, 20}, {7, 30}},
-         [](CM_Color& c) { c.RemoveValuesExcept(std::list<CM_StyleId>{Style(7), Style(5), Style(7)}); },
+        {"changing the single version renames it",
+         {{5, 10}},
+         [](CM_Color& c) { c.ChangeStyle(Style(5), Style(8)); },
+         {{8, 10}}},
+        {"changing a missing style does nothing",
+         {{5, 10}},
+         [](CM_Color& c) { c.ChangeStyle(Style(9), Style(8)); },
+         {{5, 10}}},
+        {"duplicating copies the version",
+         {{5, 10}},
+         [](CM_Color& c) { c.DuplicateStyle(Style(5), Style(6)); },
+         {{5, 10}, {6, 10}}},
+        {"duplicating onto an existing version does nothing",
+         {{5, 10}, {6, 20}},
+         [](CM_Color& c) { c.DuplicateStyle(Style(5), Style(6)); },
+         {{5, 10}, {6, 20}}},
+        {"keeping one style",
+         {{5, 10}, {6, 20}, {7, 30}},
+         [](CM_Color& c) { c.RemoveValuesExcept(Style(6)); },
+         {{6, 20}}},
+        {"keeping a missing style does nothing",
+         {{5, 10}, {6, 20}},
+         [](CM_Color& c) { c.RemoveValuesExcept(Style(9)); },
+         {{5, 10}, {6, 20}}},
+        {"a list naming one style twice keeps one version",
+         {{5, 10}, {6, 20}, {7, 30}},
+         [](CM_Color& c) {
+             c.RemoveValuesExcept(std::list<CM_StyleId>{Style(7), Style(5), Style(7)});
+         },
          {{5, 10}, {7, 30}}},
     };
     for (Case const& c : cases) {

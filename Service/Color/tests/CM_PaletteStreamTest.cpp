@@ -35,10 +35,12 @@ TEST(CM_Palette, stores_its_golden_form_and_reads_each_version_it_branches_on)
     const Bytes v76 = kName + kOneStyle + kStyleId7 + Hex("00") + kOneColor + kRedBody + kDeformable + kTable;
     const std::vector<Row> rows = {
         {"current", {76}, v76},
-        {"a stored hidden flag loads visible", {59},
+        {"a stored hidden flag loads visible",
+         {59},
          kName + kOneStyle + kStyleId7 + Hex("01") + kOneColor + kRedBody + kTable},
         {"58 holds the hidden flag", {58}, kName + kOneStyle + kStyleId7 + Hex("00") + kOneColor + kRedBody + kTable},
-        {"58 of the sibling product has none", {58, false, true},
+        {"58 of the sibling product has none",
+         {58, false, true},
          kName + kOneStyle + kStyleId7 + kOneColor + kRedBody + kTable},
         {"57 has no hidden flag", {57}, kName + kOneStyle + kStyleId7 + kOneColor + kRedBody + kTable},
         {"55 stores style ids", {55}, kName + kOneStyle + kStyleId7 + kOneColor + kRedBody},
@@ -94,11 +96,10 @@ TEST(CM_Palette, gives_a_version_54_palette_new_style_ids_and_moves_the_versions
 TEST(CM_Palette, refuses_counts_beyond_the_data_and_keeps_the_current_index_in_range)
 {
     EXPECT_THROW(LoadTyped<CM_Palette>(kName + Hex("FF FF FF 7F") + Bytes(10, 0)), DB_Exception);
-    EXPECT_THROW(LoadTyped<CM_Palette>(kName + kOneStyle + kStyleId7 + Hex("00  FF FF FF 7F")
-                                       + Bytes(10, 0)),
+    EXPECT_THROW(LoadTyped<CM_Palette>(kName + kOneStyle + kStyleId7 + Hex("00  FF FF FF 7F") + Bytes(10, 0)),
                  DB_Exception);
-    const Bytes beyond = Hex("7A 00  01 00 00 00 50 00  05 00 00 00 00 00 00 00  09 00 00 00") + kOneStyle
-                         + kStyleId7 + Hex("00  00 00 00 00");
+    const Bytes beyond = Hex("7A 00  01 00 00 00 50 00  05 00 00 00 00 00 00 00  09 00 00 00") + kOneStyle + kStyleId7
+                         + Hex("00  00 00 00 00");
     auto palette = LoadTyped<CM_Palette>(beyond);
     ASSERT_TRUE(palette);
     EXPECT_EQ(palette->GetCurrentType(), 0u);

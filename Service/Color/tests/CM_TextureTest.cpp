@@ -66,8 +66,8 @@ TEST_F(CM_TextureObjects, a_file_that_cannot_be_loaded_gives_the_red_checkerboar
         unsigned x, y;
         BM_PixelRgba32 expected;
     };
-    for (Case const& c : {Case{0, 0, red}, Case{15, 15, red}, Case{16, 16, red}, Case{31, 31, red},
-                          Case{16, 0, clear}, Case{15, 16, clear}, Case{0, 31, clear}, Case{31, 15, clear}}) {
+    for (Case const& c : {Case{0, 0, red}, Case{15, 15, red}, Case{16, 16, red}, Case{31, 31, red}, Case{16, 0, clear},
+                          Case{15, 16, clear}, Case{0, 31, clear}, Case{31, 15, clear}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_TRUE(Same(PixelOf(bitmap, c.x, c.y), c.expected));
     }
@@ -188,8 +188,9 @@ TEST_F(CM_TextureObjects, looks_up_only_a_plain_name_inside_the_textures_folder)
     ProjectFolder project(projectDir.path());
     ProjectFolder::WriteTexture(QStringLiteral("texture.p"), QColor(40, 50, 60));
     // "../texture.p", "a\\texture.p": the name part is looked up in Textures.
-    for (Bytes const& name : {Hex("0C 00 00 00  2E 00 2E 00 2F 00 74 00 65 00 78 00 74 00 75 00 72 00 65 00 2E 00 70 00"),
-                              Hex("0B 00 00 00  61 00 5C 00 74 00 65 00 78 00 74 00 75 00 72 00 65 00 2E 00 70 00")}) {
+    for (Bytes const& name :
+         {Hex("0C 00 00 00  2E 00 2E 00 2F 00 74 00 65 00 78 00 74 00 75 00 72 00 65 00 2E 00 70 00"),
+          Hex("0B 00 00 00  61 00 5C 00 74 00 65 00 78 00 74 00 75 00 72 00 65 00 2E 00 70 00")}) {
         auto texture = LoadTyped<CM_Texture>(FolderTexture(name), {58});
         ASSERT_TRUE(texture && texture->GetBitmap(Style(7)));
         EXPECT_EQ(texture->GetBitmap(Style(7))->GetWidth(), 4u);

@@ -161,4 +161,3 @@ inline std::unique_ptr<CM_Palette> PaletteWithStyles(std::vector<std::int64_t> c
     palette->Load(store);
     return palette;
 }
-
