@@ -38,3 +38,8 @@ int PR_PreferenceAccess::GetAnimCameraHeight()
 {
     return PR_Preferences::GetInstance()->GetAnimCameraHeight();
 }
+
+unsigned PR_PreferenceAccess::GetDrawingViewBackgroundColor()
+{
+    return PR_Preferences::GetInstance()->drawingViewBGColor;
+}

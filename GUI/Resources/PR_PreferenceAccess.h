@@ -16,4 +16,5 @@ public:
     int GetAnimFrameRate() override;
     int GetAnimCameraWidth() override;
     int GetAnimCameraHeight() override;
+    unsigned GetDrawingViewBackgroundColor() override;
 };

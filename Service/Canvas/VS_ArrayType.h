@@ -2,6 +2,6 @@
 
 #include <vector>
 
-// A growable array of canvas values (vertices, colours).
+// A growable array of canvas values (vertices, colours, indices).
 template <class T>
 using VS_ArrayType = std::vector<T>;

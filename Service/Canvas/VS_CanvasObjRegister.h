@@ -1,25 +1,15 @@
 #pragma once
 
-// Ids of canvas objects, and the register through which model objects that
+// VS_CanvasObjRegisterIntrf: the register through which model objects that
 // the canvas layer does not know (palette colours, textures, layers) add,
 // tune and drop the canvas objects cached under their ids. The colour model
 // installs the one implementation at start-up; with none installed the
 // calls are skipped by their callers.
 
-#include <cstdint>
+#include "Service/Canvas/VS_CanvasObjId.h"
 
 class BM_QVXBitmap;
 class CM_Color;
-
-using VS_CanvasObjId = std::uint32_t;
-
-class VS_CanvasObjIdFriend
-{
-public:
-    // A fresh id from one process-wide counter, the first being 1; a counter
-    // apart from VS_UniqueID's. GUI thread only.
-    static VS_CanvasObjId GetUniqueId();
-};
 
 class VS_CanvasObjRegisterIntrf
 {

@@ -1,19 +1,20 @@
 #include "Service/Canvas/VS_Framework.h"
 
-#include "Service/Canvas/VS_GradientShader.h"
-#include "Service/Canvas/VS_TextureShader.h"
+#include "Service/Canvas/VS_ShaderManager.h"
 
 VS_Framework* VS_Framework::m_pInst = nullptr;
 
 VS_Framework::VS_Framework() = default;
 VS_Framework::~VS_Framework() = default;
 
-VS_GradientShader* VS_Framework::CreateGradientShader(CM_Color* color)
+VS_GradientShader* VS_Framework::CreateGradientShader(CM_Color*)
 {
-    return new VS_GradientShader(color);
+    return nullptr;
 }
 
-VS_TextureShader* VS_Framework::CreateTextureShader(BM_QVXBitmap* bitmap)
+VS_TextureShader* VS_Framework::CreateTextureShader(BM_QVXBitmap*)
 {
-    return new VS_TextureShader(bitmap);
+    return nullptr;
 }
+
+VS_ShaderManager::~VS_ShaderManager() = default;

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Canvas colour: bytes red, green, blue, alpha in memory order; packed into
-// 32 bits with red lowest.
+// 32 bits with red lowest. A canvas may keep its colours blue first instead
+// (the builder's BGRA flag); SwapColor converts between the two orders.
 struct VS_RGBA
 {
     uint8_t r = 0;
@@ -27,3 +28,9 @@ struct VS_RGBA
     constexpr bool operator==(const VS_RGBA& o) const { return Packed() == o.Packed(); }
     constexpr bool operator!=(const VS_RGBA& o) const { return !(*this == o); }
 };
+
+// The colour with red and blue exchanged, green and alpha in place.
+constexpr VS_RGBA SwapColor(VS_RGBA const& c)
+{
+    return VS_RGBA(c.b, c.g, c.r, c.a);
+}

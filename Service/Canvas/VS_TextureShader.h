@@ -4,7 +4,8 @@
 
 class BM_QVXBitmap;
 
-// The shader of a bitmap texture. It does not own its bitmap.
+// The shader of a bitmap texture. It does not own its bitmap. Without a
+// back-end it colours nothing.
 class VS_TextureShader : public VS_Shader
 {
 public:
@@ -13,6 +14,12 @@ public:
     {}
 
     BM_QVXBitmap* GetBitmap() const { return m_bitmap; }
+
+    void Draw(CGraphicOps&, VS_ColorTransform*, bool, VS_Vector const&, VS_Vector const&, unsigned) override {}
+    void beginColorRef(VS_ShaderDrawContext const&) override {}
+    void endColorRef(VS_ShaderDrawContext const&) override {}
+    void beginAlphaRef(VS_ShaderDrawContext const&) override {}
+    void endAlphaRef(VS_ShaderDrawContext const&) override {}
     unsigned UsedMemory() const override { return 100; }
 
     // Whether the texture repeats (true) or is clamped to its edge.

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// 32-bit id; a default-constructed one takes the next value of one
-// process-wide counter, the first being 1. GUI thread only.
+// 32-bit serial number; a default-constructed one takes the next value of
+// its own process-wide counter, the first being 1 (apart from the canvas
+// object identifiers). GUI thread only.
 class VS_UniqueID
 {
 public:
@@ -16,6 +17,9 @@ public:
     bool operator==(const VS_UniqueID& o) const { return m_value == o.m_value; }
     bool operator!=(const VS_UniqueID& o) const { return m_value != o.m_value; }
     bool operator<(const VS_UniqueID& o) const { return m_value < o.m_value; }
+
+    // Restarts the counter, so that a test sees the first value again.
+    static void ResetForTests();
 
 private:
     uint32_t m_value;

@@ -1,6 +1,7 @@
 #pragma once
 
-// A canvas vertex or vector: x, y, z as floats.
+// A canvas vertex or vector: x, y, z as floats, nothing else. Used both for
+// points and for directions.
 struct VS_Vector
 {
     float x = 0.0f;
@@ -14,7 +15,12 @@ struct VS_Vector
         , z(pz)
     {}
 
+    // Component-wise float equality, so a NaN is never equal.
     bool operator==(VS_Vector const&) const = default;
+
+    VS_Vector operator+(VS_Vector const& o) const { return VS_Vector(x + o.x, y + o.y, z + o.z); }
+    VS_Vector operator-(VS_Vector const& o) const { return VS_Vector(x - o.x, y - o.y, z - o.z); }
+    VS_Vector operator-() const { return VS_Vector(-x, -y, -z); }
 
     // Length, worked in single precision.
     float Magnitude() const;
@@ -22,4 +28,25 @@ struct VS_Vector
     VS_Vector Normalize() const;
     // Every component times s; exactly zero when s is 0.
     VS_Vector operator*(float s) const;
+    // Every component over s; the zero vector when s is 0.
+    VS_Vector operator/(float s) const;
+};
+
+// a.z b.z + (a.x b.x + a.y b.y), in that order.
+float DotProduct(VS_Vector const& a, VS_Vector const& b);
+VS_Vector CrossProduct(VS_Vector const& a, VS_Vector const& b);
+
+// A texture coordinate: u, v as floats.
+struct VS_TextureCoord
+{
+    float u = 0.0f;
+    float v = 0.0f;
+
+    VS_TextureCoord() = default;
+    VS_TextureCoord(float pu, float pv)
+        : u(pu)
+        , v(pv)
+    {}
+
+    bool operator==(VS_TextureCoord const&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "Service/Drawing/CGraphicOps.h"
 
+#include "Service/Canvas/VS_Canvas.h"
+#include "Service/Canvas/VS_GraphicOpsAccess.h"
 #include "Service/Canvas/VS_RGBA.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
@@ -57,16 +59,44 @@ void ConvertBox(GR_Box2d const& in, GR_Box2d& out, Convert convert)
     }
 }
 
+CGraphicOpsRend* RendOf(CGraphicOpsInteractIntrf* part)
+{
+    return dynamic_cast<CGraphicOpsRend*>(part);
+}
+
+// What the canvas layer, far below, reads and sets of a context.
+class CanvasAccess : public VS_GraphicOpsAccess
+{
+public:
+    VS_Canvas* GetVisualCanvas(CGraphicOps const& ops) const override
+    {
+        return ops.RendPart() ? ops.RendPart()->GetVisualCanvas() : nullptr;
+    }
+    void SetFlatten(CGraphicOps& ops, bool flatten) const override { ops.SetFlatten(flatten); }
+    void WorldToDevice(CGraphicOps const& ops, VS_Vector const& in, VS_Vector& out) const override
+    {
+        ops.WorldToDevice(in, out);
+    }
+    void DeviceToWorld(CGraphicOps const& ops, VS_Vector const& in, VS_Vector& out) const override
+    {
+        ops.DeviceToWorld(in, out);
+    }
+};
+
+const CanvasAccess g_canvasAccess;
+// Installed whenever the context is linked in.
+const bool g_canvasAccessInstalled = (VS_GraphicOpsAccess::Install(&g_canvasAccess), true);
+
 } // namespace
 
 CGraphicOps::CGraphicOps()
-    : m_rend(GraphicOpsAbstrFactory::m_instance->CreateGraphicOpsRend(this))
+    : m_rend(RendOf(GraphicOpsAbstrFactory::m_instance->CreateGraphicOpsRend(this)))
     , m_colorTransform(&GR_GraphicNormalColorTransform::GetDefault())
 {}
 
 CGraphicOps::CGraphicOps(CGraphicOps const& other)
     : GR_ColorResolverInterface(other)
-    , m_rend(GraphicOpsAbstrFactory::m_instance->CopyGraphicOpsRend(this, other.m_rend))
+    , m_rend(RendOf(GraphicOpsAbstrFactory::m_instance->CopyGraphicOpsRend(this, other.m_rend)))
     , m_colorTransform(other.m_colorTransform)
 {
     CopyValues(other);
@@ -85,7 +115,11 @@ CGraphicOps& CGraphicOps::operator=(CGraphicOps const& other)
 
 CGraphicOps::~CGraphicOps()
 {
-    GraphicOpsAbstrFactory::m_instance->DeleteGraphicOpsRend(m_rend);
+    // The factory goes at exit; a context outliving it frees its part itself.
+    if (GraphicOpsAbstrFactory::m_instance)
+        GraphicOpsAbstrFactory::m_instance->DeleteGraphicOpsRend(m_rend);
+    else
+        delete m_rend;
 }
 
 void CGraphicOps::CopyValues(CGraphicOps const& o)
@@ -112,6 +146,7 @@ void CGraphicOps::CopyValues(CGraphicOps const& o)
     m_discretizationScale = o.m_discretizationScale;
     m_modelOriginInDevice = o.m_modelOriginInDevice;
     std::copy(std::begin(o.m_rendererFlags), std::end(o.m_rendererFlags), m_rendererFlags);
+    m_flatten = o.m_flatten;
     std::copy(std::begin(o.m_rendererSlots), std::end(o.m_rendererSlots), m_rendererSlots);
 }
 
@@ -120,6 +155,11 @@ void CGraphicOps::SetWindowCoord(UT_Rect const& window)
     m_windowTopLeft = UT_Point(window.left, window.top);
     m_windowBottomRight = UT_Point(window.right, window.bottom);
     m_dirty = std::uint8_t(0xFF & ~kModelInverse) | (m_dirty & kModelInverse);
+}
+
+void CGraphicOps::GetWindowCoord(UT_Rect& window) const
+{
+    window = UT_Rect(m_windowTopLeft.x, m_windowTopLeft.y, m_windowBottomRight.x, m_windowBottomRight.y);
 }
 
 void CGraphicOps::SetModelMatrix(VS_Matrix const& m)

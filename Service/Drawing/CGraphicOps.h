@@ -63,9 +63,14 @@ public:
     void SetRendererFlag(RendererFlag flag, bool value) { m_rendererFlags[flag] = value; }
     void* GetRendererSlot(RendererSlot slot) const { return m_rendererSlots[slot]; }
     void SetRendererSlot(RendererSlot slot, void* value) { m_rendererSlots[slot] = value; }
+    // Set while a canvas flattens what is drawn into one layer
+    // (VS_Canvas::BeginFlatten); drawing decorators and effect drawers read it.
+    bool IsFlatten() const { return m_flatten; }
+    void SetFlatten(bool flatten) { m_flatten = flatten; }
 
     // Matrices and window.
     void SetWindowCoord(UT_Rect const& window);
+    void GetWindowCoord(UT_Rect& window) const;
     void SetModelMatrix(VS_Matrix const& m);
     // t followed by the old model matrix: t acts in the drawing's own space.
     void TransformModel(GR_Matrix2x3 const& t);
@@ -175,5 +180,6 @@ private:
     mutable double m_discretizationScale = 0.0;
     mutable VS_Vector m_modelOriginInDevice;
     bool m_rendererFlags[5] = {false, false, false, false, true};
+    bool m_flatten = false;
     void* m_rendererSlots[3] = {nullptr, nullptr, nullptr};
 };

@@ -81,7 +81,7 @@ GR_Layer::~GR_Layer()
     }
     m_strokeCount = 0;
     m_joints.clear();
-    if (m_canvasObjId != 0 && VS_CanvasObjRegisterIntrf::_instance)
+    if (m_canvasObjId.IsValid() && VS_CanvasObjRegisterIntrf::_instance)
         VS_CanvasObjRegisterIntrf::_instance->DestroyAllCanvasObj(m_canvasObjId);
     m_node = nullptr;
     m_firstContour.reset();
@@ -89,7 +89,7 @@ GR_Layer::~GR_Layer()
 
 VS_CanvasObjId GR_Layer::GetCanvasObjId() const
 {
-    if (m_canvasObjId == 0)
+    if (!m_canvasObjId.IsValid())
         m_canvasObjId = VS_CanvasObjIdFriend::GetUniqueId();
     return m_canvasObjId;
 }

@@ -170,5 +170,5 @@ private:
     mutable GR_Box2d m_drawnBox;
     mutable UT_SharedPtr<GR_Contour> m_firstContour;
     mutable std::uint32_t m_contourCount = 0;
-    mutable VS_CanvasObjId m_canvasObjId = 0;
+    mutable VS_CanvasObjId m_canvasObjId;
 };

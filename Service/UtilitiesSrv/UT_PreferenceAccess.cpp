@@ -38,3 +38,8 @@ int UT_PreferenceAccess::GetAnimCameraHeight()
 {
     return UT_CoreConfig::GetInt(UT_ConfigCore::eCanvasHeight, 0);
 }
+
+unsigned UT_PreferenceAccess::GetDrawingViewBackgroundColor()
+{
+    return 0xFFFFFF;
+}

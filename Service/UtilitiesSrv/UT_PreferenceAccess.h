@@ -32,6 +32,9 @@ public:
     virtual int GetAnimFrameRate();
     virtual int GetAnimCameraWidth();
     virtual int GetAnimCameraHeight();
+    // The background of the camera and drawing views ("drawingViewBGColor"
+    // of "UIColors"), packed with red lowest; the base answers white.
+    virtual unsigned GetDrawingViewBackgroundColor();
 
     // The installed access (not owned), or null.
     static UT_PreferenceAccess* Installed();

@@ -1,55 +1,205 @@
+#include "Service/Canvas/VS_CanvasObjId.h"
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Canvas/VS_RGBA.h"
 #include "Service/Canvas/VS_UniqueID.h"
+#include "TestSupport/Canvas/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+VS_Matrix Of(std::initializer_list<float> values)
+{
+    float m[16] = {};
+    std::copy(values.begin(), values.end(), m);
+    return VS_Matrix(m);
+}
+
+void ExpectElements(VS_Matrix const& got, std::initializer_list<float> want, char const* name)
+{
+    int i = 0;
+    for (float w : want) {
+        EXPECT_NEAR(got.m[i], w, 1e-6) << name << " element " << i;
+        ++i;
+    }
+}
+
+void ExpectPoint(VS_Vector const& got, VS_Vector const& want, char const* name)
+{
+    EXPECT_NEAR(got.x, want.x, 1e-5) << name;
+    EXPECT_NEAR(got.y, want.y, 1e-5) << name;
+    EXPECT_NEAR(got.z, want.z, 1e-5) << name;
+}
+
+} // namespace
 
 TEST(VS_Matrix, products_apply_the_left_matrix_first)
 {
     VS_Matrix m;
     m.Translate(VS_Vector{1, 2, 0}).Scale(2, 3, 1);
-    const VS_Vector p = m.TransformVector(VS_Vector{1, 1, 0});
-    EXPECT_FLOAT_EQ(p.x, 4.0f);
-    EXPECT_FLOAT_EQ(p.y, 9.0f);
+    ExpectPoint(m.TransformVector(VS_Vector{1, 1, 0}), {4, 9, 0}, "steps");
     VS_Matrix t, s;
-    t.Translate(VS_Vector{1, 2, 0});
-    s.Scale(2, 3, 1);
-    const VS_Vector q = (t * s).TransformVector(VS_Vector{1, 1, 0});
-    EXPECT_FLOAT_EQ(q.x, 4.0f);
-    EXPECT_FLOAT_EQ(q.y, 9.0f);
-    const VS_Vector d = m.TransformFloatingVector(VS_Vector{1, 1, 0});
-    EXPECT_FLOAT_EQ(d.x, 2.0f);
-    EXPECT_FLOAT_EQ(d.y, 3.0f);
+    t.TranslateMatrix(1, 2, 0);
+    s.ScaleMatrix(2, 3, 1);
+    ExpectPoint((t * s).TransformVector(VS_Vector{1, 1, 0}), {4, 9, 0}, "product");
+    ExpectPoint(m.TransformFloatingVector(VS_Vector{1, 1, 0}), {2, 3, 0}, "direction");
+    ExpectPoint(VS_Matrix().TranslateMatrix(1, 2, 3).TransformVector(VS_Vector()), {1, 2, 3}, "translation");
+
+    // On a rotation, Translate acts after it.
+    VS_Matrix r;
+    r.RotateZMatrix(float(std::numbers::pi / 2)).Translate(10, 0, 0);
+    ExpectPoint(r.TransformVector(VS_Vector{1, 0, 0}), {10, -1, 0}, "rotation then translation");
 }
 
-TEST(VS_Matrix, inverse_round_trips_and_refuses_singular_matrices)
+TEST(VS_Matrix, a_product_into_one_of_its_operands_is_still_the_product)
+{
+    const VS_Matrix a = Of({1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1});
+    const VS_Matrix b = Of({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 2, 0, 7, 8, 9, 1});
+    const VS_Matrix product = a * b;
+    VS_Matrix left = a, right = b;
+    left.MatrixMult(left, b);
+    right.MatrixMult(a, right);
+    EXPECT_EQ(left, product);
+    EXPECT_EQ(right, product);
+    VS_Matrix square = a;
+    square.MatrixMult(square, square);
+    EXPECT_EQ(square, a * a);
+}
+
+TEST(VS_Matrix, the_inverse_refuses_singular_matrices_and_leaves_the_target_unchanged)
+{
+    struct Case
+    {
+        char const* name;
+        VS_Matrix source;
+    };
+    const Case cases[] = {
+        {"a row below 1e-18", Of({1, 0, 0, 0, 1e-19f, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})},
+        {"a zero pivot (two equal rows)", Of({1, 2, 3, 4, 1, 2, 3, 4, 0, 0, 1, 0, 0, 0, 0, 1})},
+    };
+    for (Case const& c : cases) {
+        VS_Matrix target = Of({7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7});
+        const VS_Matrix before = target;
+        EXPECT_FALSE(target.MatrixInverse(c.source)) << c.name;
+        EXPECT_EQ(target, before) << c.name;
+    }
+}
+
+TEST(VS_Matrix, the_inverse_may_overwrite_its_source)
 {
     VS_Matrix m;
-    m.Scale(2, 4, 1).Translate(VS_Vector{3, -5, 0});
-    VS_Matrix inv;
-    ASSERT_TRUE(inv.MatrixInverse(m));
-    const VS_Vector p = inv.TransformVector(m.TransformVector(VS_Vector{1.5f, -2.0f, 0}));
-    EXPECT_NEAR(p.x, 1.5f, 1e-5);
-    EXPECT_NEAR(p.y, -2.0f, 1e-5);
-    VS_Matrix singular;
-    singular.m[5] = 0.0f;
-    VS_Matrix target;
-    target.m[0] = 7.0f;
-    EXPECT_FALSE(target.MatrixInverse(singular));
-    EXPECT_EQ(target.m[0], 7.0f);
+    m.RotateZMatrix(0.3f).Scale(2, 4, 1).Translate(VS_Vector{3, -5, 0});
+    const VS_Matrix original = m;
+    ASSERT_TRUE(m.MatrixInverse(m));
+    ExpectPoint(m.TransformVector(original.TransformVector(VS_Vector{1.5f, -2.0f, 0.25f})), {1.5f, -2.0f, 0.25f},
+                "round trip");
+    const VS_Matrix identity = original * m;
+    ExpectElements(identity, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, "product with the inverse");
 }
 
-TEST(VS_RGBA, packs_red_lowest)
+TEST(VS_Matrix, a_quarter_turn_maps_x_to_minus_y_and_y_to_x)
+{
+    VS_Matrix r;
+    r.RotateZMatrix(float(std::numbers::pi / 2));
+    ExpectPoint(r.TransformVector(VS_Vector{1, 0, 0}), {0, -1, 0}, "x axis");
+    ExpectPoint(r.TransformVector(VS_Vector{0, 1, 0}), {1, 0, 0}, "y axis");
+}
+
+TEST(VS_Matrix, decomposes_a_mirrored_scale_without_rotation)
+{
+    VS_Vector scale;
+    float angle = 1.0f;
+    VS_Matrix().ScaleMatrix(-2, 3, 1).GetScalingAndRotation(scale, angle);
+    EXPECT_EQ(scale, VS_Vector(-2, 3, 1));
+    EXPECT_EQ(angle, 0.0f);
+
+    VS_Matrix turned;
+    turned.ScaleMatrix(2, 3, 1).RotateZ(0.5f);
+    turned.GetScalingAndRotation(scale, angle);
+    EXPECT_NEAR(scale.x, 2.0f, 1e-5);
+    EXPECT_NEAR(scale.y, 3.0f, 1e-5);
+    EXPECT_NEAR(angle, 0.5f, 1e-6);
+}
+
+TEST(VS_Matrix, a_view_straight_down_minus_z_is_a_translation_by_minus_the_eye)
+{
+    const VS_Vector eye(3, -4, 50);
+    VS_Matrix v;
+    v.ViewMatrix(eye, eye + VS_Vector(0, 0, -1), VS_Vector(0, 1, 0), 0.0f);
+    ExpectElements(v, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -3, 4, -50, 1}, "look-at");
+
+    VS_Matrix rolled;
+    rolled.ViewMatrix(eye, eye + VS_Vector(0, 0, -1), VS_Vector(0, 1, 0), float(std::numbers::pi / 2));
+    ExpectPoint(rolled.TransformVector(eye + VS_Vector(1, 0, 0)), {0, 1, 0}, "rolled a quarter turn");
+}
+
+TEST(VS_Matrix, ortho_and_frustum_come_out_element_by_element)
+{
+    VS_Matrix ortho;
+    ortho.OrthoMatrix(-2, 6, 5, -3, 1, 11);
+    ExpectElements(ortho, {0.25f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, -0.2f, 0, -0.5f, -0.25f, -1.2f, 1}, "ortho");
+
+    VS_Matrix frustum;
+    frustum.FrustumMatrix(-1, 3, 2, -2, 1, 3);
+    ExpectElements(frustum, {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0.5f, 0, -2, -1, 0, 0, -3, 0}, "frustum");
+    EXPECT_TRUE(frustum.TransformVectorWouldFail(VS_Vector(0, 0, 0))) << "w of the eye point is 0";
+    EXPECT_FALSE(frustum.TransformVectorWouldFail(VS_Vector(0, 0, -1)));
+}
+
+TEST(VS_Matrix, skews_and_plane_transforms)
+{
+    const float a = 0.25f;
+    ExpectPoint(VS_Matrix().SkewX(a).TransformVector(VS_Vector(1, 2, 0)),
+                {1 + 2 * std::sin(a), 2 * std::cos(a), 0}, "skew x");
+    ExpectPoint(VS_Matrix().SkewY(a).TransformVector(VS_Vector(1, 2, 0)),
+                {std::cos(a), 2 + std::sin(a), 0}, "skew y");
+
+    VS_Matrix m;
+    m.ScaleMatrix(2, 2, 1).Translate(5, 6, 0);
+    double x = 0, y = 0;
+    m.TransformVector2D(1, 1, &x, &y);
+    EXPECT_DOUBLE_EQ(x, 7.0);
+    EXPECT_DOUBLE_EQ(y, 8.0);
+    m.TransformFloatingVector2d(1, 1, &x, &y);
+    EXPECT_DOUBLE_EQ(x, 2.0);
+    EXPECT_DOUBLE_EQ(y, 2.0);
+    EXPECT_EQ(m.GetTranslation(), VS_Vector(5, 6, 0));
+    EXPECT_EQ(m.GetScaling(), VS_Vector(2, 2, 1));
+}
+
+TEST(VS_Matrix, equality_is_bitwise)
+{
+    VS_Matrix a, b;
+    b.m[5] = -0.0f;
+    a.m[5] = 0.0f;
+    EXPECT_NE(a, b);
+    a.m[5] = b.m[5] = std::nanf("");
+    EXPECT_EQ(a, b);
+}
+
+TEST(VS_RGBA, packs_red_lowest_and_swaps_red_with_blue)
 {
     const VS_RGBA c(0x11, 0x22, 0x33, 0x44);
     EXPECT_EQ(c.Packed(), 0x44332211u);
     EXPECT_EQ(VS_RGBA::FromPacked(0x44332211u), c);
     EXPECT_EQ(sizeof(VS_RGBA), 4u);
+    EXPECT_EQ(SwapColor(c), VS_RGBA(0x33, 0x22, 0x11, 0x44));
+    EXPECT_EQ(SwapColor(SwapColor(c)), c);
 }
 
-TEST(VS_UniqueID, hands_out_increasing_ids)
+TEST(VS_Ids, both_counters_start_at_1_and_count_apart)
 {
+    ResetCanvasLayerForTests();
+    EXPECT_EQ(CanvasTestIds::Get(VS_CanvasObjIdFriend::GetUniqueId()), 1);
+    EXPECT_EQ(CanvasTestIds::Get(VS_CanvasObjIdFriend::GetUniqueId()), 2);
     const VS_UniqueID a, b;
-    EXPECT_GE(a.Value(), 1u);
-    EXPECT_EQ(b.Value(), a.Value() + 1);
+    EXPECT_EQ(a.Value(), 1u);
+    EXPECT_EQ(b.Value(), 2u);
+    EXPECT_EQ(CanvasTestIds::Get(VS_CanvasObjIdFriend::GetUniqueId()), 3);
+    EXPECT_FALSE(VS_CanvasObjId().IsValid());
+    EXPECT_TRUE(CanvasTestIds::Make(3) == CanvasTestIds::Make(3));
+    EXPECT_TRUE(CanvasTestIds::Make(3) < CanvasTestIds::Make(4));
 }

@@ -20,3 +20,23 @@ TEST(VS_Vector, scaling_by_zero_gives_the_zero_vector_even_for_infinite_componen
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_EQ(VS_Vector(inf, -inf, 1.0f) * 0.0f, VS_Vector());
 }
+
+TEST(VS_Vector, dividing_by_zero_gives_the_zero_vector)
+{
+    EXPECT_EQ(VS_Vector(1, 2, 3) / 0.0f, VS_Vector());
+    EXPECT_EQ(VS_Vector(1, 2, 3) * 0.0f, VS_Vector());
+    EXPECT_EQ(VS_Vector(2, 4, 6) / 2.0f, VS_Vector(1, 2, 3));
+}
+
+TEST(VS_Vector, sums_dot_and_cross_products)
+{
+    const VS_Vector a(1, 2, 3), b(4, 5, 6);
+    EXPECT_EQ(a + b, VS_Vector(5, 7, 9));
+    EXPECT_EQ(a - b, VS_Vector(-3, -3, -3));
+    EXPECT_EQ(-a, VS_Vector(-1, -2, -3));
+    EXPECT_EQ(DotProduct(a, b), 32.0f);
+    EXPECT_EQ(CrossProduct(VS_Vector(1, 0, 0), VS_Vector(0, 1, 0)), VS_Vector(0, 0, 1));
+    EXPECT_EQ(CrossProduct(a, b), VS_Vector(-3, 6, -3));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(VS_Vector(nan, 0, 0) == VS_Vector(nan, 0, 0));
+}

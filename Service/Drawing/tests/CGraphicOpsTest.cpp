@@ -1,6 +1,5 @@
 #include "Service/Drawing/CGraphicOps.h"
 
-#include "Service/Canvas/VS_CanvasObjBuilder.h"
 #include "Service/Canvas/VS_RGBA.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
@@ -10,6 +9,7 @@
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Geometry/GR_VisualColorTransform.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
+#include "TestSupport/Canvas/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -104,14 +104,21 @@ TEST(CGraphicOps, transforming_the_model_acts_in_the_drawings_own_space)
 
 TEST(CGraphicOps, hands_matrices_to_the_canvas_and_copies_with_a_render_part_of_its_own)
 {
-    VS_CanvasObjBuilder builder;
+    RecordingCanvas builder;
+    auto model = [&builder] {
+        VS_Matrix m;
+        builder.GetModelMatrix(m);
+        return m;
+    };
     auto* ops = new CGraphicOps;
-    ops->RendPart()->SetVisualBuilder(&builder);
+    ops->RendPart()->SetVisualCanvas(&builder);
     ops->SetModelMatrix(Scaled(3));
-    EXPECT_EQ(builder.GetModelMatrix().m[0], 3.0f);
+    EXPECT_EQ(model().m[0], 3.0f);
     ops->SetViewMatrix(Scaled(2));
     ops->SetProjectionMatrix(Scaled(5));
-    EXPECT_EQ(builder.GetProjectionMatrix().m[0], 10.0f) << "view and projection as one";
+    VS_Matrix projection;
+    builder.GetProjectionMatrix(projection);
+    EXPECT_EQ(projection.m[0], 10.0f) << "view and projection as one";
 
     CGraphicOps copy(*ops);
     EXPECT_NE(copy.RendPart(), ops->RendPart());
@@ -129,7 +136,7 @@ TEST(CGraphicOps, hands_matrices_to_the_canvas_and_copies_with_a_render_part_of_
     EXPECT_EQ(a, b);
     delete ops;
     copy.SetModelMatrix(Scaled(4));
-    EXPECT_EQ(builder.GetModelMatrix().m[0], 4.0f) << "the copy's part still works";
+    EXPECT_EQ(model().m[0], 4.0f) << "the copy's part still works";
 }
 
 TEST(CGraphicOps, resolves_colours_through_its_palettes_and_a_missing_one_as_none)

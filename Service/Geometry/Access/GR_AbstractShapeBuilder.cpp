@@ -1,7 +1,7 @@
 #include "Service/Geometry/Access/GR_AbstractShapeBuilder.h"
 
 #include "Service/Canvas/VS_CanvasObj.h"
-#include "Service/Canvas/VS_CanvasObjBuilder.h"
+#include "Service/Canvas/VS_Canvas.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/UtilitiesSrv/PL_DeviceContext.h"

@@ -1,22 +1,28 @@
 #include "Service/Geometry/GR_DrawingObj.h"
 
 #include "Service/Persistence/CPersistentStore.h"
+#include "TestSupport/Canvas/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
-class VS_Shader
+namespace {
+
+// A shader that counts the live ones.
+class CountedShader : public TestShader
 {
 public:
-    explicit VS_Shader(int* alive)
+    explicit CountedShader(int* alive)
         : m_alive(alive)
     {
         ++*m_alive;
     }
-    ~VS_Shader() { --*m_alive; }
+    ~CountedShader() override { --*m_alive; }
 
 private:
     int* m_alive;
 };
+
+} // namespace
 
 namespace {
 
@@ -64,7 +70,7 @@ TEST(GR_DrawingObj, shader_cache_lives_until_the_drawing_changes)
     int alive = 0;
     TestDrawing d;
     EXPECT_TRUE(d.getOptimizerShader().IsEmpty());
-    SmPtr<VS_Shader> s(new VS_Shader(&alive));
+    SmPtr<VS_Shader> s(new CountedShader(&alive));
     d.setOptimizedShader(s);
     EXPECT_EQ(d.getOptimizerShader(), s);
     d.setOptimizedShader(s); // same shader: only the stamp is renewed

@@ -1,11 +1,11 @@
 #include "Service/Geometry/Access/GR_ShapeBuilderList.h"
 
 #include "Service/Canvas/VS_CanvasObj.h"
-#include "Service/Canvas/VS_CanvasObjBuilder.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/UtilitiesSrv/PL_Bitmap.h"
 #include "Service/UtilitiesSrv/PL_DeviceContext.h"
+#include "TestSupport/Canvas/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +20,33 @@
 namespace {
 using Outline = std::vector<VS_Vector>;
 
-// A graphics context whose renderer builds through the recording builder.
+// A graphics context whose render part builds through a recording canvas.
 struct Context
 {
-    VS_CanvasObjBuilder builder;
+    RecordingCanvas canvas;
     CGraphicOps ops;
-    Context() { ops.RendPart()->SetVisualBuilder(&builder); }
+    Context() { ops.RendPart()->SetVisualCanvas(&canvas); }
 };
 
+// A built sweep replayed: the tip's fan and the line between the centres.
 struct Built
 {
     std::unique_ptr<VS_CanvasObj> obj;
-    Outline const& outline() const { return obj->GetPrimitives().at(0).vertices; }
+    std::vector<RecordingCanvas::Primitive> drawn;
+    Outline const& outline() const { return drawn.at(0).vertices; }
 };
 
 Built Sweep(CPenStyle::PenStyleEnum style, GR_Point2d p1, GR_Point2d p2, double a, double b)
 {
     static Context ctx;
     GR_BrushShape* shape = GR_ShapeBuilderList::Instance().GetShape(style);
-    return Built{std::unique_ptr<VS_CanvasObj>(
-        shape->GetBuilder()->getCanvasObj(ctx.ops, p1, p2, a, b, shape->GetAngle(), shape->GetSquash()))};
+    Built built{std::unique_ptr<VS_CanvasObj>(
+                    shape->GetBuilder()->getCanvasObj(ctx.ops, p1, p2, a, b, shape->GetAngle(), shape->GetSquash())),
+                {}};
+    RecordingCanvas replay;
+    built.obj->Replay(replay, ctx.ops, nullptr, 9);
+    built.drawn = replay.primitives;
+    return built;
 }
 
 void ExpectOutline(Outline const& got, std::vector<GR_Point2d> const& want, char const* name)
@@ -93,10 +100,10 @@ TEST(GR_ShapeBuilderList, circular_tip_covers_the_larger_disc_when_one_contains_
         EXPECT_NEAR(b.outline()[i].x, 7 + 5 * std::cos(phi), 1e-5);
         EXPECT_NEAR(b.outline()[i].y, 7 + 5 * std::sin(phi), 1e-5);
     }
-    auto const& prims = b.obj->GetPrimitives();
+    auto const& prims = b.drawn;
     ASSERT_EQ(prims.size(), 2u);
-    EXPECT_EQ(prims[0].type, VS_CanvasObj::eTriangleFan);
-    EXPECT_EQ(prims[1].type, VS_CanvasObj::eLineList);
+    EXPECT_EQ(prims[0].kind, unsigned(VS_CanvasObjBuilder::kTriangleFan));
+    EXPECT_EQ(prims[1].kind, unsigned(VS_CanvasObjBuilder::kLineList));
     EXPECT_EQ(prims[1].lineWidth, 1.0f);
     EXPECT_EQ(prims[1].vertices, (Outline{{7, 7, 0}, {7, 7, 0}}));
 }
@@ -126,14 +133,14 @@ TEST(GR_ShapeBuilderList, circular_tip_sweeps_the_hull_of_two_discs)
         else
             EXPECT_TRUE(onP1 && o[i].x <= 1e-5) << i;
     }
-    EXPECT_EQ(b.obj->GetPrimitives()[1].vertices, (Outline{{0, 0, 0}, {10, 0, 0}}));
+    EXPECT_EQ(b.drawn[1].vertices, (Outline{{0, 0, 0}, {10, 0, 0}}));
 }
 
 TEST(GR_ShapeBuilderList, flat_nib_offsets_each_end_by_its_own_size)
 {
     Built nib90 = Sweep(CPenStyle::ePenNib90, {0, 0}, {5, 0}, 1, 3);
     ExpectOutline(nib90.outline(), {{0, -1}, {0, 1}, {5, 3}, {5, -3}}, "nib at 90");
-    EXPECT_EQ(nib90.obj->GetPrimitives()[1].lineWidth, 2.0f);
+    EXPECT_EQ(nib90.drawn[1].lineWidth, 2.0f);
 
     Built zero = Sweep(CPenStyle::ePenNib0, {0, 0}, {0, 5}, 0, 2);
     ExpectOutline(zero.outline(), {{0, 0}, {0, 0}, {2, 5}, {-2, 5}}, "size 0 at p1");
@@ -151,7 +158,7 @@ TEST(GR_ShapeBuilderList, square_tip_takes_three_corners_of_each_square)
     // Moving exactly left (180 degrees): delta = 135.
     Built left = Sweep(CPenStyle::ePenSquare, {0, 0}, {-10, 0}, 1, 1);
     ExpectOutline(left.outline(), {{r, -r}, {r, r}, {-r, r}, {-10 - r, r}, {-10 - r, -r}, {-10 + r, -r}}, "delta 135");
-    EXPECT_EQ(left.obj->GetPrimitives()[1].lineWidth, 2.0f);
+    EXPECT_EQ(left.drawn[1].lineWidth, 2.0f);
 }
 
 TEST(GR_ShapeBuilderList, oval_table_is_recomputed_only_when_angle_or_squash_change)
@@ -172,58 +179,16 @@ TEST(GR_ShapeBuilderList, oval_table_is_recomputed_only_when_angle_or_squash_cha
     EXPECT_NEAR(nested.outline()[7].y, 3 + 1, 1e-5) << "the short axis is the size over the squash";
 }
 
-namespace {
-// A builder whose objects remember how they were drawn.
-struct DrawLog
-{
-    int draws = 0;
-    unsigned flags = 0;
-};
-
-class LoggingObj : public VS_CanvasObj
-{
-public:
-    LoggingObj(std::vector<Primitive> p, DrawLog* log)
-        : VS_CanvasObj(std::move(p))
-        , m_log(log)
-    {}
-    void Draw(CGraphicOps&, VS_ColorTransform* t, bool, VS_Vector const&, VS_Vector const&, unsigned flags) override
-    {
-        EXPECT_EQ(t, nullptr);
-        ++m_log->draws;
-        m_log->flags = flags;
-    }
-
-private:
-    DrawLog* m_log;
-};
-
-class LoggingBuilder : public VS_CanvasObjBuilder
-{
-public:
-    explicit LoggingBuilder(DrawLog* log)
-        : m_log(log)
-    {}
-    VS_CanvasObj* End() override
-    {
-        std::unique_ptr<VS_CanvasObj> plain(VS_CanvasObjBuilder::End());
-        return new LoggingObj(plain->GetPrimitives(), m_log);
-    }
-
-private:
-    DrawLog* m_log;
-};
-} // namespace
-
 TEST(GR_ShapeBuilderList, brush_shape_draws_each_sweep_at_once)
 {
-    DrawLog log;
-    LoggingBuilder builder(&log);
+    RecordingCanvas canvas;
     CGraphicOps ops;
-    ops.RendPart()->SetVisualBuilder(&builder);
+    ops.RendPart()->SetVisualCanvas(&canvas);
+    canvas.ClearLogs();
     GR_ShapeBuilderList::Instance().GetShape(CPenStyle::ePenCircle)->draw(ops, {0, 0}, {4, 0}, 1, 2);
-    EXPECT_EQ(log.draws, 1);
-    EXPECT_EQ(log.flags, 9u);
+    ASSERT_EQ(canvas.primitives.size(), 2u) << "the tip and its centre line, drawn on the context's canvas";
+    EXPECT_EQ(canvas.primitives[0].kind, unsigned(VS_CanvasObjBuilder::kTriangleFan));
+    EXPECT_EQ(canvas.primitives[1].vertices, (Outline{{0, 0, 0}, {4, 0, 0}}));
 }
 
 namespace {
