@@ -434,6 +434,6 @@ TEST_F(CM_ColorCanvasObjects, settings_for_an_id_without_a_shader_change_nothing
     EXPECT_EQ(ShaderOf<VS_GradientShader>(color.GetCanvasObjId()), nullptr);
     color.ChangeColorType(CM_Color::eLinearGradient);
     VS_CanvasObjRegisterIntrf::_instance->SetTile(color.GetCanvasObjId(), true);
-    VS_CanvasObjRegisterIntrf::_instance->SetDeformable(987654, false);
+    VS_CanvasObjRegisterIntrf::_instance->SetDeformable(VS_CanvasObjIdFriend::GetUniqueId(), false);
     EXPECT_EQ(color.GetColorType(), CM_Color::eLinearGradient);
 }
