@@ -10,6 +10,7 @@
 // traced polylines are also smoothed and fitted as the brush tool does
 // ("fitted" segments), so the counts compare with potrace's curves.
 #include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Color/CM_Color.h"
 #include "Service/Geometry/CColorList.h"
 #include "Service/Geometry/Access/GR_Bitmap2Vector.h"
 #include "Service/Geometry/GR_BezierPath2dFitter.h"
@@ -172,7 +173,7 @@ struct Palette
     explicit Palette(int n)
     {
         for (int i = 1; i <= n; ++i) {
-            objs.push_back(std::make_unique<CM_BaseColorObj>(CM_ColorId_t(i)));
+            objs.push_back(std::make_unique<CM_Color>(CM_StyleId(), UT_String(), CM_Color::eSolid, i, true));
             list.GetColor(CM_StylizedColor(objs.back().get()));
         }
     }

@@ -22,7 +22,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   valgrind
   # Benchmark-only peers (never linked into the program).
-  libpotrace-dev lib2geom-dev libgsl-dev libcgal-dev libboost-dev
+  libpotrace-dev lib2geom-dev libgsl-dev libcgal-dev libboost-dev libpixman-1-dev
 )
 
 as_root() {

@@ -11,6 +11,7 @@
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "GUI/Windows/QUI_Localizer.h"
+#include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
     try {
         CVNInstallConfigurations();
         CVNInstallResourceServices();
+        // Palette colours register their canvas objects from the first one on.
+        CM_ColorCanvasObjRegisterImplementation::Install();
         UT_ConfigCore* core = UT_ConfigCore::GetInstance();
         // Widget texts and pictures are looked up through the application's
         // localiser from the first widget on.

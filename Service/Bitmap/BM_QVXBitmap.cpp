@@ -85,6 +85,11 @@ void BM_QVXBitmap::SetProjectFolderProvider(ProjectFolderProvider provider)
     s_projectFolder = provider;
 }
 
+PL_FileSpec BM_QVXBitmap::GetProjectFolder()
+{
+    return s_projectFolder ? s_projectFolder() : PL_FileSpec();
+}
+
 BM_QVXBitmap::BM_QVXBitmap() = default;
 
 BM_QVXBitmap::BM_QVXBitmap(BM_Bitmap* bitmap)
@@ -283,7 +288,7 @@ void BM_QVXBitmap::Search(UT_String temporaryPath, const UT_String& projectPath)
         Load(PL_FileSpec(projectInCache), true, true, UT_String());
         return;
     }
-    const UT_String project = s_projectFolder ? s_projectFolder().GetFilePath() : UT_String();
+    const UT_String project = GetProjectFolder().GetFilePath();
     if (LiesInside(projectPath, project) && IsReadableFile(projectPath))
         Load(PL_FileSpec(projectPath), false, false, inCache);
 }

@@ -79,6 +79,9 @@ public:
     // scene model installs it. Without one no stored project path is used.
     using ProjectFolderProvider = PL_FileSpec (*)();
     static void SetProjectFolderProvider(ProjectFolderProvider provider);
+    // The open project's folder; empty without a project or a provider.
+    // Textures keep their files in its "Textures" folder.
+    static PL_FileSpec GetProjectFolder();
 
 private:
     void LoadInline(CPersistentStore& store);

@@ -1,8 +1,35 @@
 #include "Service/Color/CM_BaseColorObj.h"
 
+#include "Service/Color/CM_StreamVersions_p.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+
+#include <QCoreApplication>
+
+void CM_StreamVersions::ThrowUnexpectedData(CPersistentStore const& store)
+{
+    throw DB_Exception(UT_String(QCoreApplication::translate("QObject", "Unexpected data found while reading")) + " "
+                       + store.GetStreamName() + ".\n[E1025]");
+}
+
+CM_BaseColorObj::CM_BaseColorObj() = default;
+
+CM_BaseColorObj::CM_BaseColorObj(UT_String const& name, long long id, bool keepId)
+    : m_name(name)
+    , m_id(keepId ? CM_ColorId_t(id) : CM_ColorId_t(UT_Id()))
+{}
+
 CM_BaseColorObj::~CM_BaseColorObj() = default;
 
-bool CM_BaseColorObj::IsOpaque(CM_StyleId const&) const
+void CM_BaseColorObj::Store(CPersistentStore& store) const
 {
-    return true;
+    store << m_name << m_id << m_deformable;
+}
+
+void CM_BaseColorObj::Load(CPersistentStore& store)
+{
+    store >> m_name >> m_id;
+    m_deformable = true;
+    if (store.GetFileVersion() >= CM_StreamVersions::kDeformable)
+        store >> m_deformable;
 }

@@ -1,25 +1,27 @@
 #pragma once
 
+#include "Service/UtilitiesSrv/UT_Id.h"
+
 #include <cstdint>
 
-// Identifier of a palette colour: one 64-bit value, ordered as a signed
-// 64-bit integer (high word signed, then low word unsigned). -1 means no id.
-class CM_ColorId_t
+// Identifier of a palette colour: a UT_Id (its layout, order and 8-byte
+// stream form), ordered as a signed 64-bit integer: high word signed, then
+// low word unsigned. The default is -1, "no id".
+class CM_ColorId_t : public UT_Id
 {
 public:
-    CM_ColorId_t() = default;
-    explicit CM_ColorId_t(int64_t value)
-        : m_value(value)
+    CM_ColorId_t()
+        : UT_Id(-1)
+    {}
+    explicit CM_ColorId_t(std::int64_t value)
+        : UT_Id(UT_Id::FromInt64(value))
+    {}
+    // Palette ids, which the palette list looks up as colour ids, and new
+    // unique ids (`CM_ColorId_t(UT_Id())`).
+    explicit CM_ColorId_t(UT_Id const& id)
+        : UT_Id(id)
     {}
 
-    int64_t GetValue() const { return m_value; }
-    int32_t GetHigh() const { return int32_t(uint64_t(m_value) >> 32); }
-    uint32_t GetLow() const { return uint32_t(uint64_t(m_value)); }
-
-    bool operator==(CM_ColorId_t const& o) const { return m_value == o.m_value; }
-    bool operator!=(CM_ColorId_t const& o) const { return m_value != o.m_value; }
-    bool operator<(CM_ColorId_t const& o) const { return m_value < o.m_value; }
-
-private:
-    int64_t m_value = -1;
+    std::int32_t GetHigh() const { return std::int32_t(GetHighWord()); }
+    std::uint32_t GetLow() const { return GetLowWord(); }
 };

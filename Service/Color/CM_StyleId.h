@@ -1,22 +1,22 @@
 #pragma once
 
+#include "Service/UtilitiesSrv/UT_Id.h"
+
 #include <cstdint>
 
-// Identifier of a colour style: which of a colour's versions applies (each
-// scene picks one through its palette assignment). 0 is the default style.
-class CM_StyleId
+// Identifier of a palette style: which of a colour's versions applies. A
+// UT_Id in layout, order and stream form; the default constructor makes a
+// new unique id. Files older than version 55 numbered a colour's styles 0,
+// 1, 2...; such a number n becomes CM_StyleId::FromNumber(n).
+class CM_StyleId : public UT_Id
 {
 public:
     CM_StyleId() = default;
-    CM_StyleId(int64_t value)
-        : m_value(value)
+    explicit CM_StyleId(UT_Id const& id)
+        : UT_Id(id)
     {}
 
-    int64_t GetValue() const { return m_value; }
-    bool operator==(CM_StyleId const& o) const { return m_value == o.m_value; }
-    bool operator!=(CM_StyleId const& o) const { return m_value != o.m_value; }
-    bool operator<(CM_StyleId const& o) const { return m_value < o.m_value; }
-
-private:
-    int64_t m_value = 0;
+    static CM_StyleId FromValue(std::int64_t value) { return CM_StyleId(UT_Id::FromInt64(value)); }
+    // The number in the low 32 bits, 0 in the high ones.
+    static CM_StyleId FromNumber(std::uint32_t number) { return FromValue(std::int64_t(number)); }
 };

@@ -8,10 +8,13 @@
 struct CM_StylizedColor
 {
     CM_BaseColorObj const* colorObj = nullptr;
-    CM_StyleId styleId;
+    CM_StyleId styleId = CM_StyleId::FromValue(0);
 
     CM_StylizedColor() = default;
-    explicit CM_StylizedColor(CM_BaseColorObj const* obj, CM_StyleId style = CM_StyleId())
+    explicit CM_StylizedColor(CM_BaseColorObj const* obj)
+        : colorObj(obj)
+    {}
+    CM_StylizedColor(CM_BaseColorObj const* obj, CM_StyleId const& style)
         : colorObj(obj)
         , styleId(style)
     {}

@@ -1,6 +1,6 @@
 #include "Service/Geometry/GR_Color.h"
 
-#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Bitmap/BM_Bitmap.h"
 #include "Service/Color/CM_Texture.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_ColorResolverInterface.h"
@@ -64,8 +64,11 @@ GR_Color::GR_Color(CM_BaseColorObj const* colour)
 {
     if (!colour || colour->GetKindOfColor() != CM_BaseColorObj::eTexture)
         return;
+    // The bitmap of the texture's own data: its first version.
     auto const* texture = dynamic_cast<CM_Texture const*>(colour);
-    BM_QVXBitmap const* bitmap = texture ? texture->GetBitmap(texture->GetStyleId()) : nullptr;
+    BM_Bitmap const* bitmap = texture && !texture->GetVersions().empty()
+                                  ? texture->GetBitmap(texture->GetVersions().begin()->first)
+                                  : nullptr;
     const double width = bitmap ? double(bitmap->GetWidth()) : 0.0;
     const double height = bitmap ? double(bitmap->GetHeight()) : 0.0;
     m_matrix = GR_Matrix2x3::CreateScale(GR_Vector2d(width * 10.0, height * 10.0));

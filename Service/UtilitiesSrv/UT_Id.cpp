@@ -4,14 +4,31 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 std::int64_t Sg_GiveUniqueID()
 {
     static std::uint32_t counter = 0;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
+    // Converting to local time costs microseconds, and loading a project
+    // makes ids by the thousand: the calendar fields only change with the
+    // second, so they are looked up once per second.
+    struct LocalSecond
+    {
+        qint64 epochSecond = std::numeric_limits<qint64>::min();
+        int month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    };
+    static LocalSecond cached;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 epochSecond = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    if (epochSecond != cached.epochSecond) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(epochSecond * 1000, Qt::LocalTime);
+        const QDate date = local.date();
+        const QTime time = local.time();
+        cached = {epochSecond, date.month(), date.day(), time.hour(), time.minute(), time.second()};
+    }
     const std::uint32_t count = counter++;
-    return UT_Id::Compose(date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec(), count)
+    return UT_Id::Compose(cached.month, cached.day, cached.hour, cached.minute, cached.second,
+                          int(ms - epochSecond * 1000), count)
         .GetValue();
 }
 

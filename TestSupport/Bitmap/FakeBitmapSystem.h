@@ -1,8 +1,9 @@
 #pragma once
 
 // A bitmap file system for tests below the movie-media service: files are
-// PNG whatever their extension, decoded into RGBA maps. Installed for the
-// life of the object, with the bitmap cache in a folder of its own.
+// PNG whatever their extension (or TGA, as the bitmap cache writes them),
+// decoded into RGBA maps. Installed for the life of the object, with the
+// bitmap cache in a folder of its own.
 
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_System.h"
@@ -35,8 +36,10 @@ public:
     bool Initialize() override { return true; }
     BM_Bitmap* Load(const PL_FileSpec& file, unsigned int, bool persistent) override
     {
+        ++loads;
         QImage image;
-        if (!image.load(file.GetFilePath().ToQString(), "PNG"))
+        const QString path = file.GetFilePath().ToQString();
+        if (!image.load(path, "PNG") && !image.load(path, "TGA"))
             return nullptr;
         auto* map = new BM_PixelMap<BM_PixelRgba32>(BM_OwnerPersData{true, persistent});
         BM_Util::Convert(image, *map);
@@ -48,6 +51,9 @@ public:
         BM_Util::Convert(bitmap, image);
         return !image.isNull() && image.save(file.GetFilePath().ToQString(), "PNG");
     }
+
+    // How many files Load was asked to decode.
+    int loads = 0;
 
 private:
     BM_System* m_previous;

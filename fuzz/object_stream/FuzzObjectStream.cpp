@@ -4,6 +4,9 @@
 // change with it.
 
 #include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_Texture.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Drawing/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -19,12 +22,15 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
-constexpr int kVersions[] = {CPersistentStore::kCurrentVersion, 75, 60, 41, 40, 31, 30};
+// Then the versions at which colours and palettes change their form.
+constexpr int kVersions[] = {CPersistentStore::kCurrentVersion, 75, 60, 41, 40, 31, 30, 64, 58, 57, 55, 54};
 
 // One object of every stored class, so that each class's registration is
 // linked in; the registry is checked to hold them all.
@@ -44,6 +50,10 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     pens->CreateDefaultPenStyles();
     all.emplace_back(pens);
     all.emplace_back(new GR_Color(CM_ColorId_t(9), GR_Matrix2x3(2, 0, 0, 2, 1, 1)));
+    all.emplace_back(new CM_Color);
+    all.emplace_back(new CM_Palette);
+    all.emplace_back(new CM_Texture);
+    all.emplace_back(new CM_ShareTextureData);
     return all;
 }
 
@@ -94,6 +104,18 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     static_cast<GR_PageObj*>(objects[3].get())->SetName(UT_String("page"));
     static_cast<QV_CatalogRootNode*>(objects[7].get())->SetName(UT_String("Library"));
     static_cast<DB_MemFile*>(objects[8].get())->Write("bytes", 5);
+    // A palette of two styles holding a solid colour and a gradient.
+    auto* palette = new CM_Palette(UT_String("Palette"), UT_String("Day"));
+    palette->AddColors({CM_Rgba(255, 0, 0, 255)});
+    auto* gradient = new CM_Color(palette->GetCurrentStyleId(), UT_String("Sky"), CM_Color::eLinearGradient, -1, false);
+    gradient->AddColorMarker(palette->GetCurrentStyleId(), CM_GradientData(0.2, CM_Rgba(0, 0, 255, 255)));
+    gradient->AddColorMarker(palette->GetCurrentStyleId(), CM_GradientData(0.8, CM_Rgba(255, 255, 255, 128)));
+    gradient->GetCorrectionTable()[0.5f] = CM_ColorId_t(7);
+    palette->AddColor(gradient);
+    palette->Clone(UT_String("Night"));
+    for (auto& object : objects)
+        if (dynamic_cast<CM_Palette*>(object.get()))
+            object.reset(palette);
     for (std::size_t v = 0; v < 2; ++v) {
         for (const auto& object : objects) {
             const CPersistentObjBase& stored = *object;
@@ -102,6 +124,33 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
             CvnFuzz::WriteFile(std::string(folder) + "/" + name + "-v" + std::to_string(kVersions[v]),
                                std::string(1, char(v)) + Stored(stored, kVersions[v]));
         }
+    }
+    // Older forms of colours, palettes and textures, as files of those
+    // versions hold them: a version index, then the typed object.
+    const std::pair<const char*, const char*> older[] = {
+        {"CM_Color-v54", "0B 79 00 00 00 00 00 07 00 00 00 01 00 00 00 01 00 00 00"
+                         " 00 00 00 00 00 00 00 00 FF 00 00 FF 01 00 00 00"
+                         " 03 00 00 00 52 00 65 00 64 00 10 00 00 00 00 00 00 00"},
+        {"CM_Palette-v57", "09 7A 00 01 00 00 00 50 00 05 00 00 00 00 00 00 00 00 00 00 00"
+                           " 01 00 00 00 00 00 00 00 01 00 00 00 53 00 07 00 00 00 00 00 00 00 01 00 00 00"
+                           " 79 00 00 00 00 00 01 00 00 00 07 00 00 00 00 00 00 00"
+                           " 01 00 00 00 00 00 00 00 00 00 00 00 FF 00 00 FF 01 00 00 00"
+                           " 03 00 00 00 52 00 65 00 64 00 10 00 00 00 00 00 00 00 00 00 00 00"},
+        {"CM_Texture-v57", "09 7C 00 01 00 00 00 07 00 00 00 00 00 00 00 01 01 00 7D 00"
+                           " 04 00 00 00 01 00 00 00 01 00 00 00 20 00 00 00 0A 14 1E FF 00"
+                           " 01 00 00 00 54 00 10 00 00 00 00 00 00 00"},
+    };
+    for (auto const& [name, hex] : older) {
+        std::string bytes;
+        for (const char* p = hex; *p;) {
+            char* end = nullptr;
+            const unsigned long byte = std::strtoul(p, &end, 16);
+            if (end == p)
+                break;
+            bytes.push_back(char(byte));
+            p = end;
+        }
+        CvnFuzz::WriteFile(std::string(folder) + "/" + name, bytes);
     }
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct VS_RGBA;
+
 class CM_Rgba
 {
 public:
@@ -30,6 +32,10 @@ public:
         return std::uint32_t(m_red) | (std::uint32_t(m_green) << 8) | (std::uint32_t(m_blue) << 16)
                | (std::uint32_t(m_alpha) << 24);
     }
+
+    // The canvas colour of the same four bytes. Defined in cvn_color
+    // (Service/Color/CM_RgbaCanvas.cpp), which links the canvas library.
+    operator VS_RGBA() const;
 
     friend bool operator==(const CM_Rgba&, const CM_Rgba&) = default;
 

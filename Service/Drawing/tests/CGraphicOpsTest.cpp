@@ -2,6 +2,7 @@
 
 #include "Service/Canvas/VS_RGBA.h"
 #include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Geometry/GR_Box2d.h"
@@ -146,11 +147,16 @@ TEST(CGraphicOps, resolves_colours_through_its_palettes_and_a_missing_one_as_non
     EXPECT_EQ(ops.ApplyColor(CM_ColorId_t(5)), VS_RGBA(0, 0, 0, 255));
 
     CM_PaletteList palettes;
-    CM_Palette& palette = palettes.AddPalette();
-    palette.Add(std::make_unique<CM_Color>(CM_ColorId_t(5), CM_Rgba(10, 20, 30, 255)));
-    palette.SetStyleForScene(7, CM_StyleId(2));
-    static_cast<CM_Color*>(const_cast<CM_BaseColorObj*>(palette.Find(CM_ColorId_t(5))))
-        ->SetColor(CM_StyleId(2), CM_Rgba(40, 50, 60, 255));
+    CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("Day"));
+    const CM_StyleId day = palette.GetCurrentStyleId();
+    auto* colour = new CM_Color(day, UT_String("c"), CM_Color::eSolid, 5, true);
+    colour->AddColorMarker(day, CM_GradientData(0.0, CM_Rgba(10, 20, 30, 255)));
+    palette.AddColor(colour);
+    palette.Clone(UT_String("Night"));
+    const CM_StyleId night = palette.GetCurrentStyleId();
+    colour->Clear(night);
+    colour->AddColorMarker(night, CM_GradientData(0.0, CM_Rgba(40, 50, 60, 255)));
+    palettes.SetPaletteStyleFor(7, CM_ColorId_t(palette.GetId()), night);
     EXPECT_EQ(ops.AttachPalettes(&palettes, 7), nullptr);
     EXPECT_EQ(ops.ApplyColor(CM_ColorId_t(5)), VS_RGBA(40, 50, 60, 255)) << "the scene's style";
     EXPECT_EQ(ops.ApplyColor(CM_ColorId_t(6)), VS_RGBA(0, 0, 0, 255));

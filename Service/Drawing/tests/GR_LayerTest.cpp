@@ -1,6 +1,7 @@
 #include "DrawingTestSupport.h"
 
 #include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Contour.h"
@@ -173,7 +174,10 @@ TEST(GR_Layer, counts_painted_regions_in_its_boxes_and_a_missing_colour_as_opaqu
     CGraphicOps ops;
     EXPECT_TRUE(one.layer->GetSemiTransparentContourBox(ops).IsEmpty()) << "no palettes: no colour, opaque";
     CM_PaletteList palettes;
-    palettes.AddPalette().Add(std::make_unique<CM_Color>(CM_ColorId_t(1), CM_Rgba(1, 2, 3, 128)));
+    CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("S"));
+    auto* colour = new CM_Color(palette.GetCurrentStyleId(), UT_String("c"), CM_Color::eSolid, 1, true);
+    colour->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(1, 2, 3, 128)));
+    palette.AddColor(colour);
     ops.AttachPalettes(&palettes, 0);
     EXPECT_EQ(one.layer->GetSemiTransparentContourBox(ops).m_max, GR_Point2d(10, 10));
 }

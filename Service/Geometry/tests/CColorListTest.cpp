@@ -1,5 +1,6 @@
 #include "Service/Geometry/CColorList.h"
 
+#include "Service/Color/CM_Color.h"
 #include "Service/Geometry/GR_RGBAAccess_p.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ struct Palette
 
     CM_StylizedColor Add(int64_t id)
     {
-        colors.push_back(std::make_unique<CM_BaseColorObj>(CM_ColorId_t(id)));
+        colors.push_back(std::make_unique<CM_Color>(CM_StyleId(), UT_String(), CM_Color::eSolid, id, true));
         return CM_StylizedColor(colors.back().get());
     }
 };

@@ -1,7 +1,7 @@
 #include "Service/Geometry/GR_Color.h"
 
 #include "Service/Bitmap/BM_PixelMap.h"
-#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Color/CM_Texture.h"
 #include "Service/Geometry/GR_Box2d.h"
@@ -56,8 +56,12 @@ void ExpectMatrix(const GR_Matrix2x3& m, double a, double b, double c, double d,
 struct Palettes : GR_ColorResolverInterface
 {
     CM_PaletteList list;
-    CM_Palette& palette = list.AddPalette();
+    CM_Palette& palette = *list.CreateNewPalette(UT_String("P"), UT_String("S"));
     CM_StylizedColor GetColor(CM_ColorId_t const& id) const override { return list.GetColor(0, id); }
+    void Add(std::int64_t id, CM_Color::enColorType type)
+    {
+        palette.AddColor(new CM_Color(palette.GetCurrentStyleId(), UT_String("c"), type, id, true));
+    }
 };
 
 } // namespace
@@ -135,12 +139,11 @@ TEST(GR_Color, builds_default_and_two_point_matrices)
 
 TEST(GR_Color, a_texture_gets_ten_units_a_pixel)
 {
-    auto bitmap = std::make_shared<BM_QVXBitmap>(new BM_PixelMap<BM_PixelBgra32>(4, 3));
-    const CM_Texture texture(CM_ColorId_t(6), bitmap);
+    const CM_Texture texture(CM_StyleId(), UT_String("t"), new BM_PixelMap<BM_PixelBgra32>(4, 3), true, 6);
     const GR_Color textured(&texture);
     EXPECT_TRUE(textured.IsMatrixInitialized());
     EXPECT_EQ(textured.GetMatrix(), GR_Matrix2x3(40, 0, 0, 30, 0, 0));
-    const CM_Color plain(CM_ColorId_t(7), CM_Rgba(1, 2, 3, 255));
+    const CM_Color plain(CM_StyleId(), UT_String("c"), CM_Color::eSolid, 7, true);
     EXPECT_FALSE(GR_Color(&plain).IsMatrixInitialized());
     EXPECT_EQ(GR_Color(nullptr).GetColorID(), CM_ColorId_t(-1));
     EXPECT_FALSE(GR_Color(nullptr, GR_Matrix2x3(2, 0, 0, 2, 0, 0)).IsMatrixInitialized());
@@ -149,8 +152,8 @@ TEST(GR_Color, a_texture_gets_ten_units_a_pixel)
 TEST(GR_Color, looks_the_same_by_id_kind_type_and_for_shaded_colours_the_exact_matrix)
 {
     Palettes p;
-    p.palette.Add(std::make_unique<CM_Color>(CM_ColorId_t(1), CM_Rgba(1, 2, 3, 255)));
-    p.palette.Add(std::make_unique<CM_Color>(CM_ColorId_t(2), CM_Rgba(1, 2, 3, 255), CM_Color::eLinearGradient));
+    p.Add(1, CM_Color::eSolid);
+    p.Add(2, CM_Color::eLinearGradient);
     const GR_Color solidA(CM_ColorId_t(1), GR_Matrix2x3(2, 0, 0, 2, 0, 0));
     const GR_Color solidB(CM_ColorId_t(1), GR_Matrix2x3(5, 0, 0, 5, 0, 0));
     EXPECT_TRUE(solidA.LookTheSame(solidB, p));

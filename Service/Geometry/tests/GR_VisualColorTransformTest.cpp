@@ -65,11 +65,13 @@ TEST(GR_GraphicOpsColorTransform, the_family_follows_its_examples)
         << "the tint's colour, value capped at 0.9, alpha times the alpha wash twice";
     EXPECT_EQ(tint.AlphaWashValue(), 0.5);
 
-    const CM_Texture texture(CM_ColorId_t(1), nullptr);
+    const CM_StyleId style = CM_StyleId::FromValue(0);
+    const CM_Texture texture(style, UT_String("t"), nullptr, true, 1);
     for (GR_GraphicOpsColorTransform* t : std::initializer_list<GR_GraphicOpsColorTransform*>{&wash, &half, &tint})
         EXPECT_EQ(t->GetColor(CM_StylizedColor(&texture)), VS_RGBA(0, 0, 0, 255)) << "a texture draws opaque black";
-    const CM_Color red(CM_ColorId_t(2), CM_Rgba(255, 0, 0, 255));
-    EXPECT_EQ(half.GetColor(CM_StylizedColor(&red)), VS_RGBA(255, 0, 0, 127));
+    CM_Color red(style, UT_String("red"), CM_Color::eSolid, 2, true);
+    red.AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(255, 0, 0, 255)));
+    EXPECT_EQ(half.GetColor(CM_StylizedColor(&red, style)), VS_RGBA(255, 0, 0, 127));
 }
 
 TEST(GR_VisualColorTransform, only_the_normal_identity_switches_the_shader_transform_off)

@@ -1,5 +1,6 @@
 #include "Service/Geometry/Access/GR_Bitmap2Vector.h"
 
+#include "Service/Color/CM_Color.h"
 #include "Service/Geometry/CColorList.h"
 #include "Service/Geometry/GR_PathAccess_p.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -32,7 +33,7 @@ struct Colors
     explicit Colors(int n)
     {
         for (int i = 1; i <= n; ++i) {
-            objs.push_back(std::make_unique<CM_BaseColorObj>(CM_ColorId_t(i * 10)));
+            objs.push_back(std::make_unique<CM_Color>(CM_StyleId(), UT_String(), CM_Color::eSolid, i * 10, true));
             list.GetColor(CM_StylizedColor(objs.back().get()));
         }
     }
