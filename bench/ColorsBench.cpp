@@ -5,12 +5,23 @@
 //   linear gradient of the same stops (when pixman is installed);
 // - storing and loading 20 palettes of 500 colours in 2 styles through a
 //   memory store, beside memcpy of the same bytes (once each way).
+// - 10^6 CM_PaletteList::GetColor look-ups over 20 palettes of 500 colours
+//   at fixed-seed ids (5 % unknown), beside a std::unordered_map from id to
+//   colour over the same ids;
+// - recovering a table of 1,000 records, half of them missing, beside
+//   inserting the same colours into a fresh palette;
+// - exporting and importing the 20 x 500 colours as a palette file, beside
+//   writing and reading the same bytes as a plain file.
 // The ratio of each pair is printed after the table; per_value is the time
 // of one value (a colour for the palettes), bytes_per_second the stream's
 // throughput.
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
+#include "Service/Color/CM_ColorCommands.h"
 #include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteFile.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 
@@ -22,7 +33,11 @@
 #include <pixman.h>
 #endif
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <list>
+#include <unordered_map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -199,6 +214,203 @@ void BM_Palettes_Memcpy(benchmark::State& state)
     PerValue(state, kPalettes * kColors);
 }
 
+// The palettes of the store benchmark in one list.
+CM_PaletteList& List()
+{
+    static CM_PaletteList* list = [] {
+        auto* made = new CM_PaletteList;
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (int p = 0; p < kPalettes; ++p) {
+            CM_Palette* palette = made->CreateNewPalette(UT_String("Palette"), UT_String("Day"));
+            std::vector<CM_Rgba> values;
+            for (int c = 0; c < kColors; ++c)
+                values.emplace_back(byte(rng), byte(rng), byte(rng), 255);
+            palette->AddColors(values);
+            palette->Clone(UT_String("Night"));
+        }
+        made->AddNewScene(1);
+        return made;
+    }();
+    return *list;
+}
+
+std::vector<CM_ColorId_t> const& LookupIds()
+{
+    static const std::vector<CM_ColorId_t> ids = [] {
+        std::vector<CM_ColorId_t> known;
+        for (std::size_t p = 0; p < List().GetPaletteCount(); ++p)
+            for (CM_BaseColorObj const* color : *List().GetPalette(unsigned(p)))
+                known.push_back(color->GetColorId());
+        std::mt19937 rng(23);
+        std::uniform_int_distribution<std::size_t> pick(0, known.size() - 1);
+        std::uniform_int_distribution<int> percent(0, 99);
+        std::vector<CM_ColorId_t> out;
+        out.reserve(kValues);
+        for (int i = 0; i < kValues; ++i)
+            out.push_back(percent(rng) < 5 ? CM_ColorId_t(1000000 + i) : known[pick(rng)]);
+        return out;
+    }();
+    return ids;
+}
+
+void BM_List_GetColor(benchmark::State& state)
+{
+    CM_PaletteList const& list = List();
+    std::vector<CM_ColorId_t> const& ids = LookupIds();
+    for (auto _ : state) {
+        std::uintptr_t sum = 0;
+        for (CM_ColorId_t const& id : ids)
+            sum += reinterpret_cast<std::uintptr_t>(list.GetColor(1, id).GetBaseColorObj());
+        benchmark::DoNotOptimize(sum);
+    }
+    PerValue(state, kValues);
+}
+
+void BM_List_UnorderedMap(benchmark::State& state)
+{
+    std::unordered_map<std::int64_t, CM_BaseColorObj const*> map;
+    for (std::size_t p = 0; p < List().GetPaletteCount(); ++p)
+        for (CM_BaseColorObj const* color : *List().GetPalette(unsigned(p)))
+            map.emplace(color->GetColorId().GetValue(), color);
+    CM_BaseColorObj const* noColor = List().GetColor(1, CM_ColorId_t(-1)).GetBaseColorObj();
+    std::vector<CM_ColorId_t> const& ids = LookupIds();
+    for (auto _ : state) {
+        std::uintptr_t sum = 0;
+        for (CM_ColorId_t const& id : ids) {
+            auto it = map.find(id.GetValue());
+            sum += reinterpret_cast<std::uintptr_t>(it == map.end() ? noColor : it->second);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    PerValue(state, kValues);
+}
+
+constexpr int kRecords = 1000;
+
+// A list whose palette "Inks" holds the colours of the even records.
+std::unique_ptr<CM_PaletteList> RecoveryList()
+{
+    auto list = std::make_unique<CM_PaletteList>();
+    CM_Palette* palette = list->CreateNewPalette(UT_String("Inks"), UT_String("Day"));
+    const CM_StyleId style = palette->GetCurrentStyleId();
+    for (int i = 0; i < kRecords; i += 2) {
+        auto* color = new CM_Color(style, UT_String("c"), CM_Color::eSolid, 100 + i, true);
+        color->AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(1, 2, 3, 255)));
+        palette->AddColor(color);
+    }
+    list->AddNewScene(1);
+    return list;
+}
+
+std::vector<CM_Color*> RecordColors()
+{
+    std::vector<CM_Color*> colors;
+    const CM_StyleId style = CM_StyleId::FromValue(5);
+    for (int i = 0; i < kRecords; ++i) {
+        auto* color = new CM_Color(style, UT_String("c"), CM_Color::eSolid, 100 + i, true);
+        color->AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(4, 5, 6, 255)));
+        colors.push_back(color);
+    }
+    return colors;
+}
+
+void BM_Recovery_RecoverTable(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CM_PaletteList> list = RecoveryList();
+        CM_ColorRecoveryTable table;
+        for (CM_Color* color : RecordColors())
+            table[color->GetColorId()] =
+                CM_ColorRecoveryInfo(UT_String("Inks"), false, color, CM_StyleId::FromValue(5), UT_String("Day"));
+        state.ResumeTiming();
+        CM_PaletteListCmd::RecoverPalette(list.get(), table, 1);
+        benchmark::DoNotOptimize(list->GetPalette(0u)->GetColorCount());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    PerValue(state, kRecords);
+}
+
+void BM_Recovery_InsertFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto palette = std::make_unique<CM_Palette>(UT_String("Inks"), UT_String("Day"));
+        std::vector<CM_Color*> colors = RecordColors();
+        state.ResumeTiming();
+        for (CM_Color* color : colors)
+            palette->AddColor(color);
+        benchmark::DoNotOptimize(palette->GetColorCount());
+        state.PauseTiming();
+        palette.reset();
+        state.ResumeTiming();
+    }
+    PerValue(state, kRecords);
+}
+
+std::string BenchFile(char const* name)
+{
+    return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name;
+}
+
+void BM_PaletteFile_ExportImport(benchmark::State& state)
+{
+    CM_PaletteList& list = List();
+    std::list<CM_ColorId_t> ids;
+    for (std::size_t p = 0; p < list.GetPaletteCount(); ++p)
+        ids.push_back(CM_ColorId_t(list.GetPalette(unsigned(p))->GetId()));
+    const std::string path = BenchFile("cvn_bench_palettes.qvcp");
+    for (auto _ : state) {
+        CM_PaletteFileWriter(&list, ids, PL_FileSpec(path.c_str())).ExportInFile();
+        std::list<CM_Palette*> read;
+        CM_PaletteFileReader(PL_FileSpec(path.c_str()), &list).GetPaletteList(read, true);
+        for (CM_Palette* palette : read)
+            delete palette;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    std::remove(path.c_str());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * size * 2);
+    PerValue(state, kPalettes * kColors);
+}
+
+void BM_PaletteFile_PlainCopy(benchmark::State& state)
+{
+    CM_PaletteList& list = List();
+    std::list<CM_ColorId_t> ids;
+    for (std::size_t p = 0; p < list.GetPaletteCount(); ++p)
+        ids.push_back(CM_ColorId_t(list.GetPalette(unsigned(p))->GetId()));
+    const std::string path = BenchFile("cvn_bench_palettes_plain.qvcp");
+    CM_PaletteFileWriter(&list, ids, PL_FileSpec(path.c_str())).ExportInFile();
+    std::vector<char> bytes;
+    {
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        std::fseek(in, 0, SEEK_END);
+        bytes.resize(std::size_t(std::ftell(in)));
+        std::fseek(in, 0, SEEK_SET);
+        if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size())
+            state.SkipWithError("cannot read the palette file");
+        std::fclose(in);
+    }
+    std::vector<char> back(bytes.size());
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(back.data(), 1, back.size(), in));
+        std::fclose(in);
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()) * 2);
+    PerValue(state, kPalettes * kColors);
+}
+
 } // namespace
 
 BENCHMARK(BM_Gradient_GetColor)->Unit(benchmark::kMillisecond);
@@ -208,6 +420,12 @@ BENCHMARK(BM_Gradient_PixmanRow)->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK(BM_Palettes_StoreAndLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Palettes_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_List_GetColor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_List_UnorderedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recovery_RecoverTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recovery_InsertFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteFile_ExportImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteFile_PlainCopy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -216,5 +434,8 @@ int main(int argc, char** argv)
                                    {"BM_Gradient_GetColor", "BM_Gradient_PlainLerp"},
                                    {"BM_Gradient_GetColor", "BM_Gradient_PixmanRow"},
                                    {"BM_Palettes_StoreAndLoad", "BM_Palettes_Memcpy"},
+                                   {"BM_List_GetColor", "BM_List_UnorderedMap"},
+                                   {"BM_Recovery_RecoverTable", "BM_Recovery_InsertFresh"},
+                                   {"BM_PaletteFile_ExportImport", "BM_PaletteFile_PlainCopy"},
                                });
 }

@@ -43,3 +43,9 @@ unsigned PR_PreferenceAccess::GetDrawingViewBackgroundColor()
 {
     return PR_Preferences::GetInstance()->drawingViewBGColor;
 }
+
+UT_String PR_PreferenceAccess::LoadUserPrefString(const UT_String& section, const UT_String& key,
+                                                 const UT_String& defaultValue)
+{
+    return PR_Preferences::GetInstance()->LoadUserPref(section, key, defaultValue);
+}

@@ -11,6 +11,8 @@ class PR_PreferenceAccess : public UT_PreferenceAccess
 public:
     int LoadUserPref(const UT_String& section, const UT_String& key, int defaultValue) override;
     void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) override;
+    UT_String LoadUserPrefString(const UT_String& section, const UT_String& key,
+                                 const UT_String& defaultValue) override;
     void DeleteUserPref(const UT_String& section) override;
     long long GetMaximumSingleBitmapSize() override;
     int GetAnimFrameRate() override;

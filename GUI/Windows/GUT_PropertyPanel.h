@@ -11,7 +11,7 @@
 #include "GUI/Windows/GUT_BasePanelDlg.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
-#include "Service/Scene/AS_DopeSheetObserverInterface.h"
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 
 #include <QPointer>
 

@@ -2,6 +2,7 @@
 
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/Bitmap/BM_Util.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
@@ -231,6 +232,21 @@ void BM_QVXBitmap::Load(CPersistentStore& store)
         store.LoadWarnings().insert(DB_Messages::Translate("Bitmap image file was not found.\n[E1009]"));
     }
     NotifyChange();
+}
+
+void BM_QVXBitmap::StoreInline(CPersistentStore& store) const
+{
+    store << true;
+    BM_PixelMap<BM_PixelRgba32> rows(m_bitmap ? m_bitmap->GetWidth() : 0, m_bitmap ? m_bitmap->GetHeight() : 0);
+    if (!m_bitmap || rows.GetBufferSize() == 0 || !BM_Util::Convert(rows, *m_bitmap)) {
+        store << std::uint32_t(0);
+        return;
+    }
+    BM_Bitmap::BufferRef reference;
+    rows.GetPixelBuffer().GetRef(reference, true);
+    store << rows.GetBufferSize() << int(rows.GetWidth()) << int(rows.GetHeight()) << 32;
+    store.StoreBuffer(rows.GetBaseAddr(), rows.GetBufferSize());
+    store << false;
 }
 
 void BM_QVXBitmap::LoadInline(CPersistentStore& store)

@@ -74,6 +74,10 @@ public:
     // the store's table of cached files.
     void Store(CPersistentStore& store) const override;
     void Load(CPersistentStore& store) override;
+    // The inline flag true, then the pixels inline as 32-bit RGBA rows (an
+    // empty record without a bitmap): the form of streams that travel
+    // without the cache files, which Load reads back.
+    void StoreInline(CPersistentStore& store) const;
 
     // The open project's folder, which stored project paths must lie in; the
     // scene model installs it. Without one no stored project path is used.

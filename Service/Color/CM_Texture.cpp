@@ -126,11 +126,13 @@ void CM_ShareTextureData::Store(CPersistentStore& store) const
     const PL_FileSpec root = ProjectRoot();
     qDebug().noquote() << "CM_ShareTextureData::Store" << ('"' + root.GetFilePath().ToQString() + '"');
     // Without a project folder there is nowhere to put the file: such a
-    // store keeps the bitmap inline, as its flag says.
+    // store keeps the bitmap inline, as its flag says. Inline means the
+    // pixels themselves, so that palette files and copies carry them to
+    // where the cache files are not.
     const bool inFolder = !store.IsStream1File() && root.IsValid();
     store << inFolder;
     if (!inFolder) {
-        m_bitmap->Store(store);
+        m_bitmap->StoreInline(store);
         return;
     }
     UT_String name;

@@ -6,7 +6,7 @@
 // again before the command runs.
 
 #include "Service/Persistence/AS_DopeSheetId.h"
-#include "Service/Scene/GUT_CommandContext.h"
+#include "Service/Persistence/GUT_CommandContext.h"
 #include "Service/UtilitiesSrv/UT_Command.h"
 
 class AS_SPCompositionOrder;

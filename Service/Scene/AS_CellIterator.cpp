@@ -1,5 +1,6 @@
 #include "Service/Scene/AS_CellIterator.h"
 
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
 void AS_CellIterator::Initialize(CDopeSheetObj* scene, AS_SPCompositionOrder* order)
@@ -16,6 +17,11 @@ AS_DopeSheetLevelObj* AS_CellIterator::GetCurrentLevelPtr() const
     if (!m_scene || !m_order || m_level == AS_NoLevelId)
         return nullptr;
     return m_scene->GetLevelPtr(m_level);
+}
+
+AS_BitmapLevelObj* AS_CellIterator::GetCurrentBitmapLevelPtr() const
+{
+    return dynamic_cast<AS_BitmapLevelObj*>(GetCurrentLevelPtr());
 }
 
 AS_GlobalCellIteratorObservable& AS_GlobalCellIteratorObservable::GetInstance()

@@ -9,6 +9,7 @@
 #include "Service/Scene/AS_DopeSheetLevelType.h"
 #include "Service/UtilitiesSrv/OB_Observable.h"
 
+class AS_BitmapLevelObj;
 class AS_DopeSheetLevelObj;
 class AS_SPCompositionOrder;
 class CDopeSheetObj;
@@ -36,6 +37,8 @@ public:
     // The level at the cursor; null without a current level, a scene or a
     // composition order.
     AS_DopeSheetLevelObj* GetCurrentLevelPtr() const;
+    // The current level when it is a bitmap level; null otherwise.
+    AS_BitmapLevelObj* GetCurrentBitmapLevelPtr() const;
 
 private:
     CDopeSheetObj* m_scene = nullptr;

@@ -1,6 +1,9 @@
 #include "Service/Scene/AS_DopeSheetObservable.h"
 
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+
+#include <set>
 
 void AS_DopeSheetObservable::NotifyDopeSheet(AS_DopeSheetObserverInterface* sender,
                                              AS_DopeSheetUpdateData::enNotifKind kind, CDopeSheetObj& scene)
@@ -8,6 +11,7 @@ void AS_DopeSheetObservable::NotifyDopeSheet(AS_DopeSheetObserverInterface* send
     AS_DopeSheetUpdateData data;
     data.subject = AS_DopeSheetUpdateData::eSceneSubject;
     data.scene = &scene;
+    data.sceneId = scene.GetId();
     if (kind == AS_DopeSheetUpdateData::eCurrentSceneChanged) {
         data.kind = AS_DopeSheetUpdateData::eCurrentSceneChanging;
         UpdateAllObserver(sender, data);
@@ -24,6 +28,7 @@ void AS_DopeSheetObservable::NotifyLevel(AS_DopeSheetObserverInterface* sender,
     data.subject = AS_DopeSheetUpdateData::eLevelSubject;
     data.kind = kind;
     data.scene = &scene;
+    data.sceneId = scene.GetId();
     data.level = level;
     UpdateAllObserver(sender, data);
 }
@@ -31,4 +36,28 @@ void AS_DopeSheetObservable::NotifyLevel(AS_DopeSheetObserverInterface* sender,
 AS_DopeSheetNotifProxy* AS_DopeSheetNotifProxy::GetInstance()
 {
     return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy() : nullptr;
+}
+
+namespace {
+std::set<AS_DopeSheetNotifProxy const*>& LiveProxies()
+{
+    static std::set<AS_DopeSheetNotifProxy const*> proxies;
+    return proxies;
+}
+} // namespace
+
+AS_DopeSheetNotifProxy::AS_DopeSheetNotifProxy(CAnimationSetObj* project)
+    : m_project(project)
+{
+    LiveProxies().insert(this);
+}
+
+AS_DopeSheetNotifProxy::~AS_DopeSheetNotifProxy()
+{
+    LiveProxies().erase(this);
+}
+
+bool AS_DopeSheetNotifProxy::IsAlive(void const* proxy)
+{
+    return LiveProxies().count(static_cast<AS_DopeSheetNotifProxy const*>(proxy)) != 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Service/Scene/AS_DopeSheetObserverInterface.h"
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/UtilitiesSrv/OB_Observable.h"
 
 class AS_DopeSheetLevelObj;
@@ -25,12 +25,14 @@ public:
 class AS_DopeSheetNotifProxy : public AS_DopeSheetObservable
 {
 public:
-    explicit AS_DopeSheetNotifProxy(CAnimationSetObj* project)
-        : m_project(project)
-    {}
+    explicit AS_DopeSheetNotifProxy(CAnimationSetObj* project);
+    ~AS_DopeSheetNotifProxy() override;
     CAnimationSetObj* GetProject() const { return m_project; }
     // The proxy of the open project (CAnimationSetObj::s_pAS); null when none is open.
     static AS_DopeSheetNotifProxy* GetInstance();
+    // Whether the pointer names a proxy that still exists: observers that
+    // outlive their project leave only a live one.
+    static bool IsAlive(void const* proxy);
 
 private:
     CAnimationSetObj* m_project;

@@ -1,10 +1,13 @@
 #include "Service/Scene/CAnimationSetObj.h"
 
 #include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/CM_ProjectAccess.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/GUT_CommandContext.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/CDatabaseManager_AnimationSet_p.h"
@@ -38,6 +41,52 @@ PL_FileSpec ProjectFolder()
 }
 
 [[maybe_unused]] const bool s_projectFolder = (BM_QVXBitmap::SetProjectFolderProvider(&ProjectFolder), true);
+
+// Undo and redo make the scene of a command current again and tell the views.
+void RestoreScene(const AS_DopeSheetId& sceneId)
+{
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    if (!project)
+        return;
+    const CDopeSheetObj* current = project->GetCurrentDopeSheet();
+    if (current && current->GetId() == sceneId)
+        return;
+    CDopeSheetObj* scene = project->GetDopeSheet(sceneId);
+    if (!scene)
+        return;
+    project->SetCurrentDopeSheet(sceneId);
+    project->GetDopeSheetNotifProxy()->NotifyDopeSheet(nullptr, AS_DopeSheetUpdateData::eCurrentSceneChanged, *scene);
+}
+
+[[maybe_unused]] const bool s_restorer = (GUT_CommandContext::SetRestorer(&RestoreScene), true);
+
+// What the colour model asks of the open project.
+class ProjectAccess final : public CM_ProjectAccess
+{
+public:
+    bool HasProject() override { return CAnimationSetObj::s_pAS != nullptr; }
+    AS_DopeSheetId GetCurrentSceneId() override { return CurrentSceneId(); }
+    UT_UndoRedoManager* GetUndoRedoManager() override
+    {
+        return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetUndoRedoManager() : nullptr;
+    }
+    void const* JoinSceneNotifications(AS_DopeSheetObserverInterface* observer) override
+    {
+        AS_DopeSheetNotifProxy* proxy = AS_DopeSheetNotifProxy::GetInstance();
+        if (proxy)
+            proxy->AddObserver(observer);
+        return proxy;
+    }
+    void LeaveSceneNotifications(void const* token, AS_DopeSheetObserverInterface* observer) override
+    {
+        if (AS_DopeSheetNotifProxy::IsAlive(token))
+            const_cast<AS_DopeSheetNotifProxy*>(static_cast<AS_DopeSheetNotifProxy const*>(token))
+                ->RemoveObserver(observer);
+    }
+};
+
+ProjectAccess s_projectAccess;
+[[maybe_unused]] const bool s_projectAccessInstalled = (CM_ProjectAccess::Install(&s_projectAccess), true);
 } // namespace
 
 // A scene's id and an empty name.
@@ -47,6 +96,7 @@ CAnimationSetObj::CAnimationSetObj()
     : m_notifProxy(std::make_unique<AS_DopeSheetNotifProxy>(this))
     , m_timelineSettings(AS_UserColorSettingsIntrf::Create())
     , m_penStyles(std::make_unique<CPenStyleList>())
+    , m_palettes(std::make_unique<CM_PaletteList>(true))
 {
     if (m_timelineSettings)
         m_timelineSettings->SetAnimationSet(this);
@@ -65,6 +115,16 @@ void CAnimationSetObj::SettingsChanged(int frameRate, int cameraWidth, int camer
 }
 
 CAnimationSetObj::~CAnimationSetObj() = default;
+
+void CAnimationSetObj::CreateDefaultPalette()
+{
+    m_palettes->CreateDefaultPalette();
+}
+
+void CAnimationSetObj::AddDefaultColor()
+{
+    m_palettes->AddDefaultColor();
+}
 
 void CAnimationSetObj::CreateDefaultPenStyles()
 {

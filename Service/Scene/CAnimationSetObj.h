@@ -12,6 +12,7 @@
 class AS_DopeSheetNotifProxy;
 class AS_UserColorSettingsIntrf;
 class CDopeSheetObj;
+class CM_PaletteList;
 class CPenStyleList;
 
 // The animation set: a project's scenes and the undo history of its edits.
@@ -65,16 +66,17 @@ public:
     // A new empty project: one scene named `sceneName` (the translated
     // "Scene-1" when empty), named "Untitled".
     void InitializeEmptyAnim(const UT_String& sceneName);
-    // The defaults of the palette and pen-style lists. The palette's are so
-    // far only counted; the pen styles join the project's list.
-    void CreateDefaultPalette() { ++m_defaultPalettes; }
+    // The defaults of the palette and pen-style lists: the "Default"
+    // palette with its 120 colours, the default pen styles.
+    void CreateDefaultPalette();
     void CreateDefaultPenStyles();
     // The project's pen styles (not stored yet).
     CPenStyleList& GetPenStyles() { return *m_penStyles; }
-    void AddDefaultColor() { ++m_defaultColors; }
-    int GetDefaultPaletteCount() const { return m_defaultPalettes; }
+    // The 120 default colours appended to the first palette.
+    void AddDefaultColor();
     int GetDefaultPenStyleListCount() const { return m_defaultPenStyleLists; }
-    int GetDefaultColorCount() const { return m_defaultColors; }
+    // The project's main palette list (not stored in the body yet).
+    CM_PaletteList* GetPaletteList() const { return m_palettes.get(); }
 
     // The project folder the set was loaded from or last stored into; every
     // scene, those added or loaded later too, gets it.
@@ -105,8 +107,8 @@ private:
     int m_cameraHeight = 0;
     PL_FileSpec m_rootDirectory;
     bool m_modified = false;
-    int m_defaultPalettes = 0;
     int m_defaultPenStyleLists = 0;
-    int m_defaultColors = 0;
     std::unique_ptr<CPenStyleList> m_penStyles;
+    // After the notification proxy, so that it leaves it before it goes.
+    std::unique_ptr<CM_PaletteList> m_palettes;
 };

@@ -2,6 +2,8 @@
 
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace {
@@ -42,4 +44,32 @@ int UT_PreferenceAccess::GetAnimCameraHeight()
 unsigned UT_PreferenceAccess::GetDrawingViewBackgroundColor()
 {
     return 0xFFFFFF;
+}
+
+UT_String UT_PreferenceAccess::LoadUserPrefString(const UT_String&, const UT_String&, const UT_String& defaultValue)
+{
+    return defaultValue;
+}
+
+namespace {
+UT_String TemplateText(const char* key, const char* olderSection, const char* fallback)
+{
+    const UT_String byDefault(QCoreApplication::translate("QObject", fallback));
+    if (!g_access)
+        return byDefault;
+    UT_String text = g_access->LoadUserPrefString(UT_String("Template"), UT_String(key), UT_String());
+    if (text.empty())
+        text = g_access->LoadUserPrefString(UT_String(olderSection), UT_String(), UT_String());
+    return text.empty() ? byDefault : text;
+}
+} // namespace
+
+UT_String UT_PreferenceAccess::TemplateUserName()
+{
+    return TemplateText("name", "UserName", "No Name");
+}
+
+UT_String UT_PreferenceAccess::TemplateCopyright()
+{
+    return TemplateText("copyright", "CompanyName", "No Copyright");
 }

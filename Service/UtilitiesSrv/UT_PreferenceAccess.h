@@ -17,6 +17,10 @@ public:
     // The integer stored under section/key, or the default when none is.
     virtual int LoadUserPref(const UT_String& section, const UT_String& key, int defaultValue) = 0;
     virtual void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) = 0;
+    // The text stored under section/key, or the default; the base stores
+    // no texts.
+    virtual UT_String LoadUserPrefString(const UT_String& section, const UT_String& key,
+                                         const UT_String& defaultValue);
     // Removes the whole section with all its keys.
     virtual void DeleteUserPref(const UT_String& section) = 0;
     // The largest number of bytes one decoded bitmap may take.
@@ -35,6 +39,12 @@ public:
     // The background of the camera and drawing views ("drawingViewBGColor"
     // of "UIColors"), packed with red lowest; the base answers white.
     virtual unsigned GetDrawingViewBackgroundColor();
+
+    // The user's name and copyright for templates and palette files:
+    // "Template"/"name" and "copyright", else the older sections "UserName"
+    // and "CompanyName", else the translated "No Name" and "No Copyright".
+    static UT_String TemplateUserName();
+    static UT_String TemplateCopyright();
 
     // The installed access (not owned), or null.
     static UT_PreferenceAccess* Installed();

@@ -6,6 +6,8 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_File.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -162,15 +164,15 @@ protected:
 
 } // namespace
 
-// Pins the stand-in palette list, which only counts its defaults so far.
-TEST_F(CVNDocumentTest, a_new_project_is_untitled_unmodified_and_set_up_pinning_the_stand_in_palette_count)
+TEST_F(CVNDocumentTest, a_new_project_is_untitled_unmodified_and_set_up_with_the_default_palette)
 {
     CVNDocument doc(nullptr);
     doc.InitDocument();
     ASSERT_NE(doc.GetAnimationSet(), nullptr);
     EXPECT_EQ(CAnimationSetObj::s_pAS, doc.GetAnimationSet());
     EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Untitled"));
-    EXPECT_EQ(doc.GetAnimationSet()->GetDefaultPaletteCount(), 1);
+    ASSERT_EQ(doc.GetAnimationSet()->GetPaletteList()->GetPaletteCount(), 1u);
+    EXPECT_EQ(doc.GetAnimationSet()->GetPaletteList()->GetPalette(0u)->GetColorCount(), 120u);
     EXPECT_NE(doc.GetSPOSettingMgr(), nullptr);
     EXPECT_FALSE(doc.GetProjectFolder().IsValid());
     EXPECT_FALSE(doc.IsDocumentDirty());
@@ -497,7 +499,8 @@ TEST_F(CVNDocumentTest, a_consumer_package_opens_its_newest_project_saved_as_wit
     EXPECT_TRUE(doc.IsFromConsumerPackage());
     EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Cat"));
     EXPECT_FALSE(doc.GetProjectFolder().IsValid());
-    EXPECT_EQ(doc.GetAnimationSet()->GetDefaultColorCount(), 1);
+    ASSERT_GE(doc.GetAnimationSet()->GetPaletteList()->GetPaletteCount(), 1u);
+    EXPECT_EQ(doc.GetAnimationSet()->GetPaletteList()->GetPalette(0u)->GetColorCount() % 120, 0u);
     const QDir unpacked(doc.GetAnimationSet()->GetRootDirectory().GetFilePath().ToQString());
     EXPECT_EQ(unpacked.entryList(QDir::Files, QDir::Name), QStringList{"Cat.qvp"});
     EXPECT_FALSE(doc.IsDocumentDirty());

@@ -1,5 +1,5 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
-#include "Service/Scene/GUT_CommandContext.h"
+#include "Service/Persistence/GUT_CommandContext.h"
 
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/CAnimationSetObj.h"

@@ -3,7 +3,10 @@
 // AS_DopeSheetUpdateData: the record a scene-model change is announced with:
 // what it is about (the subject), what happened (the kind), the scene and
 // the level concerned. So far it carries only what scene and level
-// notifications fill in.
+// notifications fill in. The scene's id travels beside the scene, so that
+// observers below the scene model need no scene header.
+
+#include "Service/Persistence/AS_DopeSheetId.h"
 
 class AS_DopeSheetLevelObj;
 class CDopeSheetObj;
@@ -39,6 +42,7 @@ struct AS_DopeSheetUpdateData
     };
 
     CDopeSheetObj* scene = nullptr;
+    AS_DopeSheetId sceneId = AS_NoDopeSheetId;
     AS_DopeSheetLevelObj* level = nullptr;
     enNotifKind kind = eNoKind;
     int subject = eNoSubject;
