@@ -45,7 +45,7 @@ unsigned PR_PreferenceAccess::GetDrawingViewBackgroundColor()
 }
 
 UT_String PR_PreferenceAccess::LoadUserPrefString(const UT_String& section, const UT_String& key,
-                                                 const UT_String& defaultValue)
+                                                  const UT_String& defaultValue)
 {
     return PR_Preferences::GetInstance()->LoadUserPref(section, key, defaultValue);
 }

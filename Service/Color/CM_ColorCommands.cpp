@@ -43,7 +43,10 @@ public:
         if (palette && std::find(m_palettes.begin(), m_palettes.end(), palette) == m_palettes.end())
             m_palettes.push_back(palette);
     }
-    void Untouch(CM_Palette* palette) { m_palettes.erase(std::remove(m_palettes.begin(), m_palettes.end(), palette), m_palettes.end()); }
+    void Untouch(CM_Palette* palette)
+    {
+        m_palettes.erase(std::remove(m_palettes.begin(), m_palettes.end(), palette), m_palettes.end());
+    }
     void NotifyAll(CM_PaletteList* list) const
     {
         for (CM_Palette const* palette : m_palettes)
@@ -85,8 +88,7 @@ void MoveToStyle(CM_BaseColorObj* color, CM_StyleId const& recorded, CM_StyleId 
 
 } // namespace
 
-void CM_PaletteListCmd::RecoverPalette(CM_PaletteList* list, CM_ColorRecoveryTable& table,
-                                       AS_DopeSheetId const& scene)
+void CM_PaletteListCmd::RecoverPalette(CM_PaletteList* list, CM_ColorRecoveryTable& table, AS_DopeSheetId const& scene)
 {
     if (!list)
         return;

@@ -362,17 +362,10 @@ void CM_PaletteList::CheckIntegrity(std::list<AS_DopeSheetId> const& scenes)
 void CM_PaletteList::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
 {
     switch (int(data.kind)) {
-    case 0:
-        AddNewScene(data.sceneId);
-        break;
-    case 1:
-        RemoveScene(data.sceneId);
-        break;
-    case 5:
-        CurrentSceneChange(data.sceneId);
-        break;
-    default:
-        break;
+    case 0: AddNewScene(data.sceneId); break;
+    case 1: RemoveScene(data.sceneId); break;
+    case 5: CurrentSceneChange(data.sceneId); break;
+    default: break;
     }
 }
 
@@ -411,8 +404,7 @@ std::list<CM_ColorId_t> CM_PaletteList::GetOrAddColor(AS_DopeSheetId const& scen
 {
     std::list<CM_ColorId_t> found;
     for (auto const& palette : m_palettes)
-        found.splice(found.end(),
-                     palette->GetColors(GetPaletteStyleFor(scene, CM_ColorId_t(palette->GetId())), value));
+        found.splice(found.end(), palette->GetColors(GetPaletteStyleFor(scene, CM_ColorId_t(palette->GetId())), value));
     if (!found.empty())
         return found;
     CM_Palette* first = m_palettes.empty() ? AppendNew(DefaultName(), DefaultName()) : m_palettes.front().get();

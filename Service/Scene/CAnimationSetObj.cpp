@@ -25,14 +25,14 @@ CAnimationSetObj* CAnimationSetObj::s_pAS = nullptr;
 
 namespace {
 // The file containers resolve drawing colours against the current scene.
-AS_DopeSheetId CurrentSceneId()
+AS_DopeSheetId OpenSceneId()
 {
     const CAnimationSetObj* set = CAnimationSetObj::s_pAS;
     const CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
     return scene ? scene->GetId() : AS_NoDopeSheetId;
 }
 
-[[maybe_unused]] const bool s_installed = (DB_FileIO::SetCurrentSceneIdProvider(&CurrentSceneId), true);
+[[maybe_unused]] const bool s_installed = (DB_FileIO::SetCurrentSceneIdProvider(&OpenSceneId), true);
 
 // Project bitmaps take stored paths only inside the open project's folder.
 PL_FileSpec ProjectFolder()
@@ -65,7 +65,7 @@ class ProjectAccess final : public CM_ProjectAccess
 {
 public:
     bool HasProject() override { return CAnimationSetObj::s_pAS != nullptr; }
-    AS_DopeSheetId GetCurrentSceneId() override { return CurrentSceneId(); }
+    AS_DopeSheetId GetCurrentSceneId() override { return OpenSceneId(); }
     UT_UndoRedoManager* GetUndoRedoManager() override
     {
         return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetUndoRedoManager() : nullptr;

@@ -19,8 +19,7 @@ public:
     virtual void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) = 0;
     // The text stored under section/key, or the default; the base stores
     // no texts.
-    virtual UT_String LoadUserPrefString(const UT_String& section, const UT_String& key,
-                                         const UT_String& defaultValue);
+    virtual UT_String LoadUserPrefString(const UT_String& section, const UT_String& key, const UT_String& defaultValue);
     // Removes the whole section with all its keys.
     virtual void DeleteUserPref(const UT_String& section) = 0;
     // The largest number of bytes one decoded bitmap may take.

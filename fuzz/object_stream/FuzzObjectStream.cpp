@@ -5,7 +5,10 @@
 
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_ColorCommands.h"
+#include "Service/Color/CM_CorrectedColor.h"
 #include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Color/CM_Texture.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Drawing/GR_PageObj.h"
@@ -54,6 +57,12 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     all.emplace_back(new CM_Palette);
     all.emplace_back(new CM_Texture);
     all.emplace_back(new CM_ShareTextureData);
+    auto* list = new CM_PaletteList;
+    list->CreateNewPalette(UT_String("Inks"), UT_String("Day"))->AddColors({CM_Rgba(1, 2, 3, 255)});
+    list->AddNewScene(3);
+    all.emplace_back(list);
+    all.emplace_back(new CM_CorrectedColor(1, 1, 1, 0.5, CM_StyleId::FromValue(7), nullptr, CM_ColorId_t(16)));
+    all.emplace_back(new CM_RecoverColors);
     return all;
 }
 

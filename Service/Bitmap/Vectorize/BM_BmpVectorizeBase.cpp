@@ -78,7 +78,8 @@ BM_BmpVectorizeBase::~BM_BmpVectorizeBase()
     ClearBitmapList();
 }
 
-void BM_BmpVectorizeBase::VectorizeBitmap(BM_Bitmap const*) {}
+void BM_BmpVectorizeBase::VectorizeBitmap(BM_Bitmap const*)
+{}
 
 void BM_BmpVectorizeBase::SetCurrentFromFirst()
 {

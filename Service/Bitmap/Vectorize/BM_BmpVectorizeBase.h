@@ -43,14 +43,12 @@ public:
     BM_BmpVectorizeBase(AS_CellIterator const& cells, CAnimationSetObj* project);
     BM_BmpVectorizeBase(AS_CellIterator const& cells, CAnimationSetObj* project, eVectorizationType type);
     // A duplicate of each bitmap.
-    BM_BmpVectorizeBase(AS_CellIterator const& cells, CAnimationSetObj* project,
-                        std::vector<BM_Bitmap*> const& bitmaps, unsigned char threshold, unsigned int filter,
-                        eVectorizationType type);
+    BM_BmpVectorizeBase(AS_CellIterator const& cells, CAnimationSetObj* project, std::vector<BM_Bitmap*> const& bitmaps,
+                        unsigned char threshold, unsigned int filter, eVectorizationType type);
     // Each file decoded at its own depth; files that fail are skipped, and
     // when none decodes the "[E1007]" warning is shown once.
-    BM_BmpVectorizeBase(AS_CellIterator const& cells, CAnimationSetObj* project,
-                        std::vector<PL_FileSpec> const& files, unsigned char threshold, unsigned int filter,
-                        eVectorizationType type);
+    BM_BmpVectorizeBase(AS_CellIterator const& cells, CAnimationSetObj* project, std::vector<PL_FileSpec> const& files,
+                        unsigned char threshold, unsigned int filter, eVectorizationType type);
     BM_BmpVectorizeBase(BM_BmpVectorizeBase const&) = delete;
     BM_BmpVectorizeBase& operator=(BM_BmpVectorizeBase const&) = delete;
 

@@ -58,12 +58,12 @@ TEST(CM_PaletteListCmd, re_creates_lost_colours_in_their_palettes_as_one_undoabl
 {
     Recovery r;
     CM_ColorRecoveryTable table;
-    table[CM_ColorId_t(40)] = CM_ColorRecoveryInfo(UT_String("Inks"), false, Solid(40, {50, 50, 50, 255}), Style(99),
-                                                   UT_String("S"));
-    table[CM_ColorId_t(41)] = CM_ColorRecoveryInfo(UT_String("Inks"), false, Solid(41, {41, 0, 0, 255}), Style(99),
-                                                   UT_String("S"));
-    table[CM_ColorId_t(42)] = CM_ColorRecoveryInfo(UT_String("Paints"), true, Solid(42, {42, 0, 0, 255}), Style(99),
-                                                   UT_String("Night"));
+    table[CM_ColorId_t(40)] =
+        CM_ColorRecoveryInfo(UT_String("Inks"), false, Solid(40, {50, 50, 50, 255}), Style(99), UT_String("S"));
+    table[CM_ColorId_t(41)] =
+        CM_ColorRecoveryInfo(UT_String("Inks"), false, Solid(41, {41, 0, 0, 255}), Style(99), UT_String("S"));
+    table[CM_ColorId_t(42)] =
+        CM_ColorRecoveryInfo(UT_String("Paints"), true, Solid(42, {42, 0, 0, 255}), Style(99), UT_String("Night"));
     table[CM_ColorId_t(43)] =
         CM_ColorRecoveryInfo(UT_String(), false, Solid(43, {43, 0, 0, 255}), Style(99), UT_String());
     table[CM_ColorId_t(44)] =

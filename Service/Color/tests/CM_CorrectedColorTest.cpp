@@ -69,8 +69,8 @@ TEST(CM_CorrectedColor, falls_back_to_colour_2_of_the_current_scene_or_answers_a
     // Without a list, or over a texture, an empty solid colour of the
     // "NoColor" values.
     CM_CorrectedColor alone;
-    auto texture = std::make_unique<CM_Texture>(kStyle, UT_String("T"), CM_ShareTextureData::CreatePlaceholder(), true,
-                                                42);
+    auto texture =
+        std::make_unique<CM_Texture>(kStyle, UT_String("T"), CM_ShareTextureData::CreatePlaceholder(), true, 42);
     f.list.GetPalette(0u)->AddColor(texture.release());
     CM_CorrectedColor overTexture(1, 1, 1, 1, kStyle, &f.list, CM_ColorId_t(42));
     for (CM_CorrectedColor* empty : {&alone, &overTexture}) {

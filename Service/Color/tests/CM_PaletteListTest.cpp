@@ -175,9 +175,9 @@ TEST(CM_PaletteList, resolves_ids_through_the_first_palette_then_the_built_in_co
         char const* name;
         CM_Rgba value;
     };
-    for (Special const& row : {Special{1, "EraserColor", {255, 255, 255, 255}},
-                               Special{2, "DefaultColor", {178, 24, 17, 255}}, Special{-1, "NoColor", {255, 0, 0, 255}},
-                               Special{77, "NoColor", {255, 0, 0, 255}}}) {
+    for (Special const& row :
+         {Special{1, "EraserColor", {255, 255, 255, 255}}, Special{2, "DefaultColor", {178, 24, 17, 255}},
+          Special{-1, "NoColor", {255, 0, 0, 255}}, Special{77, "NoColor", {255, 0, 0, 255}}}) {
         SCOPED_TRACE(row.id);
         const CM_StylizedColor found = list.GetColor(0, CM_ColorId_t(row.id));
         ASSERT_NE(found.GetBaseColorObj(), nullptr);

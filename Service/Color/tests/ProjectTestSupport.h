@@ -71,8 +71,7 @@ inline std::unique_ptr<CM_Palette> PaletteOf(std::int64_t id, std::vector<std::i
     CPersistentStore store(&mem, false);
     store << UT_String(name) << UT_Id::FromInt64(id) << current << static_cast<unsigned int>(styles.size());
     for (std::size_t i = 0; i < styles.size(); ++i)
-        store << static_cast<unsigned int>(i) << UT_String("S" + std::to_string(i + 1))
-              << UT_Id::FromInt64(styles[i]);
+        store << static_cast<unsigned int>(i) << UT_String("S" + std::to_string(i + 1)) << UT_Id::FromInt64(styles[i]);
     store << false << 0u;
     mem.Reset();
     auto palette = std::make_unique<CM_Palette>();

@@ -139,7 +139,7 @@ TEST(CGraphicOps, hands_matrices_to_the_canvas_and_copies_with_a_render_part_of_
     EXPECT_EQ(model().m[0], 4.0f) << "the copy's part still works";
 }
 
-TEST(CGraphicOps, resolves_colours_through_its_palettes_and_a_missing_one_as_none)
+TEST(CGraphicOps, resolves_colours_through_its_palettes_and_a_missing_one_as_no_colour)
 {
     CGraphicOps ops;
     EXPECT_TRUE(ops.IsDefaultColorTransform());
@@ -159,7 +159,7 @@ TEST(CGraphicOps, resolves_colours_through_its_palettes_and_a_missing_one_as_non
     palettes.SetPaletteStyleFor(7, CM_ColorId_t(palette.GetId()), night);
     EXPECT_EQ(ops.AttachPalettes(&palettes, 7), nullptr);
     EXPECT_EQ(ops.ApplyColor(CM_ColorId_t(5)), VS_RGBA(40, 50, 60, 255)) << "the scene's style";
-    EXPECT_EQ(ops.ApplyColor(CM_ColorId_t(6)), VS_RGBA(0, 0, 0, 255));
+    EXPECT_EQ(ops.ApplyColor(CM_ColorId_t(6)), VS_RGBA(255, 0, 0, 255)) << "an unknown id draws red";
     EXPECT_EQ(ops.ApplyColor(0x00332211ul), VS_RGBA(0x11, 0x22, 0x33, 255));
 
     GR_GraphicOpsWashColorTransform wash(0.5f);

@@ -1,9 +1,13 @@
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/CM_ProjectAccess.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -49,4 +53,30 @@ TEST(CAnimationSetObj, scenes_are_found_and_made_current_by_id)
     project.SetCurrentDopeSheet(99);
     EXPECT_EQ(project.GetCurrentDopeSheet(), second);
     EXPECT_EQ(project.GetDopeSheetAt(0), first);
+}
+
+TEST(CAnimationSetObj, its_palette_list_follows_the_scenes_of_the_open_project_and_leaves_them_when_gone)
+{
+    auto project = std::make_unique<CAnimationSetObj>();
+    CDopeSheetObj* first = project->AddDopeSheet(UT_String("Scene-1"));
+    CDopeSheetObj* second = project->AddDopeSheet(UT_String("Scene-2"));
+    CAnimationSetObj::s_pAS = project.get();
+    EXPECT_EQ(CM_ProjectAccess::CurrentSceneId(), first->GetId());
+    EXPECT_EQ(CM_ProjectAccess::UndoRedoManager(), project->GetUndoRedoManager());
+    project->CreateDefaultPalette();
+    CM_PaletteList* list = project->GetPaletteList();
+    ASSERT_EQ(list->GetPaletteCount(), 1u);
+    EXPECT_EQ(list->GetPalette(0u)->GetColorCount(), 120u);
+    EXPECT_TRUE(list->IsMainList());
+
+    AS_DopeSheetNotifProxy* proxy = project->GetDopeSheetNotifProxy();
+    proxy->NotifyDopeSheet(nullptr, AS_DopeSheetUpdateData::eSceneAdded, *second);
+    EXPECT_EQ(list->GetSceneStyles().count(second->GetId()), 1u) << "the record names the scene by id";
+
+    // A list that outlives the project leaves nothing behind it.
+    CM_PaletteList outliving;
+    outliving.CreateDefaultPalette();
+    CAnimationSetObj::s_pAS = nullptr;
+    project.reset();
+    EXPECT_EQ(CM_ProjectAccess::CurrentSceneId(), AS_NoDopeSheetId);
 }

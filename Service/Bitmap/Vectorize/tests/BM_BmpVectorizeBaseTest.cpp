@@ -79,8 +79,8 @@ TEST(BM_BmpVectorizeBase, decodes_the_files_it_can_and_warns_once_when_it_can_de
                                    Spec(WritePng(temp, "c.png", 6))};
     TestVectorizer batch(cells, nullptr, files, 100, 3, BM_BmpVectorizeBase::eDefault);
     ASSERT_EQ(batch.GetBitmapList().size(), 2u);
-    EXPECT_EQ(batch.GetBitmapList()[0].m_bitmap->GetWidth(), 4);
-    EXPECT_EQ(batch.GetBitmapList()[1].m_bitmap->GetWidth(), 6);
+    EXPECT_EQ(batch.GetBitmapList()[0].m_bitmap->GetWidth(), 4u);
+    EXPECT_EQ(batch.GetBitmapList()[1].m_bitmap->GetWidth(), 6u);
     EXPECT_EQ(batch.GetBitmapList()[1].m_drawingId, AS_NoDrawingId);
     EXPECT_EQ(batch.GetBitmapList()[1].m_exposure, 1);
     EXPECT_TRUE(batch.IsLoaded());
@@ -135,7 +135,7 @@ TEST(BM_BmpVectorizeBase, gathers_one_entry_per_exposure_of_the_current_bitmap_l
     EXPECT_EQ(batch.GetBitmapList()[0].m_exposure, 3);
     EXPECT_EQ(batch.GetBitmapList()[1].m_drawingId, 11);
     EXPECT_EQ(batch.GetBitmapList()[1].m_exposure, 2);
-    EXPECT_EQ(batch.GetBitmapList()[1].m_bitmap->GetWidth(), 5);
+    EXPECT_EQ(batch.GetBitmapList()[1].m_bitmap->GetWidth(), 5u);
     EXPECT_EQ(batch.GetEmptyFrames(), (std::map<int, int>{{3, 1}}));
     EXPECT_EQ(batch.GetDrawingIds(), (std::map<DopeSheetDrawingId, DopeSheetDrawingId>{{10, -1}, {11, -1}}));
     EXPECT_TRUE(batch.HasBitmap());
