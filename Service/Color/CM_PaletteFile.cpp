@@ -12,12 +12,16 @@
 
 #include <QCoreApplication>
 
+#include <vector>
+
 namespace {
 
 // The signature and its NUL must come within this many bytes.
 constexpr unsigned kSignatureLimit = 38;
 // A typed palette takes at least its type id and the smallest body.
 constexpr unsigned kSmallestPalette = 26;
+// Larger files are read from the disk as they are parsed.
+constexpr long kInMemoryLimit = 64L << 20;
 
 } // namespace
 
@@ -50,7 +54,23 @@ void CM_PaletteFileReader::GetPaletteList(std::list<CM_Palette*>& out, bool keep
     DB_File input;
     if (!input.OpenForInput(m_file))
         return;
-    m_store = std::make_unique<CPersistentStore>(&input, true);
+    // Palette files are small: read from memory, where every small value
+    // and every count check costs no call into the file system.
+    DB_MemFile memory;
+    DB_Stream* stream = &input;
+    const long size = input.Size();
+    if (size > 0 && size <= kInMemoryLimit) {
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+        try {
+            input.Read(bytes.data(), static_cast<unsigned long>(size));
+            memory.Write(bytes.data(), static_cast<unsigned long>(size));
+            memory.Reset();
+            stream = &memory;
+        } catch (DB_Exception const&) {
+            input.Reset();
+        }
+    }
+    m_store = std::make_unique<CPersistentStore>(stream, true);
     m_store->SetFileVersion(kVersionCurrent());
     m_store->SetColorContext(m_list, m_store->GetDopeSheetId());
     struct StoreCloser

@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 
+#include <list>
+
 CVN_REGISTER_STORED_CLASS(CAnimationSetObj, "AnimationSet", CAnimationSetObj::kTypeId)
 
 // Projects are stored and loaded through the database manager.
@@ -225,6 +227,11 @@ void CAnimationSetObj::Load(CPersistentStore& store)
     m_name = name;
     m_scenes = std::move(scenes);
     m_current = m_scenes.empty() ? nullptr : m_scenes.front().get();
+    // Every loaded scene gets its record of palette styles.
+    std::list<AS_DopeSheetId> sceneIds;
+    for (const auto& scene : m_scenes)
+        sceneIds.push_back(scene->GetId());
+    m_palettes->CheckIntegrity(sceneIds);
     if (settings)
         m_timelineSettings = std::move(settings);
     m_fileVersion = store.GetFileVersion();

@@ -12,7 +12,6 @@
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
-#include "TestSupport/Utilities/CvnTestSpec.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +22,11 @@
 #include <map>
 
 namespace {
+
+PL_FileSpec Spec(QString const& path)
+{
+    return PL_FileSpec(UT_String(path));
+}
 
 CM_StyleId Style(std::int64_t id)
 {
