@@ -13,6 +13,35 @@
 
 namespace {
 
+// The box is built before the function that reads it.
+struct OwnBox
+{
+    CFunctionBox box;
+};
+
+// An adapter over a spline of its own box.
+class AdapterOverSpline : private OwnBox, public CRotationFunctionAdapter
+{
+public:
+    explicit AdapterOverSpline(float defaultValue)
+        : CRotationFunctionAdapter(&box)
+    {
+        box.Set(std::make_unique<CSpline>(defaultValue));
+    }
+};
+
+// A velocity-based function over a straight reference from 0 at frame 0 to
+// 100 at frame 20.
+class VelocityOverLine : private OwnBox, public CVelocityBased
+{
+public:
+    VelocityOverLine()
+    {
+        box.Set(std::make_unique<CInterpolation>(0.0f, 0, 0.0, 20, 100.0));
+        SetReferenceFunction(&box);
+    }
+};
+
 struct Kind
 {
     std::string name;
@@ -26,6 +55,8 @@ std::vector<Kind> Kinds()
         {"linear", [](float) { return std::make_unique<CInterpolation>(); }},
         {"spline", [](float d) { return std::make_unique<CSpline>(d); }},
         {"velocity without reference", [](float) { return std::make_unique<CVelocityBased>(); }},
+        {"velocity over a reference", [](float) { return std::make_unique<VelocityOverLine>(); }},
+        {"adapter over a spline", [](float d) { return std::make_unique<AdapterOverSpline>(d); }},
     };
 }
 
