@@ -35,7 +35,8 @@ constexpr unsigned long kDrawingBytes = 50u * 1024;
 QString BenchFolder()
 {
     const char* chosen = std::getenv("CVN_BENCH_DIR");
-    return chosen && *chosen ? QString::fromLocal8Bit(chosen) + "/cvn-bench-XXXXXX" : QDir::tempPath() + "/cvn-bench-XXXXXX";
+    return chosen && *chosen ? QString::fromLocal8Bit(chosen) + "/cvn-bench-XXXXXX"
+                             : QDir::tempPath() + "/cvn-bench-XXXXXX";
 }
 
 // Mean wall time per iteration of each benchmark, for the ratio.
