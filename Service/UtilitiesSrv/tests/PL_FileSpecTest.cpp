@@ -385,7 +385,7 @@ TEST(PL_FileSpec, copy_directory_content_syncs_what_it_copied_and_reports_a_fail
     WriteAll(tmp.file("src/sub/b").toStdString(), "B");
     const std::string dst = tmp.file("dst").toStdString();
     std::set<std::string> synced;
-    std::string failOn;
+    std::string failOn = "nothing";
     PLF_Durable::SetFaultForTesting([&](PLF_Durable::Step, const std::string& path) {
         synced.insert(path.substr(dst.size()));
         return path.substr(dst.size()) == failOn ? EIO : 0;
