@@ -49,3 +49,8 @@ UT_String PR_PreferenceAccess::LoadUserPrefString(const UT_String& section, cons
 {
     return PR_Preferences::GetInstance()->LoadUserPref(section, key, defaultValue);
 }
+
+bool PR_PreferenceAccess::GetSmoothTextures()
+{
+    return PR_Preferences::GetInstance()->smoothTextures;
+}

@@ -38,6 +38,10 @@ public:
     // The background of the camera and drawing views ("drawingViewBGColor"
     // of "UIColors"), packed with red lowest; the base answers white.
     virtual unsigned GetDrawingViewBackgroundColor();
+    // Whether textures are drawn with linear filtering ("smoothTextures" of
+    // "Renderer"); the base answers the preference's default, on.
+    virtual bool GetSmoothTextures() { return kDefaultSmoothTextures; }
+    static constexpr bool kDefaultSmoothTextures = true;
 
     // The user's name and copyright for templates and palette files:
     // "Template"/"name" and "copyright", else the older sections "UserName"
