@@ -1,7 +1,8 @@
 // The canvas layer: 20,000 triangles in 2,000 flat objects recorded into a
 // canvas object and replayed into a canvas that only counts, beside memcpy
-// of the same vertex and colour bytes; ChangeColors over 5,000 flat objects;
-// 10^6 canvas-object manager lookups beside std::map::find on the same keys.
+// of the same vertex and colour bytes; ChangeColors over 5,000 flat objects
+// beside a fill of their colours; 10^6 canvas-object manager lookups beside
+// std::map::find on the same keys.
 #include "Service/Canvas/VS_Canvas.h"
 #include "Service/Canvas/VS_CanvasObj.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
@@ -112,6 +113,19 @@ void BM_CanvasObj_ChangeColors(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasObj_ChangeColors)->Unit(benchmark::kMicrosecond);
 
+// The peer of ChangeColors: filling the same colour array with one colour.
+void BM_fill_of_the_same_colours(benchmark::State& state)
+{
+    std::unique_ptr<VS_CanvasObj> object = Recorded(5000);
+    std::vector<VS_RGBA> colors(object->GetColors().size());
+    for (auto _ : state) {
+        std::fill(colors.begin(), colors.end(), VS_RGBA(1, 1, 2, 255));
+        benchmark::DoNotOptimize(colors.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_fill_of_the_same_colours)->Unit(benchmark::kMicrosecond);
+
 constexpr int kEntries = 10000;
 constexpr int kLookups = 1000000;
 
@@ -170,5 +184,6 @@ int main(int argc, char** argv)
     return BenchMainWithRatios(argc, argv,
                                {{"BM_CanvasObj_record", "BM_memcpy_of_the_same_bytes"},
                                 {"BM_CanvasObj_replay", "BM_memcpy_of_the_same_bytes"},
+                                {"BM_CanvasObj_ChangeColors", "BM_fill_of_the_same_colours"},
                                 {"BM_CanvasObjManager_lookups", "BM_std_map_find_on_the_same_keys"}});
 }

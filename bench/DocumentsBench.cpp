@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,14 +36,24 @@ constexpr unsigned long kDrawingBytes = 50u * 1024;
 QString BenchFolder()
 {
     const char* chosen = std::getenv("CVN_BENCH_DIR");
-    return chosen && *chosen ? QString::fromLocal8Bit(chosen) + "/cvn-bench-XXXXXX" : QDir::tempPath() + "/cvn-bench-XXXXXX";
+    return chosen && *chosen ? QString::fromLocal8Bit(chosen) + "/cvn-bench-XXXXXX"
+                             : QDir::tempPath() + "/cvn-bench-XXXXXX";
 }
 
-// Mean wall time per iteration of each benchmark, for the ratio.
-std::map<std::string, double>& MeanSeconds()
+// Mean wall time per iteration of each run (one per repetition) of each
+// benchmark, for the ratio.
+std::map<std::string, std::vector<double>>& MeanSeconds()
 {
-    static std::map<std::string, double> means;
+    static std::map<std::string, std::vector<double>> means;
     return means;
+}
+
+// The median over the repetitions, so one slow run does not make the ratio.
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 template <class Body>
@@ -54,7 +65,7 @@ void Timed(benchmark::State& state, const char* name, Body body)
         body();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    MeanSeconds()[name] = total / double(state.iterations());
+    MeanSeconds()[name].push_back(total / double(state.iterations()));
 }
 
 struct Project
@@ -178,8 +189,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const auto& means = MeanSeconds();
-    if (means.count("save") && means.count("copy"))
-        std::printf("save speed / synced copy speed: %.2f (copy %.0f ms, save %.0f ms)\n",
-                    means.at("copy") / means.at("save"), means.at("copy") * 1e3, means.at("save") * 1e3);
+    if (means.count("save") && means.count("copy")) {
+        const double copy = Median(means.at("copy")), save = Median(means.at("save"));
+        std::printf("save speed / synced copy speed: %.2f (copy %.0f ms, save %.0f ms)\n", copy / save, copy * 1e3,
+                    save * 1e3);
+    }
     return 0;
 }

@@ -229,10 +229,7 @@ void BM_TraceInkMap(benchmark::State& state)
     }
     state.counters["segments"] = double(segments);
 }
-BENCHMARK(BM_TraceInkMap)
-    ->ArgNames({"map", "fit"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceInkMap)->ArgNames({"map", "fit"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The brush tool's case: one new stroke's area of 200 x 200 pixels traced
 // inside the shared 2048 x 2048 work map.
@@ -309,10 +306,7 @@ void BM_PotraceInkMap(benchmark::State& state)
     potrace_param_free(param);
     state.counters["segments"] = double(segments);
 }
-BENCHMARK(BM_PotraceInkMap)
-    ->ArgNames({"map", "fit"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PotraceInkMap)->ArgNames({"map", "fit"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 #endif
 
 // A freehand gesture: a wandering pen with slight hand tremor, points about

@@ -199,6 +199,8 @@ def main():
         "",
         '#include "Service/Canvas/VS_FontGlyphs_p.h"',
         "",
+        "// One glyph per row, as generated.",
+        "// clang-format off",
         table("VS_StrokeFontTable", stroke, stroke_commands),
         table("VS_OutlineFontTable", printable, outline_commands),
         table("VS_FilledFontTable", printable, filled_commands),

@@ -43,3 +43,8 @@ unsigned PR_PreferenceAccess::GetDrawingViewBackgroundColor()
 {
     return PR_Preferences::GetInstance()->drawingViewBGColor;
 }
+
+bool PR_PreferenceAccess::GetSmoothTextures()
+{
+    return PR_Preferences::GetInstance()->smoothTextures;
+}

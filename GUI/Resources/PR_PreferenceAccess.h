@@ -17,4 +17,5 @@ public:
     int GetAnimCameraWidth() override;
     int GetAnimCameraHeight() override;
     unsigned GetDrawingViewBackgroundColor() override;
+    bool GetSmoothTextures() override;
 };

@@ -16,7 +16,8 @@ VS_Canvas::~VS_Canvas()
     m_colorRefShader.Release();
 }
 
-void VS_Canvas::SetDepthMode(bool, bool) {}
+void VS_Canvas::SetDepthMode(bool, bool)
+{}
 
 void VS_Canvas::Points2Colors(unsigned count, VS_Vector const* points, VS_RGBA const* colors)
 {
@@ -46,9 +47,8 @@ void VS_Canvas::Points2Colors(unsigned count, VS_Vector const* points, VS_RGBA c
         if (!(c.z > -1.0f && c.z < 1.0f))
             continue;
         const VS_Vector vertices[8] = {
-            c + VS_Vector(-ox, -oy, 0), c + VS_Vector(ox, -oy, 0), c + VS_Vector(ox, oy, 0),
-            c + VS_Vector(-ox, oy, 0),  c + VS_Vector(-ix, -iy, 0), c + VS_Vector(ix, -iy, 0),
-            c + VS_Vector(ix, iy, 0),   c + VS_Vector(-ix, iy, 0),
+            c + VS_Vector(-ox, -oy, 0), c + VS_Vector(ox, -oy, 0), c + VS_Vector(ox, oy, 0), c + VS_Vector(-ox, oy, 0),
+            c + VS_Vector(-ix, -iy, 0), c + VS_Vector(ix, -iy, 0), c + VS_Vector(ix, iy, 0), c + VS_Vector(-ix, iy, 0),
         };
         const VS_RGBA outer = colors[2 * pair];
         const VS_RGBA inner = colors[2 * pair + 1];
@@ -114,8 +114,10 @@ bool VS_Canvas::Create(PL_Window const&)
     return true;
 }
 
-void VS_Canvas::SetWindowPos(int, int, unsigned, unsigned) {}
-void VS_Canvas::GetWindowPos(int&, int&, unsigned&, unsigned&) const {}
+void VS_Canvas::SetWindowPos(int, int, unsigned, unsigned)
+{}
+void VS_Canvas::GetWindowPos(int&, int&, unsigned&, unsigned&) const
+{}
 
 bool VS_Canvas::Create(unsigned, unsigned, unsigned)
 {
@@ -139,15 +141,18 @@ bool VS_Canvas::BeginDraw(bool, bool, bool)
     return false;
 }
 
-void VS_Canvas::EndDraw(bool) {}
-void VS_Canvas::SetBackground(VS_RGBA const&) {}
+void VS_Canvas::EndDraw(bool)
+{}
+void VS_Canvas::SetBackground(VS_RGBA const&)
+{}
 
 VS_RGBA VS_Canvas::GetBackground()
 {
     return VS_RGBA(0, 0, 0, 255);
 }
 
-void VS_Canvas::SetSmoothShading(bool) {}
+void VS_Canvas::SetSmoothShading(bool)
+{}
 
 VS_Matrix* VS_Canvas::ProjectionMatrix()
 {
@@ -169,7 +174,8 @@ VS_RGBA VS_Canvas::GetPixel(unsigned, unsigned)
     return VS_RGBA();
 }
 
-void VS_Canvas::ClearDepthBuffer() {}
+void VS_Canvas::ClearDepthBuffer()
+{}
 
 bool VS_Canvas::IsBackEqFront()
 {
@@ -191,9 +197,12 @@ VS_ShaderOperations* VS_Canvas::shaderOperations() const
     return nullptr;
 }
 
-void VS_Canvas::BeginStencil(bool, VS_Shader*, VS_Vector const&, VS_Vector const&) {}
-void VS_Canvas::EndStencil(bool) {}
-void VS_Canvas::ClearStencil() {}
+void VS_Canvas::BeginStencil(bool, VS_Shader*, VS_Vector const&, VS_Vector const&)
+{}
+void VS_Canvas::EndStencil(bool)
+{}
+void VS_Canvas::ClearStencil()
+{}
 
 void VS_Canvas::BeginFlatten(CGraphicOps& ops, bool)
 {
@@ -210,17 +219,22 @@ void VS_Canvas::EndFlatten(CGraphicOps& ops, bool, VS_RGBA const&)
     ClearStencil();
 }
 
-void VS_Canvas::setTemporaryViewport(int&, int&, int&, int&) {}
-void VS_Canvas::CopyOverlay() {}
+void VS_Canvas::setTemporaryViewport(int&, int&, int&, int&)
+{}
+void VS_Canvas::CopyOverlay()
+{}
 
 bool VS_Canvas::RestoreOverlay()
 {
     return false;
 }
 
-void VS_Canvas::SetLogicOp(LogicOp) {}
-void VS_Canvas::setFakeTexturePtr(VS_TextureCoord*) {}
-void VS_Canvas::setDeformationVertexInfoPtr(VS_Vector*) {}
+void VS_Canvas::SetLogicOp(LogicOp)
+{}
+void VS_Canvas::setFakeTexturePtr(VS_TextureCoord*)
+{}
+void VS_Canvas::setDeformationVertexInfoPtr(VS_Vector*)
+{}
 
 bool VS_Canvas::isHardwareShader()
 {
@@ -232,7 +246,8 @@ VS_Canvas::PolygonMode_t VS_Canvas::setPolygonMode(PolygonMode_t)
     return ePolygonFill;
 }
 
-void VS_Canvas::ClearCurrentTexture() {}
+void VS_Canvas::ClearCurrentTexture()
+{}
 
 bool VS_Canvas::setVBOArrays(unsigned, unsigned count, VS_Vector* vertices, VS_RGBA* colors, VS_TextureCoord* coords)
 {
@@ -252,7 +267,8 @@ bool VS_Canvas::lockSurfaceLine(int, unsigned&, unsigned&, unsigned&, unsigned&,
     return false;
 }
 
-void VS_Canvas::unlockSurfaceLine() {}
+void VS_Canvas::unlockSurfaceLine()
+{}
 
 VS_Canvas::Dimension VS_Canvas::GetDimension() const
 {

@@ -14,15 +14,18 @@
 using namespace VS_Records;
 
 const std::uint32_t VS_CanvasObj::s_primitiveSizeTable[37] = {
-    sizeof(Header),        sizeof(BeginFlat),     sizeof(Header),        sizeof(Header),
-    sizeof(Header),        sizeof(Matrix),        sizeof(Matrix),        sizeof(Matrix),
-    sizeof(Matrix),        sizeof(Header),        sizeof(Header),        sizeof(State),
-    sizeof(State),         sizeof(State),         sizeof(StateFloat),    sizeof(StateFloat),
-    sizeof(State),         sizeof(State),         sizeof(Clip),          sizeof(Clip),
-    0,                     sizeof(Clip),          sizeof(Header),        sizeof(Indexed),
-    sizeof(Indexed),       sizeof(Indexed),       sizeof(Indexed),       sizeof(Indexed),
-    sizeof(Shape),         sizeof(Shape),         sizeof(Shape),         sizeof(Shape),
-    sizeof(Shape),         sizeof(Shape),         sizeof(Points2),       sizeof(BeginColorRef),
+    sizeof(Header),     sizeof(BeginFlat), sizeof(Header),
+    sizeof(Header),     sizeof(Header),    sizeof(Matrix),
+    sizeof(Matrix),     sizeof(Matrix),    sizeof(Matrix),
+    sizeof(Header),     sizeof(Header),    sizeof(State),
+    sizeof(State),      sizeof(State),     sizeof(StateFloat),
+    sizeof(StateFloat), sizeof(State),     sizeof(State),
+    sizeof(Clip),       sizeof(Clip),      0,
+    sizeof(Clip),       sizeof(Header),    sizeof(Indexed),
+    sizeof(Indexed),    sizeof(Indexed),   sizeof(Indexed),
+    sizeof(Indexed),    sizeof(Shape),     sizeof(Shape),
+    sizeof(Shape),      sizeof(Shape),     sizeof(Shape),
+    sizeof(Shape),      sizeof(Points2),   sizeof(BeginColorRef),
     sizeof(Header),
 };
 
@@ -158,8 +161,8 @@ void VS_CanvasObj::Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform
         switch (kind) {
         case kBeginFlat: {
             const BeginFlat flat = Read<BeginFlat>(at);
-            const bool drawn = (mask & flat.mask) && canvas.BeginFlatObject(flat.min, flat.max, unsigned(flat.reference),
-                                                                            flat.mask);
+            const bool drawn =
+                (mask & flat.mask) && canvas.BeginFlatObject(flat.min, flat.max, unsigned(flat.reference), flat.mask);
             if (xf)
                 xf->SetReference(unsigned(flat.reference));
             if (!drawn) {
@@ -180,48 +183,20 @@ void VS_CanvasObj::Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform
             if (xf)
                 xf->SetReference(0);
             break;
-        case kPushMatrix:
-            canvas.PushMatrix();
-            break;
-        case kPopMatrix:
-            canvas.PopMatrix();
-            break;
-        case kAddModelMatrix:
-            canvas.AddModelMatrix(Read<Matrix>(at).matrix);
-            break;
-        case kSetModelMatrix:
-            canvas.SetModelMatrix(Read<Matrix>(at).matrix);
-            break;
-        case kSetProjectionMatrix:
-            canvas.SetProjectionMatrix(Read<Matrix>(at).matrix);
-            break;
-        case kSaveState:
-            canvas.SaveGraphicState();
-            break;
-        case kRestoreState:
-            canvas.RestoreGraphicState();
-            break;
-        case kDepthTest:
-            canvas.SetDepthTest(VS_CanvasObjBuilder::DepthMode(Read<State>(at).value));
-            break;
-        case kTransparency:
-            canvas.SetTransparency(Read<State>(at).value != 0);
-            break;
-        case kDepth:
-            canvas.SetDepth(Read<State>(at).value != 0);
-            break;
-        case kLineWidth:
-            canvas.SetLineWidth(Read<StateFloat>(at).value);
-            break;
-        case kPointSize:
-            canvas.SetPointSize(Read<StateFloat>(at).value);
-            break;
-        case kSmoothing:
-            canvas.SetSmoothing(Read<State>(at).value != 0);
-            break;
-        case kBlendMode:
-            canvas.SetBlendMode(VS_CanvasObjBuilder::BlendMode(Read<State>(at).value));
-            break;
+        case kPushMatrix: canvas.PushMatrix(); break;
+        case kPopMatrix: canvas.PopMatrix(); break;
+        case kAddModelMatrix: canvas.AddModelMatrix(Read<Matrix>(at).matrix); break;
+        case kSetModelMatrix: canvas.SetModelMatrix(Read<Matrix>(at).matrix); break;
+        case kSetProjectionMatrix: canvas.SetProjectionMatrix(Read<Matrix>(at).matrix); break;
+        case kSaveState: canvas.SaveGraphicState(); break;
+        case kRestoreState: canvas.RestoreGraphicState(); break;
+        case kDepthTest: canvas.SetDepthTest(VS_CanvasObjBuilder::DepthMode(Read<State>(at).value)); break;
+        case kTransparency: canvas.SetTransparency(Read<State>(at).value != 0); break;
+        case kDepth: canvas.SetDepth(Read<State>(at).value != 0); break;
+        case kLineWidth: canvas.SetLineWidth(Read<StateFloat>(at).value); break;
+        case kPointSize: canvas.SetPointSize(Read<StateFloat>(at).value); break;
+        case kSmoothing: canvas.SetSmoothing(Read<State>(at).value != 0); break;
+        case kBlendMode: canvas.SetBlendMode(VS_CanvasObjBuilder::BlendMode(Read<State>(at).value)); break;
         case kBeginClip: {
             const Clip clip = Read<Clip>(at);
             if (mask & clip.mask)
@@ -245,13 +220,11 @@ void VS_CanvasObj::Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform
         case kBeginColorRef: {
             const BeginColorRef group = Read<BeginColorRef>(at);
             VS_RGBA const* color = group.colorIndex < colors.size() ? &colors[group.colorIndex] : nullptr;
-            canvas.BeginColorRefImpl(ops, xf, mask, CreateCanvasObjId(group.id), color, group.min, group.max,
-                                     group.m1, group.m2, m_vertices, m_vectors, m_texCoords, m_floats);
+            canvas.BeginColorRefImpl(ops, xf, mask, CreateCanvasObjId(group.id), color, group.min, group.max, group.m1,
+                                     group.m2, m_vertices, m_vectors, m_texCoords, m_floats);
             break;
         }
-        case kEndColorRef:
-            canvas.EndColorRefImpl(xf, mask, ops);
-            break;
+        case kEndColorRef: canvas.EndColorRefImpl(xf, mask, ops); break;
         case kPoints2Colors: {
             const Points2 points = Read<Points2>(at);
             if (std::size_t(points.firstVertex) + points.vertexCount <= m_vertices.size()
@@ -325,9 +298,8 @@ void VS_CanvasObj::endAlphaRef(VS_ShaderDrawContext const&)
 unsigned VS_CanvasObj::UsedMemory() const
 {
     if (m_usedMemory == 0) {
-        m_usedMemory = unsigned(2 * (m_indices.size() + 6 * m_vertices.size() + 2 * m_colors.size()
-                                     + 4 * m_texCoords.size())
-                                + 4);
+        m_usedMemory =
+            unsigned(2 * (m_indices.size() + 6 * m_vertices.size() + 2 * m_colors.size() + 4 * m_texCoords.size()) + 4);
         for (SmPtr<VS_CanvasTextureObj const> const& texture : m_textures)
             if (VS_CanvasTextureObj const* t = texture.get())
                 m_usedMemory += t->size();

@@ -49,8 +49,8 @@ public:
     // flat object or clipping record takes part only when mask meets its
     // own; transform colours what is drawn. The flag and the two vectors are
     // not used.
-    void Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool flag, VS_Vector const& from,
-              VS_Vector const& to, unsigned mask) override;
+    void Draw(CGraphicOps& ops, VS_ColorTransform* transform, bool flag, VS_Vector const& from, VS_Vector const& to,
+              unsigned mask) override;
     // Replay onto a given canvas; Draw's body.
     void Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform* transform, unsigned mask);
 

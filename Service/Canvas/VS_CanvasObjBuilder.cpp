@@ -19,30 +19,47 @@ VS_CanvasObjBuilder::VS_CanvasObjBuilder()
 VS_CanvasObjBuilder::~VS_CanvasObjBuilder() = default;
 
 // The operations a canvas implements do nothing here.
-void VS_CanvasObjBuilder::SetArrays(VS_Vector const*, VS_RGBA const*, unsigned long) {}
-void VS_CanvasObjBuilder::SetArray(VS_Vector const*, unsigned long, VS_RGBA) {}
-void VS_CanvasObjBuilder::SetTexCoordArray(VS_TextureCoord const*) {}
-void VS_CanvasObjBuilder::SetColor(VS_RGBA) {}
-void VS_CanvasObjBuilder::ClearArrays() {}
+void VS_CanvasObjBuilder::SetArrays(VS_Vector const*, VS_RGBA const*, unsigned long)
+{}
+void VS_CanvasObjBuilder::SetArray(VS_Vector const*, unsigned long, VS_RGBA)
+{}
+void VS_CanvasObjBuilder::SetTexCoordArray(VS_TextureCoord const*)
+{}
+void VS_CanvasObjBuilder::SetColor(VS_RGBA)
+{}
+void VS_CanvasObjBuilder::ClearArrays()
+{}
 void VS_CanvasObjBuilder::RenderVertices(unsigned, unsigned, unsigned, VS_TextureCoord const*,
                                          VS_CanvasTextureObj const*)
 {}
-void VS_CanvasObjBuilder::RenderIndexVertices(unsigned, unsigned, std::uint32_t const*) {}
-void VS_CanvasObjBuilder::Points(unsigned, unsigned, VS_Vector const*, VS_RGBA const*) {}
-void VS_CanvasObjBuilder::SetDepthTestImpl(DepthMode) {}
-void VS_CanvasObjBuilder::SetBlendModeImpl(BlendMode) {}
-void VS_CanvasObjBuilder::SetSmoothingImpl(bool) {}
-void VS_CanvasObjBuilder::SetTransparencyImpl(bool) {}
-void VS_CanvasObjBuilder::SetModulateImpl(bool) {}
+void VS_CanvasObjBuilder::RenderIndexVertices(unsigned, unsigned, std::uint32_t const*)
+{}
+void VS_CanvasObjBuilder::Points(unsigned, unsigned, VS_Vector const*, VS_RGBA const*)
+{}
+void VS_CanvasObjBuilder::SetDepthTestImpl(DepthMode)
+{}
+void VS_CanvasObjBuilder::SetBlendModeImpl(BlendMode)
+{}
+void VS_CanvasObjBuilder::SetSmoothingImpl(bool)
+{}
+void VS_CanvasObjBuilder::SetTransparencyImpl(bool)
+{}
+void VS_CanvasObjBuilder::SetModulateImpl(bool)
+{}
 bool VS_CanvasObjBuilder::ModulateImpl()
 {
     return false;
 }
-void VS_CanvasObjBuilder::SetDepthImpl(bool) {}
-void VS_CanvasObjBuilder::SetLineWidthImpl(float) {}
-void VS_CanvasObjBuilder::SetPointSizeImpl(float) {}
-void VS_CanvasObjBuilder::GetProjectionMatrix(VS_Matrix&) const {}
-void VS_CanvasObjBuilder::GetModelMatrix(VS_Matrix&) const {}
+void VS_CanvasObjBuilder::SetDepthImpl(bool)
+{}
+void VS_CanvasObjBuilder::SetLineWidthImpl(float)
+{}
+void VS_CanvasObjBuilder::SetPointSizeImpl(float)
+{}
+void VS_CanvasObjBuilder::GetProjectionMatrix(VS_Matrix&) const
+{}
+void VS_CanvasObjBuilder::GetModelMatrix(VS_Matrix&) const
+{}
 bool VS_CanvasObjBuilder::IsDepthModeEnabled() const
 {
     return false;
@@ -63,16 +80,21 @@ VS_CanvasObjBuilder::DepthMode VS_CanvasObjBuilder::GetDepthTest()
 {
     return eDepthNever;
 }
-void VS_CanvasObjBuilder::BeginClippingMaskImpl(bool) {}
-void VS_CanvasObjBuilder::EndClippingMaskImpl() {}
-void VS_CanvasObjBuilder::EndInvertedClippingMaskImpl() {}
-void VS_CanvasObjBuilder::ClearClippingMaskImpl() {}
+void VS_CanvasObjBuilder::BeginClippingMaskImpl(bool)
+{}
+void VS_CanvasObjBuilder::EndClippingMaskImpl()
+{}
+void VS_CanvasObjBuilder::EndInvertedClippingMaskImpl()
+{}
+void VS_CanvasObjBuilder::ClearClippingMaskImpl()
+{}
 void VS_CanvasObjBuilder::BeginColorRefImpl(CGraphicOps&, VS_ColorTransform*, unsigned, VS_CanvasObjId const&,
                                             VS_RGBA const*, VS_Vector const&, VS_Vector const&, VS_Matrix const&,
                                             VS_Matrix const&, VS_ArrayType<VS_Vector>&, VS_ArrayType<VS_Vector>&,
                                             VS_ArrayType<VS_TextureCoord>&, VS_ArrayType<float>&)
 {}
-void VS_CanvasObjBuilder::EndColorRefImpl(VS_ColorTransform*, unsigned, CGraphicOps&) {}
+void VS_CanvasObjBuilder::EndColorRefImpl(VS_ColorTransform*, unsigned, CGraphicOps&)
+{}
 
 bool VS_CanvasObjBuilder::Begin(bool colorPerVertex)
 {
@@ -410,8 +432,8 @@ VS_Matrix const& VS_CanvasObjBuilder::GetWorld2NormalizedDeviceMatrix()
     return m_world2Normalized;
 }
 
-void VS_CanvasObjBuilder::BeginColorRef(VS_Vector const& min, VS_Vector const& max, VS_CanvasObjId const& id,
-                                        VS_RGBA, VS_Matrix const& m1, VS_Matrix const& m2, bool flagA, bool flagB)
+void VS_CanvasObjBuilder::BeginColorRef(VS_Vector const& min, VS_Vector const& max, VS_CanvasObjId const& id, VS_RGBA,
+                                        VS_Matrix const& m1, VS_Matrix const& m2, bool flagA, bool flagB)
 {
     assert(m_object && "BeginColorRef outside a recording");
     if (!m_object)
@@ -436,8 +458,7 @@ void VS_CanvasObjBuilder::EndColorRef()
         m_object->AddPrimitive(kEndColorRef);
 }
 
-bool VS_CanvasObjBuilder::BeginFlatObject(VS_Vector const& min, VS_Vector const& max, unsigned reference,
-                                          unsigned mask)
+bool VS_CanvasObjBuilder::BeginFlatObject(VS_Vector const& min, VS_Vector const& max, unsigned reference, unsigned mask)
 {
     if (!m_object)
         return (mask & VS_CanvasObj::kAlwaysVisible) != 0 || IsBoxVisible(min, max);

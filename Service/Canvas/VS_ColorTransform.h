@@ -15,8 +15,7 @@ public:
 
     // Transforms [first, last) into the range starting at out.
     virtual void ApplyColorTransform(std::vector<VS_RGBA>::const_iterator first,
-                                     std::vector<VS_RGBA>::const_iterator last,
-                                     std::vector<VS_RGBA>::iterator out) = 0;
+                                     std::vector<VS_RGBA>::const_iterator last, std::vector<VS_RGBA>::iterator out) = 0;
     virtual VS_RGBA ApplyColorTransform(VS_RGBA const& color) = 0;
     virtual VS_RGBA ApplyColorTransformWithoutWash(VS_RGBA const& color) = 0;
     // Whether the colour reference of what is drawn must be set first.

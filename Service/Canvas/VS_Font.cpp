@@ -135,9 +135,7 @@ void VS_Font::DrawGlyph(VS_CanvasObjBuilder& builder, Glyph const& glyph) const
             }
             builder.AddVertice(point);
             break;
-        case eNext:
-            builder.AddVertice(point);
-            break;
+        case eNext: builder.AddVertice(point); break;
         case eLast:
             builder.AddVertice(point);
             if (m_type == eOutline)
@@ -148,10 +146,8 @@ void VS_Font::DrawGlyph(VS_CanvasObjBuilder& builder, Glyph const& glyph) const
             // The pen moves on in font space for the next character.
             builder.AddModelMatrix(VS_Matrix().TranslateMatrix(point));
             return;
-        case eEnd:
-            return;
-        default:
-            break;
+        case eEnd: return;
+        default: break;
         }
     }
 }

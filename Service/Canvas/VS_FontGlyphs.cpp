@@ -2,6 +2,8 @@
 
 #include "Service/Canvas/VS_FontGlyphs_p.h"
 
+// One glyph per row, as generated.
+// clang-format off
 extern const int VS_StrokeFontTable[] = {
     1, 4, 6, 0,
     2, 4, 6, 0,

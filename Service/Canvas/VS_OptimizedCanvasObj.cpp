@@ -17,8 +17,8 @@ VS_ArrayType<std::int32_t> _deletedIds;
 } // namespace
 
 VS_OptimizedCanvasObj::VS_OptimizedCanvasObj(VS_ArrayType<VS_Vector> vertices, VS_ArrayType<VS_RGBA> colors,
-                                             VS_ArrayType<VS_TextureCoord> coords,
-                                             VS_ArrayType<Component> components, ShaderMap shaders)
+                                             VS_ArrayType<VS_TextureCoord> coords, VS_ArrayType<Component> components,
+                                             ShaderMap shaders)
     : m_bufferId(_nextId++)
     , m_vertices(std::move(vertices))
     , m_colors(std::move(colors))

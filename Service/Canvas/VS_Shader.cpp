@@ -40,14 +40,16 @@ void VS_Shader::Load(const UT_String&, std::uint32_t)
     qDebug() << "VS_Shader::Load";
 }
 
-void VS_Shader::LoadUsingSingleFile(DB_File&) {}
+void VS_Shader::LoadUsingSingleFile(DB_File&)
+{}
 
 bool VS_Shader::NeedsRestore() const
 {
     return m_dirty;
 }
 
-void VS_Shader::RemovedFromCache(const UT_String&) const {}
+void VS_Shader::RemovedFromCache(const UT_String&) const
+{}
 
 UT_String VS_Shader::GetFilePath(const UT_String& name) const
 {

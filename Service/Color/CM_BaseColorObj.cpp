@@ -3,13 +3,11 @@
 #include "Service/Color/CM_StreamVersions_p.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
-
-#include <QCoreApplication>
+#include "Service/Persistence/DB_Messages.h"
 
 void CM_StreamVersions::ThrowUnexpectedData(CPersistentStore const& store)
 {
-    throw DB_Exception(UT_String(QCoreApplication::translate("QObject", "Unexpected data found while reading")) + " "
-                       + store.GetStreamName() + ".\n[E1025]");
+    throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
 }
 
 CM_BaseColorObj::CM_BaseColorObj() = default;

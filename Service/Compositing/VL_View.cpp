@@ -288,8 +288,8 @@ VS_Matrix VL_CameraView::GetProjectionMatrix(double frame) const
     m_sceneCube.GetMaxCorner(max);
     const VS_Vector tMax = view.TransformVector(max);
     const VS_Vector tMin = view.TransformVector(min);
-    const double fov = std::clamp(m_camera ? m_camera->GetFOVValueAt(frame) : m_current.fov, m_current.minFOV,
-                                  m_current.maxFOV);
+    const double fov =
+        std::clamp(m_camera ? m_camera->GetFOVValueAt(frame) : m_current.fov, m_current.minFOV, m_current.maxFOV);
     // The scene lies in front of the camera along -z.
     const double nearZ = std::max(std::min(-0.875 * double(tMax.z), 3500.0), 1.0);
     double farZ = -1.125 * double(tMin.z);

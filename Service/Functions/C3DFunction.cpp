@@ -64,7 +64,9 @@ void C3DFunction::LoadPointList(CPersistentStore& store)
 {
     int count = 0;
     store >> count;
-    if (count <= 0)
+    // The count is written unsigned: a negative one is a damaged count, not
+    // an empty path, or the rest of the body would be read out of step.
+    if (count == 0)
         return;
     std::unique_ptr<C3DFunctionPoint> point = MakeNewPointObject();
     FunctionStream::CheckCount(store, count, point->GetStoredSize(store.GetFileVersion()));

@@ -114,9 +114,11 @@ double CFunctionBase::ValueAt(double frame) const
     const std::size_t n = m_points.size();
     if (n == 0)
         return m_defaultValue;
-    if (frame <= m_points.front()->GetFrame())
+    // Written so that a frame that is not a number, asked for or read from a
+    // damaged file, takes an end rather than a search that cannot close in.
+    if (n == 1 || !(frame > m_points.front()->GetFrame()))
         return m_points.front()->GetValue();
-    if (frame >= m_points.back()->GetFrame())
+    if (!(frame < m_points.back()->GetFrame()))
         return m_points.back()->GetValue();
     std::size_t lo = 0;
     std::size_t hi = n - 1;

@@ -37,13 +37,14 @@ void GR_BezierPath2dOperator::Smooth(GR_BezierPath2d& path, int passes)
     for (int pass = 0; pass < passes; ++pass) {
         if (n < 3)
             continue;
-        GR_Point2d previous = GR_PathAccess::Point(path, GR_PathAccess::KnotCount(path) > 0 ? GR_PathAccess::KnotIndex(path, 0) : 0);
+        GR_Point2d previous =
+            GR_PathAccess::Point(path, GR_PathAccess::KnotCount(path) > 0 ? GR_PathAccess::KnotIndex(path, 0) : 0);
         for (int k = 1; k <= n - 2; ++k) {
             GR_Point2d current = GR_PathAccess::Point(path, k);
             GR_Point2d next = GR_PathAccess::Point(path, k + 1);
             GR_PathAccess::SetPoint(path, k,
-                     GR_Point2d(0.25 * previous.x + 0.5 * current.x + 0.25 * next.x,
-                                0.25 * previous.y + 0.5 * current.y + 0.25 * next.y));
+                                    GR_Point2d(0.25 * previous.x + 0.5 * current.x + 0.25 * next.x,
+                                               0.25 * previous.y + 0.5 * current.y + 0.25 * next.y));
             previous = current;
         }
     }

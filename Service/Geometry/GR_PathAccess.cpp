@@ -42,7 +42,7 @@ bool GR_PathAccess::AppendVertex(GR_BezierPath2d& path, GR_Point2d const& p)
 }
 
 bool GR_PathAccess::AppendCubic(GR_BezierPath2d& path, GR_Point2d const& p0, GR_Point2d const& p1, GR_Point2d const& p2,
-                 GR_Point2d const& p3)
+                                GR_Point2d const& p3)
 {
     return path.Append(GR_Bezier2d(p0, p1, p2, p3));
 }
@@ -51,4 +51,3 @@ void GR_PathAccess::Clear(GR_BezierPath2d& path)
 {
     path.Clear();
 }
-

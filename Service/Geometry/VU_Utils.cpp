@@ -41,6 +41,6 @@ GR_Matrix2x3 VU_Utils::GetTransform2d(VS_Matrix const& m)
     const VS_Vector o = m.TransformVector(VS_Vector(0, 0, 0));
     const VS_Vector x = m.TransformVector(VS_Vector(1, 0, 0));
     const VS_Vector y = m.TransformVector(VS_Vector(0, 1, 0));
-    return GR_Matrix2x3(GR_Vector2d(double(x.x) - o.x, double(x.y) - o.y), GR_Vector2d(double(y.x) - o.x, double(y.y) - o.y),
-                        GR_Point2d(o.x, o.y));
+    return GR_Matrix2x3(GR_Vector2d(double(x.x) - o.x, double(x.y) - o.y),
+                        GR_Vector2d(double(y.x) - o.x, double(y.y) - o.y), GR_Point2d(o.x, o.y));
 }

@@ -13,7 +13,7 @@ namespace SP_Utils {
 // ints choose what the chain contributes (the camera view passes 3 and -1).
 // So far composition orders hold no levels, so a level has no parents and
 // the matrix is the identity.
-void GetParentMatrix(AS_SPCompositionOrder const* order, int frame, DopeSheetLevelId level, int kind,
-                     VS_Matrix& matrix, int stop);
+void GetParentMatrix(AS_SPCompositionOrder const* order, int frame, DopeSheetLevelId level, int kind, VS_Matrix& matrix,
+                     int stop);
 
 } // namespace SP_Utils

@@ -742,6 +742,7 @@ bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileS
 {
     std::deque<std::pair<PL_FileSpec, PL_FileSpec>> folders{{source, destination}};
     std::vector<std::pair<PL_FileSpec, PL_FileSpec>> files;
+    std::vector<std::string> madeFolders{destination.GetUTF8Path()};
     std::set<std::pair<dev_t, ino_t>> visited;
     while (!folders.empty()) {
         const auto [from, to] = folders.front();
@@ -758,6 +759,7 @@ bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileS
                 if (target.CreateFolder() != 0)
                     return false;
                 folders.emplace_back(entry, target);
+                madeFolders.push_back(target.GetUTF8Path());
             } else if (!entry.GetName(true).starts_with(u'.')) {
                 files.emplace_back(entry, target);
             }
@@ -775,11 +777,17 @@ bool PL_FileSpec::copyDirectoryContent(const PL_FileSpec& source, const PL_FileS
                     ok = false;
                 if (close(out) != 0)
                     ok = false;
+                // The copy becomes a project that a save then makes
+                // current: its files must be on the disk before that.
+                if (ok && PLF_Durable::SyncFile(to.GetUTF8Path()) != 0)
+                    ok = false;
             }
             close(in);
         }
         PL_FileSpecHooks::NextStep(progress);
     }
+    for (std::size_t i = 0; ok && i < madeFolders.size(); ++i)
+        ok = PLF_Durable::SyncFolder(madeFolders[i]) == 0;
     return ok;
 }
 

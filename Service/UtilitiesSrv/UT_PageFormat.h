@@ -18,7 +18,6 @@
 class UT_PageFormat : public UT_PageFormatTypes
 {
 public:
-
     UT_PageFormat(eFormat format, eOrientation orientation);
     virtual ~UT_PageFormat() = default;
 

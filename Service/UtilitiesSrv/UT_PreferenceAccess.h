@@ -35,6 +35,10 @@ public:
     // The background of the camera and drawing views ("drawingViewBGColor"
     // of "UIColors"), packed with red lowest; the base answers white.
     virtual unsigned GetDrawingViewBackgroundColor();
+    // Whether textures are drawn with linear filtering ("smoothTextures" of
+    // "Renderer"); the base answers the preference's default, on.
+    virtual bool GetSmoothTextures() { return kDefaultSmoothTextures; }
+    static constexpr bool kDefaultSmoothTextures = true;
 
     // The installed access (not owned), or null.
     static UT_PreferenceAccess* Installed();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -246,21 +247,31 @@ bool MergeInto(const std::string& staging, const std::vector<TreeItem>& items, c
         if (S_ISLNK(item.mode))
             steps.back().links.push_back(item.parts);
     }
+    // What moves in is on the disk before a rename makes it current: every
+    // staged file, and the entries of every staged folder (some move whole).
+    for (const TreeItem& item : items) {
+        const std::string path = Join(staging, item.parts);
+        const int err = S_ISREG(item.mode)   ? PLF_Durable::SyncFile(path)
+                        : S_ISDIR(item.mode) ? PLF_Durable::SyncFolder(path)
+                                             : 0;
+        if (err) {
+            qDebug().noquote() << "Unzip: cannot write " + QString::fromStdString(path) + ": " + strerror(err);
+            return false;
+        }
+    }
     bool ok = true;
     TreeRoot placed = root;
     placed.physical = target;
+    std::set<std::string> changedFolders;
     for (const Step& step : steps) {
         const std::string from = Join(staging, step.parts);
         const std::string to = Join(target, step.parts);
-        struct stat st;
-        const bool file = lstat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        const int err = step.replace && file ? PLF_Durable::ReplaceFile(from, to)
-                                             : (std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno);
-        if (err) {
-            qDebug().noquote() << "Unzip: cannot move " + QString::fromStdString(to) + ": " + strerror(err);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            qDebug().noquote() << "Unzip: cannot move " + QString::fromStdString(to) + ": " + strerror(errno);
             ok = false;
             break;
         }
+        changedFolders.insert(PLF_Durable::FolderOf(to));
         for (const auto& link : step.links) {
             if (!LinkStaysInside(placed, link)) {
                 const std::string path = Join(target, link);
@@ -269,6 +280,13 @@ bool MergeInto(const std::string& staging, const std::vector<TreeItem>& items, c
                 unlink(path.c_str());
                 ok = false;
             }
+        }
+    }
+    // The new names stay too (also those of a move that stopped half-way).
+    for (const std::string& folder : changedFolders) {
+        if (const int err = PLF_Durable::SyncFolder(folder)) {
+            qDebug().noquote() << "Unzip: cannot write " + QString::fromStdString(folder) + ": " + strerror(err);
+            ok = false;
         }
     }
     return ok;

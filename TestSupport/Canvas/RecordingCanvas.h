@@ -112,6 +112,4 @@ private:
     bool m_hardware = false;
     float m_lineWidth = 1.0f;
     struct FakeManager : VS_ShaderManager
-    {
-    } m_manager;
-};
+    { } m_manager; };

@@ -10,6 +10,12 @@
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Drawing/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Functions/C3DInterpolation.h"
+#include "Service/Functions/CCatmullCurve.h"
+#include "Service/Functions/CDiscretizedCurve.h"
+#include "Service/Functions/CInterpolation.h"
+#include "Service/Functions/CSpline.h"
+#include "Service/Functions/CVelocityBased.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Persistence/CPersistentStore.h"
@@ -29,8 +35,52 @@
 
 namespace {
 
-// Then the versions at which colours and palettes change their form.
-constexpr int kVersions[] = {CPersistentStore::kCurrentVersion, 75, 60, 41, 40, 31, 30, 64, 58, 57, 55, 54};
+// Then the versions at which colours, palettes, functions and paths change
+// their form. New versions go at the end, so that the seeds keep theirs.
+constexpr int kVersions[] = {CPersistentStore::kCurrentVersion, 75, 60, 41, 40, 31, 30, 64, 58, 57, 55, 54, 53, 52};
+
+// A function or path of each kind, with keys of every flavour: eased and
+// constant keys, key frames and motion points.
+std::vector<std::unique_ptr<CPersistentObjBase>> Curves()
+{
+    std::vector<std::unique_ptr<CPersistentObjBase>> all;
+    auto spline = std::make_unique<CSpline>(2.0f, 0, 0.0, 10, 1.0, false);
+    spline->AddPoint(false, true, 4.0, 0.5, true);
+    all.push_back(std::move(spline));
+    all.emplace_back(new CInterpolation(0.0f, 0, 0.0, 10, 100.0));
+    auto velocity = std::make_unique<CVelocityBased>();
+    velocity->AddPoint(false, false, 0.0, 1.0, false);
+    velocity->AddPoint(false, true, 20.0, 2.0, false);
+    all.push_back(std::move(velocity));
+    all.emplace_back(new C3DInterpolation(C3DPoint(), 0, C3DPoint(1, 2, 3), 12, C3DPoint(4, 5, 6), true));
+    auto motion =
+        std::make_unique<CCatmullCurve>(C3DPoint(1, 1, 1), 0, C3DPoint(1, 2, 3), 20, C3DPoint(9, 8, 7), nullptr, false);
+    short number = -1;
+    motion->AddPoint(true, C3DPoint(5, 5, 5), 6.5, number, false, false, 0.0);
+    motion->SetConstantZ(true);
+    all.push_back(std::move(motion));
+    return all;
+}
+
+// What the owners do with a loaded curve: evaluate it, sample it and look
+// frames up, so that a damaged key or point list is read, not only stored.
+void UseCurve(CPersistentObjBase* object)
+{
+    if (auto* function = dynamic_cast<CFunctionBase*>(object)) {
+        for (double frame : {-1.0, 0.0, 2.5, 7.0, 1000.0})
+            function->ValueAt(frame);
+        CDiscretizedCurve curve;
+        function->FrameFromValue(curve, 50.0, 0.0);
+        function->FrameFromValue(curve, 0.5, 3.0);
+    } else if (auto* path = dynamic_cast<C3DFunction*>(object)) {
+        for (double frame : {-1.0, 0.0, 2.5, 7.0, 1000.0})
+            path->ValueAt(frame);
+        C3DPoint at;
+        C3DPoint before;
+        C3DPoint after;
+        path->GetBracketedFramePoint(3, at, before, after);
+    }
+}
 
 // One object of every stored class, so that each class's registration is
 // linked in; the registry is checked to hold them all.
@@ -54,6 +104,8 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     all.emplace_back(new CM_Palette);
     all.emplace_back(new CM_Texture);
     all.emplace_back(new CM_ShareTextureData);
+    for (auto& curve : Curves())
+        all.push_back(std::move(curve));
     return all;
 }
 
@@ -90,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store.SetFileVersion(kVersions[data[0] % std::size(kVersions)]);
     try {
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+        UseCurve(object.get());
     } catch (const DB_Exception&) {}
     return 0;
 }
@@ -119,6 +172,16 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     for (std::size_t v = 0; v < 2; ++v) {
         for (const auto& object : objects) {
             const CPersistentObjBase& stored = *object;
+            std::string name = typeid(stored).name();
+            name.erase(0, name.find_first_not_of("0123456789"));
+            CvnFuzz::WriteFile(std::string(folder) + "/" + name + "-v" + std::to_string(kVersions[v]),
+                               std::string(1, char(v)) + Stored(stored, kVersions[v]));
+        }
+    }
+    // Functions and paths as the older files that they read hold them.
+    for (std::size_t v : {5u, 12u, 13u}) {
+        for (const auto& curve : Curves()) {
+            const CPersistentObjBase& stored = *curve;
             std::string name = typeid(stored).name();
             name.erase(0, name.find_first_not_of("0123456789"));
             CvnFuzz::WriteFile(std::string(folder) + "/" + name + "-v" + std::to_string(kVersions[v]),

@@ -27,7 +27,8 @@ std::string Stored(const GR_StrokeData& data, std::uint8_t versionIndex)
     CPersistentStore store(&mem, false);
     store.SetFileVersion(kVersions[versionIndex]);
     data.Store(store, true);
-    return std::string(1, char(versionIndex)) + std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
+    return std::string(1, char(versionIndex))
+           + std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
 }
 
 GR_StrokeData Polyline(std::initializer_list<GR_Point2d> points)

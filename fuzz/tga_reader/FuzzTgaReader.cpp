@@ -17,8 +17,8 @@ namespace {
 std::string Encoded(const BM_Bitmap& bitmap, int quantizeLevels = -1)
 {
     BM_StoredBitmap stored("tga", 0);
-    const bool ok = quantizeLevels < 0 ? BM_EncodeTGA(bitmap, stored)
-                                       : BM_EncodeQuantizedTGA(bitmap, quantizeLevels, stored);
+    const bool ok =
+        quantizeLevels < 0 ? BM_EncodeTGA(bitmap, stored) : BM_EncodeQuantizedTGA(bitmap, quantizeLevels, stored);
     if (!ok)
         CvnFuzz::Fail("a seed could not be encoded");
     return std::string(stored.GetBuffer(), stored.GetBufferSize());
@@ -57,7 +57,6 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     // Forms other writers use, which the reader takes too.
     CvnFuzz::WriteFile(dir + "/rle-24-top-down",
                        std::string("\0\0\x0A\0\0\0\0\0\0\0\0\0\3\0\1\0\x18\x20\x82\x09\x08\x07", 22));
-    CvnFuzz::WriteFile(dir + "/24-with-id-field",
-                       std::string("\3\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\0abc\1\2\3", 24));
+    CvnFuzz::WriteFile(dir + "/24-with-id-field", std::string("\3\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\0abc\1\2\3", 24));
     return 0;
 }

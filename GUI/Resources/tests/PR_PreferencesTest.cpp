@@ -127,6 +127,9 @@ TEST_F(PreferencesTest, the_service_layer_reads_the_settings_of_new_projects_thr
     EXPECT_EQ(access.GetAnimFrameRate(), 1);
     EXPECT_EQ(access.GetAnimCameraWidth(), 1920);
     EXPECT_EQ(access.GetAnimCameraHeight(), 720);
+    EXPECT_TRUE(access.GetSmoothTextures());
+    prefs()->smoothTextures = false;
+    EXPECT_FALSE(access.GetSmoothTextures());
 }
 
 TEST_F(PreferencesTest, an_empty_store_loads_every_default)

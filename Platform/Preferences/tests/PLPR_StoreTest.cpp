@@ -145,7 +145,7 @@ int CountingWriter(const std::string& path, const void* data, std::size_t size)
     ++g_writes;
     QFile f(QFile::decodeName(path.c_str()));
     return f.open(QIODevice::WriteOnly) && f.write(static_cast<const char*>(data), qint64(size)) == qint64(size) ? 0
-                                                                                                               : 5;
+                                                                                                                 : 5;
 }
 
 } // namespace

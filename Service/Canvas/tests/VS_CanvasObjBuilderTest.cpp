@@ -18,8 +18,8 @@ constexpr unsigned kAllMasks = 0xFFFF;
 // A flat object as a renderer emits one: in immediate mode the caller skips
 // what the mask or the visibility test leaves out, while recording keeps
 // everything and lets the replay decide.
-void Flat(VS_CanvasObjBuilder& b, unsigned replayMask, VS_Vector min, VS_Vector max, unsigned reference,
-          unsigned mask, std::function<void()> const& body)
+void Flat(VS_CanvasObjBuilder& b, unsigned replayMask, VS_Vector min, VS_Vector max, unsigned reference, unsigned mask,
+          std::function<void()> const& body)
 {
     const bool recording = b.IsRecording();
     if (!recording && !(replayMask & mask))
@@ -89,7 +89,8 @@ struct Case
 
 int Renders(std::vector<std::string> const& draws)
 {
-    return int(std::count_if(draws.begin(), draws.end(), [](std::string const& l) { return l.rfind("Render", 0) == 0; }));
+    return int(
+        std::count_if(draws.begin(), draws.end(), [](std::string const& l) { return l.rfind("Render", 0) == 0; }));
 }
 
 } // namespace

@@ -62,8 +62,8 @@ TEST_F(CanvasObjTest, change_colors_recolours_every_flat_object_of_a_reference_a
     Triangle(VS_RGBA(1, 1, 1, 255));
     Open(9); // nested: takes the outer colour
     Triangle(VS_RGBA(2, 2, 2, 255));
-    builder.BeginColorRef(VS_Vector(), VS_Vector(), CanvasTestIds::Make(5), VS_RGBA(), VS_Matrix(), VS_Matrix(),
-                          false, false);
+    builder.BeginColorRef(VS_Vector(), VS_Vector(), CanvasTestIds::Make(5), VS_RGBA(), VS_Matrix(), VS_Matrix(), false,
+                          false);
     Triangle(VS_RGBA(3, 3, 3, 255));
     builder.EndColorRef();
     builder.EndFlatObject();
@@ -81,15 +81,15 @@ TEST_F(CanvasObjTest, change_colors_recolours_every_flat_object_of_a_reference_a
 
     VS_ArrayType<VS_ColorRef> none;
     builder.ChangeColors(object.get(), none);
-    EXPECT_EQ(Colors(*object), (std::vector<std::string>{"#010101ff", "#020202ff", "#030303ff", "#040404ff",
-                                                         "#050505ff", "#060606ff"}))
+    EXPECT_EQ(Colors(*object),
+              (std::vector<std::string>{"#010101ff", "#020202ff", "#030303ff", "#040404ff", "#050505ff", "#060606ff"}))
         << "an empty list changes nothing";
 
     VS_ArrayType<VS_ColorRef> refs{Ref(9, VS_RGBA(90, 0, 0, 128)), Ref(7, VS_RGBA(70, 0, 1, 200), 12, true)};
     EXPECT_TRUE(builder.ChangeColors(object.get(), refs));
     EXPECT_EQ(refs.front().reference, 7) << "the list is sorted on the way";
-    EXPECT_EQ(Colors(*object), (std::vector<std::string>{"#460001c8", "#460001c8", "#460001c8", "#040404ff",
-                                                         "#460001c8", "#5a000080"}));
+    EXPECT_EQ(Colors(*object),
+              (std::vector<std::string>{"#460001c8", "#460001c8", "#460001c8", "#040404ff", "#460001c8", "#5a000080"}));
 
     // The group inside now names the reference's shader.
     RecordingCanvas canvas;

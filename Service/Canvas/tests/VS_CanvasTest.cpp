@@ -18,7 +18,8 @@ struct Stencil
 
 int CountRenders(std::vector<std::string> const& draws)
 {
-    return int(std::count_if(draws.begin(), draws.end(), [](std::string const& l) { return l.rfind("Render", 0) == 0; }));
+    return int(
+        std::count_if(draws.begin(), draws.end(), [](std::string const& l) { return l.rfind("Render", 0) == 0; }));
 }
 
 } // namespace

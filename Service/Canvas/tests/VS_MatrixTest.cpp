@@ -152,10 +152,9 @@ TEST(VS_Matrix, ortho_and_frustum_come_out_element_by_element)
 TEST(VS_Matrix, skews_and_plane_transforms)
 {
     const float a = 0.25f;
-    ExpectPoint(VS_Matrix().SkewX(a).TransformVector(VS_Vector(1, 2, 0)),
-                {1 + 2 * std::sin(a), 2 * std::cos(a), 0}, "skew x");
-    ExpectPoint(VS_Matrix().SkewY(a).TransformVector(VS_Vector(1, 2, 0)),
-                {std::cos(a), 2 + std::sin(a), 0}, "skew y");
+    ExpectPoint(VS_Matrix().SkewX(a).TransformVector(VS_Vector(1, 2, 0)), {1 + 2 * std::sin(a), 2 * std::cos(a), 0},
+                "skew x");
+    ExpectPoint(VS_Matrix().SkewY(a).TransformVector(VS_Vector(1, 2, 0)), {std::cos(a), 2 + std::sin(a), 0}, "skew y");
 
     VS_Matrix m;
     m.ScaleMatrix(2, 2, 1).Translate(5, 6, 0);

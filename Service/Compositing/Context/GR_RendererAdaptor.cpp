@@ -4,7 +4,8 @@
 
 GR_RendererAdaptor::~GR_RendererAdaptor() = default;
 
-void GR_RendererAdaptor::StartNewImage() {}
+void GR_RendererAdaptor::StartNewImage()
+{}
 
 bool GR_RendererAdaptor::FinishImage(UT_Progress*)
 {
@@ -36,9 +37,11 @@ void GR_RendererAdaptor::EndFlatten(CGraphicOps& ops, bool flag, VS_RGBA const& 
     m_canvas->EndFlatten(ops, flag, color);
 }
 
-void GR_RendererAdaptor::BeginBlur(CGraphicOps&, BlurInfo const&) {}
+void GR_RendererAdaptor::BeginBlur(CGraphicOps&, BlurInfo const&)
+{}
 
-void GR_RendererAdaptor::EndBlur(CGraphicOps&) {}
+void GR_RendererAdaptor::EndBlur(CGraphicOps&)
+{}
 
 VS_Canvas* GR_RendererAdaptor::Attach(VS_Canvas* canvas)
 {

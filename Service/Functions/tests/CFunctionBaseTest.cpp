@@ -9,9 +9,39 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
+
+// The box is built before the function that reads it.
+struct OwnBox
+{
+    CFunctionBox box;
+};
+
+// An adapter over a spline of its own box.
+class AdapterOverSpline : private OwnBox, public CRotationFunctionAdapter
+{
+public:
+    explicit AdapterOverSpline(float defaultValue)
+        : CRotationFunctionAdapter(&box)
+    {
+        box.Set(std::make_unique<CSpline>(defaultValue));
+    }
+};
+
+// A velocity-based function over a straight reference from 0 at frame 0 to
+// 100 at frame 20.
+class VelocityOverLine : private OwnBox, public CVelocityBased
+{
+public:
+    VelocityOverLine()
+    {
+        box.Set(std::make_unique<CInterpolation>(0.0f, 0, 0.0, 20, 100.0));
+        SetReferenceFunction(&box);
+    }
+};
 
 struct Kind
 {
@@ -26,6 +56,8 @@ std::vector<Kind> Kinds()
         {"linear", [](float) { return std::make_unique<CInterpolation>(); }},
         {"spline", [](float d) { return std::make_unique<CSpline>(d); }},
         {"velocity without reference", [](float) { return std::make_unique<CVelocityBased>(); }},
+        {"velocity over a reference", [](float) { return std::make_unique<VelocityOverLine>(); }},
+        {"adapter over a spline", [](float d) { return std::make_unique<AdapterOverSpline>(d); }},
     };
 }
 
@@ -63,6 +95,7 @@ TEST_P(ValueAtOfEveryKind, follows_the_keys_and_is_flat_outside_them)
     for (const Row& row : rows)
         EXPECT_DOUBLE_EQ(f->ValueAt(row.frame), row.value) << row.what;
     EXPECT_NEAR(f->ValueAt(5.0), 50.0, 1.0) << "between keys";
+    EXPECT_EQ(f->ValueAt(std::numeric_limits<double>::quiet_NaN()), 0.0) << "not a number: an end, not a search";
 
     f->SetConstantKeyFrame(0, true);
     EXPECT_EQ(f->ValueAt(9.99), 0.0) << "a constant key holds to the next key";
@@ -74,8 +107,8 @@ TEST_P(ValueAtOfEveryKind, a_single_key_holds_everywhere)
 {
     auto f = Make(GetParam(), 3.0f);
     f->AddPoint(true, false, 4.0, 9.0, false);
-    for (double frame : {-1.0, 4.0, 100.0})
-        EXPECT_EQ(f->ValueAt(frame), 9.0);
+    for (double frame : {-1.0, 4.0, 100.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(f->ValueAt(frame), 9.0) << frame;
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, ValueAtOfEveryKind, ::testing::ValuesIn(Kinds()),

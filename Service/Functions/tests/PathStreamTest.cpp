@@ -167,7 +167,9 @@ TEST(PathStream, point_counts_beyond_the_bytes_left_are_refused_before_reading)
     catmull[2] = 2; // 2 × 37 bytes do not fit in the 53 left
     catmull.insert(catmull.end(), 20, 0);
     Bytes huge = {0x2D, 0x01, 0x00, 0x00, 0x00, 0x40};
-    for (const Bytes& bytes : {linear, catmull, huge}) {
+    Bytes negative = CatmullRow(76);
+    negative[2] = negative[3] = negative[4] = negative[5] = 0xFF;
+    for (const Bytes& bytes : {linear, catmull, huge, negative}) {
         CCatmullCurve c(C3DPoint(), 3, kPosition, nullptr);
         C3DInterpolation l(C3DPoint(), 3, kPosition);
         C3DFunction& path = bytes[0] == 0x2E ? static_cast<C3DFunction&>(l) : c;

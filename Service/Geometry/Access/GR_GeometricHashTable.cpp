@@ -266,8 +266,7 @@ void GR_GeometricHashTable::RangeQuery(GR_Bezier2d const& bezier, Cells& out, in
     BezierQuery(bezier, out, index, 0, budget);
 }
 
-void GR_GeometricHashTable::BezierQuery(GR_Bezier2d const& bezier, Cells& out, int index, int depth,
-                                        int& budget) const
+void GR_GeometricHashTable::BezierQuery(GR_Bezier2d const& bezier, Cells& out, int index, int depth, int& budget) const
 {
     if (!bezier.IsFinite())
         return;
@@ -292,8 +291,8 @@ void GR_GeometricHashTable::RangeQuery(GR_Bezier2d const& bezier, double toleran
     BezierQuery(bezier, tolerance, out, index, 0, budget);
 }
 
-void GR_GeometricHashTable::BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index,
-                                        int depth, int& budget) const
+void GR_GeometricHashTable::BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index, int depth,
+                                        int& budget) const
 {
     if (!bezier.IsFinite())
         return;

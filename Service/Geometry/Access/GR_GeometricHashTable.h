@@ -105,8 +105,7 @@ private:
     bool CellRange(GR_Box2d const& box, int& c0, int& c1, int& r0, int& r1) const;
     void Record(Cells& out, int cell, int index) const;
     void BezierQuery(GR_Bezier2d const& bezier, Cells& out, int index, int depth, int& budget) const;
-    void BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index, int depth,
-                     int& budget) const;
+    void BezierQuery(GR_Bezier2d const& bezier, double tolerance, Cells& out, int index, int depth, int& budget) const;
     void Link(GR_VectorStroke* stroke, Cells& entries);
     void CollectStrokes(Cells const& cells, GR_StrokeSet& out) const;
     // Adds the strokes listed in one cell to the scratch list.

@@ -1,5 +1,6 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
+#include "Platform/Files/PLF_Durable.h"
 #include "Platform/Files/PLF_Files.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "FakeProgress.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
@@ -372,6 +374,30 @@ TEST(PL_FileSpec, copy_directory_content_copies_folders_and_skips_hidden_files)
     EXPECT_EQ(ReadAll(tmp.file("dst/sub/b").toStdString()), std::string(9000, 'b'));
     EXPECT_EQ(ReadAll(tmp.file("dst/.hiddendir/c").toStdString()), "C");
     EXPECT_FALSE(Spec(tmp, "dst/.secret").IsFile());
+}
+
+TEST(PL_FileSpec, copy_directory_content_syncs_what_it_copied_and_reports_a_failed_sync)
+{
+    CvnTestTemp tmp;
+    PL_FileSpec(UT_String(tmp.file("src/sub"))).CreateFolder();
+    PL_FileSpec(UT_String(tmp.file("dst"))).CreateFolder();
+    WriteAll(tmp.file("src/a").toStdString(), "A");
+    WriteAll(tmp.file("src/sub/b").toStdString(), "B");
+    const std::string dst = tmp.file("dst").toStdString();
+    std::set<std::string> synced;
+    std::string failOn = "nothing";
+    PLF_Durable::SetFaultForTesting([&](PLF_Durable::Step, const std::string& path) {
+        synced.insert(path.substr(dst.size()));
+        return path.substr(dst.size()) == failOn ? EIO : 0;
+    });
+    EXPECT_TRUE(PL_FileSpec::copyDirectoryContent(Spec(tmp, "src"), Spec(tmp, "dst")));
+    EXPECT_EQ(synced, (std::set<std::string>{"", "/a", "/sub", "/sub/b"}));
+    for (const char* path : {"/a", "/sub"}) {
+        SCOPED_TRACE(path);
+        failOn = path;
+        EXPECT_FALSE(PL_FileSpec::copyDirectoryContent(Spec(tmp, "src"), Spec(tmp, "dst")));
+    }
+    PLF_Durable::SetFaultForTesting({});
 }
 
 TEST(PL_FileSpec, copy_directory_content_fails_when_a_folder_cannot_be_made)

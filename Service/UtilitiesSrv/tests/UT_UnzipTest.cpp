@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_UnzipMgr.h"
 #include "Service/UtilitiesSrv/UT_ZipUnzipUtils.h"
 
+#include "Platform/Files/PLF_Durable.h"
 #include "Platform/Files/PLF_Files.h"
 #include "Service/UtilitiesSrv/UT_BackupUtil.h"
 #include "Service/UtilitiesSrv/UT_MultipleInstancesUtil.h"
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <utime.h>
 
@@ -196,6 +200,43 @@ TEST(UT_ZipUnzipUtils, links_inside_the_folder_are_kept_and_newer_files_on_disk_
     EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(good), UT_String(tmp.file("out2"))));
     EXPECT_EQ(Read(tmp.file("out2/d/data")), QByteArray("x"));
     EXPECT_EQ(Everything(tmp.file("out2")), (QStringList{"d", "d/alias", "d/data", "up"}));
+}
+
+TEST(UT_ZipUnzipUtils, what_moves_in_is_synced_first_and_a_failed_sync_moves_nothing_in)
+{
+    CvnTestTemp tmp;
+    const QString zip = tmp.file("a.zip");
+    ASSERT_TRUE(ZipTest::Write(zip, {{"d/data", "x"}, {"top", "y"}}));
+    const QString target = tmp.file("out");
+    QDir().mkpath(target);
+    const std::string out = QFile::encodeName(target).toStdString();
+
+    // Each step as "file <name>", "folder <name>" or "folder out" for the
+    // target, in the order they run.
+    std::vector<std::string> steps;
+    int failAt = 0;
+    PLF_Durable::SetFaultForTesting([&](PLF_Durable::Step step, const std::string& path) {
+        if (step == PLF_Durable::Step::Rename)
+            return 0;
+        const std::string name = path == out ? "out" : path.substr(path.find_last_of('/') + 1);
+        steps.push_back((step == PLF_Durable::Step::SyncFile ? "file " : "folder ") + name);
+        return int(steps.size()) == failAt ? EIO : 0;
+    });
+    EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(zip), UT_String(target)));
+    std::vector<std::string> sorted(steps.begin(), steps.end() - 1);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"file data", "file top", "folder d"}));
+    EXPECT_EQ(steps.back(), "folder out") << "the target's new names are synced after the moves";
+
+    for (failAt = 1; failAt <= 3; ++failAt) {
+        SCOPED_TRACE(failAt);
+        steps.clear();
+        const QString fresh = tmp.file("fresh" + QString::number(failAt));
+        QDir().mkpath(fresh);
+        EXPECT_FALSE(UT_ZipUnzipUtils::UnZip(UT_String(zip), UT_String(fresh)));
+        EXPECT_EQ(Everything(fresh), QStringList());
+    }
+    PLF_Durable::SetFaultForTesting({});
 }
 
 TEST(UT_ZipUnzipUtils, program_backup_files_are_restored_instead_of_unzipped)
