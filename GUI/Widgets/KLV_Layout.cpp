@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 namespace {
@@ -138,6 +139,10 @@ bool KLV_Layout::parse(const QDomNode& start)
             }
             const int rowExtra = std::max(0, rowSpan - 1);
             const int colExtra = std::max(0, colSpan - 1);
+            if (std::int64_t(row + rowExtra + 1) * (col + colExtra + 1) > kMaxCells) {
+                qDebug().noquote() << QStringLiteral("\"col\" failed (grid above %1 cells)").arg(kMaxCells);
+                return false;
+            }
             setUsedCels(row, row + rowExtra, col, col + colExtra);
 
             if (!parse(cell.firstChild(), row, row + rowExtra, col, col + colExtra, alignmentOf(cell)))

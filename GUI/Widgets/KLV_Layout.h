@@ -30,6 +30,9 @@ public:
 
     // Larger spans are refused: the used-cell matrix is sized by them.
     static constexpr int kMaxSpan = 256;
+    // A cell whose corner lies farther out (rows times columns) is refused
+    // too, so that many wide spans cannot add up to a huge matrix.
+    static constexpr int kMaxCells = 1 << 20;
 
 private:
     QWidget* _top;

@@ -3,6 +3,7 @@
 #include "GUI/Widgets/KLV_WidgetBuilder_p.h"
 
 #include <QAbstractSlider>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -14,9 +15,10 @@
 
 namespace {
 
+// Pieces are plain files; a device or pipe named by a style would block.
 QImage imageFrom(const QString& path)
 {
-    return path.isEmpty() ? QImage() : QImage(path);
+    return path.isEmpty() || !QFileInfo(path).isFile() ? QImage() : QImage(path);
 }
 
 QColor colorFrom(const QString& name)

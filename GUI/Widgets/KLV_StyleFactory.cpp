@@ -23,10 +23,12 @@ struct StyleTable
     std::map<QString, std::unique_ptr<KLV_Style>> styles;
 };
 
+// Never destroyed with the other statics: the application object, whose
+// end empties the table, may itself outlive them.
 StyleTable& table()
 {
-    static StyleTable instance;
-    return instance;
+    static StyleTable* const instance = new StyleTable;
+    return *instance;
 }
 
 void releaseAtExit()
@@ -91,7 +93,8 @@ bool KLV_StyleFactory::loadStyles(const QString& path)
         for (int i = 0; i < attributes.count(); ++i) {
             const QDomAttr attribute = attributes.item(i).toAttr();
             const QString file = resolve(attribute.value(), folder);
-            if (!file.isEmpty() && !QImageReader::imageFormat(file).isEmpty())
+            // Only plain files are probed: a device or pipe would block the read.
+            if (!file.isEmpty() && QFileInfo(file).isFile() && !QImageReader::imageFormat(file).isEmpty())
                 style->addImageAttribute(attribute.name(), new QPixmap(file));
             else
                 style->addAttribute(attribute.name(), attribute.value());

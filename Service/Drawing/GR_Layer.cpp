@@ -42,6 +42,14 @@ GR_Contour const* PreOrderNext(GR_Contour const* c)
 
 } // namespace
 
+bool GR_Layer::TopologyEventLess::operator()(TopologyEvent const& a, TopologyEvent const& b) const
+{
+    auto id = [](GR_Contour const* c) { return c ? std::uint64_t(c->GetUniqueID().Value()) + 1 : std::uint64_t(0); };
+    if (id(a.region) != id(b.region))
+        return id(a.region) < id(b.region);
+    return id(a.outline) < id(b.outline);
+}
+
 GR_Contour* GR_Layer::NextInPreOrder(GR_Contour const* c)
 {
     return const_cast<GR_Contour*>(PreOrderNext(c));
@@ -586,15 +594,14 @@ void GR_Layer::NestComponents(ContourList const& outlines) const
     {
         GR_Point2d point;
         int rank;
-        GR_Contour* region;
-        GR_Contour* outline;
+        TopologyEvent pair;
     };
     std::vector<Event> events;
     for (ContourPtr const& o : outlines) {
-        events.push_back({o->GetInnerBox().m_max, kOutline, nullptr, o.get()});
+        events.push_back({o->GetInnerBox().m_max, kOutline, {nullptr, o.get()}});
         for (GR_Contour* r = o->GetFirstChild().get(); r; r = r->GetNextSibling().get()) {
-            events.push_back({r->GetBox().m_min, kOpen, r, o.get()});
-            events.push_back({r->GetBox().m_max, kClose, r, o.get()});
+            events.push_back({r->GetBox().m_min, kOpen, {r, o.get()}});
+            events.push_back({r->GetBox().m_max, kClose, {r, o.get()}});
         }
     }
     GR_Point2d::PointLessXY pointLess;
@@ -606,26 +613,24 @@ void GR_Layer::NestComponents(ContourList const& outlines) const
         return a.rank < b.rank;
     });
 
-    using Key = std::pair<std::uint32_t, std::uint32_t>;
-    std::map<Key, std::pair<GR_Contour*, GR_Contour*>> active;
+    std::set<TopologyEvent, TopologyEventLess> active;
     for (Event const& e : events) {
-        if (e.region) {
-            const Key key(e.region->GetUniqueID().Value(), e.outline->GetUniqueID().Value());
-            auto it = active.find(key);
+        if (e.pair.region) {
+            auto it = active.find(e.pair);
             if (it == active.end())
-                active.emplace(key, std::make_pair(e.region, e.outline));
+                active.insert(e.pair);
             else
                 active.erase(it);
             continue;
         }
-        GR_Contour* o = e.outline;
+        GR_Contour* o = e.pair.outline;
         const GR_Box2d inner = o->GetInnerBox();
         const GR_Point2d p = FirstNode(o->GetFirstAccess().GetStroke()->GetPath());
         GR_Contour* winner = nullptr;
         double winnerX = 0.0;
-        for (auto const& [key, pair] : active) {
-            GR_Contour* region = pair.first;
-            if (pair.second == o || region->GetBox().IsEmpty() || inner.IsEmpty()
+        for (TopologyEvent const& pair : active) {
+            GR_Contour* region = pair.region;
+            if (pair.outline == o || region->GetBox().IsEmpty() || inner.IsEmpty()
                 || !region->GetBox().IsContaining(inner))
                 continue;
             double x = 0.0;

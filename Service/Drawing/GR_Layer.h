@@ -58,6 +58,20 @@ public:
     };
     using JointSet = std::map<GR_Point2d, GR_Joint, JointLessXY>;
 
+    // What the nesting sweep of a full build holds open: a region (null for
+    // an outline's own event) and the outline of its component.
+    struct TopologyEvent
+    {
+        GR_Contour* region = nullptr;
+        GR_Contour* outline = nullptr;
+    };
+    // By the region's unique id, then the outline's (null first), so that the
+    // sweep repeats from run to run.
+    struct TopologyEventLess
+    {
+        bool operator()(TopologyEvent const& a, TopologyEvent const& b) const;
+    };
+
     // Walks contours that are outlines (components). In sibling mode it
     // follows next-sibling links only; otherwise the tree in pre-order.
     class ComponentConstIterator

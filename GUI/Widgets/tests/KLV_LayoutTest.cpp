@@ -97,6 +97,11 @@ TEST_F(KLV_LayoutTest, spans_above_the_limit_are_refused)
     EXPECT_FALSE(parse("<layout><row><col colspan=\"257\">" + text("a") + "</col></row></layout>"));
     EXPECT_TRUE(messages.contains(QStringLiteral("failed")));
     EXPECT_TRUE(parse("<layout><row><col colspan=\"256\">" + text("a") + "</col></row></layout>"));
+
+    // Nor may a cell reach out to a grid of more than a million cells.
+    EXPECT_FALSE(parse("<layout>" + QString("<row/>").repeated(4100)
+                       + "<row><col colspan=\"256\"><spacer/></col></row></layout>"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("cells")));
 }
 
 TEST_F(KLV_LayoutTest, margin_and_spacing_never_go_below_zero)

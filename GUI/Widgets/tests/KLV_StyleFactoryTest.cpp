@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 class KLV_StyleFactoryTest : public WidgetsTest
@@ -152,4 +154,16 @@ TEST_F(KLV_StyleFactoryTest, relative_pictures_come_from_the_style_files_folder_
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->minWidth(false), 7);
     EXPECT_NE(style->imageAttribute(QStringLiteral("handle")), nullptr);
+}
+
+TEST_F(KLV_StyleFactoryTest, a_pipe_named_by_a_style_is_not_read)
+{
+    // Opening a pipe that nobody writes to would block the load for good.
+    ASSERT_EQ(::mkfifo(file(QStringLiteral("pipe")).toLocal8Bit().constData(), 0600), 0);
+    writeStyles("<style name=\"s\" top_left=\"pipe\" handle=\"pipe\"/>");
+    auto style = get("s");
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->minWidth(false), 0);
+    EXPECT_EQ(style->imageAttribute(QStringLiteral("handle")), nullptr);
+    EXPECT_EQ(style->attribute(QStringLiteral("handle"), QString()), QStringLiteral("pipe"));
 }
