@@ -123,8 +123,9 @@ struct Setup
 
 Setup& TheSetup()
 {
-    static Setup setup;
-    return setup;
+    // Never destroyed: its widgets must not outlive the application.
+    static Setup* const setup = new Setup;
+    return *setup;
 }
 
 void BM_IdleRefreshThroughTheChain(benchmark::State& state)

@@ -278,8 +278,9 @@ struct ManagedWindow
 
 ManagedWindow& Managed()
 {
-    static ManagedWindow managed;
-    return managed;
+    // Never destroyed: its widgets must not outlive the application.
+    static ManagedWindow* const managed = new ManagedWindow;
+    return *managed;
 }
 
 void BM_ApplyingAWorkspace(benchmark::State& state)
@@ -340,8 +341,8 @@ struct BigSheet
 
 BigSheet& Sheet()
 {
-    static BigSheet sheet;
-    return sheet;
+    static BigSheet* const sheet = new BigSheet;
+    return *sheet;
 }
 
 void BM_StyleSheetExpandAndApply(benchmark::State& state)

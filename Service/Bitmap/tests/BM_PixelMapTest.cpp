@@ -18,6 +18,7 @@ struct FormatRow
     std::string type;
     std::uint16_t code;
     std::array<unsigned, 5> rowBytes; // for kWidths
+    std::ptrdiff_t pixel3x1;          // offset of pixel (3, 1) at width 5
     bool operator==(const FormatRow&) const = default;
 };
 
@@ -26,32 +27,35 @@ void PrintTo(const FormatRow& row, std::ostream* os)
     *os << row.type << " code " << std::hex << row.code << std::dec << " row bytes";
     for (unsigned r : row.rowBytes)
         *os << ' ' << r;
+    *os << " pixel (3, 1) at " << row.pixel3x1;
 }
 
 template <class T>
 FormatRow Measure(const char* type)
 {
-    FormatRow row{type, BM_PixelMap<T>().GetPixelFormat(), {}};
+    FormatRow row{type, BM_PixelMap<T>().GetPixelFormat(), {}, 0};
     for (std::size_t i = 0; i < kWidths.size(); ++i) {
         BM_PixelMap<T> map(kWidths[i], 2);
         row.rowBytes[i] = map.GetRowBytes();
         EXPECT_EQ(map.GetBufferSize(), map.GetRowBytes() * 2) << type;
         EXPECT_EQ(map.GetPixelSize(), map.GetBufferSize()) << type;
+        if (kWidths[i] == 5)
+            row.pixel3x1 = reinterpret_cast<const unsigned char*>(map.GetPixelAt(3, 1)) - map.GetRow(0);
     }
     return row;
 }
 
 } // namespace
 
-TEST(BM_PixelMap, each_type_reports_its_format_code_and_pads_rows_to_four_bytes)
+TEST(BM_PixelMap, each_type_reports_its_format_code_pads_rows_to_four_bytes_and_addresses_its_pixels)
 {
     const std::vector<FormatRow> expected = {
-        {"Gray8", 0x0008, {0, 4, 4, 8, 36}},     {"Pixel1", 0x0101, {0, 4, 4, 4, 8}},
-        {"Pixel2", 0x0202, {0, 4, 4, 4, 12}},    {"Pixel8", 0x0808, {0, 4, 4, 8, 36}},
-        {"Argb16", 0x1310, {0, 4, 8, 12, 68}},   {"Rgb24", 0x1818, {0, 4, 12, 16, 100}},
-        {"Bgr24", 0x1918, {0, 4, 12, 16, 100}},  {"Argb32", 0x2020, {0, 4, 12, 20, 132}},
-        {"Bgra32", 0x2120, {0, 4, 12, 20, 132}}, {"Rgba32", 0x2320, {0, 4, 12, 20, 132}},
-        {"Rgba64", 0x4140, {0, 8, 24, 40, 264}},
+        {"Gray8", 0x0008, {0, 4, 4, 8, 36}, 11},     {"Pixel1", 0x0101, {0, 4, 4, 4, 8}, 4},
+        {"Pixel2", 0x0202, {0, 4, 4, 4, 12}, 4},     {"Pixel8", 0x0808, {0, 4, 4, 8, 36}, 11},
+        {"Argb16", 0x1310, {0, 4, 8, 12, 68}, 18},   {"Rgb24", 0x1818, {0, 4, 12, 16, 100}, 25},
+        {"Bgr24", 0x1918, {0, 4, 12, 16, 100}, 25},  {"Argb32", 0x2020, {0, 4, 12, 20, 132}, 32},
+        {"Bgra32", 0x2120, {0, 4, 12, 20, 132}, 32}, {"Rgba32", 0x2320, {0, 4, 12, 20, 132}, 32},
+        {"Rgba64", 0x4140, {0, 8, 24, 40, 264}, 64},
     };
     const std::vector<FormatRow> measured = {
         Measure<BM_PixelGray8>("Gray8"),   Measure<BM_Pixel1>("Pixel1"),      Measure<BM_Pixel2>("Pixel2"),

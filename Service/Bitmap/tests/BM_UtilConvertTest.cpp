@@ -138,29 +138,57 @@ INSTANTIATE_TEST_SUITE_P(
               17, 20, 23, 22, 21, 24, 27, 26, 25, 28, 31, 30, 29, 32, 35, 34, 33, 36}}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-TEST(BM_Util, black_stays_opaque_black_through_every_supported_pair)
+// Opaque black and opaque grey 192, which every format but Pixel1 holds
+// exactly, through every pair the conversion supports.
+TEST(BM_Util, black_and_grey_192_keep_their_values_through_every_supported_pair)
 {
-    const std::vector<std::pair<F, Bytes>> sources = {
-        {F::Bgra32, {0, 0, 0, 255}},
-        {F::Rgba32, {0, 0, 0, 255}},
-        {F::Argb32, {255, 0, 0, 0}},
-        {F::Bgr24, {0, 0, 0}},
-        {F::Rgb24, {0, 0, 0}},
-        {F::Argb16, {1, 0}},
-        {F::Pixel8, {0}},
-        {F::Gray8, {0}},
-        {F::Pixel2, {0}},
-        {F::Pixel1, {0}},
+    struct Colour
+    {
+        const char* name;
+        std::vector<std::pair<F, Bytes>> forms; // the first eight can also be written
     };
-    // The first eight can also be written: each gives its black as it reads it.
-    const std::vector<std::pair<F, Bytes>> blacks(sources.begin(), sources.begin() + 8);
-    for (const auto& [from, pixel] : sources)
-        for (const auto& [to, black] : blacks) {
-            auto source = Make(from, 1, pixel);
-            auto destination = Make(to);
-            EXPECT_TRUE(BM_Util::Convert(*destination, *source)) << Name(from) << " to " << Name(to);
-            EXPECT_EQ(Row(*destination, black.size()), black) << Name(from) << " to " << Name(to);
-        }
+    const std::vector<Colour> colours = {
+        {"black",
+         {{F::Bgra32, {0, 0, 0, 255}},
+          {F::Rgba32, {0, 0, 0, 255}},
+          {F::Argb32, {255, 0, 0, 0}},
+          {F::Bgr24, {0, 0, 0}},
+          {F::Rgb24, {0, 0, 0}},
+          {F::Argb16, {1, 0}},
+          {F::Pixel8, {0}},
+          {F::Gray8, {0}},
+          {F::Pixel2, {0}},
+          {F::Pixel1, {0}}}},
+        {"grey 192",
+         {{F::Bgra32, {192, 192, 192, 255}},
+          {F::Rgba32, {192, 192, 192, 255}},
+          {F::Argb32, {255, 192, 192, 192}},
+          {F::Bgr24, {192, 192, 192}},
+          {F::Rgb24, {192, 192, 192}},
+          {F::Argb16, {0x31, 0xC6}},
+          {F::Pixel8, {219}}, // fields 3, 6, 6: grey 192 as packed colour
+          {F::Gray8, {192}},
+          {F::Pixel2, {0xC0}}}},
+    };
+    for (const Colour& colour : colours) {
+        const std::vector<std::pair<F, Bytes>> written(colour.forms.begin(), colour.forms.begin() + 8);
+        for (const auto& [from, pixel] : colour.forms)
+            for (const auto& [to, form] : written) {
+                Bytes expected = form;
+                // Between Pixel8 and Gray8 the byte passes unchanged, and
+                // Pixel2 gives Pixel8 its level.
+                if ((from == F::Pixel8 && to == F::Gray8) || (from == F::Gray8 && to == F::Pixel8))
+                    expected = pixel;
+                if (from == F::Pixel2 && to == F::Pixel8)
+                    expected = colour.forms[7].second; // the Gray8 form
+                auto source = Make(from, 1, pixel);
+                auto destination = Make(to);
+                EXPECT_TRUE(BM_Util::Convert(*destination, *source))
+                    << colour.name << ": " << Name(from) << " to " << Name(to);
+                EXPECT_EQ(Row(*destination, expected.size()), expected)
+                    << colour.name << ": " << Name(from) << " to " << Name(to);
+            }
+    }
 }
 
 TEST(BM_Util, unsupported_pairs_give_false_and_leave_the_destination_alone)

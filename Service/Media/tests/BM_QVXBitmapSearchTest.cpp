@@ -157,3 +157,37 @@ TEST_F(SearchTest, saving_registers_the_move_of_the_cache_file_unless_it_is_the_
     EXPECT_EQ(fresh.GetBitmap()->GetPixelBuffer().GetProjectFilePath(), UT_String())
         << "saving to the cached file itself registers no move";
 }
+
+// A path record read back and stored again is the same record, before the
+// bitmap has a place in a project and after the project save gave it one.
+TEST_F(SearchTest, a_path_record_read_and_stored_again_is_the_same_record)
+{
+    const auto stored = [](const BM_QVXBitmap& bitmap) {
+        DB_MemFile mem;
+        CPersistentStore out(&mem, false);
+        bitmap.Store(out);
+        return Bytes(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
+    };
+    const auto loaded = [](const Bytes& record) {
+        DB_MemFile mem;
+        mem.Write(record.data(), record.size());
+        mem.Seek(0);
+        CPersistentStore in(&mem, false);
+        auto bitmap = std::make_unique<BM_QVXBitmap>();
+        bitmap->Load(in);
+        EXPECT_TRUE(in.LoadWarnings().empty());
+        return bitmap;
+    };
+    BM_QVXBitmap fresh(new BM_PixelMap<BM_PixelRgba32>(3, 2));
+    const Bytes unsaved = stored(fresh);
+    auto again = loaded(unsaved);
+    EXPECT_EQ(stored(*again), unsaved);
+
+    const QString project = temp.file("project/Drawing-2.tga");
+    ASSERT_TRUE(QFile::copy(again->GetBitmap()->GetPixelBuffer().GetTemporaryFilePath().ToQString(), project));
+    again->UpdatePath(PL_FileSpec(UT_String(project)), false);
+    const Bytes saved = stored(*again);
+    auto reloaded = loaded(saved);
+    reloaded->UpdatePath(PL_FileSpec(UT_String(project)), false);
+    EXPECT_EQ(stored(*reloaded), saved);
+}

@@ -164,6 +164,47 @@ TEST_F(CacheFilesTest, pixels_a_tga_file_cannot_give_back_stay_in_memory)
     EXPECT_EQ((BM_PixelValueAnnotation<unsigned char, BM_AnnotationTypes::kMinGrayLevel>(*annotated, 0).GetValue()), 9);
 }
 
+// Freeing pixels whose file was not written once lost them for good.
+TEST_F(CacheFilesTest, pixels_whose_cache_file_cannot_be_written_stay_in_memory)
+{
+    struct Case
+    {
+        const char* name;
+        bool evictedOnceBefore; // then changed, so that the file must be rewritten
+    };
+    for (const Case c : {Case{"no folder to write the first file in", false},
+                         Case{"the changed pixels cannot replace their file", true}}) {
+        auto first = Noise<BM_PixelBgra32>();
+        const QString folder = UT_Cache::Instance()->GetPrivateCacheFolder().ToQString();
+        if (c.evictedOnceBefore) {
+            {
+                BM_PixelMap<BM_PixelGray8> evicts(kOneUnitSide * 4, kOneUnitSide);
+            }
+            ASSERT_EQ(CacheFiles().size(), 1) << c.name;
+            const QString file = folder + CacheFiles()[0];
+            first->SetPixelAt(0u, 0u, BM_PixelBgra32{1, 2, 3, 4});
+            now += 5;
+            // A folder where the file was: the new file cannot take its place.
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QDir().mkpath(file));
+        } else {
+            // A plain file where the private folder would be.
+            ASSERT_TRUE(QDir().mkpath(folder) && QDir(folder).removeRecursively());
+            QFile blocker(folder.chopped(1));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const Bytes pixels = AreaOf(*first);
+        {
+            BM_PixelMap<BM_PixelGray8> evicts(kOneUnitSide * 4, kOneUnitSide);
+        }
+        EXPECT_TRUE(Resident(*first)) << c.name;
+        EXPECT_EQ(AreaOf(*first), pixels) << c.name;
+        first.reset();
+        QFile::remove(folder.chopped(1));
+        QDir(folder).removeRecursively();
+    }
+}
+
 TEST_F(CacheFilesTest, a_deferred_store_without_a_store_request_does_nothing)
 {
     auto map = Noise<BM_PixelBgra32>();

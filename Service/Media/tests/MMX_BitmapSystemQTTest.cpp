@@ -216,3 +216,21 @@ TEST_F(Installed, bitmaps_round_trip_through_files_and_stored_bitmaps)
     EXPECT_FALSE(System()->Save(PL_FileSpec(UT_String(temp.file("no/folder/x.png"))), map, "png", 0));
 }
 
+// What the cache writes it must read back: a TGA file decoded and written
+// again is the same file, byte for byte.
+TEST_F(Installed, a_tga_file_read_and_written_again_is_the_same_file)
+{
+    BM_PixelMap<BM_PixelRgba32> map;
+    BM_Util::Convert(Picture(5, 3, true), map);
+    const QString first = temp.file("first.tga"), second = temp.file("second.tga");
+    ASSERT_TRUE(System()->Save(PL_FileSpec(UT_String(first)), map, "tga", 0));
+    auto back = LoadFile(first, 0);
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(System()->Save(PL_FileSpec(UT_String(second)), *back, "tga", 0));
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    EXPECT_EQ(bytes.size(), 18 + 5 * 3 * 4);
+    EXPECT_EQ(b.readAll(), bytes);
+}
