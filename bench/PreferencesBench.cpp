@@ -1,5 +1,5 @@
 // Storing every preference at quit and loading them cold at start-up, each
-// write synchronised to its section's file as the preference store does,
+// settings group written once to its own file as the preference store does,
 // beside QSettings writing the same keys to one INI file with one sync().
 // Both run in memory (tmpfs) and on the build tree's disk; the ratios to
 // QSettings are printed at the end.
