@@ -9,7 +9,15 @@
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <map>
+#include <utility>
+
+class GUT_PopupMenu;
+class QDomElement;
 class QIcon;
+class QObject;
+class QWidget;
+class UI_Accelerators;
 
 class RM_GuiResource
 {
@@ -24,4 +32,26 @@ public:
     // A toggle icon from two base names: the unchecked picture first, the
     // checked one second, each with its "_hover" and "_disabled" pictures.
     static QIcon RM_LoadToggleIconSet(const UT_String& offName, const UT_String& onName);
+
+    // The definition files. They build commands and menus of the GUI
+    // libraries above this one, so their loaders are defined in
+    // GUI/Resources/Loaders (cvn_resources_loaders), which a caller
+    // links. Every error is a std::runtime_error naming the file kind.
+
+    // A top-level menu as the menu loader returns it: the item id it got in
+    // the menu bar or menu it was inserted into (-1 when none), and the menu.
+    using tMenuBarElem = std::pair<int, GUT_PopupMenu*>;
+    using tMenuBarMap = std::map<UT_String, tMenuBarElem>;
+
+    // An element applies when its "platform" attribute is absent, empty or
+    // exactly "macos".
+    static bool RM_IsOnValidPlatform(const QDomElement& element);
+    // Registers every action of the action file in `table`, each a child of
+    // `parent`.
+    static void RM_LoadActions(const UT_String& fileName, UI_Accelerators& table, QObject* parent);
+    // Builds the top-level menus of a menu file; with a menu bar or menu as
+    // `parent` they are inserted into it. `menus`, when given, is emptied and
+    // receives them by title. With neither only the top level is checked.
+    static void RM_LoadMenus(const UT_String& fileName, const UI_Accelerators& table, QWidget* parent,
+                             tMenuBarMap* menus);
 };

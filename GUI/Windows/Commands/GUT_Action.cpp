@@ -4,6 +4,7 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -132,6 +133,10 @@ void GUT_Action::activateAction()
         GUT_NullTarget::PerformAction(m_target.GetObject(), m_slot);
     } catch (const std::invalid_argument& e) {
         qDebug() << e.what();
+        return;
+    } catch (const std::exception& e) {
+        // A failing command is reported; it must not cross the event loop.
+        UT_ErrorMessage(UT_String(e.what()));
         return;
     }
     emit activated();

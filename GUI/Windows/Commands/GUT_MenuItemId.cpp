@@ -13,17 +13,23 @@ int NextAutomaticId()
 
 int GUT_MenuItemId::InsertItem(QMenu* menu, const QString& text, int id, int index)
 {
-    if (!menu)
+    return InsertMenu(menu, nullptr, text, id, index);
+}
+
+int GUT_MenuItemId::InsertMenu(QWidget* container, QMenu* subMenu, const QString& title, int id, int index)
+{
+    if (!container)
         return -1;
     if (id == -1)
         id = NextAutomaticId();
-    auto* action = new QAction(text, menu);
+    QAction* action = subMenu ? subMenu->menuAction() : new QAction(container);
+    action->setText(title);
     SetItemId(action, id);
-    const QList<QAction*> items = menu->actions();
+    const QList<QAction*> items = container->actions();
     if (index >= 0 && index < items.size())
-        menu->insertAction(items.at(index), action);
+        container->insertAction(items.at(index), action);
     else
-        menu->addAction(action);
+        container->addAction(action);
     return id;
 }
 

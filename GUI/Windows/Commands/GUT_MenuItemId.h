@@ -19,6 +19,7 @@ class QAction;
 class QMenu;
 class QObject;
 class QString;
+class QWidget;
 
 class GUT_MenuItemId
 {
@@ -28,6 +29,9 @@ public:
     // Appends (index -1) or inserts the item before the item at index;
     // returns the id it got (a new one when id is -1).
     static int InsertItem(QMenu* menu, const QString& text, int id = -1, int index = -1);
+    // The same for a sub-menu under `title` in a menu or a menu bar (any
+    // widget that shows actions); a null `subMenu` inserts a text-only item.
+    static int InsertMenu(QWidget* container, QMenu* subMenu, const QString& title, int id = -1, int index = -1);
     // The first item of the menu with that id, or null.
     static QAction* FindActionForId(const QMenu* menu, int id);
     // The id an action carries; -1 for none.

@@ -3,6 +3,7 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QAction>
@@ -71,6 +72,9 @@ void GUT_PopupMenu::activateAction(int i_id)
         GUT_NullTarget::PerformAction(it->second.target.GetObject(), it->second.slot);
     } catch (const std::invalid_argument& e) {
         qDebug() << e.what();
+    } catch (const std::exception& e) {
+        // A failing command is reported; it must not cross the event loop.
+        UT_ErrorMessage(UT_String(e.what()));
     }
 }
 

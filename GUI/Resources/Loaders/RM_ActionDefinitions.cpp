@@ -1,0 +1,114 @@
+// The action definition file: action-def > mode > category > action.
+
+#include "GUI/Resources/Loaders/RM_DefinitionFile.h"
+#include "GUI/Resources/RM_GuiResource.h"
+#include "GUI/Widgets/UI_Accelerators.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/UtilitiesSrv/UT_LoadString.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kKind = "action";
+
+UT_String HelpString(const QString& key)
+{
+    UT_String table = UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eHelpStringsTable);
+    if (table.empty())
+        table = UT_String("UI_HelpStrings");
+    return UT_LoadString(UT_String(key), table.utf8().c_str());
+}
+
+void LoadCategoryActions(UI_Accelerators& table, QObject* parent, UI_Accelerators::Mode mode,
+                         const QString& category, const QDomElement& categoryElement)
+{
+    const bool textFromHelpTable = UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eActionFileLoader, true);
+    const bool helpTexts = UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eFrameSetUp, true);
+    RM_DefinitionFile::ForEachElement(categoryElement, [&](const QDomElement& element) {
+        if (element.tagName() != QLatin1String("action"))
+            RM_DefinitionFile::Raise(kKind, "invalid element");
+        const QString id = element.attribute(QStringLiteral("id"));
+        const QString text = element.attribute(QStringLiteral("text"));
+        const QString slot = element.attribute(QStringLiteral("slot"));
+        const QString target = element.attribute(QStringLiteral("target"));
+        const QString accel = element.attribute(QStringLiteral("accel"));
+        const bool toggle = element.attribute(QStringLiteral("toggle")) == QLatin1String("true");
+        const QString icon = element.attribute(QStringLiteral("icon"));
+        const QString iconToggle = element.attribute(QStringLiteral("iconToggle"));
+        const QString shortDesc = element.attribute(QStringLiteral("short-desc"));
+        const QString longDesc = element.attribute(QStringLiteral("long-desc"));
+        const QString whatsThis = element.attribute(QStringLiteral("whatsthis"));
+        if (id.isEmpty())
+            throw std::runtime_error("action with no id");
+        if (slot.isEmpty())
+            throw std::runtime_error("action with no slot");
+        if (text.isEmpty())
+            throw std::runtime_error("action with no text");
+
+        const QKeySequence shortcut(accel, QKeySequence::PortableText);
+        const QByteArray slotCode = "1" + slot.toUtf8();
+        QString menuText =
+            textFromHelpTable ? HelpString(text).ToQString() : RM_DefinitionFile::Translate("Action", text);
+        menuText.remove(QLatin1Char('&'));
+
+        auto* action = new GUT_Action(menuText, shortcut, parent, id.toUtf8().constData());
+        // Key presses reach commands through the application's accelerator
+        // filter alone; Qt's own shortcut map must not run them a second time.
+        action->GetQAction()->setShortcutContext(Qt::WidgetShortcut);
+        action->setToggleAction(toggle);
+        action->SetIconName(UT_String(icon), UT_String(iconToggle));
+        if (!whatsThis.isEmpty() && helpTexts)
+            action->setWhatsThis(HelpString(whatsThis).ToQString());
+        if (!shortDesc.isEmpty() && helpTexts)
+            action->setToolTip(HelpString(shortDesc).ToQString());
+        const UT_String longText = HelpString(longDesc);
+        if (!longDesc.isEmpty())
+            action->setStatusTip(longText.ToQString());
+        action->Connect(GUT_ActionTarget(target.toUtf8().toStdString()), slotCode.constData());
+
+        const QString description =
+            (!longDesc.isEmpty() && longText == UT_String(longDesc)) ? menuText : longText.ToQString();
+        table.Add(id, mode, category, description, action);
+    });
+}
+
+void LoadModeCategories(UI_Accelerators& table, QObject* parent, UI_Accelerators::Mode mode,
+                        const QDomElement& modeElement)
+{
+    RM_DefinitionFile::ForEachElement(modeElement, [&](const QDomElement& element) {
+        if (element.tagName() != QLatin1String("category"))
+            RM_DefinitionFile::Raise(kKind, "invalid element");
+        const QString category =
+            RM_DefinitionFile::Translate("ActionCategory", element.attribute(QStringLiteral("text")));
+        if (category.isEmpty())
+            RM_DefinitionFile::Raise(kKind, "category with no text");
+        LoadCategoryActions(table, parent, mode, category, element);
+    });
+}
+
+} // namespace
+
+void RM_GuiResource::RM_LoadActions(const UT_String& fileName, UI_Accelerators& table, QObject* parent)
+{
+    const QDomDocument document = RM_DefinitionFile::Read(fileName, kKind, QStringLiteral("action-def"));
+    RM_DefinitionFile::ForEachElement(document.documentElement(), [&](const QDomElement& element) {
+        if (element.tagName() != QLatin1String("mode"))
+            RM_DefinitionFile::Raise(kKind, "invalid element");
+        const QString id = element.attribute(QStringLiteral("id"));
+        if (id.isEmpty())
+            RM_DefinitionFile::Raise(kKind, "mode with no id");
+        static const char* const kModes[] = {"global", "drawing-mode", "sceneplanning-mode", "other"};
+        int mode = 0;
+        while (mode < 4 && id != QLatin1String(kModes[mode]))
+            ++mode;
+        if (mode == 4)
+            RM_DefinitionFile::Raise(kKind, "mode with invalid id");
+        LoadModeCategories(table, parent, static_cast<UI_Accelerators::Mode>(mode), element);
+    });
+}

@@ -1,0 +1,57 @@
+#include "GUI/Resources/Loaders/RM_DefinitionFile.h"
+
+#include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Resources/RM_GuiResource.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <stdexcept>
+#include <string>
+
+bool RM_GuiResource::RM_IsOnValidPlatform(const QDomElement& element)
+{
+    const QString platform = element.attribute(QStringLiteral("platform"));
+    return platform.isEmpty() || platform == QLatin1String("macos");
+}
+
+namespace RM_DefinitionFile {
+
+void Raise(const char* kind, const char* what)
+{
+    std::string message = std::string("error while parsing ") + kind + " definition file";
+    if (what)
+        message += std::string(", ") + what;
+    throw std::runtime_error(message);
+}
+
+QDomDocument Read(const UT_String& fileName, const char* kind, const QString& rootName)
+{
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(fileName, true);
+    QFile file(path.ToQString());
+    if (path.empty() || !file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("cannot open ") + kind + " definition file");
+    QDomDocument document;
+    const bool parsed = document.setContent(&file);
+    file.close();
+    if (!parsed)
+        Raise(kind);
+    if (document.documentElement().tagName() != rootName)
+        Raise(kind, "invalid root element");
+    return document;
+}
+
+void ForEachElement(const QDomElement& parent, const std::function<void(const QDomElement&)>& visit)
+{
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        if (RM_GuiResource::RM_IsOnValidPlatform(child))
+            visit(child);
+}
+
+QString Translate(const char* context, const QString& text)
+{
+    return QCoreApplication::translate(context, text.toLatin1().constData());
+}
+
+} // namespace RM_DefinitionFile
