@@ -69,15 +69,21 @@ void CVNApplyStyleSheet(const UT_String& path)
         return;
     }
     const UI_StyleSheet* chosen = nullptr;
+    const UI_StyleSheet* fallback = nullptr;
     for (const UI_StyleSheet& sheet : sheets) {
         if (sheet.path(true) == path) {
             chosen = &sheet;
             break;
         }
+        if (sheet.name() == UT_String("Default_mac"))
+            fallback = &sheet;
     }
-    for (const UI_StyleSheet& sheet : sheets) {
-        if (!chosen && sheet.name() == UT_String("Default_mac"))
-            chosen = &sheet;
-    }
-    (chosen ? chosen : &sheets.front())->applyOn(qApp);
+    // A sheet that cannot be read gives way to the fallback, then to the
+    // first sheet listed.
+    if (chosen && chosen->IsValid())
+        chosen->applyOn(qApp);
+    else if (fallback && fallback->IsValid())
+        fallback->applyOn(qApp);
+    else
+        sheets.front().applyOn(qApp);
 }

@@ -1,23 +1,24 @@
+#include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
+#include "GUI/Resources/Dialogs/PR_ProjectConversionSettingsUI.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
-#include "GUI/Resources/PR_PrefsGUI.h"
-#include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
-#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "GUI/Windows/QUI_Localizer.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QLabel>
 #include <QMainWindow>
 
 #include <cstdio>
@@ -56,32 +57,23 @@ int main(int argc, char** argv)
         // localiser from the first widget on.
         KLV_Localizer::Register(new QUI_Localizer);
         // Forms can place the program's own widget classes by name.
-        UI_WidgetFactory::AddWidgetFactory();
         GUT_ActionComboBox::RegisterWithFormFactory();
         CUI_FavoriteColor::RegisterWithFormFactory();
-
-        QApplication app(argc, argv);
-        QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Animation"));
-        QCoreApplication::setOrganizationDomain(QStringLiteral("quorvane.example"));
-        QCoreApplication::setApplicationName(core->BuildProductNameTextForDisplay().ToQString());
-
-        const QString plugins = CVNQtPluginFolder(QCoreApplication::applicationDirPath());
-        if (!plugins.isEmpty())
-            QCoreApplication::addLibraryPath(plugins);
 
         // Silenced messages are remembered in the user preferences.
         PR_PreferenceAccess preferences;
         PreferenceAccessSetter preferencesSetter(&preferences);
-        // The preferences load once here (after the configurations, whose
-        // defaults they capture) and are stored once when the program ends.
-        PR_Preferences::GetInstance()->LoadAllPreferences();
-        PR_PrefsRend::GetInstance()->LoadAllPreferences();
-        PR_PrefsGUI::GetInstance()->LoadAllPreferences();
-        PR_PrefsGUI::GetInstance()->LoadThemeSettings();
 
-        // The program's own style, with the current skin's style sheet over it.
+        CVNApplication app(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Animation"));
+        QCoreApplication::setOrganizationDomain(QStringLiteral("quorvane.example"));
+        QCoreApplication::setApplicationName(core->BuildProductNameTextForDisplay().ToQString());
+
         QApplication::setStyle(new UI_QuorvaneStyle);
-        CVNApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
+
+        const QString plugins = CVNQtPluginFolder(QCoreApplication::applicationDirPath());
+        if (!plugins.isEmpty())
+            QCoreApplication::addLibraryPath(plugins);
 
         // Documents are signed with the installation's identity: the shipped
         // default unless a setting names another identity file.
@@ -93,21 +85,22 @@ int main(int argc, char** argv)
 
         // Images decode and encode through the platform's codecs.
         MMX_BitmapSystemQT::Install();
-        CVNSetUpCaches(PR_Preferences::GetInstance()->GetMaximumBitmapMemory());
+        // Converting another product's document asks for its frame count.
+        QUI_ConversionInterface::SetFramesQuestion([&app](std::uint32_t& frames) {
+            PR_ProjectConversionSettingsUI question(app.GetMainWindow());
+            if (question.Exec() != 1)
+                return false;
+            frames = std::uint32_t(question.GetNumberOfFrames());
+            return true;
+        });
+        QUI_ConversionInterface::SetNativeExtensions(
+            UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eTargetAppExtensions));
 
-        QMainWindow window;
-        window.setWindowTitle(core->BuildProductNameTextForDisplay().ToQString());
-        window.setCentralWidget(new QLabel(core->BuildProductNameText().ToQString()));
-        window.resize(1024, 700);
-        GUT_MessageHandler::SetMainWindow(&window);
-        window.show();
+        app.ManageStartup();
+        // The skin's style sheet over the program's style.
+        app.ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
 
-        const int result = app.exec();
-        GUT_MessageHandler::SetMainWindow(nullptr);
-        PR_Preferences::GetInstance()->StoreAllPreferences();
-        PR_PrefsRend::GetInstance()->StoreAllPreferences();
-        PR_PrefsGUI::GetInstance()->StoreAllPreferences();
-        return result;
+        return app.exec();
     } catch (const std::exception& e) {
         qDebug() << e.what();
         return -1;

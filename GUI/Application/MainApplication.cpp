@@ -1,0 +1,428 @@
+#include "GUI/Application/MainApplication.h"
+
+#include "GUI/Application/CVNMacMenuTranslator.h"
+#include "GUI/Application/CVNStartup.h"
+#include "GUI/Application/CVN_AcceleratorHandler.h"
+#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/MainMainWindow.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "GUI/Resources/PR_PrefsGUI.h"
+#include "GUI/Resources/PR_PrefsRend.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Resources/RM_RenderResource.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CVNCanvasGL.h"
+#include "GUI/WebMessage/WM_MessageProvider.h"
+#include "GUI/Widgets/KLV_BuilderFactory.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "GUI/Windows/GUT_MessageHandler.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "Platform/Desktop/PLD_QuitSignal.h"
+#include "Service/Bitmap/BM_System.h"
+#include "Service/Media/QT_Init.h"
+#include "Service/Persistence/QUI_ConversionInterface.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_LocaleManager.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_SkinsManager.h"
+#include "Service/UtilitiesSrv/UT_TimeUnits.h"
+
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QFontDatabase>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QSplashScreen>
+#include <QTimer>
+#include <QTranslator>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+bool ModalOrPopupActive()
+{
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+UT_String ProductName()
+{
+    UT_ConfigCore* core = UT_ConfigCore::GetInstance();
+    return core ? core->BuildProductNameText() : UT_String();
+}
+
+// The first preferred language of the user among the bundle's: its
+// "localeInfo.xml" names it in its own words ("English").
+UT_String PreferredLocalization()
+{
+    const QDir resources(QString::fromStdU16String(PLT_Bundle::ResourceFolder()));
+    for (const std::string& language : PLT_Bundle::PreferredLanguages()) {
+        const QString info = resources.filePath(QString::fromStdString(language) + ".lproj/localeInfo.xml");
+        UT_LocaleManager::LocaleFileInfo locale;
+        if (QFileInfo::exists(info) && UT_LocaleManager::LoadLocaleInfo(UT_String(info), locale))
+            return locale.localizedName;
+    }
+    return UT_String();
+}
+
+// The software renderer's framework; none is built into this program.
+bool CreateSoftwareFramework()
+{
+    return false;
+}
+
+void InstallTranslator(QCoreApplication* app, const QString& name)
+{
+    auto* translator = new QTranslator(app);
+    QString path = RM_CoreResource::RM_GetResourcePath(UT_String(name), true).ToQString();
+    path.chop(3);
+    translator->load(path);
+    QCoreApplication::installTranslator(translator);
+}
+
+} // namespace
+
+MainApplication::MainApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    if (UT_CoreConfig::GetString(UT_ConfigCore::eProjectExtension) == UT_String("qfc")) {
+        m_fileConverterMode = true;
+        UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eConverterProduct] = true;
+    }
+    UI_WidgetFactory::AddWidgetFactory();
+
+    const QStringList args = arguments();
+    m_editLayoutMode = args.size() > 1 && args.at(1) == QLatin1String("layout");
+    // The desktop hands a document to open as the first path of the command
+    // line; only that one is taken.
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i).startsWith(QLatin1Char('-')) || args.at(i) == QLatin1String("layout"))
+            continue;
+        if (QFileInfo(args.at(i)).isFile())
+            RegisterDocument(PL_FileSpec(UT_String(QFileInfo(args.at(i)).absoluteFilePath())));
+        break;
+    }
+
+    m_languageName = PreferredLocalization();
+    if (!m_languageName.empty() && m_languageName.utf8() != "English")
+        QCoreApplication::installTranslator(new CVNMacMenuTranslator(this));
+
+    QCoreApplication::processEvents();
+
+    // The languages of the resources, then the one "localeInfo.xml" names.
+    UT_LocaleManager::GetInstance();
+    UT_LocaleManager::LocaleFileInfo locale;
+    const UT_String localeInfo = RM_CoreResource::RM_GetResourcePath(UT_String("localeInfo.xml"), true);
+    if (!localeInfo.empty() && UT_LocaleManager::LoadLocaleInfo(localeInfo, locale))
+        UT_LocaleManager::SetCurrentLocale(locale.shortName);
+    const QString code = UT_LocaleManager::_currentLocale.shortName.ToQString();
+    InstallTranslator(this, "consumerTrans_" + code + ".qm");
+    InstallTranslator(this, "qt_" + code + ".qm");
+
+    QUI_AppServices::Install(this);
+    CVNDocumentHost::Install(this);
+}
+
+MainApplication::~MainApplication()
+{
+    if (!m_fileConverterMode)
+        QUI_ConversionInterface::DeleteInstance();
+    PR_Preferences::GetInstance()->StoreAllPreferences();
+    PR_PrefsGUI::GetInstance()->StoreAllPreferences();
+    PR_PrefsRend::GetInstance()->StoreAllPreferences();
+    m_accelerators.SaveSettings();
+    if (m_recentFiles)
+        m_recentFiles->WriteList();
+    if (m_layoutManager) {
+        m_layoutManager->SaveMainWindowState();
+        delete m_layoutManager;
+        m_layoutManager = nullptr;
+    }
+    if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
+        window->SaveState();
+    delete m_splash;
+    m_splash = nullptr;
+    CVNCanvasGL::CommonContextGLDestroy();
+    GUT_MessageHandler::SetMainWindow(nullptr);
+    // The main window holds the menu bar, which holds the actions and menus.
+    m_menuBarElements.clear();
+    m_specialMenus.clear();
+    delete m_recentFiles;
+    m_recentFiles = nullptr;
+    delete m_menuBar;
+    m_menuBar = nullptr;
+    delete m_mainWindow;
+    m_mainWindow = nullptr;
+    m_statusBar = nullptr;
+    CVNDocumentHost::Install(nullptr);
+    if (QUI_AppServices::Get() == this)
+        QUI_AppServices::Install(nullptr);
+    if (WM_MessageProvider::context() == this)
+        WM_MessageProvider::close();
+}
+
+MainApplication* MainApplication::Instance()
+{
+    return qobject_cast<MainApplication*>(QCoreApplication::instance());
+}
+
+const char* MainApplication::StartupSlot(int behaviour, bool hasRegisteredDocument)
+{
+    if (hasRegisteredDocument)
+        return "OnFileOpenRegistered()";
+    switch (behaviour) {
+    case 0:
+        return "OnOpenProjectWizard()";
+    case 1:
+        return "OpenLastDocuement()";
+    case 2:
+        return "OnFileOpen()";
+    case 3:
+        return "OnStartingFileNewWizard()";
+    case 4:
+        return "OnFileNew()";
+    default:
+        return nullptr;
+    }
+}
+
+void MainApplication::PostSlot(const char* signature, int delayMs)
+{
+    const QByteArray name = QMetaObject::normalizedSignature(signature);
+    QTimer::singleShot(delayMs, this, [this, name] { RunSlot(name); });
+}
+
+void MainApplication::RunSlot(const QByteArray& signature)
+{
+    const int index = metaObject()->indexOfMethod(signature.constData());
+    if (index < 0) {
+        qDebug() << "no slot" << signature << "in" << metaObject()->className();
+        return;
+    }
+    // Nothing thrown by a command may cross the event loop.
+    try {
+        metaObject()->method(index).invoke(this, Qt::DirectConnection);
+    } catch (const std::exception& e) {
+        UT_ErrorMessage(UT_String(e.what()));
+    } catch (...) {
+        UT_ErrorMessage(UT_String("unexpected error"));
+    }
+}
+
+void MainApplication::RegisterDocument(const PL_FileSpec& file)
+{
+    if (!file.IsValid())
+        return;
+    InitFor(file);
+    m_registeredDoc = file;
+    m_registeredDocOnCloud = false;
+    if (m_startupComplete)
+        PostSlot("OnFileOpenRegistered()");
+}
+
+bool MainApplication::ManageStartup()
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    if (!m_fileConverterMode) {
+        const QPixmap pixmap = QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String("cvn_splash_demo.png"), true));
+        m_splash = new QSplashScreen(pixmap, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+        if (!pixmap.mask().isNull())
+            m_splash->setMask(pixmap.mask());
+        m_splash->show();
+        m_splash->repaint();
+    }
+
+    preferences->LoadAllPreferences();
+    PR_PrefsGUI::GetInstance()->LoadAllPreferences();
+    PR_PrefsRend::GetInstance()->LoadAllPreferences();
+
+    if (!m_fileConverterMode) {
+        const auto refuse = [this](const char* text, const char* code) {
+            if (m_splash)
+                m_splash->hide();
+            QString message = QCoreApplication::translate("MainApplication", text);
+            if (message.contains(QLatin1String("%1")))
+                message = message.arg(ProductName().ToQString());
+            UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(), UT_String(message + "\n" + code));
+            throw std::runtime_error("no quicktime");
+        };
+        if (QT_Init::InitQTML() != 0)
+            refuse("QuickTime is not installed on this machine. You must install QuickTime to run %1.", "[E1253]");
+        if (!QT_Init::CheckForImageCompresionMgr() || !BM_System::GetInstance() || !BM_System::GetInstance()->Initialize())
+            refuse("You need the full version of QuickTime.", "[E1254]");
+        preferences->SetEditLayoutMode(m_editLayoutMode);
+
+        QDir fonts(RM_CoreResource::RM_StyleSheetPath().ToQString());
+        fonts.cdUp();
+        fonts.cd(QStringLiteral("Fonts"));
+        for (const QFileInfo& font : fonts.entryInfoList(QStringList{QStringLiteral("*.ttf")}))
+            QFontDatabase::addApplicationFont(font.absoluteFilePath());
+
+        const UT_String help = RM_CoreResource::RM_GetResourcePath(UT_String("help/context-sensitive"), true);
+        QDir::addSearchPath(QStringLiteral("help"), help.ToQString());
+
+        InitMacApplication();
+    }
+
+    // Renderer 15 asks for the software back-end, which this program does
+    // not have: like every other type it draws with OpenGL, over one
+    // context that all canvases share.
+    preferences->hardwareShadersInEffect = false;
+    const bool software = preferences->RendererType() == 15 && CreateSoftwareFramework();
+    CScrollDrawView::s_useOpenGL = !software;
+    if (!software)
+        CVNCanvasGL::CommonContextGLCreate();
+    UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eTimeUnits(preferences->timeMeasurementUnit));
+    CVNSetUpCaches(preferences->GetMaximumBitmapMemory());
+    if (m_fileConverterMode)
+        return true;
+
+    RM_GuiResource::RM_LoadActions(UT_String("actions.xml"), m_accelerators, m_menuBar);
+    m_acceleratorHandler = new CVN_AcceleratorHandler(m_menuBar, this);
+    m_accelerators.LoadSettings();
+    installEventFilter(this);
+
+    KLV_BuilderFactory::ActionMap actions;
+    for (const auto& [id, action] : m_accelerators.GetSimpleActionMap())
+        actions.insert(id, action);
+    KLV_BuilderFactory::setActions(actions);
+    KLV_BuilderFactory::registerBuilders();
+
+    m_startupComplete = true;
+    connect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
+    m_aboutToQuitConnected = true;
+    // The desktop's request to end the program quits as the Quit command does.
+    PLD_QuitSignal::Install(this, [this] { PostSlot("OnQuit()"); });
+
+    // The refreshes are the editors' (they come with the first project).
+    m_refreshEditorsTimer = new QTimer(this);
+    m_refreshViewsTimer = new QTimer(this);
+    if (metaObject()->indexOfSlot("RefreshAllEditorsDelayed()") >= 0)
+        connect(m_refreshEditorsTimer, SIGNAL(timeout()), this, SLOT(RefreshAllEditorsDelayed()));
+    if (metaObject()->indexOfSlot("RefreshAllViewsFromRendererDelayed()") >= 0)
+        connect(m_refreshViewsTimer, SIGNAL(timeout()), this, SLOT(RefreshAllViewsFromRendererDelayed()));
+
+    PostSlot("OnLoadSkinsManager()");
+    if (const char* slot = StartupSlot(preferences->PreferredStartup(), m_registeredDoc.IsValid()))
+        PostSlot(slot);
+
+    // The menu bar belongs to the main window here, so it is there from the
+    // start rather than only once a project or the start screen builds it.
+    BuildMenus();
+    m_mainWindow->show();
+    if (m_splash) {
+        m_splash->finish(m_mainWindow);
+        m_splash->hide();
+        delete m_splash;
+        m_splash = nullptr;
+    }
+    WM_MessageProvider::init(this, preferences->ShowWebMessage());
+    if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
+        window->RestoreState();
+    return true;
+}
+
+QMainWindow* MainApplication::CreateMainWindow()
+{
+    return new MainMainWindow();
+}
+
+void MainApplication::InitMacApplication()
+{
+    GUT_NullTarget::Init();
+    m_menuBar = new QMenuBar();
+    m_mainWindow = CreateMainWindow();
+    // Linux has no application-wide menu bar: the main window shows it.
+    m_mainWindow->setMenuBar(m_menuBar);
+    GUT_MessageHandler::SetMainWindow(m_mainWindow);
+    if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eStatusBar, true))
+        m_statusBar = m_mainWindow->statusBar();
+    SetupMainWindowTitle();
+    SetupStatusBar();
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QGuiApplication::lastWindowClosed, this, &MainApplication::OnLastWindowClosed);
+    m_lastClosedWindow = nullptr;
+    m_mainWindow->resize(1024, 700);
+}
+
+bool MainApplication::notify(QObject* receiver, QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        const PL_FileSpec file(UT_String(static_cast<QFileOpenEvent*>(event)->file()));
+        // Not while a dialog or menu is up: its caller may still hold the
+        // project an open would replace.
+        if (file.IsValid() && !ModalOrPopupActive())
+            RegisterDocument(file);
+        return true;
+    }
+    return QApplication::notify(receiver, event);
+}
+
+bool MainApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched == this) {
+        if (m_mainWindow) {
+            m_mainWindow->raise();
+            m_mainWindow->activateWindow();
+        }
+        PostSlot("OnQuit()", 1);
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        m_lastClosedWindow = static_cast<QWidget*>(watched);
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched->isWidgetType()) {
+        QWidget* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow())
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != widget && top->parentWidget() && top->parentWidget()->window() == widget
+                    && top->windowModality() == Qt::WindowModal && top->isVisible())
+                    top->hide();
+    }
+    return false;
+}
+
+bool MainApplication::GetPreventShortcuts() const
+{
+    if (ModalOrPopupActive())
+        return true;
+    const QWidget* focus = QApplication::focusWidget();
+    return focus
+        && (focus->inherits("QLineEdit") || focus->inherits("QAbstractSpinBox") || focus->inherits("QTextEdit")
+            || focus->inherits("QPlainTextEdit"));
+}
+
+QUI_DocumentInterface* MainApplication::GetWorkingDoc() const
+{
+    return m_workingDoc;
+}
+
+bool MainApplication::XSheetInFocus() const
+{
+    return m_layoutManager && m_layoutManager->WindowIsActive(6);
+}
+
+bool MainApplication::DrawingViewInFocus() const
+{
+    // Without a drawing editor there is no current view.
+    return false;
+}
+
+void MainApplication::OnLoadSkinsManager()
+{
+    UT_SkinsManager* skins = UT_SkinsManager::GetInstance();
+    skins->Initialize();
+    skins->SetCurrentLocale(PR_Preferences::GetInstance()->skin.ToQString(),
+                            UT_LocaleManager::_currentLocale.shortName.ToQString());
+    PR_PrefsGUI::GetInstance()->LoadThemeSettings();
+}

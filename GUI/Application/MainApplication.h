@@ -1,0 +1,243 @@
+#pragma once
+
+// MainApplication: the program's one application object. It is the Qt
+// application and the last receiver of routed commands; it owns the main
+// window, the menu bar, the layout manager, the accelerators, the status-bar
+// fields and the recent-files list, runs the start-up after construction
+// (ManageStartup), turns the platform's quit request and file-open requests
+// into its own commands, and stores what outlives a run when it goes.
+//
+// Commands that replace or end the working project are posted (PostSlot)
+// so that the menu or dialog that issued them has closed first; a posted
+// slot that throws reports the error instead of ending the event loop.
+
+#include "GUI/Documents/CVNDocumentHost.h"
+#include "GUI/Resources/RM_GuiResource.h"
+#include "GUI/WebMessage/WM_AppContext.h"
+#include "GUI/Widgets/UI_Accelerators.h"
+#include "GUI/Windows/QUI_AppServices.h"
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
+#include "Service/Scene/AS_CellIteratorObserverInterface.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <list>
+#include <vector>
+
+class CVNDocument;
+class CVN_AcceleratorHandler;
+class CVN_RecentFileList;
+class GUT_Action;
+class GUT_CmdUI;
+class QAction;
+class QMenu;
+class QLabel;
+class QMainWindow;
+class QMenuBar;
+class QProgressBar;
+class QSplashScreen;
+class QStatusBar;
+class QTimer;
+class QUI_LayoutManagerInterface;
+
+class MainApplication : public QApplication,
+                        public AS_CellIteratorObserverInterface,
+                        public AS_DopeSheetObserverInterface,
+                        public WM_AppContext,
+                        public QUI_AppServices,
+                        public CVNDocumentHost
+{
+    Q_OBJECT
+
+public:
+    // What the status bar shows, gathered from the project.
+    struct StatusBarState
+    {
+        // Selection type of the global cell iterator; 0 without a level.
+        int selectionType = 0;
+        UT_String levelName;
+        // A selected motion-path point: its peg's first key frame and time.
+        bool hasSplinePoint = false;
+        double firstKeyFrame = 0;
+        double splinePointTime = 0;
+        // Interactive playback and its measured rate.
+        bool playing = false;
+        double frameRate = 0;
+        // Drawings waiting for their deformation.
+        int queuedDeformations = 0;
+        // The library's thumbnail generation.
+        bool generatingThumbnails = false;
+        int thumbnailCount = 0;
+        int thumbnailDone = 0;
+    };
+
+    MainApplication(int& argc, char** argv);
+    ~MainApplication() override;
+
+    // The running application object, or null.
+    static MainApplication* Instance();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Everything between construction and the event loop; failures throw.
+    virtual bool ManageStartup();
+    void InitMacApplication();
+    virtual QMainWindow* CreateMainWindow();
+    virtual void InitFor(const PL_FileSpec&) {}
+
+    // The start-up behaviour's slot ("OnFileNew()"), the registered
+    // document's open slot when there is one, null for none.
+    static const char* StartupSlot(int behaviour, bool hasRegisteredDocument);
+
+    // Runs the slot of this object after `delayMs` from the event loop.
+    virtual void PostSlot(const char* signature, int delayMs = 0);
+
+    void BuildMenus();
+
+    // Closing; false when the user kept the project.
+    virtual bool CloseWorkingDoc(bool quitting);
+    void OnCloseDocument() override;
+
+    // Status bar and titles.
+    void SetupStatusBar();
+    void SetStatusBarLongMessage(const UT_String& text);
+    void SetStatusBarFirstShortMessage(const UT_String& text);
+    void SetStatusBarSecondShortMessage(const UT_String& text);
+    void SetStatusBarFrameRateMessage(const UT_String& text);
+    void ClearStatusBar();
+    void RefreshStatusBar();
+    virtual StatusBarState GetStatusBarState() const { return StatusBarState(); }
+    void ApplyStatusBarState(const StatusBarState& state);
+    static void GetSplinePointPos(UT_String& out, const UT_String& levelName, const StatusBarState& state);
+    static void ShowHide(QWidget* widget);
+    void SetupMainWindowTitle() override;
+
+    // Reactions to the project's notifications (registered while a project
+    // is open): titles and status bar.
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override;
+    void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override;
+    // Whether interactive playback runs (the playback control of a project).
+    bool InPlayback() const override { return false; }
+
+    // Focus queries.
+    virtual bool XSheetInFocus() const;
+    virtual bool DrawingViewInFocus() const;
+    // Shortcuts stay off while text is typed and while modal or transient
+    // interface is up.
+    bool GetPreventShortcuts() const;
+
+    // Style sheets, web pages and external documents.
+    static void GetStyleList(std::list<UT_String>& names);
+    void ApplyStyleSheet(const UT_String& path);
+    bool ShowURL(const UT_String& address, bool localFile);
+    void OpenExternFile(const UT_String& path);
+
+    UI_Accelerators& GetAccelerators() { return m_accelerators; }
+    UI_Accelerators* GetAccelerators() const override { return const_cast<UI_Accelerators*>(&m_accelerators); }
+    CVNDocument* GetWorkingDocument() const { return m_workingDoc; }
+    QUI_DocumentInterface* GetWorkingDoc() const override;
+    QUI_LayoutManagerInterface* GetLayoutManager() const override { return m_layoutManager; }
+    CVN_RecentFileList* GetRecentFileList() const { return m_recentFiles; }
+    QMainWindow* GetMainWindow() const { return m_mainWindow; }
+    QMenuBar* GetMenuBar() const { return m_menuBar; }
+    QStatusBar* GetStatusBar() const { return m_statusBar; }
+    const RM_GuiResource::tMenuBarMap& GetMenuBarElements() const { return m_menuBarElements; }
+    const std::vector<QMenu*>& GetSpecialMenus() const { return m_specialMenus; }
+    bool IsStartupComplete() const { return m_startupComplete; }
+    bool IsFileConverterMode() const { return m_fileConverterMode; }
+    bool IsEditLayoutMode() const { return m_editLayoutMode; }
+    const PL_FileSpec& GetRegisteredDocument() const { return m_registeredDoc; }
+    const UT_String& GetLanguageName() const { return m_languageName; }
+
+    // Records a document to open (the first document path of the command
+    // line, a file-open request); opened at once once start-up is complete.
+    void RegisterDocument(const PL_FileSpec& file);
+
+    // Web-message context of the product.
+    QString getWebAppID() const override;
+    QString getAppVersion() const override;
+    QString getAppBuildNumber() const override;
+    QString getLanguage() const override;
+    QString getWMResourcesFolder() const override;
+    QString getWMResourcesSubFolder() const override;
+    QString getPersistentPrefFolder() const override;
+    void openWebSite(const QString& url) override;
+
+public slots:
+    void OnQuit();
+    void OnQuitWithDelay();
+    void OnLastWindowClosed();
+    void OnFileClose();
+    void OnLoadSkinsManager();
+    void OnShowStatusBar();
+    void CloseActiveWindow();
+    void OnBringAllToFront();
+    void OnMinimizeWindow();
+    void OnUpdateMinimizeWindow(GUT_CmdUI* cmdUI);
+    void UpdateUI();
+    void OnShowAnimProperties();
+    virtual void OnHelp();
+    virtual void OnHelpPDF();
+    virtual void OnHelpHtml();
+    void OnGettingStarted();
+    void ShowQuickStartVideo();
+    void OnMoreClipArtPage();
+    void OnProductHomePage();
+    void OnCheckForUpdates();
+    virtual void UpdateExposureSheetTitle() {}
+    virtual void UpdateTimelineTitle() {}
+
+signals:
+    // After the working document went (tests and panels follow it).
+    void workingDocumentClosed();
+
+protected:
+    // Runs a slot of this object by signature; errors become messages.
+    void RunSlot(const QByteArray& signature);
+    // The end of OnQuit.
+    virtual void QuitEventLoop() { QCoreApplication::quit(); }
+
+    UI_Accelerators m_accelerators;
+    CVN_AcceleratorHandler* m_acceleratorHandler = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QMainWindow* m_mainWindow = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QUI_LayoutManagerInterface* m_layoutManager = nullptr;
+    QSplashScreen* m_splash = nullptr;
+    CVN_RecentFileList* m_recentFiles = nullptr;
+    CVNDocument* m_workingDoc = nullptr;
+    RM_GuiResource::tMenuBarMap m_menuBarElements;
+    QTimer* m_refreshEditorsTimer = nullptr;
+    QTimer* m_refreshViewsTimer = nullptr;
+    QPointer<QWidget> m_lastClosedWindow;
+
+    QLabel* m_longMessage = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_shortMessage1 = nullptr;
+    QLabel* m_shortMessage2 = nullptr;
+    QLabel* m_frameRateMessage = nullptr;
+    int m_deformationSteps = 0;
+
+    UT_String m_languageName;
+    PL_FileSpec m_registeredDoc;
+    bool m_registeredDocOnCloud = false;
+    bool m_startupComplete = false;
+    bool m_fileConverterMode = false;
+    bool m_editLayoutMode = false;
+    bool m_closing = false;
+    bool m_quitting = false;
+    bool m_aboutToQuitConnected = false;
+
+    // The application-menu entries, made by the first build that places a menu.
+    bool m_applicationEntriesMade = false;
+    GUT_Action* m_preferencesEntry = nullptr;
+    GUT_Action* m_aboutEntry = nullptr;
+    QAction* m_quitEntry = nullptr;
+    // The menus found by the last build: Goodies, Language, Skins, Page
+    // format, Open Recent, Window (null when not found).
+    std::vector<QMenu*> m_specialMenus;
+};

@@ -1,0 +1,252 @@
+// Closing and quitting, the window commands, the help and web commands and
+// the animation-properties command of the application object.
+
+#include "GUI/Application/CVNStartup.h"
+#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/MainApplication.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "GUI/Resources/Dialogs/PR_AnimationSettingsUI.h"
+#include "GUI/Resources/PR_PrefsGUI.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/WebMessage/UP_CheckUpdates.h"
+#include "GUI/WebMessage/WM_MessageProvider.h"
+#include "GUI/Widgets/UI_StyleSheet.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Platform/Desktop/PLD_Opener.h"
+#include "Service/Commands/DC_ChangeASPropertiesCommand.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QMainWindow>
+#include <QUrl>
+
+#include <string>
+
+namespace {
+
+bool ModalOrPopupActive()
+{
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
+// A help document of the resources, when it is there and readable.
+void OpenHelpResource(const UT_String& name)
+{
+    if (name.empty())
+        return;
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(name, true);
+    const QFileInfo file(path.ToQString());
+    if (!path.empty() && file.isFile() && file.isReadable())
+        PLD_Opener::Open(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+} // namespace
+
+bool MainApplication::CloseWorkingDoc(bool quitting)
+{
+    m_closing = true;
+    if (!m_workingDoc)
+        return true;
+    if (!m_workingDoc->CanCloseDocument(quitting)) {
+        m_closing = false;
+        return false;
+    }
+    CVNDocument* document = m_workingDoc;
+    delete document;
+    m_workingDoc = nullptr;
+    SetupMainWindowTitle();
+    emit workingDocumentClosed();
+    return true;
+}
+
+void MainApplication::OnCloseDocument()
+{
+    if (!m_workingDoc)
+        return;
+    if (m_layoutManager)
+        m_layoutManager->ClosingApplication();
+    ClearStatusBar();
+    if (m_layoutManager)
+        m_layoutManager->DeleteToolBars();
+    m_workingDoc = nullptr;
+    GUT_NullTarget::SetActiveDocument(nullptr);
+}
+
+void MainApplication::OnFileClose()
+{
+    if (!m_workingDoc)
+        return;
+    if (CloseWorkingDoc(false)) {
+        if (m_recentFiles)
+            m_recentFiles->WriteList();
+        PostSlot("OnOpenProjectWizard()");
+    }
+}
+
+void MainApplication::OnQuit()
+{
+    if (m_quitting || ModalOrPopupActive())
+        return;
+    if (!CloseWorkingDoc(true))
+        return;
+    m_quitting = true;
+    if (m_layoutManager)
+        m_layoutManager->SetFullScreen(false);
+    if (m_aboutToQuitConnected) {
+        disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
+        m_aboutToQuitConnected = false;
+    }
+    if (WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext))
+        WM_WebMessageDlg::Show(WM_MessageProvider::eQuitContext, nullptr);
+    WM_MessageProvider::close();
+    QuitEventLoop();
+}
+
+void MainApplication::OnQuitWithDelay()
+{
+    PostSlot("OnQuit()");
+}
+
+void MainApplication::OnLastWindowClosed()
+{
+    if (m_closing)
+        return;
+    if (CloseWorkingDoc(false)) {
+        const bool startScreen = m_lastClosedWindow && m_lastClosedWindow->inherits("NU_WelcomeScreen");
+        // Closing the main window ends the program here: no menu bar stays
+        // behind to start a project from.
+        const bool mainWindow = m_lastClosedWindow && m_lastClosedWindow == m_mainWindow;
+        PostSlot(startScreen || mainWindow ? "OnQuit()" : "OnOpenProjectWizard()");
+    } else if (m_lastClosedWindow && !m_lastClosedWindow->inherits("NU_WelcomeScreen")) {
+        m_lastClosedWindow->show();
+    }
+}
+
+void MainApplication::CloseActiveWindow()
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->window()->close();
+}
+
+void MainApplication::OnBringAllToFront()
+{
+    if (m_mainWindow) {
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
+}
+
+void MainApplication::OnUpdateMinimizeWindow(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(QApplication::activeWindow() && !QApplication::activePopupWidget());
+}
+
+void MainApplication::OnMinimizeWindow()
+{
+    if (QApplication::activeWindow() && !QApplication::activePopupWidget())
+        QApplication::activeWindow()->showMinimized();
+}
+
+void MainApplication::UpdateUI()
+{
+    auto* frame = m_mainWindow ? m_mainWindow->findChild<QFrame*>(QStringLiteral("backgroundFrame")) : nullptr;
+    if (!frame)
+        return;
+    const PR_PrefsGUI* gui = PR_PrefsGUI::GetInstance();
+    QPalette palette = frame->palette();
+    if (gui->useBackgroundPicture)
+        palette.setBrush(frame->backgroundRole(), QPixmap(gui->backgroundPicture.GetFilePath().ToQString()));
+    else
+        palette.setColor(frame->backgroundRole(), QColor::fromRgb(QRgb(gui->backgroundColor)));
+    frame->setPalette(palette);
+    frame->setAutoFillBackground(true);
+}
+
+void MainApplication::OnShowAnimProperties()
+{
+    CAnimationSetObj* set = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr;
+    if (!set)
+        return;
+    PR_AnimationSettingsUI dialog(PR_Preferences::GetInstance(), m_mainWindow);
+    dialog.SetFrameRate(set->GetFrameRate());
+    dialog.SetCameraHeight(set->GetCameraHeight());
+    dialog.SetCameraWidth(set->GetCameraWidth());
+    if (dialog.Exec() != 1)
+        return;
+    DC_ChangeASPropertiesCommand change(set, dialog.GetFrameRate(), dialog.GetCameraWidth(), dialog.GetCameraHeight());
+    set->GetUndoRedoManager()->ExecuteCommand(
+        &change, UT_String(QCoreApplication::translate("MainApplication", "Change Animation Properties")));
+}
+
+void MainApplication::GetStyleList(std::list<UT_String>& names)
+{
+    std::list<UI_StyleSheet> sheets;
+    UI_StyleSheetEditor::GetStyleSheetList(sheets);
+    for (const UI_StyleSheet& sheet : sheets)
+        names.push_back(sheet.name());
+}
+
+void MainApplication::ApplyStyleSheet(const UT_String& path)
+{
+    CVNApplyStyleSheet(path);
+}
+
+bool MainApplication::ShowURL(const UT_String& address, bool localFile)
+{
+    const QUrl url = localFile ? QUrl::fromLocalFile(address.ToQString()) : QUrl(address.ToQString());
+    return PLD_Opener::Open(url);
+}
+
+void MainApplication::OpenExternFile(const UT_String& path)
+{
+    PLD_Opener::Open(QUrl::fromLocalFile(path.ToQString()));
+}
+
+void MainApplication::OnHelp()
+{
+    OpenHelpResource(UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eUserGuide));
+}
+
+void MainApplication::OnHelpPDF()
+{
+    OpenHelpResource(UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eHelpPDF));
+}
+
+void MainApplication::OnHelpHtml()
+{
+    ShowURL(UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eOnlineDocumentation), false);
+}
+
+void MainApplication::OnGettingStarted()
+{
+    UT_ConfigCore* core = UT_ConfigCore::GetInstance();
+    OpenHelpResource(UT_String("English.lproj/help/") + core->BuildProductNameText()
+                     + UT_String(" ") + UT_String(std::to_string(core->GetVersionNumber() / 10)) + UT_String(" Getting Started.pdf"));
+}
+
+void MainApplication::ShowQuickStartVideo()
+{
+    OpenExternFile(RM_CoreResource::RM_GetResourcePath(UT_String("help/QuickStartVideo.mov"), true));
+}
+
+void MainApplication::OnMoreClipArtPage()
+{
+    OpenHelpResource(UT_String("MoreClipArt/more_clips.html"));
+}
+
+void MainApplication::OnProductHomePage()
+{
+    ShowURL(UT_String(QCoreApplication::translate("MainApplication", "https://quorvane.example/main/?SL=US")), false);
+}
+
+void MainApplication::OnCheckForUpdates()
+{
+    UP_CheckUpdates::CheckForUpdates(m_mainWindow, false, false);
+}

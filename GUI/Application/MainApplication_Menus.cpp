@@ -1,0 +1,140 @@
+// The menu bar: the menus of the definition file in a fixed order, the
+// application entries and the menus filled while the program runs.
+
+#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/MainApplication.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_MenuItemId.h"
+#include "GUI/Windows/Commands/GUT_PopupMenu.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenuBar>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, 13> kTopMenus = {"&File",  "&Edit",    "&View",    "&Play",  "&Playback",
+                                                  "E&lement", "&Tools", "&Library", "P&ages", "F&rames",
+                                                  "Goodies", "&Window", "&Help"};
+
+// The menus found by title, in the order they are looked for.
+enum SpecialMenu { eGoodies, eLanguage, eSkins, ePageFormat, eRecent, eWindow, eSpecialCount };
+constexpr std::array<const char*, eSpecialCount> kSpecialMenus = {"Goodies",      "Language",    "Skins",
+                                                                  "Page format", "Open &Recent", "&Window"};
+
+QString MenuTitle(const char* text)
+{
+    return QCoreApplication::translate("Menu", text);
+}
+
+} // namespace
+
+void MainApplication::BuildMenus()
+{
+    if (!m_menuBar)
+        return;
+    QStringList expected;
+    for (const char* title : kTopMenus)
+        expected << MenuTitle(title);
+
+    // The menus are built aside first: a file that fails leaves the bar as
+    // it was.
+    const UT_String file =
+        UT_CoreConfig::GetString(m_workingDoc ? UT_ConfigCore::eMenuBarFile : UT_ConfigCore::eMenuBarFile2);
+    RM_GuiResource::tMenuBarMap menus;
+    {
+        QWidget aside;
+        RM_GuiResource::RM_LoadMenus(file, m_accelerators, &aside, &menus);
+        for (auto& [title, entry] : menus)
+            entry.second->setParent(m_menuBar, entry.second->windowFlags());
+    }
+    m_menuBar->clear();
+    for (auto& [title, entry] : m_menuBarElements)
+        if (entry.second)
+            entry.second->deleteLater();
+    m_menuBarElements = std::move(menus);
+
+    // Titles the file leaves out keep a reserved item id.
+    for (const QString& title : expected)
+        if (!m_menuBarElements.count(UT_String(title)))
+            m_menuBarElements[UT_String(title)] =
+                RM_GuiResource::tMenuBarElem(GUT_MenuItemId::InsertMenu(m_menuBar, nullptr, title), nullptr);
+    m_menuBar->clear();
+
+    QMenu* lastMenu = nullptr;
+    for (int i = 0; i < expected.size(); ++i) {
+        RM_GuiResource::tMenuBarElem& entry = m_menuBarElements.at(UT_String(expected.at(i)));
+        if (!entry.second)
+            continue;
+        entry.first = GUT_MenuItemId::InsertMenu(m_menuBar, entry.second, expected.at(i), entry.first, i);
+        lastMenu = entry.second;
+    }
+
+    if (!m_applicationEntriesMade && lastMenu) {
+        m_applicationEntriesMade = true;
+        m_preferencesEntry = m_accelerators.GetAction(QStringLiteral("showPreferences"));
+        m_aboutEntry = m_accelerators.GetAction(QStringLiteral("appAbout"));
+        if (m_preferencesEntry)
+            m_preferencesEntry->GetQAction()->setMenuRole(QAction::PreferencesRole);
+        if (m_aboutEntry)
+            m_aboutEntry->GetQAction()->setMenuRole(QAction::AboutRole);
+        if (!UT_CoreConfig::GetBool(UT_ConfigCore::ePreferencesCommand, true))
+            m_preferencesEntry = nullptr;
+        m_quitEntry = new QAction(QCoreApplication::translate("MainApplication", "Quit") + " "
+                                      + UT_ConfigCore::GetInstance()->BuildProductName().ToQString(),
+                                  this);
+        m_quitEntry->setObjectName(QStringLiteral("appQuit"));
+        m_quitEntry->setMenuRole(QAction::QuitRole);
+        m_quitEntry->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+        connect(m_quitEntry, &QAction::triggered, this, &MainApplication::OnQuitWithDelay);
+    }
+    // Menu roles do nothing here: the last menu stands in for the
+    // application menu, so every build puts the entries (made once) there.
+    if (lastMenu) {
+        if (m_preferencesEntry)
+            m_preferencesEntry->addTo(lastMenu, false);
+        if (m_aboutEntry)
+            m_aboutEntry->addTo(lastMenu, false);
+        if (m_quitEntry)
+            lastMenu->addAction(m_quitEntry);
+    }
+
+    delete m_recentFiles;
+    m_recentFiles = nullptr;
+
+    std::array<QMenu*, eSpecialCount> found{};
+    const auto allFound = [&found] {
+        for (QMenu* menu : found)
+            if (!menu)
+                return false;
+        return true;
+    };
+    for (const auto& [title, entry] : m_menuBarElements) {
+        if (!entry.second)
+            continue;
+        for (int i = 0; i < eSpecialCount; ++i)
+            if (!found[i] && title == UT_String(MenuTitle(kSpecialMenus[i]))) {
+                found[i] = entry.second;
+                break;
+            }
+        for (int i = 0; i < eSpecialCount; ++i)
+            if (!found[i])
+                found[i] = qobject_cast<QMenu*>(GUT_PopupMenu::FindItem(entry.second, MenuTitle(kSpecialMenus[i])));
+        if (allFound())
+            break;
+    }
+    m_specialMenus.assign(found.begin(), found.end());
+
+    m_recentFiles = new CVN_RecentFileList(UT_String("Recent Files List"), UT_String("File%d"), 10, this);
+    m_recentFiles->ReadList();
+    if (metaObject()->indexOfSlot("OpenRecent(int)") >= 0)
+        connect(m_recentFiles, SIGNAL(FileSelected(int)), this, SLOT(OpenRecent(int)));
+    if (found[eRecent])
+        m_recentFiles->ConnectToMenu(found[eRecent]);
+    if (found[eWindow] && m_layoutManager)
+        m_layoutManager->ConnectToDropDownMenu(GUT_DropDownButtonHandler::eWindowMenu, found[eWindow]);
+}

@@ -1,0 +1,220 @@
+// The status bar's fields and the titles of the main window.
+
+#include "GUI/Application/MainApplication.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <cmath>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("MainApplication", text);
+}
+
+QLabel* AddLabel(QStatusBar* bar, const char* name, int minimumWidth)
+{
+    auto* label = new QLabel(bar);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setMinimumWidth(minimumWidth);
+    bar->addPermanentWidget(label, 0);
+    return label;
+}
+
+void SetText(QLabel* label, const UT_String& text)
+{
+    if (label)
+        label->setText(text.ToQString());
+}
+
+} // namespace
+
+void MainApplication::SetupStatusBar()
+{
+    if (!m_statusBar)
+        return;
+    m_longMessage = AddLabel(m_statusBar, "long message", 300);
+    m_progress = new QProgressBar(m_statusBar);
+    m_progress->setMinimumWidth(300);
+    m_progress->setMaximumWidth(300);
+    m_statusBar->addPermanentWidget(m_progress, 0);
+    m_progress->hide();
+    m_shortMessage1 = AddLabel(m_statusBar, "short message 1", 80);
+    m_shortMessage2 = AddLabel(m_statusBar, "short message 2", 80);
+    m_frameRateMessage = AddLabel(m_statusBar, "Frame Rate", 120);
+    m_frameRateMessage->hide();
+}
+
+void MainApplication::SetStatusBarLongMessage(const UT_String& text)
+{
+    SetText(m_longMessage, text);
+}
+
+void MainApplication::SetStatusBarFirstShortMessage(const UT_String& text)
+{
+    SetText(m_shortMessage1, text);
+}
+
+void MainApplication::SetStatusBarSecondShortMessage(const UT_String& text)
+{
+    SetText(m_shortMessage2, text);
+}
+
+void MainApplication::SetStatusBarFrameRateMessage(const UT_String& text)
+{
+    SetText(m_frameRateMessage, text);
+}
+
+void MainApplication::ClearStatusBar()
+{
+    for (QLabel* label : {m_longMessage, m_shortMessage1, m_shortMessage2, m_frameRateMessage})
+        SetText(label, UT_String());
+}
+
+void MainApplication::RefreshStatusBar()
+{
+    ApplyStatusBarState(GetStatusBarState());
+}
+
+void MainApplication::GetSplinePointPos(UT_String& out, const UT_String& levelName, const StatusBarState& state)
+{
+    if (!state.hasSplinePoint)
+        return;
+    const float frame = float(state.firstKeyFrame + state.splinePointTime + 1.0);
+    const QString frameText =
+        frame != std::floor(frame) ? QString::asprintf("%.2f", double(frame)) : QString::number(qint64(frame));
+    out = UT_String(Tr("%1 : %2 (Frame %3)").arg(Tr("Peg"), levelName.ToQString(), frameText));
+}
+
+void MainApplication::ApplyStatusBarState(const StatusBarState& state)
+{
+    if (!m_statusBar)
+        return;
+    UT_String message;
+    const char* kinds[] = {nullptr, "Drawing", "Peg", nullptr, "Camera", nullptr, nullptr, nullptr, "Sound"};
+    if (state.selectionType > 0 && state.selectionType < 9 && kinds[state.selectionType])
+        message = UT_String(Tr("%1 : %2").arg(Tr(kinds[state.selectionType]), state.levelName.ToQString()));
+    else if (state.selectionType == 16)
+        message = UT_String(Tr("%1 : %2").arg(Tr("Media"), state.levelName.ToQString()));
+    else if (state.selectionType == 512)
+        GetSplinePointPos(message, state.levelName, state);
+
+    UT_String frameRate;
+    if (state.playing)
+        frameRate = UT_String(QString("%1 %2").arg(Tr("Frame Rate:"), QString::asprintf("%.2f", state.frameRate)));
+
+    const auto showProgress = [this](int maximum, int value) {
+        m_shortMessage1->hide();
+        m_shortMessage2->hide();
+        m_progress->show();
+        m_progress->setRange(0, maximum);
+        m_progress->setValue(value);
+        m_progress->repaint();
+    };
+    if (state.queuedDeformations == 0 && state.generatingThumbnails) {
+        showProgress(state.thumbnailCount, state.thumbnailDone);
+        message = UT_String(Tr("Generating Thumbnails    "));
+        m_longMessage->setAlignment(Qt::Alignment(130));
+    } else if (state.queuedDeformations == 0) {
+        m_deformationSteps = 0;
+        m_shortMessage1->show();
+        m_shortMessage2->show();
+        m_progress->hide();
+        m_longMessage->setPalette(QPalette());
+        m_longMessage->setAlignment(Qt::Alignment(1));
+    } else {
+        showProgress(m_deformationSteps + state.queuedDeformations, m_deformationSteps);
+        ++m_deformationSteps;
+        message = UT_String(Tr("Processing Bones Deformation    "));
+        m_longMessage->setAlignment(Qt::Alignment(130));
+    }
+    SetStatusBarLongMessage(message);
+    SetStatusBarFirstShortMessage(UT_String());
+    SetStatusBarSecondShortMessage(UT_String());
+    SetStatusBarFrameRateMessage(frameRate);
+}
+
+void MainApplication::ShowHide(QWidget* widget)
+{
+    if (!widget)
+        return;
+    if (widget->isHidden())
+        widget->show();
+    else if (widget->isMinimized())
+        widget->showNormal();
+    else {
+        widget->hide();
+        return;
+    }
+    widget->raise();
+}
+
+void MainApplication::OnShowStatusBar()
+{
+    if (m_statusBar)
+        ShowHide(m_statusBar);
+}
+
+void MainApplication::SetupMainWindowTitle()
+{
+    if (!m_mainWindow)
+        return;
+    QString title = UT_ConfigCore::GetInstance()->BuildProductNameTextForDisplay().ToQString();
+    if (m_workingDoc && m_workingDoc->GetAnimationSet()) {
+        const UT_String name = m_workingDoc->GetAnimationSet()->Get_AnimationSet_Name();
+        if (!name.empty())
+            title += " - " + name.ToQString();
+    }
+    m_mainWindow->setWindowTitle(title);
+}
+
+void MainApplication::OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data)
+{
+    if (data.kind == AS_DopeSheetUpdateData::eCurrentSceneChanging || !m_workingDoc)
+        return;
+    switch (int(data.kind)) {
+    case AS_DopeSheetUpdateData::eSceneDeleted:
+    case 3:
+    case AS_DopeSheetUpdateData::eCurrentSceneChanged:
+    case 8:
+        UpdateTimelineTitle();
+        UpdateExposureSheetTitle();
+        RefreshStatusBar();
+        SetupMainWindowTitle();
+        return;
+    default:
+        break;
+    }
+    if (data.subject == AS_DopeSheetUpdateData::eSceneElementSubject && (int(data.kind) == 30 || int(data.kind) == 31))
+        RefreshStatusBar();
+}
+
+void MainApplication::OnUpdateCellIterator(const AS_CellIteratorObserverData& data)
+{
+    if (!m_workingDoc)
+        return;
+    if (InPlayback())
+        RefreshStatusBar();
+    switch (data.state) {
+    case AS_CellIteratorObserverData::ePositionMoved:
+    case AS_CellIteratorObserverData::eGeneralUpdate:
+    case AS_CellIteratorObserverData::ePlaybackControlsStep:
+    case AS_CellIteratorObserverData::ePlaybackStopped:
+        UpdateTimelineTitle();
+        break;
+    case AS_CellIteratorObserverData::eSelectionChanged:
+        RefreshStatusBar();
+        UpdateTimelineTitle();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,281 @@
+#include "GUI/Application/CVNMacMenuTranslator.h"
+#include "GUI/Application/CVN_AcceleratorHandler.h"
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "GUI/WebMessage/WM_MessageProvider.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "TestSupport/CvnModal.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenuBar>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+ShellTestApplication* App()
+{
+    return ShellTestApplication::Get();
+}
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    int runs = 0;
+    bool enabled = true;
+
+public slots:
+    void OnTest() { ++runs; }
+    void OnUpdateTest(GUT_CmdUI* cmdUI) { cmdUI->SetEnabled(enabled); }
+};
+
+class AcceleratorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        receiver.setObjectName("testReceiver");
+        action = new GUT_Action("Test", QKeySequence("Ctrl+T"), App()->GetMenuBar(), "testCommand");
+        action->Connect(GUT_ActionTarget(&receiver), "1OnTest()");
+        action->GetQAction()->setShortcutContext(Qt::WidgetShortcut);
+        App()->GetAccelerators().Add("testCommand", UI_Accelerators::eGlobal, "Test", "Test", action);
+        window.setCentralWidget(&edit);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    void TearDown() override
+    {
+        window.takeCentralWidget();
+        App()->GetAccelerators().Add("testCommand", UI_Accelerators::eGlobal, "Test", "Test", nullptr);
+        delete action;
+    }
+    Receiver receiver;
+    GUT_Action* action = nullptr;
+    QMainWindow window;
+    QLineEdit edit;
+};
+
+void Send(int key, Qt::KeyboardModifiers modifiers, QWidget* to)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(to, &event);
+}
+
+} // namespace
+
+TEST(AcceleratorKeys, shift_counts_only_for_keys_not_typed_with_it)
+{
+    EXPECT_EQ(CVN_AcceleratorHandler::KeyCombination(Qt::Key_Exclam, Qt::ShiftModifier), int(Qt::Key_Exclam));
+    EXPECT_EQ(CVN_AcceleratorHandler::KeyCombination(Qt::Key_A, Qt::ShiftModifier), int(Qt::SHIFT) | int(Qt::Key_A));
+    EXPECT_EQ(CVN_AcceleratorHandler::KeyCombination(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier),
+              int(Qt::CTRL) | int(Qt::ALT) | int(Qt::Key_A));
+}
+
+TEST_F(AcceleratorTest, a_bound_key_runs_its_command_once)
+{
+    window.setFocus();
+    ASSERT_FALSE(App()->GetPreventShortcuts());
+    Send(Qt::Key_T, Qt::ControlModifier, &window);
+    EXPECT_EQ(receiver.runs, 1);
+    Send(Qt::Key_Shift, Qt::ShiftModifier, &window);
+    Send(Qt::Key_U, Qt::ControlModifier, &window);
+    EXPECT_EQ(receiver.runs, 1);
+}
+
+TEST_F(AcceleratorTest, a_disabled_command_consumes_its_key_and_does_nothing)
+{
+    receiver.enabled = false;
+    window.setFocus();
+    ASSERT_FALSE(App()->GetPreventShortcuts());
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
+    CVN_AcceleratorHandler* handler = App()->findChild<CVN_AcceleratorHandler*>();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(handler->eventFilter(&window, &event));
+    EXPECT_EQ(receiver.runs, 0);
+}
+
+TEST_F(AcceleratorTest, keys_go_to_a_focused_line_edit)
+{
+    edit.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &edit);
+    EXPECT_TRUE(App()->GetPreventShortcuts());
+    Send(Qt::Key_T, Qt::ControlModifier, &edit);
+    EXPECT_EQ(receiver.runs, 0);
+}
+
+TEST_F(AcceleratorTest, no_command_runs_while_a_popup_is_up)
+{
+    window.setFocus();
+    QMenu popup;
+    popup.addAction("x");
+    popup.popup(QPoint(0, 0));
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    Send(Qt::Key_T, Qt::ControlModifier, &popup);
+    EXPECT_EQ(receiver.runs, 0);
+    // Quit is dropped too.
+    App()->ResetQuit();
+    App()->OnQuit();
+    EXPECT_EQ(App()->quits, 0);
+    popup.close();
+}
+
+TEST(MenuTranslator, eight_texts_are_replaced_and_the_rest_left_to_the_others)
+{
+    CVNMacMenuTranslator translator;
+    EXPECT_FALSE(translator.isEmpty());
+    const char* cases[][3] = {{"QMenuBar", "Preference", "Preference"}, {"QMenuBar", "About", "About"},
+                              {"QMenuBar", "About %1", "About %1"},     {"QMenuBar", "Exit", "E&xit"},
+                              {"QWizard", "&Cancel", "C&ancel"},        {"QWizard", "< &Back", "< Back"},
+                              {"QWizard", "&Next >", "&Next >"},        {"QWizard", "&Finish", "&Finish"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(translator.translate(c[0], c[1]), c[2]) << c[1];
+    EXPECT_EQ(translator.translate("QMenuBar", "Quit"), "");
+    EXPECT_EQ(translator.translate("QWizard", "Help"), "");
+}
+
+TEST(StatusBar, messages_of_the_selection_types)
+{
+    struct Case
+    {
+        int type;
+        const char* message;
+    };
+    for (const Case& c : {Case{1, "Drawing : Walk"}, Case{2, "Peg : Walk"}, Case{4, "Camera : Walk"},
+                          Case{8, "Sound : Walk"}, Case{16, "Media : Walk"}, Case{512, "Peg : Walk (Frame 5.50)"},
+                          Case{3, ""}, Case{0, ""}}) {
+        MainApplication::StatusBarState state;
+        state.selectionType = c.type;
+        state.levelName = UT_String("Walk");
+        state.hasSplinePoint = true;
+        state.splinePointTime = 4.5;
+        App()->ApplyStatusBarState(state);
+        EXPECT_EQ(App()->GetStatusBar()->findChild<QLabel*>("long message")->text(), c.message) << c.type;
+    }
+}
+
+TEST(StatusBar, progress_of_the_deformations_and_thumbnails_and_the_frame_rate)
+{
+    QStatusBar* bar = App()->GetStatusBar();
+    auto* progress = bar->findChild<QProgressBar*>();
+    MainApplication::StatusBarState state;
+    for (int i = 0; i < 3; ++i) {
+        state.queuedDeformations = 10 - i;
+        App()->ApplyStatusBarState(state);
+        EXPECT_EQ(progress->maximum(), 10);
+        EXPECT_EQ(progress->value(), i);
+    }
+    EXPECT_TRUE(progress->isVisibleTo(App()->GetMainWindow()));
+    EXPECT_FALSE(bar->findChild<QLabel*>("short message 1")->isVisibleTo(App()->GetMainWindow()));
+    EXPECT_EQ(bar->findChild<QLabel*>("long message")->text(), "Processing Bones Deformation    ");
+
+    state = {};
+    state.generatingThumbnails = true;
+    state.thumbnailCount = 7;
+    state.thumbnailDone = 3;
+    App()->ApplyStatusBarState(state);
+    EXPECT_EQ(progress->maximum(), 7);
+    EXPECT_EQ(progress->value(), 3);
+    EXPECT_EQ(bar->findChild<QLabel*>("long message")->text(), "Generating Thumbnails    ");
+
+    state = {};
+    state.playing = true;
+    state.frameRate = 23.976;
+    App()->ApplyStatusBarState(state);
+    EXPECT_FALSE(progress->isVisibleTo(App()->GetMainWindow()));
+    EXPECT_TRUE(bar->findChild<QLabel*>("short message 1")->isVisibleTo(App()->GetMainWindow()));
+    EXPECT_EQ(bar->findChild<QLabel*>("Frame Rate")->text(), "Frame Rate: 23.98");
+    App()->ClearStatusBar();
+    EXPECT_EQ(bar->findChild<QLabel*>("Frame Rate")->text(), "");
+}
+
+TEST(Titles, timeline_and_exposure_sheet)
+{
+    EXPECT_EQ(CVNApplication::TimelineTitle("Scene-1", false, 2, 0, 0), "Timeline [Scene-1] - [Frame 3]");
+    EXPECT_EQ(CVNApplication::TimelineTitle("Scene-1", true, 2, 0, 23), "Timeline [Scene-1] - [Playing frames 1 to 24]");
+    EXPECT_EQ(CVNApplication::ExposureSheetTitle("Scene-1"), "Exposure Sheet [Scene-1]");
+}
+
+TEST(ApplicationServices, web_message_context_and_focus)
+{
+    EXPECT_EQ(App()->getAppVersion(), "80");
+    EXPECT_EQ(App()->getWebAppID(), "14133");
+    EXPECT_EQ(App()->getAppBuildNumber(), "19051");
+    const QString language = App()->getLanguage();
+    EXPECT_FALSE(language.isEmpty());
+    EXPECT_TRUE(App()->getWMResourcesSubFolder().endsWith("-" + language));
+    EXPECT_TRUE(App()->getPersistentPrefFolder().endsWith(QDir::separator() + App()->getWMResourcesSubFolder()));
+    EXPECT_FALSE(App()->DrawingViewInFocus());
+    EXPECT_FALSE(App()->XSheetInFocus());
+}
+
+namespace {
+class RefusingDocument : public CVNDocument
+{
+public:
+    using CVNDocument::CVNDocument;
+    bool CanCloseDocument(bool) override { return false; }
+};
+} // namespace
+
+TEST(Quit, a_refused_close_cancels_the_quit)
+{
+    RefusingDocument document(nullptr);
+    App()->ResetQuit();
+    App()->SetWorkingDocument(&document);
+    App()->OnQuit();
+    App()->SetWorkingDocument(nullptr);
+    EXPECT_EQ(App()->quits, 0);
+}
+
+TEST(Quit, the_quit_message_is_shown_once_and_quit_cannot_run_twice)
+{
+    App()->ResetQuit();
+    WM_MessageProvider::init(App(), true);
+    WM_MessageProvider::setMessage(WM_MessageProvider::eQuitContext, "<p>Goodbye</p>");
+    int shown = 0;
+    CvnAnswerNextModal([&shown](QWidget* modal) {
+        shown += modal->objectName() == "WM_WebMessageDlg";
+        modal->close();
+    });
+    App()->OnQuit();
+    App()->OnQuit();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(App()->quits, 1);
+    EXPECT_FALSE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
+    App()->ResetQuit();
+}
+
+TEST(MainWindow, closing_asks_the_project_and_an_accepted_close_quits)
+{
+    QMainWindow* window = App()->GetMainWindow();
+    RefusingDocument document(nullptr);
+    App()->SetWorkingDocument(&document);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    App()->SetWorkingDocument(nullptr);
+
+    App()->ResetQuit();
+    App()->posted.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(App()->posted, QList<QByteArray>{"OnQuit()"});
+    for (int i = 0; i < 50 && App()->quits == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(App()->quits, 1);
+    window->show();
+    App()->ResetQuit();
+}
+
+#include "KeysAndStatusTest.moc"

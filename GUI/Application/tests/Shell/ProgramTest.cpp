@@ -1,0 +1,50 @@
+// The program itself starts over the shipped resources and ends through
+// the Quit command when the desktop asks it to, storing its preferences.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(Program, starts_into_the_main_window_and_quits_cleanly)
+{
+    const char* program = std::getenv("CVN_PROGRAM");
+    if (!program)
+        GTEST_SKIP() << "CVN_PROGRAM names the program";
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home.filePath(variable);
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(variable, folder);
+    }
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Nothing opens at start-up.
+    QDir().mkpath(home.filePath("XDG_CONFIG_HOME/Celvane"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromLocal8Bit(program), QStringList{});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    // The start line comes first; the program is up once the menus are built.
+    QByteArray err;
+    for (int i = 0; i < 100 && !err.contains("CVN STARTED ############\n"); ++i) {
+        process.waitForReadyRead(100);
+        err += process.readAllStandardError();
+    }
+    ASSERT_TRUE(err.startsWith("CVN STARTED ############\n")) << err.toStdString();
+    process.waitForFinished(1500);
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    // The preferences were stored on the way out.
+    QDirIterator stored(home.filePath("XDG_CONFIG_HOME"), QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(stored.hasNext());
+}

@@ -1,0 +1,55 @@
+// The shell tests run inside the product's application object, which must
+// be the process's QApplication.
+
+#include "GUI/Application/CVNStartup.h"
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Resources/PR_PreferenceAccess.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "Platform/Preferences/PLPR_Store.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QTemporaryDir home;
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home.filePath(QString::fromLatin1(variable));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setenv(variable, folder.toLocal8Bit().constData(), 1);
+    }
+    PLPR_Store::SetFoldersForTesting(home.filePath("user").toStdString(), home.filePath("system").toStdString());
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    ::testing::InitGoogleTest(&argc, argv);
+
+    CVNInstallConfigurations();
+    CVNInstallResourceServices();
+    MMX_BitmapSystemQT::Install();
+    PR_PreferenceAccess preferences;
+    UT_PreferenceAccess* previous = UT_PreferenceAccess::Install(&preferences);
+    int result = 0;
+    {
+        // Nothing opens at start-up.
+        PR_Preferences::GetInstance()->StoreUserPref(UT_String("General"), UT_String("StartupBehavior"), 5);
+        int count = 1;
+        char name[] = "Application_shell_tests";
+        char* args[] = {name, nullptr};
+        ShellTestApplication app(count, args);
+        app.ManageStartup();
+        app.postedAtStartup = app.posted;
+        result = RUN_ALL_TESTS();
+    }
+    UT_PreferenceAccess::Install(previous);
+    return result;
+}
