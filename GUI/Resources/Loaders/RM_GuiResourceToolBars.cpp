@@ -61,6 +61,18 @@ std::vector<QDomElement> Children(const QDomElement& parent)
     return children;
 }
 
+// The id of a top-level "toolbar" for this platform; empty for any other
+// element.
+QString ToolbarId(const QDomElement& element)
+{
+    if (!ForThisPlatform(element) || element.tagName() != QLatin1String("toolbar"))
+        return QString();
+    const QString id = element.attribute(QStringLiteral("id"));
+    if (id.isEmpty())
+        throw std::runtime_error("toolbar with no id");
+    return id;
+}
+
 GUT_Action* LookUp(const UI_Accelerators& accelerators, const QDomElement& element)
 {
     const QString id = element.attribute(QStringLiteral("action"));
@@ -135,11 +147,9 @@ void RM_GuiResource::RM_LoadToolBars(UI_CocoToolBar* bar, const UT_String& file,
     const QDomElement root = OpenDefinition(file, document);
     QString identifier;
     for (const QDomElement& toolbar : Children(root)) {
-        if (!ForThisPlatform(toolbar) || toolbar.tagName() != QLatin1String("toolbar"))
-            continue;
-        const QString id = toolbar.attribute(QStringLiteral("id"));
+        const QString id = ToolbarId(toolbar);
         if (id.isEmpty())
-            throw std::runtime_error("toolbar with no id");
+            continue;
         if (id == QLatin1String("default") && !identifier.isEmpty()) {
             std::vector<std::string> names;
             for (const QDomElement& entry : Children(toolbar)) {
@@ -184,11 +194,9 @@ UI_CarbonFloatingToolBar* RM_GuiResource::RM_LoadFloatingToolBar(QMainWindow*, c
     QDomDocument document;
     const QDomElement root = OpenDefinition(file, document);
     for (const QDomElement& toolbar : Children(root)) {
-        if (!ForThisPlatform(toolbar) || toolbar.tagName() != QLatin1String("toolbar"))
-            continue;
-        const QString id = toolbar.attribute(QStringLiteral("id"));
+        const QString id = ToolbarId(toolbar);
         if (id.isEmpty())
-            throw std::runtime_error("toolbar with no id");
+            continue;
         auto palette = std::make_unique<UI_CarbonFloatingToolBar>(id.toUtf8().constData());
         for (const QDomElement& item : Children(toolbar)) {
             if (item.tagName() == QLatin1String("element"))
