@@ -15,10 +15,10 @@
 #include "GUI/Windows/QUI_Window.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
-#include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestFiles.h"
+#include "TestSupport/Persistence/CvnNullDocument.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Utilities/TestProductConfig.h"
 
@@ -34,25 +34,6 @@
 #include <memory>
 
 namespace {
-
-class NoDocument : public QUI_DocumentInterface
-{
-public:
-    NoDocument()
-        : QUI_DocumentInterface(nullptr)
-    {}
-    void InitDocument() override {}
-    void InitDocument(const PL_FileSpec&, bool) override {}
-    void InitConverterNewProject(CAnimationSetObj*) override {}
-    CAnimationSetObj* GetAnimationSet() override { return nullptr; }
-    const CAnimationSetObj* GetAnimationSet() const override { return nullptr; }
-    SPO_SettingsMgr* GetSPOSettingMgr() override { return nullptr; }
-    bool DoFileSave(bool, bool, bool) override { return true; }
-    UT_String CloneWorkingDir() override { return UT_String(); }
-    bool CanCloseDocument(bool) override { return true; }
-    bool IsDocumentDirty() const override { return false; }
-    PL_FileSpec GetWorkingFolder() override { return PL_FileSpec(); }
-};
 
 struct Application : QUI_AppServices
 {
@@ -149,7 +130,7 @@ protected:
     std::vector<std::unique_ptr<GUT_Action>> actions;
     UI_Accelerators accelerators;
     Application app;
-    NoDocument document;
+    CvnNullDocument document;
     QMainWindow window;
     QUI_LayoutManagerMacImpl manager;
 };
