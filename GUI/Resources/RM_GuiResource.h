@@ -13,11 +13,15 @@
 #include <utility>
 
 class GUT_PopupMenu;
+class GUT_ToolBar;
 class QDomElement;
 class QIcon;
+class QMainWindow;
 class QObject;
 class QWidget;
 class UI_Accelerators;
+class UI_CarbonFloatingToolBar;
+class UI_CocoToolBar;
 
 class RM_GuiResource
 {
@@ -54,4 +58,22 @@ public:
     // receives them by title. With neither only the top level is checked.
     static void RM_LoadMenus(const UT_String& fileName, const UI_Accelerators& table, QWidget* parent,
                              tMenuBarMap* menus);
+
+    // The tool-bar definition files (root "toolbar-def"), resolved in the
+    // resource folder. They build objects of the widgets and windows, so
+    // they are defined in GUI/Resources/Loaders (cvn_resources_loaders).
+    // Every failure is a std::runtime_error with the loader's message.
+    //
+    // Fills the native tool bar from the file's first tool bar and its
+    // "default" list, then creates it; nothing when `bar` is null.
+    static void RM_LoadToolBars(UI_CocoToolBar* bar, const UT_String& file, const UI_Accelerators& accelerators);
+    // The palette of the file's first tool bar, or null; the window is not
+    // used. Owned by the caller.
+    static UI_CarbonFloatingToolBar* RM_LoadFloatingToolBar(QMainWindow* mainWindow,
+                                                           const UI_Accelerators& accelerators,
+                                                           const UT_String& file);
+    // The docked tool bar of the file's first tool bar, in the main window,
+    // or null (always null without a main window, after the checks).
+    static GUT_ToolBar* RM_LoadNotFloatingToolBar(QMainWindow* mainWindow, const UI_Accelerators& accelerators,
+                                                  const UT_String& file);
 };
