@@ -19,7 +19,9 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_Window.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Desktop/PLD_QuitSignal.h"
 #include "Service/Bitmap/BM_System.h"
@@ -348,6 +350,12 @@ void MainApplication::InitMacApplication()
     if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eStatusBar, true))
         m_statusBar = m_mainWindow->statusBar();
     SetupMainWindowTitle();
+    auto* layoutManager = new QUI_LayoutManagerMacImpl();
+    m_layoutManager = layoutManager;
+    layoutManager->Init(m_mainWindow, RM_CoreResource::RM_GetResourcePath(layoutManager->LayoutFileName(), true),
+                        QUI_Layout::eDocking);
+    connect(layoutManager, &QUI_LayoutManagerInterface::windowActivated, this,
+            [this](QUI_Window::WindowID id) { TopLevelWindowActivated(int(id)); });
     SetupStatusBar();
     setQuitOnLastWindowClosed(false);
     connect(this, &QGuiApplication::lastWindowClosed, this, &MainApplication::OnLastWindowClosed);

@@ -132,9 +132,9 @@ public:
 
     // Style sheets, web pages and external documents.
     static void GetStyleList(std::list<UT_String>& names);
-    void ApplyStyleSheet(const UT_String& path);
-    bool ShowURL(const UT_String& address, bool localFile);
-    void OpenExternFile(const UT_String& path);
+    void ApplyStyleSheet(const UT_String& path) override;
+    bool ShowURL(const QString& address, bool localFile) override;
+    void OpenExternFile(const UT_String& path) override;
 
     UI_Accelerators& GetAccelerators() { return m_accelerators; }
     UI_Accelerators* GetAccelerators() const override { return const_cast<UI_Accelerators*>(&m_accelerators); }
@@ -190,6 +190,8 @@ public slots:
     void OnCheckForUpdates();
     virtual void UpdateExposureSheetTitle() {}
     virtual void UpdateTimelineTitle() {}
+    // A window of the window set became the active one.
+    virtual void TopLevelWindowActivated(int) {}
 
 signals:
     // After the working document went (tests and panels follow it).
@@ -240,4 +242,7 @@ protected:
     // The menus found by the last build: Goodies, Language, Skins, Page
     // format, Open Recent, Window (null when not found).
     std::vector<QMenu*> m_specialMenus;
+    // The handlers of the Goodies, Language, Skins and Page format menus of
+    // the last build (children of the application).
+    QPointer<QObject> m_menuHandlers[4];
 };

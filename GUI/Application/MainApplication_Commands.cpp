@@ -198,9 +198,9 @@ void MainApplication::ApplyStyleSheet(const UT_String& path)
     CVNApplyStyleSheet(path);
 }
 
-bool MainApplication::ShowURL(const UT_String& address, bool localFile)
+bool MainApplication::ShowURL(const QString& address, bool localFile)
 {
-    const QUrl url = localFile ? QUrl::fromLocalFile(address.ToQString()) : QUrl(address.ToQString());
+    const QUrl url = localFile ? QUrl::fromLocalFile(address) : QUrl(address);
     return PLD_Opener::Open(url);
 }
 
@@ -221,7 +221,7 @@ void MainApplication::OnHelpPDF()
 
 void MainApplication::OnHelpHtml()
 {
-    ShowURL(UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eOnlineDocumentation), false);
+    ShowURL(UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eOnlineDocumentation).ToQString(), false);
 }
 
 void MainApplication::OnGettingStarted()
@@ -243,7 +243,7 @@ void MainApplication::OnMoreClipArtPage()
 
 void MainApplication::OnProductHomePage()
 {
-    ShowURL(UT_String(QCoreApplication::translate("MainApplication", "https://quorvane.example/main/?SL=US")), false);
+    ShowURL(QCoreApplication::translate("MainApplication", "https://quorvane.example/main/?SL=US"), false);
 }
 
 void MainApplication::OnCheckForUpdates()

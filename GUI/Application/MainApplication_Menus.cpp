@@ -6,11 +6,16 @@
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
+#include "GUI/Windows/GUT_LanguageMenuHandler.h"
+#include "GUI/Windows/GUT_PageFormatMenuHandler.h"
+#include "GUI/Windows/GUT_SkinMenuHandler.h"
+#include "GUI/Windows/GUT_TutorialsMenuHandler.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QAction>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenuBar>
 
 #include <array>
@@ -128,6 +133,24 @@ void MainApplication::BuildMenus()
             break;
     }
     m_specialMenus.assign(found.begin(), found.end());
+
+    // The generated menus get new handlers at every build.
+    for (QPointer<QObject>& handler : m_menuHandlers)
+        delete handler.data();
+    const auto attach = [&found](SpecialMenu which, auto* handler, GUT_DropDownButtonHandler::eDropDownType type) {
+        handler->ConnectToDropDownMenu(type, found[which]);
+        return handler;
+    };
+    if (found[eGoodies])
+        m_menuHandlers[0] = attach(eGoodies, new GUT_TutorialsMenuHandler(this), GUT_DropDownButtonHandler::eGoodiesMenu);
+    if (found[eLanguage])
+        m_menuHandlers[1] =
+            attach(eLanguage, new GUT_LanguageMenuHandler(this), GUT_DropDownButtonHandler::eLanguageMenu);
+    if (found[eSkins])
+        m_menuHandlers[2] = attach(eSkins, new GUT_SkinMenuHandler(this), GUT_DropDownButtonHandler::eSkinsMenu);
+    if (found[ePageFormat])
+        m_menuHandlers[3] =
+            attach(ePageFormat, new GUT_PageFormatMenuHandler(this), GUT_DropDownButtonHandler::ePageFormatMenu);
 
     m_recentFiles = new CVN_RecentFileList(UT_String("Recent Files List"), UT_String("File%d"), 10, this);
     m_recentFiles->ReadList();

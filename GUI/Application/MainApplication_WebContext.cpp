@@ -51,5 +51,5 @@ QString MainApplication::getPersistentPrefFolder() const
 
 void MainApplication::openWebSite(const QString& url)
 {
-    ShowURL(UT_String(url), false);
+    ShowURL(url, false);
 }

@@ -3,6 +3,9 @@
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
+#include "GUI/Windows/GUT_LanguageMenuHandler.h"
+#include "GUI/Windows/GUT_SkinMenuHandler.h"
+#include "GUI/Windows/GUT_TutorialsMenuHandler.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -105,6 +108,7 @@ TEST(Startup, the_main_window_shows_its_status_bar_title_and_the_shipped_menu_ba
     EXPECT_EQ(BarTitles(), kFixedOrder);
     EXPECT_NE(App()->GetAccelerators().GetAction("appAbout"), nullptr);
     EXPECT_NE(App()->findChild<QObject*>("Accelerator Handler"), nullptr);
+    EXPECT_NE(App()->GetLayoutManager(), nullptr);
 
     QStatusBar* bar = App()->GetStatusBar();
     ASSERT_EQ(bar, window->statusBar());
@@ -172,6 +176,10 @@ TEST_F(MenuBarTest, special_menus_are_found_as_sub_menus_too)
     ASSERT_NE(found[4], nullptr);
     EXPECT_EQ(found[4]->title(), "Open &Recent");
     EXPECT_NE(App()->GetRecentFileList(), nullptr);
+    // Found menus get one handler each; the Language menu is missing here.
+    EXPECT_EQ(App()->findChildren<GUT_SkinMenuHandler*>().size(), 1);
+    EXPECT_EQ(App()->findChildren<GUT_TutorialsMenuHandler*>().size(), 1);
+    EXPECT_TRUE(App()->findChildren<GUT_LanguageMenuHandler*>().isEmpty());
 }
 
 TEST_F(MenuBarTest, a_broken_file_keeps_the_previous_bar)

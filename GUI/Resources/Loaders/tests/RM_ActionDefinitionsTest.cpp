@@ -21,14 +21,14 @@ protected:
     }
 };
 
-struct ErrorCase
+struct ActionErrorCase
 {
     const char* name;
     QByteArray file;
     const char* message; // empty: loads without error
 };
 
-const ErrorCase kErrorCases[] = {
+const ActionErrorCase kActionErrorCases[] = {
     {"not_xml", "<action-def>", "error while parsing action definition file"},
     {"wrong_root", "<actions/>", "error while parsing action definition file, invalid root element"},
     {"category_under_root", "<action-def><category text='x'/></action-def>",
@@ -64,7 +64,7 @@ const ErrorCase kErrorCases[] = {
     {"comments_and_text_ignored", "<action-def><!-- x -->text<?pi x?></action-def>", ""},
 };
 
-class ActionFileErrors : public ActionFileTest, public ::testing::WithParamInterface<ErrorCase>
+class ActionFileErrors : public ActionFileTest, public ::testing::WithParamInterface<ActionErrorCase>
 {};
 
 } // namespace
@@ -74,7 +74,7 @@ TEST_P(ActionFileErrors, raise_in_check_order)
     EXPECT_EQ(Load(GetParam().file), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ActionFileErrors, ::testing::ValuesIn(kErrorCases),
+INSTANTIATE_TEST_SUITE_P(Table, ActionFileErrors, ::testing::ValuesIn(kActionErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionFileTest, a_missing_file_cannot_be_opened)

@@ -40,14 +40,14 @@ protected:
     RM_GuiResource::tMenuBarMap menus;
 };
 
-struct ErrorCase
+struct MenuErrorCase
 {
     const char* name;
     QByteArray file;
     const char* message;
 };
 
-const ErrorCase kErrorCases[] = {
+const MenuErrorCase kMenuErrorCases[] = {
     {"not_xml", "<menu-def", "error while parsing menu definition file"},
     {"wrong_root", "<menus/>", "error while parsing menu definition file, invalid root element"},
     {"separator_under_root", "<menu-def><separator/></menu-def>",
@@ -65,7 +65,7 @@ const ErrorCase kErrorCases[] = {
      ""},
 };
 
-class MenuFileErrors : public MenuFileTest, public ::testing::WithParamInterface<ErrorCase>
+class MenuFileErrors : public MenuFileTest, public ::testing::WithParamInterface<MenuErrorCase>
 {};
 
 } // namespace
@@ -75,7 +75,7 @@ TEST_P(MenuFileErrors, raise)
     EXPECT_EQ(Load(GetParam().file, &bar, &menus), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MenuFileErrors, ::testing::ValuesIn(kErrorCases),
+INSTANTIATE_TEST_SUITE_P(Table, MenuFileErrors, ::testing::ValuesIn(kMenuErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuFileTest, a_missing_file_cannot_be_opened)
