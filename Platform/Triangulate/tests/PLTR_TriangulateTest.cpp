@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace pltr_triangulate_test {
+
+
 namespace {
 
 struct Shape
@@ -305,3 +308,5 @@ TEST(PLTR_Triangulate, one_based_indices_without_z)
 }
 
 } // namespace
+
+} // namespace pltr_triangulate_test

@@ -6,7 +6,10 @@
 #include <set>
 #include <utility>
 
+namespace delaunay_test {
+
 using namespace GR_Delaunay;
+
 
 namespace {
 
@@ -277,3 +280,5 @@ TEST(GR_Domain2d, components_keep_their_order)
     ASSERT_EQ(d.components().size(), 2u);
     EXPECT_EQ(d.components()[1].m_point, GR_Point2d(1.5, 0.5));
 }
+
+} // namespace delaunay_test

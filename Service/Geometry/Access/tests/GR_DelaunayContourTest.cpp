@@ -10,7 +10,10 @@
 
 #include <initializer_list>
 
+namespace delaunay_contour_test {
+
 using namespace GR_Delaunay;
+
 
 namespace {
 
@@ -144,3 +147,5 @@ TEST(GR_DelaunayContour, curved_strokes_are_discretized)
     // The area under the cubic is 6000.
     EXPECT_NEAR(TotalArea(t), 6000.0, 60.0);
 }
+
+} // namespace delaunay_contour_test
