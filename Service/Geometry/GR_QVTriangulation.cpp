@@ -160,13 +160,14 @@ GR_QVTriangulation::MonotonePolygon* GR_QVTriangulation::FindEdgeDirectlyLeftOf(
     return FindEdgeDirectlyLeftOf(v, pos);
 }
 
-GR_QVTriangulation::MonotonePolygon* GR_QVTriangulation::FindPolygonWithLeftSide(int v)
+GR_QVTriangulation::MonotonePolygon* GR_QVTriangulation::FindPolygonWithEnd(int v, bool front)
 {
+    auto end = [front](MonotonePolygon* p) { return front ? p->vertices.front() : p->vertices.back(); };
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 && !points[v].coincident)
             break;
         auto matches = [&](MonotonePolygon* p) {
-            return !p->vertices.empty() && (pass == 0 ? p->vertices.front() == v : SamePlace(p->vertices.front(), v));
+            return !p->vertices.empty() && (pass == 0 ? end(p) == v : SamePlace(end(p), v));
         };
         for (MonotonePolygon* p : activePolygons)
             if (matches(p))
@@ -178,42 +179,14 @@ GR_QVTriangulation::MonotonePolygon* GR_QVTriangulation::FindPolygonWithLeftSide
     return nullptr;
 }
 
-GR_QVTriangulation::MonotonePolygon* GR_QVTriangulation::FindPolygonWithRightSide(int v)
+GR_QVTriangulation::MonotonePolygon* GR_QVTriangulation::FindPolygonWithSide(const GR_Segment2d& s, bool left)
 {
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1 && !points[v].coincident)
-            break;
-        auto matches = [&](MonotonePolygon* p) {
-            return !p->vertices.empty() && (pass == 0 ? p->vertices.back() == v : SamePlace(p->vertices.back(), v));
-        };
-        for (MonotonePolygon* p : activePolygons)
-            if (matches(p))
-                return p;
-        for (auto& [key, p] : pendingPolygons)
-            if (matches(p))
-                return p;
-    }
-    return nullptr;
-}
-
-GR_QVTriangulation::MonotonePolygon* GR_QVTriangulation::FindPolygonWithLeftSide(const GR_Segment2d& s)
-{
+    auto matches = [&](MonotonePolygon* p) { return SameSide(left ? p->leftSide : p->rightSide, s); };
     for (MonotonePolygon* p : activePolygons)
-        if (SameSide(p->leftSide, s))
+        if (matches(p))
             return p;
     for (auto& [key, p] : pendingPolygons)
-        if (SameSide(p->leftSide, s))
-            return p;
-    return nullptr;
-}
-
-GR_QVTriangulation::MonotonePolygon* GR_QVTriangulation::FindPolygonWithRightSide(const GR_Segment2d& s)
-{
-    for (MonotonePolygon* p : activePolygons)
-        if (SameSide(p->rightSide, s))
-            return p;
-    for (auto& [key, p] : pendingPolygons)
-        if (SameSide(p->rightSide, s))
+        if (matches(p))
             return p;
     return nullptr;
 }

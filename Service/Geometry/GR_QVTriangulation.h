@@ -123,10 +123,14 @@ private:
     void InsertPolygonInSetAfter(MonotonePolygon* p, int pos);
     MonotonePolygon* FindEdgeDirectlyLeftOf(int v, int& pos);
     MonotonePolygon* FindEdgeDirectlyLeftOf(int v);
-    MonotonePolygon* FindPolygonWithLeftSide(int v);
-    MonotonePolygon* FindPolygonWithRightSide(int v);
-    MonotonePolygon* FindPolygonWithLeftSide(const GR_Segment2d& s);
-    MonotonePolygon* FindPolygonWithRightSide(const GR_Segment2d& s);
+    // A polygon whose front (west chain end) or back is v, or at v's place
+    // when v is coincident; active polygons first, then pending ones.
+    MonotonePolygon* FindPolygonWithEnd(int v, bool front);
+    MonotonePolygon* FindPolygonWithLeftSide(int v) { return FindPolygonWithEnd(v, true); }
+    MonotonePolygon* FindPolygonWithRightSide(int v) { return FindPolygonWithEnd(v, false); }
+    MonotonePolygon* FindPolygonWithSide(const GR_Segment2d& s, bool left);
+    MonotonePolygon* FindPolygonWithLeftSide(const GR_Segment2d& s) { return FindPolygonWithSide(s, true); }
+    MonotonePolygon* FindPolygonWithRightSide(const GR_Segment2d& s) { return FindPolygonWithSide(s, false); }
     MonotonePolygon* FindCompletePolygonWithLeftSide(const GR_Segment2d& s);
     MonotonePolygon* InsertDiagonal(MonotonePolygon* p, int v);
     MonotonePolygon* TakePending(int anchor);

@@ -5,10 +5,10 @@
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Drawing/tests/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 
 namespace delaunay_contour_test {
 
@@ -17,42 +17,14 @@ using namespace GR_Delaunay;
 
 namespace {
 
-GR_StrokeData Polyline(std::initializer_list<GR_Point2d> points)
-{
-    GR_StrokeData data;
-    const GR_Point2d* prev = nullptr;
-    for (const GR_Point2d& p : points) {
-        if (prev)
-            data.Append(GR_Segment2d(*prev, p));
-        prev = &p;
-    }
-    return data;
-}
+using drawing_test::OneLayer;
+using drawing_test::Square;
 
-GR_StrokeData Square(double x, double y, double size)
+const GR_Contour* RegionAt(OneLayer& one, const GR_Point2d& p)
 {
-    return Polyline({{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}});
+    one.layer->UpdateTopology();
+    return one.layer->FindContainingContour(p);
 }
-
-struct OneLayer
-{
-    GR_VectorDrawingObj drawing;
-    GR_Layer* layer = nullptr;
-    OneLayer()
-    {
-        layer = new GR_Layer(&drawing);
-        UT_NodePosition at;
-        at.Append(0);
-        at.Append(0);
-        drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
-    }
-    void Add(GR_StrokeData data) { layer->Insert(data); }
-    const GR_Contour* RegionAt(const GR_Point2d& p)
-    {
-        layer->UpdateTopology();
-        return layer->FindContainingContour(p);
-    }
-};
 
 double TotalArea(const Triangulation& t)
 {
@@ -72,7 +44,7 @@ TEST(GR_DelaunayContour, a_region_with_an_island_is_triangulated_around_it)
     OneLayer one;
     one.Add(Square(0, 0, 100));
     one.Add(Square(30, 30, 40));
-    const GR_Contour* region = one.RegionAt({10, 10});
+    const GR_Contour* region = RegionAt(one, {10, 10});
     ASSERT_NE(region, nullptr);
     ASSERT_FALSE(region->IsOutlineContour());
     Triangulation t;
@@ -95,7 +67,7 @@ TEST(GR_DelaunayContour, null_and_outline_contours_give_nothing)
 {
     OneLayer one;
     one.Add(Square(0, 0, 100));
-    const GR_Contour* region = one.RegionAt({10, 10});
+    const GR_Contour* region = RegionAt(one, {10, 10});
     ASSERT_NE(region, nullptr);
     const GR_Contour* outline = region->GetParent().get();
     ASSERT_NE(outline, nullptr);
@@ -112,7 +84,7 @@ TEST(GR_DelaunayContour, stroke_points_replace_the_stroke_paths)
 {
     OneLayer one;
     one.Add(Square(0, 0, 100));
-    const GR_Contour* region = one.RegionAt({10, 10});
+    const GR_Contour* region = RegionAt(one, {10, 10});
     ASSERT_NE(region, nullptr);
     const GR_VectorStroke* stroke = region->GetFirstAccess().GetStroke();
 
@@ -136,7 +108,7 @@ TEST(GR_DelaunayContour, curved_strokes_are_discretized)
     data.Append(GR_Bezier2d(GR_Point2d(0, 0), GR_Point2d(0, 100), GR_Point2d(100, 100), GR_Point2d(100, 0)));
     data.Append(GR_Segment2d(GR_Point2d(100, 0), GR_Point2d(0, 0)));
     one.Add(data);
-    const GR_Contour* region = one.RegionAt({50, 30});
+    const GR_Contour* region = RegionAt(one, {50, 30});
     ASSERT_NE(region, nullptr);
     GR_BezierPath2d path;
     EXPECT_FALSE(getBezierPathFromContour(region, path, nullptr));
