@@ -196,8 +196,9 @@ TEST(GR_TriangulationPointCollection, the_sweep_list_stays_sorted)
             const bool ordered = c[prev].y > c[i].y || (c[prev].y == c[i].y && c[prev].x <= c[i].x);
             ASSERT_TRUE(ordered) << prev << " before " << i;
             EXPECT_EQ(c[i].sweepPrev, prev);
-            if (c[prev].x == c[i].x && c[prev].y == c[i].y)
+            if (c[prev].x == c[i].x && c[prev].y == c[i].y) {
                 EXPECT_TRUE(c[prev].coincident && c[i].coincident);
+            }
         }
         prev = i;
         ++visited;
@@ -255,11 +256,10 @@ TEST(GR_QVTriangulation, fills_simple_shapes)
     for (const Row& r : rows) {
         Fixture f;
         f.Run(r.paths);
-        int samples = 0;
-        const int errors = CoverageErrors(f.t, r.paths, -1, 31, 64, &samples);
-        EXPECT_EQ(errors, 0) << r.name;
-        if (r.area > 0)
+        EXPECT_EQ(CoverageErrors(f.t, r.paths, -1, 31, 64), 0) << r.name;
+        if (r.area > 0) {
             EXPECT_NEAR(Area(f.t), r.area, 1e-9) << r.name;
+        }
     }
 }
 
