@@ -68,7 +68,7 @@ TEST(GR_BitmapDrawingObj, a_short_stream_is_refused_and_keeps_the_bitmap_it_had)
 
 namespace {
 
-GR_BezierPath2d Polygon(std::vector<GR_BezierPath2d::Point> points)
+GR_BezierPath2d BitmapLasso(std::vector<GR_BezierPath2d::Point> points)
 {
     points.push_back(points.front());
     GR_BezierPath2d path;
@@ -76,7 +76,7 @@ GR_BezierPath2d Polygon(std::vector<GR_BezierPath2d::Point> points)
     return path;
 }
 
-BM_QVXBitmap* Pixels(unsigned width, unsigned height)
+BM_QVXBitmap* BitmapPixels(unsigned width, unsigned height)
 {
     return new BM_QVXBitmap(new BM_PixelMap<BM_PixelRgb24>(width, height));
 }
@@ -92,7 +92,7 @@ TEST(GR_BitmapDrawingObj, spans_5000_units_wide_and_follows_the_aspect_ratio)
         double halfHeight;
     } const cases[] = {{"square", 7, 7, 2500}, {"twice as wide", 40, 20, 1250}, {"twice as tall", 3, 6, 5000}};
     for (const Case& c : cases) {
-        const GR_BitmapDrawingObj drawing(Pixels(c.width, c.height));
+        const GR_BitmapDrawingObj drawing(BitmapPixels(c.width, c.height));
         const GR_Box2d box = drawing.GetWorldBBox();
         ASSERT_FALSE(box.IsEmpty()) << c.name;
         EXPECT_EQ(box.m_min.x, -2500.0) << c.name;
@@ -110,12 +110,12 @@ TEST(GR_BitmapDrawingObj, without_a_bitmap_the_boxes_are_empty_and_nothing_selec
     EXPECT_TRUE(none.GetWorldBBox().IsEmpty());
     CanvasTestContext context(nullptr);
     EXPECT_TRUE(none.GetDeviceBBox(context.ops()).IsEmpty());
-    EXPECT_FALSE(none.IsIntersecting(Polygon({{-10, -10}, {10, -10}, {10, 10}})));
+    EXPECT_FALSE(none.IsIntersecting(BitmapLasso({{-10, -10}, {10, -10}, {10, 10}})));
 }
 
 TEST(GR_BitmapDrawingObj, the_device_box_maps_the_world_box_through_the_context)
 {
-    const GR_BitmapDrawingObj drawing(Pixels(2, 1));
+    const GR_BitmapDrawingObj drawing(BitmapPixels(2, 1));
     CanvasTestContext context(nullptr);
     context.toDevice = VS_Matrix::CreateIdentity();
     context.toDevice.Scale(0.1f, -0.1f, 1.0f);
@@ -130,18 +130,18 @@ TEST(GR_BitmapDrawingObj, the_device_box_maps_the_world_box_through_the_context)
 
 TEST(GR_BitmapDrawingObj, a_lasso_inside_around_or_across_the_box_selects_it)
 {
-    const GR_BitmapDrawingObj drawing(Pixels(2, 1)); // [-2500, 2500] x [-1250, 1250]
+    const GR_BitmapDrawingObj drawing(BitmapPixels(2, 1)); // [-2500, 2500] x [-1250, 1250]
     struct Case
     {
         const char* name;
         GR_BezierPath2d lasso;
         bool selects;
     } const cases[] = {
-        {"inside", Polygon({{-10, -10}, {10, -10}, {10, 10}}), true},
-        {"first node on the edge", Polygon({{2500, 0}, {2600, 0}, {2600, 100}}), true},
-        {"around", Polygon({{-3000, -3000}, {3000, -3000}, {3000, 3000}, {-3000, 3000}}), true},
-        {"across an edge", Polygon({{2400, -5000}, {2600, -5000}, {2600, 5000}, {2400, 5000}}), true},
-        {"beside", Polygon({{3000, 0}, {3100, 0}, {3100, 100}}), false},
+        {"inside", BitmapLasso({{-10, -10}, {10, -10}, {10, 10}}), true},
+        {"first node on the edge", BitmapLasso({{2500, 0}, {2600, 0}, {2600, 100}}), true},
+        {"around", BitmapLasso({{-3000, -3000}, {3000, -3000}, {3000, 3000}, {-3000, 3000}}), true},
+        {"across an edge", BitmapLasso({{2400, -5000}, {2600, -5000}, {2600, 5000}, {2400, 5000}}), true},
+        {"beside", BitmapLasso({{3000, 0}, {3100, 0}, {3100, 100}}), false},
         {"empty", GR_BezierPath2d(), false}};
     for (const Case& c : cases)
         EXPECT_EQ(drawing.IsIntersecting(c.lasso), c.selects) << c.name;
@@ -159,7 +159,7 @@ TEST(GR_BitmapDrawingObj, streams_up_to_version_31_carry_a_word_before_the_flag)
         Append(mem, bytes);
         CPersistentStore in(&mem, false);
         in.SetFileVersion(version);
-        auto* kept = Pixels(1, 1);
+        auto* kept = BitmapPixels(1, 1);
         GR_BitmapDrawingObj drawing(kept);
         drawing.Load(in);
         EXPECT_EQ(drawing.GetBitmap(), kept) << version;

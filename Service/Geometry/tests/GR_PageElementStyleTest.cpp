@@ -18,7 +18,7 @@
 namespace {
 
 template <class T>
-Bytes Stored(const T& object)
+Bytes StyleStored(const T& object)
 {
     DB_MemFile mem;
     CPersistentStore out(&mem, true);
@@ -27,7 +27,7 @@ Bytes Stored(const T& object)
 }
 
 template <class T>
-void LoadFrom(const Bytes& bytes, T& object)
+void StyleLoadFrom(const Bytes& bytes, T& object)
 {
     DB_MemFile mem;
     Append(mem, bytes);
@@ -35,7 +35,7 @@ void LoadFrom(const Bytes& bytes, T& object)
     object.Load(in);
 }
 
-void AppendFloat(Bytes& b, float v)
+void StyleAppendFloat(Bytes& b, float v)
 {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &v, 4);
@@ -43,7 +43,7 @@ void AppendFloat(Bytes& b, float v)
 }
 
 // The frame's four corners, in path order from its minimum corner.
-std::vector<GR_Point2d> Corners(const GR_PageElementStyle& style)
+std::vector<GR_Point2d> FrameCorners(const GR_PageElementStyle& style)
 {
     std::vector<GR_Point2d> out;
     if (style.GetFrameCountour().size() != 1)
@@ -54,7 +54,7 @@ std::vector<GR_Point2d> Corners(const GR_PageElementStyle& style)
     return out;
 }
 
-class Repository : public ::testing::Test
+class StyleRepository : public ::testing::Test
 {
 protected:
     GR_PageElementStyleRepository& repository = GR_PageElementStyleRepository::Instance();
@@ -62,7 +62,7 @@ protected:
     void TearDown() override { repository.ResetForTesting(); }
 };
 
-class Resolver : public GR_ColorResolverInterface
+class FakeColorResolver : public GR_ColorResolverInterface
 {
 public:
     const CM_BaseColorObj* color = nullptr;
@@ -70,7 +70,7 @@ public:
     CM_StyleId style = CM_StyleId::FromValue(7);
 };
 
-struct Element : GR_StyleableElement
+struct RecordingStyleable : GR_StyleableElement
 {
     std::vector<std::int64_t> previous;
     void OnStyleChanged(const UT_Id& id, bool) override { previous.push_back(id.GetValue()); }
@@ -85,10 +85,10 @@ TEST(GR_PageElmPenStyle, stores_width_then_red_blue_green_alpha_and_reads_back)
     EXPECT_EQ(pen.GetColor().Packed(), VS_RGBA(0, 0, 0, 255).Packed());
     pen.SetColor(VS_RGBA(10, 20, 30, 40));
     const Bytes golden = {0x05, 0, 0, 0, 0x0A, 0x1E, 0x14, 0x28};
-    EXPECT_EQ(Stored(pen), golden);
+    EXPECT_EQ(StyleStored(pen), golden);
     GR_PageElmPenStyle back;
     back.SetWidth(9);
-    LoadFrom(golden, back);
+    StyleLoadFrom(golden, back);
     EXPECT_EQ(back.GetWidth(), 5u);
     EXPECT_EQ(back.GetColor().Packed(), VS_RGBA(10, 20, 30, 40).Packed());
     GR_PageElmPenStyle target;
@@ -101,7 +101,7 @@ TEST(GR_PageElmPenStyle, takes_a_solid_palette_colour_and_black_otherwise)
     solid.AddColorMarker(CM_StyleId::FromValue(7), CM_GradientData(0.0, CM_Rgba(10, 20, 30, 200)));
     CM_Color gradient(CM_StyleId::FromValue(7), UT_String("G"), CM_Color::eLinearGradient, 1, true);
     gradient.AddColorMarker(CM_StyleId::FromValue(7), CM_GradientData(0.0, CM_Rgba(10, 20, 30, 200)));
-    Resolver resolver;
+    FakeColorResolver resolver;
     GR_PageElmPenStyle pen;
     pen.SetWidth(3);
 
@@ -134,7 +134,7 @@ TEST(GR_PageStyle, frames_the_page_5000_wide_at_the_height_of_its_format)
         EXPECT_EQ(style.GetType(), GR_PageElementStyle::ePageStyle) << c.name;
         const std::vector<GR_Point2d> expected = {
             {-2500, c.y0}, {-2500, c.y1}, {2500, c.y1}, {2500, c.y0}, {-2500, c.y0}};
-        EXPECT_EQ(Corners(style), expected) << c.name;
+        EXPECT_EQ(FrameCorners(style), expected) << c.name;
         EXPECT_EQ(style.GetPenStyle().GetWidth(), 1u) << c.name;
         EXPECT_EQ(style.GetBackgroundColor().Packed(), VS_RGBA(255, 255, 255, 255).Packed()) << c.name;
         EXPECT_EQ(style.GetPenStyle().GetColor().Packed(), VS_RGBA(0, 0, 0, 255).Packed()) << c.name;
@@ -148,8 +148,8 @@ TEST(GR_PageStyle, the_letter_portrait_style_is_67_bytes)
     Bytes golden = {2, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0x1F};
     const float points[5][2] = {{-2500, -3229}, {-2500, 3229}, {2500, 3229}, {2500, -3229}, {-2500, -3229}};
     for (const auto& p : points) {
-        AppendFloat(golden, p[0]);
-        AppendFloat(golden, p[1]);
+        StyleAppendFloat(golden, p[0]);
+        StyleAppendFloat(golden, p[1]);
     }
     const Bytes tail = {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0xFF, 1, 0, 0, 0};
     golden.insert(golden.end(), tail.begin(), tail.end());
@@ -158,12 +158,12 @@ TEST(GR_PageStyle, the_letter_portrait_style_is_67_bytes)
     EXPECT_EQ(Bytes(golden.begin() + 23, golden.begin() + 27), (Bytes{0x00, 0xD0, 0x49, 0x45}));
 
     const GR_PageStyle style;
-    EXPECT_EQ(Stored(style), golden);
+    EXPECT_EQ(StyleStored(style), golden);
 
     GR_PageStyle back(UT_String("s"), UT_PageFormat::eA4, UT_PageFormat::eLandscape);
     back.GetFrameCountour().clear();
-    LoadFrom(golden, back);
-    EXPECT_EQ(Stored(back), golden);
+    StyleLoadFrom(golden, back);
+    EXPECT_EQ(StyleStored(back), golden);
     EXPECT_EQ(back.pageFormat().format(), UT_PageFormat::eLetter);
 
     GR_PageStyle target;
@@ -175,18 +175,18 @@ TEST(GR_PageStyle, a_landscape_style_loads_in_portrait_and_keeps_the_frame_it_st
     const GR_PageStyle landscape(UT_String("s"), UT_PageFormat::eLetter, UT_PageFormat::eLandscape);
     GR_PageStyle back;
     back.GetFrameCountour().clear();
-    LoadFrom(Stored(landscape), back);
+    StyleLoadFrom(StyleStored(landscape), back);
     EXPECT_EQ(back.pageFormat().orientation(), UT_PageFormat::ePortrait);
     EXPECT_EQ(back.pageFormat().size(), QSize(216, 279));
-    EXPECT_EQ(Corners(back), Corners(landscape));
+    EXPECT_EQ(FrameCorners(back), FrameCorners(landscape));
 }
 
 TEST(GR_PageStyle, an_unknown_format_is_refused)
 {
-    Bytes bytes = Stored(GR_PageStyle());
+    Bytes bytes = StyleStored(GR_PageStyle());
     bytes[bytes.size() - 4] = 11;
     GR_PageStyle target;
-    EXPECT_NE(MessageOf([&] { LoadFrom(bytes, target); }).find("[E1025]"), std::string::npos);
+    EXPECT_NE(MessageOf([&] { StyleLoadFrom(bytes, target); }).find("[E1025]"), std::string::npos);
 }
 
 TEST(GR_PageElementStyle, a_path_count_past_the_bytes_left_is_refused_before_reading)
@@ -196,7 +196,7 @@ TEST(GR_PageElementStyle, a_path_count_past_the_bytes_left_is_refused_before_rea
         appendLE(bytes, count, 4);
         bytes.resize(bytes.size() + 20, 0);
         GR_PageElementStyle target;
-        EXPECT_NE(MessageOf([&] { LoadFrom(bytes, target); }), "(no exception)") << count;
+        EXPECT_NE(MessageOf([&] { StyleLoadFrom(bytes, target); }), "(no exception)") << count;
         EXPECT_TRUE(target.GetFrameCountour().empty()) << count;
     }
 }
@@ -211,12 +211,12 @@ TEST(GR_PageElementStyle, a_load_appends_its_paths_and_duplicates_copy_everythin
 
     GR_PageElementStyle loaded;
     loaded.SetFrameCountour(style.GetFrameCountour());
-    LoadFrom(Stored(style), loaded);
+    StyleLoadFrom(StyleStored(style), loaded);
     EXPECT_EQ(loaded.GetFrameCountour().size(), 2u);
     EXPECT_EQ(loaded.GetType(), GR_PageElementStyle::eSpeechBubble);
 
     std::unique_ptr<GR_PageElementStyle> copy(style.Duplicate());
-    EXPECT_EQ(Stored(*copy), Stored(style));
+    EXPECT_EQ(StyleStored(*copy), StyleStored(style));
     std::unique_ptr<GR_PageElementStyle> page(
         GR_PageStyle(UT_String("s"), UT_PageFormat::eA4, UT_PageFormat::eLandscape).Duplicate());
     auto* pageCopy = dynamic_cast<GR_PageStyle*>(page.get());
@@ -228,7 +228,7 @@ TEST(GR_PageElementStyle, a_load_appends_its_paths_and_duplicates_copy_everythin
 
 TEST(GR_StyleableElement, a_style_reference_is_18_bytes_and_a_stored_reserved_flag_is_ignored)
 {
-    Element element;
+    RecordingStyleable element;
     element.SetStyleID(UT_Id::FromInt64(0x0102030405060708), false);
     element.SetStyleFlag(true);
     element.GetPenStyle().SetColor(VS_RGBA(10, 20, 30, 40));
@@ -240,7 +240,7 @@ TEST(GR_StyleableElement, a_style_reference_is_18_bytes_and_a_stored_reserved_fl
 
     Bytes reserved = golden;
     reserved[8] = 1;
-    Element back;
+    RecordingStyleable back;
     DB_MemFile in;
     Append(in, reserved);
     CPersistentStore store(&in, true);
@@ -255,13 +255,13 @@ TEST(GR_StyleableElement, a_style_reference_is_18_bytes_and_a_stored_reserved_fl
 
 TEST(GR_StyleableElement, setting_the_same_id_still_announces_it)
 {
-    Element element;
+    RecordingStyleable element;
     element.SetStyleID(UT_Id(4), true);
     element.SetStyleID(UT_Id(4), true);
     EXPECT_EQ(element.previous, (std::vector<std::int64_t>{0, 4}));
 }
 
-TEST_F(Repository, an_unknown_id_gives_the_smallest_id_style_and_an_empty_repository_none)
+TEST_F(StyleRepository, an_unknown_id_gives_the_smallest_id_style_and_an_empty_repository_none)
 {
     EXPECT_EQ(repository.GetStyle(UT_Id(3)), nullptr);
     auto* small = new GR_PageElementStyle;
@@ -277,7 +277,7 @@ TEST_F(Repository, an_unknown_id_gives_the_smallest_id_style_and_an_empty_reposi
     EXPECT_EQ(repository.GetStyleList().size(), 3u);
 }
 
-TEST_F(Repository, a_replaced_style_stays_alive_and_one_style_under_two_ids_is_owned_once)
+TEST_F(StyleRepository, a_replaced_style_stays_alive_and_one_style_under_two_ids_is_owned_once)
 {
     auto* first = new GR_PageElementStyle;
     repository.AddStyleWithID(first, UT_Id(1));
