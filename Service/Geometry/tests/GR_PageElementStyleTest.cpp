@@ -54,14 +54,6 @@ std::vector<GR_Point2d> FrameCorners(const GR_PageElementStyle& style)
     return out;
 }
 
-class StyleRepository : public ::testing::Test
-{
-protected:
-    GR_PageElementStyleRepository& repository = GR_PageElementStyleRepository::Instance();
-    void SetUp() override { repository.ResetForTesting(); }
-    void TearDown() override { repository.ResetForTesting(); }
-};
-
 class FakeColorResolver : public GR_ColorResolverInterface
 {
 public:
@@ -77,6 +69,15 @@ struct RecordingStyleable : GR_StyleableElement
 };
 
 } // namespace
+
+// Outside the anonymous namespace: gtest derives the tests from it.
+class StyleRepository : public ::testing::Test
+{
+protected:
+    GR_PageElementStyleRepository& repository = GR_PageElementStyleRepository::Instance();
+    void SetUp() override { repository.ResetForTesting(); }
+    void TearDown() override { repository.ResetForTesting(); }
+};
 
 TEST(GR_PageElmPenStyle, stores_width_then_red_blue_green_alpha_and_reads_back)
 {
