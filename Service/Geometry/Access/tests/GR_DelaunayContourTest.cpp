@@ -5,7 +5,6 @@
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
-#include "Service/Drawing/tests/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +16,31 @@ using namespace GR_Delaunay;
 
 namespace {
 
-using drawing_test::OneLayer;
-using drawing_test::Square;
+// The drawing model's own test shapes live with its tests, which this
+// folder's tests may not include.
+GR_StrokeData Square(double x, double y, double size)
+{
+    GR_StrokeData data;
+    const GR_Point2d corners[] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}};
+    for (int k = 0; k < 4; ++k)
+        data.Append(GR_Segment2d(corners[k], corners[k + 1]));
+    return data;
+}
+
+struct OneLayer
+{
+    GR_VectorDrawingObj drawing;
+    GR_Layer* layer = nullptr;
+    OneLayer()
+    {
+        layer = new GR_Layer(&drawing);
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(0);
+        drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
+    }
+    void Add(GR_StrokeData data) { layer->Insert(data); }
+};
 
 const GR_Contour* RegionAt(OneLayer& one, const GR_Point2d& p)
 {
