@@ -31,7 +31,7 @@ void AS_DrawingLevelObj::SetExposure(unsigned int frame, DopeSheetDrawingId id)
         m_exposures.pop_back();
 }
 
-unsigned int AS_DrawingLevelObj::LastFrame() const
+int AS_DrawingLevelObj::LastFrame() const
 {
     return m_exposures.empty() ? 0 : unsigned(m_exposures.size() - 1);
 }

@@ -45,7 +45,7 @@ public:
     void SetExposure(unsigned int frame, DopeSheetDrawingId id);
 
     // The last frame that exposes a drawing; 0 when none does.
-    unsigned int LastFrame() const;
+    int LastFrame() const override;
     // The drawing exposed at the frame; null for an empty cell or a frame
     // past the end.
     AS_DopeSheetDrawingObj* GetDrawing(unsigned int frame) const;

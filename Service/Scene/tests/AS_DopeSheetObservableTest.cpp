@@ -64,7 +64,7 @@ TEST(CAnimationSetObj, its_palette_list_follows_the_scenes_of_the_open_project_a
     EXPECT_EQ(CM_ProjectAccess::CurrentSceneId(), first->GetId());
     EXPECT_EQ(CM_ProjectAccess::UndoRedoManager(), project->GetUndoRedoManager());
     project->CreateDefaultPalette();
-    CM_PaletteList* list = project->GetPaletteList();
+    CM_PaletteList* list = project->GetMainPaletteList();
     ASSERT_EQ(list->GetPaletteCount(), 1u);
     EXPECT_EQ(list->GetPalette(0u)->GetColorCount(), 120u);
     EXPECT_TRUE(list->IsMainList());
