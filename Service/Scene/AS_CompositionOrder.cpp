@@ -109,11 +109,9 @@ void AS_CompositionOrder::AddLevel(const DopeSheetLevelId& id, bool levelVisible
 void AS_CompositionOrder::DeleteLevel(const DopeSheetLevelId& id)
 {
     const int i = GetIdxFromLevelId(id);
-    if (i < 0)
+    int end = 0;
+    if (!BranchEnd(i, end))
         return;
-    int end = i + 1;
-    while (end < GetSize() && m_nodes[std::size_t(end)].depth > m_nodes[std::size_t(i)].depth)
-        ++end;
     m_nodes.erase(m_nodes.begin() + i, m_nodes.begin() + end);
     UpdateVisibleLevels();
 }
@@ -300,4 +298,224 @@ void AS_CompositionOrder::RecalculateFrameRange()
     }
     if (m_last == -1)
         m_first = -1;
+}
+
+bool AS_CompositionOrder::BranchEnd(int i, int& end) const
+{
+    if (!IsValidIndex(i))
+        return false;
+    end = i + 1;
+    while (end < GetSize() && m_nodes[std::size_t(end)].depth > m_nodes[std::size_t(i)].depth)
+        ++end;
+    return true;
+}
+
+bool AS_CompositionOrder::ChangeParent(int child, int parent)
+{
+    int end = 0;
+    if (!BranchEnd(child, end) || (parent != -1 && !IsValidIndex(parent)) || (parent >= child && parent < end))
+        return false;
+    std::vector<Node> branch(m_nodes.begin() + child, m_nodes.begin() + end);
+    m_nodes.erase(m_nodes.begin() + child, m_nodes.begin() + end);
+    const int n = end - child;
+    if (parent > child)
+        parent -= n;
+    int at = GetSize();
+    int depth = 1;
+    if (parent != -1) {
+        depth = m_nodes[std::size_t(parent)].depth + 1;
+        BranchEnd(parent, at);
+    }
+    const int shift = depth - branch.front().depth;
+    for (Node& node : branch)
+        node.depth += shift;
+    m_nodes.insert(m_nodes.begin() + at, branch.begin(), branch.end());
+    UpdateVisibleLevels();
+    return true;
+}
+
+bool AS_CompositionOrder::ChangeVisibleParent(AS_COVisIdx child, AS_COVisIdx parent)
+{
+    if (child.group != AS_COVisIdx::eGroup1)
+        return false;
+    return ChangeParent(GetIdxFromVisIdx(child), GetIdxFromVisIdx(parent));
+}
+
+void AS_CompositionOrder::ReorderLevel(int src, int dst, bool before)
+{
+    int end = 0;
+    if (!BranchEnd(src, end) || !IsValidIndex(dst) || (dst >= src && dst < end))
+        return;
+    std::vector<Node> branch(m_nodes.begin() + src, m_nodes.begin() + end);
+    m_nodes.erase(m_nodes.begin() + src, m_nodes.begin() + end);
+    if (dst > src)
+        dst -= end - src;
+    int at = dst;
+    if (!before) {
+        at = dst + 1;
+        while (at < GetSize() && m_nodes[std::size_t(at)].depth > branch.front().depth)
+            ++at;
+    }
+    m_nodes.insert(m_nodes.begin() + at, branch.begin(), branch.end());
+    UpdateVisibleLevels();
+}
+
+void AS_CompositionOrder::ReorderVisibleLevel(AS_COVisIdx src, int dst, bool before)
+{
+    ReorderLevel(GetIdxFromVisIdx(src), GetIdxFromVisIdx(AS_COVisIdx(src.group, dst)), before);
+}
+
+void AS_CompositionOrder::Update(CPersistentStore& store)
+{
+    m_nodes.clear();
+    Load(store);
+}
+
+int AS_CompositionOrder::GetParentIdx(int i) const
+{
+    if (i <= 0 || i >= GetSize())
+        return -1;
+    const int depth = m_nodes[std::size_t(i)].depth;
+    for (int p = i - 1; p >= 0; --p)
+        if (m_nodes[std::size_t(p)].depth < depth)
+            return p;
+    return -1;
+}
+
+int AS_CompositionOrder::GetParentIdxOfLevel(const DopeSheetLevelId& id) const
+{
+    return GetParentIdx(GetIdxFromLevelId(id));
+}
+
+AS_DopeSheetLevelObj* AS_CompositionOrder::GetParent(const AS_DopeSheetLevelObj* level) const
+{
+    const int parent = level ? GetParentIdxOfLevel(level->GetLevelId()) : -1;
+    return parent < 0 ? nullptr : GetLevelPtr(unsigned(parent));
+}
+
+bool AS_CompositionOrder::IsParentOf(int parent, int child) const
+{
+    return GetParentIdx(child) == parent;
+}
+
+bool AS_CompositionOrder::IsAncestorOf(int a, int b) const
+{
+    if (a == -1 || a == b)
+        return true;
+    for (int p = GetParentIdx(b); p != -1; p = GetParentIdx(p))
+        if (p == a)
+            return true;
+    return false;
+}
+
+bool AS_CompositionOrder::IsAncestorOfVisible(AS_COVisIdx a, AS_COVisIdx b) const
+{
+    return IsAncestorOf(GetIdxFromVisIdx(a), GetIdxFromVisIdx(b));
+}
+
+int AS_CompositionOrder::GetChildIndex(int parent, int n, bool immediateOnly) const
+{
+    int first = 0, end = GetSize();
+    if (parent != -1) {
+        if (!BranchEnd(parent, end))
+            return -2;
+        first = parent + 1;
+    }
+    for (int i = first; i < end; ++i) {
+        if (immediateOnly && GetParentIdx(i) != parent)
+            continue;
+        if (n-- == 0)
+            return i;
+    }
+    return -2;
+}
+
+int AS_CompositionOrder::GetChildIndexOfLevel(const DopeSheetLevelId& id, int n, bool immediateOnly) const
+{
+    return GetChildIndex(GetIdxFromLevelId(id), n, immediateOnly);
+}
+
+AS_DopeSheetLevelObj* AS_CompositionOrder::GetNextPegParent(const DopeSheetLevelId& id) const
+{
+    for (int p = GetParentIdxOfLevel(id); p != -1; p = GetParentIdx(p)) {
+        AS_DopeSheetLevelObj* level = GetLevelPtr(unsigned(p));
+        if (level && (level->GetLevelType() == ePegLevel || level->GetLevelType() == eSkeletonLevel))
+            return level;
+    }
+    return nullptr;
+}
+
+int AS_CompositionOrder::CalculateCellRange() const
+{
+    const bool sound = UT_Config<UT_ConfigCore>::HasBool(UT_ConfigCore::eSoundCommands)
+                       && !UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eSoundCommands, true);
+    int last = 0;
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+        const AS_DopeSheetLevelObj* level = m_nodes[i].sceneVisible ? GetLevelPtr(unsigned(i)) : nullptr;
+        if (!level || (level->GetLevelType() == eSoundLevel && !sound) || level->LastFrame() == -1)
+            continue;
+        last = std::max(last, level->LastFrame());
+    }
+    return last;
+}
+
+AS_CompositionOrder::ChildScannerBase::ChildScannerBase(AS_CompositionOrder* order, int parent)
+    : m_order(order)
+    , m_parent(parent)
+    , m_current(parent)
+{
+    if (parent < -1 || (parent != -1 && !order->IsValidIndex(parent))) {
+        m_parent = m_current = -1;
+        m_minDepth = 9999;
+    } else {
+        m_minDepth = parent == -1 ? 0 : order->GetLevelDepth(parent) + 1;
+    }
+}
+
+int AS_CompositionOrder::ChildScannerBase::NextChild()
+{
+    if (++m_current >= m_order->GetSize()) {
+        m_complete = true;
+        m_current = -1;
+    }
+    return m_current;
+}
+
+int AS_CompositionOrder::GetNextChild(ChildScannerBase& scanner) const
+{
+    for (;;) {
+        const int previous = scanner.m_current;
+        if (scanner.NextChild() == -1)
+            return -1;
+        const int depth = GetLevelDepth(scanner.m_current);
+        if (depth < scanner.m_minDepth) {
+            scanner.m_complete = true;
+            scanner.m_current = -1;
+            return -1;
+        }
+        if (previous >= 0 && previous != scanner.m_parent && depth > GetLevelDepth(previous)
+            && !scanner.ShouldScanInside(previous)) {
+            const int limit = GetLevelDepth(previous);
+            while (scanner.m_current < GetSize() && GetLevelDepth(scanner.m_current) > limit)
+                ++scanner.m_current;
+            if (scanner.m_current >= GetSize()) {
+                scanner.m_complete = true;
+                scanner.m_current = -1;
+                return -1;
+            }
+            if (GetLevelDepth(scanner.m_current) < scanner.m_minDepth) {
+                scanner.m_complete = true;
+                scanner.m_current = -1;
+                return -1;
+            }
+        }
+        if (scanner.ShouldReturnChild())
+            return scanner.m_current;
+    }
+}
+
+bool AS_CompositionOrder::NoPegRecursionChildScanner::ShouldScanInside(int i)
+{
+    AS_DopeSheetLevelObj* level = m_order->GetLevelPtr(unsigned(i));
+    return !(level && (level->GetLevelType() == ePegLevel || level->GetLevelType() == eParameterGroupLevel));
 }

@@ -72,8 +72,86 @@ public:
     // Sets the scene and drops the nodes of levels it does not have.
     void SetDopeSheet(CDopeSheetObj* scene);
 
+    // Walks the nodes below one parent (-1: the root) in tree order; the
+    // kinds decide which subtrees are entered and which nodes returned.
+    class ChildScannerBase
+    {
+    public:
+        // An invalid parent gives a scanner that completes at once.
+        ChildScannerBase(AS_CompositionOrder* order, int parent);
+        virtual ~ChildScannerBase() = default;
+        virtual bool ShouldScanInside(int nodeIndex) = 0;
+        virtual bool ShouldReturnChild() = 0;
+        // The next node index regardless of depth (-1 and complete at the end).
+        int NextChild();
+        bool IsScanComplete() const { return m_complete; }
+        int GetCurrent() const { return m_current; }
+
+    protected:
+        friend class AS_CompositionOrder;
+        AS_CompositionOrder* m_order;
+        bool m_complete = false;
+        int m_parent;
+        int m_current;
+        int m_minDepth = 0;
+    };
+    class AllChildScanner : public ChildScannerBase
+    {
+    public:
+        using ChildScannerBase::ChildScannerBase;
+        bool ShouldScanInside(int) override { return true; }
+        bool ShouldReturnChild() override { return true; }
+    };
+    class ImmediateChildScanner : public ChildScannerBase
+    {
+    public:
+        using ChildScannerBase::ChildScannerBase;
+        bool ShouldScanInside(int) override { return false; }
+        bool ShouldReturnChild() override { return true; }
+    };
+    // Every descendant, but nothing below pegs and parameter groups.
+    class NoPegRecursionChildScanner : public ChildScannerBase
+    {
+    public:
+        using ChildScannerBase::ChildScannerBase;
+        bool ShouldScanInside(int nodeIndex) override;
+        bool ShouldReturnChild() override { return true; }
+    };
+
     // A new top-level node at the front.
     virtual void AddLevel(const DopeSheetLevelId& id, bool levelVisible);
+    // Moves the child's branch to the end of parent's children (-1: the top
+    // level), shifting its depths. Refused (false) for a parent inside the
+    // branch or an index outside the order.
+    bool ChangeParent(int child, int parent);
+    // Only for a child given in group 1.
+    bool ChangeVisibleParent(AS_COVisIdx child, AS_COVisIdx parent);
+    // Moves src's branch in front of dst, or after dst's descendants.
+    void ReorderLevel(int src, int dst, bool before);
+    void ReorderVisibleLevel(AS_COVisIdx src, int dst, bool before);
+    // The nodes again from a stored order.
+    void Update(CPersistentStore& store);
+
+    // The nearest preceding shallower node; -1 for node 0, the top level
+    // and indices outside the order.
+    int GetParentIdx(int i) const;
+    // The id forms are named apart: a level id and a node index are both int.
+    int GetParentIdxOfLevel(const DopeSheetLevelId& id) const;
+    AS_DopeSheetLevelObj* GetParent(const AS_DopeSheetLevelObj* level) const;
+    bool IsParentOf(int parent, int child) const;
+    // a is b or above it; -1 is above everything.
+    bool IsAncestorOf(int a, int b) const;
+    bool IsAncestorOfVisible(AS_COVisIdx a, AS_COVisIdx b) const;
+    // The n-th descendant (or immediate child) of parent; -2 when none.
+    int GetChildIndex(int parent, int n, bool immediateOnly) const;
+    // An id without node counts as the root.
+    int GetChildIndexOfLevel(const DopeSheetLevelId& id, int n, bool immediateOnly) const;
+    // The first ancestor that is a peg or a skeleton.
+    AS_DopeSheetLevelObj* GetNextPegParent(const DopeSheetLevelId& id) const;
+    // The next node of the scanner's walk; -1 once it is complete.
+    int GetNextChild(ChildScannerBase& scanner) const;
+    // The largest last frame of the scene-visible levels; 0 when none.
+    int CalculateCellRange() const;
     // Removes the level's node with its descendants.
     void DeleteLevel(const DopeSheetLevelId& id);
     // Rebuilds the visible groups; nodes of missing levels go.
@@ -124,6 +202,8 @@ public:
     const std::vector<Node>& GetNodes() const { return m_nodes; }
 
 protected:
+    // The end (exclusive) of node i's branch; false for an index outside.
+    bool BranchEnd(int i, int& end) const;
     bool Admits(AS_COVisIdx::eVisGroup group, const AS_DopeSheetLevelObj& level) const;
 
     CDopeSheetObj* m_scene = nullptr;

@@ -35,6 +35,11 @@ void AS_DopeSheetLevelObj::Load(CPersistentStore& store)
     m_locked = locked;
 }
 
+void AS_DopeSheetLevelObj::Accept(BaseVisitor& visitor)
+{
+    AcceptAs(*this, visitor);
+}
+
 bool AS_DopeSheetLevelObj::CanBeSelectedParent() const
 {
     switch (m_kind) {

@@ -2,15 +2,17 @@
 
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/Scene/AS_LevelVisitor.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 // A level of a scene: one column of the exposure sheet and one node of the
 // scene's level tree. The base knows the level's id, kind, annotation,
 // root folder (the scene folder) and scene-planning lock, and stores the
-// id, the annotation and the lock. The level's name lives here until the
-// shared level data holds it.
-class AS_DopeSheetLevelObj : public CPersistentObjBase
+// id, the annotation and the lock. Levels over shared data
+// (AS_ClonableLevel) keep their name there; the base keeps one for the
+// levels not built on shared data yet.
+class AS_DopeSheetLevelObj : public CPersistentObjBase, public BaseVisitable
 {
 public:
     explicit AS_DopeSheetLevelObj(const AS_DopeSheetLevelType& kind);
@@ -24,6 +26,11 @@ public:
     AS_DopeSheetLevelType GetLevelType() const { return m_kind; }
     virtual UT_String GetLevelName() const { return m_name; }
     virtual void SetLevelName(const UT_String& name) { m_name = name; }
+    virtual UT_String GetDecoratedLevelName() const { return GetLevelName(); }
+    virtual AS_CommonLevelId GetCommonLevelId() const { return AS_NoLevelId; }
+    // Visits as AS_DopeSheetLevelObj; drawing and media link levels visit
+    // as their own class.
+    void Accept(BaseVisitor& visitor) override;
 
     UT_String GetAnnotation() const { return m_annotation; }
     void SetAnnotation(const UT_String& annotation) { m_annotation = annotation; }

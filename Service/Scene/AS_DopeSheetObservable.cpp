@@ -35,6 +35,31 @@ void AS_DopeSheetObservable::NotifyLevel(AS_DopeSheetObserverInterface* sender,
     UpdateAllObserver(sender, data);
 }
 
+void AS_DopeSheetObservable::NotifyCompositionOrder(AS_DopeSheetObserverInterface* sender,
+                                                    AS_DopeSheetUpdateData::enNotifKind kind, CDopeSheetObj& scene)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::eCompositionOrderSubject;
+    data.kind = kind;
+    data.scene = &scene;
+    data.sceneId = scene.GetId();
+    UpdateAllObserver(sender, data);
+}
+
+void AS_DopeSheetObservable::NotifyAnimSettings(AS_DopeSheetObserverInterface* sender)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::eAnimSettingsSubject;
+    UpdateAllObserver(sender, data);
+}
+
+void AS_DopeSheetObservable::NotifyPreferences(AS_DopeSheetObserverInterface* sender)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::ePreferencesSubject;
+    UpdateAllObserver(sender, data);
+}
+
 AS_DopeSheetNotifProxy* AS_DopeSheetNotifProxy::GetInstance()
 {
     return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy() : nullptr;

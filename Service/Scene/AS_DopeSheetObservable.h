@@ -19,6 +19,12 @@ public:
     // A level record (subject 1) about `level` of `scene`.
     void NotifyLevel(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
                      CDopeSheetObj& scene, AS_DopeSheetLevelObj* level);
+    // A level-tree record (subject 4).
+    void NotifyCompositionOrder(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
+                                CDopeSheetObj& scene);
+    // Records of subject 6 (frame rate, camera size) and 7 (preferences), no kind.
+    void NotifyAnimSettings(AS_DopeSheetObserverInterface* sender);
+    void NotifyPreferences(AS_DopeSheetObserverInterface* sender);
 };
 
 // The notification proxy of one project, owned by its animation set. The

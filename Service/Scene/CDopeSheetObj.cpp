@@ -6,6 +6,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_ClonableLevel.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_MediaManager.h"
@@ -113,6 +114,56 @@ AS_DopeSheetLevelObj* CDopeSheetObj::GetLevelPtr(DopeSheetLevelId id) const
 bool CDopeSheetObj::IsLevelIdExist(DopeSheetLevelId id) const
 {
     return m_levelMap.count(id) != 0;
+}
+
+AS_DopeSheetLevelObj* CDopeSheetObj::GetLevelPtrByCommonId(AS_CommonLevelId id) const
+{
+    for (const LevelListElem& e : m_levels)
+        if (!e.IsDeleted() && e.GetLevel()->GetCommonLevelId() == id)
+            return e.GetLevel();
+    return nullptr;
+}
+
+AS_DopeSheetLevelObj* CDopeSheetObj::FindCloneBrotherLevel(DopeSheetLevelId id, const DopeSheetLevelId* first,
+                                                           const DopeSheetLevelId* last) const
+{
+    auto* level = dynamic_cast<AS_ClonableLevel*>(GetLevelPtr(id));
+    if (!level)
+        return nullptr;
+    for (const LevelListElem& e : m_levels) {
+        AS_DopeSheetLevelObj* other = e.GetLevel();
+        if (e.IsDeleted() || other == level || !level->IsCloneBrotherLevel(other))
+            continue;
+        if (std::find(first, last, other->GetLevelId()) == last)
+            return other;
+    }
+    return nullptr;
+}
+
+DopeSheetLevelId CDopeSheetObj::AddCopy(DopeSheetLevelId source, DopeSheetLevelId newId, bool withData, bool clone)
+{
+    if (newId == AS_NoLevelId)
+        newId = GetNextLevelId();
+    auto* level = dynamic_cast<AS_ClonableLevel*>(GetLevelPtr(source));
+    if (!level)
+        return AS_NoLevelId;
+    AS_ClonableLevel* copy = clone ? level->Clone(newId, withData)
+                                   : level->Duplicate(UniqLevelName(level->GetLevelName()), newId, withData);
+    if (!copy)
+        return AS_NoLevelId;
+    const bool note = m_order && m_order->IsNoteLevel(m_order->GetIdxFromLevelId(source));
+    AddLevel(copy, note);
+    return newId;
+}
+
+DopeSheetLevelId CDopeSheetObj::DuplicateLevel(DopeSheetLevelId source, DopeSheetLevelId newId, bool withData)
+{
+    return AddCopy(source, newId, withData, false);
+}
+
+DopeSheetLevelId CDopeSheetObj::CloneLevel(DopeSheetLevelId source, DopeSheetLevelId newId, bool withData)
+{
+    return AddCopy(source, newId, withData, true);
 }
 
 AS_CameraLevelObj* CDopeSheetObj::FindCamera(DopeSheetLevelId id) const
@@ -325,10 +376,13 @@ void CDopeSheetObj::Store(CPersistentStore& store) const
                 m_levelMap[e.GetLevel()->GetLevelId()] = e.GetLevel();
                 live.push_back(std::move(e));
             } else {
-                if (e.m_deleteFiles)
+                // Files another clone still shows stay.
+                const auto* clone = dynamic_cast<const AS_ClonableLevel*>(e.GetLevel());
+                if (e.m_deleteFiles && (!clone || clone->IsLastClone()))
                     e.GetLevel()->DeleteAllFiles();
                 if (e.GetLevel() == m_currentCamera)
                     m_currentCamera = nullptr;
+                e.m_level.reset();
             }
         }
         m_levels = std::move(live);

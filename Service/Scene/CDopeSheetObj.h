@@ -103,7 +103,12 @@ public:
 
     AS_DopeSheetLevelObj* GetLevelPtr(DopeSheetLevelId id) const;
     bool IsLevelIdExist(DopeSheetLevelId id) const;
+    // The first live level over the shared data of that id.
+    AS_DopeSheetLevelObj* GetLevelPtrByCommonId(AS_CommonLevelId id) const;
     AS_CameraLevelObj* FindCamera(DopeSheetLevelId id) const;
+    // A live clone of the level, other than it and not among the listed ids.
+    AS_DopeSheetLevelObj* FindCloneBrotherLevel(DopeSheetLevelId id, const DopeSheetLevelId* first,
+                                                const DopeSheetLevelId* last) const;
     int GetNumberOfLevelByType(int kind, bool sceneVisibleOnly) const;
     AS_DrawingLevelObj* GetBackGroundLevel() const;
     // Whether the scene keeps a level with cells once the listed ones go.
@@ -112,6 +117,11 @@ public:
     // The scene takes the level; a null level adds nothing. Always true.
     bool AddLevel(AS_DopeSheetLevelObj* level, bool noteLevel = false);
     void DeleteLevel(DopeSheetLevelId id, bool deleteFiles);
+    // A copy over new shared data under a unique name, or a clone over the
+    // same shared data; newId -1 takes the next id (used up even when the
+    // copy fails). The new id, or -1.
+    DopeSheetLevelId DuplicateLevel(DopeSheetLevelId source, DopeSheetLevelId newId, bool withData);
+    DopeSheetLevelId CloneLevel(DopeSheetLevelId source, DopeSheetLevelId newId, bool withData);
     // Sets the frame size of the default camera and of every camera level.
     void UpdateCameraSettings(unsigned width, unsigned height);
     void ClearModifiedFlag(bool all);
@@ -134,6 +144,7 @@ public:
 
 private:
     void Prepare(AS_DopeSheetLevelObj* level);
+    DopeSheetLevelId AddCopy(DopeSheetLevelId source, DopeSheetLevelId newId, bool withData, bool clone);
 
     // Store compacts the list, so it changes with a const store.
     mutable std::vector<LevelListElem> m_levels;

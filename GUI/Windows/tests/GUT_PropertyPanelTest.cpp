@@ -196,7 +196,8 @@ TEST(GUT_PropertyPanel, a_panel_deleted_without_initialize_null_leaves_the_proje
         EXPECT_TRUE(Observes(doc, &panel));
         EXPECT_EQ(cursorObservers.size(), before + 1);
     }
-    EXPECT_TRUE(Observers(doc).empty());
+    // Only the project's own first observer, the global cell iterator, stays.
+    EXPECT_EQ(Observers(doc).size(), 1u);
     EXPECT_EQ(cursorObservers.size(), before);
     // A document that goes first takes its project with it; the panel then
     // touches neither.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 std::vector<DopeSheetLevelId> Ids(const AS_CompositionOrder& order)
@@ -111,4 +113,124 @@ TEST(AS_CompositionOrder, a_scene_without_levels_has_an_empty_frame_range)
     scene.GetSPCompositionOrder()->GetFrameRange(first, last);
     EXPECT_EQ(first, -1);
     EXPECT_EQ(last, -1);
+}
+
+namespace {
+
+// A scene whose order holds levels 1.. with the given depths, in order.
+struct Tree
+{
+    CDopeSheetObj scene{1};
+    AS_CompositionOrder& order = *scene.GetSPCompositionOrder();
+
+    explicit Tree(std::vector<int> depths, std::vector<AS_DopeSheetLevelType> kinds = {})
+    {
+        for (std::size_t i = depths.size(); i-- > 0;)
+            scene.AddLevel(new SceneTestLevel(DopeSheetLevelId(i + 1), i < kinds.size() ? kinds[i] : eVectorDrawingLevel));
+        // Levels added later come first, so the order is 1, 2, ...; now the depths.
+        std::vector<AS_CompositionOrder::Node> nodes(order.GetNodes());
+        DB_MemFile mem;
+        CPersistentStore out(&mem, false);
+        out << int(nodes.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            out << nodes[i].levelId << true << depths[i] << false << true << true << false;
+        CPersistentStore in(&mem, false);
+        order.Update(in);
+    }
+    std::vector<std::pair<DopeSheetLevelId, int>> Shape() const
+    {
+        std::vector<std::pair<DopeSheetLevelId, int>> shape;
+        for (const auto& node : order.GetNodes())
+            shape.emplace_back(node.levelId, node.depth);
+        return shape;
+    }
+};
+
+using Shape = std::vector<std::pair<DopeSheetLevelId, int>>;
+
+} // namespace
+
+TEST(AS_CompositionOrder, tree_edits_move_whole_branches)
+{
+    // A=1, B=2, C=3, D=4.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> depths;
+        std::function<void(AS_CompositionOrder&)> edit;
+        Shape expected;
+    };
+    const Case cases[] = {
+        {"D under A", {1, 2, 2, 1}, [](AS_CompositionOrder& o) { EXPECT_TRUE(o.ChangeParent(3, 0)); },
+         {{1, 1}, {2, 2}, {3, 2}, {4, 2}}},
+        {"B to the top level", {1, 2, 2, 1}, [](AS_CompositionOrder& o) { EXPECT_TRUE(o.ChangeParent(1, -1)); },
+         {{1, 1}, {3, 2}, {4, 1}, {2, 1}}},
+        {"A under its own child is refused", {1, 2, 2, 1},
+         [](AS_CompositionOrder& o) { EXPECT_FALSE(o.ChangeParent(0, 1)); }, {{1, 1}, {2, 2}, {3, 2}, {4, 1}}},
+        {"C after A lands after A's children", {1, 2, 1},
+         [](AS_CompositionOrder& o) { o.ReorderLevel(2, 0, false); }, {{1, 1}, {2, 2}, {3, 1}}},
+        {"C before A", {1, 2, 1}, [](AS_CompositionOrder& o) { o.ReorderLevel(2, 0, true); },
+         {{3, 1}, {1, 1}, {2, 2}}},
+        {"deleting a branch", {1, 2, 3, 1}, [](AS_CompositionOrder& o) { o.DeleteLevel(2); }, {{1, 1}, {4, 1}}},
+        {"a child given outside group 1 is refused", {1, 1},
+         [](AS_CompositionOrder& o) {
+             EXPECT_FALSE(o.ChangeVisibleParent(AS_COVisIdx(AS_COVisIdx::eGroup3, 1), AS_COVisIdx(AS_COVisIdx::eGroup1, 0)));
+         },
+         {{1, 1}, {2, 1}}},
+        {"an index outside the order changes nothing", {1, 1},
+         [](AS_CompositionOrder& o) {
+             o.ReorderLevel(5, 0, true);
+             EXPECT_FALSE(o.ChangeParent(0, 7));
+         },
+         {{1, 1}, {2, 1}}},
+    };
+    for (const Case& c : cases) {
+        Tree tree(c.depths);
+        c.edit(tree.order);
+        EXPECT_EQ(tree.Shape(), c.expected) << c.name;
+    }
+}
+
+TEST(AS_CompositionOrder, children_and_parents_are_found_by_depth)
+{
+    // A(1), B(2), X(3), C(2), D(1)
+    Tree tree({1, 2, 3, 2, 1});
+    const AS_CompositionOrder& o = tree.order;
+    EXPECT_EQ(o.GetChildIndex(0, 1, true), 3) << "C";
+    EXPECT_EQ(o.GetChildIndex(0, 1, false), 2) << "X";
+    EXPECT_EQ(o.GetChildIndex(0, 5, true), -2);
+    EXPECT_EQ(o.GetChildIndex(-1, 1, true), 4) << "D at the top level";
+    EXPECT_EQ(o.GetChildIndexOfLevel(99, 0, true), 0) << "an id without node is the root";
+    EXPECT_EQ(o.GetParentIdx(2), 1);
+    EXPECT_EQ(o.GetParentIdx(4), -1);
+    EXPECT_EQ(o.GetParentIdx(9), -1);
+    EXPECT_TRUE(o.IsAncestorOf(0, 2));
+    EXPECT_TRUE(o.IsAncestorOf(-1, 2));
+    EXPECT_FALSE(o.IsAncestorOf(2, -1));
+    EXPECT_TRUE(o.IsParentOf(-1, 4));
+
+    Tree deep({2, 1});
+    EXPECT_EQ(deep.order.GetParentIdx(0), -1) << "node 0 has no parent whatever its depth";
+}
+
+TEST(AS_CompositionOrder, the_scanner_without_peg_recursion_returns_a_peg_but_not_its_children)
+{
+    // P(1) peg, A(2), B(1), C(2)
+    Tree tree({1, 2, 1, 2}, {ePegLevel, eVectorDrawingLevel, eVectorDrawingLevel, eVectorDrawingLevel});
+    const auto walk = [&tree](AS_CompositionOrder::ChildScannerBase&& scanner) {
+        std::vector<int> seen;
+        for (;;) {
+            const int i = tree.order.GetNextChild(scanner);
+            if (scanner.IsScanComplete())
+                return seen;
+            seen.push_back(i);
+        }
+    };
+    EXPECT_EQ(walk(AS_CompositionOrder::NoPegRecursionChildScanner(&tree.order, -1)), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(walk(AS_CompositionOrder::AllChildScanner(&tree.order, -1)), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(walk(AS_CompositionOrder::ImmediateChildScanner(&tree.order, -1)), (std::vector<int>{0, 2}));
+    EXPECT_EQ(walk(AS_CompositionOrder::AllChildScanner(&tree.order, 2)), (std::vector<int>{3}));
+    EXPECT_EQ(walk(AS_CompositionOrder::AllChildScanner(&tree.order, 7)), (std::vector<int>{}));
+    EXPECT_EQ(tree.order.GetNextPegParent(2)->GetLevelId(), 1);
+    EXPECT_EQ(tree.order.GetNextPegParent(4), nullptr);
 }
