@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Counter : BaseVisitor, Visitor<AS_DopeSheetLevelObj>
+struct LevelVisitCounter : BaseVisitor, Visitor<AS_DopeSheetLevelObj>
 {
     int visits = 0;
     void Visit(AS_DopeSheetLevelObj&) override { ++visits; }
@@ -158,7 +158,7 @@ TEST(AS_ClonableLevel, a_level_whose_shared_data_is_missing_is_refused)
 
 TEST(AS_DopeSheetLevelObj, a_visitor_of_the_base_visit_class_is_called_for_levels_visiting_as_it)
 {
-    Counter counter;
+    LevelVisitCounter counter;
     SceneTestLevel level(1, ePegLevel);
     level.Accept(counter);
     EXPECT_EQ(counter.visits, 1);

@@ -19,7 +19,7 @@
 
 namespace {
 
-Bytes RecordBytes(const AS_DopeSheetDrawingObj& record, bool stream1 = false)
+Bytes DrawingRecordBytes(const AS_DopeSheetDrawingObj& record, bool stream1 = false)
 {
     DB_MemFile mem;
     CPersistentStore out(&mem, stream1);
@@ -28,7 +28,7 @@ Bytes RecordBytes(const AS_DopeSheetDrawingObj& record, bool stream1 = false)
 }
 
 // A record as a project stores it: suffix, id, lock, extra value, file flag.
-Bytes ProjectRecord(const std::u16string& suffix, int id, bool locked, bool hasFile)
+Bytes ProjectDrawingRecord(const std::u16string& suffix, int id, bool locked, bool hasFile)
 {
     Bytes b;
     appendString(b, suffix);
@@ -39,7 +39,9 @@ Bytes ProjectRecord(const std::u16string& suffix, int id, bool locked, bool hasF
     return b;
 }
 
-struct Fixture : ::testing::Test
+} // namespace
+
+struct DrawingFiles : ::testing::Test
 {
     CvnTestTemp temp;
     RecordingMessageHandler boxes;
@@ -62,8 +64,6 @@ struct Fixture : ::testing::Test
     }
 };
 
-} // namespace
-
 TEST(AS_CommonDrawingLevel, drawing_ids_count_up_from_1002_and_on_from_a_loaded_last_id)
 {
     AS_CommonVectorDrawingLevel common(UT_String("Walk"), 2001);
@@ -77,7 +77,7 @@ TEST(AS_CommonDrawingLevel, drawing_ids_count_up_from_1002_and_on_from_a_loaded_
     appendLE(b, 1500, 4);
     appendLE(b, 1, 4);
     appendLE(b, 1500, 4);
-    for (std::uint8_t byte : ProjectRecord(u"1", 1500, false, false))
+    for (std::uint8_t byte : ProjectDrawingRecord(u"1", 1500, false, false))
         b.push_back(byte);
     DB_MemFile mem;
     Append(mem, b);
@@ -112,7 +112,7 @@ TEST(AS_CommonDrawingLevel, the_next_drawing_name_follows_the_largest_number)
     EXPECT_EQ(common.GetDrawing(UT_String("a"))->GetNameSuffix(), UT_String("A"));
 }
 
-TEST_F(Fixture, asking_whether_a_file_exists_makes_the_drawing_folder_and_answers_false)
+TEST_F(DrawingFiles, asking_whether_a_file_exists_makes_the_drawing_folder_and_answers_false)
 {
     EXPECT_FALSE(common.FileExists(UT_String("Walk-1")));
     EXPECT_TRUE(QDir(temp.file("Drawing")).exists());
@@ -121,7 +121,7 @@ TEST_F(Fixture, asking_whether_a_file_exists_makes_the_drawing_folder_and_answer
     EXPECT_EQ(path.GetFilePath(), UT_String(temp.file("Drawing/Walk-1.qvd")));
 }
 
-TEST_F(Fixture, a_name_that_could_leave_the_scene_folder_gives_no_path)
+TEST_F(DrawingFiles, a_name_that_could_leave_the_scene_folder_gives_no_path)
 {
     for (const char* name : {"../x", "a/b", "a\\b", ".", "..", ""}) {
         PL_FileSpec path;
@@ -131,12 +131,12 @@ TEST_F(Fixture, a_name_that_could_leave_the_scene_folder_gives_no_path)
     }
 }
 
-TEST_F(Fixture, a_missing_drawing_file_is_reported_once_per_process)
+TEST_F(DrawingFiles, a_missing_drawing_file_is_reported_once_per_process)
 {
     for (int i = 0; i < 2; ++i) {
         AS_DopeSheetDrawingObj* record = common.InsertDrawing(1002 + i);
         DB_MemFile mem;
-        Append(mem, ProjectRecord(u"1", 1002 + i, false, true));
+        Append(mem, ProjectDrawingRecord(u"1", 1002 + i, false, true));
         CPersistentStore in(&mem, false);
         record->Load(in);
         EXPECT_TRUE(record->HasFile());
@@ -148,19 +148,19 @@ TEST_F(Fixture, a_missing_drawing_file_is_reported_once_per_process)
     EXPECT_NE(boxes.shown[0].text.utf8().find("[E1002]"), std::string::npos);
 }
 
-TEST_F(Fixture, with_setting_61_false_the_missing_file_goes_to_the_debug_output)
+TEST_F(DrawingFiles, with_setting_61_false_the_missing_file_goes_to_the_debug_output)
 {
     UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eReportMissingDrawings] = false;
     AS_DopeSheetDrawingObj* record = common.InsertDrawing(1002);
     DB_MemFile mem;
-    Append(mem, ProjectRecord(u"1", 1002, false, true));
+    Append(mem, ProjectDrawingRecord(u"1", 1002, false, true));
     CPersistentStore in(&mem, false);
     record->Load(in);
     EXPECT_EQ(record->GetDrawingObj(), nullptr);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(Fixture, content_is_saved_with_the_store_and_loads_on_first_use)
+TEST_F(DrawingFiles, content_is_saved_with_the_store_and_loads_on_first_use)
 {
     AS_DopeSheetDrawingObj* record = common.CreateDrawing();
     record->SetNameSuffix(UT_String("1"));
@@ -168,10 +168,10 @@ TEST_F(Fixture, content_is_saved_with_the_store_and_loads_on_first_use)
     Bytes written;
     {
         SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
-        written = RecordBytes(*record);
+        written = DrawingRecordBytes(*record);
         EXPECT_TRUE(journal->Execute());
     }
-    EXPECT_EQ(written, ProjectRecord(u"1", 1002, false, true));
+    EXPECT_EQ(written, ProjectDrawingRecord(u"1", 1002, false, true));
     EXPECT_TRUE(QFile::exists(temp.file("Drawing/Walk-1.qvd")));
 
     AS_CommonVectorDrawingLevel back(UT_String("Walk"), 2001);
@@ -187,12 +187,12 @@ TEST_F(Fixture, content_is_saved_with_the_store_and_loads_on_first_use)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(Fixture, a_stream1_store_carries_the_content_inline_and_reads_it_back_modified_without_a_file)
+TEST_F(DrawingFiles, a_stream1_store_carries_the_content_inline_and_reads_it_back_modified_without_a_file)
 {
     AS_DopeSheetDrawingObj* record = common.CreateDrawing();
     record->SetNameSuffix(UT_String("1"));
     record->SetDrawingObj(new GR_VectorDrawingObj);
-    const Bytes written = RecordBytes(*record, true);
+    const Bytes written = DrawingRecordBytes(*record, true);
     AS_DopeSheetDrawingObj back;
     DB_MemFile mem;
     Append(mem, written);
@@ -220,7 +220,7 @@ TEST(AS_DopeSheetDrawingObj, the_upgrade_flag_rewrites_every_drawing_and_leaves_
     AS_DopeSheetDrawingObj record;
     record.Init(1002, &creator);
     DB_MemFile mem;
-    Append(mem, ProjectRecord(u"1", 1002, false, true));
+    Append(mem, ProjectDrawingRecord(u"1", 1002, false, true));
     CPersistentStore in(&mem, false);
     record.Load(in);
     DB_MemFile plain;

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<DopeSheetLevelId> Ids(const AS_CompositionOrder& order)
+std::vector<DopeSheetLevelId> OrderLevelIds(const AS_CompositionOrder& order)
 {
     std::vector<DopeSheetLevelId> ids;
     for (const auto& node : order.GetNodes())
@@ -29,7 +29,7 @@ TEST(AS_CompositionOrder, levels_added_one_after_another_come_first_at_depth_1)
     for (DopeSheetLevelId id : {1, 2, 3})
         scene.AddLevel(new SceneTestLevel(id, eVectorDrawingLevel));
     const AS_CompositionOrder& order = *scene.GetSPCompositionOrder();
-    EXPECT_EQ(Ids(order), (std::vector<DopeSheetLevelId>{3, 2, 1}));
+    EXPECT_EQ(OrderLevelIds(order), (std::vector<DopeSheetLevelId>{3, 2, 1}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(order.GetLevelDepth(i), 1);
     EXPECT_EQ(order.GetVisibleSize(AS_COVisIdx::eGroup3), 3);
@@ -118,12 +118,12 @@ TEST(AS_CompositionOrder, a_scene_without_levels_has_an_empty_frame_range)
 namespace {
 
 // A scene whose order holds levels 1.. with the given depths, in order.
-struct Tree
+struct OrderTree
 {
     CDopeSheetObj scene{1};
     AS_CompositionOrder& order = *scene.GetSPCompositionOrder();
 
-    explicit Tree(std::vector<int> depths, std::vector<AS_DopeSheetLevelType> kinds = {})
+    explicit OrderTree(std::vector<int> depths, std::vector<AS_DopeSheetLevelType> kinds = {})
     {
         for (std::size_t i = depths.size(); i-- > 0;)
             scene.AddLevel(new SceneTestLevel(DopeSheetLevelId(i + 1), i < kinds.size() ? kinds[i] : eVectorDrawingLevel));
@@ -146,7 +146,7 @@ struct Tree
     }
 };
 
-using Shape = std::vector<std::pair<DopeSheetLevelId, int>>;
+using OrderShape = std::vector<std::pair<DopeSheetLevelId, int>>;
 
 } // namespace
 
@@ -158,7 +158,7 @@ TEST(AS_CompositionOrder, tree_edits_move_whole_branches)
         const char* name;
         std::vector<int> depths;
         std::function<void(AS_CompositionOrder&)> edit;
-        Shape expected;
+        OrderShape expected;
     };
     const Case cases[] = {
         {"D under A", {1, 2, 2, 1}, [](AS_CompositionOrder& o) { EXPECT_TRUE(o.ChangeParent(3, 0)); },
@@ -185,7 +185,7 @@ TEST(AS_CompositionOrder, tree_edits_move_whole_branches)
          {{1, 1}, {2, 1}}},
     };
     for (const Case& c : cases) {
-        Tree tree(c.depths);
+        OrderTree tree(c.depths);
         c.edit(tree.order);
         EXPECT_EQ(tree.Shape(), c.expected) << c.name;
     }
@@ -194,7 +194,7 @@ TEST(AS_CompositionOrder, tree_edits_move_whole_branches)
 TEST(AS_CompositionOrder, children_and_parents_are_found_by_depth)
 {
     // A(1), B(2), X(3), C(2), D(1)
-    Tree tree({1, 2, 3, 2, 1});
+    OrderTree tree({1, 2, 3, 2, 1});
     const AS_CompositionOrder& o = tree.order;
     EXPECT_EQ(o.GetChildIndex(0, 1, true), 3) << "C";
     EXPECT_EQ(o.GetChildIndex(0, 1, false), 2) << "X";
@@ -209,14 +209,14 @@ TEST(AS_CompositionOrder, children_and_parents_are_found_by_depth)
     EXPECT_FALSE(o.IsAncestorOf(2, -1));
     EXPECT_TRUE(o.IsParentOf(-1, 4));
 
-    Tree deep({2, 1});
+    OrderTree deep({2, 1});
     EXPECT_EQ(deep.order.GetParentIdx(0), -1) << "node 0 has no parent whatever its depth";
 }
 
 TEST(AS_CompositionOrder, the_scanner_without_peg_recursion_returns_a_peg_but_not_its_children)
 {
     // P(1) peg, A(2), B(1), C(2)
-    Tree tree({1, 2, 1, 2}, {ePegLevel, eVectorDrawingLevel, eVectorDrawingLevel, eVectorDrawingLevel});
+    OrderTree tree({1, 2, 1, 2}, {ePegLevel, eVectorDrawingLevel, eVectorDrawingLevel, eVectorDrawingLevel});
     const auto walk = [&tree](AS_CompositionOrder::ChildScannerBase&& scanner) {
         std::vector<int> seen;
         for (;;) {

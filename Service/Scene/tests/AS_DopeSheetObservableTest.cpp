@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace {
-struct Recorder : AS_DopeSheetObserverInterface
+struct SceneKindRecorder : AS_DopeSheetObserverInterface
 {
     void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override
     {
@@ -28,7 +28,7 @@ TEST(AS_DopeSheetObservable, a_current_scene_change_is_announced_after_a_changin
 {
     CAnimationSetObj project;
     CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Scene-1"));
-    Recorder sender, other;
+    SceneKindRecorder sender, other;
     AS_DopeSheetNotifProxy* proxy = project.GetDopeSheetNotifProxy();
     proxy->AddObserver(&sender);
     proxy->AddObserver(&other);
@@ -85,10 +85,10 @@ TEST(CAnimationSetObj, its_palette_list_follows_the_scenes_of_the_open_project_a
 
 namespace {
 // Counts how often the scene's frame range was recomputed.
-struct RangeLevel : AS_DopeSheetLevelObj
+struct RangeCountingLevel : AS_DopeSheetLevelObj
 {
     mutable int asked = 0;
-    RangeLevel()
+    RangeCountingLevel()
         : AS_DopeSheetLevelObj(1, eVectorDrawingLevel)
     {}
     int Range() const override
@@ -97,7 +97,7 @@ struct RangeLevel : AS_DopeSheetLevelObj
         return 0;
     }
 };
-struct Any : AS_DopeSheetObserverInterface
+struct SubjectRecorder : AS_DopeSheetObserverInterface
 {
     std::vector<int> subjects;
     void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override { subjects.push_back(data.subject); }
@@ -108,7 +108,7 @@ TEST(AS_DopeSheetNotifProxy, only_subjects_that_change_a_scenes_length_mark_its_
 {
     CAnimationSetObj project;
     CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Scene-1"));
-    auto* level = new RangeLevel;
+    auto* level = new RangeCountingLevel;
     scene->AddLevel(level);
     AS_DopeSheetNotifProxy* proxy = project.GetDopeSheetNotifProxy();
     for (int subject = 0; subject <= 10; ++subject) {
@@ -131,7 +131,7 @@ TEST(AS_DopeSheetNotifProxy, the_global_cell_iterator_hears_first_and_the_typed_
     ASSERT_FALSE(proxy->GetObservers().empty());
     EXPECT_EQ(proxy->GetObservers().front(),
               static_cast<AS_DopeSheetObserverInterface*>(&AS_GlobalCellIteratorObservable::GetInstance()));
-    Any any;
+    SubjectRecorder any;
     proxy->AddObserver(&any);
     proxy->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eNoKind, *scene);
     proxy->NotifyAnimSettings(nullptr);

@@ -23,7 +23,7 @@ namespace {
 
 // The body of a project of one empty scene at 24 frames per second with a
 // 640 by 480 camera, up to the version's last field.
-Bytes ProjectBody(int version, const Bytes& tail = {})
+Bytes ProjectBodyBytes(int version, const Bytes& tail = {})
 {
     Bytes b;
     appendLE(b, 2, 4);
@@ -50,7 +50,7 @@ Bytes ProjectBody(int version, const Bytes& tail = {})
     return b;
 }
 
-void ReadAt(CAnimationSetObj& project, const Bytes& bytes, int version)
+void ReadProjectAt(CAnimationSetObj& project, const Bytes& bytes, int version)
 {
     DB_MemFile mem;
     ::Append(mem, bytes);
@@ -59,7 +59,7 @@ void ReadAt(CAnimationSetObj& project, const Bytes& bytes, int version)
     project.Load(in);
 }
 
-Bytes Stored(const CAnimationSetObj& project, bool* upgrade = nullptr)
+Bytes StoredProject(const CAnimationSetObj& project, bool* upgrade = nullptr)
 {
     DB_MemFile mem;
     CPersistentStore out(&mem, false);
@@ -69,7 +69,7 @@ Bytes Stored(const CAnimationSetObj& project, bool* upgrade = nullptr)
     return BytesOf(mem);
 }
 
-CAnimationSetObj* NewProject()
+CAnimationSetObj* NewTestProject()
 {
     auto* project = new CAnimationSetObj;
     project->SettingsChanged(24, 640, 480);
@@ -109,12 +109,12 @@ TEST(CAnimationSetObj, a_new_project_has_the_default_start_transition_and_metada
 
 TEST(CAnimationSetObj, the_project_body_is_written_in_its_field_order_and_reads_back_unchanged)
 {
-    std::unique_ptr<CAnimationSetObj> project(NewProject());
-    const Bytes written = Stored(*project);
-    EXPECT_EQ(written, ProjectBody(76));
+    std::unique_ptr<CAnimationSetObj> project(NewTestProject());
+    const Bytes written = StoredProject(*project);
+    EXPECT_EQ(written, ProjectBodyBytes(76));
 
     CAnimationSetObj back;
-    ReadAt(back, written, 76);
+    ReadProjectAt(back, written, 76);
     EXPECT_EQ(back.GetFrameRate(), 24);
     EXPECT_EQ(back.GetCameraWidth(), 640);
     EXPECT_EQ(back.GetCameraHeight(), 480);
@@ -122,15 +122,15 @@ TEST(CAnimationSetObj, the_project_body_is_written_in_its_field_order_and_reads_
     EXPECT_EQ(back.GetCurrentDopeSheet(), back.GetDopeSheetAt(0));
     EXPECT_EQ(back.GetCurrentDopeSheet()->GetPalList(), back.GetMainPaletteList());
     EXPECT_FALSE(back.IsSomethingModified());
-    EXPECT_EQ(Stored(back), written);
+    EXPECT_EQ(StoredProject(back), written);
     EXPECT_EQ(back.GetNextDopeSheetId(), 2);
 }
 
 TEST(CAnimationSetObj, every_cut_of_the_body_fails_and_leaves_the_project_as_it_was)
 {
-    std::unique_ptr<CAnimationSetObj> stored(NewProject());
+    std::unique_ptr<CAnimationSetObj> stored(NewTestProject());
     stored->AddDopeSheet(UT_String("Scene-2"));
-    const Bytes good = Stored(*stored);
+    const Bytes good = StoredProject(*stored);
 
     CAnimationSetObj target;
     target.Set_AnimationSet_Name(UT_String("Kept"));
@@ -181,7 +181,7 @@ TEST(CAnimationSetObj, a_body_without_scenes_or_with_a_wrong_storyline_is_refuse
         for (std::uint32_t id : c.order)
             appendLE(b, id, 4);
         CAnimationSetObj project;
-        EXPECT_EQ(MessageOf([&] { ReadAt(project, b, 76); }), c.message) << c.name;
+        EXPECT_EQ(MessageOf([&] { ReadProjectAt(project, b, 76); }), c.message) << c.name;
         EXPECT_EQ(project.GetDopeSheetCount(), 0u) << c.name;
     }
 }
@@ -197,12 +197,12 @@ TEST(CAnimationSetObj, older_bodies_read_the_fields_of_their_version)
     for (const Case c : {Case{76, false, true}, Case{75, true, true}, Case{74, true, true}, Case{73, true, true},
                          Case{72, true, true}}) {
         SCOPED_TRACE(c.version);
-        Bytes body = ProjectBody(c.version);
+        Bytes body = ProjectBodyBytes(c.version);
         if (c.version >= 59)
             body[body.size() - (c.version > 73 ? DefaultTransition().size() : 0)
                  - (c.version >= 75 ? DefaultMetaData().size() : 0) - 1] = 0x00;
         CAnimationSetObj project;
-        ASSERT_EQ(MessageOf([&] { ReadAt(project, body, c.version); }), "(no exception)");
+        ASSERT_EQ(MessageOf([&] { ReadProjectAt(project, body, c.version); }), "(no exception)");
         EXPECT_EQ(project.GetFileVersion(), c.version);
         EXPECT_EQ(project.IsSomethingModified(), c.modified) << c.version;
         EXPECT_FALSE(project.GetCreateSoundFolder()) << c.version;
@@ -214,7 +214,7 @@ TEST(CAnimationSetObj, older_bodies_read_the_fields_of_their_version)
         }();
         EXPECT_EQ(project.GetStartTransition().GetData() == none, c.version <= 73) << c.version;
         bool upgrade = false;
-        Stored(project, &upgrade);
+        StoredProject(project, &upgrade);
         EXPECT_EQ(upgrade, c.version <= 75) << c.version;
         EXPECT_EQ(project.GetFileVersion(), 76);
     }
@@ -240,7 +240,7 @@ TEST(CAnimationSetObj, a_body_of_version_58_keeps_the_sound_folder_flag_and_carr
     appendLE(table, 9, 4);
     appendString(table, u"Garamond");
     CAnimationSetObj project;
-    ReadAt(project, ProjectBody(58, table), 58);
+    ReadProjectAt(project, ProjectBodyBytes(58, table), 58);
     AS_FontListIntrf::Install(before);
     EXPECT_TRUE(project.GetCreateSoundFolder());
     ASSERT_EQ(fonts.list.size(), 3u) << "a font the list lacks is added";
@@ -250,7 +250,7 @@ TEST(CAnimationSetObj, a_body_of_version_58_keeps_the_sound_folder_flag_and_carr
     CAnimationSetObj cut;
     Bytes shortTable;
     appendLE(shortTable, 1000, 4);
-    EXPECT_EQ(MessageOf([&] { ReadAt(cut, ProjectBody(58, shortTable), 58); }),
+    EXPECT_EQ(MessageOf([&] { ReadProjectAt(cut, ProjectBodyBytes(58, shortTable), 58); }),
               "Error Reading - Truncated file.\n[E1017]");
 }
 
@@ -348,9 +348,9 @@ TEST(CAnimationSetObj, pending_deletes_go_with_the_next_store_and_only_with_file
     project.DeleteDopeSheet(2, true);
     project.DeleteDopeSheet(3, false);
     project.AddDopeSheet(new CDopeSheetObj(3), -1);
-    const Bytes written = Stored(project);
+    const Bytes written = StoredProject(project);
     CAnimationSetObj back;
-    ReadAt(back, written, 76);
+    ReadProjectAt(back, written, 76);
     EXPECT_EQ(back.GetDopeSheetCount(), 2u);
     EXPECT_EQ(back.GetDopeSheet(2), nullptr);
     EXPECT_NE(back.GetDopeSheet(3), nullptr);

@@ -16,7 +16,7 @@ using namespace SceneBytes;
 
 namespace {
 
-Bytes Stored(const CDopeSheetObj& scene, bool stream1 = false)
+Bytes StoredScene(const CDopeSheetObj& scene, bool stream1 = false)
 {
     DB_MemFile mem;
     CPersistentStore out(&mem, stream1);
@@ -24,7 +24,7 @@ Bytes Stored(const CDopeSheetObj& scene, bool stream1 = false)
     return BytesOf(mem);
 }
 
-void ReadAt(CDopeSheetObj& scene, const Bytes& bytes, int version)
+void ReadSceneAt(CDopeSheetObj& scene, const Bytes& bytes, int version)
 {
     DB_MemFile mem;
     ::Append(mem, bytes);
@@ -35,7 +35,7 @@ void ReadAt(CDopeSheetObj& scene, const Bytes& bytes, int version)
 
 // One test level 2001 named "Walk" with the annotation "a", in a scene of
 // id 3 named "S" with the given background.
-Bytes OneLevelScene(VS_RGBA background)
+Bytes OneLevelSceneBytes(VS_RGBA background)
 {
     Bytes b;
     appendLE(b, 1, 4);
@@ -59,7 +59,7 @@ Bytes OneLevelScene(VS_RGBA background)
     return b;
 }
 
-std::unique_ptr<CDopeSheetObj> SceneWithOneLevel(VS_RGBA background)
+std::unique_ptr<CDopeSheetObj> NewSceneWithOneLevel(VS_RGBA background)
 {
     auto scene = std::make_unique<CDopeSheetObj>();
     scene->Initialize(3, UT_String("S"), nullptr);
@@ -82,13 +82,13 @@ TEST(CDopeSheetObj, the_first_new_level_id_is_2001)
 TEST(CDopeSheetObj, the_scene_record_is_written_with_its_colour_red_blue_green_and_reads_back_unchanged)
 {
     const VS_RGBA colour(10, 20, 30, 255);
-    std::unique_ptr<CDopeSheetObj> scene = SceneWithOneLevel(colour);
-    const Bytes written = Stored(*scene);
-    EXPECT_EQ(written, OneLevelScene(colour));
+    std::unique_ptr<CDopeSheetObj> scene = NewSceneWithOneLevel(colour);
+    const Bytes written = StoredScene(*scene);
+    EXPECT_EQ(written, OneLevelSceneBytes(colour));
     EXPECT_EQ(Bytes(written.begin() + 27, written.begin() + 31), (Bytes{0x0A, 0x1E, 0x14, 0xFF}));
 
     CDopeSheetObj back;
-    ReadAt(back, written, 76);
+    ReadSceneAt(back, written, 76);
     EXPECT_EQ(back.GetBackgroundColor(), colour);
     EXPECT_EQ(back.GetId(), 3);
     EXPECT_EQ(back.GetName(), UT_String("S"));
@@ -96,13 +96,13 @@ TEST(CDopeSheetObj, the_scene_record_is_written_with_its_colour_red_blue_green_a
     EXPECT_EQ(back.GetLevelPtr(2001)->GetAnnotation(), UT_String("a"));
     ASSERT_NE(back.GetSPCompositionOrder(), nullptr);
     EXPECT_EQ(back.GetSPCompositionOrder()->GetIdxFromLevelId(2001), 0);
-    EXPECT_EQ(Stored(back), written);
+    EXPECT_EQ(StoredScene(back), written);
     EXPECT_EQ(back.GetNextLevelId(), 2002);
 }
 
 TEST(CDopeSheetObj, every_cut_of_the_scene_record_fails_and_leaves_the_scene_as_it_was)
 {
-    const Bytes good = Stored(*SceneWithOneLevel(VS_RGBA(1, 2, 3, 4)));
+    const Bytes good = StoredScene(*NewSceneWithOneLevel(VS_RGBA(1, 2, 3, 4)));
     CDopeSheetObj target(8);
     target.Rename(UT_String("Kept"));
     const auto read = [&](CPersistentStore& store) { target.Load(store); };
@@ -133,7 +133,7 @@ TEST(CDopeSheetObj, older_records_take_the_defaults_of_what_they_lack)
         appendLE(b, 2, 4);
         Append(b, {0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00});
         CDopeSheetObj scene;
-        ReadAt(scene, tail(b), 28);
+        ReadSceneAt(scene, tail(b), 28);
         EXPECT_TRUE(scene.IsVisible());
         EXPECT_EQ(scene.GetBackgroundColor(), VS_RGBA(255, 255, 255, 255));
         EXPECT_EQ(scene.GetTransition().GetData().m_type, AS_SceneTransition::eNoTransition);
@@ -145,7 +145,7 @@ TEST(CDopeSheetObj, older_records_take_the_defaults_of_what_they_lack)
         appendLE(b, 2, 4);
         Append(b, {0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00});
         CDopeSheetObj scene;
-        ReadAt(scene, tail(b), 37);
+        ReadSceneAt(scene, tail(b), 37);
         EXPECT_FALSE(scene.IsVisible());
         EXPECT_EQ(scene.GetBackgroundColor(), VS_RGBA(255, 255, 255, 255));
     }
@@ -168,7 +168,7 @@ TEST(CDopeSheetObj, older_records_take_the_defaults_of_what_they_lack)
         appendLE(b, 1, 4);
         Append(b, {0x01, 0x00}); // collapsed, scene hidden; no show-children, no note
         CDopeSheetObj scene;
-        ReadAt(scene, tail(b), 52);
+        ReadSceneAt(scene, tail(b), 52);
         AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
         ASSERT_NE(order, nullptr);
         ASSERT_EQ(order->GetSize(), 1);
@@ -194,20 +194,20 @@ TEST(CDopeSheetObj, a_record_without_its_level_tree_or_with_a_null_level_is_refu
     appendLE(noOrder, 2000, 4);
     appendLE(noOrder, 0xFFFFFFFF, 4);
     CDopeSheetObj scene;
-    const std::string missing = MessageOf([&] { ReadAt(scene, noOrder, 60); });
+    const std::string missing = MessageOf([&] { ReadSceneAt(scene, noOrder, 60); });
     EXPECT_NE(missing.find("[E1025]"), std::string::npos) << missing;
 
     Bytes orderAsLevel;
     appendLE(orderAsLevel, 1, 4);
     Append(orderAsLevel, {0x04, 0x00, 0x00, 0x00, 0x00, 0x00});
-    const std::string message = MessageOf([&] { ReadAt(scene, orderAsLevel, 76); });
+    const std::string message = MessageOf([&] { ReadSceneAt(scene, orderAsLevel, 76); });
     EXPECT_NE(message.find("[E1025]"), std::string::npos) << message;
     EXPECT_EQ(scene.GetNumberOfLevel(), 0);
 }
 
 TEST(CDopeSheetObj, a_deleted_level_goes_with_the_next_store_and_comes_back_when_added_again)
 {
-    std::unique_ptr<CDopeSheetObj> scene = SceneWithOneLevel(VS_RGBA());
+    std::unique_ptr<CDopeSheetObj> scene = NewSceneWithOneLevel(VS_RGBA());
     auto* second = new SceneTestLevel(scene->GetNextLevelId(), eVectorDrawingLevel, "Run");
     scene->AddLevel(second);
     scene->DeleteLevel(2002, true);
@@ -223,7 +223,7 @@ TEST(CDopeSheetObj, a_deleted_level_goes_with_the_next_store_and_comes_back_when
 
     scene->DeleteLevel(2002, true);
     CDopeSheetObj back;
-    ReadAt(back, Stored(*scene), 76);
+    ReadSceneAt(back, StoredScene(*scene), 76);
     EXPECT_EQ(back.GetNumberOfLevel(), 1);
     EXPECT_FALSE(back.IsLevelIdExist(2002));
     EXPECT_EQ(scene->GetNumberOfLevel(), 1) << "the store compacted the list";
@@ -235,7 +235,7 @@ TEST(CDopeSheetObj, a_level_deleted_with_its_files_deletes_them_at_the_store_and
     auto* level = new SceneTestLevel(scene.GetNextLevelId(), eVectorDrawingLevel, "A");
     scene.AddLevel(level);
     scene.DeleteLevel(level->GetLevelId(), true);
-    Stored(scene, true);
+    StoredScene(scene, true);
     EXPECT_EQ(scene.GetNumberOfLevel(), 1);
     EXPECT_EQ(level->filesDeleted, 0);
 }

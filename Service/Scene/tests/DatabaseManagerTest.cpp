@@ -37,6 +37,8 @@ struct UnwritableSet : CAnimationSetObj
     void Store(CPersistentStore&) const override { throw DB_Exception(UT_String("Disk full.\n[E1018]")); }
 };
 
+} // namespace
+
 class DatabaseManagerTest : public ::testing::Test
 {
 protected:
@@ -61,8 +63,6 @@ protected:
         return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
-
-} // namespace
 
 TEST_F(DatabaseManagerTest, a_project_is_written_into_a_new_folder_through_a_temporary_file)
 {
