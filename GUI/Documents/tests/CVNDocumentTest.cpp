@@ -200,7 +200,8 @@ TEST_F(CVNDocumentTest, save_of_a_new_project_goes_through_save_as_and_cancellin
     const auto files = Snapshot(temp.file("Walk.qvpd"));
     EXPECT_TRUE(files.count("Walk.qvp"));
     EXPECT_TRUE(files.count("Templates/Local.qvx"));
-    EXPECT_EQ(files.size(), 3u) << files.size();
+    // The scene's folder and the sound folder are made with the project.
+    EXPECT_EQ(files.size(), 5u) << files.size();
     ASSERT_EQ(shell.recent.size(), 1u);
     EXPECT_EQ(shell.recent[0], UT_String(temp.file("Walk.qvpd/Walk.qvp")));
     EXPECT_FALSE(doc.IsDocumentDirty());

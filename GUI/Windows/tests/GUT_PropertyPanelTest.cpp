@@ -169,7 +169,8 @@ TEST(GUT_PropertyPanel, initialize_moves_the_panel_between_projects_and_to_the_e
     panel.Initialize(&first);
     first.project->GetDopeSheetNotifProxy()->AddObserver(&other);
     panel.Initialize(&first);
-    ASSERT_EQ(Observers(first).size(), 2u);
+    // The global cell iterator first, then the other observer and the panel.
+    ASSERT_EQ(Observers(first).size(), 3u);
     EXPECT_EQ(Observers(first).back(), &panel);
 
     panel.Initialize(&second);
