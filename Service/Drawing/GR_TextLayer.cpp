@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -830,33 +831,35 @@ bool GR_TextLayer::TextCursor::removeUselessFormatTags()
 
 // Selection.
 
-bool GR_TextLayer::TextSelection::toggleMarkerPair(CharFormatToken_ token, long long value)
+bool GR_TextLayer::TextSelection::ToggleOver(std::function<bool(TextCursorState const&)> const& isNew,
+                                              std::function<void(TextCursor&)> const& insertRestoring,
+                                              std::function<void(TextCursor&)> const& insertNew, unsigned char tag,
+                                              unsigned char otherTag)
 {
-    if (token != eFillColor)
-        return false;
     const int start = Start();
     const int n = Length();
     if (start < 0)
         return false;
     TextCursor& c = m_cursor;
     c.setCursor(start + n);
-    if (c.GetState().fillColor != value) {
+    if (!isNew(c.GetState())) {
         if (!c.breakUpDataRecord())
             return false;
-        c.insertTag(token, c.GetState().fillColor);
+        insertRestoring(c);
     }
     c.setCursor(start);
-    if (c.GetState().fillColor != value) {
+    if (!isNew(c.GetState())) {
         if (!c.breakUpDataRecord())
             return false;
-        c.insertTag(token, value);
+        insertNew(c);
     }
+    // Tags of the attribute inside the range change nothing any more.
     for (int passed = 0; passed < n;) {
         const std::size_t size = c.RecordSize(c.m_pos);
         if (size == 0)
             return false;
         const unsigned char code = c.GetStream()[c.m_pos];
-        if (code == token) {
+        if (code == tag || code == otherTag) {
             c.GetStream().erase(c.GetStream().begin() + std::ptrdiff_t(c.m_pos),
                                 c.GetStream().begin() + std::ptrdiff_t(c.m_pos + size));
             continue;
@@ -867,6 +870,15 @@ bool GR_TextLayer::TextSelection::toggleMarkerPair(CharFormatToken_ token, long 
             return false;
     }
     return true;
+}
+
+bool GR_TextLayer::TextSelection::toggleMarkerPair(CharFormatToken_ token, long long value)
+{
+    if (token != eFillColor)
+        return false;
+    return ToggleOver([&](TextCursorState const& s) { return s.fillColor == value; },
+                      [&](TextCursor& c) { c.insertTag(token, c.GetState().fillColor); },
+                      [&](TextCursor& c) { c.insertTag(token, value); }, token, token);
 }
 
 bool GR_TextLayer::TextSelection::toggleMarkerPair(CharFormatToken_ token, int value)
@@ -880,79 +892,19 @@ bool GR_TextLayer::TextSelection::toggleMarkerPair(CharFormatToken_ token, unsig
 {
     if (token != eFontSize && token != eFontId && token != eKerningAmount)
         return false;
-    const int start = Start();
-    const int n = Length();
-    if (start < 0)
-        return false;
-    auto current = [&](TextCursor const& c) { return static_cast<unsigned int>(ValueOf(token, c.GetState())); };
-    TextCursor& c = m_cursor;
-    c.setCursor(start + n);
-    if (current(c) != value) {
-        if (!c.breakUpDataRecord())
-            return false;
-        c.insertTag(token, current(c));
-    }
-    c.setCursor(start);
-    if (current(c) != value) {
-        if (!c.breakUpDataRecord())
-            return false;
-        c.insertTag(token, value);
-    }
-    for (int passed = 0; passed < n;) {
-        const std::size_t size = c.RecordSize(c.m_pos);
-        if (size == 0)
-            return false;
-        const unsigned char code = c.GetStream()[c.m_pos];
-        if (code == token) {
-            c.GetStream().erase(c.GetStream().begin() + std::ptrdiff_t(c.m_pos),
-                                c.GetStream().begin() + std::ptrdiff_t(c.m_pos + size));
-            continue;
-        }
-        if (code == eDataRecord)
-            passed += int(c.DataCount(c.m_pos)) - c.m_offset;
-        if (!c.skipRecord())
-            return false;
-    }
-    return true;
+    auto current = [token](TextCursorState const& s) { return static_cast<unsigned int>(ValueOf(token, s)); };
+    return ToggleOver([&](TextCursorState const& s) { return current(s) == value; },
+                      [&](TextCursor& c) { c.insertTag(token, current(c.GetState())); },
+                      [&](TextCursor& c) { c.insertTag(token, value); }, token, token);
 }
 
 bool GR_TextLayer::TextSelection::toggleMarkerPair(CharFormatToken_ setting, CharFormatToken_ restoring)
 {
     if (PartnerOf(setting) == 0 || PartnerOf(setting) != restoring)
         return false;
-    const int start = Start();
-    const int n = Length();
-    if (start < 0)
-        return false;
-    TextCursor& c = m_cursor;
-    c.setCursor(start + n);
-    if (!Sets(setting, c.GetState())) {
-        if (!c.breakUpDataRecord())
-            return false;
-        c.insertTag(restoring);
-    }
-    c.setCursor(start);
-    if (!Sets(setting, c.GetState())) {
-        if (!c.breakUpDataRecord())
-            return false;
-        c.insertTag(setting);
-    }
-    for (int passed = 0; passed < n;) {
-        const std::size_t size = c.RecordSize(c.m_pos);
-        if (size == 0)
-            return false;
-        const unsigned char code = c.GetStream()[c.m_pos];
-        if (code == setting || code == restoring) {
-            c.GetStream().erase(c.GetStream().begin() + std::ptrdiff_t(c.m_pos),
-                                c.GetStream().begin() + std::ptrdiff_t(c.m_pos + size));
-            continue;
-        }
-        if (code == eDataRecord)
-            passed += int(c.DataCount(c.m_pos)) - c.m_offset;
-        if (!c.skipRecord())
-            return false;
-    }
-    return true;
+    return ToggleOver([&](TextCursorState const& s) { return Sets(setting, s); },
+                      [&](TextCursor& c) { c.insertTag(restoring); }, [&](TextCursor& c) { c.insertTag(setting); },
+                      setting, restoring);
 }
 
 namespace {

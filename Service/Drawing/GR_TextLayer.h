@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -223,6 +224,16 @@ public:
         bool setCursorUnderMouse(unsigned& index, GR_Matrix2x3 const* transform, int W, BlockFormatStyle_ align,
                                  int leftMargin, int rightMargin, int indent, int lineSpacing,
                                  GR_Point2d const& point, bool newClick);
+
+    private:
+        using TextCursorState = TextCursor::TextCursorState;
+        // The steps every format change of the selection shares: the
+        // restoring tag after it, the new tag before it, the attribute's
+        // tags inside it deleted.
+        bool ToggleOver(std::function<bool(TextCursorState const&)> const& isNew,
+                        std::function<void(TextCursor&)> const& insertRestoring,
+                        std::function<void(TextCursor&)> const& insertNew, unsigned char tag,
+                        unsigned char otherTag);
     };
 
     GR_TextLayer();

@@ -60,6 +60,16 @@ void CheckCount(CPersistentStore& store, std::int64_t count, std::uint64_t minBy
     store.CheckBytesLeft(std::uint64_t(count) * minBytes);
 }
 
+// The count of a colour map: nothing follows a count of 0 or below.
+std::int32_t ReadColorCount(CPersistentStore& store)
+{
+    std::int32_t count = 0;
+    store >> count;
+    if (count > 0)
+        CheckCount(store, count, kMinColorEntryBytes);
+    return count;
+}
+
 CM_StyleId StyleOf(CM_BaseColorObj const* colour)
 {
     if (auto const* plain = dynamic_cast<CM_Color const*>(colour))
@@ -326,10 +336,7 @@ void GR_VectorDrawingObj::Load(CPersistentStore& store)
             LoadGraph(store, refused);
         }
         if (version >= kVersionRecoveryMap) {
-            std::int32_t count = 0;
-            store >> count;
-            if (count > 0)
-                CheckCount(store, count, kMinColorEntryBytes);
+            const std::int32_t count = ReadColorCount(store);
             for (std::int32_t i = 0; i < count; ++i) {
                 UT_Id id;
                 store >> id;
@@ -340,10 +347,7 @@ void GR_VectorDrawingObj::Load(CPersistentStore& store)
                 slot = info;
             }
         } else {
-            std::int32_t count = 0;
-            store >> count;
-            if (count > 0)
-                CheckCount(store, count, kMinColorEntryBytes);
+            const std::int32_t count = ReadColorCount(store);
             for (std::int32_t i = 0; i < count; ++i) {
                 UT_Id id;
                 store >> id;

@@ -424,3 +424,44 @@ TEST(GR_VectorDrawingObjStream, without_an_installed_merge_the_flag_stays)
     LoadInto(drawing, Incoherent(), 76, &palettes);
     EXPECT_EQ(drawing.GetMergeFlag(), 2);
 }
+
+TEST(GR_VectorDrawingObjStream, a_text_tree_at_72_writes_its_font_table_by_id_and_maps_the_names_back)
+{
+    drawing_test::FakeFonts fonts;
+    GR_VectorDrawingObj drawing;
+    auto* text = new GR_TextLayer;
+    text->insertCharacter('a');
+    text->setFont(1);
+    text->insertCharacter('b');
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    drawing.InsertTextNodeAt(at, *new GR_TextNode(text));
+
+    // Merge flag, no layer tree, a text tree; the table ascending by id.
+    Bytes table = {0, 0, 1};
+    appendLE(table, 2, 4);
+    appendLE(table, 0, 4);
+    appendString(table, u"Fake Sans");
+    appendLE(table, 1, 4);
+    appendString(table, u"Fake Mono");
+    // The text tree's plain root.
+    appendLE(table, 1, 4);
+    const Bytes at72 = Stored(drawing, 72);
+    ASSERT_GE(at72.size(), table.size());
+    EXPECT_EQ(Bytes(at72.begin(), at72.begin() + std::ptrdiff_t(table.size())), table);
+    const Bytes at71 = Stored(drawing, 71);
+    EXPECT_EQ(Bytes(at71.begin(), at71.begin() + 7), Bytes({0, 0, 1, 1, 0, 0, 0})) << "no table at 71";
+
+    // Read where the names stand under other ids and one is unknown.
+    fonts.fonts = {{7, UT_String("FAKE SANS")}, {3, UT_String("Other")}};
+    GR_VectorDrawingObj back;
+    testing::internal::CaptureStderr();
+    LoadInto(back, at72, 72);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(back.GetTextLayerCount(), 1u);
+    std::set<unsigned> used;
+    back.GetTextLayerAt(0)->getUsedFonts(used);
+    EXPECT_EQ(used, (std::set<unsigned>{7, 0})) << "Fake Mono is unknown: the default font";
+    EXPECT_EQ(back.GetTextLayerAt(0)->GetCursor().GetCharTotal(), 2);
+}
