@@ -18,6 +18,7 @@
 #include "TestSupport/Fonts/CvnTestFonts.h"
 #include "bench/BenchRatios.h"
 
+#include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace font_manager_test {
 
 constexpr double kScale36 = 36 * GR_TextLayer::dFontScaleFactor;
 
@@ -38,7 +38,9 @@ struct WithDejaVu : ::testing::Test
     }
 };
 
-} // namespace
+} // namespace font_manager_test
+
+using namespace font_manager_test;
 
 TEST_F(WithDejaVu, answers_the_font_list_names_and_styles)
 {

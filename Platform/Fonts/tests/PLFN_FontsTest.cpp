@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace fonts_test {
 
 struct DejaVu : ::testing::Test
 {
@@ -17,7 +17,9 @@ struct DejaVu : ::testing::Test
     }
 };
 
-} // namespace
+} // namespace fonts_test
+
+using namespace fonts_test;
 
 TEST_F(DejaVu, ids_stay_the_same_and_names_match_ignoring_case_only_when_asked)
 {

@@ -8,13 +8,13 @@
 #include <functional>
 #include <string>
 
+// Named, so that the helpers stay apart from the other files of a unity batch.
+namespace text_layer_test {
+
 using drawing_test::AppendLE;
 using drawing_test::AppendRaw;
-using drawing_test::Bytes;
-using drawing_test::BytesOf;
 using drawing_test::Reader;
 
-namespace {
 
 using Cursor = GR_TextLayer::TextCursor;
 
@@ -147,8 +147,6 @@ std::vector<EditCase> Edits()
     };
 }
 
-class TextEdits : public ::testing::TestWithParam<EditCase>
-{};
 
 std::string CaseName(std::string name)
 {
@@ -158,7 +156,9 @@ std::string CaseName(std::string name)
     return name;
 }
 
-} // namespace
+
+class TextEdits : public ::testing::TestWithParam<EditCase>
+{};
 
 TEST_P(TextEdits, give_the_stream_bytes)
 {
@@ -274,7 +274,6 @@ TEST(GR_TextLayer, moves_and_selections)
     EXPECT_EQ(layer.GetCursor().GetCharTotal(), 0);
 }
 
-namespace {
 
 Bytes StoredLayer(GR_TextLayer const& layer, int version)
 {
@@ -285,7 +284,6 @@ Bytes StoredLayer(GR_TextLayer const& layer, int version)
     return BytesOf(mem);
 }
 
-} // namespace
 
 TEST(GR_TextLayer, an_empty_layer_has_the_golden_bytes_and_loses_the_sub_layer_at_63)
 {
@@ -370,3 +368,5 @@ TEST(GR_TextLayer, a_stream_length_negative_or_beyond_the_bytes_left_is_refused)
         EXPECT_THROW(layer.Load(*r.store), DB_Exception) << length;
     }
 }
+
+} // namespace text_layer_test

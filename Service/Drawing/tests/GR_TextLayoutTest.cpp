@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+// Named, so that the helpers stay apart from the other files of a unity batch.
+namespace text_layout_test {
+
 using drawing_test::FakeFonts;
 
-namespace {
 
 constexpr double kS = FakeFonts::kScale36;
 constexpr double kAdvance = 2304 * kS;
@@ -36,7 +38,6 @@ std::vector<GR_TextLayer::TextCursor::TextMetrix_> Lines(GR_TextLayer const& lay
     return lines;
 }
 
-} // namespace
 
 TEST(GR_TextLayout, an_empty_left_text_has_the_plain_box_and_a_caret_at_the_origin)
 {
@@ -213,3 +214,5 @@ TEST(GR_TextLayout, runs_of_one_format_on_one_line)
         runs.emplace_back(run.utf8(), state.bold);
     EXPECT_EQ(runs, (std::vector<std::pair<std::string, bool>>{{"ab", false}, {"c", true}, {"d", true}}));
 }
+
+} // namespace text_layout_test

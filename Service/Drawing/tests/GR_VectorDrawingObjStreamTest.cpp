@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 
+// Named, so that the helpers stay apart from the other files of a unity batch.
+namespace drawing_stream_test {
+
 using drawing_test::AppendLE;
 using drawing_test::AppendRaw;
 using drawing_test::OneLayer;
@@ -19,7 +22,6 @@ using drawing_test::Polyline;
 using drawing_test::Reader;
 using drawing_test::Square;
 
-namespace {
 
 Bytes Stored(GR_VectorDrawingObj const& drawing, int version)
 {
@@ -91,10 +93,7 @@ std::vector<OldFormCase> OldForms()
     };
 }
 
-class OldStoredForms : public ::testing::TestWithParam<OldFormCase>
-{};
 
-} // namespace
 
 TEST(GR_VectorDrawingObjStream, a_plain_root_with_one_empty_layer_has_the_golden_bytes)
 {
@@ -113,6 +112,9 @@ TEST(GR_VectorDrawingObjStream, a_plain_root_with_one_empty_layer_has_the_golden
     typed.insert(typed.end(), expected.begin(), expected.end());
     EXPECT_EQ(BytesOf(mem), typed);
 }
+
+class OldStoredForms : public ::testing::TestWithParam<OldFormCase>
+{};
 
 TEST_P(OldStoredForms, load_to_one_type_0_layer_under_a_plain_root)
 {
@@ -227,7 +229,6 @@ TEST(GR_VectorDrawingObjStream, a_drawing_without_palettes_writes_an_empty_recov
     }
 }
 
-namespace {
 
 struct DamagedCase
 {
@@ -289,10 +290,10 @@ std::vector<DamagedCase> DamagedForms()
     };
 }
 
+
+
 class DamagedDrawings : public ::testing::TestWithParam<DamagedCase>
 {};
-
-} // namespace
 
 TEST_P(DamagedDrawings, fail_with_a_db_exception_and_leave_the_drawing_empty)
 {
@@ -358,7 +359,6 @@ TEST(GR_VectorDrawingObjStream, a_degenerate_stored_stroke_is_dropped)
     EXPECT_EQ(drawing.GetSharedPathCount(), 0u);
 }
 
-namespace {
 
 // Records the drawings it is asked to merge and clears their flag.
 class RecordingMerge : public GR_DrawingSelfMerge
@@ -397,7 +397,6 @@ Bytes Incoherent()
     return Stored(one.drawing, 76);
 }
 
-} // namespace
 
 TEST(GR_VectorDrawingObjStream, an_incoherent_drawing_waiting_for_a_merge_is_merged_only_with_palettes)
 {
@@ -465,3 +464,5 @@ TEST(GR_VectorDrawingObjStream, a_text_tree_at_72_writes_its_font_table_by_id_an
     EXPECT_EQ(used, (std::set<unsigned>{7, 0})) << "Fake Mono is unknown: the default font";
     EXPECT_EQ(back.GetTextLayerAt(0)->GetCursor().GetCharTotal(), 2);
 }
+
+} // namespace drawing_stream_test
