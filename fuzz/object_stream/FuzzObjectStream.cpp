@@ -30,7 +30,7 @@
 #include "Service/Templates/QV_CatalogRootNode.h"
 
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/FuzzDrawingSeed.h"
+#include "fuzz/drawing_seed/FuzzDrawingSeed.h"
 
 #include <cstdlib>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/FuzzDrawingSeed.h"
+#include "fuzz/drawing_seed/FuzzDrawingSeed.h"
 
 #include <memory>
 #include <string>

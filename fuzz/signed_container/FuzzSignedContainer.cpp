@@ -10,7 +10,7 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/FuzzDrawingSeed.h"
+#include "fuzz/drawing_seed/FuzzDrawingSeed.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
 
-#include "fuzz/FuzzDrawingSeed.h"
+#include "fuzz/drawing_seed/FuzzDrawingSeed.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <iterator>
