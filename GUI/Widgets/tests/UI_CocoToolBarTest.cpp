@@ -331,6 +331,9 @@ TEST_F(CocoToolBarTest, the_tool_bar_sits_at_the_top_and_its_commands_show_and_h
     QV_NSToolbar* toolbar = bridge.bar.NativeToolbar();
     EXPECT_EQ(bridge.window.toolBarArea(toolbar), Qt::TopToolBarArea);
     EXPECT_FALSE(toolbar->isMovable());
+    QEvent query(QEvent::QueryWhatsThis);
+    EXPECT_TRUE(QCoreApplication::sendEvent(&bridge.window, &query)) << "What's This over the whole window";
+    EXPECT_TRUE(bridge.window.testAttribute(Qt::WA_CustomWhatsThis));
 
     GUT_CmdUI shown;
     bridge.bar.OnUpdateShowHideToolbar(&shown);
