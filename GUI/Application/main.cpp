@@ -1,6 +1,7 @@
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
+#include "GUI/DrawingTools/FontManager.h"
 #include "GUI/Resources/Dialogs/PR_ProjectConversionSettingsUI.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_Preferences.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
 
         // Images decode and encode through the platform's codecs.
         MMX_BitmapSystemQT::Install();
+        // Text layers measure and outline their glyphs through it.
+        FontManager::InstallShared();
         // Converting another product's document asks for its frame count.
         QUI_ConversionInterface::SetFramesQuestion([&app](std::uint32_t& frames) {
             PR_ProjectConversionSettingsUI question(app.GetMainWindow());
