@@ -23,6 +23,24 @@ function(cvn_precompile target)
   endif()
 endfunction()
 
+# Test programs: their sources compile in batches (one translation unit per
+# CVN_TEST_UNITY_BATCH files), since most of a test file's compile time goes
+# into the headers it shares with its neighbours, and at -Og, since test
+# code needs no optimising; the libraries under test keep the release level.
+set(CVN_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity translation unit (0: no batching)")
+
+# cvn_test_compile(<target>)
+function(cvn_test_compile target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+  if(CVN_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CVN_TEST_UNITY_BATCH})
+  endif()
+  cvn_precompile(${target} TESTS)
+endfunction()
+
 # cvn_library(<target> [SHARED|MODULE] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # Builds the sources of the calling folder (every *.cpp beside the
@@ -69,7 +87,7 @@ function(cvn_library target)
     target_compile_definitions(${test_target} PRIVATE
       CVN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       CVN_SOURCE_ROOT="${CVN_ROOT}")
-    cvn_precompile(${test_target} TESTS)
+    cvn_test_compile(${test_target})
     # One CTest entry per folder: a test process (and its QApplication) per
     # folder rather than per case keeps the suite fast on small machines.
     add_test(NAME ${test_target} COMMAND ${test_target} --gtest_brief=1)

@@ -33,7 +33,7 @@ protected:
     }
 };
 
-const UT_String kGeneral("General");
+const UT_String kGeneralGroup("General");
 const UT_String kFavorites("Favorite Prj List");
 
 } // namespace
@@ -52,8 +52,8 @@ TEST_F(OnionSkinPreferencesTest, the_product_defaults_show_no_onion_skin_and_one
 
 TEST_F(OnionSkinPreferencesTest, counts_load_unclamped_and_core_flag_14_overrides_them)
 {
-    PR_Preferences::GetInstance()->StoreUserPref(kGeneral, UT_String("onionSkinPrev"), 7);
-    PR_Preferences::GetInstance()->StoreUserPref(kGeneral, UT_String("onionSkinEnabled"), 5);
+    PR_Preferences::GetInstance()->StoreUserPref(kGeneralGroup, UT_String("onionSkinPrev"), 7);
+    PR_Preferences::GetInstance()->StoreUserPref(kGeneralGroup, UT_String("onionSkinEnabled"), 5);
     PR_PrefsRend* rend = PR_PrefsRend::GetInstance();
     rend->LoadAllPreferences();
     EXPECT_EQ(rend->OnionSkinPrev(), 7);
@@ -68,8 +68,8 @@ TEST_F(OnionSkinPreferencesTest, counts_load_unclamped_and_core_flag_14_override
     EXPECT_EQ(rend->OnionSkinPrev(), 1);
     // The user's counts are kept and stored all the same.
     rend->StoreAllPreferences();
-    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(kGeneral, UT_String("onionSkinNext"), 0), 3);
-    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(kGeneral, UT_String("onionSkinPrev"), 0), 7);
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(kGeneralGroup, UT_String("onionSkinNext"), 0), 3);
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(kGeneralGroup, UT_String("onionSkinPrev"), 0), 7);
 }
 
 TEST_F(OnionSkinPreferencesTest, storing_before_loading_writes_nothing)
@@ -118,11 +118,11 @@ TEST_F(InterfacePreferencesTest, the_picture_shows_only_when_stored_exactly_1_an
     EXPECT_EQ(gui()->backgroundPicture.GetFilePath(), picture("a.png"));
     EXPECT_FALSE(gui()->useBackgroundPicture);
 
-    prefs->StoreUserPref(kGeneral, UT_String("useAppBGImage"), 2);
+    prefs->StoreUserPref(kGeneralGroup, UT_String("useAppBGImage"), 2);
     gui()->LoadThemeSettings();
     EXPECT_FALSE(gui()->useBackgroundPicture);
-    prefs->StoreUserPref(kGeneral, UT_String("useAppBGImage"), 1);
-    prefs->StoreUserPathPref(kGeneral, UT_String("appBGImage"), PL_FileSpec(picture("b.png")));
+    prefs->StoreUserPref(kGeneralGroup, UT_String("useAppBGImage"), 1);
+    prefs->StoreUserPathPref(kGeneralGroup, UT_String("appBGImage"), PL_FileSpec(picture("b.png")));
     gui()->LoadThemeSettings();
     EXPECT_TRUE(gui()->useBackgroundPicture);
     EXPECT_EQ(gui()->backgroundPicture.GetFilePath(), picture("b.png"));
@@ -133,13 +133,13 @@ TEST_F(InterfacePreferencesTest, the_picture_shows_only_when_stored_exactly_1_an
     gui()->LoadThemeSettings();
     EXPECT_FALSE(gui()->useBackgroundPicture);
     gui()->StoreAllPreferences();
-    EXPECT_EQ(prefs->LoadUserPref(kGeneral, UT_String("useAppBGImage"), 7), 0);
+    EXPECT_EQ(prefs->LoadUserPref(kGeneralGroup, UT_String("useAppBGImage"), 7), 0);
 
     // A picture that exists but cannot be read does not show either.
     if (!makeUnreadable("App/Resources/Styles/Default_mac/backgrounds/0locked.png"))
         GTEST_SKIP() << "no way to make an unreadable file here";
-    prefs->StoreUserPref(kGeneral, UT_String("useAppBGImage"), 1);
-    prefs->DeleteUserPref(kGeneral, UT_String("appBGImage"));
+    prefs->StoreUserPref(kGeneralGroup, UT_String("useAppBGImage"), 1);
+    prefs->DeleteUserPref(kGeneralGroup, UT_String("appBGImage"));
     gui()->LoadThemeSettings();
     EXPECT_EQ(gui()->backgroundPicture.GetFilePath(), picture("0locked.png"));
     EXPECT_FALSE(gui()->useBackgroundPicture);

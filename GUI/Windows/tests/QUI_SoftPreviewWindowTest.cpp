@@ -63,7 +63,7 @@ struct FakeCache : GUT_PreviewCacheInterface
     double used = 0;
 };
 
-struct FakeApplication : QUI_AppServices
+struct PlaybackApplication : QUI_AppServices
 {
     UI_Accelerators* GetAccelerators() const override { return nullptr; }
     QUI_DocumentInterface* GetWorkingDoc() const override { return nullptr; }
@@ -122,7 +122,7 @@ protected:
 
     CvnTestTemp temp;
     FakeCache cache;
-    FakeApplication app;
+    PlaybackApplication app;
     WindowsTestDocument doc;
 };
 } // namespace

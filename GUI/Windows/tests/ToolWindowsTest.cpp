@@ -49,7 +49,7 @@ public slots:
     void OnUpdateMotionTransformTool(GUT_CmdUI* cmdUI) { cmdUI->SetCheck(true, true); }
 };
 
-struct FakeApplication : QUI_AppServices
+struct MotionCaptureApplication : QUI_AppServices
 {
     UI_Accelerators* GetAccelerators() const override { return nullptr; }
     QUI_DocumentInterface* GetWorkingDoc() const override { return nullptr; }
@@ -120,7 +120,7 @@ TEST_F(ToolWindowsTest, the_motion_capture_window_reopens_where_it_was_and_off_s
 
 TEST_F(ToolWindowsTest, the_motion_command_goes_to_the_scene_tool_manager_and_raises_the_window)
 {
-    FakeApplication app;
+    MotionCaptureApplication app;
     QUI_AppServices::Install(&app);
     QUI_MotionCaptureToolDlg dialog(nullptr);
     GUT_CmdUI state;

@@ -9,10 +9,6 @@
 
 namespace {
 
-CM_StyleId Style(std::int64_t id)
-{
-    return CM_StyleId::FromValue(id);
-}
 
 // A solid colour of one value, in a style of its own.
 CM_Color* Solid(std::int64_t id, CM_Rgba const& value, CM_StyleId const& style = Style(99))

@@ -12,14 +12,7 @@
 
 namespace {
 
-CM_Rgba const kBlack(0, 0, 0, 255);
-CM_Rgba const kWhite(255, 255, 255, 255);
-CM_Rgba const kRed(255, 0, 0, 255);
 
-CM_StyleId Style(std::int64_t value)
-{
-    return CM_StyleId::FromValue(value);
-}
 
 std::vector<double> Positions(CM_Color const& color, CM_StyleId const& style)
 {

@@ -28,10 +28,6 @@ PL_FileSpec Spec(QString const& path)
     return PL_FileSpec(UT_String(path));
 }
 
-CM_StyleId Style(std::int64_t id)
-{
-    return CM_StyleId::FromValue(id);
-}
 
 std::string const kSignatureText = CM_PaletteFileReader::kSignature();
 Bytes const kSignature = Bytes(kSignatureText.begin(), kSignatureText.end()) + Hex("00");

@@ -9,10 +9,6 @@
 
 namespace {
 
-CM_StyleId Style(std::int64_t id)
-{
-    return CM_StyleId::FromValue(id);
-}
 
 CM_ColorId_t IdOf(CM_Palette const* palette)
 {
@@ -35,7 +31,7 @@ CM_Rgba ValueOf(CM_StylizedColor const& found)
     return color ? color->GetColor(found.GetStyleId()) : CM_Rgba(1, 2, 3, 4);
 }
 
-class RecordingPaletteObserver : public CM_PaletteListObserverInterface
+class PaletteListRecorder : public CM_PaletteListObserverInterface
 {
 public:
     void OnUpdatePaletteList(CM_PaletteListData const& data) override { seen.push_back(data); }
@@ -251,7 +247,7 @@ TEST(CM_PaletteList, gets_the_solid_colours_of_a_value_or_adds_one_auto_colour)
 TEST(CM_PaletteList, delivers_palette_records_to_every_observer_but_the_sender)
 {
     CM_PaletteList list;
-    RecordingPaletteObserver a, b;
+    PaletteListRecorder a, b;
     list.AddObserver(&a);
     list.AddObserver(&b);
     CM_PaletteListData moved(CM_PaletteListData::eColorMoved, CM_ColorId_t(4));

@@ -7,7 +7,6 @@
 
 namespace {
 
-CM_Rgba const kRed(255, 0, 0, 255);
 
 Bytes const kName = Hex("7A 00  01 00 00 00 50 00  05 00 00 00 00 00 00 00  00 00 00 00");
 Bytes const kOneStyle = Hex("01 00 00 00  00 00 00 00  01 00 00 00 53 00");

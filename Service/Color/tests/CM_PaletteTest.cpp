@@ -10,13 +10,7 @@
 
 namespace {
 
-CM_Rgba const kRed(255, 0, 0, 255);
-CM_Rgba const kBlue(0, 0, 255, 255);
 
-CM_StyleId Style(std::int64_t value)
-{
-    return CM_StyleId::FromValue(value);
-}
 
 // A solid colour whose style versions hold the given red values.
 CM_Color* Solid(std::vector<std::pair<std::int64_t, unsigned char>> const& versions, std::int64_t id = -1)

@@ -9,10 +9,6 @@
 
 namespace {
 
-CM_StyleId Style(std::int64_t value)
-{
-    return CM_StyleId::FromValue(value);
-}
 
 BM_PixelRgba32 PixelOf(BM_Bitmap const* bitmap, unsigned x, unsigned y)
 {

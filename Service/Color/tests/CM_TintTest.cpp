@@ -12,10 +12,6 @@
 
 namespace {
 
-CM_StyleId Style(std::int64_t value)
-{
-    return CM_StyleId::FromValue(value);
-}
 
 CM_Rgba Offset(CM_TintOffsetParam const& param, CM_Rgba value)
 {

@@ -10,6 +10,8 @@
 #include "Service/Canvas/VS_TextureShader.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_StyleId.h"
+#include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -23,6 +25,16 @@
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
+
+inline CM_Rgba const kBlack(0, 0, 0, 255);
+inline CM_Rgba const kWhite(255, 255, 255, 255);
+inline CM_Rgba const kRed(255, 0, 0, 255);
+inline CM_Rgba const kBlue(0, 0, 255, 255);
+
+inline CM_StyleId Style(std::int64_t id)
+{
+    return CM_StyleId::FromValue(id);
+}
 
 // "79 00 ff" -> {0x79, 0x00, 0xff}; spaces and line breaks are ignored.
 inline Bytes Hex(std::string const& text)

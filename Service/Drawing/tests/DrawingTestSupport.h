@@ -8,6 +8,7 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -17,12 +18,8 @@
 
 namespace drawing_test {
 
-using Bytes = std::vector<unsigned char>;
-
-inline Bytes BytesOf(const DB_MemFile& mem)
-{
-    return Bytes(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
-}
+using ::Bytes;
+using ::BytesOf;
 
 inline void AppendLE(Bytes& b, std::uint64_t v, int n)
 {

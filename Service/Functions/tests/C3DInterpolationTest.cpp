@@ -11,29 +11,29 @@ using PathTest::Numbers;
 
 namespace {
 
-const C3DPoint A(0, 0, 0);
-const C3DPoint B(10, 20, 30);
+const C3DPoint kStart(0, 0, 0);
+const C3DPoint kEnd(10, 20, 30);
 
 } // namespace
 
 TEST(C3DInterpolation, interpolates_straight_and_holds_after_a_constant_key)
 {
-    C3DInterpolation path(C3DPoint(), 0, A, 10, B, false);
+    C3DInterpolation path(C3DPoint(), 0, kStart, 10, kEnd, false);
     EXPECT_EQ(path.ValueAt(5.0), C3DPoint(5, 10, 15));
-    EXPECT_EQ(path.ValueAt(-4.0), A);
-    EXPECT_EQ(path.ValueAt(40.0), B);
+    EXPECT_EQ(path.ValueAt(-4.0), kStart);
+    EXPECT_EQ(path.ValueAt(40.0), kEnd);
     EXPECT_EQ(path.GetFunctionResolution(), 1);
     path.GetFunctionPoint(0)->SetConstant(true);
-    EXPECT_EQ(path.ValueAt(5.0), A);
-    EXPECT_EQ(path.ValueAt(10.0), B);
+    EXPECT_EQ(path.ValueAt(5.0), kStart);
+    EXPECT_EQ(path.ValueAt(10.0), kEnd);
 }
 
 TEST(C3DInterpolation, adding_refuses_negative_occupied_and_on_path_frames)
 {
-    C3DInterpolation path(C3DPoint(), 0, A, 10, B, false);
+    C3DInterpolation path(C3DPoint(), 0, kStart, 10, kEnd, false);
     short number = 99;
-    path.AddPoint(false, B, -1.0, number, true, false, 0.0);
-    path.AddPoint(false, B, 10.0, number, true, false, 0.0);
+    path.AddPoint(false, kEnd, -1.0, number, true, false, 0.0);
+    path.AddPoint(false, kEnd, 10.0, number, true, false, 0.0);
     path.AddPoint(false, C3DPoint(5, 10, 15.005f), 5.0, number, true, true, 0.01);
     EXPECT_EQ(path.GetPointList().size(), 2u);
     EXPECT_EQ(number, 99) << "left unset";
@@ -47,18 +47,18 @@ TEST(C3DInterpolation, adding_refuses_negative_occupied_and_on_path_frames)
 
 TEST(C3DInterpolation, moving_a_missing_point_leaves_the_frame_at_minus_one)
 {
-    C3DInterpolation path(C3DPoint(), 0, A, 10, B, false);
+    C3DInterpolation path(C3DPoint(), 0, kStart, 10, kEnd, false);
     double frame = 3.0;
-    path.MovePoint(5, A, frame);
+    path.MovePoint(5, kStart, frame);
     EXPECT_EQ(frame, -1.0);
-    path.MovePoint(1, A, frame);
+    path.MovePoint(1, kStart, frame);
     EXPECT_EQ(frame, 10.0);
-    EXPECT_EQ(path.ValueAt(10.0), A);
+    EXPECT_EQ(path.ValueAt(10.0), kStart);
 }
 
 TEST(C3DInterpolation, samples_one_curve_point_and_one_frame_point_per_point)
 {
-    C3DInterpolation path(C3DPoint(), 3, A, 10, B, false);
+    C3DInterpolation path(C3DPoint(), 3, kStart, 10, kEnd, false);
     const CDiscretized3DCurve& curve = path.GetDiscretizedCurve();
     ASSERT_EQ(curve.GetCurvePointCount(), 3);
     C3DCurvePoint p;
@@ -98,7 +98,7 @@ TEST(C3DInterpolation, change_duration_rescales_the_key_frames)
 
 TEST(C3DInterpolation, copies_take_points_settings_and_samples)
 {
-    CCatmullCurve motion(C3DPoint(1, 1, 1), 0, A, 10, B, nullptr, true);
+    CCatmullCurve motion(C3DPoint(1, 1, 1), 0, kStart, 10, kEnd, nullptr, true);
     C3DInterpolation pivot{C3DPoint()};
     pivot.MakeCopy(&motion);
     EXPECT_TRUE(pivot.IsDepthLocked());

@@ -21,7 +21,7 @@ Fitter MakeFitter(double tolerance, double cornerAngle = 100.0,
                   cornerAngle);
 }
 
-GR_BezierPath2d Polyline(std::vector<GR_Point2d> const& points)
+GR_BezierPath2d FitterPolyline(std::vector<GR_Point2d> const& points)
 {
     GR_BezierPath2d path;
     for (GR_Point2d const& p : points)
@@ -61,14 +61,14 @@ TEST(GR_BezierPath2dFitter, gives_nothing_for_one_point_and_a_straight_segment_f
 {
     Fitter fitter = MakeFitter(1.0);
     GR_BezierPath2d out;
-    fitter.Fit(Polyline({{5, 5}}), out, false);
+    fitter.Fit(FitterPolyline({{5, 5}}), out, false);
     EXPECT_EQ(GR_PathAccess::PointCount(out), 0);
 
     // Linear interpolation off keeps the points as given.
     Fitter plain(1.0, 3, Fitter::eRecursive, Fitter::eChordLength, Fitter::eCornerDetection,
                  Fitter::eNoLinearInterpolation, Fitter::eNoTangentOptimization, 3, 100.0);
     for (auto const& pts : {std::vector<GR_Point2d>{{0, 0}, {1, 0}}, std::vector<GR_Point2d>{{0, 0}, {1, 1}, {2, 0}}}) {
-        plain.Fit(Polyline(pts), out, false);
+        plain.Fit(FitterPolyline(pts), out, false);
         ASSERT_EQ(GR_PathAccess::PointCount(out), 2);
         EXPECT_EQ(GR_PathAccess::KnotCount(out), 2);
         EXPECT_EQ(GR_PathAccess::Point(out, 0), pts.front());
@@ -83,7 +83,7 @@ TEST(GR_BezierPath2dFitter, fits_a_straight_run_of_points_to_one_cubic_on_the_li
         pts.emplace_back(i * 2.0, i * 1.0);
     Fitter fitter = MakeFitter(1.0);
     GR_BezierPath2d out;
-    fitter.Fit(Polyline(pts), out, false);
+    fitter.Fit(FitterPolyline(pts), out, false);
     ASSERT_EQ(GR_PathAccess::KnotCount(out), 2);
     ASSERT_EQ(GR_PathAccess::PointCount(out), 4);
     for (int i = 0; i < 4; ++i) {
@@ -96,7 +96,7 @@ TEST(GR_BezierPath2dFitter, fits_a_straight_run_of_points_to_one_cubic_on_the_li
 
 TEST(GR_BezierPath2dFitter, keeps_a_right_angle_as_a_corner_at_100_degrees_but_not_at_80)
 {
-    GR_BezierPath2d in = Polyline(LShape());
+    GR_BezierPath2d in = FitterPolyline(LShape());
     GR_BezierPath2d poly;
     std::vector<int> corners;
 
@@ -124,7 +124,7 @@ TEST(GR_BezierPath2dFitter, records_corners_apart_and_away_from_the_ends)
     Fitter fitter = MakeFitter(1.0);
     GR_BezierPath2d poly;
     std::vector<int> corners;
-    fitter.FindCorners(Polyline(pts), poly, corners);
+    fitter.FindCorners(FitterPolyline(pts), poly, corners);
     int n = GR_PathAccess::PointCount(poly);
     ASSERT_GE(corners.size(), 4u);
     EXPECT_EQ(corners.front(), 0);
@@ -143,7 +143,7 @@ TEST(GR_BezierPath2dFitter, reports_corners_even_with_corner_detection_off)
     Fitter fitter = MakeFitter(1.0, 100.0, Fitter::eNoCornerDetection);
     GR_BezierPath2d poly;
     std::vector<int> corners;
-    fitter.FindCorners(Polyline(LShape()), poly, corners);
+    fitter.FindCorners(FitterPolyline(LShape()), poly, corners);
     EXPECT_EQ(corners.size(), 3u);
 }
 
@@ -157,7 +157,7 @@ TEST(GR_BezierPath2dFitter, stays_within_tolerance_on_a_curve_by_splitting)
     for (auto method : {Fitter::eRecursive, Fitter::eIncremental}) {
         Fitter fitter = MakeFitter(0.5, 100.0, Fitter::eCornerDetection, Fitter::eNoTangentOptimization, method);
         GR_BezierPath2d out;
-        fitter.Fit(Polyline(pts), out, false);
+        fitter.Fit(FitterPolyline(pts), out, false);
         auto const& cubics = fitter.GetCubics();
         ASSERT_GT(cubics.size(), 1u);
         for (size_t i = 1; i < cubics.size(); ++i)
@@ -176,7 +176,7 @@ TEST(GR_BezierPath2dFitter, shares_joint_tangents_with_tangent_optimisation)
         pts.emplace_back(i, 40.0 * std::sin(i / 15.0));
     Fitter fitter = MakeFitter(0.5, 100.0, Fitter::eCornerDetection, Fitter::eTangentOptimization);
     GR_BezierPath2d out;
-    fitter.Fit(Polyline(pts), out, false);
+    fitter.Fit(FitterPolyline(pts), out, false);
     auto const& cubics = fitter.GetCubics();
     ASSERT_GE(cubics.size(), 2u);
     for (size_t i = 1; i < cubics.size(); ++i)
@@ -196,7 +196,7 @@ TEST(GR_BezierPath2dFitter, splits_lopsided_input_without_deep_recursion)
     Fitter fitter(0.01, 3, Fitter::eRecursive, Fitter::eChordLength, Fitter::eNoCornerDetection,
                   Fitter::eNoLinearInterpolation, Fitter::eNoTangentOptimization, 3, 100.0);
     GR_BezierPath2d out;
-    fitter.Fit(Polyline(pts), out, false);
+    fitter.Fit(FitterPolyline(pts), out, false);
     EXPECT_GT(fitter.GetCubics().size(), 1000u);
     EXPECT_EQ(GR_PathAccess::Point(out, GR_PathAccess::PointCount(out) - 1), pts.back());
 }

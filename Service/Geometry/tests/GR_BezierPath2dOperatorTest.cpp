@@ -9,7 +9,7 @@
 namespace {
 using Op = GR_BezierPath2dOperator;
 
-GR_BezierPath2d Polyline(std::vector<GR_Point2d> const& points)
+GR_BezierPath2d OperandPolyline(std::vector<GR_Point2d> const& points)
 {
     GR_BezierPath2d path;
     for (GR_Point2d const& p : points)
@@ -20,14 +20,14 @@ GR_BezierPath2d Polyline(std::vector<GR_Point2d> const& points)
 
 TEST(GR_BezierPath2dOperator, smooth_moves_interior_points_and_keeps_the_ends)
 {
-    GR_BezierPath2d path = Polyline({{0, 0}, {1, 1}, {2, 0}});
+    GR_BezierPath2d path = OperandPolyline({{0, 0}, {1, 1}, {2, 0}});
     Op::Smooth(path, 1);
     EXPECT_EQ(GR_PathAccess::Point(path, 0), GR_Point2d(0, 0));
     EXPECT_EQ(GR_PathAccess::Point(path, 1), GR_Point2d(1, 0.5));
     EXPECT_EQ(GR_PathAccess::Point(path, 2), GR_Point2d(2, 0));
 
     // Each point uses its predecessor's value from before the pass.
-    GR_BezierPath2d four = Polyline({{0, 0}, {0, 4}, {0, 0}, {0, 4}});
+    GR_BezierPath2d four = OperandPolyline({{0, 0}, {0, 4}, {0, 0}, {0, 4}});
     Op::Smooth(four, 1);
     EXPECT_EQ(GR_PathAccess::Point(four, 1), GR_Point2d(0, 2));
     EXPECT_EQ(GR_PathAccess::Point(four, 2), GR_Point2d(0, 2));
@@ -67,7 +67,7 @@ TEST(GR_BezierPath2dOperator, interpolate_steps_by_the_larger_coordinate_differe
         EXPECT_EQ(GR_PathAccess::KnotCount(path), int(c.out.size())) << c.name << ": every point is a segment end";
 
         std::vector<GR_Point2d> fromPath;
-        Op::Interpolate(c.spacing, Polyline(c.in), fromPath);
+        Op::Interpolate(c.spacing, OperandPolyline(c.in), fromPath);
         EXPECT_EQ(fromPath.size(), c.out.size()) << c.name;
     }
 }
@@ -118,7 +118,7 @@ TEST(GR_BezierPath2dOperator, smooth_and_fit_turns_a_jagged_polyline_into_few_cu
     for (int i = 0; i <= 200; ++i)
         pts.emplace_back(i, (i % 2) ? 0.5 : -0.5);
     GR_BezierPath2d out;
-    Op::SmoothAndFit(out, Polyline(pts), 50, 5.0);
+    Op::SmoothAndFit(out, OperandPolyline(pts), 50, 5.0);
     int knots = GR_PathAccess::KnotCount(out);
     ASSERT_GE(knots, 2);
     EXPECT_LE(knots, 4);
@@ -127,7 +127,7 @@ TEST(GR_BezierPath2dOperator, smooth_and_fit_turns_a_jagged_polyline_into_few_cu
 
 TEST(GR_BezierPath2d, close_path_adds_a_straight_segment_back_to_the_start_once)
 {
-    GR_BezierPath2d triangle = Polyline({{0, 0}, {4, 0}, {0, 3}});
+    GR_BezierPath2d triangle = OperandPolyline({{0, 0}, {4, 0}, {0, 3}});
     triangle.ClosePath();
     ASSERT_EQ(triangle.GetPointCount(), 4u);
     EXPECT_EQ(triangle.GetPoint(3), GR_Point2d(0, 0));
@@ -154,20 +154,20 @@ TEST(GR_BezierPath2d, inner_box_holds_only_the_on_curve_points)
 TEST(GR_BezierPath2d, less_xy_orders_by_counts_then_points_then_segment_lengths)
 {
     GR_BezierPath2d::BezierPath2dLessXY less;
-    GR_BezierPath2d a = Polyline({{1, 0}, {2, 0}});
+    GR_BezierPath2d a = OperandPolyline({{1, 0}, {2, 0}});
     GR_BezierPath2d copy = a;
     EXPECT_FALSE(less(a, a));
     EXPECT_FALSE(less(a, copy));
     EXPECT_FALSE(less(copy, a));
 
-    GR_BezierPath2d b = Polyline({{3, 0}, {0, 0}});
+    GR_BezierPath2d b = OperandPolyline({{3, 0}, {0, 0}});
     EXPECT_TRUE(less(a, b)) << "first point's x decides";
     EXPECT_FALSE(less(b, a));
 
-    GR_BezierPath2d c = Polyline({{1, -1}, {2, 0}});
+    GR_BezierPath2d c = OperandPolyline({{1, -1}, {2, 0}});
     EXPECT_TRUE(less(c, a)) << "x equal, y decides";
 
-    GR_BezierPath2d three = Polyline({{0, 0}, {1, 0}, {2, 0}});
+    GR_BezierPath2d three = OperandPolyline({{0, 0}, {1, 0}, {2, 0}});
     EXPECT_TRUE(less(a, three)) << "fewer points first";
 
     // Same four points: one cubic against a line followed by a quadratic.

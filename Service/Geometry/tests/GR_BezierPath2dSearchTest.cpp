@@ -46,7 +46,7 @@ Path Circle(double cx, double cy, double r)
     return p;
 }
 
-I LimitAt(double param)
+I PathLimitAt(double param)
 {
     I r;
     r.m_first.m_param = param;
@@ -190,16 +190,16 @@ TEST(GR_BezierPath2d_Search, ordered_intersection_searches_along_a_path)
 {
     const Path line = Polyline({P(0, 0), P(100, 0), P(200, 0), P(300, 0)});
     const Path zigzag = Polyline({P(0, -50), P(100, 50), P(200, -50), P(300, 50)});
-    I next = LimitAt(1e9);
-    ASSERT_TRUE(line.GetMinIntersection(zigzag, LimitAt(0.6), next));
+    I next = PathLimitAt(1e9);
+    ASSERT_TRUE(line.GetMinIntersection(zigzag, PathLimitAt(0.6), next));
     EXPECT_DOUBLE_EQ(next.m_first.m_param, 1.5);
-    I prev = LimitAt(-1);
-    ASSERT_TRUE(line.GetMaxIntersection(zigzag, LimitAt(2.4), prev));
+    I prev = PathLimitAt(-1);
+    ASSERT_TRUE(line.GetMaxIntersection(zigzag, PathLimitAt(2.4), prev));
     EXPECT_DOUBLE_EQ(prev.m_first.m_param, 1.5);
-    I none = LimitAt(-1);
-    EXPECT_FALSE(line.GetMaxIntersection(zigzag, LimitAt(0.5), none));
-    I after = LimitAt(1e9);
-    EXPECT_FALSE(line.GetMinIntersection(zigzag, LimitAt(2.5), after));
+    I none = PathLimitAt(-1);
+    EXPECT_FALSE(line.GetMaxIntersection(zigzag, PathLimitAt(0.5), none));
+    I after = PathLimitAt(1e9);
+    EXPECT_FALSE(line.GetMinIntersection(zigzag, PathLimitAt(2.5), after));
     EXPECT_EQ(after.m_first.m_param, 1e9);
 }
 
@@ -209,15 +209,15 @@ TEST(GR_BezierPath2d_Search, gap_searches_find_the_near_approach_on_the_curves_s
     const Path below = Polyline({P(0, -5), P(50, -0.5), P(100, -5)});
     const Path above = Polyline({P(0, 5), P(50, 0.5), P(100, 5)});
     const GR_Bezier2d::GapTest acceptAll;
-    I r = LimitAt(1e9);
-    ASSERT_TRUE(line.GetMinGap(below, LimitAt(-1), 1.0, acceptAll, r));
+    I r = PathLimitAt(1e9);
+    ASSERT_TRUE(line.GetMinGap(below, PathLimitAt(-1), 1.0, acceptAll, r));
     EXPECT_DOUBLE_EQ(r.m_first.m_param, 0.5);
     EXPECT_DOUBLE_EQ(r.m_second.m_param, 1.0);
     EXPECT_DOUBLE_EQ(r.m_gapDistance, 0.25);
-    I tooFar = LimitAt(1e9);
-    EXPECT_FALSE(line.GetMinGap(below, LimitAt(-1), 0.3, acceptAll, tooFar));
-    I m = LimitAt(-1);
-    ASSERT_TRUE(line.GetMaxGap(above, LimitAt(5), 1.0, acceptAll, m));
+    I tooFar = PathLimitAt(1e9);
+    EXPECT_FALSE(line.GetMinGap(below, PathLimitAt(-1), 0.3, acceptAll, tooFar));
+    I m = PathLimitAt(-1);
+    ASSERT_TRUE(line.GetMaxGap(above, PathLimitAt(5), 1.0, acceptAll, m));
     EXPECT_DOUBLE_EQ(m.m_first.m_param, 0.5);
 }
 
@@ -226,8 +226,8 @@ TEST(GR_BezierPath2d_Search, gap_search_of_a_path_against_itself_skips_near_neig
     // A hook whose last arm runs 3 units above its first arm.
     const Path hook = Polyline({P(0, 0), P(100, 0), P(100, 50), P(-50, 50), P(-50, 3), P(50, 3)});
     const GR_Bezier2d::GapTest acceptAll;
-    I r = LimitAt(-1);
-    ASSERT_TRUE(hook.GetMaxGap(hook, LimitAt(10), 5.0, acceptAll, r));
+    I r = PathLimitAt(-1);
+    ASSERT_TRUE(hook.GetMaxGap(hook, PathLimitAt(10), 5.0, acceptAll, r));
     EXPECT_DOUBLE_EQ(r.m_first.m_param, 0.5);
     EXPECT_DOUBLE_EQ(r.m_gapDistance, 9.0);
 }
@@ -340,9 +340,9 @@ TEST(GR_BezierPath2d_Search, stepping_with_min_and_max_walks_every_crossing_in_o
     ASSERT_GT(params.size(), 10u);
 
     std::vector<double> forward;
-    I limit = LimitAt(-1);
+    I limit = PathLimitAt(-1);
     for (;;) {
-        I next = LimitAt(1e9);
+        I next = PathLimitAt(1e9);
         if (!a.GetMinIntersection(b, limit, next))
             break;
         forward.push_back(next.m_first.m_param);
@@ -351,9 +351,9 @@ TEST(GR_BezierPath2d_Search, stepping_with_min_and_max_walks_every_crossing_in_o
     EXPECT_EQ(forward, params);
 
     std::vector<double> backward;
-    limit = LimitAt(1e9);
+    limit = PathLimitAt(1e9);
     for (;;) {
-        I prev = LimitAt(-1);
+        I prev = PathLimitAt(-1);
         if (!a.GetMaxIntersection(b, limit, prev))
             break;
         backward.push_back(prev.m_first.m_param);

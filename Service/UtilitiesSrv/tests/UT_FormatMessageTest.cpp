@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Row
+struct MessageRow
 {
     const char* name;
     UT_String result;
@@ -31,7 +31,7 @@ TEST(UT_FormatMessage, percent_capital_s_inserts_the_units_of_a_UT_String)
 TEST(UT_FormatMessage, positional_forms_select_arguments_by_number)
 {
     const UT_String file("walk.qvp"), folder("/home/a");
-    const Row rows[] = {
+    const MessageRow rows[] = {
         {"in order", UT_FormatMessage("%1$S in %2$S", file, folder), "walk.qvp in /home/a"},
         {"reordered", UT_FormatMessage("%2$S holds %1$S", file, folder), "/home/a holds walk.qvp"},
         {"used twice", UT_FormatMessage("%1$S/%1$S", file), "walk.qvp/walk.qvp"},
@@ -41,14 +41,14 @@ TEST(UT_FormatMessage, positional_forms_select_arguments_by_number)
         {"a message text with a line break", UT_FormatMessage("%1$S\n\rThe above filename is invalid.\n[E1104]", file),
          "walk.qvp\n\rThe above filename is invalid.\n[E1104]"},
     };
-    for (const Row& r : rows)
+    for (const MessageRow& r : rows)
         EXPECT_EQ(r.result, r.expected) << r.name;
 }
 
 TEST(UT_FormatMessage, numbers_follow_printf_within_the_arguments_own_width)
 {
     const std::uint32_t high = 0x00abcdef, low = 0x12;
-    const Row rows[] = {
+    const MessageRow rows[] = {
         {"decimal", UT_FormatMessage("%d|%i|%u", -12, 34, 56u), "-12|34|56"},
         {"hex word pair", UT_FormatMessage("%08lx%08lx", high, low), "00abcdef00000012"},
         {"negative int as hex stays 32-bit", UT_FormatMessage("%x %lx", -1, -1), "ffffffff ffffffff"},
@@ -68,7 +68,7 @@ TEST(UT_FormatMessage, numbers_follow_printf_within_the_arguments_own_width)
         {"integer for %f", UT_FormatMessage("%.1f", 3), "3.0"},
         {"percent sign", UT_FormatMessage("100%% of %d", 5), "100% of 5"},
     };
-    for (const Row& r : rows)
+    for (const MessageRow& r : rows)
         EXPECT_EQ(r.result, r.expected) << r.name;
 }
 
@@ -77,7 +77,7 @@ TEST(UT_FormatMessage, texts_take_widths_precisions_and_every_string_kind)
     const std::string utf8 = "caf\xC3\xA9";
     const QString q = QStringLiteral("qt");
     const UT_String pair(u"a\U0001F600b");
-    const Row rows[] = {
+    const MessageRow rows[] = {
         {"utf-8 for %s", UT_FormatMessage("%s!", "caf\xC3\xA9"), UT_String(u"caf\u00e9!")},
         {"std::string", UT_FormatMessage("%s", utf8), UT_String(u"caf\u00e9")},
         {"UT_String for %s", UT_FormatMessage("%s", UT_String("x")), "x"},
@@ -98,13 +98,13 @@ TEST(UT_FormatMessage, texts_take_widths_precisions_and_every_string_kind)
                           reinterpret_cast<const unsigned short*>(UT_String("u").c_str())),
          "[u]"},
     };
-    for (const Row& r : rows)
+    for (const MessageRow& r : rows)
         EXPECT_EQ(r.result, r.expected) << r.name;
 }
 
 TEST(UT_FormatMessage, a_bad_conversion_stays_in_the_text_and_never_crashes)
 {
-    const Row rows[] = {
+    const MessageRow rows[] = {
         {"number for %S", UT_FormatMessage("a %S b", 5), "a %S b"},
         {"text for %d", UT_FormatMessage("a %d b", "five"), "a %d b"},
         {"missing argument", UT_FormatMessage("%d and %d", 1), "1 and %d"},
@@ -117,6 +117,6 @@ TEST(UT_FormatMessage, a_bad_conversion_stays_in_the_text_and_never_crashes)
         {"huge width is bounded",
          UT_FormatMessage("%99999999999d", 1).size() <= 1000001 ? UT_String("ok") : UT_String("no"), "ok"},
     };
-    for (const Row& r : rows)
+    for (const MessageRow& r : rows)
         EXPECT_EQ(r.result, r.expected) << r.name;
 }

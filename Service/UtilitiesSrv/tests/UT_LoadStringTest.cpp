@@ -126,7 +126,7 @@ protected:
     QString m_appName;
 };
 
-struct Row
+struct StringRow
 {
     const char* name;
     UT_String result;
@@ -137,7 +137,7 @@ struct Row
 
 TEST_F(LoadStringTest, override_tables_win_only_with_a_real_translation)
 {
-    const Row rows[] = {
+    const StringRow rows[] = {
         {"only in the default table", UT_LoadString(UT_String("Open")), "Open default"},
         {"in both tables", UT_LoadString(UT_String("Both")), "Both override"},
         {"override differs only in case", UT_LoadString(UT_String("CaseOnly")), "Case default"},
@@ -148,7 +148,7 @@ TEST_F(LoadStringTest, override_tables_win_only_with_a_real_translation)
         {"named table's override", UT_LoadString(UT_String("E2"), "Errors"), "Error two overridden"},
         {"missing table gives the key", UT_LoadString(UT_String("Open"), "NoTable"), "Open"},
     };
-    for (const Row& r : rows)
+    for (const StringRow& r : rows)
         EXPECT_EQ(r.result, r.expected) << r.name;
 }
 
@@ -165,7 +165,7 @@ TEST_F(LoadStringTest, the_packed_form_names_its_table_after_a_zero_byte)
 
 TEST_F(LoadStringTest, macros_resolve_through_nested_lookups)
 {
-    const Row rows[] = {
+    const StringRow rows[] = {
         {"product name twice", UT_LoadString(UT_String("Twice")), "Celvane and Celvane"},
         {"nested macros", UT_LoadString(UT_String("Outer")), "[in-leaf]"},
         {"macro missing from a named table comes from the default table", UT_LoadString(UT_String("E1"), "Errors"),
@@ -174,7 +174,7 @@ TEST_F(LoadStringTest, macros_resolve_through_nested_lookups)
         {"macro in the key itself", UT_LoadString(UT_String("Made by %#APPLICATION_NAME#%")), "Made by Celvane"},
         {"unknown macro becomes its name", UT_LoadString(UT_String("a %#Nobody#% b")), "a Nobody b"},
     };
-    for (const Row& r : rows)
+    for (const StringRow& r : rows)
         EXPECT_EQ(r.result, r.expected) << r.name;
 }
 
