@@ -38,12 +38,6 @@ int TypeOf(CM_BaseColorObj const* colour)
 
 GR_ColorResolverInterface::~GR_ColorResolverInterface() = default;
 
-std::uint64_t GR_Color::NextSerial()
-{
-    static std::uint64_t s_next = 0;
-    return ++s_next;
-}
-
 GR_Color::GR_Color() = default;
 
 GR_Color::GR_Color(CM_ColorId_t const& id)

@@ -11,8 +11,6 @@
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/UtilitiesSrv/UT_SharedPtr.h"
 
-#include <cstdint>
-
 class CM_BaseColorObj;
 class GR_Box2d;
 class GR_ColorResolverInterface;
@@ -43,9 +41,6 @@ public:
     CM_ColorId_t const& GetColorID() const { return m_colorId; }
     GR_Matrix2x3 const& GetMatrix() const { return m_matrix; }
     bool IsMatrixInitialized() const { return m_matrixInitialized; }
-    // Grows with every colour object made: a repeatable order of colour
-    // objects, which addresses are not.
-    std::uint64_t GetSerial() const { return m_serial; }
 
     // The matrix of a gradient or texture newly applied over the box.
     static GR_Matrix2x3 GetDefaultMatrix(GR_Box2d const& box, CM_Color::enColorType type);
@@ -63,7 +58,4 @@ private:
     CM_ColorId_t m_colorId;
     GR_Matrix2x3 m_matrix;
     bool m_matrixInitialized = false;
-    std::uint64_t m_serial = NextSerial();
-
-    static std::uint64_t NextSerial();
 };

@@ -67,7 +67,7 @@ public:
         UT_SharedPtr<GR_Color> m_color;
         int m_count = 0;
         // By the layer's node position (lower layers first), then by the
-        // colour object's creation serial.
+        // colour (id, then matrix; addresses only between equal looks).
         bool operator<(ColorElement const& o) const;
     };
 

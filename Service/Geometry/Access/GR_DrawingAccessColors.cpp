@@ -23,9 +23,26 @@ UT_NodePosition PositionOf(GR_Layer const* layer)
     return layer && layer->GetLayerNode() ? UT_NodePosition(layer->GetLayerNode()) : UT_NodePosition();
 }
 
-std::uint64_t SerialOf(GR_Color const* c)
+// A repeatable order of colour objects: by colour id, then matrix; only
+// objects that look the same fall back to their addresses.
+bool ColourLess(GR_Color const* a, GR_Color const* b)
 {
-    return c ? c->GetSerial() : 0;
+    if (a == b)
+        return false;
+    if (!a || !b)
+        return !a;
+    if (a->GetColorID() != b->GetColorID())
+        return a->GetColorID() < b->GetColorID();
+    if (a->IsMatrixInitialized() != b->IsMatrixInitialized())
+        return b->IsMatrixInitialized();
+    GR_Matrix2x3 const& m = a->GetMatrix();
+    GR_Matrix2x3 const& n = b->GetMatrix();
+    const double x[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+    const double y[6] = {n.a, n.b, n.c, n.d, n.tx, n.ty};
+    for (int i = 0; i < 6; ++i)
+        if (x[i] != y[i])
+            return x[i] < y[i];
+    return a < b;
 }
 
 // The palette colour of a reference: its kind and colour type. A colour no
@@ -76,16 +93,11 @@ GR_Layer* TargetLayerOf(GR_Contour const* c)
 // of every stroke leaving each side's joint along the side's own tangent.
 UT_SharedPtr<GR_Color> GetBestContourColor(GR_Contour const* k)
 {
-    struct SerialLess
+    struct ColourOrder
     {
-        bool operator()(GR_Color const* a, GR_Color const* b) const
-        {
-            if (!a || !b)
-                return !a && b;
-            return a->GetSerial() < b->GetSerial();
-        }
+        bool operator()(GR_Color const* a, GR_Color const* b) const { return ColourLess(a, b); }
     };
-    std::map<GR_Color const*, std::pair<double, UT_SharedPtr<GR_Color>>, SerialLess> totals;
+    std::map<GR_Color const*, std::pair<double, UT_SharedPtr<GR_Color>>, ColourOrder> totals;
     k->ForEachAccess([&](GR_StrokeAccess const& a) {
         const GR_Vector2d tangent = a.GetTangent();
         GR_StrokeAccess e = a;
@@ -121,7 +133,7 @@ bool GR_DrawingAccess::ColorElement::operator<(ColorElement const& o) const
             return a < b;
         return m_layer < o.m_layer;
     }
-    return SerialOf(m_color.get()) < SerialOf(o.m_color.get());
+    return ColourLess(m_color.get(), o.m_color.get());
 }
 
 // Setters.
@@ -212,16 +224,28 @@ void GR_DrawingAccess::InsertColor(GR_Layer* layer, UT_SharedPtr<GR_Color> color
 
 bool GR_DrawingAccess::GetTopColorElement(ColorElement& out) const
 {
+    // Counts at or below 0 are colours not present here: paint on the
+    // outer side of an outline is subtracted on entering the component, and
+    // must not decide the region.
     if (m_colorElements.empty())
         return false;
     if (m_fillType == 1) {
-        out = *m_colorElements.rbegin();
-        return true;
+        for (auto it = m_colorElements.rbegin(); it != m_colorElements.rend(); ++it)
+            if (it->m_count > 0) {
+                out = *it;
+                return true;
+            }
+        return false;
     }
     if (m_fillType != 3)
         return false;
     auto it = m_colorElements.end();
     --it;
+    while (it->m_count <= 0) {
+        if (it == m_colorElements.begin())
+            return false;
+        --it;
+    }
     ColorElement const* kept = &*it;
     GR_Layer* layer = it->m_layer;
     while (it != m_colorElements.begin()) {

@@ -65,19 +65,19 @@ inline GR_StrokeData Square(double x, double y, double size, UT_SharedPtr<GR_Col
     return d;
 }
 
-inline UT_SharedPtr<GR_Color> Colour(std::int64_t id)
+inline UT_SharedPtr<GR_Color> ColourRef(std::int64_t id)
 {
     return GR_Color::CreateWith(CM_ColorId_t(id));
 }
 
 // A drawing with an access over it.
-struct Fixture
+struct AccessFixture
 {
     CGraphicOps ops;
     GR_VectorDrawingObj drawing;
     GR_DrawingAccess access{&ops};
 
-    Fixture() { access.SetCurrentDrawing(&drawing); }
+    AccessFixture() { access.SetCurrentDrawing(&drawing); }
 
     GR_Layer* NewLayer(GR_Layer::LayerType type = GR_Layer::eOrdinary)
     {
@@ -102,7 +102,7 @@ struct Fixture
     }
 };
 
-inline std::vector<GR_VectorStroke*> Strokes(GR_Layer const* layer)
+inline std::vector<GR_VectorStroke*> StrokesOf(GR_Layer const* layer)
 {
     std::vector<GR_VectorStroke*> out;
     for (GR_VectorStroke* s : layer->GetStrokes())

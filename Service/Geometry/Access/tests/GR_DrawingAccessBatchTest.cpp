@@ -14,7 +14,7 @@ using Op = GR_DrawingAccess::Operation;
 namespace {
 
 // Counts the type-2 events per layer.
-struct CountingListener : GR_DrawingAccess::GR_Listener
+struct BatchEventRecorder : GR_DrawingAccess::GR_Listener
 {
     std::vector<Event> events;
     void Notify(GR_VectorDrawingObj const&, UT_Node const&, Event const& e) override { events.push_back(e); }
@@ -46,7 +46,7 @@ TEST(GR_DrawingAccess, operations_follow_the_transition_table)
         {"erase erase", Op::eErase, false, Op::eErase},     {"erase discard", Op::eDiscard, false, Op::eDiscard},
     };
     for (Case const& c : cases) {
-        Fixture f;
+        AccessFixture f;
         GR_Layer* a = f.LayerWith({Line({0, 0}, {10, 0})});
         GR_Layer* b = f.LayerWith({Line({0, 5}, {10, 5})});
         f.access.BeginOperations(1);
@@ -83,9 +83,9 @@ TEST(GR_DrawingAccess, operations_follow_the_transition_table)
 
 TEST(GR_DrawingAccess, inserting_and_erasing_in_one_batch_touches_nothing)
 {
-    Fixture f;
+    AccessFixture f;
     GR_Layer* layer = f.LayerWith({Line({0, 0}, {10, 0})});
-    CountingListener listener;
+    BatchEventRecorder listener;
     f.access.AddListener(&listener);
     const auto stamp = f.drawing.GetModificationStamp();
     f.access.BeginOperations(1);
@@ -100,7 +100,7 @@ TEST(GR_DrawingAccess, inserting_and_erasing_in_one_batch_touches_nothing)
 
 TEST(GR_DrawingAccess, a_moved_then_erased_stroke_leaves_the_layer_it_was_in)
 {
-    Fixture f;
+    AccessFixture f;
     GR_Layer* a = f.LayerWith({Line({0, 0}, {10, 0}), Line({0, 3}, {10, 3})});
     GR_Layer* b = f.LayerWith({Line({0, 5}, {10, 5})});
     GR_VectorStroke* s = a->GetStrokes().Front();
@@ -114,7 +114,7 @@ TEST(GR_DrawingAccess, a_moved_then_erased_stroke_leaves_the_layer_it_was_in)
 
 TEST(GR_DrawingAccess, two_crossing_strokes_become_four_meeting_at_one_joint)
 {
-    Fixture f;
+    AccessFixture f;
     GR_Layer* layer = f.LayerWith({Line({0, 0}, {10, 10}), Line({0, 10}, {10, 0})});
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->GetStrokeCount(), 4u);
@@ -127,7 +127,7 @@ TEST(GR_DrawingAccess, two_crossing_strokes_become_four_meeting_at_one_joint)
 
 TEST(GR_DrawingAccess, a_stroke_crossing_itself_is_split_there)
 {
-    Fixture f;
+    AccessFixture f;
     GR_Layer* layer = f.LayerWith({Polyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}})});
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->GetStrokeCount(), 3u);
@@ -138,7 +138,7 @@ TEST(GR_DrawingAccess, a_stroke_crossing_itself_is_split_there)
 
 TEST(GR_DrawingAccess, strokes_touching_at_a_shared_end_are_not_split)
 {
-    Fixture f;
+    AccessFixture f;
     GR_Layer* layer = f.LayerWith({Line({0, 0}, {10, 10}), Line({10, 10}, {20, 5})});
     EXPECT_EQ(layer->GetStrokeCount(), 2u);
     GR_Layer* axis = f.LayerWith({Line({0, 0}, {10, 0}), Line({10, 0}, {10, 10})});
@@ -168,12 +168,12 @@ TEST(GR_DrawingAccess, random_straight_strokes_close_into_a_planar_map)
                 q.Append(t);
                 k += p.GetIntersections(q, true, hits);
             }
-        Fixture f;
+        AccessFixture f;
         GR_Layer* layer = f.LayerWith(lines);
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->GetStrokeCount(), unsigned(lines.size() + 2 * k)) << "round " << round;
         // Strokes meet only at ends: no two strokes of the layer still cross.
-        const auto strokes = Strokes(layer);
+        const auto strokes = StrokesOf(layer);
         int crossings = 0;
         for (std::size_t i = 0; i < strokes.size(); ++i)
             for (std::size_t j = i + 1; j < strokes.size(); ++j) {
@@ -190,16 +190,16 @@ TEST(GR_DrawingAccess, random_straight_strokes_close_into_a_planar_map)
 
 TEST(GR_DrawingAccess, equal_tangents_at_a_joint_leave_one_copy_of_the_later_stroke)
 {
-    Fixture f;
+    AccessFixture f;
     GR_Layer* layer = f.NewLayer();
     f.access.BeginOperations(2);
     GR_StrokeData a = Line({0, 0}, {10, 0});
-    a.SetFirstColor(Colour(5));
-    a.SetSecondColor(Colour(6));
+    a.SetFirstColor(ColourRef(5));
+    a.SetSecondColor(ColourRef(6));
     a.SetLineStyle(Drawn());
     GR_StrokeData b = Line({0, 0}, {10, 0});
-    b.SetFirstColor(Colour(8));
-    b.SetSecondColor(Colour(9));
+    b.SetFirstColor(ColourRef(8));
+    b.SetSecondColor(ColourRef(9));
     f.access.Insert(a, layer);
     f.access.Insert(b, layer);
     f.access.EndOperations(false);
@@ -225,15 +225,15 @@ TEST(GR_DrawingAccess, clean_up_drops_or_hides_strokes_by_their_side_colours)
         {"drawn lines stay", GR_LineStyle::eThick, 0, 0, 4},
     };
     for (Case const& c : cases) {
-        Fixture f;
+        AccessFixture f;
         GR_Layer* layer = f.NewLayer();
         f.access.BeginOperations(2);
         GR_StrokeData d = Line({0, 0}, {10, 3});
         d.SetLineStyle(GR_LineStyle(c.type, CM_ColorId_t(7), 2.0f, true));
         if (c.side0)
-            d.SetFirstColor(Colour(c.side0));
+            d.SetFirstColor(ColourRef(c.side0));
         if (c.side1)
-            d.SetSecondColor(Colour(c.side1));
+            d.SetSecondColor(ColourRef(c.side1));
         f.access.Insert(d, layer);
         GR_StrokeData keep = Line({20, 0}, {30, 3});
         keep.SetLineStyle(Drawn());
@@ -249,7 +249,7 @@ TEST(GR_DrawingAccess, clean_up_drops_or_hides_strokes_by_their_side_colours)
 
 TEST(GR_DrawingAccess, touched_layers_left_empty_are_erased)
 {
-    Fixture f;
+    AccessFixture f;
     GR_Layer* a = f.LayerWith({Line({0, 0}, {10, 0})});
     f.LayerWith({Line({0, 5}, {10, 5})});
     f.access.BeginOperations(1);
@@ -260,7 +260,7 @@ TEST(GR_DrawingAccess, touched_layers_left_empty_are_erased)
 
 TEST(GR_DrawingAccess, a_cancelled_batch_skips_its_closing_steps)
 {
-    Fixture f;
+    AccessFixture f;
     GR_Layer* layer = f.NewLayer();
     f.access.BeginOperations(1);
     for (int i = 0; i < 1500; ++i)
@@ -280,8 +280,8 @@ TEST(GR_DrawingAccess, a_cancelled_batch_skips_its_closing_steps)
 
 TEST(GR_DrawingAccess, a_region_keeps_its_colour_when_a_new_stroke_splits_it)
 {
-    Fixture f;
-    GR_Layer* layer = f.LayerWith({Square(0, 0, 10, Colour(5))});
+    AccessFixture f;
+    GR_Layer* layer = f.LayerWith({Square(0, 0, 10, ColourRef(5))});
     ASSERT_NE(layer, nullptr);
     const std::int64_t inside = ColourAt(layer, {5, 5});
     ASSERT_EQ(inside, 5);
@@ -297,10 +297,10 @@ TEST(GR_DrawingAccess, a_region_keeps_its_colour_when_a_new_stroke_splits_it)
 
 TEST(GR_DrawingAccess, a_stroke_cut_by_a_type_one_line_breaks_there)
 {
-    Fixture f;
+    AccessFixture f;
     GR_StrokeData marker = Line({5, -5}, {5, 5});
     marker.SetLineStyle(GR_LineStyle(GR_LineStyle::eType1, CM_ColorId_t(0), 1.0f, true));
-    marker.SetFirstColor(Colour(3));
+    marker.SetFirstColor(ColourRef(3));
     GR_StrokeData line = Line({0, 0}, {10, 0});
     line.SetLineStyle(Drawn());
     GR_Layer* layer = f.LayerWith({line, marker});

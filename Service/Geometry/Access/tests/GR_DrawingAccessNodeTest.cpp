@@ -9,7 +9,7 @@ using Event = GR_DrawingAccess::GR_Listener::Event;
 
 TEST(GR_DrawingAccessNodes, layers_go_on_top_or_at_the_bottom_without_a_reference)
 {
-    Fixture f;
+    AccessFixture f;
     f.access.BeginOperations(1);
     GR_Layer* first = f.access.CreateLayerAbove(GR_Layer::eBrush, static_cast<UT_Node const*>(nullptr));
     ASSERT_NE(first, nullptr);
@@ -24,7 +24,7 @@ TEST(GR_DrawingAccessNodes, layers_go_on_top_or_at_the_bottom_without_a_referenc
 
 TEST(GR_DrawingAccessNodes, a_node_cannot_move_into_itself)
 {
-    Fixture f;
+    AccessFixture f;
     f.access.BeginOperations(1);
     UT_Node* group = f.access.CreateGroupNodeAt(Pos({0, 0}));
     ASSERT_NE(group, nullptr);
@@ -42,7 +42,7 @@ TEST(GR_DrawingAccessNodes, a_node_cannot_move_into_itself)
 
 TEST(GR_DrawingAccessNodes, erasing_a_groups_last_layer_takes_the_group_but_not_the_root)
 {
-    Fixture f;
+    AccessFixture f;
     f.access.BeginOperations(1);
     f.access.CreateGroupNodeAt(Pos({0, 0}));
     GR_LayerNode* inner = f.access.CreateLayerNodeAt(GR_Layer::eOrdinary, Pos({0, 0, 0}));
@@ -53,7 +53,7 @@ TEST(GR_DrawingAccessNodes, erasing_a_groups_last_layer_takes_the_group_but_not_
     EXPECT_EQ(f.drawing.GetLayerCount(), 0u);
     EXPECT_EQ(f.drawing.GetNodeAt(Pos({0, 0})), nullptr) << "the emptied group went with it";
 
-    Fixture g;
+    AccessFixture g;
     GR_Layer* a = g.LayerWith({Line({0, 0}, {1, 1})});
     g.LayerWith({Line({0, 5}, {1, 6})});
     EXPECT_TRUE(g.access.EraseNodeAt(UT_NodePosition(a->GetLayerNode())));
@@ -63,7 +63,7 @@ TEST(GR_DrawingAccessNodes, erasing_a_groups_last_layer_takes_the_group_but_not_
 
 TEST(GR_DrawingAccessNodes, erasing_nothing_is_refused_without_a_batch)
 {
-    Fixture f;
+    AccessFixture f;
     GR_Layer* a = f.LayerWith({Line({0, 0}, {1, 1})});
     f.access.BeginOperations(1);
     f.access.Erase(a->GetStrokes().Front());
@@ -78,7 +78,7 @@ TEST(GR_DrawingAccessNodes, erasing_nothing_is_refused_without_a_batch)
 
 TEST(GR_DrawingAccessNodes, a_layer_of_degenerate_strokes_is_not_kept)
 {
-    Fixture f;
+    AccessFixture f;
     std::vector<GR_StrokeData*> data{new GR_StrokeData(Line({1, 1}, {1, 1})), new GR_StrokeData()};
     EXPECT_EQ(f.access.CreateLayerAbove(data, GR_Layer::eOrdinary, nullptr), nullptr);
     EXPECT_TRUE(data.empty());
@@ -87,7 +87,7 @@ TEST(GR_DrawingAccessNodes, a_layer_of_degenerate_strokes_is_not_kept)
 
 TEST(GR_DrawingAccessNodes, a_change_listener_reports_a_split_new_layer_once_where_it_ends)
 {
-    Fixture f;
+    AccessFixture f;
     f.LayerWith({Line({0, 20}, {10, 20})});
     GR_DrawingAccess::GR_ChangeListener listener;
     f.access.AddListener(&listener);
@@ -147,10 +147,10 @@ TEST(GR_DrawingAccessNodes, position_transforms_round_trip_over_every_event_type
 
 TEST(GR_DrawingAccessNodes, paste_gives_private_colour_objects_one_per_source_object)
 {
-    Fixture source;
-    UT_SharedPtr<GR_Color> shared = Colour(5);
+    AccessFixture source;
+    UT_SharedPtr<GR_Color> shared = ColourRef(5);
     source.LayerWith({Square(0, 0, 10, shared), Square(20, 0, 10, shared)});
-    Fixture f;
+    AccessFixture f;
     f.access.Paste(&source.drawing);
     ASSERT_EQ(f.drawing.GetLayerCount(), 1u);
     std::set<GR_Color const*> colours;
@@ -174,7 +174,7 @@ TEST(GR_DrawingAccessNodes, paste_gives_private_colour_objects_one_per_source_ob
 
 TEST(GR_DrawingAccessNodes, deeply_nested_groups_paste_without_recursion)
 {
-    Fixture source;
+    AccessFixture source;
     source.access.BeginOperations(1);
     UT_NodePosition at = Pos({0, 0});
     for (int depth = 0; depth < 2000; ++depth) {
@@ -185,10 +185,10 @@ TEST(GR_DrawingAccessNodes, deeply_nested_groups_paste_without_recursion)
     source.access.Insert(Line({0, 0}, {3, 4}), leaf->GetLayer());
     source.access.EndOperations(true);
     ASSERT_EQ(source.drawing.GetLayerCount(), 1u);
-    Fixture f;
+    AccessFixture f;
     f.access.Paste(&source.drawing);
     EXPECT_EQ(f.drawing.GetLayerCount(), 1u);
-    Fixture g;
+    AccessFixture g;
     g.LayerWith({Line({50, 0}, {53, 4})});
     g.access.Paste(&source.drawing);
     EXPECT_EQ(g.drawing.GetLayerCount(), 2u);
@@ -196,9 +196,9 @@ TEST(GR_DrawingAccessNodes, deeply_nested_groups_paste_without_recursion)
 
 TEST(GR_DrawingAccessNodes, moved_paste_copies_layers_with_moved_colours)
 {
-    Fixture source;
-    source.LayerWith({Square(0, 0, 10, Colour(5))}, GR_Layer::eBrush);
-    Fixture f;
+    AccessFixture source;
+    source.LayerWith({Square(0, 0, 10, ColourRef(5))}, GR_Layer::eBrush);
+    AccessFixture f;
     const GR_Matrix2x3 m = GR_Matrix2x3::CreateTranslate(GR_Vector2d(100, 0));
     f.access.Paste(&source.drawing, m);
     ASSERT_EQ(f.drawing.GetLayerCount(), 1u);
