@@ -50,6 +50,16 @@ UT_String PR_PreferenceAccess::LoadUserPrefString(const UT_String& section, cons
     return PR_Preferences::GetInstance()->LoadUserPref(section, key, defaultValue);
 }
 
+int PR_PreferenceAccess::GetPageFormat()
+{
+    return PR_Preferences::GetInstance()->pageFormat;
+}
+
+int PR_PreferenceAccess::GetPageOrientation()
+{
+    return PR_Preferences::GetInstance()->pageOrientation;
+}
+
 bool PR_PreferenceAccess::GetSmoothTextures()
 {
     return PR_Preferences::GetInstance()->smoothTextures;

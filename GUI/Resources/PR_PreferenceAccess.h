@@ -20,4 +20,6 @@ public:
     int GetAnimCameraHeight() override;
     unsigned GetDrawingViewBackgroundColor() override;
     bool GetSmoothTextures() override;
+    int GetPageFormat() override;
+    int GetPageOrientation() override;
 };

@@ -9,7 +9,12 @@
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
+class GUT_ToolBar;
 class QIcon;
+class QMainWindow;
+class UI_Accelerators;
+class UI_CarbonFloatingToolBar;
+class UI_CocoToolBar;
 
 class RM_GuiResource
 {
@@ -24,4 +29,22 @@ public:
     // A toggle icon from two base names: the unchecked picture first, the
     // checked one second, each with its "_hover" and "_disabled" pictures.
     static QIcon RM_LoadToggleIconSet(const UT_String& offName, const UT_String& onName);
+
+    // The tool-bar definition files (root "toolbar-def"), resolved in the
+    // resource folder. They build objects of the widgets and windows, so
+    // they are defined in GUI/Resources/Loaders (cvn_resources_loaders).
+    // Every failure is a std::runtime_error with the loader's message.
+    //
+    // Fills the native tool bar from the file's first tool bar and its
+    // "default" list, then creates it; nothing when `bar` is null.
+    static void RM_LoadToolBars(UI_CocoToolBar* bar, const UT_String& file, const UI_Accelerators& accelerators);
+    // The palette of the file's first tool bar, or null; the window is not
+    // used. Owned by the caller.
+    static UI_CarbonFloatingToolBar* RM_LoadFloatingToolBar(QMainWindow* mainWindow,
+                                                           const UI_Accelerators& accelerators,
+                                                           const UT_String& file);
+    // The docked tool bar of the file's first tool bar, in the main window,
+    // or null (always null without a main window, after the checks).
+    static GUT_ToolBar* RM_LoadNotFloatingToolBar(QMainWindow* mainWindow, const UI_Accelerators& accelerators,
+                                                  const UT_String& file);
 };

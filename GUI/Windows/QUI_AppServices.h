@@ -8,6 +8,9 @@
 // fake. With none installed there is no document and no manager.
 
 #include "GUI/Windows/Commands/GUT_AppServices.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <QString>
 
 class QUI_DocumentInterface;
 class QUI_LayoutManagerInterface;
@@ -29,6 +32,16 @@ public:
     // Brings the motion-capture window to the front (hidden and shown
     // again), and the main window back unless it is minimised.
     virtual void RaiseMotionCaptureWindow() {}
+    // Applies the skin's style sheet to the application (the given one, or
+    // else "Default_mac", or else the first listed).
+    virtual void ApplyStyleSheet(const UT_String&) {}
+    // After the page-format preferences changed.
+    virtual void resetPageFormat() {}
+    // Opens a web address (with `localFile`, a local file path) in the
+    // desktop's browser; whether it opened.
+    virtual bool ShowURL(const QString&, bool) { return false; }
+    // Opens a file in the application the desktop assigns to it.
+    virtual void OpenExternFile(const UT_String&) {}
 
     // Installs the object as GUT_AppServices too. Not owned; null
     // uninstalls both.

@@ -4,12 +4,18 @@
 
 class BM_QVXBitmap;
 
-// The drawing of a cell of a bitmap level: one bitmap, owned, possibly none.
-// So far only its stored form and its bitmap.
+// The drawing of a cell of a bitmap level: one bitmap, owned, possibly none,
+// placed in a world box 5000 units wide centred on the origin, its height
+// following the bitmap's aspect ratio (pegs and cameras place it further).
+// Without a bitmap its boxes are empty and no lasso selects it.
 class GR_BitmapDrawingObj : public GR_DrawingObj
 {
 public:
     static constexpr unsigned short kTypeId = 203;
+    // Streams up to this version carry an unused int32 before the flag.
+    static constexpr int kVersionLeadingWord = 31;
+    // Half the width of the world box.
+    static constexpr double kHalfWidth = 2500.0;
 
     GR_BitmapDrawingObj() = default;
     // Takes ownership of the bitmap.
@@ -20,13 +26,20 @@ public:
 
     BM_QVXBitmap* GetBitmap() const { return m_bitmap; }
 
-    // A has-bitmap flag, then the bitmap's own stored form.
+    // A has-bitmap flag, then the bitmap's own stored form. A load renews the
+    // stamp first; a false flag keeps the bitmap held.
     void Store(CPersistentStore& store) const override;
     void Load(CPersistentStore& store) override;
 
-    GR_Box2d GetWorldBBox() const override { return GR_Box2d(); }
-    GR_Box2d GetDeviceBBox(CGraphicOps&) const override { return GR_Box2d(); }
-    bool IsIntersecting(const GR_BezierPath2d&) const override { return false; }
+    // x from -2500 to 2500, y from -d to d, d = 2500 x height / width (a
+    // width of 0 counts as 1); all sides closed.
+    GR_Box2d GetWorldBBox() const override;
+    // The world box through the context's world-to-device conversion.
+    GR_Box2d GetDeviceBBox(CGraphicOps& ops) const override;
+    // Hit when the lasso's first node lies in the box, the lasso holds the
+    // box's low corner (non-zero), or it crosses the box's outline.
+    bool IsIntersecting(const GR_BezierPath2d& path) const override;
+    // Bitmaps offer no snapping lines.
     void GetSnapData(GR_SnapData&) const override {}
 
 private:

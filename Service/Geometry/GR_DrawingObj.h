@@ -60,6 +60,8 @@ public:
     // then the parent stamp (one larger).
     void UpdateModificationFlags();
     const GR_DrawingObjModif& GetModificationStamp() const { return m_modif; }
+    // The stamp that drawings held by this one take as their parent stamp.
+    GR_DrawingObjModif* GetModifCounter() { return &m_modif; }
     void setParentModifCounter(GR_DrawingObjModif* parent) { m_parentModif = parent; }
     void resetModifCounter() { m_parentModif = nullptr; }
 
@@ -74,6 +76,10 @@ public:
     // Flags of the renderers' deferred build queue.
     bool m_queuedForBuild = false;
     bool m_buildDue = false;
+
+protected:
+    // A fresh stamp without marking the drawing modified (a load).
+    void RenewModificationStamp() { m_modif.Renew(); }
 
 private:
     struct ShaderCache

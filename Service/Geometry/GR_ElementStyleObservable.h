@@ -1,17 +1,12 @@
 #pragma once
 
 #include "Service/Geometry/GR_ElementStyleObserverInterface.h"
+#include "Service/Geometry/GR_PageElementStyle.h"
 #include "Service/UtilitiesSrv/OB_Observable.h"
 #include "Service/UtilitiesSrv/UT_Id.h"
 
 #include <cstdint>
 #include <map>
-
-// Kinds of page element a style applies to.
-struct GR_PageElementStyle
-{
-    enum Type : int32_t { ePanel = 0, eSpeechBubble = 1, ePageStyle = 2 };
-};
 
 // Notice of an element-style change: what happened (0 a style was chosen and
 // is to be applied, 1 the selection shows this style) and the style.

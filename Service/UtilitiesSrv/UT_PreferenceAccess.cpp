@@ -25,6 +25,27 @@ long long UT_PreferenceAccess::MaximumSingleBitmapSize()
     return g_access ? g_access->GetMaximumSingleBitmapSize() : kDefaultMaximumSingleBitmapSize;
 }
 
+int UT_PreferenceAccess::GetPageFormat()
+{
+    return UT_CoreConfig::GetInt(UT_ConfigCore::ePageFormatDefault, 0);
+}
+
+int UT_PreferenceAccess::GetPageOrientation()
+{
+    return UT_CoreConfig::GetInt(UT_ConfigCore::ePageOrientationDefault, 0);
+}
+
+int UT_PreferenceAccess::PreferredPageFormat()
+{
+    return g_access ? g_access->GetPageFormat() : UT_CoreConfig::GetInt(UT_ConfigCore::ePageFormatDefault, 0);
+}
+
+int UT_PreferenceAccess::PreferredPageOrientation()
+{
+    return g_access ? g_access->GetPageOrientation()
+                    : UT_CoreConfig::GetInt(UT_ConfigCore::ePageOrientationDefault, 0);
+}
+
 int UT_PreferenceAccess::GetAnimFrameRate()
 {
     const int rate = UT_CoreConfig::GetInt(UT_ConfigCore::eDefaultFrameRate, 0);

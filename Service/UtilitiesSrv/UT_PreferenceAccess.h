@@ -43,6 +43,14 @@ public:
     virtual bool GetSmoothTextures() { return kDefaultSmoothTextures; }
     static constexpr bool kDefaultSmoothTextures = true;
 
+    // The paper format and orientation of new pages ("PageFormat",
+    // "PageOrientation"); the base answers core integers 23 and 24. The
+    // statics ask the installed access, else the base.
+    virtual int GetPageFormat();
+    virtual int GetPageOrientation();
+    static int PreferredPageFormat();
+    static int PreferredPageOrientation();
+
     // The user's name and copyright for templates and palette files:
     // "Template"/"name" and "copyright", else the older sections "UserName"
     // and "CompanyName", else the translated "No Name" and "No Copyright".

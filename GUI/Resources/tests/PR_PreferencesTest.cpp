@@ -130,6 +130,10 @@ TEST_F(PreferencesTest, the_service_layer_reads_the_settings_of_new_projects_thr
     EXPECT_TRUE(access.GetSmoothTextures());
     prefs()->smoothTextures = false;
     EXPECT_FALSE(access.GetSmoothTextures());
+    prefs()->pageFormat = 6;
+    prefs()->pageOrientation = 1;
+    EXPECT_EQ(access.GetPageFormat(), 6);
+    EXPECT_EQ(access.GetPageOrientation(), 1);
 }
 
 TEST_F(PreferencesTest, an_empty_store_loads_every_default)

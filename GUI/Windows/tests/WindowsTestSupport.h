@@ -18,6 +18,7 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Persistence/CvnNullDocument.h"
 #include "TestSupport/Utilities/TestProductConfig.h"
 
 #include <QDir>
@@ -31,24 +32,7 @@
 #include <string>
 #include <vector>
 
-class FakeDocument : public QUI_DocumentInterface
-{
-public:
-    FakeDocument()
-        : QUI_DocumentInterface(nullptr)
-    {}
-    void InitDocument() override {}
-    void InitDocument(const PL_FileSpec&, bool) override {}
-    void InitConverterNewProject(CAnimationSetObj*) override {}
-    CAnimationSetObj* GetAnimationSet() override { return nullptr; }
-    const CAnimationSetObj* GetAnimationSet() const override { return nullptr; }
-    SPO_SettingsMgr* GetSPOSettingMgr() override { return nullptr; }
-    bool DoFileSave(bool, bool, bool) override { return true; }
-    UT_String CloneWorkingDir() override { return UT_String(); }
-    bool CanCloseDocument(bool) override { return true; }
-    bool IsDocumentDirty() const override { return false; }
-    PL_FileSpec GetWorkingFolder() override { return PL_FileSpec(); }
-};
+using FakeDocument = CvnNullDocument;
 
 // Installed while it lives.
 struct FakeApplication : QUI_AppServices

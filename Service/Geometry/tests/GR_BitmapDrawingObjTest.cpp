@@ -5,6 +5,9 @@
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Canvas/VS_Vector.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
+#include "TestSupport/Canvas/CanvasTestSupport.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +64,119 @@ TEST(GR_BitmapDrawingObj, a_short_stream_is_refused_and_keeps_the_bitmap_it_had)
     EXPECT_EQ(TruncationsAccepted(BytesOf(mem), read), std::vector<std::size_t>{});
     ASSERT_EQ(target.GetBitmap(), kept);
     EXPECT_EQ(kept->GetWidth(), 3u);
+}
+
+namespace {
+
+GR_BezierPath2d BitmapLasso(std::vector<GR_BezierPath2d::Point> points)
+{
+    points.push_back(points.front());
+    GR_BezierPath2d path;
+    EXPECT_TRUE(path.SetChecked(std::move(points), {}, 1));
+    return path;
+}
+
+BM_QVXBitmap* BitmapPixels(unsigned width, unsigned height)
+{
+    return new BM_QVXBitmap(new BM_PixelMap<BM_PixelRgb24>(width, height));
+}
+
+} // namespace
+
+TEST(GR_BitmapDrawingObj, spans_5000_units_wide_and_follows_the_aspect_ratio)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned width, height;
+        double halfHeight;
+    } const cases[] = {{"square", 7, 7, 2500}, {"twice as wide", 40, 20, 1250}, {"twice as tall", 3, 6, 5000}};
+    for (const Case& c : cases) {
+        const GR_BitmapDrawingObj drawing(BitmapPixels(c.width, c.height));
+        const GR_Box2d box = drawing.GetWorldBBox();
+        ASSERT_FALSE(box.IsEmpty()) << c.name;
+        EXPECT_EQ(box.m_min.x, -2500.0) << c.name;
+        EXPECT_EQ(box.m_max.x, 2500.0) << c.name;
+        EXPECT_EQ(box.m_min.y, -c.halfHeight) << c.name;
+        EXPECT_EQ(box.m_max.y, c.halfHeight) << c.name;
+        for (GR_Constants::Boundary kind : box.m_kind)
+            EXPECT_EQ(kind, GR_Constants::kClosed) << c.name;
+    }
+}
+
+TEST(GR_BitmapDrawingObj, without_a_bitmap_the_boxes_are_empty_and_nothing_selects_it)
+{
+    const GR_BitmapDrawingObj none;
+    EXPECT_TRUE(none.GetWorldBBox().IsEmpty());
+    CanvasTestContext context(nullptr);
+    EXPECT_TRUE(none.GetDeviceBBox(context.ops()).IsEmpty());
+    EXPECT_FALSE(none.IsIntersecting(BitmapLasso({{-10, -10}, {10, -10}, {10, 10}})));
+}
+
+TEST(GR_BitmapDrawingObj, the_device_box_maps_the_world_box_through_the_context)
+{
+    const GR_BitmapDrawingObj drawing(BitmapPixels(2, 1));
+    CanvasTestContext context(nullptr);
+    context.toDevice = VS_Matrix::CreateIdentity();
+    context.toDevice.Scale(0.1f, -0.1f, 1.0f);
+    context.toDevice.Translate(VS_Vector(300, 200, 0));
+    const GR_Box2d device = drawing.GetDeviceBBox(context.ops());
+    ASSERT_FALSE(device.IsEmpty());
+    EXPECT_FLOAT_EQ(float(device.m_min.x), 50.0f);
+    EXPECT_FLOAT_EQ(float(device.m_max.x), 550.0f);
+    EXPECT_FLOAT_EQ(float(device.m_min.y), 75.0f);
+    EXPECT_FLOAT_EQ(float(device.m_max.y), 325.0f);
+}
+
+TEST(GR_BitmapDrawingObj, a_lasso_inside_around_or_across_the_box_selects_it)
+{
+    const GR_BitmapDrawingObj drawing(BitmapPixels(2, 1)); // [-2500, 2500] x [-1250, 1250]
+    struct Case
+    {
+        const char* name;
+        GR_BezierPath2d lasso;
+        bool selects;
+    } const cases[] = {
+        {"inside", BitmapLasso({{-10, -10}, {10, -10}, {10, 10}}), true},
+        {"first node on the edge", BitmapLasso({{2500, 0}, {2600, 0}, {2600, 100}}), true},
+        {"around", BitmapLasso({{-3000, -3000}, {3000, -3000}, {3000, 3000}, {-3000, 3000}}), true},
+        {"across an edge", BitmapLasso({{2400, -5000}, {2600, -5000}, {2600, 5000}, {2400, 5000}}), true},
+        {"beside", BitmapLasso({{3000, 0}, {3100, 0}, {3100, 100}}), false},
+        {"empty", GR_BezierPath2d(), false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(drawing.IsIntersecting(c.lasso), c.selects) << c.name;
+}
+
+TEST(GR_BitmapDrawingObj, streams_up_to_version_31_carry_a_word_before_the_flag)
+{
+    for (int version : {31, 32}) {
+        Bytes bytes;
+        if (version <= GR_BitmapDrawingObj::kVersionLeadingWord)
+            appendLE(bytes, 0xDEADBEEF, 4);
+        bytes.push_back(0); // no bitmap
+        bytes.push_back(0x7E); // the next field of the stream
+        DB_MemFile mem;
+        Append(mem, bytes);
+        CPersistentStore in(&mem, false);
+        in.SetFileVersion(version);
+        auto* kept = BitmapPixels(1, 1);
+        GR_BitmapDrawingObj drawing(kept);
+        drawing.Load(in);
+        EXPECT_EQ(drawing.GetBitmap(), kept) << version;
+        unsigned char next = 0;
+        in >> next;
+        EXPECT_EQ(next, 0x7E) << version;
+    }
+}
+
+TEST(GR_BitmapDrawingObj, a_load_renews_the_stamp_without_marking_it_modified)
+{
+    DB_MemFile mem;
+    Append(mem, Bytes{0});
+    CPersistentStore in(&mem, false);
+    GR_BitmapDrawingObj drawing;
+    const GR_DrawingObjModif before = drawing.GetModificationStamp();
+    drawing.Load(in);
+    EXPECT_NE(drawing.GetModificationStamp(), before);
+    EXPECT_FALSE(drawing.IsDrawingModified());
 }

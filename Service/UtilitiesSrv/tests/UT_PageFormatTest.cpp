@@ -1,5 +1,6 @@
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
 
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +104,20 @@ TEST_F(PageFormatTest, the_offered_list_is_asked_for_once)
     UT_PageFormat::SetDefaultFormatsProvider({});
     UT_PageFormat::ResetListForTesting();
     EXPECT_EQ(UT_PageFormat::getList(), expected) << "the base configuration's list";
+}
+
+TEST(UT_PreferenceAccess, new_pages_take_core_entries_23_and_24_without_an_access)
+{
+    UT_PreferenceAccess* previous = UT_PreferenceAccess::Install(nullptr);
+    UT_CoreConfig::_intConfigs[UT_ConfigCore::ePageFormatDefault] = UT_PageFormat::eA4;
+    UT_CoreConfig::_intConfigs[UT_ConfigCore::ePageOrientationDefault] = UT_PageFormat::eLandscape;
+    EXPECT_EQ(UT_PreferenceAccess::PreferredPageFormat(), UT_PageFormat::eA4);
+    EXPECT_EQ(UT_PreferenceAccess::PreferredPageOrientation(), UT_PageFormat::eLandscape);
+    Prefs prefs;
+    UT_PreferenceAccess::Install(&prefs);
+    EXPECT_EQ(UT_PreferenceAccess::PreferredPageFormat(), UT_PageFormat::eA4) << "the base answers the entries";
+    UT_CoreConfig::_intConfigs.erase(UT_ConfigCore::ePageFormatDefault);
+    UT_CoreConfig::_intConfigs.erase(UT_ConfigCore::ePageOrientationDefault);
+    EXPECT_EQ(UT_PreferenceAccess::PreferredPageFormat(), 0);
+    UT_PreferenceAccess::Install(previous);
 }

@@ -1,0 +1,45 @@
+#include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+
+NU_Tutorial::NU_Tutorial(int id, const UT_String& caption, const UT_String& target)
+    : m_id(id)
+    , m_caption(caption)
+    , m_target(target)
+{}
+
+bool NU_Tutorial::isTargetURL() const
+{
+    const QString target = m_target.ToQString();
+    return target.startsWith(QLatin1String("http://")) || target.startsWith(QLatin1String("https://")) ||
+           target.endsWith(QLatin1String("html")) || target.endsWith(QLatin1String("htm"));
+}
+
+NU_Tutorials::NU_Tutorials(const UT_String& path)
+{
+    QFile file(path.ToQString());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return;
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("tutorials"))
+        return;
+    m_name = root.attribute(QStringLiteral("name"));
+    for (QDomElement entry = root.firstChildElement(QStringLiteral("tutorial")); !entry.isNull();
+         entry = entry.nextSiblingElement(QStringLiteral("tutorial"))) {
+        m_tutorials.emplace_back(entry.attribute(QStringLiteral("id")).toInt(),
+                                 UT_String(entry.attribute(QStringLiteral("caption"))),
+                                 UT_String(entry.attribute(QStringLiteral("target"))));
+    }
+}
+
+NU_Tutorial NU_Tutorials::tutorial(int index) const
+{
+    if (index < 0 || index >= count())
+        return NU_Tutorial();
+    return m_tutorials[std::size_t(index)];
+}

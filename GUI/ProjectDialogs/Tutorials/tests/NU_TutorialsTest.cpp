@@ -1,0 +1,51 @@
+#include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
+
+#include "TestSupport/CvnTestFiles.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <gtest/gtest.h>
+
+TEST(NU_Tutorials, a_list_file_gives_its_name_and_tutorials_in_order)
+{
+    CvnTestTemp temp;
+    writeFile(temp.file("list.xml"), R"(<tutorials name="Basics">
+        <tutorial id="101" caption="First steps" target="https://example.org/first"/>
+        <other/>
+        <tutorial id="102" caption="Sample" target="/tmp/sample.cvn"/>
+      </tutorials>)");
+    const NU_Tutorials list(UT_String(temp.file("list.xml")));
+    EXPECT_EQ(list.objectName(), QStringLiteral("Basics"));
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.tutorial(0).tutorialID(), 101);
+    EXPECT_EQ(list.tutorial(0).caption(), UT_String("First steps"));
+    EXPECT_TRUE(list.tutorial(0).isTargetURL());
+    EXPECT_EQ(list.tutorial(1).target(), UT_String("/tmp/sample.cvn"));
+    EXPECT_FALSE(list.tutorial(1).isTargetURL());
+    EXPECT_EQ(list.tutorial(5).tutorialID(), 0);
+}
+
+TEST(NU_Tutorials, unreadable_or_foreign_files_give_an_empty_list)
+{
+    CvnTestTemp temp;
+    writeFile(temp.file("broken.xml"), "<tutorials");
+    writeFile(temp.file("other.xml"), "<menus/>");
+    for (const char* name : {"missing.xml", "broken.xml", "other.xml"}) {
+        const NU_Tutorials list(UT_String(temp.file(name)));
+        EXPECT_EQ(list.count(), 0) << name;
+        EXPECT_TRUE(list.objectName().isEmpty());
+    }
+}
+
+TEST(NU_Tutorial, a_target_is_a_url_by_its_scheme_or_its_html_ending)
+{
+    const struct
+    {
+        const char* target;
+        bool url;
+    } rows[] = {
+        {"http://a", true}, {"https://a", true}, {"/docs/index.html", true}, {"/docs/page.htm", true},
+        {"HTTP://a", false}, {"/docs/page.HTML", false}, {"/docs/scene.cvn", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(NU_Tutorial(1, UT_String("c"), UT_String(row.target)).isTargetURL(), row.url) << row.target;
+}

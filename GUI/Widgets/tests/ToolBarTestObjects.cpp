@@ -1,0 +1,1 @@
+#include "GUI/Widgets/tests/ToolBarTestObjects.h"

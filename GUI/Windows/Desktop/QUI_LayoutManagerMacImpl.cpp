@@ -1,0 +1,440 @@
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
+
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_GuiResource.h"
+#include "GUI/Widgets/UI_Accelerators.h"
+#include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Widgets/UI_CocoToolBar.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_MenuItemId.h"
+#include "GUI/Windows/GUT_DockWidget.h"
+#include "GUI/Windows/GUT_ToolBar.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QScreen>
+
+#include <stdexcept>
+
+Qt::WindowStates QUI_LayoutManagerMacImpl::s_lastWindowState = Qt::WindowNoState;
+
+namespace {
+
+const UT_String kSection("UserPosition/");
+const UT_String kMainWindowPos("mainWindowPos");
+
+bool NativeToolBars()
+{
+    return UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eNativeToolBars, true);
+}
+
+bool GuiFlag(GUT_ConfigGUI::BoolConfig_t flag)
+{
+    return UT_Config<GUT_ConfigGUI>::GetBool(flag, true);
+}
+
+UI_Accelerators* Accelerators()
+{
+    GUT_AppServices* services = GUT_AppServices::Get();
+    return services ? services->GetAccelerators() : nullptr;
+}
+
+// Adds a named command of the accelerator table and refreshes it; a
+// command the table lacks leaves out its entry.
+void AddNamed(QMenu* menu, const char* name)
+{
+    UI_Accelerators* accelerators = Accelerators();
+    GUT_Action* action = accelerators ? accelerators->GetAction(QString::fromLatin1(name)) : nullptr;
+    if (!action)
+        return;
+    action->addTo(menu, false);
+    action->validateAction();
+}
+
+struct PaletteName
+{
+    const char* layoutName;
+    const char* menuText;
+    int itemId;
+};
+
+const PaletteName kPalettes[] = {
+    {"drawing_toolbar", QT_TRANSLATE_NOOP("QUI_LayoutManagerMacImpl", "&Drawing Tools"), -4},
+    {"scene-operation_toolbar", QT_TRANSLATE_NOOP("QUI_LayoutManagerMacImpl", "&Animation Tools"), -5},
+    {"bone_toolbar", QT_TRANSLATE_NOOP("QUI_LayoutManagerMacImpl", "&Bone Tools"), -6},
+    {"fx_toolbar", QT_TRANSLATE_NOOP("QUI_LayoutManagerMacImpl", "&Effects"), -7},
+};
+
+// A stored place worth restoring: at least this big (zeros read as 1 x 1)
+// and starting on a screen.
+constexpr int kSmallestMainWindow = 50;
+
+bool OnSomeScreen(const QRect& rect)
+{
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().contains(rect.topLeft()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QUI_LayoutManagerMacImpl::QUI_LayoutManagerMacImpl() = default;
+
+QUI_LayoutManagerMacImpl::~QUI_LayoutManagerMacImpl()
+{
+    m_drawing.reset();
+    m_animation.reset();
+    m_bone.reset();
+    m_effects.reset();
+    delete m_mainToolBar;
+}
+
+UT_String QUI_LayoutManagerMacImpl::LayoutFileName() const
+{
+    return UT_String("cvn_mac_layouts.bin");
+}
+
+QWidget* QUI_LayoutManagerMacImpl::GetWindowParent(int id) const
+{
+    return HasWindow(id) ? MainWindow() : nullptr;
+}
+
+UI_CarbonFloatingToolBar* QUI_LayoutManagerMacImpl::Palette(int itemId) const
+{
+    switch (itemId) {
+    case eDrawingToolsItem:
+        return m_drawing.get();
+    case eAnimationToolsItem:
+        return m_animation.get();
+    case eBoneToolsItem:
+        return m_bone.get();
+    case eEffectsItem:
+        return m_effects.get();
+    default:
+        return nullptr;
+    }
+}
+
+void QUI_LayoutManagerMacImpl::PopulateWindowMenu(QMenu* menu)
+{
+    if (!menu)
+        return;
+    menu->clear();
+    AddNamed(menu, "windowMinimize");
+    AddNamed(menu, "bringAllFront");
+    menu->addSeparator();
+    if (GuiFlag(GUT_ConfigGUI::eSaveWorkspaceAutomatically))
+        AddNamed(menu, "LoadDefaultLayout");
+    else
+        AddWorksapceSubMenu(menu);
+    menu->addSeparator();
+    AddShowHideWindowsActions(menu);
+    if ((m_drawing || m_animation) && NativeToolBars()) {
+        menu->addSeparator();
+        for (const PaletteName& palette : kPalettes) {
+            const UI_CarbonFloatingToolBar* bar = Palette(palette.itemId);
+            if (!bar)
+                continue;
+            GUT_MenuItemId::InsertItem(menu, tr(palette.menuText), palette.itemId);
+            QAction* item = GUT_MenuItemId::FindActionForId(menu, palette.itemId);
+            item->setEnabled(HasWorkingDoc());
+            item->setCheckable(true);
+            item->setChecked(bar->IsVisible());
+        }
+    }
+    menu->addSeparator();
+    AddNamed(menu, "viewStatusBar");
+    menu->addSeparator();
+    AddNamed(menu, "toggleSideDockPriority");
+}
+
+void QUI_LayoutManagerMacImpl::OnMenuWindowActivated(int id)
+{
+    if (UI_CarbonFloatingToolBar* bar = Palette(id))
+        bar->OnShowToolBar();
+}
+
+void QUI_LayoutManagerMacImpl::LoadToolBars()
+{
+    UI_Accelerators* accelerators = Accelerators();
+    QMainWindow* mainWindow = MainWindow();
+    if (!accelerators || !mainWindow)
+        return;
+    if (!NativeToolBars()) {
+        if (GuiFlag(GUT_ConfigGUI::eBool61))
+            m_toolBar1 = RM_GuiResource::RM_LoadNotFloatingToolBar(mainWindow, *accelerators,
+                                                                   UT_String("drawing_tool_bar.xml"));
+        if (GuiFlag(GUT_ConfigGUI::eBool62))
+            m_toolBar2 = RM_GuiResource::RM_LoadNotFloatingToolBar(mainWindow, *accelerators,
+                                                                   UT_String("scene_tool_bar.xml"));
+        return;
+    }
+    const struct
+    {
+        GUT_ConfigGUI::BoolConfig_t flag;
+        const char* file;
+        std::unique_ptr<UI_CarbonFloatingToolBar>& palette;
+    } palettes[] = {
+        {GUT_ConfigGUI::eBool61, "drawing_tool_bar.xml", m_drawing},
+        {GUT_ConfigGUI::eBool62, "scene_tool_bar.xml", m_animation},
+        {GUT_ConfigGUI::eBool63, "bone_tool_bar.xml", m_bone},
+        {GUT_ConfigGUI::eBool64, "fx_tool_bar.xml", m_effects},
+    };
+    for (const auto& palette : palettes)
+        if (GuiFlag(palette.flag))
+            palette.palette.reset(RM_GuiResource::RM_LoadFloatingToolBar(mainWindow, *accelerators,
+                                                                         UT_String(palette.file)));
+    BuildMainCocoToolBar();
+}
+
+void QUI_LayoutManagerMacImpl::BuildMainCocoToolBar()
+{
+    delete m_mainToolBar;
+    m_mainToolBar = new UI_CocoToolBar(this, QStringLiteral("%1 carbon toolbar").arg("MainWindow").toUtf8().constData());
+    if (UI_Accelerators* accelerators = Accelerators())
+        RM_GuiResource::RM_LoadToolBars(m_mainToolBar, UT_String("default_tool_bar.xml"), *accelerators);
+    m_mainToolBar->AddToWindow(MainWindow());
+}
+
+void QUI_LayoutManagerMacImpl::DeleteToolBars()
+{
+    QMainWindow* mainWindow = MainWindow();
+    for (QToolBar** bar : {&m_toolBar1, &m_toolBar2}) {
+        if (!*bar)
+            continue;
+        if (mainWindow)
+            mainWindow->removeToolBar(*bar);
+        delete *bar;
+        *bar = nullptr;
+    }
+    delete m_mainToolBar;
+    m_mainToolBar = nullptr;
+    if (mainWindow) {
+        for (GUT_ToolBar* bar : mainWindow->findChildren<GUT_ToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            mainWindow->removeToolBar(bar);
+            delete bar;
+        }
+    }
+    m_drawing.reset();
+    m_animation.reset();
+    m_bone.reset();
+    m_effects.reset();
+}
+
+QUI_LayoutManagerMacImpl::WidgetList& QUI_LayoutManagerMacImpl::HiddenTools()
+{
+    static WidgetList* toolsList = new WidgetList;
+    return *toolsList;
+}
+
+QUI_LayoutManagerMacImpl::PaletteList& QUI_LayoutManagerMacImpl::HiddenPalettes()
+{
+    static PaletteList* floatingBarList = new PaletteList;
+    return *floatingBarList;
+}
+
+void QUI_LayoutManagerMacImpl::OnShowFloatingTools()
+{
+    if (!HasWorkingDoc())
+        return;
+    const bool wasHidden = AreFloatingToolsHidden();
+    SetFloatingToolsHiddenFlag(!wasHidden);
+    ShowFloatingTools(wasHidden, HiddenTools(), HiddenPalettes());
+}
+
+void QUI_LayoutManagerMacImpl::ShowFloatingTools(bool show, WidgetList& widgets, PaletteList& palettes)
+{
+    if (show) {
+        // What went meanwhile is skipped.
+        for (const QPointer<QWidget>& widget : widgets)
+            if (widget)
+                widget->setVisible(true);
+        widgets.clear();
+        for (const QPointer<UI_CarbonFloatingToolBar>& palette : palettes)
+            if (palette && !palette->IsVisible())
+                palette->OnShowToolBar();
+        return;
+    }
+    widgets.clear();
+    palettes.clear();
+    QMainWindow* mainWindow = MainWindow();
+    if (IsFullScreen()) {
+        for (UI_CarbonFloatingToolBar* palette : {m_drawing.get(), m_animation.get(), m_bone.get(), m_effects.get()}) {
+            if (palette && palette->IsVisible()) {
+                palettes.emplace_back(palette);
+                palette->OnShowToolBar();
+            }
+        }
+        if (mainWindow) {
+            for (GUT_ToolBar* bar : mainWindow->findChildren<GUT_ToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (bar->isVisible()) {
+                    widgets.emplace_back(bar);
+                    bar->hide();
+                }
+            }
+        }
+    }
+    for (auto it = BeginWindow(); it != EndWindow(); ++it) {
+        QUI_Window* window = it->second;
+        QWidget* widget = window ? window->window() : nullptr;
+        if (!widget || !widget->isVisible() || IsCentralWidget(it->first))
+            continue;
+        auto* dock = qobject_cast<GUT_DockWidget*>(widget);
+        if (IsFullScreen() || (dock && dock->isFloating())) {
+            widgets.emplace_back(widget);
+            window->Hide();
+        }
+    }
+}
+
+void QUI_LayoutManagerMacImpl::OnShowHideToolbar()
+{
+    if (NativeToolBars() && m_mainToolBar)
+        m_mainToolBar->OnShowHideToolbar();
+}
+
+void QUI_LayoutManagerMacImpl::OnCustomizeMainToolbar()
+{
+    if (NativeToolBars() && m_mainToolBar)
+        m_mainToolBar->OnCustomizeToolbar();
+}
+
+void QUI_LayoutManagerMacImpl::OnUpdateShowHideToolbar(GUT_CmdUI* io_cmdUI)
+{
+    io_cmdUI->SetEnabled(false);
+    if (NativeToolBars() && m_mainToolBar)
+        m_mainToolBar->OnUpdateShowHideToolbar(io_cmdUI);
+}
+
+void QUI_LayoutManagerMacImpl::OnUpdateCustomizeMainToolbar(GUT_CmdUI* io_cmdUI)
+{
+    io_cmdUI->SetEnabled(false);
+    if (NativeToolBars() && m_mainToolBar)
+        m_mainToolBar->OnUpdateCustomizeToolbar(io_cmdUI);
+}
+
+void QUI_LayoutManagerMacImpl::SaveOSSpeceficControlsState(QUI_Layout& layout)
+{
+    if (!NativeToolBars()) {
+        layout.SetFloatingBarState(UT_String(kPalettes[0].layoutName), 5, 124, true);
+        layout.SetFloatingBarState(UT_String(kPalettes[1].layoutName), 5, 384, true);
+        return;
+    }
+    for (const PaletteName& name : kPalettes) {
+        if (UI_CarbonFloatingToolBar* palette = Palette(name.itemId)) {
+            int x = 0, y = 0;
+            bool visible = false;
+            palette->GetState(x, y, visible);
+            layout.SetFloatingBarState(UT_String(name.layoutName), x, y, visible);
+        }
+    }
+}
+
+void QUI_LayoutManagerMacImpl::RestoreOSSpeceficControlsState(const QUI_Layout& layout)
+{
+    if (!NativeToolBars())
+        return;
+    for (const PaletteName& name : kPalettes) {
+        if (UI_CarbonFloatingToolBar* palette = Palette(name.itemId)) {
+            int x = 0, y = 0;
+            bool visible = false;
+            layout.GetFloatingBarState(UT_String(name.layoutName), x, y, visible);
+            palette->RestoreState(x, y, visible);
+        }
+    }
+}
+
+void QUI_LayoutManagerMacImpl::SaveMainWindowState() const
+{
+    QMainWindow* mainWindow = MainWindow();
+    if (!mainWindow)
+        return;
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << qint32(mainWindow->windowState()) << mainWindow->geometry();
+    PR_Preferences::GetInstance()->StoreUserBinaryPref(kSection, kMainWindowPos,
+                                                       std::string(bytes.constData(), std::size_t(bytes.size())));
+}
+
+void QUI_LayoutManagerMacImpl::RestoreMainWindowState()
+{
+    QMainWindow* mainWindow = MainWindow();
+    if (!mainWindow)
+        return;
+    const std::string stored = PR_Preferences::GetInstance()->LoadUserBinaryPref(kSection, kMainWindowPos);
+    if (stored.size() == 20) {
+        QByteArray bytes(stored.data(), int(stored.size()));
+        QDataStream stream(bytes);
+        qint32 state = 0;
+        QRect geometry;
+        stream >> state >> geometry;
+        const Qt::WindowStates known = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (stream.status() == QDataStream::Ok && geometry.width() >= kSmallestMainWindow &&
+            geometry.height() >= kSmallestMainWindow && OnSomeScreen(geometry)) {
+            mainWindow->setWindowState(Qt::WindowStates(state) & known);
+            mainWindow->setGeometry(geometry);
+            return;
+        }
+    }
+    // The first run's placement: the base finds no geometry of its own form
+    // in these bytes.
+    QUI_LayoutManagerInterface::RestoreMainWindowState();
+}
+
+void QUI_LayoutManagerMacImpl::SetupFullScreen(bool on)
+{
+    if (on == IsFullScreen())
+        return;
+    QMainWindow* mainWindow = MainWindow();
+    if (on) {
+        if (NativeToolBars()) {
+            delete m_mainToolBar;
+            m_mainToolBar = nullptr;
+        }
+        if (mainWindow)
+            s_lastWindowState = mainWindow->windowState();
+        SaveMainWindowState();
+        SetFullScreenFlag(true);
+        if (mainWindow)
+            mainWindow->showFullScreen();
+        return;
+    }
+    SetFullScreenFlag(false);
+    if (mainWindow)
+        mainWindow->setWindowState(s_lastWindowState);
+    RestoreMainWindowState();
+    if (NativeToolBars()) {
+        // Runs from the full-screen command: nothing may cross the event loop.
+        try {
+            BuildMainCocoToolBar();
+        } catch (const std::runtime_error& e) {
+            qDebug() << e.what();
+        }
+    }
+}
+
+void QUI_LayoutManagerMacImpl::SetupAppForIdleState()
+{
+    QMainWindow* mainWindow = MainWindow();
+    if (!mainWindow)
+        return;
+    mainWindow->show();
+    for (auto it = BeginWindow(); it != EndWindow(); ++it) {
+        if (!IsCentralWidget(it->first) || !it->second)
+            continue;
+        if (it->second->window() && mainWindow->centralWidget() == it->second->window())
+            mainWindow->takeCentralWidget();
+        it->second->SetParent(nullptr);
+    }
+    mainWindow->setCentralWidget(new QFrame(mainWindow));
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// QUI_LayoutManagerMacImpl: the desktop's workspace manager. Over the
+// platform-neutral workspace logic it supplies the workspace file's name,
+// the Window menu with its palette items, the four floating tool palettes
+// (or, without native tool bars, two docked tool bars) and the main tool
+// bar, built when a document opens and removed when it closes, the toggle
+// that hides and shows the floating tools, full screen, the palettes'
+// places in each workspace and the main window's geometry in the
+// preferences, and the state with no document open.
+//
+// Core flag 43 chooses native tool bars (palettes and the main tool bar);
+// GUI flags 61-64 choose the drawing, scene, bone and effects tool bars,
+// GUI flag 72 the single "LoadDefaultLayout" entry of the Window menu. A
+// flag absent from its table counts as on.
+
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+
+#include <QPointer>
+
+#include <list>
+#include <memory>
+
+class UI_CarbonFloatingToolBar;
+class UI_CocoToolBar;
+
+class QUI_LayoutManagerMacImpl : public QUI_LayoutManagerInterface
+{
+    Q_OBJECT
+
+public:
+    using WidgetList = std::list<QPointer<QWidget>>;
+    using PaletteList = std::list<QPointer<UI_CarbonFloatingToolBar>>;
+
+    // Window-menu item ids of the palettes.
+    enum { eDrawingToolsItem = -4, eAnimationToolsItem = -5, eBoneToolsItem = -6, eEffectsItem = -7 };
+
+    QUI_LayoutManagerMacImpl();
+    ~QUI_LayoutManagerMacImpl() override;
+
+    UT_String LayoutFileName() const override;
+    // Definition-file errors reach the caller.
+    void LoadToolBars() override;
+    void DeleteToolBars() override;
+    // "mainWindowPos": 20 bytes, big-endian: the window state, then the
+    // geometry's left, top, right and bottom.
+    void SaveMainWindowState() const override;
+    // Only 20 complete bytes with a rectangle of at least 50 x 50 starting
+    // on a screen are taken; anything else places the window as on the
+    // first run.
+    void RestoreMainWindowState() override;
+    void EnterModalMode(bool) override {}
+    void SaveOSSpeceficControlsState(QUI_Layout& layout) override;
+    void RestoreOSSpeceficControlsState(const QUI_Layout& layout) override;
+    QWidget* GetWindowParent(int id) const override;
+    void SetupAppForIdleState() override;
+    void SetupAppForDockSystem() override {}
+    void SetupFullScreen(bool on) override;
+
+    void BuildMainCocoToolBar();
+    void ShowFloatingTools(bool show, WidgetList& widgets, PaletteList& palettes);
+
+    UI_CarbonFloatingToolBar* DrawingPalette() const { return m_drawing.get(); }
+    UI_CarbonFloatingToolBar* AnimationPalette() const { return m_animation.get(); }
+    UI_CarbonFloatingToolBar* BonePalette() const { return m_bone.get(); }
+    UI_CarbonFloatingToolBar* EffectsPalette() const { return m_effects.get(); }
+    UI_CocoToolBar* MainToolBar() const { return m_mainToolBar; }
+    QToolBar* DrawingToolBar() const { return m_toolBar1; }
+    QToolBar* SceneToolBar() const { return m_toolBar2; }
+
+    // What the last hiding of the floating tools hid.
+    static WidgetList& HiddenTools();
+    static PaletteList& HiddenPalettes();
+
+public slots:
+    void OnShowHideToolbar();
+    void OnCustomizeMainToolbar();
+    void OnUpdateShowHideToolbar(GUT_CmdUI* io_cmdUI);
+    void OnUpdateCustomizeMainToolbar(GUT_CmdUI* io_cmdUI);
+    void OnShowFloatingTools() override;
+    void PopulateWindowMenu(QMenu* menu) override;
+    void OnMenuWindowActivated(int id) override;
+
+private:
+    UI_CarbonFloatingToolBar* Palette(int itemId) const;
+
+    std::unique_ptr<UI_CarbonFloatingToolBar> m_drawing;
+    std::unique_ptr<UI_CarbonFloatingToolBar> m_animation;
+    std::unique_ptr<UI_CarbonFloatingToolBar> m_bone;
+    std::unique_ptr<UI_CarbonFloatingToolBar> m_effects;
+    UI_CocoToolBar* m_mainToolBar = nullptr;
+
+    static Qt::WindowStates s_lastWindowState;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+// A working document that does nothing: for tests that need "a document is
+// open" and nothing of the document itself.
+
+#include "Service/Persistence/QUI_DocumentInterface.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+
+class CvnNullDocument : public QUI_DocumentInterface
+{
+public:
+    CvnNullDocument()
+        : QUI_DocumentInterface(nullptr)
+    {}
+    void InitDocument() override {}
+    void InitDocument(const PL_FileSpec&, bool) override {}
+    void InitConverterNewProject(CAnimationSetObj*) override {}
+    CAnimationSetObj* GetAnimationSet() override { return nullptr; }
+    const CAnimationSetObj* GetAnimationSet() const override { return nullptr; }
+    SPO_SettingsMgr* GetSPOSettingMgr() override { return nullptr; }
+    bool DoFileSave(bool, bool, bool) override { return true; }
+    UT_String CloneWorkingDir() override { return UT_String(); }
+    bool CanCloseDocument(bool) override { return true; }
+    bool IsDocumentDirty() const override { return false; }
+    PL_FileSpec GetWorkingFolder() override { return PL_FileSpec(); }
+};

@@ -1,0 +1,55 @@
+// An add-on list file of the resources' "add-ons" folder (anyone may put
+// one there): read into a tutorial list, then every tutorial is asked for
+// what the Goodies menu shows and opens. A damaged file gives no tutorials
+// or fewer, never a crash.
+
+#include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
+
+#include "fuzz/FuzzSupport.h"
+
+#include <string>
+
+namespace {
+
+std::string ListFile()
+{
+    return CvnFuzz::Scratch() + "/list.xml";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > 64 * 1024)
+        return 0;
+    CvnFuzz::WriteFile(ListFile(), data, size);
+    const NU_Tutorials list{UT_String(ListFile())};
+    std::size_t seen = list.objectName().size();
+    for (int i = 0; i < list.count(); ++i) {
+        const NU_Tutorial tutorial = list.tutorial(i);
+        seen += tutorial.caption().size() + tutorial.target().size() + std::size_t(tutorial.isTargetURL());
+        if (tutorial.tutorialID() != list.tutorial(i).tutorialID())
+            CvnFuzz::Fail("a tutorial read twice differs");
+    }
+    if (list.tutorial(list.count()).tutorialID() != 0 || list.tutorial(-1).tutorialID() != 0)
+        CvnFuzz::Fail("an index outside the list gave a tutorial");
+    static volatile std::size_t sink;
+    sink = seen;
+    return 0;
+}
+
+extern "C" int CvnFuzzWriteSeeds(const char* folder)
+{
+    const std::string base(folder);
+    CvnFuzz::WriteFile(base + "/named_list.xml",
+                       std::string("<tutorials name=\"Tutorials\">"
+                                   "<tutorial id=\"1001\" caption=\"Getting started\" "
+                                   "target=\"https://www.celvane.org/tutorials/getting-started\"/>"
+                                   "<tutorial id=\"1002\" caption=\"Sample\" target=\"/tmp/sample.cvn\"/>"
+                                   "</tutorials>"));
+    CvnFuzz::WriteFile(base + "/unnamed_list.xml",
+                       std::string("<tutorials><tutorial id=\"7\" caption=\"Page\" target=\"/docs/a.html\"/>"
+                                   "<other/><tutorial/></tutorials>"));
+    CvnFuzz::WriteFile(base + "/foreign_root.xml", std::string("<menus><tutorial id=\"1\"/></menus>"));
+    return 0;
+}
