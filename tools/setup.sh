@@ -21,8 +21,10 @@ packages=(
   libsecret-1-dev
   xvfb xauth fonts-dejavu-core
   valgrind
+  # CGAL's constrained Delaunay triangulation and mesher (GPL-3+).
+  libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   # Benchmark-only peers (never linked into the program).
-  libpotrace-dev lib2geom-dev libgsl-dev libcgal-dev libboost-dev libpixman-1-dev
+  libpotrace-dev lib2geom-dev libgsl-dev libpixman-1-dev libgeos-dev
 )
 
 as_root() {

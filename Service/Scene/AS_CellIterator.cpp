@@ -12,6 +12,12 @@ void AS_CellIterator::Initialize(CDopeSheetObj* scene, AS_SPCompositionOrder* or
     m_level = AS_NoLevelId;
 }
 
+void AS_CellIterator::ResetCompOrder()
+{
+    m_scene = nullptr;
+    m_order = nullptr;
+}
+
 AS_DopeSheetLevelObj* AS_CellIterator::GetCurrentLevelPtr() const
 {
     if (!m_scene || !m_order || m_level == AS_NoLevelId)

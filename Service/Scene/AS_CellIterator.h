@@ -5,6 +5,7 @@
 // selection of cells. So far the current level is named by its id in the
 // scene, and the selection is only counted.
 
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
 #include "Service/Scene/AS_DopeSheetLevelType.h"
 #include "Service/UtilitiesSrv/OB_Observable.h"
@@ -22,6 +23,8 @@ public:
     // Attaches to the scene and its order, puts the cursor on frame 0 with no
     // current level and resets the selection.
     void Initialize(CDopeSheetObj* scene, AS_SPCompositionOrder* order);
+    // Detaches from the scene and its order.
+    void ResetCompOrder();
 
     CDopeSheetObj* GetDopeSheet() const { return m_scene; }
     AS_SPCompositionOrder* GetCompositionOrder() const { return m_order; }
@@ -55,9 +58,12 @@ class AS_CellIteratorObservable
                            &AS_CellIteratorObserverInterface::OnUpdateCellIterator>
 {};
 
-// The application-wide current cell and selection.
-class AS_GlobalCellIteratorObservable : public AS_CellIteratorObservable
+// The application-wide current cell and selection. It hears every scene
+// notification of the open project first (the notification proxy attaches
+// it); so far it does not react to them.
+class AS_GlobalCellIteratorObservable : public AS_CellIteratorObservable, public AS_DopeSheetObserverInterface
 {
 public:
     static AS_GlobalCellIteratorObservable& GetInstance();
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData&) override {}
 };

@@ -1,24 +1,64 @@
 #pragma once
 
+#include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/Scene/AS_LevelVisitor.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
-// A level of a scene: one column of the exposure sheet. So far it knows
-// its id, its kind and its name.
-class AS_DopeSheetLevelObj
+// A level of a scene: one column of the exposure sheet and one node of the
+// scene's level tree. The base knows the level's id, kind, annotation,
+// root folder (the scene folder) and scene-planning lock, and stores the
+// id, the annotation and the lock. Levels over shared data
+// (AS_ClonableLevel) keep their name there; the base keeps one for the
+// levels not built on shared data yet.
+class AS_DopeSheetLevelObj : public CPersistentObjBase, public BaseVisitable
 {
 public:
     explicit AS_DopeSheetLevelObj(const AS_DopeSheetLevelType& kind);
     AS_DopeSheetLevelObj(const DopeSheetLevelId& id, const AS_DopeSheetLevelType& kind);
-    virtual ~AS_DopeSheetLevelObj();
+    ~AS_DopeSheetLevelObj() override;
+
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
 
     DopeSheetLevelId GetLevelId() const { return m_id; }
     AS_DopeSheetLevelType GetLevelType() const { return m_kind; }
     virtual UT_String GetLevelName() const { return m_name; }
     virtual void SetLevelName(const UT_String& name) { m_name = name; }
+    virtual UT_String GetDecoratedLevelName() const { return GetLevelName(); }
+    virtual AS_CommonLevelId GetCommonLevelId() const { return AS_NoLevelId; }
+    // Visits as AS_DopeSheetLevelObj; drawing and media link levels visit
+    // as their own class.
+    void Accept(BaseVisitor& visitor) override;
+
+    UT_String GetAnnotation() const { return m_annotation; }
+    void SetAnnotation(const UT_String& annotation) { m_annotation = annotation; }
+    void SetScenePlanningLock(bool locked) { m_locked = locked; }
+    bool IsScenePlanningLocked() const { return m_locked; }
+
+    virtual void ClearModifiedFlag(bool) {}
+    // Frames the level spans, its first and last frame, and its last frame
+    // that draws something (-1: none).
+    virtual int Range() const { return 0; }
+    virtual int FirstFrame() const { return -1; }
+    virtual int LastFrame() const { return -1; }
+    virtual int LastDrawableFrame() const { return -1; }
+    virtual void SetRootDir(const PL_FileSpec& folder) { m_rootDir = folder; }
+    virtual PL_FileSpec GetRootDir() const { return m_rootDir; }
+    virtual void PurgeForDelete() {}
+    virtual void DeleteAllFiles() {}
+    // True for kinds 0, 1, 3, 5 and 10.
+    virtual bool CanBeSelectedParent() const;
+
+    // Copies the annotation and the root folder; id, kind and lock stay.
+    void CloneCore(AS_DopeSheetLevelObj* destination) const;
 
 private:
     DopeSheetLevelId m_id = AS_NoLevelId;
     AS_DopeSheetLevelType m_kind;
+    UT_String m_annotation;
+    PL_FileSpec m_rootDir;
+    bool m_locked = false;
     UT_String m_name;
 };

@@ -7,6 +7,10 @@ using DopeSheetLevelId = std::int32_t;
 
 inline constexpr DopeSheetLevelId AS_NoLevelId = -1;
 
+// Id of a level's shared data: the id of the level it was made for, common
+// to its clones.
+using AS_CommonLevelId = DopeSheetLevelId;
+
 // The kind of a level, fixed by its class. Stored as int32 wherever stored;
 // 6 names no kind.
 enum AS_DopeSheetLevelType : std::int32_t {

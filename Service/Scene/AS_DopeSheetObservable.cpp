@@ -1,5 +1,7 @@
 #include "Service/Scene/AS_DopeSheetObservable.h"
 
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_SelectionManagerIntrf.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
@@ -33,6 +35,31 @@ void AS_DopeSheetObservable::NotifyLevel(AS_DopeSheetObserverInterface* sender,
     UpdateAllObserver(sender, data);
 }
 
+void AS_DopeSheetObservable::NotifyCompositionOrder(AS_DopeSheetObserverInterface* sender,
+                                                    AS_DopeSheetUpdateData::enNotifKind kind, CDopeSheetObj& scene)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::eCompositionOrderSubject;
+    data.kind = kind;
+    data.scene = &scene;
+    data.sceneId = scene.GetId();
+    UpdateAllObserver(sender, data);
+}
+
+void AS_DopeSheetObservable::NotifyAnimSettings(AS_DopeSheetObserverInterface* sender)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::eAnimSettingsSubject;
+    UpdateAllObserver(sender, data);
+}
+
+void AS_DopeSheetObservable::NotifyPreferences(AS_DopeSheetObserverInterface* sender)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::ePreferencesSubject;
+    UpdateAllObserver(sender, data);
+}
+
 AS_DopeSheetNotifProxy* AS_DopeSheetNotifProxy::GetInstance()
 {
     return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy() : nullptr;
@@ -50,11 +77,41 @@ AS_DopeSheetNotifProxy::AS_DopeSheetNotifProxy(CAnimationSetObj* project)
     : m_project(project)
 {
     LiveProxies().insert(this);
+    AddObserver(&AS_GlobalCellIteratorObservable::GetInstance());
+    if (AS_SelectionManagerIntrf* selection = AS_SelectionManagerIntrf::Installed()) {
+        m_selectionObserver = selection->GetObserver();
+        if (m_selectionObserver)
+            AddObserver(m_selectionObserver);
+    }
 }
 
 AS_DopeSheetNotifProxy::~AS_DopeSheetNotifProxy()
 {
+    RemoveObserver(&AS_GlobalCellIteratorObservable::GetInstance());
+    if (m_selectionObserver)
+        RemoveObserver(m_selectionObserver);
     LiveProxies().erase(this);
+}
+
+void AS_DopeSheetNotifProxy::UpdateAllObserver(AS_DopeSheetObserverInterface* sender,
+                                               const AS_DopeSheetUpdateData& data)
+{
+    switch (data.subject) {
+    case AS_DopeSheetUpdateData::eLevelSubject:
+    case AS_DopeSheetUpdateData::eDrawingSubject:
+    case AS_DopeSheetUpdateData::eTimingSubject:
+    case AS_DopeSheetUpdateData::eCompositionOrderSubject:
+    case AS_DopeSheetUpdateData::eSceneElementSubject:
+    case AS_DopeSheetUpdateData::eEffectSubject: {
+        CDopeSheetObj* scene = data.scene ? data.scene : (m_project ? m_project->GetCurrentDopeSheet() : nullptr);
+        if (scene)
+            scene->InvalidateFrameRange();
+        break;
+    }
+    default:
+        break;
+    }
+    AS_DopeSheetObservable::UpdateAllObserver(sender, data);
 }
 
 bool AS_DopeSheetNotifProxy::IsAlive(void const* proxy)

@@ -19,14 +19,25 @@ public:
     // A level record (subject 1) about `level` of `scene`.
     void NotifyLevel(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
                      CDopeSheetObj& scene, AS_DopeSheetLevelObj* level);
+    // A level-tree record (subject 4).
+    void NotifyCompositionOrder(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
+                                CDopeSheetObj& scene);
+    // Records of subject 6 (frame rate, camera size) and 7 (preferences), no kind.
+    void NotifyAnimSettings(AS_DopeSheetObserverInterface* sender);
+    void NotifyPreferences(AS_DopeSheetObserverInterface* sender);
 };
 
-// The notification proxy of one project, owned by its animation set.
+// The notification proxy of one project, owned by its animation set. The
+// global cell iterator and the global scene-planning selection manager are
+// its first two observers, so they follow every change before any view.
 class AS_DopeSheetNotifProxy : public AS_DopeSheetObservable
 {
 public:
     explicit AS_DopeSheetNotifProxy(CAnimationSetObj* project);
     ~AS_DopeSheetNotifProxy() override;
+    // Subjects that can change a scene's length (1 to 5 and 8) first mark
+    // its frame range stale: the record's scene, or the current one.
+    void UpdateAllObserver(AS_DopeSheetObserverInterface* sender, const AS_DopeSheetUpdateData& data) override;
     CAnimationSetObj* GetProject() const { return m_project; }
     // The proxy of the open project (CAnimationSetObj::s_pAS); null when none is open.
     static AS_DopeSheetNotifProxy* GetInstance();
@@ -36,4 +47,5 @@ public:
 
 private:
     CAnimationSetObj* m_project;
+    AS_DopeSheetObserverInterface* m_selectionObserver = nullptr;
 };

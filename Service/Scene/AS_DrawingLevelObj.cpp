@@ -2,13 +2,6 @@
 
 #include "Service/Geometry/GR_DrawingObj.h"
 
-AS_DopeSheetDrawingObj::AS_DopeSheetDrawingObj(DopeSheetDrawingId id, std::unique_ptr<GR_DrawingObj> drawing)
-    : m_id(id)
-    , m_drawing(std::move(drawing))
-{}
-
-AS_DopeSheetDrawingObj::~AS_DopeSheetDrawingObj() = default;
-
 AS_DrawingLevelObj::AS_DrawingLevelObj(DopeSheetLevelId const& id, AS_DopeSheetLevelType const& kind)
     : AS_DopeSheetLevelObj(id, kind)
 {}
@@ -18,7 +11,9 @@ AS_DrawingLevelObj::~AS_DrawingLevelObj() = default;
 AS_DopeSheetDrawingObj* AS_DrawingLevelObj::AddDrawing(DopeSheetDrawingId id, std::unique_ptr<GR_DrawingObj> drawing)
 {
     auto& slot = m_drawings[id];
-    slot = std::make_unique<AS_DopeSheetDrawingObj>(id, std::move(drawing));
+    slot = std::make_unique<AS_DopeSheetDrawingObj>();
+    slot->SetDrawingId(id);
+    slot->SetDrawingObj(drawing.release());
     return slot.get();
 }
 
@@ -31,7 +26,7 @@ void AS_DrawingLevelObj::SetExposure(unsigned int frame, DopeSheetDrawingId id)
         m_exposures.pop_back();
 }
 
-unsigned int AS_DrawingLevelObj::LastFrame() const
+int AS_DrawingLevelObj::LastFrame() const
 {
     return m_exposures.empty() ? 0 : unsigned(m_exposures.size() - 1);
 }

@@ -5,6 +5,7 @@
 // level). So far the least that the vectorisation batches read: the
 // exposures and the drawing of each.
 
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 
 #include <cstdint>
@@ -13,25 +14,6 @@
 #include <vector>
 
 class GR_DrawingObj;
-
-// Id of a drawing within its level; -1 means no drawing.
-using DopeSheetDrawingId = std::int32_t;
-inline constexpr DopeSheetDrawingId AS_NoDrawingId = -1;
-
-class AS_DopeSheetDrawingObj
-{
-public:
-    // Owns the drawing.
-    AS_DopeSheetDrawingObj(DopeSheetDrawingId id, std::unique_ptr<GR_DrawingObj> drawing);
-    ~AS_DopeSheetDrawingObj();
-
-    GR_DrawingObj* GetDrawingObj() { return m_drawing.get(); }
-    DopeSheetDrawingId GetDrawingId() const { return m_id; }
-
-private:
-    DopeSheetDrawingId m_id;
-    std::unique_ptr<GR_DrawingObj> m_drawing;
-};
 
 class AS_DrawingLevelObj : public AS_DopeSheetLevelObj
 {
@@ -45,7 +27,7 @@ public:
     void SetExposure(unsigned int frame, DopeSheetDrawingId id);
 
     // The last frame that exposes a drawing; 0 when none does.
-    unsigned int LastFrame() const;
+    int LastFrame() const override;
     // The drawing exposed at the frame; null for an empty cell or a frame
     // past the end.
     AS_DopeSheetDrawingObj* GetDrawing(unsigned int frame) const;

@@ -8,15 +8,27 @@
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/GUT_CommandContext.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_FontListIntrf.h"
+#include "Service/Scene/AS_MediaManager.h"
+#include "Service/Scene/AS_MetaData.h"
+#include "Service/Scene/AS_SceneTransition.h"
+#include "Service/Scene/AS_SelectionManagerIntrf.h"
+#include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/CDatabaseManager_AnimationSet_p.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/PL_FileUtil.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Service/UtilitiesSrv/UT_ProgressLogger.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <list>
+#include <set>
 
 CVN_REGISTER_STORED_CLASS(CAnimationSetObj, "AnimationSet", CAnimationSetObj::kTypeId)
 
@@ -91,22 +103,104 @@ ProjectAccess s_projectAccess;
 [[maybe_unused]] const bool s_projectAccessInstalled = (CM_ProjectAccess::Install(&s_projectAccess), true);
 } // namespace
 
-// A scene's id and an empty name.
-constexpr unsigned kSmallestSceneBytes = 8;
+namespace {
+constexpr int kLastVersionFlaggedForUpgrade = 75;
+constexpr int kFirstVersionWithSoundFolderFlag = 59;
+constexpr int kFirstVersionWithFontTable = 52;
+constexpr int kLastVersionWithFontTable = 71;
+// The least a stored scene takes: its type id, level count and id.
+constexpr unsigned kSmallestSceneBytes = 2 + 4 + 4;
+// The least a font table entry takes: its index and an empty name.
+constexpr unsigned kSmallestFontEntryBytes = 4 + 4;
+
+UT_String Tr(const char* text)
+{
+    return UT_String(QCoreApplication::translate("CAnimationSetObj", text));
+}
+
+void Step(UT_ProgressLogger::eStepType type, const UT_String& text)
+{
+    UT_ProgressLogger::LogStep(type, text);
+}
+
+AS_FontListIntrf* g_fonts = nullptr;
+AS_SelectionManagerIntrf* g_selection = nullptr;
+} // namespace
+
+AS_FontListIntrf* AS_FontListIntrf::Install(AS_FontListIntrf* fonts)
+{
+    AS_FontListIntrf* previous = g_fonts;
+    g_fonts = fonts;
+    return previous;
+}
+
+AS_FontListIntrf* AS_FontListIntrf::Installed()
+{
+    return g_fonts;
+}
+
+AS_SelectionManagerIntrf* AS_SelectionManagerIntrf::Install(AS_SelectionManagerIntrf* manager)
+{
+    AS_SelectionManagerIntrf* previous = g_selection;
+    g_selection = manager;
+    return previous;
+}
+
+AS_SelectionManagerIntrf* AS_SelectionManagerIntrf::Installed()
+{
+    return g_selection;
+}
 
 CAnimationSetObj::CAnimationSetObj()
-    : m_notifProxy(std::make_unique<AS_DopeSheetNotifProxy>(this))
-    , m_timelineSettings(AS_UserColorSettingsIntrf::Create())
+    : m_palettes(std::make_unique<CM_PaletteList>(true))
     , m_penStyles(std::make_unique<CPenStyleList>())
-    , m_palettes(std::make_unique<CM_PaletteList>(true))
+    , m_timelineSettings(AS_UserColorSettingsIntrf::Create())
+    , m_undo(std::make_unique<UT_UndoRedoManager>())
+    , m_mediaManager(std::make_unique<AS_MediaManager>())
+    , m_soundFiles(std::make_unique<AS_SoundFileManager>())
+    , m_soundAnnotations(std::make_unique<AS_SoundAnnotationsManager>())
+    , m_startTransition(std::make_unique<AS_SceneTransition>())
+    , m_metaData(std::make_unique<AS_MetaData>())
 {
+    if (UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed()) {
+        m_frameRate = m_playbackFrameRate = preferences->GetAnimFrameRate();
+        m_cameraHeight = preferences->GetAnimCameraHeight();
+        m_cameraWidth = preferences->GetAnimCameraWidth();
+    }
+    m_notifProxy = std::make_unique<AS_DopeSheetNotifProxy>(this);
     if (m_timelineSettings)
         m_timelineSettings->SetAnimationSet(this);
-    if (UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed()) {
-        m_frameRate = preferences->GetAnimFrameRate();
-        m_cameraWidth = preferences->GetAnimCameraWidth();
-        m_cameraHeight = preferences->GetAnimCameraHeight();
-    }
+}
+
+CAnimationSetObj::~CAnimationSetObj()
+{
+    AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
+    const bool followsThisProject =
+        std::any_of(m_scenes.begin(), m_scenes.end(),
+                    [&cursor](const auto& entry) { return entry.second.scene.get() == cursor.GetDopeSheet(); });
+    m_order.clear();
+    m_current = nullptr;
+    m_scenes.clear();
+    m_palettes.reset();
+    m_penStyles.reset();
+    m_timelineSettings.reset();
+    m_undo.reset();
+    m_mediaManager.reset();
+    m_notifProxy.reset();
+    m_soundFiles.reset();
+    m_soundAnnotations.reset();
+    if (followsThisProject)
+        cursor.ResetCompOrder();
+}
+
+CM_PaletteList* CAnimationSetObj::GetCurrentPaletteList() const
+{
+    return m_current ? m_current->GetPalList() : nullptr;
+}
+
+const QV_TemplateNode* CAnimationSetObj::FindTemplateNode(const UT_Id& id) const
+{
+    return m_mediaManager ? m_mediaManager->FindTemplateNode(id) : nullptr;
 }
 
 void CAnimationSetObj::SettingsChanged(int frameRate, int cameraWidth, int cameraHeight)
@@ -114,9 +208,9 @@ void CAnimationSetObj::SettingsChanged(int frameRate, int cameraWidth, int camer
     m_frameRate = frameRate;
     m_cameraWidth = cameraWidth;
     m_cameraHeight = cameraHeight;
+    for (auto& [id, node] : m_scenes)
+        node.scene->UpdateCameraSettings(unsigned(cameraWidth), unsigned(cameraHeight));
 }
-
-CAnimationSetObj::~CAnimationSetObj() = default;
 
 void CAnimationSetObj::CreateDefaultPalette()
 {
@@ -136,103 +230,361 @@ void CAnimationSetObj::CreateDefaultPenStyles()
 
 CDopeSheetObj* CAnimationSetObj::GetDopeSheet(const AS_DopeSheetId& id) const
 {
-    for (const auto& scene : m_scenes)
-        if (scene->GetId() == id)
-            return scene.get();
-    return nullptr;
+    const auto it = m_scenes.find(id);
+    if (it != m_scenes.end())
+        return it->second.pendingDelete ? nullptr : it->second.scene.get();
+    return m_mediaManager ? m_mediaManager->Find(id) : nullptr;
 }
 
-void CAnimationSetObj::SetCurrentDopeSheet(const AS_DopeSheetId& id)
+std::size_t CAnimationSetObj::GetDopeSheetPos(const AS_DopeSheetId& id) const
 {
-    if (CDopeSheetObj* scene = GetDopeSheet(id))
-        m_current = scene;
+    CDopeSheetObj* scene = GetDopeSheet(id);
+    const auto it = std::find(m_order.begin(), m_order.end(), scene);
+    return scene ? std::size_t(it - m_order.begin()) : m_order.size();
 }
 
-bool CAnimationSetObj::IsSomethingModified() const
+void CAnimationSetObj::AddDopeSheet(CDopeSheetObj* scene, int pos)
 {
-    return m_undo.IsModified(false) || m_modified || (m_timelineSettings && m_timelineSettings->IsModified());
+    if (!scene)
+        return;
+    DopeSheetNode& node = m_scenes[scene->GetId()];
+    if (node.scene.get() != scene) {
+        // A scene object replaced under its id leaves neither the storyline
+        // nor the current scene pointing at it.
+        CDopeSheetObj* old = node.scene.get();
+        m_order.erase(std::remove(m_order.begin(), m_order.end(), old), m_order.end());
+        if (m_current == old)
+            m_current = scene;
+        node.scene.reset(scene);
+    } else {
+        m_order.erase(std::remove(m_order.begin(), m_order.end(), scene), m_order.end());
+    }
+    node.pendingDelete = false;
+    node.deleteFiles = false;
+    const auto at = static_cast<unsigned>(pos);
+    m_order.insert(at <= m_order.size() ? m_order.begin() + at : m_order.end(), scene);
+    m_mediaManager->SetMediaManager(scene);
 }
 
 CDopeSheetObj* CAnimationSetObj::AddDopeSheet(const UT_String& name)
 {
-    auto scene = std::make_unique<CDopeSheetObj>(static_cast<AS_DopeSheetId>(m_scenes.size() + 1));
-    scene->SetName(name);
+    auto* scene = new CDopeSheetObj;
+    scene->Initialize(GetNextDopeSheetId(), name, m_palettes.get());
     scene->SetRootDir(m_rootDirectory);
-    m_scenes.push_back(std::move(scene));
+    AddDopeSheet(scene, -1);
+    m_palettes->AddNewScene(scene->GetId());
     if (!m_current)
-        m_current = m_scenes.back().get();
-    return m_scenes.back().get();
+        m_current = scene;
+    return scene;
 }
 
-void CAnimationSetObj::InitializeEmptyAnim(const UT_String& sceneName)
+void CAnimationSetObj::DeleteDopeSheet(const AS_DopeSheetId& id, bool deleteFiles)
 {
-    m_scenes.clear();
-    m_current = nullptr;
-    AddDopeSheet(sceneName.empty() ? UT_String(QCoreApplication::translate("CAnimationSetObj", "Scene-1")) : sceneName);
-    m_name = UT_String(QCoreApplication::translate("CAnimationSetObj", "Untitled"));
+    const auto it = m_scenes.find(id);
+    if (it == m_scenes.end())
+        return;
+    CDopeSheetObj* scene = it->second.scene.get();
+    it->second.pendingDelete = true;
+    it->second.deleteFiles = deleteFiles;
+    scene->PurgeForDelete();
+    const auto at = std::find(m_order.begin(), m_order.end(), scene);
+    const std::size_t pos = std::size_t(at - m_order.begin());
+    if (at != m_order.end())
+        m_order.erase(at);
+    if (m_current != scene)
+        return;
+    if (m_order.empty()) {
+        // Nothing is left to show: no current scene rather than a dangling one.
+        m_current = nullptr;
+        AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
+        if (cursor.GetDopeSheet() == scene)
+            cursor.ResetCompOrder();
+        return;
+    }
+    SetCurrentDopeSheet(m_order[std::min(pos, m_order.size() - 1)], eProjectScene);
+}
+
+void CAnimationSetObj::ReorderDopeSheet(unsigned from, unsigned to)
+{
+    if (from >= m_order.size() || to > m_order.size() || to == from || to == from + 1)
+        return;
+    CDopeSheetObj* scene = m_order[from];
+    m_order.erase(m_order.begin() + from);
+    m_order.insert(m_order.begin() + (to > from ? to - 1 : to), scene);
+}
+
+bool CAnimationSetObj::ValidateDopeSheetName(const UT_String& name) const
+{
+    if (!ValidateCVNName(name))
+        return false;
+    return std::none_of(m_order.begin(), m_order.end(),
+                        [&name](const CDopeSheetObj* scene) { return scene->GetName() == name; });
+}
+
+void CAnimationSetObj::SetCurrentDopeSheet(CDopeSheetObj* scene, SceneType type)
+{
+    m_sceneType = type;
+    m_current = scene;
+    AS_GlobalCellIteratorObservable::GetInstance().Initialize(scene, scene ? scene->GetSPCompositionOrder() : nullptr);
+    if (AS_SelectionManagerIntrf* selection = AS_SelectionManagerIntrf::Installed()) {
+        selection->Disconnect();
+        selection->Initialize(this);
+    }
+}
+
+void CAnimationSetObj::SetCurrentDopeSheet(const AS_DopeSheetId& id)
+{
+    const auto it = m_scenes.find(id);
+    if (it != m_scenes.end())
+        SetCurrentDopeSheet(it->second.scene.get(), eProjectScene);
 }
 
 void CAnimationSetObj::SetRootDirectory(const PL_FileSpec& folder)
 {
     m_rootDirectory = folder;
-    for (const auto& scene : m_scenes)
-        scene->SetRootDir(folder);
+    for (auto& [id, node] : m_scenes)
+        node.scene->SetRootDir(folder);
+    m_soundFiles->SetRootDirectory(folder);
+}
+
+bool CAnimationSetObj::CreateDirectories() const
+{
+    bool made = true;
+    for (const CDopeSheetObj* scene : m_order) {
+        PL_FileSpec folder = scene->GetRootDir();
+        if (!folder.IsValid())
+            continue;
+        made = folder.CreateFolder() == 0 && scene->CreateDirectories() && made;
+    }
+    return made;
+}
+
+bool CAnimationSetObj::IsSomethingModified() const
+{
+    return m_undo->IsModified(false) || m_modified || (m_timelineSettings && m_timelineSettings->IsModified());
 }
 
 void CAnimationSetObj::SaveWasSuccessfull()
 {
-    m_undo.SetAnimationSetUnmodifiedMarker();
+    m_penStyles->ClearModifiedFlag(true);
+    m_undo->SetAnimationSetUnmodifiedMarker();
     m_modified = false;
+    m_palettes->ClearModifiedFlag(true);
+    m_penStyles->ClearModifiedFlag(true);
+    for (auto& [id, node] : m_scenes)
+        node.scene->ClearModifiedFlag(true);
+    m_mediaManager->AfterStoreCompleted();
+    m_soundFiles->AfterStoreCompleted();
+}
+
+void CAnimationSetObj::InitializeEmptyAnim(const UT_String& sceneName)
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    if (preferences)
+        m_frameRate = preferences->GetAnimFrameRate();
+    auto* scene = new CDopeSheetObj;
+    scene->Initialize(GetNextDopeSheetId(), sceneName.empty() ? Tr("Scene-1") : sceneName, m_palettes.get());
+    scene->SetRootDir(m_rootDirectory);
+    m_current = scene;
+    if (preferences) {
+        m_cameraHeight = preferences->GetAnimCameraHeight();
+        m_cameraWidth = preferences->GetAnimCameraWidth();
+    }
+    scene->UpdateCameraSettings(unsigned(m_cameraWidth), unsigned(m_cameraHeight));
+    AddDopeSheet(scene, -1);
+    m_palettes->AddNewScene(scene->GetId());
+    m_name = Tr("Untitled");
+    m_soundAnnotations->clear();
 }
 
 void CAnimationSetObj::Store(CPersistentStore& store) const
 {
-    if (m_fileVersion <= 75)
+    if (m_fileVersion <= kLastVersionFlaggedForUpgrade)
         store.legacySource = true;
-    store << m_name << static_cast<int>(m_scenes.size());
-    for (const auto& scene : m_scenes)
-        scene->Store(store);
-    // The display settings follow the scenes, when the project has them.
+    for (auto& [id, node] : m_scenes)
+        node.scene->SetRootDir(m_rootDirectory);
+    for (auto it = m_scenes.begin(); it != m_scenes.end();) {
+        if (!it->second.pendingDelete) {
+            ++it;
+            continue;
+        }
+        if (it->second.deleteFiles)
+            it->second.scene->DeleteAllFiles();
+        it = m_scenes.erase(it);
+    }
+    Step(UT_ProgressLogger::eMainStep, Tr("Saving all scene..."));
+    CreateDirectories();
+
+    store << m_nextSceneId;
+    store.StoreObject(m_palettes.get());
+    m_mediaManager->Store(store);
+    store << static_cast<unsigned int>(m_scenes.size());
+    for (const auto& [id, node] : m_scenes) {
+        Step(UT_ProgressLogger::eDetailStep, Tr("Saving scene") + " " + node.scene->GetName());
+        store.StoreObject(node.scene.get());
+    }
+    store << static_cast<unsigned int>(m_order.size());
+    for (const CDopeSheetObj* scene : m_order)
+        store << scene->GetId();
+
+    Step(UT_ProgressLogger::eMainStep, Tr("Saving animation properties..."));
+    store.StoreObject(m_penStyles.get());
+    // The display settings belong to the user-preference layer; a project
+    // made without it has none to write.
     if (m_timelineSettings)
         store.StoreObject(m_timelineSettings.get());
-    m_fileVersion = 76;
+    store << m_frameRate << m_cameraHeight << m_cameraWidth << m_createSoundFolder;
+    m_startTransition->save(store);
+    m_metaData->save(store);
+
+    Step(UT_ProgressLogger::eMainStep, Tr("Saving sound file..."));
+    m_soundFiles->SaveAllSoundFiles(m_createSoundFolder);
+    m_fileVersion = kCurrentVersion;
 }
 
 void CAnimationSetObj::Load(CPersistentStore& store)
 {
-    if (m_extension.compare_nocase(UT_String("SKP")) == 0)
-        store.comicSource = true;
-    // Nothing changes before the whole body was read.
-    UT_String name;
-    int count = 0;
-    store >> name >> count;
-    if (count < 0)
-        count = 0;
+    const int version = store.GetFileVersion();
+    store.comicSource = m_extension.compare_nocase(UT_String("SKP")) == 0;
+
+    // Everything is read into new objects, so a damaged body leaves the
+    // project as it was.
+    AS_DopeSheetId nextSceneId = 1;
+    store >> nextSceneId;
+    Step(UT_ProgressLogger::eMainStep, Tr("Loading colour palettes..."));
+    auto palettes = std::make_unique<CM_PaletteList>(true);
+    store.LoadObject(palettes.get());
+    Step(UT_ProgressLogger::eMainStep, Tr("Loading media object collection..."));
+    auto media = std::make_unique<AS_MediaManager>();
+    media->Load(store);
+    Step(UT_ProgressLogger::eMainStep, Tr("Loading all scene..."));
+
+    unsigned int count = 0;
+    store >> count;
     store.CheckBytesLeft(static_cast<unsigned long long>(count) * kSmallestSceneBytes);
-    std::vector<std::unique_ptr<CDopeSheetObj>> scenes;
-    for (int i = 0; i < count; ++i) {
-        auto scene = std::make_unique<CDopeSheetObj>();
-        scene->Load(store);
-        scene->SetRootDir(m_rootDirectory);
-        scenes.push_back(std::move(scene));
+    std::map<AS_DopeSheetId, DopeSheetNode> scenes;
+    for (unsigned int i = 0; i < count; ++i) {
+        store.SetColorContext(palettes.get(), store.GetDopeSheetId());
+        std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+        auto* scene = dynamic_cast<CDopeSheetObj*>(object.get());
+        // Another kind of entry, or a second scene under one id, is left
+        // out; the count check below then refuses the body.
+        if (!scene || scenes.count(scene->GetId()) != 0)
+            continue;
+        object.release();
+        scenes[scene->GetId()].scene.reset(scene);
+        media->SetMediaManager(scene);
+        Step(UT_ProgressLogger::eDetailStep, Tr("Loading scene") + " " + scene->GetName());
     }
-    // A load starts the display settings afresh, as the scenes.
+    if (scenes.empty())
+        throw DB_Exception(Tr("Animation Set corrupted (invalid map)"));
+
+    unsigned int orderCount = 0;
+    store >> orderCount;
+    store.CheckBytesLeft(static_cast<unsigned long long>(orderCount) * 4);
+    std::vector<CDopeSheetObj*> order;
+    std::set<CDopeSheetObj*> ordered;
+    for (unsigned int i = 0; i < orderCount; ++i) {
+        AS_DopeSheetId id = AS_NoDopeSheetId;
+        store >> id;
+        const auto it = scenes.find(id);
+        CDopeSheetObj* scene = it != scenes.end() ? it->second.scene.get() : media->Find(id);
+        // A scene named nowhere or twice would leave the storyline with
+        // entries that later steps cannot follow.
+        if (!scene || !ordered.insert(scene).second)
+            throw DB_Exception(Tr("Animation Set Corrupted (invalid sequence)"));
+        order.push_back(scene);
+    }
+    if (orderCount != scenes.size())
+        throw DB_Exception(Tr("Animation Set Corrupted (invalid sequence)"));
+
+    Step(UT_ProgressLogger::eMainStep, Tr("Loading animation properties..."));
+    auto penStyles = std::make_unique<CPenStyleList>();
+    store.LoadObject(penStyles.get());
     std::unique_ptr<AS_UserColorSettingsIntrf> settings;
     if (m_timelineSettings) {
         settings = AS_UserColorSettingsIntrf::Create();
         store.LoadObject(settings ? settings.get() : m_timelineSettings.get());
-        if (settings)
-            settings->SetAnimationSet(this);
     }
-    m_name = name;
+    int frameRate = 0, cameraHeight = 0, cameraWidth = 0;
+    store >> frameRate >> cameraHeight >> cameraWidth;
+    bool createSoundFolder = true;
+    if (version >= kFirstVersionWithSoundFolderFlag)
+        store >> createSoundFolder;
+    auto startTransition = std::make_unique<AS_SceneTransition>();
+    startTransition->load(store);
+    auto metaData = std::make_unique<AS_MetaData>();
+    metaData->load(store);
+
+    std::map<int, UT_String> fontTable;
+    if (version >= kFirstVersionWithFontTable && version <= kLastVersionWithFontTable) {
+        int fonts = 0;
+        store >> fonts;
+        if (fonts > 0)
+            store.CheckBytesLeft(static_cast<unsigned long long>(fonts) * kSmallestFontEntryBytes);
+        for (int i = 0; i < fonts; ++i) {
+            int index = 0;
+            UT_String fontName;
+            store >> index >> fontName;
+            fontTable[index] = fontName;
+        }
+    }
+
+    // The whole body is read: the project takes it.
+    m_fileVersion = version;
+    // A damaged counter below a stored id would hand that id out again.
+    m_nextSceneId = std::max(nextSceneId, scenes.rbegin()->first + 1);
+    m_palettes = std::move(palettes);
+    m_mediaManager = std::move(media);
     m_scenes = std::move(scenes);
-    m_current = m_scenes.empty() ? nullptr : m_scenes.front().get();
-    // Every loaded scene gets its record of palette styles.
+    m_order = std::move(order);
+    m_current = m_order.front();
+    m_sceneType = eProjectScene;
     std::list<AS_DopeSheetId> sceneIds;
-    for (const auto& scene : m_scenes)
-        sceneIds.push_back(scene->GetId());
+    for (auto& [id, node] : m_scenes) {
+        node.scene->SetRootDir(m_rootDirectory);
+        sceneIds.push_back(id);
+    }
     m_palettes->CheckIntegrity(sceneIds);
-    if (settings)
+    m_penStyles = std::move(penStyles);
+    if (settings) {
+        settings->SetAnimationSet(this);
         m_timelineSettings = std::move(settings);
-    m_fileVersion = store.GetFileVersion();
+    }
+    m_frameRate = m_playbackFrameRate = frameRate;
+    m_cameraHeight = cameraHeight;
+    m_cameraWidth = cameraWidth;
+    m_createSoundFolder = createSoundFolder;
+    m_startTransition = std::move(startTransition);
+    m_metaData = std::move(metaData);
+
+    if (!fontTable.empty())
+        RemapFonts(fontTable);
+    for (auto& [id, node] : m_scenes)
+        node.scene->UpdateCameraSettings(unsigned(m_cameraWidth), unsigned(m_cameraHeight));
+    if (m_fileVersion <= kLastVersionFlaggedForUpgrade)
+        m_modified = true;
+}
+
+void CAnimationSetObj::RemapFonts(const std::map<int, UT_String>& table)
+{
+    AS_FontListIntrf* fontList = AS_FontListIntrf::Installed();
+    AS_FontListIntrf::FontList fonts;
+    if (fontList)
+        fonts = fontList->getAvailableFonts();
+    std::map<unsigned, unsigned> remap;
+    for (const auto& [index, name] : table) {
+        const auto found = std::find_if(fonts.begin(), fonts.end(),
+                                        [&name](const auto& font) { return font.first.compare_nocase(name) == 0; });
+        unsigned now = unsigned(found - fonts.begin());
+        if (found == fonts.end()) {
+            if (fontList)
+                fontList->addFont(name, 15);
+            fonts.emplace_back(name, 15);
+        }
+        remap[unsigned(index)] = now;
+    }
+    // The drawings whose text layers take the new numbers come with the
+    // drawing levels.
+    Step(UT_ProgressLogger::eMainStep, Tr("Loading all drawing..."));
 }

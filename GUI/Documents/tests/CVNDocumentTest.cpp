@@ -171,8 +171,8 @@ TEST_F(CVNDocumentTest, a_new_project_is_untitled_unmodified_and_set_up_with_the
     ASSERT_NE(doc.GetAnimationSet(), nullptr);
     EXPECT_EQ(CAnimationSetObj::s_pAS, doc.GetAnimationSet());
     EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Untitled"));
-    ASSERT_EQ(doc.GetAnimationSet()->GetPaletteList()->GetPaletteCount(), 1u);
-    EXPECT_EQ(doc.GetAnimationSet()->GetPaletteList()->GetPalette(0u)->GetColorCount(), 120u);
+    ASSERT_EQ(doc.GetAnimationSet()->GetMainPaletteList()->GetPaletteCount(), 1u);
+    EXPECT_EQ(doc.GetAnimationSet()->GetMainPaletteList()->GetPalette(0u)->GetColorCount(), 120u);
     EXPECT_NE(doc.GetSPOSettingMgr(), nullptr);
     EXPECT_FALSE(doc.GetProjectFolder().IsValid());
     EXPECT_FALSE(doc.IsDocumentDirty());
@@ -200,7 +200,8 @@ TEST_F(CVNDocumentTest, save_of_a_new_project_goes_through_save_as_and_cancellin
     const auto files = Snapshot(temp.file("Walk.qvpd"));
     EXPECT_TRUE(files.count("Walk.qvp"));
     EXPECT_TRUE(files.count("Templates/Local.qvx"));
-    EXPECT_EQ(files.size(), 3u) << files.size();
+    // The scene's folder and the sound folder are made with the project.
+    EXPECT_EQ(files.size(), 5u) << files.size();
     ASSERT_EQ(shell.recent.size(), 1u);
     EXPECT_EQ(shell.recent[0], UT_String(temp.file("Walk.qvpd/Walk.qvp")));
     EXPECT_FALSE(doc.IsDocumentDirty());
@@ -499,8 +500,8 @@ TEST_F(CVNDocumentTest, a_consumer_package_opens_its_newest_project_saved_as_wit
     EXPECT_TRUE(doc.IsFromConsumerPackage());
     EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Cat"));
     EXPECT_FALSE(doc.GetProjectFolder().IsValid());
-    ASSERT_GE(doc.GetAnimationSet()->GetPaletteList()->GetPaletteCount(), 1u);
-    EXPECT_EQ(doc.GetAnimationSet()->GetPaletteList()->GetPalette(0u)->GetColorCount() % 120, 0u);
+    ASSERT_GE(doc.GetAnimationSet()->GetMainPaletteList()->GetPaletteCount(), 1u);
+    EXPECT_EQ(doc.GetAnimationSet()->GetMainPaletteList()->GetPalette(0u)->GetColorCount() % 120, 0u);
     const QDir unpacked(doc.GetAnimationSet()->GetRootDirectory().GetFilePath().ToQString());
     EXPECT_EQ(unpacked.entryList(QDir::Files, QDir::Name), QStringList{"Cat.qvp"});
     EXPECT_FALSE(doc.IsDocumentDirty());

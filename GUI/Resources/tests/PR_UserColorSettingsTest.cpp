@@ -27,6 +27,19 @@ Settings Make(std::uint32_t width, std::uint8_t r, std::uint8_t g, std::uint8_t 
 }
 
 // A project of two scenes; scene 1 holds a peg (id 4) and a drawing level
+// A level kind these tests store with the project.
+struct ColorSettingsStoredLevel : AS_DopeSheetLevelObj
+{
+    static constexpr unsigned short kTypeId = 9911;
+    ColorSettingsStoredLevel()
+        : AS_DopeSheetLevelObj(eVectorDrawingLevel)
+    {}
+    ColorSettingsStoredLevel(DopeSheetLevelId id, AS_DopeSheetLevelType kind)
+        : AS_DopeSheetLevelObj(id, kind)
+    {}
+};
+CVN_REGISTER_STORED_CLASS(ColorSettingsStoredLevel, "ColorSettingsStoredLevel", ColorSettingsStoredLevel::kTypeId)
+
 // (id 7), scene 2 a drawing level with the same id 7.
 class UserColorSettingsTest : public PreferencesEnvironment
 {
@@ -38,11 +51,11 @@ protected:
         set = std::make_unique<CAnimationSetObj>();
         scene1 = set->AddDopeSheet(UT_String("One"));
         scene2 = set->AddDopeSheet(UT_String("Two"));
-        peg = new AS_DopeSheetLevelObj(4, ePegLevel);
-        drawing = new AS_DopeSheetLevelObj(7, eVectorDrawingLevel);
+        peg = new ColorSettingsStoredLevel(4, ePegLevel);
+        drawing = new ColorSettingsStoredLevel(7, eVectorDrawingLevel);
         scene1->AddLevel(peg);
         scene1->AddLevel(drawing);
-        other = new AS_DopeSheetLevelObj(7, eVectorDrawingLevel);
+        other = new ColorSettingsStoredLevel(7, eVectorDrawingLevel);
         scene2->AddLevel(other);
         settings = PR_UserColorSettings::Of(set.get());
         ASSERT_NE(settings, nullptr);

@@ -169,7 +169,8 @@ TEST(GUT_PropertyPanel, initialize_moves_the_panel_between_projects_and_to_the_e
     panel.Initialize(&first);
     first.project->GetDopeSheetNotifProxy()->AddObserver(&other);
     panel.Initialize(&first);
-    ASSERT_EQ(Observers(first).size(), 2u);
+    // The global cell iterator first, then the other observer and the panel.
+    ASSERT_EQ(Observers(first).size(), 3u);
     EXPECT_EQ(Observers(first).back(), &panel);
 
     panel.Initialize(&second);
@@ -196,7 +197,8 @@ TEST(GUT_PropertyPanel, a_panel_deleted_without_initialize_null_leaves_the_proje
         EXPECT_TRUE(Observes(doc, &panel));
         EXPECT_EQ(cursorObservers.size(), before + 1);
     }
-    EXPECT_TRUE(Observers(doc).empty());
+    // Only the project's own first observer, the global cell iterator, stays.
+    EXPECT_EQ(Observers(doc).size(), 1u);
     EXPECT_EQ(cursorObservers.size(), before);
     // A document that goes first takes its project with it; the panel then
     // touches neither.

@@ -1,4 +1,6 @@
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Color/CM_ProjectAccess.h"
@@ -11,7 +13,7 @@
 #include <vector>
 
 namespace {
-struct Recorder : AS_DopeSheetObserverInterface
+struct SceneKindRecorder : AS_DopeSheetObserverInterface
 {
     void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override
     {
@@ -26,7 +28,7 @@ TEST(AS_DopeSheetObservable, a_current_scene_change_is_announced_after_a_changin
 {
     CAnimationSetObj project;
     CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Scene-1"));
-    Recorder sender, other;
+    SceneKindRecorder sender, other;
     AS_DopeSheetNotifProxy* proxy = project.GetDopeSheetNotifProxy();
     proxy->AddObserver(&sender);
     proxy->AddObserver(&other);
@@ -64,7 +66,7 @@ TEST(CAnimationSetObj, its_palette_list_follows_the_scenes_of_the_open_project_a
     EXPECT_EQ(CM_ProjectAccess::CurrentSceneId(), first->GetId());
     EXPECT_EQ(CM_ProjectAccess::UndoRedoManager(), project->GetUndoRedoManager());
     project->CreateDefaultPalette();
-    CM_PaletteList* list = project->GetPaletteList();
+    CM_PaletteList* list = project->GetMainPaletteList();
     ASSERT_EQ(list->GetPaletteCount(), 1u);
     EXPECT_EQ(list->GetPalette(0u)->GetColorCount(), 120u);
     EXPECT_TRUE(list->IsMainList());
@@ -79,4 +81,61 @@ TEST(CAnimationSetObj, its_palette_list_follows_the_scenes_of_the_open_project_a
     CAnimationSetObj::s_pAS = nullptr;
     project.reset();
     EXPECT_EQ(CM_ProjectAccess::CurrentSceneId(), AS_NoDopeSheetId);
+}
+
+namespace {
+// Counts how often the scene's frame range was recomputed.
+struct RangeCountingLevel : AS_DopeSheetLevelObj
+{
+    mutable int asked = 0;
+    RangeCountingLevel()
+        : AS_DopeSheetLevelObj(1, eVectorDrawingLevel)
+    {}
+    int Range() const override
+    {
+        ++asked;
+        return 0;
+    }
+};
+struct SubjectRecorder : AS_DopeSheetObserverInterface
+{
+    std::vector<int> subjects;
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override { subjects.push_back(data.subject); }
+};
+} // namespace
+
+TEST(AS_DopeSheetNotifProxy, only_subjects_that_change_a_scenes_length_mark_its_frame_range_stale)
+{
+    CAnimationSetObj project;
+    CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Scene-1"));
+    auto* level = new RangeCountingLevel;
+    scene->AddLevel(level);
+    AS_DopeSheetNotifProxy* proxy = project.GetDopeSheetNotifProxy();
+    for (int subject = 0; subject <= 10; ++subject) {
+        scene->GetDSMaxRange();
+        const int before = level->asked;
+        AS_DopeSheetUpdateData data;
+        data.subject = subject;
+        proxy->UpdateAllObserver(nullptr, data); // no scene: the current one
+        scene->GetDSMaxRange();
+        const bool stale = level->asked != before;
+        EXPECT_EQ(stale, (subject >= 1 && subject <= 5) || subject == 8) << subject;
+    }
+}
+
+TEST(AS_DopeSheetNotifProxy, the_global_cell_iterator_hears_first_and_the_typed_records_carry_their_subject)
+{
+    CAnimationSetObj project;
+    CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Scene-1"));
+    AS_DopeSheetNotifProxy* proxy = project.GetDopeSheetNotifProxy();
+    ASSERT_FALSE(proxy->GetObservers().empty());
+    EXPECT_EQ(proxy->GetObservers().front(),
+              static_cast<AS_DopeSheetObserverInterface*>(&AS_GlobalCellIteratorObservable::GetInstance()));
+    SubjectRecorder any;
+    proxy->AddObserver(&any);
+    proxy->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eNoKind, *scene);
+    proxy->NotifyAnimSettings(nullptr);
+    proxy->NotifyPreferences(&any);
+    EXPECT_EQ(any.subjects, (std::vector<int>{4, 6}));
+    proxy->RemoveObserver(&any);
 }

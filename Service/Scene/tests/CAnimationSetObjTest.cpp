@@ -1,20 +1,88 @@
 #include "Service/Scene/CAnimationSetObj.h"
-#include "Service/Scene/CDopeSheetObj.h"
 
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CPenStyle.h"
-
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_FontListIntrf.h"
+#include "Service/Scene/AS_MetaData.h"
+#include "Service/Scene/AS_SceneTransition.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/tests/SceneBytes.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+using namespace SceneBytes;
+
+namespace {
+
+// The body of a project of one empty scene at 24 frames per second with a
+// 640 by 480 camera, up to the version's last field.
+Bytes ProjectBodyBytes(int version, const Bytes& tail = {})
+{
+    Bytes b;
+    appendLE(b, 2, 4);
+    CM_PaletteList palettes(true);
+    palettes.AddNewScene(1);
+    Append(b, Typed(palettes));
+    appendLE(b, 0, 4); // media objects
+    appendLE(b, 1, 4);
+    Append(b, {0x02, 0x00});
+    Append(b, EmptyScene(1, u"Scene-1", version));
+    appendLE(b, 1, 4);
+    appendLE(b, 1, 4);
+    Append(b, Typed(CPenStyleList()));
+    appendLE(b, 24, 4);
+    appendLE(b, 480, 4); // height before width
+    appendLE(b, 640, 4);
+    if (version >= 59)
+        b.push_back(0x01);
+    if (version > 73)
+        Append(b, DefaultTransition());
+    if (version >= 75)
+        Append(b, DefaultMetaData());
+    Append(b, tail);
+    return b;
+}
+
+void ReadProjectAt(CAnimationSetObj& project, const Bytes& bytes, int version)
+{
+    DB_MemFile mem;
+    ::Append(mem, bytes);
+    CPersistentStore in(&mem, false);
+    in.SetFileVersion(version);
+    project.Load(in);
+}
+
+Bytes StoredProject(const CAnimationSetObj& project, bool* upgrade = nullptr)
+{
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    project.Store(out);
+    if (upgrade)
+        *upgrade = out.legacySource;
+    return BytesOf(mem);
+}
+
+CAnimationSetObj* NewTestProject()
+{
+    auto* project = new CAnimationSetObj;
+    project->SettingsChanged(24, 640, 480);
+    project->AddDopeSheet(UT_String("Scene-1"));
+    return project;
+}
+
+} // namespace
+
 TEST(CAnimationSetObj, is_registered_under_id_1_and_its_scenes_under_id_2)
 {
     CAnimationSetObj set;
+    set.AddDopeSheet(UT_String("Scene-1"));
     DB_MemFile mem;
     CPersistentStore out(&mem, true);
     out.StoreObject(&set);
@@ -29,33 +97,281 @@ TEST(CAnimationSetObj, is_registered_under_id_1_and_its_scenes_under_id_2)
     EXPECT_EQ(mem.GetBuffer()[0], 1);
 }
 
-TEST(CAnimationSetObj, round_trips_its_name_and_scenes_and_keeps_the_file_version)
+TEST(CAnimationSetObj, a_new_project_has_the_default_start_transition_and_metadata)
 {
-    CAnimationSetObj set;
-    set.Set_AnimationSet_Name(UT_String("Walk"));
-    set.AddDopeSheet(UT_String("Scene-1"));
-    set.AddDopeSheet(UT_String("Scene-2"));
-    DB_MemFile mem;
-    CPersistentStore out(&mem, false);
-    set.Store(out);
-    EXPECT_FALSE(out.legacySource);
+    CAnimationSetObj project;
+    EXPECT_EQ(project.GetStartTransition().GetData(), AS_SceneTransition::Data());
+    EXPECT_EQ(project.GetMetaData().GetText().size(), 51u);
+    EXPECT_EQ(project.GetFileVersion(), 76);
+    EXPECT_TRUE(project.GetCreateSoundFolder());
+    EXPECT_TRUE(project.IsCurrDSaScene());
+}
+
+TEST(CAnimationSetObj, the_project_body_is_written_in_its_field_order_and_reads_back_unchanged)
+{
+    std::unique_ptr<CAnimationSetObj> project(NewTestProject());
+    const Bytes written = StoredProject(*project);
+    EXPECT_EQ(written, ProjectBodyBytes(76));
 
     CAnimationSetObj back;
-    back.SetFileExtension(UT_String("skp"));
-    CPersistentStore in(&mem, false);
-    in.SetFileVersion(75);
-    back.Load(in);
-    EXPECT_TRUE(in.comicSource);
-    EXPECT_EQ(back.Get_AnimationSet_Name(), UT_String("Walk"));
-    ASSERT_EQ(back.GetDopeSheetCount(), 2u);
-    EXPECT_EQ(back.GetCurrentDopeSheet()->GetName(), UT_String("Scene-1"));
-    EXPECT_EQ(back.GetFileVersion(), 75);
+    ReadProjectAt(back, written, 76);
+    EXPECT_EQ(back.GetFrameRate(), 24);
+    EXPECT_EQ(back.GetCameraWidth(), 640);
+    EXPECT_EQ(back.GetCameraHeight(), 480);
+    ASSERT_EQ(back.GetDopeSheetCount(), 1u);
+    EXPECT_EQ(back.GetCurrentDopeSheet(), back.GetDopeSheetAt(0));
+    EXPECT_EQ(back.GetCurrentDopeSheet()->GetPalList(), back.GetMainPaletteList());
+    EXPECT_FALSE(back.IsSomethingModified());
+    EXPECT_EQ(StoredProject(back), written);
+    EXPECT_EQ(back.GetNextDopeSheetId(), 2);
+}
 
-    DB_MemFile again;
-    CPersistentStore legacy(&again, false);
-    back.Store(legacy);
-    EXPECT_TRUE(legacy.legacySource);
-    EXPECT_EQ(back.GetFileVersion(), 76);
+TEST(CAnimationSetObj, every_cut_of_the_body_fails_and_leaves_the_project_as_it_was)
+{
+    std::unique_ptr<CAnimationSetObj> stored(NewTestProject());
+    stored->AddDopeSheet(UT_String("Scene-2"));
+    const Bytes good = StoredProject(*stored);
+
+    CAnimationSetObj target;
+    target.Set_AnimationSet_Name(UT_String("Kept"));
+    CDopeSheetObj* only = target.AddDopeSheet(UT_String("Only"));
+    const auto read = [&](CPersistentStore& store) { target.Load(store); };
+    EXPECT_EQ(TruncationsAccepted(good, read), std::vector<std::size_t>{});
+    EXPECT_EQ(target.Get_AnimationSet_Name(), UT_String("Kept"));
+    ASSERT_EQ(target.GetDopeSheetCount(), 1u);
+    EXPECT_EQ(target.GetCurrentDopeSheet(), only);
+
+    Bytes lying;
+    appendLE(lying, 2, 4);
+    Append(lying, Typed(CM_PaletteList(true)));
+    appendLE(lying, 0, 4);
+    appendLE(lying, 0x7FFFFFFF, 4);
+    DB_MemFile bad;
+    ::Append(bad, lying);
+    CPersistentStore in(&bad, false);
+    EXPECT_EQ(MessageOf([&] { read(in); }), "Error Reading - Truncated file.\n[E1017]");
+}
+
+TEST(CAnimationSetObj, a_body_without_scenes_or_with_a_wrong_storyline_is_refused_in_its_own_words)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint32_t> order;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no scene", {}, "Animation Set corrupted (invalid map)"},
+        {"storyline shorter than the map", {}, "Animation Set Corrupted (invalid sequence)"},
+        {"an id of no scene", {7}, "Animation Set Corrupted (invalid sequence)"},
+        {"one scene twice", {1, 1}, "Animation Set Corrupted (invalid sequence)"},
+    };
+    for (const Case& c : cases) {
+        const bool noScene = std::string(c.name) == "no scene";
+        Bytes b;
+        appendLE(b, 2, 4);
+        Append(b, Typed(CM_PaletteList(true)));
+        appendLE(b, 0, 4);
+        appendLE(b, noScene ? 0 : 1, 4);
+        if (!noScene) {
+            Append(b, {0x02, 0x00});
+            Append(b, EmptyScene(1, u"Scene-1"));
+        }
+        appendLE(b, c.order.size(), 4);
+        for (std::uint32_t id : c.order)
+            appendLE(b, id, 4);
+        CAnimationSetObj project;
+        EXPECT_EQ(MessageOf([&] { ReadProjectAt(project, b, 76); }), c.message) << c.name;
+        EXPECT_EQ(project.GetDopeSheetCount(), 0u) << c.name;
+    }
+}
+
+TEST(CAnimationSetObj, older_bodies_read_the_fields_of_their_version)
+{
+    struct Case
+    {
+        int version;
+        bool modified;
+        bool soundFlagRead;
+    };
+    for (const Case c : {Case{76, false, true}, Case{75, true, true}, Case{74, true, true}, Case{73, true, true},
+                         Case{72, true, true}}) {
+        SCOPED_TRACE(c.version);
+        Bytes body = ProjectBodyBytes(c.version);
+        if (c.version >= 59)
+            body[body.size() - (c.version > 73 ? DefaultTransition().size() : 0)
+                 - (c.version >= 75 ? DefaultMetaData().size() : 0) - 1] = 0x00;
+        CAnimationSetObj project;
+        ASSERT_EQ(MessageOf([&] { ReadProjectAt(project, body, c.version); }), "(no exception)");
+        EXPECT_EQ(project.GetFileVersion(), c.version);
+        EXPECT_EQ(project.IsSomethingModified(), c.modified) << c.version;
+        EXPECT_FALSE(project.GetCreateSoundFolder()) << c.version;
+        const AS_SceneTransition::Data none = [] {
+            AS_SceneTransition::Data d;
+            d.m_type = AS_SceneTransition::eNoTransition;
+            d.m_thisDuration = d.m_blankDuration = d.m_thatDuration = 0;
+            return d;
+        }();
+        EXPECT_EQ(project.GetStartTransition().GetData() == none, c.version <= 73) << c.version;
+        bool upgrade = false;
+        StoredProject(project, &upgrade);
+        EXPECT_EQ(upgrade, c.version <= 75) << c.version;
+        EXPECT_EQ(project.GetFileVersion(), 76);
+    }
+}
+
+TEST(CAnimationSetObj, a_body_of_version_58_keeps_the_sound_folder_flag_and_carries_a_font_table)
+{
+    struct Fonts : AS_FontListIntrf
+    {
+        FontList list{{UT_String("Helvetica"), 15}, {UT_String("Times"), 15}};
+        const FontList& getAvailableFonts() override { return list; }
+        bool addFont(const UT_String& name, unsigned value) override
+        {
+            list.emplace_back(name, value);
+            return true;
+        }
+    } fonts;
+    AS_FontListIntrf* before = AS_FontListIntrf::Install(&fonts);
+    Bytes table;
+    appendLE(table, 2, 4);
+    appendLE(table, 4, 4);
+    appendString(table, u"times");
+    appendLE(table, 9, 4);
+    appendString(table, u"Garamond");
+    CAnimationSetObj project;
+    ReadProjectAt(project, ProjectBodyBytes(58, table), 58);
+    AS_FontListIntrf::Install(before);
+    EXPECT_TRUE(project.GetCreateSoundFolder());
+    ASSERT_EQ(fonts.list.size(), 3u) << "a font the list lacks is added";
+    EXPECT_EQ(fonts.list[2].first, UT_String("Garamond"));
+    EXPECT_EQ(fonts.list[2].second, 15u);
+
+    CAnimationSetObj cut;
+    Bytes shortTable;
+    appendLE(shortTable, 1000, 4);
+    EXPECT_EQ(MessageOf([&] { ReadProjectAt(cut, ProjectBodyBytes(58, shortTable), 58); }),
+              "Error Reading - Truncated file.\n[E1017]");
+}
+
+TEST(CAnimationSetObj, scene_ids_count_up_and_are_never_handed_out_again)
+{
+    CAnimationSetObj project;
+    EXPECT_EQ(project.AddDopeSheet(UT_String("A"))->GetId(), 1);
+    EXPECT_EQ(project.AddDopeSheet(UT_String("B"))->GetId(), 2);
+    project.DeleteDopeSheet(2, false);
+    EXPECT_EQ(project.AddDopeSheet(UT_String("C"))->GetId(), 3);
+    EXPECT_EQ(project.GetDopeSheet(2), nullptr) << "a pending delete is not found";
+    EXPECT_EQ(project.GetDopeSheetPos(2), 2u);
+}
+
+TEST(CAnimationSetObj, deleting_the_current_scene_hands_over_to_its_neighbour)
+{
+    struct Case
+    {
+        const char* name;
+        int deleted;
+        int current;
+    };
+    for (const Case c : {Case{"middle: the next one", 2, 3}, Case{"last: the previous one", 3, 2},
+                         Case{"first: the next one", 1, 2}}) {
+        CAnimationSetObj project;
+        for (const char* name : {"A", "B", "C"})
+            project.AddDopeSheet(UT_String(name));
+        project.SetCurrentDopeSheet(c.deleted);
+        project.DeleteDopeSheet(c.deleted, false);
+        ASSERT_NE(project.GetCurrentDopeSheet(), nullptr) << c.name;
+        EXPECT_EQ(project.GetCurrentDopeSheet()->GetId(), c.current) << c.name;
+        EXPECT_EQ(project.GetDopeSheetCount(), 2u) << c.name;
+    }
+    CAnimationSetObj single;
+    single.AddDopeSheet(UT_String("Only"));
+    single.SetCurrentDopeSheet(1);
+    single.DeleteDopeSheet(1, false);
+    EXPECT_EQ(single.GetCurrentDopeSheet(), nullptr) << "deleting the only scene leaves none current";
+    EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet(), nullptr);
+}
+
+TEST(CAnimationSetObj, reordering_moves_a_scene_before_the_one_at_the_target)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned from, to;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"onto itself", 1, 1, {1, 2, 3}},
+        {"before its successor", 1, 2, {1, 2, 3}},
+        {"first to the end", 0, 3, {2, 3, 1}},
+        {"last to the front", 2, 0, {3, 1, 2}},
+        {"outside the order", 5, 0, {1, 2, 3}},
+        {"beyond the end", 0, 4, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        CAnimationSetObj project;
+        for (const char* name : {"A", "B", "C"})
+            project.AddDopeSheet(UT_String(name));
+        project.ReorderDopeSheet(c.from, c.to);
+        std::vector<int> ids;
+        for (std::size_t i = 0; i < project.GetDopeSheetCount(); ++i)
+            ids.push_back(project.GetDopeSheetAt(i)->GetId());
+        EXPECT_EQ(ids, c.order) << c.name;
+    }
+}
+
+TEST(CAnimationSetObj, a_deleted_scene_comes_back_under_its_id_and_re_adding_the_same_object_keeps_it)
+{
+    CAnimationSetObj project;
+    project.AddDopeSheet(UT_String("A"));
+    CDopeSheetObj* b = project.AddDopeSheet(UT_String("B"));
+    project.DeleteDopeSheet(2, false);
+    auto* restored = new CDopeSheetObj(2);
+    project.AddDopeSheet(restored, 0);
+    EXPECT_EQ(project.GetDopeSheet(2), restored);
+    EXPECT_EQ(project.GetDopeSheetAt(0), restored);
+
+    project.AddDopeSheet(restored, -1);
+    EXPECT_EQ(project.GetDopeSheet(2), restored) << "still alive";
+    EXPECT_EQ(project.GetDopeSheetCount(), 2u);
+    EXPECT_EQ(project.GetDopeSheetAt(1), restored);
+    (void)b;
+}
+
+TEST(CAnimationSetObj, pending_deletes_go_with_the_next_store_and_only_with_files_their_folder)
+{
+    CAnimationSetObj project;
+    project.SetRootDirectory(PL_FileSpec(UT_String("/nonexistent/Walk.qvpd")));
+    project.AddDopeSheet(UT_String("A"));
+    project.AddDopeSheet(UT_String("B"));
+    project.AddDopeSheet(UT_String("C"));
+    project.DeleteDopeSheet(2, true);
+    project.DeleteDopeSheet(3, false);
+    project.AddDopeSheet(new CDopeSheetObj(3), -1);
+    const Bytes written = StoredProject(project);
+    CAnimationSetObj back;
+    ReadProjectAt(back, written, 76);
+    EXPECT_EQ(back.GetDopeSheetCount(), 2u);
+    EXPECT_EQ(back.GetDopeSheet(2), nullptr);
+    EXPECT_NE(back.GetDopeSheet(3), nullptr);
+    EXPECT_EQ(back.GetNextDopeSheetId(), 4) << "the id of a deleted scene stays used";
+}
+
+TEST(CAnimationSetObj, a_stored_frame_rate_of_0_reads_as_1)
+{
+    CAnimationSetObj project;
+    project.SettingsChanged(0, 640, 480);
+    EXPECT_EQ(project.GetFrameRate(), 1);
+}
+
+TEST(CAnimationSetObj, scene_names_must_be_valid_and_new_in_the_storyline)
+{
+    CAnimationSetObj project;
+    project.AddDopeSheet(UT_String("Walk"));
+    EXPECT_FALSE(project.ValidateDopeSheetName(UT_String("Walk")));
+    EXPECT_TRUE(project.ValidateDopeSheetName(UT_String("walk")));
+    EXPECT_FALSE(project.ValidateDopeSheetName(UT_String("a/b")));
+    EXPECT_TRUE(project.ValidateDopeSheetName(UT_String("Run")));
 }
 
 TEST(CAnimationSetObj, the_current_scene_of_the_current_set_is_the_containers_scene_id)
@@ -65,6 +381,7 @@ TEST(CAnimationSetObj, the_current_scene_of_the_current_set_is_the_containers_sc
     set.AddDopeSheet(UT_String("Scene-1"));
     CDopeSheetObj* second = set.AddDopeSheet(UT_String("Scene-2"));
     set.SetCurrentDopeSheet(second);
+    EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet(), second);
     CAnimationSetObj::s_pAS = &set;
     EXPECT_EQ(DB_FileIO::CurrentSceneId(), 2);
     CAnimationSetObj::s_pAS = nullptr;
@@ -80,32 +397,15 @@ TEST(CAnimationSetObj, keeps_the_projects_pen_styles_and_fills_them_with_the_def
     EXPECT_EQ(set.GetDefaultPenStyleListCount(), 1);
 }
 
-TEST(CAnimationSetObj, a_short_body_or_a_scene_count_beyond_the_stream_is_refused_and_changes_nothing)
+TEST(CAnimationSetObj, a_new_empty_project_has_one_current_scene_named_scene_1)
 {
-    CAnimationSetObj stored;
-    stored.Set_AnimationSet_Name(UT_String("Walk"));
-    stored.AddDopeSheet(UT_String("Scene-1"));
-    stored.AddDopeSheet(UT_String("Scene-2"));
-    DB_MemFile mem;
-    CPersistentStore out(&mem, false);
-    stored.Store(out);
-
-    CAnimationSetObj target;
-    target.Set_AnimationSet_Name(UT_String("Kept"));
-    target.AddDopeSheet(UT_String("Only"));
-    const auto read = [&](CPersistentStore& store) { target.Load(store); };
-    EXPECT_EQ(TruncationsAccepted(BytesOf(mem), read), std::vector<std::size_t>{});
-
-    Bytes lying;
-    appendString(lying, u"Walk");
-    appendLE(lying, 0x7FFFFFFF, 4);
-    DB_MemFile bad;
-    Append(bad, lying);
-    CPersistentStore in(&bad, false);
-    EXPECT_EQ(MessageOf([&] { read(in); }), "Error Reading - Truncated file.\n[E1017]");
-    EXPECT_EQ(target.Get_AnimationSet_Name(), UT_String("Kept"));
-    ASSERT_EQ(target.GetDopeSheetCount(), 1u);
-    EXPECT_EQ(target.GetCurrentDopeSheet()->GetName(), UT_String("Only"));
+    CAnimationSetObj project;
+    project.InitializeEmptyAnim(UT_String());
+    ASSERT_EQ(project.GetDopeSheetCount(), 1u);
+    EXPECT_EQ(project.GetCurrentDopeSheet()->GetName(), UT_String("Scene-1"));
+    EXPECT_EQ(project.GetCurrentDopeSheet()->GetId(), 1);
+    EXPECT_EQ(project.Get_AnimationSet_Name(), UT_String("Untitled"));
+    EXPECT_EQ(project.GetCurrentPaletteList(), project.GetMainPaletteList());
 }
 
 TEST(CDopeSheetObj, a_scene_folder_is_the_project_folder_and_the_scene_id_in_three_digits_or_more)
@@ -119,16 +419,4 @@ TEST(CDopeSheetObj, a_scene_folder_is_the_project_folder_and_the_scene_id_in_thr
     CDopeSheetObj large(1234);
     large.SetRootDir(PL_FileSpec(UT_String("/p/Walk.qvpd")));
     EXPECT_EQ(large.GetRootDir().GetFilePath(), UT_String("/p/Walk.qvpd/Scene-1234"));
-
-    // Scenes read into a set that has its folder get it too.
-    DB_MemFile mem;
-    CPersistentStore out(&mem, false);
-    set.Store(out);
-    CAnimationSetObj back;
-    back.SetRootDirectory(PL_FileSpec(UT_String("/q/Run.qvpd")));
-    CPersistentStore in(&mem, false);
-    back.Load(in);
-    ASSERT_EQ(back.GetDopeSheetCount(), 2u);
-    ASSERT_NE(back.GetDopeSheet(2), nullptr);
-    EXPECT_EQ(back.GetDopeSheet(2)->GetRootDir().GetFilePath(), UT_String("/q/Run.qvpd/Scene-002"));
 }

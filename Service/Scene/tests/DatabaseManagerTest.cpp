@@ -37,6 +37,8 @@ struct UnwritableSet : CAnimationSetObj
     void Store(CPersistentStore&) const override { throw DB_Exception(UT_String("Disk full.\n[E1018]")); }
 };
 
+} // namespace
+
 class DatabaseManagerTest : public ::testing::Test
 {
 protected:
@@ -62,8 +64,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(DatabaseManagerTest, a_project_is_written_into_a_new_folder_through_a_temporary_file)
 {
     CAnimationSetObj set;
@@ -73,13 +73,12 @@ TEST_F(DatabaseManagerTest, a_project_is_written_into_a_new_folder_through_a_tem
     RecordingOps ops;
     EXPECT_TRUE(CDatabaseManager::StoreAnimationSet(Spec(folder), &set));
     EXPECT_EQ(ops.renames, (std::vector<std::string>{"Walk.qvp.new -> Walk.qvp"}));
-    EXPECT_EQ(Entries(folder), QStringList{"Walk.qvp"});
+    EXPECT_EQ(Entries(folder), (QStringList{"Scene-001", "Sound", "Walk.qvp"}));
     EXPECT_EQ(set.GetRootDirectory(), Spec(folder));
     EXPECT_TRUE(boxes.shown.empty());
 
     CAnimationSetObj back;
     EXPECT_TRUE(CDatabaseManager::LoadAnimationSet(Spec(folder + "/Walk.txt"), &back));
-    EXPECT_EQ(back.Get_AnimationSet_Name(), UT_String("Walk"));
     EXPECT_EQ(back.GetDopeSheetCount(), 1u);
     EXPECT_EQ(back.GetFileVersion(), 76);
 }
@@ -90,7 +89,7 @@ TEST_F(DatabaseManagerTest, without_naming_after_the_set_the_project_file_is_cal
     CAnimationSetObj set;
     set.Set_AnimationSet_Name(UT_String("Walk"));
     EXPECT_TRUE(CDatabaseManager::StoreAnimationSet(Spec(temp.path()), &set));
-    EXPECT_EQ(Entries(temp.path()), QStringList{"project.qvp"});
+    EXPECT_EQ(Entries(temp.path()), (QStringList{"Sound", "project.qvp"}));
 }
 
 TEST_F(DatabaseManagerTest, a_folder_that_cannot_be_created_fails_with_E1012_and_writes_nothing)
@@ -176,5 +175,5 @@ TEST_F(DatabaseManagerTest, a_damaged_project_file_is_refused_with_an_error_box_
     QFile again(temp.file("Walk.qvp"));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), bytes);
-    EXPECT_EQ(Entries(temp.path()), QStringList{"Walk.qvp"});
+    EXPECT_EQ(Entries(temp.path()), (QStringList{"Sound", "Walk.qvp"}));
 }

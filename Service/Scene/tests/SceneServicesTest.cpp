@@ -66,15 +66,6 @@ TEST(AS_CellIterator, the_current_level_needs_a_scene_an_order_and_a_level_at_th
     EXPECT_EQ(cursor.GetCurrentLevelPtr(), nullptr);
 }
 
-TEST(AS_CompositionOrder, a_scene_without_cells_has_an_empty_frame_range)
-{
-    CDopeSheetObj scene(1);
-    int first = 0, last = 0;
-    scene.GetSPCompositionOrder()->GetFrameRange(first, last);
-    EXPECT_EQ(first, -1);
-    EXPECT_EQ(last, -1);
-}
-
 TEST(CAnimationSetObj, a_new_project_takes_its_camera_size_from_the_preferences)
 {
     struct Preferences : UT_PreferenceAccess

@@ -1,0 +1,340 @@
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+
+#include "Service/Drawing/GR_PageObj.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_CopyObject.h"
+#include "Service/Persistence/UT_Cache.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cstdio>
+
+CVN_REGISTER_STORED_CLASS(AS_CommonVectorDrawingLevel, "AS_CommonVectorDrawingLevel",
+                          AS_CommonVectorDrawingLevel::kTypeId)
+CVN_REGISTER_STORED_CLASS(AS_CommonBitmapDrawingLevel, "AS_CommonBitmapDrawingLevel",
+                          AS_CommonBitmapDrawingLevel::kTypeId)
+CVN_REGISTER_STORED_CLASS(AS_CommonPageLevel, "AS_CommonPageLevel", AS_CommonPageLevel::kTypeId)
+
+namespace {
+// An id, then a record of at least its empty suffix, id, lock and file flag.
+constexpr unsigned kSmallestRecordBytes = 4 + 4 + 4 + 1 + 1;
+
+// A display name becomes a file name in the scene folder: one that could
+// leave the folder gives no path.
+bool IsPlainFileName(const UT_String& name)
+{
+    return !name.empty() && name != UT_String(".") && name != UT_String("..")
+           && name.find_first_of(u"/\\") == UT_String::npos;
+}
+} // namespace
+
+AS_CommonDrawingLevel::AS_CommonDrawingLevel(const UT_String& name, const AS_CommonLevelId& id)
+    : AS_CommonLevel(name, id)
+{}
+
+AS_CommonDrawingLevel::~AS_CommonDrawingLevel() = default;
+
+void AS_CommonDrawingLevel::Store(CPersistentStore& store) const
+{
+    AS_CommonLevel::Store(store);
+    store << m_lastDrawingId << static_cast<unsigned int>(m_drawings.size());
+    for (const auto& [id, drawing] : m_drawings) {
+        store << id;
+        drawing->Store(store);
+    }
+}
+
+void AS_CommonDrawingLevel::Load(CPersistentStore& store)
+{
+    m_palettes = store.GetPalettes();
+    m_scene = store.GetDopeSheetId();
+    AS_CommonLevel::Load(store);
+    std::uint32_t last = kLastDrawingIdBase;
+    int count = 0;
+    store >> last >> count;
+    if (count > 0)
+        store.CheckBytesLeft(static_cast<unsigned long long>(count) * kSmallestRecordBytes);
+    DrawingMap drawings;
+    for (int i = 0; i < count; ++i) {
+        DopeSheetDrawingId id = AS_NoDrawingId;
+        store >> id;
+        auto record = std::make_unique<AS_DopeSheetDrawingObj>();
+        record->Load(store);
+        drawings[id] = std::move(record);
+    }
+    m_lastDrawingId = last;
+    m_drawings = std::move(drawings);
+}
+
+void AS_CommonDrawingLevel::SetLevelName(const UT_String& name)
+{
+    if (name == GetLevelName())
+        return;
+    for (auto& [id, drawing] : m_drawings)
+        drawing->Rename();
+    AS_CommonLevel::SetLevelName(name);
+}
+
+void AS_CommonDrawingLevel::ClearModifiedFlag(bool)
+{
+    for (auto& [id, drawing] : m_drawings)
+        drawing->ClearDrawingModifiedFlag();
+}
+
+AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::GetDrawing(const DopeSheetDrawingId& id) const
+{
+    const auto it = m_drawings.find(id);
+    return it == m_drawings.end() ? nullptr : it->second.get();
+}
+
+AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::GetDrawing(const UT_String& suffix) const
+{
+    for (const auto& [id, drawing] : m_drawings)
+        if (UT_CompareNoCase(drawing->GetNameSuffix(), suffix) == 0)
+            return drawing.get();
+    return nullptr;
+}
+
+AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::CreateDrawing()
+{
+    return InsertDrawing(static_cast<DopeSheetDrawingId>(++m_lastDrawingId));
+}
+
+AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::InsertDrawing(const DopeSheetDrawingId& id)
+{
+    std::unique_ptr<AS_DopeSheetDrawingObj>& record = m_drawings[id];
+    if (!record)
+        record = std::make_unique<AS_DopeSheetDrawingObj>();
+    record->SetCreator(this);
+    record->SetDrawingId(id);
+    return record.get();
+}
+
+void AS_CommonDrawingLevel::DeleteDrawing(const DopeSheetDrawingId& id)
+{
+    m_drawings.erase(id);
+}
+
+void AS_CommonDrawingLevel::StoreDrawing(CPersistentStore& store, const DopeSheetDrawingId& id) const
+{
+    if (const AS_DopeSheetDrawingObj* drawing = GetDrawing(id))
+        drawing->Store(store);
+}
+
+DopeSheetDrawingId AS_CommonDrawingLevel::LoadDrawing(CPersistentStore& store)
+{
+    auto record = std::make_unique<AS_DopeSheetDrawingObj>();
+    record->Load(store);
+    record->SetCreator(this);
+    const DopeSheetDrawingId id = record->GetDrawingId();
+    m_drawings[id] = std::move(record);
+    return id;
+}
+
+void AS_CommonDrawingLevel::CloneDrawings(AS_CommonDrawingLevel* src)
+{
+    m_lastDrawingId = src->m_lastDrawingId;
+    for (const auto& [id, drawing] : src->m_drawings) {
+        AS_DopeSheetDrawingObj* copy = InsertDrawing(id);
+        copy->SetNameSuffix(drawing->GetNameSuffix());
+        copy->SetTemplateId(drawing->GetTemplateDrawingId(), drawing->GetTemplateId(),
+                            drawing->GetTemplateVersionId());
+        if (const GR_DrawingObj* content = drawing->GetLoadedDrawingObj()) {
+            GR_DrawingObj* content2 = nullptr;
+            DB_CopyObject<GR_DrawingObj>(content, content2, m_palettes, m_scene);
+            copy->SetDrawingObj(content2);
+        }
+    }
+}
+
+PL_FileSpec AS_CommonDrawingLevel::GetDrawingFile(const DopeSheetDrawingId& id)
+{
+    AS_DopeSheetDrawingObj* drawing = GetDrawing(id);
+    PL_FileSpec path;
+    if (!drawing || !FileExists(drawing->GetName()) || !GetFullFileSpec(drawing->GetName(), path))
+        return PL_FileSpec();
+    return path;
+}
+
+bool AS_CommonDrawingLevel::GetFullFileSpec(const UT_String& name, PL_FileSpec& path) const
+{
+    if (!IsPlainFileName(name) || !m_root.IsValid())
+        return false;
+    path = m_root;
+    if (path.TestAccess() != 0 || path.Add(GetSubDir()) != 0)
+        return false;
+    if (!path.IsFolder() && path.CreateFolder() != 0)
+        return false;
+    if (path.Add(name) != 0)
+        return false;
+    path.AddExtension(GetExtension());
+    return true;
+}
+
+bool AS_CommonDrawingLevel::FileExists(const UT_String& name)
+{
+    PL_FileSpec path;
+    return GetFullFileSpec(name, path) && CDatabaseManager::FileExists(path);
+}
+
+void AS_CommonDrawingLevel::DeleteAllDrawingFiles()
+{
+    for (auto& [id, drawing] : m_drawings) {
+        const UT_String name = drawing->GetName();
+        if (FileExists(name))
+            DeleteDrawingFiles(name);
+    }
+}
+
+UT_String AS_CommonDrawingLevel::GetNextDrawingName() const
+{
+    int largest = 0;
+    for (const auto& [id, drawing] : m_drawings)
+        largest = std::max(largest, UT_W2Int(drawing->GetNameSuffix()));
+    return UT_FormatMessage("%d", largest + 1);
+}
+
+void AS_CommonDrawingLevel::SetColorContext(CM_PaletteList* palettes, const AS_DopeSheetId& scene)
+{
+    m_palettes = palettes;
+    m_scene = scene;
+}
+
+void AS_CommonDrawingLevel::SetCreator()
+{
+    for (auto& [id, drawing] : m_drawings)
+        drawing->SetCreator(this);
+}
+
+void AS_CommonDrawingLevel::PurgeForDelete()
+{
+    for (auto& [id, drawing] : m_drawings)
+        drawing->DeleteDrawing();
+}
+
+UT_String AS_CommonVectorDrawingLevel::GetExtension() const
+{
+    return UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eDrawingExtension);
+}
+
+GR_DrawingObj* AS_CommonVectorDrawingLevel::Create()
+{
+    return new GR_VectorDrawingObj;
+}
+
+void AS_CommonVectorDrawingLevel::Load(GR_DrawingObj* content, const UT_String& name)
+{
+    PL_FileSpec path;
+    if (GetFullFileSpec(name, path))
+        CDatabaseManager::LoadVectorObj(path, dynamic_cast<GR_VectorDrawingObj*>(content), GetPalettes());
+}
+
+void AS_CommonVectorDrawingLevel::Save(GR_DrawingObj* content, const UT_String& name, const AS_DopeSheetId& scene)
+{
+    PL_FileSpec path;
+    if (GetFullFileSpec(name, path))
+        CDatabaseManager::StoreVectorObj(path, dynamic_cast<GR_VectorDrawingObj*>(content), GetPalettes(), scene);
+}
+
+bool AS_CommonVectorDrawingLevel::DeleteDrawingFiles(const UT_String& name)
+{
+    PL_FileSpec path;
+    if (!GetFullFileSpec(name, path))
+        return false;
+    CDatabaseManager::AddDeleteFileEntry(path);
+    return true;
+}
+
+GR_DrawingObj* AS_CommonBitmapDrawingLevel::Create()
+{
+    return new GR_BitmapDrawingObj;
+}
+
+void AS_CommonBitmapDrawingLevel::Load(GR_DrawingObj* content, const UT_String& name)
+{
+    PL_FileSpec path;
+    auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(content);
+    if (bitmap && GetFullFileSpec(name, path))
+        CDatabaseManager::LoadBitmapObj(path, bitmap);
+}
+
+void AS_CommonBitmapDrawingLevel::Save(GR_DrawingObj* content, const UT_String& name, const AS_DopeSheetId&)
+{
+    PL_FileSpec path;
+    auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(content);
+    if (bitmap && bitmap->GetBitmap() && GetFullFileSpec(name, path))
+        CDatabaseManager::StoreBitmapObj(path, bitmap);
+}
+
+bool AS_CommonBitmapDrawingLevel::DeleteDrawingFiles(const UT_String& name)
+{
+    PL_FileSpec path;
+    if (!GetFullFileSpec(name, path))
+        return false;
+    UT_Cache* cache = UT_Cache::Instance();
+    const UT_String temporary = cache ? cache->GetDeletedEntryTempPath(path.GetFilePath()) : UT_String();
+    CDatabaseManager::AddDeleteCachedFileEntry(path, PL_FileSpec(temporary));
+    if (cache)
+        cache->ClearDeletedEntryTempPath(path.GetFilePath());
+    return true;
+}
+
+void AS_CommonBitmapDrawingLevel::UpdateCachePath(GR_DrawingObj* content, const UT_String& name, bool flag)
+{
+    PL_FileSpec path;
+    auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(content);
+    if (!bitmap || !bitmap->GetBitmap() || !GetFullFileSpec(name, path))
+        return;
+    std::printf("AS_CommonBitmapDrawingLevel::UpdateCachePath %s\n", path.GetFilePath().utf8().c_str());
+    if (!CDatabaseManager::FileExists(path)) {
+        std::printf("File does not exist, save it");
+        CDatabaseManager::StoreBitmapObj(path, bitmap);
+    } else {
+        std::printf("File exists, update path");
+        CDatabaseManager::UpdateBitmapPath(path, bitmap, flag);
+    }
+}
+
+UT_String AS_CommonPageLevel::GetExtension() const
+{
+    return UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::ePageLevelExtension);
+}
+
+GR_DrawingObj* AS_CommonPageLevel::Create()
+{
+    return new GR_PageObj;
+}
+
+void AS_CommonPageLevel::Load(GR_DrawingObj* content, const UT_String& name)
+{
+    PL_FileSpec path;
+    if (!GetFullFileSpec(name, path))
+        return;
+    qDebug() << path.GetFilePath().ToQString();
+    CDatabaseManager::LoadPageObj(path, dynamic_cast<GR_PageObj*>(content), GetPalettes());
+}
+
+void AS_CommonPageLevel::Save(GR_DrawingObj* content, const UT_String& name, const AS_DopeSheetId& scene)
+{
+    PL_FileSpec path;
+    if (!GetFullFileSpec(name, path))
+        return;
+    qDebug() << path.GetFilePath().ToQString();
+    CDatabaseManager::StorePageObj(path, dynamic_cast<GR_PageObj*>(content), GetPalettes(), scene);
+}
+
+bool AS_CommonPageLevel::DeleteDrawingFiles(const UT_String& name)
+{
+    PL_FileSpec path;
+    if (!GetFullFileSpec(name, path))
+        return false;
+    CDatabaseManager::AddDeleteFileEntry(path);
+    return true;
+}

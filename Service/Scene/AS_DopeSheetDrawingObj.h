@@ -1,0 +1,95 @@
+#pragma once
+
+// AS_DopeSheetDrawingObj: the record of one drawing of a drawing level: its
+// name within the level, id, lock and template identity, and its content
+// while that is in memory. The content lives in one file per drawing,
+// reached through the shared data's drawing creator; it loads on first use,
+// is saved when the scene is stored and it changed, and can be dropped.
+
+#include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <cstdint>
+
+class AS_DrawingObjCreator;
+class CPersistentStore;
+class GR_DrawingObj;
+
+// Id of a drawing within its level; -1 means no drawing.
+using DopeSheetDrawingId = std::int32_t;
+inline constexpr DopeSheetDrawingId AS_NoDrawingId = -1;
+
+class AS_DopeSheetDrawingObj
+{
+public:
+    AS_DopeSheetDrawingObj();
+    // Takes the source's content over: the source keeps none.
+    AS_DopeSheetDrawingObj(AS_DopeSheetDrawingObj& other);
+    AS_DopeSheetDrawingObj& operator=(const AS_DopeSheetDrawingObj&) = delete;
+    virtual ~AS_DopeSheetDrawingObj();
+
+    virtual void Load(CPersistentStore& store);
+    virtual void Store(CPersistentStore& store) const;
+
+    // Sets id and creator; clears the lock and the file.
+    void Init(DopeSheetDrawingId id, AS_DrawingObjCreator* creator);
+    void SetCreator(AS_DrawingObjCreator* creator) { m_creator = creator; }
+    DopeSheetDrawingId GetDrawingId() const { return m_id; }
+    void SetDrawingId(DopeSheetDrawingId id) { m_id = id; }
+    const UT_String& GetNameSuffix() const { return m_suffix; }
+    void SetNameSuffix(const UT_String& suffix);
+    // The level's name, "-" and the suffix: also the file name.
+    UT_String GetName() const;
+    static UT_String BuildDisplayName(const UT_String& base, const UT_String& suffix);
+    // Loads the content and marks it modified, so the next store writes it
+    // under the current name.
+    void Rename();
+    void Rename(const UT_String& suffix);
+
+    // The content, loaded from its file on first use; null without one.
+    GR_DrawingObj* GetDrawingObj();
+    // The content when it is in memory, without loading.
+    GR_DrawingObj* GetLoadedDrawingObj() const { return m_content; }
+    bool HasFile() const { return m_hasFile; }
+    void CreateDrawing();
+    // Takes the content (null allowed) in place of the one held.
+    void SetDrawingObj(GR_DrawingObj* content);
+    // Drops the content; the record stays.
+    void DeleteDrawing();
+    void ClearDrawingModifiedFlag();
+    bool IsDrawingModifiedSinceCreated() const;
+    void LockDrawing(bool locked) { m_locked = locked; }
+    bool IsDrawingLocked() const { return m_locked; }
+
+    const UT_Id& GetTemplateId() const { return m_templateId; }
+    const UT_Id& GetTemplateVersionId() const { return m_templateVersionId; }
+    const UT_Id& GetTemplateDrawingId() const { return m_templateDrawingId; }
+    void SetTemplateId(const UT_Id& templateDrawingId, const UT_Id& templateId, const UT_Id& versionId);
+    std::uint32_t GetStoredExtraValue() const { return m_extra; }
+
+    // The first missing file of the process is reported; tests start afresh.
+    static void ResetMissingFileReport();
+
+private:
+    void FreeContent();
+    void RecordStamp();
+
+    UT_String m_suffix;
+    DopeSheetDrawingId m_id = AS_NoDrawingId;
+    // Store saves the content and records the outcome, so these change
+    // with a const store.
+    mutable bool m_hasFile = false;
+    mutable GR_DrawingObj* m_content = nullptr;
+    AS_DrawingObjCreator* m_creator = nullptr;
+    bool m_locked = false;
+    mutable bool m_modifiedSinceCreated = true;
+    std::uint64_t m_stamp = 0;
+    UT_Id m_templateDrawingId;
+    UT_Id m_templateId{0};
+    UT_Id m_templateVersionId{0};
+    std::uint32_t m_extra = 0;
+};
+
+CPersistentStore& operator<<(CPersistentStore& store, const AS_DopeSheetDrawingObj& drawing);
+CPersistentStore& operator>>(CPersistentStore& store, AS_DopeSheetDrawingObj& drawing);

@@ -1,0 +1,24 @@
+#pragma once
+
+// What a drawing record asks of the shared data that holds it: new content,
+// and the content's file under the drawing's display name (the creator adds
+// folder and extension).
+
+#include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+class GR_DrawingObj;
+
+class AS_DrawingObjCreator
+{
+public:
+    virtual ~AS_DrawingObjCreator() = default;
+    // New empty content; the caller owns it.
+    virtual GR_DrawingObj* Create() = 0;
+    virtual bool FileExists(const UT_String& name) = 0;
+    virtual void Load(GR_DrawingObj* content, const UT_String& name) = 0;
+    virtual void Save(GR_DrawingObj* content, const UT_String& name, const AS_DopeSheetId& scene) = 0;
+    virtual UT_String GetDrawingBaseName() const = 0;
+    virtual bool DeleteDrawingFiles(const UT_String& name) = 0;
+    virtual void UpdateCachePath(GR_DrawingObj* content, const UT_String& name, bool flag) = 0;
+};

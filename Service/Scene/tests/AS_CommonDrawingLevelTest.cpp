@@ -1,0 +1,328 @@
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Utilities/CvnTestSpec.h"
+#include "TestSupport/Persistence/CvnTestBytes.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <memory>
+
+namespace {
+
+Bytes DrawingRecordBytes(const AS_DopeSheetDrawingObj& record, bool stream1 = false)
+{
+    DB_MemFile mem;
+    CPersistentStore out(&mem, stream1);
+    record.Store(out);
+    return BytesOf(mem);
+}
+
+// A record as a project stores it: suffix, id, lock, extra value, file flag.
+Bytes ProjectDrawingRecord(const std::u16string& suffix, int id, bool locked, bool hasFile)
+{
+    Bytes b;
+    appendString(b, suffix);
+    appendLE(b, std::uint32_t(id), 4);
+    b.push_back(locked ? 1 : 0);
+    appendLE(b, 0, 4);
+    b.push_back(hasFile ? 1 : 0);
+    return b;
+}
+
+} // namespace
+
+struct DrawingFiles : ::testing::Test
+{
+    CvnTestTemp temp;
+    RecordingMessageHandler boxes;
+    AS_CommonVectorDrawingLevel common{UT_String("Walk"), 2001};
+
+    void SetUp() override
+    {
+        UT_Config<UT_ConfigCore>::Reset();
+        UT_Config<UT_ConfigCore>::_stringConfigs[UT_ConfigCore::eDrawingExtension] = UT_String("qvd");
+        AS_DopeSheetDrawingObj::ResetMissingFileReport();
+        common.SetRoot(Spec(temp.path()));
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    }
+    void TearDown() override
+    {
+        UT_Config<UT_ConfigCore>::Reset();
+        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setIdentityFile(UT_String());
+    }
+};
+
+TEST(AS_CommonDrawingLevel, drawing_ids_count_up_from_1002_and_on_from_a_loaded_last_id)
+{
+    AS_CommonVectorDrawingLevel common(UT_String("Walk"), 2001);
+    EXPECT_EQ(common.CreateDrawing()->GetDrawingId(), 1002);
+    EXPECT_EQ(common.CreateDrawing()->GetDrawingId(), 1003);
+
+    Bytes b;
+    appendString(b, u"Walk");
+    appendLE(b, 0, 4);
+    appendLE(b, 2001, 4);
+    appendLE(b, 1500, 4);
+    appendLE(b, 1, 4);
+    appendLE(b, 1500, 4);
+    for (std::uint8_t byte : ProjectDrawingRecord(u"1", 1500, false, false))
+        b.push_back(byte);
+    DB_MemFile mem;
+    Append(mem, b);
+    CPersistentStore in(&mem, false);
+    AS_CommonVectorDrawingLevel loaded;
+    loaded.Load(in);
+    EXPECT_EQ(loaded.CreateDrawing()->GetDrawingId(), 1501);
+    ASSERT_NE(loaded.GetDrawing(UT_String("1")), nullptr);
+
+    DB_MemFile again;
+    CPersistentStore out(&again, false);
+    AS_CommonVectorDrawingLevel reread;
+    {
+        DB_MemFile source;
+        Append(source, b);
+        CPersistentStore in2(&source, false);
+        reread.Load(in2);
+    }
+    reread.Store(out);
+    EXPECT_EQ(BytesOf(again), b);
+    EXPECT_EQ(TruncationsAccepted(b, [](CPersistentStore& s) { AS_CommonVectorDrawingLevel().Load(s); }),
+              std::vector<std::size_t>{});
+}
+
+TEST(AS_CommonDrawingLevel, the_next_drawing_name_follows_the_largest_number)
+{
+    AS_CommonVectorDrawingLevel common(UT_String("Walk"), 1);
+    EXPECT_EQ(common.GetNextDrawingName(), UT_String("1"));
+    for (const char* suffix : {"1", "2", "A", "10"})
+        common.CreateDrawing()->SetNameSuffix(UT_String(suffix));
+    EXPECT_EQ(common.GetNextDrawingName(), UT_String("11"));
+    EXPECT_EQ(common.GetDrawing(UT_String("a"))->GetNameSuffix(), UT_String("A"));
+}
+
+TEST_F(DrawingFiles, asking_whether_a_file_exists_makes_the_drawing_folder_and_answers_false)
+{
+    EXPECT_FALSE(common.FileExists(UT_String("Walk-1")));
+    EXPECT_TRUE(QDir(temp.file("Drawing")).exists());
+    PL_FileSpec path;
+    ASSERT_TRUE(common.GetFullFileSpec(UT_String("Walk-1"), path));
+    EXPECT_EQ(path.GetFilePath(), UT_String(temp.file("Drawing/Walk-1.qvd")));
+}
+
+TEST_F(DrawingFiles, a_name_that_could_leave_the_scene_folder_gives_no_path)
+{
+    for (const char* name : {"../x", "a/b", "a\\b", ".", "..", ""}) {
+        PL_FileSpec path;
+        EXPECT_FALSE(common.GetFullFileSpec(UT_String(name), path)) << name;
+        EXPECT_FALSE(common.FileExists(UT_String(name))) << name;
+        EXPECT_FALSE(common.DeleteDrawingFiles(UT_String(name))) << name;
+    }
+}
+
+TEST_F(DrawingFiles, a_missing_drawing_file_is_reported_once_per_process)
+{
+    for (int i = 0; i < 2; ++i) {
+        AS_DopeSheetDrawingObj* record = common.InsertDrawing(1002 + i);
+        DB_MemFile mem;
+        Append(mem, ProjectDrawingRecord(u"1", 1002 + i, false, true));
+        CPersistentStore in(&mem, false);
+        record->Load(in);
+        EXPECT_TRUE(record->HasFile());
+        EXPECT_EQ(record->GetDrawingObj(), nullptr);
+        EXPECT_FALSE(record->HasFile());
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.utf8().find("Walk-1"), std::string::npos);
+    EXPECT_NE(boxes.shown[0].text.utf8().find("[E1002]"), std::string::npos);
+}
+
+TEST_F(DrawingFiles, with_setting_61_false_the_missing_file_goes_to_the_debug_output)
+{
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eReportMissingDrawings] = false;
+    AS_DopeSheetDrawingObj* record = common.InsertDrawing(1002);
+    DB_MemFile mem;
+    Append(mem, ProjectDrawingRecord(u"1", 1002, false, true));
+    CPersistentStore in(&mem, false);
+    record->Load(in);
+    EXPECT_EQ(record->GetDrawingObj(), nullptr);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingFiles, content_is_saved_with_the_store_and_loads_on_first_use)
+{
+    AS_DopeSheetDrawingObj* record = common.CreateDrawing();
+    record->SetNameSuffix(UT_String("1"));
+    record->SetDrawingObj(new GR_VectorDrawingObj);
+    Bytes written;
+    {
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        written = DrawingRecordBytes(*record);
+        EXPECT_TRUE(journal->Execute());
+    }
+    EXPECT_EQ(written, ProjectDrawingRecord(u"1", 1002, false, true));
+    EXPECT_TRUE(QFile::exists(temp.file("Drawing/Walk-1.qvd")));
+
+    AS_CommonVectorDrawingLevel back(UT_String("Walk"), 2001);
+    back.SetRoot(Spec(temp.path()));
+    AS_DopeSheetDrawingObj* loaded = back.InsertDrawing(1002);
+    DB_MemFile mem;
+    Append(mem, written);
+    CPersistentStore in(&mem, false);
+    loaded->Load(in);
+    EXPECT_EQ(loaded->GetLoadedDrawingObj(), nullptr) << "not before it is asked for";
+    ASSERT_NE(loaded->GetDrawingObj(), nullptr);
+    EXPECT_FALSE(loaded->GetDrawingObj()->IsDrawingModified());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingFiles, a_stream1_store_carries_the_content_inline_and_reads_it_back_modified_without_a_file)
+{
+    AS_DopeSheetDrawingObj* record = common.CreateDrawing();
+    record->SetNameSuffix(UT_String("1"));
+    record->SetDrawingObj(new GR_VectorDrawingObj);
+    const Bytes written = DrawingRecordBytes(*record, true);
+    AS_DopeSheetDrawingObj back;
+    DB_MemFile mem;
+    Append(mem, written);
+    CPersistentStore in(&mem, true);
+    back.Load(in);
+    ASSERT_NE(back.GetLoadedDrawingObj(), nullptr);
+    EXPECT_TRUE(back.GetLoadedDrawingObj()->IsDrawingModified());
+    EXPECT_FALSE(back.HasFile());
+    EXPECT_FALSE(QFile::exists(temp.file("Drawing/Walk-1.qvd")));
+}
+
+TEST(AS_DopeSheetDrawingObj, the_upgrade_flag_rewrites_every_drawing_and_leaves_unloaded_ones_unloaded)
+{
+    struct Creator : AS_DrawingObjCreator
+    {
+        int saves = 0, loads = 0;
+        GR_DrawingObj* Create() override { return new GR_VectorDrawingObj; }
+        bool FileExists(const UT_String&) override { return true; }
+        void Load(GR_DrawingObj*, const UT_String&) override { ++loads; }
+        void Save(GR_DrawingObj*, const UT_String&, const AS_DopeSheetId&) override { ++saves; }
+        UT_String GetDrawingBaseName() const override { return UT_String("Walk"); }
+        bool DeleteDrawingFiles(const UT_String&) override { return true; }
+        void UpdateCachePath(GR_DrawingObj*, const UT_String&, bool) override {}
+    } creator;
+    AS_DopeSheetDrawingObj record;
+    record.Init(1002, &creator);
+    DB_MemFile mem;
+    Append(mem, ProjectDrawingRecord(u"1", 1002, false, true));
+    CPersistentStore in(&mem, false);
+    record.Load(in);
+    DB_MemFile plain;
+    CPersistentStore store(&plain, false);
+    record.Store(store);
+    EXPECT_EQ(creator.saves, 0) << "nothing changed, nothing written";
+
+    DB_MemFile upgraded;
+    CPersistentStore upgrade(&upgraded, false);
+    upgrade.legacySource = true;
+    record.Store(upgrade);
+    EXPECT_EQ(creator.loads, 1);
+    EXPECT_EQ(creator.saves, 1);
+    EXPECT_EQ(record.GetLoadedDrawingObj(), nullptr) << "loaded for the rewrite only";
+    EXPECT_EQ(record.GetName(), UT_String("Walk-1"));
+}
+
+TEST(AS_DopeSheetDrawingObj, older_records_read_the_fields_of_their_version)
+{
+    struct Case
+    {
+        const char* name;
+        int version;
+        Bytes bytes;
+        std::uint32_t extra;
+        bool hasFile;
+    };
+    const auto record = [](int version, bool oldName, bool extra, bool templates, bool templateVersion) {
+        Bytes b;
+        const bool eightBit = version <= 40;
+        if (oldName) {
+            appendLE(b, 3, 4);
+            for (char ch : {'o', 'l', 'd'})
+                b.push_back(std::uint8_t(ch));
+        }
+        appendLE(b, 1, 4);
+        if (eightBit)
+            b.push_back('7');
+        else
+            appendLE(b, '7', 2);
+        appendLE(b, 1002, 4);
+        b.push_back(1);
+        if (extra)
+            appendLE(b, 42, 4);
+        if (templates) {
+            appendLE(b, 5, 8);
+            appendLE(b, 6, 8);
+            if (templateVersion)
+                appendLE(b, 8, 8);
+            b.push_back(0);
+        }
+        b.push_back(1);
+        return b;
+    };
+    const Case cases[] = {
+        {"31 drops the old name", 31, record(31, true, false, false, false), 0, true},
+        {"69 keeps the extra value", 69, record(69, false, true, false, false), 42, true},
+        {"10001 reads template ids", 10001, record(10001, false, true, true, false), 42, true},
+        {"10002 reads the template version", 10002, record(10002, false, true, true, true), 42, true},
+    };
+    for (const Case& c : cases) {
+        DB_MemFile mem;
+        Append(mem, c.bytes);
+        CPersistentStore in(&mem, false);
+        in.SetFileVersion(c.version);
+        AS_DopeSheetDrawingObj back;
+        back.Load(in);
+        EXPECT_EQ(back.GetNameSuffix(), UT_String("7")) << c.name;
+        EXPECT_EQ(back.GetDrawingId(), 1002) << c.name;
+        EXPECT_TRUE(back.IsDrawingLocked()) << c.name;
+        EXPECT_EQ(back.GetStoredExtraValue(), c.extra) << c.name;
+        EXPECT_EQ(back.HasFile(), c.hasFile) << c.name;
+        if (c.version >= 10001) {
+            EXPECT_EQ(back.GetTemplateDrawingId().GetValue(), 5) << c.name;
+            EXPECT_EQ(back.GetTemplateId().GetValue(), 6) << c.name;
+            EXPECT_EQ(back.GetTemplateVersionId().GetValue(), c.version >= 10002 ? 8 : 0) << c.name;
+            EXPECT_FALSE(back.IsDrawingModifiedSinceCreated()) << c.name;
+        }
+        EXPECT_EQ(TruncationsAccepted(c.bytes, [](CPersistentStore& s) { AS_DopeSheetDrawingObj().Load(s); },
+                                      c.version),
+                  std::vector<std::size_t>{})
+            << c.name;
+    }
+}
+
+TEST(AS_DopeSheetDrawingObj, copying_a_record_moves_its_content)
+{
+    AS_DopeSheetDrawingObj source;
+    source.SetDrawingObj(new GR_VectorDrawingObj);
+    GR_DrawingObj* content = source.GetLoadedDrawingObj();
+    AS_DopeSheetDrawingObj copy(source);
+    EXPECT_EQ(copy.GetLoadedDrawingObj(), content);
+    EXPECT_EQ(source.GetDrawingObj(), nullptr);
+}
+
+TEST(AS_DopeSheetDrawingObj, a_template_id_makes_the_drawing_unchanged_since_created)
+{
+    AS_DopeSheetDrawingObj record;
+    EXPECT_TRUE(record.IsDrawingModifiedSinceCreated());
+    record.SetDrawingObj(new GR_VectorDrawingObj);
+    record.SetTemplateId(UT_Id(3), UT_Id(4), UT_Id(5));
+    EXPECT_FALSE(record.IsDrawingModifiedSinceCreated());
+    record.GetLoadedDrawingObj()->UpdateModificationFlags();
+    EXPECT_TRUE(record.IsDrawingModifiedSinceCreated());
+}
