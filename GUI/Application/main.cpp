@@ -1,5 +1,6 @@
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
+#include "GUI/DrawingTools/FontManager.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_PrefsRend.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
 
         // Images decode and encode through the platform's codecs.
         MMX_BitmapSystemQT::Install();
+        // Text layers measure and outline their glyphs through it.
+        FontManager::InstallShared();
         CVNSetUpCaches(PR_Preferences::GetInstance()->GetMaximumBitmapMemory());
 
         QMainWindow window;

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CM_ColorId_t;
+class CPersistentStore;
 
 class GR_Layer
 {
@@ -107,6 +108,11 @@ public:
     std::int32_t GetLayerTag() const { return m_tag; }
     void SetLayerTag(std::int32_t tag) { m_tag = tag; }
     VS_CanvasObjId GetCanvasObjId() const;
+
+    // The stored form: type, strokes, tag. Loaded strokes that the layer
+    // refuses go to refused, for the drawing loader to delete.
+    void Store(CPersistentStore& store) const;
+    void Load(CPersistentStore& store, std::vector<GR_VectorStroke*>& refused);
 
     // Strokes, in insertion order.
     UT_List<GR_VectorStroke*> const& GetStrokes() const { return m_strokes; }

@@ -50,8 +50,16 @@ bool GR_LineStyle::operator==(GR_LineStyle const& o) const
 
 CPersistentStore& operator<<(CPersistentStore& store, GR_LineStyle const& style)
 {
-    return store << static_cast<unsigned char>(style.m_type) << style.m_thickness << style.m_flag
-                 << static_cast<long long>(style.m_colorId.GetValue());
+    // Older streams are written in their own form, as they are read.
+    store << static_cast<unsigned char>(style.m_type);
+    if (store.GetFileVersion() > kLastByteThicknessVersion) {
+        store << style.m_thickness;
+        if (store.GetFileVersion() >= kVersionLineStyleFlag)
+            store << style.m_flag;
+    } else {
+        store << static_cast<unsigned char>(style.m_thickness);
+    }
+    return store << static_cast<long long>(style.m_colorId.GetValue());
 }
 
 CPersistentStore& operator>>(CPersistentStore& store, GR_LineStyle& style)

@@ -160,20 +160,15 @@ GR_VectorDrawingObj::GR_VectorDrawingObj() = default;
 GR_VectorDrawingObj::~GR_VectorDrawingObj()
 {
     UpdateModificationFlags();
+    DeleteContents();
+}
+
+void GR_VectorDrawingObj::DeleteContents()
+{
     // Each stroke leaves the registry as its layer deletes it.
     delete std::exchange(m_layerRoot, nullptr);
     delete std::exchange(m_textRoot, nullptr);
     DeleteSharedBezierPaths();
-}
-
-void GR_VectorDrawingObj::Store(CPersistentStore& store) const
-{
-    store << m_name;
-}
-
-void GR_VectorDrawingObj::Load(CPersistentStore& store)
-{
-    store >> m_name;
 }
 
 // Trees.

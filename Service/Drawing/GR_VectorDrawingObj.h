@@ -69,9 +69,6 @@ public:
     GR_VectorDrawingObj();
     ~GR_VectorDrawingObj() override;
 
-    const UT_String& GetName() const { return m_name; }
-    void SetName(const UT_String& name) { m_name = name; }
-
     bool HasPivot() const { return m_hasPivot; }
     GR_Point2d const& GetPivot() const { return m_pivot; }
     void SetPivot(bool hasPivot, GR_Point2d const& pivot)
@@ -82,8 +79,17 @@ public:
     std::uint8_t GetMergeFlag() const { return m_mergeFlag; }
     void SetMergeFlag(std::uint8_t flag) { m_mergeFlag = flag; }
 
+    // The stored form (type 202). A failed load leaves the drawing empty.
     void Store(CPersistentStore& store) const override;
     void Load(CPersistentStore& store) override;
+    void StoreGraph(CPersistentStore& store) const;
+    void LoadGraph(CPersistentStore& store, std::vector<GR_VectorStroke*>& refused);
+    void StoreNode(CPersistentStore& store, UT_Node const& node) const;
+    UT_Node* LoadNode(CPersistentStore& store, std::vector<GR_VectorStroke*>& refused);
+    // While a load runs: the paths read so far by their register index, so
+    // that a later stroke may name only a path of this drawing.
+    void NoteLoadedPath(unsigned index, GR_SharedPath* entry);
+    GR_SharedPath* LoadedPath(unsigned index) const;
 
     // Trees (null or 0 while a tree is absent).
     UT_Node* GetRootnode() const { return m_layerRoot; }
@@ -172,11 +178,16 @@ private:
     template <class F>
     void ForEachLayer(F f) const;
 
-    UT_String m_name;
+    struct LoadState;
+    UT_Node* LoadNodeAt(CPersistentStore& store, std::vector<GR_VectorStroke*>& refused, int depth);
+    // Deletes both trees and the path registry.
+    void DeleteContents();
+
     bool m_hasPivot = false;
     GR_Point2d m_pivot;
     UT_Node* m_layerRoot = nullptr;
     UT_Node* m_textRoot = nullptr;
     Registry m_registry;
     std::uint8_t m_mergeFlag = eNoMerge;
+    LoadState* m_loading = nullptr;
 };

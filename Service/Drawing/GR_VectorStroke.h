@@ -92,6 +92,12 @@ public:
     // path is left alone.
     void CopyAttributes(GR_StrokeData& data) const;
 
+    // The stroke's data without path, then its path, written once per
+    // stream and named by its register index afterwards.
+    void Store(CPersistentStore& store) const;
+    // A new stroke of the layer, not yet in its list.
+    static GR_VectorStroke* Load(CPersistentStore& store, GR_Layer* layer);
+
 private:
     void CopyDataAttributes(GR_StrokeData const& from);
     void KeepOwnPath(GR_BezierPath2d const& path);

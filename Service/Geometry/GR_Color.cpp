@@ -142,6 +142,13 @@ bool GR_Color::LookTheSame(GR_Color const& other, GR_ColorResolverInterface cons
 
 void GR_Color::Store(CPersistentStore& store) const
 {
+    if (store.GetFileVersion() < kVersionColorMatrix) {
+        // The old form: the two points the matrix maps (0, 0) and (1, 0) to.
+        const GR_Point2d p0 = m_matrixInitialized ? m_matrix.Transform(GR_Point2d(0, 0)) : GR_Point2d(0, 0);
+        const GR_Point2d p1 = m_matrixInitialized ? m_matrix.Transform(GR_Point2d(1, 0)) : GR_Point2d(0, 0);
+        store << p0.x << p0.y << p1.x << p1.y << static_cast<long long>(m_colorId.GetValue());
+        return;
+    }
     store << m_matrixInitialized << m_matrix.a << m_matrix.b << m_matrix.c << m_matrix.d << m_matrix.tx << m_matrix.ty
           << static_cast<long long>(m_colorId.GetValue());
 }

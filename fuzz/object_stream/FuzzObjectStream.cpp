@@ -30,6 +30,7 @@
 #include "Service/Templates/QV_CatalogRootNode.h"
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/drawing_seed/FuzzDrawingSeed.h"
 
 #include <cstdlib>
 #include <memory>
@@ -162,7 +163,7 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     auto* set = static_cast<CAnimationSetObj*>(objects[0].get());
     set->Set_AnimationSet_Name(UT_String("Walk"));
     set->AddDopeSheet(UT_String("Scene-1"));
-    static_cast<GR_VectorDrawingObj*>(objects[2].get())->SetName(UT_String("drawing"));
+    CvnFuzz::FillSampleDrawing(*static_cast<GR_VectorDrawingObj*>(objects[2].get()));
     static_cast<GR_PageObj*>(objects[3].get())->SetName(UT_String("page"));
     static_cast<QV_CatalogRootNode*>(objects[7].get())->SetName(UT_String("Library"));
     static_cast<DB_MemFile*>(objects[8].get())->Write("bytes", 5);

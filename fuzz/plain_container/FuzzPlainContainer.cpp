@@ -11,6 +11,7 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/drawing_seed/FuzzDrawingSeed.h"
 
 #include <memory>
 #include <string>
@@ -51,7 +52,7 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
 {
     const std::string dir = folder;
     GR_VectorDrawingObj drawing;
-    drawing.SetName(UT_String("drawing"));
+    CvnFuzz::FillSampleDrawing(drawing);
     DB_FileIO().StoreDynamicFile(Spec(dir + "/drawing.qvd"), &drawing, DB_FileIO::eVectorDrawing);
     QV_CatalogRootNode root;
     root.SetName(UT_String("Library"));

@@ -10,6 +10,7 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/drawing_seed/FuzzDrawingSeed.h"
 
 #include <string>
 
@@ -57,7 +58,7 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     InstallIdentity();
     const std::string dir = folder;
     GR_VectorDrawingObj drawing;
-    drawing.SetName(UT_String("drawing"));
+    CvnFuzz::FillSampleDrawing(drawing);
     DB_FileIO().StoreTaggedFile(Spec(dir + "/drawing.qvd"), &drawing, DB_FileIO::eVectorDrawing, AS_NoDopeSheetId,
                                 nullptr, DB_FileIO::kCurrentVersion);
     CAnimationSetObj set;

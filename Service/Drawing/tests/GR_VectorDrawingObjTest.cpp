@@ -153,15 +153,15 @@ TEST(GR_VectorDrawingObj, counts_text_boxes_in_its_box_and_intersections)
 {
     GR_VectorDrawingObj drawing;
     auto* text = new GR_TextLayer;
-    text->SetBox(GR_Box2d(GR_Point2d(0, 0), GR_Point2d(10, 5)));
-    text->SetMatrix(GR_Matrix2x3::CreateTranslate(GR_Vector2d(100, 0)));
+    text->setTransform(GR_Matrix2x3::CreateTranslate(GR_Vector2d(100, 0)));
     ASSERT_TRUE(drawing.InsertTextNodeAt(At({0, 0}), *new GR_TextNode(text)));
     EXPECT_EQ(drawing.GetTextLayerCount(), 1u);
     EXPECT_EQ(drawing.GetTextLayerAt(0), text);
     EXPECT_EQ(text->GetTextNode(), drawing.GetBottomTextNode());
     const GR_Box2d box = drawing.GetBox();
+    // An empty text: the plain box from (0, 0) to (0, 100).
     EXPECT_EQ(box.m_min, GR_Point2d(100, 0));
-    EXPECT_EQ(box.m_max, GR_Point2d(110, 5));
+    EXPECT_EQ(box.m_max, GR_Point2d(100, 100));
     EXPECT_TRUE(drawing.IsIntersecting(Square(90, -10, 30)));
     EXPECT_FALSE(drawing.IsIntersecting(Square(0, 0, 30)));
 }

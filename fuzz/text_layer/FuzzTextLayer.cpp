@@ -1,0 +1,95 @@
+// The stored form of a text layer (stream, cursor, block format), then the
+// edits and layout walks over what was read: clean-up, typing, selections,
+// format changes, the plain box and character positions. The first input
+// byte picks the version.
+
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_MemFile.h"
+
+#include "fuzz/FuzzSupport.h"
+
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr int kVersions[] = {76, 64, 63};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    CvnFuzz::EnsureApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    DB_MemFile mem;
+    mem.Write(data + 1, size - 1);
+    mem.Reset();
+    CPersistentStore store(&mem, false);
+    store.SetFileVersion(kVersions[data[0] % std::size(kVersions)]);
+    GR_TextLayer layer;
+    try {
+        layer.Load(store);
+    } catch (const DB_Exception&) {
+        return 0;
+    }
+    std::vector<GR_Point2d> points;
+    layer.compCharPos(&points);
+    layer.getPlainBox();
+    GR_Point2d caret[2];
+    layer.compCursor(caret);
+    layer.getSelectedText();
+    layer.selectAll();
+    layer.getSelectedText();
+    layer.setBold(true);
+    layer.setFont(3);
+    layer.goToFirstChar();
+    layer.insertCharacter('x');
+    layer.goToNextChar();
+    layer.backSpace();
+    layer.deleteChar();
+    layer.cleanUp();
+    std::set<unsigned> fonts;
+    layer.getUsedFonts(fonts);
+    layer.swapFonts({{3, 1}}, nullptr);
+    DB_MemFile out;
+    CPersistentStore back(&out, false);
+    layer.Store(back);
+    return 0;
+}
+
+extern "C" int CvnFuzzWriteSeeds(const char* folder)
+{
+    CvnFuzz::EnsureApplication();
+    GR_TextLayer empty;
+    GR_TextLayer formatted;
+    for (char c : std::string("Hi "))
+        formatted.insertCharacter(static_cast<unsigned short>(c));
+    formatted.setBold(true);
+    formatted.setSubscript(true);
+    formatted.setFillColor(77);
+    for (char c : std::string("there\n\tx"))
+        formatted.insertCharacter(static_cast<unsigned short>(c));
+    formatted.selectToFirstChar();
+    for (std::size_t i = 0; i < std::size(kVersions); ++i) {
+        for (auto* layer : {&empty, &formatted}) {
+            DB_MemFile mem;
+            CPersistentStore store(&mem, false);
+            store.SetFileVersion(kVersions[i]);
+            layer->Store(store);
+            const std::string bytes = std::string(1, char(i))
+                                      + std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
+            CvnFuzz::WriteFile(std::string(folder) + "/" + (layer == &empty ? "empty-" : "formatted-")
+                                   + std::to_string(kVersions[i]),
+                               bytes);
+        }
+    }
+    return 0;
+}
