@@ -21,7 +21,7 @@
 #ifdef CVN_WITH_PEERS
 #include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Arrangement_2.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #endif
 
 #include <cmath>
@@ -170,7 +170,9 @@ void BM_SelfMerge(benchmark::State& state)
 }
 
 #ifdef CVN_WITH_PEERS
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+// Exact constructions: the inexact kernel trips CGAL's preconditions on
+// these nearly parallel crossings.
+using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
 using Traits = CGAL::Arr_segment_traits_2<Kernel>;
 using Arrangement = CGAL::Arrangement_2<Traits>;
 
