@@ -51,7 +51,10 @@ public:
     // Set by the drawing's registry only.
     void SetSharedPath(GR_SharedPath* entry) { m_entry = entry; }
 
+    // The holding layer (where the stroke was before the open batch) and
+    // the layer it is bound for; equal outside batches.
     GR_Layer* GetLayer() const { return m_layer; }
+    void SetLayer(GR_Layer* layer) { m_layer = layer; }
     GR_Layer* GetTargetLayer() const { return m_targetLayer; }
     void SetTargetLayer(GR_Layer* layer) { m_targetLayer = layer; }
     VS_UniqueID const& GetUniqueID() const { return m_uniqueId; }

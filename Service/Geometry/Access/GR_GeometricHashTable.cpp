@@ -423,7 +423,7 @@ void GR_GeometricHashTable::RangeQuery(Cells const& queryCells, Cells& merged, s
             merged.back().m_end = e.m_end;
         const auto run = std::int32_t(merged.size() - 1);
         for (IndexStrokeSegment const* x = head; x; x = x->m_nextInCell)
-            if (layers.count(x->m_stroke->GetLayer())) {
+            if (layers.count(x->m_stroke->GetTargetLayer())) {
                 auto [at, added] = candidates.insert({x->m_stroke, x->m_first, x->m_end, run});
                 if (!added)
                     at->m_end = std::max(at->m_end, x->m_end);

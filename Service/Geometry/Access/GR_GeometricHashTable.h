@@ -95,7 +95,8 @@ public:
     void RangeQuery(GR_BezierPath2d const& path, GR_StrokeSet& out) const;
     void RangeQuery(GR_BezierPath2d const& path, double tolerance, GR_StrokeSet& out) const;
     // Crossing candidates of a rasterised query path among the strokes of
-    // the given layers; merged is cleared and refilled with the query's runs.
+    // the given layers (a stroke counts in the layer it is bound for, where a
+    // batch puts it); merged is cleared and refilled with the query's runs.
     void RangeQuery(Cells const& queryCells, Cells& merged, std::set<StrokeIntersection>& candidates,
                     LayerSet const& layers) const;
 

@@ -1,0 +1,675 @@
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_DrawingSelfMerge.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_GeometricHashTable.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/UtilitiesSrv/UT_ProgressLogger.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kCellsPerSide = 128;
+constexpr double kCellSize = 64.0;
+constexpr std::size_t kPollEvery = 1000;
+// A batch whose splitting keeps producing cuts is stopped after this many
+// passes; it never happens with exact joints.
+constexpr int kMaxPasses = 10000;
+
+bool Cancelled()
+{
+    return UT_ProgressLogger::Canceled(false);
+}
+
+GR_VectorDrawingObj* DrawingOf(GR_Layer const* layer)
+{
+    return layer ? layer->GetDrawing() : nullptr;
+}
+
+bool IsWhole(double t)
+{
+    return std::floor(t) == t;
+}
+
+bool HasZeroTangentComponent(GR_VectorStroke const* s)
+{
+    for (auto end : {GR_StrokeAccess::eStart, GR_StrokeAccess::eEnd}) {
+        const GR_Vector2d t = s->GetTangent(end);
+        if (t.x == 0.0 || t.y == 0.0)
+            return true;
+    }
+    return false;
+}
+
+// The path with its first and last points replaced.
+void SetEnds(GR_BezierPath2d& path, GR_Point2d const* first, GR_Point2d const* last)
+{
+    if (path.GetPointCount() == 0)
+        return;
+    std::vector<GR_BezierPath2d::Point> points = path.GetPoints();
+    if (first)
+        points.front() = GR_BezierPath2d::Point(*first);
+    if (last)
+        points.back() = GR_BezierPath2d::Point(*last);
+    std::vector<uint16_t> knots = path.GetKnotIndices();
+    path.SetChecked(std::move(points), std::move(knots), path.GetFixedDegree());
+}
+
+bool LookTheSame(UT_SharedPtr<GR_Color> const& a, UT_SharedPtr<GR_Color> const& b, CGraphicOps const* ops)
+{
+    if (!a && !b)
+        return true;
+    if (a.get() == b.get())
+        return true;
+    if (!a || !b)
+        return false;
+    if (!ops)
+        return a->GetColorID() == b->GetColorID() && a->GetMatrix() == b->GetMatrix();
+    return a->LookTheSame(*b, *ops);
+}
+
+const GR_LineStyle kInvisible(GR_LineStyle::eNone, CM_ColorId_t(0), 1.0f, true);
+
+// Installed by every access: the model's self-merge through a temporary
+// access over the given context.
+class AccessSelfMerge : public GR_DrawingSelfMerge
+{
+public:
+    void SelfMerge(GR_VectorDrawingObj& drawing, CGraphicOps& ops) override
+    {
+        GR_DrawingAccess access(&ops);
+        access.SetCurrentDrawing(&drawing);
+        access.SetCurrentDrawing(nullptr);
+    }
+};
+
+} // namespace
+
+// Orders and small records.
+
+bool GR_DrawingAccess::IntersectionLess::operator()(Intersection const& a, Intersection const& b) const
+{
+    if (a.m_stroke != b.m_stroke)
+        return GR_StrokeIdLess()(a.m_stroke, b.m_stroke);
+    return a.m_parameter < b.m_parameter;
+}
+
+// Construction and state.
+
+GR_DrawingAccess::GR_DrawingAccess(CGraphicOps* ops)
+    : m_ops(ops)
+{
+    InstallSelfMerge();
+}
+
+GR_DrawingAccess& GR_DrawingAccess::operator=(GR_DrawingAccess const& other)
+{
+    m_drawing = other.m_drawing;
+    m_ops = other.m_ops;
+    m_fillType = other.m_fillType;
+    m_hashStamp = other.m_hashStamp;
+    if (this != &other) {
+        m_hash.reset();
+        m_listeners = other.m_listeners;
+        m_pending = other.m_pending;
+        m_touched = other.m_touched;
+        m_colorElements = other.m_colorElements;
+        m_intersections = other.m_intersections;
+    }
+    return *this;
+}
+
+GR_DrawingAccess::~GR_DrawingAccess()
+{
+    m_drawing = nullptr;
+}
+
+void GR_DrawingAccess::InstallSelfMerge()
+{
+    static AccessSelfMerge s_merge;
+    if (GR_DrawingSelfMerge::Installed() != &s_merge)
+        GR_DrawingSelfMerge::Install(&s_merge);
+}
+
+void GR_DrawingAccess::SetCurrentDrawing(GR_DrawingObj* drawing)
+{
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing);
+    if (vector == m_drawing)
+        return;
+    m_drawing = vector;
+    m_hash.reset();
+    if (m_drawing && m_drawing->GetMergeFlag() != GR_VectorDrawingObj::eNoMerge)
+        SelfMergeCurrentDrawing();
+}
+
+void GR_DrawingAccess::SetLayerType(GR_Layer* layer, GR_Layer::LayerType type)
+{
+    if (layer)
+        layer->SetLayerType(type);
+}
+
+GR_Layer::LayerType GR_DrawingAccess::GetLayerType(std::set<GR_Layer*> const& layers)
+{
+    if (layers.empty())
+        return GR_Layer::eOrdinary;
+    const GR_Layer::LayerType type = (*layers.begin())->GetLayerType();
+    for (GR_Layer const* layer : layers)
+        if (layer->GetLayerType() != type)
+            return GR_Layer::eOrdinary;
+    return type;
+}
+
+void GR_DrawingAccess::LoadMatrix() const
+{
+    if (!m_drawing)
+        return;
+    if (m_hash && m_hashStamp == m_drawing->GetModificationStamp())
+        return;
+    m_hash = std::make_unique<GR_GeometricHashTable>(m_drawing->GetBox(), kCellsPerSide, kCellSize);
+    for (GR_LayerNode* node = m_drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer* layer = node->GetLayer())
+            for (GR_VectorStroke* s : layer->GetStrokes())
+                m_hash->Insert(s);
+    m_hashStamp = m_drawing->GetModificationStamp();
+}
+
+void GR_DrawingAccess::HashInsert(GR_VectorStroke* stroke)
+{
+    if (!m_hash)
+        m_hash = std::make_unique<GR_GeometricHashTable>(stroke->GetPath().GetControlBox(), kCellsPerSide, kCellSize);
+    m_hash->Insert(stroke);
+}
+
+void GR_DrawingAccess::HashErase(GR_VectorStroke* stroke)
+{
+    if (m_hash && m_hash->Contains(stroke))
+        m_hash->Erase(stroke);
+}
+
+void GR_DrawingAccess::DeleteStroke(GR_VectorStroke* stroke)
+{
+    HashErase(stroke);
+    delete stroke;
+}
+
+// Batches.
+
+void GR_DrawingAccess::BeginOperations(FillType fillType)
+{
+    m_fillType = fillType;
+    m_pending.clear();
+    m_touched.clear();
+    m_intersections.clear();
+    LoadMatrix();
+}
+
+GR_DrawingAccess::Operation& GR_DrawingAccess::Lookup(GR_VectorStroke* stroke)
+{
+    return m_pending[stroke];
+}
+
+GR_DrawingAccess::Operation GR_DrawingAccess::GetOperation(GR_VectorStroke const* stroke) const
+{
+    auto it = m_pending.find(const_cast<GR_VectorStroke*>(stroke));
+    return it == m_pending.end() ? eNone : it->second;
+}
+
+GR_VectorStroke* GR_DrawingAccess::Insert(GR_StrokeData const& data, GR_Layer* layer)
+{
+    if (!layer)
+        return nullptr;
+    auto* stroke = new GR_VectorStroke(data, layer);
+    Lookup(stroke) = eInsert;
+    return stroke;
+}
+
+void GR_DrawingAccess::Insert(std::vector<GR_StrokeData*>& data, GR_Layer* layer)
+{
+    for (GR_StrokeData* d : data) {
+        if (d)
+            Insert(*d, layer);
+        delete d;
+    }
+    data.clear();
+}
+
+GR_VectorStroke* GR_DrawingAccess::Copy(GR_VectorStroke const* stroke, GR_Layer* layer)
+{
+    if (!stroke || !layer)
+        return nullptr;
+    auto* copy = new GR_VectorStroke(*stroke);
+    GR_VectorDrawingObj* target = DrawingOf(layer);
+    if (target && target != DrawingOf(copy->GetTargetLayer()))
+        target->Move(copy);
+    copy->SetTargetLayer(layer);
+    Lookup(copy) = eInsert;
+    return copy;
+}
+
+void GR_DrawingAccess::Move(GR_VectorStroke* stroke, GR_Layer* layer)
+{
+    if (!stroke || !layer)
+        return;
+    Operation& op = Lookup(stroke);
+    if (op == eErase || op == eDiscard)
+        return;
+    if (op == eNone)
+        op = eMove;
+    GR_VectorDrawingObj* target = DrawingOf(layer);
+    if (target && target != DrawingOf(stroke->GetTargetLayer()))
+        target->Move(stroke);
+    stroke->SetTargetLayer(layer);
+}
+
+void GR_DrawingAccess::Erase(GR_VectorStroke* stroke)
+{
+    if (!stroke)
+        return;
+    Operation& op = Lookup(stroke);
+    switch (op) {
+    case eNone:
+        op = eErase;
+        break;
+    case eInsert:
+        op = eDiscard;
+        break;
+    case eMove:
+        // Back to the layer that holds it, which it is erased from.
+        if (GR_VectorDrawingObj* holding = DrawingOf(stroke->GetLayer());
+            holding && holding != DrawingOf(stroke->GetTargetLayer()))
+            holding->Move(stroke);
+        stroke->SetTargetLayer(stroke->GetLayer());
+        op = eErase;
+        break;
+    default:
+        break;
+    }
+}
+
+bool GR_DrawingAccess::ExecuteOperations()
+{
+    std::size_t n = 0;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (++n % kPollEvery == 0 && Cancelled())
+            return false;
+        GR_VectorStroke* s = it->first;
+        GR_Layer* target = s->GetTargetLayer();
+        switch (it->second) {
+        case eInsert:
+            Notify(target, GR_Listener::Event::eLayerChanged);
+            if (target && target->Insert(s)) {
+                ++it;
+            } else {
+                it = m_pending.erase(it);
+                DeleteStroke(s);
+            }
+            break;
+        case eMove: {
+            GR_Layer* holding = s->GetLayer();
+            Notify(holding, GR_Listener::Event::eLayerChanged);
+            Notify(target, GR_Listener::Event::eLayerChanged);
+            if (holding)
+                holding->Erase(s);
+            HashErase(s);
+            if (target && target->Insert(s)) {
+                ++it;
+            } else {
+                it = m_pending.erase(it);
+                DeleteStroke(s);
+            }
+            break;
+        }
+        case eErase:
+            Notify(target, GR_Listener::Event::eLayerChanged);
+            it = m_pending.erase(it);
+            if (target)
+                target->Erase(s);
+            DeleteStroke(s);
+            break;
+        case eDiscard:
+            it = m_pending.erase(it);
+            DeleteStroke(s);
+            break;
+        default:
+            ++it;
+            break;
+        }
+    }
+    return true;
+}
+
+void GR_DrawingAccess::AddIntersection(GR_VectorStroke* cut, double parameter, GR_Point2d const& point, bool lineFlag)
+{
+    GR_BezierPath2d const& path = cut->GetPath();
+    if (parameter == 0.0 || parameter == double(path.GetSegmentCount()))
+        return;
+    if (!(parameter > 0.0 && parameter < double(path.GetSegmentCount())))
+        return;
+    Intersection x;
+    x.m_point = point;
+    x.m_stroke = *cut->GetSharedPath()->m_strokes.begin();
+    x.m_parameter = parameter;
+    x.m_lineFlag = lineFlag;
+    m_intersections.insert(x);
+}
+
+bool GR_DrawingAccess::FindIntersections()
+{
+    if (!m_hash)
+        LoadMatrix();
+    GR_GeometricHashTable::Cells cells, merged;
+    std::set<GR_GeometricHashTable::StrokeIntersection> candidates;
+    std::vector<GR_Segment2d::Intersection> hits;
+    std::size_t n = 0;
+    while (!m_pending.empty()) {
+        if (++n % kPollEvery == 0 && Cancelled())
+            return false;
+        GR_VectorStroke* s = m_pending.begin()->first;
+        const Operation op = m_pending.begin()->second;
+        GR_SharedPath* entry = s->GetSharedPath();
+        const std::vector<GR_VectorStroke*> sharing(entry->m_strokes.begin(), entry->m_strokes.end());
+
+        GR_GeometricHashTable::LayerSet layers;
+        for (GR_VectorStroke* w : sharing)
+            layers.insert(w->GetTargetLayer());
+        for (GR_VectorStroke* w : sharing)
+            if (!w->HasFlag(GR_VectorStroke::kGeometryChanged) && w->GetLayer() != w->GetTargetLayer())
+                layers.erase(w->GetLayer());
+        for (GR_VectorStroke* w : sharing)
+            w->SetFlag(GR_VectorStroke::kGeometryChanged, false);
+
+        GR_BezierPath2d const& path = s->GetPath();
+        const bool sLine = s->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
+        cells.clear();
+        if (m_hash)
+            m_hash->RangeQuery(path, cells);
+
+        if (op == eInsert) {
+            hits.clear();
+            path.GetIntersections(false, hits);
+            for (GR_Segment2d::Intersection const& h : hits) {
+                AddIntersection(s, h.m_first.m_param, h.m_first.m_point, sLine);
+                AddIntersection(s, h.m_second.m_param, h.m_first.m_point, sLine);
+            }
+        }
+
+        candidates.clear();
+        if (m_hash && !layers.empty())
+            m_hash->RangeQuery(cells, merged, candidates, layers);
+        for (auto const& c : candidates)
+            c.m_stroke->SetFlag(GR_VectorStroke::kVisited, false);
+        for (auto const& c : candidates) {
+            GR_VectorStroke* other = c.m_stroke;
+            if (other->HasFlag(GR_VectorStroke::kVisited))
+                continue;
+            bool pending = false;
+            for (GR_VectorStroke* x : other->GetSharedPath()->m_strokes) {
+                x->SetFlag(GR_VectorStroke::kVisited, true);
+                pending = pending || m_pending.count(x) != 0;
+            }
+            if (pending || other->GetSharedPath() == entry)
+                continue;
+            const bool withEnds = HasZeroTangentComponent(s) || HasZeroTangentComponent(other);
+            const bool otherLine = other->GetLineStyle().GetLineType() == GR_LineStyle::eType1;
+            hits.clear();
+            path.GetIntersections(other->GetPath(), withEnds, hits);
+            for (GR_Segment2d::Intersection const& h : hits) {
+                AddIntersection(s, h.m_first.m_param, h.m_first.m_point, otherLine);
+                AddIntersection(other, h.m_second.m_param, h.m_first.m_point, sLine);
+            }
+        }
+
+        for (GR_VectorStroke* w : sharing) {
+            auto it = m_pending.find(w);
+            if (it == m_pending.end())
+                continue;
+            HashInsert(w);
+            m_pending.erase(it);
+        }
+    }
+    return true;
+}
+
+bool GR_DrawingAccess::SplitStrokes()
+{
+    for (auto it = m_intersections.begin(); it != m_intersections.end();) {
+        GR_VectorStroke* cut = it->m_stroke;
+        std::vector<Intersection> cuts;
+        for (; it != m_intersections.end() && it->m_stroke == cut; ++it)
+            cuts.push_back(*it);
+        const GR_BezierPath2d path = cut->GetPath();
+        const std::vector<GR_VectorStroke*> sharing(cut->GetSharedPath()->m_strokes.begin(),
+                                                    cut->GetSharedPath()->m_strokes.end());
+        const double end = double(path.GetSegmentCount());
+        const std::size_t k = cuts.size();
+
+        for (GR_VectorStroke* w : sharing) {
+            Operation& op = Lookup(w);
+            if (op == eInsert) {
+                op = eDiscard;
+                HashErase(w);
+            } else if (op == eNone) {
+                op = eErase;
+            }
+        }
+
+        for (std::size_t j = 0; j <= k; ++j) {
+            const double from = j == 0 ? 0.0 : cuts[j - 1].m_parameter;
+            const double to = j == k ? end : cuts[j].m_parameter;
+            GR_BezierPath2d piecePath = path;
+            piecePath.Truncate(from, to);
+            SetEnds(piecePath, j == 0 ? nullptr : &cuts[j - 1].m_point, j == k ? nullptr : &cuts[j].m_point);
+            const bool onNodes = (j == 0 || IsWhole(from)) && (j == k || IsWhole(to));
+
+            std::size_t made = 0;
+            for (GR_VectorStroke* w : sharing) {
+                GR_StrokeData data;
+                data.GetPath() = piecePath;
+                w->CopyAttributes(data);
+                if (j > 0)
+                    data.SetStartBreak(cuts[j - 1].m_lineFlag);
+                if (j < k)
+                    data.SetEndBreak(cuts[j].m_lineFlag);
+                auto* piece = new GR_VectorStroke(data, w->GetLayer());
+                GR_VectorDrawingObj* target = DrawingOf(w->GetTargetLayer());
+                if (target && target != DrawingOf(piece->GetTargetLayer()))
+                    target->Move(piece);
+                piece->SetTargetLayer(w->GetTargetLayer());
+                piece->SetFlag(GR_VectorStroke::kGeometryChanged, !onNodes);
+                Lookup(piece) = eInsert;
+                if (++made % kPollEvery == 0 && Cancelled())
+                    return false;
+            }
+            if (j > 0 && j < k && Cancelled())
+                return false;
+        }
+    }
+    return true;
+}
+
+void GR_DrawingAccess::EndOperations(bool cleanColours)
+{
+    bool cancelled = false;
+    int passes = 0;
+    while (!m_pending.empty() && !cancelled) {
+        if (!ExecuteOperations()) {
+            cancelled = true;
+            break;
+        }
+        if (++passes > kMaxPasses) {
+            std::fprintf(stderr, "GR_DrawingAccess::EndOperations: splitting does not settle\n");
+            break;
+        }
+        m_intersections.clear();
+        cancelled = !FindIntersections() || !SplitStrokes();
+        m_intersections.clear();
+    }
+    if (cancelled)
+        return;
+    // Strokes left by a pass that did not settle stay in their layers.
+    for (auto& [stroke, op] : m_pending)
+        if (op == eInsert || op == eMove)
+            HashInsert(stroke);
+    m_pending.clear();
+
+    for (GR_Layer* layer : m_touched) {
+        ResolveColors(layer);
+        CleanUpStrokes(layer, cleanColours);
+        layer->UpdateTopology();
+        for (GR_Contour const* c = layer->GetFirstContour().get(); c;) {
+            GR_Contour const* next = c->GetNextSibling().get();
+            CleanUpComponentColors(const_cast<GR_Contour*>(c));
+            layer->UpdateTopology();
+            c = next;
+        }
+    }
+    std::vector<GR_Layer*> emptied;
+    for (GR_Layer* layer : m_touched)
+        if (layer->GetStrokeCount() == 0 && layer->GetLayerNode())
+            emptied.push_back(layer);
+    for (GR_Layer* layer : emptied) {
+        m_touched.erase(layer);
+        LowLevelEraseNode(layer->GetLayerNode());
+    }
+    if (m_drawing && (!m_touched.empty() || !emptied.empty()))
+        m_drawing->UpdateModificationFlags();
+    if (m_drawing)
+        m_hashStamp = m_drawing->GetModificationStamp();
+}
+
+void GR_DrawingAccess::ResolveColors(GR_Layer* layer)
+{
+    switch (m_fillType) {
+    case 1:
+    case 3:
+        TopologicalResolveColors(layer);
+        break;
+    case 4:
+    case 5:
+        HeuristicResolveColors(layer);
+        break;
+    default:
+        break;
+    }
+}
+
+void GR_DrawingAccess::CleanUpStrokes(GR_Layer* layer, bool cleanColours)
+{
+    GR_StrokeSet scheduled;
+    std::vector<GR_VectorStroke*> replacements;
+    for (auto const& [position, joint] : layer->GetJoints()) {
+        (void)position;
+        GR_StrokeAccess const first = joint.GetFirstAccess();
+        if (first.IsEmpty())
+            continue;
+        std::vector<GR_StrokeAccess> ring;
+        GR_StrokeAccess a = first;
+        do {
+            ring.push_back(a);
+            a = a.GetRightTurn();
+        } while (!a.IsEmpty() && a != first && ring.size() <= layer->GetStrokeCount() * 2);
+        for (std::size_t i = 0; i < ring.size();) {
+            std::size_t j = i + 1;
+            while (j < ring.size() && ring[j].GetTangent() == ring[i].GetTangent()
+                   && ring[j].GetStroke() != ring[j - 1].GetStroke())
+                ++j;
+            if (j - i >= 2) {
+                GR_VectorStroke* last = ring[j - 1].GetStroke();
+                const bool lastScheduled = scheduled.count(last) != 0;
+                GR_LineStyle const* style = nullptr;
+                for (std::size_t m = i; m < j; ++m) {
+                    scheduled.insert(ring[m].GetStroke());
+                    if (ring[m].GetStroke()->GetLineStyle().GetLineType() != GR_LineStyle::eNone)
+                        style = &ring[m].GetStroke()->GetLineStyle();
+                }
+                if (!lastScheduled) {
+                    auto* copy = new GR_VectorStroke(*last);
+                    copy->SetLayer(layer);
+                    copy->SetTargetLayer(layer);
+                    GR_StrokeAccess(copy, ring[j - 1].GetExtremity()).SetOutsideColor(ring[i].GetOutsideColor());
+                    if (style)
+                        copy->SetLineStyle(*style);
+                    replacements.push_back(copy);
+                }
+            }
+            i = j;
+        }
+    }
+    for (GR_VectorStroke* copy : replacements) {
+        if (layer->Insert(copy))
+            HashInsert(copy);
+        else
+            delete copy;
+    }
+    for (GR_VectorStroke* s : layer->GetStrokes()) {
+        s->SetLayer(layer);
+        if (!cleanColours)
+            continue;
+        UT_SharedPtr<GR_Color> const& c0 = s->GetColor(GR_VectorStroke::eSide0);
+        UT_SharedPtr<GR_Color> const& c1 = s->GetColor(GR_VectorStroke::eSide1);
+        const auto type = s->GetLineStyle().GetLineType();
+        if (type == GR_LineStyle::eType1) {
+            if (!c0 && !c1)
+                scheduled.insert(s);
+            else if (!LookTheSame(c0, c1, m_ops))
+                s->SetLineStyle(kInvisible);
+        } else if (type == GR_LineStyle::eNone) {
+            if (LookTheSame(c0, c1, m_ops))
+                scheduled.insert(s);
+        }
+    }
+    for (GR_VectorStroke* s : scheduled) {
+        layer->Erase(s);
+        DeleteStroke(s);
+    }
+}
+
+// Listeners.
+
+void GR_DrawingAccess::AddListener(GR_Listener* listener)
+{
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void GR_DrawingAccess::RemoveListener(GR_Listener* listener)
+{
+    auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
+    if (it != m_listeners.end())
+        m_listeners.erase(it);
+}
+
+void GR_DrawingAccess::Notify(UT_Node const& node, GR_Listener::Event const& event)
+{
+    if (auto const* layerNode = dynamic_cast<GR_LayerNode const*>(&node)) {
+        if (event.m_type != GR_Listener::Event::eNodeErased && event.m_type != GR_Listener::Event::eNodeMoved) {
+            if (!m_touched.insert(layerNode->GetLayer()).second)
+                return;
+        }
+    }
+    if (!m_drawing)
+        return;
+    const std::vector<GR_Listener*> listeners = m_listeners;
+    for (GR_Listener* l : listeners)
+        l->Notify(*m_drawing, node, event);
+}
+
+void GR_DrawingAccess::Notify(GR_Layer* layer, GR_Listener::Event::Type type)
+{
+    if (!layer)
+        return;
+    if (type != GR_Listener::Event::eNodeErased && !m_touched.insert(layer).second)
+        return;
+    GR_LayerNode const* node = layer->GetLayerNode();
+    if (!node || !m_drawing)
+        return;
+    const GR_Listener::Event event(type, UT_NodePosition(node));
+    const std::vector<GR_Listener*> listeners = m_listeners;
+    for (GR_Listener* l : listeners)
+        l->Notify(*m_drawing, *node, event);
+}

@@ -1,0 +1,314 @@
+#include "AccessTestSupport.h"
+
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Geometry/Access/GR_GeometricHashTable.h"
+#include "TestSupport/Utilities/CancellingLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace access_test;
+using Op = GR_DrawingAccess::Operation;
+
+namespace {
+
+// Counts the type-2 events per layer.
+struct BatchEventRecorder : GR_DrawingAccess::GR_Listener
+{
+    std::vector<Event> events;
+    void Notify(GR_VectorDrawingObj const&, UT_Node const&, Event const& e) override { events.push_back(e); }
+};
+
+} // namespace
+
+TEST(GR_DrawingAccess, a_new_access_runs_no_colour_resolution)
+{
+    CGraphicOps ops;
+    GR_DrawingAccess access(&ops);
+    EXPECT_EQ(access.GetFillType(), 2);
+}
+
+TEST(GR_DrawingAccess, operations_follow_the_transition_table)
+{
+    struct Case
+    {
+        const char* name;
+        Op start;
+        bool move;
+        Op expected;
+    };
+    const Case cases[] = {
+        {"move none", Op::eNone, true, Op::eMove},          {"move insert", Op::eInsert, true, Op::eInsert},
+        {"move move", Op::eMove, true, Op::eMove},          {"move erase", Op::eErase, true, Op::eErase},
+        {"move discard", Op::eDiscard, true, Op::eDiscard}, {"erase none", Op::eNone, false, Op::eErase},
+        {"erase insert", Op::eInsert, false, Op::eDiscard}, {"erase move", Op::eMove, false, Op::eErase},
+        {"erase erase", Op::eErase, false, Op::eErase},     {"erase discard", Op::eDiscard, false, Op::eDiscard},
+    };
+    for (Case const& c : cases) {
+        AccessFixture f;
+        GR_Layer* a = f.LayerWith({Line({0, 0}, {10, 0})});
+        GR_Layer* b = f.LayerWith({Line({0, 5}, {10, 5})});
+        f.access.BeginOperations(1);
+        GR_VectorStroke* s = nullptr;
+        switch (c.start) {
+        case Op::eNone:
+            s = a->GetStrokes().Front();
+            break;
+        case Op::eInsert:
+            s = f.access.Insert(Line({0, 9}, {10, 9}), a);
+            break;
+        case Op::eMove:
+            s = a->GetStrokes().Front();
+            f.access.Move(s, b);
+            break;
+        case Op::eErase:
+            s = a->GetStrokes().Front();
+            f.access.Erase(s);
+            break;
+        case Op::eDiscard:
+            s = f.access.Insert(Line({0, 9}, {10, 9}), a);
+            f.access.Erase(s);
+            break;
+        }
+        ASSERT_EQ(f.access.GetOperation(s), c.start) << c.name;
+        if (c.move)
+            f.access.Move(s, b);
+        else
+            f.access.Erase(s);
+        EXPECT_EQ(f.access.GetOperation(s), c.expected) << c.name;
+        f.access.EndOperations(true);
+    }
+}
+
+TEST(GR_DrawingAccess, inserting_and_erasing_in_one_batch_touches_nothing)
+{
+    AccessFixture f;
+    GR_Layer* layer = f.LayerWith({Line({0, 0}, {10, 0})});
+    BatchEventRecorder listener;
+    f.access.AddListener(&listener);
+    const auto stamp = f.drawing.GetModificationStamp();
+    f.access.BeginOperations(1);
+    f.access.Erase(f.access.Insert(Line({0, -5}, {10, 5}), layer));
+    f.access.EndOperations(true);
+    f.access.RemoveListener(&listener);
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_TRUE(f.access.GetTouchedLayers().empty());
+    EXPECT_EQ(f.drawing.GetModificationStamp(), stamp) << "a batch of discards only leaves the stamp";
+    EXPECT_EQ(layer->GetStrokeCount(), 1u);
+}
+
+TEST(GR_DrawingAccess, a_moved_then_erased_stroke_leaves_the_layer_it_was_in)
+{
+    AccessFixture f;
+    GR_Layer* a = f.LayerWith({Line({0, 0}, {10, 0}), Line({0, 3}, {10, 3})});
+    GR_Layer* b = f.LayerWith({Line({0, 5}, {10, 5})});
+    GR_VectorStroke* s = a->GetStrokes().Front();
+    f.access.BeginOperations(1);
+    f.access.Move(s, b);
+    f.access.Erase(s);
+    f.access.EndOperations(true);
+    EXPECT_EQ(a->GetStrokeCount(), 1u);
+    EXPECT_EQ(b->GetStrokeCount(), 1u);
+}
+
+TEST(GR_DrawingAccess, two_crossing_strokes_become_four_meeting_at_one_joint)
+{
+    AccessFixture f;
+    GR_Layer* layer = f.LayerWith({Line({0, 0}, {10, 10}), Line({0, 10}, {10, 0})});
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetStrokeCount(), 4u);
+    GR_Joint const* joint = layer->FindJoint(GR_Point2d(5, 5));
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->GetFirstAccess().GetJointDegree(), 4);
+    EXPECT_EQ(f.access.GetHashTable()->GetStrokeCount(), 4u);
+    EXPECT_EQ(f.access.GetHashStamp(), f.drawing.GetModificationStamp());
+}
+
+TEST(GR_DrawingAccess, a_stroke_crossing_itself_is_split_there)
+{
+    AccessFixture f;
+    GR_Layer* layer = f.LayerWith({Polyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}})});
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetStrokeCount(), 3u);
+    GR_Joint const* joint = layer->FindJoint(GR_Point2d(5, 5));
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->GetFirstAccess().GetJointDegree(), 4);
+}
+
+TEST(GR_DrawingAccess, strokes_touching_at_a_shared_end_are_not_split)
+{
+    AccessFixture f;
+    GR_Layer* layer = f.LayerWith({Line({0, 0}, {10, 10}), Line({10, 10}, {20, 5})});
+    EXPECT_EQ(layer->GetStrokeCount(), 2u);
+    GR_Layer* axis = f.LayerWith({Line({0, 0}, {10, 0}), Line({10, 0}, {10, 10})});
+    EXPECT_EQ(axis->GetStrokeCount(), 2u) << "axis-parallel ends are searched, and still not cut";
+}
+
+TEST(GR_DrawingAccess, random_straight_strokes_close_into_a_planar_map)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.0, 100.0);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<GR_StrokeData> lines;
+        std::vector<std::pair<GR_Point2d, GR_Point2d>> segs;
+        for (int i = 0; i < 12; ++i) {
+            GR_Point2d a(std::floor(u(rng)) + 0.25, std::floor(u(rng)) + 0.5);
+            GR_Point2d b(std::floor(u(rng)) + 0.75, std::floor(u(rng)) + 0.125);
+            segs.push_back({a, b});
+            lines.push_back(Line(a, b));
+        }
+        int k = 0;
+        for (std::size_t i = 0; i < segs.size(); ++i)
+            for (std::size_t j = i + 1; j < segs.size(); ++j) {
+                GR_Segment2d s(segs[i].first, segs[i].second), t(segs[j].first, segs[j].second);
+                std::vector<GR_Segment2d::Intersection> hits;
+                GR_BezierPath2d p, q;
+                p.Append(s);
+                q.Append(t);
+                k += p.GetIntersections(q, true, hits);
+            }
+        AccessFixture f;
+        GR_Layer* layer = f.LayerWith(lines);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->GetStrokeCount(), unsigned(lines.size() + 2 * k)) << "round " << round;
+        // Strokes meet only at ends: no two strokes of the layer still cross.
+        const auto strokes = StrokesOf(layer);
+        int crossings = 0;
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            for (std::size_t j = i + 1; j < strokes.size(); ++j) {
+                std::vector<GR_Segment2d::Intersection> hits;
+                crossings += strokes[i]->GetPath().GetIntersections(strokes[j]->GetPath(), false, hits);
+            }
+        EXPECT_EQ(crossings, 0) << "round " << round;
+        int fourWay = 0;
+        for (auto const& [at, joint] : layer->GetJoints())
+            fourWay += joint.GetFirstAccess().GetJointDegree() == 4;
+        EXPECT_EQ(fourWay, k) << "every crossing is a joint of four ends";
+    }
+}
+
+TEST(GR_DrawingAccess, equal_tangents_at_a_joint_leave_one_copy_of_the_later_stroke)
+{
+    AccessFixture f;
+    GR_Layer* layer = f.NewLayer();
+    f.access.BeginOperations(2);
+    GR_StrokeData a = Line({0, 0}, {10, 0});
+    a.SetFirstColor(ColourRef(5));
+    a.SetSecondColor(ColourRef(6));
+    a.SetLineStyle(Drawn());
+    GR_StrokeData b = Line({0, 0}, {10, 0});
+    b.SetFirstColor(ColourRef(8));
+    b.SetSecondColor(ColourRef(9));
+    f.access.Insert(a, layer);
+    f.access.Insert(b, layer);
+    f.access.EndOperations(false);
+    ASSERT_EQ(layer->GetStrokeCount(), 1u);
+    GR_VectorStroke* kept = layer->GetStrokes().Front();
+    EXPECT_EQ(kept->GetLineStyle().GetLineType(), GR_LineStyle::eThick) << "the last drawn line style";
+}
+
+TEST(GR_DrawingAccess, clean_up_drops_or_hides_strokes_by_their_side_colours)
+{
+    struct Case
+    {
+        const char* name;
+        GR_LineStyle::LineType type;
+        std::int64_t side0, side1; // 0 for none
+        int kept;                  // -1 gone, else the type kept
+    };
+    const Case cases[] = {
+        {"invisible between equal colours goes", GR_LineStyle::eNone, 5, 5, -1},
+        {"invisible between different colours stays", GR_LineStyle::eNone, 5, 6, 0},
+        {"type 1 between different colours becomes 0", GR_LineStyle::eType1, 5, 6, 0},
+        {"type 1 with neither side painted goes", GR_LineStyle::eType1, 0, 0, -1},
+        {"drawn lines stay", GR_LineStyle::eThick, 0, 0, 4},
+    };
+    for (Case const& c : cases) {
+        AccessFixture f;
+        GR_Layer* layer = f.NewLayer();
+        f.access.BeginOperations(2);
+        GR_StrokeData d = Line({0, 0}, {10, 3});
+        d.SetLineStyle(GR_LineStyle(c.type, CM_ColorId_t(7), 2.0f, true));
+        if (c.side0)
+            d.SetFirstColor(ColourRef(c.side0));
+        if (c.side1)
+            d.SetSecondColor(ColourRef(c.side1));
+        f.access.Insert(d, layer);
+        GR_StrokeData keep = Line({20, 0}, {30, 3});
+        keep.SetLineStyle(Drawn());
+        f.access.Insert(keep, layer);
+        f.access.EndOperations(true);
+        int found = -1;
+        for (GR_VectorStroke* s : layer->GetStrokes())
+            if (s->GetPath().GetPoint(0).x == 0)
+                found = s->GetLineStyle().GetLineType();
+        EXPECT_EQ(found, c.kept) << c.name;
+    }
+}
+
+TEST(GR_DrawingAccess, touched_layers_left_empty_are_erased)
+{
+    AccessFixture f;
+    GR_Layer* a = f.LayerWith({Line({0, 0}, {10, 0})});
+    f.LayerWith({Line({0, 5}, {10, 5})});
+    f.access.BeginOperations(1);
+    f.access.Erase(a->GetStrokes().Front());
+    f.access.EndOperations(true);
+    EXPECT_EQ(f.drawing.GetLayerCount(), 1u);
+}
+
+TEST(GR_DrawingAccess, a_cancelled_batch_skips_its_closing_steps)
+{
+    AccessFixture f;
+    GR_Layer* layer = f.NewLayer();
+    f.access.BeginOperations(1);
+    for (int i = 0; i < 1500; ++i)
+        f.access.Insert(Line({0, double(i)}, {10, double(i) + 0.5}), layer);
+    const auto hashStamp = f.access.GetHashStamp();
+    const auto stamp = f.drawing.GetModificationStamp();
+    int polls = 0;
+    UT_ProgressLogger::SetImpl(new CancellingLogger(1, &polls));
+    f.access.EndOperations(true);
+    UT_ProgressLogger::SetImpl(nullptr);
+    EXPECT_EQ(polls, 1) << "the first poll comes at the 1000th entry";
+    EXPECT_EQ(layer->GetStrokeCount(), 999u) << "entries from the 1000th on stay queued";
+    EXPECT_EQ(f.access.GetHashStamp(), hashStamp);
+    EXPECT_EQ(f.drawing.GetModificationStamp(), stamp);
+    EXPECT_FALSE(layer->IsTopologyValid()) << "no topology step ran";
+}
+
+TEST(GR_DrawingAccess, a_region_keeps_its_colour_when_a_new_stroke_splits_it)
+{
+    AccessFixture f;
+    GR_Layer* layer = f.LayerWith({Square(0, 0, 10, ColourRef(5))});
+    ASSERT_NE(layer, nullptr);
+    const std::int64_t inside = ColourAt(layer, {5, 5});
+    ASSERT_EQ(inside, 5);
+    f.access.BeginOperations(1);
+    GR_StrokeData cut = Line({5, -2}, {5, 12});
+    cut.SetLineStyle(Drawn());
+    f.access.Insert(cut, layer);
+    f.access.EndOperations(true);
+    EXPECT_EQ(ColourAt(layer, {2, 5}), 5);
+    EXPECT_EQ(ColourAt(layer, {8, 5}), 5);
+    EXPECT_EQ(ColourAt(layer, {20, 20}), -2);
+}
+
+TEST(GR_DrawingAccess, a_stroke_cut_by_a_type_one_line_breaks_there)
+{
+    AccessFixture f;
+    GR_StrokeData marker = Line({5, -5}, {5, 5});
+    marker.SetLineStyle(GR_LineStyle(GR_LineStyle::eType1, CM_ColorId_t(0), 1.0f, true));
+    marker.SetFirstColor(ColourRef(3));
+    GR_StrokeData line = Line({0, 0}, {10, 0});
+    line.SetLineStyle(Drawn());
+    GR_Layer* layer = f.LayerWith({line, marker});
+    ASSERT_NE(layer, nullptr);
+    int breaks = 0;
+    for (GR_VectorStroke* s : layer->GetStrokes())
+        if (s->GetLineStyle().GetLineType() == GR_LineStyle::eThick)
+            breaks += s->GetData().GetStartBreak() + s->GetData().GetEndBreak();
+    EXPECT_EQ(breaks, 2) << "both pieces of the line break at the cut";
+}
+
