@@ -1,3 +1,3 @@
-# Box snapping beside a brute-force scan of the same lines; the page and cut
-# benchmarks join it with the pages.
-cvn_benchmark(pages ${CMAKE_CURRENT_LIST_DIR}/PagesBench.cpp DEPS cvn_drawing cvn_bench_ratios)
+# Pages, box snapping and cut drawings beside memcpy, storing the drawings
+# alone, a brute-force line scan and the pastes a cut makes.
+cvn_benchmark(pages ${CMAKE_CURRENT_LIST_DIR}/PagesBench.cpp DEPS cvn_geometry_access cvn_drawing cvn_bench_ratios)

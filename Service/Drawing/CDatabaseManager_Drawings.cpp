@@ -1,20 +1,19 @@
-// The vector and page drawing operations of the database manager, kept
-// beside the drawings they store and installed when either is linked in.
+// The vector drawing operations of the database manager, kept beside the
+// drawing they store and installed when it is linked in, and the tagged-file
+// steps the page operations share.
 
 #include "Service/Drawing/CDatabaseManager_Drawings_p.h"
+#include "Service/Drawing/DR_DrawingFiles.h"
 
 #include "Service/Persistence/CDatabaseManager.h"
 
-#include "Service/Drawing/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_FileIO.h"
 
-namespace {
-
 // Written under the save journal's temporary name, so the file takes its
 // place only when the journal is carried out.
-void StoreDrawing(const PL_FileSpec& file, CPersistentObjBase* drawing, DB_FileIO::FileType type,
+void DR_StoreDrawingFile(const PL_FileSpec& file, CPersistentObjBase* drawing, DB_FileIO::FileType type,
                   CM_PaletteList* palettes, const AS_DopeSheetId& scene)
 {
     SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
@@ -27,7 +26,7 @@ void StoreDrawing(const PL_FileSpec& file, CPersistentObjBase* drawing, DB_FileI
     }
 }
 
-void LoadDrawing(const PL_FileSpec& file, CPersistentObjBase* drawing, DB_FileIO::FileType type,
+void DR_LoadDrawingFile(const PL_FileSpec& file, CPersistentObjBase* drawing, DB_FileIO::FileType type,
                  CM_PaletteList* palettes)
 {
     try {
@@ -38,26 +37,19 @@ void LoadDrawing(const PL_FileSpec& file, CPersistentObjBase* drawing, DB_FileIO
     }
 }
 
+namespace {
+
 class DrawingOperations : public DB_DrawingOperations
 {
 public:
     void StoreVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes,
                         const AS_DopeSheetId& scene) override
     {
-        StoreDrawing(file, drawing, DB_FileIO::eVectorDrawing, palettes, scene);
-    }
-    void StorePageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes,
-                      const AS_DopeSheetId& scene) override
-    {
-        StoreDrawing(file, page, DB_FileIO::ePageDrawing, palettes, scene);
+        DR_StoreDrawingFile(file, drawing, DB_FileIO::eVectorDrawing, palettes, scene);
     }
     void LoadVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes) override
     {
-        LoadDrawing(file, drawing, DB_FileIO::eVectorDrawing, palettes);
-    }
-    void LoadPageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes) override
-    {
-        LoadDrawing(file, page, DB_FileIO::ePageDrawing, palettes);
+        DR_LoadDrawingFile(file, drawing, DB_FileIO::eVectorDrawing, palettes);
     }
 };
 

@@ -1,5 +1,5 @@
 #pragma once
 
-// Installs the vector and page drawing operations of the database manager;
-// both drawing classes call it when they are linked in.
+// Installs the vector drawing operations of the database manager; the
+// vector drawing calls it when it is linked in.
 bool DR_InstallDrawingOperations();

@@ -178,7 +178,16 @@ void GR_PageStyle::Duplicate_priv(GR_PageStyle* other) const
 
 void GR_PageStyle::Load(CPersistentStore& store)
 {
-    GR_PageElementStyle::Load(store);
+    // The stored frame replaces the default one a new page style is built
+    // with; appended, every load would add a frame.
+    std::list<GR_BezierPath2d> kept;
+    kept.swap(m_contour);
+    try {
+        GR_PageElementStyle::Load(store);
+    } catch (...) {
+        m_contour.swap(kept);
+        throw;
+    }
     int format = 0;
     store >> format;
     if (format < UT_PageFormat::eLegal || format > UT_PageFormat::eCustom)

@@ -65,6 +65,7 @@ namespace {
 
 DB_AnimationSetOperations* s_animationSetOperations = nullptr;
 DB_DrawingOperations* s_drawingOperations = nullptr;
+DB_PageOperations* s_pageOperations = nullptr;
 DB_BitmapDrawingOperations* s_bitmapOperations = nullptr;
 DB_TemplateRootOperations* s_templateRootOperations = nullptr;
 
@@ -87,6 +88,11 @@ void CDatabaseManager::InstallOperations(DB_AnimationSetOperations* operations)
 void CDatabaseManager::InstallOperations(DB_DrawingOperations* operations)
 {
     s_drawingOperations = operations;
+}
+
+void CDatabaseManager::InstallOperations(DB_PageOperations* operations)
+{
+    s_pageOperations = operations;
 }
 
 void CDatabaseManager::InstallOperations(DB_BitmapDrawingOperations* operations)
@@ -128,7 +134,7 @@ void CDatabaseManager::StoreVectorObj(const PL_FileSpec& file, GR_VectorDrawingO
 void CDatabaseManager::StorePageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes,
                                     const AS_DopeSheetId& scene)
 {
-    Installed(s_drawingOperations, "page drawings").StorePageObj(file, page, palettes, scene);
+    Installed(s_pageOperations, "page drawings").Store(file, page, palettes, scene);
 }
 
 void CDatabaseManager::LoadVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes)
@@ -138,7 +144,7 @@ void CDatabaseManager::LoadVectorObj(const PL_FileSpec& file, GR_VectorDrawingOb
 
 void CDatabaseManager::LoadPageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes)
 {
-    Installed(s_drawingOperations, "page drawings").LoadPageObj(file, page, palettes);
+    Installed(s_pageOperations, "page drawings").Load(file, page, palettes);
 }
 
 void CDatabaseManager::StoreBitmapObj(const PL_FileSpec& file, GR_BitmapDrawingObj* drawing)

@@ -82,6 +82,7 @@ public:
     // Installed once by the library of each stored kind; null uninstalls.
     static void InstallOperations(DB_AnimationSetOperations* operations);
     static void InstallOperations(DB_DrawingOperations* operations);
+    static void InstallOperations(DB_PageOperations* operations);
     static void InstallOperations(DB_BitmapDrawingOperations* operations);
     static void InstallOperations(DB_TemplateRootOperations* operations);
 

@@ -30,10 +30,17 @@ public:
     virtual ~DB_DrawingOperations() = default;
     virtual void StoreVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes,
                                 const AS_DopeSheetId& scene) = 0;
-    virtual void StorePageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes,
-                              const AS_DopeSheetId& scene) = 0;
     virtual void LoadVectorObj(const PL_FileSpec& file, GR_VectorDrawingObj* drawing, CM_PaletteList* palettes) = 0;
-    virtual void LoadPageObj(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes) = 0;
+};
+
+// Pages sit above the drawing access, a library above the vector drawings.
+class DB_PageOperations
+{
+public:
+    virtual ~DB_PageOperations() = default;
+    virtual void Store(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes,
+                       const AS_DopeSheetId& scene) = 0;
+    virtual void Load(const PL_FileSpec& file, GR_PageObj* page, CM_PaletteList* palettes) = 0;
 };
 
 class DB_BitmapDrawingOperations

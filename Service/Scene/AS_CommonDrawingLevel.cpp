@@ -1,6 +1,6 @@
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 
-#include "Service/Drawing/GR_PageObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/CDatabaseManager.h"

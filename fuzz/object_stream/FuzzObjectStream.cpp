@@ -11,7 +11,7 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Color/CM_Texture.h"
 #include "Service/Drawing/CPenStyle.h"
-#include "Service/Drawing/GR_PageObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Functions/C3DInterpolation.h"
 #include "Service/Functions/CCatmullCurve.h"
@@ -164,7 +164,6 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     set->Set_AnimationSet_Name(UT_String("Walk"));
     set->AddDopeSheet(UT_String("Scene-1"));
     CvnFuzz::FillSampleDrawing(*static_cast<GR_VectorDrawingObj*>(objects[2].get()));
-    static_cast<GR_PageObj*>(objects[3].get())->SetName(UT_String("page"));
     static_cast<QV_CatalogRootNode*>(objects[7].get())->SetName(UT_String("Library"));
     static_cast<DB_MemFile*>(objects[8].get())->Write("bytes", 5);
     // A palette of two styles holding a solid colour and a gradient.

@@ -1,7 +1,6 @@
 #include "Service/Persistence/CDatabaseManager.h"
 
 #include "Service/Drawing/GR_Layer.h"
-#include "Service/Drawing/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/CPersistentStore.h"
@@ -61,24 +60,6 @@ DrawingCase VectorCase()
             &LoadSignedAs<GR_VectorDrawingObj>};
 }
 
-DrawingCase PageCase()
-{
-    return {"page drawing",
-            DB_FileIO::ePageDrawing,
-            DB_FileIO::eVectorDrawing,
-            [](const PL_FileSpec& file, const UT_String& name) {
-                GR_PageObj page;
-                page.SetName(name);
-                CDatabaseManager::StorePageObj(file, &page, nullptr, 7);
-            },
-            [](const PL_FileSpec& file) {
-                GR_PageObj page;
-                CDatabaseManager::LoadPageObj(file, &page, nullptr);
-                return page.GetName();
-            },
-            &LoadSignedAs<GR_PageObj>};
-}
-
 class DatabaseManagerDrawings : public ::testing::TestWithParam<DrawingCase>
 {
 protected:
@@ -135,20 +116,18 @@ TEST_P(DatabaseManagerDrawings, a_file_of_the_other_drawing_type_is_refused_and_
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, DatabaseManagerDrawings, ::testing::Values(VectorCase(), PageCase()),
-                         [](const auto& info) { return std::string(info.param.name[0] == 'v' ? "vector" : "page"); });
+INSTANTIATE_TEST_SUITE_P(Both, DatabaseManagerDrawings, ::testing::Values(VectorCase()),
+                         [](const auto&) { return std::string("vector"); });
 
-// Pins the typed bytes: an empty vector drawing (no trees, an empty
-// recovery map) and the page stand-in (an empty name).
-TEST(GR_DrawingStandIns, pin_the_bytes_typed_as_ids_202_and_206)
+// Pins the typed bytes of an empty vector drawing: no trees, an empty
+// recovery map.
+TEST(GR_DrawingStandIns, pin_the_bytes_typed_as_id_202)
 {
     GR_VectorDrawingObj drawing;
-    GR_PageObj page;
     DB_MemFile mem;
     CPersistentStore store(&mem, true);
     store.StoreObject(&drawing);
-    store.StoreObject(&page);
-    const std::vector<unsigned char> expected = {0xCA, 0x00, 0x87, 0xD6, 0x12, 0x00, 0, 0, 0, 0, 0, 0, 0,
-                                                 0xCE, 0x00, 0,    0,    0,    0};
+    const std::vector<unsigned char> expected = {0xCA, 0x00, 0x87, 0xD6, 0x12, 0x00, 0,
+                                                 0,    0,    0,    0,    0,    0};
     EXPECT_EQ(std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength()), expected);
 }

@@ -291,3 +291,12 @@ TEST_F(StyleRepository, a_replaced_style_stays_alive_and_one_style_under_two_ids
     EXPECT_EQ(repository.GetStyle(UT_Id(2)), repository.GetStyle(UT_Id(3)));
     // ResetForTesting (as exit) frees each once; the sanitizers watch this.
 }
+
+TEST(GR_PageElementStyle, a_loaded_page_style_keeps_only_its_stored_frame)
+{
+    const GR_PageStyle stored;
+    GR_PageStyle loaded;
+    StyleLoadFrom(StyleStored(stored), loaded);
+    EXPECT_EQ(loaded.GetFrameCountour().size(), 1u);
+    EXPECT_EQ(StyleStored(loaded), StyleStored(stored));
+}

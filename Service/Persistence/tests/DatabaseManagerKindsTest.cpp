@@ -30,9 +30,7 @@ struct CountingDrawingOperations : DB_DrawingOperations
     {
         ++stores;
     }
-    void StorePageObj(const PL_FileSpec&, GR_PageObj*, CM_PaletteList*, const AS_DopeSheetId&) override {}
     void LoadVectorObj(const PL_FileSpec&, GR_VectorDrawingObj*, CM_PaletteList*) override {}
-    void LoadPageObj(const PL_FileSpec&, GR_PageObj*, CM_PaletteList*) override {}
 };
 
 } // namespace
