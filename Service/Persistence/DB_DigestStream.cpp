@@ -27,6 +27,8 @@ enum Direction { kNoPass, kWriting, kReading };
 // Feeds a DB_Signature with blocks in the order they come, on its own worker
 // thread once the pass is large. The worker touches nothing but the blocks
 // queued for it and the digest; only the stream's thread calls the members.
+// Each side wakes the other only when the other sleeps on what changed: a
+// wake is a system call, and a large pass queues some thousand blocks.
 class Digester
 {
 public:
@@ -46,20 +48,18 @@ public:
             m_owned.push_back(std::make_unique_for_overwrite<unsigned char[]>(kBlockSize));
             return m_owned.back().get();
         }
-        m_changed.wait(lock, [&] { return !m_free.empty(); });
+        WaitFor(lock, kForBlock, [&] { return !m_free.empty(); });
         unsigned char* block = m_free.back();
         m_free.pop_back();
         return block;
     }
 
-    // A block taken and not submitted.
+    // A block taken and not submitted; only this thread waits for free
+    // blocks, so nobody needs waking.
     void Release(unsigned char* block)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_free.push_back(block);
-        }
-        m_changed.notify_all();
+        std::lock_guard lock(m_mutex);
+        m_free.push_back(block);
     }
 
     // Digests the first `count` bytes of a block from TakeBlock after every
@@ -101,7 +101,7 @@ public:
         if (!m_worker.joinable())
             return;
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_queue.empty() && !m_busy; });
+        WaitFor(lock, kForEnd, [&] { return m_queue.empty() && !m_busy; });
     }
 
 private:
@@ -123,11 +123,27 @@ private:
                 Release(pooled);
             return;
         }
+        bool wake = false;
         {
             std::lock_guard lock(m_mutex);
             m_queue.push_back({data, pooled, count});
+            wake = m_workerSleeps;
         }
-        m_changed.notify_all();
+        if (wake)
+            m_work.notify_one();
+    }
+
+    enum Awaited { kNothing, kForBlock, kForEnd };
+
+    // Waits on this thread's side until `ready` holds.
+    template<typename Ready>
+    void WaitFor(std::unique_lock<std::mutex>& lock, Awaited awaited, Ready ready)
+    {
+        while (!ready()) {
+            m_awaited = awaited;
+            m_done.wait(lock);
+            m_awaited = kNothing;
+        }
     }
 
     void Start()
@@ -147,7 +163,7 @@ private:
             std::lock_guard lock(m_mutex);
             m_stop = true;
         }
-        m_changed.notify_all();
+        m_work.notify_one();
         m_worker.join();
     }
 
@@ -155,7 +171,11 @@ private:
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+            while (!m_stop && m_queue.empty()) {
+                m_workerSleeps = true;
+                m_work.wait(lock);
+                m_workerSleeps = false;
+            }
             if (m_stop)
                 return;
             const Job job = m_queue.front();
@@ -167,7 +187,8 @@ private:
             m_busy = false;
             if (job.pooled)
                 m_free.push_back(job.pooled);
-            m_changed.notify_all();
+            if ((m_awaited == kForBlock && job.pooled) || (m_awaited == kForEnd && m_queue.empty()))
+                m_done.notify_one();
         }
     }
 
@@ -177,9 +198,12 @@ private:
     std::deque<Job> m_queue;
     bool m_busy = false;
     bool m_stop = false;
+    bool m_workerSleeps = false;
+    Awaited m_awaited = kNothing; // what the stream's thread sleeps for
     unsigned long long m_inline = 0;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_work; // the worker waits for blocks or the stop
+    std::condition_variable m_done; // the stream waits for a free block or the end
     std::thread m_worker;
 };
 
