@@ -123,11 +123,11 @@ TEST(PLF_Files, a_link_a_file_or_a_folder_of_another_user_is_not_taken_as_privat
     const std::string file = tmp.file("file").toStdString();
     std::ofstream(file) << "x";
     EXPECT_FALSE(PLF_Files::MakePrivateFolder(file));
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only the super-user can give a folder to another user";
     const std::string foreign = tmp.file("foreign").toStdString();
     ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
-    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    // Only a super-user whose namespace maps the other user can do this.
+    if (chown(foreign.c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "this user cannot give a folder to another user";
     EXPECT_FALSE(PLF_Files::MakePrivateFolder(foreign));
 }
 
