@@ -552,7 +552,7 @@ void GR_CenterLineExtractor::FillLayerWithStrokes(GR_Layer const*, GR_Layer cons
                 Edge next;
                 GetNextEdge(current, next);
                 if (next == start) {
-                    path.push_back(current.second == start.first ? start.first : next.first);
+                    path.push_back(start.first);
                     closed = true;
                     break;
                 }
@@ -770,6 +770,9 @@ GR_Layer* GR_CenterLineExtractor::OrderAndFit(GR_Layer const* outlineLayer, GR_L
     }
     restart();
     access.RemoveListener(&listener);
+    // Emptied by the move, the target layer may be gone now.
+    if (listener.m_lastEvent.m_type == GR_DrawingAccess::GR_Listener::Event::eNodeErased)
+        return nullptr;
     return target;
 }
 

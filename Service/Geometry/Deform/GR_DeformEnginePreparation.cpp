@@ -26,10 +26,6 @@ constexpr int64_t kMarkerColour = 1;
 // Halvings of one segment; a segment no finite side can reach stops here.
 constexpr int kMaxSplitDepth = 40;
 
-UT_SharedPtr<GR_Color> Marker()
-{
-    return GR_Color::CreateWith(CM_ColorId_t(kMarkerColour));
-}
 
 GR_LineStyle MarkStyle(GR_LineStyle::LineType type)
 {
@@ -64,9 +60,11 @@ bool IsRegionLayer(LayerType type)
 class EraseStrokesOfDrawingWithLayer
 {
 public:
-    EraseStrokesOfDrawingWithLayer(GR_DrawingAccess& access, GR_Layer const* source)
+    EraseStrokesOfDrawingWithLayer(GR_DrawingAccess& access, GR_Layer const* source,
+                                   UT_SharedPtr<GR_Color> const& marker)
         : m_access(access)
         , m_source(source)
+        , m_marker(marker)
     {}
 
     void operator()(GR_Layer* target) const
@@ -79,7 +77,7 @@ public:
             if (!copy)
                 continue;
             for (auto side : {GR_VectorStroke::eSide0, GR_VectorStroke::eSide1}) {
-                UT_SharedPtr<GR_Color> colour = s->GetColor(side) ? Marker() : UT_SharedPtr<GR_Color>();
+                UT_SharedPtr<GR_Color> colour = s->GetColor(side) ? m_marker : UT_SharedPtr<GR_Color>();
                 m_access.SetColor(copy, colour, side);
             }
             m_access.SetLineStyle(copy, MarkStyle(GR_LineStyle::eNone));
@@ -89,6 +87,7 @@ public:
 private:
     GR_DrawingAccess& m_access;
     GR_Layer const* m_source;
+    UT_SharedPtr<GR_Color> m_marker;
 };
 
 // The region outline as a polyline of 1025 knots on the grid.
@@ -202,6 +201,11 @@ void Engine::Impl::buildTarget(GR_DrawingAccess& access, GR_VectorDrawingObj con
 
 void Engine::Impl::cutAlongRegions(GR_DrawingAccess& access, GR_VectorDrawingObj* target)
 {
+    // One marker object for every marked side, so that the colour resolution
+    // counts the markers met on the way into a region against those met on
+    // the way out (distinct objects of one look count apart).
+    const UT_SharedPtr<GR_Color> marker = GR_Color::CreateWith(CM_ColorId_t(kMarkerColour));
+    auto Marker = [&marker] { return marker; };
     access.BeginOperations(1);
     GR_Layer* collector = access.CreateLayerAbove(GR_Layer::eDeformCollector, static_cast<UT_Node const*>(nullptr));
     GR_DrawingAccess::GR_LayerListener listener(*collector);
@@ -308,11 +312,11 @@ void Engine::Impl::cutAlongRegions(GR_DrawingAccess& access, GR_VectorDrawingObj
                             access.Move(border, n);
                     }
                     for (std::size_t later = r + 1; later < regions.size(); ++later)
-                        EraseStrokesOfDrawingWithLayer(access, regions[later])(n);
+                        EraseStrokesOfDrawingWithLayer(access, regions[later], marker)(n);
                 }
             }
             for (GR_Layer* content : contents)
-                EraseStrokesOfDrawingWithLayer(access, collector)(content);
+                EraseStrokesOfDrawingWithLayer(access, collector, marker)(content);
             access.EndOperations(true);
         }
 
