@@ -109,7 +109,7 @@ std::vector<GR_Point2d> MappedPoints(int n, double width)
 {
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> x(0, width), y(-width * 0.05, width * 0.05);
-    std::vector<GR_Point2d> out(std::size_t(n));
+    std::vector<GR_Point2d> out(static_cast<std::size_t>(n));
     for (GR_Point2d& p : out)
         p = GR_Point2d(x(rng), y(rng));
     return out;
