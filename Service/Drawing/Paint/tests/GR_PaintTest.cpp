@@ -295,8 +295,9 @@ TEST(GR_Paint, a_gap_is_offered_only_across_the_crossings_its_kind_needs)
         gap.m_gapDistance = (c.to - c.from).LengthSq();
         gap.m_gapVector = c.to - c.from;
         EXPECT_EQ(test.IsValid(gap), c.valid) << c.name;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(gap.m_gapVector, gap.m_second.m_point - gap.m_first.m_point) << c.name;
+        }
     }
     // A true crossing is always valid.
     GR_Paint::PaintOutline outline;
