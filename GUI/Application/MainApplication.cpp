@@ -5,6 +5,7 @@
 #include "GUI/Application/CVN_AcceleratorHandler.h"
 #include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/MainMainWindow.h"
+#include "GUI/ColorPanels/CUI_ColorBuilders.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_PrefsRend.h"
@@ -19,12 +20,14 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "GUI/Windows/GUT_SmartBoardPlugin.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Desktop/PLD_QuitSignal.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/Canvas/VS_Framework.h"
 #include "Service/Media/QT_Init.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -75,12 +78,6 @@ UT_String PreferredLocalization()
             return locale.localizedName;
     }
     return UT_String();
-}
-
-// The software renderer's framework; none is built into this program.
-bool CreateSoftwareFramework()
-{
-    return false;
 }
 
 void InstallTranslator(QCoreApplication* app, const QString& name)
@@ -280,10 +277,12 @@ bool MainApplication::ManageStartup()
     // not have: like every other type it draws with OpenGL, over one
     // context that all canvases share.
     preferences->hardwareShadersInEffect = false;
-    const bool software = preferences->RendererType() == 15 && CreateSoftwareFramework();
+    const bool software = preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework();
     CScrollDrawView::s_useOpenGL = !software;
-    if (!software)
+    if (!software) {
+        VS_Framework::CreateOpenGLFramework();
         CVNCanvasGL::CommonContextGLCreate();
+    }
     UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eTimeUnits(preferences->timeMeasurementUnit));
     CVNSetUpCaches(preferences->GetMaximumBitmapMemory());
     if (m_fileConverterMode)
@@ -299,6 +298,9 @@ bool MainApplication::ManageStartup()
         actions.insert(id, action);
     KLV_BuilderFactory::setActions(actions);
     KLV_BuilderFactory::registerBuilders();
+    CUI_ColorSamplingBuilder::registerBuilder();
+    CUI_ColorPreviewBuilder::registerBuilder();
+    CUI_FavoriteColorBuilder::registerBuilder();
 
     m_startupComplete = true;
     connect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
@@ -360,6 +362,20 @@ void MainApplication::InitMacApplication()
     setQuitOnLastWindowClosed(false);
     connect(this, &QGuiApplication::lastWindowClosed, this, &MainApplication::OnLastWindowClosed);
     m_lastClosedWindow = nullptr;
+    // The whiteboard's pen tray switches the drawing tools, once the tool
+    // commands are there to receive it.
+    GUT_SmartBoardPlugin* whiteboard = GUT_SmartBoardPlugin::GetInstance();
+    whiteboard->InitializePlugin(m_mainWindow);
+    const struct
+    {
+        const char* signal;
+        const char* slot;
+    } whiteboardTools[] = {{SIGNAL(eraserSelected()), SLOT(OnSmartBoardEraserTool())},
+                           {SIGNAL(penSelected(QRgb)), SLOT(OnSmartBoardPenTool(QRgb))},
+                           {SIGNAL(noToolSelected()), SLOT(OnSmartBoardNoTool())}};
+    for (const auto& tool : whiteboardTools)
+        if (metaObject()->indexOfSlot(tool.slot + 1) >= 0)
+            connect(whiteboard, tool.signal, this, tool.slot);
     m_mainWindow->resize(1024, 700);
 }
 

@@ -1,69 +1,224 @@
 #pragma once
 
-// AS_CellIterator: the cursor and selection through which views, tools and
-// commands address a scene: a current cell (a frame and a level) and a
-// selection of cells. So far the current level is named by its id in the
-// scene, and the selection is only counted.
+// AS_CellIterator: the cursor and the selection through which views, tools
+// and commands address a scene: a current cell (a frame and a level given by
+// its visible index) and a selection of levels, each with a frame range,
+// counted in one visible group of the scene's composition order. It walks
+// the selection cell by cell, moves between drawings of a drawing level and
+// hands out the level under the cursor in the type the caller needs.
+//
+// AS_GlobalCellIteratorObservable is the application's current cell and
+// selection. It follows scene changes by itself and always counts in
+// group 1; commands and views copy it into local iterators for their walks.
 
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
 #include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/Scene/AS_LevelsSelection.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/OB_Observable.h"
 
+#include <vector>
+
 class AS_BitmapLevelObj;
+class AS_CameraLevelObj;
+class AS_DopeSheetDrawingObj;
 class AS_DopeSheetLevelObj;
-class AS_SPCompositionOrder;
-class CDopeSheetObj;
+class AS_DrawingLevelObj;
+class GR_PageElementObj;
+
+using AS_COVisIdxCol = std::vector<AS_COVisIdx>;
 
 class AS_CellIterator
 {
 public:
+    // Passed where a frame is expected: the frame of the current position.
+    static constexpr int CURRENT_FRAME = -2;
+
+    // Selection type bits.
+    enum SelectionType : int {
+        eSelDrawing = 1,
+        eSelPeg = 2,
+        eSelCamera = 4,
+        eSelSound = 8,
+        eSelMediaLink = 16,
+        eSelEffect = 32,
+        eSelParamGroup = 64,
+        eSelSkeleton = 128,
+        eSelBone = 256,
+        eSelSplinePoint = 512,
+        eSelFramePoint = 1024,
+        eSelPageElement = 2048,
+    };
+
+    // Detached, with an empty selection.
+    AS_CellIterator() = default;
+    // Attached, holding the single cell at frame 0 of level 0 in group 1.
+    AS_CellIterator(CDopeSheetObj* scene, AS_SPCompositionOrder* order);
+    AS_CellIterator(CDopeSheetObj* scene, AS_SPCompositionOrder* order, const CSelection& first,
+                    const CSelection& last);
+    AS_CellIterator(const AS_CellIterator& other);
+    AS_CellIterator& operator=(const AS_CellIterator& other);
     virtual ~AS_CellIterator() = default;
 
-    // Attaches to the scene and its order, puts the cursor on frame 0 with no
-    // current level and resets the selection.
     void Initialize(CDopeSheetObj* scene, AS_SPCompositionOrder* order);
-    // Detaches from the scene and its order.
+    void Initialize(CDopeSheetObj* scene, AS_SPCompositionOrder* order, const CSelection& first,
+                    const CSelection& last, const CSelection& position);
+    void InitializeOnlyCompOrder(CDopeSheetObj* scene, AS_SPCompositionOrder* order);
     void ResetCompOrder();
+    // Selection, position, selection group and whole-levels flag.
+    void CopySelection(const AS_CellIterator& other);
 
     CDopeSheetObj* GetDopeSheet() const { return m_scene; }
     AS_SPCompositionOrder* GetCompositionOrder() const { return m_order; }
-    int GetSelectionCount() const { return m_selectionCount; }
+    const AS_LevelsSelection& GetAbsoluteSelection() const { return m_selection; }
+    void SetAbsoluteSelection(const AS_LevelsSelection& selection);
+    AS_COVisIdx::eVisGroup GetSelectionGroup() const { return m_group; }
+    int GetSelectionType() const { return m_type; }
+    bool IsWholeLevels() const { return m_wholeLevels; }
+    const CSelection& GetCurrentPos() const { return m_position; }
+    int GetCurrentFrame() const { return m_position.frame; }
 
-    void SetCurrentPos(int frame, DopeSheetLevelId level)
-    {
-        m_frame = frame;
-        m_level = level;
-    }
-    void SetCurrentFrame(int frame) { m_frame = frame; }
-    int GetCurrentFrame() const { return m_frame; }
-    // The level at the cursor; null without a current level, a scene or a
-    // composition order.
+    // Selection.
+    void SetEmptySelection();
+    void SetSelection(AS_COVisIdx::eVisGroup group, int firstFrame, int firstLevel, int lastFrame, int lastLevel);
+    void SetSelection(int firstFrame, AS_COVisIdx first, int lastFrame, AS_COVisIdx last);
+    // An empty collection changes nothing; entries of another group than
+    // the first entry's are passed over.
+    void SetSelection(const AS_COVisIdxCol& levels, int firstFrame, int lastFrame);
+    void SetSelection(const AS_COVisIdxCol& levels);
+    void SetSelection(AS_COVisIdx level);
+    void SetSelection(AS_DopeSheetLevelObj* level);
+    void AddToSelection(AS_COVisIdx level);
+    void RemoveFromSelection(AS_COVisIdx level);
+    void SetSelectionToCurrentPos();
+    void SelectSplinePoint(AS_DopeSheetLevelObj* level, int point);
+    void SelectFramePoint(AS_DopeSheetLevelObj* level, int point);
+    int GetSelectedSplinePointIndex() const { return m_type == eSelSplinePoint ? m_point : -1; }
+    int GetSelectedFramePoint() const { return m_type == eSelFramePoint ? m_point : -1; }
+
+    bool IsEmptySelection() const { return m_selection.GetNumberOfLevels() == 0; }
+    bool IsOneLevelSelection() const { return m_selection.GetNumberOfLevels() == 1; }
+    bool IsOneCellSelection() const;
+    bool IsLevelSelected(AS_COVisIdx level) const;
+    bool IsLevelSelected(DopeSheetLevelId id) const;
+    AS_COVisIdx GetLeftIdx() const;
+    AS_COVisIdx GetRightIdx() const;
+    int GetTopFrame() const;
+    int GetBottomFrame() const;
+    CSelection GetTopLeft() const;
+    CSelection GetBottomRight() const;
+    bool IsAtTopLeft() const { return m_position == GetTopLeft(); }
+    int GetCurrentLevelSelectionType() const;
+    // The largest last drawable frame of the levels of the selection group.
+    int GetMaxVisibleRange() const;
+    bool HasChildren(AS_COVisIdx level, bool& selectedChild, bool removeSelected);
+    bool HasSelectedParent(AS_COVisIdx level) const;
+
+    // Position and walking.
+    void SetCurrentPos(int frame, AS_COVisIdx level);
+    void SetCurrentFrame(int frame);
+    AS_COVisIdx GetCurrentLevelIdx(AS_COVisIdx::eVisGroup group) const;
+    bool TopLeft();
+    bool BottomRight();
+    bool FirstLevel();
+    bool NextLevel();
+    bool NextTopLevel();
+    bool FirstFrame();
+    bool NextFrame();
+    bool PreviousFrameUnbounded();
+    bool NextFrameUnbounded();
+    bool PreviousLevelUnbounded();
+    bool NextLevelUnbounded();
+    bool FirstLevelUnBounded();
+    bool LastDrawableFrame();
+    bool IsLastDrawableFrame() const;
+    bool PreviousDrawing();
+    bool NextDrawing();
+    bool PreviousDrawingUnbounded();
+    bool NextDrawingUnbounded();
+    bool BeginFullIteration(bool topLeft);
+    bool BeginVisibleFullIteration(bool topLeft);
+
+    // The level under the cursor; null (or -1) when the position names no
+    // level, or without a scene or composition order.
     AS_DopeSheetLevelObj* GetCurrentLevelPtr() const;
-    // The current level when it is a bitmap level; null otherwise.
+    DopeSheetLevelId GetCurrentLevelId() const;
+    AS_CommonLevelId GetCommonLevelId() const;
+    UT_String GetCurrentLevelName() const;
+    AS_DrawingLevelObj* GetCurrentDrawingLevelPtr() const;
     AS_BitmapLevelObj* GetCurrentBitmapLevelPtr() const;
+    AS_CameraLevelObj* GetCurrentCameraLevelPtr() const;
+    // The drawing at the position's frame of a drawing level.
+    AS_DopeSheetDrawingObj* GetDrawing() const;
+    // The current element of the page at the position's frame.
+    GR_PageElementObj* GetCurrentPageElement() const;
 
-private:
-    CDopeSheetObj* m_scene = nullptr;
+    // Only the global iterator converts itself to group 1.
+    void ValidateGlobalCellIterator();
+    // Keeps the selection and the position inside the selection group.
+    void UpdateSel();
+
+protected:
+    // The selection type of one level.
+    int GetLevelSelectionType(AS_DopeSheetLevelObj* level) const;
+    void ComputeSelectionType();
+    void resetSelection();
+    // The composition-order node of an index of the group; -1 when none.
+    int NodeOf(AS_COVisIdx level) const;
+    // The frames a selected level spans in whole-levels mode; false when it
+    // contributes nothing.
+    bool LevelSpan(AS_DopeSheetLevelObj* level, int& first, int& last) const;
+    int MaxLastDrawableFrame() const;
+    // The drawing level under the cursor, for the drawing moves.
+    bool MoveToDrawing(bool forward, bool bounded);
+    void CopyFields(const AS_CellIterator& other);
+
     AS_SPCompositionOrder* m_order = nullptr;
-    int m_selectionCount = 0;
-    int m_frame = 0;
-    DopeSheetLevelId m_level = AS_NoLevelId;
+    AS_COVisIdx::eVisGroup m_group = AS_COVisIdx::eGroup1;
+    CDopeSheetObj* m_scene = nullptr;
+    int m_type = 0;
+    AS_LevelsSelection m_selection;
+    CSelection m_position;
+    bool m_wholeLevels = false;
+    int m_point = -1;
+
+    // The one global iterator, which alone converts itself to group 1.
+    static AS_CellIterator* s_global;
+};
+
+// A cell iterator that follows the notifications of its scene.
+class AS_CommonCellIteratorOb : public AS_CellIterator, public AS_DopeSheetObserverInterface
+{
+public:
+    AS_CommonCellIteratorOb() = default;
+    AS_CommonCellIteratorOb(const AS_CommonCellIteratorOb& other) = default;
+    // Level notifications keep the selection inside the scene.
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override;
 };
 
 // A cell iterator with the observers that follow it.
 class AS_CellIteratorObservable
-    : public AS_CellIterator,
+    : public AS_CommonCellIteratorOb,
       public OB_Observable<AS_CellIteratorObserverInterface, const AS_CellIteratorObserverData,
                            &AS_CellIteratorObserverInterface::OnUpdateCellIterator>
-{};
+{
+public:
+    AS_CellIteratorObservable() = default;
+    AS_CellIteratorObservable(const AS_CellIteratorObservable& other);
+    using AS_CellIterator::operator=;
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override;
+};
 
 // The application-wide current cell and selection. It hears every scene
 // notification of the open project first (the notification proxy attaches
-// it); so far it does not react to them.
-class AS_GlobalCellIteratorObservable : public AS_CellIteratorObservable, public AS_DopeSheetObserverInterface
+// it) and always counts in group 1.
+class AS_GlobalCellIteratorObservable : public AS_CellIteratorObservable
 {
 public:
     static AS_GlobalCellIteratorObservable& GetInstance();
-    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData&) override {}
+    using AS_CellIterator::operator=;
+
+private:
+    AS_GlobalCellIteratorObservable();
 };

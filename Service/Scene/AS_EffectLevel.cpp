@@ -1,7 +1,7 @@
 #include "Service/Scene/AS_EffectLevel.h"
 
 #include "Service/Canvas/VS_Matrix.h"
-#include "Service/DragDrop/DD_DragDataStore.h"
+#include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Persistence/CPersistentStore.h"
@@ -290,8 +290,8 @@ void AS_EffectLevel::DropProperties(DD_DragDataStore* data, bool)
 {
     if (!data)
         return;
+    data->Rewind();
     CPersistentStore& store = data->GetStore();
-    store.Rewind();
     // The generic properties are read and not applied.
     DopeSheetLevelId id = AS_NoLevelId;
     UT_String annotation;

@@ -1,6 +1,6 @@
 #include "Service/Scene/AS_SoundLevel.h"
 
-#include "Service/DragDrop/DD_DragDataStore.h"
+#include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/DragDrop/DD_SharedCellsBank.h"
 #include "Service/LipSync/SE_SoundConverter.h"
@@ -836,8 +836,8 @@ int AS_SoundLevel::DropSequence(long a, long n, DD_DragDataStore& payload, const
             MoveAllSoundCellAfterFrame(static_cast<int>(a), LastFrame(), static_cast<int>(n));
     }
     AS_SoundFileManager* sounds = AS_SoundFileManager::GetInstance();
+    payload.Rewind();
     CPersistentStore& store = payload.GetStore();
-    store.Rewind();
     const int version = store.GetFileVersion();
     std::int32_t count = 0;
     store >> count;
@@ -938,8 +938,8 @@ void AS_SoundLevel::DropProperties(DD_DragDataStore* data, bool apply)
 {
     if (!apply || !data)
         return;
+    data->Rewind();
     CPersistentStore& store = data->GetStore();
-    store.Rewind();
     const int version = store.GetFileVersion();
     if (version == 30 || version == 31) {
         double ignored = 0;

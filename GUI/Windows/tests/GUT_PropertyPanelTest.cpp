@@ -67,7 +67,7 @@ TEST(GUT_PropertyPanel, scene_notices_reach_a_visible_panel_as_its_table_says)
     doc.scene->AddLevel(other);
     AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
     cursor.Initialize(doc.scene, doc.scene->GetSPCompositionOrder());
-    cursor.SetCurrentPos(0, 1);
+    cursor.SetCurrentPos(0, doc.scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, 1));
 
     CountingPanel panel;
     panel.Initialize(&doc);

@@ -45,7 +45,7 @@ protected:
         scene->AddLevel(walk);
         CAnimationSetObj::s_pAS = &project;
         cursor().Initialize(scene, scene->GetSPCompositionOrder());
-        cursor().SetCurrentPos(0, 1);
+        cursor().SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, 1));
 
         auto* column = new QVBoxLayout(&window);
         column->addWidget(before = new QLineEdit(&window));
@@ -184,12 +184,12 @@ TEST_F(RenameTest, a_21st_character_and_a_full_stop_cannot_be_typed)
 
 TEST_F(RenameTest, without_an_open_project_or_a_current_element_nothing_is_issued)
 {
-    cursor().SetCurrentPos(0, AS_NoLevelId);
+    cursor().SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, -1));
     Rename("Run");
     EXPECT_FALSE(editor->IsActive());
     EXPECT_EQ(Commands(), 0u);
     CAnimationSetObj::s_pAS = nullptr;
-    cursor().SetCurrentPos(0, 1);
+    cursor().SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, 1));
     Rename("Run");
     EXPECT_EQ(Commands(), 0u);
     EXPECT_EQ(level->GetLevelName(), UT_String("Level"));

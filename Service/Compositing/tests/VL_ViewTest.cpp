@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -84,7 +86,8 @@ TEST(VL_View, zoom_by_factor_takes_steps_of_four_thirds)
 
 TEST(VL_View, a_camera_frame_narrower_than_the_canvas_keeps_its_proportions)
 {
-    AS_CameraLevelObj camera(1, 800, 600);
+    std::unique_ptr<AS_CameraLevelObj> owned(AS_CameraLevelObj::BuildCamera(UT_String("Camera"), 1, 10, 800, 600));
+    AS_CameraLevelObj& camera = *owned;
     VL_CameraView view;
     view.SetCamera(&camera);
     EXPECT_DOUBLE_EQ(view.GetCameraAspect(), 800.0 / 600.0);
@@ -116,7 +119,8 @@ TEST(VL_View, rotations_count_modulo_a_full_turn)
 
 TEST(VL_View, the_camera_frustum_spans_the_scene_cube)
 {
-    AS_CameraLevelObj camera(1, 640, 480);
+    std::unique_ptr<AS_CameraLevelObj> owned(AS_CameraLevelObj::BuildCamera(UT_String("Camera"), 1, 10, 640, 480));
+    AS_CameraLevelObj& camera = *owned;
     camera.SetPosition(10, 20, 1000);
     VL_CameraView view;
     view.SetCamera(&camera);
@@ -151,7 +155,8 @@ TEST(VL_View, the_camera_frustum_spans_the_scene_cube)
 
 TEST(VL_View, top_and_side_views_look_across_the_scene_orthographically)
 {
-    AS_CameraLevelObj camera(1, 640, 480);
+    std::unique_ptr<AS_CameraLevelObj> owned(AS_CameraLevelObj::BuildCamera(UT_String("Camera"), 1, 10, 640, 480));
+    AS_CameraLevelObj& camera = *owned;
     const SP_Cube cube(VS_Vector(-10, -20, -30), VS_Vector(1000, 2000, 30));
     VL_SideView side;
     VL_TopView top;

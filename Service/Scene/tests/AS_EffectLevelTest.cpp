@@ -1,6 +1,6 @@
 #include "Service/Scene/AS_EffectLevel.h"
 
-#include "Service/DragDrop/DD_DragDataStore.h"
+#include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Persistence/CPersistentStore.h"

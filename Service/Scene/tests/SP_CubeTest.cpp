@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 TEST(SP_Cube, the_first_point_sets_both_corners_and_unions_skip_empty_cubes)
 {
     SP_Cube cube;
@@ -29,7 +31,8 @@ TEST(SP_Cube, the_first_point_sets_both_corners_and_unions_skip_empty_cubes)
 
 TEST(AS_CameraLevelObj, frames_640_by_480_by_default_and_clips_its_field_of_view)
 {
-    AS_CameraLevelObj camera(4, 0, 0);
+    std::unique_ptr<AS_CameraLevelObj> owned(AS_CameraLevelObj::BuildCamera(UT_String("Camera"), 4, 10, 0, 0));
+    AS_CameraLevelObj& camera = *owned;
     EXPECT_EQ(camera.GetLevelType(), eCameraLevel);
     EXPECT_EQ(camera.GetWidth(), 640.0);
     EXPECT_EQ(camera.GetHeight(), 480.0);

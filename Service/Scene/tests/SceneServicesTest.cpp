@@ -50,20 +50,21 @@ TEST(AS_CellIterator, the_current_level_needs_a_scene_an_order_and_a_level_at_th
     CDopeSheetObj scene(1);
     AS_DopeSheetLevelObj* level = NamedLevel(4, "Walk");
     scene.AddLevel(level);
+    const AS_COVisIdx first(AS_COVisIdx::eGroup1, 0);
     AS_CellIterator cursor;
-    cursor.SetCurrentPos(7, 4);
+    cursor.SetCurrentPos(7, first);
     EXPECT_EQ(cursor.GetCurrentLevelPtr(), nullptr); // detached
     cursor.Initialize(&scene, nullptr);
-    cursor.SetCurrentPos(7, 4);
+    cursor.SetCurrentPos(7, first);
     EXPECT_EQ(cursor.GetCurrentLevelPtr(), nullptr); // no composition order
     cursor.Initialize(&scene, scene.GetSPCompositionOrder());
     EXPECT_EQ(cursor.GetCurrentFrame(), 0);
-    EXPECT_EQ(cursor.GetCurrentLevelPtr(), nullptr); // nothing under the cursor yet
-    cursor.SetCurrentPos(7, 4);
     EXPECT_EQ(cursor.GetCurrentLevelPtr(), level);
-    EXPECT_EQ(cursor.GetCurrentFrame(), 7);
-    cursor.SetCurrentPos(7, 5);
+    cursor.SetCurrentPos(7, AS_COVisIdx(AS_COVisIdx::eGroup1, -1));
+    EXPECT_EQ(cursor.GetCurrentLevelPtr(), nullptr); // no level at the cursor
+    cursor.SetCurrentPos(7, AS_COVisIdx(AS_COVisIdx::eGroup1, 1));
     EXPECT_EQ(cursor.GetCurrentLevelPtr(), nullptr);
+    EXPECT_EQ(cursor.GetCurrentFrame(), 7);
 }
 
 TEST(CAnimationSetObj, a_new_project_takes_its_camera_size_from_the_preferences)

@@ -126,7 +126,7 @@ TEST(BM_BmpVectorizeBase, gathers_one_entry_per_exposure_of_the_current_bitmap_l
     level->SetExposure(5, 11);
     AS_CellIterator cells;
     cells.Initialize(&scene, scene.GetSPCompositionOrder());
-    cells.SetCurrentPos(2, 4);
+    cells.SetCurrentPos(2, scene.GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, 4));
 
     TestVectorizer batch(cells, nullptr);
     batch.AddSelection(cells);
@@ -148,7 +148,7 @@ TEST(BM_BmpVectorizeBase, gathers_one_entry_per_exposure_of_the_current_bitmap_l
 
     auto* vector = new AS_DopeSheetLevelObj(5, eVectorDrawingLevel);
     ASSERT_TRUE(scene.AddLevel(vector));
-    cells.SetCurrentPos(0, 5);
+    cells.SetCurrentPos(0, scene.GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, 5));
     TestVectorizer other(cells, nullptr);
     other.AddSelection(cells);
     EXPECT_TRUE(other.GetBitmapList().empty()) << "not a bitmap level";
