@@ -202,6 +202,9 @@ protected:
     void RunSlot(const QByteArray& signature);
     // The end of OnQuit.
     virtual void QuitEventLoop() { QCoreApplication::quit(); }
+    // Told as each step of ManageStartup ends ("preferences", "fonts",
+    // "window", "actions", "builders", "menus"), for timing it.
+    virtual void StartupPhaseDone(const char*) {}
 
     UI_Accelerators m_accelerators;
     CVN_AcceleratorHandler* m_acceleratorHandler = nullptr;
