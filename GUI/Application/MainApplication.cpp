@@ -156,6 +156,7 @@ MainApplication::~MainApplication()
     // The main window holds the menu bar, which holds the actions and menus.
     m_menuBarElements.clear();
     m_specialMenus.clear();
+    m_dropDownMenus.clear();
     delete m_recentFiles;
     m_recentFiles = nullptr;
     delete m_menuBar;
