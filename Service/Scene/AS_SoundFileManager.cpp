@@ -8,6 +8,7 @@
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 PL_FileSpec WithExtension(const PL_FileSpec& file, const char* ext)
@@ -206,4 +207,27 @@ bool AS_SoundFileManager::DeleteSoundFileAssociatedImage(const PL_FileSpec& fold
     if (image.IsFile())
         CDatabaseManager::AddDeleteFileEntry(image);
     return true;
+}
+
+bool AS_SoundAnnotationsManager::KeyOrder::operator()(const AS_DrawingKey& a, const AS_DrawingKey& b) const
+{
+    return std::make_tuple(a.scene, a.level, a.drawing, a.element.GetValue(), a.subKey) <
+           std::make_tuple(b.scene, b.level, b.drawing, b.element.GetValue(), b.subKey);
+}
+
+void AS_SoundAnnotationsManager::addAnnotation(const AS_DrawingKey& key, UT_SharedPtr<SE_SoundData> sound)
+{
+    m_annotations[key] = std::move(sound);
+}
+
+bool AS_SoundAnnotationsManager::hasAnnotation(const AS_DrawingKey& key) const
+{
+    const auto found = m_annotations.find(key);
+    return found != m_annotations.end() && found->second;
+}
+
+UT_SharedPtr<SE_SoundData> AS_SoundAnnotationsManager::getAnnotation(const AS_DrawingKey& key) const
+{
+    const auto found = m_annotations.find(key);
+    return found == m_annotations.end() ? nullptr : found->second;
 }

@@ -7,10 +7,12 @@
 // them.
 
 #include "Service/DragDrop/DD_DragObject.h"
+#include "Service/Persistence/AS_DrawingKey.h"
 #include "Service/Sound/SE_SoundData.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_SharedPtr.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -71,5 +73,19 @@ private:
 class AS_SoundAnnotationsManager
 {
 public:
-    void clear() {}
+    // The key's sound becomes this one (the previous one is released).
+    void addAnnotation(const AS_DrawingKey& key, UT_SharedPtr<SE_SoundData> sound);
+    void removeAnnotation(const AS_DrawingKey& key) { m_annotations.erase(key); }
+    // Present with a sound.
+    bool hasAnnotation(const AS_DrawingKey& key) const;
+    UT_SharedPtr<SE_SoundData> getAnnotation(const AS_DrawingKey& key) const;
+    void clear() { m_annotations.clear(); }
+
+private:
+    // Scene, level, drawing, element, sub-key.
+    struct KeyOrder
+    {
+        bool operator()(const AS_DrawingKey& a, const AS_DrawingKey& b) const;
+    };
+    std::map<AS_DrawingKey, UT_SharedPtr<SE_SoundData>, KeyOrder> m_annotations;
 };

@@ -215,3 +215,24 @@ TEST(AS_SoundFileManager, names_outside_the_sound_folder_are_not_opened)
     EXPECT_EQ(imported->GetName(), UT_String("outside.wav"));
     EXPECT_EQ(m.CreateImportedFile(In(temp, "outside.wav")), imported);
 }
+
+TEST(AS_SoundAnnotationsManager, keys_hold_sounds_and_a_null_sound_is_no_annotation)
+{
+    AS_SoundFileManager m;
+    AS_SoundAnnotationsManager notes;
+    const AS_DrawingKey first(1, 2001, 1002);
+    const AS_DrawingKey page(1, 2001, 1002, UT_Id::FromInt64(7), 0);
+    auto sound = Make(m, "note.wav", 0.4f);
+    notes.addAnnotation(first, sound);
+    notes.addAnnotation(page, nullptr);
+    EXPECT_TRUE(notes.hasAnnotation(first));
+    EXPECT_FALSE(notes.hasAnnotation(page));
+    EXPECT_EQ(notes.getAnnotation(first), sound);
+    EXPECT_EQ(sound->GetRefCount(), 3); // the list, the annotation and this test
+    notes.removeAnnotation(first);
+    EXPECT_FALSE(notes.hasAnnotation(first));
+    EXPECT_EQ(sound->GetRefCount(), 2);
+    notes.addAnnotation(first, sound);
+    notes.clear();
+    EXPECT_EQ(notes.getAnnotation(first), nullptr);
+}
