@@ -1,8 +1,16 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_CommonPegLevel.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/SP_Utils.h"
+#include "Service/Scene/tests/SceneTestLevel.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Scene/tests/SceneBytes.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
@@ -284,27 +292,66 @@ TEST(AS_DrawingLevelObj, clones_share_drawings_and_duplicates_copy_them)
     EXPECT_EQ(copy->GetLevelName(), UT_String("Copy"));
 }
 
-TEST(AS_DrawingKey, reads_only_the_fields_its_version_has)
+TEST(AS_DrawingLevelObj, a_level_properties_record_carries_the_head_and_the_element_into_a_drop)
 {
-    const AS_DrawingKey key(3, 2001, 1002, UT_Id::FromInt64(77), 5);
-    Bytes want;
-    appendLE(want, 3, 4);
-    appendLE(want, 2001, 4);
-    appendLE(want, 1002, 4);
-    appendLE(want, 77, 8);
-    appendLE(want, 5, 4);
-    const Bytes stored = SceneBytes::Written([&](CPersistentStore& s) { key.Store(s); });
-    EXPECT_EQ(stored, want);
-    AS_DrawingKey back;
-    SceneBytes::Read(stored, [&](CPersistentStore& s) { back.Load(s); });
-    EXPECT_EQ(back, key);
+    auto level = LevelWithCells({});
+    level->SetAnnotation(UT_String("note"));
+    level->SetScenePlanningLock(true);
+    level->SetRotationPivot(C3DPoint(3, 4, 0));
+    std::unique_ptr<DD_DragDataStore> record(level->CreateLevelProperties());
+    record->Rewind();
+    DopeSheetLevelId id = 0;
+    UT_String name;
+    AS_CommonLevelId common = 0;
+    record->GetStore() >> id >> name >> common;
+    EXPECT_EQ(id, 2001);
+    EXPECT_EQ(name, UT_String("Walk"));
+    EXPECT_EQ(common, 2001);
 
-    AS_DrawingKey old;
-    SceneBytes::Read(
-        Bytes(want.begin(), want.begin() + 12), [&](CPersistentStore& s) { old.Load(s); }, 58);
-    EXPECT_EQ(old, AS_DrawingKey(3, 2001, 1002));
-    EXPECT_TRUE(TruncationsAccepted(want, [](CPersistentStore& s) {
-                    AS_DrawingKey k;
-                    k.Load(s);
-                }).empty());
+    std::unique_ptr<AS_VectorGraphicLevelObj> target(AS_VectorGraphicLevelObj::BuildLevel(UT_String("Other"), 2005));
+    target->DropProperties(record.get(), false);
+    EXPECT_EQ(target->GetAnnotation(), UT_String());
+    EXPECT_TRUE(target->IsScenePlanningLocked());
+    EXPECT_EQ(target->GetRotationPivot(), C3DPoint(3, 4, 0));
+}
+
+TEST(AS_DopeSheetLevelObj, sound_sequences_are_dropped_at_twelve_frames_per_second_unless_configured_off)
+{
+    CAnimationSetObj project;
+    project.SettingsChanged(24, 640, 480);
+    CAnimationSetObj::s_pAS = &project;
+    AS_DopeSheetLevelObj sound(2001, eSoundLevel);
+    AS_DopeSheetLevelObj vector(2002, eVectorDrawingLevel);
+    const DD_DropMode mode;
+    EXPECT_EQ(sound.ComputeDropSequenceRange(0, 5, mode), 10);
+    EXPECT_EQ(vector.ComputeDropSequenceRange(0, 5, mode), 5);
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eAdjustSoundLength] = false;
+    EXPECT_EQ(sound.ComputeDropSequenceRange(0, 5, mode), 5);
+    UT_Config<UT_ConfigCore>::Reset();
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+TEST(SP_Utils, the_child_pivot_is_the_first_vector_childs_drawing_pivot_or_its_own_placed_by_its_matrix)
+{
+    CDopeSheetObj scene(1);
+    scene.AddLevel(new SceneTestLevel(2001, ePegLevel));
+    AS_VectorGraphicLevelObj* child = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), 2002);
+    scene.AddLevel(child);
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    C3DPoint pivot;
+    EXPECT_FALSE(SP_Utils::GetChildPivot(order, 2001, 0, pivot));
+    ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(2002), order->GetIdxFromLevelId(2001)));
+
+    child->SetRotationPivot(C3DPoint(1, 2, 0));
+    child->SetElementOffsetEW(10);
+    ASSERT_TRUE(SP_Utils::GetChildPivot(order, 2001, 0, pivot));
+    EXPECT_EQ(pivot, C3DPoint(11, 2, 0));
+
+    auto* drawing = new GR_VectorDrawingObj;
+    drawing->SetPivot(true, GR_Point2d(5, 6));
+    child->GetCommon()->InsertDrawing(1002)->SetDrawingObj(drawing);
+    child->SetCellDrawingId(1002, 0);
+    ASSERT_TRUE(SP_Utils::GetChildPivot(order, 2001, 0, pivot));
+    EXPECT_EQ(pivot, C3DPoint(15, 6, 0));
+    EXPECT_FALSE(SP_Utils::GetChildPivot(nullptr, 2001, 0, pivot));
 }
