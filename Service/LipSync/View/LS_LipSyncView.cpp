@@ -1,4 +1,4 @@
-#include "Service/LipSync/LS_LipSyncView.h"
+#include "Service/LipSync/View/LS_LipSyncView.h"
 
 LS_LipSyncView::LS_LipSyncView(QWidget* parent)
     : QWidget(parent)
