@@ -315,8 +315,9 @@ bool GR_DrawingAccess::ExecuteOperations()
         switch (it->second) {
         case eInsert:
             Notify(target, GR_Listener::Event::eLayerChanged);
-            if (target && target->Insert(s)) {
+            if (target)
                 NoteChange(target, s);
+            if (target && target->Insert(s)) {
                 ++it;
             } else {
                 it = m_pending.erase(it);
@@ -332,8 +333,9 @@ bool GR_DrawingAccess::ExecuteOperations()
                 holding->Erase(s);
             }
             HashErase(s);
-            if (target && target->Insert(s)) {
+            if (target)
                 NoteChange(target, s);
+            if (target && target->Insert(s)) {
                 ++it;
             } else {
                 it = m_pending.erase(it);
@@ -566,8 +568,38 @@ void GR_DrawingAccess::NoteChange(GR_Layer* layer, GR_VectorStroke const* stroke
     if (path.GetPointCount() == 0)
         return;
     std::vector<GR_Point2d>& at = m_changedAt[layer];
-    at.push_back(path.GetPoint(0));
-    at.push_back(path.GetPoint(path.GetPointCount() - 1));
+    const GR_Point2d ends[] = {path.GetPoint(0), path.GetPoint(path.GetPointCount() - 1)};
+    at.push_back(ends[0]);
+    at.push_back(ends[1]);
+    if (!m_clean.count(layer))
+        return;
+    std::vector<GR_Contour*> found;
+    if (stroke->IsLinked() && stroke->GetLayer() == layer)
+        found.push_back(GR_StrokeAccess(const_cast<GR_VectorStroke*>(stroke), GR_StrokeAccess::eStart)
+                            .GetInsideContour()
+                            .get());
+    for (GR_Point2d const& p : ends)
+        if (GR_Joint const* joint = layer->FindJoint(p))
+            found.push_back(joint->GetFirstAccess().GetInsideContour().get());
+    std::set<GR_Contour*> tops;
+    for (GR_Contour* c : found) {
+        if (!c || c->IsDead())
+            continue;
+        GR_Contour* outline = c->IsOutlineContour() ? c : c->GetParent().get();
+        while (outline && outline->GetParent())
+            outline = outline->GetParent()->GetParent().get();
+        if (!outline || !tops.insert(outline).second)
+            continue;
+        std::vector<GR_Contour*> stack{outline};
+        while (!stack.empty()) {
+            GR_Contour* k = stack.back();
+            stack.pop_back();
+            if (k != outline && k->IsOutlineContour() && !k->GetFirstAccess().IsEmpty())
+                at.push_back(k->GetFirstAccess().GetJointPosition());
+            for (GR_Contour* child = k->GetFirstChild().get(); child; child = child->GetNextSibling().get())
+                stack.push_back(child);
+        }
+    }
 }
 
 void GR_DrawingAccess::ChangedComponents(GR_Layer* layer, std::vector<GR_Contour*>& components,
@@ -746,9 +778,9 @@ void GR_DrawingAccess::CleanUpStrokes(GR_Layer* layer, bool cleanColours, std::v
         }
     }
     for (GR_VectorStroke* copy : replacements) {
+        NoteChange(layer, copy);
         if (layer->Insert(copy)) {
             HashInsert(copy);
-            NoteChange(layer, copy);
         } else {
             delete copy;
         }

@@ -272,7 +272,9 @@ private:
     void AddIntersection(GR_VectorStroke* cut, double parameter, GR_Point2d const& point, bool lineFlag);
     void ResolveColors(GR_Layer* layer);
     void PrivatiseColors();
-    // Where the batch changes a layer: the stroke's end joints.
+    // Where the batch is about to change a layer: the stroke's end joints,
+    // and a joint of every component nested in the components there (they
+    // may end up in another region). Called before the change.
     void NoteChange(GR_Layer* layer, GR_VectorStroke const* stroke);
     // Closing steps of one touched layer: colours, clean-up, topology.
     void CloseLayer(GR_Layer* layer, bool cleanColours);

@@ -412,7 +412,56 @@ GR_VectorStroke* NthInCanonicalOrder(GR_Layer* layer, std::size_t n)
     return all.empty() ? nullptr : all[n % all.size()].second;
 }
 
+// Runs one batch on both drawings: through the fixture's own access on the
+// first, through a new access on the second.
+template <class Edit>
+void OnBoth(AccessFixture& kept, GR_Layer* a, AccessFixture& fresh, GR_Layer* b, Edit edit)
+{
+    kept.access.BeginOperations(1);
+    edit(kept.access, a);
+    kept.access.EndOperations(true);
+    GR_DrawingAccess own(&fresh.ops);
+    own.SetCurrentDrawing(&fresh.drawing);
+    own.BeginOperations(1);
+    edit(own, b);
+    own.EndOperations(true);
+}
+
 } // namespace
+
+TEST(GR_DrawingAccess, islands_freed_by_an_erasure_are_closed_again)
+{
+    // A painted box of four lines around a painted island and a bare one;
+    // erasing a side moves the islands into the outer region.
+    struct Case
+    {
+        const char* name;
+        std::size_t erased; // index in canonical order
+    };
+    const Case cases[] = {{"first", 0}, {"second", 1}, {"third", 2}, {"fourth", 3}, {"an island", 5}};
+    for (Case const& c : cases) {
+        AccessFixture kept, fresh;
+        auto build = [](AccessFixture& f) {
+            std::vector<GR_StrokeData> sides;
+            const GR_Point2d corners[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}};
+            for (int i = 0; i < 4; ++i) {
+                sides.push_back(Line(corners[i], corners[i + 1]));
+                sides.back().SetFirstColor(ColourRef(12));
+            }
+            sides.push_back(Square(10, 10, 10, ColourRef(6)));
+            sides.push_back(Square(25, 25, 5));
+            return f.LayerWith(sides);
+        };
+        GR_Layer* a = build(kept);
+        GR_Layer* b = build(fresh);
+        ASSERT_EQ(Canonical(a), Canonical(b)) << c.name;
+        OnBoth(kept, a, fresh, b,
+               [&](GR_DrawingAccess& access, GR_Layer* layer) { access.Erase(NthInCanonicalOrder(layer, c.erased)); });
+        EXPECT_EQ(Canonical(a), Canonical(b)) << c.name;
+        for (GR_Point2d probe : {GR_Point2d(5, 5), GR_Point2d(15, 15), GR_Point2d(27, 27), GR_Point2d(50, 50)})
+            EXPECT_EQ(ColourAt(a, probe), ColourAt(b, probe)) << c.name;
+    }
+}
 
 TEST(GR_DrawingAccess, closing_only_the_changed_components_matches_closing_the_whole_layer)
 {
