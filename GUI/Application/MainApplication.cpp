@@ -156,6 +156,7 @@ MainApplication::~MainApplication()
     // The main window holds the menu bar, which holds the actions and menus.
     m_menuBarElements.clear();
     m_specialMenus.clear();
+    m_dropDownMenus.clear();
     delete m_recentFiles;
     m_recentFiles = nullptr;
     delete m_menuBar;
@@ -244,6 +245,7 @@ bool MainApplication::ManageStartup()
     preferences->LoadAllPreferences();
     PR_PrefsGUI::GetInstance()->LoadAllPreferences();
     PR_PrefsRend::GetInstance()->LoadAllPreferences();
+    StartupPhaseDone("preferences");
 
     if (!m_fileConverterMode) {
         const auto refuse = [this](const char* text, const char* code) {
@@ -266,11 +268,13 @@ bool MainApplication::ManageStartup()
         fonts.cd(QStringLiteral("Fonts"));
         for (const QFileInfo& font : fonts.entryInfoList(QStringList{QStringLiteral("*.ttf")}))
             QFontDatabase::addApplicationFont(font.absoluteFilePath());
+        StartupPhaseDone("fonts");
 
         const UT_String help = RM_CoreResource::RM_GetResourcePath(UT_String("help/context-sensitive"), true);
         QDir::addSearchPath(QStringLiteral("help"), help.ToQString());
 
         InitMacApplication();
+        StartupPhaseDone("window");
     }
 
     // Renderer 15 asks for the software back-end, which this program does
@@ -292,6 +296,7 @@ bool MainApplication::ManageStartup()
     m_acceleratorHandler = new CVN_AcceleratorHandler(m_menuBar, this);
     m_accelerators.LoadSettings();
     installEventFilter(this);
+    StartupPhaseDone("actions");
 
     KLV_BuilderFactory::ActionMap actions;
     for (const auto& [id, action] : m_accelerators.GetSimpleActionMap())
@@ -301,6 +306,7 @@ bool MainApplication::ManageStartup()
     CUI_ColorSamplingBuilder::registerBuilder();
     CUI_ColorPreviewBuilder::registerBuilder();
     CUI_FavoriteColorBuilder::registerBuilder();
+    StartupPhaseDone("builders");
 
     m_startupComplete = true;
     connect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
@@ -323,6 +329,7 @@ bool MainApplication::ManageStartup()
     // The menu bar belongs to the main window here, so it is there from the
     // start rather than only once a project or the start screen builds it.
     BuildMenus();
+    StartupPhaseDone("menus");
     m_mainWindow->show();
     if (m_splash) {
         m_splash->finish(m_mainWindow);

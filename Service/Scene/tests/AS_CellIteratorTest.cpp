@@ -32,26 +32,16 @@ struct IteratorScene
     }
 };
 
-// A drawing level whose last exposed frame is its last drawable one.
-class CellsLevel : public AS_DrawingLevelObj
-{
-public:
-    using AS_DrawingLevelObj::AS_DrawingLevelObj;
-    int LastDrawableFrame() const override { return LastFrame(); }
-};
-
 // A drawing level exposing drawing ids frame by frame (-1: empty).
 AS_DrawingLevelObj* DrawingLevel(DopeSheetLevelId id, std::vector<int> cells,
                                  AS_DopeSheetLevelType kind = eVectorDrawingLevel)
 {
-    auto* level = new CellsLevel(id, kind);
-    std::set<int> made;
+    auto* level = new AS_DrawingLevelObj(id, kind, new AS_CommonVectorDrawingLevel(UT_String(), id));
     for (std::size_t f = 0; f < cells.size(); ++f) {
         if (cells[f] < 0)
             continue;
-        if (made.insert(cells[f]).second)
-            level->AddDrawing(cells[f], nullptr);
-        level->SetExposure(unsigned(f), cells[f]);
+        level->GetCommon()->InsertDrawing(cells[f]);
+        level->SetCellDrawingId(cells[f], unsigned(f));
     }
     return level;
 }

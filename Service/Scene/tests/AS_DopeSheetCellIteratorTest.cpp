@@ -22,12 +22,12 @@ struct ColumnScene
 {
     SoundColumns columns;
     CDopeSheetObj scene{1};
-    AS_DrawingLevelObj* first = new AS_DrawingLevelObj(11, eVectorDrawingLevel);
-    AS_DrawingLevelObj* second = new AS_DrawingLevelObj(13, eVectorDrawingLevel);
+    AS_DrawingLevelObj* first = AS_VectorGraphicLevelObj::BuildLevel(UT_String(), 11);
+    AS_DrawingLevelObj* second = AS_VectorGraphicLevelObj::BuildLevel(UT_String(), 13);
     ColumnScene()
     {
-        second->AddDrawing(5, nullptr)->SetNameSuffix(UT_String("5"));
-        second->SetExposure(2, 5);
+        second->GetCommon()->InsertDrawing(5)->SetNameSuffix(UT_String("5"));
+        second->SetCellDrawingId(5, 2);
         scene.AddLevel(second);
         scene.AddLevel(new SceneTestLevel(12, eSoundLevel));
         scene.AddLevel(first);
