@@ -12,6 +12,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
@@ -19,6 +20,8 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "GUI/Windows/GUT_SmartBoardPlugin.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
@@ -94,6 +97,15 @@ void InstallTranslator(QCoreApplication* app, const QString& name)
 MainApplication::MainApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The desktop's request to end the program quits as the Quit command
+    // does, from the event loop; one that comes during start-up waits for
+    // its end.
+    PLD_QuitSignal::Install(this, [this] {
+        if (m_quitSignalArmed)
+            PostSlot("OnQuit()");
+        else
+            m_quitRequestedEarly = true;
+    });
     if (UT_CoreConfig::GetString(UT_ConfigCore::eProjectExtension) == UT_String("qfc")) {
         m_fileConverterMode = true;
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eConverterProduct] = true;
@@ -289,8 +301,10 @@ bool MainApplication::ManageStartup()
     }
     UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eTimeUnits(preferences->timeMeasurementUnit));
     CVNSetUpCaches(preferences->GetMaximumBitmapMemory());
-    if (m_fileConverterMode)
+    if (m_fileConverterMode) {
+        ArmQuitSignal();
         return true;
+    }
 
     RM_GuiResource::RM_LoadActions(UT_String("actions.xml"), m_accelerators, m_menuBar);
     m_acceleratorHandler = new CVN_AcceleratorHandler(m_menuBar, this);
@@ -311,8 +325,6 @@ bool MainApplication::ManageStartup()
     m_startupComplete = true;
     connect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
     m_aboutToQuitConnected = true;
-    // The desktop's request to end the program quits as the Quit command does.
-    PLD_QuitSignal::Install(this, [this] { PostSlot("OnQuit()"); });
 
     // The refreshes are the editors' (they come with the first project).
     m_refreshEditorsTimer = new QTimer(this);
@@ -340,7 +352,15 @@ bool MainApplication::ManageStartup()
     WM_MessageProvider::init(this, preferences->ShowWebMessage());
     if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
         window->RestoreState();
+    ArmQuitSignal();
     return true;
+}
+
+void MainApplication::ArmQuitSignal()
+{
+    m_quitSignalArmed = true;
+    if (m_quitRequestedEarly)
+        PostSlot("OnQuit()");
 }
 
 QMainWindow* MainApplication::CreateMainWindow()
@@ -425,12 +445,16 @@ bool MainApplication::eventFilter(QObject* watched, QEvent* event)
 
 bool MainApplication::GetPreventShortcuts() const
 {
-    if (ModalOrPopupActive())
+    auto* tools = dynamic_cast<DT_DrawingToolManager*>(const_cast<MainApplication*>(this)->GetCurrentToolManager());
+    if (tools && tools->isGrabbingKeyBoard())
         return true;
     const QWidget* focus = QApplication::focusWidget();
-    return focus
+    if (focus
         && (focus->inherits("QLineEdit") || focus->inherits("QAbstractSpinBox") || focus->inherits("QTextEdit")
-            || focus->inherits("QPlainTextEdit"));
+            || focus->inherits("QPlainTextEdit")))
+        return true;
+    return GUT_MainWindowDockWidget::isDragging() || QApplication::activeModalWidget() || GUT_FileDialog::g_inFileDialog
+        || QApplication::activePopupWidget();
 }
 
 QUI_DocumentInterface* MainApplication::GetWorkingDoc() const

@@ -25,6 +25,8 @@
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Scene/AS_CommonPegLevel.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -116,6 +118,17 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     all.emplace_back(new CM_RecoverColors);
     for (auto& curve : Curves())
         all.push_back(std::move(curve));
+    // Drawing levels with cells, an element peg and drawing records, and
+    // shared peg data of a ten-frame animation.
+    AS_VectorGraphicLevelObj* vector = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), 2001);
+    vector->SetCellDrawingId(vector->CreateDrawing(), 0, 3);
+    vector->SetCellAnnotation(1, UT_String("hold"));
+    vector->SetElementOffsetNS(5);
+    all.emplace_back(vector);
+    AS_BitmapLevelObj* bitmap = AS_BitmapLevelObj::BuildLevel(UT_String("Scan"), 2002);
+    bitmap->SetCellDrawingId(bitmap->CreateDrawing(UT_String("A")), 2, 2);
+    all.emplace_back(bitmap);
+    all.emplace_back(new AS_CommonPegLevel(UT_String("Peg"), 2003, 10));
     return all;
 }
 
@@ -163,6 +176,8 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     auto* set = static_cast<CAnimationSetObj*>(objects[0].get());
     set->Set_AnimationSet_Name(UT_String("Walk"));
     set->AddDopeSheet(UT_String("Scene-1"));
+    // A scene made for loading has no level tree until it is initialised.
+    static_cast<CDopeSheetObj*>(objects[1].get())->Initialize(2, UT_String("Scene-2"), nullptr);
     CvnFuzz::FillSampleDrawing(*static_cast<GR_VectorDrawingObj*>(objects[2].get()));
     static_cast<QV_CatalogRootNode*>(objects[7].get())->SetName(UT_String("Library"));
     static_cast<DB_MemFile*>(objects[8].get())->Write("bytes", 5);
