@@ -1,14 +1,20 @@
-# Precompiled headers: the standard and Qt headers that most sources include,
-# and GoogleTest for the test programs (cmake/CvnPrecompiled.h), parsed once
-# per target instead of once per source. They pay from a few sources on;
-# CVN_PCH=OFF builds without them, which also shows a file that forgot an
-# include.
-option(CVN_PCH "Precompile the common standard, Qt and test headers per target" ON)
-set(CVN_PCH_MIN_SOURCES 3)
+# Precompiled headers: the standard and Qt headers that most sources include
+# (cmake/CvnPrecompiled.h), parsed once per target instead of once per
+# source. Measured cold (GCC 12): loading the 90-120 MB header costs every
+# source about 0.7 s of kernel time, and the header takes 10-15 s to build
+# per target. That pays only in the GUI libraries, whose sources include
+# Qt's widget headers anyway (about 1.2 s less per source), and only from
+# about ten sources on; the service and platform libraries and the test
+# programs (compiled in batches already) built slower with it, so they go
+# without. CVN_PCH=OFF builds without any, which also shows a file that
+# forgot an include.
+option(CVN_PCH "Precompile the common standard and Qt headers in the large GUI libraries" ON)
+set(CVN_PCH_MIN_SOURCES 10)
 
-# cvn_precompile(<target> [TESTS])
+# cvn_precompile(<target>)
 function(cvn_precompile target)
-  if(NOT CVN_PCH)
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CVN_ROOT}/GUI/" gui)
+  if(NOT CVN_PCH OR NOT gui EQUAL 0)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
@@ -18,9 +24,6 @@ function(cvn_precompile target)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE ${CVN_ROOT}/cmake/CvnPrecompiled.h)
-  if("TESTS" IN_LIST ARGN)
-    target_compile_definitions(${target} PRIVATE CVN_PRECOMPILE_TESTS)
-  endif()
 endfunction()
 
 # Test programs: their sources compile in batches (one translation unit per
@@ -38,7 +41,6 @@ function(cvn_test_compile target)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CVN_TEST_UNITY_BATCH})
   endif()
-  cvn_precompile(${target} TESTS)
 endfunction()
 
 # cvn_library(<target> [SHARED|MODULE] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])

@@ -1,6 +1,6 @@
 // The headers that most sources include, precompiled once per target (see
 // cvn_precompile in CvnHelpers.cmake). Qt's only where the target can see
-// them, GoogleTest only for test programs.
+// them.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,8 +20,4 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-#endif
-
-#ifdef CVN_PRECOMPILE_TESTS
-#include <gtest/gtest.h>
 #endif

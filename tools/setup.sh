@@ -12,7 +12,7 @@ mode=${1:-build}
 shift || true
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git python3
+  build-essential cmake ninja-build ccache lld pkg-config git python3
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev qttools5-dev
   qt5-image-formats-plugins
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
