@@ -43,6 +43,23 @@ function(cvn_test_compile target)
   endif()
 endfunction()
 
+# CMake 3.25's moc step (AUTOMOC with Ninja) does not run again when a
+# header joins a target, so a class with Q_OBJECT that a merge brings in a
+# new header fails to link ("undefined reference to vtable"). Whenever the
+# folder's list of sources changes, forget the step's timestamp.
+function(cvn_moc_sees_new_headers target sources)
+  set(known ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_sources.txt)
+  string(JOIN "\n" now ${sources})
+  set(before "")
+  if(EXISTS ${known})
+    file(READ ${known} before)
+  endif()
+  if(NOT before STREQUAL now)
+    file(WRITE ${known} "${now}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # cvn_library(<target> [SHARED|MODULE] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # Builds the sources of the calling folder (every *.cpp beside the
@@ -70,6 +87,7 @@ function(cvn_library target)
     target_include_directories(${target} PUBLIC ${CVN_ROOT})
     target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
     cvn_precompile(${target})
+    cvn_moc_sees_new_headers(${target} "${srcs}")
   endif()
 
   # Service/Geometry -> Geometry; a second library in a subfolder,

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Print the slowest build steps of the last build from Ninja's log.
 
-    tools/slowest_steps.py [build-dir] [--count N] [--all]
+    tools/slowest_steps.py [build-dir] [--count N] [--all] [--kinds]
 
 Reads <build-dir>/.ninja_log (default: build, or $CVN_BUILD_DIR). Each
 output counts once, with the duration of its latest run; with --all the
 steps of every build in the log are kept, not only those of the last one.
 Compile steps are shown by their source file where the object name gives
 it. A cold build (ccache off, `CCACHE_DISABLE=1`) shows where the time goes;
-a warm one mostly shows ccache.
+a warm one mostly shows ccache. With --kinds the step time is also summed
+by kind of step (library, test, benchmark and fuzz sources, precompiled
+headers, moc, links).
 """
 
 import argparse
@@ -17,16 +19,23 @@ import sys
 
 
 def read_log(path):
-    """The log's entries as (start_ms, end_ms, output), oldest first."""
+    """The log's entries as (start_ms, end_ms, output), oldest first. A step
+    with several outputs (moc's timestamp and sources) has a line for each;
+    it counts once, under its first output."""
     entries = []
     with open(path, encoding="utf-8", errors="replace") as log:
         header = log.readline()
         if not header.startswith("# ninja log v"):
             raise ValueError(f"{path}: not a Ninja log")
+        previous = None
         for line in log:
             fields = line.rstrip("\n").split("\t")
             if len(fields) < 4 or not fields[0].isdigit() or not fields[1].isdigit():
                 continue
+            step = (fields[0], fields[1], fields[4] if len(fields) > 4 else fields[3])
+            if step == previous:
+                continue
+            previous = step
             entries.append((int(fields[0]), int(fields[1]), fields[3]))
     return entries
 
@@ -61,11 +70,34 @@ def describe(output):
     return output
 
 
+def kind(output):
+    """The kind of step that made `output`, for the sums of --kinds."""
+    name = output.rsplit("/", 1)[-1]
+    if output.endswith(".gch"):
+        return "precompiled headers"
+    if "_autogen/" in output or name == "timestamp":
+        return "moc"
+    if output.endswith(".o"):
+        if output.startswith("bench/"):
+            return "benchmark sources"
+        if output.startswith("fuzz/"):
+            return "fuzz sources"
+        if "_tests.dir/" in output or output.startswith("TestSupport/"):
+            return "test sources"
+        return "library sources"
+    if output.endswith(".a"):
+        return "archives"
+    if output.endswith(".so") or "." not in name:
+        return "links"
+    return "other"
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build", nargs="?", default=os.environ.get("CVN_BUILD_DIR", "build"))
     parser.add_argument("--count", type=int, default=20)
     parser.add_argument("--all", action="store_true", help="every build in the log, not only the last")
+    parser.add_argument("--kinds", action="store_true", help="also sum the step time by kind of step")
     args = parser.parse_args(argv)
 
     path = os.path.join(args.build, ".ninja_log")
@@ -88,6 +120,14 @@ def main(argv):
     print(f"slowest {len(ranked)}:")
     for output, (duration, _, _) in ranked:
         print(f"{duration / 1000:8.1f} s  {100.0 * duration / total:5.1f} %  {describe(output)}")
+    if args.kinds:
+        sums = {}
+        for output, (duration, _, _) in steps.items():
+            count, time = sums.get(kind(output), (0, 0))
+            sums[kind(output)] = (count + 1, time + duration)
+        print("by kind:")
+        for name, (count, time) in sorted(sums.items(), key=lambda item: item[1][1], reverse=True):
+            print(f"{time / 1000:8.1f} s  {100.0 * time / total:5.1f} %  {name} ({count} steps)")
     return 0
 
 
