@@ -1,51 +1,240 @@
 #pragma once
 
-// Drawing levels: the levels whose cells expose drawings, frame by frame,
-// and the drawings they hold (AS_DopeSheetDrawingObj, by id within the
-// level). So far the least that the vectorisation batches read: the
-// exposures and the drawing of each.
+// Drawing levels: exposure-sheet columns that show one drawing (or
+// nothing) per frame. The level holds the cells; the drawings live in the
+// shared drawing data (AS_CommonDrawingLevel), so clones expose the same
+// drawings with their own timing. A drawing level is also an element with
+// its own element peg. Vector (kind 0) and bitmap (kind 1) levels are the
+// stored kinds here.
 
-#include "Service/Scene/AS_DopeSheetDrawingObj.h"
-#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Geometry/GR_Box2d.h"
+#include "Service/Geometry/GR_Point2d.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/Scene/AS_BaseLevelElement.h"
+#include "Service/Scene/AS_CellLevelInterface.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
 
-#include <cstdint>
-#include <map>
-#include <memory>
 #include <vector>
 
+class CM_PaletteList;
 class GR_DrawingObj;
 
-class AS_DrawingLevelObj : public AS_DopeSheetLevelObj
+// One cell: the drawing exposed at the frame (-1: empty) and a free text.
+class CDopeSheetCellObj
 {
 public:
-    AS_DrawingLevelObj(DopeSheetLevelId const& id, AS_DopeSheetLevelType const& kind);
-    ~AS_DrawingLevelObj() override;
+    CDopeSheetCellObj() = default;
+    explicit CDopeSheetCellObj(DopeSheetDrawingId id, const UT_String& annotation = UT_String())
+        : m_annotation(annotation)
+        , m_drawingId(id)
+    {}
 
-    // A drawing of the level under its id (replacing one of that id).
-    AS_DopeSheetDrawingObj* AddDrawing(DopeSheetDrawingId id, std::unique_ptr<GR_DrawingObj> drawing);
-    // Exposes the drawing at the frame; AS_NoDrawingId empties the cell.
-    void SetExposure(unsigned int frame, DopeSheetDrawingId id);
-
-    // The last frame that exposes a drawing; 0 when none does.
-    int LastFrame() const override;
-    // The drawing exposed at the frame; null for an empty cell or a frame
-    // past the end.
-    AS_DopeSheetDrawingObj* GetDrawing(unsigned int frame) const;
-    // The length of the run of frames showing the same drawing that holds
-    // the frame (1 past the end), and the frame moved to its first frame.
-    int GetCurrentExposure(int& frame) const;
+    DopeSheetDrawingId GetDrawingId() const { return m_drawingId; }
+    void SetDrawingId(DopeSheetDrawingId id) { m_drawingId = id; }
+    const UT_String& GetAnnotation() const { return m_annotation; }
+    void SetAnnotation(const UT_String& annotation) { m_annotation = annotation; }
+    bool IsEmpty() const { return m_drawingId == AS_NoDrawingId; }
+    bool operator==(const CDopeSheetCellObj&) const = default;
 
 private:
-    DopeSheetDrawingId ExposedAt(int frame) const;
+    UT_String m_annotation;
+    DopeSheetDrawingId m_drawingId = AS_NoDrawingId;
+};
 
-    std::map<DopeSheetDrawingId, std::unique_ptr<AS_DopeSheetDrawingObj>> m_drawings;
-    std::vector<DopeSheetDrawingId> m_exposures;
+// The drawing id, then the annotation.
+CPersistentStore& operator<<(CPersistentStore& store, const CDopeSheetCellObj& cell);
+CPersistentStore& operator>>(CPersistentStore& store, CDopeSheetCellObj& cell);
+
+// One drawing in the whole project: scene, common level id, drawing id and,
+// for page drawings, the page element and a sub-key within it.
+class AS_DrawingKey
+{
+public:
+    // The element is stored from this version on, its sub-key from the next.
+    static constexpr int kLastVersionWithoutElement = 58;
+    static constexpr int kLastVersionWithoutSubKey = 63;
+
+    AS_DrawingKey() = default;
+    AS_DrawingKey(const AS_DopeSheetId& sceneId, const AS_CommonLevelId& levelId, const DopeSheetDrawingId& drawingId,
+                  const UT_Id& elementId = UT_Id::FromInt64(-1), int elementSubKey = -1)
+        : scene(sceneId)
+        , level(levelId)
+        , drawing(drawingId)
+        , element(elementId)
+        , subKey(elementSubKey)
+    {}
+
+    // Fields the version lacks keep the values they had.
+    void Load(CPersistentStore& store);
+    void Store(CPersistentStore& store) const;
+    bool operator==(const AS_DrawingKey&) const = default;
+
+    AS_DopeSheetId scene = AS_NoDopeSheetId;
+    AS_CommonLevelId level = AS_NoLevelId;
+    DopeSheetDrawingId drawing = AS_NoDrawingId;
+    UT_Id element = UT_Id::FromInt64(-1);
+    int subKey = -1;
+};
+
+class AS_DrawingLevelObj : public AS_BaseLevelElement, public AS_NamedCellLevelInterface
+{
+public:
+    using CellVector = std::vector<CDopeSheetCellObj>;
+    // The level property block starts with the element block from this version.
+    static constexpr int kVersionElementFirst = 32;
+    // The deformable flag is stored from this version on.
+    static constexpr int kVersionDeformable = 65;
+
+    // For loading: the stream supplies the shared data.
+    explicit AS_DrawingLevelObj(const AS_DopeSheetLevelType& kind);
+    AS_DrawingLevelObj(const DopeSheetLevelId& id, const AS_DopeSheetLevelType& kind, AS_CommonDrawingLevel* shared);
+    // The element peg a copy of source's.
+    AS_DrawingLevelObj(const DopeSheetLevelId& id, const AS_DopeSheetLevelType& kind, AS_CommonDrawingLevel* shared,
+                       AS_CommonPegLevel* source);
+    ~AS_DrawingLevelObj() override;
+
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+    void StoreWithoutCommon(CPersistentStore& store) const override;
+    void LoadWithoutCommon(CPersistentStore& store) override;
+    void Accept(BaseVisitor& visitor) override;
+    void ClearModifiedFlag(bool all) override;
+    void SetRootDir(const PL_FileSpec& folder) override;
+    void PurgeForDelete() override;
+    void DeleteAllFiles() override;
+
+    // The shared drawing data, null before a load supplied it.
+    AS_CommonDrawingLevel* GetCommon() const;
+    UT_String GetExtension() const;
+    UT_String GetSubDir() const;
+    void SetColorContext(CM_PaletteList* palettes, const AS_DopeSheetId& scene);
+    CM_PaletteList* GetPalettes() const { return m_palettes; }
+    AS_DopeSheetId GetDopeSheetId() const { return m_sceneId; }
+    void SetDropOffset(const GR_Vector2d& offset) { m_dropOffset = offset; }
+    const GR_Vector2d& GetDropOffset() const { return m_dropOffset; }
+    // Not owned: merged into the level's drawings by a merging drop.
+    void SetDroppedVectorDrObj(GR_DrawingObj* drawing) { m_droppedDrawing = drawing; }
+    GR_DrawingObj* GetDroppedVectorDrObj() const { return m_droppedDrawing; }
+
+    // The property block: element block, cells, deformable flag.
+    void PropertyStore(CPersistentStore& store) const;
+    void PropertyLoad(CPersistentStore& store);
+    // One cell (a default one past the end); reading grows the cells to it.
+    void StoreCell(CPersistentStore& store, unsigned frame) const;
+    void LoadCell(CPersistentStore& store, unsigned frame);
+    void StoreDrawing(CPersistentStore& store, const DopeSheetDrawingId& id) const;
+    DopeSheetDrawingId LoadDrawing(CPersistentStore& store);
+
+    // Cells. A frame past the end reads as an empty cell.
+    const CellVector& GetCells() const { return m_cells; }
+    DopeSheetDrawingId GetCellDrawingId(unsigned frame) const;
+    void SetCellDrawingId(DopeSheetDrawingId id, unsigned frame) override { SetCellDrawingId(id, frame, 1); }
+    // Grows the cells to frame + count; annotations stay.
+    void SetCellDrawingId(DopeSheetDrawingId id, unsigned frame, unsigned count) override;
+    UT_String GetCellAnnotation(int frame) const;
+    // Grows the cells to the frame when it is past the end.
+    void SetCellAnnotation(int frame, const UT_String& annotation);
+    void CreateCells(int frame, bool insert, int count) override;
+    void DeleteCells(int frame, int count, const DD_DropMode& mode) override;
+    void DeleteCells(int frame, int count, const DD_DropMode& mode, int protectedFrame) override;
+    // The base deletion: the cells (with the cell flag) removed or blanked.
+    void DeleteCells(int frame, int count, const DD_DropMode& mode, bool alsoPeg);
+    int ComputeDeleteCellsRange(int frame, int count, const DD_DropMode& mode, int protectedFrame) override;
+    // How many frames a blanking delete clears when the exposure cut at the
+    // range's end is cleared to its end.
+    int GetNumberFrameToRemove(int start, int count, int protectedFrame) const;
+    // Every exposure in the window (old timing) gets timing frames.
+    void SetTiming(unsigned frame, int count, int timing, int& first, int& end) override;
+    int GetCurrentExposure(int& frame) override;
+    int GetCurrentExposure(int& frame) const;
+    int GetRangeTiming(const int& first, const int& last, std::vector<int>& timings) override;
+
+    int FirstFrame() const override;
+    int LastFrame() const override;
+    int LastDrawableFrame() const override { return LastFrame(); }
+    int Range() const override;
+    int ComputeMaxRange() const;
+    // No frame of [first, last] shows an existing drawing.
+    bool IsEmpty(long first, long last) const;
+
+    // Drawings, all from the shared data.
+    AS_DopeSheetDrawingObj* GetDrawing(unsigned frame) const;
+    AS_DopeSheetDrawingObj* GetDrawing(const DopeSheetDrawingId& id) const;
+    AS_DopeSheetDrawingObj* GetDrawing(const UT_String& nameSuffix) const;
+    DopeSheetDrawingId FindDrawing(const UT_String& nameSuffix) override;
+    bool CanCreateDrawing() override { return true; }
+    // A new record (new id, no content) with that suffix, or the next free one.
+    AS_DopeSheetDrawingObj* CreateDopeSheetDrawingObj(const UT_String& nameSuffix);
+    AS_DopeSheetDrawingObj* CreateDopeSheetDrawingObj();
+    DopeSheetDrawingId CreateDrawing() override;
+    DopeSheetDrawingId CreateDrawing(const UT_String& nameSuffix) override;
+    void DeleteDrawing(const DopeSheetDrawingId& id);
+    void LockDrawing(const DopeSheetDrawingId& id, bool locked);
+    AS_CommonDrawingLevel::DrawingMap::const_iterator BeginDrawing() const;
+    AS_CommonDrawingLevel::DrawingMap::const_iterator EndDrawing() const;
+    // The world box of the content at the frame (loaded on demand); empty
+    // without one.
+    GR_Box2d GetBBox(int frame) const;
+    virtual void CopyPivotToDrawing(GR_DrawingObj*) {}
+
+    // Names.
+    UT_String GetCellName(unsigned frame) const;
+    void GetCellName(unsigned frame, AS_MediaName& name) override;
+    void SetCellName(const AS_MediaName& name, int index, unsigned frame, unsigned count) override;
+    // The cells blanked, then given the drawing of that suffix when one exists.
+    void SetCellName(const UT_String& nameSuffix, unsigned frame, unsigned count);
+    void GetNameCol(std::vector<AS_MediaName>& names) override;
+    // Numbers first ("2" before "10"), then unit by unit.
+    static bool DrawingNameSortPred(const UT_String& a, const UT_String& b);
+
+    void CloneCore(AS_DrawingLevelObj* destination);
+    // The element data, then the cells.
+    void CloneData(AS_DrawingLevelObj* destination) const;
+
+private:
+    // The cell's drawing when the shared data has it.
+    AS_DopeSheetDrawingObj* ExistingDrawingAt(long frame) const;
+    void GrowTo(std::size_t size);
+    void ReadCells(CPersistentStore& store, CellVector& cells);
+
+    GR_Vector2d m_dropOffset;
+    GR_DrawingObj* m_droppedDrawing = nullptr;
+    CM_PaletteList* m_palettes = nullptr;
+    AS_DopeSheetId m_sceneId = AS_NoDopeSheetId;
+    CellVector m_cells;
+};
+
+class AS_VectorGraphicLevelObj : public AS_DrawingLevelObj
+{
+public:
+    static constexpr unsigned short kTypeId = 3;
+
+    AS_VectorGraphicLevelObj();
+    AS_VectorGraphicLevelObj(const DopeSheetLevelId& id, AS_CommonDrawingLevel* shared,
+                             AS_CommonPegLevel* source = nullptr);
+
+    static AS_VectorGraphicLevelObj* BuildLevel(const UT_String& name, const DopeSheetLevelId& id);
+    bool CanBuildDisplayList() const override { return true; }
+    bool IsClonable() const override { return true; }
+    bool IsDuplicatable() const override { return true; }
+    AS_ClonableLevel* Clone(const DopeSheetLevelId& id, bool withData) override;
+    AS_ClonableLevel* Duplicate(const UT_String& name, DopeSheetLevelId id, bool withData) override;
+    // A vector drawing without a pivot takes the element's rotation pivot.
+    void CopyPivotToDrawing(GR_DrawingObj* drawing) override;
 };
 
 class AS_BitmapLevelObj : public AS_DrawingLevelObj
 {
 public:
-    explicit AS_BitmapLevelObj(DopeSheetLevelId const& id)
-        : AS_DrawingLevelObj(id, eBitmapLevel)
-    {}
+    static constexpr unsigned short kTypeId = 13;
+
+    AS_BitmapLevelObj();
+    AS_BitmapLevelObj(const DopeSheetLevelId& id, AS_CommonDrawingLevel* shared, AS_CommonPegLevel* source = nullptr);
+
+    static AS_BitmapLevelObj* BuildLevel(const UT_String& name, const DopeSheetLevelId& id);
+    bool IsClonable() const override { return true; }
+    bool IsDuplicatable() const override { return true; }
+    AS_ClonableLevel* Clone(const DopeSheetLevelId& id, bool withData) override;
+    AS_ClonableLevel* Duplicate(const UT_String& name, DopeSheetLevelId id, bool withData) override;
 };

@@ -81,6 +81,7 @@ void CDopeSheetObj::Initialize(const AS_DopeSheetId& id, const UT_String& name, 
     m_name = name;
     m_palettes = palettes;
     m_order = std::make_unique<AS_SPCompositionOrder>(this);
+    AttachLevelsToOrder();
 }
 
 void CDopeSheetObj::InvalidateFrameRange()
@@ -190,9 +191,14 @@ int CDopeSheetObj::GetNumberOfLevelByType(int kind, bool sceneVisibleOnly) const
 
 AS_DrawingLevelObj* CDopeSheetObj::GetBackGroundLevel() const
 {
-    // Levels of element type 2 (background) come with the element levels;
-    // until then the background is the bottom-most vector level of a scene
-    // with two or more of them.
+    // A vector element marked as background, deleted ones included; else
+    // the bottom-most vector level of a scene with two or more of them.
+    for (const LevelListElem& e : m_levels) {
+        auto* element = dynamic_cast<AS_DrawingLevelObj*>(e.GetLevel());
+        if (element && element->GetLevelType() == eVectorDrawingLevel
+            && element->GetElementType() == AS_BaseLevelElement::eElementBackground)
+            return element;
+    }
     if (!m_order || GetNumberOfLevelByType(eVectorDrawingLevel, true) < 2)
         return nullptr;
     for (int i = m_order->GetSize() - 1; i >= 0; --i) {
@@ -223,6 +229,10 @@ bool CDopeSheetObj::CanDeleteLevelList(const std::vector<DopeSheetLevelId>& ids)
 
 void CDopeSheetObj::Prepare(AS_DopeSheetLevelObj* level)
 {
+    if (auto* drawing = dynamic_cast<AS_DrawingLevelObj*>(level))
+        drawing->SetColorContext(GetPalList(), GetId());
+    if (auto* keyframed = dynamic_cast<AS_PegLevelBase*>(level))
+        keyframed->SetCompositionOrder(m_order.get());
     if (level->GetLevelType() == eMediaLinkLevel)
         if (AS_MediaManager* media = AS_MediaManager::GetInstance())
             media->SetMediaManager(level);
@@ -474,4 +484,12 @@ void CDopeSheetObj::Load(CPersistentStore& store)
     m_metaData = std::move(metaData);
     m_order->SetDopeSheet(this);
     m_currentCamera = dynamic_cast<AS_CameraLevelObj*>(GetLevelPtr(cameraId));
+    AttachLevelsToOrder();
+}
+
+void CDopeSheetObj::AttachLevelsToOrder()
+{
+    for (LevelListElem& e : m_levels)
+        if (auto* keyframed = dynamic_cast<AS_PegLevelBase*>(e.GetLevel()))
+            keyframed->SetCompositionOrder(m_order.get());
 }

@@ -143,6 +143,8 @@ public:
     bool CreateDirectories() const;
 
 private:
+    // Keyframed levels read the order for their drawing pivot.
+    void AttachLevelsToOrder();
     void Prepare(AS_DopeSheetLevelObj* level);
     DopeSheetLevelId AddCopy(DopeSheetLevelId source, DopeSheetLevelId newId, bool withData, bool clone);
 

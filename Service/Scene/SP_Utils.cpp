@@ -1,8 +1,63 @@
 #include "Service/Scene/SP_Utils.h"
 
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/Functions/C3DPoint.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Degrees reduced modulo 360, in radians.
+float Radians(double degrees)
+{
+    return static_cast<float>(std::fmod(degrees, 360.0) * std::numbers::pi / 180.0);
+}
+
+float Factor(float scale)
+{
+    return scale == 0.0f ? 0.001f : scale;
+}
+
+} // namespace
 
 void SP_Utils::GetParentMatrix(AS_SPCompositionOrder const*, int, DopeSheetLevelId, int, VS_Matrix& matrix, int)
 {
     matrix.IdentityMatrix();
+}
+
+void SP_Utils::ComposeStandardMatrix(VS_Matrix& matrix, const VS_Vector& translation, double rotation, double skew,
+                                     const VS_Vector& scale, const VS_Vector& scalePivot,
+                                     const VS_Vector& rotationPivot)
+{
+    matrix.IdentityMatrix();
+    matrix.Translate(-scalePivot.x, -scalePivot.y, 0.0f);
+    matrix.Scale(Factor(scale.x), Factor(scale.y), 1.0f);
+    matrix.Translate(scalePivot.x - rotationPivot.x, scalePivot.y - rotationPivot.y, 0.0f);
+    matrix.SkewX(Radians(skew));
+    matrix.RotateZ(Radians(rotation));
+    matrix.Translate(rotationPivot.x + translation.x, rotationPivot.y + translation.y, translation.z);
+}
+
+void SP_Utils::ComposeStandardMatrixInverse(VS_Matrix& matrix, const VS_Vector& translation, double rotation,
+                                            double skew, const VS_Vector& scale, const VS_Vector& scalePivot,
+                                            const VS_Vector& rotationPivot)
+{
+    matrix.IdentityMatrix();
+    matrix.Translate(scalePivot.x, scalePivot.y, 0.0f);
+    matrix.Scale(1.0f / Factor(scale.x), 1.0f / Factor(scale.y), 1.0f);
+    matrix.Translate(rotationPivot.x - scalePivot.x, rotationPivot.y - scalePivot.y, 0.0f);
+    // The skew x' = x + y sin k, y' = y cos k undone.
+    const float k = Radians(skew);
+    VS_Matrix unskew;
+    unskew.m[4] = -std::tan(k);
+    unskew.m[5] = 1.0f / std::cos(k);
+    matrix = matrix * unskew;
+    matrix.RotateZ(-Radians(rotation));
+    matrix.Translate(-(rotationPivot.x + translation.x), -(rotationPivot.y + translation.y), -translation.z);
+}
+
+bool SP_Utils::GetChildPivot(AS_SPCompositionOrder*, DopeSheetLevelId, int, C3DPoint&)
+{
+    return false;
 }

@@ -5,7 +5,9 @@
 #include "Service/Scene/AS_DopeSheetLevelType.h"
 
 class AS_SPCompositionOrder;
+class C3DPoint;
 class VS_Matrix;
+class VS_Vector;
 
 namespace SP_Utils {
 
@@ -15,5 +17,23 @@ namespace SP_Utils {
 // the matrix is the identity.
 void GetParentMatrix(AS_SPCompositionOrder const* order, int frame, DopeSheetLevelId level, int kind, VS_Matrix& matrix,
                      int stop);
+
+// The standard placement of a level, for row points, applied in this
+// order: move by minus the scaling pivot, scale (a factor of 0 counts as
+// 0.001; z is not scaled), move from the scaling to the rotation pivot,
+// skew along x, rotate clockwise about z, move by the rotation pivot plus
+// the translation. Angles in degrees, taken modulo 360; the pivots' z is
+// not used.
+void ComposeStandardMatrix(VS_Matrix& matrix, const VS_Vector& translation, double rotation, double skew,
+                           const VS_Vector& scale, const VS_Vector& scalePivot, const VS_Vector& rotationPivot);
+// The inverted steps, multiplied in the same forward order (so not the
+// exact inverse of the matrix above), as the views expect it.
+void ComposeStandardMatrixInverse(VS_Matrix& matrix, const VS_Vector& translation, double rotation, double skew,
+                                  const VS_Vector& scale, const VS_Vector& scalePivot,
+                                  const VS_Vector& rotationPivot);
+
+// The pivot of a level's first drawing child at a frame. So far no level
+// has drawing children with a pivot: false.
+bool GetChildPivot(AS_SPCompositionOrder* order, DopeSheetLevelId level, int frame, C3DPoint& pivot);
 
 } // namespace SP_Utils

@@ -2,6 +2,7 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_MetaData.h"
 #include "Service/Scene/AS_SceneTransition.h"
 #include "Service/Scene/tests/SceneBytes.h"
@@ -281,6 +282,18 @@ TEST(CDopeSheetObj, one_vector_level_is_no_background)
     CDopeSheetObj scene(1);
     scene.AddLevel(new SceneTestLevel(2001, eVectorDrawingLevel));
     EXPECT_EQ(scene.GetBackGroundLevel(), nullptr);
+}
+
+TEST(CDopeSheetObj, a_vector_element_marked_as_background_is_the_background_before_any_order_rule)
+{
+    CDopeSheetObj scene(1);
+    AS_VectorGraphicLevelObj* top = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Top"), 2001);
+    AS_VectorGraphicLevelObj* back = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Back"), 2002);
+    scene.AddLevel(top);
+    scene.AddLevel(back);
+    EXPECT_NE(scene.GetBackGroundLevel(), nullptr);
+    top->SetElementType(AS_BaseLevelElement::eElementBackground);
+    EXPECT_EQ(scene.GetBackGroundLevel(), top);
 }
 
 TEST(CDopeSheetObj, a_cell_position_stores_frame_index_and_group_and_compares_without_the_group)

@@ -116,14 +116,12 @@ TEST(BM_BmpVectorizeBase, decodes_the_files_it_can_and_warns_once_when_it_can_de
 TEST(BM_BmpVectorizeBase, gathers_one_entry_per_exposure_of_the_current_bitmap_level)
 {
     CDopeSheetObj scene(1);
-    auto* level = new AS_BitmapLevelObj(4);
+    auto* level = AS_BitmapLevelObj::BuildLevel(UT_String("Scan"), 4);
     ASSERT_TRUE(scene.AddLevel(level));
-    level->AddDrawing(10, std::make_unique<GR_BitmapDrawingObj>(ProjectBitmap(3)));
-    level->AddDrawing(11, std::make_unique<GR_BitmapDrawingObj>(ProjectBitmap(5)));
-    for (unsigned frame : {0u, 1u, 2u})
-        level->SetExposure(frame, 10);
-    level->SetExposure(4, 11);
-    level->SetExposure(5, 11);
+    level->GetCommon()->InsertDrawing(10)->SetDrawingObj(new GR_BitmapDrawingObj(ProjectBitmap(3)));
+    level->GetCommon()->InsertDrawing(11)->SetDrawingObj(new GR_BitmapDrawingObj(ProjectBitmap(5)));
+    level->SetCellDrawingId(10, 0, 3);
+    level->SetCellDrawingId(11, 4, 2);
     AS_CellIterator cells;
     cells.Initialize(&scene, scene.GetSPCompositionOrder());
     cells.SetCurrentPos(2, scene.GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, 4));

@@ -1,0 +1,35 @@
+#include "Service/Scene/ScenePreferences_p.h"
+
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+namespace {
+
+bool ReadFlag(const char* key, bool defaultValue)
+{
+    UT_PreferenceAccess* prefs = UT_PreferenceAccess::Installed();
+    if (!prefs)
+        return defaultValue;
+    return prefs->LoadUserPref(UT_String("Scene"), UT_String(key), defaultValue ? 1 : 0) != 0;
+}
+
+} // namespace
+
+namespace ScenePreferences {
+
+bool CreateConstantKeyFrame()
+{
+    return ReadFlag("CreateConstantKeyFrame", false);
+}
+
+bool UseLinearSpline()
+{
+    return ReadFlag("useLinearSpline", true);
+}
+
+bool ShouldSnapLastFrame()
+{
+    return ReadFlag("ShouldSnapLastFrame", false);
+}
+
+} // namespace ScenePreferences
