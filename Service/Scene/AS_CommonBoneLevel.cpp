@@ -1,6 +1,6 @@
 #include "Service/Scene/AS_CommonBoneLevel.h"
 
-#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/Scene/DD_DropMode.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CSpline.h"
 #include "Service/Persistence/CPersistentStore.h"
@@ -304,7 +304,7 @@ int AS_CommonBoneLevel::DeleteFrames(int at, int count, const DD_DropMode& mode)
     const int n = m_current.duration;
     if (at >= n)
         return n;
-    if (mode.GetDeleteKind() == DD_DropMode::eDeleteRemoves || (at == 0 && mode.IsAllBoneFunctions())) {
+    if (mode.GetDeleteKind() == 0 || (at == 0 && mode.IsAllBoneFunctions())) {
         CreateFrames(at, -count);
         return std::max(at, n - count);
     }
@@ -312,7 +312,7 @@ int AS_CommonBoneLevel::DeleteFrames(int at, int count, const DD_DropMode& mode)
     int left = 0;
     for (int i = 0; i < 4; ++i) {
         CFunctionBase* f = Boxes(m_current, i)->Get();
-        if (!mode.IsFunction(kBoneFlags[i]) || !f) {
+        if (!mode.GetFunction(kBoneFlags[i]) || !f) {
             untouched = true;
             continue;
         }
@@ -336,7 +336,7 @@ bool AS_CommonBoneLevel::isDropSequenceEmpty(const DD_DropMode& mode, int start,
     bool any = false;
     for (int i = 0; i < 4; ++i) {
         const CFunctionBase* f = Boxes(m_dropped, i)->Get();
-        if (!f || !mode.IsFunction(kBoneFlags[i]))
+        if (!f || !mode.GetFunction(kBoneFlags[i]))
             continue;
         for (const auto& key : f->GetPointList()) {
             const int k = int(key->GetFrame());
@@ -360,7 +360,7 @@ void AS_CommonBoneLevel::InsertFunctionRange(int srcStart, int count, int dstSta
     for (int i = 0; i < 4; ++i) {
         CFunctionBase* target = Boxes(m_current, i)->Get();
         CFunctionBase* source = Boxes(m_dropped, i)->Get();
-        if (mode.IsFunction(kBoneFlags[i]) && target && source)
+        if (mode.GetFunction(kBoneFlags[i]) && target && source)
             target->InsertFunctionRange(source, srcStart, count, dstStart, whole, insert, offsets[i], scales[i]);
     }
 }
@@ -410,7 +410,7 @@ int AS_CommonBoneLevel::DropSequence(long first, long count, int levelFirst, int
     int duration = 0;
     if (empty) {
         DD_DropMode removing = mode;
-        removing.SetDeleteKind(DD_DropMode::eDeleteRemoves);
+        removing.SetDeleteKind(0);
         DeleteFrames(0, m_current.duration, removing);
         duration = int(n);
     } else {

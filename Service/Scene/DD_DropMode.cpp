@@ -53,12 +53,10 @@ bool DD_DropMode::IsAnyPegFunction() const
     return false;
 }
 
+// Velocity and pivot follow the path, rotation and scale; they are not asked.
 bool DD_DropMode::IsAllPegFunctions() const
 {
-    for (int f = kFirstPegFunction; f <= kLastPegFunction; ++f)
-        if (!GetFunction(f))
-            return false;
-    return true;
+    return GetFunction(ePegRotation) && GetFunction(ePegScale) && GetFunction(ePegSkew) && GetFunction(ePegMotionPath);
 }
 
 bool DD_DropMode::IsAnyBoneFunction() const
@@ -143,6 +141,8 @@ CPersistentStore& operator>>(CPersistentStore& store, DD_DropMode& mode)
     for (bool& flag : read.m_functions)
         store >> flag;
     read.m_pegToVec = mode.m_pegToVec;
+    read.m_wholeRange = mode.m_wholeRange;
+    read.m_sequenceOffset = mode.m_sequenceOffset;
     mode = read;
     return store;
 }

@@ -25,6 +25,16 @@ public:
         eMerge = 4,
     };
     enum Function : int {
+        eBoneRotation = 1,
+        eBoneLength = 2,
+        eBonePositionX = 3,
+        eBonePositionY = 4,
+        ePegRotation = 6,
+        ePegScale = 7, // both axes
+        ePegSkew = 8,
+        ePegVelocity = 9,
+        ePegMotionPath = 10,
+        ePegPivot = 11,
         eExposureExtension = 13,
         eCells = 14,
         eExposureRemainder = 15,
@@ -63,6 +73,15 @@ public:
     void ClearPegAndBoneFunctions();
     bool IsPegToVec() const { return m_pegToVec; }
     void SetPegToVec(bool on) { m_pegToVec = on; }
+    // Pasted keys keep the whole dragged range, empty frames included.
+    bool IsWholeRange() const { return m_wholeRange; }
+    void SetWholeRange(bool on) { m_wholeRange = on; }
+    // The start offset is the one attached to a dragged sequence.
+    bool IsSequenceOffset() const { return m_sequenceOffset; }
+    void SetSequenceOffset(bool on) { m_sequenceOffset = on; }
+    // Keys pasted into curves push the later ones: insert mode, or new
+    // names on conflicts.
+    bool IsInserting() const { return m_writeMode == eInsert || m_values[1] == 2; }
 
     // Every field into out, then write mode and delete kind exchanged
     // through the fixed table of an undo.
@@ -82,6 +101,8 @@ private:
     UT_Id m_templateVersionId;
     std::array<bool, 16> m_functions{};
     bool m_pegToVec = false;
+    bool m_wholeRange = false;
+    bool m_sequenceOffset = false;
 };
 
 // The three drop kinds, the four ints, the two ids, the sixteen flags; the
