@@ -27,7 +27,7 @@ Bytes Typed(const CPersistentObjBase& object)
     return BytesOf(mem);
 }
 
-Bytes EmptyScene(int id, const std::u16string& name, int version)
+Bytes EmptyScene(int id, const std::u16string& name, int version, int levelCounter, int currentCamera)
 {
     Bytes b;
     appendLE(b, 0, 4);
@@ -35,8 +35,8 @@ Bytes EmptyScene(int id, const std::u16string& name, int version)
     appendString(b, name);
     Append(b, {0xFF, 0xFF, 0xFF, 0xFF, 0x01});
     Append(b, {0x04, 0x00, 0x00, 0x00, 0x00, 0x00});
-    appendLE(b, 2000, 4);
-    appendLE(b, 0xFFFFFFFF, 4);
+    appendLE(b, std::uint32_t(levelCounter), 4);
+    appendLE(b, std::uint32_t(currentCamera), 4);
     if (version > 73)
         Append(b, DefaultTransition());
     if (version >= 75)
