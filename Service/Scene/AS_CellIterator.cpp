@@ -638,9 +638,10 @@ bool AS_CellIterator::MoveToDrawing(bool forward, bool bounded)
     AS_DrawingLevelObj* level = GetCurrentDrawingLevelPtr();
     if (!level)
         return false;
-    auto idAt = [level](int f) -> DopeSheetDrawingId {
-        AS_DopeSheetDrawingObj* d = f >= 0 ? level->GetDrawing(unsigned(f)) : nullptr;
-        return d ? d->GetDrawingId() : AS_NoDrawingId;
+    // The cells themselves: the moves ask only which drawing a cell shows.
+    const AS_DrawingLevelObj::CellVector& cells = level->GetCells();
+    auto idAt = [&cells](int f) -> DopeSheetDrawingId {
+        return f >= 0 && std::size_t(f) < cells.size() ? cells[std::size_t(f)].GetDrawingId() : AS_NoDrawingId;
     };
     const DopeSheetDrawingId start = idAt(m_position.frame);
     int found = -1;
