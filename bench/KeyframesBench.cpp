@@ -11,7 +11,7 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Scene/SP_Utils.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
@@ -180,7 +180,8 @@ void BM_DropSequence(benchmark::State& state)
     source->GetCommonPegLevel()->SetPegRotationAngle(Spline(kDropKeys, kDropKeys, 1));
     std::unique_ptr<DD_DragDataStore> record(source->CreateLevelProperties());
     DD_DropMode mode;
-    mode.ClearPegAndBoneFunctions();
+    mode.SetAllPegFunctions(false);
+    mode.SetAllBoneFunctions(false);
     mode.SetFunction(DD_DropMode::ePegRotation, true);
     const DD_DragOffset offset(0);
     for (auto _ : state) {

@@ -11,40 +11,6 @@
 #include <memory>
 #include <vector>
 
-// What a drag takes. A drag made for undo has the first flag set and the
-// third clear.
-class DD_DragMode
-{
-public:
-    DD_DragMode() = default;
-    explicit DD_DragMode(bool byReference)
-        : m_byReference(byReference)
-    {}
-    DD_DragMode(bool first, bool second, bool third)
-        : m_first(first)
-        , m_second(second)
-        , m_third(third)
-    {}
-
-    bool GetFirst() const { return m_first; }
-    bool GetSecond() const { return m_second; }
-    bool GetThird() const { return m_third; }
-    bool IsForUndo() const { return m_first && !m_third; }
-    bool IsByReference() const { return m_byReference; }
-    void SetAllDrawings(bool on) { m_allDrawings = on; }
-    bool IsAllDrawings() const { return m_allDrawings; }
-    void SetKeepOffset(bool on) { m_keepOffset = on; }
-    bool IsKeepOffset() const { return m_keepOffset; }
-
-private:
-    bool m_first = false;
-    bool m_second = false;
-    bool m_third = false;
-    bool m_byReference = false;
-    bool m_allDrawings = false;
-    bool m_keepOffset = false;
-};
-
 // Where a dragged range starts relative to the level's own start.
 class DD_DragOffset : public CPersistentObjBase
 {

@@ -8,7 +8,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Scene/AS_PegLevelBase.h"
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 
 #include <algorithm>
 #include <cmath>

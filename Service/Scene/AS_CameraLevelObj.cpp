@@ -1,7 +1,7 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
 
 #include "Service/DragDrop/DD_DragData.h"
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Functions/CSpline.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"

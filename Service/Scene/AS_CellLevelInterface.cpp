@@ -1,6 +1,6 @@
 #include "Service/Scene/AS_CellLevelInterface.h"
 
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/UtilitiesSrv/UT_ShareBase.h"
 
 namespace {

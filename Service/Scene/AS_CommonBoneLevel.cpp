@@ -1,6 +1,6 @@
 #include "Service/Scene/AS_CommonBoneLevel.h"
 
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CSpline.h"
 #include "Service/Persistence/CPersistentStore.h"
@@ -312,7 +312,7 @@ int AS_CommonBoneLevel::DeleteFrames(int at, int count, const DD_DropMode& mode)
     int left = 0;
     for (int i = 0; i < 4; ++i) {
         CFunctionBase* f = Boxes(m_current, i)->Get();
-        if (!mode.GetFunction(kBoneFlags[i]) || !f) {
+        if (!mode.IsFunction(kBoneFlags[i]) || !f) {
             untouched = true;
             continue;
         }
@@ -336,7 +336,7 @@ bool AS_CommonBoneLevel::isDropSequenceEmpty(const DD_DropMode& mode, int start,
     bool any = false;
     for (int i = 0; i < 4; ++i) {
         const CFunctionBase* f = Boxes(m_dropped, i)->Get();
-        if (!f || !mode.GetFunction(kBoneFlags[i]))
+        if (!f || !mode.IsFunction(kBoneFlags[i]))
             continue;
         for (const auto& key : f->GetPointList()) {
             const int k = int(key->GetFrame());
@@ -360,7 +360,7 @@ void AS_CommonBoneLevel::InsertFunctionRange(int srcStart, int count, int dstSta
     for (int i = 0; i < 4; ++i) {
         CFunctionBase* target = Boxes(m_current, i)->Get();
         CFunctionBase* source = Boxes(m_dropped, i)->Get();
-        if (mode.GetFunction(kBoneFlags[i]) && target && source)
+        if (mode.IsFunction(kBoneFlags[i]) && target && source)
             target->InsertFunctionRange(source, srcStart, count, dstStart, whole, insert, offsets[i], scales[i]);
     }
 }

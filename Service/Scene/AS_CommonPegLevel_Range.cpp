@@ -9,7 +9,7 @@
 #include "Service/Functions/CFunctionAdapter.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CVelocityBased.h"
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Scene/ScenePreferences_p.h"
 
 #include <algorithm>
@@ -47,8 +47,8 @@ void ForEachKeyFrame(const Attributes& a, bool withVelocity, const std::function
 
 bool PathRotationAndScale(const DD_DropMode& mode)
 {
-    return mode.GetFunction(DD_DropMode::ePegMotionPath) && mode.GetFunction(DD_DropMode::ePegRotation)
-           && mode.GetFunction(DD_DropMode::ePegScale);
+    return mode.IsFunction(DD_DropMode::ePegMotionPath) && mode.IsFunction(DD_DropMode::ePegRotation)
+           && mode.IsFunction(DD_DropMode::ePegScale);
 }
 
 } // namespace
@@ -139,21 +139,21 @@ int AS_CommonPegLevel::DeleteFrames(int at, int count, const DD_DropMode& mode)
         left = std::max(left, c->ClearPoints(at, count));
     };
     const bool all3 = PathRotationAndScale(mode);
-    clear(m_current.rotationAngle.Get(), mode.GetFunction(DD_DropMode::ePegRotation));
-    clear(m_current.scaleNS.Get(), mode.GetFunction(DD_DropMode::ePegScale));
-    clear(m_current.scaleEW.Get(), mode.GetFunction(DD_DropMode::ePegScale));
-    clear(m_current.skewingAngle.Get(), mode.GetFunction(DD_DropMode::ePegSkew));
+    clear(m_current.rotationAngle.Get(), mode.IsFunction(DD_DropMode::ePegRotation));
+    clear(m_current.scaleNS.Get(), mode.IsFunction(DD_DropMode::ePegScale));
+    clear(m_current.scaleEW.Get(), mode.IsFunction(DD_DropMode::ePegScale));
+    clear(m_current.skewingAngle.Get(), mode.IsFunction(DD_DropMode::ePegSkew));
     C3DFunction* path = m_current.motionPath.Get();
-    if (path && mode.GetFunction(DD_DropMode::ePegMotionPath)) {
+    if (path && mode.IsFunction(DD_DropMode::ePegMotionPath)) {
         left = std::max(left, path->ClearPoints(at, count));
         if (path->fixMotionPathLooseKeys(lastKey, 0) || lastKey > 0)
             left = std::max(left, lastKey + 1);
     } else {
         untouched = true;
     }
-    clear(m_current.velocity.Get(), mode.GetFunction(DD_DropMode::ePegVelocity) || all3);
+    clear(m_current.velocity.Get(), mode.IsFunction(DD_DropMode::ePegVelocity) || all3);
     C3DFunction* pivot = m_current.pivotPoint.Get();
-    if (pivot && (mode.GetFunction(DD_DropMode::ePegPivot) || all3))
+    if (pivot && (mode.IsFunction(DD_DropMode::ePegPivot) || all3))
         left = std::max(left, pivot->ClearPoints(at, count));
     else
         untouched = true;
@@ -191,13 +191,13 @@ bool AS_CommonPegLevel::isDropSequenceEmpty(const DD_DropMode& mode, int start, 
                 take(int(point->GetFrame()));
     };
     const Attributes& d = m_dropped;
-    keysOf(d.rotationAngle.Get(), mode.GetFunction(DD_DropMode::ePegRotation));
-    keysOf(d.scaleNS.Get(), mode.GetFunction(DD_DropMode::ePegScale));
-    keysOf(d.scaleEW.Get(), mode.GetFunction(DD_DropMode::ePegScale));
-    keysOf(d.skewingAngle.Get(), mode.GetFunction(DD_DropMode::ePegSkew));
-    keysOf(d.velocity.Get(), withVelocity && mode.GetFunction(DD_DropMode::ePegVelocity));
-    pointsOf(d.motionPath.Get(), mode.GetFunction(DD_DropMode::ePegMotionPath));
-    pointsOf(d.pivotPoint.Get(), mode.GetFunction(DD_DropMode::ePegPivot));
+    keysOf(d.rotationAngle.Get(), mode.IsFunction(DD_DropMode::ePegRotation));
+    keysOf(d.scaleNS.Get(), mode.IsFunction(DD_DropMode::ePegScale));
+    keysOf(d.scaleEW.Get(), mode.IsFunction(DD_DropMode::ePegScale));
+    keysOf(d.skewingAngle.Get(), mode.IsFunction(DD_DropMode::ePegSkew));
+    keysOf(d.velocity.Get(), withVelocity && mode.IsFunction(DD_DropMode::ePegVelocity));
+    pointsOf(d.motionPath.Get(), mode.IsFunction(DD_DropMode::ePegMotionPath));
+    pointsOf(d.pivotPoint.Get(), mode.IsFunction(DD_DropMode::ePegPivot));
     return !any;
 }
 
@@ -212,7 +212,7 @@ void AS_CommonPegLevel::InsertFunctionRange(int srcStart, int count, int dstStar
         if (to && from)
             to->InsertFunctionRange(from, srcStart, count, dstStart, whole, insert, float(offset), float(scale));
     };
-    if (mode.GetFunction(DD_DropMode::ePegRotation))
+    if (mode.IsFunction(DD_DropMode::ePegRotation))
         paste(c.rotationAngle.Get(), d.rotationAngle.Get(), delta.rotation, 1.0);
     // A pasted scale brings its curve kind along, whatever the flags.
     for (auto [to, from] : {std::pair{&c.scaleNS, &d.scaleNS}, std::pair{&c.scaleEW, &d.scaleEW}}) {
@@ -224,15 +224,15 @@ void AS_CommonPegLevel::InsertFunctionRange(int srcStart, int count, int dstStar
             current.ChangeCurveType(dropped.GetCurveType());
     }
     c.InitFunctionConnections();
-    if (mode.GetFunction(DD_DropMode::ePegScale)) {
+    if (mode.IsFunction(DD_DropMode::ePegScale)) {
         paste(c.scaleNS.Get(), d.scaleNS.Get(), 0.0, delta.scaleNSRatio);
         paste(c.scaleEW.Get(), d.scaleEW.Get(), 0.0, delta.scaleEWRatio);
     }
-    if (mode.GetFunction(DD_DropMode::ePegSkew))
+    if (mode.IsFunction(DD_DropMode::ePegSkew))
         paste(c.skewingAngle.Get(), d.skewingAngle.Get(), delta.skew, 1.0);
     const bool all3 = PathRotationAndScale(mode);
     CFunctionBase* velocity = c.velocity.Get();
-    if (velocity && (velocity->GetPointList().empty() || mode.GetFunction(DD_DropMode::ePegVelocity))) {
+    if (velocity && (velocity->GetPointList().empty() || mode.IsFunction(DD_DropMode::ePegVelocity))) {
         if (d.velocity.Get())
             velocity->InsertFunctionRange(d.velocity.Get(), srcStart, count, dstStart, false, insert, 0.0f, 1.0f);
     } else if (velocity && all3) {
@@ -240,13 +240,13 @@ void AS_CommonPegLevel::InsertFunctionRange(int srcStart, int count, int dstStar
     }
     C3DFunction* pivot = c.pivotPoint.Get();
     C3DFunction* droppedPivot = d.pivotPoint.Get();
-    if (pivot && (pivot->GetPointList().empty() || mode.GetFunction(DD_DropMode::ePegPivot)) && droppedPivot
+    if (pivot && (pivot->GetPointList().empty() || mode.IsFunction(DD_DropMode::ePegPivot)) && droppedPivot
         && !droppedPivot->GetPointList().empty()) {
         pivot->InsertFunctionRange(droppedPivot, srcStart, count, dstStart, whole, insert, 0.0f, 0.0f, 0.0f);
     } else if (pivot && all3) {
         pivot->ClearPoints(dstStart, count);
     }
-    if (mode.GetFunction(DD_DropMode::ePegMotionPath) && c.motionPath.Get() && d.motionPath.Get())
+    if (mode.IsFunction(DD_DropMode::ePegMotionPath) && c.motionPath.Get() && d.motionPath.Get())
         c.motionPath.Get()->InsertFunctionRange(d.motionPath.Get(), srcStart, count, dstStart, whole, insert,
                                                 float(delta.offsetEW), float(delta.offsetNS), float(delta.offsetFB));
 }

@@ -6,7 +6,7 @@
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 
 #include <algorithm>
 #include <climits>
@@ -283,7 +283,7 @@ void AS_DrawingLevelObj::DeleteCells(int frame, int count, const DD_DropMode& mo
 {
     // The element peg's part of a deletion belongs to the key-frame editing
     // of the peg base; only the cells are handled here.
-    if (!mode.GetFunction(DD_DropMode::eCells) || frame < 0 || count <= 0 || std::size_t(frame) >= m_cells.size())
+    if (!mode.IsFunction(DD_DropMode::eCells) || frame < 0 || count <= 0 || std::size_t(frame) >= m_cells.size())
         return;
     const auto at = m_cells.begin() + frame;
     const auto n = std::min<std::ptrdiff_t>(count, std::ptrdiff_t(m_cells.size()) - frame);
@@ -295,16 +295,16 @@ void AS_DrawingLevelObj::DeleteCells(int frame, int count, const DD_DropMode& mo
 
 void AS_DrawingLevelObj::DeleteCells(int frame, int count, const DD_DropMode& mode, int protectedFrame)
 {
-    if (!mode.GetFunction(DD_DropMode::eCells) && mode.GetDeleteKind() != 0)
+    if (!mode.IsFunction(DD_DropMode::eCells) && mode.GetDeleteKind() != 0)
         return;
     AS_DopeSheetDrawingObj* previous = nullptr;
-    if (frame > 0 && mode.GetDeleteKind() != 0 && mode.GetFunction(DD_DropMode::eExposureExtension))
+    if (frame > 0 && mode.GetDeleteKind() != 0 && mode.IsFunction(DD_DropMode::eExposureExtension))
         previous = ExistingDrawingAt(frame - 1);
     if (!previous) {
         DeleteCells(frame, count, mode, false);
         return;
     }
-    const int cleared = mode.GetFunction(DD_DropMode::eExposureRemainder)
+    const int cleared = mode.IsFunction(DD_DropMode::eExposureRemainder)
                             ? GetNumberFrameToRemove(frame, count, protectedFrame)
                             : count;
     const DopeSheetDrawingId id = previous->GetDrawingId();
@@ -315,8 +315,8 @@ void AS_DrawingLevelObj::DeleteCells(int frame, int count, const DD_DropMode& mo
 
 int AS_DrawingLevelObj::ComputeDeleteCellsRange(int frame, int count, const DD_DropMode& mode, int protectedFrame)
 {
-    if (mode.GetDeleteKind() != 0 && frame > 0 && mode.GetFunction(DD_DropMode::eExposureExtension)
-        && mode.GetFunction(DD_DropMode::eExposureRemainder))
+    if (mode.GetDeleteKind() != 0 && frame > 0 && mode.IsFunction(DD_DropMode::eExposureExtension)
+        && mode.IsFunction(DD_DropMode::eExposureRemainder))
         return GetNumberFrameToRemove(frame, count, protectedFrame);
     return count;
 }

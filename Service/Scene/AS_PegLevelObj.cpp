@@ -7,7 +7,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 
 #include <algorithm>
 

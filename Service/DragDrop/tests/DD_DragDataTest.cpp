@@ -1,13 +1,41 @@
 #include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DropMode.h"
 
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
 
-TEST(DD_DragData, start_offsets_come_from_the_offset_or_the_sequence_on_request)
+TEST(DD_DropMode, defaults_and_the_function_groups)
 {
+    DD_DropMode mode;
+    EXPECT_EQ(mode.GetWriteMode(), DD_DropMode::eInsert);
+    EXPECT_EQ(mode.GetDeleteKind(), 1);
+    EXPECT_EQ(mode.GetNameConflictMode(), 2);
+    EXPECT_EQ(mode.GetTemplateSource(), 0);
+    EXPECT_TRUE(mode.IsFunction(DD_DropMode::eCells));
+    EXPECT_FALSE(mode.IsAnyPegFunction());
+    EXPECT_FALSE(mode.IsWholeRange());
+
+    mode.SetFunction(DD_DropMode::ePegVelocity, true);
+    EXPECT_TRUE(mode.IsAnyPegFunction());
+    EXPECT_FALSE(mode.IsAllPegFunctions());
+    for (auto f : {DD_DropMode::ePegRotation, DD_DropMode::ePegScale, DD_DropMode::ePegSkew})
+        mode.SetFunction(f, true);
+    EXPECT_FALSE(mode.IsAllPegFunctions()) << "the motion path is still off";
+    mode.SetFunction(DD_DropMode::ePegMotionPath, true);
+    EXPECT_TRUE(mode.IsAllPegFunctions());
+    EXPECT_FALSE(mode.IsAnyBoneFunction());
+    mode.SetAllBoneFunctions(true);
+    EXPECT_TRUE(mode.IsAllBoneFunctions());
+
+    mode.SetTemplateSource(UT_Id(5), UT_Id(6));
+    EXPECT_EQ(mode.GetTemplateSource(), 1);
     EXPECT_FALSE(DD_DragMode(true, false, true).IsForUndo());
     EXPECT_TRUE(DD_DragMode(true, false, false).IsForUndo());
+}
+
+TEST(DD_DragData, start_offsets_come_from_the_offset_or_the_sequence_on_request)
+{
     int offset = 0;
     const DD_DragOffset direct(-4);
     ASSERT_TRUE(DD_GetStartOffset(&direct, false, offset));

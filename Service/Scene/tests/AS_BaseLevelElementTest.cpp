@@ -8,7 +8,7 @@
 #include "Service/Scene/AS_CellLevelInterface.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_CommonPegLevel.h"
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Scene/tests/SceneBytes.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
@@ -228,25 +228,3 @@ TEST(AS_CellLevelInterface, the_four_argument_delete_leaves_cells_alone_for_dele
     EXPECT_EQ(level.ComputeDeleteCellsRange(3, 4, mode, 9), 4);
 }
 
-TEST(DD_DropMode, defaults_reverse_and_stream_form)
-{
-    DD_DropMode mode;
-    EXPECT_FALSE(mode.IsDrop());
-    EXPECT_EQ(mode.GetWriteMode(), DD_DropMode::eInsert);
-    EXPECT_TRUE(mode.GetFunction(DD_DropMode::eCells));
-    EXPECT_FALSE(mode.GetFunction(DD_DropMode::eExposureExtension));
-    EXPECT_TRUE(mode.IsAllPegFunctions());
-    DD_DropMode reversed;
-    DD_DropMode::GetClipBoardDefault().Reverse(reversed);
-    EXPECT_EQ(reversed.GetDeleteKind(), 1);
-    EXPECT_EQ(reversed.GetWriteMode(), DD_DropMode::eOverwrite);
-
-    mode.SetPegToVec(true);
-    const Bytes stored = ElementBytes([&](CPersistentStore& s) { s << mode; });
-    EXPECT_EQ(stored.size(), 3u + 16u + 16u + 16u);
-    DD_DropMode back;
-    ReadElementBytes(stored, [&](CPersistentStore& s) { s >> back; });
-    EXPECT_FALSE(back.IsPegToVec());
-    back.SetPegToVec(true);
-    EXPECT_EQ(back, mode);
-}

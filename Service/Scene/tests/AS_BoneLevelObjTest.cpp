@@ -6,7 +6,7 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_PegLevelBase.h"
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
@@ -179,13 +179,15 @@ TEST(AS_BoneLevelObj, an_undo_drop_restores_the_saved_state)
     bone->GetCommon()->GetAttributes().resting.length = 50;
     bone->DropProperties(*saved, false);
     DD_DropMode mode;
+    mode.SetAllBoneFunctions(true);
     DB_RegisterObjList registered;
     EXPECT_TRUE(bone->DropSequence(3, 10, undo.get(), mode, registered, 1));
     EXPECT_EQ(bone->GetFirstKeyframe(), 6);
     EXPECT_EQ(bone->GetCommon()->GetAttributes().resting.length, 400);
 
     DD_DropMode none;
-    none.ClearPegAndBoneFunctions();
+    none.SetAllPegFunctions(false);
+    none.SetAllBoneFunctions(false);
     bone->SetFirstkeyframe(8);
     EXPECT_TRUE(bone->DropSequence(3, 10, undo.get(), none, registered, 1));
     EXPECT_EQ(bone->GetFirstKeyframe(), 8) << "no bone function: nothing changes";

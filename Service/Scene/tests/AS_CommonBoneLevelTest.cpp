@@ -1,6 +1,6 @@
 #include "Service/Scene/AS_CommonBoneLevel.h"
 
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Functions/CSpline.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -171,7 +171,8 @@ TEST(AS_CommonBoneLevel, deleting_frames_removes_time_or_clears_keys)
     EXPECT_EQ(bone.getRelativeLastFrameWithKeyFrame(), 6);
 
     DD_DropMode blanks;
-    blanks.ClearPegAndBoneFunctions();
+    blanks.SetAllPegFunctions(false);
+    blanks.SetAllBoneFunctions(false);
     blanks.SetFunction(DD_DropMode::eBoneRotation, true);
     bone.ResequenceFunctions(7);
     EXPECT_EQ(bone.DeleteFrames(5, 2, blanks), 7) << "untouched curves keep the length";

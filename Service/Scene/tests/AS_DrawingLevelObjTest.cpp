@@ -3,7 +3,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_CommonPegLevel.h"
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Scene/tests/SceneBytes.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 

@@ -6,7 +6,7 @@
 #include "Service/Functions/CSpline.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
-#include "Service/Scene/DD_DropMode.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +50,13 @@ DD_DropMode Removing()
 {
     DD_DropMode mode;
     mode.SetDeleteKind(0);
+    return mode;
+}
+
+DD_DropMode AllPegFunctions()
+{
+    DD_DropMode mode;
+    mode.SetAllPegFunctions(true);
     return mode;
 }
 
@@ -133,7 +140,7 @@ TEST(AS_PegLevelObj, deleting_cells_over_the_start_of_the_animation)
 
     auto kept = NewPeg(10, 10);
     kept->GetCommonPegLevel()->SetPegRotationAngle(Keys({{0, 0}, {3, 30}, {9, 0}}));
-    DD_DropMode blanks;
+    DD_DropMode blanks = AllPegFunctions();
     blanks.SetDeleteKind(1);
     kept->DeleteCells(8, 5, blanks);
     EXPECT_EQ(kept->GetFirstKeyframe(), 13) << "the start moves to the next remaining key";
@@ -150,7 +157,8 @@ TEST(AS_PegLevelObj, deleting_cells_over_the_start_of_the_animation)
     rotation->GetCommonPegLevel()->SetPegRotationAngle(Keys({{0, 0}, {3, 30}, {9, 0}}));
     DD_DropMode onlyRotation;
     onlyRotation.SetDeleteKind(1);
-    onlyRotation.ClearPegAndBoneFunctions();
+    onlyRotation.SetAllPegFunctions(false);
+    onlyRotation.SetAllBoneFunctions(false);
     onlyRotation.SetFunction(DD_DropMode::ePegRotation, true);
     rotation->DeleteCells(2, 3, onlyRotation);
     EXPECT_EQ(rotation->GetKeyframeDuration(), 10) << "clearing rotation keys keeps the length";
@@ -166,7 +174,8 @@ TEST(AS_PegLevelObj, drops_without_peg_functions_undo_drops_and_clones)
     ASSERT_EQ(undo->GetStartOffset(), AS_PegLevelBase::UNDO_COMMAND_OFFSET);
 
     DD_DropMode none;
-    none.ClearPegAndBoneFunctions();
+    none.SetAllPegFunctions(false);
+    none.SetAllBoneFunctions(false);
     DB_RegisterObjList registered;
     peg->SetFirstkeyframe(9);
     EXPECT_TRUE(peg->DropSequence(0, 10, undo.get(), none, registered, 1));
@@ -175,7 +184,7 @@ TEST(AS_PegLevelObj, drops_without_peg_functions_undo_drops_and_clones)
     peg->SetOffsetNS(7);
     peg->GetCommonPegLevel()->SetPegDuration(30);
     peg->DropProperties(*saved, false);
-    const DD_DropMode mode;
+    const DD_DropMode mode = AllPegFunctions();
     EXPECT_TRUE(peg->DropSequence(40, 10, undo.get(), mode, registered, 1));
     EXPECT_EQ(peg->GetFirstKeyframe(), 6) << "restored whatever the target frame";
     EXPECT_EQ(peg->GetOffsetNS(), 2);
@@ -207,7 +216,7 @@ TEST(AS_PegLevelObj, pasting_into_an_empty_peg_and_between_keys)
 
     auto empty = NewPeg(0, 0);
     empty->DropProperties(*record, false);
-    const DD_DropMode mode;
+    const DD_DropMode mode = AllPegFunctions();
     DB_RegisterObjList registered;
     const DD_DragOffset offset(0);
     EXPECT_TRUE(empty->DropSequence(20, 10, &offset, mode, registered, 1));
@@ -222,7 +231,8 @@ TEST(AS_PegLevelObj, pasting_into_an_empty_peg_and_between_keys)
     auto target = NewPeg(20, 0);
     target->DropProperties(*keys, false);
     DD_DropMode rotation;
-    rotation.ClearPegAndBoneFunctions();
+    rotation.SetAllPegFunctions(false);
+    rotation.SetAllBoneFunctions(false);
     rotation.SetFunction(DD_DropMode::ePegRotation, true);
     DB_RegisterObjList again;
     EXPECT_TRUE(target->DropSequence(5, 10, &offset, rotation, again, 1));
