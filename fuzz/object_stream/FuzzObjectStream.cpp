@@ -25,6 +25,7 @@
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -92,7 +93,7 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
 {
     std::vector<std::unique_ptr<CPersistentObjBase>> all;
     all.emplace_back(new CAnimationSetObj);
-    all.emplace_back(new CDopeSheetObj);
+    all.emplace_back(new CDopeSheetObj(1));
     all.emplace_back(new GR_VectorDrawingObj);
     all.emplace_back(new GR_PageObj);
     all.emplace_back(new GR_BitmapDrawingObj);
@@ -162,7 +163,17 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     auto objects = EveryStoredClass();
     auto* set = static_cast<CAnimationSetObj*>(objects[0].get());
     set->Set_AnimationSet_Name(UT_String("Walk"));
-    set->AddDopeSheet(UT_String("Scene-1"));
+    CDopeSheetObj* scene = set->AddDopeSheet(UT_String("Scene-1"));
+    // A scene with every level kind of the scene model that is stored: its
+    // camera under a peg, a group, a skeleton with a bone, a drawing level.
+    scene->AddDefaultLevelsForNewScene(640, 480, true, 10);
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    for (AS_DopeSheetLevelType kind : {eParameterGroupLevel, eSkeletonLevel, eBoneLevel, eVectorDrawingLevel}) {
+        const DopeSheetLevelId id = scene->GetNextLevelId();
+        scene->AddLevel(AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String("Level"), id, 5));
+        if (kind == eBoneLevel)
+            order.ChangeParent(order.GetIdxFromLevelId(id), order.GetIdxFromLevelId(id - 1));
+    }
     CvnFuzz::FillSampleDrawing(*static_cast<GR_VectorDrawingObj*>(objects[2].get()));
     static_cast<QV_CatalogRootNode*>(objects[7].get())->SetName(UT_String("Library"));
     static_cast<DB_MemFile*>(objects[8].get())->Write("bytes", 5);
