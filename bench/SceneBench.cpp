@@ -1,9 +1,16 @@
 // The level tree of a scene of 1,000 levels: RecalculateFrameRange and
 // UpdateVisibleLevels, each beside one plain pass over the same nodes that
 // reads what they read (level lookup by id, the kind, the frame span).
+// A drawing level of 9,000 cells in runs of three: its property block
+// stored and loaded, beside writing and reading the same cells as plain
+// pairs; SetTiming to two frames and back, beside rebuilding the same cell
+// vectors in one pass each.
 
 #include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
 #include "bench/BenchRatios.h"
@@ -12,6 +19,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -82,8 +91,126 @@ void BM_PlainPassOverNodes(benchmark::State& state)
     }
 }
 
+constexpr int kCells = 9000;
+
+std::unique_ptr<AS_VectorGraphicLevelObj> RunsOfThree()
+{
+    std::unique_ptr<AS_VectorGraphicLevelObj> level(AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), 2001));
+    for (int run = 0; run < kCells / 3; ++run)
+        level->SetCellDrawingId(1002 + run % 50, unsigned(run * 3), 3);
+    return level;
+}
+
+void BM_DrawingLevelStore(benchmark::State& state)
+{
+    auto level = RunsOfThree();
+    for (auto _ : state) {
+        DB_MemFile mem;
+        CPersistentStore store(&mem, false);
+        level->PropertyStore(store);
+        benchmark::DoNotOptimize(mem.GetLength());
+    }
+}
+
+void BM_PlainCellWrite(benchmark::State& state)
+{
+    auto level = RunsOfThree();
+    for (auto _ : state) {
+        DB_MemFile mem;
+        CPersistentStore store(&mem, false);
+        store << static_cast<unsigned long>(level->GetCells().size());
+        for (const CDopeSheetCellObj& cell : level->GetCells())
+            store << cell.GetDrawingId() << cell.GetAnnotation();
+        benchmark::DoNotOptimize(mem.GetLength());
+    }
+}
+
+DB_MemFile& StoredBlock()
+{
+    static DB_MemFile* mem = [] {
+        auto* m = new DB_MemFile;
+        CPersistentStore store(m, false);
+        RunsOfThree()->PropertyStore(store);
+        return m;
+    }();
+    return *mem;
+}
+
+void BM_DrawingLevelLoad(benchmark::State& state)
+{
+    auto level = RunsOfThree();
+    for (auto _ : state) {
+        CPersistentStore store(&StoredBlock(), false);
+        level->PropertyLoad(store);
+        benchmark::DoNotOptimize(level->GetCells().size());
+    }
+}
+
+// The peer skips the element block and reads the cells as plain pairs.
+void BM_PlainCellRead(benchmark::State& state)
+{
+    DB_MemFile block;
+    {
+        CPersistentStore out(&block, false);
+        RunsOfThree()->AS_BaseLevelElement::PropertyStore(out);
+    }
+    const long head = long(block.GetLength());
+    for (auto _ : state) {
+        CPersistentStore store(&StoredBlock(), false);
+        std::vector<unsigned char> skip(static_cast<std::size_t>(head));
+        store.LoadBuffer(skip.data(), unsigned(head));
+        int count = 0;
+        store >> count;
+        std::vector<std::pair<DopeSheetDrawingId, UT_String>> cells(static_cast<std::size_t>(count));
+        for (auto& [id, annotation] : cells)
+            store >> id >> annotation;
+        benchmark::DoNotOptimize(cells.size());
+    }
+}
+
+void BM_SetTiming(benchmark::State& state)
+{
+    auto level = RunsOfThree();
+    for (auto _ : state) {
+        int first = 0, end = 0;
+        level->SetTiming(0, kCells, 2, first, end);
+        level->SetTiming(0, end, 3, first, end);
+        benchmark::DoNotOptimize(end);
+    }
+}
+
+// The peer: each new timing built into a fresh vector in one pass.
+void BM_PlainRetime(benchmark::State& state)
+{
+    auto level = RunsOfThree();
+    std::vector<CDopeSheetCellObj> cells = level->GetCells();
+    auto retime = [](const std::vector<CDopeSheetCellObj>& from, std::size_t timing) {
+        std::vector<CDopeSheetCellObj> to;
+        to.reserve(from.size() * 2);
+        for (std::size_t f = 0; f < from.size();) {
+            std::size_t length = 1;
+            while (f + length < from.size() && from[f + length].GetDrawingId() == from[f].GetDrawingId())
+                ++length;
+            to.push_back(from[f]);
+            to.insert(to.end(), timing - 1, CDopeSheetCellObj(from[f].GetDrawingId()));
+            f += length;
+        }
+        return to;
+    };
+    for (auto _ : state) {
+        cells = retime(retime(cells, 2), 3);
+        benchmark::DoNotOptimize(cells.size());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_DrawingLevelStore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCellWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawingLevelLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCellRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetTiming)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainRetime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecalculateFrameRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateVisibleLevels)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainPassOverNodes)->Unit(benchmark::kMicrosecond);
@@ -94,5 +221,8 @@ int main(int argc, char** argv)
                                {
                                    {"BM_RecalculateFrameRange", "BM_PlainPassOverNodes"},
                                    {"BM_UpdateVisibleLevels", "BM_PlainPassOverNodes"},
+                                   {"BM_DrawingLevelStore", "BM_PlainCellWrite"},
+                                   {"BM_DrawingLevelLoad", "BM_PlainCellRead"},
+                                   {"BM_SetTiming", "BM_PlainRetime"},
                                });
 }

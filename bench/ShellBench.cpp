@@ -3,7 +3,8 @@
 // QDomDocument::setContent of its bytes; BuildMenus from the shipped
 // "default_menu_bar.xml" beside the same thirteen menus with the same
 // entries made by hand; one key press through CVN_AcceleratorHandler (with
-// the refresh of every command) beside the same key through a QShortcut.
+// the refresh of every command) beside the same key through a QShortcut,
+// each running one counting command.
 
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
@@ -13,8 +14,10 @@
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/Widgets/UI_Accelerators.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 
 #include "bench/BenchRatios.h"
 
@@ -30,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -52,6 +56,7 @@ CVNApplication* StartedApp()
         PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
         CVNInstallConfigurations();
         CVNInstallResourceServices();
+        MMX_BitmapSystemQT::Install();
         UT_PreferenceAccess::Install(&access);
         PR_Preferences::GetInstance()->StoreUserPref(UT_String("General"), UT_String("StartupBehavior"), 5);
         app->ManageStartup();
@@ -115,12 +120,25 @@ void BM_MenusByHand(benchmark::State& state)
 }
 BENCHMARK(BM_MenusByHand)->Unit(benchmark::kMicrosecond);
 
+// The same key runs one counting command both ways.
+constexpr Qt::Key kBenchKey = Qt::Key_F12;
+
 void BM_KeyThroughAcceleratorFilter(benchmark::State& state)
 {
     CVNApplication* app = StartedApp();
     QMainWindow* window = app->GetMainWindow();
+    QApplication::setActiveWindow(window);
+    int runs = 0;
+    QAction counter;
+    QObject::connect(&counter, &QAction::triggered, [&runs] { ++runs; });
+    auto* command = new GUT_Action(QStringLiteral("Count"), QKeySequence(kBenchKey), &counter, "benchCount");
+    command->GetQAction()->setShortcutContext(Qt::WidgetShortcut);
+    command->Connect(GUT_ActionTarget(&counter), "1trigger()");
+    app->GetAccelerators().Add(QStringLiteral("benchCount"), UI_Accelerators::eGlobal, QStringLiteral("Bench"),
+                               QStringLiteral("Count"), command);
     for (auto _ : state)
-        QTest::keyClick(window, Qt::Key_Period);
+        QTest::keyClick(window, kBenchKey);
+    state.counters["runs per key"] = double(runs) / double(state.iterations());
 }
 BENCHMARK(BM_KeyThroughAcceleratorFilter)->Unit(benchmark::kMicrosecond);
 
@@ -130,13 +148,12 @@ void BM_KeyThroughQShortcut(benchmark::State& state)
     QMainWindow window;
     window.show();
     QApplication::setActiveWindow(&window);
-    // Unbound in the action table, so only the shortcut answers.
     int runs = 0;
-    QShortcut shortcut(QKeySequence(Qt::Key_F12), &window);
+    QShortcut shortcut(QKeySequence(kBenchKey), &window);
     QObject::connect(&shortcut, &QShortcut::activated, [&runs] { ++runs; });
     for (auto _ : state)
-        QTest::keyClick(&window, Qt::Key_F12);
-    benchmark::DoNotOptimize(runs);
+        QTest::keyClick(&window, kBenchKey);
+    state.counters["runs per key"] = double(runs) / double(state.iterations());
 }
 BENCHMARK(BM_KeyThroughQShortcut)->Unit(benchmark::kMicrosecond);
 
@@ -145,6 +162,8 @@ BENCHMARK(BM_KeyThroughQShortcut)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The application object reads its locale file as it is made.
+    setenv("CELVANE_RESOURCES", CVN_SOURCE_ROOT "/Resources", 1);
     int count = argc;
     return BenchMainWithRatios<CVNApplication>(count, argv,
                                                {{"BM_LoadActions", "BM_DomSetContent"},

@@ -7,6 +7,7 @@
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Widgets/UI_StyleSheet.h"
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
+#include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
@@ -38,6 +39,8 @@ void CVNInstallResourceServices()
     AS_UserColorSettingsIntrf::InstallFactory(&PR_UserColorSettings::Create);
     // The grid helpers per level kind and the frame-preview cache.
     DS_InstallExposureSheetServices();
+    // Start-up's renderer choice makes the OpenGL back-end by name.
+    VS_FrameworkGL::Register();
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

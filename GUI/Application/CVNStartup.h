@@ -13,7 +13,7 @@ void CVNInstallConfigurations();
 
 // Installs what lower layers reach through interfaces of their own: the
 // class of the projects' level display settings, the exposure sheet's grid
-// helpers and its frame-preview cache.
+// helpers and its frame-preview cache, and the maker of the OpenGL back-end.
 void CVNInstallResourceServices();
 
 // The Qt plug-in folder of the installed program: one folder above the

@@ -5,6 +5,7 @@
 #include "GUI/Application/CVN_AcceleratorHandler.h"
 #include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/MainMainWindow.h"
+#include "GUI/ColorPanels/CUI_ColorBuilders.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_PrefsRend.h"
@@ -19,12 +20,14 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "GUI/Windows/GUT_SmartBoardPlugin.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Desktop/PLD_QuitSignal.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/Canvas/VS_Framework.h"
 #include "Service/Media/QT_Init.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -75,12 +78,6 @@ UT_String PreferredLocalization()
             return locale.localizedName;
     }
     return UT_String();
-}
-
-// The software renderer's framework; none is built into this program.
-bool CreateSoftwareFramework()
-{
-    return false;
 }
 
 void InstallTranslator(QCoreApplication* app, const QString& name)
@@ -159,6 +156,7 @@ MainApplication::~MainApplication()
     // The main window holds the menu bar, which holds the actions and menus.
     m_menuBarElements.clear();
     m_specialMenus.clear();
+    m_dropDownMenus.clear();
     delete m_recentFiles;
     m_recentFiles = nullptr;
     delete m_menuBar;
@@ -247,6 +245,7 @@ bool MainApplication::ManageStartup()
     preferences->LoadAllPreferences();
     PR_PrefsGUI::GetInstance()->LoadAllPreferences();
     PR_PrefsRend::GetInstance()->LoadAllPreferences();
+    StartupPhaseDone("preferences");
 
     if (!m_fileConverterMode) {
         const auto refuse = [this](const char* text, const char* code) {
@@ -269,21 +268,25 @@ bool MainApplication::ManageStartup()
         fonts.cd(QStringLiteral("Fonts"));
         for (const QFileInfo& font : fonts.entryInfoList(QStringList{QStringLiteral("*.ttf")}))
             QFontDatabase::addApplicationFont(font.absoluteFilePath());
+        StartupPhaseDone("fonts");
 
         const UT_String help = RM_CoreResource::RM_GetResourcePath(UT_String("help/context-sensitive"), true);
         QDir::addSearchPath(QStringLiteral("help"), help.ToQString());
 
         InitMacApplication();
+        StartupPhaseDone("window");
     }
 
     // Renderer 15 asks for the software back-end, which this program does
     // not have: like every other type it draws with OpenGL, over one
     // context that all canvases share.
     preferences->hardwareShadersInEffect = false;
-    const bool software = preferences->RendererType() == 15 && CreateSoftwareFramework();
+    const bool software = preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework();
     CScrollDrawView::s_useOpenGL = !software;
-    if (!software)
+    if (!software) {
+        VS_Framework::CreateOpenGLFramework();
         CVNCanvasGL::CommonContextGLCreate();
+    }
     UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eTimeUnits(preferences->timeMeasurementUnit));
     CVNSetUpCaches(preferences->GetMaximumBitmapMemory());
     if (m_fileConverterMode)
@@ -293,12 +296,17 @@ bool MainApplication::ManageStartup()
     m_acceleratorHandler = new CVN_AcceleratorHandler(m_menuBar, this);
     m_accelerators.LoadSettings();
     installEventFilter(this);
+    StartupPhaseDone("actions");
 
     KLV_BuilderFactory::ActionMap actions;
     for (const auto& [id, action] : m_accelerators.GetSimpleActionMap())
         actions.insert(id, action);
     KLV_BuilderFactory::setActions(actions);
     KLV_BuilderFactory::registerBuilders();
+    CUI_ColorSamplingBuilder::registerBuilder();
+    CUI_ColorPreviewBuilder::registerBuilder();
+    CUI_FavoriteColorBuilder::registerBuilder();
+    StartupPhaseDone("builders");
 
     m_startupComplete = true;
     connect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
@@ -321,6 +329,7 @@ bool MainApplication::ManageStartup()
     // The menu bar belongs to the main window here, so it is there from the
     // start rather than only once a project or the start screen builds it.
     BuildMenus();
+    StartupPhaseDone("menus");
     m_mainWindow->show();
     if (m_splash) {
         m_splash->finish(m_mainWindow);
@@ -360,6 +369,20 @@ void MainApplication::InitMacApplication()
     setQuitOnLastWindowClosed(false);
     connect(this, &QGuiApplication::lastWindowClosed, this, &MainApplication::OnLastWindowClosed);
     m_lastClosedWindow = nullptr;
+    // The whiteboard's pen tray switches the drawing tools, once the tool
+    // commands are there to receive it.
+    GUT_SmartBoardPlugin* whiteboard = GUT_SmartBoardPlugin::GetInstance();
+    whiteboard->InitializePlugin(m_mainWindow);
+    const struct
+    {
+        const char* signal;
+        const char* slot;
+    } whiteboardTools[] = {{SIGNAL(eraserSelected()), SLOT(OnSmartBoardEraserTool())},
+                           {SIGNAL(penSelected(QRgb)), SLOT(OnSmartBoardPenTool(QRgb))},
+                           {SIGNAL(noToolSelected()), SLOT(OnSmartBoardNoTool())}};
+    for (const auto& tool : whiteboardTools)
+        if (metaObject()->indexOfSlot(tool.slot + 1) >= 0)
+            connect(whiteboard, tool.signal, this, tool.slot);
     m_mainWindow->resize(1024, 700);
 }
 

@@ -19,15 +19,25 @@
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/SmPtr.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QApplication>
 #include <QPointer>
 
 #include <list>
+#include <set>
 #include <vector>
 
 class CVNDocument;
+class CVN_NewProjectDlgInterface;
+class DT_DrawingToolManager;
+class GUT_DropDownButtonHandler;
+class NU_ProjectWizard;
+class NU_Tutorial;
+class SP_ScenePlanningToolManager;
+class UI_DropDownMenu;
+class WM_SideWebMessageDlg;
 class CVN_AcceleratorHandler;
 class CVN_RecentFileList;
 class GUT_Action;
@@ -102,6 +112,34 @@ public:
     virtual bool CloseWorkingDoc(bool quitting);
     void OnCloseDocument() override;
 
+    // Opening: closes the working project and loads the file; a failed load
+    // returns to the start screen. Nothing thrown leaves it.
+    void fileOpen(const PL_FileSpec& file, bool onCloud);
+    // A start-screen entry naming a file; false when it cannot be opened.
+    bool OnOpenProjectFile(const NU_Tutorial& entry);
+    // A package folder opens its project file: the one named after the
+    // package, else the first by name; otherwise the folder itself.
+    static PL_FileSpec ResolveProjectPackage(const PL_FileSpec& file);
+    // Sets the application up around a project just opened or created.
+    void OnNewDocument() override;
+    void AddRecentFile(const PL_FileSpec& file, bool onCloud) override;
+    virtual CVNDocument* CreateDocument(QObject* parent);
+    // While a modal dialog or a file dialog is open, nothing is dropped in.
+    bool GetPreventExternalDrop() const;
+
+    // The start screen.
+    void BuildWelcomeScreen();
+    virtual QWidget* CreateWelcomeScreen(QWidget* parent);
+    void LayoutProjectWizard();
+    virtual CVN_NewProjectDlgInterface* CreateNewProjectDlg(QWidget* parent);
+    NU_ProjectWizard* GetWelcomeWidget() const;
+    WM_SideWebMessageDlg* GetStartScreen() const;
+
+    // The project's tool managers (empty without a project) and drop-downs.
+    const SmPtr<DT_DrawingToolManager>& GetDrawingToolManagerPtr() const { return m_drawingToolManager; }
+    const SmPtr<SP_ScenePlanningToolManager>& GetSceneToolManagerPtr() const { return m_sceneToolManager; }
+    const std::vector<UI_DropDownMenu*>& GetDropDownMenus() const { return m_dropDownMenus; }
+
     // Status bar and titles.
     void SetupStatusBar();
     void SetStatusBarLongMessage(const UT_String& text);
@@ -168,6 +206,23 @@ public:
     void openWebSite(const QString& url) override;
 
 public slots:
+    void OnFileOpen();
+    void OnFileOpenIndirect();
+    void OpenRecent(int index);
+    void OpenLastDocuement();
+    bool OnOpenProjectFile();
+    void OnOpenExistingFile();
+    virtual void OnFileOpenRegistered();
+    void OnOpenProjectWizard();
+    void OnProjectWizardDone();
+    void OnCreateNewProject();
+    void OnActivateIcloudOnStartup(bool on);
+    void OnFileNew();
+    void OnFileNewWizard();
+    void OnStartingFileNewWizard();
+    void OnFileNewIndirect();
+    void OnFileNewWizardIndirect();
+    void restoreMainWinodowsFocus();
     void OnQuit();
     void OnQuitWithDelay();
     void OnLastWindowClosed();
@@ -198,10 +253,40 @@ signals:
     void workingDocumentClosed();
 
 protected:
+    // The project's controls, panels and windows; the product's class
+    // builds them.
+    virtual void CreateCommonCtrl(SmPtr<DT_DrawingToolManager>&, SmPtr<SP_ScenePlanningToolManager>&) {}
+    virtual void DeleteCommonCtrl() {}
+    virtual void CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>&, SmPtr<SP_ScenePlanningToolManager>&) {}
+    virtual void DeleteApplicationCrtl() {}
+    virtual void CreateWindows() {}
+    virtual void ClearWindows() {}
+    // The exposure sheet and the editor frames, with their windows.
+    virtual void DeleteProjectViews() {}
+    virtual void UpdateOnionSkinSettings() {}
+    // The handlers of the camera and scene drop-down menus; none: no menu.
+    virtual GUT_DropDownButtonHandler* CameraDropDownHandler() { return nullptr; }
+    virtual GUT_DropDownButtonHandler* SceneDropDownHandler() { return nullptr; }
+
+    // Stores the start screen's show-web-messages choice and hides it; also
+    // takes it out of the main window when `detach`.
+    void DismissStartScreen(bool detach);
+    void SetWaitCursor(bool wait);
+    // Records the file to open, dismisses the start screen and posts the open.
+    void OpenRegistered(const PL_FileSpec& file);
+    void FailedOpen(const PL_FileSpec& requested, CVNDocument* document, const UT_String& reason);
+    // A new project of these settings becomes the working one.
+    void CreateProject(const UT_String& name, int frameRate, int cameraWidth, int cameraHeight);
+    void CreateDropDownMenus();
+    void DeleteDropDownMenus();
+
     // Runs a slot of this object by signature; errors become messages.
     void RunSlot(const QByteArray& signature);
     // The end of OnQuit.
     virtual void QuitEventLoop() { QCoreApplication::quit(); }
+    // Told as each step of ManageStartup ends ("preferences", "fonts",
+    // "window", "actions", "builders", "menus"), for timing it.
+    virtual void StartupPhaseDone(const char*) {}
 
     UI_Accelerators m_accelerators;
     CVN_AcceleratorHandler* m_acceleratorHandler = nullptr;
@@ -213,6 +298,15 @@ protected:
     CVN_RecentFileList* m_recentFiles = nullptr;
     CVNDocument* m_workingDoc = nullptr;
     RM_GuiResource::tMenuBarMap m_menuBarElements;
+    QPointer<NU_ProjectWizard> m_welcomeWidget;
+    QPointer<WM_SideWebMessageDlg> m_startScreen;
+    bool m_cloudDocumentsActive = false;
+    bool m_cloudActivationPending = false;
+    SmPtr<DT_DrawingToolManager> m_drawingToolManager;
+    SmPtr<SP_ScenePlanningToolManager> m_sceneToolManager;
+    std::vector<UI_DropDownMenu*> m_dropDownMenus;
+    // Drawings whose thumbnails wait for the exposure-sheet view.
+    std::set<long long> m_drawingKeysWaiting;
     QTimer* m_refreshEditorsTimer = nullptr;
     QTimer* m_refreshViewsTimer = nullptr;
     QPointer<QWidget> m_lastClosedWindow;

@@ -65,19 +65,6 @@ bool MainApplication::CloseWorkingDoc(bool quitting)
     return true;
 }
 
-void MainApplication::OnCloseDocument()
-{
-    if (!m_workingDoc)
-        return;
-    if (m_layoutManager)
-        m_layoutManager->ClosingApplication();
-    ClearStatusBar();
-    if (m_layoutManager)
-        m_layoutManager->DeleteToolBars();
-    m_workingDoc = nullptr;
-    GUT_NullTarget::SetActiveDocument(nullptr);
-}
-
 void MainApplication::OnFileClose()
 {
     if (!m_workingDoc)

@@ -205,54 +205,48 @@ std::unique_ptr<Function> Exchange(Box& box, std::unique_ptr<Function> function)
 
 } // namespace
 
+template <class Box, class Function>
+std::unique_ptr<Function> AS_CommonPegLevel::Replace(Box& box, std::unique_ptr<Function> function)
+{
+    auto previous = Exchange(box, std::move(function));
+    m_current.InitFunctionConnections();
+    m_boundingCubeValid = false;
+    return previous;
+}
+
 std::unique_ptr<CFunctionBase> AS_CommonPegLevel::SetPegRotationAngle(std::unique_ptr<CFunctionBase> function)
 {
-    auto previous = Exchange(m_current.rotationAngle, std::move(function));
-    m_current.InitFunctionConnections();
-    return previous;
+    return Replace(m_current.rotationAngle, std::move(function));
 }
 
 std::unique_ptr<CFunctionBase> AS_CommonPegLevel::SetPegScaleNS(std::unique_ptr<CFunctionBase> function)
 {
-    auto previous = Exchange(m_current.scaleNS, std::move(function));
-    m_current.InitFunctionConnections();
-    return previous;
+    return Replace(m_current.scaleNS, std::move(function));
 }
 
 std::unique_ptr<CFunctionBase> AS_CommonPegLevel::SetPegScaleEW(std::unique_ptr<CFunctionBase> function)
 {
-    auto previous = Exchange(m_current.scaleEW, std::move(function));
-    m_current.InitFunctionConnections();
-    return previous;
+    return Replace(m_current.scaleEW, std::move(function));
 }
 
 std::unique_ptr<CFunctionBase> AS_CommonPegLevel::SetPegSkewingAngle(std::unique_ptr<CFunctionBase> function)
 {
-    auto previous = Exchange(m_current.skewingAngle, std::move(function));
-    m_current.InitFunctionConnections();
-    return previous;
+    return Replace(m_current.skewingAngle, std::move(function));
 }
 
 std::unique_ptr<CFunctionBase> AS_CommonPegLevel::SetPegVelocity(std::unique_ptr<CFunctionBase> function)
 {
-    auto previous = Exchange(m_current.velocity, std::move(function));
-    m_current.InitFunctionConnections();
-    return previous;
+    return Replace(m_current.velocity, std::move(function));
 }
 
 std::unique_ptr<C3DFunction> AS_CommonPegLevel::SetPegPivotPoint(std::unique_ptr<C3DFunction> path)
 {
-    auto previous = Exchange(m_current.pivotPoint, std::move(path));
-    m_current.InitFunctionConnections();
-    return previous;
+    return Replace(m_current.pivotPoint, std::move(path));
 }
 
 std::unique_ptr<C3DFunction> AS_CommonPegLevel::SetPegMotionPath(std::unique_ptr<C3DFunction> path)
 {
-    auto previous = Exchange(m_current.motionPath, std::move(path));
-    m_current.InitFunctionConnections();
-    m_boundingCubeValid = false;
-    return previous;
+    return Replace(m_current.motionPath, std::move(path));
 }
 
 void AS_CommonPegLevel::SetConstantPivot(const C3DPoint& pivot)

@@ -184,6 +184,10 @@ public:
     bool IsBoundingCubeValid() const { return m_boundingCubeValid; }
 
 private:
+    // The curve held before; the connections renewed.
+    template <class Box, class Function>
+    std::unique_ptr<Function> Replace(Box& box, std::unique_ptr<Function> function);
+
     Attributes m_current;
     Attributes m_dropped;
     bool m_boundingCubeValid = false;

@@ -372,26 +372,35 @@ void AS_DrawingLevelObj::SetTiming(unsigned frame, int count, int timing, int& f
             --start;
         count += int(frame - start);
     }
-    std::size_t e = start;
+    // One pass into a new vector: cutting and growing runs in place would
+    // move the cells after each run once per run.
     const auto t = std::size_t(timing);
-    while (count > 0 && e < m_cells.size()) {
-        const DopeSheetDrawingId id = m_cells[e].GetDrawingId();
+    CellVector cells(m_cells.begin(), m_cells.begin() + std::ptrdiff_t(start));
+    cells.reserve(m_cells.size());
+    std::size_t from = start;
+    std::size_t e = start;
+    while (count > 0 && from < m_cells.size()) {
+        const DopeSheetDrawingId id = m_cells[from].GetDrawingId();
         if (id == AS_NoDrawingId) {
+            cells.push_back(m_cells[from]);
             --count;
+            ++from;
             ++e;
             continue;
         }
         std::size_t length = 1;
-        while (e + length < m_cells.size() && m_cells[e + length].GetDrawingId() == id)
+        while (from + length < m_cells.size() && m_cells[from + length].GetDrawingId() == id)
             ++length;
         count -= int(length);
-        const auto runEnd = m_cells.begin() + std::ptrdiff_t(e + length);
-        if (length > t)
-            m_cells.erase(m_cells.begin() + std::ptrdiff_t(e + t), runEnd);
-        else
-            m_cells.insert(runEnd, t - length, CDopeSheetCellObj(id));
+        const auto run = m_cells.begin() + std::ptrdiff_t(from);
+        cells.insert(cells.end(), run, run + std::ptrdiff_t(std::min(length, t)));
+        if (length < t)
+            cells.insert(cells.end(), t - length, CDopeSheetCellObj(id));
+        from += length;
         e += t;
     }
+    cells.insert(cells.end(), m_cells.begin() + std::ptrdiff_t(from), m_cells.end());
+    m_cells = std::move(cells);
     first = int(start);
     end = int(e);
 }

@@ -1,13 +1,17 @@
 #include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
 
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QFileInfo>
 
-NU_Tutorial::NU_Tutorial(int id, const UT_String& caption, const UT_String& target)
+NU_Tutorial::NU_Tutorial(int id, const UT_String& caption, const UT_String& target, bool onCloud)
     : m_id(id)
     , m_caption(caption)
     , m_target(target)
+    , m_onCloud(onCloud)
 {}
 
 bool NU_Tutorial::isTargetURL() const
@@ -15,6 +19,20 @@ bool NU_Tutorial::isTargetURL() const
     const QString target = m_target.ToQString();
     return target.startsWith(QLatin1String("http://")) || target.startsWith(QLatin1String("https://")) ||
            target.endsWith(QLatin1String("html")) || target.endsWith(QLatin1String("htm"));
+}
+
+bool NU_Tutorial::isTargetAppFile() const
+{
+    QString target = m_target.ToQString();
+    while (target.endsWith(QLatin1Char('/')))
+        target.chop(1);
+    const QString suffix = QFileInfo(target).suffix();
+    if (suffix.isEmpty())
+        return false;
+    for (auto key : {UT_ConfigCore::eProjectExtension, UT_ConfigCore::ePackageExtension})
+        if (suffix.compare(UT_CoreConfig::GetString(key).ToQString(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 NU_Tutorials::NU_Tutorials(const UT_String& path)

@@ -21,7 +21,7 @@ class NU_Tutorial
 {
 public:
     NU_Tutorial() = default;
-    NU_Tutorial(int id, const UT_String& caption, const UT_String& target);
+    NU_Tutorial(int id, const UT_String& caption, const UT_String& target, bool onCloud = false);
 
     int tutorialID() const { return m_id; }
     const UT_String& caption() const { return m_caption; }
@@ -30,11 +30,17 @@ public:
     // The target begins with "http://" or "https://", or ends with "html"
     // or "htm" (all case-sensitive).
     bool isTargetURL() const;
+    // The target is a project this program opens: a project file or a
+    // project package, by its extension.
+    bool isTargetAppFile() const;
+    // The target is a document of the cloud library.
+    bool isOnCloud() const { return m_onCloud; }
 
 private:
     int m_id = 0;
     UT_String m_caption;
     UT_String m_target;
+    bool m_onCloud = false;
 };
 
 class NU_Tutorials

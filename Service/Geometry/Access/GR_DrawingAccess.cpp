@@ -509,8 +509,12 @@ void GR_DrawingAccess::EndOperations(bool cleanColours)
         cancelled = !FindIntersections() || !SplitStrokes();
         m_intersections.clear();
     }
-    if (cancelled)
+    if (cancelled) {
+        // The batch owns its queued new strokes; the next batch forgets the
+        // queue, so they go now.
+        DropUnheldStrokes();
         return;
+    }
     // Strokes left by a pass that did not settle stay in their layers.
     for (auto& [stroke, op] : m_pending)
         if (op == eInsert || op == eMove)
@@ -540,6 +544,19 @@ void GR_DrawingAccess::EndOperations(bool cleanColours)
         m_drawing->UpdateModificationFlags();
     if (m_drawing)
         m_hashStamp = m_drawing->GetModificationStamp();
+}
+
+void GR_DrawingAccess::DropUnheldStrokes()
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        GR_VectorStroke* s = it->first;
+        if ((it->second == eInsert || it->second == eDiscard) && !s->IsLinked()) {
+            it = m_pending.erase(it);
+            DeleteStroke(s);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GR_DrawingAccess::ResolveColors(GR_Layer* layer)

@@ -10,7 +10,8 @@
 // then a planar map: strokes meet only at their ends.
 //
 // GUI thread only. Long batches poll the progress logger's cancellation; a
-// cancelled batch stops where it is and skips its closing steps.
+// cancelled batch stops where it is and skips its closing steps; the new
+// strokes it had queued and no layer holds yet are deleted.
 
 #include "Service/Drawing/DrawingFwd.h"
 #include "Service/Drawing/GR_Layer.h"
@@ -255,6 +256,9 @@ private:
     bool FindIntersections();
     // False when cancelled.
     bool SplitStrokes();
+    // Deletes the queued strokes no layer holds yet (new ones and their
+    // pieces) and forgets their operations.
+    void DropUnheldStrokes();
     void DeleteStroke(GR_VectorStroke* stroke);
     void HashInsert(GR_VectorStroke* stroke);
     void HashErase(GR_VectorStroke* stroke);

@@ -31,30 +31,6 @@ void ElementPoint(const VS_Matrix& m, double x, double y, double& outX, double& 
     m.TransformVector2D(x, y, &outX, &outY);
 }
 
-template <class T>
-void AppendElementRaw(Bytes& b, T value)
-{
-    unsigned char raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof(T));
-    b.insert(b.end(), raw, raw + sizeof(T));
-}
-
-Bytes ElementBytes(const std::function<void(CPersistentStore&)>& write)
-{
-    DB_MemFile mem;
-    CPersistentStore store(&mem, false);
-    write(store);
-    return BytesOf(mem);
-}
-
-void ReadElementBytes(const Bytes& bytes, const std::function<void(CPersistentStore&)>& read)
-{
-    DB_MemFile mem;
-    Append(mem, bytes);
-    CPersistentStore store(&mem, false);
-    read(store);
-}
-
 // A cell level that records what reaches its three-argument delete.
 class DeleteRecordingLevel : public AS_CellLevelInterface
 {
@@ -142,26 +118,26 @@ TEST(AS_BaseLevelElement, stores_a_neutral_property_block_and_reads_its_placemen
 
     Bytes want;
     for (float f : {0.f, 0.f, 0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 0.f, 0.f, 0.f})
-        AppendElementRaw(want, f);
+        SceneBytes::AppendValue(want, f);
     appendLE(want, 0, 4);
-    AppendElementRaw(want, 0.0);
-    AppendElementRaw(want, 1.0);
-    AppendElementRaw(want, 1.0);
+    SceneBytes::AppendValue(want, 0.0);
+    SceneBytes::AppendValue(want, 1.0);
+    SceneBytes::AppendValue(want, 1.0);
     appendLE(want, 2, 4);
     want.push_back(0);
-    SceneBytes::Append(want, ElementBytes([&](CPersistentStore& s) { element->PegPropertyStore(s); }));
-    const Bytes block = ElementBytes([&](CPersistentStore& s) { element->PropertyStore(s); });
+    SceneBytes::Append(want, SceneBytes::Written([&](CPersistentStore& s) { element->PegPropertyStore(s); }));
+    const Bytes block = SceneBytes::Written([&](CPersistentStore& s) { element->PropertyStore(s); });
     EXPECT_EQ(block, want);
 
     auto back = NewElement();
-    ReadElementBytes(block, [&](CPersistentStore& s) { back->PropertyLoad(s, false, true); });
+    SceneBytes::Read(block, [&](CPersistentStore& s) { back->PropertyLoad(s, false, true); });
     EXPECT_EQ(back->GetRotationPivot(), C3DPoint(1, 2, 3));
     EXPECT_EQ(back->GetScalePivot(), C3DPoint(4, 5, 6));
     EXPECT_EQ(back->GetElementType(), AS_BaseLevelElement::eElementBackground);
     EXPECT_DOUBLE_EQ(back->GetOffsetEW(), 7);
     EXPECT_FALSE(back->GetProportionalScaling());
-    EXPECT_TRUE(TruncationsAccepted(block, [](CPersistentStore& s) { NewElement()->PropertyLoad(s, false, true); })
-                    .empty());
+    EXPECT_TRUE(
+        TruncationsAccepted(block, [](CPersistentStore& s) { NewElement()->PropertyLoad(s, false, true); }).empty());
 }
 
 TEST(AS_BaseLevelElement, the_body_head_holds_the_element_peg_as_a_shared_object)
@@ -177,14 +153,14 @@ TEST(AS_BaseLevelElement, the_body_head_holds_the_element_peg_as_a_shared_object
     SceneBytes::Append(want, SceneBytes::Typed(*element->GetCommon()));
     appendLE(want, 1, 2);
     SceneBytes::Append(want, SceneBytes::Typed(*element->GetCommonPegLevel()));
-    const Bytes body = ElementBytes([&](CPersistentStore& s) { element->Store(s); });
+    const Bytes body = SceneBytes::Written([&](CPersistentStore& s) { element->Store(s); });
     EXPECT_EQ(body, want);
 
     AS_BaseLevelElement back(nullptr, eVectorDrawingLevel);
-    ReadElementBytes(body, [&](CPersistentStore& s) { back.Load(s); });
+    SceneBytes::Read(body, [&](CPersistentStore& s) { back.Load(s); });
     EXPECT_EQ(back.GetLevelId(), 2003);
     EXPECT_DOUBLE_EQ(back.GetPegStaticRotation(), 15);
-    EXPECT_EQ(ElementBytes([&](CPersistentStore& s) { back.Store(s); }), want);
+    EXPECT_EQ(SceneBytes::Written([&](CPersistentStore& s) { back.Store(s); }), want);
 
     // A shared object of another class where the element peg belongs.
     Bytes damaged(want.begin(), want.end() - SceneBytes::Typed(*element->GetCommonPegLevel()).size() - 2);
@@ -192,7 +168,7 @@ TEST(AS_BaseLevelElement, the_body_head_holds_the_element_peg_as_a_shared_object
     SceneBytes::Append(damaged, SceneBytes::Typed(AS_CommonVectorDrawingLevel(UT_String("X"), 5)));
     EXPECT_NE(MessageOf([&] {
                   AS_BaseLevelElement level(nullptr, eVectorDrawingLevel);
-                  ReadElementBytes(damaged, [&](CPersistentStore& s) { level.Load(s); });
+                  SceneBytes::Read(damaged, [&](CPersistentStore& s) { level.Load(s); });
               }),
               "(no exception)");
 }
@@ -227,4 +203,3 @@ TEST(AS_CellLevelInterface, the_four_argument_delete_leaves_cells_alone_for_dele
     EXPECT_EQ(level.deleted, 304);
     EXPECT_EQ(level.ComputeDeleteCellsRange(3, 4, mode, 9), 4);
 }
-

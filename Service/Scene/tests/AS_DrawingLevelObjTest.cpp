@@ -39,24 +39,6 @@ std::vector<int> CellIds(const AS_DrawingLevelObj& level)
     return ids;
 }
 
-Bytes LevelBytes(const std::function<void(CPersistentStore&)>& write, int version = 76)
-{
-    DB_MemFile mem;
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(version);
-    write(store);
-    return BytesOf(mem);
-}
-
-void ReadLevelBytes(const Bytes& bytes, const std::function<void(CPersistentStore&)>& read, int version = 76)
-{
-    DB_MemFile mem;
-    Append(mem, bytes);
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(version);
-    read(store);
-}
-
 } // namespace
 
 struct TimingCase
@@ -234,26 +216,26 @@ TEST(AS_DrawingLevelObj, stores_its_property_block_after_the_element_block)
     auto level = LevelWithCells({1002, -1});
     level->SetCellAnnotation(0, UT_String("in"));
     level->SetDeformable(false);
-    Bytes want = LevelBytes([&](CPersistentStore& s) { level->AS_BaseLevelElement::PropertyStore(s); });
+    Bytes want = SceneBytes::Written([&](CPersistentStore& s) { level->AS_BaseLevelElement::PropertyStore(s); });
     appendLE(want, 2, 4);
     appendLE(want, 1002, 4);
     appendString(want, u"in");
     appendLE(want, 0xFFFFFFFF, 4);
     appendString(want, u"");
     want.push_back(0);
-    const Bytes block = LevelBytes([&](CPersistentStore& s) { level->PropertyStore(s); });
+    const Bytes block = SceneBytes::Written([&](CPersistentStore& s) { level->PropertyStore(s); });
     EXPECT_EQ(block, want);
 
     auto back = LevelWithCells({});
-    ReadLevelBytes(block, [&](CPersistentStore& s) { back->PropertyLoad(s); });
+    SceneBytes::Read(block, [&](CPersistentStore& s) { back->PropertyLoad(s); });
     EXPECT_EQ(back->GetCells(), level->GetCells());
     EXPECT_FALSE(back->IsDeformable());
     EXPECT_TRUE(TruncationsAccepted(block, [](CPersistentStore& s) { LevelWithCells({})->PropertyLoad(s); }).empty());
 
     // A cell count larger than the bytes left is refused before anything is read.
-    Bytes huge = LevelBytes([&](CPersistentStore& s) { level->AS_BaseLevelElement::PropertyStore(s); });
+    Bytes huge = SceneBytes::Written([&](CPersistentStore& s) { level->AS_BaseLevelElement::PropertyStore(s); });
     appendLE(huge, 0x10000000, 4);
-    EXPECT_NE(MessageOf([&] { ReadLevelBytes(huge, [&](CPersistentStore& s) { back->PropertyLoad(s); }); }),
+    EXPECT_NE(MessageOf([&] { SceneBytes::Read(huge, [&](CPersistentStore& s) { back->PropertyLoad(s); }); }),
               "(no exception)");
     EXPECT_EQ(back->GetCells(), level->GetCells());
 }
@@ -265,15 +247,15 @@ TEST(AS_DrawingLevelObj, a_stored_level_reads_back_whole_as_a_typed_object)
     // Loops read back as the fixed length they span (here none).
     level->SetLoopType(Keyframe::eLoopFixedLength);
     level->SetLoopValue(0);
-    const Bytes stored = LevelBytes([&](CPersistentStore& s) { s.StoreObject(level.get()); });
+    const Bytes stored = SceneBytes::Written([&](CPersistentStore& s) { s.StoreObject(level.get()); });
     std::unique_ptr<CPersistentObjBase> loaded;
-    ReadLevelBytes(stored, [&](CPersistentStore& s) { loaded.reset(s.LoadDynamic()); });
+    SceneBytes::Read(stored, [&](CPersistentStore& s) { loaded.reset(s.LoadDynamic()); });
     auto* back = dynamic_cast<AS_VectorGraphicLevelObj*>(loaded.get());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetCells(), level->GetCells());
     EXPECT_EQ(back->GetCommon()->GetDrawingCount(), 2u);
     EXPECT_DOUBLE_EQ(back->GetOffsetNS(), 12);
-    EXPECT_EQ(LevelBytes([&](CPersistentStore& s) { s.StoreObject(back); }), stored);
+    EXPECT_EQ(SceneBytes::Written([&](CPersistentStore& s) { s.StoreObject(back); }), stored);
     EXPECT_TRUE(TruncationsAccepted(stored, [](CPersistentStore& s) {
                     std::unique_ptr<CPersistentObjBase> o(s.LoadDynamic());
                 }).empty());
@@ -311,14 +293,15 @@ TEST(AS_DrawingKey, reads_only_the_fields_its_version_has)
     appendLE(want, 1002, 4);
     appendLE(want, 77, 8);
     appendLE(want, 5, 4);
-    const Bytes stored = LevelBytes([&](CPersistentStore& s) { key.Store(s); });
+    const Bytes stored = SceneBytes::Written([&](CPersistentStore& s) { key.Store(s); });
     EXPECT_EQ(stored, want);
     AS_DrawingKey back;
-    ReadLevelBytes(stored, [&](CPersistentStore& s) { back.Load(s); });
+    SceneBytes::Read(stored, [&](CPersistentStore& s) { back.Load(s); });
     EXPECT_EQ(back, key);
 
     AS_DrawingKey old;
-    ReadLevelBytes(Bytes(want.begin(), want.begin() + 12), [&](CPersistentStore& s) { old.Load(s); }, 58);
+    SceneBytes::Read(
+        Bytes(want.begin(), want.begin() + 12), [&](CPersistentStore& s) { old.Load(s); }, 58);
     EXPECT_EQ(old, AS_DrawingKey(3, 2001, 1002));
     EXPECT_TRUE(TruncationsAccepted(want, [](CPersistentStore& s) {
                     AS_DrawingKey k;

@@ -42,7 +42,10 @@ public:
     {
         ComposePegMatrix(m, frame, false, false, true);
     }
-    void GetMatrix(VS_Matrix& m, double frame, bool orient) override { ComposePegMatrix(m, frame, orient, true, false); }
+    void GetMatrix(VS_Matrix& m, double frame, bool orient) override
+    {
+        ComposePegMatrix(m, frame, orient, true, false);
+    }
     void GetMatrix(VS_Matrix& m, double frame) override { GetMatrix(m, frame, true); }
     void GetMatrixWithoutOrientRotation(VS_Matrix& m, double frame) override { GetMatrix(m, frame, false); }
     DopeSheetLevelId GetLevelId() const override { return 2001; }
@@ -82,57 +85,31 @@ void MapPoint(const VS_Matrix& m, double x, double y, double& outX, double& outY
     m.TransformVector2D(x, y, &outX, &outY);
 }
 
-template <class T>
-void AppendRaw(Bytes& b, T value)
-{
-    unsigned char raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof(T));
-    b.insert(b.end(), raw, raw + sizeof(T));
-}
-
 Bytes TypedAt(const CPersistentObjBase& object, int version)
 {
-    DB_MemFile mem;
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(version);
-    store.StoreObject(&object);
-    return BytesOf(mem);
+    return SceneBytes::Written([&](CPersistentStore& s) { s.StoreObject(&object); }, version);
 }
 
 Bytes CommonPegBytes(const AS_CommonPegLevel& common, int version = 76)
 {
-    DB_MemFile mem;
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(version);
-    common.Store(store);
-    return BytesOf(mem);
+    return SceneBytes::Written([&](CPersistentStore& s) { common.Store(s); }, version);
 }
 
 void LoadCommonPeg(AS_CommonPegLevel& common, const Bytes& bytes, int version = 76)
 {
-    DB_MemFile mem;
-    Append(mem, bytes);
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(version);
-    common.Load(store);
+    SceneBytes::Read(
+        bytes, [&](CPersistentStore& s) { common.Load(s); }, version);
 }
 
 Bytes PegRecordBytes(const AS_PegLevelBase& level, int version)
 {
-    DB_MemFile mem;
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(version);
-    level.PegPropertyStore(store);
-    return BytesOf(mem);
+    return SceneBytes::Written([&](CPersistentStore& s) { level.PegPropertyStore(s); }, version);
 }
 
 void LoadPegRecord(AS_PegLevelBase& level, const Bytes& bytes, int version, bool drop = false, bool whole = true)
 {
-    DB_MemFile mem;
-    Append(mem, bytes);
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(version);
-    level.PegPropertyLoad(store, drop, whole);
+    SceneBytes::Read(
+        bytes, [&](CPersistentStore& s) { level.PegPropertyLoad(s, drop, whole); }, version);
 }
 
 // The per-level record by hand: first key, offsets, loop flag, type, value.
@@ -141,7 +118,7 @@ Bytes HandPegRecord(int first, bool loop, int type, int value)
     Bytes b;
     appendLE(b, std::uint32_t(first), 4);
     for (double d : {1.5, 2.5, 3.5, 4.5, 5.5, 6.5})
-        AppendRaw(b, d);
+        SceneBytes::AppendValue(b, d);
     b.push_back(loop ? 1 : 0);
     appendLE(b, std::uint32_t(type), 4);
     appendLE(b, std::uint32_t(value), 4);
@@ -277,15 +254,13 @@ TEST_P(PegMatrix, places_a_point)
     EXPECT_NEAR(y, c.outY, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyframe, PegMatrix,
-                         ::testing::Values(PegMatrixCase{"turns_clockwise", 90, C3DPoint(), false, 1, 1, 10, 19},
-                                           PegMatrixCase{"turns_about_the_pivot", 90, C3DPoint(5, 0, 0), false, 1, 1,
-                                                         15, 24},
-                                           PegMatrixCase{"scales_about_the_pivot", 0, C3DPoint(5, 0, 0), true, 2, 6,
-                                                         17, 20},
-                                           PegMatrixCase{"zero_scale_is_a_thousandth", 0, C3DPoint(), false, 0, 1000,
-                                                         11, 20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keyframe, PegMatrix,
+    ::testing::Values(PegMatrixCase{"turns_clockwise", 90, C3DPoint(), false, 1, 1, 10, 19},
+                      PegMatrixCase{"turns_about_the_pivot", 90, C3DPoint(5, 0, 0), false, 1, 1, 15, 24},
+                      PegMatrixCase{"scales_about_the_pivot", 0, C3DPoint(5, 0, 0), true, 2, 6, 17, 20},
+                      PegMatrixCase{"zero_scale_is_a_thousandth", 0, C3DPoint(), false, 0, 1000, 11, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AS_PegLevelBase, the_inverse_translation_rotation_turns_back_before_it_moves_back)
 {
@@ -401,10 +376,10 @@ TEST(AS_CommonPegLevel, stores_its_curves_and_statics_in_field_order)
                                         static_cast<const CPersistentObjBase*>(peg.GetPegPivotPoint())})
         SceneBytes::Append(want, SceneBytes::Typed(*f));
     want.push_back(1);
-    AppendRaw(want, 2.0f);
-    AppendRaw(want, 0.5f);
-    AppendRaw(want, 45.0);
-    AppendRaw(want, -10.0);
+    SceneBytes::AppendValue(want, 2.0f);
+    SceneBytes::AppendValue(want, 0.5f);
+    SceneBytes::AppendValue(want, 45.0);
+    SceneBytes::AppendValue(want, -10.0);
     SceneBytes::Append(want, {0, 1, 1});
     EXPECT_EQ(CommonPegBytes(peg), want);
 
@@ -435,9 +410,9 @@ TEST(AS_CommonPegLevel, a_version_51_store_gets_a_flat_skew_over_the_duration)
                                         static_cast<const CPersistentObjBase*>(peg.GetPegPivotPoint())})
         SceneBytes::Append(v51, TypedAt(*f, 51));
     v51.push_back(0);
-    AppendRaw(v51, 1.0f);
-    AppendRaw(v51, 1.0f);
-    AppendRaw(v51, 12.0);
+    SceneBytes::AppendValue(v51, 1.0f);
+    SceneBytes::AppendValue(v51, 1.0f);
+    SceneBytes::AppendValue(v51, 12.0);
     SceneBytes::Append(v51, {0, 0});
 
     AS_CommonPegLevel back;

@@ -1,8 +1,10 @@
 // The program itself starts over the shipped resources and ends through
-// the Quit command when the desktop asks it to, storing its preferences.
+// the Quit command when the desktop asks it to, storing its preferences;
+// over a broken action file it ends at once with -1.
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -10,12 +12,11 @@
 
 #include <cstdlib>
 
-TEST(Program, starts_into_the_main_window_and_quits_cleanly)
+namespace {
+
+// Private home and XDG folders under `home`, on the offscreen platform.
+QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
 {
-    const char* program = std::getenv("CVN_PROGRAM");
-    if (!program)
-        GTEST_SKIP() << "CVN_PROGRAM names the program";
-    QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString folder = home.filePath(variable);
@@ -26,6 +27,18 @@ TEST(Program, starts_into_the_main_window_and_quits_cleanly)
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     // Nothing opens at start-up.
     QDir().mkpath(home.filePath("XDG_CONFIG_HOME/Celvane"));
+    return environment;
+}
+
+} // namespace
+
+TEST(Program, starts_into_the_main_window_and_quits_cleanly)
+{
+    const char* program = std::getenv("CVN_PROGRAM");
+    if (!program)
+        GTEST_SKIP() << "CVN_PROGRAM names the program";
+    QTemporaryDir home;
+    const QProcessEnvironment environment = ProgramEnvironment(home);
 
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -47,4 +60,35 @@ TEST(Program, starts_into_the_main_window_and_quits_cleanly)
     // The preferences were stored on the way out.
     QDirIterator stored(home.filePath("XDG_CONFIG_HOME"), QDir::Files, QDirIterator::Subdirectories);
     EXPECT_TRUE(stored.hasNext());
+}
+
+TEST(Program, a_broken_action_file_ends_start_up_with_minus_one)
+{
+    const char* program = std::getenv("CVN_PROGRAM");
+    if (!program)
+        GTEST_SKIP() << "CVN_PROGRAM names the program";
+    QTemporaryDir home;
+    QProcessEnvironment environment = ProgramEnvironment(home);
+    // The shipped resources, but for an action file with a mode of no name.
+    const QDir shipped(QStringLiteral(CVN_SOURCE_ROOT "/Resources"));
+    const QString resources = home.filePath("Resources");
+    QDir().mkpath(resources);
+    for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (entry.fileName() != QLatin1String("actions.xml"))
+            ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), resources + "/" + entry.fileName()));
+    QFile broken(resources + "/actions.xml");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<action-def><mode/></action-def>");
+    broken.close();
+    environment.insert("CELVANE_RESOURCES", resources);
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromLocal8Bit(program), QStringList{});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 255) << err.toStdString();
+    EXPECT_TRUE(err.startsWith("CVN STARTED ############\n")) << err.toStdString();
+    EXPECT_TRUE(err.contains("error while parsing action definition file, mode with no id")) << err.toStdString();
 }

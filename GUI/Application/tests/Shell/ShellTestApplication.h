@@ -7,10 +7,22 @@
 // ending it.
 
 #include "GUI/Application/CVNApplication.h"
+#include "GUI/Documents/CVNDocument.h"
 
 #include <QAction>
 #include <QByteArray>
 #include <QList>
+
+// A project document that counts its destructions.
+class CountingDocument : public CVNDocument
+{
+public:
+    explicit CountingDocument(QObject* parent)
+        : CVNDocument(parent)
+    {}
+    ~CountingDocument() override { ++destroyed; }
+    static inline int destroyed = 0;
+};
 
 // No Q_OBJECT: it adds no slots, so posted slots are looked up as the
 // product's.
@@ -27,6 +39,7 @@ public:
         CVNApplication::PostSlot(signature, delayMs);
     }
     void QuitEventLoop() override { ++quits; }
+    CVNDocument* CreateDocument(QObject* parent) override { return new CountingDocument(parent); }
 
     // As before the first menu build of a process.
     void ForgetApplicationEntries()

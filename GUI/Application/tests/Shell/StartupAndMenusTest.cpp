@@ -1,17 +1,20 @@
 #include "GUI/Application/MainMainWindow.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Widgets/KLV_BuilderFactory.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Windows/GUT_LanguageMenuHandler.h"
 #include "GUI/Windows/GUT_SkinMenuHandler.h"
 #include "GUI/Windows/GUT_TutorialsMenuHandler.h"
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QAction>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -95,6 +99,12 @@ TEST(Startup, the_start_up_behaviour_chooses_one_slot_and_a_registered_document_
     EXPECT_TRUE(App()->IsStartupComplete());
     // Every renderer type draws with OpenGL here.
     EXPECT_TRUE(CScrollDrawView::s_useOpenGL);
+    EXPECT_NE(dynamic_cast<VS_FrameworkGL*>(VS_Framework::m_pInst), nullptr);
+    // The colour swatches are among the widget builders.
+    QDomDocument form;
+    ASSERT_TRUE(form.setContent(QStringLiteral("<colorSampling image='none.png'/>")));
+    std::unique_ptr<QWidget> strip(KLV_BuilderFactory::getWidget(form.documentElement(), nullptr, nullptr));
+    EXPECT_TRUE(strip && strip->inherits("CUI_ColorSampling"));
 }
 
 TEST(Startup, the_main_window_shows_its_status_bar_title_and_the_shipped_menu_bar)
@@ -188,4 +198,18 @@ TEST_F(MenuBarTest, a_broken_file_keeps_the_previous_bar)
     UT_Config<UT_ConfigCore>::_stringConfigs[UT_ConfigCore::eMenuBarFile2] = UT_String("missing_menus.xml");
     EXPECT_THROW(App()->BuildMenus(), std::runtime_error);
     EXPECT_EQ(BarTitles(), before);
+}
+
+TEST(Startup, the_shipped_window_menu_opens_with_the_layout_managers_commands)
+{
+    QMenu* window = App()->GetMenuBarElements().at(UT_String("&Window")).second;
+    ASSERT_NE(window, nullptr);
+    emit window->aboutToShow();
+    QStringList names;
+    for (const QAction* action : window->actions())
+        if (!action->isSeparator() && !action->menu())
+            names << action->objectName();
+    for (const char* id : {"windowMinimize", "bringAllFront", "viewStatusBar", "toggleSideDockPriority"})
+        EXPECT_TRUE(names.contains(id)) << id << " in " << names.join(' ').toStdString();
+    EXPECT_EQ(names.count("windowMinimize"), 1);
 }

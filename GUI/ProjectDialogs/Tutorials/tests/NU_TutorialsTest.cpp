@@ -1,5 +1,6 @@
 #include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
 
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestFiles.h"
 #include "TestSupport/CvnTestTemp.h"
 
@@ -48,4 +49,20 @@ TEST(NU_Tutorial, a_target_is_a_url_by_its_scheme_or_its_html_ending)
     };
     for (const auto& row : rows)
         EXPECT_EQ(NU_Tutorial(1, UT_String("c"), UT_String(row.target)).isTargetURL(), row.url) << row.target;
+}
+
+TEST(NU_Tutorial, a_target_is_a_project_of_this_program_by_its_extension)
+{
+    UT_Config<UT_ConfigCore>::Reset();
+    UT_Config<UT_ConfigCore>::_stringConfigs[UT_ConfigCore::eProjectExtension] = UT_String("qvp");
+    UT_Config<UT_ConfigCore>::_stringConfigs[UT_ConfigCore::ePackageExtension] = UT_String("qvpd");
+    const std::pair<const char*, bool> cases[] = {
+        {"/p/Walk.qvp", true},       {"/p/Walk.qvpd", true}, {"/p/Walk.qvpd/", true}, {"/p/WALK.QVP", true},
+        {"/p/Manual.pdf", false},    {"/p/qvp", false},      {"", false},
+    };
+    for (const auto& [target, expected] : cases)
+        EXPECT_EQ(NU_Tutorial(1, UT_String("c"), UT_String(target)).isTargetAppFile(), expected) << target;
+    EXPECT_FALSE(NU_Tutorial(1, UT_String("c"), UT_String("/p/Walk.qvp")).isOnCloud());
+    EXPECT_TRUE(NU_Tutorial(1, UT_String("c"), UT_String("/p/Walk.qvp"), true).isOnCloud());
+    UT_Config<UT_ConfigCore>::Reset();
 }

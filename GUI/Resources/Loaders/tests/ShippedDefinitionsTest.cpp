@@ -6,6 +6,7 @@
 #include "GUI/Windows/Commands/GUT_Action.h"
 
 #include <QMenuBar>
+#include <QSet>
 
 namespace {
 
@@ -18,6 +19,17 @@ protected:
         PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
     }
 };
+
+// Every command under the menu, its sub-menus included.
+void CollectCommands(const QMenu* menu, QList<const QAction*>& out)
+{
+    for (const QAction* action : menu->actions()) {
+        if (action->menu())
+            CollectCommands(action->menu(), out);
+        else if (!action->isSeparator())
+            out << action;
+    }
+}
 
 } // namespace
 
@@ -41,4 +53,36 @@ TEST_F(ShippedDefinitions, every_command_has_a_status_tip_of_its_own)
     RM_GuiResource::RM_LoadActions(UT_String("actions.xml"), table, &parent);
     for (const GUT_Action* action : parent.findChildren<GUT_Action*>())
         EXPECT_FALSE(action->statusTip().endsWith(".long")) << action->objectName().toStdString();
+}
+
+TEST_F(ShippedDefinitions, the_window_menu_finds_every_command_it_names)
+{
+    RM_GuiResource::RM_LoadActions(UT_String("actions.xml"), table, &parent);
+    // The Window menu is made from these names; the dialogs close on the last.
+    for (const char* id : {"windowMinimize", "bringAllFront", "LoadDefaultLayout", "viewStatusBar",
+                           "toggleSideDockPriority", "CloseActiveWindow"})
+        EXPECT_NE(table.GetAction(id), nullptr) << id;
+    EXPECT_TRUE(table.GetAction("toggleSideDockPriority")->isToggleAction());
+}
+
+TEST_F(ShippedDefinitions, the_menu_bar_lists_each_command_once_and_leaves_the_filled_menus_empty)
+{
+    RM_GuiResource::RM_LoadActions(UT_String("actions.xml"), table, &parent);
+    QMenuBar bar;
+    RM_GuiResource::tMenuBarMap menus;
+    RM_GuiResource::RM_LoadMenus(UT_String("default_menu_bar.xml"), table, &bar, &menus);
+    QList<const QAction*> commands;
+    for (const auto& [title, entry] : menus)
+        CollectCommands(entry.second, commands);
+    ASSERT_FALSE(commands.isEmpty());
+    QSet<const QAction*> seen;
+    for (const QAction* command : commands) {
+        EXPECT_FALSE(seen.contains(command)) << command->text().toStdString();
+        seen.insert(command);
+    }
+    // The application entries are placed by the program, once.
+    for (const char* id : {"showPreferences", "appAbout"})
+        EXPECT_FALSE(seen.contains(table.GetAction(id)->GetQAction())) << id;
+    // The layout manager fills the Window menu each time it opens.
+    EXPECT_TRUE(menus.at(UT_String("&Window")).second->actions().isEmpty());
 }

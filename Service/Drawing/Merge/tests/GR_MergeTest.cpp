@@ -1,6 +1,10 @@
 #include "Service/Drawing/Merge/GR_Merge.h"
 
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -16,6 +20,18 @@ GR_StrokeData Line(GR_Point2d a, GR_Point2d b, std::int64_t colour)
     GR_StrokeData d;
     d.Append(GR_Segment2d(a, b));
     d.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(colour), 2.0f, true));
+    return d;
+}
+
+// A square painted inside with the colour, its outline of the given type.
+GR_StrokeData PaintedSquare(double x, double y, double size, std::int64_t colour, GR_LineStyle::LineType line)
+{
+    GR_StrokeData d;
+    const GR_Point2d corners[] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}};
+    for (int i = 0; i < 4; ++i)
+        d.Append(GR_Segment2d(corners[i], corners[i + 1]));
+    d.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(colour)));
+    d.SetLineStyle(GR_LineStyle(line, CM_ColorId_t(3), 2.0f, true));
     return d;
 }
 
@@ -82,6 +98,47 @@ TEST(GR_Merge, layers_share_a_level_unless_their_look_forbids_it)
         if (c.counts.size() == 2)
             EXPECT_EQ(d.drawing.GetTopLayer()->GetStrokeCount(), upperStrokes) << c.name << ": the upper stays above";
         EXPECT_TRUE(merge.GetGroups().empty()) << "nothing is kept between calls";
+    }
+}
+
+TEST(GR_Merge, a_see_through_fill_stays_above_a_coloured_fill)
+{
+    // Colour 20 is half transparent in the palette; 21 is opaque.
+    CM_PaletteList palettes;
+    CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("S"));
+    for (auto [id, alpha] : {std::pair{20, 128}, std::pair{21, 255}}) {
+        auto* colour = new CM_Color(palette.GetCurrentStyleId(), UT_String("c"), CM_Color::eSolid, id, true);
+        colour->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(1, 2, 3, alpha)));
+        palette.AddColor(colour);
+    }
+    struct Case
+    {
+        const char* name;
+        std::int64_t upperColour;
+        std::vector<unsigned> counts;
+    };
+    // The lower fill has no visible line, so only the fills can keep the
+    // layers apart.
+    const Case cases[] = {
+        {"opaque over a fill", 21, {2}},
+        {"see-through over a fill", 20, {1, 1}},
+        {"unknown colour counts as opaque", 22, {2}},
+    };
+    for (Case const& c : cases) {
+        Drawing d;
+        d.ops.AttachPalettes(&palettes, 0);
+        d.Add({PaintedSquare(0, 0, 100, 5, GR_LineStyle::eNone)});
+        d.Add({PaintedSquare(40, 40, 20, c.upperColour, GR_LineStyle::eThick)});
+        GR_Merge merge(d.access);
+        merge.Merge(nullptr);
+        EXPECT_EQ(d.StrokeCounts(), c.counts) << c.name;
+        GR_Layer const* top = d.drawing.GetTopLayer();
+        ASSERT_NE(top, nullptr) << c.name;
+        GR_Contour const* region = top->FindContainingContour({50, 50});
+        ASSERT_NE(region, nullptr) << c.name;
+        ASSERT_TRUE(region->GetInsideColor()) << c.name;
+        EXPECT_EQ(region->GetInsideColor()->GetColorID(), CM_ColorId_t(c.upperColour)) << c.name;
+        d.ops.AttachPalettes(nullptr, 0);
     }
 }
 

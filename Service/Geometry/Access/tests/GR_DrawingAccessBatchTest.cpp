@@ -278,6 +278,68 @@ TEST(GR_DrawingAccess, a_cancelled_batch_skips_its_closing_steps)
     EXPECT_FALSE(layer->IsTopologyValid()) << "no topology step ran";
 }
 
+namespace {
+
+// Paths the drawing registers that no stroke in a layer uses: a stroke
+// nobody owns keeps its path registered.
+std::size_t OrphanPathCount(AccessFixture& f)
+{
+    std::set<GR_SharedPath const*> held;
+    for (GR_LayerNode* n = f.drawing.GetBottomLayerNode(); n; n = n->GetNextLayerNode())
+        if (GR_Layer* layer = n->GetLayer())
+            for (GR_VectorStroke* s : layer->GetStrokes())
+                held.insert(s->GetSharedPath());
+    return f.drawing.GetSharedPathCount() - held.size();
+}
+
+} // namespace
+
+TEST(GR_DrawingAccess, a_cancelled_batch_deletes_the_new_strokes_it_queued)
+{
+    struct Case
+    {
+        const char* name;
+        int existing;    // horizontal lines already in the layer
+        int inserted;    // new strokes of the batch
+        unsigned heldAfter;
+    };
+    const Case cases[] = {
+        // Cancelled at the 1000th entry while executing: the rest were never inserted.
+        {"while executing", 0, 1500, 999u},
+        // One vertical line across three: cancelled after its first middle
+        // piece, with the pieces made so far still queued.
+        {"while splitting", 3, 1, 4u},
+    };
+    for (Case const& c : cases) {
+        AccessFixture f;
+        GR_Layer* layer = f.NewLayer();
+        if (c.existing > 0) {
+            f.access.BeginOperations(1);
+            for (int i = 1; i <= c.existing; ++i)
+                f.access.Insert(Line({0, double(i)}, {10, double(i)}), layer);
+            f.access.EndOperations(true);
+        }
+        f.access.BeginOperations(1);
+        if (c.existing > 0) {
+            f.access.Insert(Line({5, 0}, {5, double(c.existing) + 1}), layer);
+        } else {
+            for (int i = 0; i < c.inserted; ++i)
+                f.access.Insert(Line({0, double(i)}, {10, double(i) + 0.5}), layer);
+        }
+        int polls = 0;
+        UT_ProgressLogger::SetImpl(new CancellingLogger(1, &polls));
+        f.access.EndOperations(true);
+        UT_ProgressLogger::SetImpl(nullptr);
+        EXPECT_EQ(polls, 1) << c.name;
+        EXPECT_EQ(layer->GetStrokeCount(), c.heldAfter) << c.name;
+        EXPECT_EQ(OrphanPathCount(f), 0u) << c.name;
+        // The next batch runs on what the layers hold.
+        f.access.BeginOperations(1);
+        f.access.EndOperations(true);
+        EXPECT_EQ(OrphanPathCount(f), 0u) << c.name;
+    }
+}
+
 TEST(GR_DrawingAccess, a_region_keeps_its_colour_when_a_new_stroke_splits_it)
 {
     AccessFixture f;

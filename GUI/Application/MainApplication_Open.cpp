@@ -1,0 +1,252 @@
+// Opening projects: the Open command, the recent files, the start screen's
+// entries and the registered document all end in fileOpen, which closes the
+// working project, loads the new one and sets the application up around it.
+
+#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/MainApplication.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/WebMessage/WM_SideWebMessageDlg.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Persistence/QUI_ConversionInterface.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+
+#include <exception>
+#include <iostream>
+
+namespace {
+
+void ReportMissingFile(const PL_FileSpec& file)
+{
+    const UT_String text(QCoreApplication::translate(
+        "MainApplication", "%S could not be found.\nThis file may have been moved, renamed or deleted.\n[E1118]"));
+    UT_ErrorMessage(UT_FormatMessage(text, file.GetFilePath()));
+}
+
+} // namespace
+
+PL_FileSpec MainApplication::ResolveProjectPackage(const PL_FileSpec& file)
+{
+    const QString path = file.GetFilePath().ToQString();
+    const QFileInfo info(path);
+    const QString package = UT_CoreConfig::GetString(UT_ConfigCore::ePackageExtension).ToQString();
+    if (!info.isDir() || package.isEmpty() || info.suffix() != package)
+        return file;
+    const QString project = UT_CoreConfig::GetString(UT_ConfigCore::eProjectExtension).ToQString();
+    const QDir folder(path);
+    const QString candidate = folder.filePath(info.completeBaseName() + QLatin1Char('.') + project);
+    if (QFileInfo(candidate).isFile())
+        return PL_FileSpec(UT_String(candidate));
+    // Sorted by name, so that the same package always opens the same file.
+    const QStringList files = folder.entryList(QStringList{QStringLiteral("*.") + project}, QDir::Files, QDir::Name);
+    if (!files.isEmpty())
+        return PL_FileSpec(UT_String(folder.filePath(files.first())));
+    return file;
+}
+
+void MainApplication::DismissStartScreen(bool detach)
+{
+    if (!m_startScreen)
+        return;
+    PR_Preferences::GetInstance()->SetShowWebMessage(m_startScreen->shown != 0);
+    m_startScreen->hide();
+    if (detach)
+        m_startScreen->setParent(nullptr);
+}
+
+void MainApplication::SetWaitCursor(bool wait)
+{
+    if (m_mainWindow) {
+        if (wait)
+            m_mainWindow->setCursor(Qt::WaitCursor);
+        else
+            m_mainWindow->setCursor(Qt::ArrowCursor);
+    }
+}
+
+void MainApplication::OpenRegistered(const PL_FileSpec& file)
+{
+    InitFor(file);
+    m_registeredDoc = file;
+    m_registeredDocOnCloud = false;
+    DismissStartScreen(true);
+    SetWaitCursor(true);
+    PostSlot("OnFileOpenRegistered()");
+}
+
+void MainApplication::OnFileOpen()
+{
+    m_closing = false;
+    PostSlot("OnFileOpenIndirect()");
+}
+
+void MainApplication::OnFileOpenIndirect()
+{
+    UT_String filter = UT_FormatMessage(
+        UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eOpenDocumentFilter),
+        UT_CoreConfig::GetString(UT_ConfigCore::eProductName));
+    if (QUI_ConversionInterface* conversion = QUI_ConversionInterface::GetInstance())
+        filter = UT_String(conversion->UpdateDocumentFilter(filter.ToQString()));
+    PL_FileSpec documents;
+    documents.IFileSpec(PL_FileSpec::DocumentsFolder);
+    const std::vector<PL_FileSpec> chosen =
+        GUT_FileDialog::GetOpenFileName(false, documents, filter, m_mainWindow, "OpenSaveDoc", UT_String());
+    if (chosen.empty())
+        return;
+    const PL_FileSpec& file = chosen.front();
+    if (file.TestAccess(false) != 0) {
+        ReportMissingFile(file);
+        return;
+    }
+    if (!QUI_ConversionInterface::IsProductTargetAppFile(file))
+        return;
+    OpenRegistered(file);
+}
+
+void MainApplication::OpenRecent(int index)
+{
+    if (!m_recentFiles || index < 0 || static_cast<unsigned long>(index) >= m_recentFiles->GetSize())
+        return;
+    const PL_FileSpec file = m_recentFiles->GetFileSpec(static_cast<unsigned long>(index));
+    if (!file.IsValid() || file.TestAccess(false) != 0 || !CloseWorkingDoc(false))
+        return;
+    OpenRegistered(file);
+}
+
+void MainApplication::OpenLastDocuement()
+{
+    OpenRecent(0);
+}
+
+bool MainApplication::OnOpenProjectFile()
+{
+    if (!m_welcomeWidget)
+        return false;
+    NU_Tutorial entry;
+    m_welcomeWidget->GetSelectedFile(entry);
+    // The cloud library is not available on this platform: its entries
+    // cannot be fetched.
+    if (entry.isOnCloud())
+        return false;
+    return OnOpenProjectFile(entry);
+}
+
+bool MainApplication::OnOpenProjectFile(const NU_Tutorial& entry)
+{
+    const PL_FileSpec file(entry.target());
+    if (!file.IsValid() || file.TestAccess(false) != 0) {
+        ReportMissingFile(file);
+        return false;
+    }
+    if (!entry.isTargetAppFile()) {
+        UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(),
+                      UT_String(QCoreApplication::translate("MainApplication", "File not compatible.\n[E1256]")));
+        return false;
+    }
+    m_registeredDoc = file;
+    m_registeredDocOnCloud = false;
+    if (m_startupComplete) {
+        DismissStartScreen(true);
+        SetWaitCursor(true);
+        PostSlot("OnFileOpenRegistered()");
+    }
+    return true;
+}
+
+void MainApplication::OnOpenExistingFile()
+{
+    if (!m_welcomeWidget)
+        return;
+    NU_Tutorial entry;
+    m_welcomeWidget->GetSelectedFile(entry);
+    const QString target = entry.target().ToQString();
+    if (entry.isTargetURL()) {
+        if (target.startsWith(QLatin1String("http")))
+            ShowURL(target, false);
+        else
+            ShowURL(target, true);
+        return;
+    }
+    if (OnOpenProjectFile(entry))
+        return;
+    // Only what passed the existence check goes to the desktop; the opener
+    // itself refuses executables.
+    const PL_FileSpec file(entry.target());
+    if (file.IsValid() && file.TestAccess(false) == 0)
+        OpenExternFile(entry.target());
+}
+
+void MainApplication::OnFileOpenRegistered()
+{
+    DismissStartScreen(false);
+    const PL_FileSpec file = m_registeredDoc;
+    const bool onCloud = m_registeredDocOnCloud;
+    fileOpen(file, onCloud);
+    m_registeredDoc = PL_FileSpec();
+    m_registeredDocOnCloud = false;
+}
+
+void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
+{
+    if (CloseWorkingDoc(false)) {
+        CVNDocument* document = nullptr;
+        try {
+            m_workingDoc = nullptr;
+            document = CreateDocument(this);
+            const PL_FileSpec resolved = ResolveProjectPackage(file);
+            document->InitDocument(resolved, onCloud);
+            m_workingDoc = document;
+            OnNewDocument();
+            if (m_recentFiles)
+                m_recentFiles->Add(resolved, onCloud);
+        } catch (const std::exception& e) {
+            std::cout << "catch exeption in fileopen " << e.what() << std::endl;
+            FailedOpen(file, document, UT_String(e.what()));
+        } catch (...) {
+            std::cout << "catch exeption in fileopen " << std::endl;
+            FailedOpen(file, document, UT_String());
+        }
+    }
+    SetWaitCursor(false);
+}
+
+void MainApplication::FailedOpen(const PL_FileSpec& requested, CVNDocument* document, const UT_String& reason)
+{
+    if (m_recentFiles) {
+        const int index = m_recentFiles->GetFileSpecIndex(requested);
+        if (index >= 0)
+            m_recentFiles->Remove(static_cast<unsigned long>(index));
+    }
+    // Its destructor takes the application off the project when the load
+    // got that far; it must not run twice.
+    delete document;
+    m_workingDoc = nullptr;
+    if (!reason.empty())
+        UT_ErrorMessage(reason);
+    PostSlot("OnOpenProjectWizard()");
+}
+
+CVNDocument* MainApplication::CreateDocument(QObject* parent)
+{
+    return new CVNDocument(parent);
+}
+
+bool MainApplication::GetPreventExternalDrop() const
+{
+    return QApplication::activeModalWidget() || GUT_FileDialog::g_inFileDialog;
+}
+
+void MainApplication::AddRecentFile(const PL_FileSpec& file, bool onCloud)
+{
+    if (m_recentFiles)
+        m_recentFiles->Add(file, onCloud);
+}

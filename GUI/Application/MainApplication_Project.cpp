@@ -1,0 +1,118 @@
+// Setting the application up around a working project and taking it off
+// again: the tool managers, the common controls, the panels, the window set,
+// the tool bars and the project's drop-down menus.
+
+#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/MainApplication.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Widgets/KLV_StyleFactory.h"
+#include "GUI/Widgets/UI_DropDownMenu.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Service/Drawing/GR_PenStyleManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+
+#include <QMainWindow>
+
+void MainApplication::OnNewDocument()
+{
+    if (m_recentFiles)
+        m_recentFiles->WriteList();
+    KLV_StyleFactory::Reset();
+    GUT_NullTarget::SetActiveDocument(m_workingDoc);
+    SetupMainWindowTitle();
+    DismissStartScreen(true);
+    GR_GlobalPenStyleManager.InitPenStyles();
+
+    SmPtr<DT_DrawingToolManager> drawing(new DT_DrawingToolManager());
+    SmPtr<SP_ScenePlanningToolManager> scene(new SP_ScenePlanningToolManager());
+    drawing->SetTwinToolManager(scene.get());
+    scene->SetTwinToolManager(drawing.get());
+    drawing->SetCurrentToolManager(true);
+    m_drawingToolManager = drawing;
+    m_sceneToolManager = scene;
+
+    CreateCommonCtrl(drawing, scene);
+    CreateApplicationCrtl(drawing, scene);
+    CreateWindows();
+    if (m_layoutManager)
+        m_layoutManager->LoadToolBars();
+
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_CellIteratorObserverData general(AS_CellIteratorObserverData::eGeneralUpdate);
+    iterator.UpdateAllObserver(this, general);
+    AS_CellIteratorObserverData selection(AS_CellIteratorObserverData::eSelectionChanged);
+    iterator.UpdateAllObserver(this, selection);
+
+    CreateDropDownMenus();
+
+    UpdateOnionSkinSettings();
+    m_drawingKeysWaiting.clear();
+    if (m_layoutManager)
+        m_layoutManager->UpdateLayout();
+    ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
+    BuildMenus();
+    PostSlot("restoreMainWinodowsFocus()");
+}
+
+void MainApplication::CreateDropDownMenus()
+{
+    if (!m_mainWindow)
+        return;
+    using Config = UT_Config<GUT_ConfigGUI>;
+    if (Config::GetBool(GUT_ConfigGUI::eCameraDropDownMenu, true))
+        if (GUT_DropDownButtonHandler* handler = CameraDropDownHandler()) {
+            auto* menu = new UI_DropDownMenu(m_mainWindow, QStringLiteral("cameraDropDown"));
+            menu->SetHandler(GUT_DropDownButtonHandler::eCameraDropDown, handler);
+            m_dropDownMenus.push_back(menu);
+        }
+    if (Config::GetBool(GUT_ConfigGUI::eSceneDropDownMenu, true))
+        if (GUT_DropDownButtonHandler* handler = SceneDropDownHandler()) {
+            auto* menu = new UI_DropDownMenu(m_mainWindow, QStringLiteral("sceneDropDown"));
+            menu->SetHandler(GUT_DropDownButtonHandler::eSceneDropDown, handler);
+            m_dropDownMenus.push_back(menu);
+        }
+    if (Config::GetBool(GUT_ConfigGUI::eWorkspaceDropDownMenu, true) && m_layoutManager) {
+        auto* menu = new UI_DropDownMenu(m_mainWindow, QStringLiteral("workspaceDropDown"));
+        menu->SetHandler(GUT_DropDownButtonHandler::eWorkspaceDropDown, m_layoutManager);
+        m_dropDownMenus.push_back(menu);
+    }
+}
+
+void MainApplication::DeleteDropDownMenus()
+{
+    for (UI_DropDownMenu* menu : m_dropDownMenus)
+        delete menu;
+    m_dropDownMenus.clear();
+}
+
+void MainApplication::restoreMainWinodowsFocus()
+{
+    if (m_mainWindow)
+        m_mainWindow->setFocus(Qt::OtherFocusReason);
+}
+
+void MainApplication::OnCloseDocument()
+{
+    if (!m_workingDoc)
+        return;
+    if (m_layoutManager)
+        m_layoutManager->ClosingApplication();
+    ClearWindows();
+    DeleteProjectViews();
+    DeleteApplicationCrtl();
+    ClearStatusBar();
+    if (m_layoutManager)
+        m_layoutManager->DeleteToolBars();
+    DeleteCommonCtrl();
+    m_drawingToolManager = SmPtr<DT_DrawingToolManager>();
+    m_sceneToolManager = SmPtr<SP_ScenePlanningToolManager>();
+    m_workingDoc = nullptr;
+    GUT_NullTarget::SetActiveDocument(nullptr);
+    DeleteDropDownMenus();
+    m_drawingKeysWaiting.clear();
+}

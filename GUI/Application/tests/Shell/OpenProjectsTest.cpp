@@ -1,0 +1,376 @@
+#include "GUI/Application/CVN_RecentFileList.h"
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
+#include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/WebMessage/WM_SideWebMessageDlg.h"
+#include "GUI/Widgets/UI_DropDownMenu.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "Platform/Desktop/PLD_Opener.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+ShellTestApplication* OpenApp()
+{
+    return ShellTestApplication::Get();
+}
+
+// Records the boxes and answers the save question from a script (empty:
+// do not save).
+struct OpenBoxes : UT_MessageHandler
+{
+    std::vector<UT_String> shown;
+    std::deque<int> saveAnswers;
+    UT_MsgHandlerSetter setter{this};
+
+    int HandleMessage(MessageType, const UT_String&, const UT_String& text, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        shown.push_back(text);
+        return 1;
+    }
+    int AskSaveChange(bool, const UT_String&, const UT_String&) override
+    {
+        if (saveAnswers.empty())
+            return 2;
+        const int answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+    bool Shows(const char* part) const
+    {
+        for (const UT_String& text : shown)
+            if (text.ToQString().contains(QString::fromUtf8(part)))
+                return true;
+        return false;
+    }
+};
+
+// Hears the global cell iterator's notifications.
+struct IteratorRecorder : AS_CellIteratorObserverInterface
+{
+    std::vector<int> states;
+    IteratorRecorder() { AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this); }
+    ~IteratorRecorder() override { AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this); }
+    void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override { states.push_back(int(data.state)); }
+};
+
+class OpenProjectsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        GUT_FileDialog::SetSaveAsScript([this](const PL_FileSpec&, const UT_String&, const UT_String&) {
+            return PL_FileSpec(UT_String(saveTo));
+        });
+        m_opener = PLD_Opener::SetHandlerForTesting([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        OpenApp()->posted.clear();
+        CountingDocument::destroyed = 0;
+    }
+    void TearDown() override
+    {
+        CloseAll();
+        PLD_Opener::SetHandlerForTesting(m_opener);
+        GUT_FileDialog::SetSaveAsScript(nullptr);
+        GUT_FileDialog::SetDialogScript(nullptr);
+        UT_Config<GUT_ConfigGUI>::_boolConfigs.erase(GUT_ConfigGUI::eNewProjectWizard);
+        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setIdentityFile(UT_String());
+    }
+    static void CloseAll()
+    {
+        OpenApp()->CloseWorkingDoc(false);
+        OpenApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A saved project; returns its package folder.
+    QString SavedProject(const QString& name)
+    {
+        saveTo = temp.file(name);
+        {
+            CVNDocument document(nullptr);
+            document.InitDocument();
+            EXPECT_TRUE(document.saveAs());
+        }
+        return temp.file(name + ".qvpd");
+    }
+    // Runs what the application posted, once.
+    static void RunPosted()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    bool Posted(const char* slot) const { return OpenApp()->posted.contains(QByteArray(slot)); }
+
+    CvnTestTemp temp;
+    OpenBoxes boxes;
+    QString saveTo;
+    QList<QUrl> opened;
+    PLD_Opener::Handler m_opener;
+};
+
+} // namespace
+
+TEST_F(OpenProjectsTest, a_package_opens_its_own_project_else_the_first_by_name_else_itself)
+{
+    QDir root(temp.path());
+    const auto make = [&](const QString& package, const QStringList& files) {
+        root.mkpath(package);
+        for (const QString& file : files) {
+            QFile f(root.filePath(package + "/" + file));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        return PL_FileSpec(UT_String(root.filePath(package)));
+    };
+    struct Case
+    {
+        const char* name;
+        QString package;
+        QStringList files;
+        QString expected; // relative to the temporary folder
+    };
+    const Case cases[] = {
+        {"own name first", "X.qvpd", {"A.qvp", "X.qvp"}, "X.qvpd/X.qvp"},
+        {"the only project", "P.qvpd", {"Y.qvp", "notes.txt"}, "P.qvpd/Y.qvp"},
+        {"sorted by name", "Q.qvpd", {"b.qvp", "a.qvp", "c.qvp"}, "Q.qvpd/a.qvp"},
+        {"no project", "E.qvpd", {"notes.txt"}, "E.qvpd"},
+        {"not a package", "F.other", {"F.qvp"}, "F.other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PL_FileSpec resolved = MainApplication::ResolveProjectPackage(make(c.package, c.files));
+        EXPECT_EQ(resolved.GetFilePath().ToQString(), root.filePath(c.expected));
+    }
+}
+
+TEST_F(OpenProjectsTest, an_opened_project_is_set_up_and_its_close_returns_to_the_start_screen)
+{
+    const QString package = SavedProject("Walk");
+    IteratorRecorder recorder;
+    OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(OpenApp()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Walk"));
+    const std::vector<int> expected = {AS_CellIteratorObserverData::eGeneralUpdate,
+                                       AS_CellIteratorObserverData::eSelectionChanged};
+    EXPECT_EQ(recorder.states, expected);
+
+    DT_DrawingToolManager* drawing = OpenApp()->GetDrawingToolManagerPtr().get();
+    SP_ScenePlanningToolManager* scene = OpenApp()->GetSceneToolManagerPtr().get();
+    ASSERT_TRUE(drawing && scene);
+    EXPECT_EQ(drawing->GetTwinToolManager(), scene);
+    EXPECT_EQ(scene->GetTwinToolManager(), drawing);
+    EXPECT_TRUE(drawing->IsCurrentToolManager());
+    EXPECT_FALSE(scene->IsCurrentToolManager());
+    QStringList dropDowns;
+    for (UI_DropDownMenu* menu : OpenApp()->GetDropDownMenus())
+        dropDowns << menu->objectName();
+    EXPECT_TRUE(dropDowns.contains("workspaceDropDown"));
+
+    ASSERT_NE(OpenApp()->GetRecentFileList(), nullptr);
+    EXPECT_EQ(OpenApp()->GetRecentFileList()->GetFileSpec(0).GetFilePath().ToQString(), package + "/Walk.qvp");
+    EXPECT_EQ(OpenApp()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
+
+    OpenApp()->OnFileClose();
+    EXPECT_EQ(OpenApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(CountingDocument::destroyed, 1);
+    EXPECT_TRUE(OpenApp()->GetDropDownMenus().empty());
+    EXPECT_FALSE(OpenApp()->GetDrawingToolManagerPtr());
+    ASSERT_TRUE(Posted("OnOpenProjectWizard()"));
+    RunPosted();
+    ASSERT_NE(OpenApp()->GetStartScreen(), nullptr);
+    EXPECT_TRUE(OpenApp()->GetStartScreen()->isVisible());
+    EXPECT_EQ(OpenApp()->GetWelcomeWidget()->RecentFileCount(), int(OpenApp()->GetRecentFileList()->GetSize()));
+}
+
+TEST_F(OpenProjectsTest, a_failed_load_destroys_the_document_once_drops_the_entry_and_returns_to_the_start_screen)
+{
+    QDir(temp.path()).mkpath("Empty.qvpd");
+    const PL_FileSpec package(UT_String(temp.file("Empty.qvpd")));
+    OpenApp()->GetRecentFileList()->Add(package, false);
+    ASSERT_EQ(OpenApp()->GetRecentFileList()->GetFileSpecIndex(package), 0);
+    OpenApp()->GetMainWindow()->setCursor(Qt::WaitCursor);
+
+    OpenApp()->fileOpen(package, false);
+    EXPECT_EQ(OpenApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(CountingDocument::destroyed, 1);
+    EXPECT_EQ(OpenApp()->GetRecentFileList()->GetFileSpecIndex(package), -1);
+    EXPECT_TRUE(Posted("OnOpenProjectWizard()"));
+    EXPECT_EQ(OpenApp()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
+    // The reason is shown, not only written to the console.
+    EXPECT_FALSE(boxes.shown.empty());
+    RunPosted();
+}
+
+TEST_F(OpenProjectsTest, the_open_dialog_cancelled_changes_nothing_and_a_missing_file_is_reported)
+{
+    std::vector<UT_String> answer;
+    GUT_FileDialog::SetDialogScript([&answer](const GUT_FileDialog::DialogRequest&) { return answer; });
+    OpenApp()->OnFileOpenIndirect();
+    EXPECT_TRUE(OpenApp()->posted.isEmpty());
+    EXPECT_TRUE(boxes.shown.empty());
+
+    const QString missing = temp.file("Gone.qvp");
+    answer = {UT_String(missing)};
+    OpenApp()->OnFileOpenIndirect();
+    EXPECT_TRUE(OpenApp()->posted.isEmpty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shows("[E1118]"));
+    EXPECT_TRUE(boxes.Shows(missing.toUtf8().constData()));
+
+    boxes.shown.clear();
+    answer = {UT_String(SavedProject("Run") + "/Run.qvp")};
+    OpenApp()->OnFileOpenIndirect();
+    EXPECT_TRUE(Posted("OnFileOpenRegistered()"));
+    EXPECT_EQ(OpenApp()->GetMainWindow()->cursor().shape(), Qt::WaitCursor);
+    RunPosted();
+    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
+    EXPECT_FALSE(OpenApp()->GetRegisteredDocument().IsValid());
+    EXPECT_EQ(OpenApp()->GetMainWindow()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(OpenProjectsTest, start_screen_entries_tell_pages_projects_and_other_files_apart)
+{
+    QFile manual(temp.file("Manual.pdf"));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.write("%PDF");
+    manual.close();
+    EXPECT_FALSE(OpenApp()->OnOpenProjectFile(NU_Tutorial(1, UT_String("Manual"), UT_String(temp.file("Manual.pdf")))));
+    EXPECT_TRUE(boxes.Shows("File not compatible.\n[E1256]"));
+    EXPECT_FALSE(OpenApp()->OnOpenProjectFile(NU_Tutorial(2, UT_String("Gone"), UT_String(temp.file("Gone.qvp")))));
+    EXPECT_TRUE(boxes.Shows("[E1118]"));
+
+    OpenApp()->OnOpenProjectWizard();
+    NU_ProjectWizard* wizard = OpenApp()->GetWelcomeWidget();
+    ASSERT_NE(wizard, nullptr);
+    struct Entry
+    {
+        const char* name;
+        QString target;
+        QUrl expected;
+    };
+    const Entry entries[] = {
+        {"secure web page", "https://example.org/start", QUrl("https://example.org/start")},
+        {"local page", temp.file("guide.htm"), QUrl::fromLocalFile(temp.file("guide.htm"))},
+        {"manual the program cannot open", temp.file("Manual.pdf"), QUrl::fromLocalFile(temp.file("Manual.pdf"))},
+    };
+    QFile page(temp.file("guide.htm"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        opened.clear();
+        wizard->SetSelectedFile(NU_Tutorial(3, UT_String("Entry"), UT_String(entry.target)));
+        emit wizard->TutorialSelected();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.front(), entry.expected);
+    }
+    // A file that is not there goes nowhere.
+    opened.clear();
+    wizard->SetSelectedFile(NU_Tutorial(4, UT_String("Gone"), UT_String(temp.file("Gone.pdf"))));
+    emit wizard->TutorialSelected();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(OpenProjectsTest, the_start_screen_opened_twice_is_there_once)
+{
+    OpenApp()->OnOpenProjectWizard();
+    OpenApp()->OnOpenProjectWizard();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(OpenApp()->GetMainWindow()->findChildren<WM_SideWebMessageDlg*>().size(), 1);
+    int wizards = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        wizards += qobject_cast<NU_ProjectWizard*>(widget) != nullptr;
+    EXPECT_EQ(wizards, 1);
+    EXPECT_TRUE(OpenApp()->GetStartScreen()->isVisible());
+    EXPECT_EQ(OpenApp()->GetStartScreen()->GetNestedDialog(), OpenApp()->GetWelcomeWidget());
+}
+
+TEST_F(OpenProjectsTest, the_wizards_values_make_the_new_project)
+{
+    OpenApp()->OnOpenProjectWizard();
+    NU_NewProjectWidget* form = OpenApp()->GetWelcomeWidget()->GetProjectWidget();
+    ASSERT_NE(form, nullptr);
+    form->SetNewProjectParams(UT_String("Jump"), 30, 640, 480);
+    emit OpenApp()->GetWelcomeWidget()->CreateNewProject();
+    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    const CAnimationSetObj* set = document->GetAnimationSet();
+    EXPECT_EQ(set->Get_AnimationSet_Name(), UT_String("Jump"));
+    EXPECT_EQ(set->GetFrameRate(), 30);
+    EXPECT_EQ(set->GetCameraWidth(), 640);
+    EXPECT_EQ(set->GetCameraHeight(), 480);
+    EXPECT_FALSE(OpenApp()->GetStartScreen()->isVisible());
+    EXPECT_EQ(OpenApp()->GetStartScreen()->parentWidget(), nullptr);
+}
+
+TEST_F(OpenProjectsTest, without_the_dialog_and_the_start_screen_new_makes_an_untitled_project_from_the_preferences)
+{
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eNewProjectWizard] = false;
+    OpenApp()->OnOpenProjectWizard();
+    OpenApp()->OnCreateNewProject();
+    CloseAll();
+    delete OpenApp()->GetStartScreen();
+    ASSERT_EQ(OpenApp()->GetWelcomeWidget(), nullptr);
+
+    OpenApp()->OnFileNewWizardIndirect();
+    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    const PR_Preferences* preferences = PR_Preferences::GetInstance();
+    EXPECT_EQ(document->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Untitled"));
+    EXPECT_EQ(document->GetAnimationSet()->GetFrameRate(), preferences->GetAnimFrameRate());
+    EXPECT_EQ(document->GetAnimationSet()->GetCameraWidth(), preferences->GetAnimCameraWidth());
+}
+
+TEST_F(OpenProjectsTest, a_kept_project_is_never_replaced_and_a_modal_dialog_blocks_new)
+{
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eNewProjectWizard] = false;
+    OpenApp()->OnFileNewWizardIndirect();
+    CVNDocument* kept = OpenApp()->GetWorkingDocument();
+    ASSERT_NE(kept, nullptr);
+    kept->GetAnimationSet()->SetModified(true);
+
+    boxes.saveAnswers = {0, 0, 0};
+    OpenApp()->OnFileNewWizardIndirect();
+    OpenApp()->OnCreateNewProject();
+    OpenApp()->OnFileNewIndirect();
+    EXPECT_EQ(OpenApp()->GetWorkingDocument(), kept);
+    EXPECT_EQ(CountingDocument::destroyed, 0);
+
+    boxes.saveAnswers.clear();
+    bool seen = false;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        OpenApp()->OnFileNewWizardIndirect();
+        seen = OpenApp()->GetWorkingDocument() == kept;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QDialog blocking;
+    blocking.exec();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(CountingDocument::destroyed, 0);
+    kept->GetAnimationSet()->SetModified(false);
+}

@@ -1,0 +1,387 @@
+#include "Service/Drawing/Paint/GR_Paint.h"
+
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/GR_Color.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+
+namespace {
+
+using Intersection = GR_Segment2d::Intersection;
+
+GR_StrokeData Stroke(std::initializer_list<GR_Point2d> points)
+{
+    GR_StrokeData d;
+    const GR_Point2d* prev = nullptr;
+    for (GR_Point2d const& p : points) {
+        if (prev)
+            d.Append(GR_Segment2d(*prev, p));
+        prev = &p;
+    }
+    d.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), 2.0f, true));
+    return d;
+}
+
+GR_StrokeData Box(double x0, double y0, double x1, double y1)
+{
+    return Stroke({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+}
+
+GR_BezierPath2d Polyline(std::initializer_list<GR_Point2d> points)
+{
+    GR_BezierPath2d path;
+    const GR_Point2d* prev = nullptr;
+    for (GR_Point2d const& p : points) {
+        if (prev)
+            path.Append(GR_Segment2d(*prev, p));
+        prev = &p;
+    }
+    return path;
+}
+
+struct PaintDrawing
+{
+    CGraphicOps ops;
+    GR_VectorDrawingObj drawing;
+    GR_DrawingAccess access{&ops};
+    PaintDrawing() { access.SetCurrentDrawing(&drawing); }
+    GR_Layer* Add(std::vector<GR_StrokeData> strokes)
+    {
+        std::vector<GR_StrokeData*> data;
+        for (auto& s : strokes)
+            data.push_back(new GR_StrokeData(s));
+        return access.CreateLayerAbove(data, GR_Layer::eOrdinary, nullptr);
+    }
+    unsigned GapLayerCount() const
+    {
+        unsigned n = 0;
+        for (GR_LayerNode const* node = drawing.GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+            n += node->GetLayer()->GetLayerType() == GR_Layer::eCloseGap ? 1u : 0u;
+        return n;
+    }
+};
+
+// Whether the point lies in the painted region of the layer.
+bool Painted(GR_Layer const* layer, GR_Point2d p)
+{
+    GR_Contour const* c = layer ? layer->FindContainingContour(p) : nullptr;
+    if (!c)
+        return false;
+    UT_SharedPtr<GR_Color> colour = c->GetInsideColor();
+    return colour && colour->GetColorID() == CM_ColorId_t(-1);
+}
+
+} // namespace
+
+TEST(GR_Paint, fills_the_region_around_the_point)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<GR_StrokeData>> layers;
+        GR_Point2d click;
+        double epsilon;
+        bool found;
+        std::vector<GR_Point2d> inside, outside;
+    };
+    const Case cases[] = {
+        {"closed shape of one stroke", {{Box(0, 0, 10, 10)}}, {5, 5}, 0.0, true, {{1, 1}, {9, 9}}, {{11, 5}}},
+        {"square of four strokes",
+         {{Stroke({{0, 0}, {10, 0}}), Stroke({{10, 0}, {10, 10}}), Stroke({{10, 10}, {0, 10}}),
+           Stroke({{0, 10}, {0, 0}})}},
+         {3, 7}, 0.0, true, {{5, 5}}, {{-1, 5}}},
+        {"island becomes a hole", {{Box(0, 0, 100, 100), Box(40, 40, 60, 60)}}, {20, 20}, 0.0, true,
+         {{20, 20}, {70, 50}}, {{50, 50}}},
+        {"crossing strokes bound the region", {{Stroke({{0, 2}, {12, 2}}), Stroke({{2, 0}, {2, 12}}),
+          Stroke({{0, 10}, {12, 10}}), Stroke({{10, 0}, {10, 12}})}},
+         {6, 6}, 0.0, true, {{3, 3}, {9, 9}}, {{1, 6}, {11, 6}}},
+        {"outside every region", {{Box(0, 0, 10, 10)}}, {20, 5}, 0.0, false, {}, {}},
+        {"open shape", {{Stroke({{0, 0}, {10, 0}, {10, 10}, {0, 10}})}}, {5, 5}, 0.0, false, {}, {}},
+        {"gap closed within the distance", {{Stroke({{0.5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.5}})}}, {5, 5}, 2.0,
+         true, {{5, 5}}, {{12, 5}}},
+        {"gap wider than the distance", {{Stroke({{3, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 3}})}}, {5, 5}, 2.0,
+         false, {}, {}},
+    };
+    for (Case const& c : cases) {
+        PaintDrawing d;
+        for (auto const& strokes : c.layers)
+            d.Add(strokes);
+        const unsigned layers = d.drawing.GetLayerCount();
+        GR_Paint paint(d.access, false, c.epsilon, 0.0);
+        GR_Contour* region = paint.Paint(c.click, nullptr);
+        EXPECT_EQ(region != nullptr, c.found) << c.name;
+        EXPECT_EQ(d.GapLayerCount(), 0u) << c.name << ": no gap stroke is left";
+        EXPECT_TRUE(paint.GetGapLayers().empty()) << c.name;
+        if (!c.found)
+            continue;
+        ASSERT_EQ(d.drawing.GetLayerCount(), layers + 1) << c.name;
+        GR_Layer const* bottom = d.drawing.GetBottomLayer();
+        EXPECT_EQ(bottom->GetLayerType(), GR_Layer::ePaintContours) << c.name << ": a new bottom layer";
+        for (GR_Point2d p : c.inside)
+            EXPECT_TRUE(Painted(bottom, p)) << c.name << " at " << p.x << "," << p.y;
+        for (GR_Point2d p : c.outside)
+            EXPECT_FALSE(Painted(bottom, p)) << c.name << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST(GR_Paint, islands_of_any_layer_become_holes)
+{
+    struct Case
+    {
+        const char* name;
+        bool ownLayer;
+        GR_StrokeData island;
+        GR_Point2d probe;
+    };
+    const Case cases[] = {
+        {"square, same layer", false, Box(40, 40, 60, 60), {50, 50}},
+        {"square, own layer", true, Box(40, 40, 60, 60), {50, 50}},
+        {"diamond", false, Stroke({{50, 40}, {60, 50}, {50, 60}, {40, 50}, {50, 40}}), {50, 50}},
+    };
+    for (Case const& c : cases) {
+        PaintDrawing d;
+        if (c.ownLayer) {
+            d.Add({Box(0, 0, 100, 100)});
+            d.Add({c.island});
+        } else {
+            d.Add({Box(0, 0, 100, 100), c.island});
+        }
+        GR_Paint paint(d.access, false, 0.0, 0.0);
+        ASSERT_NE(paint.Paint({20, 20}, nullptr), nullptr) << c.name;
+        GR_Layer const* bottom = d.drawing.GetBottomLayer();
+        EXPECT_TRUE(Painted(bottom, {20, 20})) << c.name;
+        EXPECT_TRUE(Painted(bottom, {80, 50})) << c.name;
+        EXPECT_FALSE(Painted(bottom, c.probe)) << c.name;
+    }
+}
+
+TEST(GR_Paint, layers_below_the_target_never_bound_the_region)
+{
+    struct Case
+    {
+        const char* name;
+        int target; // index from the bottom; -1 for none
+        bool found;
+    };
+    const Case cases[] = {
+        {"no target: every layer counts", -1, true},
+        {"target holds the square", 0, true},
+        {"square below the target", 1, false},
+    };
+    for (Case const& c : cases) {
+        PaintDrawing d;
+        GR_Layer* square = d.Add({Box(0, 0, 10, 10)});
+        GR_Layer* upper = d.Add({Stroke({{50, 50}, {60, 50}})});
+        GR_Layer* target = c.target < 0 ? nullptr : c.target == 0 ? square : upper;
+        GR_Paint paint(d.access, false, 0.0, 0.0);
+        GR_Contour* region = paint.Paint({5, 5}, target);
+        EXPECT_EQ(region != nullptr, c.found) << c.name;
+        if (!region)
+            continue;
+        GR_Layer const* holder = target ? target : d.drawing.GetBottomLayer();
+        EXPECT_TRUE(Painted(holder, {5, 5})) << c.name;
+    }
+}
+
+TEST(GR_Paint, the_point_is_rounded_to_a_cell_of_two_to_the_minus_eleven)
+{
+    struct Case
+    {
+        double in, out;
+    };
+    const Case cases[] = {
+        {0.0002, 0.0}, {0.00025, 0.00048828125}, {-0.00025, -0.00048828125}, {-0.0002, 0.0}, {5.0001, 5.0}, {1.0 / 2048.0, 1.0 / 2048.0},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(GR_Paint::RoundToPointGrid({c.in, c.in}), GR_Point2d(c.out, c.out)) << c.in;
+
+    // Two clicks in one cell paint alike.
+    std::vector<std::size_t> counts;
+    for (GR_Point2d click : {GR_Point2d(2.5001, 5.0002), GR_Point2d(2.5002, 4.9999)}) {
+        PaintDrawing d;
+        d.Add({Box(0, 0, 10, 10), Stroke({{5, 0}, {5, 10}})});
+        GR_Paint paint(d.access, false, 0.0, 0.0);
+        ASSERT_NE(paint.Paint(click, nullptr), nullptr);
+        EXPECT_EQ(paint.GetPaintPoint(), GR_Point2d(2.5, 5));
+        GR_Layer const* bottom = d.drawing.GetBottomLayer();
+        EXPECT_TRUE(Painted(bottom, {1, 1}));
+        EXPECT_FALSE(Painted(bottom, {7, 5}));
+        counts.push_back(bottom->GetStrokeCount());
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+}
+
+TEST(GR_Paint, an_island_ray_runs_axis_parallel_through_the_start_piece)
+{
+    // The tangent of a straight first segment is the segment itself.
+    PaintDrawing d;
+    GR_Layer* flat = d.Add({Stroke({{10, 10}, {20, 10}})});
+    GR_Layer* diagonal = d.Add({Stroke({{10, 10}, {20, 20}})});
+    GR_Paint paint(d.access, false, 0.0, 0.0);
+    const GR_Box2d box(GR_Point2d(-2, -2), GR_Point2d(40, 40));
+    struct Case
+    {
+        const char* name;
+        GR_Layer* layer;
+        GR_Point2d p;
+        std::vector<GR_Point2d> knots;
+    };
+    const Case cases[] = {
+        {"on the line: moved by the left normal", diagonal, {0, 0}, {{0, 0}, {-10, 10}, {-10, 20}, {40, 20}}},
+        {"left of a diagonal", diagonal, {0, 10}, {{0, 10}, {0, 20}, {40, 20}}},
+        {"right of a diagonal", diagonal, {30, 5}, {{30, 5}, {30, 10}, {-2, 10}}},
+        // Along a horizontal tangent the ray would meet nothing.
+        {"above a horizontal start", flat, {0, 15}, {{0, 15}, {15, 15}, {15, -2}}},
+        {"below a horizontal start", flat, {30, 5}, {{30, 5}, {15, 5}, {15, 40}}},
+        {"on a horizontal line", flat, {0, 10}, {{0, 10}, {0, 20}, {15, 20}, {15, -2}}},
+    };
+    for (Case const& c : cases) {
+        GR_BezierPath2d path;
+        paint.GetManhatanBezierPath(c.p, c.layer->GetStrokes().Front(), box, path);
+        std::vector<GR_Point2d> knots;
+        for (unsigned k = 0; k < path.GetKnotCount(); ++k)
+            knots.push_back(path.GetPoint(path.GetKnot(k)));
+        EXPECT_EQ(knots, c.knots) << c.name;
+    }
+}
+
+TEST(GR_Paint, a_gap_is_offered_only_across_the_crossings_its_kind_needs)
+{
+    struct Case
+    {
+        const char* name;
+        GR_BezierPath2d current;
+        std::optional<GR_BezierPath2d> candidate; // none: the gap lies within the current path
+        GR_BezierPath2d ray;
+        GR_Point2d from, to;
+        bool valid;
+    };
+    const GR_BezierPath2d line = Polyline({{0, 5}, {10, 0}});
+    const GR_BezierPath2d post = Polyline({{11, -5}, {11, 5}});
+    const GR_BezierPath2d u = Polyline({{0, 0}, {10, 0}, {10, 5}, {0, 5}});
+    const Case cases[] = {
+        {"two strokes, one crossing each", line, post, {}, {10, 0}, {11, 0}, true},
+        {"current path crossed twice", Polyline({{0, 5}, {10, 0}, {10.5, 1}, {10.5, -1}}), post, {}, {10, 0},
+         {11, 0}, false},
+        {"ray crossed twice", line, post, Polyline({{10.2, -1}, {10.2, 1}, {10.4, 1}, {10.4, -1}}), {10, 0}, {11, 0},
+         true},
+        {"ray crossed three times", line, post,
+         Polyline({{10.2, -1}, {10.2, 1}, {10.4, 1}, {10.4, -1}, {10.6, -1}, {10.6, 1}}), {10, 0}, {11, 0}, false},
+        {"one stroke crossed twice", u, std::nullopt, {}, {5, 0}, {5, 5}, true},
+        {"one stroke crossed once", u, std::nullopt, {}, {5, 0}, {5, 3}, false},
+        {"one stroke crossed three times", Polyline({{0, 0}, {10, 0}, {10, 2.5}, {0, 2.5}, {0, 5}, {10, 5}}),
+         std::nullopt, {}, {5, 0}, {5, 5}, false},
+    };
+    PaintDrawing d;
+    GR_Paint paint(d.access, false, 1.0, 0.0);
+    for (Case const& c : cases) {
+        GR_Paint::PaintOutline outline;
+        outline.m_rayPath = c.ray;
+        GR_BezierPath2d const& candidate = c.candidate ? *c.candidate : c.current;
+        const GR_Paint::PaintGapTest test(paint, outline, GR_Paint::PathKey{nullptr, &c.current},
+                                          GR_Paint::PathKey{nullptr, &candidate});
+        Intersection gap;
+        gap.m_first.m_point = c.from;
+        gap.m_second.m_point = c.to;
+        gap.m_gapDistance = (c.to - c.from).LengthSq();
+        gap.m_gapVector = c.to - c.from;
+        EXPECT_EQ(test.IsValid(gap), c.valid) << c.name;
+        if (c.valid) {
+            EXPECT_EQ(gap.m_gapVector, gap.m_second.m_point - gap.m_first.m_point) << c.name;
+        }
+    }
+    // A true crossing is always valid.
+    GR_Paint::PaintOutline outline;
+    const GR_Paint::PaintGapTest test(paint, outline, GR_Paint::PathKey{nullptr, &line},
+                                      GR_Paint::PathKey{nullptr, &post});
+    Intersection crossing;
+    EXPECT_TRUE(test.IsValid(crossing));
+}
+
+TEST(GR_Paint, an_outline_is_useful_when_large_and_not_thin)
+{
+    struct Case
+    {
+        const char* name;
+        GR_BezierPath2d outline;
+        double epsilon, minimumArea, distance;
+        bool useful;
+    };
+    // Clockwise outlines enclose positive area.
+    const GR_BezierPath2d square = Polyline({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}});
+    const Case cases[] = {
+        {"large square", square, 1.0, 0.0, 0.0, true},
+        {"just above the threshold", square, 0.0, 99.9, 0.0, true},
+        {"below the threshold", square, 0.0, 100.1, 0.0, false},
+        {"the distance counts squared", square, 0.0, 0.0, 10.1, false},
+        {"epsilon counts twice squared", square, 7.1, 0.0, 0.0, false},
+        {"thin", Polyline({{0, 0}, {0, 1}, {100, 1}, {100, 0}, {0, 0}}), 1.0, 0.0, 0.0, false},
+        {"negative area", Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), 1.0, 1e9, 0.0, true},
+    };
+    PaintDrawing d;
+    for (Case const& c : cases) {
+        GR_Paint paint(d.access, false, c.epsilon, c.minimumArea);
+        GR_Paint::PaintOutline o;
+        o.m_outlinePath = c.outline;
+        double area = 0.0;
+        EXPECT_EQ(paint.IsOutlineUseful(o, c.distance, area), c.useful) << c.name;
+    }
+}
+
+TEST(GR_Paint, deleting_no_gap_layer_still_runs_a_batch)
+{
+    PaintDrawing d;
+    d.access.BeginOperations(5);
+    d.access.EndOperations(true);
+    GR_Paint paint(d.access, false, 0.0, 0.0);
+    paint.DeleteAllGapLayers();
+    EXPECT_EQ(d.access.GetFillType(), 1);
+    EXPECT_EQ(d.drawing.GetLayerCount(), 0u);
+}
+
+TEST(GR_Paint, without_a_gap_distance_the_filter_keeps_the_walked_strokes)
+{
+    PaintDrawing d;
+    GR_Layer* layer = d.Add({Box(0, 0, 10, 10)});
+    GR_VectorStroke* s = layer->GetStrokes().Front();
+    s->SetFlag(GR_VectorStroke::kGapStroke, true);
+    GR_Paint paint(d.access, false, 0.0, 0.0);
+    GR_Paint::PaintOutline o;
+    o.m_walk.push_back({Intersection(), GR_StrokeAccess(s, GR_StrokeAccess::eEnd)});
+    o.m_strokes.insert(s);
+    paint.FilterGaps(o);
+    EXPECT_EQ(o.m_strokes.size(), 1u) << "even a gap stroke stays";
+    EXPECT_TRUE(paint.GetGapLayers().empty());
+}
+
+TEST(GR_Paint, a_gap_layer_holds_one_marked_stroke_until_deleted)
+{
+    PaintDrawing d;
+    d.Add({Box(0, 0, 10, 10)});
+    GR_Paint paint(d.access, false, 1.0, 0.0);
+    Intersection gap;
+    gap.m_first.m_point = GR_Point2d(20, 0);
+    gap.m_second.m_point = GR_Point2d(21, 0);
+    gap.m_gapDistance = 1.0;
+    paint.CreateGapLayer(gap);
+    ASSERT_EQ(paint.GetGapLayers().size(), 1u);
+    GR_Layer* layer = *paint.GetGapLayers().begin();
+    EXPECT_EQ(layer->GetLayerType(), GR_Layer::eCloseGap);
+    EXPECT_EQ(d.drawing.GetTopLayer(), layer);
+    ASSERT_EQ(layer->GetStrokeCount(), 1u);
+    GR_VectorStroke const* s = layer->GetStrokes().Front();
+    EXPECT_TRUE(GR_Paint::IsGapStroke(s));
+    EXPECT_EQ(s->GetLineStyle().GetLineType(), GR_LineStyle::eColored);
+    paint.DeleteAllGapLayers();
+    EXPECT_TRUE(paint.GetGapLayers().empty());
+    EXPECT_EQ(d.drawing.GetLayerCount(), 1u);
+}

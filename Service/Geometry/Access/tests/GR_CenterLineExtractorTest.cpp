@@ -1,0 +1,292 @@
+#include "AccessTestSupport.h"
+
+#include "Service/Geometry/Access/GR_CenterLineExtractor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+using namespace access_test;
+
+namespace {
+using CLEdge = GR_CenterLineExtractor::Edge;
+
+// A closed polyline through the points, painted inside when walked
+// counter-clockwise.
+GR_StrokeData ClosedRegion(std::vector<GR_Point2d> points, std::int64_t colour)
+{
+    points.push_back(points.front());
+    GR_StrokeData d;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        d.Append(GR_Segment2d(points[i - 1], points[i]));
+    d.SetFirstColor(ColourRef(colour));
+    d.SetLineStyle(Drawn());
+    return d;
+}
+
+// A bar of the given length and height with a boundary point every step.
+std::vector<GR_Point2d> Bar(double length, double height, double step)
+{
+    std::vector<GR_Point2d> out;
+    for (double x = 0; x < length; x += step)
+        out.emplace_back(x, 0);
+    for (double x = length; x > 0; x -= step)
+        out.emplace_back(x, height);
+    out.emplace_back(0, height);
+    return out;
+}
+
+// The vertices on a chain with the given widths, each 1 apart along x.
+void Chain(GR_CenterLineExtractor& e, std::vector<GR_Point2d> const& points, double width)
+{
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        GR_Point2d p = points[i - 1], q = points[i];
+        e.AddCenterLineStroke(p, q, width);
+    }
+}
+
+int VertexAt(GR_CenterLineExtractor const& e, GR_Point2d p)
+{
+    return e.vertexIndex.at(p);
+}
+
+} // namespace
+
+namespace {
+// Runs the extraction inside a batch; returns the layers on top of the
+// colour layer.
+std::vector<GR_Layer*> ExtractIn(AccessFixture& f, GR_Layer const* outline, GR_Layer const* colour, int fitMode = 3)
+{
+    GR_LineStyle style{GR_LineStyle::eThick, CM_ColorId_t(3), 1.0f, true};
+    GR_CenterLineExtractor extractor;
+    f.access.BeginOperations(1);
+    extractor.ExtractCenterLine(outline, colour, nullptr, style, f.access, 2.0, fitMode, nullptr);
+    f.access.EndOperations(true);
+    std::vector<GR_Layer*> out;
+    bool above = false;
+    for (GR_Layer* l : f.Layers()) {
+        if (above)
+            out.push_back(l);
+        above = above || l == colour;
+    }
+    return out;
+}
+} // namespace
+
+struct CentreLines : ::testing::Test, AccessFixture
+{
+    std::vector<GR_Layer*> Extract(GR_Layer const* outline, GR_Layer const* colour, int fitMode = 3)
+    {
+        return ExtractIn(*this, outline, colour, fitMode);
+    }
+};
+
+namespace {
+std::vector<GR_Point2d> NodesOf(GR_VectorStroke const* s)
+{
+    std::vector<GR_Point2d> out;
+    GR_BezierPath2d const& p = s->GetPath();
+    for (unsigned k = 0; k < p.GetKnotCount(); ++k)
+        out.push_back(p.GetPoint(p.GetKnot(k)));
+    return out;
+}
+} // namespace
+
+TEST(GR_CenterLineExtractor, a_long_ear_ends_at_its_centroid_and_a_stubby_one_at_its_tip)
+{
+    GR_CenterLineExtractor longEar;
+    longEar.trianglePoints = {{100, 0}, {0, -1}, {0, 1}};
+    longEar.Process1NeighbourTriangle(0, 1, 2);
+    EXPECT_TRUE(longEar.tips.empty());
+    EXPECT_EQ(longEar.vertexIndex.count(GR_Point2d(0, 0)), 1u);
+    EXPECT_EQ(longEar.vertexIndex.count(GR_Point2d(100, 0)), 0u);
+    EXPECT_EQ(longEar.edges.size(), 2u);
+
+    GR_CenterLineExtractor stubby;
+    stubby.trianglePoints = {{3, 0.3}, {0, -2}, {0, 2}};
+    stubby.Process1NeighbourTriangle(0, 1, 2);
+    ASSERT_EQ(stubby.tips.size(), 1u);
+    EXPECT_EQ(stubby.vertices[std::size_t(stubby.tips[0])].position, GR_Point2d(3, 0.3).Snapped());
+    EXPECT_EQ(stubby.trianglePoints[0], GR_Point2d(3, 0.3).Snapped()) << "the tip is snapped in place";
+}
+
+TEST(GR_CenterLineExtractor, junction_triangles_join_their_edge_midpoints)
+{
+    GR_CenterLineExtractor centre;
+    centre.trianglePoints = {{0, 0}, {10, 0}, {5, 8}};
+    centre.Process3NeighbourTriangle(0, 1, 2, true);
+    ASSERT_EQ(centre.junctions.size(), 1u);
+    const int junction = *centre.junctions.begin();
+    int leaving = 0;
+    for (CLEdge const& e : centre.edges)
+        leaving += e.first == junction;
+    EXPECT_EQ(leaving, 3);
+    EXPECT_NEAR(centre.vertices[std::size_t(junction)].position.x, 5, 1e-3);
+
+    GR_CenterLineExtractor bend;
+    bend.trianglePoints = {{0, 0}, {10, 0}, {5, 8}};
+    bend.Process3NeighbourTriangle(0, 1, 2, false);
+    ASSERT_EQ(bend.junctions.size(), 1u);
+    EXPECT_EQ(bend.vertices[std::size_t(*bend.junctions.begin())].position, GR_Point2d(7.5, 4));
+}
+
+TEST(GR_CenterLineExtractor, no_edges_give_a_mean_width_of_one)
+{
+    GR_CenterLineExtractor e;
+    e.HairRemoval();
+    EXPECT_EQ(e.meanWidth, 1.0);
+}
+
+TEST(GR_CenterLineExtractor, a_short_branch_reaching_a_junction_goes_whole)
+{
+    GR_CenterLineExtractor e;
+    // Arms of the junction at (0, 0); the branch from the tip (-7.5, 0).
+    Chain(e, {{0, 0}, {0, 10}, {0, 20}, {0, 30}}, 4);
+    Chain(e, {{0, 0}, {0, -10}, {0, -20}, {0, -30}}, 4);
+    Chain(e, {{0, 0}, {10, 0}, {20, 0}, {30, 0}}, 4);
+    Chain(e, {{-7.5, 0}, {-5, 0}, {-2.5, 0}, {0, 0}}, 4);
+    e.tips = {VertexAt(e, {-7.5, 0})};
+    e.HairRemoval();
+    EXPECT_EQ(e.edges.count(CLEdge(VertexAt(e, {-7.5, 0}), VertexAt(e, {-5, 0}))), 0u);
+    EXPECT_EQ(e.edges.count(CLEdge(VertexAt(e, {-2.5, 0}), VertexAt(e, {0, 0}))), 0u);
+    EXPECT_EQ(e.edges.size(), 18u);
+    EXPECT_EQ(e.meanWidth, 4.0);
+}
+
+TEST(GR_CenterLineExtractor, a_branch_with_a_free_end_loses_only_one_mean_width)
+{
+    GR_CenterLineExtractor e;
+    Chain(e, {{0, 0}, {2.5, 0}, {5, 0}, {7.5, 0}, {10, 0}}, 4);
+    e.tips = {VertexAt(e, {0, 0})};
+    e.HairRemoval();
+    EXPECT_EQ(e.edges.count(CLEdge(VertexAt(e, {0, 0}), VertexAt(e, {2.5, 0}))), 0u);
+    EXPECT_EQ(e.edges.count(CLEdge(VertexAt(e, {2.5, 0}), VertexAt(e, {5, 0}))), 1u);
+    EXPECT_EQ(e.edges.size(), 6u);
+}
+
+TEST(GR_CenterLineExtractor, colour_changes_next_to_an_end_keep_one_piece)
+{
+    GR_CenterLineExtractor e;
+    for (int i = 0; i < 6; ++i)
+        e.vertices.push_back({GR_Point2d(i, 0), 1.0, CM_ColorId_t(5)});
+    const std::deque<int> path{0, 1, 2, 3, 4, 5};
+    using Pieces = std::vector<std::pair<int, CM_ColorId_t>>;
+    struct Row
+    {
+        const char* name;
+        int changed;
+        Pieces pieces;
+    };
+    const Row rows[] = {
+        {"second vertex", 1, {{0, CM_ColorId_t(5)}, {6, CM_ColorId_t(5)}}},
+        {"second to last", 4, {{0, CM_ColorId_t(5)}, {6, CM_ColorId_t(5)}}},
+        {"third vertex", 2, {{0, CM_ColorId_t(5)}, {2, CM_ColorId_t(8)}, {3, CM_ColorId_t(5)}, {6, CM_ColorId_t(5)}}},
+    };
+    for (Row const& r : rows) {
+        for (auto& v : e.vertices)
+            v.colorId = CM_ColorId_t(5);
+        e.vertices[std::size_t(r.changed)].colorId = CM_ColorId_t(8);
+        Pieces pieces;
+        e.SplitPathAtColorBreaks(path, pieces);
+        EXPECT_EQ(pieces, r.pieces) << r.name;
+    }
+    e.vertices[0].colorId = CM_ColorId_t(8);
+    e.junctions = {0};
+    Pieces two;
+    e.SplitPathAtColorBreaks(std::deque<int>{0, 1}, two);
+    EXPECT_EQ(two, (Pieces{{0, CM_ColorId_t(5)}, {2, CM_ColorId_t(5)}})) << "a junction takes the next colour";
+}
+
+TEST(GR_CenterLineExtractor, a_ring_becomes_one_closed_stroke)
+{
+    AccessFixture f;
+    GR_Layer* target = f.NewLayer();
+    GR_CenterLineExtractor e;
+    const std::vector<GR_Point2d> ring{{0, 0}, {10, 0}, {20, 10}, {10, 20}, {0, 20}, {-10, 10}, {0, 0}};
+    Chain(e, ring, 2);
+    GR_LineStyle style(GR_LineStyle::eThick, CM_ColorId_t(3), 1.0f, true);
+    f.access.BeginOperations(1);
+    e.FillLayerWithStrokes(nullptr, nullptr, target, style, f.access);
+    f.access.EndOperations(true);
+    EXPECT_TRUE(e.edges.empty());
+    ASSERT_EQ(target->GetStrokeCount(), 1u);
+    std::vector<GR_Point2d> nodes = NodesOf(*target->GetStrokes().begin());
+    EXPECT_EQ(nodes.size(), 7u);
+    EXPECT_EQ(nodes.front(), nodes.back());
+}
+
+TEST_F(CentreLines, a_single_triangle_gives_nothing)
+{
+    GR_Layer* colour = LayerWith({ClosedRegion({{0, 0}, {10, 0}, {0, 10}}, 4)});
+    std::size_t strokes = 0;
+    for (GR_Layer* l : Extract(nullptr, colour))
+        strokes += l->GetStrokeCount();
+    EXPECT_EQ(strokes, 0u);
+}
+
+TEST_F(CentreLines, a_thin_bar_gives_one_line_along_its_middle_about_its_width)
+{
+    GR_Layer* colour = LayerWith({ClosedRegion(Bar(100, 10, 5), 4)});
+    std::vector<GR_Layer*> made = Extract(nullptr, colour);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetLayerType(), GR_Layer::eCentreLine);
+    ASSERT_EQ(made[0]->GetStrokeCount(), 1u);
+    GR_VectorStroke const* line = *made[0]->GetStrokes().begin();
+    for (GR_Point2d p : NodesOf(line))
+        if (p.x > 10 && p.x < 90) {
+            EXPECT_NEAR(p.y, 5, 0.5) << p.x;
+        }
+    EXPECT_NEAR(line->GetLineStyle().GetThickness(), 5, 1.5);
+    EXPECT_EQ(line->GetLineStyle().GetColorID(), CM_ColorId_t(4));
+    EXPECT_GT(line->GetPath().GetPolygonLength(), 70);
+}
+
+TEST_F(CentreLines, an_uncoloured_neighbour_region_becomes_a_hole)
+{
+    // Built without colour resolution, which would paint the inner square.
+    access.BeginOperations(GR_DrawingAccess::eNoResolution);
+    GR_Layer* colour = NewLayer();
+    access.Insert(ClosedRegion(Bar(100, 100, 10), 4), colour);
+    access.Insert(Polyline({{30, 30}, {70, 30}, {70, 70}, {30, 70}, {30, 30}}), colour);
+    access.EndOperations(true);
+    ASSERT_EQ(ColourAt(colour, {50, 50}), -1);
+    std::vector<GR_Layer*> made = Extract(nullptr, colour);
+    ASSERT_FALSE(made.empty());
+    std::size_t strokes = 0;
+    for (GR_Layer* l : made)
+        for (GR_VectorStroke const* s : l->GetStrokes()) {
+            ++strokes;
+            for (GR_Point2d p : NodesOf(s))
+                EXPECT_FALSE(p.x > 31 && p.x < 69 && p.y > 31 && p.y < 69) << p.x << ", " << p.y;
+        }
+    EXPECT_GT(strokes, 0u);
+}
+
+TEST(GR_CenterLineExtractor, with_an_outline_the_strokes_move_into_a_new_layer_fitted_or_not)
+{
+    std::map<int, unsigned> knots;
+    for (int mode : {0, 3}) {
+        AccessFixture f;
+        GR_Layer* colour = f.LayerWith({ClosedRegion(Bar(100, 10, 5), 4)});
+        GR_Layer* outline = f.LayerWith({ClosedRegion({{-10, -10}, {110, -10}, {110, 20}, {-10, 20}}, 6)});
+        std::vector<GR_Layer*> made = ExtractIn(f, outline, colour, mode);
+        ASSERT_FALSE(made.empty()) << mode;
+        GR_Layer* top = made.back();
+        EXPECT_EQ(top->GetLayerType(), GR_Layer::eOrdinary);
+        for (GR_VectorStroke const* s : top->GetStrokes()) {
+            if (s->GetLineStyle().GetLineType() != GR_LineStyle::eThick)
+                continue;
+            EXPECT_EQ(s->GetLineStyle().GetColorID(), CM_ColorId_t(6)) << "coloured from the outline region";
+            knots[mode] += s->GetPath().GetKnotCount();
+        }
+        for (GR_Layer* l : made) {
+            if (l != top && l != outline) {
+                EXPECT_EQ(l->GetStrokeCount(), 0u) << "the strokes moved up";
+            }
+        }
+    }
+    EXPECT_GT(knots[0], 10u) << "polylines move unchanged";
+    EXPECT_GT(knots[3], 0u);
+    EXPECT_LT(knots[3], knots[0]) << "fitting joins the polyline's nodes";
+}
