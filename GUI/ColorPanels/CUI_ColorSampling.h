@@ -5,12 +5,16 @@
 // or advanced (from the colour picker, which may pick a transparent pixel
 // and points outside the picture, clamped to its edge); each kind has its
 // signal. The picked point is marked with the indicator picture, or with a
-// small cross when there is none.
+// small cross when there is none. With GUI flag 40 (off in the defaults) a
+// small preview of the colour flies beside the pointer while the user drags.
 
 #include <QImage>
 #include <QLabel>
 #include <QPoint>
 #include <QRgb>
+
+class CUI_ColorPreview;
+class QTimeLine;
 
 class CUI_ColorSampling : public QLabel
 {
@@ -39,10 +43,19 @@ public:
     // The first pixel equal to the colour, alpha included; (-1, -1) if none.
     QPoint GetFirstPoint(const QRgb& colour) const;
 
+    // Null unless the flying preview is on.
+    CUI_ColorPreview* FlyingPreview() const { return m_preview; }
+
 signals:
     void ColorSelected();
     void AdvancedColorSelected();
     void IntermediateColorSelected();
+
+protected slots:
+    void showPreview_anim();
+    void hidePreview_anim();
+    void animationStep(qreal value);
+    void animationFinished();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -51,10 +64,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void UpdateFlyingPreview();
+    QTimeLine* MakeTimeLine(int durationMs, const char* name);
+
     QRgb m_selectedColor = 0;
     QPoint m_selectedPos{-1, -1};
     QImage m_samplingImage;
     QImage m_indicatorImage;
     bool m_dragging = false;
+    bool m_previewEnabled = true;
+    CUI_ColorPreview* m_preview = nullptr;
+    QTimeLine* m_showTimeLine = nullptr;
+    QTimeLine* m_hideTimeLine = nullptr;
+    bool m_hideAfterShow = false;
     QPoint m_posBeforePress{0, 0};
 };

@@ -101,7 +101,9 @@ struct AreaCriteria
 // the domain.
 void FloodOut(const CDT& cdt, FaceHandle start)
 {
-    if (!start->is_in_domain())
+    // Infinite faces are out from the start; the flood must still leave
+    // them, or the outside of a concave boundary stays in.
+    if (!start->is_in_domain() && !cdt.is_infinite(start))
         return;
     std::deque<FaceHandle> queue;
     start->set_in_domain(false);

@@ -4,6 +4,7 @@
 #include "GUI/ColorPanels/CUI_DrawHelperQt.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/Widgets/KLV_BuilderFactory.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -13,8 +14,10 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeLine>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -204,4 +207,50 @@ TEST(CUI_ColorSampling, searches_go_column_by_column_and_match_alpha_exactly)
     EXPECT_EQ(colour, qRgba(255, 0, 0, 255));
     EXPECT_EQ(strip.GetFirstPoint(qRgba(255, 0, 0, 255)), QPoint(0, 0));
     EXPECT_EQ(strip.GetFirstPoint(qRgba(255, 0, 0, 254)), QPoint(-1, -1));
+}
+
+TEST(CUI_ColorSampling, the_flying_preview_grows_then_fades_and_a_hide_waits_for_the_growth)
+{
+    UT_Config<GUT_ConfigGUI>::Reset();
+    CUI_ColorSampling strip(nullptr, "strip");
+    strip.SetColorSamplingImage(Strip());
+    CUI_ColorPreview* preview = strip.FlyingPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isHidden());
+    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(1, 0));
+    auto* show = strip.findChild<QTimeLine*>("show");
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->state(), QTimeLine::Running);
+    EXPECT_EQ(preview->Color(), QColor(0, 255, 0));
+
+    const double f = std::log(0.5) * 0.2 + 1;
+    QMetaObject::invokeMethod(&strip, "animationStep", Q_ARG(qreal, 0.5));
+    EXPECT_FALSE(preview->isHidden());
+    EXPECT_DOUBLE_EQ(CUI_ColorPreview::SharedTransform().m11(), f);
+    EXPECT_DOUBLE_EQ(CUI_ColorPreview::SharedOpacity(), 1.0);
+
+    // Released while still growing: the fade starts once the growth ends.
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(1, 0));
+    auto* hide = strip.findChild<QTimeLine*>("hide");
+    ASSERT_NE(hide, nullptr);
+    EXPECT_NE(hide->state(), QTimeLine::Running);
+    show->stop();
+    QMetaObject::invokeMethod(&strip, "animationFinished");
+    EXPECT_EQ(hide->state(), QTimeLine::Running);
+    hide->stop();
+
+    QMetaObject::invokeMethod(&strip, "animationStep", Q_ARG(qreal, 0.5));
+    EXPECT_DOUBLE_EQ(CUI_ColorPreview::SharedOpacity(), 1 - f);
+    EXPECT_TRUE(CUI_ColorPreview::SharedTransform().isIdentity());
+    QMetaObject::invokeMethod(&strip, "animationStep", Q_ARG(qreal, 1.0));
+    EXPECT_TRUE(preview->isHidden());
+    EXPECT_DOUBLE_EQ(CUI_ColorPreview::SharedOpacity(), 1.0);
+}
+
+TEST(CUI_ColorSampling, gui_flag_40_off_as_in_the_defaults_leaves_the_flying_preview_out)
+{
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eBool40] = false;
+    CUI_ColorSampling strip(nullptr, "strip");
+    EXPECT_EQ(strip.FlyingPreview(), nullptr);
+    UT_Config<GUT_ConfigGUI>::Reset();
 }

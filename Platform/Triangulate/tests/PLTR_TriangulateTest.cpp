@@ -258,6 +258,20 @@ TEST(PLTR_Triangulate, crossing_diagonals_meet_at_an_added_point)
     EXPECT_EQ(r.triangles.size(), 12u);
 }
 
+TEST(PLTR_Triangulate, the_outside_of_a_concave_boundary_is_no_part_of_the_domain)
+{
+    // An L of six corners: four triangles, the notch left out.
+    Shape s;
+    AddRing(s, {0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20});
+    const Result r = Triangulate(s, "zpenPNIQ");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.triangles.size(), 12u);
+    double area = 0;
+    for (std::size_t t = 0; t < r.triangles.size() / 3; ++t)
+        area += Cross(r, r.triangles[3 * t], r.triangles[3 * t + 1], r.triangles[3 * t + 2]) / 2;
+    EXPECT_DOUBLE_EQ(area, 300.0);
+}
+
 TEST(PLTR_Triangulate, no_segments_gives_the_convex_hull)
 {
     Shape s;

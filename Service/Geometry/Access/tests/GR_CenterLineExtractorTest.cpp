@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -34,6 +35,20 @@ std::vector<GR_Point2d> Bar(double length, double height, double step)
     for (double x = length; x > 0; x -= step)
         out.emplace_back(x, height);
     out.emplace_back(0, height);
+    return out;
+}
+
+// Boundary points every step along the closed polygon through the corners.
+std::vector<GR_Point2d> Sampled(std::vector<GR_Point2d> const& corners, double step)
+{
+    std::vector<GR_Point2d> out;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        GR_Point2d const& a = corners[i];
+        GR_Point2d const& b = corners[(i + 1) % corners.size()];
+        const int n = std::max(1, int(std::lround((b - a).Length() / step)));
+        for (int k = 0; k < n; ++k)
+            out.push_back(a + (b - a) * (double(k) / n));
+    }
     return out;
 }
 
@@ -240,6 +255,26 @@ TEST_F(CentreLines, a_thin_bar_gives_one_line_along_its_middle_about_its_width)
     EXPECT_NEAR(line->GetLineStyle().GetThickness(), 5, 1.5);
     EXPECT_EQ(line->GetLineStyle().GetColorID(), CM_ColorId_t(4));
     EXPECT_GT(line->GetPath().GetPolygonLength(), 70);
+}
+
+TEST_F(CentreLines, a_y_shape_gives_one_junction_of_three_branches)
+{
+    // A T: a bar across the top and a leg down from its middle, each 10 wide.
+    GR_Layer* colour = LayerWith({ClosedRegion(
+        Sampled({{0, 40}, {45, 40}, {45, 0}, {55, 0}, {55, 40}, {100, 40}, {100, 50}, {0, 50}}, 5), 4)});
+    std::vector<GR_Layer*> made = Extract(nullptr, colour);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetStrokeCount(), 3u);
+    std::vector<int> degrees;
+    for (auto const& [position, joint] : made[0]->GetJoints()) {
+        int degree = 0;
+        for (GR_VectorStroke const* s : made[0]->GetStrokes())
+            for (GR_Point2d end : {s->GetPath().GetPoint(0), s->GetPath().GetPoint(s->GetPath().GetPointCount() - 1)})
+                degree += end == position;
+        degrees.push_back(degree);
+    }
+    std::sort(degrees.begin(), degrees.end());
+    EXPECT_EQ(degrees, (std::vector<int>{1, 1, 1, 3}));
 }
 
 TEST_F(CentreLines, an_uncoloured_neighbour_region_becomes_a_hole)
