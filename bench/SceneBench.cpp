@@ -140,6 +140,7 @@ void BM_DrawingLevelLoad(benchmark::State& state)
 {
     auto level = RunsOfThree();
     for (auto _ : state) {
+        StoredBlock().Reset();
         CPersistentStore store(&StoredBlock(), false);
         level->PropertyLoad(store);
         benchmark::DoNotOptimize(level->GetCells().size());
@@ -156,6 +157,7 @@ void BM_PlainCellRead(benchmark::State& state)
     }
     const long head = long(block.GetLength());
     for (auto _ : state) {
+        StoredBlock().Reset();
         CPersistentStore store(&StoredBlock(), false);
         std::vector<unsigned char> skip(static_cast<std::size_t>(head));
         store.LoadBuffer(skip.data(), unsigned(head));

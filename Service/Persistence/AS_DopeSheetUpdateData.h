@@ -2,12 +2,18 @@
 
 // AS_DopeSheetUpdateData: the record a scene-model change is announced with:
 // what it is about (the subject), what happened (the kind), the scene and
-// the level concerned. So far it carries only what scene and level
-// notifications fill in. The scene's id travels beside the scene, so that
-// observers below the scene model need no scene header.
+// the level, drawing or cells concerned. The scene's id travels beside the
+// scene, so that observers below the scene model need no scene header.
 
 #include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/Persistence/AS_DrawingKey.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class AS_CellIterator;
+class AS_DopeSheetDrawingObj;
 class AS_DopeSheetLevelObj;
 class CDopeSheetObj;
 
@@ -44,6 +50,13 @@ struct AS_DopeSheetUpdateData
     CDopeSheetObj* scene = nullptr;
     AS_DopeSheetId sceneId = AS_NoDopeSheetId;
     AS_DopeSheetLevelObj* level = nullptr;
+    AS_DopeSheetDrawingObj* drawing = nullptr;
+    AS_DrawingKey drawingKey;
+    // The levels of a level-list record and their shared-data ids.
+    std::vector<std::int32_t> levelIds;
+    std::vector<std::int32_t> commonLevelIds;
+    // A copy of the cells of a timing record; null for other records.
+    std::shared_ptr<const AS_CellIterator> cells;
     enNotifKind kind = eNoKind;
     int subject = eNoSubject;
 };

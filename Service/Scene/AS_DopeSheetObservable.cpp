@@ -5,6 +5,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
+#include <memory>
 #include <set>
 
 void AS_DopeSheetObservable::NotifyDopeSheet(AS_DopeSheetObserverInterface* sender,
@@ -32,6 +33,49 @@ void AS_DopeSheetObservable::NotifyLevel(AS_DopeSheetObserverInterface* sender,
     data.scene = &scene;
     data.sceneId = scene.GetId();
     data.level = level;
+    UpdateAllObserver(sender, data);
+}
+
+void AS_DopeSheetObservable::NotifyLevelList(AS_DopeSheetObserverInterface* sender,
+                                             AS_DopeSheetUpdateData::enNotifKind kind, CDopeSheetObj& scene,
+                                             const std::vector<std::int32_t>& levelIds,
+                                             const std::vector<std::int32_t>& commonLevelIds)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::eLevelSubject;
+    data.kind = kind;
+    data.scene = &scene;
+    data.sceneId = scene.GetId();
+    data.levelIds = levelIds;
+    data.commonLevelIds = commonLevelIds;
+    UpdateAllObserver(sender, data);
+}
+
+void AS_DopeSheetObservable::NotifyDrawingLevel(AS_DopeSheetObserverInterface* sender,
+                                                AS_DopeSheetUpdateData::enNotifKind kind, const AS_DrawingKey& key,
+                                                CDopeSheetObj& scene, AS_DopeSheetLevelObj* level,
+                                                AS_DopeSheetDrawingObj* drawing)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::eDrawingSubject;
+    data.kind = kind;
+    data.scene = &scene;
+    data.sceneId = scene.GetId();
+    data.level = level;
+    data.drawing = drawing;
+    data.drawingKey = key;
+    UpdateAllObserver(sender, data);
+}
+
+void AS_DopeSheetObservable::NotifyTiming(AS_DopeSheetObserverInterface* sender,
+                                          AS_DopeSheetUpdateData::enNotifKind kind, const AS_CellIterator& cells)
+{
+    AS_DopeSheetUpdateData data;
+    data.subject = AS_DopeSheetUpdateData::eTimingSubject;
+    data.kind = kind;
+    data.scene = cells.GetDopeSheet();
+    data.sceneId = data.scene ? data.scene->GetId() : AS_NoDopeSheetId;
+    data.cells = std::make_shared<const AS_CellIterator>(cells);
     UpdateAllObserver(sender, data);
 }
 

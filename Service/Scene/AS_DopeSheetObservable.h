@@ -3,6 +3,10 @@
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/UtilitiesSrv/OB_Observable.h"
 
+#include <vector>
+
+class AS_CellIterator;
+class AS_DopeSheetDrawingObj;
 class AS_DopeSheetLevelObj;
 class CAnimationSetObj;
 
@@ -19,6 +23,17 @@ public:
     // A level record (subject 1) about `level` of `scene`.
     void NotifyLevel(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
                      CDopeSheetObj& scene, AS_DopeSheetLevelObj* level);
+    // A record about several levels (subject 1, no level).
+    void NotifyLevelList(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
+                         CDopeSheetObj& scene, const std::vector<std::int32_t>& levelIds,
+                         const std::vector<std::int32_t>& commonLevelIds);
+    // A drawing record (subject 2).
+    void NotifyDrawingLevel(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
+                            const AS_DrawingKey& key, CDopeSheetObj& scene, AS_DopeSheetLevelObj* level,
+                            AS_DopeSheetDrawingObj* drawing);
+    // A timing record (subject 3) with a copy of the cells, about their scene.
+    void NotifyTiming(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
+                      const AS_CellIterator& cells);
     // A level-tree record (subject 4).
     void NotifyCompositionOrder(AS_DopeSheetObserverInterface* sender, AS_DopeSheetUpdateData::enNotifKind kind,
                                 CDopeSheetObj& scene);

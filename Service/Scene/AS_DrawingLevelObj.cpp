@@ -37,26 +37,6 @@ CPersistentStore& operator>>(CPersistentStore& store, CDopeSheetCellObj& cell)
     return store;
 }
 
-void AS_DrawingKey::Store(CPersistentStore& store) const
-{
-    store << scene << level << drawing << element << subKey;
-}
-
-void AS_DrawingKey::Load(CPersistentStore& store)
-{
-    AS_DopeSheetId s = scene;
-    AS_CommonLevelId l = level;
-    DopeSheetDrawingId d = drawing;
-    UT_Id e = element;
-    int k = subKey;
-    store >> s >> l >> d;
-    if (store.GetFileVersion() > kLastVersionWithoutElement)
-        store >> e;
-    if (store.GetFileVersion() > kLastVersionWithoutSubKey)
-        store >> k;
-    *this = AS_DrawingKey(s, l, d, e, k);
-}
-
 AS_DrawingLevelObj::AS_DrawingLevelObj(const AS_DopeSheetLevelType& kind)
     : AS_BaseLevelElement(nullptr, kind)
 {}

@@ -10,6 +10,7 @@
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Point2d.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/Persistence/AS_DrawingKey.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_CellLevelInterface.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
@@ -45,37 +46,6 @@ private:
 // The drawing id, then the annotation.
 CPersistentStore& operator<<(CPersistentStore& store, const CDopeSheetCellObj& cell);
 CPersistentStore& operator>>(CPersistentStore& store, CDopeSheetCellObj& cell);
-
-// One drawing in the whole project: scene, common level id, drawing id and,
-// for page drawings, the page element and a sub-key within it.
-class AS_DrawingKey
-{
-public:
-    // The element is stored from this version on, its sub-key from the next.
-    static constexpr int kLastVersionWithoutElement = 58;
-    static constexpr int kLastVersionWithoutSubKey = 63;
-
-    AS_DrawingKey() = default;
-    AS_DrawingKey(const AS_DopeSheetId& sceneId, const AS_CommonLevelId& levelId, const DopeSheetDrawingId& drawingId,
-                  const UT_Id& elementId = UT_Id::FromInt64(-1), int elementSubKey = -1)
-        : scene(sceneId)
-        , level(levelId)
-        , drawing(drawingId)
-        , element(elementId)
-        , subKey(elementSubKey)
-    {}
-
-    // Fields the version lacks keep the values they had.
-    void Load(CPersistentStore& store);
-    void Store(CPersistentStore& store) const;
-    bool operator==(const AS_DrawingKey&) const = default;
-
-    AS_DopeSheetId scene = AS_NoDopeSheetId;
-    AS_CommonLevelId level = AS_NoLevelId;
-    DopeSheetDrawingId drawing = AS_NoDrawingId;
-    UT_Id element = UT_Id::FromInt64(-1);
-    int subKey = -1;
-};
 
 class AS_DrawingLevelObj : public AS_BaseLevelElement, public AS_NamedCellLevelInterface
 {

@@ -4,6 +4,12 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Color/CM_ProjectAccess.h"
 #include "Service/Drawing/CPenStyle.h"
+#include "Service/Drawing/GR_DrawingContext.h"
+#include "Service/Drawing/GR_FontManagerIntrf.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_CurrentSceneAccess.h"
+#include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -11,6 +17,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_FontListIntrf.h"
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/AS_MetaData.h"
@@ -21,6 +28,8 @@
 #include "Service/Scene/CDatabaseManager_AnimationSet_p.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_ProgressLogger.h"
 
@@ -101,6 +110,73 @@ public:
 
 ProjectAccess s_projectAccess;
 [[maybe_unused]] const bool s_projectAccessInstalled = (CM_ProjectAccess::Install(&s_projectAccess), true);
+
+// The drawing loader and text layers ask for the open project and scene.
+CDopeSheetObj* CurrentScene()
+{
+    if (CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet())
+        return scene;
+    return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetCurrentDopeSheet() : nullptr;
+}
+
+class OpenProject final : public GR_CurrentProjectIntrf, public GR_CurrentSceneIntrf, public GR_CurrentSceneAccess
+{
+public:
+    UT_String GetProjectFileExtension() const override
+    {
+        return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetFileExtension() : UT_String();
+    }
+    CM_PaletteList* GetPalettes(AS_DopeSheetId& sceneId) const override
+    {
+        CDopeSheetObj* scene = CurrentScene();
+        sceneId = scene ? scene->GetId() : AS_NoDopeSheetId;
+        return scene ? scene->GetPalList() : nullptr;
+    }
+    // Page levels come later: no page element, no sub-layer.
+    std::int32_t GetCurrentPageSubLayerId() const override { return 0; }
+    CM_PaletteList* GetCurrentPaletteList() override
+    {
+        AS_DopeSheetId unused = AS_NoDopeSheetId;
+        return GetPalettes(unused);
+    }
+    AS_DopeSheetId GetCurrentSceneId() override
+    {
+        CDopeSheetObj* scene = CurrentScene();
+        return scene ? scene->GetId() : AS_NoDopeSheetId;
+    }
+};
+
+OpenProject s_openProject;
+[[maybe_unused]] const bool s_drawingSeams = (GR_CurrentProjectIntrf::Install(&s_openProject),
+                                              GR_CurrentSceneIntrf::Install(&s_openProject),
+                                              GR_CurrentSceneAccess::Install(&s_openProject), true);
+
+// Without a font list of the text tools, the drawing layer's font manager
+// lists the fonts; fonts a project adds are appended for the run.
+class DrawingFontList final : public AS_FontListIntrf
+{
+public:
+    const FontList& getAvailableFonts() override
+    {
+        m_fonts.clear();
+        if (GR_FontManagerIntrf::IsInstalled())
+            GR_FontManagerIntrf::Get().getAvailableFonts(m_fonts);
+        m_fonts.insert(m_fonts.end(), m_added.begin(), m_added.end());
+        return m_fonts;
+    }
+    bool addFont(const UT_String& name, unsigned value) override
+    {
+        const auto& fonts = getAvailableFonts();
+        if (std::find(fonts.begin(), fonts.end(), std::make_pair(name, value)) != fonts.end())
+            return false;
+        m_added.emplace_back(name, value);
+        return true;
+    }
+
+private:
+    FontList m_fonts;
+    FontList m_added;
+};
 } // namespace
 
 namespace {
@@ -136,7 +212,10 @@ AS_FontListIntrf* AS_FontListIntrf::Install(AS_FontListIntrf* fonts)
 
 AS_FontListIntrf* AS_FontListIntrf::Installed()
 {
-    return g_fonts;
+    if (g_fonts)
+        return g_fonts;
+    static DrawingFontList drawingFonts;
+    return GR_FontManagerIntrf::IsInstalled() ? &drawingFonts : nullptr;
 }
 
 AS_SelectionManagerIntrf* AS_SelectionManagerIntrf::Install(AS_SelectionManagerIntrf* manager)
@@ -561,6 +640,7 @@ void CAnimationSetObj::Load(CPersistentStore& store)
     m_startTransition = std::move(startTransition);
     m_metaData = std::move(metaData);
 
+    CleanupDrawingFiles();
     if (!fontTable.empty())
         RemapFonts(fontTable);
     // Older projects are completed with what the configuration asks for;
@@ -591,7 +671,83 @@ void CAnimationSetObj::RemapFonts(const std::map<int, UT_String>& table)
         }
         remap[unsigned(index)] = now;
     }
-    // The drawings whose text layers take the new numbers come with the
-    // drawing levels.
     Step(UT_ProgressLogger::eMainStep, Tr("Loading all drawing..."));
+    for (auto& [id, node] : m_scenes) {
+        CDopeSheetObj* scene = node.scene.get();
+        for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
+            auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelListElem(i).GetLevel());
+            if (!level || !level->GetCommon() || level->GetLevelType() != eVectorDrawingLevel)
+                continue;
+            int count = 0;
+            for (auto it = level->BeginDrawing(); it != level->EndDrawing(); ++it) {
+                Step(UT_ProgressLogger::eDetailStep, UT_FormatMessage(Tr("Scanning drawing number %d in progress"), ++count));
+                auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(it->second->GetDrawingObj());
+                if (!drawing || !drawing->GetTextRootnode())
+                    continue;
+                for (GR_TextNode* text = drawing->GetBottomTextNode(); text; text = text->GetNextTextNode())
+                    if (GR_TextLayer* layer = text->GetTextLayer())
+                        layer->swapFonts(remap, nullptr);
+                drawing->m_drawingModified = true;
+            }
+        }
+    }
 }
+
+void CAnimationSetObj::CleanupDrawingFiles()
+{
+    const bool unusedDrawings = UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eCleanUpDrawingFiles, true);
+    const bool strayFiles = UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eCleanUpStrayDrawingFiles, true);
+    if (!unusedDrawings && !strayFiles)
+        return;
+    // Every shared drawing data of vector and page levels, with the ids its
+    // levels' cells expose.
+    std::map<AS_CommonDrawingLevel*, std::set<DopeSheetDrawingId>> exposed;
+    for (auto& [id, node] : m_scenes) {
+        CDopeSheetObj* scene = node.scene.get();
+        for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
+            auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelListElem(i).GetLevel());
+            if (!level || !level->GetCommon()
+                || (level->GetLevelType() != eVectorDrawingLevel && level->GetLevelType() != ePageLevel))
+                continue;
+            std::set<DopeSheetDrawingId>& ids = exposed[level->GetCommon()];
+            for (int f = 0; f <= level->ComputeMaxRange(); ++f)
+                if (const DopeSheetDrawingId d = level->GetCellDrawingId(unsigned(f)); d != AS_NoDrawingId)
+                    ids.insert(d);
+        }
+    }
+    for (auto& [common, ids] : exposed) {
+        if (unusedDrawings) {
+            std::vector<DopeSheetDrawingId> unused;
+            for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it)
+                if (!ids.count(it->first))
+                    unused.push_back(it->first);
+            for (DopeSheetDrawingId d : unused)
+                common->DeleteDrawing(d);
+        }
+        if (strayFiles)
+            ScheduleStrayDrawingFiles(*common);
+    }
+}
+
+void CAnimationSetObj::ScheduleStrayDrawingFiles(AS_CommonDrawingLevel& common)
+{
+    std::set<UT_String> kept;
+    for (auto it = common.BeginDrawing(); it != common.EndDrawing(); ++it) {
+        const PL_FileSpec file = common.GetDrawingFile(it->first);
+        if (file.IsValid())
+            kept.insert(file.GetFilePath());
+    }
+    PL_FileSpec folder = common.GetRoot();
+    if (!folder.IsValid() || !folder.IsFolder() || folder.Add(common.GetSubDir()) != 0 || !folder.IsFolder())
+        return;
+    const UT_String drawing = UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eDrawingExtension);
+    const UT_String page = UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::ePageLevelExtension);
+    for (auto it = folder.begin(); it != folder.end(); ++it) {
+        const UT_String extension = it->GetExtension();
+        const bool ours = (!drawing.empty() && extension.compare_nocase(drawing) == 0)
+                          || (!page.empty() && extension.compare_nocase(page) == 0);
+        if (ours && it->IsFile() && !kept.count(it->GetFilePath()))
+            CDatabaseManager::AddDeleteFileEntry(*it);
+    }
+}
+

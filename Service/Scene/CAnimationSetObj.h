@@ -18,6 +18,7 @@ class AS_SceneTransition;
 class AS_SoundAnnotationsManager;
 class AS_SoundFileManager;
 class AS_UserColorSettingsIntrf;
+class AS_CommonDrawingLevel;
 class CDopeSheetObj;
 class CM_PaletteList;
 class CPenStyleList;
@@ -135,8 +136,14 @@ public:
     // After a store: nothing counts as changed any more.
     void SaveWasSuccessfull();
 
+    // After a load (core booleans 80 and 81, on when absent): drawings that
+    // no cell of a vector or page level exposes are removed, and stray
+    // drawing files of their folders are deleted after the next save.
+    void CleanupDrawingFiles();
+
 private:
     void RemapFonts(const std::map<int, UT_String>& table);
+    void ScheduleStrayDrawingFiles(AS_CommonDrawingLevel& common);
 
     PL_FileSpec m_rootDirectory;
     std::unique_ptr<CM_PaletteList> m_palettes;

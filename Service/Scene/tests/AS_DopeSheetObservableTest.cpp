@@ -139,3 +139,40 @@ TEST(AS_DopeSheetNotifProxy, the_global_cell_iterator_hears_first_and_the_typed_
     EXPECT_EQ(any.subjects, (std::vector<int>{4, 6}));
     proxy->RemoveObserver(&any);
 }
+
+namespace {
+struct RecordKeeper : AS_DopeSheetObserverInterface
+{
+    std::vector<AS_DopeSheetUpdateData> records;
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override { records.push_back(data); }
+};
+} // namespace
+
+TEST(AS_DopeSheetNotifProxy, level_list_drawing_and_timing_records_carry_their_ids_key_and_cells)
+{
+    CAnimationSetObj project;
+    CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Scene-1"));
+    AS_DopeSheetNotifProxy* proxy = project.GetDopeSheetNotifProxy();
+    RecordKeeper keeper;
+    proxy->AddObserver(&keeper);
+    proxy->NotifyLevelList(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, *scene, {2001, 2002}, {2001, 2001});
+    const AS_DrawingKey key(scene->GetId(), 2001, 1002);
+    proxy->NotifyDrawingLevel(nullptr, AS_DopeSheetUpdateData::eNoKind, key, *scene, nullptr, nullptr);
+    AS_CellIterator cells;
+    cells.Initialize(scene, scene->GetSPCompositionOrder());
+    proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eNoKind, cells);
+    proxy->RemoveObserver(&keeper);
+
+    ASSERT_EQ(keeper.records.size(), 3u);
+    EXPECT_EQ(keeper.records[0].subject, AS_DopeSheetUpdateData::eLevelSubject);
+    EXPECT_EQ(keeper.records[0].level, nullptr);
+    EXPECT_EQ(keeper.records[0].levelIds, (std::vector<std::int32_t>{2001, 2002}));
+    EXPECT_EQ(keeper.records[0].commonLevelIds, (std::vector<std::int32_t>{2001, 2001}));
+    EXPECT_EQ(keeper.records[1].subject, AS_DopeSheetUpdateData::eDrawingSubject);
+    EXPECT_EQ(keeper.records[1].drawingKey, key);
+    EXPECT_EQ(keeper.records[2].subject, AS_DopeSheetUpdateData::eTimingSubject);
+    EXPECT_EQ(keeper.records[2].scene, scene);
+    ASSERT_NE(keeper.records[2].cells, nullptr);
+    EXPECT_EQ(keeper.records[2].cells->GetDopeSheet(), scene);
+    EXPECT_EQ(AS_DopeSheetUpdateData().drawingKey.element, UT_Id::FromInt64(-1));
+}

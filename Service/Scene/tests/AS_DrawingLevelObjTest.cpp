@@ -283,28 +283,3 @@ TEST(AS_DrawingLevelObj, clones_share_drawings_and_duplicates_copy_them)
     EXPECT_NE(copy->GetDrawing(DopeSheetDrawingId(1002)), level->GetDrawing(DopeSheetDrawingId(1002)));
     EXPECT_EQ(copy->GetLevelName(), UT_String("Copy"));
 }
-
-TEST(AS_DrawingKey, reads_only_the_fields_its_version_has)
-{
-    const AS_DrawingKey key(3, 2001, 1002, UT_Id::FromInt64(77), 5);
-    Bytes want;
-    appendLE(want, 3, 4);
-    appendLE(want, 2001, 4);
-    appendLE(want, 1002, 4);
-    appendLE(want, 77, 8);
-    appendLE(want, 5, 4);
-    const Bytes stored = SceneBytes::Written([&](CPersistentStore& s) { key.Store(s); });
-    EXPECT_EQ(stored, want);
-    AS_DrawingKey back;
-    SceneBytes::Read(stored, [&](CPersistentStore& s) { back.Load(s); });
-    EXPECT_EQ(back, key);
-
-    AS_DrawingKey old;
-    SceneBytes::Read(
-        Bytes(want.begin(), want.begin() + 12), [&](CPersistentStore& s) { old.Load(s); }, 58);
-    EXPECT_EQ(old, AS_DrawingKey(3, 2001, 1002));
-    EXPECT_TRUE(TruncationsAccepted(want, [](CPersistentStore& s) {
-                    AS_DrawingKey k;
-                    k.Load(s);
-                }).empty());
-}

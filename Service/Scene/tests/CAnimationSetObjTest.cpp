@@ -5,15 +5,23 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Drawing/GR_DrawingContext.h"
+#include "Service/Geometry/Access/GR_CurrentSceneAccess.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_FontListIntrf.h"
 #include "Service/Scene/AS_MetaData.h"
 #include "Service/Scene/AS_SceneTransition.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/tests/SceneBytes.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <memory>
 
@@ -385,7 +393,15 @@ TEST(CAnimationSetObj, the_current_scene_of_the_current_set_is_the_containers_sc
     EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet(), second);
     CAnimationSetObj::s_pAS = &set;
     EXPECT_EQ(DB_FileIO::CurrentSceneId(), 2);
+    // The drawing layers see the same scene and its palettes.
+    AS_DopeSheetId scene = AS_NoDopeSheetId;
+    EXPECT_EQ(GR_CurrentSceneIntrf::CurrentPalettes(scene), second->GetPalList());
+    EXPECT_EQ(scene, 2);
+    EXPECT_EQ(GR_CurrentSceneAccess::CurrentSceneId(), 2);
+    set.SetFileExtension(UT_String("skp"));
+    EXPECT_TRUE(GR_CurrentProjectIntrf::IsSiblingProject());
     CAnimationSetObj::s_pAS = nullptr;
+    EXPECT_FALSE(GR_CurrentProjectIntrf::IsSiblingProject());
     EXPECT_NE(set.GetUndoRedoManager(), nullptr);
 }
 
@@ -420,4 +436,38 @@ TEST(CDopeSheetObj, a_scene_folder_is_the_project_folder_and_the_scene_id_in_thr
     CDopeSheetObj large(1234);
     large.SetRootDir(PL_FileSpec(UT_String("/p/Walk.qvpd")));
     EXPECT_EQ(large.GetRootDir().GetFilePath(), UT_String("/p/Walk.qvpd/Scene-1234"));
+}
+
+TEST(CAnimationSetObj, after_a_load_unexposed_drawings_and_stray_drawing_files_go_unless_configured_off)
+{
+    CvnTestTemp temp;
+    UT_Config<UT_ConfigCore>::Reset();
+    UT_Config<UT_ConfigCore>::_stringConfigs[UT_ConfigCore::eDrawingExtension] = UT_String("qvd");
+    CAnimationSetObj project;
+    CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Scene-1"));
+    AS_VectorGraphicLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), 2001);
+    scene->AddLevel(level);
+    level->SetCellDrawingId(level->CreateDrawing(), 0);
+    level->CreateDrawing();
+    const QString folder = temp.path() + "/Drawing";
+    QDir().mkpath(folder);
+    for (const char* name : {"Stray.qvd", "notes.txt"}) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    level->GetCommon()->SetRoot(PL_FileSpec(UT_String(temp.path())));
+
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eCleanUpDrawingFiles] = false;
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eCleanUpStrayDrawingFiles] = false;
+    project.CleanupDrawingFiles();
+    EXPECT_EQ(level->GetCommon()->GetDrawingCount(), 2u);
+    EXPECT_TRUE(QFile::exists(folder + "/Stray.qvd"));
+
+    UT_Config<UT_ConfigCore>::_boolConfigs.clear();
+    project.CleanupDrawingFiles();
+    EXPECT_EQ(level->GetCommon()->GetDrawingCount(), 1u);
+    EXPECT_NE(level->GetDrawing(0u), nullptr);
+    EXPECT_FALSE(QFile::exists(folder + "/Stray.qvd"));
+    EXPECT_TRUE(QFile::exists(folder + "/notes.txt"));
+    UT_Config<UT_ConfigCore>::Reset();
 }
