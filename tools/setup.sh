@@ -21,6 +21,7 @@ packages=(
   libsecret-1-dev
   xvfb xauth fonts-dejavu-core
   valgrind
+  libsndfile1-dev
   # CGAL's constrained Delaunay triangulation and mesher (GPL-3+).
   libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   # Benchmark-only peers (never linked into the program).

@@ -1,6 +1,7 @@
 #include "Service/Scene/AS_BaseLevelElement.h"
 
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/DragDrop/DD_DragData.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
@@ -152,17 +153,18 @@ void AS_BaseLevelElement::PropertyLoad(CPersistentStore& store, bool drop, bool 
     SetProportionalScaling(proportional);
 }
 
-void AS_BaseLevelElement::CreateDragProperties(CPersistentStore& record) const
+void AS_BaseLevelElement::CreateDragProperties(DD_DragDataStore* record) const
 {
-    m_elementPeg->CreateLevelProperties(record);
-    PropertyStore(record);
+    m_elementPeg->CreateLevelProperties(record->GetStore());
+    PropertyStore(record->GetStore());
 }
 
-void AS_BaseLevelElement::DropProperties(CPersistentStore& record, bool whole)
+void AS_BaseLevelElement::DropProperties(DD_DragDataStore* record, bool whole)
 {
-    if (record.GetFileVersion() >= kVersionElementPeg)
-        m_elementPeg->DropLevelProperties(record, whole);
-    PropertyLoad(record, true, whole);
+    CPersistentStore& store = record->GetStore();
+    if (store.GetFileVersion() >= kVersionElementPeg)
+        m_elementPeg->DropLevelProperties(store, whole);
+    PropertyLoad(store, true, whole);
 }
 
 void AS_BaseLevelElement::CloneCore(AS_BaseLevelElement* destination)

@@ -77,8 +77,8 @@ public:
     void PropertyStore(CPersistentStore& store) const;
     void PropertyLoad(CPersistentStore& store, bool drop, bool whole);
     // The element peg's level properties, then the element block.
-    void CreateDragProperties(CPersistentStore& record) const;
-    void DropProperties(CPersistentStore& record, bool whole);
+    void CreateDragProperties(DD_DragDataStore* record) const;
+    void DropProperties(DD_DragDataStore* record, bool whole) override;
 
     // The annotation and root folder, then the peg core into destination.
     void CloneCore(AS_BaseLevelElement* destination);

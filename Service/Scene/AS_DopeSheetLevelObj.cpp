@@ -1,6 +1,11 @@
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 
+#include "Service/DragDrop/DD_DragData.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
+#include <cmath>
 
 namespace {
 constexpr int kFirstVersionWithScenePlanningLock = 57;
@@ -58,4 +63,43 @@ void AS_DopeSheetLevelObj::CloneCore(AS_DopeSheetLevelObj* destination) const
 {
     destination->m_annotation = m_annotation;
     destination->m_rootDir = m_rootDir;
+}
+
+void AS_DopeSheetLevelObj::CreateDragProperties(DD_DragDataStore* record) const
+{
+    CPersistentStore& store = record->GetStore();
+    store << GetLevelId() << GetLevelName() << GetCommonLevelId() << m_annotation;
+    if (store.GetFileVersion() >= kFirstVersionWithScenePlanningLock)
+        store << m_locked;
+}
+
+DD_DragDataStore* AS_DopeSheetLevelObj::CreateLevelProperties()
+{
+    auto* record = new DD_DragDataStore;
+    CreateDragProperties(record);
+    return record;
+}
+
+void AS_DopeSheetLevelObj::DropProperties(DD_DragDataStore* record, bool applyAnnotation)
+{
+    CPersistentStore& store = record->GetStore();
+    UT_String annotation;
+    store >> annotation;
+    bool locked = m_locked;
+    if (store.GetFileVersion() >= kFirstVersionWithScenePlanningLock)
+        store >> locked;
+    if (applyAnnotation)
+        m_annotation = annotation;
+    m_locked = locked;
+}
+
+long AS_DopeSheetLevelObj::ComputeDropSequenceRange(long, long count, const DD_DropMode&)
+{
+    if (m_kind != eSoundLevel)
+        return count;
+    if (!UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eAdjustSoundLength, true))
+        return count;
+    const CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    const float rate = project ? float(project->GetFrameRate()) : 12.0f;
+    return long(static_cast<std::uint32_t>(std::ceil(float(count) * rate / 12.0f)));
 }

@@ -6,6 +6,9 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+class DD_DragDataStore;
+class DD_DropMode;
+
 // A level of a scene: one column of the exposure sheet and one node of the
 // scene's level tree. The base knows the level's id, kind, annotation,
 // root folder (the scene folder) and scene-planning lock, and stores the
@@ -50,6 +53,18 @@ public:
     virtual void DeleteAllFiles() {}
     // True for kinds 0, 1, 3, 5 and 10.
     virtual bool CanBeSelectedParent() const;
+
+    // A new level-properties record (the caller owns it): the head below,
+    // then the kind's own fields.
+    virtual DD_DragDataStore* CreateLevelProperties();
+    // The head's tail: the annotation (taken only with applyAnnotation) and,
+    // from version 57, the lock; the id, name and common id were read before.
+    virtual void DropProperties(DD_DragDataStore* record, bool applyAnnotation);
+    // Frames a dropped sequence of count frames takes; sound sequences are
+    // timed at 12 frames per second unless core boolean 54 is false.
+    virtual long ComputeDropSequenceRange(long from, long count, const DD_DropMode& mode);
+    // Level id, name, common id, annotation, lock (version 57 on).
+    void CreateDragProperties(DD_DragDataStore* record) const;
 
     // Copies the annotation and the root folder; id, kind and lock stay.
     void CloneCore(AS_DopeSheetLevelObj* destination) const;

@@ -1,5 +1,6 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 
+#include "Service/DragDrop/DD_DragData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Persistence/CPersistentStore.h"
@@ -202,6 +203,25 @@ void AS_DrawingLevelObj::DeleteAllFiles()
 {
     if (AS_CommonDrawingLevel* common = GetCommon())
         common->DeleteAllDrawingFiles();
+}
+
+DD_DragDataStore* AS_DrawingLevelObj::CreateLevelProperties()
+{
+    auto* record = new DD_DragDataStore;
+    CreateDragProperties(record);
+    return record;
+}
+
+void AS_DrawingLevelObj::CreateDragProperties(DD_DragDataStore* record) const
+{
+    AS_DopeSheetLevelObj::CreateDragProperties(record);
+    AS_BaseLevelElement::CreateDragProperties(record);
+}
+
+void AS_DrawingLevelObj::DropProperties(DD_DragDataStore* record, bool whole)
+{
+    AS_DopeSheetLevelObj::DropProperties(record, whole);
+    AS_BaseLevelElement::DropProperties(record, whole);
 }
 
 void AS_DrawingLevelObj::GrowTo(std::size_t size)

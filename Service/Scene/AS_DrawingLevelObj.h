@@ -73,6 +73,10 @@ public:
     void SetRootDir(const PL_FileSpec& folder) override;
     void PurgeForDelete() override;
     void DeleteAllFiles() override;
+    // The level head, then the element's properties.
+    DD_DragDataStore* CreateLevelProperties() override;
+    void CreateDragProperties(DD_DragDataStore* record) const;
+    void DropProperties(DD_DragDataStore* record, bool whole) override;
 
     // The shared drawing data, null before a load supplied it.
     AS_CommonDrawingLevel* GetCommon() const;

@@ -67,6 +67,24 @@ AS_SceneTransition::Data ResetRecord()
 }
 } // namespace
 
+const std::vector<std::pair<AS_SceneTransition::eTransitionType, UT_String>>& AS_SceneTransition::transitionTypes()
+{
+    static const std::vector<std::pair<eTransitionType, UT_String>> types = {
+        {eNoTransition, UT_String("No Transition")}, {eFade, UT_String("Fade")},
+        {eWipe, UT_String("Wipe")},                  {eSlide, UT_String("Slide")},
+        {eClockWipe, UT_String("Clock Wipe")},       {eChecker, UT_String("Checker")},
+        {eCrossDissolve, UT_String("Cross Dissolve")},
+    };
+    return types;
+}
+
+const std::vector<UT_String>& AS_SceneTransition::directionListForType(eTransitionType type)
+{
+    static const std::vector<UT_String> clock = {UT_String("Clockwise"), UT_String("Counterclockwise")};
+    static const std::vector<UT_String> inOut = {UT_String("In"), UT_String("Out")};
+    return type == eClockWipe ? clock : inOut;
+}
+
 void AS_SceneTransition::save(CPersistentStore& store) const
 {
     unsigned char bytes[kRecordBytes];

@@ -5,7 +5,11 @@
 // 32-byte record whose layout is the stored form (multi-byte fields
 // little-endian); how the storyline plays it comes with the storyline.
 
+#include "Service/UtilitiesSrv/UT_String.h"
+
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class CPersistentStore;
 
@@ -35,6 +39,12 @@ public:
 
         bool operator==(const Data&) const = default;
     };
+
+    // The types in menu order, with their names.
+    static const std::vector<std::pair<eTransitionType, UT_String>>& transitionTypes();
+    // What the direction index means: clockwise or not for a clock wipe,
+    // in or out for the others.
+    static const std::vector<UT_String>& directionListForType(eTransitionType type);
 
     static constexpr std::int32_t kMarker = 74565;
     static constexpr std::int32_t kRecordBytes = 32;

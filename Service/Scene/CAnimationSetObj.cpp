@@ -16,6 +16,7 @@
 #include "Service/Persistence/GUT_CommandContext.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_FontListIntrf.h"
@@ -36,6 +37,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdint>
 #include <list>
 #include <set>
 
@@ -188,6 +190,13 @@ constexpr int kLastVersionWithFontTable = 71;
 constexpr unsigned kSmallestSceneBytes = 2 + 4 + 4;
 // The least a font table entry takes: its index and an empty name.
 constexpr unsigned kSmallestFontEntryBytes = 4 + 4;
+
+// Vector, bitmap, sound, media link and page levels.
+bool IsCellLevelKind(AS_DopeSheetLevelType kind)
+{
+    return kind == eVectorDrawingLevel || kind == eBitmapLevel || kind == eSoundLevel || kind == eMediaLinkLevel
+           || kind == ePageLevel;
+}
 
 UT_String Tr(const char* text)
 {
@@ -751,3 +760,25 @@ void CAnimationSetObj::ScheduleStrayDrawingFiles(AS_CommonDrawingLevel& common)
     }
 }
 
+void CAnimationSetObj::ValidateIterator(AS_CellIterator& iterator, bool cellLevelsOnly) const
+{
+    CDopeSheetObj* scene = m_current;
+    if (!scene)
+        return;
+    CSelection position = iterator.GetCurrentPos();
+    // Compared unsigned: a negative frame is clamped too, a last frame of -1 clamps nothing.
+    const int last = scene->GetDSMaxRange();
+    if (static_cast<std::uint32_t>(position.frame) > static_cast<std::uint32_t>(last))
+        position.frame = last;
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    if (order && iterator.GetCompositionOrder() != order) {
+        position.visIdx.index = 0;
+        AS_DopeSheetLevelObj* level = iterator.GetCurrentLevelPtr();
+        if (level && (!cellLevelsOnly || IsCellLevelKind(level->GetLevelType()))) {
+            const int node = order->GetIdxFromLevelId(level->GetLevelId());
+            if (node >= 0 && order->IsVisible(AS_COVisIdx::eGroup1, node))
+                position.visIdx = order->GetVisIdxFromIdx(AS_COVisIdx::eGroup1, node);
+        }
+    }
+    iterator.Initialize(scene, order, position, position, position);
+}

@@ -18,6 +18,7 @@ class AS_SceneTransition;
 class AS_SoundAnnotationsManager;
 class AS_SoundFileManager;
 class AS_UserColorSettingsIntrf;
+class AS_CellIterator;
 class AS_CommonDrawingLevel;
 class CDopeSheetObj;
 class CM_PaletteList;
@@ -136,6 +137,10 @@ public:
     // After a store: nothing counts as changed any more.
     void SaveWasSuccessfull();
 
+    // Fits an iterator to the current scene: its frame clamped to the last
+    // frame, and, from another scene's order, its level (a level with cells
+    // when asked) found again in the current order.
+    void ValidateIterator(AS_CellIterator& iterator, bool cellLevelsOnly) const;
     // After a load (core booleans 80 and 81, on when absent): drawings that
     // no cell of a vector or page level exposes are removed, and stray
     // drawing files of their folders are deleted after the next save.

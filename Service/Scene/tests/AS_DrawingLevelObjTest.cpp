@@ -3,6 +3,9 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_CommonPegLevel.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Scene/tests/SceneBytes.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
@@ -282,4 +285,43 @@ TEST(AS_DrawingLevelObj, clones_share_drawings_and_duplicates_copy_them)
     ASSERT_NE(copy->GetDrawing(DopeSheetDrawingId(1002)), nullptr);
     EXPECT_NE(copy->GetDrawing(DopeSheetDrawingId(1002)), level->GetDrawing(DopeSheetDrawingId(1002)));
     EXPECT_EQ(copy->GetLevelName(), UT_String("Copy"));
+}
+
+TEST(AS_DrawingLevelObj, a_level_properties_record_carries_the_head_and_the_element_into_a_drop)
+{
+    auto level = LevelWithCells({});
+    level->SetAnnotation(UT_String("note"));
+    level->SetScenePlanningLock(true);
+    level->SetRotationPivot(C3DPoint(3, 4, 0));
+    std::unique_ptr<DD_DragDataStore> record(level->CreateLevelProperties());
+    record->Rewind();
+    DopeSheetLevelId id = 0;
+    UT_String name;
+    AS_CommonLevelId common = 0;
+    record->GetStore() >> id >> name >> common;
+    EXPECT_EQ(id, 2001);
+    EXPECT_EQ(name, UT_String("Walk"));
+    EXPECT_EQ(common, 2001);
+
+    std::unique_ptr<AS_VectorGraphicLevelObj> target(AS_VectorGraphicLevelObj::BuildLevel(UT_String("Other"), 2005));
+    target->DropProperties(record.get(), false);
+    EXPECT_EQ(target->GetAnnotation(), UT_String());
+    EXPECT_TRUE(target->IsScenePlanningLocked());
+    EXPECT_EQ(target->GetRotationPivot(), C3DPoint(3, 4, 0));
+}
+
+TEST(AS_DopeSheetLevelObj, sound_sequences_are_dropped_at_twelve_frames_per_second_unless_configured_off)
+{
+    CAnimationSetObj project;
+    project.SettingsChanged(24, 640, 480);
+    CAnimationSetObj::s_pAS = &project;
+    AS_DopeSheetLevelObj sound(2001, eSoundLevel);
+    AS_DopeSheetLevelObj vector(2002, eVectorDrawingLevel);
+    const DD_DropMode mode;
+    EXPECT_EQ(sound.ComputeDropSequenceRange(0, 5, mode), 10);
+    EXPECT_EQ(vector.ComputeDropSequenceRange(0, 5, mode), 5);
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eAdjustSoundLength] = false;
+    EXPECT_EQ(sound.ComputeDropSequenceRange(0, 5, mode), 5);
+    UT_Config<UT_ConfigCore>::Reset();
+    CAnimationSetObj::s_pAS = nullptr;
 }

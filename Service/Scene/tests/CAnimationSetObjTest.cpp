@@ -471,3 +471,34 @@ TEST(CAnimationSetObj, after_a_load_unexposed_drawings_and_stray_drawing_files_g
     EXPECT_TRUE(QFile::exists(folder + "/notes.txt"));
     UT_Config<UT_ConfigCore>::Reset();
 }
+
+TEST(CAnimationSetObj, an_iterator_of_another_scene_is_fitted_to_the_current_one)
+{
+    CAnimationSetObj project;
+    CDopeSheetObj* other = project.AddDopeSheet(UT_String("Scene-1"));
+    CDopeSheetObj* current = project.AddDopeSheet(UT_String("Scene-2"));
+    for (CDopeSheetObj* scene : {other, current}) {
+        AS_VectorGraphicLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), 2001);
+        level->SetCellDrawingId(level->CreateDrawing(), 0, 5);
+        scene->AddLevel(level);
+        scene->AddLevel(new AS_VectorGraphicLevelObj(2002, new AS_CommonVectorDrawingLevel(UT_String("Top"), 2002)));
+    }
+    // The current scene's level 2001 sits one row lower.
+    current->AddLevel(new AS_VectorGraphicLevelObj(2003, new AS_CommonVectorDrawingLevel(UT_String("Sky"), 2003)));
+    project.SetCurrentDopeSheet(current);
+    // On the other scene, at its level 2001 (the second from the top) and far past the end.
+    AS_CellIterator iterator;
+    iterator.Initialize(other, other->GetSPCompositionOrder());
+    const AS_COVisIdx walk = other->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, 2001);
+    iterator.SetCurrentPos(40, walk);
+    ASSERT_EQ(iterator.GetCurrentLevelPtr(), other->GetLevelPtr(2001));
+    project.ValidateIterator(iterator, true);
+    EXPECT_EQ(iterator.GetDopeSheet(), current);
+    EXPECT_EQ(iterator.GetCurrentPos().frame, current->GetDSMaxRange());
+    EXPECT_EQ(iterator.GetCurrentLevelPtr(), current->GetLevelPtr(2001));
+    EXPECT_NE(iterator.GetCurrentPos().visIdx.index, walk.index);
+
+    iterator.SetCurrentPos(-3, iterator.GetCurrentPos().visIdx);
+    project.ValidateIterator(iterator, true);
+    EXPECT_EQ(iterator.GetCurrentPos().frame, current->GetDSMaxRange());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// Sound files over libsndfile: what a sound holds (rate, channels, length)
+// and its samples, read from a file or from bytes in memory, and 16-bit WAV
+// writing. No audio device is involved.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PLA_SoundInfo
+{
+    int sampleRate = 0;
+    int channels = 0;
+    std::int64_t frames = 0;
+
+    // Seconds; 0 without a rate.
+    double Duration() const { return sampleRate > 0 ? double(frames) / sampleRate : 0.0; }
+};
+
+// Any format libsndfile reads. False when the bytes are not a sound; the
+// samples (interleaved, in [-1, 1]) are read only when asked for.
+bool PLA_ReadSound(const unsigned char* bytes, std::size_t size, PLA_SoundInfo& info,
+                   std::vector<float>* samples = nullptr);
+bool PLA_ReadSoundFile(const std::string& utf8Path, PLA_SoundInfo& info, std::vector<float>* samples = nullptr);
+
+// A 16-bit PCM WAV of interleaved samples; empty on failure.
+std::vector<unsigned char> PLA_EncodeWav(int sampleRate, int channels, const std::vector<float>& samples);
+bool PLA_WriteWav(const std::string& utf8Path, int sampleRate, int channels, const std::vector<float>& samples);

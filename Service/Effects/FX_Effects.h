@@ -1,0 +1,107 @@
+#pragma once
+
+// The six effect classes. Their parameters animate from a first to a last
+// value over the effect's duration unless said otherwise.
+
+#include "Service/Effects/FX_Base.h"
+
+#include <cstdint>
+
+class FX_ColorTransform : public FX_Base
+{
+public:
+    FX_ColorTransform();
+    UT_String GetEffectName() const override { return UT_String("Color Transform"); }
+    EffectType GetEffectType() const override { return eColorTransform; }
+    FX_ParamList GetParamList() const override;
+    // RGBA multipliers and offsets at a frame, clamped to the duration.
+    void GetColorTransform(float* mul, float* add, int frame) const;
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    float m_mul[2][4];
+    float m_add[2][4];
+    bool m_flatten = false;
+};
+
+class FX_ClipEffect : public FX_Base
+{
+public:
+    UT_String GetEffectName() const override { return UT_String("Clip"); }
+    EffectType GetEffectType() const override { return eClip; }
+    bool IsEffectDynamic() const override { return false; }
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    bool m_inverted = false;
+};
+
+class FX_DropShadow : public FX_Base
+{
+public:
+    UT_String GetEffectName() const override { return UT_String("Drop Shadow"); }
+    EffectType GetEffectType() const override { return eDropShadow; }
+    bool IsEffectDynamic() const override { return false; }
+    FX_ParamList GetParamList() const override;
+    VS_Matrix GetMatrix() const;
+    void GetColorTransform(float* mul, float* add, int frame) const;
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    bool m_enabled = true;
+    bool m_shadowOnly = false;
+    float m_alpha = 0.5f;
+    std::uint8_t m_colour[4] = {0, 0, 0, 255};
+    float m_offsetX = 10.0f;
+    float m_offsetY = -10.0f;
+};
+
+class FX_BlurEffect : public FX_Base
+{
+public:
+    UT_String GetEffectName() const override { return UT_String("Blur"); }
+    EffectType GetEffectType() const override { return eBlur; }
+    FX_ParamList GetParamList() const override;
+    // The radius and the directional angle at a local frame.
+    float GetRadius(int frame) const;
+    float GetAngle(int frame) const;
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    float m_radius[2] = {4.0f, 4.0f};
+    float m_angle[2] = {0.0f, 0.0f};
+    int m_mode = 0;
+};
+
+class FX_ShakeEffect : public FX_Base
+{
+public:
+    UT_String GetEffectName() const override { return UT_String("Shake"); }
+    EffectType GetEffectType() const override { return eShake; }
+    FX_ParamList GetParamList() const override;
+    void getMatrix(VS_Matrix& m, int frame) const override { getMatrixAtLocalFrame(m, frame); }
+    // A repeatable offset of at most the amplitude, new each frame.
+    void getMatrixAtLocalFrame(VS_Matrix& m, int frame) const;
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    float m_amplitude = 20.0f;
+    std::uint32_t m_seed = 1;
+};
+
+class FX_WeatherEffect : public FX_Base
+{
+public:
+    UT_String GetEffectName() const override { return UT_String("Weather"); }
+    EffectType GetEffectType() const override { return eWeather; }
+    FX_ParamList GetParamList() const override;
+    bool IsClonable() const override { return false; }
+    bool canBeLooped() const override { return false; }
+    // Particles keep falling for their life time after the last emission.
+    int LastDrawableFrame() const override { return m_duration + m_particleLife - 1; }
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    int m_particlesPerFrame = 10;
+    int m_particleLife = 30;
+};

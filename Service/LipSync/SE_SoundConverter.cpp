@@ -1,0 +1,3 @@
+#include "Service/LipSync/SE_SoundConverter.h"
+
+SE_SoundConverterFactory* SE_SoundConverterFactory::_instance = nullptr;
