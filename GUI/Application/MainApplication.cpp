@@ -94,6 +94,15 @@ void InstallTranslator(QCoreApplication* app, const QString& name)
 MainApplication::MainApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The desktop's request to end the program quits as the Quit command
+    // does, from the event loop; one that comes during start-up waits for
+    // its end.
+    PLD_QuitSignal::Install(this, [this] {
+        if (m_quitSignalArmed)
+            PostSlot("OnQuit()");
+        else
+            m_quitRequestedEarly = true;
+    });
     if (UT_CoreConfig::GetString(UT_ConfigCore::eProjectExtension) == UT_String("qfc")) {
         m_fileConverterMode = true;
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eConverterProduct] = true;
@@ -289,8 +298,10 @@ bool MainApplication::ManageStartup()
     }
     UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eTimeUnits(preferences->timeMeasurementUnit));
     CVNSetUpCaches(preferences->GetMaximumBitmapMemory());
-    if (m_fileConverterMode)
+    if (m_fileConverterMode) {
+        ArmQuitSignal();
         return true;
+    }
 
     RM_GuiResource::RM_LoadActions(UT_String("actions.xml"), m_accelerators, m_menuBar);
     m_acceleratorHandler = new CVN_AcceleratorHandler(m_menuBar, this);
@@ -311,8 +322,6 @@ bool MainApplication::ManageStartup()
     m_startupComplete = true;
     connect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
     m_aboutToQuitConnected = true;
-    // The desktop's request to end the program quits as the Quit command does.
-    PLD_QuitSignal::Install(this, [this] { PostSlot("OnQuit()"); });
 
     // The refreshes are the editors' (they come with the first project).
     m_refreshEditorsTimer = new QTimer(this);
@@ -340,7 +349,15 @@ bool MainApplication::ManageStartup()
     WM_MessageProvider::init(this, preferences->ShowWebMessage());
     if (auto* window = dynamic_cast<MainMainWindow*>(m_mainWindow))
         window->RestoreState();
+    ArmQuitSignal();
     return true;
+}
+
+void MainApplication::ArmQuitSignal()
+{
+    m_quitSignalArmed = true;
+    if (m_quitRequestedEarly)
+        PostSlot("OnQuit()");
 }
 
 QMainWindow* MainApplication::CreateMainWindow()

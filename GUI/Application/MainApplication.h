@@ -284,6 +284,8 @@ protected:
     void RunSlot(const QByteArray& signature);
     // The end of OnQuit.
     virtual void QuitEventLoop() { QCoreApplication::quit(); }
+    // From the end of start-up on, the desktop's quit request runs OnQuit.
+    void ArmQuitSignal();
     // Told as each step of ManageStartup ends ("preferences", "fonts",
     // "window", "actions", "builders", "menus"), for timing it.
     virtual void StartupPhaseDone(const char*) {}
@@ -327,6 +329,10 @@ protected:
     bool m_closing = false;
     bool m_quitting = false;
     bool m_aboutToQuitConnected = false;
+    // The desktop's quit requests run OnQuit once ManageStartup has returned;
+    // one that came before waits for that.
+    bool m_quitSignalArmed = false;
+    bool m_quitRequestedEarly = false;
 
     // The application-menu entries, made by the first build that places a menu.
     bool m_applicationEntriesMade = false;

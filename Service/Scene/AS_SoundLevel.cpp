@@ -7,6 +7,8 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -21,6 +23,8 @@ CVN_REGISTER_STORED_CLASS(AS_SoundLevel, "AS_SoundLevel", 11)
 
 namespace {
 constexpr int kFirstVersionWithStreamed = 37;
+// The notification kind of a timing change.
+constexpr auto kTimingChanged = static_cast<AS_DopeSheetUpdateData::enNotifKind>(25);
 constexpr int kFirstVersionWithMapping = 75;
 constexpr int kFirstVersionWithDescription = 32;
 constexpr int kFirstVersionWithoutSecondName = 41;
@@ -421,7 +425,9 @@ void AS_SoundLevel::MergeSoundCells()
         }
         delete b.GetSoundBuffer();
         m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(i + 1));
-        i = 0;
+        // The cursor stays: a merge changes only the cursor's end, so no
+        // earlier pair can have become joinable, and starting over from the
+        // first clip would find the same merges in quadratic time.
     }
 }
 
@@ -474,9 +480,15 @@ void AS_SoundLevel::ExpandSoundCells()
     }
 }
 
-void AS_SoundLevel::UpdateSoundDescription(bool)
+void AS_SoundLevel::UpdateSoundDescription(bool notify)
 {
     ExpandSoundCells();
+    if (!notify || !CAnimationSetObj::s_pAS)
+        return;
+    if (AS_DopeSheetNotifProxy* proxy = CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy()) {
+        const AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+        proxy->NotifyTiming(nullptr, kTimingChanged, cells);
+    }
 }
 
 bool AS_SoundLevel::IsEditable(long a, long b) const

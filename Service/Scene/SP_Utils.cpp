@@ -1,7 +1,10 @@
 #include "Service/Scene/SP_Utils.h"
 
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Functions/C3DPoint.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 
 #include <cmath>
 #include <numbers>
@@ -57,7 +60,26 @@ void SP_Utils::ComposeStandardMatrixInverse(VS_Matrix& matrix, const VS_Vector& 
     matrix.Translate(-(rotationPivot.x + translation.x), -(rotationPivot.y + translation.y), -translation.z);
 }
 
-bool SP_Utils::GetChildPivot(AS_SPCompositionOrder*, DopeSheetLevelId, int, C3DPoint&)
+bool SP_Utils::GetChildPivot(AS_SPCompositionOrder* order, DopeSheetLevelId level, int frame, C3DPoint& pivot)
 {
-    return false;
+    if (!order)
+        return false;
+    AS_VectorGraphicLevelObj* child = nullptr;
+    for (int n = 0; !child; ++n) {
+        const int node = order->GetChildIndexOfLevel(level, n, true);
+        if (node < 0)
+            return false;
+        child = dynamic_cast<AS_VectorGraphicLevelObj*>(order->GetLevelPtr(unsigned(node)));
+    }
+    const C3DPoint& own = child->GetRotationPivot();
+    VS_Vector point(own.x, own.y, own.z);
+    AS_DopeSheetDrawingObj* drawing = frame >= 0 ? child->GetDrawing(unsigned(frame)) : nullptr;
+    if (auto* vector = drawing ? dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
+        vector && vector->HasPivot())
+        point = VS_Vector(float(vector->GetPivot().x), float(vector->GetPivot().y), 0.0f);
+    VS_Matrix matrix;
+    child->GetMatrix(matrix, frame);
+    const VS_Vector placed = matrix.TransformVector(point);
+    pivot = C3DPoint(placed.x, placed.y, placed.z);
+    return true;
 }

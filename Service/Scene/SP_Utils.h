@@ -32,8 +32,9 @@ void ComposeStandardMatrixInverse(VS_Matrix& matrix, const VS_Vector& translatio
                                   const VS_Vector& scale, const VS_Vector& scalePivot,
                                   const VS_Vector& rotationPivot);
 
-// The pivot of a level's first drawing child at a frame. So far no level
-// has drawing children with a pivot: false.
+// The pivot of a level's first vector drawing child at a frame, in the
+// level's space: the exposed drawing's own pivot, else the child's rotation
+// pivot, placed by the child's matrix. False without such a child.
 bool GetChildPivot(AS_SPCompositionOrder* order, DopeSheetLevelId level, int frame, C3DPoint& pivot);
 
 } // namespace SP_Utils

@@ -25,7 +25,9 @@
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -93,7 +95,7 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
 {
     std::vector<std::unique_ptr<CPersistentObjBase>> all;
     all.emplace_back(new CAnimationSetObj);
-    all.emplace_back(new CDopeSheetObj(1));
+    all.emplace_back(new CDopeSheetObj);
     all.emplace_back(new GR_VectorDrawingObj);
     all.emplace_back(new GR_PageObj);
     all.emplace_back(new GR_BitmapDrawingObj);
@@ -117,6 +119,17 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     all.emplace_back(new CM_RecoverColors);
     for (auto& curve : Curves())
         all.push_back(std::move(curve));
+    // Drawing levels with cells, an element peg and drawing records, and
+    // shared peg data of a ten-frame animation.
+    AS_VectorGraphicLevelObj* vector = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), 2001);
+    vector->SetCellDrawingId(vector->CreateDrawing(), 0, 3);
+    vector->SetCellAnnotation(1, UT_String("hold"));
+    vector->SetElementOffsetNS(5);
+    all.emplace_back(vector);
+    AS_BitmapLevelObj* bitmap = AS_BitmapLevelObj::BuildLevel(UT_String("Scan"), 2002);
+    bitmap->SetCellDrawingId(bitmap->CreateDrawing(UT_String("A")), 2, 2);
+    all.emplace_back(bitmap);
+    all.emplace_back(new AS_CommonPegLevel(UT_String("Peg"), 2003, 10));
     return all;
 }
 
@@ -174,6 +187,8 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
         if (kind == eBoneLevel)
             order.ChangeParent(order.GetIdxFromLevelId(id), order.GetIdxFromLevelId(id - 1));
     }
+    // A scene made for loading has no level tree until it is initialised.
+    static_cast<CDopeSheetObj*>(objects[1].get())->Initialize(2, UT_String("Scene-2"), nullptr);
     CvnFuzz::FillSampleDrawing(*static_cast<GR_VectorDrawingObj*>(objects[2].get()));
     static_cast<QV_CatalogRootNode*>(objects[7].get())->SetName(UT_String("Library"));
     static_cast<DB_MemFile*>(objects[8].get())->Write("bytes", 5);

@@ -1,9 +1,14 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_CommonPegLevel.h"
+#include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/SP_Utils.h"
+#include "Service/Scene/tests/SceneTestLevel.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DropMode.h"
@@ -324,4 +329,29 @@ TEST(AS_DopeSheetLevelObj, sound_sequences_are_dropped_at_twelve_frames_per_seco
     EXPECT_EQ(sound.ComputeDropSequenceRange(0, 5, mode), 5);
     UT_Config<UT_ConfigCore>::Reset();
     CAnimationSetObj::s_pAS = nullptr;
+}
+
+TEST(SP_Utils, the_child_pivot_is_the_first_vector_childs_drawing_pivot_or_its_own_placed_by_its_matrix)
+{
+    CDopeSheetObj scene(1);
+    scene.AddLevel(new SceneTestLevel(2001, ePegLevel));
+    AS_VectorGraphicLevelObj* child = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), 2002);
+    scene.AddLevel(child);
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    C3DPoint pivot;
+    EXPECT_FALSE(SP_Utils::GetChildPivot(order, 2001, 0, pivot));
+    ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(2002), order->GetIdxFromLevelId(2001)));
+
+    child->SetRotationPivot(C3DPoint(1, 2, 0));
+    child->SetElementOffsetEW(10);
+    ASSERT_TRUE(SP_Utils::GetChildPivot(order, 2001, 0, pivot));
+    EXPECT_EQ(pivot, C3DPoint(11, 2, 0));
+
+    auto* drawing = new GR_VectorDrawingObj;
+    drawing->SetPivot(true, GR_Point2d(5, 6));
+    child->GetCommon()->InsertDrawing(1002)->SetDrawingObj(drawing);
+    child->SetCellDrawingId(1002, 0);
+    ASSERT_TRUE(SP_Utils::GetChildPivot(order, 2001, 0, pivot));
+    EXPECT_EQ(pivot, C3DPoint(15, 6, 0));
+    EXPECT_FALSE(SP_Utils::GetChildPivot(nullptr, 2001, 0, pivot));
 }

@@ -8,6 +8,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -96,6 +97,12 @@ public:
     {
         return std::shared_ptr<SE_SoundConverter>(this, [](SE_SoundConverter*) {});
     }
+};
+
+struct TimingRecorder : AS_DopeSheetObserverInterface
+{
+    std::vector<AS_DopeSheetUpdateData> records;
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override { records.push_back(data); }
 };
 
 struct NoProgress : SE_SoundConverterProgressIntrf
@@ -370,4 +377,18 @@ TEST_F(SoundLevelTest, the_collection_holds_one_element_per_clip_and_re_bases_me
     EXPECT_EQ(e.m_skip, 10);
     EXPECT_EQ(e.m_startFrame, 50);
     EXPECT_EQ(e.m_stopFrame, 120);
+}
+
+TEST_F(SoundLevelTest, a_frame_rate_update_announces_the_timing_change_when_asked)
+{
+    TimingRecorder recorder;
+    project.GetDopeSheetNotifProxy()->AddObserver(&recorder);
+    level->UpdateSoundDescription(false);
+    EXPECT_TRUE(recorder.records.empty());
+    level->UpdateSoundDescription(true);
+    project.GetDopeSheetNotifProxy()->RemoveObserver(&recorder);
+    ASSERT_EQ(recorder.records.size(), 1u);
+    EXPECT_EQ(recorder.records[0].subject, AS_DopeSheetUpdateData::eTimingSubject);
+    EXPECT_EQ(int(recorder.records[0].kind), 25);
+    EXPECT_NE(recorder.records[0].cells, nullptr);
 }

@@ -14,7 +14,8 @@
 
 namespace {
 
-// Private home and XDG folders under `home`, on the offscreen platform.
+// Private home and XDG folders under `home`, on the platform of the test
+// (offscreen unless one is chosen).
 QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -24,7 +25,8 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.insert(variable, folder);
     }
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!environment.contains("QT_QPA_PLATFORM"))
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
     // Nothing opens at start-up.
     QDir().mkpath(home.filePath("XDG_CONFIG_HOME/Celvane"));
     return environment;
