@@ -16,3 +16,7 @@ if(TARGET OpenGL::GLU)
 else()
   message(STATUS "GLU not found: no bench_triangulation")
 endif()
+
+# One paint click beside the contour lookup it ends in.
+cvn_benchmark(paint ${CMAKE_CURRENT_LIST_DIR}/PaintBench.cpp
+  DEPS cvn_drawing_paint cvn_geometry_access cvn_drawing cvn_bench_ratios)

@@ -25,6 +25,7 @@
 #include "Service/Scene/AS_SceneTransition.h"
 #include "Service/Scene/AS_SelectionManagerIntrf.h"
 #include "Service/Scene/AS_SoundFileManager.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/CDatabaseManager_AnimationSet_p.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -298,6 +299,17 @@ void CAnimationSetObj::SettingsChanged(int frameRate, int cameraWidth, int camer
     m_cameraHeight = cameraHeight;
     for (auto& [id, node] : m_scenes)
         node.scene->UpdateCameraSettings(unsigned(cameraWidth), unsigned(cameraHeight));
+    UpdateFpsForSoundLevels();
+}
+
+void CAnimationSetObj::UpdateFpsForSoundLevels()
+{
+    for (auto& [id, node] : m_scenes) {
+        CDopeSheetObj* scene = node.scene.get();
+        for (int i = 0; i < scene->GetNumberOfLevel(); ++i)
+            if (auto* sound = dynamic_cast<AS_SoundLevel*>(scene->GetLevelListElem(i).GetLevel()))
+                sound->UpdateSoundDescription(true);
+    }
 }
 
 void CAnimationSetObj::CreateDefaultPalette()
@@ -658,6 +670,7 @@ void CAnimationSetObj::Load(CPersistentStore& store)
         scene->AddDefaultLevels(m_cameraWidth, m_cameraHeight);
     for (auto& [id, node] : m_scenes)
         node.scene->UpdateCameraSettings(unsigned(m_cameraWidth), unsigned(m_cameraHeight));
+    UpdateFpsForSoundLevels();
     if (m_fileVersion <= kLastVersionFlaggedForUpgrade)
         m_modified = true;
 }

@@ -137,6 +137,8 @@ public:
     // After a store: nothing counts as changed any more.
     void SaveWasSuccessfull();
 
+    // Every sound level (deleted ones too) retimes its cells to the frame rate.
+    void UpdateFpsForSoundLevels();
     // Fits an iterator to the current scene: its frame clamped to the last
     // frame, and, from another scene's order, its level (a level with cells
     // when asked) found again in the current order.

@@ -9,6 +9,7 @@
 #include "Service/Geometry/GR_Color.h"
 #include "Service/UtilitiesSrv/UT_ProgressLogger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -120,6 +121,9 @@ GR_DrawingAccess& GR_DrawingAccess::operator=(GR_DrawingAccess const& other)
         m_touched = other.m_touched;
         m_colorElements = other.m_colorElements;
         m_intersections = other.m_intersections;
+        m_changedAt = other.m_changedAt;
+        m_closeWhole = other.m_closeWhole;
+        m_clean.clear();
     }
     return *this;
 }
@@ -143,6 +147,7 @@ void GR_DrawingAccess::SetCurrentDrawing(GR_DrawingObj* drawing)
         return;
     m_drawing = vector;
     m_hash.reset();
+    m_clean.clear();
     if (m_drawing && m_drawing->GetMergeFlag() != GR_VectorDrawingObj::eNoMerge)
         SelfMergeCurrentDrawing();
 }
@@ -205,6 +210,14 @@ void GR_DrawingAccess::BeginOperations(FillType fillType)
     m_pending.clear();
     m_touched.clear();
     m_intersections.clear();
+    m_changedAt.clear();
+    m_closeWhole.clear();
+    // Whatever changed the drawing outside this access's batches may have
+    // left any layer unclean.
+    if (!m_drawing || !(m_cleanStamp == m_drawing->GetModificationStamp()))
+        m_clean.clear();
+    for (auto it = m_clean.begin(); it != m_clean.end();)
+        it = it->first->GetStrokeCount() == it->second ? std::next(it) : m_clean.erase(it);
     LoadMatrix();
 }
 
@@ -302,6 +315,8 @@ bool GR_DrawingAccess::ExecuteOperations()
         switch (it->second) {
         case eInsert:
             Notify(target, GR_Listener::Event::eLayerChanged);
+            if (target)
+                NoteChange(target, s);
             if (target && target->Insert(s)) {
                 ++it;
             } else {
@@ -313,9 +328,13 @@ bool GR_DrawingAccess::ExecuteOperations()
             GR_Layer* holding = s->GetLayer();
             Notify(holding, GR_Listener::Event::eLayerChanged);
             Notify(target, GR_Listener::Event::eLayerChanged);
-            if (holding)
+            if (holding) {
+                NoteChange(holding, s);
                 holding->Erase(s);
+            }
             HashErase(s);
+            if (target)
+                NoteChange(target, s);
             if (target && target->Insert(s)) {
                 ++it;
             } else {
@@ -327,8 +346,10 @@ bool GR_DrawingAccess::ExecuteOperations()
         case eErase:
             Notify(target, GR_Listener::Event::eLayerChanged);
             it = m_pending.erase(it);
-            if (target)
+            if (target) {
+                NoteChange(target, s);
                 target->Erase(s);
+            }
             DeleteStroke(s);
             break;
         case eDiscard:
@@ -521,17 +542,8 @@ void GR_DrawingAccess::EndOperations(bool cleanColours)
             HashInsert(stroke);
     m_pending.clear();
 
-    for (GR_Layer* layer : m_touched) {
-        ResolveColors(layer);
-        CleanUpStrokes(layer, cleanColours);
-        layer->UpdateTopology();
-        for (GR_Contour const* c = layer->GetFirstContour().get(); c;) {
-            GR_Contour const* next = c->GetNextSibling().get();
-            CleanUpComponentColors(const_cast<GR_Contour*>(c));
-            layer->UpdateTopology();
-            c = next;
-        }
-    }
+    for (GR_Layer* layer : m_touched)
+        CloseLayer(layer, cleanColours);
     std::vector<GR_Layer*> emptied;
     for (GR_Layer* layer : m_touched)
         if (layer->GetStrokeCount() == 0 && layer->GetLayerNode())
@@ -542,8 +554,137 @@ void GR_DrawingAccess::EndOperations(bool cleanColours)
     }
     if (m_drawing && (!m_touched.empty() || !emptied.empty()))
         m_drawing->UpdateModificationFlags();
-    if (m_drawing)
+    if (m_drawing) {
         m_hashStamp = m_drawing->GetModificationStamp();
+        m_cleanStamp = m_hashStamp;
+        for (GR_Layer* layer : m_touched)
+            m_clean[layer] = layer->GetStrokeCount();
+    }
+}
+
+void GR_DrawingAccess::NoteChange(GR_Layer* layer, GR_VectorStroke const* stroke)
+{
+    GR_BezierPath2d const& path = stroke->GetPath();
+    if (path.GetPointCount() == 0)
+        return;
+    std::vector<GR_Point2d>& at = m_changedAt[layer];
+    const GR_Point2d ends[] = {path.GetPoint(0), path.GetPoint(path.GetPointCount() - 1)};
+    at.push_back(ends[0]);
+    at.push_back(ends[1]);
+    if (!m_clean.count(layer))
+        return;
+    std::vector<GR_Contour*> found;
+    if (stroke->IsLinked() && stroke->GetLayer() == layer)
+        found.push_back(GR_StrokeAccess(const_cast<GR_VectorStroke*>(stroke), GR_StrokeAccess::eStart)
+                            .GetInsideContour()
+                            .get());
+    for (GR_Point2d const& p : ends)
+        if (GR_Joint const* joint = layer->FindJoint(p))
+            found.push_back(joint->GetFirstAccess().GetInsideContour().get());
+    std::set<GR_Contour*> tops;
+    for (GR_Contour* c : found) {
+        if (!c || c->IsDead())
+            continue;
+        GR_Contour* outline = c->IsOutlineContour() ? c : c->GetParent().get();
+        while (outline && outline->GetParent())
+            outline = outline->GetParent()->GetParent().get();
+        if (!outline || !tops.insert(outline).second)
+            continue;
+        std::vector<GR_Contour*> stack{outline};
+        while (!stack.empty()) {
+            GR_Contour* k = stack.back();
+            stack.pop_back();
+            if (k != outline && k->IsOutlineContour() && !k->GetFirstAccess().IsEmpty())
+                at.push_back(k->GetFirstAccess().GetJointPosition());
+            for (GR_Contour* child = k->GetFirstChild().get(); child; child = child->GetNextSibling().get())
+                stack.push_back(child);
+        }
+    }
+}
+
+void GR_DrawingAccess::ChangedComponents(GR_Layer* layer, std::vector<GR_Contour*>& components,
+                                         GR_StrokeSet& strokes) const
+{
+    components.clear();
+    strokes.clear();
+    auto found = m_changedAt.find(layer);
+    if (found == m_changedAt.end())
+        return;
+    std::set<GR_Contour*> tops;
+    for (GR_Point2d const& p : found->second) {
+        GR_Joint const* joint = layer->FindJoint(p);
+        if (!joint)
+            continue;
+        GR_StrokeAccess a = joint->GetFirstAccess();
+        for (std::size_t i = 0; !a.IsEmpty() && i <= 2 * std::size_t(layer->GetStrokeCount()); ++i) {
+            GR_Contour* c = a.GetInsideContour().get();
+            GR_Contour* outline = c && !c->IsOutlineContour() ? c->GetParent().get() : c;
+            while (outline && outline->GetParent())
+                outline = outline->GetParent()->GetParent().get();
+            if (outline)
+                tops.insert(outline);
+            a = a.GetRightTurn();
+            if (a == joint->GetFirstAccess())
+                break;
+        }
+    }
+    for (GR_Contour* c = layer->GetFirstContour().get(); c; c = c->GetNextSibling().get())
+        if (tops.count(c))
+            components.push_back(c);
+    std::vector<GR_Contour*> stack(components.begin(), components.end());
+    while (!stack.empty()) {
+        GR_Contour* c = stack.back();
+        stack.pop_back();
+        c->GetContourStrokes(strokes);
+        for (GR_Contour* k = c->GetFirstChild().get(); k; k = k->GetNextSibling().get())
+            stack.push_back(k);
+    }
+}
+
+void GR_DrawingAccess::CloseLayer(GR_Layer* layer, bool cleanColours)
+{
+    layer->UpdateTopology();
+    GR_Contour const* first = layer->GetFirstContour().get();
+    auto clean = m_clean.find(layer);
+    const bool whole = clean == m_clean.end() || m_closeWhole.count(layer) || m_fillType == 4 || m_fillType == 5
+        || (first && !first->IsOutlineContour());
+    if (whole) {
+        ResolveColors(layer);
+        CleanUpStrokes(layer, cleanColours);
+        layer->UpdateTopology();
+        for (GR_Contour const* c = layer->GetFirstContour().get(); c;) {
+            GR_Contour const* next = c->GetNextSibling().get();
+            CleanUpComponentColors(const_cast<GR_Contour*>(c));
+            layer->UpdateTopology();
+            c = next;
+        }
+        return;
+    }
+    // The rest of the layer was left resolved and clean by this access's
+    // last close: only the components at the changed joints are revisited,
+    // in the order of the whole pass.
+    std::vector<GR_Contour*> components;
+    GR_StrokeSet strokes;
+    ChangedComponents(layer, components, strokes);
+    if (m_fillType == 1 || m_fillType == 3) {
+        m_colorElements.clear();
+        for (GR_VectorStroke* s : strokes) {
+            s->SetFlag(GR_VectorStroke::kStartMarked, false);
+            s->SetFlag(GR_VectorStroke::kEndMarked, false);
+        }
+        for (GR_Contour* c : components)
+            TopologicalResolveColors(c);
+    }
+    std::vector<GR_Point2d> const& at = m_changedAt[layer];
+    CleanUpStrokes(layer, cleanColours, &at, &strokes);
+    layer->UpdateTopology();
+    ChangedComponents(layer, components, strokes);
+    for (GR_Contour* c : components) {
+        if (c->IsDead())
+            continue;
+        CleanUpComponentColors(c);
+        layer->UpdateTopology();
+    }
 }
 
 void GR_DrawingAccess::DropUnheldStrokes()
@@ -577,10 +718,29 @@ void GR_DrawingAccess::ResolveColors(GR_Layer* layer)
 
 void GR_DrawingAccess::CleanUpStrokes(GR_Layer* layer, bool cleanColours)
 {
+    CleanUpStrokes(layer, cleanColours, nullptr, nullptr);
+}
+
+void GR_DrawingAccess::CleanUpStrokes(GR_Layer* layer, bool cleanColours, std::vector<GR_Point2d> const* positions,
+                                      GR_StrokeSet const* only)
+{
     GR_StrokeSet scheduled;
     std::vector<GR_VectorStroke*> replacements;
-    for (auto const& [position, joint] : layer->GetJoints()) {
-        (void)position;
+    std::vector<GR_Joint const*> joints;
+    if (positions) {
+        // In the order of the layer's joint map, each once.
+        const std::set<GR_Point2d, GR_Layer::JointLessXY> at(positions->begin(), positions->end());
+        for (GR_Point2d const& p : at)
+            if (GR_Joint const* j = layer->FindJoint(p))
+                joints.push_back(j);
+    } else {
+        for (auto const& [position, joint] : layer->GetJoints()) {
+            (void)position;
+            joints.push_back(&joint);
+        }
+    }
+    for (GR_Joint const* jointPtr : joints) {
+        GR_Joint const& joint = *jointPtr;
         GR_StrokeAccess const first = joint.GetFirstAccess();
         if (first.IsEmpty())
             continue;
@@ -618,12 +778,26 @@ void GR_DrawingAccess::CleanUpStrokes(GR_Layer* layer, bool cleanColours)
         }
     }
     for (GR_VectorStroke* copy : replacements) {
-        if (layer->Insert(copy))
+        NoteChange(layer, copy);
+        if (layer->Insert(copy)) {
             HashInsert(copy);
-        else
+        } else {
             delete copy;
+        }
     }
-    for (GR_VectorStroke* s : layer->GetStrokes()) {
+    std::vector<GR_VectorStroke*> visit;
+    if (only) {
+        visit.assign(only->begin(), only->end());
+        for (GR_VectorStroke* copy : replacements)
+            if (copy->IsLinked())
+                visit.push_back(copy);
+        std::sort(visit.begin(), visit.end(), GR_StrokeIdLess());
+        visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+    } else {
+        for (GR_VectorStroke* s : layer->GetStrokes())
+            visit.push_back(s);
+    }
+    for (GR_VectorStroke* s : visit) {
         s->SetLayer(layer);
         if (!cleanColours)
             continue;
@@ -641,6 +815,7 @@ void GR_DrawingAccess::CleanUpStrokes(GR_Layer* layer, bool cleanColours)
         }
     }
     for (GR_VectorStroke* s : scheduled) {
+        NoteChange(layer, s);
         layer->Erase(s);
         DeleteStroke(s);
     }

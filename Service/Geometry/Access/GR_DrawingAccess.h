@@ -228,6 +228,10 @@ public:
     void SetContourColorAndLineStyle(GR_Contour* contour);
     std::set<ColorElement> const& GetColorElements() const { return m_colorElements; }
     void CleanUpStrokes(GR_Layer* layer, bool cleanColours);
+    // The same restricted to the joints at the positions and to the colours
+    // of the strokes given (null: all of the layer).
+    void CleanUpStrokes(GR_Layer* layer, bool cleanColours, std::vector<GR_Point2d> const* positions,
+                        GR_StrokeSet const* strokes);
 
     // One-call batches.
     void Clear();
@@ -268,6 +272,16 @@ private:
     void AddIntersection(GR_VectorStroke* cut, double parameter, GR_Point2d const& point, bool lineFlag);
     void ResolveColors(GR_Layer* layer);
     void PrivatiseColors();
+    // Where the batch is about to change a layer: the stroke's end joints,
+    // and a joint of every component nested in the components there (they
+    // may end up in another region). Called before the change.
+    void NoteChange(GR_Layer* layer, GR_VectorStroke const* stroke);
+    // Closing steps of one touched layer: colours, clean-up, topology.
+    void CloseLayer(GR_Layer* layer, bool cleanColours);
+    // The top-level components of the layer holding a joint the batch
+    // changed, in the layer's order, and all their strokes (those of the
+    // components nested in them too).
+    void ChangedComponents(GR_Layer* layer, std::vector<GR_Contour*>& components, GR_StrokeSet& strokes) const;
 
     GR_VectorDrawingObj* m_drawing = nullptr;
     CGraphicOps* m_ops = nullptr;
@@ -279,6 +293,15 @@ private:
     std::set<GR_Layer*> m_touched;
     std::set<ColorElement> m_colorElements;
     IntersectionSet m_intersections;
+    // A layer this access closed stays clean (every component resolved and
+    // cleaned) while the drawing keeps the stamp of that close and the layer
+    // its stroke count; closing it again then revisits only the components
+    // at the joints the batch changed. Setters of colours and line styles
+    // make the close visit the whole layer.
+    std::map<GR_Layer*, std::vector<GR_Point2d>> m_changedAt;
+    std::set<GR_Layer*> m_closeWhole;
+    std::map<GR_Layer*, std::uint32_t> m_clean;
+    GR_DrawingObjModif m_cleanStamp;
 };
 
 // Position transforms of node positions across listener events.

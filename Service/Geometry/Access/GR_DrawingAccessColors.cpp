@@ -144,6 +144,7 @@ void GR_DrawingAccess::SetColor(GR_VectorStroke* stroke, UT_SharedPtr<GR_Color>&
     if (!stroke)
         return;
     Notify(stroke->GetTargetLayer(), GR_Listener::Event::eLayerChanged);
+    m_closeWhole.insert(stroke->GetTargetLayer());
     stroke->SetColor(side, color);
 }
 
@@ -152,6 +153,7 @@ void GR_DrawingAccess::SetLineStyle(GR_VectorStroke* stroke, GR_LineStyle const&
     if (!stroke)
         return;
     Notify(stroke->GetTargetLayer(), GR_Listener::Event::eLayerChanged);
+    m_closeWhole.insert(stroke->GetTargetLayer());
     stroke->SetLineStyle(style);
 }
 
@@ -160,6 +162,7 @@ void GR_DrawingAccess::SetContourColor(GR_Contour* contour, UT_SharedPtr<GR_Colo
     if (!contour)
         return;
     Notify(TargetLayerOf(contour), GR_Listener::Event::eLayerChanged);
+    m_closeWhole.insert(TargetLayerOf(contour));
     contour->SetContourColor(color);
 }
 

@@ -423,6 +423,9 @@ void GR_DrawingAccess::ForgetSubtree(UT_Node* node)
         stack.pop_back();
         if (auto* ln = dynamic_cast<GR_LayerNode*>(n); ln && ln->GetLayer()) {
             m_touched.erase(ln->GetLayer());
+            m_clean.erase(ln->GetLayer());
+            m_changedAt.erase(ln->GetLayer());
+            m_closeWhole.erase(ln->GetLayer());
             for (GR_VectorStroke* s : ln->GetLayer()->GetStrokes()) {
                 HashErase(s);
                 m_pending.erase(s);

@@ -95,8 +95,9 @@ TEST(GR_Merge, layers_share_a_level_unless_their_look_forbids_it)
         GR_Merge merge(d.access);
         merge.Merge(nullptr);
         EXPECT_EQ(d.StrokeCounts(), c.counts) << c.name;
-        if (c.counts.size() == 2)
+        if (c.counts.size() == 2) {
             EXPECT_EQ(d.drawing.GetTopLayer()->GetStrokeCount(), upperStrokes) << c.name << ": the upper stays above";
+        }
         EXPECT_TRUE(merge.GetGroups().empty()) << "nothing is kept between calls";
     }
 }

@@ -13,6 +13,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -384,4 +385,39 @@ TEST(GR_Paint, a_gap_layer_holds_one_marked_stroke_until_deleted)
     paint.DeleteAllGapLayers();
     EXPECT_TRUE(paint.GetGapLayers().empty());
     EXPECT_EQ(d.drawing.GetLayerCount(), 1u);
+}
+
+TEST(GR_Paint, random_drawings_paint_the_clicked_region_or_nothing)
+{
+    // Random straight strokes, some closing distances: a region found
+    // always holds the click, and no gap layer stays.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coord(0.0, 100.0);
+    int found = 0;
+    for (int round = 0; round < 24; ++round) {
+        PaintDrawing d;
+        std::vector<GR_StrokeData> strokes;
+        for (int i = 0; i < 12; ++i)
+            strokes.push_back(Stroke({{coord(rng), coord(rng)}, {coord(rng), coord(rng)}}));
+        GR_Layer* drawn = d.Add(strokes);
+        const double epsilon = double(round % 3) * 2.0;
+        for (int click = 0; click < 3; ++click) {
+            const GR_Point2d p(coord(rng), coord(rng));
+            GR_Paint paint(d.access, round % 2 == 1, epsilon, 1.0);
+            const bool enclosed = drawn->FindContainingContour(GR_Paint::RoundToPointGrid(p)) != nullptr;
+            GR_Contour* region = paint.Paint(p, nullptr);
+            EXPECT_EQ(d.GapLayerCount(), 0u) << round;
+            if (epsilon == 0.0) {
+                EXPECT_EQ(region != nullptr, enclosed) << round << " click " << click;
+            }
+            if (!region)
+                continue;
+            ++found;
+            GR_Layer* bottom = d.drawing.GetBottomLayer();
+            EXPECT_EQ(bottom->GetLayerType(), GR_Layer::ePaintContours) << round;
+            EXPECT_TRUE(Painted(bottom, paint.GetPaintPoint())) << round << " click " << click;
+            d.access.Erase(bottom);
+        }
+    }
+    EXPECT_GT(found, 5);
 }

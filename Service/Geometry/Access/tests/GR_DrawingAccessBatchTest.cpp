@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
+#include <tuple>
 
 using namespace access_test;
 using Op = GR_DrawingAccess::Operation;
@@ -374,3 +377,135 @@ TEST(GR_DrawingAccess, a_stroke_cut_by_a_type_one_line_breaks_there)
     EXPECT_EQ(breaks, 2) << "both pieces of the line break at the cut";
 }
 
+
+namespace {
+
+// A layer in canonical form: every stroke's points, line type and side
+// colours, sorted.
+using StrokeLook = std::tuple<std::vector<std::pair<double, double>>, int, std::int64_t, std::int64_t>;
+
+std::vector<StrokeLook> Canonical(GR_Layer const* layer)
+{
+    auto id = [](UT_SharedPtr<GR_Color> const& c) { return c ? std::int64_t(c->GetColorID().GetValue()) : -1; };
+    std::vector<StrokeLook> out;
+    for (GR_VectorStroke* s : layer->GetStrokes()) {
+        std::vector<std::pair<double, double>> points;
+        for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
+            points.emplace_back(s->GetPath().GetPoint(i).x, s->GetPath().GetPoint(i).y);
+        out.emplace_back(points, int(s->GetLineStyle().GetLineType()), id(s->GetColor(GR_VectorStroke::eSide0)),
+                         id(s->GetColor(GR_VectorStroke::eSide1)));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+GR_VectorStroke* NthInCanonicalOrder(GR_Layer* layer, std::size_t n)
+{
+    std::vector<std::pair<StrokeLook, GR_VectorStroke*>> all;
+    for (GR_VectorStroke* s : layer->GetStrokes()) {
+        std::vector<std::pair<double, double>> points;
+        for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
+            points.emplace_back(s->GetPath().GetPoint(i).x, s->GetPath().GetPoint(i).y);
+        all.push_back({StrokeLook(points, 0, 0, 0), s});
+    }
+    std::sort(all.begin(), all.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    return all.empty() ? nullptr : all[n % all.size()].second;
+}
+
+// Runs one batch on both drawings: through the fixture's own access on the
+// first, through a new access on the second.
+template <class Edit>
+void OnBoth(AccessFixture& kept, GR_Layer* a, AccessFixture& fresh, GR_Layer* b, Edit edit)
+{
+    kept.access.BeginOperations(1);
+    edit(kept.access, a);
+    kept.access.EndOperations(true);
+    GR_DrawingAccess own(&fresh.ops);
+    own.SetCurrentDrawing(&fresh.drawing);
+    own.BeginOperations(1);
+    edit(own, b);
+    own.EndOperations(true);
+}
+
+} // namespace
+
+TEST(GR_DrawingAccess, islands_freed_by_an_erasure_are_closed_again)
+{
+    // A painted box of four lines around a painted island and a bare one;
+    // erasing a side moves the islands into the outer region.
+    struct Case
+    {
+        const char* name;
+        std::size_t erased; // index in canonical order
+    };
+    const Case cases[] = {{"first", 0}, {"second", 1}, {"third", 2}, {"fourth", 3}, {"an island", 5}};
+    for (Case const& c : cases) {
+        AccessFixture kept, fresh;
+        auto build = [](AccessFixture& f) {
+            std::vector<GR_StrokeData> sides;
+            const GR_Point2d corners[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}};
+            for (int i = 0; i < 4; ++i) {
+                sides.push_back(Line(corners[i], corners[i + 1]));
+                sides.back().SetFirstColor(ColourRef(12));
+            }
+            sides.push_back(Square(10, 10, 10, ColourRef(6)));
+            sides.push_back(Square(25, 25, 5));
+            return f.LayerWith(sides);
+        };
+        GR_Layer* a = build(kept);
+        GR_Layer* b = build(fresh);
+        ASSERT_EQ(Canonical(a), Canonical(b)) << c.name;
+        OnBoth(kept, a, fresh, b,
+               [&](GR_DrawingAccess& access, GR_Layer* layer) { access.Erase(NthInCanonicalOrder(layer, c.erased)); });
+        EXPECT_EQ(Canonical(a), Canonical(b)) << c.name;
+        for (GR_Point2d probe : {GR_Point2d(5, 5), GR_Point2d(15, 15), GR_Point2d(27, 27), GR_Point2d(50, 50)})
+            EXPECT_EQ(ColourAt(a, probe), ColourAt(b, probe)) << c.name;
+    }
+}
+
+TEST(GR_DrawingAccess, closing_only_the_changed_components_matches_closing_the_whole_layer)
+{
+    // The same edits twice: through one access, which revisits only the
+    // components a batch changed, and through a new access per batch, which
+    // closes the whole layer every time.
+    AccessFixture kept, fresh;
+    auto build = [](AccessFixture& f) {
+        return f.LayerWith({Square(0, 0, 40, ColourRef(5)), Square(10, 10, 10, ColourRef(6)),
+                            Square(60, 0, 30, ColourRef(8)), Square(65, 5, 10, ColourRef(9)),
+                            Square(0, 60, 20, ColourRef(11))});
+    };
+    GR_Layer* a = build(kept);
+    GR_Layer* b = build(fresh);
+    ASSERT_EQ(Canonical(a), Canonical(b));
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> coord(-10.0, 100.0);
+    for (int round = 0; round < 16; ++round) {
+        const GR_Point2d p(coord(rng), coord(rng));
+        const GR_Point2d q(coord(rng), coord(rng));
+        const std::size_t pick = rng();
+        for (AccessFixture* f : {&kept, &fresh}) {
+            GR_Layer* layer = f == &kept ? a : b;
+            std::unique_ptr<GR_DrawingAccess> own;
+            GR_DrawingAccess* access = &f->access;
+            if (f == &fresh) {
+                own = std::make_unique<GR_DrawingAccess>(&f->ops);
+                own->SetCurrentDrawing(&f->drawing);
+                access = own.get();
+            }
+            access->BeginOperations(1);
+            if (round % 4 == 3) {
+                access->Erase(NthInCanonicalOrder(layer, pick));
+            } else {
+                GR_StrokeData line = Line(p, q);
+                if (round % 4 == 1)
+                    line.SetLineStyle(GR_LineStyle(GR_LineStyle::eType1, CM_ColorId_t(7), 1.0f, true));
+                access->Insert(line, layer);
+            }
+            access->EndOperations(true);
+        }
+        ASSERT_EQ(Canonical(a), Canonical(b)) << "round " << round;
+        for (GR_Point2d probe : {GR_Point2d(5, 5), GR_Point2d(15, 15), GR_Point2d(70, 10), GR_Point2d(30, 30),
+                                 GR_Point2d(10, 70), GR_Point2d(50, 50)})
+            EXPECT_EQ(ColourAt(a, probe), ColourAt(b, probe)) << "round " << round;
+    }
+}
