@@ -6,6 +6,8 @@
 
 #include "GUI/Application/MainApplication.h"
 
+class CVN_Window;
+
 class CVNApplication : public MainApplication
 {
     Q_OBJECT
@@ -19,8 +21,21 @@ public:
     static QString TimelineTitle(const QString& scene, bool playing, int frame, int firstFrame, int lastFrame);
     static QString ExposureSheetTitle(const QString& scene);
 
+    void UpdateEditorWindowID() override;
+
+protected:
+    void CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawingTools,
+                               SmPtr<SP_ScenePlanningToolManager>& sceneTools) override;
+    void DeleteApplicationCrtl() override;
+    void CreateWindows() override;
+    void ClearWindows() override;
+
 public slots:
     void OnOpenFunctionEditor();
     void OnEditVelocity();
     void OnUpdateEditVelocity(GUT_CmdUI* cmdUI);
+
+private:
+    // A panel's window under its id; none without the panel.
+    CVN_Window* AddWindow(const char* name, const UT_String& title, QWidget* widget, int id);
 };

@@ -12,6 +12,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_RenderResource.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
@@ -19,6 +20,8 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_MainWindowDockWidget.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "GUI/Windows/GUT_SmartBoardPlugin.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
@@ -442,12 +445,16 @@ bool MainApplication::eventFilter(QObject* watched, QEvent* event)
 
 bool MainApplication::GetPreventShortcuts() const
 {
-    if (ModalOrPopupActive())
+    auto* tools = dynamic_cast<DT_DrawingToolManager*>(const_cast<MainApplication*>(this)->GetCurrentToolManager());
+    if (tools && tools->isGrabbingKeyBoard())
         return true;
     const QWidget* focus = QApplication::focusWidget();
-    return focus
+    if (focus
         && (focus->inherits("QLineEdit") || focus->inherits("QAbstractSpinBox") || focus->inherits("QTextEdit")
-            || focus->inherits("QPlainTextEdit"));
+            || focus->inherits("QPlainTextEdit")))
+        return true;
+    return GUT_MainWindowDockWidget::isDragging() || QApplication::activeModalWidget() || GUT_FileDialog::g_inFileDialog
+        || QApplication::activePopupWidget();
 }
 
 QUI_DocumentInterface* MainApplication::GetWorkingDoc() const

@@ -22,14 +22,46 @@
 #include "Service/UtilitiesSrv/SmPtr.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include "Service/Color/Values/CM_Rgba.h"
+
 #include <QApplication>
 #include <QPointer>
+#include <QRgb>
 
 #include <list>
+#include <map>
 #include <set>
 #include <vector>
 
+class CCanvasView;
+class CCanvasViewInterface;
+class CDopeSheetView;
+class CInteractivePlaybackControl;
+class CPenStyleEditorDlg;
+class CPropertyBar;
+class CScrollDrawView;
+class CUI_ColorDlg;
 class CVNDocument;
+class CVNEditorEnvironment;
+class DS_ElementInfoTabDlg;
+class DT_ToolManager;
+class GUT_BasePanelDlg;
+class IA_ImageAcquisitionDialog;
+class LS_LipSyncView;
+class NUI_FunctionEditorWnd;
+class QUI_MotionCaptureToolDlg;
+class QUI_SoftPreviewWindow;
+class QUI_Window;
+class QV_CategoriesSelector;
+class QV_Frame;
+class SQ_TransitionManagerDlg;
+class StandardHomeDlg;
+class TL_DockWindow;
+class TL_LumwickTimeline;
+class TL_TimelineCommandHandlerQT;
+class TL_TimelineGraphicsView;
+class UT_Progress;
+class CAnimationSetObj;
 class CVN_NewProjectDlgInterface;
 class DT_DrawingToolManager;
 class GUT_DropDownButtonHandler;
@@ -159,7 +191,87 @@ public:
     void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override;
     void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override;
     // Whether interactive playback runs (the playback control of a project).
-    bool InPlayback() const override { return false; }
+    bool InPlayback() const override;
+    void StopPlayback();
+    virtual bool LibraryIsVisible() const;
+    bool ShouldHideFloatingWindow() const;
+    int TimelineGraphicsViewDropTemplateSoundLevelId() const;
+    void RemoveExposure();
+    // Makes the colour the current drawing colour; tells the pen-style
+    // observers only when the pen's colour changes.
+    virtual void ChangeCurrentColor(const CM_Rgba& colour);
+
+    // Editors.
+    virtual void CreateEditorsView(CVNEditorEnvironment* environment);
+    virtual void DeleteEditorsView(CVNEditorEnvironment* environment);
+    virtual void OnSwitchToEditor(CScrollDrawView* frame, CVNEditorEnvironment* environment);
+    void RefreshAllEditors(CCanvasView* except);
+    void RefreshAllViewsFromRenderer();
+    CVNEditorEnvironment* GetDrawingEnvironment() const { return m_drawingEnv; }
+    CVNEditorEnvironment* GetCameraEnvironment() const { return m_cameraEnv; }
+    CVNEditorEnvironment* GetTopEnvironment() const { return m_topEnv; }
+    CVNEditorEnvironment* GetSideEnvironment() const { return m_sideEnv; }
+    const std::vector<CScrollDrawView*>& GetEditorViews() const { return m_editorViews; }
+    QUI_Window* WindowOfFrame(CScrollDrawView* frame) const;
+
+    // The window set.
+    void RemoveWindow(int id, bool deleteWindow);
+    virtual void UpdateEditorWindowID() {}
+
+    // Panels, by factory and twin deleter.
+    CDopeSheetView* GetDopeSheetView() const { return m_dopeSheetView; }
+    QV_Frame* GetTemplateBrowser() const { return m_templateBrowser; }
+    QWidget* GetPropertyTabsWindow() const { return m_propertyTabs; }
+    CInteractivePlaybackControl* GetPlaybackControl() const { return m_playback; }
+    void CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name, const UT_String& formFile,
+                               bool flag1, bool flag2, bool flag3);
+    void CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name, const UT_String& formFile,
+                               const std::list<UT_String>& libraries, bool flag1, bool flag2, bool flag3);
+    void DeleteTemplateBrowser(QV_Frame*& frame);
+    virtual void CreateDopeSheetView(CDopeSheetView*& view);
+    virtual void CreateTimelineGraphicsView(TL_TimelineGraphicsView*& view);
+    virtual void CreateFctEditor(NUI_FunctionEditorWnd*& editor);
+    void DeleteFctEditor(NUI_FunctionEditorWnd*& editor);
+    virtual void CreateTimelineView(TL_TimelineCommandHandlerQT*& handler, TL_LumwickTimeline*& timeline,
+                                    TL_DockWindow*& dock);
+    void DeleteTimelineView(TL_TimelineCommandHandlerQT*& handler, TL_LumwickTimeline*& timeline, TL_DockWindow*& dock);
+    virtual void CreateTransitionManagerDlg(SQ_TransitionManagerDlg*& dialog);
+    void DeleteTransitionManagerDlg(SQ_TransitionManagerDlg*& dialog);
+    virtual void CreatePropertyTabsWindow(QWidget*& window);
+    void DeletePropertyTabsWindow(QWidget*& window);
+    virtual void CreatePropertiesWnd(CPropertyBar*& panel);
+    void DeletePropertiesWnd(CPropertyBar*& panel);
+    virtual void CreateFontWnd(GUT_BasePanelDlg*& panel);
+    void DeleteFontWnd(GUT_BasePanelDlg*& panel);
+    virtual void CreateColorWnd(CUI_ColorDlg*& panel);
+    void DeleteColorWnd(CUI_ColorDlg*& panel);
+    virtual void CreateElementCellWnd(DS_ElementInfoTabDlg*& panel);
+    void DeleteElementCellWnd(DS_ElementInfoTabDlg*& panel);
+    virtual void CreatePenWnd(CPenStyleEditorDlg*& panel);
+    void DeletePenWnd(CPenStyleEditorDlg*& panel);
+    virtual void CreateImageAcquisitionDlg(IA_ImageAcquisitionDialog*& dialog);
+    virtual void DeleteImageAcquisitionDlg(IA_ImageAcquisitionDialog*& dialog);
+    virtual void CreateSoftPreviewWindow(QUI_SoftPreviewWindow*& window);
+    virtual void DeleteSoftPrewiewWindow(QUI_SoftPreviewWindow*& window);
+    void CreateMotionCaptureWindow(QUI_MotionCaptureToolDlg*& window, SmPtr<SP_ScenePlanningToolManager>& sceneTools);
+    void DeleteMotionCaptureWindow(QUI_MotionCaptureToolDlg*& window);
+    virtual void CreateLipSyncWindow(LS_LipSyncView*& view);
+    virtual void DeleteLipSyncWindow(LS_LipSyncView*& view);
+    virtual CInteractivePlaybackControl* CreateInteractivePlaybackControl();
+
+    // Onion skin, light table and view tools.
+    int GetOnionSkinPreviousDrawing() const;
+    int GetOnionSkinNextDrawing() const;
+    bool AutoLightTableEnabled() const { return m_autoLightTable; }
+    bool IsOnionSkinOn() const { return m_onionSkinOn; }
+    DT_ToolManager* GetCurrentToolManager();
+    DT_DrawingToolManager* GetDrawingToolManager() const;
+    bool DoScrollDrawViewHaveToolBar() const { return false; }
+    virtual void DynamicToolProperties(bool, int) {}
+    // The canvas view whose canvas has the focus, or null.
+    CCanvasViewInterface* CanvasViewWithFocus() const;
+    UT_Progress* GetSoftenEdgesPars(int& count, int& width, bool& accepted);
+    StandardHomeDlg* GetHomeDialog() const { return m_homeDialog; }
 
     // Focus queries.
     virtual bool XSheetInFocus() const;
@@ -223,6 +335,94 @@ public slots:
     void OnFileNewIndirect();
     void OnFileNewWizardIndirect();
     void restoreMainWinodowsFocus();
+    void switchToDrawing(CScrollDrawView* frame);
+    void switchToCamera(CScrollDrawView* frame);
+    void switchToTop(CScrollDrawView* frame);
+    void switchToSide(CScrollDrawView* frame);
+    void RefreshAllEditorsDelayed();
+    void RefreshAllViewsFromRendererDelayed();
+    void raiseMotionCaptureWindow();
+    void raiseLipsyncWindow();
+    void raisePropertyWindow();
+    void OnSaveGlobalTemplates();
+    bool interactiveRenderUpdateBlocked() const;
+
+    void OnTurnOnOffOnion();
+    void OnUpdateTurnOnOffOnion(GUT_CmdUI* cmdUI);
+    void OnTurnOnOffOnionMenu();
+    void OnUpdateTurnOnOffOnionMenu(GUT_CmdUI* cmdUI);
+    void OnPreviousDrawingNone();
+    void OnPreviousDrawingOne();
+    void OnPreviousDrawingTwo();
+    void OnPreviousDrawingThree();
+    void OnNextDrawingNone();
+    void OnNextDrawingOne();
+    void OnNextDrawingTwo();
+    void OnNextDrawingThree();
+    void OnUpdatePreviousDrawingNone(GUT_CmdUI* cmdUI);
+    void OnUpdatePreviousDrawingOne(GUT_CmdUI* cmdUI);
+    void OnUpdatePreviousDrawingTwo(GUT_CmdUI* cmdUI);
+    void OnUpdatePreviousDrawingThree(GUT_CmdUI* cmdUI);
+    void OnUpdateNextDrawingNone(GUT_CmdUI* cmdUI);
+    void OnUpdateNextDrawingOne(GUT_CmdUI* cmdUI);
+    void OnUpdateNextDrawingTwo(GUT_CmdUI* cmdUI);
+    void OnUpdateNextDrawingThree(GUT_CmdUI* cmdUI);
+    void OnPreviousDrawingCycle();
+    void OnNextDrawingCycle();
+    void OnUpdatePreviousDrawingCycle(GUT_CmdUI* cmdUI);
+    void OnUpdateNextDrawingCycle(GUT_CmdUI* cmdUI);
+    void OnShowOutlineOnOnionSkin();
+    void OnUpdateShowOutlineOnOnionSkin(GUT_CmdUI* cmdUI);
+    void OnShowOutlineOnSelection();
+    void OnUpdateShowOutlineOnSelection(GUT_CmdUI* cmdUI);
+    void OnAutoLightTable();
+    void OnUpdateAutoLightTable(GUT_CmdUI* cmdUI);
+    void OnAutoLightTableMenu();
+    void OnUpdateAutoLightTableMenu(GUT_CmdUI* cmdUI);
+
+    void OnZoomTool();
+    void OnUpdateZoomTool(GUT_CmdUI* cmdUI);
+    void OnGrabberTool();
+    void OnUpdateGrabberTool(GUT_CmdUI* cmdUI);
+    void OnCycleZoom();
+    void OnSmartBoardPenTool(QRgb colour);
+    void OnSmartBoardEraserTool();
+    void OnSmartBoardNoTool();
+
+    void OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI);
+    void OnUpdateAdvancedMotionDlg(GUT_CmdUI* cmdUI);
+    void OnUpdateIPADExport(GUT_CmdUI* cmdUI);
+    void OnUpdateShowAnimProperties(GUT_CmdUI* cmdUI);
+    void OnUpdatePrinterExport(GUT_CmdUI* cmdUI);
+    void OnUpdateSnapshotExport(GUT_CmdUI* cmdUI);
+    void OnUpdateDMPlaySceneAll(GUT_CmdUI* cmdUI);
+    void OnUpdateSPPlayScene(GUT_CmdUI* cmdUI);
+    void OnUpdatePlayMovie(GUT_CmdUI* cmdUI);
+    void OnUpdateFileClose(GUT_CmdUI* cmdUI);
+    void OnUpdateMenuStartImageAcquisitionAndVectorize(GUT_CmdUI* cmdUI);
+    void OnUpdateMenuStartImageAcquisition(GUT_CmdUI* cmdUI);
+    void OnUpdatePdfDrawingExport(GUT_CmdUI* cmdUI);
+    void OnUpdateAppExport(GUT_CmdUI* cmdUI);
+    void OnUpdateDefaultPrintCurrentFrame(GUT_CmdUI* cmdUI);
+    void OnUpdatePrintCurrentFrame(GUT_CmdUI* cmdUI);
+    void OnUpdateQuickFlashExport(GUT_CmdUI* cmdUI);
+    void OnFlipLoopPlayStop();
+    void OnUpdateFlipLoopPlayStop(GUT_CmdUI* cmdUI);
+    void OnSelectPrevCatalog();
+    void OnUpdateSelectPrevCatalog(GUT_CmdUI* cmdUI);
+    void OnSelectNextCatalog();
+    void OnUpdateSelectNextCatalog(GUT_CmdUI* cmdUI);
+    void OnSnapLastKeyFrame();
+    void OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI);
+    void OnRemoveSelectedSoundItem();
+    void OnUpdateRemoveSelectedSoundItem(GUT_CmdUI* cmdUI);
+    void OnUpdateShowStatusBar(GUT_CmdUI* cmdUI);
+    void OnHomeButton();
+    void OnStartImageAcquisition();
+    void OnMenuStartImageAcquisition();
+    void OnMenuStartImageAcquisitionAndVectorize();
+    void OnReloadCVNTemplates();
+    virtual void OnEditCurrentColor() {}
     void OnQuit();
     void OnQuitWithDelay();
     void OnLastWindowClosed();
@@ -255,18 +455,33 @@ signals:
 protected:
     // The project's controls, panels and windows; the product's class
     // builds them.
-    virtual void CreateCommonCtrl(SmPtr<DT_DrawingToolManager>&, SmPtr<SP_ScenePlanningToolManager>&) {}
-    virtual void DeleteCommonCtrl() {}
+    void CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTools, SmPtr<SP_ScenePlanningToolManager>& sceneTools);
+    void DeleteCommonCtrl();
     virtual void CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>&, SmPtr<SP_ScenePlanningToolManager>&) {}
     virtual void DeleteApplicationCrtl() {}
     virtual void CreateWindows() {}
     virtual void ClearWindows() {}
     // The exposure sheet and the editor frames, with their windows.
-    virtual void DeleteProjectViews() {}
-    virtual void UpdateOnionSkinSettings() {}
-    // The handlers of the camera and scene drop-down menus; none: no menu.
-    virtual GUT_DropDownButtonHandler* CameraDropDownHandler() { return nullptr; }
-    virtual GUT_DropDownButtonHandler* SceneDropDownHandler() { return nullptr; }
+    void DeleteProjectViews();
+public:
+    void UpdateOnionSkinSettings();
+protected:
+    CAnimationSetObj* CurrentAnimationSet() const;
+    void RaiseRemembered(QUI_Window* window);
+    bool DrawingToolInUse() const;
+    void RedrawEditors();
+    void UpdateOnOff(GUT_CmdUI* cmdUI, bool on, const char* name);
+    void SetOnionSkinCount(bool previous, int count);
+    void UpdateOnionSkinCount(GUT_CmdUI* cmdUI, bool previous, int count);
+    SP_ScenePlanningToolManager* SceneToolManager() const;
+    void SelectViewTool(bool zoom);
+    void UpdateViewTool(GUT_CmdUI* cmdUI, bool zoom);
+    DT_DrawingToolManager* WhiteboardTarget() const;
+    bool ProjectOpen() const;
+    bool ScenePresent() const;
+    static void EnableWhen(GUT_CmdUI* cmdUI, bool enabled);
+    QV_CategoriesSelector* VisibleCatalogSelector() const;
+    void ShowImageAcquisition(int mode);
 
     // Stores the start screen's show-web-messages choice and hides it; also
     // takes it out of the main window when `detach`.
@@ -309,6 +524,49 @@ protected:
     std::vector<UI_DropDownMenu*> m_dropDownMenus;
     // Drawings whose thumbnails wait for the exposure-sheet view.
     std::set<long long> m_drawingKeysWaiting;
+
+    // The project's editors and their frames.
+    CVNEditorEnvironment* m_drawingEnv = nullptr;
+    CVNEditorEnvironment* m_cameraEnv = nullptr;
+    CVNEditorEnvironment* m_topEnv = nullptr;
+    CVNEditorEnvironment* m_sideEnv = nullptr;
+    std::vector<CScrollDrawView*> m_editorViews;
+    std::map<QUI_Window*, CScrollDrawView*> m_windowToView;
+    CCanvasView* m_skipRefresh = nullptr;
+    CInteractivePlaybackControl* m_playback = nullptr;
+
+    // The project's panels.
+    QV_Frame* m_templateBrowser = nullptr;
+    QV_Frame* m_catalogBrowsers[2] = {nullptr, nullptr};
+    NUI_FunctionEditorWnd* m_fctEditor = nullptr;
+    TL_TimelineCommandHandlerQT* m_timelineHandler = nullptr;
+    TL_LumwickTimeline* m_timeline = nullptr;
+    TL_DockWindow* m_timelineDock = nullptr;
+    TL_TimelineGraphicsView* m_timelineGraphicsView = nullptr;
+    CDopeSheetView* m_dopeSheetView = nullptr;
+    QWidget* m_propertyTabs = nullptr;
+    CPropertyBar* m_propertiesWnd = nullptr;
+    GUT_BasePanelDlg* m_fontWnd = nullptr;
+    CUI_ColorDlg* m_colorWnd = nullptr;
+    DS_ElementInfoTabDlg* m_elementCellWnd = nullptr;
+    CPenStyleEditorDlg* m_penWnd = nullptr;
+    SQ_TransitionManagerDlg* m_transitionManager = nullptr;
+    IA_ImageAcquisitionDialog* m_imageAcquisition = nullptr;
+    QUI_SoftPreviewWindow* m_softPreview = nullptr;
+    QUI_MotionCaptureToolDlg* m_motionCapture = nullptr;
+    LS_LipSyncView* m_lipSync = nullptr;
+    QPointer<QUI_Window> m_propertiesWindow;
+    QPointer<QUI_Window> m_motionCaptureWindow;
+    QPointer<QUI_Window> m_lipSyncWindow;
+    StandardHomeDlg* m_homeDialog = nullptr;
+
+    // The onion skin as the menus show it; the light table lasts one run.
+    bool m_onionSkinOn = true;
+    int m_onionSkinPrev = 0;
+    int m_onionSkinNext = 0;
+    bool m_autoLightTable = false;
+    // The drawing tool before a whiteboard pen or eraser; 0 for none.
+    int m_whiteboardSavedTool = 0;
     QTimer* m_refreshEditorsTimer = nullptr;
     QTimer* m_refreshViewsTimer = nullptr;
     QPointer<QWidget> m_lastClosedWindow;

@@ -8,6 +8,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/GQL_DropDownHandlers.h"
 #include "GUI/Widgets/KLV_StyleFactory.h"
 #include "GUI/Widgets/UI_DropDownMenu.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -64,18 +65,18 @@ void MainApplication::CreateDropDownMenus()
     if (!m_mainWindow)
         return;
     using Config = UT_Config<GUT_ConfigGUI>;
-    if (Config::GetBool(GUT_ConfigGUI::eCameraDropDownMenu, true))
-        if (GUT_DropDownButtonHandler* handler = CameraDropDownHandler()) {
-            auto* menu = new UI_DropDownMenu(m_mainWindow, QStringLiteral("cameraDropDown"));
-            menu->SetHandler(GUT_DropDownButtonHandler::eCameraDropDown, handler);
-            m_dropDownMenus.push_back(menu);
-        }
-    if (Config::GetBool(GUT_ConfigGUI::eSceneDropDownMenu, true))
-        if (GUT_DropDownButtonHandler* handler = SceneDropDownHandler()) {
-            auto* menu = new UI_DropDownMenu(m_mainWindow, QStringLiteral("sceneDropDown"));
-            menu->SetHandler(GUT_DropDownButtonHandler::eSceneDropDown, handler);
-            m_dropDownMenus.push_back(menu);
-        }
+    CAnimationSetObj* set = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr;
+    // Each handler goes with its menu.
+    if (Config::GetBool(GUT_ConfigGUI::eCameraDropDownMenu, true)) {
+        auto* menu = new UI_DropDownMenu(m_mainWindow, QStringLiteral("cameraDropDown"));
+        menu->SetHandler(GUT_DropDownButtonHandler::eCameraDropDown, new GQL_CameraDropDownhandler(menu, set));
+        m_dropDownMenus.push_back(menu);
+    }
+    if (Config::GetBool(GUT_ConfigGUI::eSceneDropDownMenu, true)) {
+        auto* menu = new UI_DropDownMenu(m_mainWindow, QStringLiteral("sceneDropDown"));
+        menu->SetHandler(GUT_DropDownButtonHandler::eSceneDropDown, new GQL_SceneDropDownhandler(menu, set));
+        m_dropDownMenus.push_back(menu);
+    }
     if (Config::GetBool(GUT_ConfigGUI::eWorkspaceDropDownMenu, true) && m_layoutManager) {
         auto* menu = new UI_DropDownMenu(m_mainWindow, QStringLiteral("workspaceDropDown"));
         menu->SetHandler(GUT_DropDownButtonHandler::eWorkspaceDropDown, m_layoutManager);

@@ -425,3 +425,22 @@ void QUI_LayoutManagerInterface::OnUpdateToggleSideDockPriority(GUT_CmdUI* io_cm
     io_cmdUI->SetCheck(m_mainWindow && m_mainWindow->corner(Qt::TopLeftCorner) == Qt::LeftDockWidgetArea, true);
     io_cmdUI->SetEnabled(HasWorkingDoc());
 }
+
+void QUI_LayoutManagerInterface::RefileWindows(int first, int last)
+{
+    for (int key = first; key <= last; ++key) {
+        auto it = m_windows.find(key);
+        if (it == m_windows.end() || !it->second || it->second->windowId() == key)
+            continue;
+        QUI_Window* moved = it->second;
+        const int own = moved->windowId();
+        auto there = m_windows.find(own);
+        if (there != m_windows.end()) {
+            it->second = there->second;
+            there->second = moved;
+        } else {
+            m_windows.erase(it);
+            m_windows[own] = moved;
+        }
+    }
+}

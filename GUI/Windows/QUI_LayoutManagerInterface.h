@@ -73,6 +73,9 @@ public:
     QUI_Window* GetWindow(int id);
     const QUI_Window* GetWindow(int id) const;
     bool HasWindow(int id) const;
+    // After windows of the ids first to last were renumbered: each goes
+    // under its own id again, trading places with the window found there.
+    void RefileWindows(int first, int last);
     WindowMap::const_iterator BeginWindow() const { return m_windows.begin(); }
     WindowMap::const_iterator EndWindow() const { return m_windows.end(); }
     bool WindowIsActive(int id) const;

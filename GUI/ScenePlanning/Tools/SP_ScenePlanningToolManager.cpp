@@ -41,3 +41,27 @@ void SP_ScenePlanningToolManager::onMotionCaptureFrameChanged(int frame)
 {
     emit motionCaptureFrameChanged(frame);
 }
+
+void SP_ScenePlanningToolManager::OnSceneZoomTool()
+{
+    SelectTool(kSceneZoomTool);
+    SetCurrentToolManager(true);
+}
+
+void SP_ScenePlanningToolManager::OnSceneGrabberTool()
+{
+    SelectTool(kSceneGrabberTool);
+    SetCurrentToolManager(true);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateSceneZoomTool(GUT_CmdUI* cmdUI) const
+{
+    if (cmdUI)
+        cmdUI->SetCheck(IsCurrentToolManager() && m_currentToolId == kSceneZoomTool, true);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateSceneGrabberTool(GUT_CmdUI* cmdUI) const
+{
+    if (cmdUI)
+        cmdUI->SetCheck(IsCurrentToolManager() && m_currentToolId == kSceneGrabberTool, true);
+}

@@ -15,6 +15,8 @@ class SP_ScenePlanningToolManager : public DT_ToolManager
 public:
     // The motion-sketch transform tool.
     static constexpr int kMotionTransformTool = 4;
+    static constexpr int kSceneGrabberTool = 9;
+    static constexpr int kSceneZoomTool = 10;
 
     SP_ScenePlanningToolManager();
 
@@ -22,6 +24,13 @@ public:
     int GetCurrentToolIdentifier() const override { return GetCurrentToolID(); }
     // Makes the tool current and tells the listeners of ToolSelected().
     bool SelectTool(int toolId);
+    // Make this manager current with the scene zoom or grabber tool.
+    void OnSceneZoomTool();
+    void OnSceneGrabberTool();
+    // Checked, also in menus, while current with that tool; the enabled
+    // state stays the caller's.
+    void OnUpdateSceneZoomTool(GUT_CmdUI* cmdUI) const;
+    void OnUpdateSceneGrabberTool(GUT_CmdUI* cmdUI) const;
 
 signals:
     void motionCaptureStart();

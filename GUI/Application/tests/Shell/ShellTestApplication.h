@@ -9,7 +9,14 @@
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Documents/CVNDocument.h"
 
+#include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
+#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
+#include "Service/Templates/Frame/QV_Frame.h"
+
 #include <QAction>
+#include <QTimer>
 #include <QByteArray>
 #include <QList>
 
@@ -40,6 +47,37 @@ public:
     }
     void QuitEventLoop() override { ++quits; }
     CVNDocument* CreateDocument(QObject* parent) override { return new CountingDocument(parent); }
+
+    // A product variant without any optional panel.
+    bool onlyLastingPanels = false;
+    void CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing, SmPtr<SP_ScenePlanningToolManager>& scene) override
+    {
+        if (!onlyLastingPanels) {
+            CVNApplication::CreateApplicationCrtl(drawing, scene);
+            return;
+        }
+        CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false,
+                              true);
+        CreateFctEditor(m_fctEditor);
+        CreateTimelineView(m_timelineHandler, m_timeline, m_timelineDock);
+        CreateDopeSheetView(m_dopeSheetView);
+        CreateTransitionManagerDlg(m_transitionManager);
+    }
+    QV_Frame* TakeTemplateBrowser()
+    {
+        QV_Frame* frame = m_templateBrowser;
+        m_templateBrowser = nullptr;
+        return frame;
+    }
+    void PutTemplateBrowser(QV_Frame* frame) { m_templateBrowser = frame; }
+    void ClearAllWindows() { ClearWindows(); }
+    SQ_TransitionManagerDlg* MakeTransitionManagerAgain()
+    {
+        CreateTransitionManagerDlg(m_transitionManager);
+        return m_transitionManager;
+    }
+    QTimer* EditorsRefreshTimer() const { return m_refreshEditorsTimer; }
+    QTimer* ViewsRefreshTimer() const { return m_refreshViewsTimer; }
 
     // As before the first menu build of a process.
     void ForgetApplicationEntries()

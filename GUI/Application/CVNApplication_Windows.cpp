@@ -1,0 +1,195 @@
+// The product's panel set and its window set: which panels a project gets,
+// and the windows, under their fixed ids, that hold them in the layout.
+
+#include "GUI/Application/CVNApplication.h"
+#include "GUI/Application/CVN_Window.h"
+#include "GUI/ColorPanels/CUI_ColorDlg.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
+#include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
+#include "GUI/PropertyPanels/CPropertyBar.h"
+#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/GUT_BasePanelDlg.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
+#include "GUI/Windows/QUI_SoftPreviewWindow.h"
+#include "Service/Acquisition/IA_ImageAcquisitionDialog.h"
+#include "Service/LipSync/View/LS_LipSyncView.h"
+#include "Service/Templates/Frame/QV_Frame.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+UT_String Tr(const char* text)
+{
+    return UT_String(QCoreApplication::translate("CVNApplication", text));
+}
+
+} // namespace
+
+void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>&, SmPtr<SP_ScenePlanningToolManager>& sceneTools)
+{
+    CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true);
+    CreateFctEditor(m_fctEditor);
+    m_fctEditor->GetFunctionEditor()->AddObservers();
+    CreateTimelineView(m_timelineHandler, m_timeline, m_timelineDock);
+    m_timeline->OnSceneModeSwitch();
+    m_timeline->SetSPToolManager(sceneTools.get());
+    UpdateTimelineTitle();
+    CreateDopeSheetView(m_dopeSheetView);
+    CreatePropertyTabsWindow(m_propertyTabs);
+    CreatePropertiesWnd(m_propertiesWnd);
+    CreateFontWnd(m_fontWnd);
+    CreateColorWnd(m_colorWnd);
+    CreateElementCellWnd(m_elementCellWnd);
+    CreatePenWnd(m_penWnd);
+    CreateTransitionManagerDlg(m_transitionManager);
+    CreateImageAcquisitionDlg(m_imageAcquisition);
+    CreateSoftPreviewWindow(m_softPreview);
+    CreateMotionCaptureWindow(m_motionCapture, sceneTools);
+    CreateLipSyncWindow(m_lipSync);
+}
+
+void CVNApplication::DeleteApplicationCrtl()
+{
+    DeleteFctEditor(m_fctEditor);
+    DeleteTemplateBrowser(m_templateBrowser);
+    DeleteTimelineView(m_timelineHandler, m_timeline, m_timelineDock);
+    DeletePropertyTabsWindow(m_propertyTabs);
+    DeletePropertiesWnd(m_propertiesWnd);
+    DeleteFontWnd(m_fontWnd);
+    DeleteColorWnd(m_colorWnd);
+    DeleteElementCellWnd(m_elementCellWnd);
+    DeletePenWnd(m_penWnd);
+    DeleteTransitionManagerDlg(m_transitionManager);
+    DeleteImageAcquisitionDlg(m_imageAcquisition);
+    DeleteSoftPrewiewWindow(m_softPreview);
+    DeleteMotionCaptureWindow(m_motionCapture);
+    DeleteLipSyncWindow(m_lipSync);
+}
+
+CVN_Window* CVNApplication::AddWindow(const char* name, const UT_String& title, QWidget* widget, int id)
+{
+    if (!m_layoutManager || !widget)
+        return nullptr;
+    auto* window = new CVN_Window(UT_String(name), title, widget,
+                                  id == CVN_Window::eDrawingView ? QUI_Window::eDrawingView : QUI_Window::ePanel,
+                                  CVN_Window::WindowID(id));
+    m_layoutManager->AddWindows(window);
+    return window;
+}
+
+void CVNApplication::CreateWindows()
+{
+    for (CScrollDrawView* frame : m_editorViews) {
+        CVNEditorEnvironment* environment = frame->GetEditorEnvironment();
+        int id = 0;
+        const char* name = nullptr;
+        if (environment == m_drawingEnv)
+            id = CVN_Window::eDrawingView, name = "DrawingViewWindow";
+        else if (environment == m_cameraEnv)
+            id = CVN_Window::eCameraView, name = "CameraViewWindow";
+        else if (environment == m_topEnv)
+            id = CVN_Window::eTopView, name = "TopViewWindow";
+        else if (environment == m_sideEnv)
+            id = CVN_Window::eSideView, name = "SideViewWindow";
+        if (!name || !m_layoutManager)
+            continue;
+        auto* window = new CVN_Window(UT_String(name), environment->GetName(), frame,
+                                      id == CVN_Window::eDrawingView ? QUI_Window::eDrawingView : QUI_Window::ePanel,
+                                      CVN_Window::WindowID(id));
+        m_windowToView[window] = frame;
+        m_layoutManager->AddWindows(window);
+    }
+    QWidget* timeline = m_timelineDock && m_timelineDock->GetImplementation()
+                          ? m_timelineDock->GetImplementation()->GetNativeWindow()
+                          : nullptr;
+    AddWindow("TimeLineWindow", Tr("Timeline"), timeline, CVN_Window::eTimeLine);
+    AddWindow("DopeSheetWindow",
+              UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eExposureSheet),
+              m_dopeSheetView, CVN_Window::eDopeSheet);
+    AddWindow("FonctionEditorWindow", Tr("Function Editor"), m_fctEditor, CVN_Window::eFunctionEditor);
+    AddWindow("TemplateBrowserWindow", Tr("Library"), m_templateBrowser, CVN_Window::eTemplateBrowser);
+    AddWindow("TransitionManagerWindow", Tr("Storyline"), m_transitionManager, CVN_Window::eTransitionManager);
+
+    m_propertiesWindow = AddWindow("ElementPropertiesWindow", Tr("Properties"), m_propertiesWnd,
+                                   CVN_Window::eElementProperties);
+    AddWindow("FontWindow", Tr("Text"), m_fontWnd, CVN_Window::eFont);
+    AddWindow("ColorWindow", Tr("Colour Palette"), m_colorWnd, CVN_Window::eColor);
+    AddWindow("CellsWindow", Tr("Cells"), m_elementCellWnd, CVN_Window::eCells);
+    AddWindow("PenWindow", Tr("Pen"), m_penWnd, CVN_Window::ePen);
+    AddWindow("ElementPropertiesWindow", Tr("Properties"), m_propertyTabs, CVN_Window::eSceneElementProperties);
+    AddWindow("SoftPreviewWindow", Tr("Effect Preview"), m_softPreview, CVN_Window::eSoftPreview);
+    m_motionCaptureWindow = AddWindow("MotionCaptureDlg", Tr("Instant Motion"), m_motionCapture,
+                                      CVN_Window::eMotionCapture);
+    m_lipSyncWindow = AddWindow("LipSyncView", Tr("Lip-sync"), m_lipSync, CVN_Window::eLipSync);
+}
+
+void CVNApplication::ClearWindows()
+{
+    RemoveWindow(CVN_Window::eTimeLine, true);
+    if (m_dopeSheetView)
+        RemoveWindow(CVN_Window::eDopeSheet, true);
+    RemoveWindow(CVN_Window::eFunctionEditor, true);
+    if (m_templateBrowser)
+        RemoveWindow(CVN_Window::eTemplateBrowser, true);
+    RemoveWindow(8, true);
+    const std::pair<const void*, int> optional[] = {
+        {m_propertiesWnd, CVN_Window::eElementProperties}, {m_fontWnd, CVN_Window::eFont},
+        {m_colorWnd, CVN_Window::eColor},                  {m_elementCellWnd, CVN_Window::eCells},
+        {m_penWnd, CVN_Window::ePen},                      {m_propertyTabs, CVN_Window::eSceneElementProperties},
+        {m_softPreview, CVN_Window::eSoftPreview},         {m_transitionManager, CVN_Window::eTransitionManager},
+        {m_motionCapture, CVN_Window::eMotionCapture},     {m_lipSync, CVN_Window::eLipSync},
+    };
+    for (const auto& [panel, id] : optional)
+        if (panel)
+            RemoveWindow(id, true);
+}
+
+void CVNApplication::UpdateEditorWindowID()
+{
+    if (!m_layoutManager)
+        return;
+    std::vector<QUI_Window*> editors;
+    for (int id = CVN_Window::eDrawingView; id <= CVN_Window::eSideView; ++id)
+        if (QUI_Window* window = m_layoutManager->GetWindow(id)) {
+            GUT_ActionTargetList::UnregisterTarget(window);
+            editors.push_back(window);
+        }
+    const struct
+    {
+        const char* text;
+        int id;
+        const char* name;
+    } kinds[] = {
+        {"Drawing View", CVN_Window::eDrawingView, "DrawingViewWindow"},
+        {"Camera View", CVN_Window::eCameraView, "CameraViewWindow"},
+        {"Side View", CVN_Window::eSideView, "SideViewWindow"},
+        {"Top View", CVN_Window::eTopView, "TopViewWindow"},
+    };
+    for (QUI_Window* window : editors) {
+        auto* frame = qobject_cast<CScrollDrawView*>(window->internalWidget());
+        CVNEditorEnvironment* environment = frame ? frame->GetEditorEnvironment() : nullptr;
+        if (!environment)
+            continue;
+        for (const auto& kind : kinds)
+            if (environment->GetName().ToQString() == QCoreApplication::translate("MainApplication", kind.text)) {
+                window->SetWindowId(kind.id);
+                window->SetInternalName(UT_String(kind.name));
+                window->SetWindowTitle(environment->GetName());
+                break;
+            }
+    }
+    m_layoutManager->RefileWindows(CVN_Window::eDrawingView, CVN_Window::eSideView);
+    for (int id = CVN_Window::eDrawingView; id <= CVN_Window::eSideView; ++id)
+        if (QUI_Window* window = m_layoutManager->GetWindow(id))
+            GUT_ActionTargetList::RegisterTarget(window);
+}

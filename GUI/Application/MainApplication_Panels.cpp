@@ -1,0 +1,351 @@
+// The panel factories: each makes one panel of the open project into the
+// application's pointer, its twin deletes it and nulls the pointer. Panels
+// drawn as forms raise an error naming the form when it cannot be loaded,
+// so that no null panel is left for the window set.
+
+#include "GUI/Application/MainApplication.h"
+#include "GUI/ColorPanels/CUI_ColorDlg.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "GUI/DrawingTools/FUI_FontDlg.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
+#include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
+#include "GUI/PropertyPanels/CPropertyBar.h"
+#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
+#include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
+#include "GUI/Windows/QUI_SoftPreviewWindow.h"
+#include "GUI/Windows/QUI_Window.h"
+#include "Service/Acquisition/IA_ImageAcquisitionDialog.h"
+#include "Service/LipSync/View/LS_LipSyncView.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Templates/Frame/QV_Frame.h"
+
+#include <QFile>
+#include <QMainWindow>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// A panel of a form of the resources, of the class asked for.
+template <class Panel>
+Panel* LoadPanel(const char* form)
+{
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String(form), true);
+    QFile file(path.ToQString());
+    QWidget* built = nullptr;
+    if (!path.empty() && file.open(QIODevice::ReadOnly)) {
+        UI_WidgetFactory factory;
+        built = factory.load(&file, nullptr);
+        file.close();
+    }
+    auto* panel = qobject_cast<Panel*>(built);
+    if (!panel) {
+        delete built;
+        throw std::runtime_error(std::string("cannot load the panel form ") + form);
+    }
+    panel->FinishCreate();
+    panel->hide();
+    return panel;
+}
+
+template <class T>
+void DeleteAndNull(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
+}
+
+} // namespace
+
+CAnimationSetObj* MainApplication::CurrentAnimationSet() const
+{
+    return m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr;
+}
+
+void MainApplication::CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name,
+                                            const UT_String& formFile, bool flag1, bool flag2, bool flag3)
+{
+    CreateTemplateBrowser(templatesType, frame, name, formFile, std::list<UT_String>(), flag1, flag2, flag3);
+}
+
+void MainApplication::CreateTemplateBrowser(int templatesType, QV_Frame*& frame, const UT_String& name,
+                                            const UT_String& formFile, const std::list<UT_String>& libraries,
+                                            bool flag1, bool flag2, bool flag3)
+{
+    DeleteTemplateBrowser(frame);
+    frame = new QV_Frame(nullptr, name, formFile, templatesType, libraries, flag1, flag2, flag3);
+    frame->setCaption(name);
+    frame->ConnectToAnimationSet(CurrentAnimationSet());
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    if (!preferences->DefaultTemplatesLoaded()) {
+        if (m_templateBrowser)
+            m_templateBrowser->ReloadCVNTemplates();
+        preferences->SetDefaultTemplatesLoaded();
+    }
+}
+
+void MainApplication::DeleteTemplateBrowser(QV_Frame*& frame)
+{
+    if (!frame)
+        return;
+    frame->ClearItemListView();
+    frame->ConnectToAnimationSet(nullptr);
+    DeleteAndNull(frame);
+}
+
+void MainApplication::CreateFctEditor(NUI_FunctionEditorWnd*& editor)
+{
+    if (!editor)
+        editor = new NUI_FunctionEditorWnd(CurrentAnimationSet(), m_workingDoc ? m_workingDoc->GetSPOSettingMgr() : nullptr,
+                                           nullptr);
+}
+
+void MainApplication::DeleteFctEditor(NUI_FunctionEditorWnd*& editor)
+{
+    if (editor)
+        editor->GetFunctionEditor()->RemoveObservers();
+    DeleteAndNull(editor);
+}
+
+void MainApplication::CreateTimelineView(TL_TimelineCommandHandlerQT*& handler, TL_LumwickTimeline*& timeline,
+                                         TL_DockWindow*& dock)
+{
+    DeleteAndNull(handler);
+    handler = new TL_TimelineCommandHandlerQT();
+    if (timeline)
+        DeleteAndNull(timeline);
+    auto* splitter = new TL_SplitterWindowQT(handler);
+    timeline = new TL_LumwickTimeline(splitter);
+    handler->SetTimeline(timeline);
+    DeleteAndNull(dock);
+    dock = new TL_DockWindow(new TL_DockWindowQT(handler, nullptr));
+    dock->SetReference(timeline);
+    dock->Create();
+    timeline->ConnectToDataSet(CurrentAnimationSet(), &AS_GlobalCellIteratorObservable::GetInstance(),
+                               m_workingDoc ? m_workingDoc->GetSPOSettingMgr() : nullptr);
+    handler->SetDopeSheet(CurrentAnimationSet() ? CurrentAnimationSet()->GetCurrentDopeSheet() : nullptr);
+}
+
+void MainApplication::DeleteTimelineView(TL_TimelineCommandHandlerQT*& handler, TL_LumwickTimeline*& timeline,
+                                         TL_DockWindow*& dock)
+{
+    if (timeline)
+        timeline->ConnectToDataSet(nullptr, nullptr, nullptr);
+    if (handler)
+        handler->SetDopeSheet(nullptr);
+    // The timeline's splitter goes with it.
+    QWidget* splitter = timeline ? timeline->window() : nullptr;
+    timeline = nullptr;
+    if (splitter) {
+        splitter->setParent(nullptr);
+        delete splitter;
+    }
+    DeleteAndNull(dock);
+    DeleteAndNull(handler);
+}
+
+void MainApplication::CreateDopeSheetView(CDopeSheetView*& view)
+{
+    if (view)
+        return;
+    view = new CDopeSheetView(nullptr);
+    view->SetLightTableCtrl(CDrawingView::GetStaticLightTableControl());
+    UpdateExposureSheetTitle();
+}
+
+void MainApplication::CreateTimelineGraphicsView(TL_TimelineGraphicsView*& view)
+{
+    if (!view)
+        view = new TL_TimelineGraphicsView();
+}
+
+void MainApplication::CreatePropertyTabsWindow(QWidget*& window)
+{
+    window = nullptr;
+}
+
+void MainApplication::DeletePropertyTabsWindow(QWidget*& window)
+{
+    DeleteAndNull(window);
+}
+
+void MainApplication::CreatePropertiesWnd(CPropertyBar*& panel)
+{
+    panel = new CPropertyBar(m_mainWindow, nullptr);
+    panel->hide();
+    panel->Initialize(m_workingDoc);
+}
+
+void MainApplication::DeletePropertiesWnd(CPropertyBar*& panel)
+{
+    if (panel)
+        panel->Initialize(nullptr);
+    DeleteAndNull(panel);
+}
+
+void MainApplication::CreateFontWnd(GUT_BasePanelDlg*& panel)
+{
+    FUI_FontDlg::RegisterWidget();
+    panel = LoadPanel<FUI_FontDlg>("forms/FUI_FontDlgForm.ui");
+}
+
+void MainApplication::DeleteFontWnd(GUT_BasePanelDlg*& panel)
+{
+    DeleteAndNull(panel);
+}
+
+void MainApplication::CreateColorWnd(CUI_ColorDlg*& panel)
+{
+    CUI_ColorDlg::RegisterWidget();
+    panel = LoadPanel<CUI_ColorDlg>("forms/CUI_PaletteEditor.ui");
+    panel->Initialize(m_workingDoc);
+}
+
+void MainApplication::DeleteColorWnd(CUI_ColorDlg*& panel)
+{
+    if (panel)
+        panel->Initialize(nullptr);
+    DeleteAndNull(panel);
+}
+
+void MainApplication::CreateElementCellWnd(DS_ElementInfoTabDlg*& panel)
+{
+    DS_ElementInfoTabDlg::RegisterWidget();
+    panel = LoadPanel<DS_ElementInfoTabDlg>("forms/DS_ElementInfoTabDlg.ui");
+    panel->Initialize(m_workingDoc);
+}
+
+void MainApplication::DeleteElementCellWnd(DS_ElementInfoTabDlg*& panel)
+{
+    if (panel)
+        panel->Initialize(nullptr);
+    DeleteAndNull(panel);
+}
+
+void MainApplication::CreatePenWnd(CPenStyleEditorDlg*& panel)
+{
+    CPenStyleEditorDlg::RegisterWidget();
+    panel = LoadPanel<CPenStyleEditorDlg>("forms/DUI_PenStyleEditor.ui");
+    panel->Initialize(m_workingDoc);
+}
+
+void MainApplication::DeletePenWnd(CPenStyleEditorDlg*& panel)
+{
+    if (panel)
+        panel->Initialize(nullptr);
+    DeleteAndNull(panel);
+}
+
+void MainApplication::CreateTransitionManagerDlg(SQ_TransitionManagerDlg*& dialog)
+{
+    if (!dialog) {
+        dialog = new SQ_TransitionManagerDlg(m_mainWindow);
+        dialog->FinishCreate();
+    }
+    dialog->setAnimationSet(CurrentAnimationSet());
+}
+
+void MainApplication::DeleteTransitionManagerDlg(SQ_TransitionManagerDlg*& dialog)
+{
+    if (dialog)
+        dialog->setAnimationSet(nullptr);
+    DeleteAndNull(dialog);
+}
+
+void MainApplication::CreateImageAcquisitionDlg(IA_ImageAcquisitionDialog*& dialog)
+{
+    if (!dialog)
+        dialog = new IA_ImageAcquisitionDialog(QString(), m_mainWindow);
+    dialog->hide();
+}
+
+void MainApplication::DeleteImageAcquisitionDlg(IA_ImageAcquisitionDialog*& dialog)
+{
+    DeleteAndNull(dialog);
+}
+
+void MainApplication::CreateSoftPreviewWindow(QUI_SoftPreviewWindow*& window)
+{
+    window = new QUI_SoftPreviewWindow(m_mainWindow, "");
+    window->hide();
+    window->Initialize(m_workingDoc);
+}
+
+void MainApplication::DeleteSoftPrewiewWindow(QUI_SoftPreviewWindow*& window)
+{
+    if (window)
+        window->Initialize(nullptr);
+    DeleteAndNull(window);
+}
+
+void MainApplication::CreateMotionCaptureWindow(QUI_MotionCaptureToolDlg*& window,
+                                                SmPtr<SP_ScenePlanningToolManager>& sceneTools)
+{
+    window = new QUI_MotionCaptureToolDlg(m_mainWindow);
+    window->hide();
+    window->init(sceneTools.get());
+}
+
+void MainApplication::DeleteMotionCaptureWindow(QUI_MotionCaptureToolDlg*& window)
+{
+    if (window)
+        window->init(nullptr);
+    DeleteAndNull(window);
+}
+
+void MainApplication::CreateLipSyncWindow(LS_LipSyncView*& view)
+{
+    // The lip-sync panel's library sits below the widget factory.
+    UI_WidgetFactory::RegisterCreator(QStringLiteral("LS_LipSyncView"), [](QWidget* parent, const QString& name) {
+        auto* panel = new LS_LipSyncView(parent);
+        panel->setObjectName(name);
+        return panel;
+    });
+    view = LoadPanel<LS_LipSyncView>("forms/LS_LipSyncView.ui");
+}
+
+void MainApplication::DeleteLipSyncWindow(LS_LipSyncView*& view)
+{
+    DeleteAndNull(view);
+}
+
+void MainApplication::RaiseRemembered(QUI_Window* window)
+{
+    if (!window)
+        return;
+    window->Hide();
+    window->Show();
+    if (QWidget* panel = window->internalWidget(); panel && !panel->isMinimized())
+        panel->showNormal();
+}
+
+void MainApplication::raiseMotionCaptureWindow()
+{
+    RaiseRemembered(m_motionCapture ? m_motionCaptureWindow.data() : nullptr);
+}
+
+void MainApplication::raiseLipsyncWindow()
+{
+    RaiseRemembered(m_lipSync ? m_lipSyncWindow.data() : nullptr);
+}
+
+void MainApplication::raisePropertyWindow()
+{
+    RaiseRemembered(m_propertiesWnd ? m_propertiesWindow.data() : nullptr);
+}
+
+void MainApplication::OnSaveGlobalTemplates()
+{
+    if (m_templateBrowser && m_workingDoc)
+        m_workingDoc->DoFileSave(true, false, false);
+}

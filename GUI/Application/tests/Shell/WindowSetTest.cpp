@@ -1,0 +1,270 @@
+#include "GUI/Application/CVN_Window.h"
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_Window.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+ShellTestApplication* SetApp()
+{
+    return ShellTestApplication::Get();
+}
+
+struct SilentBoxes : UT_MessageHandler
+{
+    std::vector<UT_String> shown;
+    UT_MsgHandlerSetter setter{this};
+    int HandleMessage(MessageType, const UT_String&, const UT_String& text, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        shown.push_back(text);
+        return 1;
+    }
+};
+
+// A new project of the product, closed again at the end.
+class WindowSetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        SetApp()->posted.clear();
+        SetApp()->OnFileNewIndirect();
+        ASSERT_NE(SetApp()->GetWorkingDocument(), nullptr);
+    }
+    void TearDown() override
+    {
+        SetApp()->CloseWorkingDoc(false);
+        SetApp()->onlyLastingPanels = false;
+        SetApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static QUI_LayoutManagerInterface* Layout() { return SetApp()->GetLayoutManager(); }
+    static std::vector<int> Ids()
+    {
+        std::vector<int> ids;
+        for (auto it = Layout()->BeginWindow(); it != Layout()->EndWindow(); ++it)
+            ids.push_back(it->first);
+        return ids;
+    }
+    static CScrollDrawView* FrameOf(int id)
+    {
+        QUI_Window* window = Layout()->GetWindow(id);
+        return window ? qobject_cast<CScrollDrawView*>(window->internalWidget()) : nullptr;
+    }
+    SilentBoxes boxes;
+};
+
+} // namespace
+
+TEST_F(WindowSetTest, a_project_gets_its_windows_under_the_fixed_ids)
+{
+    struct Expected
+    {
+        int id;
+        const char* name;
+        QString title;
+        int type;
+    };
+    const Expected expected[] = {
+        {2, "DrawingViewWindow", "Drawing View", 1},
+        {3, "CameraViewWindow", "Camera View", 0},
+        {4, "TopViewWindow", "Top View", 0},
+        {5, "SideViewWindow", "Side View", 0},
+        {6, "DopeSheetWindow",
+         UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eExposureSheet).ToQString(), 0},
+        {7, "TemplateBrowserWindow", "Library", 0},
+        {9, "FonctionEditorWindow", "Function Editor", 0},
+        {10, "TimeLineWindow", "Timeline", 0},
+        {11, "ElementPropertiesWindow", "Properties", 0},
+        {12, "FontWindow", "Text", 0},
+        {13, "CellsWindow", "Cells", 0},
+        {14, "PenWindow", "Pen", 0},
+        {15, "ColorWindow", "Colour Palette", 0},
+        {18, "TransitionManagerWindow", "Storyline", 0},
+        {19, "SoftPreviewWindow", "Effect Preview", 0},
+        {20, "MotionCaptureDlg", "Instant Motion", 0},
+        {21, "LipSyncView", "Lip-sync", 0},
+    };
+    std::vector<int> ids;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.id);
+        ids.push_back(e.id);
+        QUI_Window* window = Layout()->GetWindow(e.id);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowId(), e.id);
+        EXPECT_EQ(window->objectName(), e.name);
+        EXPECT_EQ(window->title().ToQString(), e.title);
+        EXPECT_EQ(int(window->windowType()), e.type);
+        EXPECT_NE(window->internalWidget(), nullptr);
+    }
+    EXPECT_EQ(Ids(), ids);
+    EXPECT_EQ(SetApp()->GetPropertyTabsWindow(), nullptr);
+    // The exposure sheet and the drawing view share one light table.
+    ASSERT_NE(SetApp()->GetDopeSheetView(), nullptr);
+    EXPECT_EQ(SetApp()->GetDopeSheetView()->GetLightTableCtrl(), CDrawingView::GetStaticLightTableControl());
+}
+
+TEST_F(WindowSetTest, without_optional_panels_the_set_is_the_lasting_windows)
+{
+    SetApp()->CloseWorkingDoc(false);
+    SetApp()->onlyLastingPanels = true;
+    SetApp()->OnFileNewIndirect();
+    EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 4, 5, 6, 7, 9, 10, 18}));
+    // Nothing to raise: the raise commands do nothing.
+    SetApp()->raisePropertyWindow();
+    SetApp()->raiseLipsyncWindow();
+    SetApp()->raiseMotionCaptureWindow();
+}
+
+TEST_F(WindowSetTest, clearing_leaves_the_editors_and_skips_what_is_absent)
+{
+    QV_Frame* library = SetApp()->TakeTemplateBrowser();
+    SetApp()->ClearAllWindows();
+    EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 4, 5, 7}));
+    SetApp()->PutTemplateBrowser(library);
+    SetApp()->ClearAllWindows();
+    EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 4, 5}));
+}
+
+TEST_F(WindowSetTest, panels_made_only_when_absent_are_attached_again)
+{
+    SQ_TransitionManagerDlg* storyline = SetApp()->MakeTransitionManagerAgain();
+    EXPECT_EQ(SetApp()->MakeTransitionManagerAgain(), storyline);
+    EXPECT_EQ(storyline->animationSet(), SetApp()->GetWorkingDocument()->GetAnimationSet());
+}
+
+TEST_F(WindowSetTest, switching_editors_raises_a_shown_window_and_swaps_with_a_hidden_one)
+{
+    CScrollDrawView* drawingFrame = FrameOf(2);
+    CScrollDrawView* cameraFrame = FrameOf(3);
+    ASSERT_TRUE(drawingFrame && cameraFrame);
+    CVNEditorEnvironment* drawing = SetApp()->GetDrawingEnvironment();
+    CVNEditorEnvironment* camera = SetApp()->GetCameraEnvironment();
+
+    SetApp()->switchToDrawing(drawingFrame);
+    EXPECT_EQ(drawingFrame->GetEditorEnvironment(), drawing);
+
+    QUI_Window* cameraWindow = Layout()->GetWindow(3);
+    cameraWindow->window()->show();
+    SetApp()->switchToCamera(drawingFrame);
+    EXPECT_EQ(drawingFrame->GetEditorEnvironment(), drawing);
+    EXPECT_EQ(cameraFrame->GetEditorEnvironment(), camera);
+
+    cameraWindow->window()->hide();
+    QUI_Window* drawingWindow = Layout()->GetWindow(2);
+    SetApp()->switchToCamera(drawingFrame);
+    EXPECT_EQ(drawingFrame->GetEditorEnvironment(), camera);
+    EXPECT_EQ(cameraFrame->GetEditorEnvironment(), drawing);
+    EXPECT_EQ(drawingWindow->windowId(), 3);
+    EXPECT_EQ(drawingWindow->objectName(), "CameraViewWindow");
+    EXPECT_EQ(drawingWindow->title(), UT_String("Camera View"));
+    EXPECT_EQ(cameraWindow->windowId(), 2);
+    EXPECT_EQ(cameraWindow->objectName(), "DrawingViewWindow");
+    EXPECT_EQ(Layout()->GetWindow(3), drawingWindow);
+    EXPECT_EQ(Layout()->GetWindow(2), cameraWindow);
+    EXPECT_EQ(camera->GetCurrentFrame(), drawingFrame);
+}
+
+TEST_F(WindowSetTest, editor_refreshes_wait_a_second_after_the_last_request)
+{
+    QTimer* timer = SetApp()->EditorsRefreshTimer();
+    CCanvasView* drawing = SetApp()->GetDrawingEnvironment()->GetCanvasView();
+    CCanvasView* camera = SetApp()->GetCameraEnvironment()->GetCanvasView();
+    const auto counts = [&] {
+        std::vector<int> c;
+        for (CVNEditorEnvironment* e : {SetApp()->GetDrawingEnvironment(), SetApp()->GetCameraEnvironment(),
+                                        SetApp()->GetTopEnvironment(), SetApp()->GetSideEnvironment()})
+            c.push_back(e->GetCanvasView()->InvalidationCount());
+        return c;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<CCanvasView*> requests;
+        std::vector<int> added;
+    };
+    const Case cases[] = {
+        {"the same view each time is skipped", {drawing, drawing}, {0, 1, 1, 1}},
+        {"different views refresh all", {drawing, camera}, {1, 1, 1, 1}},
+        {"null refreshes all", {nullptr}, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> before = counts();
+        for (CCanvasView* view : c.requests)
+            SetApp()->RefreshAllEditors(view);
+        ASSERT_TRUE(timer->isActive());
+        EXPECT_TRUE(timer->isSingleShot());
+        EXPECT_EQ(timer->interval(), 1000);
+        EXPECT_EQ(counts(), before);
+        SetApp()->RefreshAllEditorsDelayed();
+        EXPECT_FALSE(timer->isActive());
+        std::vector<int> added = counts();
+        for (std::size_t i = 0; i < added.size(); ++i)
+            added[i] -= before[i];
+        EXPECT_EQ(added, c.added);
+    }
+    // An environment shown nowhere is not drawn.
+    FrameOf(4)->SetEditorEnvironment(nullptr);
+    const std::vector<int> before = counts();
+    SetApp()->RefreshAllEditors(nullptr);
+    SetApp()->RefreshAllEditorsDelayed();
+    EXPECT_EQ(counts()[2], before[2]);
+}
+
+TEST_F(WindowSetTest, view_refreshes_come_once_a_tenth_of_a_second_after_the_first_request)
+{
+    QTimer* timer = SetApp()->ViewsRefreshTimer();
+    CCanvasView* camera = SetApp()->GetCameraEnvironment()->GetCanvasView();
+    const int before = camera->InvalidationCount();
+    for (int i = 0; i < 10; ++i)
+        SetApp()->RefreshAllViewsFromRenderer();
+    ASSERT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 100);
+    QElapsedTimer clock;
+    clock.start();
+    while (timer->isActive() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(camera->InvalidationCount(), before + 1);
+}
+
+TEST_F(WindowSetTest, a_panel_form_that_cannot_be_loaded_fails_the_open_back_to_the_start_screen)
+{
+    SetApp()->CloseWorkingDoc(false);
+    CvnTestTemp temp;
+    // The shipped resources without the text panel's form.
+    const QDir shipped(QString::fromStdU16String(PLT_Bundle::ResourceFolder()));
+    QDir(temp.path()).mkpath("forms");
+    for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (entry.fileName() != "forms")
+            QFile::link(entry.absoluteFilePath(), temp.file(entry.fileName()));
+    for (const QFileInfo& form : QDir(shipped.filePath("forms")).entryInfoList(QDir::Files))
+        if (form.fileName() != "FUI_FontDlgForm.ui")
+            QFile::link(form.absoluteFilePath(), temp.file("forms/" + form.fileName()));
+    const std::u16string resources = PLT_Bundle::ResourceFolder();
+    PLT_Bundle::SetResourceFolder(temp.path().toStdU16String());
+    SetApp()->posted.clear();
+    EXPECT_THROW(SetApp()->OnFileNewIndirect(), std::runtime_error);
+    PLT_Bundle::SetResourceFolder(resources);
+    EXPECT_EQ(SetApp()->GetWorkingDocument(), nullptr);
+    EXPECT_TRUE(SetApp()->posted.contains("OnOpenProjectWizard()"));
+    EXPECT_EQ(Layout()->BeginWindow(), Layout()->EndWindow());
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The colour panel ("forms/CUI_PaletteEditor.ui") and the pen-style editor
+// ("forms/DUI_PenStyleEditor.ui"). So far they follow the working document.
+
+#include "GUI/Windows/GUT_PropertyPanel.h"
+
+class CUI_ColorDlg : public GUT_PropertyPanel
+{
+    Q_OBJECT
+
+public:
+    CUI_ColorDlg(QWidget* parent, const char* name);
+    void Refresh() override {}
+    void SetWorkingDoc(QUI_DocumentInterface*) override {}
+    static void RegisterWidget();
+};
+
+class CPenStyleEditorDlg : public GUT_PropertyPanel
+{
+    Q_OBJECT
+
+public:
+    CPenStyleEditorDlg(QWidget* parent, const char* name);
+    void Refresh() override {}
+    void SetWorkingDoc(QUI_DocumentInterface*) override {}
+    static void RegisterWidget();
+};

@@ -1,0 +1,24 @@
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+
+TL_SplitterWindowQT::TL_SplitterWindowQT(TL_TimelineCommandHandlerQT*, QWidget* parent)
+    : QSplitter(parent)
+{}
+
+TL_LumwickTimeline::TL_LumwickTimeline(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TL_LumwickTimeline"));
+}
+
+void TL_LumwickTimeline::ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator,
+                                          SPO_SettingsMgr* settings)
+{
+    m_set = set;
+    m_iterator = iterator;
+    m_settings = settings;
+}
+
+TL_TimelineGraphicsView::TL_TimelineGraphicsView()
+{
+    setObjectName(QStringLiteral("TL_TimelineGraphicsView"));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The timeline of the main window and its parts, as the shell builds them:
+// the splitter it lives in, the timeline over the project's data and the
+// sound-track view.
+
+#include <QObject>
+#include <QSplitter>
+#include <QWidget>
+
+class AS_CellIteratorObservable;
+class CAnimationSetObj;
+class SPO_SettingsMgr;
+class SP_ScenePlanningToolManager;
+class TL_TimelineCommandHandlerQT;
+
+class TL_SplitterWindowQT : public QSplitter
+{
+    Q_OBJECT
+
+public:
+    explicit TL_SplitterWindowQT(TL_TimelineCommandHandlerQT* handler, QWidget* parent = nullptr);
+};
+
+class TL_LumwickTimeline : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TL_LumwickTimeline(QWidget* parent);
+
+    // Nulls disconnect.
+    void ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator, SPO_SettingsMgr* settings);
+    CAnimationSetObj* GetAnimationSet() const { return m_set; }
+    void OnSceneModeSwitch() { m_sceneMode = true; }
+    bool IsSceneMode() const { return m_sceneMode; }
+    void SetSPToolManager(SP_ScenePlanningToolManager* tools) { m_tools = tools; }
+
+private:
+    CAnimationSetObj* m_set = nullptr;
+    AS_CellIteratorObservable* m_iterator = nullptr;
+    SPO_SettingsMgr* m_settings = nullptr;
+    SP_ScenePlanningToolManager* m_tools = nullptr;
+    bool m_sceneMode = false;
+};
+
+class TL_TimelineGraphicsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TL_TimelineGraphicsView();
+    void Initialise() { m_initialised = true; }
+    bool HasSelectedSoundItem() const { return m_selectedSound >= 0; }
+    void RemoveSelectedSoundItem() { m_selectedSound = -1; }
+    // The sound track that takes dropped sound templates; -1 for none.
+    int DropTemplateSoundLevelId() const { return m_dropLevel; }
+
+private:
+    bool m_initialised = false;
+    int m_selectedSound = -1;
+    int m_dropLevel = -1;
+};

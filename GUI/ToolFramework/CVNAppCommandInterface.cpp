@@ -1,0 +1,3 @@
+#include "GUI/ToolFramework/CVNAppCommandInterface.h"
+
+CVNAppCommandInterface* CVNAppCommandInterface::_instance = nullptr;

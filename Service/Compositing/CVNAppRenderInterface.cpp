@@ -1,0 +1,3 @@
+#include "Service/Compositing/CVNAppRenderInterface.h"
+
+CVNAppRenderInterface* CVNAppRenderInterface::_instance = nullptr;

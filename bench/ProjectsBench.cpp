@@ -1,0 +1,108 @@
+// Opening a project in the shell: fileOpen of a saved 20-scene project
+// through to the shown window set, then the close back to the start screen,
+// beside CVNDocument::InitDocument of the same file alone (the document's
+// share of the open).
+
+#include "GUI/Application/CVNApplication.h"
+#include "GUI/Application/CVNStartup.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "GUI/Documents/CVNDocumentHost.h"
+#include "GUI/Resources/PR_PreferenceAccess.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "Platform/Preferences/PLPR_Store.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+#include "bench/BenchRatios.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+struct QuietBoxes : UT_MessageHandler
+{
+    int HandleMessage(MessageType, const UT_String&, const UT_String&, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        return 1;
+    }
+};
+
+// The application started once, and a saved project of 20 scenes.
+PL_FileSpec SavedProject()
+{
+    static bool started = false;
+    static QTemporaryDir folder;
+    static PR_PreferenceAccess access;
+    static QuietBoxes boxes;
+    static UT_MsgHandlerSetter setter(&boxes);
+    if (!started) {
+        started = true;
+        PLPR_Store::SetFoldersForTesting(folder.filePath("user").toStdString(), folder.filePath("system").toStdString());
+        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+        CVNInstallConfigurations();
+        CVNInstallResourceServices();
+        UT_PreferenceAccess::Install(&access);
+        PR_Preferences::GetInstance()->StoreUserPref(UT_String("General"), UT_String("StartupBehavior"), 5);
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        MainApplication::Instance()->ManageStartup();
+        const QString target = folder.filePath("Twenty");
+        GUT_FileDialog::SetSaveAsScript(
+            [target](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(target)); });
+        CVNDocument document(nullptr);
+        document.InitDocument();
+        for (int i = document.GetAnimationSet()->GetDopeSheetCount(); i < 20; ++i)
+            document.GetAnimationSet()->AddDopeSheet(UT_String(QStringLiteral("Scene %1").arg(i + 1)));
+        document.saveAs();
+        GUT_FileDialog::SetSaveAsScript(nullptr);
+    }
+    return PL_FileSpec(UT_String(folder.filePath("Twenty.qvpd")));
+}
+
+void BM_OpenAndCloseProject(benchmark::State& state)
+{
+    const PL_FileSpec project = SavedProject();
+    MainApplication* app = MainApplication::Instance();
+    for (auto _ : state) {
+        app->fileOpen(project, false);
+        if (!app->GetWorkingDocument())
+            state.SkipWithError("the project did not open");
+        app->OnFileClose();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_OpenAndCloseProject)->Unit(benchmark::kMillisecond);
+
+void BM_InitDocumentAlone(benchmark::State& state)
+{
+    const PL_FileSpec project = SavedProject();
+    // The document alone: nobody is set up around it.
+    CVNDocumentHost plain;
+    CVNDocumentHost::Install(&plain);
+    for (auto _ : state) {
+        CVNDocument document(nullptr);
+        document.InitDocument(project, false);
+        benchmark::DoNotOptimize(document.GetAnimationSet());
+    }
+    CVNDocumentHost::Install(MainApplication::Instance());
+}
+BENCHMARK(BM_InitDocumentAlone)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    int count = argc;
+    return BenchMainWithRatios<CVNApplication>(count, argv, {{"BM_OpenAndCloseProject", "BM_InitDocumentAlone"}});
+}
