@@ -2,7 +2,13 @@
 
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Persistence/DB_Messages.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Scene/AS_BaseLevelElement.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_CellLevelInterface.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
@@ -260,21 +266,11 @@ bool CarriesPoints(const AS_DopeSheetLevelObj* level)
     return level && level->CanBeSelectedParent();
 }
 
-// Parents whose transform moves their children: pegs, skeletons and the
-// element levels.
-bool IsTransformParent(const AS_DopeSheetLevelObj& level)
+// Parents whose transform moves their children: keyframed transforms
+// (pegs, skeletons, animated elements).
+bool IsTransformParent(AS_DopeSheetLevelObj& level)
 {
-    switch (level.GetLevelType()) {
-    case eVectorDrawingLevel:
-    case eBitmapLevel:
-    case ePegLevel:
-    case eMediaLinkLevel:
-    case ePageLevel:
-    case eSkeletonLevel:
-        return true;
-    default:
-        return false;
-    }
+    return dynamic_cast<AS_PegLevelBase*>(&level) != nullptr;
 }
 
 } // namespace
@@ -336,7 +332,28 @@ AS_COVisIdx AS_CellIterator::GetRightIdx() const
 
 bool AS_CellIterator::LevelSpan(AS_DopeSheetLevelObj* level, int& first, int& last) const
 {
-    if (!level || level->Range() == 0)
+    if (!level)
+        return false;
+    if (auto* element = dynamic_cast<AS_BaseLevelElement*>(level)) {
+        const int start = level->FirstFrame();
+        const int range = level->Range();
+        const int key = element->GetFirstKeyframe();
+        const int duration = element->GetKeyframeDuration();
+        if (duration >= 1 && range >= 1) {
+            first = std::min(start, key);
+            last = std::max(start + range, key + duration) - 1;
+        } else if (range > 0) {
+            first = start;
+            last = start + range - 1;
+        } else if (duration > 0) {
+            first = key;
+            last = key + duration - 1;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (level->Range() == 0)
         return false;
     first = level->FirstFrame();
     last = level->LastFrame();
@@ -621,9 +638,10 @@ bool AS_CellIterator::MoveToDrawing(bool forward, bool bounded)
     AS_DrawingLevelObj* level = GetCurrentDrawingLevelPtr();
     if (!level)
         return false;
-    auto idAt = [level](int f) -> DopeSheetDrawingId {
-        AS_DopeSheetDrawingObj* d = f >= 0 ? level->GetDrawing(unsigned(f)) : nullptr;
-        return d ? d->GetDrawingId() : AS_NoDrawingId;
+    // The cells themselves: the moves ask only which drawing a cell shows.
+    const AS_DrawingLevelObj::CellVector& cells = level->GetCells();
+    auto idAt = [&cells](int f) -> DopeSheetDrawingId {
+        return f >= 0 && std::size_t(f) < cells.size() ? cells[std::size_t(f)].GetDrawingId() : AS_NoDrawingId;
     };
     const DopeSheetDrawingId start = idAt(m_position.frame);
     int found = -1;
@@ -743,6 +761,53 @@ AS_BitmapLevelObj* AS_CellIterator::GetCurrentBitmapLevelPtr() const
 AS_CameraLevelObj* AS_CellIterator::GetCurrentCameraLevelPtr() const
 {
     return dynamic_cast<AS_CameraLevelObj*>(GetCurrentLevelPtr());
+}
+
+AS_PegLevelObj* AS_CellIterator::GetCurrentPegLevelPtr() const
+{
+    return dynamic_cast<AS_PegLevelObj*>(GetCurrentLevelPtr());
+}
+
+AS_BoneLevelObj* AS_CellIterator::GetCurrentBoneLevelPtr() const
+{
+    return dynamic_cast<AS_BoneLevelObj*>(GetCurrentLevelPtr());
+}
+
+AS_BaseLevelElement* AS_CellIterator::GetCurrentBaseLevelElementPtr() const
+{
+    return dynamic_cast<AS_BaseLevelElement*>(GetCurrentLevelPtr());
+}
+
+AS_PegLevelBase* AS_CellIterator::GetCurrentPegLevelBasePtr() const
+{
+    return dynamic_cast<AS_PegLevelBase*>(GetCurrentLevelPtr());
+}
+
+AS_CellLevelInterface* AS_CellIterator::GetCellLevel() const
+{
+    return dynamic_cast<AS_CellLevelInterface*>(GetCurrentLevelPtr());
+}
+
+AS_NamedCellLevelInterface* AS_CellIterator::GetNamedCellLevel() const
+{
+    return dynamic_cast<AS_NamedCellLevelInterface*>(GetCurrentLevelPtr());
+}
+
+C3DFunctionPoint* AS_CellIterator::GetSelectedSplinePoint() const
+{
+    AS_PegLevelBase* peg = m_type == eSelSplinePoint ? GetCurrentPegLevelBasePtr() : nullptr;
+    C3DFunction* path = peg ? peg->GetPegMotionPath() : nullptr;
+    return path ? path->GetFunctionPoint(short(m_point)) : nullptr;
+}
+
+AS_DopeSheetDrawingObj* AS_CellIterator::CreateDrawing(AS_DopeSheetObserverInterface*)
+{
+    AS_DrawingLevelObj* level = GetCurrentDrawingLevelPtr();
+    if (!level || m_position.frame < 0)
+        return nullptr;
+    const DopeSheetDrawingId id = level->CreateDrawing();
+    level->SetCellDrawingId(id, unsigned(m_position.frame), 1);
+    return level->GetDrawing(id);
 }
 
 AS_DopeSheetDrawingObj* AS_CellIterator::GetDrawing() const

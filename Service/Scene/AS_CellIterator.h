@@ -20,7 +20,14 @@
 
 #include <vector>
 
+class AS_BaseLevelElement;
 class AS_BitmapLevelObj;
+class AS_BoneLevelObj;
+class AS_CellLevelInterface;
+class AS_NamedCellLevelInterface;
+class AS_PegLevelBase;
+class AS_PegLevelObj;
+class C3DFunctionPoint;
 class AS_CameraLevelObj;
 class AS_DopeSheetDrawingObj;
 class AS_DopeSheetLevelObj;
@@ -149,6 +156,18 @@ public:
     AS_DrawingLevelObj* GetCurrentDrawingLevelPtr() const;
     AS_BitmapLevelObj* GetCurrentBitmapLevelPtr() const;
     AS_CameraLevelObj* GetCurrentCameraLevelPtr() const;
+    AS_PegLevelObj* GetCurrentPegLevelPtr() const;
+    AS_BoneLevelObj* GetCurrentBoneLevelPtr() const;
+    AS_BaseLevelElement* GetCurrentBaseLevelElementPtr() const;
+    // Every level that is also a keyframed transform.
+    AS_PegLevelBase* GetCurrentPegLevelBasePtr() const;
+    AS_CellLevelInterface* GetCellLevel() const;
+    AS_NamedCellLevelInterface* GetNamedCellLevel() const;
+    // The selected point of the current level's motion path.
+    C3DFunctionPoint* GetSelectedSplinePoint() const;
+    // A new drawing exposed for one frame at the position of a drawing
+    // level; null elsewhere. Sends no notification.
+    AS_DopeSheetDrawingObj* CreateDrawing(AS_DopeSheetObserverInterface* sender);
     // The drawing at the position's frame of a drawing level.
     AS_DopeSheetDrawingObj* GetDrawing() const;
     // The current element of the page at the position's frame.

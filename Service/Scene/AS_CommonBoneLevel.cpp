@@ -304,7 +304,7 @@ int AS_CommonBoneLevel::DeleteFrames(int at, int count, const DD_DropMode& mode)
     const int n = m_current.duration;
     if (at >= n)
         return n;
-    if (mode.GetDeleteKind() == DD_DropMode::eDeleteRemoves || (at == 0 && mode.IsAllBoneFunctions())) {
+    if (mode.GetDeleteKind() == 0 || (at == 0 && mode.IsAllBoneFunctions())) {
         CreateFrames(at, -count);
         return std::max(at, n - count);
     }
@@ -410,7 +410,7 @@ int AS_CommonBoneLevel::DropSequence(long first, long count, int levelFirst, int
     int duration = 0;
     if (empty) {
         DD_DropMode removing = mode;
-        removing.SetDeleteKind(DD_DropMode::eDeleteRemoves);
+        removing.SetDeleteKind(0);
         DeleteFrames(0, m_current.duration, removing);
         duration = int(n);
     } else {

@@ -11,6 +11,7 @@
 #include "Service/Functions/C2DPoint.h"
 #include "Service/Functions/C3DFunctionBox.h"
 #include "Service/Functions/CFunctionBox.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Scene/AS_CommonLevel.h"
 #include "Service/Scene/SP_Cube.h"
 
@@ -19,6 +20,7 @@
 class C3DFunction;
 class C3DPoint;
 class CFunctionBase;
+class DD_DropMode;
 class VS_Matrix;
 
 class AS_CommonPegLevel : public AS_CommonLevel
@@ -142,6 +144,39 @@ public:
     void DropLevelProperties(CPersistentStore& record, bool whole);
     // The dropped attributes become the current ones.
     void CopyDroppedPeg();
+
+    // The differences a paste adds to pasted offsets, rotations and skews,
+    // and the ratios that multiply pasted scales.
+    struct Delta
+    {
+        double offsetEW = 0.0;
+        double offsetNS = 0.0;
+        double offsetFB = 0.0;
+        double rotation = 0.0;
+        double skew = 0.0;
+        double scaleEWRatio = 1.0;
+        double scaleNSRatio = 1.0;
+    };
+    // Range edits over curve frames (0 = the level's first key frame),
+    // in AS_CommonPegLevel_Range.cpp.
+    void CreateFrames(int at, int count);
+    // The animation's length afterwards.
+    int DeleteFrames(int at, int count, const DD_DropMode& mode);
+    void ResequenceFunctions(int duration, bool keepVelocityEnd);
+    void shiftAllKeyFrames(int offset);
+    // -1 when no curve has a key at or after the frame.
+    virtual int getNextKey(int frame, bool withVelocity) const;
+    int getRelativeFirstFrameWithKeyFrame(bool withVelocity) const;
+    int getRelativeLastFrameWithKeyFrame(bool withVelocity) const;
+    // Over the dropped attributes.
+    bool isDropSequenceEmpty(const DD_DropMode& mode, int start, int count, int& first, int& last,
+                             bool withVelocity) const;
+    void InsertFunctionRange(int srcStart, int count, int dstStart, const DD_DropMode& mode, const Delta& delta);
+    // Pastes the dropped attributes; the level's new first key frame.
+    virtual int DropSequence(long first, long count, int levelFirst, int startOffset, const DD_DropMode& mode,
+                             const Delta& delta, const AS_DopeSheetId& sceneId);
+    // Keeps the velocity curve spanning the animated path; whether it changed.
+    virtual bool adjustVelocity(bool force);
 
     // The motion path's samples transformed by the matrix, rebuilt first.
     void GetBoundingCube(SP_Cube& cube, const VS_Matrix& matrix);

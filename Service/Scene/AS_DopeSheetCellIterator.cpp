@@ -68,8 +68,7 @@ UT_String AS_DopeSheetCellIterator::GetCellName() const
     AS_DrawingLevelObj* level = GetCurrentDrawingLevelPtr();
     if (!level)
         return DB_Messages::Translate("NoLevel");
-    AS_DopeSheetDrawingObj* drawing = GetDrawing();
-    return drawing ? drawing->GetNameSuffix() : UT_String();
+    return GetCurrentFrame() >= 0 ? level->GetCellName(unsigned(GetCurrentFrame())) : UT_String();
 }
 
 namespace {
@@ -80,10 +79,7 @@ bool HasCells(AS_DopeSheetLevelObj& level, int first, int last)
     auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(&level);
     if (!drawings)
         return level.Range() != 0 && level.FirstFrame() <= last && level.LastFrame() >= first;
-    for (int f = std::max(0, first); f <= last; ++f)
-        if (drawings->GetDrawing(unsigned(f)))
-            return true;
-    return false;
+    return !drawings->IsEmpty(first, last);
 }
 
 } // namespace

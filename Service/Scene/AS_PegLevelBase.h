@@ -21,6 +21,7 @@ class C3DPoint;
 class CFunctionBase;
 class CFunctionBox;
 class CPersistentStore;
+class DD_DropMode;
 class SP_Cube;
 class VS_Matrix;
 class VS_Vector;
@@ -198,6 +199,9 @@ public:
     void PegPropertyLoad(CPersistentStore& store, bool drop, bool whole);
     void PegPropertyStore(CPersistentStore& store) const;
     void PegPropertyCopy(AS_PegLevelBase* source);
+    // Cells deleted over the animation: moves its start and cuts or clears
+    // the shared curves as the drop mode says.
+    void DeletePegCells(int frame, int count, const DD_DropMode& mode);
     void SetCompositionOrder(AS_SPCompositionOrder* order) { m_compositionOrder = order; }
     AS_SPCompositionOrder* GetCompositionOrder() const { return m_compositionOrder; }
 

@@ -395,10 +395,14 @@ void AS_SoundLevel::MergeSoundCells()
     if (m_cells.size() < 2)
         return;
     const float rate = Rate();
-    std::size_t i = 0;
-    while (i + 1 < m_cells.size()) {
-        AS_DopeSheetSoundCell& a = m_cells[i];
-        AS_DopeSheetSoundCell& b = m_cells[i + 1];
+    // One pass with the cursor at `w`: a merge changes only the cursor's end,
+    // so no earlier pair can have become joinable and starting over from the
+    // first clip would find the same merges in quadratic time. Kept clips
+    // move down over the merged ones.
+    std::size_t w = 0;
+    for (std::size_t r = 1; r < m_cells.size(); ++r) {
+        AS_DopeSheetSoundCell& a = m_cells[w];
+        AS_DopeSheetSoundCell& b = m_cells[r];
         SE_SoundBufferDesc da, db;
         // Clips of different sounds never become one: the second would be lost.
         const bool joinable = a.GetProperties(&da) && b.GetProperties(&db) && a.GetSoundData() == b.GetSoundData() &&
@@ -406,7 +410,9 @@ void AS_SoundLevel::MergeSoundCells()
                               std::fabs(double(float(da.m_stopFrame - da.m_startFrame) / rate + da.m_startTime -
                                                db.m_startTime)) <= kMergeTolerance;
         if (!joinable) {
-            ++i;
+            ++w;
+            if (w != r)
+                m_cells[w] = m_cells[r];
             continue;
         }
         da.m_stopFrame = db.m_stopFrame;
@@ -424,11 +430,8 @@ void AS_SoundLevel::MergeSoundCells()
             }
         }
         delete b.GetSoundBuffer();
-        m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(i + 1));
-        // The cursor stays: a merge changes only the cursor's end, so no
-        // earlier pair can have become joinable, and starting over from the
-        // first clip would find the same merges in quadratic time.
     }
+    m_cells.resize(w + 1);
 }
 
 void AS_SoundLevel::ExpandSoundCells()

@@ -425,6 +425,8 @@ void CAnimationSetObj::SetCurrentDopeSheet(CDopeSheetObj* scene, SceneType type)
 {
     m_sceneType = type;
     m_current = scene;
+    if (scene)
+        scene->AddDefaultCamera(m_cameraWidth, m_cameraHeight);
     AS_GlobalCellIteratorObservable::GetInstance().Initialize(scene, scene ? scene->GetSPCompositionOrder() : nullptr);
     if (AS_SelectionManagerIntrf* selection = AS_SelectionManagerIntrf::Installed()) {
         selection->Disconnect();
@@ -486,6 +488,7 @@ void CAnimationSetObj::InitializeEmptyAnim(const UT_String& sceneName)
     scene->Initialize(GetNextDopeSheetId(), sceneName.empty() ? Tr("Scene-1") : sceneName, m_palettes.get());
     scene->SetRootDir(m_rootDirectory);
     m_current = scene;
+    scene->AddDefaultLevelsForNewScene(m_cameraWidth, m_cameraHeight);
     if (preferences) {
         m_cameraHeight = preferences->GetAnimCameraHeight();
         m_cameraWidth = preferences->GetAnimCameraWidth();
@@ -661,6 +664,10 @@ void CAnimationSetObj::Load(CPersistentStore& store)
     CleanupDrawingFiles();
     if (!fontTable.empty())
         RemapFonts(fontTable);
+    // Older projects are completed with what the configuration asks for;
+    // the default camera is never stored, so each scene gets a fresh one.
+    for (CDopeSheetObj* scene : m_order)
+        scene->AddDefaultLevels(m_cameraWidth, m_cameraHeight);
     for (auto& [id, node] : m_scenes)
         node.scene->UpdateCameraSettings(unsigned(m_cameraWidth), unsigned(m_cameraHeight));
     UpdateFpsForSoundLevels();

@@ -13,6 +13,7 @@
 #include <vector>
 
 class AS_CameraLevelObj;
+class AS_CellLevelInterface;
 class AS_DopeSheetLevelObj;
 class AS_DrawingLevelObj;
 class AS_MetaData;
@@ -122,6 +123,24 @@ public:
     // copy fails). The new id, or -1.
     DopeSheetLevelId DuplicateLevel(DopeSheetLevelId source, DopeSheetLevelId newId, bool withData);
     DopeSheetLevelId CloneLevel(DopeSheetLevelId source, DopeSheetLevelId newId, bool withData);
+    // Default content (CDopeSheetObj_DefaultContent.cpp). The default
+    // camera, made once with the next level id, is neither in the level
+    // list nor in the level tree; it becomes current when none is.
+    void AddDefaultCamera(int width, int height, int range);
+    void AddDefaultCamera(int width, int height);
+    // The levels the configuration asks for; only what is missing is added.
+    void AddDefaultLevels(int width, int height);
+    void AddDefaultLevels(int width, int height, int imageCount, const std::map<int, UT_String>& soundNames,
+                          int drawingCount, const std::vector<UT_String>& drawingNames, int pageCount);
+    // The default camera, with withCamera a camera under a camera peg, then
+    // the default levels.
+    void AddDefaultLevelsForNewScene(int width, int height, bool withCamera, int range);
+    void AddDefaultLevelsForNewScene(int width, int height);
+    // The configured number of pages in a new page level.
+    void AddFirstPage(AS_CellLevelInterface* level);
+    // A stand-by scene with its level tree and default camera.
+    static CDopeSheetObj* createPlaceholder();
+
     // Sets the frame size of the default camera and of every camera level.
     void UpdateCameraSettings(unsigned width, unsigned height);
     void ClearModifiedFlag(bool all);

@@ -26,6 +26,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_CommonPegLevel.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -175,7 +176,17 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     auto objects = EveryStoredClass();
     auto* set = static_cast<CAnimationSetObj*>(objects[0].get());
     set->Set_AnimationSet_Name(UT_String("Walk"));
-    set->AddDopeSheet(UT_String("Scene-1"));
+    CDopeSheetObj* scene = set->AddDopeSheet(UT_String("Scene-1"));
+    // A scene with every level kind of the scene model that is stored: its
+    // camera under a peg, a group, a skeleton with a bone, a drawing level.
+    scene->AddDefaultLevelsForNewScene(640, 480, true, 10);
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    for (AS_DopeSheetLevelType kind : {eParameterGroupLevel, eSkeletonLevel, eBoneLevel, eVectorDrawingLevel}) {
+        const DopeSheetLevelId id = scene->GetNextLevelId();
+        scene->AddLevel(AS_DopeSheetLevelObjFactory::_instance.CreateLevel(kind, UT_String("Level"), id, 5));
+        if (kind == eBoneLevel)
+            order.ChangeParent(order.GetIdxFromLevelId(id), order.GetIdxFromLevelId(id - 1));
+    }
     // A scene made for loading has no level tree until it is initialised.
     static_cast<CDopeSheetObj*>(objects[1].get())->Initialize(2, UT_String("Scene-2"), nullptr);
     CvnFuzz::FillSampleDrawing(*static_cast<GR_VectorDrawingObj*>(objects[2].get()));

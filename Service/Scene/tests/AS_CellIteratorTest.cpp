@@ -2,6 +2,7 @@
 
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/tests/SceneTestLevel.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -32,16 +33,17 @@ struct IteratorScene
     }
 };
 
-// A drawing level exposing drawing ids frame by frame (-1: empty).
-AS_DrawingLevelObj* DrawingLevel(DopeSheetLevelId id, std::vector<int> cells,
-                                 AS_DopeSheetLevelType kind = eVectorDrawingLevel)
+// A vector level exposing drawing ids frame by frame (-1: empty).
+AS_DrawingLevelObj* DrawingLevel(DopeSheetLevelId id, std::vector<int> cells)
 {
-    auto* level = new AS_DrawingLevelObj(id, kind, new AS_CommonVectorDrawingLevel(UT_String(), id));
+    AS_DrawingLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), id);
+    std::set<int> made;
     for (std::size_t f = 0; f < cells.size(); ++f) {
         if (cells[f] < 0)
             continue;
-        level->GetCommon()->InsertDrawing(cells[f]);
-        level->SetCellDrawingId(cells[f], unsigned(f));
+        if (made.insert(cells[f]).second)
+            level->GetCommon()->InsertDrawing(cells[f]);
+        level->SetCellDrawingId(cells[f], unsigned(f), 1);
     }
     return level;
 }
@@ -101,6 +103,28 @@ TEST(AS_CellIterator, blocks_and_empty_selections)
     it.SetSelection(AS_COVisIdxCol{V1(0), AS_COVisIdx(G::eGroup3, 2), V1(3)}, 1, 2);
     EXPECT_EQ(it.GetAbsoluteSelection().GetLevels(), (std::vector<std::int32_t>{0, 3}))
         << "entries of another group are passed over";
+}
+
+TEST(AS_CellIterator, whole_levels_span_the_cells_and_the_element_peg)
+{
+    AS_DrawingLevelObj* level = DrawingLevel(10, {-1, -1, -1, -1, 1, 1, 1, 2, 2, 2});
+    level->SetFirstkeyframe(2);
+    level->SetKeyframeDuration(3);
+    IteratorScene s({level, new SceneTestLevel(11, ePegLevel)});
+    AS_CellIterator it(&s.scene, &s.order());
+    it.SetSelection(V1(0));
+    EXPECT_TRUE(it.IsWholeLevels());
+    EXPECT_EQ(it.GetTopFrame(), 2);
+    EXPECT_EQ(it.GetBottomFrame(), 9);
+    EXPECT_EQ(it.GetCurrentBaseLevelElementPtr(), level);
+    EXPECT_NE(it.GetCurrentPegLevelBasePtr(), nullptr);
+    EXPECT_EQ(it.GetCurrentPegLevelPtr(), nullptr);
+
+    it.SetCurrentPos(3, V1(0));
+    AS_DopeSheetDrawingObj* made = it.CreateDrawing(nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(level->GetDrawing(3u), made) << "exposed at the position for one frame";
+    EXPECT_EQ(level->GetDrawing(2u), nullptr);
 }
 
 TEST(AS_CellIterator, the_selection_type_is_the_kinds_of_the_selected_levels)
@@ -234,7 +258,8 @@ TEST(AS_CellIterator, full_iterations_select_every_level)
 
 TEST(AS_CellIterator, children_and_selected_parents)
 {
-    IteratorScene s({new SceneTestLevel(10, ePegLevel), DrawingLevel(11, {1}), new SceneTestLevel(12, eSoundLevel)});
+    IteratorScene s({AS_PegLevelObj::BuildPeg(UT_String("Peg"), 10, 5), DrawingLevel(11, {1}),
+                     new SceneTestLevel(12, eSoundLevel)});
     AS_SPCompositionOrder& order = s.order();
     ASSERT_TRUE(order.ChangeParent(1, 0));
     ASSERT_TRUE(order.ChangeParent(2, 0));

@@ -164,13 +164,15 @@ TEST(AS_CommonBoneLevel, deleting_frames_removes_time_or_clears_keys)
     bone.GetRotationAngle()->AddPoint(true, false, 9, 90, false);
     bone.GetLength()->AddPoint(true, false, 9, 2, false);
     DD_DropMode removes;
-    removes.SetDeleteKind(DD_DropMode::eDeleteRemoves);
+    removes.SetDeleteKind(0);
     EXPECT_EQ(bone.DeleteFrames(12, 3, removes), 10) << "past the animation";
     EXPECT_EQ(bone.DeleteFrames(2, 3, removes), 7);
     EXPECT_EQ(bone.getNextKey(1), 6);
     EXPECT_EQ(bone.getRelativeLastFrameWithKeyFrame(), 6);
 
     DD_DropMode blanks;
+    blanks.SetAllPegFunctions(false);
+    blanks.SetAllBoneFunctions(false);
     blanks.SetFunction(DD_DropMode::eBoneRotation, true);
     bone.ResequenceFunctions(7);
     EXPECT_EQ(bone.DeleteFrames(5, 2, blanks), 7) << "untouched curves keep the length";

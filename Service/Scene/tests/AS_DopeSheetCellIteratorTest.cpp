@@ -22,12 +22,12 @@ struct ColumnScene
 {
     SoundColumns columns;
     CDopeSheetObj scene{1};
-    AS_DrawingLevelObj* first = AS_VectorGraphicLevelObj::BuildLevel(UT_String(), 11);
-    AS_DrawingLevelObj* second = AS_VectorGraphicLevelObj::BuildLevel(UT_String(), 13);
+    AS_DrawingLevelObj* first = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Run"), 11);
+    AS_DrawingLevelObj* second = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), 13);
     ColumnScene()
     {
         second->GetCommon()->InsertDrawing(5)->SetNameSuffix(UT_String("5"));
-        second->SetCellDrawingId(5, 2);
+        second->SetCellDrawingId(5, 2, 1);
         scene.AddLevel(second);
         scene.AddLevel(new SceneTestLevel(12, eSoundLevel));
         scene.AddLevel(first);
@@ -70,7 +70,7 @@ TEST(AS_DopeSheetCellIterator, cell_names_and_selections_with_cells)
     it.SetCurrentPos(2, AS_COVisIdx(AS_COVisIdx::eGroup3, 1));
     EXPECT_EQ(it.GetCellName(), UT_String("NoLevel")) << "a sound column";
     it.SetCurrentPos(2, AS_COVisIdx(AS_COVisIdx::eGroup3, 2));
-    EXPECT_EQ(it.GetCellName(), UT_String("5"));
+    EXPECT_EQ(it.GetCellName(), UT_String("Walk-5"));
     it.SetCurrentPos(1, AS_COVisIdx(AS_COVisIdx::eGroup3, 2));
     EXPECT_EQ(it.GetCellName(), UT_String()) << "an empty cell";
 

@@ -31,7 +31,7 @@ namespace {
 
 // The body of a project of one empty scene at 24 frames per second with a
 // 640 by 480 camera, up to the version's last field.
-Bytes ProjectBodyBytes(int version, const Bytes& tail = {})
+Bytes ProjectBodyBytes(int version, const Bytes& tail = {}, int levelCounter = 2000, int currentCamera = -1)
 {
     Bytes b;
     appendLE(b, 2, 4);
@@ -41,7 +41,7 @@ Bytes ProjectBodyBytes(int version, const Bytes& tail = {})
     appendLE(b, 0, 4); // media objects
     appendLE(b, 1, 4);
     Append(b, {0x02, 0x00});
-    Append(b, EmptyScene(1, u"Scene-1", version));
+    Append(b, EmptyScene(1, u"Scene-1", version, levelCounter, currentCamera));
     appendLE(b, 1, 4);
     appendLE(b, 1, 4);
     Append(b, Typed(CPenStyleList()));
@@ -130,7 +130,8 @@ TEST(CAnimationSetObj, the_project_body_is_written_in_its_field_order_and_reads_
     EXPECT_EQ(back.GetCurrentDopeSheet(), back.GetDopeSheetAt(0));
     EXPECT_EQ(back.GetCurrentDopeSheet()->GetPalList(), back.GetMainPaletteList());
     EXPECT_FALSE(back.IsSomethingModified());
-    EXPECT_EQ(StoredProject(back), written);
+    EXPECT_EQ(StoredProject(back), ProjectBodyBytes(76, {}, 2001, 2001))
+        << "loading gives the scene a fresh default camera, its current one";
     EXPECT_EQ(back.GetNextDopeSheetId(), 2);
 }
 

@@ -45,7 +45,7 @@ void Read(const Bytes& bytes, const std::function<void(CPersistentStore&)>& read
     read(store);
 }
 
-Bytes EmptyScene(int id, const std::u16string& name, int version)
+Bytes EmptyScene(int id, const std::u16string& name, int version, int levelCounter, int currentCamera)
 {
     Bytes b;
     appendLE(b, 0, 4);
@@ -53,8 +53,8 @@ Bytes EmptyScene(int id, const std::u16string& name, int version)
     appendString(b, name);
     Append(b, {0xFF, 0xFF, 0xFF, 0xFF, 0x01});
     Append(b, {0x04, 0x00, 0x00, 0x00, 0x00, 0x00});
-    appendLE(b, 2000, 4);
-    appendLE(b, 0xFFFFFFFF, 4);
+    appendLE(b, std::uint32_t(levelCounter), 4);
+    appendLE(b, std::uint32_t(currentCamera), 4);
     if (version > 73)
         Append(b, DefaultTransition());
     if (version >= 75)

@@ -39,6 +39,7 @@ Bytes DefaultMetaData();
 Bytes Typed(const CPersistentObjBase& object);
 // A scene record with no level and an empty level tree, as a store of the
 // version holds it (53 or later).
-Bytes EmptyScene(int id, const std::u16string& name, int version = 76);
+Bytes EmptyScene(int id, const std::u16string& name, int version = 76, int levelCounter = 2000,
+                 int currentCamera = -1);
 
 } // namespace SceneBytes

@@ -325,3 +325,34 @@ TEST(GR_CenterLineExtractor, with_an_outline_the_strokes_move_into_a_new_layer_f
     EXPECT_GT(knots[3], 0u);
     EXPECT_LT(knots[3], knots[0]) << "fitting joins the polyline's nodes";
 }
+
+TEST(GR_CenterLineExtractor, the_sinking_node_is_a_free_stroke_or_cuts_the_cycle_at_the_fewest_predecessors)
+{
+    AccessFixture f;
+    GR_Layer* layer = f.LayerWith({Line({0, 0}, {10, 0}), Line({0, 5}, {10, 5}), Line({0, 10}, {10, 10})});
+    std::vector<GR_VectorStroke*> s = StrokesOf(layer);
+    ASSERT_EQ(s.size(), 3u);
+    GR_CenterLineExtractor e;
+    EXPECT_EQ(e.FindSinkingNode(), e.strokeGraph.end());
+    auto before = [&e](GR_VectorStroke* x, GR_VectorStroke* y) {
+        e.strokeGraph[x].successors.insert(y);
+        e.strokeGraph[y].predecessors.insert(x);
+    };
+    // A cycle through all three.
+    before(s[0], s[1]);
+    before(s[1], s[2]);
+    before(s[2], s[0]);
+    auto first = e.strokeGraph.begin();
+    GR_VectorStroke* cut = first->first;
+    auto sinking = e.FindSinkingNode();
+    ASSERT_NE(sinking, e.strokeGraph.end());
+    EXPECT_EQ(sinking->first, cut) << "all have one predecessor: the first in id order";
+    EXPECT_TRUE(sinking->second.predecessors.empty());
+    for (auto const& [stroke, node] : e.strokeGraph)
+        EXPECT_EQ(node.successors.count(cut), 0u) << "the cut edge is gone on both ends";
+
+    GR_CenterLineExtractor free;
+    free.strokeGraph[s[0]].predecessors.insert(s[1]);
+    free.strokeGraph[s[1]];
+    EXPECT_EQ(free.FindSinkingNode()->first, s[1]);
+}

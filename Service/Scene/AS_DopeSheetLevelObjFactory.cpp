@@ -1,0 +1,45 @@
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/AS_ParamGroupLevel.h"
+#include "Service/Scene/AS_PegLevelObj.h"
+#include "Service/Scene/AS_SkeletonLevelObj.h"
+
+AS_DopeSheetLevelObjFactory AS_DopeSheetLevelObjFactory::_instance;
+
+AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateLevel(const AS_DopeSheetLevelType& kind,
+                                                               const UT_String& name, const DopeSheetLevelId& id,
+                                                               int a, int b, int c) const
+{
+    switch (kind) {
+    case eVectorDrawingLevel:
+        return AS_VectorGraphicLevelObj::BuildLevel(name, id);
+    case eBitmapLevel:
+        return AS_BitmapLevelObj::BuildLevel(name, id);
+    case ePegLevel:
+        return AS_PegLevelObj::BuildPeg(name, id, a);
+    case eCameraLevel:
+        return AS_CameraLevelObj::BuildCamera(name, id, a == 0 ? 10 : a, b, c);
+    case eParameterGroupLevel:
+        return AS_ParamGroupLevel::BuildLevel(name, id, AS_ParamGroupLevel::eByKind);
+    case ePageLevel:
+        return AS_PageLevelObj::BuildLevel(name, id);
+    case eSkeletonLevel:
+        return AS_SkeletonLevelObj::BuildSkeletonLevel(name, id);
+    case eBoneLevel:
+        return AS_BoneLevelObj::BuildBone(name, id, a);
+    default:
+        // Sound, media link and effect levels are built by their own
+        // subsystems' factories once those exist.
+        return nullptr;
+    }
+}
+
+AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateGroup(const UT_String& name, const DopeSheetLevelId& id,
+                                                               int groupType) const
+{
+    return AS_ParamGroupLevel::BuildLevel(name, id, AS_ParamGroupLevel::GroupType(groupType));
+}

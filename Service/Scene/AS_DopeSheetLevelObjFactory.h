@@ -1,0 +1,23 @@
+#pragma once
+
+// The level factory: a new level of a kind over new shared data of that
+// name and id. Stateless; the set of kinds is fixed here.
+
+#include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+class AS_DopeSheetLevelObj;
+
+class AS_DopeSheetLevelObjFactory
+{
+public:
+    static AS_DopeSheetLevelObjFactory _instance;
+
+    // The extra integers: a peg's or bone's duration (a); a camera's range
+    // (a, 0 takes 10), width (b) and height (c). Null for kinds without a
+    // class here (6 and any other value). The caller owns the level.
+    AS_DopeSheetLevelObj* CreateLevel(const AS_DopeSheetLevelType& kind, const UT_String& name,
+                                      const DopeSheetLevelId& id, int a = 0, int b = 0, int c = 0) const;
+    // A parameter group of the given group type.
+    AS_DopeSheetLevelObj* CreateGroup(const UT_String& name, const DopeSheetLevelId& id, int groupType) const;
+};

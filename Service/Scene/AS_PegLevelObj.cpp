@@ -1,0 +1,209 @@
+#include "Service/Scene/AS_PegLevelObj.h"
+
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
+#include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/DragDrop/DD_DropMode.h"
+
+#include <algorithm>
+
+CVN_REGISTER_STORED_CLASS(AS_PegLevelObj, "AS_PegLevelObj", AS_PegLevelObj::kTypeId)
+
+AS_PegLevelObj* AS_PegLevelObj::BuildPeg(const UT_String& name, DopeSheetLevelId id, int duration)
+{
+    return new AS_PegLevelObj(id, new AS_CommonPegLevel(name, id, duration), ePegLevel);
+}
+
+AS_PegLevelObj::AS_PegLevelObj()
+    : AS_ClonableLevel(nullptr, ePegLevel)
+{}
+
+AS_PegLevelObj::AS_PegLevelObj(const AS_DopeSheetLevelType& kind)
+    : AS_ClonableLevel(nullptr, kind)
+{}
+
+AS_PegLevelObj::AS_PegLevelObj(DopeSheetLevelId id, AS_CommonPegLevel* shared, const AS_DopeSheetLevelType& kind)
+    : AS_ClonableLevel(shared, id, kind)
+{}
+
+AS_CommonPegLevel* AS_PegLevelObj::GetCommon() const
+{
+    return dynamic_cast<AS_CommonPegLevel*>(AS_ClonableLevel::GetCommon());
+}
+
+// Stored forms
+
+void AS_PegLevelObj::PropertyStore(CPersistentStore& store) const
+{
+    if (store.GetFileVersion() >= kVersionLegacyFields) {
+        for (int i = 0; i < 12; ++i)
+            store << 0.0f;
+        store << 0 << 0.0 << 1.0 << 1.0 << 0 << false;
+    }
+    PegPropertyStore(store);
+}
+
+void AS_PegLevelObj::PropertyLoad(CPersistentStore& store, bool drop, bool whole)
+{
+    if (store.GetFileVersion() >= kVersionLegacyFields) {
+        float point = 0.0f;
+        for (int i = 0; i < 12; ++i)
+            store >> point;
+        int value = 0;
+        double real = 0.0;
+        bool flag = false;
+        store >> value >> real >> real >> real >> value >> flag;
+    }
+    PegPropertyLoad(store, drop, whole);
+}
+
+void AS_PegLevelObj::LoadLevel(CPersistentStore& store)
+{
+    AS_ClonableLevel::Load(store);
+    if (!GetCommon())
+        throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
+}
+
+void AS_PegLevelObj::Store(CPersistentStore& store) const
+{
+    AS_ClonableLevel::Store(store);
+    PropertyStore(store);
+}
+
+void AS_PegLevelObj::Load(CPersistentStore& store)
+{
+    LoadLevel(store);
+    PropertyLoad(store, false, true);
+}
+
+void AS_PegLevelObj::StoreWithoutCommon(CPersistentStore& store) const
+{
+    AS_ClonableLevel::StoreWithoutCommon(store);
+    PropertyStore(store);
+}
+
+void AS_PegLevelObj::LoadWithoutCommon(CPersistentStore& store)
+{
+    AS_ClonableLevel::LoadWithoutCommon(store);
+    PropertyLoad(store, false, true);
+}
+
+// Matrices
+
+void AS_PegLevelObj::GetMatrix(VS_Matrix& matrix, double frame, bool withOrientRotation)
+{
+    ComposePegMatrix(matrix, frame, withOrientRotation, true, false);
+}
+
+void AS_PegLevelObj::GetTranslationRotationMatrix(VS_Matrix& matrix, double frame)
+{
+    ComposePegMatrix(matrix, frame, false, false, false);
+}
+
+void AS_PegLevelObj::GetInvTranslationRotationMatrix(VS_Matrix& matrix, double frame)
+{
+    ComposePegMatrix(matrix, frame, false, false, true);
+}
+
+// Copies
+
+AS_ClonableLevel* AS_PegLevelObj::Clone(const DopeSheetLevelId& id, bool withData)
+{
+    auto* clone = new AS_PegLevelObj(id, GetCommon(), ePegLevel);
+    CloneCore(clone);
+    clone->ClonePegCore(this);
+    if (withData)
+        ClonePegData(clone);
+    return clone;
+}
+
+AS_ClonableLevel* AS_PegLevelObj::Duplicate(const UT_String& name, DopeSheetLevelId id, bool)
+{
+    auto* copy = new AS_PegLevelObj(id, new AS_CommonPegLevel(name, id, GetCommon()), ePegLevel);
+    CloneCore(copy);
+    copy->ClonePegCore(this);
+    ClonePegData(copy);
+    return copy;
+}
+
+// Cells
+
+void AS_PegLevelObj::CreateCells(int frame, bool insert, int count)
+{
+    AS_CommonPegLevel* shared = GetCommon();
+    if (!insert || !shared)
+        return;
+    const int f = GetFirstKeyframe();
+    const int n = GetKeyframeDuration();
+    if (frame < f) {
+        GetProperties().firstKeyframe += count;
+    } else if (frame < f + n) {
+        shared->CreateFrames(frame - f, count);
+        shared->ResequenceFunctions(count + n, true);
+    }
+}
+
+void AS_PegLevelObj::DeleteCells(int frame, int count, const DD_DropMode& mode)
+{
+    DeletePegCells(frame, count, mode);
+}
+
+// Dragging and dropping
+
+DD_DragOffset* AS_PegLevelObj::CreateSequence(int first, const DD_DragMode& mode) const
+{
+    return new DD_DragOffset(mode.IsForUndo() ? UNDO_COMMAND_OFFSET : GetFirstKeyframe() - first);
+}
+
+DD_DragDataStore* AS_PegLevelObj::CreateLevelProperties() const
+{
+    auto* record = new DD_DragDataStore;
+    if (const AS_CommonPegLevel* shared = GetCommon())
+        shared->CreateLevelProperties(record->GetStore());
+    PropertyStore(record->GetStore());
+    return record;
+}
+
+void AS_PegLevelObj::DropProperties(DD_DragDataStore& record, bool whole)
+{
+    record.Rewind();
+    if (AS_CommonPegLevel* shared = GetCommon())
+        shared->DropLevelProperties(record.GetStore(), whole);
+    PropertyLoad(record.GetStore(), true, whole);
+}
+
+bool AS_PegLevelObj::DropSequence(long first, long count, const CPersistentObjBase* dropped, const DD_DropMode& mode,
+                                  DB_RegisterObjList& registered, const AS_DopeSheetId& sceneId)
+{
+    AS_CommonPegLevel* shared = GetCommon();
+    if (!mode.IsAnyPegFunction() || !shared)
+        return true;
+    int s = 0;
+    if (!DD_GetStartOffset(dropped, mode.IsSequenceOffset(), s))
+        s = GetProperties().droppedFirstKeyframe;
+    PegProperties& live = GetProperties();
+    PegProperties& saved = GetDroppedProperties();
+    if (s == UNDO_COMMAND_OFFSET) {
+        saved.firstKeyframe = saved.droppedFirstKeyframe;
+        live = saved;
+        shared->CopyDroppedPeg();
+        return true;
+    }
+    int newFirst = 0;
+    if (registered.IsRegistered(shared)) {
+        newFirst = std::max(0, s);
+    } else {
+        registered.RegisterStore(shared);
+        AS_CommonPegLevel::Delta delta;
+        delta.offsetEW = saved.offsetEW - live.offsetEW;
+        delta.offsetNS = saved.offsetNS - live.offsetNS;
+        delta.offsetFB = saved.offsetFB - live.offsetFB;
+        newFirst = shared->DropSequence(first, count, live.firstKeyframe, s, mode, delta, sceneId);
+    }
+    live.firstKeyframe = newFirst;
+    return true;
+}
