@@ -6,28 +6,7 @@
 
 GR_PickingCanvas::GR_PickingCanvas() = default;
 
-GR_PickingCanvas::~GR_PickingCanvas()
-{
-    Detach();
-}
-
-void GR_PickingCanvas::Attach()
-{
-    if (m_attached || !m_ops || !m_canvas)
-        return;
-    m_previousCanvas = m_ops->RendPart()->SetVisualCanvas(m_canvas);
-    m_attached = true;
-}
-
-void GR_PickingCanvas::Detach()
-{
-    if (!m_attached)
-        return;
-    if (m_ops)
-        m_ops->RendPart()->SetVisualCanvas(m_previousCanvas);
-    m_previousCanvas = nullptr;
-    m_attached = false;
-}
+GR_PickingCanvas::~GR_PickingCanvas() = default;
 
 bool GR_PickingCanvas::BeginDrawForPicking(VS_Canvas* canvas, CGraphicOps& ops)
 {
@@ -44,7 +23,7 @@ bool GR_PickingCanvas::BeginDrawForPicking(VS_Canvas* canvas, CGraphicOps& ops)
     m_stamp = -1;
     if (canvas->BeginDraw(true, true, false)) {
         m_transform.ClearPickingObjCol();
-        Attach();
+        m_binding.Attach(ops, canvas);
         m_previousTransform = ops.SetColorTransform(&m_transform);
         int x = 0, y = 0;
         unsigned w = 0, h = 0;
@@ -82,7 +61,7 @@ bool GR_PickingCanvas::BeginPicking(VS_Canvas* canvas, CGraphicOps& ops)
     m_picking = true;
     m_canvas = canvas;
     m_ops = &ops;
-    Attach();
+    m_binding.Attach(ops, canvas);
     int x = 0, y = 0;
     unsigned w = 0, h = 0;
     if (canvas)
@@ -95,7 +74,7 @@ bool GR_PickingCanvas::BeginPicking(VS_Canvas* canvas, CGraphicOps& ops)
 void GR_PickingCanvas::EndPicking()
 {
     m_picking = false;
-    Detach();
+    m_binding.Detach();
     m_canvas = nullptr;
     m_ops = nullptr;
 }

@@ -8,6 +8,7 @@
 // again.
 
 #include "Service/Canvas/VS_RGBA.h"
+#include "Service/Compositing/GR_GraphicOpsCanvas.h"
 #include "Service/Drawing/GR_PickingColorTransform.h"
 
 #include <memory>
@@ -41,14 +42,11 @@ public:
     GR_PickingColorTransform& Transform() { return m_transform; }
 
 private:
-    // Makes the canvas the context's visual canvas while picking.
-    void Attach();
-    void Detach();
     GR_PickableObj* At(int x, int y);
 
     GR_PickingColorTransform m_transform;
-    VS_Canvas* m_previousCanvas = nullptr;
-    bool m_attached = false;
+    // The canvas as the context's visual canvas while picking.
+    GR_GraphicOpsCanvas m_binding;
     GR_GraphicOpsColorTransform* m_previousTransform = nullptr;
     VS_Canvas* m_canvas = nullptr;
     CGraphicOps* m_ops = nullptr;

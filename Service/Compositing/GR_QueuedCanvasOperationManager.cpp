@@ -3,56 +3,35 @@
 #include "Service/Compositing/CVNAppRenderInterface.h"
 #include "Service/Geometry/GR_DrawingObj.h"
 
-#include <QTimer>
-
 #include <algorithm>
-#include <memory>
-
-GR_QueuedCanvasOperationManager* GR_QueuedCanvasOperationManager::pInstance = nullptr;
 
 GR_QueuedCanvasOperationManager* GR_QueuedCanvasOperationManager::GetInstance()
 {
-    static std::unique_ptr<GR_QueuedCanvasOperationManager> holder;
-    if (!pInstance) {
-        holder.reset(new GR_QueuedCanvasOperationManager);
-        pInstance = holder.get();
-    }
-    return pInstance;
-}
-
-GR_QueuedCanvasOperationManager::GR_QueuedCanvasOperationManager()
-{
-    GR_DrawingObj::s_queuedDrawingDestroyed = &GR_QueuedCanvasOperationManager::Forget;
-}
-
-GR_QueuedCanvasOperationManager::~GR_QueuedCanvasOperationManager()
-{
-    for (GR_DrawingObj* d : m_queue)
-        d->m_queuedForBuild = false;
-    GR_DrawingObj::s_queuedDrawingDestroyed = nullptr;
-    pInstance = nullptr;
-}
-
-void GR_QueuedCanvasOperationManager::Forget(GR_DrawingObj* drawing)
-{
-    if (!pInstance)
-        return;
-    auto& q = pInstance->m_queue;
-    q.erase(std::remove(q.begin(), q.end(), drawing), q.end());
+    static GR_QueuedCanvasOperationManager instance;
+    // A drawing destroyed while queued leaves the queue. The guard, made
+    // after the instance, goes first at exit and unhooks the queue.
+    static struct Hook
+    {
+        Hook()
+        {
+            GR_DrawingObj::s_queuedDrawingDestroyed = [](GR_DrawingObj* d) { instance.RemoveDrawingObj(d); };
+        }
+        ~Hook() { GR_DrawingObj::s_queuedDrawingDestroyed = nullptr; }
+    } hook;
+    return &instance;
 }
 
 void GR_QueuedCanvasOperationManager::AddDrawingObjToBeBuild(GR_DrawingObj* drawing)
 {
-    if (!drawing || drawing->m_queuedForBuild)
+    if (!drawing)
         return;
     drawing->m_queuedForBuild = true;
     m_queue.push_back(drawing);
 }
 
-void GR_QueuedCanvasOperationManager::ScheduleNext()
+void GR_QueuedCanvasOperationManager::RemoveDrawingObj(GR_DrawingObj const* drawing)
 {
-    if (!m_queue.empty())
-        QTimer::singleShot(0, this, &GR_QueuedCanvasOperationManager::OnProcessQueuedCanvasOperations);
+    m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), drawing), m_queue.end());
 }
 
 void GR_QueuedCanvasOperationManager::OnProcessQueuedCanvasOperations()

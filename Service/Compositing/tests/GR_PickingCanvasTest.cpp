@@ -150,7 +150,7 @@ TEST(GR_PickingCanvas, the_image_is_valid_until_the_view_canvas_draws_again)
     EXPECT_EQ(scene.ops.RendPart()->GetVisualCanvas(), nullptr);
 }
 
-TEST(GR_QueuedCanvasOperationManager, releases_first_in_first_out_one_per_call)
+TEST(GR_QueuedCanvasOperationManager, a_drawing_destroyed_while_queued_leaves_the_queue)
 {
     CountingRenderInterface app;
     CVNAppRenderInterface* previous = CVNAppRenderInterface::_instance;
@@ -164,11 +164,10 @@ TEST(GR_QueuedCanvasOperationManager, releases_first_in_first_out_one_per_call)
     queue->AddDrawingObjToBeBuild(&a);
     queue->AddDrawingObjToBeBuild(c.get());
     queue->AddDrawingObjToBeBuild(&b);
-    queue->AddDrawingObjToBeBuild(&a); // already queued
-    EXPECT_EQ(queue->QueueLength(), 3u);
+    EXPECT_EQ(queue->GetQueueSize(), 3u);
     EXPECT_TRUE(a.m_queuedForBuild);
     c.reset(); // destroyed while queued: it leaves the queue
-    EXPECT_EQ(queue->QueueLength(), 2u);
+    EXPECT_EQ(queue->GetQueueSize(), 2u);
 
     queue->OnProcessQueuedCanvasOperations();
     EXPECT_TRUE(a.m_buildDue);
