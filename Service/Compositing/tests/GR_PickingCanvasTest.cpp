@@ -62,7 +62,7 @@ struct PickingScene
     }
 };
 
-class CountingRenderInterface : public CVNAppRenderInterface
+class QueueRefreshCounter : public CVNAppRenderInterface
 {
 public:
     int refreshes = 0;
@@ -152,7 +152,7 @@ TEST(GR_PickingCanvas, the_image_is_valid_until_the_view_canvas_draws_again)
 
 TEST(GR_QueuedCanvasOperationManager, a_drawing_destroyed_while_queued_leaves_the_queue)
 {
-    CountingRenderInterface app;
+    QueueRefreshCounter app;
     CVNAppRenderInterface* previous = CVNAppRenderInterface::_instance;
     CVNAppRenderInterface::_instance = &app;
     GR_QueuedCanvasOperationManager* queue = GR_QueuedCanvasOperationManager::GetInstance();
