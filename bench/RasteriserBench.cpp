@@ -12,6 +12,7 @@
 #include "Service/Canvas/Software/SR_BitMapShader.h"
 #include "Service/Canvas/Software/SR_Filters.h"
 #include "Service/Canvas/Software/SR_Layers.h"
+#include "Service/Canvas/Software/SR_Sampling.h"
 #include "Service/Canvas/Software/SR_TextureManager.h"
 
 #include <QImage>
