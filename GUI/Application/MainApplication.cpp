@@ -31,6 +31,7 @@
 #include "Platform/Desktop/PLD_QuitSignal.h"
 #include "Service/Bitmap/BM_System.h"
 #include "Service/Canvas/VS_Framework.h"
+#include "Service/Compositing/GR_Renderer.h"
 #include "Service/Media/QT_Init.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -293,6 +294,8 @@ bool MainApplication::ManageStartup()
     // not have: like every other type it draws with OpenGL, over one
     // context that all canvases share.
     preferences->hardwareShadersInEffect = false;
+    GR_Renderer::s_useStencilForPencils = preferences->useStencilForPencils;
+    GR_Renderer::s_hardwareShaders = preferences->hardwareShadersInEffect;
     const bool software = preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework();
     CScrollDrawView::s_useOpenGL = !software;
     if (!software) {
