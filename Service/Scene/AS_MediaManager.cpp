@@ -3,6 +3,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/AS_NodeMap.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -192,7 +193,11 @@ void AS_MediaManager::Load(CPersistentStore& store)
     m_media.insert(m_media.end(), loaded.begin(), loaded.end());
 }
 
-void AS_MediaManager::SetMediaManager(AS_DopeSheetLevelObj*) {}
+void AS_MediaManager::SetMediaManager(AS_DopeSheetLevelObj* level)
+{
+    if (auto* link = dynamic_cast<AS_MediaLinkLevelObj*>(level))
+        link->SetMediaManager(this);
+}
 
 void AS_MediaManager::SetMediaManager(CDopeSheetObj* scene)
 {

@@ -96,7 +96,8 @@ public:
     void Load(CPersistentStore& store);
     void AfterStoreCompleted() {}
 
-    // Hands this manager to media link levels.
+    // Hands this manager to media link levels (the scene calls the first
+    // when a level is added, the project the second for each scene).
     void SetMediaManager(AS_DopeSheetLevelObj* level);
     void SetMediaManager(CDopeSheetObj* scene);
 
