@@ -9,7 +9,7 @@
 // onto it logs the same draws as feeding it directly.
 
 #include "Service/Canvas/VS_Canvas.h"
-#include "Service/Canvas/VS_ShaderManager.h"
+#include "TestSupport/Canvas/RecordingShaderManager.h"
 
 #include <string>
 #include <vector>
@@ -111,5 +111,5 @@ private:
     unsigned m_width, m_height;
     bool m_hardware = false;
     float m_lineWidth = 1.0f;
-    struct FakeManager : VS_ShaderManager
-    { } m_manager; };
+    RecordingShaderManager m_manager;
+};
