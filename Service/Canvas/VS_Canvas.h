@@ -157,6 +157,8 @@ public:
     unsigned GetStencilWriteMask() const;
     unsigned GetStencilFunctionMask() const;
     tStencilMode GetStencilMode() const { return m_stencilMode; }
+    // How many times the canvas has drawn; a picking image is valid for one count.
+    int GetDrawCount() const { return m_drawCount; }
     std::deque<tStencilMode> const& GetStencilStack() const { return m_stencilStack; }
     float GetPointSize() const { return m_pointSize; }
 
