@@ -30,6 +30,8 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Desktop/PLD_QuitSignal.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+#include "Service/Canvas/OpenGL/VS_ShaderManagerCgGL.h"
 #include "Service/Canvas/VS_Framework.h"
 #include "Service/Compositing/GR_Renderer.h"
 #include "Service/Media/QT_Init.h"
@@ -164,6 +166,8 @@ MainApplication::~MainApplication()
         window->SaveState();
     delete m_splash;
     m_splash = nullptr;
+    // The programs go first, while their context still exists.
+    VS_ShaderManagerCgGL::destroyOpenGLShaderManager();
     CVNCanvasGL::CommonContextGLDestroy();
     GUT_MessageHandler::SetMainWindow(nullptr);
     // The main window holds the menu bar, which holds the actions and menus.
@@ -292,16 +296,17 @@ bool MainApplication::ManageStartup()
 
     // Renderer 15 asks for the software back-end, which this program does
     // not have: like every other type it draws with OpenGL, over one
-    // context that all canvases share.
-    preferences->hardwareShadersInEffect = false;
-    GR_Renderer::s_useStencilForPencils = preferences->useStencilForPencils;
-    GR_Renderer::s_hardwareShaders = preferences->hardwareShadersInEffect;
+    // context that all canvases share; the shared context records whether
+    // the shaders and antialiasing are in effect.
+    VS_FrameworkGL::SetResourceFolder(RM_CoreResource::RM_GetResourceFolderPath().ToQString());
     const bool software = preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework();
     CScrollDrawView::s_useOpenGL = !software;
     if (!software) {
         VS_Framework::CreateOpenGLFramework();
         CVNCanvasGL::CommonContextGLCreate();
     }
+    GR_Renderer::s_useStencilForPencils = preferences->useStencilForPencils;
+    GR_Renderer::s_hardwareShaders = preferences->hardwareShadersInEffect;
     UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eTimeUnits(preferences->timeMeasurementUnit));
     CVNSetUpCaches(preferences->GetMaximumBitmapMemory());
     if (m_fileConverterMode) {
