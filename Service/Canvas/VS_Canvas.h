@@ -89,7 +89,9 @@ public:
     virtual void SetWindowPos(int x, int y, unsigned width, unsigned height);
     virtual void GetWindowPos(int& x, int& y, unsigned& width, unsigned& height) const;
     virtual bool Create(unsigned width, unsigned height, unsigned flags);
-    virtual int CreateTexture(TargetTexture::Target const& target, int level, FormatTexture::Format const& internal,
+    // A new texture owned by the caller; null where the canvas has none.
+    virtual VS_CanvasTextureObj* CreateTexture(TargetTexture::Target const& target, int level,
+                              FormatTexture::Format const& internal,
                               int width, int height, int border, FormatTexture::Format const& format,
                               TypeTexture::Type const& type, void const* pixels, FilterTexture::Filter const& minFilter,
                               FilterTexture::Filter const& magFilter, bool repeat);
