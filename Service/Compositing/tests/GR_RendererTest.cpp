@@ -648,3 +648,70 @@ TEST(GR_RendererLayer, per_part_picking_makes_one_pickable_object_of_a_text_laye
     EXPECT_EQ(picked->m_textLayer, &text);
     c.ops.SetColorTransform(nullptr);
 }
+
+TEST(GR_RendererContour, contours_sort_by_box_centre_x_then_y_and_by_colour_id)
+{
+    RendererDrawing d;
+    // Corner and colour id of each square.
+    const double squares[][3] = {{60, 0, 1}, {0, 60, 3}, {0, 0, 2}};
+    for (auto const& q : squares) {
+        GR_StrokeData square = RendererSquare(q[0], q[1], 10);
+        square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(static_cast<long long>(q[2]))));
+        square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(static_cast<long long>(q[2]))));
+        d.Add(square);
+    }
+    std::vector<GR_Renderer::ContourElem> elems;
+    for (GR_Contour* f : d.Faces())
+        elems.push_back({f, 0});
+    ASSERT_EQ(elems.size(), 3u);
+    auto centres = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (auto const& e : elems)
+            out.emplace_back(e.contour->GetBox().GetCenter().x, e.contour->GetBox().GetCenter().y);
+        return out;
+    };
+    auto const before = centres();
+    GR_Renderer::sortContours(nullptr, elems);
+    EXPECT_EQ(centres(), before) << "no context: left alone";
+    RendererContext c;
+    GR_Renderer::sortContours(&c.ops, elems);
+    EXPECT_EQ(centres(), (std::vector<std::pair<double, double>>{{5, 5}, {5, 65}, {65, 5}}));
+    std::sort(elems.begin(), elems.end(), GR_Renderer::ContourPred());
+    EXPECT_EQ(centres(), (std::vector<std::pair<double, double>>{{65, 5}, {5, 5}, {5, 65}})) << "ids 1, 2, 3";
+}
+
+TEST(GR_RendererStroke, palette_colours_of_strokes_by_kind)
+{
+    CM_PaletteList palettes;
+    CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("S"));
+    auto* solid = new CM_Color(palette.GetCurrentStyleId(), UT_String("solid"), CM_Color::eSolid, 1, true);
+    solid->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(10, 20, 30, 40)));
+    palette.AddColor(solid);
+    auto* gradient =
+        new CM_Color(palette.GetCurrentStyleId(), UT_String("gradient"), CM_Color::eLinearGradient, 2, true);
+    gradient->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(50, 60, 70, 80)));
+    gradient->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(1.0, CM_Rgba(9, 9, 9, 255)));
+    palette.AddColor(gradient);
+    RendererContext c;
+    c.ops.AttachPalettes(&palettes, 0);
+    UnitScaleRenderer r;
+    struct Case
+    {
+        const char* name;
+        long long id;
+        VS_RGBA colour;
+    };
+    const Case cases[] = {
+        {"a solid colour through the context", 1, c.ops.ApplyColor(CM_ColorId_t(1))},
+        {"a gradient's first stop, its alpha kept", 2, VS_RGBA(50, 60, 70, 80)},
+    };
+    for (Case const& k : cases) {
+        VS_RGBA colour;
+        bool hairline = false, round = true;
+        float width = 0;
+        EXPECT_TRUE(r.getStrokeRenderingParams(c.ops, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(k.id), 2, true),
+                                               colour, hairline, width, round))
+            << k.name;
+        EXPECT_EQ(colour, k.colour) << k.name;
+    }
+}
