@@ -138,6 +138,14 @@ public:
     virtual void unlockSurfaceLine();
 
     Dimension GetDimension() const;
+    // The back-end keeps a copy of the front buffer to restore under
+    // overlays; none does so far.
+    bool HasOverlayCopy() const { return m_overlayCopy; }
+    void SetOverlayCopy(bool keep) { m_overlayCopy = keep; }
+    // Made for a platform window (its back buffer can still hold the last
+    // picture).
+    bool IsWindowCanvas() const { return m_windowCanvas; }
+    void SetWindowCanvas(bool window) { m_windowCanvas = window; }
     // m acts after the projection, in normalised device coordinates. Never
     // recorded.
     void AddPostProjectionMatrix(VS_Matrix const& m);
@@ -175,4 +183,6 @@ protected:
 
 private:
     int m_refusedStencilLevels = 0;
+    bool m_overlayCopy = false;
+    bool m_windowCanvas = false;
 };
