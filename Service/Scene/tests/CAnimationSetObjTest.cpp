@@ -559,7 +559,9 @@ TEST(CAnimationSetObj, font_numbers_follow_the_table_in_vector_drawings_and_page
 
     AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), 2002);
     scene->AddLevel(pages);
-    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(pages->CreateDrawing())->GetDrawingObj());
+    const DopeSheetDrawingId pageId = pages->CreateDrawing();
+    pages->InitDrawing(pageId);
+    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(pageId)->GetDrawingObj());
     ASSERT_NE(page, nullptr);
     GR_PageElementObj* element = page->CreatePageElement(nullptr);
     std::unique_ptr<GR_VectorDrawingObj> source(TextDrawing(4));
@@ -570,7 +572,7 @@ TEST(CAnimationSetObj, font_numbers_follow_the_table_in_vector_drawings_and_page
     ASSERT_EQ(FontsOf(pageText), std::set<unsigned>{4});
     pageText->m_drawingModified = false;
 
-    project.RemapFonts({{4, UT_String("times")}});
+    project.RemapFonts({{0, UT_String("Helvetica")}, {4, UT_String("times")}});
     AS_FontListIntrf::Install(before);
     EXPECT_EQ(FontsOf(vectorText), std::set<unsigned>{1});
     EXPECT_EQ(FontsOf(pageText), std::set<unsigned>{1}) << "page elements' layers are walked too";

@@ -10,7 +10,9 @@
 #include "Service/Geometry/GR_PageElementStyleRepository.h"
 #include "Service/Geometry/GR_PageStyle.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/DB_SaveLog.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Utilities/TestProductConfig.h"
@@ -191,11 +193,20 @@ TEST(DefaultSceneContent, a_new_page_reads_its_styles_default_page_file_only_whe
     s_pagesFolder = temp.path();
     ASSERT_TRUE(QDir().mkpath(temp.path() + "/Templates/Pages"));
     const QString letter = temp.path() + "/Templates/Pages/LetterPortrait.tpo";
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    std::size_t storedElements = 0;
     {
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
         GR_PageObj stored;
-        stored.AddPageElement(stored.CreatePageElement(nullptr), true);
+        for (int i = 0; i < 3; ++i)
+            stored.AddPageElement(stored.CreatePageElement(nullptr), true);
+        storedElements = stored.GetPageElements().size();
         CDatabaseManager::StorePageObj(PL_FileSpec(UT_String(letter)), &stored, nullptr, 1);
+        ASSERT_TRUE(journal->Execute());
     }
+    ASSERT_TRUE(QFile::exists(letter));
+    ASSERT_NE(storedElements, GR_PageObj().GetPageElements().size());
     const AS_PageLevelObj::ResourceResolver before = AS_PageLevelObj::InstallResourceResolver(&PagesResource);
 
     enum Setting { eAbsent, eOff, eOn };
@@ -204,14 +215,14 @@ TEST(DefaultSceneContent, a_new_page_reads_its_styles_default_page_file_only_whe
         const char* name;
         Setting setting;
         QByteArray file; // empty: the stored page; "-": no file
-        std::size_t elements;
+        bool loaded;
     };
     const Row rows[] = {
-        {"setting 68 off and a default page file", eOff, QByteArray(), 1},
-        {"setting 68 absent", eAbsent, QByteArray(), 0},
-        {"setting 68 on", eOn, QByteArray(), 0},
-        {"no file for the format", eOff, QByteArray("-"), 0},
-        {"a damaged file", eOff, QByteArray("not a page"), 0},
+        {"setting 68 off and a default page file", eOff, QByteArray(), true},
+        {"setting 68 absent", eAbsent, QByteArray(), false},
+        {"setting 68 on", eOn, QByteArray(), false},
+        {"no file for the format", eOff, QByteArray("-"), false},
+        {"a damaged file", eOff, QByteArray("not a page"), false},
     };
     for (Row const& r : rows) {
         Config::_boolConfigs.erase(UT_ConfigCore::eOnePageElementPerPage);
@@ -235,9 +246,13 @@ TEST(DefaultSceneContent, a_new_page_reads_its_styles_default_page_file_only_whe
         testing::internal::GetCapturedStderr();
         auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetLoadedDrawingObj());
         ASSERT_NE(page, nullptr) << r.name;
-        EXPECT_EQ(page->GetPageElements().size(), r.elements) << r.name;
+        // An empty page is what the constructor makes (one element per
+        // page when setting 68 is on).
+        EXPECT_EQ(page->GetPageElements().size(), r.loaded ? storedElements : GR_PageObj().GetPageElements().size()) << r.name;
     }
     AS_PageLevelObj::InstallResourceResolver(before);
+    DB_FileIO::setCertificate(nullptr);
+    DB_FileIO::setIdentityFile(UT_String());
     GR_PageElementStyleRepository::Instance().ResetForTesting();
     Config::Reset();
 }

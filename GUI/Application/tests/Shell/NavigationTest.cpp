@@ -97,6 +97,14 @@ protected:
         NavIterator().SetCurrentPos(frame, NavGroup(NavGroup::eGroup1, level));
     }
     static int Frame() { return NavIterator().GetCurrentFrame(); }
+    // The pencil of the camera view draws a stroke.
+    static void StrokeUnderWay()
+    {
+        DT_DrawingToolManager* drawing = NavApp()->GetDrawingToolManager();
+        drawing->SetCurrentToolManager(true);
+        drawing->SelectTool(DT_DrawingToolManager::ePencilTool);
+        drawing->SetToolInUse(true);
+    }
 
     AS_DrawingLevelObj* drawingLevel = nullptr;
     int drawingIndex = -1;
@@ -126,7 +134,7 @@ TEST_F(NavigationTest, unbounded_frame_steps_pass_the_last_drawable_frame_up_to_
     NavApp()->OnGlobalNextFrame();
     EXPECT_FALSE(NavEnabled(&MainApplication::OnUpdateGlobalNextFrame)) << "frame + 1 reached 100000";
 
-    NavApp()->GetDrawingToolManager()->SetToolInUse(true);
+    StrokeUnderWay();
     NavApp()->OnGlobalPrevFrame();
     EXPECT_EQ(Frame(), 99999) << "refused while a stroke is drawn";
 }
@@ -265,7 +273,7 @@ TEST_F(NavigationTest, timeline_level_steps_go_to_the_layer_list)
     EXPECT_EQ(list->GetSelection(), std::set<int>{2});
     NavApp()->OnGlobalNextLevel();
     EXPECT_EQ(list->GetSelection(), std::set<int>{2}) << "no wrap-around";
-    NavApp()->GetDrawingToolManager()->SetToolInUse(true);
+    StrokeUnderWay();
     NavApp()->OnGlobalPrevLevel();
     EXPECT_EQ(list->GetSelection(), std::set<int>{2}) << "refused while a stroke is drawn";
 }
