@@ -25,6 +25,7 @@
 class CGraphicOpsRend;
 class CM_PaletteList;
 class GR_Box2d;
+class GR_DiscretizeAndShadeDrawingInterface;
 class GR_GraphicOpsColorTransform;
 class GR_Matrix2x3;
 class GR_PickingColorTransform;
@@ -32,6 +33,9 @@ class GR_Point2d;
 class GR_Vector2d;
 struct UT_Rect;
 struct VS_RGBA;
+namespace GR_Deform {
+class Deformation;
+}
 
 class CGraphicOps : public GR_ColorResolverInterface
 {
@@ -67,6 +71,16 @@ public:
     // (VS_Canvas::BeginFlatten); drawing decorators and effect drawers read it.
     bool IsFlatten() const { return m_flatten; }
     void SetFlatten(bool flatten) { m_flatten = flatten; }
+    // The bending of the drawing being drawn (not owned); null when none.
+    GR_Deform::Deformation const* GetDeformation() const { return m_deformation; }
+    void SetDeformation(GR_Deform::Deformation const* deformation) { m_deformation = deformation; }
+    // Whether gradients and textures follow a deformation; the text drawer
+    // turns it off while it draws glyphs.
+    bool GetDeformableShading() const { return m_deformableShading; }
+    void SetDeformableShading(bool on) { m_deformableShading = on; }
+    // How the software renderer reaches a deformed drawing (not owned).
+    GR_DiscretizeAndShadeDrawingInterface* GetDiscretizeAndShade() const { return m_discretizeAndShade; }
+    void SetDiscretizeAndShade(GR_DiscretizeAndShadeDrawingInterface* d) { m_discretizeAndShade = d; }
 
     // Matrices and window.
     void SetWindowCoord(UT_Rect const& window);
@@ -181,5 +195,8 @@ private:
     mutable VS_Vector m_modelOriginInDevice;
     bool m_rendererFlags[5] = {false, false, false, false, true};
     bool m_flatten = false;
+    bool m_deformableShading = true;
+    GR_Deform::Deformation const* m_deformation = nullptr;
+    GR_DiscretizeAndShadeDrawingInterface* m_discretizeAndShade = nullptr;
     void* m_rendererSlots[3] = {nullptr, nullptr, nullptr};
 };
