@@ -8,6 +8,7 @@
 #include "GUI/Widgets/UI_StyleSheet.h"
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+#include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
@@ -41,6 +42,8 @@ void CVNInstallResourceServices()
     DS_InstallExposureSheetServices();
     // Start-up's renderer choice makes the OpenGL back-end by name.
     VS_FrameworkGL::Register();
+    // The views draw drawings through the layer and image renderers.
+    GR_InstallDefaultRenderer();
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)
