@@ -30,6 +30,8 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Desktop/PLD_QuitSignal.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+#include "Service/Canvas/OpenGL/VS_ShaderManagerCgGL.h"
 #include "Service/Canvas/VS_Framework.h"
 #include "Service/Media/QT_Init.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
@@ -163,6 +165,8 @@ MainApplication::~MainApplication()
         window->SaveState();
     delete m_splash;
     m_splash = nullptr;
+    // The programs go first, while their context still exists.
+    VS_ShaderManagerCgGL::destroyOpenGLShaderManager();
     CVNCanvasGL::CommonContextGLDestroy();
     GUT_MessageHandler::SetMainWindow(nullptr);
     // The main window holds the menu bar, which holds the actions and menus.
@@ -291,8 +295,9 @@ bool MainApplication::ManageStartup()
 
     // Renderer 15 asks for the software back-end, which this program does
     // not have: like every other type it draws with OpenGL, over one
-    // context that all canvases share.
-    preferences->hardwareShadersInEffect = false;
+    // context that all canvases share; the shared context records whether
+    // the shaders and antialiasing are in effect.
+    VS_FrameworkGL::SetResourceFolder(RM_CoreResource::RM_GetResourceFolderPath().ToQString());
     const bool software = preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework();
     CScrollDrawView::s_useOpenGL = !software;
     if (!software) {

@@ -211,10 +211,7 @@ void AS_DopeSheetCompositor::composeTransitions(AS_DopeSheetRenderData& data, CA
                     false, false, false, VL_ViewType::eCamera);
         return;
     }
-    if (info.m_state == AS_SceneTransitionRenderingInfo::eNothing
-        || info.m_state == AS_SceneTransitionRenderingInfo::ePastEnd)
-        return;
-
+    // Every other state draws as transitions, an empty frame included.
     data.SetHasTransitions(true);
     AS_DopeSheetRenderData::LevelInfo entry;
     RenderState root;

@@ -8,6 +8,16 @@
 GR_QueuedCanvasOperationManager* GR_QueuedCanvasOperationManager::GetInstance()
 {
     static GR_QueuedCanvasOperationManager instance;
+    // A drawing destroyed while queued leaves the queue. The guard, made
+    // after the instance, goes first at exit and unhooks the queue.
+    static struct Hook
+    {
+        Hook()
+        {
+            GR_DrawingObj::s_queuedDrawingDestroyed = [](GR_DrawingObj* d) { instance.RemoveDrawingObj(d); };
+        }
+        ~Hook() { GR_DrawingObj::s_queuedDrawingDestroyed = nullptr; }
+    } hook;
     return &instance;
 }
 

@@ -22,6 +22,7 @@
 #include "Service/Scene/AS_FontListIntrf.h"
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/AS_MetaData.h"
+#include "Service/Templates/Nodes/QV_Node.h"
 #include "Service/Scene/AS_SceneTransition.h"
 #include "Service/Scene/AS_SelectionManagerIntrf.h"
 #include "Service/Scene/AS_SoundFileManager.h"
@@ -204,6 +205,13 @@ UT_String Tr(const char* text)
     return UT_String(QCoreApplication::translate("CAnimationSetObj", text));
 }
 
+// The private scene of a media object, built on demand.
+CDopeSheetObj* MediaScene(const AS_MediaManager& manager, const AS_DopeSheetId& id)
+{
+    AS_MediaObj* media = manager.Find(id);
+    return media && media->Load() ? media->GetDopeSheet() : nullptr;
+}
+
 void Step(UT_ProgressLogger::eStepType type, const UT_String& text)
 {
     UT_ProgressLogger::LogStep(type, text);
@@ -289,7 +297,7 @@ CM_PaletteList* CAnimationSetObj::GetCurrentPaletteList() const
 
 const QV_TemplateNode* CAnimationSetObj::FindTemplateNode(const UT_Id& id) const
 {
-    return m_mediaManager ? m_mediaManager->FindTemplateNode(id) : nullptr;
+    return m_mediaManager ? dynamic_cast<const QV_TemplateNode*>(m_mediaManager->FindTemplateNode(id)) : nullptr;
 }
 
 void CAnimationSetObj::SettingsChanged(int frameRate, int cameraWidth, int cameraHeight)
@@ -333,7 +341,8 @@ CDopeSheetObj* CAnimationSetObj::GetDopeSheet(const AS_DopeSheetId& id) const
     const auto it = m_scenes.find(id);
     if (it != m_scenes.end())
         return it->second.pendingDelete ? nullptr : it->second.scene.get();
-    return m_mediaManager ? m_mediaManager->Find(id) : nullptr;
+    AS_MediaObj* media = m_mediaManager ? m_mediaManager->Find(id) : nullptr;
+    return media && media->Load() ? media->GetDopeSheet() : nullptr;
 }
 
 std::size_t CAnimationSetObj::GetDopeSheetPos(const AS_DopeSheetId& id) const
@@ -559,6 +568,8 @@ void CAnimationSetObj::Load(CPersistentStore& store)
     store.LoadObject(palettes.get());
     Step(UT_ProgressLogger::eMainStep, Tr("Loading media object collection..."));
     auto media = std::make_unique<AS_MediaManager>();
+    // The scenes' media link levels resolve their media against this block.
+    AS_MediaManager::LoadScope mediaScope(media.get());
     media->Load(store);
     Step(UT_ProgressLogger::eMainStep, Tr("Loading all scene..."));
 
@@ -591,7 +602,7 @@ void CAnimationSetObj::Load(CPersistentStore& store)
         AS_DopeSheetId id = AS_NoDopeSheetId;
         store >> id;
         const auto it = scenes.find(id);
-        CDopeSheetObj* scene = it != scenes.end() ? it->second.scene.get() : media->Find(id);
+        CDopeSheetObj* scene = it != scenes.end() ? it->second.scene.get() : MediaScene(*media, id);
         // A scene named nowhere or twice would leave the storyline with
         // entries that later steps cannot follow.
         if (!scene || !ordered.insert(scene).second)

@@ -267,7 +267,7 @@ void RecordingCanvas::SetSmoothShading(bool smooth)
 
 VS_ShaderManager* RecordingCanvas::currentShaderManager() const
 {
-    return m_hardware ? const_cast<FakeManager*>(&m_manager) : nullptr;
+    return m_hardware ? const_cast<RecordingShaderManager*>(&m_manager) : nullptr;
 }
 
 void RecordingCanvas::BeginStencil(bool inverted, VS_Shader*, VS_Vector const&, VS_Vector const&)

@@ -9,7 +9,7 @@
 // onto it logs the same draws as feeding it directly.
 
 #include "Service/Canvas/VS_Canvas.h"
-#include "Service/Canvas/VS_ShaderManager.h"
+#include "TestSupport/Canvas/RecordingShaderManager.h"
 
 #include <string>
 #include <vector>
@@ -130,5 +130,5 @@ private:
     float m_lineWidth = 1.0f;
     bool m_drawOpen = false;
     PolygonMode_t m_polygonMode = ePolygonFill;
-    struct FakeManager : VS_ShaderManager
-    { } m_manager; };
+    RecordingShaderManager m_manager;
+};

@@ -524,3 +524,68 @@ TEST(GR_RendererLayer, an_unknown_reference_names_no_colour)
     EXPECT_FALSE(t.CurrentColorId() == CM_ColorId_t(40) || t.CurrentColorId() == CM_ColorId_t(90));
     EXPECT_EQ(t.GetColorId(), 0u);
 }
+
+TEST(GR_RendererContour, a_boundary_walk_that_never_closes_skips_the_contour)
+{
+    RendererDrawing d;
+    for (double x : {0.0, 50.0}) {
+        GR_StrokeData square = RendererSquare(x, 0, 30);
+        square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+        square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+        d.Add(square);
+    }
+    const auto faces = d.Faces();
+    ASSERT_EQ(faces.size(), 2u);
+    GR_StrokeAccess const a = faces[0]->GetFirstAccess();
+    GR_StrokeAccess const b = faces[1]->GetFirstAccess();
+    ASSERT_TRUE(b.GetNextInContour() == b);
+    // Damage: a leads into b's ring, which never comes back to a.
+    const GR_StrokeAccess saved = a.GetRightTurn();
+    a.SetRightTurn(b.GetOpposite());
+    RendererContext c;
+    UnitScaleRenderer r;
+    c.canvas.Begin(false);
+    r.drawContour(c.ops, faces[0], 1, false, 2.0);
+    std::unique_ptr<VS_CanvasObj> object(c.canvas.End());
+    a.SetRightTurn(saved);
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(object->GetVertices().empty());
+}
+
+TEST(GR_RendererContour, under_a_deformation_a_solid_colour_drops_the_area_bound)
+{
+    class AreaBoundRenderer : public UnitScaleRenderer
+    {
+    public:
+        void initDelaunaySettings(GR_Delaunay::Settings& s) const override { s.m_maxArea = 20.0; }
+    };
+    CM_PaletteList palettes;
+    CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("S"));
+    auto* solid = new CM_Color(palette.GetCurrentStyleId(), UT_String("solid"), CM_Color::eSolid, 1, true);
+    solid->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(10, 20, 30, 255)));
+    palette.AddColor(solid);
+    GR_Deform::Deformation bend;
+    GR_Deform::Bone bone{GR_Point2d(0, 0), GR_Vector2d(10, 0)};
+    bend.addBone(bone, bone, GR_Deform::InfluenceInfo(), true);
+    bend.finalize();
+    ASSERT_FALSE(bend.empty());
+
+    auto trianglesOf = [&](bool withPalette) {
+        RendererDrawing d;
+        GR_StrokeData square = RendererSquare(0, 0, 30);
+        square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+        square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+        d.Add(square);
+        RendererContext c;
+        if (withPalette)
+            c.ops.AttachPalettes(&palettes, 0);
+        c.ops.SetDeformation(&bend);
+        AreaBoundRenderer r;
+        c.canvas.Begin(false);
+        r.drawContour(c.ops, d.Faces().at(0), 1, false, 2.0);
+        std::unique_ptr<VS_CanvasObj> object(c.canvas.End());
+        return object ? object->GetVertices().size() / 3 : 0;
+    };
+    EXPECT_EQ(trianglesOf(true), 2u) << "a solid is not shaded along the bend: no area bound";
+    EXPECT_GT(trianglesOf(false), 20u) << "no palette colour: shaded, the hook's bound holds";
+}

@@ -1,5 +1,6 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/AS_ParamGroupLevel.h"
@@ -11,6 +12,8 @@
 #include "TestSupport/Utilities/TestProductConfig.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <memory>
 
@@ -109,6 +112,22 @@ TEST(DefaultSceneContent, three_configured_drawing_levels_mark_the_last_as_backg
     EXPECT_EQ(scene.GetNumberOfLevel(), 3) << "only what is missing is added";
 }
 
+TEST(DefaultSceneContent, configured_sound_names_go_to_unnamed_sound_levels_then_to_new_ones)
+{
+    CDopeSheetObj scene(1);
+    scene.AddLevel(AS_SoundLevel::BuildLevel(UT_String("Voice"), scene.GetNextLevelId()));
+    scene.AddLevel(AS_SoundLevel::BuildLevel(UT_String("Sound"), scene.GetNextLevelId()));
+    const std::map<int, UT_String> names{{2, UT_String("Music")}, {1, UT_String("Voice")}, {3, UT_String("Fx")}};
+    scene.AddDefaultLevels(640, 480, 0, names, 0, {}, 0);
+    std::vector<UT_String> got;
+    for (int i = 0; i < scene.GetNumberOfLevel(); ++i)
+        if (auto* sound = dynamic_cast<AS_SoundLevel*>(scene.GetLevelListElem(i).GetLevel()))
+            got.push_back(sound->GetLevelName());
+    EXPECT_EQ(got, (std::vector<UT_String>{UT_String("Voice"), UT_String("Music"), UT_String("Fx")}));
+    scene.AddDefaultLevels(640, 480, 0, names, 0, {}, 0);
+    EXPECT_EQ(scene.GetNumberOfLevel(), 3) << "every name is borne now";
+}
+
 TEST(DefaultSceneContent, the_factory_builds_each_kind_with_its_arguments)
 {
     const AS_DopeSheetLevelObjFactory& factory = AS_DopeSheetLevelObjFactory::_instance;
@@ -117,9 +136,10 @@ TEST(DefaultSceneContent, the_factory_builds_each_kind_with_its_arguments)
         AS_DopeSheetLevelType kind;
         bool made;
     } rows[] = {
-        {eVectorDrawingLevel, true}, {eBitmapLevel, true}, {ePegLevel, true}, {eCameraLevel, true},
-        {eParameterGroupLevel, true}, {ePageLevel, true}, {eSkeletonLevel, true}, {eBoneLevel, true},
-        {AS_DopeSheetLevelType(6), false},
+        {eVectorDrawingLevel, true}, {eBitmapLevel, true}, {eSoundLevel, true},       {ePegLevel, true},
+        {eCameraLevel, true},        {eMediaLinkLevel, true}, {eEffectLevel, true},  {eParameterGroupLevel, true},
+        {ePageLevel, true},          {eSkeletonLevel, true},  {eBoneLevel, true},    {AS_DopeSheetLevelType(6), false},
+        {AS_DopeSheetLevelType(12), false},
     };
     for (const auto& row : rows) {
         std::unique_ptr<AS_DopeSheetLevelObj> level(factory.CreateLevel(row.kind, UT_String("L"), 7, 0, 0, 0));
