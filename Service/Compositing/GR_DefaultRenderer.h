@@ -11,5 +11,6 @@
 
 using GR_ViewRendererAdaptor = GR_RendererAdaptorObj<GR_LayerRenderer, GR_ImageRenderer>;
 
-// Returns the installed adaptor (the same on every call).
+// Returns the installed adaptor (the same on every call). The text-layer
+// drawer draws its glyph drawings through the decorators from then on.
 GR_ViewRendererAdaptor* GR_InstallDefaultRenderer();
