@@ -1,4 +1,6 @@
 #include "GUI/Application/MainApplication.h"
+#include "GUI/Application/IC_Connection.h"
+#include "GUI/TabletProjects/ICG_LoadDlg.h"
 
 #include "GUI/Application/CVNMacMenuTranslator.h"
 #include "GUI/Application/CVNStartup.h"
@@ -6,7 +8,9 @@
 #include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/MainMainWindow.h"
 #include "GUI/ColorPanels/CUI_ColorBuilders.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "Service/Persistence/QUI_DocumentInterface.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/Resources/PR_Preferences.h"
@@ -30,7 +34,10 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Desktop/PLD_QuitSignal.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+#include "Service/Canvas/OpenGL/VS_ShaderManagerCgGL.h"
 #include "Service/Canvas/VS_Framework.h"
+#include "Service/Compositing/GR_Renderer.h"
 #include "Service/Media/QT_Init.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -111,6 +118,7 @@ MainApplication::MainApplication(int& argc, char** argv)
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eConverterProduct] = true;
     }
     UI_WidgetFactory::AddWidgetFactory();
+    QUI_ConsumerDocument::SetCloudOpener([this] { OnFileOpenICloud(); });
 
     const QStringList args = arguments();
     m_editLayoutMode = args.size() > 1 && args.at(1) == QLatin1String("layout");
@@ -146,6 +154,14 @@ MainApplication::MainApplication(int& argc, char** argv)
 
 MainApplication::~MainApplication()
 {
+    if (m_converterDocument && m_converterDocument != m_workingDoc)
+        delete m_converterDocument.data();
+    DeletePendingWebExporter();
+    QUI_ConsumerDocument::SetCloudOpener(nullptr);
+    delete m_cloudDashboard;
+    delete m_cloudConnection;
+    for (IC_Connection* connection : m_discardedConnections)
+        delete connection;
     if (!m_fileConverterMode)
         QUI_ConversionInterface::DeleteInstance();
     PR_Preferences::GetInstance()->StoreAllPreferences();
@@ -154,6 +170,7 @@ MainApplication::~MainApplication()
     m_accelerators.SaveSettings();
     if (m_recentFiles)
         m_recentFiles->WriteList();
+    CUI_ColorPickerCtrl::Destroy();
     if (m_layoutManager) {
         m_layoutManager->SaveMainWindowState();
         delete m_layoutManager;
@@ -163,6 +180,8 @@ MainApplication::~MainApplication()
         window->SaveState();
     delete m_splash;
     m_splash = nullptr;
+    // The programs go first, while their context still exists.
+    VS_ShaderManagerCgGL::destroyOpenGLShaderManager();
     CVNCanvasGL::CommonContextGLDestroy();
     GUT_MessageHandler::SetMainWindow(nullptr);
     // The main window holds the menu bar, which holds the actions and menus.
@@ -291,14 +310,17 @@ bool MainApplication::ManageStartup()
 
     // Renderer 15 asks for the software back-end, which this program does
     // not have: like every other type it draws with OpenGL, over one
-    // context that all canvases share.
-    preferences->hardwareShadersInEffect = false;
+    // context that all canvases share; the shared context records whether
+    // the shaders and antialiasing are in effect.
+    VS_FrameworkGL::SetResourceFolder(RM_CoreResource::RM_GetResourceFolderPath().ToQString());
     const bool software = preferences->RendererType() == 15 && VS_Framework::CreateAGGFramework();
     CScrollDrawView::s_useOpenGL = !software;
     if (!software) {
         VS_Framework::CreateOpenGLFramework();
         CVNCanvasGL::CommonContextGLCreate();
     }
+    GR_Renderer::s_useStencilForPencils = preferences->useStencilForPencils;
+    GR_Renderer::s_hardwareShaders = preferences->hardwareShadersInEffect;
     UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eTimeUnits(preferences->timeMeasurementUnit));
     CVNSetUpCaches(preferences->GetMaximumBitmapMemory());
     if (m_fileConverterMode) {
@@ -429,6 +451,10 @@ bool MainApplication::eventFilter(QObject* watched, QEvent* event)
         PostSlot("OnQuit()", 1);
         event->ignore();
         return true;
+    }
+    if (event->type() == QEvent::WhatsThis && m_contextHelpFocus) {
+        m_contextHelpFocus->setFocus();
+        m_contextHelpFocus.clear();
     }
     if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
         m_lastClosedWindow = static_cast<QWidget*>(watched);

@@ -4,6 +4,7 @@
 
 #include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/MainApplication.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -19,6 +20,17 @@
 
 #include <QMainWindow>
 
+void MainApplication::MakeToolManagers()
+{
+    SmPtr<DT_DrawingToolManager> drawing(new DT_DrawingToolManager());
+    SmPtr<SP_ScenePlanningToolManager> scene(new SP_ScenePlanningToolManager());
+    drawing->SetTwinToolManager(scene.get());
+    scene->SetTwinToolManager(drawing.get());
+    drawing->SetCurrentToolManager(true);
+    m_drawingToolManager = drawing;
+    m_sceneToolManager = scene;
+}
+
 void MainApplication::OnNewDocument()
 {
     if (m_recentFiles)
@@ -29,13 +41,9 @@ void MainApplication::OnNewDocument()
     DismissStartScreen(true);
     GR_GlobalPenStyleManager.InitPenStyles();
 
-    SmPtr<DT_DrawingToolManager> drawing(new DT_DrawingToolManager());
-    SmPtr<SP_ScenePlanningToolManager> scene(new SP_ScenePlanningToolManager());
-    drawing->SetTwinToolManager(scene.get());
-    scene->SetTwinToolManager(drawing.get());
-    drawing->SetCurrentToolManager(true);
-    m_drawingToolManager = drawing;
-    m_sceneToolManager = scene;
+    MakeToolManagers();
+    SmPtr<DT_DrawingToolManager> drawing = m_drawingToolManager;
+    SmPtr<SP_ScenePlanningToolManager> scene = m_sceneToolManager;
 
     CreateCommonCtrl(drawing, scene);
     CreateApplicationCrtl(drawing, scene);
@@ -101,6 +109,7 @@ void MainApplication::OnCloseDocument()
 {
     if (!m_workingDoc)
         return;
+    CUI_ColorPickerCtrl::GetInstance()->Hide();
     if (m_layoutManager)
         m_layoutManager->ClosingApplication();
     ClearWindows();

@@ -64,3 +64,33 @@ bool PR_PreferenceAccess::GetSmoothTextures()
 {
     return PR_Preferences::GetInstance()->smoothTextures;
 }
+
+bool PR_PreferenceAccess::GetOpenGLFSAA()
+{
+    return PR_Preferences::GetInstance()->openGLFSAA;
+}
+
+bool PR_PreferenceAccess::GetConservativeTextureManagement()
+{
+    return PR_Preferences::GetInstance()->conservativeTextureManagement;
+}
+
+bool PR_PreferenceAccess::GetUseHardwareShaders()
+{
+    return PR_Preferences::GetInstance()->useHardwareShaders;
+}
+
+void PR_PreferenceAccess::SetAntialiasingInEffect(bool on)
+{
+    PR_Preferences::GetInstance()->antialiasingInEffect = on;
+}
+
+bool PR_PreferenceAccess::GetHardwareShadersInEffect()
+{
+    return PR_Preferences::GetInstance()->hardwareShadersInEffect;
+}
+
+void PR_PreferenceAccess::SetHardwareShadersInEffect(bool on)
+{
+    PR_Preferences::GetInstance()->hardwareShadersInEffect = on;
+}

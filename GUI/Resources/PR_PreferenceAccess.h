@@ -20,6 +20,12 @@ public:
     int GetAnimCameraHeight() override;
     unsigned GetDrawingViewBackgroundColor() override;
     bool GetSmoothTextures() override;
+    bool GetOpenGLFSAA() override;
+    bool GetConservativeTextureManagement() override;
+    bool GetUseHardwareShaders() override;
+    void SetAntialiasingInEffect(bool on) override;
+    bool GetHardwareShadersInEffect() override;
+    void SetHardwareShadersInEffect(bool on) override;
     int GetPageFormat() override;
     int GetPageOrientation() override;
 };

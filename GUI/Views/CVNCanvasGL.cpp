@@ -1,34 +1,18 @@
 #include "GUI/Views/CVNCanvasGL.h"
 
-#include <QOpenGLContext>
-
-#include <memory>
-
-namespace {
-std::unique_ptr<QOpenGLContext>& Shared()
-{
-    static std::unique_ptr<QOpenGLContext> context;
-    return context;
-}
-} // namespace
+#include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 
 bool CVNCanvasGL::CommonContextGLCreate()
 {
-    if (Shared())
-        return true;
-    auto context = std::make_unique<QOpenGLContext>();
-    if (!context->create())
-        return false;
-    Shared() = std::move(context);
-    return true;
+    return VS_FrameworkGL::CommonContextGLCreate();
 }
 
 void CVNCanvasGL::CommonContextGLDestroy()
 {
-    Shared().reset();
+    VS_FrameworkGL::CommonContextGLDestroy();
 }
 
-QOpenGLContext* CVNCanvasGL::CommonContext()
+QGLWidget* CVNCanvasGL::CommonContextWidget()
 {
-    return Shared().get();
+    return VS_FrameworkGL::GetInstance()->GetContextWidget();
 }

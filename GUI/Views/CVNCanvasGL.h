@@ -1,11 +1,12 @@
 #pragma once
 
 // CVNCanvasGL: the OpenGL canvas of the views. Every canvas shares one
-// context, made at start-up: textures and shaders loaded once serve all
-// views. Making it fails honestly where no OpenGL is available (the
-// offscreen platform, for one); the views then have no shared context.
+// context, which the OpenGL back-end's framework makes at start-up:
+// textures, buffers and shader programs loaded once serve all views. Making
+// it fails honestly where no OpenGL is available (no display, for one); the
+// views then have no shared context.
 
-class QOpenGLContext;
+class QGLWidget;
 
 class CVNCanvasGL
 {
@@ -13,5 +14,6 @@ public:
     // False when no context could be made; a second call keeps the first.
     static bool CommonContextGLCreate();
     static void CommonContextGLDestroy();
-    static QOpenGLContext* CommonContext();
+    // The widget that holds the shared context, or null.
+    static QGLWidget* CommonContextWidget();
 };

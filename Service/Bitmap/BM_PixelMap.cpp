@@ -136,3 +136,5 @@ template class BM_PixelMap<BM_PixelArgb32>;
 template class BM_PixelMap<BM_PixelBgra32>;
 template class BM_PixelMap<BM_PixelRgba32>;
 template class BM_PixelMap<BM_PixelRgba64>;
+template class BM_PixelMap<BM_PixelGbar32>;
+template class BM_PixelMap<BM_PixelBgra16>;

@@ -6,9 +6,10 @@
 // allocates its own area pads its rows to a multiple of 4 bytes and starts
 // with every byte 0.
 //
-// Maps exist for eleven types: BM_Pixel1, BM_Pixel2, BM_PixelGray8,
-// BM_Pixel8, BM_PixelArgb16, BM_PixelRgb24, BM_PixelBgr24, BM_PixelArgb32,
-// BM_PixelBgra32, BM_PixelRgba32 and BM_PixelRgba64.
+// Maps exist for thirteen types: BM_Pixel1, BM_Pixel2, BM_PixelGray8,
+// BM_Pixel8, BM_PixelArgb16, BM_PixelBgra16, BM_PixelRgb24, BM_PixelBgr24,
+// BM_PixelArgb32, BM_PixelBgra32, BM_PixelGbar32, BM_PixelRgba32 and
+// BM_PixelRgba64.
 
 #include "Service/Bitmap/BM_Bitmap.h"
 
@@ -87,3 +88,5 @@ extern template class BM_PixelMap<BM_PixelArgb32>;
 extern template class BM_PixelMap<BM_PixelBgra32>;
 extern template class BM_PixelMap<BM_PixelRgba32>;
 extern template class BM_PixelMap<BM_PixelRgba64>;
+extern template class BM_PixelMap<BM_PixelGbar32>;
+extern template class BM_PixelMap<BM_PixelBgra16>;

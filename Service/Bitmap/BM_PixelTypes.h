@@ -33,8 +33,9 @@ struct BM_PixelArgb32
     std::uint8_t a, r, g, b;
 };
 
-// The next five are only named by the software rasteriser's samplers; no map
-// of them is made, so their codes are ours and appear in no stored form.
+// The codes of the next five are ours and appear in no stored form; of them
+// only GBAR32 and BGRA16 have maps, which the software rasteriser draws into
+// and samples.
 struct BM_PixelGbar32
 {
     static constexpr unsigned kBitsPerPixel = 32;
@@ -164,6 +165,10 @@ constexpr T BM_PixelFromBgra(const BM_PixelBgra32& c)
         return T{std::uint16_t(c.r << 7), std::uint16_t(c.g << 7), std::uint16_t(c.b << 7), std::uint16_t(c.a << 7)};
     else if constexpr (std::is_same_v<T, BM_PixelArgb16>)
         return T{std::uint16_t(((c.b >> 3) << 11) | ((c.g >> 3) << 6) | ((c.r >> 3) << 1) | (c.a != 0 ? 1 : 0))};
+    else if constexpr (std::is_same_v<T, BM_PixelGbar32>)
+        return T{c.g, c.b, c.a, c.r};
+    else if constexpr (std::is_same_v<T, BM_PixelBgra16>)
+        return T{std::uint16_t((c.r >> 3) | ((c.g >> 3) << 5) | ((c.b >> 3) << 10) | (c.a != 0 ? 0x8000 : 0))};
     else if constexpr (std::is_same_v<T, BM_Pixel1>)
         return T{std::uint8_t((c.b | c.g | c.r) != 0 ? 1 : 0)};
     else

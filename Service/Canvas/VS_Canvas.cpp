@@ -124,11 +124,12 @@ bool VS_Canvas::Create(unsigned, unsigned, unsigned)
     return false;
 }
 
-int VS_Canvas::CreateTexture(TargetTexture::Target const&, int, FormatTexture::Format const&, int, int, int,
-                             FormatTexture::Format const&, TypeTexture::Type const&, void const*,
-                             FilterTexture::Filter const&, FilterTexture::Filter const&, bool)
+VS_CanvasTextureObj* VS_Canvas::CreateTexture(TargetTexture::Target const&, int, FormatTexture::Format const&, int,
+                                              int, int, FormatTexture::Format const&, TypeTexture::Type const&,
+                                              void const*, FilterTexture::Filter const&, FilterTexture::Filter const&,
+                                              bool)
 {
-    return 0;
+    return nullptr;
 }
 
 void VS_Canvas::UpdateTexture(TargetTexture::Target const&, int, int, int, unsigned, unsigned,

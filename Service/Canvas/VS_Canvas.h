@@ -89,7 +89,9 @@ public:
     virtual void SetWindowPos(int x, int y, unsigned width, unsigned height);
     virtual void GetWindowPos(int& x, int& y, unsigned& width, unsigned& height) const;
     virtual bool Create(unsigned width, unsigned height, unsigned flags);
-    virtual int CreateTexture(TargetTexture::Target const& target, int level, FormatTexture::Format const& internal,
+    // A new texture owned by the caller; null where the canvas has none.
+    virtual VS_CanvasTextureObj* CreateTexture(TargetTexture::Target const& target, int level,
+                              FormatTexture::Format const& internal,
                               int width, int height, int border, FormatTexture::Format const& format,
                               TypeTexture::Type const& type, void const* pixels, FilterTexture::Filter const& minFilter,
                               FilterTexture::Filter const& magFilter, bool repeat);
@@ -138,6 +140,14 @@ public:
     virtual void unlockSurfaceLine();
 
     Dimension GetDimension() const;
+    // The back-end keeps a copy of the front buffer to restore under
+    // overlays; none does so far.
+    bool HasOverlayCopy() const { return m_overlayCopy; }
+    void SetOverlayCopy(bool keep) { m_overlayCopy = keep; }
+    // Made for a platform window (its back buffer can still hold the last
+    // picture).
+    bool IsWindowCanvas() const { return m_windowCanvas; }
+    void SetWindowCanvas(bool window) { m_windowCanvas = window; }
     // m acts after the projection, in normalised device coordinates. Never
     // recorded.
     void AddPostProjectionMatrix(VS_Matrix const& m);
@@ -147,6 +157,8 @@ public:
     unsigned GetStencilWriteMask() const;
     unsigned GetStencilFunctionMask() const;
     tStencilMode GetStencilMode() const { return m_stencilMode; }
+    // How many times the canvas has drawn; a picking image is valid for one count.
+    int GetDrawCount() const { return m_drawCount; }
     std::deque<tStencilMode> const& GetStencilStack() const { return m_stencilStack; }
     float GetPointSize() const { return m_pointSize; }
 
@@ -175,4 +187,6 @@ protected:
 
 private:
     int m_refusedStencilLevels = 0;
+    bool m_overlayCopy = false;
+    bool m_windowCanvas = false;
 };

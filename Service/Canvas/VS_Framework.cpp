@@ -1,8 +1,12 @@
 #include "Service/Canvas/VS_Framework.h"
 
-#include "Service/Canvas/VS_ShaderManager.h"
+#include "Service/Canvas/VS_Canvas.h"
+
+#include "Service/Canvas/VS_GradientShader.h"
+#include "Service/Canvas/VS_TextureShader.h"
 
 VS_Framework* VS_Framework::m_pInst = nullptr;
+VS_Framework::TileSize VS_Framework::_maximumTileSize{0, 0};
 
 namespace {
 
@@ -10,13 +14,6 @@ VS_Framework::Maker& OpenGLMaker()
 {
     static VS_Framework::Maker maker = nullptr;
     return maker;
-}
-
-// The process's OpenGL back-end, made on first request.
-std::unique_ptr<VS_Framework>& OpenGLFramework()
-{
-    static std::unique_ptr<VS_Framework> framework;
-    return framework;
 }
 
 } // namespace
@@ -29,14 +26,39 @@ VS_Framework::~VS_Framework()
         m_pInst = nullptr;
 }
 
-VS_GradientShader* VS_Framework::CreateGradientShader(CM_Color*)
+VS_Canvas* VS_Framework::CreateCanvas()
 {
     return nullptr;
 }
 
-VS_TextureShader* VS_Framework::CreateTextureShader(BM_QVXBitmap*)
+VS_Canvas* VS_Framework::CreateBitmapCanvas()
 {
     return nullptr;
+}
+
+void VS_Framework::DestroyCanvas(VS_Canvas* canvas)
+{
+    delete canvas;
+}
+
+VS_Framework::TileSize VS_Framework::MaximumTileSize()
+{
+    return {256, 256};
+}
+
+VS_Canvas* VS_Framework::CreatePickingCanvas(long, long)
+{
+    return nullptr;
+}
+
+VS_GradientShader* VS_Framework::CreateGradientShader(CM_Color* color)
+{
+    return new VS_GradientShader(color);
+}
+
+VS_TextureShader* VS_Framework::CreateTextureShader(BM_QVXBitmap* bitmap)
+{
+    return new VS_TextureShader(bitmap);
 }
 
 bool VS_Framework::CreateAGGFramework()
@@ -46,15 +68,12 @@ bool VS_Framework::CreateAGGFramework()
 
 bool VS_Framework::CreateOpenGLFramework()
 {
-    std::unique_ptr<VS_Framework>& framework = OpenGLFramework();
-    if (!framework) {
-        if (!OpenGLMaker())
-            return false;
-        framework = OpenGLMaker()();
-        if (!framework)
-            return false;
-    }
-    m_pInst = framework.get();
+    if (!OpenGLMaker())
+        return false;
+    VS_Framework* framework = OpenGLMaker()();
+    if (!framework)
+        return false;
+    m_pInst = framework;
     return framework->Initialize();
 }
 
@@ -62,5 +81,3 @@ void VS_Framework::SetOpenGLMaker(Maker maker)
 {
     OpenGLMaker() = maker;
 }
-
-VS_ShaderManager::~VS_ShaderManager() = default;

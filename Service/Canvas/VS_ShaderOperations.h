@@ -1,44 +1,50 @@
 #pragma once
 
-// The colour-transform side of a canvas shader: a draw-time colour transform
-// hands its parameters here, and the shader reads them when it draws.
+// VS_ShaderOperations: one per canvas. It chooses the shader manager of a
+// drawing (the default or the picking one) and carries the colour
+// transform, which reaches the manager as sixteen terms:
+//   0-3 multipliers, 4-7 offsets / 255, 8-10 the tint's colour / 255 times
+//   its alpha / 255, 11 one minus that alpha, 12-13 zero, 14 the wash
+//   ratio, 15 one.
+// Without a manager the terms are only kept.
 
 #include "Service/Canvas/VS_RGBA.h"
+#include "Service/UtilitiesSrv/SmPtr.h"
+
+#include <array>
+#include <memory>
+
+class VS_ShaderManager;
 
 class VS_ShaderOperations
 {
 public:
-    // What the shader combines: out = in * multipliers + offsets, then blended
-    // with the blend colour by the ratio.
-    struct ColorTransform
-    {
-        float multipliers[4] = {1, 1, 1, 1};
-        // In 0-1 units (the transform's offsets divided by 255).
-        float offsets[4] = {0, 0, 0, 0};
-        // The blend colour's red, green and blue times its alpha / 255.
-        float blend[3] = {0, 0, 0};
-        // One minus the blend colour's alpha / 255.
-        float blendKeep = 1;
-        float ratio = 1;
-    };
+    using Terms = std::array<float, 16>;
+    // Sent when a transform is switched on without terms of its own.
+    static const Terms defaultTermsArray;
 
-    VS_ShaderOperations() = default;
+    VS_ShaderOperations();
+    VS_ShaderOperations(VS_ShaderOperations const&) = delete;
+    VS_ShaderOperations& operator=(VS_ShaderOperations const&) = delete;
     virtual ~VS_ShaderOperations();
+
+    // Binds the picking or the default manager, when there is one.
+    void beginDraw(bool picking);
+    void endDraw();
+    VS_ShaderManager* currentShaderManager() const;
 
     // Nothing happens when the transform is already in that state.
     void enableColorTransform(bool enable);
-    // Enables the transform and hands the parameters to the shader.
-    void setColorTransform(float const* multipliers, float const* offsets, VS_RGBA blendColor, float ratio);
+    void setColorTransform(float const* multipliers, float const* offsets, VS_RGBA tint, float wash);
 
-    bool IsColorTransformEnabled() const { return m_enabled; }
-    ColorTransform const& GetColorTransform() const { return m_transform; }
+    void setShaderManagers(SmPtr<VS_ShaderManager> defaultManager, SmPtr<VS_ShaderManager> pickingManager);
+    // The factory's managers, when a factory exists.
+    void autoSetupOfDefaultShaderManager();
 
-protected:
-    // Called whenever the state or the parameters change; a shader back-end
-    // uploads them here.
-    virtual void ColorTransformChanged() {}
+    bool IsColorTransformEnabled() const;
+    Terms const& GetTerms() const;
 
 private:
-    bool m_enabled = false;
-    ColorTransform m_transform;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };

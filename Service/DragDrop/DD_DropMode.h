@@ -45,6 +45,8 @@ public:
     void SetNameConflictMode(int mode) { m_conflictMode = mode; }
     int GetTemplateSource() const { return m_templateSource; }
     void SetTemplateSource(const UT_Id& templateId, const UT_Id& versionId);
+    // Ids from each dropped frame (2) or none (0), without ids of its own.
+    void SetTemplateSource(int source) { m_templateSource = source; }
     UT_Id GetTemplateId() const { return m_templateId; }
     UT_Id GetTemplateVersionId() const { return m_templateVersionId; }
 

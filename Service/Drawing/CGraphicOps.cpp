@@ -126,6 +126,7 @@ void CGraphicOps::CopyValues(CGraphicOps const& o)
 {
     m_pickMode = o.m_pickMode;
     m_drawingMode = o.m_drawingMode;
+    m_outlineMode = o.m_outlineMode;
     m_renderPass = o.m_renderPass;
     m_dirty = o.m_dirty;
     m_windowTopLeft = o.m_windowTopLeft;
@@ -147,6 +148,9 @@ void CGraphicOps::CopyValues(CGraphicOps const& o)
     m_modelOriginInDevice = o.m_modelOriginInDevice;
     std::copy(std::begin(o.m_rendererFlags), std::end(o.m_rendererFlags), m_rendererFlags);
     m_flatten = o.m_flatten;
+    m_deformableShading = o.m_deformableShading;
+    m_deformation = o.m_deformation;
+    m_discretizeAndShade = o.m_discretizeAndShade;
     std::copy(std::begin(o.m_rendererSlots), std::end(o.m_rendererSlots), m_rendererSlots);
 }
 

@@ -25,6 +25,7 @@
 class CGraphicOpsRend;
 class CM_PaletteList;
 class GR_Box2d;
+class GR_DiscretizeAndShadeDrawingInterface;
 class GR_GraphicOpsColorTransform;
 class GR_Matrix2x3;
 class GR_PickingColorTransform;
@@ -32,6 +33,9 @@ class GR_Point2d;
 class GR_Vector2d;
 struct UT_Rect;
 struct VS_RGBA;
+namespace GR_Deform {
+class Deformation;
+}
 
 class CGraphicOps : public GR_ColorResolverInterface
 {
@@ -57,6 +61,9 @@ public:
     void SetPickMode(PickMode mode) { m_pickMode = mode; }
     void SetRenderMode(bool drawing) { m_drawingMode = drawing; }
     bool IsInDrawingMode() const { return m_drawingMode; }
+    // Drawings show only their outlines (the outline view of the scene).
+    void SetOutlineMode(bool outline) { m_outlineMode = outline; }
+    bool IsOutlineMode() const { return m_outlineMode; }
     int GetRenderPass() const { return m_renderPass; }
     void SetRenderPass(int pass) { m_renderPass = pass; }
     bool GetRendererFlag(RendererFlag flag) const { return m_rendererFlags[flag]; }
@@ -67,6 +74,16 @@ public:
     // (VS_Canvas::BeginFlatten); drawing decorators and effect drawers read it.
     bool IsFlatten() const { return m_flatten; }
     void SetFlatten(bool flatten) { m_flatten = flatten; }
+    // The bending of the drawing being drawn (not owned); null when none.
+    GR_Deform::Deformation const* GetDeformation() const { return m_deformation; }
+    void SetDeformation(GR_Deform::Deformation const* deformation) { m_deformation = deformation; }
+    // Whether gradients and textures follow a deformation; the text drawer
+    // turns it off while it draws glyphs.
+    bool GetDeformableShading() const { return m_deformableShading; }
+    void SetDeformableShading(bool on) { m_deformableShading = on; }
+    // How the software renderer reaches a deformed drawing (not owned).
+    GR_DiscretizeAndShadeDrawingInterface* GetDiscretizeAndShade() const { return m_discretizeAndShade; }
+    void SetDiscretizeAndShade(GR_DiscretizeAndShadeDrawingInterface* d) { m_discretizeAndShade = d; }
 
     // Matrices and window.
     void SetWindowCoord(UT_Rect const& window);
@@ -159,6 +176,7 @@ private:
 
     PickMode m_pickMode = 0;
     bool m_drawingMode = true;
+    bool m_outlineMode = false;
     int m_renderPass = 0;
     mutable std::uint8_t m_dirty = 0xFF;
     CGraphicOpsRend* m_rend = nullptr;
@@ -181,5 +199,8 @@ private:
     mutable VS_Vector m_modelOriginInDevice;
     bool m_rendererFlags[5] = {false, false, false, false, true};
     bool m_flatten = false;
+    bool m_deformableShading = true;
+    GR_Deform::Deformation const* m_deformation = nullptr;
+    GR_DiscretizeAndShadeDrawingInterface* m_discretizeAndShade = nullptr;
     void* m_rendererSlots[3] = {nullptr, nullptr, nullptr};
 };

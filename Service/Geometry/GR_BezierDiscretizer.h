@@ -53,6 +53,8 @@ public:
     // Appends the points of the whole path; returns how many were appended
     // (0 for a path of fewer than two knots).
     int Discretize(const GR_BezierPath2d& path, std::vector<GR_Point2d>& points) const;
+    void SetScale(double step) { m_step = step; }
+    double GetScale() const { return m_step; }
     // The same points one at a time; the path must outlive the walk.
     void Init(const GR_BezierPath2d& path);
     bool GetNextPoint(GR_Point2d& p);

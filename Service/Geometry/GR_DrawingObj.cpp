@@ -2,7 +2,13 @@
 
 uint64_t GR_DrawingObjModif::m_globalVal = 0;
 
-GR_DrawingObj::~GR_DrawingObj() = default;
+void (*GR_DrawingObj::s_queuedDrawingDestroyed)(GR_DrawingObj*) = nullptr;
+
+GR_DrawingObj::~GR_DrawingObj()
+{
+    if (m_queuedForBuild && s_queuedDrawingDestroyed)
+        s_queuedDrawingDestroyed(this);
+}
 
 void GR_DrawingObj::UpdateModificationFlags()
 {

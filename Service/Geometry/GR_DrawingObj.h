@@ -76,6 +76,9 @@ public:
     // Flags of the renderers' deferred build queue.
     bool m_queuedForBuild = false;
     bool m_buildDue = false;
+    // Called by the destructor of a drawing still queued for build, so the
+    // queue (which sits above this library) forgets it.
+    static void (*s_queuedDrawingDestroyed)(GR_DrawingObj* drawing);
 
 protected:
     // A fresh stamp without marking the drawing modified (a load).

@@ -10,6 +10,9 @@
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <algorithm>
@@ -267,9 +270,11 @@ bool CarriesPoints(const AS_DopeSheetLevelObj* level)
 }
 
 // Parents whose transform moves their children: keyframed transforms
-// (pegs, skeletons, animated elements).
+// (pegs, skeletons, animated elements) and drop-shadow effects.
 bool IsTransformParent(AS_DopeSheetLevelObj& level)
 {
+    if (auto* effect = dynamic_cast<AS_EffectLevel*>(&level))
+        return effect->IsSelectedParentEffect();
     return dynamic_cast<AS_PegLevelBase*>(&level) != nullptr;
 }
 
@@ -756,6 +761,34 @@ AS_DrawingLevelObj* AS_CellIterator::GetCurrentDrawingLevelPtr() const
 AS_BitmapLevelObj* AS_CellIterator::GetCurrentBitmapLevelPtr() const
 {
     return dynamic_cast<AS_BitmapLevelObj*>(GetCurrentLevelPtr());
+}
+
+AS_EffectLevel* AS_CellIterator::GetCurrentEffectLevelPtr() const
+{
+    return dynamic_cast<AS_EffectLevel*>(GetCurrentLevelPtr());
+}
+
+AS_MediaLinkLevelObj* AS_CellIterator::GetCurrentMediaLinkLevelPtr() const
+{
+    return dynamic_cast<AS_MediaLinkLevelObj*>(GetCurrentLevelPtr());
+}
+
+AS_SoundLevel* AS_CellIterator::GetCurrentSoundLevelPtr() const
+{
+    // Products whose sound commands always work on one sound level look it
+    // up in the whole tree, whatever the position.
+    using Config = UT_Config<UT_ConfigCore>;
+    if (Config::HasBool(UT_ConfigCore::eCurrentSoundLevelLookup)
+        && !Config::GetBool(UT_ConfigCore::eCurrentSoundLevelLookup, true)
+        && Config::GetBool(UT_ConfigCore::eSoundCommands, true)) {
+        if (!m_order)
+            return nullptr;
+        for (unsigned i = 0; i < m_order->GetNodes().size(); ++i)
+            if (auto* sound = dynamic_cast<AS_SoundLevel*>(m_order->GetLevelPtr(i)))
+                return sound;
+        return nullptr;
+    }
+    return dynamic_cast<AS_SoundLevel*>(GetCurrentLevelPtr());
 }
 
 AS_CameraLevelObj* AS_CellIterator::GetCurrentCameraLevelPtr() const

@@ -32,6 +32,9 @@ class AS_CameraLevelObj;
 class AS_DopeSheetDrawingObj;
 class AS_DopeSheetLevelObj;
 class AS_DrawingLevelObj;
+class AS_EffectLevel;
+class AS_MediaLinkLevelObj;
+class AS_SoundLevel;
 class GR_PageElementObj;
 
 using AS_COVisIdxCol = std::vector<AS_COVisIdx>;
@@ -156,6 +159,11 @@ public:
     AS_DrawingLevelObj* GetCurrentDrawingLevelPtr() const;
     AS_BitmapLevelObj* GetCurrentBitmapLevelPtr() const;
     AS_CameraLevelObj* GetCurrentCameraLevelPtr() const;
+    AS_EffectLevel* GetCurrentEffectLevelPtr() const;
+    AS_MediaLinkLevelObj* GetCurrentMediaLinkLevelPtr() const;
+    // The current sound level; with core setting 65 off (and 60 not off),
+    // the first sound level of the tree wherever the position is.
+    AS_SoundLevel* GetCurrentSoundLevelPtr() const;
     AS_PegLevelObj* GetCurrentPegLevelPtr() const;
     AS_BoneLevelObj* GetCurrentBoneLevelPtr() const;
     AS_BaseLevelElement* GetCurrentBaseLevelElementPtr() const;

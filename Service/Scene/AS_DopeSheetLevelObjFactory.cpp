@@ -3,10 +3,13 @@
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
 
 AS_DopeSheetLevelObjFactory AS_DopeSheetLevelObjFactory::_instance;
 
@@ -19,10 +22,16 @@ AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateLevel(const AS_DopeShee
         return AS_VectorGraphicLevelObj::BuildLevel(name, id);
     case eBitmapLevel:
         return AS_BitmapLevelObj::BuildLevel(name, id);
+    case eSoundLevel:
+        return AS_SoundLevel::BuildLevel(name, id);
     case ePegLevel:
         return AS_PegLevelObj::BuildPeg(name, id, a);
     case eCameraLevel:
         return AS_CameraLevelObj::BuildCamera(name, id, a == 0 ? 10 : a, b, c);
+    case eMediaLinkLevel:
+        return AS_MediaLinkLevelObj::BuildLevel(name, id);
+    case eEffectLevel:
+        return AS_EffectLevel::BuildLevel(name, id, nullptr);
     case eParameterGroupLevel:
         return AS_ParamGroupLevel::BuildLevel(name, id, AS_ParamGroupLevel::eByKind);
     case ePageLevel:
@@ -32,8 +41,6 @@ AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateLevel(const AS_DopeShee
     case eBoneLevel:
         return AS_BoneLevelObj::BuildBone(name, id, a);
     default:
-        // Sound, media link and effect levels are built by their own
-        // subsystems' factories once those exist.
         return nullptr;
     }
 }

@@ -9,6 +9,7 @@
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_CurrentSceneAccess.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
@@ -22,6 +23,7 @@
 #include "Service/Scene/AS_FontListIntrf.h"
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/AS_MetaData.h"
+#include "Service/Templates/Nodes/QV_Node.h"
 #include "Service/Scene/AS_SceneTransition.h"
 #include "Service/Scene/AS_SelectionManagerIntrf.h"
 #include "Service/Scene/AS_SoundFileManager.h"
@@ -204,6 +206,13 @@ UT_String Tr(const char* text)
     return UT_String(QCoreApplication::translate("CAnimationSetObj", text));
 }
 
+// The private scene of a media object, built on demand.
+CDopeSheetObj* MediaScene(const AS_MediaManager& manager, const AS_DopeSheetId& id)
+{
+    AS_MediaObj* media = manager.Find(id);
+    return media && media->Load() ? media->GetDopeSheet() : nullptr;
+}
+
 void Step(UT_ProgressLogger::eStepType type, const UT_String& text)
 {
     UT_ProgressLogger::LogStep(type, text);
@@ -289,7 +298,7 @@ CM_PaletteList* CAnimationSetObj::GetCurrentPaletteList() const
 
 const QV_TemplateNode* CAnimationSetObj::FindTemplateNode(const UT_Id& id) const
 {
-    return m_mediaManager ? m_mediaManager->FindTemplateNode(id) : nullptr;
+    return m_mediaManager ? dynamic_cast<const QV_TemplateNode*>(m_mediaManager->FindTemplateNode(id)) : nullptr;
 }
 
 void CAnimationSetObj::SettingsChanged(int frameRate, int cameraWidth, int cameraHeight)
@@ -333,7 +342,8 @@ CDopeSheetObj* CAnimationSetObj::GetDopeSheet(const AS_DopeSheetId& id) const
     const auto it = m_scenes.find(id);
     if (it != m_scenes.end())
         return it->second.pendingDelete ? nullptr : it->second.scene.get();
-    return m_mediaManager ? m_mediaManager->Find(id) : nullptr;
+    AS_MediaObj* media = m_mediaManager ? m_mediaManager->Find(id) : nullptr;
+    return media && media->Load() ? media->GetDopeSheet() : nullptr;
 }
 
 std::size_t CAnimationSetObj::GetDopeSheetPos(const AS_DopeSheetId& id) const
@@ -559,6 +569,8 @@ void CAnimationSetObj::Load(CPersistentStore& store)
     store.LoadObject(palettes.get());
     Step(UT_ProgressLogger::eMainStep, Tr("Loading media object collection..."));
     auto media = std::make_unique<AS_MediaManager>();
+    // The scenes' media link levels resolve their media against this block.
+    AS_MediaManager::LoadScope mediaScope(media.get());
     media->Load(store);
     Step(UT_ProgressLogger::eMainStep, Tr("Loading all scene..."));
 
@@ -591,7 +603,7 @@ void CAnimationSetObj::Load(CPersistentStore& store)
         AS_DopeSheetId id = AS_NoDopeSheetId;
         store >> id;
         const auto it = scenes.find(id);
-        CDopeSheetObj* scene = it != scenes.end() ? it->second.scene.get() : media->Find(id);
+        CDopeSheetObj* scene = it != scenes.end() ? it->second.scene.get() : MediaScene(*media, id);
         // A scene named nowhere or twice would leave the storyline with
         // entries that later steps cannot follow.
         if (!scene || !ordered.insert(scene).second)
@@ -675,6 +687,22 @@ void CAnimationSetObj::Load(CPersistentStore& store)
         m_modified = true;
 }
 
+namespace {
+
+// Every text layer of the drawing takes the new font numbers; a drawing
+// without text stays as it is.
+void SwapTextFonts(GR_VectorDrawingObj* drawing, const std::map<unsigned, unsigned>& remap)
+{
+    if (!drawing || !drawing->GetTextRootnode())
+        return;
+    for (GR_TextNode* text = drawing->GetBottomTextNode(); text; text = text->GetNextTextNode())
+        if (GR_TextLayer* layer = text->GetTextLayer())
+            layer->swapFonts(remap, nullptr);
+    drawing->m_drawingModified = true;
+}
+
+} // namespace
+
 void CAnimationSetObj::RemapFonts(const std::map<int, UT_String>& table)
 {
     AS_FontListIntrf* fontList = AS_FontListIntrf::Installed();
@@ -698,18 +726,22 @@ void CAnimationSetObj::RemapFonts(const std::map<int, UT_String>& table)
         CDopeSheetObj* scene = node.scene.get();
         for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
             auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelListElem(i).GetLevel());
-            if (!level || !level->GetCommon() || level->GetLevelType() != eVectorDrawingLevel)
+            if (!level || !level->GetCommon()
+                || (level->GetLevelType() != eVectorDrawingLevel && level->GetLevelType() != ePageLevel))
                 continue;
+            const bool pages = level->GetLevelType() == ePageLevel;
             int count = 0;
             for (auto it = level->BeginDrawing(); it != level->EndDrawing(); ++it) {
                 Step(UT_ProgressLogger::eDetailStep, UT_FormatMessage(Tr("Scanning drawing number %d in progress"), ++count));
-                auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(it->second->GetDrawingObj());
-                if (!drawing || !drawing->GetTextRootnode())
+                GR_DrawingObj* drawing = it->second->GetDrawingObj();
+                if (!pages) {
+                    SwapTextFonts(dynamic_cast<GR_VectorDrawingObj*>(drawing), remap);
                     continue;
-                for (GR_TextNode* text = drawing->GetBottomTextNode(); text; text = text->GetNextTextNode())
-                    if (GR_TextLayer* layer = text->GetTextLayer())
-                        layer->swapFonts(remap, nullptr);
-                drawing->m_drawingModified = true;
+                }
+                if (auto* page = dynamic_cast<GR_PageObj*>(drawing))
+                    for (const auto& [elementId, element] : page->GetPageElements())
+                        for (const GR_PageElementObj::Layers& layer : element->GetLayers())
+                            SwapTextFonts(layer.drawing, remap);
             }
         }
     }

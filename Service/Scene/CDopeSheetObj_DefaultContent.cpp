@@ -8,9 +8,12 @@
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QString>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,7 +65,7 @@ void CDopeSheetObj::AddDefaultLevels(int width, int height)
                      Config::GetInt(UT_ConfigCore::eStartPageLevels, 0));
 }
 
-void CDopeSheetObj::AddDefaultLevels(int width, int height, int imageCount, const std::map<int, UT_String>&,
+void CDopeSheetObj::AddDefaultLevels(int width, int height, int imageCount, const std::map<int, UT_String>& soundNames,
                                      int drawingCount, const std::vector<UT_String>& drawingNames, int pageCount)
 {
     AddDefaultCamera(width, height, Config::GetInt(UT_ConfigCore::eNewSceneFrameCount, 0));
@@ -72,7 +75,30 @@ void CDopeSheetObj::AddDefaultLevels(int width, int height, int imageCount, cons
     for (int n = CountOf<AS_BitmapLevelObj>(*m_order); n < imageCount; ++n)
         AddLevel(factory.CreateLevel(eBitmapLevel, TrDefault("Image"), GetNextLevelId()), false);
 
-    // Sound levels come with their class; this product configures none.
+    // Configured sound names that no sound level bears yet go, in key order,
+    // first to the sound levels that bear none of them, then to new levels.
+    std::vector<AS_SoundLevel*> sounds;
+    for (int i = 0; i < m_order->GetSize(); ++i)
+        if (auto* sound = dynamic_cast<AS_SoundLevel*>(m_order->GetLevelPtr(unsigned(i))))
+            sounds.push_back(sound);
+    const auto borne = [&](const UT_String& name) {
+        return std::any_of(sounds.begin(), sounds.end(), [&](AS_SoundLevel* s) { return s->GetLevelName() == name; });
+    };
+    std::vector<UT_String> remaining;
+    for (const auto& [key, name] : soundNames)
+        if (!borne(name))
+            remaining.push_back(name);
+    std::size_t next = 0;
+    for (AS_SoundLevel* sound : sounds) {
+        if (next == remaining.size())
+            break;
+        const bool configured = std::any_of(soundNames.begin(), soundNames.end(),
+                                            [&](const auto& entry) { return entry.second == sound->GetLevelName(); });
+        if (!configured)
+            sound->SetLevelName(remaining[next++]);
+    }
+    for (; next < remaining.size(); ++next)
+        AddLevel(factory.CreateLevel(eSoundLevel, remaining[next], GetNextLevelId()), false);
 
     int j = 0;
     DopeSheetLevelId last = AS_NoLevelId;

@@ -5,6 +5,8 @@
 #include "Service/Functions/C3DPoint.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 
 #include <cmath>
 #include <numbers>
@@ -24,9 +26,38 @@ float Factor(float scale)
 
 } // namespace
 
-void SP_Utils::GetParentMatrix(AS_SPCompositionOrder const*, int, DopeSheetLevelId, int, VS_Matrix& matrix, int)
+void SP_Utils::GetParentMatrix(AS_SPCompositionOrder const* order, int frame, DopeSheetLevelId level, int mode,
+                               VS_Matrix& matrix, DopeSheetLevelId stop)
 {
     matrix.IdentityMatrix();
+    if (!order)
+        return;
+    for (int p = order->GetParentIdx(order->GetIdxFromLevelId(level)); p >= 0; p = order->GetParentIdx(p)) {
+        AS_DopeSheetLevelObj* parent = order->GetLevelPtr(unsigned(p));
+        if (!parent || (stop != AS_NoLevelId && parent->GetLevelId() == stop))
+            break;
+        auto* placed = dynamic_cast<AS_PegLevelBase*>(parent);
+        if (!placed)
+            continue;
+        VS_Matrix m;
+        switch (mode) {
+        case kParentsFull:
+            placed->GetMatrix(m, frame);
+            matrix = matrix * m;
+            break;
+        case kParentsTranslationRotation:
+            placed->GetTranslationRotationMatrix(m, frame);
+            matrix = matrix * m;
+            break;
+        case kParentsInverseTranslationRotation:
+            // The inverse of the chain: the farther parent's inverse goes first.
+            placed->GetInvTranslationRotationMatrix(m, frame);
+            matrix = m * matrix;
+            break;
+        default:
+            return;
+        }
+    }
 }
 
 void SP_Utils::ComposeStandardMatrix(VS_Matrix& matrix, const VS_Vector& translation, double rotation, double skew,

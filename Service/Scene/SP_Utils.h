@@ -11,12 +11,16 @@ class VS_Vector;
 
 namespace SP_Utils {
 
-// The world matrix of the chain of parents of a level at a frame. The two
-// ints choose what the chain contributes (the camera view passes 3 and -1).
-// So far composition orders hold no levels, so a level has no parents and
-// the matrix is the identity.
-void GetParentMatrix(AS_SPCompositionOrder const* order, int frame, DopeSheetLevelId level, int kind, VS_Matrix& matrix,
-                     int stop);
+// The placement of a level's parents at a frame, nearest parent applied
+// first: mode 0 their full matrices, 1 their translation and rotation, 3 the
+// inverse of the translation-rotation chain (the camera view). Levels
+// without a placement of their own (effects, groups, bones) add nothing; the
+// chain ends below the level stop (-1: at the root).
+inline constexpr int kParentsFull = 0;
+inline constexpr int kParentsTranslationRotation = 1;
+inline constexpr int kParentsInverseTranslationRotation = 3;
+void GetParentMatrix(AS_SPCompositionOrder const* order, int frame, DopeSheetLevelId level, int mode, VS_Matrix& matrix,
+                     DopeSheetLevelId stop);
 
 // The standard placement of a level, for row points, applied in this
 // order: move by minus the scaling pivot, scale (a factor of 0 counts as

@@ -43,6 +43,25 @@ public:
     virtual bool GetSmoothTextures() { return kDefaultSmoothTextures; }
     static constexpr bool kDefaultSmoothTextures = true;
 
+    // The OpenGL settings of "Renderer": full-scene antialiasing
+    // ("OpenGLFSAA"), small texture tiles ("conservativeTextureManagement")
+    // and the graphics card's shaders; and what the running renderer uses,
+    // which the OpenGL back-end records. The base answers off, off and on,
+    // and records nothing.
+    virtual bool GetOpenGLFSAA() { return false; }
+    virtual bool GetConservativeTextureManagement() { return false; }
+    virtual bool GetUseHardwareShaders() { return true; }
+    virtual void SetAntialiasingInEffect(bool) {}
+    virtual bool GetHardwareShadersInEffect() { return m_hardwareShadersInEffect; }
+    virtual void SetHardwareShadersInEffect(bool on) { m_hardwareShadersInEffect = on; }
+
+    // The software renderer's texture memory budget in bytes; the base
+    // answers the default, 0.4 x the machine's physical memory.
+    virtual long long GetTextureMemoryBufferSize() { return DefaultTextureMemoryBufferSize(); }
+    static long long DefaultTextureMemoryBufferSize();
+    // The installed access's budget, or the default without one.
+    static long long TextureMemoryBufferSize();
+
     // The paper format and orientation of new pages ("PageFormat",
     // "PageOrientation"); the base answers core integers 23 and 24. The
     // statics ask the installed access, else the base.
@@ -62,4 +81,7 @@ public:
     // Installs an access for the lifetime of the program or a test; returns
     // the one installed before.
     static UT_PreferenceAccess* Install(UT_PreferenceAccess* access);
+
+private:
+    bool m_hardwareShadersInEffect = true;
 };

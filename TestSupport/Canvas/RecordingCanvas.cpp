@@ -267,7 +267,7 @@ void RecordingCanvas::SetSmoothShading(bool smooth)
 
 VS_ShaderManager* RecordingCanvas::currentShaderManager() const
 {
-    return m_hardware ? const_cast<FakeManager*>(&m_manager) : nullptr;
+    return m_hardware ? const_cast<RecordingShaderManager*>(&m_manager) : nullptr;
 }
 
 void RecordingCanvas::BeginStencil(bool inverted, VS_Shader*, VS_Vector const&, VS_Vector const&)
@@ -301,4 +301,56 @@ bool RecordingCanvas::setVBOArrays(unsigned id, unsigned count, VS_Vector* verti
 void RecordingCanvas::clearVBOArrays()
 {
     VS_Canvas::clearVBOArrays();
+}
+
+bool RecordingCanvas::BeginDraw(bool toBackBuffer, bool clear, bool copyFrontToBack)
+{
+    const bool ok = beginDrawAnswer && !m_drawOpen;
+    Log("BeginDraw " + std::to_string(toBackBuffer) + " " + std::to_string(clear) + " "
+            + std::to_string(copyFrontToBack) + (ok ? "" : " refused"),
+        true);
+    m_drawOpen = ok;
+    return ok;
+}
+
+void RecordingCanvas::EndDraw(bool swap)
+{
+    m_drawOpen = false;
+    Log("EndDraw " + std::to_string(swap), true);
+}
+
+void RecordingCanvas::ClearDepthBuffer()
+{
+    Log("ClearDepthBuffer", true);
+}
+
+void RecordingCanvas::CopyOverlay()
+{
+    Log("CopyOverlay", true);
+}
+
+bool RecordingCanvas::RestoreOverlay()
+{
+    Log(std::string("RestoreOverlay") + (restoreOverlayAnswer ? "" : " refused"), true);
+    return restoreOverlayAnswer;
+}
+
+void RecordingCanvas::BeginFlatten(CGraphicOps& ops, bool colorOutput)
+{
+    Log("BeginFlatten " + std::to_string(colorOutput), true);
+    VS_Canvas::BeginFlatten(ops, colorOutput);
+}
+
+void RecordingCanvas::EndFlatten(CGraphicOps& ops, bool colorOutput, VS_RGBA const& color)
+{
+    Log("EndFlatten " + std::to_string(colorOutput) + " " + Format(color), true);
+    VS_Canvas::EndFlatten(ops, colorOutput, color);
+}
+
+VS_Canvas::PolygonMode_t RecordingCanvas::setPolygonMode(PolygonMode_t mode)
+{
+    Log("PolygonMode " + std::to_string(int(mode)), true);
+    const PolygonMode_t previous = m_polygonMode;
+    m_polygonMode = mode;
+    return previous;
 }

@@ -9,7 +9,7 @@
 // onto it logs the same draws as feeding it directly.
 
 #include "Service/Canvas/VS_Canvas.h"
-#include "Service/Canvas/VS_ShaderManager.h"
+#include "TestSupport/Canvas/RecordingShaderManager.h"
 
 #include <string>
 #include <vector>
@@ -80,7 +80,7 @@ public:
     void GetWindowPos(int& x, int& y, unsigned& width, unsigned& height) const override;
     void SetWindowPos(int x, int y, unsigned width, unsigned height) override;
     void SetSmoothShading(bool smooth) override;
-    double GetZProjected() override { return 0.0; }
+    double GetZProjected() override { return zProjected; }
     VS_ShaderManager* currentShaderManager() const override;
     void BeginStencil(bool inverted, VS_Shader* shader, VS_Vector const& min, VS_Vector const& max) override;
     void EndStencil(bool inverted) override;
@@ -88,6 +88,23 @@ public:
     bool setVBOArrays(unsigned id, unsigned count, VS_Vector* vertices, VS_RGBA* colors,
                       VS_TextureCoord* coords) override;
     void clearVBOArrays() override;
+
+    // Draw passes, depth clears, overlays, flattening and polygon modes are
+    // logged as drawn; the answers of BeginDraw, IsBackEqFront and
+    // RestoreOverlay are the fields below.
+    bool BeginDraw(bool toBackBuffer, bool clear, bool copyFrontToBack) override;
+    void EndDraw(bool swap) override;
+    void ClearDepthBuffer() override;
+    bool IsBackEqFront() override { return backEqFront; }
+    void CopyOverlay() override;
+    bool RestoreOverlay() override;
+    void BeginFlatten(CGraphicOps& ops, bool colorOutput) override;
+    void EndFlatten(CGraphicOps& ops, bool colorOutput, VS_RGBA const& color) override;
+    PolygonMode_t setPolygonMode(PolygonMode_t mode) override;
+    bool beginDrawAnswer = true;
+    bool backEqFront = false;
+    bool restoreOverlayAnswer = true;
+    double zProjected = 0.0;
 
     static std::string Format(VS_Vector const& v);
     static std::string Format(VS_RGBA const& c);
@@ -111,5 +128,7 @@ private:
     unsigned m_width, m_height;
     bool m_hardware = false;
     float m_lineWidth = 1.0f;
-    struct FakeManager : VS_ShaderManager
-    { } m_manager; };
+    bool m_drawOpen = false;
+    PolygonMode_t m_polygonMode = ePolygonFill;
+    RecordingShaderManager m_manager;
+};

@@ -1,6 +1,15 @@
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 
+#include "Service/Canvas/OpenGL/VS_CanvasGL.h"
+#include "Service/Canvas/OpenGL/VS_GLPreferences_p.h"
+#include "Service/Canvas/Picking/VS_PickingCanvas.h"
+
+#include <QDebug>
+#include <QGLWidget>
+
 #include <GL/glx.h>
+
+#include <memory>
 
 namespace {
 
@@ -11,11 +20,37 @@ bool Map(Function& out, const char* name)
     return out != nullptr;
 }
 
+int AskOpenGL()
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+VS_FrameworkGL::TextureSizeQuery g_textureSizeQuery = nullptr;
+
+QString& Folder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
+
+VS_FrameworkGL::VS_FrameworkGL()
+    : m_format(QGL::AlphaChannel | QGL::StencilBuffer, 0)
+{}
+
+VS_FrameworkGL* VS_FrameworkGL::GetInstance()
+{
+    static std::unique_ptr<VS_FrameworkGL> instance(new VS_FrameworkGL);
+    return instance.get();
+}
 
 void VS_FrameworkGL::Register()
 {
-    SetOpenGLMaker([]() -> std::unique_ptr<VS_Framework> { return std::make_unique<VS_FrameworkGL>(); });
+    SetOpenGLMaker([]() -> VS_Framework* { return GetInstance(); });
+    InstallShaderSources();
 }
 
 bool VS_FrameworkGL::Initialize()
@@ -29,4 +64,102 @@ bool VS_FrameworkGL::Initialize()
     found = Map(f.bufferSubData, "glBufferSubData") && found;
     found = Map(f.deleteBuffers, "glDeleteBuffers") && found;
     return found;
+}
+
+bool VS_FrameworkGL::CommonContextGLCreate()
+{
+    VS_FrameworkGL* self = GetInstance();
+    if (self->m_contextWidget)
+        return self->m_contextWidget->isValid();
+    {
+        // A first context made and dropped before the shared one.
+        QGLWidget first;
+        first.makeCurrent();
+        first.doneCurrent();
+    }
+    UT_PreferenceAccess& preferences = VS_GL::Preferences();
+    self->m_format.setSampleBuffers(preferences.GetOpenGLFSAA());
+    self->m_format.setSwapInterval(0);
+    QGLFormat::setDefaultFormat(self->m_format);
+
+    self->m_contextWidget = new QGLWidget(self->m_format);
+    self->m_contextWidget->makeCurrent();
+    qDebug() << "Created shared OpenGL context";
+    preferences.SetAntialiasingInEffect(self->m_contextWidget->format().sampleBuffers());
+    preferences.SetHardwareShadersInEffect(preferences.GetUseHardwareShaders());
+    return self->m_contextWidget->isValid();
+}
+
+void VS_FrameworkGL::CommonContextGLSetCurrent()
+{
+    if (QGLWidget* widget = GetInstance()->m_contextWidget)
+        widget->makeCurrent();
+}
+
+void VS_FrameworkGL::CommonContextGLDestroy()
+{
+    VS_FrameworkGL* self = GetInstance();
+    delete self->m_contextWidget;
+    self->m_contextWidget = nullptr;
+}
+
+VS_Canvas* VS_FrameworkGL::CreateCanvas()
+{
+    return VS_CanvasGL::CreateCanvas();
+}
+
+VS_Canvas* VS_FrameworkGL::CreateBitmapCanvas()
+{
+    return VS_CanvasGL::CreateBitmapCanvas();
+}
+
+VS_Canvas* VS_FrameworkGL::CreatePickingCanvas(long width, long height)
+{
+    return new VS_PickingCanvas(width, height, false);
+}
+
+void VS_FrameworkGL::DestroyCanvas(VS_Canvas* canvas)
+{
+    delete canvas;
+}
+
+VS_Framework::TileSize VS_FrameworkGL::MaximumTileSize()
+{
+    if (!QGLContext::currentContext())
+        CommonContextGLSetCurrent();
+    if (_maximumTileSize.first != 0 && _maximumTileSize.second != 0)
+        return _maximumTileSize;
+    if (VS_GL::Preferences().GetConservativeTextureManagement()) {
+        _maximumTileSize = {256, 256};
+        return _maximumTileSize;
+    }
+    const int size = g_textureSizeQuery ? g_textureSizeQuery() : AskOpenGL();
+    if (size > 0) {
+        const std::uint32_t half = std::uint32_t(size >> 1);
+        _maximumTileSize = {half, half};
+        return _maximumTileSize;
+    }
+    qDebug() << "VS_FrameworkGL::MaximumTileSize - Texture size invalid";
+    _maximumTileSize = {256, 256};
+    return _maximumTileSize;
+}
+
+void VS_FrameworkGL::SetResourceFolder(QString const& folder)
+{
+    Folder() = folder;
+}
+
+QString VS_FrameworkGL::ResourceFolder()
+{
+    return Folder();
+}
+
+void VS_FrameworkGL::SetTextureSizeQuery(TextureSizeQuery query)
+{
+    g_textureSizeQuery = query;
+}
+
+void VS_FrameworkGL::ForgetTileSize()
+{
+    _maximumTileSize = {0, 0};
 }

@@ -1,15 +1,25 @@
 #pragma once
 
-// VS_FrameworkGL: the OpenGL back-end's framework. Register lets
-// VS_Framework::CreateOpenGLFramework make it; Initialize maps the entry
-// points beyond OpenGL 1.1 that the back-end calls (multitexturing and
-// buffer objects), through GLX, which needs no current context. Shaders are
-// not made here yet: colours keep empty entries as without a back-end.
+// VS_FrameworkGL: the OpenGL back-end's framework, one per process
+// (GetInstance). Register lets VS_Framework::CreateOpenGLFramework install
+// it; Initialize maps the entry points beyond OpenGL 1.1 that the back-end
+// calls (multitexturing and buffer objects) through GLX, which needs no
+// current context.
+//
+// It owns the shared context: a hidden Qt OpenGL widget made once at
+// start-up, whose context every canvas widget shares, so textures, buffers
+// and shader programs are valid in every view. Canvas widgets take their
+// format from GetFormat.
 
 #include "Service/Canvas/VS_Framework.h"
 
+#include <QGLFormat>
+#include <QString>
+
 #include <GL/gl.h>
 #include <GL/glext.h>
+
+class QGLWidget;
 
 class VS_FrameworkGL : public VS_Framework
 {
@@ -23,13 +33,53 @@ public:
         PFNGLBUFFERSUBDATAPROC bufferSubData = nullptr;
         PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
     };
+    // The answer of GL_MAX_TEXTURE_SIZE; replaceable for tests.
+    using TextureSizeQuery = int (*)();
 
+    static VS_FrameworkGL* GetInstance();
+    // Registers the maker and installs what the shaders of palette colours
+    // draw (InstallShaderSources).
     static void Register();
+    // The gradient lookups (the colour's stops shaded by the software
+    // gradients) and the pixels of bitmap textures.
+    static void InstallShaderSources();
+    static bool MapGLFunctions() { return true; }
+
+    // Makes the shared context (once; later calls keep it). False when no
+    // valid OpenGL context could be made.
+    static bool CommonContextGLCreate();
+    // Makes the shared context current, when it exists.
+    static void CommonContextGLSetCurrent();
+    // Deletes the shared context widget.
+    static void CommonContextGLDestroy();
+
+    VS_Canvas* CreateCanvas() override;
+    VS_Canvas* CreateBitmapCanvas() override;
+    // A picking canvas of that size, colours in red-first order.
+    VS_Canvas* CreatePickingCanvas(long width, long height) override;
+    void DestroyCanvas(VS_Canvas* canvas) override;
+    TileSize MaximumTileSize() override;
 
     // Looks every entry point up again; true when all were found.
     bool Initialize() override;
     const Functions& GetFunctions() const { return m_functions; }
+    QGLFormat const& GetFormat() const { return m_format; }
+    QGLWidget* GetContextWidget() const { return m_contextWidget; }
+
+    // The folder whose "shaders" subfolder holds the shader programs; set
+    // at start-up from the resource folder.
+    static void SetResourceFolder(QString const& folder);
+    static QString ResourceFolder();
+
+    // For tests: the query MaximumTileSize asks (null: OpenGL) and a tile
+    // computed again.
+    static void SetTextureSizeQuery(TextureSizeQuery query);
+    static void ForgetTileSize();
 
 private:
+    VS_FrameworkGL();
+
     Functions m_functions;
+    QGLWidget* m_contextWidget = nullptr;
+    QGLFormat m_format;
 };

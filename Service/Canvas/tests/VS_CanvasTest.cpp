@@ -149,5 +149,7 @@ TEST(VS_Canvas, flattening_sets_the_context_flag_around_one_stencil_level)
     EXPECT_EQ(canvas.GetStencilStack().size(), 1u);
     canvas.EndFlatten(context.ops(), false, VS_RGBA());
     EXPECT_FALSE(context.flatten);
-    EXPECT_EQ(canvas.draws, (std::vector<std::string>{"BeginStencil", "EndStencil", "ClearStencil"}));
+    EXPECT_EQ(canvas.draws, (std::vector<std::string>{"BeginFlatten 0", "BeginStencil",
+                                                      "EndFlatten 0 " + RecordingCanvas::Format(VS_RGBA()),
+                                                      "EndStencil", "ClearStencil"}));
 }

@@ -13,10 +13,11 @@ public:
     bool Initialize() override { return g_frameworkInitializes; }
 };
 
-std::unique_ptr<VS_Framework> MakeFramework()
+VS_Framework* MakeFramework()
 {
+    static MadeFramework framework;
     ++g_frameworksMade;
-    return std::make_unique<MadeFramework>();
+    return &framework;
 }
 
 } // namespace
@@ -30,7 +31,7 @@ TEST(VS_Framework, the_software_back_end_is_refused_and_leaves_the_installed_one
     VS_Framework::m_pInst = nullptr;
 }
 
-TEST(VS_Framework, the_opengl_back_end_is_made_once_by_its_registered_maker)
+TEST(VS_Framework, the_opengl_back_end_comes_from_its_registered_maker)
 {
     // Nothing to make it with yet.
     EXPECT_FALSE(VS_Framework::CreateOpenGLFramework());
@@ -42,13 +43,22 @@ TEST(VS_Framework, the_opengl_back_end_is_made_once_by_its_registered_maker)
     VS_Framework* first = VS_Framework::m_pInst;
     ASSERT_NE(dynamic_cast<MadeFramework*>(first), nullptr);
 
-    // A later request installs the same framework again and asks it anew.
+    // A later request installs the maker's framework again and asks it anew.
     VS_Framework::m_pInst = nullptr;
     g_frameworkInitializes = true;
     EXPECT_TRUE(VS_Framework::CreateOpenGLFramework());
     EXPECT_EQ(VS_Framework::m_pInst, first);
-    EXPECT_EQ(g_frameworksMade, 1);
+    EXPECT_EQ(g_frameworksMade, 2);
 
     VS_Framework::SetOpenGLMaker(nullptr);
     VS_Framework::m_pInst = nullptr;
+}
+
+TEST(VS_Framework, the_base_makes_no_canvas_and_destroys_none_it_is_not_given)
+{
+    VS_Framework base;
+    EXPECT_EQ(base.CreateCanvas(), nullptr);
+    EXPECT_EQ(base.CreateBitmapCanvas(), nullptr);
+    base.DestroyCanvas(nullptr);
+    EXPECT_EQ(base.MaximumTileSize(), VS_Framework::TileSize(256, 256));
 }

@@ -81,3 +81,35 @@ TEST(FX_Effects, colour_transforms_blend_over_their_duration_and_shakes_repeat)
     EXPECT_FLOAT_EQ(shadow.m_alpha, 0.5f);
     EXPECT_EQ(FX_BlurEffect().LastDrawableFrame(), -1);
 }
+
+TEST(FX_WeatherEffect, particles_live_their_life_and_repeat_frame_for_frame)
+{
+    FX_WeatherEffect weather;
+    weather.m_duration = 5;
+    weather.m_particlesPerFrame = 3;
+    weather.m_particleLife = 4;
+    struct Case
+    {
+        int frame;
+        int particles;
+    };
+    // Emitted on frames 0 to 4, each batch alive for four frames.
+    Case const cases[] = {{-1, 0}, {0, 3}, {2, 9}, {3, 12}, {4, 12}, {6, 6}, {7, 3}, {8, 0}};
+    for (Case const& c : cases)
+        EXPECT_EQ(weather.getNumParticlesForFrame(nullptr, c.frame, nullptr, 0), c.particles) << c.frame;
+
+    VS_Matrix first, again;
+    int order = -1, orderAgain = -1;
+    double alpha = 0.0, alphaAgain = 0.0;
+    ASSERT_TRUE(weather.getParticleInfoForFrame(nullptr, 3, VS_Matrix(), 4, first, order, alpha, nullptr, 0));
+    ASSERT_TRUE(weather.getParticleInfoForFrame(nullptr, 3, VS_Matrix(), 4, again, orderAgain, alphaAgain, nullptr, 0));
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(order, 4);
+    EXPECT_DOUBLE_EQ(alpha, 0.5) << "emitted on frame 1, two of four frames old";
+    EXPECT_FALSE(weather.getParticleInfoForFrame(nullptr, 3, VS_Matrix(), 12, first, order, alpha, nullptr, 0));
+
+    VS_Matrix sky;
+    EXPECT_FALSE(weather.getBackgroundInfoForFrame(0, VS_Matrix(), sky, order, alpha)) << "no sky by default";
+    weather.m_background = true;
+    EXPECT_TRUE(weather.getBackgroundInfoForFrame(0, VS_Matrix(), sky, order, alpha));
+}

@@ -19,12 +19,6 @@ struct Scaling : GR_VisualColorTransform
     }
 };
 
-// Counts how often the parameters reach the shader.
-struct RecordingShader : VS_ShaderOperations
-{
-    int changes = 0;
-    void ColorTransformChanged() override { ++changes; }
-};
 
 } // namespace
 
@@ -76,10 +70,9 @@ TEST(GR_GraphicOpsColorTransform, the_family_follows_its_examples)
 
 TEST(GR_VisualColorTransform, only_the_normal_identity_switches_the_shader_transform_off)
 {
-    RecordingShader shader;
+    VS_ShaderOperations shader;
     GR_GraphicNormalColorTransform::GetDefault().applyShaderOperations(shader);
     EXPECT_FALSE(shader.IsColorTransformEnabled());
-    EXPECT_EQ(shader.changes, 0) << "already off";
     EXPECT_TRUE(GR_GraphicNormalColorTransform::GetDefault().isIdentityColorTransform());
     EXPECT_FALSE(GR_GraphicNormalColorTransform::GetDefault().ShadeTextures());
 
@@ -90,15 +83,15 @@ TEST(GR_VisualColorTransform, only_the_normal_identity_switches_the_shader_trans
 
     GR_GraphicOpsWashColorTransform wash(0.25f);
     wash.applyShaderOperations(shader);
-    EXPECT_FLOAT_EQ(shader.GetColorTransform().multipliers[0], 0.75f);
-    EXPECT_FLOAT_EQ(shader.GetColorTransform().offsets[0], 0.25f);
-    EXPECT_FLOAT_EQ(shader.GetColorTransform().blendKeep, 1.0f);
+    EXPECT_FLOAT_EQ(shader.GetTerms()[0], 0.75f) << "multiplier";
+    EXPECT_FLOAT_EQ(shader.GetTerms()[4], 0.25f) << "offset in 0-1 units";
+    EXPECT_FLOAT_EQ(shader.GetTerms()[11], 1.0f) << "no tint";
 
     GR_GraphicOpsColorWashColorTransform tint(0.0f, 0x000000FFul, 1.0f);
     EXPECT_EQ(tint.BlendColor(), VS_RGBA(255, 0, 0, 204));
     tint.applyShaderOperations(shader);
-    EXPECT_FLOAT_EQ(shader.GetColorTransform().blend[0], 204.0f);
-    EXPECT_FLOAT_EQ(shader.GetColorTransform().blendKeep, 1.0f - 0.8f);
+    EXPECT_FLOAT_EQ(shader.GetTerms()[8], 0.8f) << "the tint's red times its alpha";
+    EXPECT_FLOAT_EQ(shader.GetTerms()[11], 1.0f - 0.8f);
     GR_GraphicNormalColorTransform::GetDefault().applyShaderOperations(shader);
     EXPECT_FALSE(shader.IsColorTransformEnabled());
 }

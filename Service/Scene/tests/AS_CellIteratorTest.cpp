@@ -1,7 +1,11 @@
 #include "Service/Scene/AS_CellIterator.h"
 
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Effects/FX_Effects.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/tests/SceneTestLevel.h"
@@ -273,6 +277,40 @@ TEST(AS_CellIterator, children_and_selected_parents)
     EXPECT_FALSE(it.IsLevelSelected(V1(1))) << "removed on request";
     EXPECT_FALSE(it.HasChildren(V1(1), selected, false));
     EXPECT_FALSE(it.HasSelectedParent(V1(0)));
+}
+
+TEST(AS_CellIterator, sound_media_and_effect_accessors_and_drop_shadow_parents)
+{
+    ConfigReset reset;
+    AS_EffectLevel* shadow = AS_EffectLevel::BuildLevel(UT_String("Shadow"), 10, new FX_DropShadow());
+    AS_EffectLevel* blur = AS_EffectLevel::BuildLevel(UT_String("Blur"), 11, new FX_BlurEffect());
+    AS_SoundLevel* sound = AS_SoundLevel::BuildLevel(UT_String("Sound"), 14);
+    IteratorScene s({shadow, DrawingLevel(12, {1}), blur, AS_MediaLinkLevelObj::BuildLevel(UT_String("M"), 13), sound});
+    AS_SPCompositionOrder& order = s.order();
+    ASSERT_TRUE(order.ChangeParent(1, 0));
+    ASSERT_TRUE(order.ChangeParent(3, 2));
+    AS_CellIterator it(&s.scene, &order);
+    it.SetSelection(AS_COVisIdxCol{V1(0), V1(2)});
+    EXPECT_TRUE(it.HasSelectedParent(V1(1))) << "a drop shadow pegs its children";
+    EXPECT_FALSE(it.HasSelectedParent(V1(3))) << "a blur does not";
+
+    const struct
+    {
+        int index;
+        bool effect, media, sound;
+    } rows[] = {{0, true, false, false}, {3, false, true, false}, {4, false, false, true}, {1, false, false, false}};
+    for (const auto& row : rows) {
+        it.SetCurrentPos(0, V1(row.index));
+        EXPECT_EQ(it.GetCurrentEffectLevelPtr() != nullptr, row.effect) << row.index;
+        EXPECT_EQ(it.GetCurrentMediaLinkLevelPtr() != nullptr, row.media) << row.index;
+        EXPECT_EQ(it.GetCurrentSoundLevelPtr() != nullptr, row.sound) << row.index;
+    }
+    // With setting 65 off, the tree's sound level answers wherever the position is.
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eCurrentSoundLevelLookup] = false;
+    it.SetCurrentPos(0, V1(1));
+    EXPECT_EQ(it.GetCurrentSoundLevelPtr(), sound);
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eSoundCommands] = false;
+    EXPECT_EQ(it.GetCurrentSoundLevelPtr(), nullptr);
 }
 
 TEST(AS_CellIterator, a_local_copy_keeps_its_group_the_global_one_counts_in_group_1)

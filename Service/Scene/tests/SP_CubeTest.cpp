@@ -1,5 +1,8 @@
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+#include "Service/Scene/AS_PegLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/SP_Cube.h"
 #include "Service/Scene/SP_Utils.h"
@@ -47,4 +50,39 @@ TEST(AS_CameraLevelObj, frames_640_by_480_by_default_and_clips_its_field_of_view
     VS_Matrix parents = VS_Matrix().ScaleMatrix(3);
     SP_Utils::GetParentMatrix(&order, 0, camera.GetLevelId(), 3, parents, -1);
     EXPECT_EQ(parents, VS_Matrix()) << "a level without parents";
+}
+
+TEST(SP_Utils, parent_matrices_chain_from_the_nearest_parent_up)
+{
+    CDopeSheetObj scene(1);
+    auto const& factory = AS_DopeSheetLevelObjFactory::_instance;
+    auto* child = factory.CreateLevel(eVectorDrawingLevel, UT_String("C"), 2003);
+    auto* inner = static_cast<AS_PegLevelObj*>(factory.CreateLevel(ePegLevel, UT_String("I"), 2002, 10));
+    auto* outer = static_cast<AS_PegLevelObj*>(factory.CreateLevel(ePegLevel, UT_String("O"), 2001, 10));
+    for (AS_DopeSheetLevelObj* level : {static_cast<AS_DopeSheetLevelObj*>(child),
+                                        static_cast<AS_DopeSheetLevelObj*>(inner),
+                                        static_cast<AS_DopeSheetLevelObj*>(outer)})
+        scene.AddLevel(level);
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+    order.ChangeParent(order.GetIdxFromLevelId(2002), order.GetIdxFromLevelId(2001));
+    order.ChangeParent(order.GetIdxFromLevelId(2003), order.GetIdxFromLevelId(2002));
+    outer->SetOffsetEW(100.0);
+    outer->SetPegStaticRotation(90.0);
+    inner->SetOffsetNS(10.0);
+
+    VS_Matrix innerM, outerM, innerInv, outerInv;
+    inner->GetMatrix(innerM, 0);
+    outer->GetMatrix(outerM, 0);
+    inner->GetInvTranslationRotationMatrix(innerInv, 0);
+    outer->GetInvTranslationRotationMatrix(outerInv, 0);
+
+    VS_Matrix full;
+    SP_Utils::GetParentMatrix(&order, 0, 2003, SP_Utils::kParentsFull, full, -1);
+    EXPECT_EQ(full, innerM * outerM);
+    VS_Matrix inverse;
+    SP_Utils::GetParentMatrix(&order, 0, 2003, SP_Utils::kParentsInverseTranslationRotation, inverse, -1);
+    EXPECT_EQ(inverse, outerInv * innerInv);
+    VS_Matrix stopped;
+    SP_Utils::GetParentMatrix(&order, 0, 2003, SP_Utils::kParentsFull, stopped, 2001);
+    EXPECT_EQ(stopped, innerM) << "the chain ends below the stop level";
 }

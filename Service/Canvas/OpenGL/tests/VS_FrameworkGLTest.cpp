@@ -1,8 +1,69 @@
 // The OpenGL entry points are looked up through GLX, which answers without
-// a display or a current context.
+// a display or a current context; the tile sizes below come from a fake
+// query or the preferences, except the one named *X11*.
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+#include "Service/Canvas/OpenGL/tests/GLTestSupport.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
+
+namespace {
+
+QStringList g_frameworkDebugLines;
+int g_textureSizeQueries = 0;
+int g_reportedTextureSize = 0;
+
+void KeepDebugLine(QtMsgType, QMessageLogContext const&, QString const& text)
+{
+    g_frameworkDebugLines << text;
+}
+
+int FakeTextureSize()
+{
+    ++g_textureSizeQueries;
+    return g_reportedTextureSize;
+}
+
+class RendererPreferences : public UT_PreferenceAccess
+{
+public:
+    int LoadUserPref(const UT_String&, const UT_String&, int value) override { return value; }
+    void StoreUserPref(const UT_String&, const UT_String&, const int&) override {}
+    void DeleteUserPref(const UT_String&) override {}
+    bool GetConservativeTextureManagement() override { return conservative; }
+    bool GetUseHardwareShaders() override { return useShaders; }
+    void SetAntialiasingInEffect(bool on) override { antialiasing = on ? 1 : 0; }
+
+    bool conservative = false;
+    bool useShaders = true;
+    int antialiasing = -1;
+};
+
+// Tile sizes computed afresh with a fake query and preferences of our own.
+class TileSizes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = UT_PreferenceAccess::Install(&preferences);
+        VS_FrameworkGL::ForgetTileSize();
+        VS_FrameworkGL::SetTextureSizeQuery(&FakeTextureSize);
+        g_textureSizeQueries = 0;
+        g_frameworkDebugLines.clear();
+    }
+    void TearDown() override
+    {
+        VS_FrameworkGL::SetTextureSizeQuery(nullptr);
+        VS_FrameworkGL::ForgetTileSize();
+        UT_PreferenceAccess::Install(m_previous);
+    }
+
+    RendererPreferences preferences;
+    UT_PreferenceAccess* m_previous = nullptr;
+};
+
+} // namespace
 
 TEST(VS_FrameworkGL, start_up_installs_it_with_its_functions_mapped)
 {
@@ -16,8 +77,90 @@ TEST(VS_FrameworkGL, start_up_installs_it_with_its_functions_mapped)
                                  reinterpret_cast<const void*>(f.bufferSubData),
                                  reinterpret_cast<const void*>(f.deleteBuffers)})
         EXPECT_NE(function, nullptr);
-    // Colours keep empty entries: the back-end makes no shaders yet.
-    EXPECT_EQ(framework->CreateGradientShader(nullptr), nullptr);
+    EXPECT_EQ(framework, VS_FrameworkGL::GetInstance());
     VS_Framework::SetOpenGLMaker(nullptr);
     VS_Framework::m_pInst = nullptr;
+}
+
+TEST(VS_FrameworkGL, renderer_type_15_still_ends_on_opengl)
+{
+    VS_FrameworkGL::Register();
+    EXPECT_FALSE(VS_Framework::CreateAGGFramework()) << "there is no second back-end";
+    EXPECT_EQ(VS_Framework::m_pInst, nullptr);
+    VS_Framework::CreateOpenGLFramework();
+    EXPECT_EQ(VS_Framework::m_pInst, VS_FrameworkGL::GetInstance());
+    VS_Framework::SetOpenGLMaker(nullptr);
+    VS_Framework::m_pInst = nullptr;
+}
+
+TEST(VS_FrameworkGL, makes_view_canvases_but_no_bitmap_canvas)
+{
+    VS_FrameworkGL* framework = VS_FrameworkGL::GetInstance();
+    EXPECT_EQ(framework->CreateBitmapCanvas(), nullptr);
+    framework->DestroyCanvas(nullptr);
+    VS_Canvas* canvas = framework->CreateCanvas();
+    EXPECT_NE(dynamic_cast<VS_CanvasGLQt*>(canvas), nullptr);
+    EXPECT_FALSE(canvas->BeginDraw(true, true, false)) << "no widget, no context";
+    framework->DestroyCanvas(canvas);
+}
+
+TEST_F(TileSizes, come_from_the_preference_the_driver_or_the_fallback)
+{
+    struct Case
+    {
+        char const* name;
+        bool conservative;
+        int reported;
+        VS_Framework::TileSize tile;
+        int queries;
+        bool debugLine;
+    };
+    const Case cases[] = {
+        {"conservative: no query", true, 8192, {256, 256}, 0, false},
+        {"half the driver's size", false, 8192, {4096, 4096}, 1, false},
+        {"an odd size is halved down", false, 16385, {8192, 8192}, 1, false},
+        {"a size of 0 falls back", false, 0, {256, 256}, 1, true},
+    };
+    qInstallMessageHandler(&KeepDebugLine);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        VS_FrameworkGL::ForgetTileSize();
+        g_textureSizeQueries = 0;
+        g_frameworkDebugLines.clear();
+        preferences.conservative = c.conservative;
+        g_reportedTextureSize = c.reported;
+        EXPECT_EQ(VS_FrameworkGL::GetInstance()->MaximumTileSize(), c.tile);
+        EXPECT_EQ(VS_FrameworkGL::GetInstance()->MaximumTileSize(), c.tile) << "cached";
+        EXPECT_EQ(g_textureSizeQueries, c.queries);
+        EXPECT_EQ(g_frameworkDebugLines.contains(QStringLiteral("VS_FrameworkGL::MaximumTileSize - Texture size invalid")),
+                  c.debugLine);
+    }
+    qInstallMessageHandler(nullptr);
+}
+
+TEST_F(GLCanvasFixture, X11_the_shared_context_records_what_the_renderer_uses)
+{
+    // The fixture made the context already; a second call keeps it.
+    VS_FrameworkGL* framework = VS_FrameworkGL::GetInstance();
+    QGLWidget* shared = framework->GetContextWidget();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(VS_FrameworkGL::CommonContextGLCreate());
+    EXPECT_EQ(framework->GetContextWidget(), shared);
+    EXPECT_TRUE(framework->GetFormat().alpha());
+    EXPECT_TRUE(framework->GetFormat().stencil());
+    EXPECT_EQ(framework->GetFormat().swapInterval(), 0);
+    EXPECT_TRUE(m_widget->isSharing()) << "canvas widgets share the context";
+}
+
+TEST_F(GLCanvasFixture, X11_the_tile_is_half_of_llvmpipes_largest_texture)
+{
+    VS_FrameworkGL::ForgetTileSize();
+    GLint largest = 0;
+    VS_FrameworkGL::CommonContextGLSetCurrent();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+    EXPECT_EQ(VS_FrameworkGL::GetInstance()->MaximumTileSize(),
+              VS_Framework::TileSize(std::uint32_t(largest / 2), std::uint32_t(largest / 2)));
+    EXPECT_EQ(largest, 16384) << "Mesa's llvmpipe";
+    VS_FrameworkGL::ForgetTileSize();
 }

@@ -147,8 +147,10 @@ TEST(GR_RendererAdaptor, the_default_adaptor_forwards_to_its_two_renderers_and_b
     adaptor.BeginBlur(ops, GR_RendererAdaptor::BlurInfo());
     adaptor.EndBlur(ops);
     adaptor.EndFlatten(ops, false, VS_RGBA());
-    EXPECT_EQ(canvas.draws, (std::vector<std::string>{"BeginStencil inverted", "EndStencil", "ClearStencil",
-                                                      "BeginStencil", "EndStencil", "ClearStencil"}))
+    EXPECT_EQ(canvas.draws,
+              (std::vector<std::string>{"BeginStencil inverted", "EndStencil", "ClearStencil", "BeginFlatten 0",
+                                        "BeginStencil", "EndFlatten 0 " + RecordingCanvas::Format(VS_RGBA()),
+                                        "EndStencil", "ClearStencil"}))
         << "blur does nothing in the base";
     adaptor.StartNewImage();
     EXPECT_FALSE(adaptor.FinishImage(nullptr));

@@ -1,0 +1,3 @@
+#include "Service/Canvas/CCanvasObj.h"
+
+CCanvasObj::~CCanvasObj() = default;

@@ -1,0 +1,243 @@
+// The OpenGL canvas on a real context (Xvfb, Mesa's llvmpipe): results are
+// read from the back buffer before the swap.
+#include "Service/Canvas/OpenGL/tests/GLTestSupport.h"
+#include "Service/Canvas/VS_OptimizedCanvasObj.h"
+#include "Service/Canvas/VS_ShaderOperations.h"
+
+namespace {
+
+GLint Integer(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+const VS_RGBA kRed(255, 0, 0, 255);
+const VS_RGBA kGreen(0, 255, 0, 255);
+const VS_RGBA kBlack(0, 0, 0, 255);
+
+} // namespace
+
+TEST_F(GLCanvasFixture, X11_a_drawing_opens_once_and_needs_a_context)
+{
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    EXPECT_TRUE(m_canvas->IsDrawing());
+    EXPECT_FALSE(m_canvas->BeginDraw(true, true, false)) << "already open";
+    m_canvas->EndDraw(false);
+    EXPECT_FALSE(m_canvas->IsDrawing());
+    EXPECT_EQ(VS_CanvasGL::m_pCurrentCanvas, nullptr);
+    EXPECT_TRUE(VS_CanvasGL::s_openGLBugsChecked) << "the first non-empty window ran the driver test";
+    EXPECT_TRUE(VS_CanvasGL::s_alternateDisableBackBuffer) << "llvmpipe: colour masks";
+}
+
+TEST_F(GLCanvasFixture, X11_clearing_fills_the_background_opaque)
+{
+    m_canvas->SetBackground(VS_RGBA(10, 20, 30, 0));
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    EXPECT_EQ(PixelAt(ReadBack(), 3, 3), VS_RGBA(10, 20, 30, 255));
+    EXPECT_EQ(m_canvas->GetPixel(3, 3), VS_RGBA(10, 20, 30, 255));
+    m_canvas->EndDraw(false);
+}
+
+TEST_F(GLCanvasFixture, X11_depth_state_and_polygon_mode_touch_opengl_only_when_needed)
+{
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    m_canvas->SetDepthMode(true, false);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_EQ(Integer(GL_DEPTH_FUNC), GL_ALWAYS);
+    m_canvas->SetDepthMode(true, true);
+    EXPECT_EQ(Integer(GL_DEPTH_FUNC), GL_LEQUAL) << "the stored test mode";
+    m_canvas->SetDepthTestImpl(VS_CanvasObjBuilder::eDepthGreater);
+    EXPECT_EQ(m_canvas->GetDepthTest(), VS_CanvasObjBuilder::eDepthGreater);
+
+    // Behind the canvas's back: an unchanged mode makes no call.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    EXPECT_EQ(m_canvas->setPolygonMode(VS_Canvas::ePolygonFill), VS_Canvas::ePolygonFill);
+    GLint modes[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_LINE);
+    EXPECT_EQ(m_canvas->setPolygonMode(VS_Canvas::ePolygonLine), VS_Canvas::ePolygonFill);
+    EXPECT_EQ(m_canvas->setPolygonMode(VS_Canvas::ePolygonFill), VS_Canvas::ePolygonLine);
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_FILL);
+    m_canvas->EndDraw(false);
+}
+
+TEST_F(GLCanvasFixture, X11_points_past_their_colours_take_the_first)
+{
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    m_canvas->SetTransparencyImpl(false);
+    glDisable(GL_POINT_SMOOTH);
+    // Pixel centres of column 1, 3, 5, 7, 9 on row 8.
+    std::vector<VS_Vector> points;
+    for (int i = 0; i < 5; ++i)
+        points.emplace_back((2 * i + 1 + 0.5f) / 8.0f - 1.0f, (8 + 0.5f) / 8.0f - 1.0f, 0.0f);
+    const VS_RGBA colors[2] = {kRed, kGreen};
+    m_canvas->Points(5, 2, points.data(), colors);
+    const auto pixels = ReadBack();
+    EXPECT_EQ(PixelAt(pixels, 1, 8), kRed);
+    EXPECT_EQ(PixelAt(pixels, 3, 8), kGreen);
+    for (unsigned x : {5u, 7u, 9u})
+        EXPECT_EQ(PixelAt(pixels, x, 8), kRed) << x;
+    m_canvas->EndDraw(false);
+}
+
+TEST_F(GLCanvasFixture, X11_blend_modes_choose_the_channels_written)
+{
+    struct Case
+    {
+        char const* name;
+        VS_CanvasObjBuilder::BlendMode mode;
+        VS_RGBA expected;
+    };
+    // Cleared to (0, 0, 255, 255), then a half-transparent red quad drawn.
+    const Case cases[] = {
+        {"0: colour blended, alpha kept", VS_CanvasObjBuilder::eBlendAlpha, VS_RGBA(127, 0, 128, 255)},
+        {"1: alpha only, copied", VS_CanvasObjBuilder::eBlendCopy, VS_RGBA(0, 0, 255, 128)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_canvas->SetBackground(VS_RGBA(0, 0, 255, 0));
+        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+        m_canvas->SetBlendModeImpl(c.mode);
+        Quad(-1, -1, 1, 1, VS_RGBA(255, 0, 0, 128));
+        const VS_RGBA got = PixelAt(ReadBack(), 4, 4);
+        EXPECT_NEAR(got.r, c.expected.r, 1);
+        EXPECT_NEAR(got.g, c.expected.g, 1);
+        EXPECT_NEAR(got.b, c.expected.b, 1);
+        EXPECT_NEAR(got.a, c.expected.a, 1);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_canvas->EndDraw(false);
+    }
+}
+
+TEST_F(GLCanvasFixture, X11_the_overlay_keeps_rows_of_four_bytes_until_the_size_changes)
+{
+    m_canvas->SetWindowPos(0, 0, 5, 2);
+    m_canvas->SetBackground(VS_RGBA(9, 8, 7, 0));
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    m_canvas->EndDraw(true);
+    EXPECT_FALSE(m_canvas->RestoreOverlay()) << "nothing copied yet";
+    m_canvas->CopyOverlay();
+    ASSERT_NE(m_canvas->GetOverlay(), nullptr);
+    EXPECT_EQ(m_canvas->GetOverlaySize(), 32u);
+    EXPECT_EQ(m_canvas->GetOverlay()[16], 9) << "the second row starts at byte 16";
+    EXPECT_EQ(m_canvas->GetOverlay()[15], 0) << "padding";
+
+    m_canvas->SetWindowPos(0, 0, 5, 2);
+    EXPECT_NE(m_canvas->GetOverlay(), nullptr) << "same rectangle";
+    m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    EXPECT_TRUE(m_canvas->RestoreOverlay());
+    EXPECT_EQ(PixelAt(ReadBack(5, 2), 4, 1, 5), VS_RGBA(9, 8, 7, 255)) << "the last shown frame, put back";
+    m_canvas->EndDraw(false);
+
+    m_canvas->SetWindowPos(0, 0, 6, 2);
+    EXPECT_EQ(m_canvas->GetOverlay(), nullptr);
+    EXPECT_FALSE(m_canvas->RestoreOverlay());
+}
+
+TEST_F(GLCanvasFixture, X11_vertex_buffers_upload_once_and_go_with_their_object)
+{
+    VS_OptimizedCanvasObj::ResetForTests();
+    const std::vector<VS_Vector> vertices = {VS_Vector(-1, -1, 0), VS_Vector(1, -1, 0), VS_Vector(1, 1, 0)};
+    std::vector<VS_Vector> v = vertices;
+    std::vector<VS_RGBA> colors(3, kGreen);
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    const unsigned before = VS_CanvasGLQt::UploadCount();
+    EXPECT_TRUE(m_canvas->setVBOArrays(700, 3, v.data(), colors.data(), nullptr));
+    m_canvas->RenderVertices(VS_CanvasObjBuilder::kTriangleList, 3, 0, nullptr, nullptr);
+    m_canvas->clearVBOArrays();
+    EXPECT_TRUE(m_canvas->setVBOArrays(700, 3, v.data(), colors.data(), nullptr));
+    m_canvas->clearVBOArrays();
+    EXPECT_EQ(VS_CanvasGLQt::UploadCount() - before, 2u) << "vertices and colours, once";
+    EXPECT_EQ(PixelAt(ReadBack(), 12, 2), kGreen);
+    const unsigned buffer = VS_CanvasGLQt::allVBOs().at(700).vertices;
+    m_canvas->EndDraw(false);
+
+    VS_OptimizedCanvasObj::deletedIds().push_back(700);
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    m_canvas->EndDraw(false);
+    EXPECT_EQ(VS_CanvasGLQt::allVBOs().count(700), 0u);
+    EXPECT_TRUE(VS_OptimizedCanvasObj::deletedIds().empty());
+    m_widget->makeCurrent();
+    auto isBuffer = reinterpret_cast<PFNGLISBUFFERPROC>(QGLContext::currentContext()->getProcAddress("glIsBuffer"));
+    EXPECT_FALSE(isBuffer(buffer));
+}
+
+TEST_F(GLCanvasFixture, X11_clipping_masks_follow_the_stencil_table)
+{
+    struct Case
+    {
+        char const* name;
+        bool nested;
+        bool inverted;
+        // Which columns of row 8 the green quad reaches.
+        VS_RGBA at2, at6, at10, at14;
+    };
+    // The outer mask covers columns 0-7, the inner one columns 4-11.
+    const Case cases[] = {
+        {"one mask", false, false, kGreen, kGreen, kBlack, kBlack},
+        {"nested: the intersection", true, false, kBlack, kGreen, kBlack, kBlack},
+        {"inverted: outside the mask", false, true, kBlack, kBlack, kGreen, kGreen},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_canvas->SetBackground(VS_RGBA(0, 0, 0, 0));
+        ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+        m_canvas->SetTransparencyImpl(false);
+        m_canvas->BeginClippingMaskImpl(c.inverted);
+        Quad(-1, -1, 0, 1, kRed);
+        if (c.inverted)
+            m_canvas->EndInvertedClippingMaskImpl();
+        else
+            m_canvas->EndClippingMaskImpl();
+        if (c.nested) {
+            m_canvas->BeginClippingMaskImpl(false);
+            Quad(-0.5f, -1, 0.5f, 1, kRed);
+            m_canvas->EndClippingMaskImpl();
+        }
+        // Over the mask's own colour: a full-window quad, clipped.
+        Quad(-1, -1, 1, 1, kGreen);
+        if (c.nested)
+            m_canvas->ClearClippingMaskImpl();
+        m_canvas->ClearClippingMaskImpl();
+        EXPECT_EQ(m_canvas->GetStencilMode(), VS_Canvas::eStencilNone);
+        EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+        const auto pixels = ReadBack();
+        EXPECT_EQ(PixelAt(pixels, 14, 8).g, c.at14.g);
+        EXPECT_EQ(PixelAt(pixels, 2, 8).g, c.at2.g);
+        EXPECT_EQ(PixelAt(pixels, 6, 8).g, c.at6.g);
+        EXPECT_EQ(PixelAt(pixels, 10, 8).g, c.at10.g);
+        m_canvas->EndDraw(false);
+    }
+}
+
+TEST_F(GLCanvasFixture, X11_the_projected_depth_is_kept_until_a_matrix_changes)
+{
+    VS_Matrix shifted;
+    shifted.m[14] = 0.25f;
+    m_canvas->SetModelMatrixImpl(shifted);
+    EXPECT_FLOAT_EQ(float(m_canvas->GetZProjected()), 0.25f);
+    m_canvas->ModelMatrix()->m[14] = 0.5f;
+    EXPECT_FLOAT_EQ(float(m_canvas->GetZProjected()), 0.25f) << "cached";
+    m_canvas->SetProjectionMatrixImpl(VS_Matrix());
+    EXPECT_FLOAT_EQ(float(m_canvas->GetZProjected()), 0.5f);
+}
+
+TEST_F(GLCanvasFixture, X11_a_zero_sized_window_runs_no_driver_test)
+{
+    // Another canvas, no window size: it draws without testing the driver.
+    const bool checked = VS_CanvasGL::s_openGLBugsChecked;
+    VS_CanvasGL::s_openGLBugsChecked = false;
+    std::unique_ptr<VS_CanvasGLQt> empty(static_cast<VS_CanvasGLQt*>(VS_CanvasGL::CreateCanvas()));
+    empty->Create(PL_Window(m_widget.get()));
+    ASSERT_TRUE(empty->BeginDraw(true, true, false));
+    empty->EndDraw(false);
+    EXPECT_FALSE(VS_CanvasGL::s_openGLBugsChecked);
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    m_canvas->EndDraw(false);
+    EXPECT_TRUE(VS_CanvasGL::s_openGLBugsChecked);
+    VS_CanvasGL::s_openGLBugsChecked = checked || VS_CanvasGL::s_openGLBugsChecked;
+}

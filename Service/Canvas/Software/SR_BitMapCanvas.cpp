@@ -1,0 +1,218 @@
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+
+#include "Service/Canvas/Software/SR_Sampling.h"
+
+#include <QImage>
+#include <QtGlobal>
+
+#include <cstdio>
+
+void SR_BitMapCanvas::SetWindowPos(int x, int y, unsigned width, unsigned height)
+{
+    m_x = x;
+    m_y = y;
+    m_width = width;
+    m_height = height;
+}
+
+void SR_BitMapCanvas::GetWindowPos(int& x, int& y, unsigned& width, unsigned& height) const
+{
+    x = m_x;
+    y = m_y;
+    width = m_width;
+    height = m_height;
+}
+
+bool SR_BitMapCanvas::Create(unsigned width, unsigned height, unsigned depth)
+{
+    m_width = width;
+    m_height = height;
+    switch (depth) {
+    case 24: m_bytesPerPixel = 3; return true;
+    case 32:
+    case 64: m_bytesPerPixel = 4; return true;
+    default: m_bytesPerPixel = 3; return false;
+    }
+}
+
+void SR_BitMapCanvas::ComposePanningImage(QMap<int, SR_BitMapCanvas*> const&, int, int, int, VS_RGBA const&) {}
+
+namespace {
+struct Layout
+{
+    int red, green, blue, alpha, bits;
+};
+
+template <class P>
+bool isMap(const BM_UncompressedBitmap& b)
+{
+    return dynamic_cast<const BM_PixelMap<P>*>(&b) != nullptr;
+}
+
+bool layoutOf(const BM_UncompressedBitmap& b, Layout& out)
+{
+    constexpr int none = SR_BitMapCanvasBitmap::kNoAlpha;
+    if (isMap<BM_PixelRgb24>(b))
+        out = {0, 1, 2, none, 8};
+    else if (isMap<BM_PixelBgr24>(b))
+        out = {2, 1, 0, none, 8};
+    else if (isMap<BM_PixelRgba32>(b))
+        out = {0, 1, 2, 3, 8};
+    else if (isMap<BM_PixelBgra32>(b))
+        out = {2, 1, 0, 3, 8};
+    else if (isMap<BM_PixelRgba64>(b))
+        out = {0, 1, 2, 3, 16};
+    else if (isMap<BM_PixelArgb32>(b))
+        out = {1, 2, 3, 0, 8};
+    else if (isMap<BM_PixelGbar32>(b))
+        out = {3, 0, 1, 2, 8};
+    else
+        return false;
+    return true;
+}
+
+template <class T>
+T channelOf(unsigned char v)
+{
+    if constexpr (sizeof(T) == 1)
+        return T(v);
+    else
+        return T(int(v) * 32767 / 255);
+}
+} // namespace
+
+template <class T>
+void FillBitmap(T* first, int width, int height, int rowBytes, int valuesPerPixel, int red, int green, int blue,
+                int alpha, VS_RGBA const& color)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const T r = channelOf<T>(color.r), g = channelOf<T>(color.g), b = channelOf<T>(color.b), a = channelOf<T>(color.a);
+    for (int y = 0; y < height; ++y) {
+        T* pixel = reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(first) + std::size_t(y) * rowBytes);
+        for (int x = 0; x < width; ++x, pixel += valuesPerPixel) {
+            pixel[red] = r;
+            pixel[green] = g;
+            pixel[blue] = b;
+            if (valuesPerPixel != 3)
+                pixel[alpha] = a;
+        }
+    }
+}
+
+template void FillBitmap<unsigned char>(unsigned char*, int, int, int, int, int, int, int, int, VS_RGBA const&);
+template void FillBitmap<short>(short*, int, int, int, int, int, int, int, int, VS_RGBA const&);
+
+void SR_BitMapCanvasBitmap::SetRenderTarget(BM_UncompressedBitmap& target)
+{
+    Layout layout;
+    if (!layoutOf(target, layout)) {
+        m_target = nullptr;
+        return;
+    }
+    m_target = &target;
+    m_red = layout.red;
+    m_green = layout.green;
+    m_blue = layout.blue;
+    m_alpha = layout.alpha;
+    m_bits = layout.bits;
+    const bool alpha = m_alpha != kNoAlpha;
+    SR_BitMapCanvas::Create(target.GetWidth(), target.GetHeight(), unsigned(m_bits * (alpha ? 4 : 3)));
+}
+
+bool SR_BitMapCanvasBitmap::Create(unsigned, unsigned, unsigned)
+{
+    return false;
+}
+
+void SR_BitMapCanvasBitmap::SetDepthMode(bool enabled, bool clipping)
+{
+    m_depthEnabled = enabled;
+    m_depthClipping = clipping;
+}
+
+bool SR_BitMapCanvasBitmap::BeginDraw(bool, bool clear, bool)
+{
+    if (!m_target || !clear)
+        return true;
+    std::printf("SR_BitMapCanvasBitmap::BeginDraw %d %d %d %d\n", m_background.r, m_background.g, m_background.b,
+                m_background.a);
+    BM_Bitmap::BufferRef reference;
+    m_target->GetPixelBuffer().GetRef(reference, true);
+    unsigned char* base = m_target->GetBaseAddr();
+    if (!base)
+        return true;
+    const int values = m_alpha == kNoAlpha ? 3 : 4;
+    const int width = int(m_target->GetWidth()), height = int(m_target->GetHeight());
+    const int rowBytes = int(m_target->GetRowBytes());
+    if (m_bits == 16)
+        FillBitmap(reinterpret_cast<short*>(base), width, height, rowBytes, values, m_red, m_green, m_blue, m_alpha,
+                   m_background);
+    else
+        FillBitmap(base, width, height, rowBytes, values, m_red, m_green, m_blue, m_alpha, m_background);
+    return true;
+}
+
+void SR_BitMapCanvasBitmap::Compose(SR_Options const& options, int line, SR_Sampling const& sampling)
+{
+    if (!m_target || line < 0 || unsigned(line) >= m_target->GetHeight())
+        return;
+    BM_Bitmap::BufferRef reference;
+    m_target->GetPixelBuffer().GetRef(reference, true);
+    unsigned char* base = m_target->GetBaseAddr();
+    if (!base)
+        return;
+    unsigned char* row = base + std::size_t(m_target->GetRowBytes()) * unsigned(line);
+    const unsigned char a = (unsigned char)(m_alpha == kNoAlpha ? 0 : m_alpha);
+    if (m_bits == 16)
+        sampling.Compose<short>(options, reinterpret_cast<short*>(row), 4, (unsigned char)m_red,
+                                (unsigned char)m_green, (unsigned char)m_blue, a);
+    else
+        sampling.Compose<unsigned char>(options, row, m_alpha == kNoAlpha ? 3 : 4, (unsigned char)m_red,
+                                        (unsigned char)m_green, (unsigned char)m_blue, a);
+}
+
+SR_BitMapCanvasQImage::SR_BitMapCanvasQImage() = default;
+
+SR_BitMapCanvasQImage::~SR_BitMapCanvasQImage()
+{
+    m_map.reset();
+    m_image.reset();
+}
+
+bool SR_BitMapCanvasQImage::Create(unsigned width, unsigned height, unsigned depth)
+{
+    m_map.reset();
+    m_image.reset();
+    ClearRenderTarget();
+    if (depth == 24)
+        qWarning("Error: cannot create QImage with 24 bit depth.  Will use 32 bit depth instead");
+    m_image = std::make_unique<QImage>(int(width), int(height), QImage::Format_ARGB32);
+    if (m_image->isNull() && width != 0 && height != 0) {
+        m_image.reset();
+        return false;
+    }
+    try {
+        m_map = std::make_unique<BM_PixelMap<BM_PixelBgra32>>(m_image->bits(), unsigned(m_image->width()),
+                                                              unsigned(m_image->height()),
+                                                              unsigned(m_image->bytesPerLine()), false);
+    } catch (const std::bad_alloc&) {
+        m_image.reset();
+        return false;
+    }
+    SetRenderTarget(*m_map);
+    return true;
+}
+
+bool SR_BitMapCanvasQImage::lockSurfaceLine(int line, unsigned& red, unsigned& green, unsigned& blue,
+                                            unsigned& alpha, unsigned& bytes)
+{
+    red = 2;
+    green = 1;
+    blue = 0;
+    alpha = 3;
+    bytes = 4;
+    if (!m_image || line < 0 || line >= m_image->height())
+        return false;
+    return m_image->scanLine(line) != nullptr;
+}

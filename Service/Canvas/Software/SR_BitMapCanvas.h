@@ -1,0 +1,129 @@
+#pragma once
+
+// SR_BitMapCanvas: the canvas the software rasteriser writes into, one
+// finished row of samples at a time. It keeps the matrices and window size
+// the graphics context pushes into it. SR_BitMapCanvasBitmap targets an
+// uncompressed bitmap of one of seven pixel layouts (8-bit channels, or
+// 16-bit ones up to 32767); SR_BitMapCanvasQImage owns a 32-bit ARGB QImage
+// and targets its pixels.
+
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Canvas/Software/SR_Colour.h"
+#include "Service/Canvas/VS_Canvas.h"
+
+#include <QMap>
+
+#include <memory>
+
+class QImage;
+class SR_Sampling;
+
+class SR_BitMapCanvas : public VS_Canvas
+{
+public:
+    SR_BitMapCanvas() = default;
+    ~SR_BitMapCanvas() override = default;
+
+    void SetProjectionMatrixImpl(VS_Matrix const& m) override { m_projection = m; }
+    void SetModelMatrixImpl(VS_Matrix const& m) override { m_model = m; }
+    void GetProjectionMatrix(VS_Matrix& m) const override { m = m_projection; }
+    void GetModelMatrix(VS_Matrix& m) const override { m = m_model; }
+    void SetWindowPos(int x, int y, unsigned width, unsigned height) override;
+    void GetWindowPos(int& x, int& y, unsigned& width, unsigned& height) const override;
+    using VS_Canvas::Create;
+    // Depth 24 gives 3 bytes per pixel, 32 or 64 give 4; any other depth
+    // gives 3 and false.
+    bool Create(unsigned width, unsigned height, unsigned depth) override;
+    void SetBackground(VS_RGBA const& color) override { m_background = color; }
+    VS_RGBA GetBackground() override { return m_background; }
+    double GetZProjected() override { return 0.0; }
+
+    // Writes finished row line of the sampling into the target.
+    virtual void Compose(SR_Options const& options, int line, SR_Sampling const& sampling) = 0;
+    virtual void ComposePanningImage(QMap<int, SR_BitMapCanvas*> const& canvases, int a, int b, int c,
+                                     VS_RGBA const& color);
+
+    unsigned Width() const { return m_width; }
+    unsigned Height() const { return m_height; }
+    int BytesPerPixel() const { return m_bytesPerPixel; }
+
+protected:
+    int m_x = 0;
+    int m_y = 0;
+    unsigned m_width = 0;
+    unsigned m_height = 0;
+    int m_bytesPerPixel = 3;
+    VS_Matrix m_projection;
+    VS_Matrix m_model;
+    VS_RGBA m_background;
+};
+
+class SR_BitMapCanvasBitmap : public SR_BitMapCanvas
+{
+public:
+    static constexpr int kNoAlpha = 255;
+
+    // Recognises the target's layout; an unsupported one leaves no target.
+    void SetRenderTarget(BM_UncompressedBitmap& target);
+    BM_UncompressedBitmap* RenderTarget() const { return m_target; }
+    bool Create(unsigned width, unsigned height, unsigned depth) override;
+    bool BeginDraw(bool front, bool clear, bool flag) override;
+    void EndDraw(bool) override {}
+    void ClearDepthBuffer() override {}
+    void SetBlendModeImpl(BlendMode) override {}
+    void SetDepthMode(bool enabled, bool clipping) override;
+    bool IsDepthModeEnabled() const override { return m_depthEnabled; }
+    bool IsDepthClippingEnabled() const override { return m_depthClipping; }
+    void SetDepthTestImpl(DepthMode mode) override { m_depthTestMode = mode; }
+    DepthMode GetDepthTest() override { return m_depthTestMode; }
+    void Compose(SR_Options const& options, int line, SR_Sampling const& sampling) override;
+
+    int RedIndex() const { return m_red; }
+    int GreenIndex() const { return m_green; }
+    int BlueIndex() const { return m_blue; }
+    int AlphaIndex() const { return m_alpha; }
+    int BitsPerChannel() const { return m_bits; }
+
+protected:
+    void ClearRenderTarget() { m_target = nullptr; }
+
+private:
+    BM_UncompressedBitmap* m_target = nullptr;
+    int m_red = 0;
+    int m_green = 1;
+    int m_blue = 2;
+    int m_alpha = kNoAlpha;
+    int m_bits = 8;
+    bool m_depthEnabled = false;
+    bool m_depthClipping = false;
+    DepthMode m_depthTestMode = eDepthLessEqual;
+};
+
+class SR_BitMapCanvasQImage : public SR_BitMapCanvasBitmap
+{
+public:
+    SR_BitMapCanvasQImage();
+    ~SR_BitMapCanvasQImage() override;
+
+    using SR_BitMapCanvas::Create;
+    // A new 32-bit ARGB image of that size (depth 24 warns and goes on).
+    bool Create(unsigned width, unsigned height, unsigned depth) override;
+    QImage* GetImage() const { return m_image.get(); }
+    bool lockSurfaceLine(int line, unsigned& red, unsigned& green, unsigned& blue, unsigned& alpha,
+                         unsigned& bytes) override;
+    void unlockSurfaceLine() override {}
+
+private:
+    std::unique_ptr<QImage> m_image;
+    std::unique_ptr<BM_PixelMap<BM_PixelBgra32>> m_map;
+};
+
+// Writes the colour into every pixel of every row; rows are rowBytes apart,
+// pixels valuesPerPixel values apart. With 3 values the alpha index is not
+// written. 16-bit values run up to 32767.
+template <class T>
+void FillBitmap(T* first, int width, int height, int rowBytes, int valuesPerPixel, int red, int green, int blue,
+                int alpha, VS_RGBA const& color);
+extern template void FillBitmap<unsigned char>(unsigned char*, int, int, int, int, int, int, int, int,
+                                               VS_RGBA const&);
+extern template void FillBitmap<short>(short*, int, int, int, int, int, int, int, int, VS_RGBA const&);

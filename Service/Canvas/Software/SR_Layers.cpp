@@ -1,0 +1,259 @@
+#include "Service/Canvas/Software/SR_Layers.h"
+
+#include "Service/Canvas/Software/SR_Filters.h"
+#include "Service/Canvas/Software/SR_Sampling.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+int lineOf(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    return int(std::clamp(v, -2147483520.0f, 2147483520.0f));
+}
+
+void addCells(SR_Sampling& s, SR_MaskLine& line, SR_Colour const& c)
+{
+    for (int x = line.lowest(); x <= line.highest(); ++x) {
+        if (line[x].IsEmpty())
+            continue;
+        if (c.a < 1.0f)
+            s.AddWithAlpha(x, line[x], c);
+        else
+            s.AddNoAlpha(x, line[x], c);
+    }
+}
+
+void clipCells(SR_Sampling const& s, SR_MaskLine& line)
+{
+    if (s.HasMasks())
+        for (int x = line.lowest(); x <= line.highest(); ++x)
+            s.ClipWithClippingPlane(x, line[x]);
+}
+} // namespace
+
+void SR_LayerContainer::Add(SR_Layer* layer)
+{
+    m_children.emplace_back(layer);
+}
+
+void SR_LayerContainer::ShadeChildren(SR_Sampling& s)
+{
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+        (*it)->Shade(s);
+        if (s.Full())
+            return;
+    }
+}
+
+void SR_LayerContainer::Shade(SR_Sampling& s)
+{
+    ShadeChildren(s);
+}
+
+void SR_LayerContainer::Shade(SR_MaskLine& out, SR_Sampling* s) const
+{
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        (*it)->Shade(out, s);
+}
+
+void SR_LayerContainer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
+{
+    for (auto& child : m_children)
+        child->Prepare(canvas, options);
+}
+
+void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& options)
+{
+    std::vector<std::unique_ptr<SR_PolyLine>> kept;
+    for (auto& line : m_lines)
+        if (line->Prepare(height, width, options)) {
+            firstLine = std::min(firstLine, lineOf(line->top));
+            lastLine = std::max(lastLine, lineOf(line->bottom));
+            kept.push_back(std::move(line));
+        }
+    m_lines = std::move(kept);
+}
+
+void SR_PolyLineContainer::Shade(SR_Sampling& s) const
+{
+    if (s.y < firstLine || s.y > lastLine)
+        return;
+    SR_MaskLine& group = s.GroupLine();
+    group.Reset(s.y);
+    for (auto const& line : m_lines)
+        if (line->ContainsLine(s.y))
+            line->CalcCoverage(group, &s);
+    if (!group.CleanEmpty())
+        return;
+    clipCells(s, group);
+    if (!s.AntiAliasedMasks())
+        group.Threshold(0.5f);
+    addCells(s, group, colour);
+}
+
+SR_PolyLineContainer& SR_DrawingLayer::PolyLines(std::uint32_t key, SR_Colour const& colour)
+{
+    auto [it, made] = m_polyLines.try_emplace(key);
+    if (made)
+        it->second.colour = colour;
+    return it->second;
+}
+
+void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
+{
+    const int height = canvas ? int(canvas->Height()) : 0, width = canvas ? int(canvas->Width()) : 0;
+    std::vector<std::unique_ptr<SR_ShadedObject>> kept;
+    for (auto& object : m_objects)
+        if (object->Prepare(height, width, options)) {
+            m_firstLine = std::min(m_firstLine, lineOf(object->top));
+            m_lastLine = std::max(m_lastLine, lineOf(object->bottom));
+            kept.push_back(std::move(object));
+        }
+    m_objects = std::move(kept);
+    for (auto& [key, container] : m_polyLines)
+        container.Prepare(height, width, options);
+}
+
+void SR_DrawingLayer::Shade(SR_Sampling& s)
+{
+    for (auto const& [key, container] : m_polyLines)
+        container.Shade(s);
+    if (s.y < m_firstLine || s.y > m_lastLine)
+        return;
+    for (auto const& object : m_objects)
+        if (object->ContainsLine(s.y))
+            object->Shade(s);
+}
+
+void SR_DrawingLayer::Shade(SR_MaskLine& out, SR_Sampling* s) const
+{
+    if (out.y < m_firstLine || out.y > m_lastLine)
+        return;
+    for (auto const& object : m_objects)
+        if (object->ContainsLine(out.y))
+            object->Shade(out, s);
+}
+
+SR_EffectLayer::SR_EffectLayer(SR_BitMapCanvasQImage* image, double radius, double angle, bool directional)
+    : m_image(image)
+    , m_radius(radius)
+    , m_angle(angle)
+    , m_directional(directional)
+{}
+
+void SR_EffectLayer::Prepare(SR_BitMapCanvas*, SR_Options const&)
+{
+    auto* map = m_image ? dynamic_cast<BM_PixelMap<BM_PixelBgra32>*>(m_image->RenderTarget()) : nullptr;
+    if (!map)
+        return;
+    {
+        BM_Bitmap::BufferRef reference;
+        map->GetPixelBuffer().GetRef(reference, true);
+        if (!map->GetBaseAddr())
+            return;
+        for (unsigned y = 0; y < map->GetHeight(); ++y)
+            for (unsigned x = 0; x < map->GetWidth(); ++x) {
+                BM_PixelBgra32& p = *map->GetPixelAt(x, y);
+                if (p.a == 0) {
+                    p.b = p.g = p.r = 0;
+                } else {
+                    p.b = std::uint8_t(p.b * p.a / 255);
+                    p.g = std::uint8_t(p.g * p.a / 255);
+                    p.r = std::uint8_t(p.r * p.a / 255);
+                }
+            }
+    }
+    if (m_directional)
+        SR_Filters::directionalBlur(map, m_angle, m_radius, 1.0, 1.0, false, true, false);
+    else
+        SR_Filters::radialBlur(map, m_radius, SR_Filters::eHigh, 1.0, false);
+}
+
+void SR_EffectLayer::Cover(SR_MaskLine& line, SR_Sampling const& s) const
+{
+    line.Reset(s.y);
+    const QImage* image = m_image ? m_image->GetImage() : nullptr;
+    const int width = std::min(line.count(), image ? image->width() : 0);
+    if (width <= 0 || s.y < 0 || s.y >= image->height())
+        return;
+    line.Touch(0, width - 1);
+    for (int x = 0; x < width; ++x)
+        if (qAlpha(image->pixel(x, s.y)) != 0)
+            line[x].SetFull();
+    clipCells(s, line);
+}
+
+void SR_EffectLayer::Shade(SR_Sampling& s)
+{
+    SR_MaskLine& line = s.ShapeLine();
+    Cover(line, s);
+    if (!line.HasTouched())
+        return;
+    const QImage* image = m_image->GetImage();
+    for (int x = line.lowest(); x <= line.highest(); ++x) {
+        if (line[x].IsEmpty())
+            continue;
+        const QRgb p = image->pixel(x, s.y);
+        const SR_Colour c(float(qBlue(p)), float(qGreen(p)), float(qRed(p)), float(qAlpha(p)) / 255.0f);
+        if (c.a >= 1.0f)
+            s.AddNoAlpha(x, line[x], c);
+        else
+            s.AddWithAlpha(x, line[x], c);
+    }
+}
+
+void SR_EffectLayer::Shade(SR_MaskLine& out, SR_Sampling* s) const
+{
+    if (!s)
+        return;
+    SR_MaskLine& line = s->ShapeLine();
+    Cover(line, *s);
+    out.Add(line);
+}
+
+void SR_FlattenLayer::Shade(SR_Sampling& s)
+{
+    s.SetFlattenActive(true);
+    ShadeChildren(s);
+    s.SetFlattenActive(false);
+}
+
+void SR_StencilLayer::Add(SR_Layer* layer)
+{
+    if (m_buildingMask)
+        m_mask.Add(layer);
+    else
+        SR_LayerContainer::Add(layer);
+}
+
+void SR_StencilLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options)
+{
+    m_mask.Prepare(canvas, options);
+    SR_LayerContainer::Prepare(canvas, options);
+}
+
+void SR_StencilLayer::Shade(SR_Sampling& s)
+{
+    if (!m_line || m_line->count() != s.width())
+        m_line = std::make_unique<SR_MaskLine>(s.width(), s.y);
+    SR_MaskLine& line = *m_line;
+    line.Reset(s.y);
+    m_mask.Shade(line, &s);
+    if (!line.CleanEmpty())
+        return;
+    for (int x = line.lowest(); x <= line.highest(); ++x) {
+        if (s.HasMasks())
+            s.ClipWithClippingPlane(x, line[x]);
+        line[x].Invert();
+    }
+    if (!s.AntiAliasedMasks())
+        line.Threshold(0.5f);
+    s.PushMask(line);
+    ShadeChildren(s);
+    s.PopMask();
+}

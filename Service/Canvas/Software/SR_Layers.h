@@ -1,0 +1,141 @@
+#pragma once
+
+// The compositing layer stack of the software renderer: a tree of layers
+// walked once per canvas row, front to back, into the row accumulator, which
+// stops a row as soon as it is opaque. Containers group layers (the image's
+// root, stencils, flattened groups); drawing layers hold the scan-convertible
+// objects of one vector layer or bitmap; effect layers hold the blurred
+// image of a blurred group.
+
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Canvas/Software/SR_PolyLine.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class SR_Layer
+{
+public:
+    virtual ~SR_Layer() = default;
+    // Adds this layer's colour to the sampling's current row.
+    virtual void Shade(SR_Sampling& s) = 0;
+    // Adds this layer's coverage of the sampling's row to out.
+    virtual void Shade(SR_MaskLine& out, SR_Sampling* s) const = 0;
+    virtual void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) = 0;
+};
+
+class SR_LayerContainer
+{
+public:
+    virtual ~SR_LayerContainer() = default;
+    // Takes ownership.
+    virtual void Add(SR_Layer* layer);
+    // The children from the last added to the first, until the row is full.
+    virtual void Shade(SR_Sampling& s);
+    virtual void Shade(SR_MaskLine& out, SR_Sampling* s) const;
+    virtual void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options);
+    virtual bool IsBuildingMask() const { return false; }
+    // The same object seen as a layer, for containers that are layers.
+    virtual SR_Layer* AsLayer() { return nullptr; }
+
+    std::vector<std::unique_ptr<SR_Layer>> const& Children() const { return m_children; }
+
+protected:
+    void ShadeChildren(SR_Sampling& s);
+    std::vector<std::unique_ptr<SR_Layer>> m_children;
+};
+
+// Strokes of one colour, covered as one shape.
+class SR_PolyLineContainer
+{
+public:
+    void Add(SR_PolyLine* line) { m_lines.emplace_back(line); }
+    void Prepare(int height, int width, SR_Options const& options);
+    void Shade(SR_Sampling& s) const;
+
+    SR_Colour colour;
+    int firstLine = 2147483647;
+    int lastLine = -2147483647 - 1;
+    std::vector<std::unique_ptr<SR_PolyLine>> const& Lines() const { return m_lines; }
+
+private:
+    std::vector<std::unique_ptr<SR_PolyLine>> m_lines;
+};
+
+class SR_DrawingLayer : public SR_Layer
+{
+public:
+    // Takes ownership; objects added first are in front.
+    void AddObject(SR_ShadedObject* object) { m_objects.emplace_back(object); }
+    // The container of a stroke colour key, made on first use with colour.
+    SR_PolyLineContainer& PolyLines(std::uint32_t key, SR_Colour const& colour);
+
+    void Shade(SR_Sampling& s) override;
+    void Shade(SR_MaskLine& out, SR_Sampling* s) const override;
+    void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
+
+    std::vector<std::unique_ptr<SR_ShadedObject>> const& Objects() const { return m_objects; }
+    std::map<std::uint32_t, SR_PolyLineContainer> const& PolyLineContainers() const { return m_polyLines; }
+    int FirstLine() const { return m_firstLine; }
+    int LastLine() const { return m_lastLine; }
+
+private:
+    std::vector<std::unique_ptr<SR_ShadedObject>> m_objects;
+    int m_firstLine = 2147483647;
+    int m_lastLine = -2147483647 - 1;
+    std::map<std::uint32_t, SR_PolyLineContainer> m_polyLines;
+};
+
+class SR_EffectLayer : public SR_Layer
+{
+public:
+    // Takes the canvas holding the group's image, drawn with straight alpha.
+    SR_EffectLayer(SR_BitMapCanvasQImage* image, double radius, double angle, bool directional);
+
+    void Shade(SR_Sampling& s) override;
+    void Shade(SR_MaskLine& out, SR_Sampling* s) const override;
+    // Premultiplies the image and blurs it, once per image.
+    void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
+    SR_BitMapCanvasQImage* Image() const { return m_image.get(); }
+
+private:
+    void Cover(SR_MaskLine& line, SR_Sampling const& s) const;
+
+    std::unique_ptr<SR_BitMapCanvasQImage> m_image;
+    double m_radius;
+    double m_angle;
+    bool m_directional;
+};
+
+class SR_FlattenLayer : public SR_Layer, public SR_LayerContainer
+{
+public:
+    void Shade(SR_Sampling& s) override;
+    void Shade(SR_MaskLine&, SR_Sampling*) const override {}
+    void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override
+    {
+        SR_LayerContainer::Prepare(canvas, options);
+    }
+    SR_Layer* AsLayer() override { return this; }
+};
+
+class SR_StencilLayer : public SR_Layer, public SR_LayerContainer
+{
+public:
+    // To the mask while it is being built, then to the content.
+    void Add(SR_Layer* layer) override;
+    void EndStencil() { m_buildingMask = false; }
+    bool IsBuildingMask() const override { return m_buildingMask; }
+    void Shade(SR_Sampling& s) override;
+    void Shade(SR_MaskLine&, SR_Sampling*) const override {}
+    void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
+    SR_Layer* AsLayer() override { return this; }
+    SR_LayerContainer const& Mask() const { return m_mask; }
+
+private:
+    SR_LayerContainer m_mask;
+    bool m_buildingMask = true;
+    std::unique_ptr<SR_MaskLine> m_line;
+};

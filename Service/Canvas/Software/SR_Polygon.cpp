@@ -1,0 +1,415 @@
+#include "Service/Canvas/Software/SR_Polygon.h"
+
+#include "Service/Canvas/Software/SR_Sampling.h"
+#include "Service/Canvas/Software/SR_Shader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Coordinates far off the canvas (a vertex behind the camera) are clamped
+// into this band around it before they become ints.
+constexpr float kGuardBand = 1048576.0f;
+
+int clampedInt(float v, float lo, float hi)
+{
+    if (std::isnan(v))
+        return int(lo);
+    return int(std::clamp(v, lo, hi));
+}
+} // namespace
+
+bool SR_DrawingObject::Prepare(int, int, SR_Options const&)
+{
+    return true;
+}
+
+void SR_DrawingObject::addBox(float x, float y)
+{
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+}
+
+void SR_DrawingObject::SetVerticalLimits(float a, float b)
+{
+    top = std::min(top, std::floor(a));
+    bottom = std::max(bottom, std::floor(b));
+}
+
+void SR_DrawingObject::SetVerticalLimits(float y)
+{
+    SetVerticalLimits(y, y);
+}
+
+SR_ShadedObject::SR_ShadedObject(SR_Shader* shader, GR_ShaderBackProjector* backProjector)
+    : m_shader(shader)
+    , m_backProjector(backProjector)
+{}
+
+SR_ShadedObject::~SR_ShadedObject() = default;
+
+void SR_ScanLine::AddTopIntersection(float x)
+{
+    m_top.insert(std::lower_bound(m_top.begin(), m_top.end(), x), x);
+}
+
+void SR_ScanLine::AddPartialSegment(float x0, float x1, SR_PartialSegmentInfo const& info)
+{
+    m_partial.push_back(SR_PartialSegment{x0, x1, &info});
+}
+
+void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
+{
+    if (m_top.size() % 2 != 0)
+        return;
+    const int width = line.count();
+    for (std::size_t k = 0; k + 1 < m_top.size(); k += 2) {
+        float x0 = m_top[k], x1 = m_top[k + 1];
+        if (x1 <= 0.0f || x0 >= float(width))
+            continue;
+        x1 = std::min(x1, float(width));
+        x0 = std::max(x0, 0.0f);
+        const int i = int(x0);
+        const int last = std::min(int(x1), width - 1);
+        if (i > last)
+            continue;
+        line.Touch(i, last);
+        auto hidden = [&s](int x) { return s.Pixel(x).coverage.IsFull(); };
+        const int w = int((x0 - float(i)) * 16.0f);
+        if (i == last) {
+            if (hidden(i))
+                continue;
+            SR_SamplingMask& m = line[i];
+            m.AddColumnsFrom(w);
+            m.RemoveColumnsFrom(int((x1 - float(i)) * 16.0f));
+            continue;
+        }
+        if (!hidden(i))
+            line[i].AddColumnsFrom(w);
+        for (int x = i + 1; x < last; ++x)
+            if (!hidden(x))
+                line[x].SetFull();
+        if (!hidden(last)) {
+            const int k16 = int((x1 - float(last)) * 16.0f);
+            SR_SamplingMask& m = line[last];
+            if (k16 >= 16)
+                m.SetFull();
+            else if (k16 <= 0)
+                m.SetEmpty();
+            else {
+                m.state = SR_SamplingMask::ePartial;
+                std::fill(std::begin(m.rows), std::end(m.rows), SR_SamplingMask::LastColumnMask::mask[k16]);
+            }
+        }
+    }
+}
+
+void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const*) const
+{
+    const int width = wide.count();
+    const float fx1 = std::min(x1, float(width)), fx0 = std::max(x0, 0.0f);
+    if (fx0 >= float(width) || fx1 < 0.0f)
+        return;
+    int lastPixel = int(fx1), firstPixel = int(fx0);
+    if (lastPixel >= width) {
+        lastPixel = width - 1;
+        firstPixel = std::min(firstPixel, lastPixel);
+    }
+    wide.Touch(firstPixel, lastPixel);
+    const int start = int(fx0 * 16.0f), stop = std::min(int(fx1 * 16.0f), width * 16);
+    if (start >= stop)
+        return;
+    float h = (fx0 * info->slope + info->intercept - float(wide.y)) * 16.0f;
+    const bool up = info->direction >= 0.0f;
+    for (int column = start; column < stop; ++column, h += info->slope) {
+        if (!(16.0f - h > -1.0f))
+            continue;
+        // Past the row's bottom the edge goes on from one sample row above it.
+        if (h >= 16.0f)
+            h = 15.0f;
+        const float n = 16.0f - h;
+        if (n < 17.0f)
+            wide.Step(column, int(n), up);
+    }
+}
+
+void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
+{
+    if (m_partial.empty())
+        return;
+    SR_WideMaskLine& wide = s.CounterLine();
+    wide.Reset(s.y);
+    for (SR_PartialSegment const& segment : m_partial)
+        segment.Draw(wide, &s);
+    if (wide.lowest() > wide.highest())
+        return;
+    line.Touch(wide.lowest(), wide.highest());
+    // Unstepped counters are all zero: combining them only expands the mask.
+    for (int x = wide.lowest(); x <= wide.highest(); ++x) {
+        if (wide.Stepped(x))
+            wide.Pixel(x).CombineWithMask(line[x]);
+        else
+            line[x].Expand();
+    }
+}
+
+void SR_ScanLine::Cover(SR_Sampling& s) const
+{
+    SR_MaskLine& line = s.ShapeLine();
+    line.Reset(s.y);
+    DrawTopLine(line, s);
+    DrawSegments(line, s);
+    if (s.HasMasks())
+        for (int x = line.lowest(); x <= line.highest(); ++x)
+            s.ClipWithClippingPlane(x, line[x]);
+}
+
+void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
+{
+    SR_Colour colour;
+    Cover(s);
+    SR_MaskLine& line = s.ShapeLine();
+    if (!s.AntiAliasedMasks())
+        line.Threshold(0.5f);
+    if (shader.IsConstant()) {
+        shader.Lock();
+        shader.Shade(GR_Point2d(0, 0), colour);
+        shader.Unlock();
+        for (int x = line.lowest(); x <= line.highest(); ++x) {
+            if (line[x].IsEmpty())
+                continue;
+            if (colour.a >= 1.0f)
+                s.AddNoAlpha(x, line[x], colour);
+            else
+                s.AddWithAlpha(x, line[x], colour);
+        }
+        return;
+    }
+    shader.Lock();
+    GR_ShaderBackProjector* bp = s.BackProjector();
+    for (int x = line.lowest(); x <= line.highest(); ++x) {
+        if (line[x].IsEmpty())
+            continue;
+        const GR_Point2d point(double(x), double(s.y));
+        if (!shader.isDeformable() && bp)
+            shader.Shade(point, colour);
+        else
+            shader.shadeDeformed(point, colour, bp);
+        if (shader.IsTransparent())
+            s.AddWithAlpha(x, line[x], colour);
+        else
+            s.AddNoAlpha(x, line[x], colour);
+    }
+    shader.Unlock();
+}
+
+void SR_ScanLine::Shade(SR_MaskLine& out, SR_Sampling* s) const
+{
+    if (!s)
+        return;
+    Cover(*s);
+    out.Add(s->ShapeLine());
+}
+
+SR_Polygon::SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* backProjector)
+    : SR_ShadedObject(shader, backProjector)
+    , m_reverse(reverse)
+{}
+
+SR_Polygon::~SR_Polygon() = default;
+
+void SR_Polygon::Add(float x, float y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    if (m_outlines.empty())
+        m_outlines.emplace_back();
+    m_outlines.back().emplace_back(x, y);
+    SetVerticalLimits(y);
+}
+
+void SR_Polygon::OpenOutline()
+{
+    m_outlines.emplace_back();
+}
+
+void SR_Polygon::CloseOutline()
+{
+    if (m_outlines.empty())
+        return;
+    std::vector<SR_Point>& o = m_outlines.back();
+    const bool repeats = o.size() >= 2 && o.front().x == o.back().x && o.front().y == o.back().y;
+    if (o.size() >= 3 && !repeats)
+        return;
+    if (o.size() >= 4 && repeats) {
+        o.pop_back();
+        return;
+    }
+    m_outlines.pop_back();
+}
+
+namespace {
+double signedArea(std::vector<SR_Point> const& o)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < o.size(); ++i) {
+        SR_Point const& a = o[i];
+        SR_Point const& b = o[(i + 1) % o.size()];
+        sum += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return sum / 2;
+}
+
+bool inside(std::vector<SR_Point> const& o, SR_Point const& p)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++)
+        if ((o[i].y > p.y) != (o[j].y > p.y)
+            && p.x < (o[j].x - o[i].x) * (p.y - o[i].y) / (o[j].y - o[i].y) + o[i].x)
+            in = !in;
+    return in;
+}
+} // namespace
+
+void SR_Polygon::OrientOutlines()
+{
+    if (m_reverse)
+        for (std::vector<SR_Point>& o : m_outlines)
+            std::reverse(o.begin(), o.end());
+    m_reverse = false;
+    for (std::size_t k = 0; k < m_outlines.size(); ++k) {
+        std::vector<SR_Point>& o = m_outlines[k];
+        if (o.empty())
+            continue;
+        int depth = 0;
+        for (std::size_t other = 0; other < m_outlines.size(); ++other)
+            if (other != k && m_outlines[other].size() >= 3 && inside(m_outlines[other], o.front()))
+                ++depth;
+        const bool clockwise = signedArea(o) > 0;
+        if (clockwise != (depth % 2 == 0))
+            std::reverse(o.begin(), o.end());
+    }
+}
+
+bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
+{
+    if (top > bottom)
+        return false;
+    const float lo = -kGuardBand, hi = float(height) + kGuardBand;
+    const int topRow = clampedInt(top, lo, hi);
+    if (topRow >= height)
+        return false;
+    const int endRow = clampedInt(bottom + 1.0f, lo, hi);
+    if (endRow < 0)
+        return false;
+    const int first = std::max(topRow, 0);
+    const int last = std::min(endRow, height);
+    if (last <= first)
+        return false;
+    m_rows = std::make_unique<SR_ScanLineContainer>();
+    m_rows->first = first;
+    m_rows->count = last - first;
+    m_rows->rows.reset(new SR_ScanLine[std::size_t(m_rows->count)]);
+    const float xLo = -kGuardBand, xHi = float(width) + kGuardBand;
+    auto clamp = [&](SR_Point p) { return SR_Point(std::clamp(p.x, xLo, xHi), std::clamp(p.y, lo, hi)); };
+    for (std::vector<SR_Point> const& outline : m_outlines) {
+        const std::size_t n = outline.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (m_reverse)
+                ConvertEdge(clamp(outline[n - 1 - k]), clamp(outline[(2 * n - 2 - k) % n]), float(width),
+                            options.antiAliasedEdges);
+            else
+                ConvertEdge(clamp(outline[k]), clamp(outline[(k + 1) % n]), float(width), options.antiAliasedEdges);
+        }
+    }
+    return true;
+}
+
+void SR_Polygon::ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAliased)
+{
+    const int first = m_rows->first;
+    const int end = first + m_rows->count;
+    const float ymin = std::min(p.y, q.y), ymax = std::max(p.y, q.y);
+    if (ymin >= float(end) || ymax < 0.0f)
+        return;
+    int lastRow = int(ymax);
+    if (lastRow >= end)
+        lastRow = end - 1;
+    const int firstRow = ymin < 0.0f ? 0 : int(ymin);
+    const float xmin = std::min(p.x, q.x), xmax = std::max(p.x, q.x);
+    auto row = [&](int r) -> SR_ScanLine& { return m_rows->rows[std::size_t(r - first)]; };
+
+    if (p.x == q.x) {
+        for (int r = ymin < 0.0f ? 0 : int(ymin) + 1; r <= lastRow; ++r)
+            if (float(r) > ymin)
+                row(r).AddTopIntersection(p.x);
+        return;
+    }
+    if (p.y == q.y) {
+        if (antiAliased && width >= xmin && xmax >= 0.0f && double(xmax) - double(xmin) > 0.01) {
+            auto info = std::make_unique<SR_PartialSegmentInfo>();
+            info->direction = q.x > p.x ? 1.0f : -1.0f;
+            info->slope = 0.0f;
+            info->intercept = p.y;
+            if (firstRow >= first && firstRow < end) {
+                row(firstRow).AddPartialSegment(xmin, xmax, *info);
+                m_edgeInfos.push_back(std::move(info));
+            }
+        }
+        return;
+    }
+    const SR_Segment segment{p, q};
+    const float m = segment.M();
+    const float b = segment.B(m);
+    auto info = std::make_unique<SR_PartialSegmentInfo>();
+    info->direction = q.x > p.x ? 1.0f : -1.0f;
+    info->slope = m;
+    info->intercept = b;
+    bool used = false;
+    const double step = 1.0 / double(m);
+    for (int r = std::max(firstRow, first); r <= lastRow; ++r) {
+        const float xr = (float(r) - b) / m;
+        if (float(r) > ymin)
+            row(r).AddTopIntersection(xr);
+        if (!antiAliased)
+            continue;
+        const double x2 = double(xr) + step;
+        const double lo = std::min(double(xr), x2), hi = std::max(double(xr), x2);
+        if (double(width) < lo || hi <= 0.0 || lo == hi)
+            continue;
+        const double s0 = std::max(double(xmin), lo), s1 = std::min(double(xmax), hi);
+        if (s1 - s0 > 0.01) {
+            row(r).AddPartialSegment(float(s0), float(s1), *info);
+            used = true;
+        }
+    }
+    if (used)
+        m_edgeInfos.push_back(std::move(info));
+}
+
+void SR_Polygon::UnPrepare()
+{
+    m_rows.reset();
+}
+
+void SR_Polygon::Shade(SR_Sampling& s)
+{
+    if (!m_rows || !m_shader || s.y < m_rows->first || s.y >= m_rows->first + m_rows->count)
+        return;
+    GR_ShaderBackProjector* previous = s.BackProjector();
+    s.SetBackProjector(m_backProjector);
+    m_rows->rows[std::size_t(s.y - m_rows->first)].Shade(s, *m_shader);
+    s.SetBackProjector(previous);
+}
+
+void SR_Polygon::Shade(SR_MaskLine& out, SR_Sampling* s) const
+{
+    if (!m_rows || !s || out.y < m_rows->first || out.y >= m_rows->first + m_rows->count)
+        return;
+    GR_ShaderBackProjector* previous = s->BackProjector();
+    s->SetBackProjector(m_backProjector);
+    m_rows->rows[std::size_t(out.y - m_rows->first)].Shade(out, s);
+    s->SetBackProjector(previous);
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+// Drawing objects of the software rasteriser and the filled polygon. A
+// polygon is prepared once per image: its edges are bucketed into canvas
+// rows as crossings of each row's top line and, with anti-aliased edges, as
+// partial segments inside the row. Shading a row turns them into 16 x 16
+// sub-pixel coverage masks (horizontal resolution a sixteenth of a pixel
+// through the top line; vertical through the partial segments) and adds the
+// shader's colour under them to the row accumulator.
+//
+// Outlines are expected clockwise on the canvas (y down): an edge running to
+// the right has the inside below it. Reverse walks them backwards.
+
+#include "Service/Canvas/Software/SR_Colour.h"
+
+#include <memory>
+#include <vector>
+
+class GR_ShaderBackProjector;
+class SR_MaskLine;
+class SR_Sampling;
+class SR_Shader;
+class SR_WideMaskLine;
+
+// Canvas pixels, y down; row r spans y from r to r + 1.
+struct SR_Point
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    SR_Point() = default;
+    SR_Point(float px, float py)
+        : x(px)
+        , y(py)
+    {}
+};
+
+class SR_DrawingObject
+{
+public:
+    virtual ~SR_DrawingObject() = default;
+    virtual bool Prepare(int height, int width, SR_Options const& options);
+    virtual void UnPrepare() {}
+
+    void addBox(float x, float y);
+    void SetVerticalLimits(float a, float b);
+    void SetVerticalLimits(float y);
+    bool ContainsLine(int line) const { return float(line) >= top && float(line) <= bottom; }
+
+    float top = 2147483648.0f;
+    float bottom = -2147483648.0f;
+    float left = 2147483648.0f;
+    float right = -2147483648.0f;
+};
+
+class SR_ShadedObject : public SR_DrawingObject
+{
+public:
+    SR_ShadedObject(SR_Shader* shader, GR_ShaderBackProjector* backProjector);
+    ~SR_ShadedObject() override;
+    SR_ShadedObject(const SR_ShadedObject&) = delete;
+    SR_ShadedObject& operator=(const SR_ShadedObject&) = delete;
+
+    // Shades the sampling's current row.
+    virtual void Shade(SR_Sampling& s) = 0;
+    // Adds the coverage of the mask line's row to it, no colour.
+    virtual void Shade(SR_MaskLine& out, SR_Sampling* s) const = 0;
+
+    SR_Shader* Shader() const { return m_shader.get(); }
+    GR_ShaderBackProjector* BackProjector() const { return m_backProjector; }
+
+protected:
+    std::unique_ptr<SR_Shader> m_shader;
+    GR_ShaderBackProjector* m_backProjector;
+};
+
+// The edge y = slope x + intercept; direction +1 has the inside below.
+struct SR_PartialSegmentInfo
+{
+    float direction = 1.0f;
+    float slope = 0.0f;
+    float intercept = 0.0f;
+};
+
+struct SR_PartialSegment
+{
+    float x0 = 0.0f;
+    float x1 = 0.0f;
+    SR_PartialSegmentInfo const* info = nullptr;
+
+    void Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const;
+};
+
+struct SR_Segment
+{
+    SR_Point from;
+    SR_Point to;
+    float M() const { return (to.y - from.y) / (to.x - from.x); }
+    // The intercept through the end point with the larger y.
+    float B(float m) const
+    {
+        const SR_Point& p = from.y > to.y ? from : to;
+        return p.y - m * p.x;
+    }
+};
+
+class SR_ScanLine
+{
+public:
+    void AddTopIntersection(float x);
+    void AddPartialSegment(float x0, float x1, SR_PartialSegmentInfo const& info);
+    void DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const;
+    void DrawSegments(SR_MaskLine& line, SR_Sampling& s) const;
+    void Shade(SR_Sampling& s, SR_Shader& shader) const;
+    void Shade(SR_MaskLine& out, SR_Sampling* s) const;
+
+    std::vector<float> const& TopCrossings() const { return m_top; }
+    std::vector<SR_PartialSegment> const& PartialSegments() const { return m_partial; }
+
+private:
+    void Cover(SR_Sampling& s) const;
+
+    std::vector<float> m_top;
+    std::vector<SR_PartialSegment> m_partial;
+};
+
+struct SR_ScanLineContainer
+{
+    int first = 0;
+    int count = 0;
+    std::unique_ptr<SR_ScanLine[]> rows;
+};
+
+class SR_Polygon : public SR_ShadedObject
+{
+public:
+    SR_Polygon(bool reverse, SR_Shader* shader, GR_ShaderBackProjector* backProjector);
+    ~SR_Polygon() override;
+
+    // Appends to the last outline; non-finite points are dropped.
+    void Add(float x, float y);
+    void OpenOutline();
+    // Drops a duplicate closing point; an outline of fewer than three
+    // distinct points is removed.
+    void CloseOutline();
+    // Reorders outlines that run against the expected orientation: an
+    // outline nested in an even number of others clockwise on the canvas,
+    // the others (holes) anticlockwise; the reverse flag is then cleared.
+    void OrientOutlines();
+
+    bool Prepare(int height, int width, SR_Options const& options) override;
+    void UnPrepare() override;
+    void Shade(SR_Sampling& s) override;
+    void Shade(SR_MaskLine& out, SR_Sampling* s) const override;
+
+    std::vector<std::vector<SR_Point>> const& Outlines() const { return m_outlines; }
+    SR_ScanLineContainer const* Rows() const { return m_rows.get(); }
+
+private:
+    void ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAliased);
+
+    std::unique_ptr<SR_ScanLineContainer> m_rows;
+    std::vector<std::unique_ptr<SR_PartialSegmentInfo>> m_edgeInfos;
+    std::vector<std::vector<SR_Point>> m_outlines;
+    bool m_reverse;
+};

@@ -1,0 +1,303 @@
+#include "Service/Canvas/Software/SR_Sampling.h"
+
+#include <algorithm>
+
+namespace {
+bool nothingLeft(SR_SamplingMask& m)
+{
+    if (m.IsPartial() && m.NoBitsSet())
+        m.SetEmpty();
+    return m.IsEmpty();
+}
+
+// The colour of the regions in front over c.
+SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
+{
+    const float keep = 1.0f - front.a;
+    return SR_Colour(front.b + keep * c.b, front.g + keep * c.g, front.r + keep * c.r, alpha);
+}
+} // namespace
+
+void SR_SubPixel::Add(const SR_SamplingMask& m, const SR_Colour& c)
+{
+    if (coverage.IsEmpty() && m.IsFull()) {
+        colour = c;
+        coverage.SetFull();
+        return;
+    }
+    if (m.IsEmpty())
+        return;
+    const float f = m.Coverage();
+    if (!(f > 0.0f))
+        return;
+    colour += c * f;
+    coverage.Union(m);
+}
+
+void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool)
+{
+    SR_TransparencySubPixel* region = this;
+    SR_TransparencySubPixel* last = this;
+    while (region) {
+        SR_TransparencySubPixel* const following = region->next;
+        SR_TransparencySubPixel* node = pool.Allocate(m, region->colour);
+        node->mask.Intersection(region->mask);
+        last = region;
+        if (nothingLeft(node->mask)) {
+            pool.GiveBack();
+        } else {
+            region->mask.Difference(node->mask);
+            m.Difference(node->mask);
+            node->colour = over(region->colour, c, region->colour.a + (1.0f - region->colour.a) * c.a);
+            node->next = following;
+            region->next = node;
+            last = node;
+        }
+        if (nothingLeft(m))
+            return;
+        region = following;
+    }
+    SR_TransparencySubPixel* tail = pool.Allocate(m, c);
+    tail->next = last->next;
+    last->next = tail;
+}
+
+SR_TransparencySubPixel* SR_TSP_MemoryPool::Allocate(SR_SamplingMask& m, const SR_Colour& c)
+{
+    while (current->count >= std::uint32_t(nodesPerBlock)) {
+        if (!current->next) {
+            Block* block = new Block;
+            block->nodes = new SR_TransparencySubPixel[std::size_t(nodesPerBlock)];
+            current->next = block;
+        }
+        current = current->next;
+    }
+    SR_TransparencySubPixel* node = &current->nodes[current->count++];
+    node->mask = m;
+    node->next = nullptr;
+    node->colour = c;
+    return node;
+}
+
+void SR_TSP_MemoryPool::Rewind()
+{
+    for (Block* b = first; b; b = b->next)
+        b->count = 0;
+    current = first;
+}
+
+SR_TSP_MemoryPool* SR_Sampling::CreatePool(int nodesPerBlock)
+{
+    auto* pool = new SR_TSP_MemoryPool;
+    pool->nodesPerBlock = std::max(nodesPerBlock, 1);
+    pool->first = pool->current = new SR_TSP_MemoryPool::Block;
+    pool->first->nodes = new SR_TransparencySubPixel[std::size_t(pool->nodesPerBlock)];
+    return pool;
+}
+
+void SR_Sampling::DeletePool(SR_TSP_MemoryPool* pool)
+{
+    if (!pool)
+        return;
+    for (SR_TSP_MemoryPool::Block* b = pool->first; b;) {
+        SR_TSP_MemoryPool::Block* next = b->next;
+        delete[] b->nodes;
+        delete b;
+        b = next;
+    }
+    delete pool;
+}
+
+SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAliasedMasks, SR_TSP_MemoryPool* pool)
+    : y(y0)
+    , m_exact(exactTransparency)
+    , m_antiAliasedMasks(antiAliasedMasks)
+    , m_width(std::max(width, 0))
+    , m_pixels(new SR_SubPixel[std::size_t(m_width)])
+    , m_shapeLine(m_width, y0)
+    , m_groupLine(m_width, y0)
+    , m_counterLine(m_width, y0)
+    , m_pool(pool)
+    , m_flatten(new SR_SamplingMask[std::size_t(m_width)])
+{}
+
+SR_Sampling::~SR_Sampling() = default;
+
+void SR_Sampling::Reset(int y0)
+{
+    y = y0;
+    for (int x = 0; x < m_width; ++x) {
+        m_pixels[x].coverage.SetEmpty();
+        m_pixels[x].colour = SR_Colour();
+    }
+    m_listsInUse = false;
+    if (m_pool)
+        m_pool->Rewind();
+    m_clipping.clear();
+    m_full = false;
+    m_nothingDrawn = true;
+}
+
+bool SR_Sampling::Full() const
+{
+    if (m_nothingDrawn)
+        return false;
+    if (m_full)
+        return true;
+    for (int x = 0; x < m_width; ++x) {
+        SR_SamplingMask& c = m_pixels[x].coverage;
+        if (c.IsFull())
+            continue;
+        if (c.IsPartial() && c.AllBitsSet()) {
+            c.SetFull();
+            continue;
+        }
+        return false;
+    }
+    m_full = true;
+    return true;
+}
+
+void SR_Sampling::SetFlattenActive(bool on)
+{
+    m_flattenActive = on;
+    if (on)
+        for (int x = 0; x < m_width; ++x)
+            m_flatten[x].SetEmpty();
+}
+
+void SR_Sampling::ClipWithClippingPlane(int x, SR_SamplingMask& m) const
+{
+    for (const SR_MaskLine* mask : m_clipping) {
+        if (x < mask->lowest() || x > mask->highest()) {
+            m.SetEmpty();
+            return;
+        }
+        if (m.IsEmpty())
+            return;
+        m.Difference((*mask)[x]);
+    }
+}
+
+void SR_Sampling::Finish(int x, const SR_SamplingMask& m)
+{
+    SR_SamplingMask& coverage = m_pixels[x].coverage;
+    if (coverage.IsPartial() && coverage.AllBitsSet())
+        coverage.SetFull();
+    m_nothingDrawn = false;
+    if (m_flattenActive)
+        m_flatten[x].Union(m);
+}
+
+void SR_Sampling::AddNoAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    if (m.IsEmpty() || m_pixels[x].coverage.IsFull())
+        return;
+    m.Difference(m_pixels[x].coverage);
+    if (m_flattenActive)
+        m.Difference(m_flatten[x]);
+    AddOpaque(x, m, c);
+    Finish(x, m);
+}
+
+void SR_Sampling::AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    if (m.IsEmpty() || m_pixels[x].coverage.IsFull() || c.a <= 0.0f)
+        return;
+    m.Difference(m_pixels[x].coverage);
+    if (m_flattenActive)
+        m.Difference(m_flatten[x]);
+    if (c.a < 1.0f)
+        AddTransparent(x, m, c);
+    else
+        AddOpaque(x, m, c);
+    Finish(x, m);
+}
+
+void SR_Sampling::AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    SR_SubPixel& pixel = m_pixels[x];
+    if (m_listsInUse)
+        for (SR_TransparencySubPixel* region = m_lists[x]; region; region = region->next) {
+            SR_SamplingMask overlap = region->mask;
+            overlap.Intersection(m);
+            pixel.Add(overlap, over(region->colour, c, 1.0f));
+            if (!m.IsEmpty())
+                m.Difference(pixel.coverage);
+            if (!region->mask.IsEmpty())
+                region->mask.Difference(pixel.coverage);
+        }
+    if (nothingLeft(m))
+        return;
+    pixel.Add(m, c);
+}
+
+void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
+{
+    if (m_exact && m_pool) {
+        if (!m_listsInUse) {
+            if (!m_lists)
+                m_lists.reset(new SR_TransparencySubPixel*[std::size_t(m_width)]);
+            std::fill(m_lists.get(), m_lists.get() + m_width, nullptr);
+            m_listsInUse = true;
+        }
+        if (!m_lists[x])
+            m_lists[x] = m_pool->Allocate(m, c);
+        else
+            m_lists[x]->ClipAndAdd(m, c, *m_pool);
+        return;
+    }
+    m.SetTransparancy(c.a);
+    if (m.IsEmpty())
+        return;
+    const float f = m.Coverage();
+    if (!(f > 0.0f))
+        return;
+    m_pixels[x].colour += c * (f / c.a);
+    m_pixels[x].coverage.Union(m);
+}
+
+template <class T>
+void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
+                          unsigned char gOff, unsigned char bOff, unsigned char aOff) const
+{
+    constexpr T kMax = T(SR_ChannelScale<T>::kMax);
+    const bool copy = channels == 4 && options.writeAlpha;
+    if (m_nothingDrawn) {
+        if (channels == 4 && !copy)
+            for (int x = 0; x < m_width; ++x)
+                row[std::size_t(x) * channels + aOff] = kMax;
+        return;
+    }
+    for (int x = 0; x < m_width; ++x) {
+        T* pixel = row + std::size_t(x) * channels;
+        SR_SamplingMask coverage = m_pixels[x].coverage;
+        SR_Colour colour = m_pixels[x].colour;
+        const SR_TransparencySubPixel* list = m_listsInUse ? m_lists[x] : nullptr;
+        if (list && !coverage.IsFull()) {
+            if (coverage.IsPartial() && coverage.AllBitsSet())
+                coverage.SetFull();
+            else
+                for (const SR_TransparencySubPixel* region = list; region; region = region->next)
+                    colour += region->colour * region->mask.Coverage();
+        }
+        if (copy) {
+            colour.Copy(pixel, rOff, gOff, bOff, aOff);
+            continue;
+        }
+        if (!coverage.IsFull()) {
+            colour.Compose(pixel, rOff, gOff, bOff);
+        } else {
+            pixel[rOff] = SR_ChannelScale<T>::FromUnit(colour.r / 255.0f);
+            pixel[gOff] = SR_ChannelScale<T>::FromUnit(colour.g / 255.0f);
+            pixel[bOff] = SR_ChannelScale<T>::FromUnit(colour.b / 255.0f);
+        }
+        if (channels == 4)
+            pixel[aOff] = kMax;
+    }
+}
+
+template void SR_Sampling::Compose<unsigned char>(const SR_Options&, unsigned char*, unsigned char, unsigned char,
+                                                  unsigned char, unsigned char, unsigned char) const;
+template void SR_Sampling::Compose<short>(const SR_Options&, short*, unsigned char, unsigned char, unsigned char,
+                                          unsigned char, unsigned char) const;

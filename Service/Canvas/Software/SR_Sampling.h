@@ -1,0 +1,130 @@
+#pragma once
+
+// SR_Sampling: the accumulator of one canvas row while its objects are
+// shaded front to back. Each pixel keeps the sub-pixel coverage already
+// resolved and the colour gathered so far, so that an object further back
+// contributes only where nothing opaque lies in front. Transparent colours
+// are kept exactly, as per-pixel lists of regions under their composite
+// colour (nodes from an SR_TSP_MemoryPool), or approximated by thinning the
+// coverage to the colour's opacity (screen door). The accumulator also holds
+// the clipping masks of enclosing stencils, the coverage of the current
+// flatten group and the back-projector of the object being shaded.
+
+#include "Service/Canvas/Software/SR_Colour.h"
+#include "Service/Canvas/Software/SR_SamplingMask.h"
+
+#include <memory>
+#include <vector>
+
+class GR_ShaderBackProjector;
+struct SR_TSP_MemoryPool;
+
+struct SR_SubPixel
+{
+    SR_SamplingMask coverage;
+    SR_Colour colour;
+
+    // Adds c weighted by the fraction of the pixel m covers.
+    void Add(const SR_SamplingMask& m, const SR_Colour& c);
+};
+
+struct SR_TransparencySubPixel
+{
+    SR_SamplingMask mask;
+    SR_TransparencySubPixel* next = nullptr;
+    SR_Colour colour;
+
+    // Adds the transparent colour c behind the regions from this one on.
+    void ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool);
+};
+
+// Region nodes in blocks of one canvas width; rewound for every row.
+struct SR_TSP_MemoryPool
+{
+    struct Block
+    {
+        Block* next = nullptr;
+        // 32 bits: a block holds one node per pixel of the canvas width.
+        std::uint32_t count = 0;
+        SR_TransparencySubPixel* nodes = nullptr;
+    };
+
+    int nodesPerBlock = 0;
+    Block* current = nullptr;
+    Block* first = nullptr;
+
+    SR_TransparencySubPixel* Allocate(SR_SamplingMask& m, const SR_Colour& c);
+    // Gives back the node allocated last.
+    void GiveBack() { --current->count; }
+    void Rewind();
+};
+
+class SR_Sampling
+{
+public:
+    SR_Sampling(int width, int y, bool exactTransparency, bool antiAliasedMasks, SR_TSP_MemoryPool* pool);
+    SR_Sampling(const SR_Sampling&) = delete;
+    SR_Sampling& operator=(const SR_Sampling&) = delete;
+    ~SR_Sampling();
+
+    static SR_TSP_MemoryPool* CreatePool(int nodesPerBlock);
+    static void DeletePool(SR_TSP_MemoryPool* pool);
+
+    void Reset(int y);
+    bool Full() const;
+    void SetFlattenActive(bool on);
+    bool FlattenActive() const { return m_flattenActive; }
+    void PushMask(const SR_MaskLine& mask) { m_clipping.push_back(&mask); }
+    void PopMask() { m_clipping.pop_back(); }
+    bool HasMasks() const { return !m_clipping.empty(); }
+    void ClipWithClippingPlane(int x, SR_SamplingMask& m) const;
+
+    void AddNoAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
+    void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
+    void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
+    void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
+
+    // Writes the row into pixels of channels elements each (8-bit channels
+    // up to 255, 16-bit ones up to 32767).
+    template <class T>
+    void Compose(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff, unsigned char gOff,
+                 unsigned char bOff, unsigned char aOff) const;
+
+    int width() const { return m_width; }
+    int y = 0;
+    bool ExactTransparency() const { return m_exact; }
+    bool AntiAliasedMasks() const { return m_antiAliasedMasks; }
+    const SR_SubPixel& Pixel(int x) const { return m_pixels[x]; }
+    const SR_TransparencySubPixel* List(int x) const { return m_listsInUse ? m_lists[x] : nullptr; }
+
+    SR_MaskLine& ShapeLine() { return m_shapeLine; }
+    SR_MaskLine& GroupLine() { return m_groupLine; }
+    SR_WideMaskLine& CounterLine() { return m_counterLine; }
+    GR_ShaderBackProjector* BackProjector() const { return m_backProjector; }
+    void SetBackProjector(GR_ShaderBackProjector* bp) { m_backProjector = bp; }
+
+private:
+    void Finish(int x, const SR_SamplingMask& m);
+
+    bool m_exact;
+    bool m_antiAliasedMasks;
+    int m_width;
+    std::unique_ptr<SR_SubPixel[]> m_pixels;
+    SR_MaskLine m_shapeLine;
+    SR_MaskLine m_groupLine;
+    SR_WideMaskLine m_counterLine;
+    bool m_listsInUse = false;
+    std::unique_ptr<SR_TransparencySubPixel*[]> m_lists;
+    SR_TSP_MemoryPool* m_pool;
+    std::vector<const SR_MaskLine*> m_clipping;
+    mutable bool m_full = false;
+    bool m_nothingDrawn = true;
+    bool m_flattenActive = false;
+    std::unique_ptr<SR_SamplingMask[]> m_flatten;
+    GR_ShaderBackProjector* m_backProjector = nullptr;
+};
+
+extern template void SR_Sampling::Compose<unsigned char>(const SR_Options&, unsigned char*, unsigned char, unsigned char,
+                                                         unsigned char, unsigned char, unsigned char) const;
+extern template void SR_Sampling::Compose<short>(const SR_Options&, short*, unsigned char, unsigned char,
+                                                 unsigned char, unsigned char, unsigned char) const;

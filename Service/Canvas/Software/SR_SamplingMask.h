@@ -1,0 +1,146 @@
+#pragma once
+
+// Coverage of one pixel on a 16 x 16 grid of sub-pixel samples, one canvas
+// row of such masks (SR_MaskLine), and one row of signed sub-pixel counters
+// for partial edges (SR_WideMaskLine, SR_WideSamplingMask per pixel).
+//
+// A partial mask keeps its 16 sample rows two to a word: word k holds row 2k
+// in bits 0-15 and row 2k + 1 in bits 16-31; bit c of a row is sample column
+// c from the pixel's left edge, and row 0 is the lowest sixteenth of the
+// pixel. Full and empty masks do not look at their words. A partial mask
+// with all or none of its bits set is not rewritten by every operation.
+
+#include <cstdint>
+#include <memory>
+
+struct SR_SamplingMask
+{
+    enum State : std::int32_t { eFull = 0, eEmpty = 1, ePartial = 2 };
+
+    std::int32_t state = eEmpty;
+    std::uint32_t rows[8] = {};
+
+    // Selects sample columns 0 .. c - 1 of both rows of a word.
+    struct LastColumnMask
+    {
+        static const std::uint32_t mask[17];
+    };
+
+    static SR_SamplingMask Full()
+    {
+        SR_SamplingMask m;
+        m.state = eFull;
+        return m;
+    }
+    static SR_SamplingMask Empty() { return SR_SamplingMask(); }
+
+    bool IsFull() const { return state == eFull; }
+    bool IsEmpty() const { return state == eEmpty; }
+    bool IsPartial() const { return state == ePartial; }
+    void SetFull() { state = eFull; }
+    void SetEmpty() { state = eEmpty; }
+    // Partial with every bit set, or with none.
+    bool AllBitsSet() const;
+    bool NoBitsSet() const;
+    // Set bits among the 256; meaningful for partial masks.
+    int Area() const;
+    // Coverage in 0-1: 1 full, 0 empty, Area() / 256 partial.
+    float Coverage() const;
+
+    // Full to all ones, empty to all zeros; both become partial.
+    void Expand();
+    void Union(const SR_SamplingMask& o);
+    void Difference(const SR_SamplingMask& o);
+    void Intersection(const SR_SamplingMask& o);
+    // Full and empty swap; partial bits are complemented.
+    void Invert();
+    // Sample columns first .. 15 of every row added, or removed.
+    void AddColumnsFrom(int first);
+    void RemoveColumnsFrom(int first);
+
+    // Screen-door thinning to about the fraction a (0 < a < 1) of the
+    // samples; successive calls use different pattern orders.
+    void SetTransparancy(float a);
+
+    // 257 levels of 16 row patterns, and 256 orders of the pattern rows.
+    static const std::uint16_t kLevels[257][16];
+    static const std::uint8_t kOrders[256][16];
+    static std::uint8_t s_order;
+};
+
+class SR_MaskLine
+{
+public:
+    static constexpr std::int32_t kNoLowest = 2147483647;
+    static constexpr std::int32_t kNoHighest = -2147483647;
+
+    SR_MaskLine(int count, int y);
+    SR_MaskLine(const SR_MaskLine&) = delete;
+    SR_MaskLine& operator=(const SR_MaskLine&) = delete;
+    ~SR_MaskLine() = default;
+
+    // Empties the touched masks and range, then describes row y.
+    void Reset(int y);
+    void Touch(int first, int last);
+    // Union of other over other's touched range.
+    void Add(const SR_MaskLine& other);
+    // Touched masks become empty when their coverage is below t, else full.
+    void Threshold(float t);
+    // Scans the touched masks: partial ones without a bit become empty.
+    // True when any touched mask is not empty.
+    bool CleanEmpty();
+
+    bool HasTouched() const { return m_lowest <= m_highest; }
+    int y = 0;
+    int count() const { return m_count; }
+    int lowest() const { return m_lowest; }
+    int highest() const { return m_highest; }
+    SR_SamplingMask& operator[](int x) { return m_masks[x]; }
+    const SR_SamplingMask& operator[](int x) const { return m_masks[x]; }
+
+private:
+    int m_count;
+    std::unique_ptr<SR_SamplingMask[]> m_masks;
+    int m_lowest = kNoLowest;
+    int m_highest = kNoHighest;
+};
+
+// The 256 counters of one pixel, column-major: column c, row r at c x 16 + r.
+struct SR_WideSamplingMask
+{
+    const std::int8_t* counters;
+    // Positive counters set their sample in m, negative ones clear it; m is
+    // partial afterwards.
+    void CombineWithMask(SR_SamplingMask& m) const;
+};
+
+class SR_WideMaskLine
+{
+public:
+    SR_WideMaskLine(int count, int y);
+    SR_WideMaskLine(const SR_WideMaskLine&) = delete;
+    SR_WideMaskLine& operator=(const SR_WideMaskLine&) = delete;
+
+    void Reset(int y);
+    void Touch(int first, int last);
+    // Counters of sample rows 0 .. n - 1 of absolute sample column column
+    // moved by one up or down; they saturate rather than wrap.
+    void Step(int column, int n, bool up);
+
+    int y = 0;
+    int count() const { return m_count; }
+    int lowest() const { return m_lowest; }
+    int highest() const { return m_highest; }
+    SR_WideSamplingMask Pixel(int x) const { return SR_WideSamplingMask{m_counters.get() + std::size_t(x) * 256}; }
+    // Whether any counter of the pixel was stepped since the last reset; the
+    // others are all zero.
+    bool Stepped(int x) const { return m_stepped[x] != 0; }
+    std::int8_t Counter(int x, int column, int row) const { return m_counters[std::size_t(x) * 256 + column * 16 + row]; }
+
+private:
+    int m_count;
+    std::unique_ptr<std::int8_t[]> m_counters;
+    std::unique_ptr<std::uint8_t[]> m_stepped;
+    int m_lowest = SR_MaskLine::kNoLowest;
+    int m_highest = SR_MaskLine::kNoHighest;
+};

@@ -1,0 +1,266 @@
+#include "Service/Canvas/Software/SR_Shader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+SR_ColourNonPreMul lerp(SR_ColourNonPreMul const& a, SR_ColourNonPreMul const& b, float f)
+{
+    return SR_ColourNonPreMul(a.b + (b.b - a.b) * f, a.g + (b.g - a.g) * f, a.r + (b.r - a.r) * f,
+                              a.a + (b.a - a.a) * f);
+}
+
+bool anyTranslucent(std::vector<SR_GradientShader::ColourPos> const& stops)
+{
+    return std::any_of(stops.begin(), stops.end(), [](auto const& s) { return s.colour.a != 1.0f; });
+}
+} // namespace
+
+SR_TextureSpaceDependentShader::SR_TextureSpaceDependentShader(GR_Matrix2x3 const& modelToTexture,
+                                                               SR_Matrix const& canvasToModel)
+    : m_modelToTexture(modelToTexture)
+{
+    std::memcpy(m_canvasToModel, canvasToModel.m, sizeof m_canvasToModel);
+}
+
+GR_Point2d SR_TextureSpaceDependentShader::ScreenSpaceToTextureSpace(GR_Point2d const& p) const
+{
+    const double* m = m_canvasToModel;
+    const double w = p.x * m[3] + p.y * m[7] + m[15];
+    const double x = (p.x * m[0] + p.y * m[4] + m[12]) / w;
+    const double y = (p.x * m[1] + p.y * m[5] + m[13]) / w;
+    return m_modelToTexture.Transform(GR_Point2d(x, y));
+}
+
+void SR_TextureSpaceDependentShader::ModelSpaceToTextureSpace(GR_Domain2d const& in, GR_Domain2d& out) const
+{
+    out = GR_Domain2d();
+    for (GR_Domain2d::Component const& c : in.components()) {
+        const GR_Point2d corners[4] = {c.m_box.m_min, GR_Point2d(c.m_box.m_max.x, c.m_box.m_min.y), c.m_box.m_max,
+                                       GR_Point2d(c.m_box.m_min.x, c.m_box.m_max.y)};
+        GR_Point2d lo = m_modelToTexture.Transform(corners[0]), hi = lo;
+        for (int i = 1; i < 4; ++i) {
+            const GR_Point2d q = m_modelToTexture.Transform(corners[i]);
+            lo = GR_Point2d(std::min(lo.x, q.x), std::min(lo.y, q.y));
+            hi = GR_Point2d(std::max(hi.x, q.x), std::max(hi.y, q.y));
+        }
+        GR_Domain2d::Component t;
+        t.m_box = GR_Box2d(lo, hi);
+        t.m_point = GR_Point2d((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+        out.add(t);
+    }
+}
+
+void SR_TextureSpaceDependentShader::Transform(SR_ColourNonPreMul const& c, SR_Colour& out) const
+{
+    if (!m_active) {
+        out = c.Premultiplied();
+        return;
+    }
+    const float alpha = c.a * m_mul[3] + m_add[3];
+    if (!(alpha > 0.0f)) {
+        out = SR_Colour();
+        return;
+    }
+    const float r = c.r * m_mul[0] + m_add[0];
+    const float g = c.g * m_mul[1] + m_add[1];
+    const float b = c.b * m_mul[2] + m_add[2];
+    if (alpha >= 1.0f)
+        out = SR_Colour(b, g, r, 1.0f);
+    else
+        out = SR_Colour(b * alpha, g * alpha, r * alpha, alpha);
+}
+
+void SR_TextureSpaceDependentShader::SetAdditiveColourTransform(float r, float g, float b, float a)
+{
+    m_active = true;
+    m_add[0] = r;
+    m_add[1] = g;
+    m_add[2] = b;
+    m_add[3] = a;
+    if (a != 0.0f)
+        m_transparent = true;
+}
+
+void SR_TextureSpaceDependentShader::SetMultiplicativeColourTransform(float r, float g, float b, float a)
+{
+    m_active = true;
+    m_mul[0] = r;
+    m_mul[1] = g;
+    m_mul[2] = b;
+    m_mul[3] = a;
+    if (a != 1.0f)
+        m_transparent = true;
+}
+
+void SR_TextureSpaceDependentShader::shadeDeformed(GR_Point2d const& p, SR_Colour& out,
+                                                   GR_ShaderBackProjector* bp) const
+{
+    if (!bp || !m_deformable) {
+        Shade(p, out);
+        return;
+    }
+    const GR_Point2d t = m_modelToTexture.Transform(p);
+    GR_Domain2d d;
+    GR_Domain2d::Component c;
+    c.m_box = GR_Box2d(t, t);
+    c.m_point = t;
+    d.add(c);
+    shadeTextureSpace(d, out);
+}
+
+void SR_TextureSpaceDependentShader::ShadePixel(GR_Domain2d const& d, SR_Colour& out) const
+{
+    GR_Domain2d t;
+    ModelSpaceToTextureSpace(d, t);
+    shadeTextureSpace(t, out);
+}
+
+float SR_GradientShader::Parameter(double u, double v) const
+{
+    return m_radial ? float(std::sqrt(u * u + v * v)) : float(u);
+}
+
+void SR_GradientShader::Shade(GR_Point2d const& p, SR_Colour& out) const
+{
+    const GR_Point2d t = ScreenSpaceToTextureSpace(p);
+    ColourAt(Parameter(t.x, t.y), out);
+}
+
+void SR_GradientShader::shadeTextureSpace(GR_Domain2d const& d, SR_Colour& out) const
+{
+    for (GR_Domain2d::Component const& c : d.components())
+        ColourAt(Parameter(c.m_point.x, c.m_point.y), out);
+}
+
+SR_GradientShaderDual::SR_GradientShaderDual(GR_Matrix2x3 const& modelToTexture, SR_Matrix const& canvasToModel,
+                                             std::vector<SR_GradientShader::ColourPos> const& stops, bool radial,
+                                             bool deformable)
+    : SR_GradientShader(modelToTexture, canvasToModel, radial)
+{
+    m_deformable = deformable;
+    m_transparent = anyTranslucent(stops);
+    if (stops.empty()) {
+        m_lowColour = m_highColour = SR_ColourNonPreMul(0.0f, 0.0f, 0.0f, 1.0f);
+        return;
+    }
+    const SR_GradientShader::ColourPos& first = stops[0];
+    const SR_GradientShader::ColourPos& second = stops.size() > 1 ? stops[1] : stops[0];
+    const bool firstLow = first.position < second.position;
+    const SR_GradientShader::ColourPos& low = firstLow ? first : second;
+    const SR_GradientShader::ColourPos& high = firstLow ? second : first;
+    m_low = low.position;
+    m_high = high.position;
+    m_range = m_high - m_low;
+    m_lowColour = low.colour;
+    m_highColour = high.colour;
+}
+
+void SR_GradientShaderDual::ColourAt(float t, SR_Colour& out) const
+{
+    SR_ColourNonPreMul c;
+    // A non-finite parameter (a degenerate matrix) takes the low colour.
+    if (t <= m_low || std::isnan(t))
+        c = m_lowColour;
+    else if (t >= m_high)
+        c = m_highColour;
+    else {
+        const float f = (t - m_low) / m_range;
+        if (m_active || m_transparent) {
+            c = lerp(m_lowColour, m_highColour, f);
+        } else {
+            c = lerp(m_lowColour, m_highColour, f);
+            c.a = 1.0f;
+        }
+    }
+    Transform(c, out);
+}
+
+SR_GradientShaderMultiple::ColourTree::ColourTree(std::vector<SR_GradientShader::ColourPos> const& stops, int first,
+                                                  int last)
+{
+    const int c = first + (last - first + 1) / 2;
+    colour = stops[std::size_t(c)].colour;
+    position = stops[std::size_t(c)].position;
+    if (first < c) {
+        left = std::make_unique<ColourTree>(stops, first, c - 1);
+        const ColourTree* n = left.get();
+        while (n->right)
+            n = n->right.get();
+        previous = n;
+    }
+    if (c < last) {
+        right = std::make_unique<ColourTree>(stops, c + 1, last);
+        const ColourTree* n = right.get();
+        while (n->left)
+            n = n->left.get();
+        next = n;
+    }
+}
+
+void SR_GradientShaderMultiple::ColourTree::Search(float t, SR_ColourNonPreMul& out) const
+{
+    const ColourTree* n = this;
+    if (std::isnan(t)) {
+        while (n->left)
+            n = n->left.get();
+        out = n->colour;
+        return;
+    }
+    for (;;) {
+        if (t < n->position) {
+            if (!n->previous) {
+                out = n->colour;
+                return;
+            }
+            if (t < n->previous->position && n->left) {
+                n = n->left.get();
+                continue;
+            }
+            const float span = n->position - n->previous->position;
+            out = lerp(n->previous->colour, n->colour, (t - n->previous->position) / span);
+            return;
+        }
+        if (!n->next) {
+            out = n->colour;
+            return;
+        }
+        if (t > n->next->position && n->right) {
+            n = n->right.get();
+            continue;
+        }
+        const float span = n->next->position - n->position;
+        // Two stops at one position are a hard edge: the later one's colour.
+        out = span > 0.0f ? lerp(n->colour, n->next->colour, (t - n->position) / span) : n->next->colour;
+        return;
+    }
+}
+
+SR_GradientShaderMultiple::SR_GradientShaderMultiple(GR_Matrix2x3 const& modelToTexture,
+                                                     SR_Matrix const& canvasToModel,
+                                                     std::vector<SR_GradientShader::ColourPos> const& stops,
+                                                     bool radial, bool deformable)
+    : SR_GradientShader(modelToTexture, canvasToModel, radial)
+{
+    m_deformable = deformable;
+    m_transparent = anyTranslucent(stops);
+    if (!stops.empty())
+        m_root = std::make_unique<ColourTree>(stops, 0, int(stops.size()) - 1);
+}
+
+void SR_GradientShaderMultiple::ColourAt(float t, SR_Colour& out) const
+{
+    if (!m_root) {
+        Transform(SR_ColourNonPreMul(0.0f, 0.0f, 0.0f, 1.0f), out);
+        return;
+    }
+    SR_ColourNonPreMul c;
+    m_root->Search(t, c);
+    if (m_active)
+        Transform(c, out);
+    else if (m_transparent)
+        out = c.Premultiplied();
+    else
+        out = SR_Colour(c.b, c.g, c.r, c.a);
+}

@@ -1,0 +1,182 @@
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Canvas/Software/SR_Sampling.h"
+
+#include <QImage>
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::string> g_canvasWarnings;
+void RecordCanvasWarning(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_canvasWarnings.push_back(text.toStdString());
+}
+
+// A sampling whose every pixel of the row is fully covered by c.
+void FillRow(SR_Sampling& s, const SR_Colour& c)
+{
+    for (int x = 0; x < s.width(); ++x) {
+        SR_SamplingMask m = SR_SamplingMask::Full();
+        s.AddNoAlpha(x, m, c);
+    }
+}
+} // namespace
+
+TEST(SR_BitMapCanvasBitmap, RecognisesTheSevenLayouts)
+{
+    struct Case
+    {
+        const char* name;
+        BM_UncompressedBitmap* map;
+        int r, g, b, a, bits, bytes;
+    };
+    BM_PixelMap<BM_PixelRgb24> rgb(2, 2);
+    BM_PixelMap<BM_PixelBgr24> bgr(2, 2);
+    BM_PixelMap<BM_PixelRgba32> rgba(2, 2);
+    BM_PixelMap<BM_PixelBgra32> bgra(2, 2);
+    BM_PixelMap<BM_PixelRgba64> rgba64(2, 2);
+    BM_PixelMap<BM_PixelArgb32> argb(2, 2);
+    BM_PixelMap<BM_PixelGbar32> gbar(2, 2);
+    const Case cases[] = {
+        {"rgb24", &rgb, 0, 1, 2, 255, 8, 3},      {"bgr24", &bgr, 2, 1, 0, 255, 8, 3},
+        {"rgba32", &rgba, 0, 1, 2, 3, 8, 4},      {"bgra32", &bgra, 2, 1, 0, 3, 8, 4},
+        {"rgba64", &rgba64, 0, 1, 2, 3, 16, 4},   {"argb32", &argb, 1, 2, 3, 0, 8, 4},
+        {"gbar32", &gbar, 3, 0, 1, 2, 8, 4},
+    };
+    for (const Case& c : cases) {
+        SR_BitMapCanvasBitmap canvas;
+        canvas.SetRenderTarget(*c.map);
+        ASSERT_EQ(canvas.RenderTarget(), c.map) << c.name;
+        EXPECT_EQ(canvas.RedIndex(), c.r) << c.name;
+        EXPECT_EQ(canvas.GreenIndex(), c.g) << c.name;
+        EXPECT_EQ(canvas.BlueIndex(), c.b) << c.name;
+        EXPECT_EQ(canvas.AlphaIndex(), c.a) << c.name;
+        EXPECT_EQ(canvas.BitsPerChannel(), c.bits) << c.name;
+        EXPECT_EQ(canvas.BytesPerPixel(), c.bytes) << c.name;
+        EXPECT_EQ(canvas.Width(), 2u) << c.name;
+    }
+}
+
+TEST(SR_BitMapCanvasBitmap, UnsupportedLayoutDrawsNothing)
+{
+    BM_PixelMap<BM_PixelGray8> grey(4, 1);
+    SR_BitMapCanvasBitmap canvas;
+    canvas.SetRenderTarget(grey);
+    EXPECT_EQ(canvas.RenderTarget(), nullptr);
+    canvas.SetBackground(VS_RGBA(9, 9, 9, 9));
+    EXPECT_TRUE(canvas.BeginDraw(false, true, false));
+    SR_Sampling s(4, 0, false, true, nullptr);
+    FillRow(s, SR_Colour(255, 255, 255, 1));
+    canvas.Compose(SR_Options(true, false), 0, s);
+    BM_Bitmap::BufferRef ref;
+    grey.GetPixelBuffer().GetRef(ref, true);
+    for (unsigned x = 0; x < 4; ++x)
+        EXPECT_EQ(grey.GetPixelAt(x, 0)->v, 0);
+}
+
+TEST(SR_BitMapCanvasBitmap, ClearFillsBackground)
+{
+    BM_PixelMap<BM_PixelRgba64> deep(2, 2);
+    SR_BitMapCanvasBitmap canvas;
+    canvas.SetRenderTarget(deep);
+    canvas.SetBackground(VS_RGBA(255, 128, 0, 255));
+    testing::internal::CaptureStdout();
+    canvas.BeginDraw(false, true, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SR_BitMapCanvasBitmap::BeginDraw 255 128 0 255\n");
+    BM_Bitmap::BufferRef ref;
+    deep.GetPixelBuffer().GetRef(ref, true);
+    const BM_PixelRgba64* p = deep.GetPixelAt(1, 1);
+    EXPECT_EQ(p->r, 32767);
+    EXPECT_EQ(p->g, 16447);
+    EXPECT_EQ(p->b, 0);
+    EXPECT_EQ(p->a, 32767);
+
+    // Three values per pixel never write the alpha index.
+    unsigned char pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    FillBitmap<unsigned char>(pixels, 2, 1, 8, 3, 0, 1, 2, 3, VS_RGBA(10, 20, 30, 40));
+    const unsigned char expected[8] = {10, 20, 30, 10, 20, 30, 7, 8};
+    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 8), std::vector<unsigned char>(expected, expected + 8));
+    FillBitmap<unsigned char>(pixels, 0, 1, 8, 3, 0, 1, 2, 3, VS_RGBA(0, 0, 0, 0));
+    EXPECT_EQ(pixels[0], 10);
+}
+
+TEST(SR_Colour, ComposeAndCopy)
+{
+    struct Case
+    {
+        const char* name;
+        SR_Colour colour;
+        bool copy;
+        unsigned char before[4];
+        unsigned char after[4];
+    };
+    // Pixels are R, G, B, A.
+    const Case cases[] = {
+        {"compose half over 100", SR_Colour(0, 0, 200, 0.5f), false, {100, 0, 0, 7}, {250, 0, 0, 7}},
+        {"compose opaque", SR_Colour(255, 0, 51, 1), false, {9, 9, 9, 7}, {51, 0, 255, 7}},
+        {"compose transparent", SR_Colour(10, 10, 10, 0), false, {9, 9, 9, 7}, {9, 9, 9, 7}},
+        {"copy quarter", SR_Colour(0, 0, 50, 0.25f), true, {9, 9, 9, 7}, {200, 0, 0, 63}},
+        {"copy transparent", SR_Colour(10, 10, 10, 0), true, {9, 9, 9, 7}, {9, 9, 9, 0}},
+        {"copy opaque", SR_Colour(0, 255, 0, 1), true, {9, 9, 9, 7}, {0, 255, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        unsigned char px[4] = {c.before[0], c.before[1], c.before[2], c.before[3]};
+        if (c.copy)
+            c.colour.Copy(px, 0, 1, 2, 3);
+        else
+            c.colour.Compose(px, 0, 1, 2);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(px[i], c.after[i]) << c.name << " channel " << i;
+    }
+    short deep[4] = {0, 0, 0, 0};
+    SR_Colour(0, 0, 255, 1).Copy(deep, 0, 1, 2, 3);
+    EXPECT_EQ(deep[0], 32767);
+    EXPECT_EQ(deep[3], 32767);
+}
+
+TEST(SR_BitMapCanvasQImage, CreatesArgbImageAndReportsLayout)
+{
+    SR_BitMapCanvasQImage canvas;
+    EXPECT_EQ(canvas.GetImage(), nullptr);
+    g_canvasWarnings.clear();
+    QtMessageHandler previous = qInstallMessageHandler(RecordCanvasWarning);
+    EXPECT_TRUE(canvas.Create(8, 4, 24));
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_canvasWarnings.size(), 1u);
+    EXPECT_EQ(g_canvasWarnings[0], "Error: cannot create QImage with 24 bit depth.  Will use 32 bit depth instead");
+    ASSERT_NE(canvas.GetImage(), nullptr);
+    EXPECT_EQ(canvas.GetImage()->format(), QImage::Format_ARGB32);
+    EXPECT_EQ(canvas.GetImage()->width(), 8);
+    EXPECT_EQ(canvas.BytesPerPixel(), 4);
+    unsigned r, g, b, a, bytes;
+    EXPECT_TRUE(canvas.lockSurfaceLine(0, r, g, b, a, bytes));
+    EXPECT_EQ(std::vector<unsigned>({r, g, b, a, bytes}), std::vector<unsigned>({2, 1, 0, 3, 4}));
+
+    canvas.GetImage()->fill(0);
+    SR_Sampling s(8, 2, false, true, nullptr);
+    FillRow(s, SR_Colour(0, 128, 255, 1));
+    canvas.Compose(SR_Options(true, false), 2, s);
+    EXPECT_EQ(canvas.GetImage()->pixel(3, 2), 0xffff8000u);
+    EXPECT_EQ(canvas.GetImage()->pixel(3, 1), 0u);
+}
+
+TEST(SR_BitMapCanvas, BaseKeepsSizeAndDepth)
+{
+    SR_BitMapCanvasQImage canvas;
+    EXPECT_FALSE(canvas.SR_BitMapCanvas::Create(3, 5, 16));
+    EXPECT_EQ(canvas.BytesPerPixel(), 3);
+    EXPECT_TRUE(canvas.SR_BitMapCanvas::Create(3, 5, 64));
+    EXPECT_EQ(canvas.BytesPerPixel(), 4);
+    EXPECT_EQ(canvas.Height(), 5u);
+    canvas.SetWindowPos(1, 2, 30, 40);
+    int x, y;
+    unsigned w, h;
+    canvas.GetWindowPos(x, y, w, h);
+    EXPECT_EQ(std::vector<int>({x, y, int(w), int(h)}), std::vector<int>({1, 2, 30, 40}));
+    EXPECT_EQ(canvas.GetZProjected(), 0.0);
+    SR_BitMapCanvasBitmap plain;
+    EXPECT_FALSE(plain.Create(3, 3, 32));
+}

@@ -1,0 +1,195 @@
+#include "Service/Canvas/Software/SR_Layers.h"
+#include "Service/Canvas/Software/SR_Shader.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kStackW = 8, kStackH = 4;
+const SR_Colour kStackRed(0, 0, 255, 1), kStackBlue(255, 0, 0, 1), kStackGreen(0, 255, 0, 1);
+
+// Rectangle [x0, x1) x [y0, y1) filled with c.
+SR_Polygon* Rect(float x0, float y0, float x1, float y1, const SR_Colour& c)
+{
+    auto* p = new SR_Polygon(false, new SR_ConstantShader(c), nullptr);
+    p->Add(x0, y0);
+    p->Add(x1, y0);
+    p->Add(x1, y1);
+    p->Add(x0, y1);
+    p->CloseOutline();
+    return p;
+}
+
+SR_DrawingLayer* Layer(std::initializer_list<SR_Polygon*> objects)
+{
+    auto* layer = new SR_DrawingLayer;
+    for (SR_Polygon* p : objects)
+        layer->AddObject(p);
+    return layer;
+}
+
+SR_PolyLine* Stroke(float x0, float y0, float x1, float y1, float w)
+{
+    auto* line = new SR_PolyLine(w, nullptr, false);
+    line->Add(SR_Point(x0, y0));
+    line->Add(SR_Point(x1, y1));
+    return line;
+}
+
+// The stack rendered over opaque white, as packed 0xAABBGGRR per pixel.
+std::vector<std::uint32_t> Render(SR_LayerContainer& root, bool exact = true)
+{
+    BM_PixelMap<BM_PixelRgba32> target(kStackW, kStackH);
+    SR_BitMapCanvasBitmap canvas;
+    canvas.SetRenderTarget(target);
+    canvas.SetBackground(VS_RGBA(255, 255, 255, 255));
+    testing::internal::CaptureStdout();
+    canvas.BeginDraw(false, true, false);
+    testing::internal::GetCapturedStdout();
+    const SR_Options options(true, false);
+    root.Prepare(&canvas, options);
+    SR_TSP_MemoryPool* pool = exact ? SR_Sampling::CreatePool(kStackW) : nullptr;
+    SR_Sampling s(kStackW, 0, exact, true, pool);
+    for (int y = 0; y < kStackH; ++y) {
+        s.Reset(y);
+        root.Shade(s);
+        canvas.Compose(options, y, s);
+    }
+    SR_Sampling::DeletePool(pool);
+    std::vector<std::uint32_t> out;
+    BM_Bitmap::BufferRef ref;
+    target.GetPixelBuffer().GetRef(ref, true);
+    for (unsigned y = 0; y < kStackH; ++y)
+        for (unsigned x = 0; x < kStackW; ++x) {
+            const BM_PixelRgba32* p = target.GetPixelAt(x, y);
+            out.push_back(p->r | p->g << 8 | p->b << 16 | std::uint32_t(p->a) << 24);
+        }
+    return out;
+}
+
+std::uint32_t At(const std::vector<std::uint32_t>& image, int x, int y)
+{
+    return image[std::size_t(y * kStackW + x)];
+}
+
+constexpr std::uint32_t kWhite = 0xffffffff, kRedPx = 0xff0000ff, kBluePx = 0xffff0000, kGreenPx = 0xff00ff00;
+} // namespace
+
+TEST(SR_Layers, StrokesOfOneColourAreCoveredOnce)
+{
+    SR_LayerContainer root;
+    auto* layer = new SR_DrawingLayer;
+    SR_PolyLineContainer& half = layer->PolyLines(7, SR_Colour(0, 0, 127.5f, 0.5f));
+    half.Add(Stroke(0, 2, 6, 2, 1));
+    half.Add(Stroke(2, 2, 8, 2, 1));
+    root.Add(layer);
+    const std::vector<std::uint32_t> image = Render(root);
+    EXPECT_EQ(At(image, 1, 1), At(image, 4, 1)) << "the overlap is not darker";
+    EXPECT_EQ(At(image, 4, 1), 0xff7f7fffu);
+    EXPECT_EQ(At(image, 4, 0), kWhite);
+}
+
+TEST(SR_Layers, StackingOrder)
+{
+    SR_LayerContainer root;
+    auto* layer = Layer({Rect(0, 0, 8, 4, kStackGreen)});
+    // Added blue first, but the smaller key is in front.
+    layer->PolyLines(9, kStackBlue).Add(Stroke(0, 1, 8, 1, 1));
+    layer->PolyLines(3, kStackRed).Add(Stroke(4, 0, 4, 4, 1));
+    root.Add(layer);
+    const std::vector<std::uint32_t> image = Render(root);
+    EXPECT_EQ(At(image, 4, 1), kRedPx);
+    EXPECT_EQ(At(image, 1, 1), kBluePx) << "strokes lie in front of fills";
+    EXPECT_EQ(At(image, 1, 3), kGreenPx);
+
+    // Later layers of a container are in front.
+    SR_LayerContainer two;
+    two.Add(Layer({Rect(0, 0, 8, 4, kStackRed)}));
+    two.Add(Layer({Rect(0, 0, 4, 4, kStackBlue)}));
+    const std::vector<std::uint32_t> both = Render(two);
+    EXPECT_EQ(At(both, 1, 1), kBluePx);
+    EXPECT_EQ(At(both, 6, 1), kRedPx);
+}
+
+TEST(SR_Layers, StencilClipsItsContent)
+{
+    SR_LayerContainer root;
+    auto* stencil = new SR_StencilLayer;
+    EXPECT_TRUE(stencil->IsBuildingMask());
+    stencil->Add(Layer({Rect(2, 0, 6, 2, kStackGreen)}));
+    stencil->EndStencil();
+    stencil->Add(Layer({Rect(0, 0, 8, 4, kStackRed)}));
+    root.Add(stencil);
+    const std::vector<std::uint32_t> image = Render(root);
+    EXPECT_EQ(At(image, 3, 1), kRedPx);
+    EXPECT_EQ(At(image, 0, 1), kWhite) << "outside the mask's columns";
+    EXPECT_EQ(At(image, 3, 2), kWhite) << "a row the mask misses hides everything";
+    EXPECT_EQ(At(image, 7, 3), kWhite);
+}
+
+TEST(SR_Layers, NestedStencilsClipFirst)
+{
+    SR_LayerContainer root;
+    auto* outer = new SR_StencilLayer;
+    outer->Add(Layer({Rect(0, 0, 4, 4, kStackGreen)}));
+    outer->EndStencil();
+    auto* inner = new SR_StencilLayer;
+    inner->Add(Layer({Rect(2, 0, 8, 4, kStackGreen)}));
+    inner->EndStencil();
+    inner->Add(Layer({Rect(0, 0, 8, 4, kStackBlue)}));
+    outer->Add(inner);
+    root.Add(outer);
+    const std::vector<std::uint32_t> image = Render(root);
+    EXPECT_EQ(At(image, 1, 1), kWhite);
+    EXPECT_EQ(At(image, 2, 1), kBluePx);
+    EXPECT_EQ(At(image, 3, 1), kBluePx);
+    EXPECT_EQ(At(image, 5, 1), kWhite);
+}
+
+TEST(SR_Layers, FlattenGroup)
+{
+    SR_LayerContainer root;
+    auto* flat = new SR_FlattenLayer;
+    flat->Add(Layer({Rect(0, 0, 8, 4, SR_Colour(127.5f, 0, 0, 0.5f))}));
+    flat->Add(Layer({Rect(0, 0, 4, 4, SR_Colour(0, 0, 127.5f, 0.5f))}));
+    root.Add(flat);
+    const std::vector<std::uint32_t> image = Render(root);
+    // The group is composited as one piece: the front half shows no blue.
+    EXPECT_EQ(At(image, 1, 1), 0xff7f7fffu);
+    EXPECT_EQ(At(image, 6, 1), 0xffff7f7fu);
+
+    // Off again afterwards, even when the row is full.
+    SR_FlattenLayer full;
+    full.Add(Layer({Rect(0, 0, 8, 4, kStackRed)}));
+    BM_PixelMap<BM_PixelRgba32> target(kStackW, kStackH);
+    SR_BitMapCanvasBitmap canvas;
+    canvas.SetRenderTarget(target);
+    full.Prepare(&canvas, SR_Options());
+    SR_Sampling s(kStackW, 0, false, true, nullptr);
+    s.Reset(1);
+    full.Shade(s);
+    EXPECT_TRUE(s.Full());
+    EXPECT_FALSE(s.FlattenActive());
+}
+
+TEST(SR_Layers, EffectLayer)
+{
+    auto* clear = new SR_BitMapCanvasQImage;
+    clear->Create(kStackW, kStackH, 32);
+    clear->GetImage()->fill(0);
+    SR_LayerContainer root;
+    root.Add(new SR_EffectLayer(clear, 2, 0, false));
+    EXPECT_EQ(Render(root), std::vector<std::uint32_t>(kStackW * kStackH, kWhite)) << "transparent adds nothing";
+
+    auto* spot = new SR_BitMapCanvasQImage;
+    spot->Create(kStackW, kStackH, 32);
+    spot->GetImage()->fill(0);
+    spot->GetImage()->setPixel(3, 1, 0xffff0000u);
+    SR_LayerContainer blurred;
+    blurred.Add(new SR_EffectLayer(spot, 1, 0, false));
+    const std::vector<std::uint32_t> image = Render(blurred);
+    EXPECT_NE(At(image, 3, 1), kWhite);
+    EXPECT_NE(At(image, 4, 1), kWhite) << "spread by the blur";
+    EXPECT_EQ(At(image, 3, 1) & 0xff, 0xffu) << "red over white";
+    EXPECT_LT((At(image, 3, 1) >> 8) & 0xff, 0xffu);
+}

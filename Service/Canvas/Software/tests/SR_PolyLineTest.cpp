@@ -1,0 +1,111 @@
+#include "Service/Canvas/Software/SR_PolyLine.h"
+#include "Service/Canvas/Software/tests/SoftwareTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+std::unique_ptr<SR_PolyLine> MakeLine(float w, bool round, const std::vector<SR_Point>& points)
+{
+    auto line = std::make_unique<SR_PolyLine>(w, nullptr, round);
+    for (const SR_Point& p : points)
+        line->Add(p);
+    return line;
+}
+
+std::vector<SR_Point> PieceOutline(const SR_PolyLine& line, std::size_t piece)
+{
+    return line.Pieces()->polygons[piece]->Outlines()[0];
+}
+
+bool HasVertex(const std::vector<SR_Point>& outline, float x, float y)
+{
+    for (const SR_Point& p : outline)
+        if (std::fabs(p.x - x) < 1e-4f && std::fabs(p.y - y) < 1e-4f)
+            return true;
+    return false;
+}
+
+void ExpectOutline(const std::vector<SR_Point>& got, const std::vector<SR_Point>& want, const char* name)
+{
+    ASSERT_EQ(got.size(), want.size()) << name;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << name << " point " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << name << " point " << i;
+    }
+}
+} // namespace
+
+TEST(SR_PolyLine, Pieces)
+{
+    const float r3 = std::sqrt(3.0f);
+    struct Case
+    {
+        const char* name;
+        float w;
+        bool round;
+        std::vector<SR_Point> points;
+        std::vector<SR_Point> firstPiece;
+    };
+    const Case cases[] = {
+        {"square cut", 2, false, {{10, 10}, {20, 10}}, {{10, 8}, {20, 8}, {20, 12}, {10, 12}}},
+        {"round caps at 60 degrees",
+         2,
+         true,
+         {{10, 10}, {20, 10}},
+         {{10 - r3, 11}, {10 - r3, 9}, {10, 8}, {20, 8}, {20 + r3, 9}, {20 + r3, 11}, {20, 12}, {10, 12}}},
+        {"quarter turns below 1", 0.5f, true, {{10, 10}, {20, 10}},
+         {{9.5f, 10}, {10, 9.5f}, {20, 9.5f}, {20.5f, 10}, {20, 10.5f}, {10, 10.5f}}},
+        {"mitre corner", 1, false, {{0, 0}, {10, 0}, {10, 10}}, {{0, -1}, {10, -1}, {11, -1}, {11, 0}, {10, 1}, {0, 1}}},
+        {"no mitre at a U-turn", 1, false, {{0, 0}, {10, 0}, {5, 0}}, {{0, -1}, {10, -1}, {10, 1}, {10, 1}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        auto line = MakeLine(c.w, c.round, c.points);
+        ASSERT_TRUE(line->Prepare(40, 40, SR_Options())) << c.name;
+        ExpectOutline(PieceOutline(*line, 0), c.firstPiece, c.name);
+    }
+}
+
+TEST(SR_PolyLine, MitreWidensTheVerticalLimits)
+{
+    auto line = MakeLine(1, false, {{0, 4}, {10, 4}, {10, 14}});
+    EXPECT_EQ(line->top, 3);
+    ASSERT_TRUE(line->Prepare(40, 40, SR_Options()));
+    EXPECT_EQ(line->top, 2) << "mitre point (11, 3) less the half-width";
+}
+
+TEST(SR_PolyLine, ClosedPolylines)
+{
+    const std::vector<SR_Point> square = {{2, 2}, {12, 2}, {12, 12}, {2, 12}, {2, 2}};
+    auto mitred = MakeLine(1, false, square);
+    ASSERT_TRUE(mitred->Prepare(20, 20, SR_Options()));
+    ASSERT_EQ(mitred->Pieces()->polygons.size(), 4u);
+    EXPECT_TRUE(HasVertex(PieceOutline(*mitred, 3), 1, 1)) << "mitre at the closing point";
+
+    auto round = MakeLine(2, true, square);
+    ASSERT_TRUE(round->Prepare(20, 20, SR_Options()));
+    EXPECT_FALSE(HasVertex(PieceOutline(*round, 3), 0, 0));
+    EXPECT_EQ(PieceOutline(*round, 3).size(), 6u) << "an end cap of two points, no join";
+    EXPECT_EQ(PieceOutline(*round, 0).size(), 8u) << "a start cap and a join";
+}
+
+TEST(SR_PolyLine, NothingToDraw)
+{
+    auto single = MakeLine(2, true, {{5, 5}});
+    EXPECT_FALSE(single->Prepare(20, 20, SR_Options()));
+    auto outside = MakeLine(1, false, {{-50, 5}, {-30, 8}, {-40, 12}});
+    EXPECT_FALSE(outside->Prepare(20, 20, SR_Options()));
+    auto crossing = MakeLine(1, false, {{-50, -40}, {50, 60}});
+    EXPECT_TRUE(crossing->Prepare(20, 20, SR_Options())) << "a segment through the canvas stays";
+}
+
+TEST(SR_PolyLine, CoverageIsUnitedOnce)
+{
+    // Two overlapping segments and a join: every covered sample once.
+    auto line = MakeLine(1, false, {{2, 4}, {12, 4}, {2, 4}});
+    ASSERT_TRUE(line->Prepare(8, 16, SR_Options(true, false)));
+    const CoverageGrid grid =
+        CoverageOf(16, 8, [&line](SR_MaskLine& out, SR_Sampling& s) { line->CalcCoverage(out, &s); });
+    EXPECT_EQ(grid, BlockGrid(16, 8, 2, 12, 3, 5));
+}

@@ -1,0 +1,213 @@
+#include "Service/Canvas/Software/SR_Shader.h"
+#include "Service/Canvas/Software/tests/SoftwareTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+SR_Polygon* MakePolygon(const std::vector<SR_Point>& points, bool reverse = false)
+{
+    auto* p = new SR_Polygon(reverse, nullptr, nullptr);
+    p->OpenOutline();
+    for (const SR_Point& q : points)
+        p->Add(q.x, q.y);
+    p->CloseOutline();
+    return p;
+}
+
+const std::vector<SR_Point> kRectangle = {{2, 3}, {5, 3}, {5, 7}, {2, 7}};
+} // namespace
+
+TEST(SR_Polygon, RectangleRows)
+{
+    struct Case
+    {
+        const char* name;
+        bool antiAliased;
+        bool reverse;
+        std::vector<SR_Point> outline;
+        CoverageGrid expected;
+    };
+    const std::vector<SR_Point> anticlockwise(kRectangle.rbegin(), kRectangle.rend());
+    const Case cases[] = {
+        {"anti-aliased edges", true, false, kRectangle, BlockGrid(8, 9, 2, 5, 3, 7)},
+        {"top lines only", false, false, kRectangle, BlockGrid(8, 9, 2, 5, 4, 8)},
+        {"reversed walk of the other orientation", true, true, anticlockwise, BlockGrid(8, 9, 2, 5, 3, 7)},
+        {"vertex beyond the guard band", true, false, {{2, 3}, {1e30f, 3}, {1e30f, 7}, {2, 7}},
+         BlockGrid(8, 9, 2, 8, 3, 7)},
+        {"non-finite points are dropped", true, false,
+         {{2, 3}, {5, 3}, {std::numeric_limits<float>::quiet_NaN(), 4}, {5, 7}, {2, 7}}, BlockGrid(8, 9, 2, 5, 3, 7)},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SR_Polygon> p(MakePolygon(c.outline, c.reverse));
+        ASSERT_TRUE(p->Prepare(9, 8, SR_Options(c.antiAliased, false))) << c.name;
+        EXPECT_EQ(CoverageOf(*p, 8, 9), c.expected) << c.name;
+    }
+}
+
+TEST(SR_Polygon, PrepareRejectsOffCanvas)
+{
+    std::unique_ptr<SR_Polygon> above(MakePolygon({{1, -5}, {4, -5}, {4, -2}}));
+    std::unique_ptr<SR_Polygon> below(MakePolygon({{1, 12}, {4, 12}, {4, 15}}));
+    std::unique_ptr<SR_Polygon> empty(new SR_Polygon(false, nullptr, nullptr));
+    EXPECT_FALSE(above->Prepare(10, 10, SR_Options()));
+    EXPECT_FALSE(below->Prepare(10, 10, SR_Options()));
+    EXPECT_FALSE(empty->Prepare(10, 10, SR_Options()));
+}
+
+TEST(SR_Polygon, TopLineParityAtVertices)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<SR_Point> outline;
+        int row;
+        std::size_t crossings;
+    };
+    const Case cases[] = {
+        {"valley", {{1, 1}, {7, 1}, {4, 4}}, 4, 2},
+        {"peak", {{4, 2}, {7, 6}, {1, 6}}, 2, 0},
+        {"pass-through", {{1, 1}, {4, 3}, {1, 5}}, 3, 2},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SR_Polygon> p(MakePolygon(c.outline));
+        ASSERT_TRUE(p->Prepare(8, 8, SR_Options(false, false)));
+        const SR_ScanLineContainer* rows = p->Rows();
+        EXPECT_EQ(rows->rows[std::size_t(c.row - rows->first)].TopCrossings().size(), c.crossings) << c.name;
+    }
+}
+
+TEST(SR_ScanLine, TopLinePairs)
+{
+    SR_Sampling s(4, 0, false, true, nullptr);
+    {
+        SR_ScanLine row;
+        row.AddTopIntersection(2.75f);
+        row.AddTopIntersection(2.25f);
+        SR_MaskLine line(4, 0);
+        row.DrawTopLine(line, s);
+        ASSERT_TRUE(line[2].IsPartial());
+        for (std::uint32_t w : line[2].rows)
+            EXPECT_EQ(w, 0x0ff00ff0u) << "columns 4 to 11";
+    }
+    {
+        SR_ScanLine row;
+        row.AddTopIntersection(1.5f);
+        row.AddTopIntersection(4.0f);
+        SR_MaskLine line(4, 0);
+        row.DrawTopLine(line, s);
+        EXPECT_TRUE(line[3].IsFull()) << "pair ending at the width";
+        EXPECT_TRUE(line[2].IsFull());
+        EXPECT_EQ(line[1].Area(), 128);
+        EXPECT_EQ(line.highest(), 3);
+    }
+    {
+        SR_ScanLine odd;
+        odd.AddTopIntersection(0.5f);
+        odd.AddTopIntersection(1.5f);
+        odd.AddTopIntersection(2.5f);
+        SR_MaskLine line(4, 0);
+        odd.DrawTopLine(line, s);
+        EXPECT_FALSE(line.HasTouched()) << "odd crossings are ignored";
+    }
+}
+
+TEST(SR_Polygon, CloseOutline)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<SR_Point> outline;
+        std::size_t outlines;
+        std::size_t points;
+    };
+    const Case cases[] = {
+        {"three points repeating the first", {{0, 0}, {1, 1}, {0, 0}}, 0, 0},
+        {"two points", {{0, 0}, {1, 1}}, 0, 0},
+        {"triangle", {{0, 0}, {1, 1}, {0, 1}}, 1, 3},
+        {"closed triangle", {{0, 0}, {1, 1}, {0, 1}, {0, 0}}, 1, 3},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SR_Polygon> p(MakePolygon(c.outline));
+        ASSERT_EQ(p->Outlines().size(), c.outlines) << c.name;
+        if (c.outlines) {
+            EXPECT_EQ(p->Outlines()[0].size(), c.points) << c.name;
+        }
+    }
+}
+
+TEST(SR_Polygon, ShadesIntoTheAccumulator)
+{
+    std::unique_ptr<SR_Polygon> p(MakePolygon(kRectangle));
+    auto* shaded = new SR_Polygon(false, new SR_ConstantShader(SR_Colour(0, 0, 255, 1)), nullptr);
+    shaded->OpenOutline();
+    for (const SR_Point& q : kRectangle)
+        shaded->Add(q.x, q.y);
+    shaded->CloseOutline();
+    std::unique_ptr<SR_Polygon> owner(shaded);
+    ASSERT_TRUE(shaded->Prepare(9, 8, SR_Options()));
+    SR_Sampling s(8, 0, false, true, nullptr);
+    s.Reset(4);
+    shaded->Shade(s);
+    EXPECT_TRUE(s.Pixel(2).coverage.IsFull());
+    EXPECT_FLOAT_EQ(s.Pixel(4).colour.r, 255);
+    EXPECT_TRUE(s.Pixel(5).coverage.IsEmpty());
+}
+
+// Anti-aliased coverage against the exact area of each pixel.
+TEST(SR_Polygon, CoverageMatchesExactArea)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<SR_Point> outline;
+        double perPixel; // largest error of one pixel, in pixels
+    };
+    const Case cases[] = {
+        {"quarter rectangle", {{1.25f, 2.5f}, {6.75f, 2.5f}, {6.75f, 9.25f}, {1.25f, 9.25f}}, 1.0 / 256},
+        {"quarter rectangle offset", {{0.5f, 0.75f}, {3.25f, 0.75f}, {3.25f, 1.5f}, {0.5f, 1.5f}}, 1.0 / 256},
+        {"triangle", {{2, 1}, {13, 6}, {4, 14}}, 1.0 / 16},
+        {"thin triangle", {{0.5f, 0.5f}, {15.5f, 3}, {1, 2}}, 1.0 / 16},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SR_Polygon> p(MakePolygon(c.outline));
+        ASSERT_TRUE(p->Prepare(16, 16, SR_Options(true, false))) << c.name;
+        const CoverageGrid grid = CoverageOf(*p, 16, 16);
+        double total = 0, exact = 0, worst = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const double got = grid[std::size_t(y)][std::size_t(x)] / 256.0, want = PixelArea(c.outline, x, y);
+                worst = std::max(worst, std::abs(got - want));
+                total += got;
+                exact += want;
+            }
+        EXPECT_LE(worst, c.perPixel) << c.name;
+        EXPECT_NEAR(total, exact, exact / 64) << c.name;
+    }
+}
+
+TEST(SR_Polygon, OrientOutlinesMakesHolesAnticlockwise)
+{
+    // Both outlines clockwise, as a drawing may hand them: the frame's hole
+    // still shows with anti-aliased edges once oriented.
+    const std::vector<SR_Point> outer = {{1, 1}, {7, 1}, {7, 7}, {1, 7}};
+    const std::vector<SR_Point> hole = {{3, 3}, {5, 3}, {5, 5}, {3, 5}};
+    for (bool reverse : {false, true}) {
+        SR_Polygon frame(reverse, nullptr, nullptr);
+        for (const auto* o : {&outer, &hole}) {
+            frame.OpenOutline();
+            for (const SR_Point& p : *o)
+                frame.Add(p.x, p.y);
+            frame.CloseOutline();
+        }
+        frame.OrientOutlines();
+        ASSERT_TRUE(frame.Prepare(8, 8, SR_Options(true, false)));
+        CoverageGrid expected = BlockGrid(8, 8, 1, 7, 1, 7);
+        for (int y = 3; y < 5; ++y)
+            for (int x = 3; x < 5; ++x)
+                expected[std::size_t(y)][std::size_t(x)] = 0;
+        EXPECT_EQ(CoverageOf(frame, 8, 8), expected) << reverse;
+    }
+}

@@ -1,0 +1,195 @@
+#include "Service/Canvas/Software/SR_SamplingMask.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bitset>
+
+namespace {
+// A partial mask with the first n of its 256 samples set (row-major).
+SR_SamplingMask MaskOfSamples(int n)
+{
+    SR_SamplingMask m;
+    m.state = SR_SamplingMask::ePartial;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / 16, column = i % 16;
+        m.rows[row >> 1] |= 1u << (column + 16 * (row & 1));
+    }
+    return m;
+}
+
+int PatternBits(const std::uint16_t* patterns)
+{
+    int n = 0;
+    for (int r = 0; r < 16; ++r)
+        n += int(std::bitset<16>(patterns[r]).count());
+    return n;
+}
+} // namespace
+
+TEST(SR_SamplingMask, SetOperationsByState)
+{
+    const SR_SamplingMask full = SR_SamplingMask::Full(), empty = SR_SamplingMask::Empty();
+    const SR_SamplingMask some = MaskOfSamples(20), other = MaskOfSamples(40);
+    struct Case
+    {
+        const char* name;
+        SR_SamplingMask a;
+        char op;
+        SR_SamplingMask b;
+        int state;
+        int area; // of a partial result
+    };
+    const Case cases[] = {
+        {"empty union partial", empty, '+', some, SR_SamplingMask::ePartial, 20},
+        {"partial union full", some, '+', full, SR_SamplingMask::eFull, 0},
+        {"partial union partial", some, '+', other, SR_SamplingMask::ePartial, 40},
+        {"full minus partial", full, '-', some, SR_SamplingMask::ePartial, 236},
+        {"partial minus full", some, '-', full, SR_SamplingMask::eEmpty, 0},
+        {"partial minus empty", some, '-', empty, SR_SamplingMask::ePartial, 20},
+        {"full and partial", full, '&', some, SR_SamplingMask::ePartial, 20},
+        {"partial and empty", other, '&', empty, SR_SamplingMask::eEmpty, 0},
+        {"partial and partial", other, '&', some, SR_SamplingMask::ePartial, 20},
+        {"empty and partial", empty, '&', some, SR_SamplingMask::eEmpty, 0},
+    };
+    for (const Case& c : cases) {
+        SR_SamplingMask r = c.a;
+        if (c.op == '+')
+            r.Union(c.b);
+        else if (c.op == '-')
+            r.Difference(c.b);
+        else
+            r.Intersection(c.b);
+        EXPECT_EQ(r.state, c.state) << c.name;
+        if (r.IsPartial()) {
+            EXPECT_EQ(r.Area(), c.area) << c.name;
+        }
+    }
+}
+
+TEST(SR_SamplingMask, ColumnTableAndColumnEdits)
+{
+    EXPECT_EQ(SR_SamplingMask::LastColumnMask::mask[0], 0u);
+    EXPECT_EQ(SR_SamplingMask::LastColumnMask::mask[1], 0x10001u);
+    EXPECT_EQ(SR_SamplingMask::LastColumnMask::mask[16], 0xffffffffu);
+    SR_SamplingMask m;
+    m.AddColumnsFrom(4);
+    m.RemoveColumnsFrom(12);
+    ASSERT_TRUE(m.IsPartial());
+    EXPECT_EQ(m.rows[0], 0x0ff00ff0u);
+    EXPECT_EQ(m.Area(), 8 * 16);
+}
+
+TEST(SR_MaskLine, ThresholdAtHalf)
+{
+    SR_MaskLine line(3, 0);
+    line[0] = MaskOfSamples(128);
+    line[1] = MaskOfSamples(127);
+    line[2] = SR_SamplingMask::Full();
+    line.Touch(0, 2);
+    line.Threshold(0.5f);
+    EXPECT_TRUE(line[0].IsFull());
+    EXPECT_TRUE(line[1].IsEmpty());
+    EXPECT_TRUE(line[2].IsFull());
+}
+
+TEST(SR_MaskLine, ResetAndAddFollowTheTouchedRange)
+{
+    SR_MaskLine line(8, 1), other(8, 1);
+    line.Reset(5);
+    EXPECT_EQ(line.y, 5);
+    EXPECT_FALSE(line.HasTouched());
+    line.Add(other);
+    EXPECT_FALSE(line.HasTouched());
+    other[3] = MaskOfSamples(9);
+    other.Touch(2, 4);
+    line[6] = SR_SamplingMask::Full();
+    line.Touch(6, 6);
+    line.Add(other);
+    EXPECT_EQ(line.lowest(), 2);
+    EXPECT_EQ(line.highest(), 6);
+    EXPECT_EQ(line[3].Area(), 9);
+    line.Reset(6);
+    EXPECT_TRUE(line[3].IsEmpty());
+    EXPECT_TRUE(line[6].IsEmpty());
+}
+
+TEST(SR_WideSamplingMask, CombineSignsIntoMask)
+{
+    SR_WideMaskLine wide(2, 0);
+    SR_SamplingMask m;
+    wide.Pixel(1).CombineWithMask(m);
+    EXPECT_TRUE(m.IsPartial());
+    EXPECT_EQ(m.Area(), 0);
+
+    // Column 3 rows 0-1 up, column 0 rows 0-3 down on a full mask.
+    wide.Step(16 + 3, 2, true);
+    wide.Step(16 + 0, 4, false);
+    SR_SamplingMask f = SR_SamplingMask::Full();
+    wide.Pixel(1).CombineWithMask(f);
+    EXPECT_TRUE(f.IsPartial());
+    EXPECT_EQ(f.Area(), 252);
+    SR_SamplingMask e;
+    wide.Pixel(1).CombineWithMask(e);
+    EXPECT_EQ(e.Area(), 2);
+    EXPECT_EQ(e.rows[0], (1u << 3) | (1u << 19));
+}
+
+TEST(SR_WideMaskLine, CountersSaturate)
+{
+    SR_WideMaskLine wide(1, 0);
+    for (int i = 0; i < 300; ++i)
+        wide.Step(5, 1, true);
+    EXPECT_EQ(wide.Counter(0, 5, 0), 127);
+    for (int i = 0; i < 600; ++i)
+        wide.Step(5, 1, false);
+    EXPECT_EQ(wide.Counter(0, 5, 0), -128);
+    wide.Touch(0, 0);
+    wide.Reset(3);
+    EXPECT_EQ(wide.Counter(0, 5, 0), 0);
+    EXPECT_EQ(wide.y, 3);
+}
+
+TEST(SR_SamplingMask, TransparencyLevels)
+{
+    SR_SamplingMask nearlyAll = SR_SamplingMask::Full();
+    nearlyAll.SetTransparancy(0.999f);
+    EXPECT_TRUE(nearlyAll.IsPartial());
+    EXPECT_EQ(nearlyAll.Area(), 255);
+    SR_SamplingMask nearlyNone = SR_SamplingMask::Full();
+    nearlyNone.SetTransparancy(0.001f);
+    EXPECT_TRUE(nearlyNone.IsPartial());
+    EXPECT_EQ(nearlyNone.Area(), 0);
+    SR_SamplingMask fromEmpty;
+    fromEmpty.SetTransparancy(0.5f);
+    EXPECT_TRUE(fromEmpty.IsPartial());
+    EXPECT_EQ(fromEmpty.Area(), 0);
+}
+
+TEST(SR_SamplingMask, SuccessiveThinningsUseDifferentOrders)
+{
+    const std::uint8_t before = SR_SamplingMask::s_order;
+    SR_SamplingMask a = SR_SamplingMask::Full(), b = SR_SamplingMask::Full();
+    a.SetTransparancy(0.5f);
+    b.SetTransparancy(0.5f);
+    EXPECT_EQ(std::uint8_t(SR_SamplingMask::s_order - before), 2);
+    EXPECT_EQ(a.Area(), 128);
+    EXPECT_EQ(b.Area(), 128);
+    EXPECT_FALSE(std::equal(std::begin(a.rows), std::end(a.rows), std::begin(b.rows)));
+}
+
+TEST(SR_SamplingMask, DitherTables)
+{
+    for (int level = 0; level <= 256; ++level)
+        ASSERT_EQ(PatternBits(SR_SamplingMask::kLevels[level]), level) << "level " << level;
+    for (int row = 0; row < 256; ++row) {
+        std::bitset<16> seen;
+        for (int k = 0; k < 16; ++k)
+            seen.set(SR_SamplingMask::kOrders[row][k]);
+        ASSERT_TRUE(seen.all()) << "order " << row;
+    }
+    EXPECT_EQ(SR_SamplingMask::kLevels[1][12], 0x0020);
+    EXPECT_EQ(SR_SamplingMask::kLevels[255][1], 0xfffb);
+    const std::uint8_t first[16] = {9, 13, 5, 14, 12, 15, 4, 10, 0, 7, 6, 11, 1, 8, 2, 3};
+    EXPECT_TRUE(std::equal(first, first + 16, SR_SamplingMask::kOrders[0]));
+}

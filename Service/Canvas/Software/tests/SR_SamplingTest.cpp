@@ -1,0 +1,201 @@
+#include "Service/Canvas/Software/SR_Sampling.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+// Sample columns first .. last - 1 of every row.
+SR_SamplingMask Columns(int first, int last)
+{
+    SR_SamplingMask m;
+    m.AddColumnsFrom(first);
+    m.RemoveColumnsFrom(last);
+    return m;
+}
+
+const SR_Colour kRed(0, 0, 255, 1);
+const SR_Colour kBlue(255, 0, 0, 1);
+
+// One pixel composed into a byte RGBA pixel that starts as (1, 2, 3, 4).
+std::array<unsigned char, 4> ComposeOne(const SR_Sampling& s, bool copy)
+{
+    std::array<unsigned char, 4> px = {1, 2, 3, 4};
+    s.Compose<unsigned char>(SR_Options(true, copy), px.data(), 4, 0, 1, 2, 3);
+    return px;
+}
+
+struct PoolDeleter
+{
+    void operator()(SR_TSP_MemoryPool* p) const { SR_Sampling::DeletePool(p); }
+};
+} // namespace
+
+TEST(SR_Sampling, OpaqueContributions)
+{
+    struct Case
+    {
+        const char* name;
+        std::array<unsigned char, 4> expected;
+    };
+    {
+        SR_Sampling s(1, 0, false, true, nullptr);
+        SR_SamplingMask m = SR_SamplingMask::Full();
+        s.AddNoAlpha(0, m, kRed);
+        SR_SamplingMask again = SR_SamplingMask::Full();
+        s.AddNoAlpha(0, again, kBlue);
+        EXPECT_EQ(ComposeOne(s, false), (std::array<unsigned char, 4>{255, 0, 0, 255})) << "front colour kept";
+    }
+    {
+        SR_Sampling s(1, 0, false, true, nullptr);
+        SR_SamplingMask left = Columns(0, 8), right = Columns(8, 16);
+        s.AddNoAlpha(0, left, kRed);
+        s.AddNoAlpha(0, right, kBlue);
+        EXPECT_TRUE(s.Pixel(0).coverage.IsFull());
+        EXPECT_EQ(ComposeOne(s, false), (std::array<unsigned char, 4>{127, 0, 127, 255})) << "halves average";
+    }
+    {
+        SR_Sampling s(1, 0, false, true, nullptr);
+        SR_SamplingMask m = SR_SamplingMask::Full();
+        s.AddWithAlpha(0, m, SR_Colour(0, 0, 0, 0));
+        EXPECT_TRUE(s.Pixel(0).coverage.IsEmpty());
+        EXPECT_FALSE(s.Full());
+    }
+}
+
+TEST(SR_Sampling, ExactTransparency)
+{
+    std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(1));
+    SR_Sampling s(1, 0, true, true, pool.get());
+    const SR_Colour halfRed(0, 0, 127.5f, 0.5f);
+    SR_SamplingMask m = SR_SamplingMask::Full();
+    s.AddWithAlpha(0, m, halfRed);
+    ASSERT_NE(s.List(0), nullptr);
+    // Alone, the region composes with alpha one half.
+    EXPECT_EQ(ComposeOne(s, true), (std::array<unsigned char, 4>{255, 0, 0, 127}));
+    SR_SamplingMask behind = SR_SamplingMask::Full();
+    s.AddNoAlpha(0, behind, kBlue);
+    EXPECT_TRUE(s.Pixel(0).coverage.IsFull());
+    EXPECT_EQ(ComposeOne(s, false), (std::array<unsigned char, 4>{127, 0, 127, 255}));
+
+    // Two transparent colours stack in a list before the opaque one.
+    s.Reset(1);
+    SR_SamplingMask a = SR_SamplingMask::Full(), b = Columns(0, 8), c = SR_SamplingMask::Full();
+    s.AddWithAlpha(0, a, halfRed);
+    s.AddWithAlpha(0, b, SR_Colour(0, 127.5f, 0, 0.5f));
+    s.AddNoAlpha(0, c, kBlue);
+    // Left half: red over green over blue; right half: red over blue.
+    EXPECT_EQ(ComposeOne(s, false), (std::array<unsigned char, 4>{127, 31, 95, 255}));
+}
+
+TEST(SR_Sampling, ScreenDoorResolvesAboutHalf)
+{
+    SR_Sampling s(1, 0, false, true, nullptr);
+    SR_SamplingMask m = SR_SamplingMask::Full();
+    s.AddWithAlpha(0, m, SR_Colour(0, 0, 127.5f, 0.5f));
+    ASSERT_TRUE(s.Pixel(0).coverage.IsPartial());
+    EXPECT_EQ(s.Pixel(0).coverage.Area(), 128);
+    EXPECT_FLOAT_EQ(s.Pixel(0).colour.r, 127.5f);
+    EXPECT_FLOAT_EQ(s.Pixel(0).colour.a, 0.5f);
+}
+
+TEST(SR_Sampling, ClippingMasks)
+{
+    SR_Sampling s(4, 0, false, true, nullptr);
+    SR_MaskLine clip(4, 0);
+    clip[1] = Columns(0, 4);
+    clip[2] = SR_SamplingMask::Full();
+    clip.Touch(1, 2);
+    s.PushMask(clip);
+    SR_SamplingMask outside = SR_SamplingMask::Full(), cut = SR_SamplingMask::Full(), blocked = SR_SamplingMask::Full();
+    s.ClipWithClippingPlane(0, outside);
+    s.ClipWithClippingPlane(1, cut);
+    s.ClipWithClippingPlane(2, blocked);
+    EXPECT_TRUE(outside.IsEmpty());
+    EXPECT_EQ(cut.Area(), 192);
+    EXPECT_TRUE(blocked.IsEmpty());
+    s.PopMask();
+    EXPECT_FALSE(s.HasMasks());
+}
+
+TEST(SR_Sampling, FullAndFlatten)
+{
+    SR_Sampling s(2, 0, false, true, nullptr);
+    EXPECT_FALSE(s.Full());
+    SR_SamplingMask a = Columns(0, 16), b = SR_SamplingMask::Full();
+    a.Expand();
+    s.AddNoAlpha(0, a, kRed);
+    EXPECT_FALSE(s.Full());
+    s.AddNoAlpha(1, b, kRed);
+    EXPECT_TRUE(s.Full());
+
+    // Within a flatten group a later object does not show through the group.
+    std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(1));
+    SR_Sampling f(1, 0, true, true, pool.get());
+    f.SetFlattenActive(true);
+    SR_SamplingMask front = Columns(0, 8), back = SR_SamplingMask::Full();
+    f.AddWithAlpha(0, front, SR_Colour(0, 0, 127.5f, 0.5f));
+    f.AddWithAlpha(0, back, SR_Colour(127.5f, 0, 0, 0.5f));
+    EXPECT_EQ(ComposeOne(f, true), (std::array<unsigned char, 4>{127, 0, 127, 127}));
+    f.SetFlattenActive(false);
+    EXPECT_FALSE(f.FlattenActive());
+}
+
+TEST(SR_Sampling, ComposeRows)
+{
+    {
+        SR_Sampling s(2, 0, false, true, nullptr);
+        unsigned char rgb[6] = {1, 2, 3, 4, 5, 6};
+        s.Compose<unsigned char>(SR_Options(true, false), rgb, 3, 0, 1, 2, 0);
+        EXPECT_EQ(std::vector<unsigned char>(rgb, rgb + 6), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6}));
+        unsigned char rgba[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        s.Compose<unsigned char>(SR_Options(true, false), rgba, 4, 0, 1, 2, 3);
+        EXPECT_EQ(std::vector<unsigned char>(rgba, rgba + 8), (std::vector<unsigned char>{1, 2, 3, 255, 5, 6, 7, 255}));
+    }
+    {
+        SR_Sampling s(1, 0, false, true, nullptr);
+        SR_SamplingMask m = SR_SamplingMask::Full();
+        s.AddNoAlpha(0, m, SR_Colour(0, 0, 300, 1));
+        EXPECT_EQ(ComposeOne(s, false)[0], 255);
+        short deep[4] = {0, 0, 0, 0};
+        s.Compose<short>(SR_Options(true, false), deep, 4, 0, 1, 2, 3);
+        EXPECT_EQ(deep[0], 32767);
+        EXPECT_EQ(deep[3], 32767);
+    }
+}
+
+TEST(SR_Sampling, PoolGrowsAndRewinds)
+{
+    std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(2));
+    SR_SamplingMask m = SR_SamplingMask::Full();
+    SR_TransparencySubPixel* a = pool->Allocate(m, kRed);
+    pool->Allocate(m, kRed);
+    SR_TransparencySubPixel* c = pool->Allocate(m, kRed);
+    EXPECT_NE(pool->first, pool->current);
+    pool->Rewind();
+    EXPECT_EQ(pool->first, pool->current);
+    EXPECT_EQ(pool->Allocate(m, kBlue), a);
+    pool->Allocate(m, kBlue);
+    EXPECT_EQ(pool->Allocate(m, kBlue), c);
+    SR_Sampling::DeletePool(nullptr);
+}
+
+TEST(SR_Sampling, CanvasWiderThanSixteenBitCounts)
+{
+    constexpr int kWide = 70000;
+    std::unique_ptr<SR_TSP_MemoryPool, PoolDeleter> pool(SR_Sampling::CreatePool(kWide));
+    SR_Sampling s(kWide, 0, true, true, pool.get());
+    const SR_Colour halfRed(0, 0, 127.5f, 0.5f);
+    for (int x = 0; x < kWide; ++x) {
+        SR_SamplingMask m = SR_SamplingMask::Full();
+        s.AddWithAlpha(x, m, halfRed);
+    }
+    EXPECT_EQ(pool->current->count, std::uint32_t(kWide));
+    EXPECT_EQ(pool->first, pool->current);
+    std::vector<unsigned char> row(std::size_t(kWide) * 4, 0);
+    s.Compose<unsigned char>(SR_Options(true, true), row.data(), 4, 0, 1, 2, 3);
+    EXPECT_EQ(row[row.size() - 4], 255);
+    EXPECT_EQ(row[row.size() - 1], 127);
+    EXPECT_EQ(row[4 * 65536 + 3], 127);
+}

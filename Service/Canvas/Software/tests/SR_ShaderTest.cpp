@@ -1,0 +1,160 @@
+#include "Service/Canvas/Software/SR_Shader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+using Stops = std::vector<SR_GradientShader::ColourPos>;
+
+SR_GradientShader::ColourPos Stop(float b, float g, float r, float a, float position)
+{
+    return SR_GradientShader::ColourPos{SR_ColourNonPreMul(b, g, r, a), position};
+}
+
+const SR_GradientShader::ColourPos kRedAt0 = Stop(0, 0, 255, 1, 0);
+const SR_GradientShader::ColourPos kBlueAt1 = Stop(255, 0, 0, 1, 1);
+
+SR_Colour ShadeAtU(const SR_Shader& shader, double u, double v = 0)
+{
+    SR_Colour c;
+    shader.Shade(GR_Point2d(u, v), c);
+    return c;
+}
+
+void ExpectColour(const SR_Colour& c, float b, float g, float r, float a, const char* name)
+{
+    EXPECT_NEAR(c.b, b, 1e-3) << name;
+    EXPECT_NEAR(c.g, g, 1e-3) << name;
+    EXPECT_NEAR(c.r, r, 1e-3) << name;
+    EXPECT_NEAR(c.a, a, 1e-5) << name;
+}
+
+struct OnePointBackProjector : GR_ShaderBackProjector
+{
+    bool backProject(GR_Domain2d&) override { return true; }
+};
+} // namespace
+
+TEST(SR_GradientShader, GradientTable)
+{
+    const SR_Matrix identity;
+    const GR_Matrix2x3 plane;
+    const SR_GradientShaderDual dual(plane, identity, Stops{kRedAt0, kBlueAt1}, false, false);
+    const SR_GradientShaderDual sameSpot(plane, identity, Stops{Stop(0, 255, 0, 1, 0.5f), kRedAt0}, false, false);
+    const SR_GradientShaderDual edge(plane, identity, Stops{Stop(0, 255, 0, 1, 0.5f), Stop(0, 0, 255, 1, 0.5f)},
+                                     false, false);
+    const SR_GradientShaderMultiple three(plane, identity, Stops{kRedAt0, Stop(0, 255, 0, 1, 0.5f), kBlueAt1}, false,
+                                          false);
+    const SR_GradientShaderMultiple single(plane, identity, Stops{Stop(10, 20, 30, 1, 0.3f)}, false, false);
+    const SR_GradientShaderMultiple hard(
+        plane, identity, Stops{kRedAt0, Stop(0, 255, 0, 1, 0.5f), Stop(0, 0, 255, 1, 0.5f), kBlueAt1}, false, false);
+    const SR_GradientShaderMultiple none(plane, identity, Stops{}, false, false);
+    struct Case
+    {
+        const char* name;
+        const SR_Shader& shader;
+        double u;
+        float b, g, r, a;
+    };
+    const Case cases[] = {
+        {"two stops halfway", dual, 0.5, 127.5f, 0, 127.5f, 1},
+        {"two stops before the first", dual, -3, 0, 0, 255, 1},
+        {"two stops after the last", dual, 7, 255, 0, 0, 1},
+        {"dual equal positions below", edge, 0.25, 0, 0, 255, 1},
+        {"dual equal positions at", edge, 0.5, 0, 0, 255, 1},
+        {"dual equal positions above", edge, 0.75, 0, 255, 0, 1},
+        {"dual unordered stops", sameSpot, 0.25, 0, 127.5f, 127.5f, 1},
+        {"three stops at 0.75", three, 0.75, 127.5f, 127.5f, 0, 1},
+        {"three stops at 0.25", three, 0.25, 0, 127.5f, 127.5f, 1},
+        {"single stop", single, 12, 10, 20, 30, 1},
+        {"hard edge at the edge takes the later stop", hard, 0.5, 0, 0, 255, 1},
+        {"hard edge just below", hard, 0.499, 0, 254.49f, 0.51f, 1},
+        {"no stops", none, 0.5, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases)
+        ExpectColour(ShadeAtU(c.shader, c.u), c.b, c.g, c.r, c.a, c.name);
+}
+
+TEST(SR_GradientShader, HardEdgeIsNeverNaN)
+{
+    const SR_GradientShaderMultiple hard(GR_Matrix2x3(), SR_Matrix(),
+                                         Stops{Stop(0, 0, 0, 1, 0.5f), Stop(9, 9, 9, 1, 0.5f), Stop(0, 0, 0, 1, 0.5f)},
+                                         false, false);
+    for (double u : {0.0, 0.5, 1.0, std::nan("")}) {
+        const SR_Colour c = ShadeAtU(hard, u);
+        EXPECT_FALSE(std::isnan(c.r) || std::isnan(c.a)) << u;
+    }
+}
+
+TEST(SR_GradientShader, RadialIsConstantOnCircles)
+{
+    const SR_GradientShaderMultiple radial(GR_Matrix2x3(), SR_Matrix(),
+                                           Stops{kRedAt0, Stop(0, 255, 0, 1, 2), Stop(255, 0, 0, 1, 5)}, true, false);
+    const SR_Colour onAxis = ShadeAtU(radial, 3, 0);
+    for (double angle = 0.3; angle < 6.2; angle += 0.7) {
+        const SR_Colour c = ShadeAtU(radial, 3 * std::cos(angle), 3 * std::sin(angle));
+        ExpectColour(c, onAxis.b, onAxis.g, onAxis.r, onAxis.a, "circle of radius 3");
+    }
+}
+
+TEST(SR_GradientShader, ColourTransformAndTransparency)
+{
+    SR_GradientShaderDual faded(GR_Matrix2x3(), SR_Matrix(), Stops{kRedAt0, kBlueAt1}, false, false);
+    EXPECT_FALSE(faded.IsTransparent());
+    faded.SetAdditiveColourTransform(0, 0, 0, -1);
+    faded.SetMultiplicativeColourTransform(1, 1, 1, 1);
+    EXPECT_TRUE(faded.IsTransparent());
+    ExpectColour(ShadeAtU(faded, 0.3), 0, 0, 0, 0, "additive alpha -1");
+
+    const SR_GradientShaderMultiple half(GR_Matrix2x3(), SR_Matrix(), Stops{Stop(0, 0, 200, 0.5f, 0), kBlueAt1},
+                                         false, false);
+    EXPECT_TRUE(half.IsTransparent());
+    ExpectColour(ShadeAtU(half, 0), 0, 0, 100, 0.5f, "premultiplied stop");
+
+    SR_GradientShaderMultiple tinted(GR_Matrix2x3(), SR_Matrix(), Stops{Stop(100, 100, 100, 1, 0)}, false, false);
+    tinted.SetMultiplicativeColourTransform(0.5f, 1, 2, 1);
+    ExpectColour(ShadeAtU(tinted, 0), 200, 100, 50, 1, "multiplied channels");
+}
+
+TEST(SR_GradientShader, SpacesAndBackProjection)
+{
+    // Canvas x 0..10 covers model x 0..1; texture space is model space
+    // shifted by 0.5.
+    const SR_Matrix canvasToModel(SR_Matrix::eScale, 0.1, 0.1, 1);
+    const GR_Matrix2x3 modelToTexture(1, 0, 0, 1, 0.5, 0);
+    const SR_GradientShaderDual flat(modelToTexture, canvasToModel, Stops{kRedAt0, kBlueAt1}, false, false);
+    const SR_GradientShaderDual bent(modelToTexture, canvasToModel, Stops{kRedAt0, kBlueAt1}, false, true);
+    const GR_Point2d t = flat.ScreenSpaceToTextureSpace(GR_Point2d(2, 4));
+    EXPECT_NEAR(t.x, 0.7, 1e-12);
+    EXPECT_NEAR(t.y, 0.4, 1e-12);
+
+    OnePointBackProjector bp;
+    SR_Colour canvasSpace, modelSpace;
+    flat.shadeDeformed(GR_Point2d(0, 0), canvasSpace, &bp);
+    bent.shadeDeformed(GR_Point2d(0, 0), modelSpace, &bp);
+    ExpectColour(canvasSpace, 127.5f, 0, 127.5f, 1, "not deformable: canvas space");
+    ExpectColour(modelSpace, 127.5f, 0, 127.5f, 1, "deformable: model point 0 is texture 0.5");
+    bent.shadeDeformed(GR_Point2d(0.25, 0), modelSpace, &bp);
+    ExpectColour(modelSpace, 191.25f, 0, 63.75f, 1, "deformable at model 0.25");
+
+    GR_Domain2d box, texture;
+    GR_Domain2d::Component c;
+    c.m_box = GR_Box2d(GR_Point2d(0, 0), GR_Point2d(0.2, 1));
+    c.m_point = GR_Point2d(0.1, 0.5);
+    box.add(c);
+    flat.ModelSpaceToTextureSpace(box, texture);
+    ASSERT_EQ(texture.components().size(), 1u);
+    EXPECT_NEAR(texture.components()[0].m_point.x, 0.6, 1e-12);
+    SR_Colour pixel;
+    flat.ShadePixel(box, pixel);
+    ExpectColour(pixel, 153, 0, 102, 1, "domain centre");
+
+    const SR_ConstantShader constant(SR_Colour(1, 2, 3, 0.5f));
+    EXPECT_TRUE(constant.IsConstant());
+    EXPECT_TRUE(constant.IsTransparent());
+    SR_Colour k;
+    constant.ShadePixel(box, k);
+    ExpectColour(k, 1, 2, 3, 0.5f, "constant");
+}

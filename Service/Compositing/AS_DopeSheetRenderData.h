@@ -1,0 +1,202 @@
+#pragma once
+
+// AS_DopeSheetRenderData: one composed frame of a scene. The compose pass
+// fills it, the draw pass walks it. Its rendering list is a set ordered by
+// LevelInfo::operator<, which is the render order of the whole program:
+// the draw pass goes from first to last and needs no sort. Beside the list
+// it keeps the bounding cube of what was composed, the nested render data of
+// media links, effect groups and transition scenes, the transition helpers,
+// the deformations built under skeletons and the frame's bone placements.
+
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/Canvas/VS_RGBA.h"
+#include "Service/Geometry/GR_Deform.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/Scene/SP_Cube.h"
+#include "Service/UtilitiesSrv/UT_ShareBase.h"
+#include "Service/UtilitiesSrv/UT_SharedPtr.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+class AS_DopeSheetLevelObj;
+class AS_DrawingLevelObj;
+class AS_SceneTransitionRenderingInfo;
+class CGraphicOps;
+class CM_PaletteList;
+class GR_BezierPath2d;
+
+class AS_DopeSheetRenderData
+{
+public:
+    // A skeleton's deformation with the model matrix of the skeleton it was
+    // built under.
+    using DeformationPair = std::pair<GR_Deform::Deformation, VS_Matrix>;
+
+    // Where one bone lies at the frame, resting and deformed, with the tip
+    // of its parent bone (origin plus direction) in both poses.
+    struct RestingAndDeformedBone
+    {
+        GR_Deform::Bone m_restingBone{};
+        double m_restingParentTip[2] = {0.0, 0.0};
+        GR_Deform::Bone m_deformedBone{};
+        double m_deformedParentTip[2] = {0.0, 0.0};
+        GR_Deform::InfluenceInfo m_influence;
+    };
+
+    // The bone placements of a frame, shared between the render data and
+    // its bone entries.
+    class ShareableBoneCol : public UT_ShareBase
+    {
+    public:
+        std::map<AS_DopeSheetLevelObj const*, RestingAndDeformedBone> m_bones;
+    };
+
+    // Draws one side of a scene transition: stencils the nested scene and
+    // fills the frame behind it. m_order sorts transition entries.
+    class TransitionHelper
+    {
+    public:
+        virtual ~TransitionHelper();
+        virtual void prepareRendering(CGraphicOps& context) = 0;
+        virtual void endRendering(CGraphicOps& context) = 0;
+        // True with a colour when the frame area must be filled first.
+        virtual bool mustFillBackground(VS_RGBA& colour) = 0;
+        // True with the paths when the nested scene is to be stencilled.
+        virtual bool prepareForStencilList(CGraphicOps& context, std::vector<GR_BezierPath2d>& paths) = 0;
+        virtual void endStencil(CGraphicOps& context) = 0;
+
+        std::int32_t m_order = 0;
+    };
+
+    class LevelInfo;
+
+    // Makes the helpers of a transition frame. Each maker stores its new
+    // helper in the entry's m_transitionHelper and may set its matrix and
+    // alpha; the render data takes ownership once the entry is inserted.
+    class TransitionHelperFactory
+    {
+    public:
+        virtual ~TransitionHelperFactory();
+        virtual LevelInfo* createHelperA(AS_SceneTransitionRenderingInfo& info, LevelInfo* entry) = 0;
+        virtual LevelInfo* createHelperB(AS_SceneTransitionRenderingInfo& info, LevelInfo* entry) = 0;
+        virtual LevelInfo* createBlankHelper(AS_SceneTransitionRenderingInfo& info, LevelInfo* entry) = 0;
+    };
+
+    // One entry of the rendering list, a value copied on every insertion.
+    // Only m_boneCollection holds a reference; the other pointers are
+    // borrowed.
+    class LevelInfo
+    {
+    public:
+        // Prime orders the draw pass knows by number.
+        static constexpr unsigned kPrimeOrderOther = 0;
+        static constexpr unsigned kPrimeOrderElement = 1;
+        static constexpr unsigned kPrimeOrderPeg = 2;
+        static constexpr unsigned kPrimeOrderCamera = 3;
+        static constexpr unsigned kPrimeOrderElementType1 = 4;
+        static constexpr unsigned kPrimeOrderSkeleton = 5;
+        static constexpr unsigned kPrimeOrderSound = 6;
+
+        // The render order: transitions by helper order, then non-zero
+        // groups by group and index, then group 0 by prime order, depth
+        // (prime order 1 only, quantised to 1/1024), sub-order and the
+        // larger index first.
+        bool operator<(LevelInfo const& other) const;
+
+        // 0 for transition entries; otherwise by level kind, see the table
+        // in the source.
+        unsigned CalculatePrimeOrder() const;
+        // Whether the draw pass keeps depth testing against the scene for
+        // the entry: true for sound, peg, camera, parameter groups and
+        // unknown kinds; false without a level.
+        bool NeedDepthClipping() const;
+
+        // Depth of the entry's translation as the order compares it.
+        float QuantisedDepth() const;
+
+        VS_Matrix m_matrix;
+        VS_Matrix m_staticMatrix;
+        VS_Matrix m_shadowMatrix;
+        std::int32_t m_index = 0;
+        AS_DopeSheetLevelObj* m_level = nullptr;
+        float m_colorMul[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        float m_colorAdd[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        AS_DopeSheetRenderData* m_renderData = nullptr;
+        std::int32_t m_group = 0;
+        bool m_showMask = false;
+        std::int32_t m_effectOrder = 1;
+        std::int32_t m_frame = 0;
+        UT_SharedPtr<ShareableBoneCol> m_boneCollection;
+        DeformationPair* m_deformation = nullptr;
+        bool m_showResting = false;
+        bool m_drawBoneRoot = true;
+        std::int32_t m_subOrder = 0;
+        AS_DrawingLevelObj* m_particleLevel = nullptr;
+        TransitionHelper* m_transitionHelper = nullptr;
+    };
+
+    using RenderingList = std::set<LevelInfo>;
+
+    AS_DopeSheetRenderData();
+    // Clear, then lets go of the bone collection.
+    ~AS_DopeSheetRenderData();
+    AS_DopeSheetRenderData(AS_DopeSheetRenderData const&) = delete;
+    AS_DopeSheetRenderData& operator=(AS_DopeSheetRenderData const&) = delete;
+
+    RenderingList& GetRenderingList() { return m_renderingList; }
+    RenderingList const& GetRenderingList() const { return m_renderingList; }
+
+    // Destroys the nested data, the helpers (last to first) and the
+    // deformations, empties the bone collection, the cube and the list.
+    void Clear();
+    // New nested data owned by this one, with this one's palettes, scene id
+    // and frame.
+    AS_DopeSheetRenderData* CreateNestedRenderData();
+    // A new empty deformation with the identity matrix, owned by this one.
+    DeformationPair* createDeformation();
+    // Takes ownership of a helper made for an inserted transition entry.
+    void AddTransitionHelper(TransitionHelper* helper);
+
+    void GetBoundingCube(SP_Cube& cube) const { cube = m_boundingCube; }
+    SP_Cube const& GetBoundingCube() const { return m_boundingCube; }
+    void SetBoundingCube(SP_Cube const& cube) { m_boundingCube = cube; }
+    void UpdateBoundingCube(VS_Vector const& a, VS_Vector const& b);
+    void UpdateBoundingCube(SP_Cube const& cube);
+
+    // Inserts every entry of other with offset added to its index; moves
+    // other's nested data and deformations here, adds its bone placements
+    // where this collection has none for the bone, then clears other.
+    // Entries that land on an equivalent one already here are dropped.
+    void Merge(AS_DopeSheetRenderData& other, unsigned offset);
+
+    UT_SharedPtr<ShareableBoneCol> const& GetBones() const { return m_bones; }
+    std::vector<AS_DopeSheetRenderData*> const& GetNested() const { return m_nested; }
+    std::vector<TransitionHelper*> const& GetTransitionHelpers() const { return m_transitionHelpers; }
+    std::size_t GetDeformationCount() const { return m_deformations.size(); }
+
+    bool HasTransitions() const { return m_hasTransitions; }
+    void SetHasTransitions(bool has) { m_hasTransitions = has; }
+    CM_PaletteList* GetPalettes() const { return m_palettes; }
+    void SetPalettes(CM_PaletteList* palettes) { m_palettes = palettes; }
+    AS_DopeSheetId GetSceneId() const { return m_sceneId; }
+    void SetSceneId(AS_DopeSheetId id) { m_sceneId = id; }
+    std::int32_t GetFrame() const { return m_frame; }
+    void SetFrame(std::int32_t frame) { m_frame = frame; }
+
+private:
+    std::vector<AS_DopeSheetRenderData*> m_nested;
+    bool m_hasTransitions = false;
+    std::vector<TransitionHelper*> m_transitionHelpers;
+    std::vector<std::unique_ptr<DeformationPair>> m_deformations;
+    RenderingList m_renderingList;
+    CM_PaletteList* m_palettes = nullptr;
+    AS_DopeSheetId m_sceneId = -1;
+    SP_Cube m_boundingCube;
+    std::int32_t m_frame = 0;
+    UT_SharedPtr<ShareableBoneCol> m_bones;
+};

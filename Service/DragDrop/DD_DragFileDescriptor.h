@@ -1,0 +1,9 @@
+#pragma once
+
+// What a dragged library file is (template, sound, image, movie): made by
+// the library node that is dragged, read by the code that drops it.
+class DD_DragFileDescriptor
+{
+public:
+    virtual ~DD_DragFileDescriptor() = default;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+// A node of a template library as the scene model sees it. The library's
+// own node classes derive from these; the media objects of a project keep
+// the node they stand for (not owned) and ask it for names.
+
+#include "Service/UtilitiesSrv/UT_Id.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+class DD_DragFileDescriptor;
+
+class QV_Node
+{
+public:
+    virtual ~QV_Node() = default;
+
+    virtual UT_Id GetId() const = 0;
+    virtual UT_String GetName() const = 0;
+    // The path from the library root, starting with "Local/" or "Global/".
+    virtual UT_String GetFullDisplayName() const = 0;
+};
+
+// A library file: scene template, movie, sound or image.
+class QV_TemplateNode : public QV_Node
+{
+public:
+    // The library shows the node as one that failed to load.
+    virtual void FailToLoad() const = 0;
+    // A new descriptor of the node's file; the caller deletes it.
+    virtual DD_DragFileDescriptor* CreateDragFileDescriptor() const = 0;
+};
