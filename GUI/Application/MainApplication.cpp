@@ -1,4 +1,6 @@
 #include "GUI/Application/MainApplication.h"
+#include "GUI/Application/IC_Connection.h"
+#include "GUI/TabletProjects/ICG_LoadDlg.h"
 
 #include "GUI/Application/CVNMacMenuTranslator.h"
 #include "GUI/Application/CVNStartup.h"
@@ -7,6 +9,7 @@
 #include "GUI/Application/MainMainWindow.h"
 #include "GUI/ColorPanels/CUI_ColorBuilders.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "Service/Persistence/QUI_DocumentInterface.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_PrefsRend.h"
 #include "GUI/Resources/PR_Preferences.h"
@@ -113,6 +116,7 @@ MainApplication::MainApplication(int& argc, char** argv)
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eConverterProduct] = true;
     }
     UI_WidgetFactory::AddWidgetFactory();
+    QUI_ConsumerDocument::SetCloudOpener([this] { OnFileOpenICloud(); });
 
     const QStringList args = arguments();
     m_editLayoutMode = args.size() > 1 && args.at(1) == QLatin1String("layout");
@@ -148,6 +152,14 @@ MainApplication::MainApplication(int& argc, char** argv)
 
 MainApplication::~MainApplication()
 {
+    if (m_converterDocument && m_converterDocument != m_workingDoc)
+        delete m_converterDocument.data();
+    DeletePendingWebExporter();
+    QUI_ConsumerDocument::SetCloudOpener(nullptr);
+    delete m_cloudDashboard;
+    delete m_cloudConnection;
+    for (IC_Connection* connection : m_discardedConnections)
+        delete connection;
     if (!m_fileConverterMode)
         QUI_ConversionInterface::DeleteInstance();
     PR_Preferences::GetInstance()->StoreAllPreferences();
@@ -434,6 +446,10 @@ bool MainApplication::eventFilter(QObject* watched, QEvent* event)
         PostSlot("OnQuit()", 1);
         event->ignore();
         return true;
+    }
+    if (event->type() == QEvent::WhatsThis && m_contextHelpFocus) {
+        m_contextHelpFocus->setFocus();
+        m_contextHelpFocus.clear();
     }
     if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
         m_lastClosedWindow = static_cast<QWidget*>(watched);

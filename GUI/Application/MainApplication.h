@@ -27,13 +27,21 @@
 #include <QApplication>
 #include <QPointer>
 #include <QRgb>
+#include <QSize>
 
 #include <list>
+#include <memory>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
+class AS_SceneExportIterator;
 class CCanvasView;
+class EX_WebExporter;
+class IC_Connection;
+class ICG_LoadDlg;
+class VL_DrawingView;
 class CCanvasViewInterface;
 class CDopeSheetView;
 class CInteractivePlaybackControl;
@@ -435,6 +443,40 @@ public slots:
     void OnUpdateMinimizeWindow(GUT_CmdUI* cmdUI);
     void UpdateUI();
     void OnShowAnimProperties();
+    void OnShowPreferences();
+    // Marks the global library that lay in the previous global folder for
+    // relocation, then refreshes the onion skin.
+    virtual void OnPreferencesChanged(const PL_FileSpec& previousGlobalLibraryFolder);
+    void OnAppAbout();
+    void OnContextHelp();
+    // File-converter mode: the set becomes the working project with one
+    // drawing editor and nothing else; Close undoes that.
+    void InitMainAppForFileConverter(CAnimationSetObj* set);
+    void OnCloseMainAppForFileConverter();
+    void OnSwitchFileFormat();
+    // The project to the tablet app, through the converter.
+    void OnIPADExport();
+    void SaveToIPAD(UT_String path);
+    // Export, print and playback.
+    void OnQuickFlashExport();
+    void OnPrinterExport();
+    void OnPrintCurrentFrame();
+    void OnDefaultPrintCurrentFrame();
+    void OnPdfDrawingExport();
+    void OnSnapshotExport();
+    virtual void OnAppExport();
+    virtual void OnAppExportPrintComicStrip();
+    virtual void OnJpgExport();
+    void OnPlayMovie();
+    void OnDMPlaySceneAll();
+    void OnDMPlaySceneSelection();
+    void OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI);
+    void OnSPPlayScene();
+    void OnAddSoundAnnotation();
+    void OnAdvancedMotionDlg();
+    // Cloud documents.
+    void OnFileOpenICloud();
+    void OnOpenDashBoard();
     virtual void OnHelp();
     virtual void OnHelpPDF();
     virtual void OnHelpHtml();
@@ -495,6 +537,66 @@ protected:
     void CreateDropDownMenus();
     void DeleteDropDownMenus();
 
+    // New twin tool managers, the drawing one current.
+    void MakeToolManagers();
+    ICG_LoadDlg* NewDashboard();
+    IC_Connection* CloudConnection();
+    void RunDialogExport(QWidget* parent);
+    void DeletePendingWebExporter();
+    // The drawing editor's projection (null without it) and a copy of it
+    // for an export (a default one without it).
+    VL_DrawingView* DrawingView() const;
+    std::unique_ptr<VL_DrawingView> CopyOfDrawingView() const;
+    // A new empty file of the private cache with that extension; invalid
+    // when it cannot be made.
+    static PL_FileSpec NewTemporaryMovie(const QString& extension);
+    int ExportProgressRange(const AS_SceneExportIterator& frames) const;
+
+    // The project folder to hand to the converter; false (after the
+    // empty-project box) when it holds no project file.
+    bool FindTabletProjectFolder(UT_String& folder);
+
+public:
+    // The program's private cache folder ($XDG_CACHE_HOME/Celvane), made
+    // when missing.
+    static UT_String PrivateCacheFolder();
+    // The output path and target of a tablet export to `path`: the file
+    // name's last extension is the target and is taken off.
+    static UT_String TabletOutputPath(const UT_String& path, UT_String& extension);
+
+    // Shows an exported file: SWF in the browser's preview page, any other
+    // movie in the player (a player failure becomes a warning).
+    void ShowPlayback(const PL_FileSpec& file, const UT_String* text);
+    // The whole project in a new temporary movie of the private cache,
+    // owned by the caller; invalid when nothing was written.
+    PL_FileSpec ExportWithQuickTime(int fileType, const QString& extension);
+    // The frames in a temporary movie, shown, then deleted.
+    void PlayWithQuickTime(const AS_SceneExportIterator& frames);
+    bool IsExportInProgress() const { return m_exportInProgress; }
+    // The advanced motion preview: 800 pixels wide, as tall as the camera's
+    // proportions ask, 1 to 8,000 pixels.
+    static QSize MotionPreviewSize(int cameraWidth, int cameraHeight);
+    // The overwrite question of a drawing's voice note; true for Yes.
+    virtual bool AskOverwriteSoundAnnotation();
+
+    // Downloads (or takes from Documents) the document of that bare file
+    // name and opens it once it arrived; other names are refused.
+    void OpenFileFromICloud(const std::string& name, bool merge, bool onCloud);
+    // Opens the staging copy of the last download as the registered document.
+    void OpenICloud();
+    void RenameFileFromICloud(const std::string& oldName, const std::string& newName, bool onCloud);
+    void DeleteFromICloud(const std::string& name, bool onCloud);
+    // After a load answer: the connection is let go (deleteLater) once no
+    // request made through it waits for its answer.
+    void DiscardCloudConnection(IC_Connection* connection);
+    void ReleaseCloudConnectionIfDiscarded(IC_Connection* connection);
+    IC_Connection* GetCloudConnection() const { return m_cloudConnection; }
+    ICG_LoadDlg* GetCloudDashboard() const { return m_cloudDashboard; }
+    const PL_FileSpec& GetCloudStagingFile() const { return m_cloudStagingFile; }
+    bool CloudDocumentsActive() const { return m_cloudDocumentsActive; }
+    EX_WebExporter* GetPendingWebExporter() const { return m_webExporter; }
+
+protected:
     // Runs a slot of this object by signature; errors become messages.
     void RunSlot(const QByteArray& signature);
     // The end of OnQuit.
@@ -559,6 +661,18 @@ protected:
     QPointer<QUI_Window> m_motionCaptureWindow;
     QPointer<QUI_Window> m_lipSyncWindow;
     StandardHomeDlg* m_homeDialog = nullptr;
+    // The focus when What's This mode began; given back when its popup shows.
+    QPointer<QWidget> m_contextHelpFocus;
+    // The document of file-converter mode; it outlives the mode and goes
+    // with the next one or with the application.
+    QPointer<CVNDocument> m_converterDocument;
+    // The exporter of an upload left running by the last dialog export.
+    EX_WebExporter* m_webExporter = nullptr;
+    ICG_LoadDlg* m_cloudDashboard = nullptr;
+    IC_Connection* m_cloudConnection = nullptr;
+    std::set<IC_Connection*> m_discardedConnections;
+    PL_FileSpec m_cloudStagingFile;
+    bool m_exportInProgress = false;
 
     // The onion skin as the menus show it; the light table lasts one run.
     bool m_onionSkinOn = true;

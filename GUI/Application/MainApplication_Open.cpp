@@ -85,6 +85,10 @@ void MainApplication::OpenRegistered(const PL_FileSpec& file)
 
 void MainApplication::OnFileOpen()
 {
+    if (m_cloudDocumentsActive) {
+        OnFileOpenICloud();
+        return;
+    }
     m_closing = false;
     PostSlot("OnFileOpenIndirect()");
 }

@@ -19,6 +19,17 @@
 
 #include <QMainWindow>
 
+void MainApplication::MakeToolManagers()
+{
+    SmPtr<DT_DrawingToolManager> drawing(new DT_DrawingToolManager());
+    SmPtr<SP_ScenePlanningToolManager> scene(new SP_ScenePlanningToolManager());
+    drawing->SetTwinToolManager(scene.get());
+    scene->SetTwinToolManager(drawing.get());
+    drawing->SetCurrentToolManager(true);
+    m_drawingToolManager = drawing;
+    m_sceneToolManager = scene;
+}
+
 void MainApplication::OnNewDocument()
 {
     if (m_recentFiles)
@@ -29,13 +40,9 @@ void MainApplication::OnNewDocument()
     DismissStartScreen(true);
     GR_GlobalPenStyleManager.InitPenStyles();
 
-    SmPtr<DT_DrawingToolManager> drawing(new DT_DrawingToolManager());
-    SmPtr<SP_ScenePlanningToolManager> scene(new SP_ScenePlanningToolManager());
-    drawing->SetTwinToolManager(scene.get());
-    scene->SetTwinToolManager(drawing.get());
-    drawing->SetCurrentToolManager(true);
-    m_drawingToolManager = drawing;
-    m_sceneToolManager = scene;
+    MakeToolManagers();
+    SmPtr<DT_DrawingToolManager> drawing = m_drawingToolManager;
+    SmPtr<SP_ScenePlanningToolManager> scene = m_sceneToolManager;
 
     CreateCommonCtrl(drawing, scene);
     CreateApplicationCrtl(drawing, scene);

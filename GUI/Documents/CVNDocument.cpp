@@ -58,8 +58,10 @@ void CVNDocument::DropProject()
 {
     if (CAnimationSetObj::s_pAS == m_animationSet)
         CAnimationSetObj::s_pAS = nullptr;
-    delete m_animationSet;
+    if (m_ownsAnimationSet)
+        delete m_animationSet;
     m_animationSet = nullptr;
+    m_ownsAnimationSet = true;
     CAnimationSetObj::s_pAS = nullptr;
     delete m_settingsMgr;
     m_settingsMgr = nullptr;
@@ -142,8 +144,18 @@ void CVNDocument::InitDocument(const PL_FileSpec& file, bool)
     AttachCellIterator();
 }
 
-void CVNDocument::InitConverterNewProject(CAnimationSetObj*)
-{}
+void CVNDocument::InitConverterNewProject(CAnimationSetObj* set)
+{
+    // The converted project stays the converter's: the document works on
+    // it without owning it, and no shell is told.
+    if (!set || set == m_animationSet)
+        return;
+    DropProject();
+    m_animationSet = set;
+    m_ownsAnimationSet = false;
+    CAnimationSetObj::s_pAS = set;
+    m_projectFolder.IFileSpec();
+}
 
 bool CVNDocument::ExtractProjectFromConsumerProductFile(PL_FileSpec& file)
 {

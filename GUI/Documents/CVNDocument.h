@@ -30,6 +30,8 @@ public:
     // Raises std::runtime_error when the project cannot be opened; the
     // document is then empty again.
     void InitDocument(const PL_FileSpec& file, bool onCloud) override;
+    // The converter's project becomes the document's, which works on it
+    // without owning it.
     void InitConverterNewProject(CAnimationSetObj* set) override;
     CAnimationSetObj* GetAnimationSet() override { return m_animationSet; }
     const CAnimationSetObj* GetAnimationSet() const override { return m_animationSet; }
@@ -71,6 +73,8 @@ private:
     PL_FileSpec ProjectFile() const;
 
     CAnimationSetObj* m_animationSet = nullptr;
+    // False for the project of file-converter mode, which the converter owns.
+    bool m_ownsAnimationSet = true;
     SPO_SettingsMgr* m_settingsMgr = nullptr;
     PL_FileSpec m_projectFolder;
     bool m_fromConsumerPackage = false;

@@ -1,7 +1,9 @@
 #include "GUI/Resources/RM_GuiResource.h"
 
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Resources/RM_RenderResource.h"
 
+#include <QCursor>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -64,4 +66,9 @@ QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& offName, const UT_St
     AddToIconSet_priv(icon, WithSuffix(onName, "_disabled"), QIcon::Disabled, QIcon::On);
     AddToIconSet_priv(icon, WithSuffix(offName, "_disabled"), QIcon::Disabled, QIcon::Off);
     return icon;
+}
+
+QCursor RM_GuiResource::RM_LoadCursor(const UT_String& name, int hotX, int hotY)
+{
+    return QCursor(RM_RenderResource::RM_LoadPixmap(UT_String("cursors/macos/") + name), hotX, hotY);
 }

@@ -14,6 +14,7 @@
 
 class GUT_PopupMenu;
 class GUT_ToolBar;
+class QCursor;
 class QDomElement;
 class QIcon;
 class QMainWindow;
@@ -36,6 +37,8 @@ public:
     // A toggle icon from two base names: the unchecked picture first, the
     // checked one second, each with its "_hover" and "_disabled" pictures.
     static QIcon RM_LoadToggleIconSet(const UT_String& offName, const UT_String& onName);
+    // A cursor from the picture "cursors/macos/" + name with the hot spot.
+    static QCursor RM_LoadCursor(const UT_String& name, int hotX, int hotY);
 
     // The definition files. They build commands and menus of the GUI
     // libraries above this one, so their loaders are defined in

@@ -243,6 +243,17 @@ int AS_SceneExportIterator::GetTotalNbOfFrames() const
     return total;
 }
 
+std::vector<AS_SceneExportIterator::Range> AS_SceneExportIterator::GetRanges() const
+{
+    std::vector<Range> ranges;
+    AS_SceneExportIterator copy(*this);
+    AS_CellIterator it;
+    while (copy.GetNextIterator(it))
+        if (!it.IsEmptySelection())
+            ranges.push_back({it.GetDopeSheet(), it.GetTopFrame() + 1, it.GetBottomFrame() + 1});
+    return ranges;
+}
+
 int AS_SceneExportIterator::initIteratorForSoundExport(AS_CellIterator& it, CDopeSheetObj* scene)
 {
     InitIteratorForScenePlanning(it, scene, true);

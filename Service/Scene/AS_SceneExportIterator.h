@@ -19,7 +19,15 @@ class AS_SceneExportIterator
 {
 public:
     // Bit 0: key frames only; bit 1: drawing changes only; 0: every frame.
-    enum DataType : int { eAllFrames = 0, eKeyFrames = 1, eDrawingChanges = 2 };
+    enum DataType : int { eAllFrames = 0, eWholeProject = eAllFrames, eKeyFrames = 1, eDrawingChanges = 2 };
+
+    // One scene's frames of the export, counted from 1.
+    struct Range
+    {
+        CDopeSheetObj* scene;
+        int first;
+        int last;
+    };
 
     AS_SceneExportIterator() = default;
     AS_SceneExportIterator(const AS_SceneExportIterator&) = default;
@@ -35,6 +43,7 @@ public:
     void initExportwithTransitions(CAnimationSetObj* project);
 
     bool InScenePlanning() const { return m_inScenePlanning; }
+    bool IsScenePlanning() const { return m_inScenePlanning; }
     bool ExportFullAnimation() const { return m_withTransitions || !m_scene; }
     CAnimationSetObj* GetAnimationSet() const { return m_project; }
 
@@ -44,6 +53,9 @@ public:
     // ascending.
     std::vector<int> GetExportRange(const AS_CellIterator& it) const;
     int GetTotalNbOfFrames() const;
+    // The selection of each scene the export goes through, as a copy of this
+    // iterator walks them.
+    std::vector<Range> GetRanges() const;
 
     void InitIteratorForScenePlanning(AS_CellIterator& it, CDopeSheetObj* scene, bool keepFullRange);
     // Selects the scene's storyline length (both ends included); answers its

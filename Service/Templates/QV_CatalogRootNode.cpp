@@ -21,3 +21,11 @@ void QV_CatalogRootNode::Store(CPersistentStore& store) const
 {
     store << m_name;
 }
+
+bool QV_CatalogRootNode::GetTemplateFolder(PL_FileSpec& folder) const
+{
+    if (!m_folder.IsValid())
+        return false;
+    folder = m_folder;
+    return true;
+}

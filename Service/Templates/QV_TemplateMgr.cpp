@@ -76,7 +76,12 @@ void QV_TemplateMgr::SetRootNode(const UT_String& name, bool local)
 
 void QV_TemplateMgr::LoadGlobalRoot(const UT_String& name)
 {
-    m_global = ReadOrCreate(GetGlobalCatalogFile(), name);
+    const PL_FileSpec file = GetGlobalCatalogFile();
+    m_global = ReadOrCreate(file, name);
+    m_global->SetGlobal(true);
+    PL_FileSpec folder = file;
+    if (folder.Up() == 0)
+        m_global->SetTemplateFolder(folder);
     m_globalModified = false;
 }
 
@@ -146,4 +151,14 @@ void QV_TemplateMgr::Clear()
 QV_CatalogRootNode* QV_TemplateMgr::GetRoot(bool local) const
 {
     return local ? m_local.get() : m_global.get();
+}
+
+std::vector<QV_CatalogRootNode*> QV_TemplateMgr::GetRoots(CatalogRootType type) const
+{
+    std::vector<QV_CatalogRootNode*> roots;
+    if (type == eGeneralTemplates)
+        for (QV_CatalogRootNode* root : {m_local.get(), m_global.get()})
+            if (root)
+                roots.push_back(root);
+    return roots;
 }

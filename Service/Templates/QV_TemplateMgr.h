@@ -9,6 +9,7 @@
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <memory>
+#include <vector>
 
 class QV_CatalogRootNode;
 
@@ -50,6 +51,9 @@ public:
     void Clear();
 
     QV_CatalogRootNode* GetRoot(bool local) const;
+    // The roots of a kind that exist; the project's and the global library
+    // are general templates.
+    std::vector<QV_CatalogRootNode*> GetRoots(CatalogRootType type) const;
     // The catalogue file of the project's library: the current project's
     // folder, "Templates", "Local" with the template extension.
     PL_FileSpec GetLocalCatalogFile() const;

@@ -14,14 +14,21 @@ inline const QString settingsFileName = QStringLiteral("conversion_settings.xml"
 inline const QString resourceFolder = QStringLiteral("Resources");
 inline const QString initFileName = QStringLiteral("InitConfig.xml");
 inline const QString settingsMainNode = QStringLiteral("converterSettings");
+inline const QString versionNumberFileName = QStringLiteral("FileConverter_version_number.xml");
 } // namespace XmlString
 
 namespace InitTag {
+inline const QString main = QStringLiteral("InitConfig");
+inline const QString productsList = QStringLiteral("ProductsList");
 inline const QString product = QStringLiteral("Product");
 inline const QString name = QStringLiteral("name");
 inline const QString extension = QStringLiteral("extension");
+inline const QString type = QStringLiteral("type");
+inline const QString compressed = QStringLiteral("isCompressed");
+inline const QString fixedLevels = QStringLiteral("fixedDrawingLevels");
 inline const QString platform = QStringLiteral("platform");
 inline const QString askFrames = QStringLiteral("askNumberFrames");
+inline const QString CanImportDesktopProduct = QStringLiteral("importDesktopProduct");
 } // namespace InitTag
 
 namespace SettingTag {
@@ -40,12 +47,22 @@ inline const QString onePageElPerPage = QStringLiteral("OnePageElementPerPage");
 inline const QString textToolEnabled = QStringLiteral("TextToolEnabled");
 inline const QString fixedCanevasSize = QStringLiteral("FixedCanevasSize");
 inline const QString iosProjPath = QStringLiteral("iosProjPath");
+inline const QString buildNumber = QStringLiteral("buildNumber");
+inline const QString errorCode = QStringLiteral("ErrorCode");
+inline const QString language = QStringLiteral("language");
 } // namespace SettingTag
 
 namespace PlatformString {
+inline const QString Win = QStringLiteral("Windows");
 inline const QString Mac = QStringLiteral("Mac");
 inline const QString iOS = QStringLiteral("iOS");
 } // namespace PlatformString
+
+namespace ProjectCategory {
+inline const QString Anime = QStringLiteral("Anime");
+inline const QString Comic = QStringLiteral("Comic");
+inline const QString Mobile = QStringLiteral("Mobile");
+} // namespace ProjectCategory
 
 // Named settings, unique by name and written in ascending code-unit order
 // of the names (upper case before lower case).

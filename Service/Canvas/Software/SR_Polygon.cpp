@@ -146,8 +146,13 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
     if (wide.lowest() > wide.highest())
         return;
     line.Touch(wide.lowest(), wide.highest());
-    for (int x = wide.lowest(); x <= wide.highest(); ++x)
-        wide.Pixel(x).CombineWithMask(line[x]);
+    // Unstepped counters are all zero: combining them only expands the mask.
+    for (int x = wide.lowest(); x <= wide.highest(); ++x) {
+        if (wide.Stepped(x))
+            wide.Pixel(x).CombineWithMask(line[x]);
+        else
+            line[x].Expand();
+    }
 }
 
 void SR_ScanLine::Cover(SR_Sampling& s) const

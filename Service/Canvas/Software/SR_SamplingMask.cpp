@@ -224,29 +224,32 @@ bool SR_MaskLine::CleanEmpty()
 void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 {
     m.Expand();
+    std::uint32_t set[8] = {}, clear[8] = {};
     for (int c = 0; c < 16; ++c)
         for (int r = 0; r < 16; ++r) {
             const std::int8_t v = counters[c * 16 + r];
-            if (v == 0)
-                continue;
             const std::uint32_t bit = 1u << (c + 16 * (r & 1));
-            if (v > 0)
-                m.rows[r >> 1] |= bit;
-            else
-                m.rows[r >> 1] &= ~bit;
+            set[r >> 1] |= v > 0 ? bit : 0u;
+            clear[r >> 1] |= v < 0 ? bit : 0u;
         }
+    for (int k = 0; k < 8; ++k)
+        m.rows[k] = (m.rows[k] | set[k]) & ~clear[k];
 }
 
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
     , m_counters(new std::int8_t[std::size_t(m_count) * 256]())
+    , m_stepped(new std::uint8_t[std::size_t(m_count)]())
 {}
 
 void SR_WideMaskLine::Reset(int y0)
 {
-    if (m_lowest <= m_highest)
-        std::memset(m_counters.get() + std::size_t(m_lowest) * 256, 0, std::size_t(m_highest - m_lowest + 1) * 256);
+    for (int x = m_lowest; x <= m_highest; ++x)
+        if (m_stepped[x]) {
+            std::memset(m_counters.get() + std::size_t(x) * 256, 0, 256);
+            m_stepped[x] = 0;
+        }
     m_lowest = SR_MaskLine::kNoLowest;
     m_highest = SR_MaskLine::kNoHighest;
     y = y0;
@@ -260,6 +263,7 @@ void SR_WideMaskLine::Touch(int first, int last)
 
 void SR_WideMaskLine::Step(int column, int n, bool up)
 {
+    m_stepped[column >> 4] = 1;
     std::int8_t* c = m_counters.get() + std::size_t(column >> 4) * 256 + (column & 15) * 16;
     if (up) {
         for (int r = 0; r < n; ++r)

@@ -132,11 +132,15 @@ public:
     int lowest() const { return m_lowest; }
     int highest() const { return m_highest; }
     SR_WideSamplingMask Pixel(int x) const { return SR_WideSamplingMask{m_counters.get() + std::size_t(x) * 256}; }
+    // Whether any counter of the pixel was stepped since the last reset; the
+    // others are all zero.
+    bool Stepped(int x) const { return m_stepped[x] != 0; }
     std::int8_t Counter(int x, int column, int row) const { return m_counters[std::size_t(x) * 256 + column * 16 + row]; }
 
 private:
     int m_count;
     std::unique_ptr<std::int8_t[]> m_counters;
+    std::unique_ptr<std::uint8_t[]> m_stepped;
     int m_lowest = SR_MaskLine::kNoLowest;
     int m_highest = SR_MaskLine::kNoHighest;
 };

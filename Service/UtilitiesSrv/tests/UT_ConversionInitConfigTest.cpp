@@ -131,3 +131,51 @@ TEST(UT_ConversionInitConfig, the_first_product_listing_an_extension_is_found)
     EXPECT_EQ(UT_ConversionInitConfig::GetStringValue(UT_ConversionInitConfig::GetProduct(twice, "a"), "name"),
               "second");
 }
+
+TEST(ConverterVocabulary, the_names_shared_with_the_converter)
+{
+    const std::pair<const QString*, const char*> names[] = {
+        {&XmlString::settingsFileName, "conversion_settings.xml"},
+        {&XmlString::resourceFolder, "Resources"},
+        {&XmlString::initFileName, "InitConfig.xml"},
+        {&XmlString::settingsMainNode, "converterSettings"},
+        {&XmlString::versionNumberFileName, "FileConverter_version_number.xml"},
+        {&InitTag::main, "InitConfig"},
+        {&InitTag::productsList, "ProductsList"},
+        {&InitTag::product, "Product"},
+        {&InitTag::name, "name"},
+        {&InitTag::extension, "extension"},
+        {&InitTag::type, "type"},
+        {&InitTag::compressed, "isCompressed"},
+        {&InitTag::fixedLevels, "fixedDrawingLevels"},
+        {&InitTag::platform, "platform"},
+        {&InitTag::askFrames, "askNumberFrames"},
+        {&InitTag::CanImportDesktopProduct, "importDesktopProduct"},
+        {&SettingTag::projectPath, "projectpath"},
+        {&SettingTag::toExtension, "toExtension"},
+        {&SettingTag::fromExtension, "fromExtension"},
+        {&SettingTag::nbOfFrames, "nbOfFrames"},
+        {&SettingTag::defaultFrameRate, "DefaultFrameRate"},
+        {&SettingTag::canevasWidth, "DefaultCameraWidth"},
+        {&SettingTag::canevasHeight, "DefaultCameraHeight"},
+        {&SettingTag::startDrawingLevels, "StartupNumberOfDrawingLevels"},
+        {&SettingTag::startBitmapLevels, "StartupNumberOfBitmapLevels"},
+        {&SettingTag::startPageLevels, "StartupNumberOfPageLevels"},
+        {&SettingTag::adjustSoundLength, "AdjustSoundFrameLengthFromFPS"},
+        {&SettingTag::onePageElPerPage, "OnePageElementPerPage"},
+        {&SettingTag::textToolEnabled, "TextToolEnabled"},
+        {&SettingTag::fixedCanevasSize, "FixedCanevasSize"},
+        {&SettingTag::iosProjPath, "iosProjPath"},
+        {&SettingTag::buildNumber, "buildNumber"},
+        {&SettingTag::errorCode, "ErrorCode"},
+        {&SettingTag::language, "language"},
+        {&PlatformString::Win, "Windows"},
+        {&PlatformString::Mac, "Mac"},
+        {&PlatformString::iOS, "iOS"},
+        {&ProjectCategory::Anime, "Anime"},
+        {&ProjectCategory::Comic, "Comic"},
+        {&ProjectCategory::Mobile, "Mobile"},
+    };
+    for (const auto& [constant, text] : names)
+        EXPECT_EQ(*constant, QString::fromLatin1(text));
+}

@@ -8,6 +8,7 @@
 
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
@@ -19,6 +20,30 @@
 #include <QTimer>
 #include <QByteArray>
 #include <QList>
+
+#include <vector>
+
+// Records every box with its type, title and text; the save question is
+// answered Don't Save.
+struct ShellBoxes : UT_MessageHandler
+{
+    struct Box
+    {
+        int type;
+        UT_String title;
+        UT_String text;
+    };
+    std::vector<Box> shown;
+    UT_MsgHandlerSetter setter{this};
+
+    int HandleMessage(MessageType type, const UT_String& title, const UT_String& text, const UT_String&,
+                      const UT_String&, const UT_String&) override
+    {
+        shown.push_back({int(type), title, text});
+        return 1;
+    }
+    int AskSaveChange(bool, const UT_String&, const UT_String&) override { return 2; }
+};
 
 // A project document that counts its destructions.
 class CountingDocument : public CVNDocument
@@ -89,6 +114,15 @@ public:
     }
     bool ApplicationEntriesMade() const { return m_applicationEntriesMade; }
     void SetWorkingDocument(CVNDocument* document) { m_workingDoc = document; }
+    void SetPropertyTabsWindow(QWidget* window) { m_propertyTabs = window; }
+    // The answers of the voice-note overwrite question, counted.
+    bool overwriteAnswer = false;
+    int overwriteQuestions = 0;
+    bool AskOverwriteSoundAnnotation() override
+    {
+        ++overwriteQuestions;
+        return overwriteAnswer;
+    }
     void ResetQuit()
     {
         m_quitting = false;

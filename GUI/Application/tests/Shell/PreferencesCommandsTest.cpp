@@ -1,0 +1,177 @@
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateMgr.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_TimeUnits.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+ShellTestApplication* PrefApp()
+{
+    return ShellTestApplication::Get();
+}
+
+// Runs the command; a modal dialog it opens is answered by `answer` (then
+// closed when still open). True when one was opened.
+bool OpensModal(const std::function<void()>& command, const std::function<void(QDialog*)>& answer = {})
+{
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        opened = true;
+        poll.stop();
+        if (answer)
+            answer(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start();
+    command();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return opened;
+}
+
+void PressOKOf(QDialog* dialog)
+{
+    if (auto* ok = dialog->findChild<QWidget*>(QStringLiteral("m_OKCancelButtons")))
+        QMetaObject::invokeMethod(ok, "clickedOK");
+}
+
+} // namespace
+
+TEST(PreferencesCommand, is_blocked_by_core_flag_33_and_by_a_modal_dialog)
+{
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::ePreferencesCommand] = false;
+    EXPECT_FALSE(OpensModal([] { PrefApp()->OnShowPreferences(); }));
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::ePreferencesCommand] = true;
+
+    QDialog blocker;
+    blocker.setModal(true);
+    blocker.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &blocker);
+    PrefApp()->OnShowPreferences();
+    PrefApp()->OnAppAbout();
+    EXPECT_EQ(QApplication::activeModalWidget(), &blocker);
+    blocker.hide();
+}
+
+TEST(PreferencesCommand, accepted_without_a_project_applies_the_time_units)
+{
+    ASSERT_EQ(PrefApp()->GetWorkingDocument(), nullptr);
+    PR_Preferences::GetInstance()->timeMeasurementUnit = 1;
+    UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eFrames);
+    QWidget tabs;
+    tabs.show();
+    PrefApp()->SetPropertyTabsWindow(&tabs);
+    bool hiddenMeanwhile = false;
+    EXPECT_TRUE(OpensModal([] { PrefApp()->OnShowPreferences(); },
+                           [&](QDialog* dialog) {
+                               hiddenMeanwhile = tabs.isHidden();
+                               dialog->findChild<QComboBox*>(QStringLiteral("m_timeMeasurementComboBox"))
+                                   ->setCurrentIndex(1);
+                               PressOKOf(dialog);
+                           }));
+    PrefApp()->SetPropertyTabsWindow(nullptr);
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_FALSE(tabs.isHidden());
+    EXPECT_EQ(PR_Preferences::GetInstance()->timeMeasurementUnit, 2);
+    EXPECT_EQ(UT_TimeUnits::GetInstance().GetNumberingSystem(), UT_TimeUnits::eFeet);
+    PR_Preferences::GetInstance()->timeMeasurementUnit = 1;
+    UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eFrames);
+}
+
+TEST(PreferencesCommand, a_new_global_folder_marks_the_library_that_lay_in_the_old_one)
+{
+    CvnTestTemp temp;
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const PL_FileSpec saved = preferences->globalTemplatePath;
+    const PL_FileSpec old(UT_String(temp.file("old")));
+    QV_TemplateMgr* templates = QV_TemplateMgr::GetInstance();
+    templates->Clear();
+    templates->SetGlobalFolder(PL_FileSpec(UT_String(temp.file("old/Library"))));
+    templates->LoadGlobals();
+    QV_CatalogRootNode* global = templates->GetRoot(false);
+    ASSERT_NE(global, nullptr);
+
+    preferences->globalTemplatePath = old;
+    PrefApp()->OnPreferencesChanged(old);
+    EXPECT_FALSE(global->IsMarkedForRelocation());
+
+    preferences->globalTemplatePath = PL_FileSpec(UT_String(temp.file("new")));
+    PrefApp()->OnPreferencesChanged(PL_FileSpec(UT_String(temp.file("elsewhere"))));
+    EXPECT_FALSE(global->IsMarkedForRelocation());
+    PrefApp()->OnPreferencesChanged(old);
+    EXPECT_TRUE(global->IsMarkedForRelocation());
+
+    templates->Clear();
+    templates->SetGlobalFolder(PL_FileSpec());
+    preferences->globalTemplatePath = saved;
+}
+
+TEST(AboutCommand, shows_the_about_box_with_its_window_flags)
+{
+    Qt::WindowFlags flags;
+    QString text;
+    EXPECT_TRUE(OpensModal([] { PrefApp()->OnAppAbout(); },
+                           [&](QDialog* dialog) {
+                               flags = dialog->windowFlags();
+                               if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("productLabel")))
+                                   text = label->text();
+                           }));
+    EXPECT_EQ(int(flags), 0x2003003);
+    EXPECT_EQ(text, "Celvane 8.0");
+}
+
+TEST(FileConverterMode, init_makes_one_drawing_editor_and_close_takes_it_down)
+{
+    ASSERT_EQ(PrefApp()->GetWorkingDocument(), nullptr);
+    PrefApp()->OnCloseMainAppForFileConverter();
+    EXPECT_EQ(PrefApp()->GetWorkingDocument(), nullptr);
+
+    CAnimationSetObj converted;
+    converted.InitializeEmptyAnim(UT_String());
+    CAnimationSetObj* set = &converted;
+    PrefApp()->InitMainAppForFileConverter(set);
+    ASSERT_NE(PrefApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(PrefApp()->GetWorkingDocument()->GetAnimationSet(), set);
+    DT_DrawingToolManager* tools = PrefApp()->GetDrawingToolManager();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->IsCurrentToolManager());
+    ASSERT_NE(PrefApp()->GetDrawingEnvironment(), nullptr);
+    EXPECT_EQ(PrefApp()->GetCameraEnvironment(), nullptr);
+    auto* view = dynamic_cast<CDrawingView*>(tools->GetDrawingView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->objectName(), "DrawingView");
+    auto* projection = dynamic_cast<VL_DrawingView*>(PrefApp()->GetDrawingEnvironment()->GetView());
+    ASSERT_NE(projection, nullptr);
+    EXPECT_EQ(projection->GetDrawingExtent(), 5000);
+
+    PrefApp()->OnCloseMainAppForFileConverter();
+    EXPECT_EQ(PrefApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(PrefApp()->GetDrawingEnvironment(), nullptr);
+    PrefApp()->OnCloseMainAppForFileConverter();
+}

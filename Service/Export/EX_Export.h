@@ -1,0 +1,39 @@
+#pragma once
+
+// EX_Export: the export operations the shell's commands call. Each checks
+// that there is something to export, asks for its file, runs an exporter
+// and reports its own results and failures. So far they write SWF and
+// QuickTime movies, and pictures of the frames' size on white; the printer
+// operations check their ranges and have no printer to drive yet.
+
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <QString>
+
+#include <functional>
+
+class CAnimationSetObj;
+class EX_WebExporter;
+class QWidget;
+class VL_DrawingView;
+
+class EX_Export
+{
+public:
+    // Asks for the file to write: caption, filter; empty when cancelled.
+    // Tests replace it; null puts the save dialog back.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+    static void SetFileChooser(FileChooser chooser);
+
+    static void DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
+                             UT_String& text, QWidget* parent, EX_WebExporter*& webExporter);
+    static void DoPrinterExport(CAnimationSetObj* set, VL_DrawingView* view, UT_String& text, QWidget* parent);
+    static void DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView* view, UT_String& text,
+                                       QWidget* parent);
+    static void DoPdfExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
+                            UT_String& text, QWidget* parent);
+    static void DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, UT_String& text,
+                                 QWidget* parent);
+    static void DoJpgExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, QWidget* parent);
+};
