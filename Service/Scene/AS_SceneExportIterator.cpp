@@ -87,7 +87,11 @@ void AS_SceneExportIterator::InitIteratorForScenePlanning(AS_CellIterator& it, C
     it.Initialize(scene, &m_order);
     it.BeginVisibleFullIteration(true);
     if (!keepFullRange) {
-        it.SetSelection(it.GetSelectionGroup(), m_from - 1, it.GetLeftIdx().index, m_to - 1, it.GetRightIdx().index);
+        if (m_to < m_from)
+            it.SetEmptySelection();
+        else
+            it.SetSelection(it.GetSelectionGroup(), m_from - 1, it.GetLeftIdx().index, m_to - 1,
+                            it.GetRightIdx().index);
         it.TopLeft();
     }
 }
@@ -100,18 +104,20 @@ void AS_SceneExportIterator::ClipToMaxVisible(AS_CellIterator& it) const
     const int bottom = it.GetBottomFrame();
     const int left = it.GetLeftIdx().index;
     const int right = it.GetRightIdx().index;
-    int last = 0;
+    int last = -1;
     AS_CellIterator walk(it);
     do {
-        if (AS_DopeSheetLevelObj* level = walk.GetCurrentLevelPtr())
+        // Levels that show nothing (an empty drawing level answers 0) add no frame.
+        if (AS_DopeSheetLevelObj* level = walk.GetCurrentLevelPtr(); level && level->Range() > 0)
             last = std::max(last, level->LastDrawableFrame());
     } while (walk.NextLevel());
-    if (bottom > last) {
-        if (top > last)
-            it.SetSelection(it.GetSelectionGroup(), 0, 0, 0, 0);
-        else
-            it.SetSelection(it.GetSelectionGroup(), top, left, last, right);
+    // Nothing drawn at or after the start: nothing to export (not frame 0).
+    if (top > last || top > bottom) {
+        it.SetEmptySelection();
+        return;
     }
+    if (bottom > last)
+        it.SetSelection(it.GetSelectionGroup(), top, left, last, right);
     it.TopLeft();
 }
 
@@ -238,8 +244,9 @@ int AS_SceneExportIterator::GetTotalNbOfFrames() const
     AS_CellIterator it;
     int total = 0;
     while (copy.GetNextIterator(it))
-        total += m_hasDataType ? static_cast<int>(copy.GetExportRange(it).size())
-                               : it.GetBottomFrame() - it.GetTopFrame() + 1;
+        if (!it.IsEmptySelection())
+            total += m_hasDataType ? static_cast<int>(copy.GetExportRange(it).size())
+                                   : it.GetBottomFrame() - it.GetTopFrame() + 1;
     return total;
 }
 

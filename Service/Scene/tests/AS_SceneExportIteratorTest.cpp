@@ -75,7 +75,8 @@ TEST(AS_SceneExportIterator, ranges_count_from_1_and_stop_at_the_last_drawn_fram
     const Case cases[] = {
         {"5 to 10", 5, 10, 4, 9},
         {"past the last drawing", 15, 40, 14, 19},
-        {"starting past it", 25, 30, 0, 0},
+        {"starting past it", 25, 30, -1, -1},
+        {"reversed", 3, 2, -1, -1},
     };
     for (const Case& c : cases) {
         ExportProject p(1);
@@ -84,8 +85,12 @@ TEST(AS_SceneExportIterator, ranges_count_from_1_and_stop_at_the_last_drawn_fram
         EXPECT_FALSE(exporter.ExportFullAnimation());
         AS_CellIterator it;
         ASSERT_TRUE(exporter.GetNextIterator(it)) << c.name;
-        EXPECT_EQ(it.GetTopFrame(), c.top) << c.name;
-        EXPECT_EQ(it.GetBottomFrame(), c.bottom) << c.name;
+        // -1: nothing to export.
+        EXPECT_EQ(it.IsEmptySelection(), c.top < 0) << c.name;
+        if (c.top >= 0) {
+            EXPECT_EQ(it.GetTopFrame(), c.top) << c.name;
+            EXPECT_EQ(it.GetBottomFrame(), c.bottom) << c.name;
+        }
         EXPECT_FALSE(exporter.GetNextIterator(it)) << c.name << ": one scene answers once";
     }
 }
