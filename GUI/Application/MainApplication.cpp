@@ -8,6 +8,7 @@
 #include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/MainMainWindow.h"
 #include "GUI/ColorPanels/CUI_ColorBuilders.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
@@ -36,6 +37,7 @@
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/OpenGL/VS_ShaderManagerCgGL.h"
 #include "Service/Canvas/VS_Framework.h"
+#include "Service/Compositing/GR_Renderer.h"
 #include "Service/Media/QT_Init.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -168,6 +170,7 @@ MainApplication::~MainApplication()
     m_accelerators.SaveSettings();
     if (m_recentFiles)
         m_recentFiles->WriteList();
+    CUI_ColorPickerCtrl::Destroy();
     if (m_layoutManager) {
         m_layoutManager->SaveMainWindowState();
         delete m_layoutManager;
@@ -316,6 +319,8 @@ bool MainApplication::ManageStartup()
         VS_Framework::CreateOpenGLFramework();
         CVNCanvasGL::CommonContextGLCreate();
     }
+    GR_Renderer::s_useStencilForPencils = preferences->useStencilForPencils;
+    GR_Renderer::s_hardwareShaders = preferences->hardwareShadersInEffect;
     UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eTimeUnits(preferences->timeMeasurementUnit));
     CVNSetUpCaches(preferences->GetMaximumBitmapMemory());
     if (m_fileConverterMode) {
