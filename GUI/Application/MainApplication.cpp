@@ -36,6 +36,7 @@
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/OpenGL/VS_ShaderManagerCgGL.h"
 #include "Service/Canvas/VS_Framework.h"
+#include "Service/Compositing/GR_Renderer.h"
 #include "Service/Media/QT_Init.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -316,6 +317,8 @@ bool MainApplication::ManageStartup()
         VS_Framework::CreateOpenGLFramework();
         CVNCanvasGL::CommonContextGLCreate();
     }
+    GR_Renderer::s_useStencilForPencils = preferences->useStencilForPencils;
+    GR_Renderer::s_hardwareShaders = preferences->hardwareShadersInEffect;
     UT_TimeUnits::GetInstance().SetNumberingSystem(UT_TimeUnits::eTimeUnits(preferences->timeMeasurementUnit));
     CVNSetUpCaches(preferences->GetMaximumBitmapMemory());
     if (m_fileConverterMode) {

@@ -4,8 +4,11 @@
 // drawing hands the compositor. Each helper draws one side of a frame:
 // scene A (the outgoing one), scene B (the incoming one) or the blank hold,
 // and sorts by side, so that A is drawn before the B stencilled over it.
-// The makers set the entry's slide offset and fade opacity; the helpers'
-// stencils and fills are the transition renderer's.
+// The makers set the entry's slide offset and fade opacity. The helpers
+// fill their side (the scene's background, or the transition colour) and
+// give the stencil that cuts the incoming side out of the outgoing one, in
+// normalised device coordinates: a wipe's half-plane, the slid square, the
+// clock wipe's sector, the checker's revealed cells.
 
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Compositing/AS_DopeSheetRenderData.h"
@@ -34,6 +37,13 @@ public:
     int m_renderingCase = 0;
     // Offset of the side in normalised device units; identity unless Slide.
     VS_Matrix m_slideMatrix;
+
+    // Checker cells are never smaller, in camera units.
+    static constexpr int kMinimumCheckerCell = 8;
+
+private:
+    // One path per revealed cell of the Checker, in a fixed order.
+    void AddCheckerCells(std::vector<GR_BezierPath2d>& paths) const;
 };
 
 class TransitionHelperFactory1 : public AS_DopeSheetRenderData::TransitionHelperFactory

@@ -2,6 +2,7 @@
 
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Canvas/OpenGL/VS_GLPreferences_p.h"
+#include "Service/Canvas/Picking/VS_PickingCanvas.h"
 
 #include <QDebug>
 #include <QGLWidget>
@@ -49,6 +50,7 @@ VS_FrameworkGL* VS_FrameworkGL::GetInstance()
 void VS_FrameworkGL::Register()
 {
     SetOpenGLMaker([]() -> VS_Framework* { return GetInstance(); });
+    InstallShaderSources();
 }
 
 bool VS_FrameworkGL::Initialize()
@@ -109,6 +111,11 @@ VS_Canvas* VS_FrameworkGL::CreateCanvas()
 VS_Canvas* VS_FrameworkGL::CreateBitmapCanvas()
 {
     return VS_CanvasGL::CreateBitmapCanvas();
+}
+
+VS_Canvas* VS_FrameworkGL::CreatePickingCanvas(long width, long height)
+{
+    return new VS_PickingCanvas(width, height, false);
 }
 
 void VS_FrameworkGL::DestroyCanvas(VS_Canvas* canvas)

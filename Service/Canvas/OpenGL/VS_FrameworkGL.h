@@ -37,7 +37,12 @@ public:
     using TextureSizeQuery = int (*)();
 
     static VS_FrameworkGL* GetInstance();
+    // Registers the maker and installs what the shaders of palette colours
+    // draw (InstallShaderSources).
     static void Register();
+    // The gradient lookups (the colour's stops shaded by the software
+    // gradients) and the pixels of bitmap textures.
+    static void InstallShaderSources();
     static bool MapGLFunctions() { return true; }
 
     // Makes the shared context (once; later calls keep it). False when no
@@ -50,6 +55,8 @@ public:
 
     VS_Canvas* CreateCanvas() override;
     VS_Canvas* CreateBitmapCanvas() override;
+    // A picking canvas of that size, colours in red-first order.
+    VS_Canvas* CreatePickingCanvas(long width, long height) override;
     void DestroyCanvas(VS_Canvas* canvas) override;
     TileSize MaximumTileSize() override;
 

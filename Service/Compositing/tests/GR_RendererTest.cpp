@@ -11,6 +11,7 @@
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_PickingColorTransform.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_Color.h"
@@ -588,4 +589,62 @@ TEST(GR_RendererContour, under_a_deformation_a_solid_colour_drops_the_area_bound
     };
     EXPECT_EQ(trianglesOf(true), 2u) << "a solid is not shaded along the bend: no area bound";
     EXPECT_GT(trianglesOf(false), 20u) << "no palette colour: shaded, the hook's bound holds";
+}
+
+TEST(GR_RendererLayer, an_object_with_an_optimised_form_is_never_recoloured)
+{
+    StrokeLayer layer;
+    RendererContext c;
+    UnitScaleRenderer r;
+    std::unique_ptr<VS_CanvasObj> object(r.buildCanvasObj(c.ops, layer.functor.layers, 2.0));
+    ASSERT_TRUE(object);
+    const auto colours = object->GetColors();
+    ASSERT_TRUE(object->optimize());
+    object->SetColorDirty(true);
+    GR_PickingColorTransform picking;
+    c.ops.SetColorTransform(&picking);
+    auto context = picking.BeginPickableObj(new GR_PickableObj);
+    r.updateColors(c.ops, layer.functor.layers, object.get());
+    picking.EndPickableObj(context);
+    c.ops.SetColorTransform(nullptr);
+    EXPECT_EQ(object->GetColors(), colours);
+    EXPECT_TRUE(object->IsColorDirty());
+}
+
+TEST(GR_RendererLayer, per_part_picking_makes_one_pickable_object_of_a_text_layer_entry)
+{
+    RendererDrawing d;
+    GR_StrokeData square = RendererSquare(0, 0, 0.5);
+    square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    d.Add(square);
+    GR_StrokeData other = RendererSquare(-0.8, -0.8, 0.5);
+    other.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    other.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    d.Add(other);
+    GR_TextLayer text;
+    FixedLayers functor;
+    auto* entry = new GR_Renderer::LayerInfo;
+    entry->layer = d.layer;
+    entry->textLayer = &text;
+    std::uint32_t ref = 1;
+    for (GR_Contour* face : d.Faces())
+        entry->contours.push_back({face, ref++});
+    ASSERT_EQ(entry->contours.size(), 2u);
+    functor.layers.push_back(SmPtr<GR_Renderer::LayerInfo>(entry));
+
+    RendererContext c;
+    UnitScaleRenderer r;
+    SmPtr<VS_Shader> object(r.buildCanvasObj(c.ops, functor.layers, 0.0));
+    GR_PickingColorTransform picking;
+    c.ops.SetColorTransform(&picking);
+    c.ops.SetPickMode(2);
+    r.drawCanvasObj(c.ops, object, functor);
+    ASSERT_EQ(c.canvas.primitives.size(), 2u);
+    const VS_RGBA first = c.canvas.primitives[0].colors.at(0);
+    EXPECT_EQ(c.canvas.primitives[1].colors.at(0), first) << "both contours: one object";
+    auto const* picked = dynamic_cast<GR_TextLayerData const*>(picking.At(first));
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->m_textLayer, &text);
+    c.ops.SetColorTransform(nullptr);
 }

@@ -136,3 +136,49 @@ TEST(VU_RendUtils, a_fixed_size_handle_keeps_its_pixel_size_at_every_zoom_and_ro
             EXPECT_EQ(after, ops.GetModelMatrix()) << "the model matrix is put back";
         }
 }
+
+TEST(VU_RendUtils, pixel_sizes_in_world_units_and_boxes_around_a_point)
+{
+    CGraphicOps ops;
+    ops.SetWindowCoord(UT_Rect{0, 0, 200, 200});
+    VS_Matrix projection;
+    projection.OrthoMatrix(-100, 100, 100, -100, -1000, 1000);
+    ops.SetProjectionMatrix(projection);
+    VS_Matrix view;
+    view.ScaleMatrix(2.0f, 2.0f, 1.0f); // two pixels per world unit
+    ops.SetViewMatrix(view);
+
+    EXPECT_EQ(VU_RendUtils::ScreenSizeToWorld(ops, 1.4), 0.0) << "below the square root of 2";
+    EXPECT_NEAR(VU_RendUtils::ScreenSizeToWorld(ops, 10.0 * std::sqrt(2.0)), 10.0 * std::sqrt(2.0) / 2, 1e-3);
+    VS_Vector offset;
+    VU_RendUtils::ScreenSizeToWorld(ops, VS_Vector(3, 4, 0), 6.0, 0.0, offset);
+    EXPECT_NEAR(offset.x, 3.0, 1e-4);
+    EXPECT_NEAR(offset.y, 0.0, 1e-4);
+
+    CDRect box;
+    VU_RendUtils::SetBBoxFromPoint(VS_Matrix(), VS_Matrix(), ops, VS_Vector(10, 10, 0), box, 4.0);
+    EXPECT_NEAR(std::fabs(box.Width()), 4.0, 1e-3) << "4 pixels each way: 8 pixels, 4 world units";
+    EXPECT_NEAR(std::fabs(box.Height()), 4.0, 1e-3);
+    EXPECT_NEAR((box.left + box.right) / 2, 10.0, 1e-3);
+}
+
+TEST(VU_RendUtils, origin_markers_cross_the_whole_window)
+{
+    RecordingCanvas canvas;
+    CGraphicOps ops;
+    ops.RendPart()->SetVisualCanvas(&canvas);
+    ops.SetWindowCoord(UT_Rect{0, 0, 200, 100});
+    VS_Matrix projection;
+    projection.OrthoMatrix(-100, 100, 50, -50, -1000, 1000);
+    ops.SetProjectionMatrix(projection);
+    VU_RendUtils::DrawOriginMarkers(ops, 0);
+    ASSERT_EQ(canvas.primitives.size(), 2u);
+    auto const& across = canvas.primitives[0].vertices;
+    auto const& down = canvas.primitives[1].vertices;
+    ASSERT_EQ(across.size(), 2u);
+    EXPECT_NEAR(across[0].x, -100, 1e-3);
+    EXPECT_NEAR(across[1].x, 100, 1e-3);
+    EXPECT_NEAR(across[0].y, 0, 1e-3);
+    EXPECT_NEAR(std::fabs(down[0].y - down[1].y), 100, 1e-3);
+    EXPECT_NEAR(down[0].x, 0, 1e-3);
+}
