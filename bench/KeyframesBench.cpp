@@ -188,7 +188,13 @@ void BM_DropSequence(benchmark::State& state)
         state.PauseTiming();
         std::unique_ptr<AS_PegLevelObj> target(AS_PegLevelObj::BuildPeg(UT_String("Target"), 2, kDropKeys));
         target->GetCommonPegLevel()->SetPegRotationAngle(Spline(kDropKeys, kDropKeys, 2));
-        target->DropProperties(*record, false);
+        // The drop logic reads the record's id, name and common id first.
+        record->Rewind();
+        DopeSheetLevelId id = 0;
+        UT_String name;
+        AS_CommonLevelId common = 0;
+        record->GetStore() >> id >> name >> common;
+        target->DropProperties(record.get(), false);
         DB_RegisterObjList registered;
         state.ResumeTiming();
         target->DropSequence(kDropKeys / 2, kDropKeys, &offset, mode, registered, 1);

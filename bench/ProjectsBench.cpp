@@ -13,6 +13,7 @@
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -49,6 +50,8 @@ PL_FileSpec SavedProject()
         PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
         CVNInstallConfigurations();
         CVNInstallResourceServices();
+        // Start-up refuses to go on without a bitmap system.
+        MMX_BitmapSystemQT::Install();
         UT_PreferenceAccess::Install(&access);
         PR_Preferences::GetInstance()->StoreUserPref(UT_String("General"), UT_String("StartupBehavior"), 5);
         DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));

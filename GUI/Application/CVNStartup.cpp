@@ -3,12 +3,16 @@
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
+#include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Widgets/UI_StyleSheet.h"
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
 
@@ -41,6 +45,12 @@ void CVNInstallResourceServices()
     DS_InstallExposureSheetServices();
     // Start-up's renderer choice makes the OpenGL back-end by name.
     VS_FrameworkGL::Register();
+    // New skeletons take the colour the user chose for their level kind.
+    AS_SkeletonLevelObj::InstallColorSource(
+        []() -> std::uint32_t { return PR_Preferences::GetInstance()->GetLevelTypeColor(eSkeletonLevel); });
+    // New pages find their style's default page file among the resources.
+    AS_PageLevelObj::InstallResourceResolver(
+        [](const UT_String& name) { return RM_CoreResource::RM_GetResourcePath(name, true); });
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

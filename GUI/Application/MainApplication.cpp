@@ -8,6 +8,7 @@
 #include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/MainMainWindow.h"
 #include "GUI/ColorPanels/CUI_ColorBuilders.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
@@ -169,6 +170,7 @@ MainApplication::~MainApplication()
     m_accelerators.SaveSettings();
     if (m_recentFiles)
         m_recentFiles->WriteList();
+    CUI_ColorPickerCtrl::Destroy();
     if (m_layoutManager) {
         m_layoutManager->SaveMainWindowState();
         delete m_layoutManager;

@@ -397,6 +397,25 @@ public slots:
     void OnSmartBoardEraserTool();
     void OnSmartBoardNoTool();
 
+    // Frame, drawing and level steps over the global cell iterator.
+    virtual void OnGlobalNextFrame();
+    virtual void OnGlobalPrevFrame();
+    virtual void OnUpdateGlobalPrevFrame(GUT_CmdUI* cmdUI);
+    virtual void OnUpdateGlobalNextFrame(GUT_CmdUI* cmdUI);
+    void OnNextFrameBigStep();
+    void OnPreviousFrameBigStep();
+    void OnFirstFrame();
+    void OnUpdateFirstFrame(GUT_CmdUI* cmdUI);
+    void OnLastFrame();
+    void OnUpdateLastFrame(GUT_CmdUI* cmdUI);
+    void OnGlobalNextDrawing();
+    void OnGlobalPrevDrawing();
+    void OnGlobalNextDopeSheetLevel();
+    void OnGlobalPrevDopeSheetLevel();
+    void OnGlobalNextLevel();
+    void OnGlobalPrevLevel();
+    void OnSelectSkeletonBoneGroup();
+
     void OnUpdateAddSoundAnnotation(GUT_CmdUI* cmdUI);
     void OnUpdateAdvancedMotionDlg(GUT_CmdUI* cmdUI);
     void OnUpdateIPADExport(GUT_CmdUI* cmdUI);
@@ -514,6 +533,12 @@ protected:
     CAnimationSetObj* CurrentAnimationSet() const;
     void RaiseRemembered(QUI_Window* window);
     bool DrawingToolInUse() const;
+    // The end of a frame or drawing step: the selection follows when asked,
+    // the timeline title, then the observers (the application among them
+    // only when `tellSelf`).
+    void FinishNavigation(bool selectionFollows, bool tellSelf);
+    // Frame and drawing steps need a project and no drawing stroke under way.
+    bool CanNavigate() const;
     void RedrawEditors();
     void UpdateOnOff(GUT_CmdUI* cmdUI, bool on, const char* name);
     void SetOnionSkinCount(bool previous, int count);

@@ -4,6 +4,7 @@
 
 #include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/MainApplication.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -108,6 +109,7 @@ void MainApplication::OnCloseDocument()
 {
     if (!m_workingDoc)
         return;
+    CUI_ColorPickerCtrl::GetInstance()->Hide();
     if (m_layoutManager)
         m_layoutManager->ClosingApplication();
     ClearWindows();

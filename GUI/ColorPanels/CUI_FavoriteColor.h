@@ -6,13 +6,14 @@
 // selected background. Forms place it by class name; the "favoriteColor"
 // builder finishes it from the form's settings.
 
+#include "GUI/ColorPanels/CM_FavoriteColorBase.h"
 #include "GUI/ColorPanels/CUI_ColorPreviewBase.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/UtilitiesSrv/UT_Point.h"
 
 #include <QAbstractButton>
 
-class CUI_FavoriteColor : public QAbstractButton, public CUI_ColorPreviewBase
+class CUI_FavoriteColor : public QAbstractButton, public CUI_ColorPreviewBase, public CM_FavoriteColorBase
 {
     Q_OBJECT
 
@@ -22,13 +23,13 @@ public:
     // Lets designer forms place the class by name; once, at start-up.
     static void RegisterWithFormFactory();
 
-    void InitColor(const CM_Rgba& colour);
-    CM_Rgba GetColor() const;
+    void InitColor(const CM_Rgba& colour) override;
+    CM_Rgba GetColor() const override;
     // Where in the sampling picture the colour came from; (-1, -1) for none.
-    void SetColorPos(const UT_Point& position) { m_colorPos = position; }
-    UT_Point GetColorPos() const { return m_colorPos; }
+    void SetColorPos(const UT_Point& position) override { m_colorPos = position; }
+    UT_Point GetColorPos() const override { return m_colorPos; }
     // Clicks the button, as the user would.
-    void Activated();
+    void Activated() override;
 
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }

@@ -1,11 +1,14 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 
+#include "GUI/Timeline/TL_LumwickLayerList.h"
+
 TL_SplitterWindowQT::TL_SplitterWindowQT(TL_TimelineCommandHandlerQT*, QWidget* parent)
     : QSplitter(parent)
 {}
 
 TL_LumwickTimeline::TL_LumwickTimeline(QWidget* parent)
     : QWidget(parent)
+    , m_layers(new TL_LumwickLayerList(this))
 {
     setObjectName(QStringLiteral("TL_LumwickTimeline"));
 }

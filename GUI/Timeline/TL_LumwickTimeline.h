@@ -1,8 +1,8 @@
 #pragma once
 
 // The timeline of the main window and its parts, as the shell builds them:
-// the splitter it lives in, the timeline over the project's data and the
-// sound-track view.
+// the splitter it lives in, the timeline over the project's data with its
+// layer list, and the sound-track view.
 
 #include <QObject>
 #include <QSplitter>
@@ -12,6 +12,7 @@ class AS_CellIteratorObservable;
 class CAnimationSetObj;
 class SPO_SettingsMgr;
 class SP_ScenePlanningToolManager;
+class TL_LumwickLayerList;
 class TL_TimelineCommandHandlerQT;
 
 class TL_SplitterWindowQT : public QSplitter
@@ -35,8 +36,11 @@ public:
     void OnSceneModeSwitch() { m_sceneMode = true; }
     bool IsSceneMode() const { return m_sceneMode; }
     void SetSPToolManager(SP_ScenePlanningToolManager* tools) { m_tools = tools; }
+    // The timeline's layers and their selection; owned by the timeline.
+    TL_LumwickLayerList* GetLayerList() const { return m_layers; }
 
 private:
+    TL_LumwickLayerList* m_layers = nullptr;
     CAnimationSetObj* m_set = nullptr;
     AS_CellIteratorObservable* m_iterator = nullptr;
     SPO_SettingsMgr* m_settings = nullptr;

@@ -8,12 +8,18 @@
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_MediaObj.h"
+#include "Service/Scene/AS_MediaSequence.h"
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/SP_Cube.h"
 #include "Service/Scene/SP_Utils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using RenderState = AS_DopeSheetCompositor::RenderState;
 using LevelInfo = AS_DopeSheetRenderData::LevelInfo;
@@ -201,6 +207,88 @@ void AS_DSComposeVectorLevel::ComposeMiddle(AS_DopeSheetLevelObj* level, AS_Dope
         inserted.m_deformation = nullptr;
     state.m_renderData->GetRenderingList().insert(inserted);
     ExtendByBox(level, frame, entry.m_matrix, entry.m_matrix, state.m_renderData);
+}
+
+// Media links.
+
+namespace {
+
+// The media objects whose scenes are being composed, outermost first.
+std::vector<AS_MediaObj const*>& MediaInWalk()
+{
+    static std::vector<AS_MediaObj const*> media;
+    return media;
+}
+
+} // namespace
+
+AS_DopeSheetRenderData* AS_DSComposeMediaLinkLevel::ComposeMedia(AS_DopeSheetLevelObj* level,
+                                                                  AS_DopeSheetRenderData* data, int frame,
+                                                                  DopeSheetLevelId currentLevel,
+                                                                  VL_ViewType::ViewType viewType, LevelInfo& entry)
+{
+    auto const* link = dynamic_cast<AS_MediaLinkLevelObj const*>(level);
+    AS_MediaSequence const* sequence = link ? link->GetMediaSequenceUnderSeq(frame, 1) : nullptr;
+    AS_MediaObj const* media = sequence ? sequence->GetMediaObj() : nullptr;
+    if (!media || !data)
+        return nullptr;
+    auto& inWalk = MediaInWalk();
+    if (std::find(inWalk.begin(), inWalk.end(), media) != inWalk.end())
+        return nullptr;
+    AS_CellIterator iterator;
+    if (!media->GetCellIterator(iterator) || !iterator.GetCompositionOrder())
+        return nullptr;
+
+    AS_DopeSheetRenderData* nested = data->CreateNestedRenderData();
+    nested->SetPalettes(media->GetPaletteList());
+    nested->SetSceneId(media->GetDopeSheetId());
+    entry.m_renderData = nested;
+    int linkFrame = 0;
+    sequence->ConvertLevelIndexToLinkIndex(frame, linkFrame);
+
+    // The nested walk re-points the shared strategies, this one included:
+    // afterwards it goes on with the outer compositor and parent state.
+    AS_DopeSheetCompositor* const outer = m_compositor;
+    AS_DopeSheetCompositor::RenderState const parent = m_parentState;
+    inWalk.push_back(media);
+    {
+        AS_DopeSheetCompositor compositor;
+        compositor.m_includeSound = outer->m_includeSound;
+        compositor.Compose(*nested, *iterator.GetCompositionOrder(), linkFrame, currentLevel, nullptr, false, false,
+                           false, viewType);
+    }
+    inWalk.pop_back();
+    m_compositor = outer;
+    m_parentState = parent;
+    m_compositor->FlattenAndClipMediaList(*nested);
+    return nested;
+}
+
+void AS_DSComposeMediaLinkLevel::ComposeMiddle(AS_DopeSheetLevelObj* level, AS_DopeSheetRenderData* data,
+                                               VL_ViewType::ViewType viewType, DopeSheetLevelId currentLevel,
+                                               int frame, RenderState& state, LevelInfo& entry)
+{
+    if (!state.m_renderData)
+        return;
+    AS_DopeSheetRenderData* nested = ComposeMedia(level, data, frame, currentLevel, viewType, entry);
+    if (!nested)
+        return;
+    state.m_renderData->GetRenderingList().insert(entry);
+    SP_Cube const& cube = nested->GetBoundingCube();
+    if (cube.IsEmpty())
+        return;
+    float const z = entry.m_matrix.TransformVector(VS_Vector(0.0f, 0.0f, 0.0f)).z;
+    VS_Vector low = entry.m_matrix.TransformVector(cube.GetMinCorner());
+    VS_Vector high = entry.m_matrix.TransformVector(cube.GetMaxCorner());
+    low.z = z;
+    high.z = z;
+    state.m_renderData->UpdateBoundingCube(low, high);
+}
+
+bool AS_DSComposeMediaLinkLevel::ComposeDM(AS_DopeSheetLevelObj* level, AS_DopeSheetRenderData* data,
+                                           LevelInfo& entry)
+{
+    return data && ComposeMedia(level, data, data->GetFrame(), AS_NoLevelId, VL_ViewType::eCamera, entry);
 }
 
 // Pages.

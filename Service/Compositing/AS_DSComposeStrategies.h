@@ -57,6 +57,28 @@ public:
     using AS_DSComposeVectorLevel::AS_DSComposeVectorLevel;
 };
 
+// Media links: the media object's private scene composed into nested data
+// and flattened onto the picture plane. An object already being composed
+// further up (a scene that links back to itself, directly or through other
+// media) gets no entry, so the walk ends.
+class AS_DSComposeMediaLinkLevel : public AS_DSComposeElementLevel
+{
+public:
+    using AS_DSComposeElementLevel::AS_DSComposeElementLevel;
+    void ComposeMiddle(AS_DopeSheetLevelObj* level, AS_DopeSheetRenderData* data, VL_ViewType::ViewType viewType,
+                       DopeSheetLevelId currentLevel, int frame, AS_DopeSheetCompositor::RenderState& state,
+                       AS_DopeSheetRenderData::LevelInfo& entry) override;
+    bool ComposeDM(AS_DopeSheetLevelObj* level, AS_DopeSheetRenderData* data,
+                   AS_DopeSheetRenderData::LevelInfo& entry) override;
+
+private:
+    // Composes the media under the frame into new nested data of data, which
+    // the entry then names; null when there is nothing to compose.
+    AS_DopeSheetRenderData* ComposeMedia(AS_DopeSheetLevelObj* level, AS_DopeSheetRenderData* data, int frame,
+                                         DopeSheetLevelId currentLevel, VL_ViewType::ViewType viewType,
+                                         AS_DopeSheetRenderData::LevelInfo& entry);
+};
+
 class AS_DSComposeSoundLevel : public AS_DSComposeLevelAbstract
 {
 public:

@@ -16,6 +16,8 @@ AS_DSComposeLevelAbstract* UR_Factory::MakeComposeStrategy(AS_DopeSheetLevelType
         return new AS_DSComposePegLevel(compositor);
     case eCameraLevel:
         return new AS_DSComposeCameraLevel(compositor);
+    case eMediaLinkLevel:
+        return new AS_DSComposeMediaLinkLevel(compositor);
     case eEffectLevel:
         return new AS_DSComposeEffectLevel(compositor);
     case eParameterGroupLevel:

@@ -47,6 +47,9 @@ public:
 
     // Normal, multipliers all 1 and offsets all 0.
     bool IsIdentityColorTransform() const;
+    // Red, green, blue and alpha factors, and offsets in 0-255 units.
+    float const* Multipliers() const { return m_multipliers; }
+    float const* Offsets() const { return m_offsets; }
 
 protected:
     // The linear step alone, through the cache.

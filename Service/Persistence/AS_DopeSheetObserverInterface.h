@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
+#include "Service/Persistence/AS_StorylineSelectionData.h"
 
 // Views, panels, tools and the palette lists that follow the scenes of a
 // project implement this and attach themselves to the project's
@@ -11,4 +12,6 @@ class AS_DopeSheetObserverInterface
 public:
     virtual ~AS_DopeSheetObserverInterface() = default;
     virtual void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) = 0;
+    // A selection in the storyline; most observers do not follow it.
+    virtual void onStorylineSelectionChanged(const AS_StorylineSelectionData&) {}
 };

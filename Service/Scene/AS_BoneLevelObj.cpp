@@ -358,21 +358,22 @@ DD_DragOffset* AS_BoneLevelObj::CreateSequence(int first, const DD_DragMode& mod
     return new DD_DragOffset(mode.IsForUndo() ? AS_PegLevelBase::UNDO_COMMAND_OFFSET : m_live.firstKeyframe - first);
 }
 
-DD_DragDataStore* AS_BoneLevelObj::CreateLevelProperties() const
+DD_DragDataStore* AS_BoneLevelObj::CreateLevelProperties()
 {
     auto* record = new DD_DragDataStore;
+    CreateDragProperties(record);
     if (const AS_CommonBoneLevel* shared = GetCommon())
         shared->createLevelProperties(record->GetStore());
     PropertyStore(record->GetStore());
     return record;
 }
 
-void AS_BoneLevelObj::DropProperties(DD_DragDataStore& record, bool whole)
+void AS_BoneLevelObj::DropProperties(DD_DragDataStore* record, bool whole)
 {
-    record.Rewind();
+    AS_DopeSheetLevelObj::DropProperties(record, whole);
     if (AS_CommonBoneLevel* shared = GetCommon())
-        shared->dropLevelProperties(record.GetStore());
-    PropertyLoad(record.GetStore(), true, whole);
+        shared->dropLevelProperties(record->GetStore());
+    PropertyLoad(record->GetStore(), true, whole);
 }
 
 bool AS_BoneLevelObj::DropSequence(long first, long count, const CPersistentObjBase* dropped, const DD_DropMode& mode,

@@ -228,15 +228,16 @@ bool AS_CameraLevelObj::DropSequence(int first, const CPersistentObjBase* droppe
     return true;
 }
 
-DD_DragDataStore* AS_CameraLevelObj::CreateLevelProperties() const
+DD_DragDataStore* AS_CameraLevelObj::CreateLevelProperties()
 {
     auto* record = new DD_DragDataStore;
+    CreateDragProperties(record);
     PropertyStore(record->GetStore());
     return record;
 }
 
-void AS_CameraLevelObj::DropProperties(DD_DragDataStore& record, bool)
+void AS_CameraLevelObj::DropProperties(DD_DragDataStore* record, bool whole)
 {
-    record.Rewind();
-    PropertyLoad(record.GetStore());
+    AS_DopeSheetLevelObj::DropProperties(record, whole);
+    PropertyLoad(record->GetStore());
 }

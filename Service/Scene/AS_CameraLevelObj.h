@@ -74,8 +74,8 @@ public:
     // set); a drop moves the first frame, by the offset when one came.
     DD_DragOffset* CreateSequence(int first, const DD_DragMode& mode) const;
     bool DropSequence(int first, const CPersistentObjBase* dropped, const DD_DropMode& mode);
-    DD_DragDataStore* CreateLevelProperties() const;
-    void DropProperties(DD_DragDataStore& record, bool whole);
+    DD_DragDataStore* CreateLevelProperties() override;
+    void DropProperties(DD_DragDataStore* record, bool whole) override;
 
     double GetPositionEW() const { return m_positionEW; }
     double GetPositionNS() const { return m_positionNS; }

@@ -104,6 +104,14 @@ void AS_DopeSheetObservable::NotifyPreferences(AS_DopeSheetObserverInterface* se
     UpdateAllObserver(sender, data);
 }
 
+void AS_DopeSheetObservable::notifyStoryline(const AS_StorylineSelectionData& selection)
+{
+    // A copy, so that an observer may detach itself while it is told.
+    const std::vector<AS_DopeSheetObserverInterface*> observers = m_observers;
+    for (AS_DopeSheetObserverInterface* o : observers)
+        o->onStorylineSelectionChanged(selection);
+}
+
 AS_DopeSheetNotifProxy* AS_DopeSheetNotifProxy::GetInstance()
 {
     return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy() : nullptr;

@@ -40,6 +40,8 @@ public:
     // Records of subject 6 (frame rate, camera size) and 7 (preferences), no kind.
     void NotifyAnimSettings(AS_DopeSheetObserverInterface* sender);
     void NotifyPreferences(AS_DopeSheetObserverInterface* sender);
+    // Tells every observer of a storyline selection; nobody is skipped.
+    void notifyStoryline(const AS_StorylineSelectionData& selection);
 };
 
 // The notification proxy of one project, owned by its animation set. The

@@ -1,9 +1,46 @@
 #include "Service/Scene/AS_PageLevelObj.h"
 
 #include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_PageStyle.h"
+#include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 CVN_REGISTER_STORED_CLASS(AS_PageLevelObj, "AS_PageLevelObj", AS_PageLevelObj::kTypeId)
+
+namespace {
+
+AS_PageLevelObj::ResourceResolver s_resolver = nullptr;
+
+// The default page file of the page's style, when the configuration asks
+// for it (core boolean 68 present and false) and the file is there.
+PL_FileSpec DefaultPageFile(const GR_PageObj& page)
+{
+    using Config = UT_Config<UT_ConfigCore>;
+    if (!s_resolver || !Config::HasBool(UT_ConfigCore::eOnePageElementPerPage)
+        || Config::GetBool(UT_ConfigCore::eOnePageElementPerPage, true))
+        return PL_FileSpec();
+    const auto* style = dynamic_cast<const GR_PageStyle*>(page.GetStyle());
+    if (!style)
+        return PL_FileSpec();
+    const UT_String name = style->pageFormat().getDefaultPagePath();
+    const UT_String path = name.empty() ? UT_String() : s_resolver(name);
+    if (path.empty())
+        return PL_FileSpec();
+    const PL_FileSpec file(path);
+    return CDatabaseManager::FileExists(file) ? file : PL_FileSpec();
+}
+
+} // namespace
+
+AS_PageLevelObj::ResourceResolver AS_PageLevelObj::InstallResourceResolver(ResourceResolver resolver)
+{
+    ResourceResolver before = s_resolver;
+    s_resolver = resolver;
+    return before;
+}
 
 AS_PageLevelObj* AS_PageLevelObj::BuildLevel(const UT_String& name, const DopeSheetLevelId& id)
 {
@@ -46,8 +83,17 @@ void AS_PageLevelObj::InitDrawing(const DopeSheetDrawingId& id)
     AS_DopeSheetDrawingObj* record = shared ? shared->GetDrawing(id) : nullptr;
     if (!record)
         return;
-    // The page style's default page file (core setting 68 off) is read by the
-    // database manager's page operations once they load pages into levels;
-    // until then every new page starts empty.
-    record->SetDrawingObj(new GR_PageObj);
+    auto* page = new GR_PageObj;
+    const PL_FileSpec file = DefaultPageFile(*page);
+    if (file.IsValid()) {
+        try {
+            CDatabaseManager::LoadPageObj(file, page, nullptr);
+        } catch (const DB_Exception&) {
+            // Logged by the load; a damaged default page leaves the new
+            // page empty rather than half read.
+            delete page;
+            page = new GR_PageObj;
+        }
+    }
+    record->SetDrawingObj(page);
 }

@@ -23,6 +23,13 @@ public:
     bool IsDuplicatable() const override { return true; }
     AS_ClonableLevel* Clone(const DopeSheetLevelId& id, bool withData) override;
     bool IsClonable() const override { return true; }
-    // A new empty page for the drawing record of that id; nothing without one.
+    // A new page for the drawing record of that id (nothing without one):
+    // the default page file of its style's format when the configuration
+    // asks for one (core boolean 68 present and false), else empty.
     void InitDrawing(const DopeSheetDrawingId& id) override;
+
+    // The absolute path of a file of the program's resources, or empty; the
+    // resource layer installs it. Returns the previous one.
+    using ResourceResolver = UT_String (*)(const UT_String& name);
+    static ResourceResolver InstallResourceResolver(ResourceResolver resolver);
 };

@@ -54,22 +54,23 @@ void AS_ParamGroupLevel::Load(CPersistentStore& store)
     m_groupType = GroupType(type);
 }
 
-DD_DragDataStore* AS_ParamGroupLevel::CreateLevelProperties() const
+DD_DragDataStore* AS_ParamGroupLevel::CreateLevelProperties()
 {
     auto* record = new DD_DragDataStore;
+    CreateDragProperties(record);
     if (auto* shared = dynamic_cast<AS_CommonParamGroupLevel*>(GetCommon()))
         shared->CreateLevelProperties(record);
     record->GetStore() << static_cast<std::int32_t>(m_groupType);
     return record;
 }
 
-void AS_ParamGroupLevel::DropProperties(DD_DragDataStore& record, bool)
+void AS_ParamGroupLevel::DropProperties(DD_DragDataStore* record, bool whole)
 {
-    record.Rewind();
+    AS_DopeSheetLevelObj::DropProperties(record, whole);
     if (auto* shared = dynamic_cast<AS_CommonParamGroupLevel*>(GetCommon()))
-        shared->DropLevelProperties(&record);
+        shared->DropLevelProperties(record);
     std::int32_t type = eEffectGroup;
-    if (record.GetStore().GetFileVersion() >= kVersionGroupType)
-        record.GetStore() >> type;
+    if (record->GetStore().GetFileVersion() >= kVersionGroupType)
+        record->GetStore() >> type;
     m_groupType = GroupType(type);
 }

@@ -55,8 +55,8 @@ public:
     bool IsClonable() const override { return false; }
 
     // The level-base properties, the shared data's and the group type.
-    DD_DragDataStore* CreateLevelProperties() const;
-    void DropProperties(DD_DragDataStore& record, bool whole);
+    DD_DragDataStore* CreateLevelProperties() override;
+    void DropProperties(DD_DragDataStore* record, bool whole) override;
 
 private:
     GroupType m_groupType = eByKind;

@@ -159,21 +159,22 @@ DD_DragOffset* AS_PegLevelObj::CreateSequence(int first, const DD_DragMode& mode
     return new DD_DragOffset(mode.IsForUndo() ? UNDO_COMMAND_OFFSET : GetFirstKeyframe() - first);
 }
 
-DD_DragDataStore* AS_PegLevelObj::CreateLevelProperties() const
+DD_DragDataStore* AS_PegLevelObj::CreateLevelProperties()
 {
     auto* record = new DD_DragDataStore;
+    CreateDragProperties(record);
     if (const AS_CommonPegLevel* shared = GetCommon())
         shared->CreateLevelProperties(record->GetStore());
     PropertyStore(record->GetStore());
     return record;
 }
 
-void AS_PegLevelObj::DropProperties(DD_DragDataStore& record, bool whole)
+void AS_PegLevelObj::DropProperties(DD_DragDataStore* record, bool whole)
 {
-    record.Rewind();
+    AS_DopeSheetLevelObj::DropProperties(record, whole);
     if (AS_CommonPegLevel* shared = GetCommon())
-        shared->DropLevelProperties(record.GetStore(), whole);
-    PropertyLoad(record.GetStore(), true, whole);
+        shared->DropLevelProperties(record->GetStore(), whole);
+    PropertyLoad(record->GetStore(), true, whole);
 }
 
 bool AS_PegLevelObj::DropSequence(long first, long count, const CPersistentObjBase* dropped, const DD_DropMode& mode,

@@ -70,8 +70,8 @@ public:
 
     // Dragging and dropping.
     DD_DragOffset* CreateSequence(int first, const DD_DragMode& mode) const;
-    DD_DragDataStore* CreateLevelProperties() const;
-    void DropProperties(DD_DragDataStore& record, bool whole);
+    DD_DragDataStore* CreateLevelProperties() override;
+    void DropProperties(DD_DragDataStore* record, bool whole) override;
     bool DropSequence(long first, long count, const CPersistentObjBase* dropped, const DD_DropMode& mode,
                       DB_RegisterObjList& registered, const AS_DopeSheetId& sceneId);
 

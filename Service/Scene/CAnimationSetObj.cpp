@@ -9,6 +9,7 @@
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_CurrentSceneAccess.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
@@ -686,6 +687,22 @@ void CAnimationSetObj::Load(CPersistentStore& store)
         m_modified = true;
 }
 
+namespace {
+
+// Every text layer of the drawing takes the new font numbers; a drawing
+// without text stays as it is.
+void SwapTextFonts(GR_VectorDrawingObj* drawing, const std::map<unsigned, unsigned>& remap)
+{
+    if (!drawing || !drawing->GetTextRootnode())
+        return;
+    for (GR_TextNode* text = drawing->GetBottomTextNode(); text; text = text->GetNextTextNode())
+        if (GR_TextLayer* layer = text->GetTextLayer())
+            layer->swapFonts(remap, nullptr);
+    drawing->m_drawingModified = true;
+}
+
+} // namespace
+
 void CAnimationSetObj::RemapFonts(const std::map<int, UT_String>& table)
 {
     AS_FontListIntrf* fontList = AS_FontListIntrf::Installed();
@@ -709,18 +726,22 @@ void CAnimationSetObj::RemapFonts(const std::map<int, UT_String>& table)
         CDopeSheetObj* scene = node.scene.get();
         for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
             auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelListElem(i).GetLevel());
-            if (!level || !level->GetCommon() || level->GetLevelType() != eVectorDrawingLevel)
+            if (!level || !level->GetCommon()
+                || (level->GetLevelType() != eVectorDrawingLevel && level->GetLevelType() != ePageLevel))
                 continue;
+            const bool pages = level->GetLevelType() == ePageLevel;
             int count = 0;
             for (auto it = level->BeginDrawing(); it != level->EndDrawing(); ++it) {
                 Step(UT_ProgressLogger::eDetailStep, UT_FormatMessage(Tr("Scanning drawing number %d in progress"), ++count));
-                auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(it->second->GetDrawingObj());
-                if (!drawing || !drawing->GetTextRootnode())
+                GR_DrawingObj* drawing = it->second->GetDrawingObj();
+                if (!pages) {
+                    SwapTextFonts(dynamic_cast<GR_VectorDrawingObj*>(drawing), remap);
                     continue;
-                for (GR_TextNode* text = drawing->GetBottomTextNode(); text; text = text->GetNextTextNode())
-                    if (GR_TextLayer* layer = text->GetTextLayer())
-                        layer->swapFonts(remap, nullptr);
-                drawing->m_drawingModified = true;
+                }
+                if (auto* page = dynamic_cast<GR_PageObj*>(drawing))
+                    for (const auto& [elementId, element] : page->GetPageElements())
+                        for (const GR_PageElementObj::Layers& layer : element->GetLayers())
+                            SwapTextFonts(layer.drawing, remap);
             }
         }
     }

@@ -147,9 +147,13 @@ public:
     // no cell of a vector or page level exposes are removed, and stray
     // drawing files of their folders are deleted after the next save.
     void CleanupDrawingFiles();
+    // Old stored forms number fonts by a table (old number -> name): every
+    // text of the vector drawings and of the page elements' layers takes
+    // the number the name has among the available fonts, which gain the
+    // names they lack.
+    void RemapFonts(const std::map<int, UT_String>& table);
 
 private:
-    void RemapFonts(const std::map<int, UT_String>& table);
     void ScheduleStrayDrawingFiles(AS_CommonDrawingLevel& common);
 
     PL_FileSpec m_rootDirectory;

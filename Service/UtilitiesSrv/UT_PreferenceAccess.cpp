@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 UT_PreferenceAccess* g_access = nullptr;
 }
@@ -23,6 +25,19 @@ UT_PreferenceAccess* UT_PreferenceAccess::Install(UT_PreferenceAccess* access)
 long long UT_PreferenceAccess::MaximumSingleBitmapSize()
 {
     return g_access ? g_access->GetMaximumSingleBitmapSize() : kDefaultMaximumSingleBitmapSize;
+}
+
+long long UT_PreferenceAccess::DefaultTextureMemoryBufferSize()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || size <= 0)
+        return 0;
+    return (long long)(0.4 * double(pages) * double(size));
+}
+
+long long UT_PreferenceAccess::TextureMemoryBufferSize()
+{
+    return g_access ? g_access->GetTextureMemoryBufferSize() : DefaultTextureMemoryBufferSize();
 }
 
 int UT_PreferenceAccess::GetPageFormat()

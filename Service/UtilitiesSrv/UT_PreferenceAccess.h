@@ -55,6 +55,13 @@ public:
     virtual bool GetHardwareShadersInEffect() { return m_hardwareShadersInEffect; }
     virtual void SetHardwareShadersInEffect(bool on) { m_hardwareShadersInEffect = on; }
 
+    // The software renderer's texture memory budget in bytes; the base
+    // answers the default, 0.4 x the machine's physical memory.
+    virtual long long GetTextureMemoryBufferSize() { return DefaultTextureMemoryBufferSize(); }
+    static long long DefaultTextureMemoryBufferSize();
+    // The installed access's budget, or the default without one.
+    static long long TextureMemoryBufferSize();
+
     // The paper format and orientation of new pages ("PageFormat",
     // "PageOrientation"); the base answers core integers 23 and 24. The
     // statics ask the installed access, else the base.

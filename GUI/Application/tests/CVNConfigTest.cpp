@@ -12,6 +12,7 @@
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
+#include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
@@ -251,4 +252,23 @@ TEST(CVNStartup, caches_get_their_type_numbers_and_an_equal_share_of_the_bitmap_
     for (const int type : {1, 2, 3})
         EXPECT_EQ(UT_SimpleCacheMgr::Instance()->GetMaxCost(type), 2048 / 3) << type;
     UT_CacheablePtr<BM_CacheableBitmapBuffer>::SetType(UT_CacheablePtr<BM_CacheableBitmapBuffer>::kNoCacheType);
+}
+
+TEST_F(ProductConfigTest, new_skeletons_take_the_preferred_colour_of_their_level_kind)
+{
+    CVNInstallResourceServices();
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const PR_Color before = preferences->GetLevelTypeColor(eSkeletonLevel);
+    preferences->levelTypeColors[eSkeletonLevel] = 0x30201A;
+    std::unique_ptr<AS_SkeletonLevelObj> skeleton(AS_SkeletonLevelObj::BuildSkeletonLevel(UT_String("S"), 2001));
+    preferences->levelTypeColors[eSkeletonLevel] = before;
+    const AS_SkeletonLevelObj::Attributes& a = skeleton->GetAttributes();
+    EXPECT_EQ(a.red, 0x1A);
+    EXPECT_EQ(a.green, 0x20);
+    EXPECT_EQ(a.blue, 0x30);
+    EXPECT_EQ(a.alpha, 255);
+    AS_SkeletonLevelObj::InstallColorSource(nullptr);
+    GUT_HelperFactory::_instance.Clear();
+    GUT_PreviewCacheInterface::Install(nullptr);
+    AS_UserColorSettingsIntrf::InstallFactory(nullptr);
 }

@@ -143,6 +143,19 @@ TEST_F(SwatchTest, a_favourite_shrinks_toward_its_middle_while_hovered_or_presse
     EXPECT_EQ(doubled.count(), 1);
 }
 
+TEST_F(SwatchTest, a_favourite_answers_the_commands_through_its_base)
+{
+    CUI_FavoriteColor favourite(nullptr, "favourite");
+    CM_FavoriteColorBase& slot = favourite;
+    slot.InitColor(CM_Rgba(1, 2, 3, 4));
+    slot.SetColorPos(UT_Point(7, 8));
+    EXPECT_EQ(slot.GetColor(), CM_Rgba(1, 2, 3, 4));
+    EXPECT_EQ(slot.GetColorPos(), UT_Point(7, 8));
+    QSignalSpy clicked(&favourite, &QAbstractButton::clicked);
+    slot.Activated();
+    EXPECT_EQ(clicked.count(), 1);
+}
+
 TEST(CUI_DrawHelperQt, a_solid_swatch_shows_the_colour_above_and_its_transparency_below)
 {
     QImage image(8, 8, QImage::Format_RGB32);

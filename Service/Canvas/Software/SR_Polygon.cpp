@@ -250,6 +250,49 @@ void SR_Polygon::CloseOutline()
     m_outlines.pop_back();
 }
 
+namespace {
+double signedArea(std::vector<SR_Point> const& o)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < o.size(); ++i) {
+        SR_Point const& a = o[i];
+        SR_Point const& b = o[(i + 1) % o.size()];
+        sum += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return sum / 2;
+}
+
+bool inside(std::vector<SR_Point> const& o, SR_Point const& p)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++)
+        if ((o[i].y > p.y) != (o[j].y > p.y)
+            && p.x < (o[j].x - o[i].x) * (p.y - o[i].y) / (o[j].y - o[i].y) + o[i].x)
+            in = !in;
+    return in;
+}
+} // namespace
+
+void SR_Polygon::OrientOutlines()
+{
+    if (m_reverse)
+        for (std::vector<SR_Point>& o : m_outlines)
+            std::reverse(o.begin(), o.end());
+    m_reverse = false;
+    for (std::size_t k = 0; k < m_outlines.size(); ++k) {
+        std::vector<SR_Point>& o = m_outlines[k];
+        if (o.empty())
+            continue;
+        int depth = 0;
+        for (std::size_t other = 0; other < m_outlines.size(); ++other)
+            if (other != k && m_outlines[other].size() >= 3 && inside(m_outlines[other], o.front()))
+                ++depth;
+        const bool clockwise = signedArea(o) > 0;
+        if (clockwise != (depth % 2 == 0))
+            std::reverse(o.begin(), o.end());
+    }
+}
+
 bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
 {
     if (top > bottom)

@@ -142,6 +142,10 @@ public:
     // Drops a duplicate closing point; an outline of fewer than three
     // distinct points is removed.
     void CloseOutline();
+    // Reorders outlines that run against the expected orientation: an
+    // outline nested in an even number of others clockwise on the canvas,
+    // the others (holes) anticlockwise; the reverse flag is then cleared.
+    void OrientOutlines();
 
     bool Prepare(int height, int width, SR_Options const& options) override;
     void UnPrepare() override;

@@ -664,6 +664,76 @@ void GR_CenterLineExtractor::ClearGraph()
     debugPaths.clear();
 }
 
+void GR_CenterLineExtractor::ConstrainShortStrokes(std::vector<GR_VectorStroke*> const& strokes,
+                                                   GR_DrawingAccess& access)
+{
+    auto before = [this](GR_VectorStroke* x, GR_VectorStroke* y) {
+        if (!x || !y || !strokeGraph.count(x) || !strokeGraph.count(y))
+            return;
+        strokeGraph[x].successors.insert(y);
+        strokeGraph[y].predecessors.insert(x);
+    };
+    for (GR_VectorStroke* s : strokes) {
+        if (!(s->GetPath().GetPolygonLength() < 2.0 * s->GetLineStyle().GetThickness()))
+            continue;
+        GR_StrokeAccess start(s, GR_StrokeAccess::eStart), end(s, GR_StrokeAccess::eEnd);
+        const int ds = start.GetJointDegree(), de = end.GetJointDegree();
+        GR_StrokeAccess from, to;
+        if (ds == 2 && de >= 3) {
+            from = start;
+            to = end;
+        } else if (de == 2 && ds >= 3) {
+            from = end;
+            to = start;
+        } else {
+            continue;
+        }
+        GR_VectorStroke* t = from.GetRightTurn().GetStroke();
+        if (!t)
+            continue;
+        GR_LineStyle style = s->GetLineStyle();
+        style.SetColorID(t->GetLineStyle().GetColorID());
+        access.SetLineStyle(s, style);
+        GR_VectorStroke* right = to.GetRightTurn().GetStroke();
+        GR_VectorStroke* left = to.GetLeftTurn().GetStroke();
+        before(s, right);
+        before(s, left);
+        before(t, right);
+        before(t, left);
+    }
+}
+
+void GR_CenterLineExtractor::MoveInOrder(GR_Layer* layer, GR_DrawingAccess& access)
+{
+    while (!strokeGraph.empty()) {
+        auto n = FindSinkingNode();
+        if (n == strokeGraph.end())
+            break;
+        GR_VectorStroke* s = n->first;
+        for (GR_VectorStroke* after : n->second.successors) {
+            auto node = strokeGraph.find(after);
+            if (node != strokeGraph.end())
+                node->second.predecessors.erase(s);
+        }
+        n->second.successors.clear();
+        GR_StrokeData data;
+        if (fitMode < 2) {
+            data.GetPath() = s->GetPath();
+        } else {
+            GR_BezierPath2dFitter fitter(fitTolerance, 3, GR_BezierPath2dFitter::eRecursive,
+                                         GR_BezierPath2dFitter::eChordLength,
+                                         GR_BezierPath2dFitter::eCornerDetection,
+                                         GR_BezierPath2dFitter::eLinearInterpolation,
+                                         GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
+            fitter.Fit(s->GetPath(), data.GetPath(), false);
+        }
+        s->CopyAttributes(data);
+        access.Insert(data, layer);
+        access.Erase(s);
+        strokeGraph.erase(n);
+    }
+}
+
 GR_Layer* GR_CenterLineExtractor::OrderAndFit(GR_Layer const* outlineLayer, GR_Layer* targetLayer,
                                               GR_DrawingAccess& access)
 {
@@ -703,70 +773,11 @@ GR_Layer* GR_CenterLineExtractor::OrderAndFit(GR_Layer const* outlineLayer, GR_L
             access.SetLineStyle(s, style);
             strokeGraph[s];
         }
-        auto before = [this](GR_VectorStroke* x, GR_VectorStroke* y) {
-            if (!x || !y || !strokeGraph.count(x) || !strokeGraph.count(y))
-                return;
-            strokeGraph[x].successors.insert(y);
-            strokeGraph[y].predecessors.insert(x);
-        };
-        for (GR_VectorStroke* s : strokes) {
-            if (!(s->GetPath().GetPolygonLength() < 2.0 * s->GetLineStyle().GetThickness()))
-                continue;
-            GR_StrokeAccess start(s, GR_StrokeAccess::eStart), end(s, GR_StrokeAccess::eEnd);
-            const int ds = start.GetJointDegree(), de = end.GetJointDegree();
-            GR_StrokeAccess from, to;
-            if (ds == 2 && de >= 3) {
-                from = start;
-                to = end;
-            } else if (de == 2 && ds >= 3) {
-                from = end;
-                to = start;
-            } else {
-                continue;
-            }
-            GR_VectorStroke* t = from.GetRightTurn().GetStroke();
-            if (!t)
-                continue;
-            GR_LineStyle style = s->GetLineStyle();
-            style.SetColorID(t->GetLineStyle().GetColorID());
-            access.SetLineStyle(s, style);
-            GR_VectorStroke* right = to.GetRightTurn().GetStroke();
-            GR_VectorStroke* left = to.GetLeftTurn().GetStroke();
-            before(s, right);
-            before(s, left);
-            before(t, right);
-            before(t, left);
-        }
+        ConstrainShortStrokes(strokes, access);
     }
     if (target) {
         GR_Layer* layer = access.CreateLayerAbove(GR_Layer::eOrdinary, static_cast<UT_Node const*>(nullptr));
-        while (!strokeGraph.empty()) {
-            auto n = FindSinkingNode();
-            if (n == strokeGraph.end())
-                break;
-            GR_VectorStroke* s = n->first;
-            for (GR_VectorStroke* after : n->second.successors) {
-                auto node = strokeGraph.find(after);
-                if (node != strokeGraph.end())
-                    node->second.predecessors.erase(s);
-            }
-            n->second.successors.clear();
-            GR_StrokeData data;
-            if (fitMode < 2) {
-                data.GetPath() = s->GetPath();
-            } else {
-                GR_BezierPath2dFitter fitter(fitTolerance, 3, GR_BezierPath2dFitter::eRecursive,
-                                             GR_BezierPath2dFitter::eChordLength,
-                                             GR_BezierPath2dFitter::eCornerDetection,
-                                             GR_BezierPath2dFitter::eLinearInterpolation,
-                                             GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
-                fitter.Fit(s->GetPath(), data.GetPath(), false);
-            }
-            s->CopyAttributes(data);
-            access.Insert(data, layer);
-            access.Erase(s);
-            strokeGraph.erase(n);
-        }
+        MoveInOrder(layer, access);
     }
     restart();
     access.RemoveListener(&listener);

@@ -69,6 +69,13 @@ public:
                               GR_LineStyle& style, GR_DrawingAccess& access);
     void SplitPathAtColorBreaks(std::deque<int> const& path, std::vector<std::pair<int, CM_ColorId_t>>& pieces);
     StrokeGraph::iterator FindSinkingNode();
+    // A short stroke between a joint of two and a junction takes the colour
+    // of the stroke it continues; both go before the junction's strokes.
+    // Strokes outside strokeGraph take no constraint.
+    void ConstrainShortStrokes(std::vector<GR_VectorStroke*> const& strokes, GR_DrawingAccess& access);
+    // Empties strokeGraph into the layer, each stroke after its
+    // predecessors, fitted when fitMode is 2 or more.
+    void MoveInOrder(GR_Layer* layer, GR_DrawingAccess& access);
     void ClearGraph();
 
     StrokeGraph strokeGraph;

@@ -1,4 +1,5 @@
 #include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/tests/SceneTestLevel.h"
 
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/DragDrop/DD_DragData.h"
@@ -177,7 +178,7 @@ TEST(AS_BoneLevelObj, an_undo_drop_restores_the_saved_state)
 
     bone->SetFirstkeyframe(20);
     bone->GetCommon()->GetAttributes().resting.length = 50;
-    bone->DropProperties(*saved, false);
+    bone->DropProperties(PastHead(*saved), false);
     DD_DropMode mode;
     mode.SetAllBoneFunctions(true);
     DB_RegisterObjList registered;

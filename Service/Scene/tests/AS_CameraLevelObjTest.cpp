@@ -1,4 +1,5 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/tests/SceneTestLevel.h"
 
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DropMode.h"
@@ -138,7 +139,7 @@ TEST(AS_CameraLevelObj, drops_move_the_first_frame_and_copies_take_the_camera_da
 
     std::unique_ptr<DD_DragDataStore> record(camera->CreateLevelProperties());
     AS_CameraLevelObj target;
-    target.DropProperties(*record, false);
+    target.DropProperties(PastHead(*record), false);
     EXPECT_EQ(target.GetPositionEW(), 1.0);
     EXPECT_EQ(target.GetStaticFOV(), 50.0);
 }

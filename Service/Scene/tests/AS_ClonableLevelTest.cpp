@@ -1,13 +1,19 @@
 #include "Service/Scene/AS_ClonableLevel.h"
 
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_ParamGroupLevel.h"
+#include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/tests/SceneTestLevel.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -171,4 +177,44 @@ TEST(AS_DopeSheetLevelObj, a_visitor_of_the_base_visit_class_is_called_for_level
     for (AS_DopeSheetLevelType kind :
          {eSoundLevel, eCameraLevel, eEffectLevel, eParameterGroupLevel, ePageLevel, eBoneLevel})
         EXPECT_FALSE(SceneTestLevel(1, kind).CanBeSelectedParent()) << kind;
+}
+
+
+TEST(AS_DopeSheetLevelObj, peg_bone_camera_and_group_records_start_with_the_level_head_and_drop_its_tail)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<AS_DopeSheetLevelObj*(DopeSheetLevelId, const char*)> make;
+    };
+    const Row rows[] = {
+        {"peg", [](DopeSheetLevelId id, const char* n) { return AS_PegLevelObj::BuildPeg(UT_String(n), id, 10); }},
+        {"bone", [](DopeSheetLevelId id, const char* n) { return AS_BoneLevelObj::BuildBone(UT_String(n), id, 10); }},
+        {"camera",
+         [](DopeSheetLevelId id, const char* n) { return AS_CameraLevelObj::BuildCamera(UT_String(n), id, 10, 640, 480); }},
+        {"group",
+         [](DopeSheetLevelId id, const char* n) {
+             return AS_ParamGroupLevel::BuildLevel(UT_String(n), id, AS_ParamGroupLevel::eBoneGroup);
+         }},
+    };
+    for (Row const& r : rows) {
+        std::unique_ptr<AS_DopeSheetLevelObj> source(r.make(2001, "Source"));
+        source->SetAnnotation(UT_String("note"));
+        source->SetScenePlanningLock(true);
+        // Through the base, as the drag logic asks.
+        std::unique_ptr<DD_DragDataStore> record(source->CreateLevelProperties());
+        const LevelRecordHead head = ReadLevelHead(*record);
+        EXPECT_EQ(head.id, 2001) << r.name;
+        EXPECT_EQ(head.name, UT_String("Source")) << r.name;
+        EXPECT_EQ(head.common, source->GetCommonLevelId()) << r.name;
+
+        for (bool whole : {false, true}) {
+            std::unique_ptr<AS_DopeSheetLevelObj> target(r.make(2002, "Target"));
+            target->DropProperties(PastHead(*record), whole);
+            EXPECT_EQ(target->GetAnnotation(), whole ? UT_String("note") : UT_String()) << r.name;
+            EXPECT_TRUE(target->IsScenePlanningLocked()) << r.name << ": the lock always comes";
+            EXPECT_EQ(target->GetLevelName(), UT_String("Target")) << r.name;
+            EXPECT_THROW(record->GetStore().CheckBytesLeft(1), DB_Exception) << r.name << ": read to its end";
+        }
+    }
 }

@@ -176,3 +176,38 @@ TEST(AS_DopeSheetNotifProxy, level_list_drawing_and_timing_records_carry_their_i
     EXPECT_EQ(keeper.records[2].cells->GetDopeSheet(), scene);
     EXPECT_EQ(AS_DopeSheetUpdateData().drawingKey.element, UT_Id::FromInt64(-1));
 }
+
+namespace {
+struct StorylineRecorder : AS_DopeSheetObserverInterface
+{
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData&) override { ++records; }
+    void onStorylineSelectionChanged(const AS_StorylineSelectionData& selection) override
+    {
+        heard.push_back(selection.index);
+        if (detachWhenTold)
+            detachWhenTold->RemoveObserver(this);
+    }
+    std::vector<int> heard;
+    int records = 0;
+    AS_DopeSheetObservable* detachWhenTold = nullptr;
+};
+} // namespace
+
+TEST(AS_DopeSheetObservable, a_storyline_selection_reaches_every_observer_and_no_record_is_sent)
+{
+    AS_DopeSheetObservable observable;
+    StorylineRecorder first, second;
+    first.detachWhenTold = &observable;
+    observable.AddObserver(&first);
+    observable.AddObserver(&second);
+    AS_StorylineSelectionData selection;
+    selection.kind = AS_StorylineSelectionData::eTransition;
+    selection.index = 3;
+    observable.notifyStoryline(selection);
+    EXPECT_EQ(first.heard, std::vector<int>{3});
+    EXPECT_EQ(second.heard, std::vector<int>{3}) << "the one detaching while told does not hide the next";
+    observable.notifyStoryline(selection);
+    EXPECT_EQ(first.heard.size(), 1u);
+    EXPECT_EQ(second.heard.size(), 2u);
+    EXPECT_EQ(first.records + second.records, 0);
+}

@@ -1,4 +1,5 @@
 #include "Service/Scene/AS_ParamGroupLevel.h"
+#include "Service/Scene/tests/SceneTestLevel.h"
 
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -84,7 +85,7 @@ TEST(AS_ParamGroupLevel, renaming_goes_through_the_shared_data_and_groups_have_n
 
     std::unique_ptr<DD_DragDataStore> record(group->CreateLevelProperties());
     AS_ParamGroupLevel target(new AS_CommonParamGroupLevel(UT_String("T"), 5), 5, AS_ParamGroupLevel::eBoneGroup);
-    target.DropProperties(*record, true);
+    target.DropProperties(PastHead(*record), true);
     EXPECT_EQ(target.GetGroupType(), AS_ParamGroupLevel::eByKind);
     EXPECT_EQ(target.GetLevelName(), UT_String("T")) << "dropping the properties renames nothing";
 }

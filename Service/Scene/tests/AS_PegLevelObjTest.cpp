@@ -1,4 +1,5 @@
 #include "Service/Scene/AS_PegLevelObj.h"
+#include "Service/Scene/tests/SceneTestLevel.h"
 
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/Functions/C3DFunction.h"
@@ -183,7 +184,7 @@ TEST(AS_PegLevelObj, drops_without_peg_functions_undo_drops_and_clones)
 
     peg->SetOffsetNS(7);
     peg->GetCommonPegLevel()->SetPegDuration(30);
-    peg->DropProperties(*saved, false);
+    peg->DropProperties(PastHead(*saved), false);
     const DD_DropMode mode = AllPegFunctions();
     EXPECT_TRUE(peg->DropSequence(40, 10, undo.get(), mode, registered, 1));
     EXPECT_EQ(peg->GetFirstKeyframe(), 6) << "restored whatever the target frame";
@@ -196,8 +197,8 @@ TEST(AS_PegLevelObj, drops_without_peg_functions_undo_drops_and_clones)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetCommonPegLevel(), source->GetCommonPegLevel());
     std::unique_ptr<DD_DragDataStore> record(source->CreateLevelProperties());
-    source->DropProperties(*record, false);
-    second->DropProperties(*record, false);
+    source->DropProperties(PastHead(*record), false);
+    second->DropProperties(PastHead(*record), false);
     DB_RegisterObjList once;
     const DD_DragOffset offset(-3);
     EXPECT_TRUE(source->DropSequence(0, 10, &offset, mode, once, 1));
@@ -215,7 +216,7 @@ TEST(AS_PegLevelObj, pasting_into_an_empty_peg_and_between_keys)
     std::unique_ptr<DD_DragDataStore> record(source->CreateLevelProperties());
 
     auto empty = NewPeg(0, 0);
-    empty->DropProperties(*record, false);
+    empty->DropProperties(PastHead(*record), false);
     const DD_DropMode mode = AllPegFunctions();
     DB_RegisterObjList registered;
     const DD_DragOffset offset(0);
@@ -229,7 +230,7 @@ TEST(AS_PegLevelObj, pasting_into_an_empty_peg_and_between_keys)
     keyed->GetCommonPegLevel()->SetPegRotationAngle(Keys({{3, 30}, {6, 60}}));
     std::unique_ptr<DD_DragDataStore> keys(keyed->CreateLevelProperties());
     auto target = NewPeg(20, 0);
-    target->DropProperties(*keys, false);
+    target->DropProperties(PastHead(*keys), false);
     DD_DropMode rotation;
     rotation.SetAllPegFunctions(false);
     rotation.SetAllBoneFunctions(false);

@@ -7,15 +7,20 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Drawing/GR_DrawingContext.h"
 #include "Service/Geometry/Access/GR_CurrentSceneAccess.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_FontListIntrf.h"
 #include "Service/Scene/AS_MetaData.h"
+#include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/AS_SceneTransition.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/tests/SceneBytes.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Drawing/FakeFontManager.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
@@ -501,4 +506,93 @@ TEST(CAnimationSetObj, an_iterator_of_another_scene_is_fitted_to_the_current_one
     iterator.SetCurrentPos(-3, iterator.GetCurrentPos().visIdx);
     project.ValidateIterator(iterator, true);
     EXPECT_EQ(iterator.GetCurrentPos().frame, current->GetDSMaxRange());
+}
+
+namespace {
+
+// A drawing with one text of one character in the font.
+GR_VectorDrawingObj* TextDrawing(unsigned font)
+{
+    auto* drawing = new GR_VectorDrawingObj;
+    auto* text = new GR_TextLayer;
+    text->setFont(font);
+    text->insertCharacter('a');
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    drawing->InsertTextNodeAt(at, *new GR_TextNode(text));
+    return drawing;
+}
+
+std::set<unsigned> FontsOf(GR_VectorDrawingObj const* drawing)
+{
+    std::set<unsigned> used;
+    for (GR_TextNode const* n = drawing->GetBottomTextNode(); n; n = n->GetNextTextNode())
+        n->GetTextLayer()->getUsedFonts(used);
+    return used;
+}
+
+} // namespace
+
+TEST(CAnimationSetObj, font_numbers_follow_the_table_in_vector_drawings_and_page_element_layers)
+{
+    FakeFonts fonts;
+    fonts.fonts = {{0, UT_String("Helvetica")}, {4, UT_String("Old Times")}};
+    struct Available : AS_FontListIntrf
+    {
+        FontList list{{UT_String("Helvetica"), 15}, {UT_String("Times"), 15}};
+        const FontList& getAvailableFonts() override { return list; }
+        bool addFont(const UT_String& name, unsigned value) override
+        {
+            list.emplace_back(name, value);
+            return true;
+        }
+    } available;
+    AS_FontListIntrf* before = AS_FontListIntrf::Install(&available);
+
+    CAnimationSetObj project;
+    CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Scene-1"));
+    AS_VectorGraphicLevelObj* vector = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), 2001);
+    scene->AddLevel(vector);
+    GR_VectorDrawingObj* vectorText = TextDrawing(4);
+    vector->GetDrawing(vector->CreateDrawing())->SetDrawingObj(vectorText);
+
+    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), 2002);
+    scene->AddLevel(pages);
+    const DopeSheetDrawingId pageId = pages->CreateDrawing();
+    pages->InitDrawing(pageId);
+    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(pageId)->GetDrawingObj());
+    ASSERT_NE(page, nullptr);
+    GR_PageElementObj* element = page->CreatePageElement(nullptr);
+    std::unique_ptr<GR_VectorDrawingObj> source(TextDrawing(4));
+    element->AddLayer(true, UT_String(), source.get(), 0, -1);
+    page->AddPageElement(element, true);
+    ASSERT_EQ(page->GetPageElements().size(), 1u);
+    GR_VectorDrawingObj* pageText = element->GetLayerDrawing(0);
+    ASSERT_EQ(FontsOf(pageText), std::set<unsigned>{4});
+    pageText->m_drawingModified = false;
+
+    project.RemapFonts({{0, UT_String("Helvetica")}, {4, UT_String("times")}});
+    AS_FontListIntrf::Install(before);
+    EXPECT_EQ(FontsOf(vectorText), std::set<unsigned>{1});
+    EXPECT_EQ(FontsOf(pageText), std::set<unsigned>{1}) << "page elements' layers are walked too";
+    EXPECT_TRUE(vectorText->m_drawingModified);
+    EXPECT_TRUE(pageText->m_drawingModified);
+}
+
+TEST(CAnimationSetObj, after_a_load_unexposed_pages_go_too)
+{
+    UT_Config<UT_ConfigCore>::Reset();
+    CAnimationSetObj project;
+    CDopeSheetObj* scene = project.AddDopeSheet(UT_String("Scene-1"));
+    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), 2002);
+    scene->AddLevel(pages);
+    const DopeSheetDrawingId shown = pages->CreateDrawing();
+    pages->SetCellDrawingId(shown, 0);
+    pages->CreateDrawing();
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eCleanUpStrayDrawingFiles] = false;
+    project.CleanupDrawingFiles();
+    EXPECT_EQ(pages->GetCommon()->GetDrawingCount(), 1u);
+    EXPECT_NE(pages->GetDrawing(shown), nullptr);
+    UT_Config<UT_ConfigCore>::Reset();
 }

@@ -8,13 +8,22 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_PageElementStyleRepository.h"
+#include "Service/Geometry/GR_PageStyle.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/DB_SaveLog.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Utilities/TestProductConfig.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <QDir>
+#include <QFile>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -177,4 +186,92 @@ TEST(DefaultSceneContent, page_levels_duplicate_their_pages_and_clones_share_the
     EXPECT_NE(duplicated->GetDrawing(0u), pages->GetDrawing(0u));
     EXPECT_NE(duplicated->GetDrawing(0u)->GetLoadedDrawingObj(), page) << "duplicated pages are independent";
     EXPECT_EQ(duplicated->GetLevelType(), ePageLevel);
+}
+
+namespace {
+
+QString s_pagesFolder;
+
+UT_String PagesResource(const UT_String& name)
+{
+    return UT_String(s_pagesFolder + "/" + name.ToQString());
+}
+
+} // namespace
+
+TEST(DefaultSceneContent, a_new_page_reads_its_styles_default_page_file_only_when_configured)
+{
+    using Config = UT_Config<UT_ConfigCore>;
+    Config::Reset();
+    GR_PageElementStyleRepository::Instance().ResetForTesting();
+    Config::_intConfigs[UT_ConfigCore::ePageFormatDefault] = UT_PageFormat::eLetter;
+    Config::_intConfigs[UT_ConfigCore::ePageOrientationDefault] = UT_PageFormat::ePortrait;
+    GR_PageElementStyleRepository::Instance().AddStyle(
+        new GR_PageStyle(UT_String("Letter"), UT_PageFormat::eLetter, UT_PageFormat::ePortrait));
+    CvnTestTemp temp;
+    s_pagesFolder = temp.path();
+    ASSERT_TRUE(QDir().mkpath(temp.path() + "/Templates/Pages"));
+    const QString letter = temp.path() + "/Templates/Pages/LetterPortrait.tpo";
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    std::size_t storedElements = 0;
+    {
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        GR_PageObj stored;
+        for (int i = 0; i < 3; ++i)
+            stored.AddPageElement(stored.CreatePageElement(nullptr), true);
+        storedElements = stored.GetPageElements().size();
+        CDatabaseManager::StorePageObj(PL_FileSpec(UT_String(letter)), &stored, nullptr, 1);
+        ASSERT_TRUE(journal->Execute());
+    }
+    ASSERT_TRUE(QFile::exists(letter));
+    ASSERT_NE(storedElements, GR_PageObj().GetPageElements().size());
+    const AS_PageLevelObj::ResourceResolver before = AS_PageLevelObj::InstallResourceResolver(&PagesResource);
+
+    enum Setting { eAbsent, eOff, eOn };
+    struct Row
+    {
+        const char* name;
+        Setting setting;
+        QByteArray file; // empty: the stored page; "-": no file
+        bool loaded;
+    };
+    const Row rows[] = {
+        {"setting 68 off and a default page file", eOff, QByteArray(), true},
+        {"setting 68 absent", eAbsent, QByteArray(), false},
+        {"setting 68 on", eOn, QByteArray(), false},
+        {"no file for the format", eOff, QByteArray("-"), false},
+        {"a damaged file", eOff, QByteArray("not a page"), false},
+    };
+    for (Row const& r : rows) {
+        Config::_boolConfigs.erase(UT_ConfigCore::eOnePageElementPerPage);
+        if (r.setting != eAbsent)
+            Config::_boolConfigs[UT_ConfigCore::eOnePageElementPerPage] = r.setting == eOn;
+        if (r.file == "-") {
+            s_pagesFolder = temp.path() + "/none";
+        } else if (!r.file.isEmpty()) {
+            s_pagesFolder = temp.path() + "/damaged";
+            QDir().mkpath(s_pagesFolder + "/Templates/Pages");
+            QFile damaged(s_pagesFolder + "/Templates/Pages/LetterPortrait.tpo");
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+            damaged.write(r.file);
+        } else {
+            s_pagesFolder = temp.path();
+        }
+        std::unique_ptr<AS_PageLevelObj> pages(AS_PageLevelObj::BuildLevel(UT_String("Pages"), 2010));
+        const DopeSheetDrawingId id = pages->CreateDrawing();
+        testing::internal::CaptureStderr();
+        pages->InitDrawing(id);
+        testing::internal::GetCapturedStderr();
+        auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetLoadedDrawingObj());
+        ASSERT_NE(page, nullptr) << r.name;
+        // An empty page is what the constructor makes (one element per
+        // page when setting 68 is on).
+        EXPECT_EQ(page->GetPageElements().size(), r.loaded ? storedElements : GR_PageObj().GetPageElements().size()) << r.name;
+    }
+    AS_PageLevelObj::InstallResourceResolver(before);
+    DB_FileIO::setCertificate(nullptr);
+    DB_FileIO::setIdentityFile(UT_String());
+    GR_PageElementStyleRepository::Instance().ResetForTesting();
+    Config::Reset();
 }

@@ -57,3 +57,29 @@ public:
     }
     bool IsDuplicatable() const override { return true; }
 };
+
+#include "Service/DragDrop/DD_DragData.h"
+
+// The head of a level-properties record, as the drop logic reads it before
+// handing the record to the level.
+struct LevelRecordHead
+{
+    DopeSheetLevelId id = AS_NoLevelId;
+    UT_String name;
+    AS_CommonLevelId common = AS_NoLevelId;
+};
+
+inline LevelRecordHead ReadLevelHead(DD_DragDataStore& record)
+{
+    record.Rewind();
+    LevelRecordHead head;
+    record.GetStore() >> head.id >> head.name >> head.common;
+    return head;
+}
+
+// The record with its head read, ready for DropProperties.
+inline DD_DragDataStore* PastHead(DD_DragDataStore& record)
+{
+    ReadLevelHead(record);
+    return &record;
+}

@@ -1,4 +1,5 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -316,4 +317,13 @@ TEST_F(ApplicationCommandsTest, the_status_bar_entry_names_what_it_would_do)
     bar->hide();
     EXPECT_EQ(StateOf(&MainApplication::OnUpdateShowStatusBar).GetText(), UT_String("Show Status &Bar"));
     bar->setVisible(visible);
+}
+
+TEST_F(ApplicationCommandsTest, closing_the_project_hides_the_colour_picker)
+{
+    CUI_ColorPickerCtrl::GetInstance()->Show();
+    ASSERT_TRUE(CUI_ColorPickerCtrl::GetInstance()->IsShown());
+    ASSERT_TRUE(CmdApp()->CloseWorkingDoc(false));
+    ASSERT_NE(CUI_ColorPickerCtrl::Existing(), nullptr);
+    EXPECT_FALSE(CUI_ColorPickerCtrl::Existing()->IsShown());
 }

@@ -160,7 +160,15 @@ public:
         quits = 0;
     }
 
+    TL_LumwickTimeline* Timeline() const { return m_timeline; }
+    void UpdateTimelineTitle() override
+    {
+        ++timelineTitles;
+        CVNApplication::UpdateTimelineTitle();
+    }
+
     QList<QByteArray> posted;
     QList<QByteArray> postedAtStartup;
     int quits = 0;
+    int timelineTitles = 0;
 };

@@ -187,3 +187,27 @@ TEST(SR_Polygon, CoverageMatchesExactArea)
         EXPECT_NEAR(total, exact, exact / 64) << c.name;
     }
 }
+
+TEST(SR_Polygon, OrientOutlinesMakesHolesAnticlockwise)
+{
+    // Both outlines clockwise, as a drawing may hand them: the frame's hole
+    // still shows with anti-aliased edges once oriented.
+    const std::vector<SR_Point> outer = {{1, 1}, {7, 1}, {7, 7}, {1, 7}};
+    const std::vector<SR_Point> hole = {{3, 3}, {5, 3}, {5, 5}, {3, 5}};
+    for (bool reverse : {false, true}) {
+        SR_Polygon frame(reverse, nullptr, nullptr);
+        for (const auto* o : {&outer, &hole}) {
+            frame.OpenOutline();
+            for (const SR_Point& p : *o)
+                frame.Add(p.x, p.y);
+            frame.CloseOutline();
+        }
+        frame.OrientOutlines();
+        ASSERT_TRUE(frame.Prepare(8, 8, SR_Options(true, false)));
+        CoverageGrid expected = BlockGrid(8, 8, 1, 7, 1, 7);
+        for (int y = 3; y < 5; ++y)
+            for (int x = 3; x < 5; ++x)
+                expected[std::size_t(y)][std::size_t(x)] = 0;
+        EXPECT_EQ(CoverageOf(frame, 8, 8), expected) << reverse;
+    }
+}

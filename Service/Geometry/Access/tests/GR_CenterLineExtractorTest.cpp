@@ -356,3 +356,105 @@ TEST(GR_CenterLineExtractor, the_sinking_node_is_a_free_stroke_or_cuts_the_cycle
     free.strokeGraph[s[1]];
     EXPECT_EQ(free.FindSinkingNode()->first, s[1]);
 }
+
+namespace {
+GR_StrokeData StyledLine(GR_Point2d a, GR_Point2d b, std::int64_t colour, float thickness)
+{
+    GR_StrokeData d = Polyline({a, b});
+    d.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(colour), thickness, true));
+    return d;
+}
+} // namespace
+
+TEST(GR_CenterLineExtractor, a_short_stroke_into_a_junction_takes_its_neighbours_colour_and_goes_first)
+{
+    // Two arms leave the junction at (1, 0); the stroke t reaches the joint
+    // (0, 0) from the left; s joins the joint to the junction.
+    struct Row
+    {
+        const char* name;
+        GR_Point2d from, to;
+        float thickness;
+        bool ruled;
+    };
+    const Row rows[] = {
+        {"from a joint of two into the junction", {0, 0}, {1, 0}, 2.0f, true},
+        {"from the junction into a joint of two", {1, 0}, {0, 0}, 2.0f, true},
+        {"not shorter than twice its thickness", {0, 0}, {1, 0}, 0.5f, false},
+    };
+    for (Row const& r : rows) {
+        AccessFixture f;
+        // The arms first: without a constraint they would go first.
+        GR_Layer* layer = f.LayerWith({StyledLine({1, 0}, {1, 20}, 11, 1.0f), StyledLine({1, 0}, {1, -20}, 12, 1.0f),
+                                       StyledLine({-20, 0}, {0, 0}, 9, 1.0f),
+                                       StyledLine(r.from, r.to, 3, r.thickness)});
+        std::vector<GR_VectorStroke*> strokes = StrokesOf(layer);
+        ASSERT_EQ(strokes.size(), 4u) << r.name;
+        GR_CenterLineExtractor e;
+        e.fitMode = 0;
+        for (GR_VectorStroke* s : strokes)
+            e.strokeGraph[s];
+        f.access.BeginOperations(1);
+        e.ConstrainShortStrokes(strokes, f.access);
+        GR_VectorStroke* shortOne = strokes[3];
+        EXPECT_EQ(e.strokeGraph[shortOne].successors.size(), r.ruled ? 2u : 0u) << r.name;
+        EXPECT_EQ(e.strokeGraph[strokes[2]].successors.size(), r.ruled ? 2u : 0u) << r.name;
+        GR_Layer* ordered = f.NewLayer();
+        e.MoveInOrder(ordered, f.access);
+        f.access.EndOperations(true);
+        EXPECT_TRUE(e.strokeGraph.empty());
+
+        std::vector<std::int64_t> colours;
+        for (GR_VectorStroke const* s : ordered->GetStrokes())
+            colours.push_back(s->GetLineStyle().GetColorID().GetValue());
+        const std::vector<std::int64_t> expected =
+            r.ruled ? std::vector<std::int64_t>{9, 9, 11, 12} : std::vector<std::int64_t>{11, 12, 9, 3};
+        EXPECT_EQ(colours, expected) << r.name;
+    }
+}
+
+TEST(GR_CenterLineExtractor, a_debug_layer_gets_the_outline_and_the_triangle_of_each_junction_left)
+{
+    struct Row
+    {
+        const char* name;
+        bool t;
+        bool outline;
+        std::size_t triangles;
+    };
+    const Row rows[] = {
+        {"a bar has no junction", false, false, 0},
+        {"a T has one", true, false, 1},
+        {"the outline strokes are copied first", true, true, 1},
+    };
+    for (Row const& r : rows) {
+        AccessFixture f;
+        std::vector<GR_Point2d> shape =
+            r.t ? Sampled({{0, 40}, {45, 40}, {45, 0}, {55, 0}, {55, 40}, {100, 40}, {100, 50}, {0, 50}}, 5)
+                : Bar(100, 10, 5);
+        GR_Layer* colour = f.LayerWith({ClosedRegion(shape, 4)});
+        GR_Layer* outline =
+            r.outline ? f.LayerWith({ClosedRegion({{-10, -10}, {110, -10}, {110, 60}, {-10, 60}}, 6)}) : nullptr;
+        GR_Layer* debug = f.NewLayer();
+        GR_LineStyle style{GR_LineStyle::eThick, CM_ColorId_t(3), 1.0f, true};
+        GR_CenterLineExtractor e;
+        f.access.BeginOperations(1);
+        e.ExtractCenterLine(outline, colour, nullptr, style, f.access, 2.0, 0, debug);
+        f.access.EndOperations(true);
+
+        std::size_t triangles = 0, copies = 0;
+        for (GR_VectorStroke const* s : debug->GetStrokes()) {
+            std::vector<GR_Point2d> nodes = NodesOf(s);
+            if (s->GetLineStyle().GetLineType() == GR_LineStyle::eColored) {
+                ++triangles;
+                EXPECT_EQ(nodes.front(), nodes.back()) << r.name;
+                for (GR_Point2d p : nodes)
+                    EXPECT_TRUE(p.x > 30 && p.x < 70 && p.y > 30 && p.y <= 50) << r.name << ": " << p.x << ", " << p.y;
+            } else {
+                ++copies;
+            }
+        }
+        EXPECT_EQ(triangles, r.triangles) << r.name;
+        EXPECT_EQ(copies, r.outline ? outline->GetStrokeCount() : 0u) << r.name;
+    }
+}

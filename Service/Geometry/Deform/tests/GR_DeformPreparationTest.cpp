@@ -1,12 +1,14 @@
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/Deform/GR_DeformEngine.h"
 #include "Service/Geometry/Deform/GR_DeformEngine_p.h"
 #include "Service/Geometry/GR_Color.h"
+#include "TestSupport/Drawing/FakeFontManager.h"
 
 #include <gtest/gtest.h>
 
@@ -197,4 +199,37 @@ TEST_F(PreparationFixture, an_empty_source_gives_an_empty_target_with_the_area_s
     GR_Deform::Engine fresh;
     fresh.prepareForDrawing(&source, &target, 1.0, strokes, maxArea);
     EXPECT_EQ(maxArea, 52428.8) << "an engine without record prepares nothing";
+}
+
+TEST_F(PreparationFixture, a_lone_text_layer_is_prepared_from_its_glyph_drawing)
+{
+    FakeFonts fonts;
+    auto* text = new GR_TextLayer;
+    for (char c : {'a', 'b'})
+        text->insertCharacter(static_cast<unsigned short>(c));
+    text->setTransform(GR_Matrix2x3::CreateTranslate(GR_Vector2d(1000, -500)));
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    ASSERT_TRUE(source.InsertTextNodeAt(at, *new GR_TextNode(text)));
+    ASSERT_EQ(source.GetLayerCount(), 0u);
+    GR_VectorDrawingObj const* glyphs = text->getDrawing(&ops);
+    ASSERT_NE(glyphs, nullptr);
+    const GR_Box2d glyphBox = glyphs->GetWorldBBox();
+    ASSERT_FALSE(glyphBox.IsEmpty());
+
+    GR_Deform::ReferenceFrameRestingNetwork none;
+    Prepare(none);
+    std::size_t count = 0;
+    for (GR_Layer* layer : TargetLayers()) {
+        EXPECT_EQ(layer->GetLayerType(), GR_Layer::eOrdinary);
+        count += layer->GetStrokeCount();
+    }
+    EXPECT_EQ(count, 2u) << "one outline per glyph";
+    EXPECT_EQ(strokes.size(), count);
+    const GR_Box2d box = target.GetWorldBBox();
+    EXPECT_NEAR(box.m_min.x, glyphBox.m_min.x + 1000, 1e-6);
+    EXPECT_NEAR(box.m_min.y, glyphBox.m_min.y - 500, 1e-6);
+    EXPECT_NEAR(box.m_max.x, glyphBox.m_max.x + 1000, 1e-6);
+    EXPECT_NEAR(box.m_max.y, glyphBox.m_max.y - 500, 1e-6);
 }

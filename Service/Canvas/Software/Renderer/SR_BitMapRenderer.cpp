@@ -1,0 +1,561 @@
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Canvas/Software/SR_BitMapShader.h"
+#include "Service/Canvas/Software/SR_Sampling.h"
+#include "Service/Canvas/Software/Vector/GR_DiscretizeAndShadeDrawingInterface.h"
+#include "Service/Canvas/Software/Vector/SR_Triangulation.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_Texture.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/Context/VL_ViewIntrf.h"
+#include "Service/Compositing/GR_Renderer.h"
+#include "Service/Compositing/GR_TextLayerDrawer.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_StrokeAccess.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/GR_BezierDiscretizer.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_Deform.h"
+#include "Service/Geometry/GR_GraphicOpsColorTransform.h"
+#include "Service/Media/MMX_SoftRenderOptions.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace {
+using StrokeMap = std::map<GR_VectorStroke const*, GR_Renderer::DiscretizedVectorStrokeInfo>;
+
+double length(SR_Vector3D const& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+SR_Colour premultiplied(VS_RGBA const& c)
+{
+    const float a = float(c.a) / 255.0f;
+    return SR_Colour(c.b * a, c.g * a, c.r * a, a);
+}
+
+bool invalidColour(CM_ColorId_t const& id)
+{
+    return id.GetHigh() == -1 && id.GetLow() == 0xffffffffu;
+}
+
+std::int64_t colourKey(CM_ColorId_t const& id)
+{
+    return std::int64_t((std::uint64_t(std::uint32_t(id.GetHigh())) << 32) | id.GetLow());
+}
+
+// The cycle of stroke sides around a contour; empty when the walk does not
+// come back within twice the layer's stroke count (a damaged topology).
+std::vector<GR_StrokeAccess> sidesOf(GR_Contour const* contour)
+{
+    std::vector<GR_StrokeAccess> ring;
+    const GR_StrokeAccess start = contour->GetFirstAccess();
+    if (start.IsEmpty())
+        return ring;
+    GR_Layer const* layer = start.GetStroke()->GetLayer();
+    const std::size_t limit = std::max<std::size_t>(2, layer ? 2 * std::size_t(layer->GetStrokeCount()) : 2);
+    GR_StrokeAccess access = start;
+    do {
+        if (ring.size() >= limit || access.IsEmpty()) {
+            std::fprintf(stderr, "SR_BitMapRenderer: contour boundary does not close, contour skipped\n");
+            ring.clear();
+            return ring;
+        }
+        ring.push_back(access);
+        access = access.GetNextInContour();
+    } while (access != start);
+    return ring;
+}
+
+void FeedContourPointsToPolygon(GR_Contour const* contour, StrokeMap const& strokes,
+                                std::vector<GR_Point2d> const& points, SR_Polygon& polygon, SR_Matrix const& T)
+{
+    const std::vector<GR_StrokeAccess> ring = sidesOf(contour);
+    auto infoOf = [&strokes](GR_VectorStroke const* s) {
+        auto it = strokes.find(s);
+        return it == strokes.end() ? GR_Renderer::DiscretizedVectorStrokeInfo() : it->second;
+    };
+    int total = 0;
+    bool enough = false;
+    for (GR_StrokeAccess const& side : ring) {
+        total += std::max(infoOf(side.GetStroke()).count - 1, 0);
+        if (total > 2) {
+            enough = true;
+            break;
+        }
+    }
+    if (!enough)
+        return;
+    polygon.OpenOutline();
+    auto add = [&](int index) {
+        const GR_Point2d p = T.Transform2D(points[std::size_t(index)].x, points[std::size_t(index)].y);
+        polygon.Add(float(p.x), float(p.y));
+    };
+    for (GR_StrokeAccess const& side : ring) {
+        const GR_Renderer::DiscretizedVectorStrokeInfo info = infoOf(side.GetStroke());
+        if (side.GetExtremity() != GR_StrokeAccess::eStart)
+            for (int i = info.first; i <= info.first + info.count - 2; ++i)
+                add(i);
+        else
+            for (int i = info.first + info.count - 1; i >= info.first + 1; --i)
+                add(i);
+    }
+    polygon.CloseOutline();
+}
+} // namespace
+
+SR_BitMapRenderer::SR_BitMapRenderer(bool textureBudget, bool exactTransparency, bool, bool, bool antiAliasedMasks,
+                                     bool antiAliasedEdges, bool writeAlpha)
+    : m_exactTransparency(exactTransparency)
+    , m_textureBudget(textureBudget)
+    , m_antiAliasedEdges(antiAliasedEdges)
+    , m_antiAliasedMasks(antiAliasedMasks)
+    , m_writeAlpha(writeAlpha)
+{}
+
+SR_BitMapRenderer::~SR_BitMapRenderer()
+{
+    for (EffectRenderingStackComponent& e : m_effects)
+        delete e.image;
+    DestroyStack();
+}
+
+void SR_BitMapRenderer::DestroyStack()
+{
+    for (SR_LayerContainer* c : m_layers)
+        delete c;
+    m_layers.clear();
+}
+
+SR_BitMapCanvas* SR_BitMapRenderer::CanvasOf(CGraphicOps const& ops) const
+{
+    if (auto* adaptorCanvas = dynamic_cast<SR_BitMapCanvas*>(m_canvas))
+        return adaptorCanvas;
+    return ops.RendPart() ? dynamic_cast<SR_BitMapCanvas*>(ops.RendPart()->GetVisualCanvas()) : nullptr;
+}
+
+bool SR_BitMapRenderer::SetTransformation(CGraphicOps const& ops, VS_Matrix const& canvasModel, unsigned width,
+                                          unsigned height, SR_Matrix& result)
+{
+    SR_Matrix M;
+    M.MatrixMult(canvasModel, ops.GetMatrix());
+    const SR_Vector3D o = M.Transform(SR_Vector3D());
+    if (o.z > 1.0)
+        return false;
+    SR_Matrix P(SR_Matrix::eScale, width / 2.0, -(height / 2.0), 1.0);
+    P.Translate(SR_Vector3D(width / 2.0, height / 2.0, 0.0));
+    SR_Matrix D;
+    D.MatrixMult(canvasModel, ops.GetViewMatrix());
+    if (ops.RendPart() && ops.RendPart()->GetView())
+        D.MatrixMult(D, SR_Matrix(ops.RendPart()->GetView()->GetGrabberMatrix()));
+    D.MatrixMult(D, P);
+    auto span = [](SR_Matrix const& m) {
+        const SR_Vector3D a = m.Transform(SR_Vector3D(1, 1, 0)), b = m.Transform(SR_Vector3D());
+        return length(SR_Vector3D(a.x - b.x, a.y - b.y, a.z - b.z));
+    };
+    const double below = span(D);
+    // A degenerate view has no scale: nothing is drawn rather than NaN.
+    if (!(below > 0.0) || !std::isfinite(below))
+        return false;
+    const double k = span(M) / below;
+    if (!std::isfinite(k))
+        return false;
+    result.MatrixMult(SR_Matrix(SR_Matrix::eScale, k, k, 1.0), D);
+    const SR_Vector3D r = result.Transform(SR_Vector3D());
+    result.Translate(SR_Vector3D(o.x - r.x, o.y - r.y, 0.0));
+    return true;
+}
+
+void SR_BitMapRenderer::SetShaderColourTransform(CGraphicOps& ops, SR_Shader& shader)
+{
+    GR_GraphicOpsColorTransform const* t = ops.GetColorTransform();
+    if (!t || t->IsIdentityColorTransform())
+        return;
+    const float* mul = t->Multipliers();
+    const float* add = t->Offsets();
+    if (mul[0] != 1 || mul[1] != 1 || mul[2] != 1 || mul[3] != 1)
+        shader.SetMultiplicativeColourTransform(mul[0], mul[1], mul[2], mul[3]);
+    if (add[0] != 0 || add[1] != 0 || add[2] != 0 || add[3] != 0)
+        shader.SetAdditiveColourTransform(add[0], add[1], add[2], add[3] / 255.0f);
+}
+
+double SR_BitMapRenderer::DiscretizationPrecision(double scale, bool drawingMode)
+{
+    if (!drawingMode || !std::isfinite(scale) || scale == 0.0)
+        return scale;
+    int exponent = 0;
+    std::frexp(2.0 * scale, &exponent);
+    return std::copysign(std::ldexp(1.0, exponent - 1), scale);
+}
+
+float SR_BitMapRenderer::StrokeHalfWidth(GR_LineStyle const& style, SR_Matrix const& T)
+{
+    double thickness;
+    if (style.GetLineType() == GR_LineStyle::eThick)
+        thickness = style.GetThickness();
+    else if (style.GetLineType() == GR_LineStyle::eHairline)
+        thickness = -1.0;
+    else
+        return -1.0f;
+    if (thickness < 0.0)
+        return 0.5f;
+    return float(thickness * length(T.TransformFloatingVector(SR_Vector3D(0, 1, 0))));
+}
+
+GR_Vector2d SR_BitMapRenderer::ImageHalfExtents(unsigned width, unsigned height)
+{
+    const double aspect = width == 0 ? double(height) : double(height) / double(width);
+    return GR_Vector2d(2500.0, 2500.0 * aspect);
+}
+
+void SR_BitMapRenderer::AddLayer(SR_Layer* layer)
+{
+    if (m_layers.empty()) {
+        delete layer;
+        return;
+    }
+    m_layers.back()->Add(layer);
+}
+
+void SR_BitMapRenderer::StartNewImage()
+{
+    if (m_textureBudget && MMX_SoftRenderOptions_TextureUseAA())
+        m_textures.AdjustMemory(UT_PreferenceAccess::TextureMemoryBufferSize());
+    m_layers.push_back(new SR_LayerContainer);
+}
+
+bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
+{
+    bool finished = true;
+    auto* canvas = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
+    if (canvas && !m_layers.empty()) {
+        const SR_Options options(m_antiAliasedEdges, m_writeAlpha);
+        SR_LayerContainer* root = m_layers.back();
+        root->Prepare(canvas, options);
+        SR_TSP_MemoryPool* pool = m_exactTransparency ? SR_Sampling::CreatePool(int(canvas->Width())) : nullptr;
+        {
+            SR_Sampling s(int(canvas->Width()), 0, m_exactTransparency, m_antiAliasedMasks, pool);
+            for (int y = 0; y < int(canvas->Height()); ++y) {
+                if (progress) {
+                    progress->NextStep();
+                    progress->PeekAndPump();
+                    if (progress->Cancelled()) {
+                        s.Reset(y);
+                        finished = false;
+                        break;
+                    }
+                }
+                s.Reset(y);
+                root->Shade(s);
+                canvas->Compose(options, y, s);
+            }
+        }
+        SR_Sampling::DeletePool(pool);
+    }
+    DestroyStack();
+    m_textures.ClearUnused();
+    return finished;
+}
+
+SR_Shader* SR_BitMapRenderer::MakeContourShader(CGraphicOps& ops, GR_Color const& reference, SR_Matrix const& inverse,
+                                                bool& shaded, CM_BaseColorObj const*& colourObject)
+{
+    const CM_ColorId_t id = reference.GetColorID();
+    shaded = false;
+    const CM_StylizedColor stylized = ops.GetColor(id);
+    colourObject = stylized.GetBaseColorObj();
+    const bool shadingAllowed = ops.GetDeformableShading();
+    auto constant = [](VS_RGBA const& c) { return new SR_ConstantShader(premultiplied(c)); };
+    auto firstMarker = [&ops](CM_Color const* colour, CM_StyleId const& style) {
+        const CM_Rgba c = colour->GetColor(style);
+        VS_RGBA v = ops.ApplyColor(c.Packed() & 0xffffffu);
+        v.a = c.Alpha();
+        return v;
+    };
+    if (auto const* colour = dynamic_cast<CM_Color const*>(colourObject);
+        colour && colour->GetColorType() != CM_Color::eSolid) {
+        shaded = shadingAllowed;
+        if (!shadingAllowed)
+            return constant(firstMarker(colour, stylized.GetStyleId()));
+        GR_Matrix2x3 toTexture;
+        if (!toTexture.MatrixInverse(reference.GetMatrix()))
+            return constant(firstMarker(colour, stylized.GetStyleId()));
+        std::vector<SR_GradientShader::ColourPos> stops;
+        for (auto it = colour->Begin(stylized.GetStyleId()); it != colour->End(stylized.GetStyleId()); ++it) {
+            const CM_GradientData marker = *it;
+            stops.push_back({SR_ColourNonPreMul(marker.m_color.Blue(), marker.m_color.Green(), marker.m_color.Red(),
+                                                marker.m_color.Alpha() / 255.0f),
+                             float(marker.m_position)});
+        }
+        const bool radial = colour->GetColorType() == CM_Color::eRadialGradient;
+        if (stops.size() < 3)
+            return new SR_GradientShaderDual(toTexture, inverse, stops, radial, colour->IsDeformable());
+        return new SR_GradientShaderMultiple(toTexture, inverse, stops, radial, colour->IsDeformable());
+    }
+    if (auto const* texture = dynamic_cast<CM_Texture const*>(colourObject)) {
+        shaded = shadingAllowed;
+        if (!shadingAllowed)
+            return constant(VS_RGBA(0, 0, 0, 255));
+        BM_Bitmap const* bitmap = texture->GetBitmap(stylized.GetStyleId());
+        GR_Matrix2x3 toTexture;
+        if (dynamic_cast<BM_UncompressedBitmap const*>(bitmap) && toTexture.MatrixInverse(reference.GetMatrix()))
+            return new SR_BitMapShader(toTexture, inverse, SR_TextureKey(0, colourKey(id)), bitmap,
+                                       texture->IsTile(stylized.GetStyleId()), m_textures.MemoryLimit() > 0,
+                                       &m_textures, texture->IsDeformable(), m_interface != nullptr);
+        // Drawn as the views show a texture they cannot sample.
+        return constant(VS_RGBA(255, 255, 255, 255));
+    }
+    return constant(ops.ApplyColor(id));
+}
+
+void SR_BitMapRenderer::DrawVector(CGraphicOps& ops, GR_Layer const* layer)
+{
+    SR_BitMapCanvas* canvas = CanvasOf(ops);
+    if (!canvas || !layer || m_layers.empty())
+        return;
+    VS_Matrix model;
+    canvas->GetModelMatrix(model);
+    SR_Matrix T, inverse;
+    if (!SetTransformation(ops, model, canvas->Width(), canvas->Height(), T) || !inverse.MatrixInverse(T))
+        return;
+    m_interface = ops.GetDiscretizeAndShade();
+    const double precision = DiscretizationPrecision(ops.GetDiscretizationScale(), ops.IsInDrawingMode());
+
+    std::vector<GR_Point2d> points;
+    StrokeMap strokes;
+    GR_BezierPathDiscretizer discretizer(precision);
+    for (GR_VectorStroke const* stroke : layer->GetStrokes()) {
+        GR_Renderer::DiscretizedVectorStrokeInfo info;
+        info.first = std::int32_t(points.size());
+        if (m_interface) {
+            m_interface->discretize(precision, stroke, points);
+        } else {
+            std::vector<GR_Point2d> sampled;
+            discretizer.Discretize(stroke->GetPath(), sampled);
+            points.insert(points.end(), sampled.begin(), sampled.end());
+        }
+        info.count = std::int32_t(points.size()) - info.first;
+        strokes[stroke] = info;
+    }
+
+    auto* drawing = new SR_DrawingLayer;
+    layer->UpdateTopology();
+    std::vector<GR_Renderer::ContourElem> contours;
+    std::uint32_t ordinal = 1;
+    for (GR_Contour const* c = layer->GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c))
+        if (!c->IsOutlineContour() && c->GetInsideColor())
+            contours.push_back({c, ordinal++});
+    if (ops.GetDeformation() && !ops.GetDeformation()->empty())
+        GR_Renderer::sortContours(&ops, contours);
+    if (contours.size() >= 2)
+        std::stable_sort(contours.begin(), contours.end(), GR_Renderer::ContourPred());
+
+    for (auto it = contours.rbegin(); it != contours.rend(); ++it) {
+        GR_Contour const* contour = it->contour;
+        const UT_SharedPtr<GR_Color> colour = contour->GetInsideColor();
+        if (!colour || invalidColour(colour->GetColorID()))
+            continue;
+        bool shaded = false;
+        CM_BaseColorObj const* colourObject = nullptr;
+        SR_Shader* shader = MakeContourShader(ops, *colour, inverse, shaded, colourObject);
+        SetShaderColourTransform(ops, *shader);
+        if (m_interface && shaded)
+            m_interface->registerShader(shader, contour, colourObject);
+        SR_ShadedObject* primitive = SR_Triangulation::createForContour(ops, m_interface, shader, contour, T);
+        if (!primitive) {
+            auto* polygon = new SR_Polygon(false, shader, nullptr);
+            FeedContourPointsToPolygon(contour, strokes, points, *polygon, T);
+            for (GR_Layer::ComponentConstIterator c(contour->GetFirstChild().get(), true); !c.AtEnd(); c.Increment())
+                if (c.Get()->GetFirstChild())
+                    FeedContourPointsToPolygon(c.Get(), strokes, points, *polygon, T);
+            polygon->OrientOutlines();
+            primitive = polygon;
+        }
+        drawing->AddObject(primitive);
+    }
+
+    if (!m_layers.back()->IsBuildingMask())
+        for (GR_VectorStroke const* stroke : layer->GetStrokes()) {
+            GR_LineStyle const& style = stroke->GetLineStyle();
+            const float halfWidth = StrokeHalfWidth(style, T);
+            if (halfWidth < 0.0f)
+                continue;
+            const GR_Renderer::DiscretizedVectorStrokeInfo info = strokes[stroke];
+            if (info.count <= 0)
+                continue;
+            VS_RGBA c = ops.ApplyColor(style.GetColorID());
+            const CM_StylizedColor stylized = ops.GetColor(style.GetColorID());
+            if (auto const* gradient = dynamic_cast<CM_Color const*>(stylized.GetBaseColorObj());
+                gradient && gradient->GetColorType() != CM_Color::eSolid) {
+                const CM_Rgba at0 = gradient->GetColor(stylized.GetStyleId(), 0.0);
+                c = ops.ApplyColor(at0.Packed() & 0xffffffu);
+                c.a = at0.Alpha();
+            } else if (dynamic_cast<CM_Texture const*>(stylized.GetBaseColorObj())) {
+                c = ops.ApplyColor(0ul);
+                c.a = 255;
+            }
+            auto* line = new SR_PolyLine(halfWidth, nullptr, style.GetFlag());
+            std::vector<GR_Point2d> own(points.begin() + info.first, points.begin() + info.first + info.count);
+            if (m_interface) {
+                std::vector<GR_Point2d> dense;
+                for (std::size_t k = 0; k < own.size(); ++k) {
+                    dense.push_back(own[k]);
+                    if (k + 1 < own.size())
+                        for (double f : {0.25, 0.5, 0.75})
+                            dense.emplace_back(own[k].x + (own[k + 1].x - own[k].x) * f,
+                                               own[k].y + (own[k + 1].y - own[k].y) * f);
+                }
+                m_interface->deformPoints(dense.data(), int(dense.size()));
+                own.swap(dense);
+            }
+            for (GR_Point2d const& p : own) {
+                const GR_Point2d q = T.Transform2D(p.x, p.y);
+                line->Add(SR_Point(float(q.x), float(q.y)));
+            }
+            drawing->PolyLines(c.Packed(), premultiplied(c)).Add(line);
+        }
+    AddLayer(drawing);
+    m_interface = nullptr;
+}
+
+void SR_BitMapRenderer::DrawImage(CGraphicOps& ops, BM_QVXBitmap* image)
+{
+    SR_BitMapCanvas* canvas = CanvasOf(ops);
+    if (!canvas || !image || !image->GetBitmap() || m_layers.empty())
+        return;
+    VS_Matrix model;
+    canvas->GetModelMatrix(model);
+    SR_Matrix T, inverse;
+    if (!SetTransformation(ops, model, canvas->Width(), canvas->Height(), T) || !inverse.MatrixInverse(T))
+        return;
+    m_interface = ops.GetDiscretizeAndShade();
+    BM_Bitmap const* bitmap = image->GetBitmap();
+    const GR_Vector2d half = ImageHalfExtents(bitmap->GetWidth(), bitmap->GetHeight());
+    const double aspect = half.y / 2500.0;
+    GR_Matrix2x3 toTexture = GR_Matrix2x3::CreateScale(GR_Vector2d(1.0 / 5000.0, 1.0 / (5000.0 * aspect)));
+    toTexture *= GR_Matrix2x3::CreateTranslate(GR_Vector2d(0.5, 0.5));
+    auto* shader = new SR_BitMapShader(toTexture, inverse, SR_TextureKey(std::uint64_t(std::uintptr_t(image)), 0),
+                                       bitmap, false, m_textures.MemoryLimit() > 0, &m_textures, true,
+                                       m_interface != nullptr);
+    SetShaderColourTransform(ops, *shader);
+    const GR_Box2d box(GR_Point2d(-half.x, -half.y), GR_Point2d(half.x, half.y));
+    GR_ShaderBackProjector* backProjector = nullptr;
+    if (m_interface) {
+        m_interface->registerShader(shader, box);
+        backProjector = m_interface->getBackprojectorForShader(shader);
+    }
+    auto* polygon = new SR_Polygon(false, shader, backProjector);
+    std::vector<GR_Point2d> outline;
+    if (m_interface && backProjector)
+        m_interface->getDiscretizedBoxContourWithDeformation(box, outline);
+    else
+        outline = {GR_Point2d(-half.x, -half.y), GR_Point2d(-half.x, half.y), GR_Point2d(half.x, half.y),
+                   GR_Point2d(half.x, -half.y)};
+    polygon->OpenOutline();
+    for (GR_Point2d const& p : outline) {
+        const GR_Point2d q = T.Transform2D(p.x, p.y);
+        polygon->Add(float(q.x), float(q.y));
+    }
+    polygon->CloseOutline();
+    polygon->OrientOutlines();
+    auto* drawing = new SR_DrawingLayer;
+    drawing->AddObject(polygon);
+    AddLayer(drawing);
+    m_interface = nullptr;
+}
+
+void SR_BitMapRenderer::DrawText(CGraphicOps& ops, GR_TextLayer const* layer)
+{
+    static GR_TextLayerDrawer drawer;
+    if (layer)
+        drawer.DrawImage(const_cast<GR_TextLayer*>(layer), ops);
+}
+
+void SR_BitMapRenderer::BeginStencil(bool)
+{
+    m_layers.push_back(new SR_StencilLayer);
+}
+
+void SR_BitMapRenderer::EndStencil()
+{
+    if (auto* stencil = m_layers.empty() ? nullptr : dynamic_cast<SR_StencilLayer*>(m_layers.back()))
+        stencil->EndStencil();
+}
+
+void SR_BitMapRenderer::ClearStencil()
+{
+    if (m_layers.size() < 2 || !dynamic_cast<SR_StencilLayer*>(m_layers.back()))
+        return;
+    SR_LayerContainer* stencil = m_layers.back();
+    m_layers.pop_back();
+    m_layers.back()->Add(stencil->AsLayer());
+}
+
+void SR_BitMapRenderer::BeginFlatten(CGraphicOps&, bool)
+{
+    m_layers.push_back(new SR_FlattenLayer);
+}
+
+void SR_BitMapRenderer::EndFlatten(CGraphicOps&, bool, VS_RGBA const&)
+{
+    if (m_layers.size() < 2 || !dynamic_cast<SR_FlattenLayer*>(m_layers.back()))
+        return;
+    SR_LayerContainer* flatten = m_layers.back();
+    m_layers.pop_back();
+    m_layers.back()->Add(flatten->AsLayer());
+}
+
+void SR_BitMapRenderer::BeginBlur(CGraphicOps&, BlurInfo const& blur)
+{
+    EffectRenderingStackComponent record;
+    record.layers = m_layers;
+    record.interface = m_interface;
+    record.canvas = m_canvas;
+    record.writeAlpha = m_writeAlpha;
+    record.blur = blur;
+    m_layers.clear();
+    m_writeAlpha = true;
+    auto* current = dynamic_cast<SR_BitMapCanvas*>(m_canvas);
+    record.image = new SR_BitMapCanvasQImage;
+    record.image->Create(current ? current->Width() : 0, current ? current->Height() : 0, 32);
+    record.image->SetBackground(VS_RGBA(0, 0, 0, 0));
+    if (record.image->GetImage())
+        record.image->GetImage()->fill(0);
+    if (current) {
+        VS_Matrix m;
+        current->GetModelMatrix(m);
+        record.image->SetModelMatrixImpl(m);
+        current->GetProjectionMatrix(m);
+        record.image->SetProjectionMatrixImpl(m);
+    }
+    m_canvas = record.image;
+    m_effects.push_back(record);
+    StartNewImage();
+}
+
+void SR_BitMapRenderer::EndBlur(CGraphicOps&)
+{
+    if (m_effects.empty())
+        return;
+    EffectRenderingStackComponent record = m_effects.back();
+    FinishImage(nullptr);
+    auto* effect = new SR_EffectLayer(record.image, record.blur.radius, record.blur.angle, record.blur.directional);
+    m_layers = record.layers;
+    m_writeAlpha = record.writeAlpha;
+    m_canvas = record.canvas;
+    m_interface = record.interface;
+    m_effects.pop_back();
+    AddLayer(effect);
+    std::fprintf(stderr, "End blur done canvas: %p\n", static_cast<void*>(m_canvas));
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// SR_BitMapRenderer: the renderer adaptor that draws a frame without
+// OpenGL. Each vector layer becomes a drawing layer of scan-convertible
+// primitives (filled polygons or, on deformed drawings, triangulations, and
+// stroked polylines grouped by colour), each bitmap a textured polygon;
+// stencils, flattened and blurred groups become containers and effect
+// layers. FinishImage rasterises the stack row by row into the bitmap
+// canvas the adaptor is attached to.
+
+#include "Service/Canvas/Software/SR_Layers.h"
+#include "Service/Canvas/Software/SR_Matrix.h"
+#include "Service/Canvas/Software/SR_TextureManager.h"
+#include "Service/Compositing/Context/GR_RendererAdaptor.h"
+
+#include <memory>
+#include <vector>
+
+class CM_BaseColorObj;
+class GR_Color;
+class GR_DiscretizeAndShadeDrawingInterface;
+class GR_LineStyle;
+class SR_Shader;
+class VS_Matrix;
+
+class SR_BitMapRenderer : public GR_RendererAdaptor
+{
+public:
+    struct EffectRenderingStackComponent
+    {
+        std::vector<SR_LayerContainer*> layers;
+        GR_DiscretizeAndShadeDrawingInterface* interface = nullptr;
+        VS_Canvas* canvas = nullptr;
+        bool writeAlpha = false;
+        GR_RendererAdaptor::BlurInfo blur;
+        SR_BitMapCanvasQImage* image = nullptr;
+    };
+
+    // Switches: texture budget, exact transparency, (two unused),
+    // anti-aliased masks, anti-aliased edges, write alpha.
+    SR_BitMapRenderer(bool textureBudget, bool exactTransparency, bool, bool, bool antiAliasedMasks,
+                      bool antiAliasedEdges, bool writeAlpha);
+    ~SR_BitMapRenderer() override;
+
+    void StartNewImage() override;
+    bool FinishImage(UT_Progress* progress) override;
+    void DrawVector(CGraphicOps& ops, GR_Layer const* layer) override;
+    void DrawImage(CGraphicOps& ops, BM_QVXBitmap* bitmap) override;
+    void DrawImageBoundingBox(CGraphicOps&, BM_QVXBitmap*, VS_RGBA) override {}
+    void DrawText(CGraphicOps& ops, GR_TextLayer const* layer) override;
+    void BeginStencil(bool inverted) override;
+    void EndStencil() override;
+    void ClearStencil() override;
+    void BeginFlatten(CGraphicOps& ops, bool flag) override;
+    void EndFlatten(CGraphicOps& ops, bool flag, VS_RGBA const& color) override;
+    void BeginBlur(CGraphicOps& ops, BlurInfo const& blur) override;
+    void EndBlur(CGraphicOps& ops) override;
+    void DrawPaths(CGraphicOps&, std::vector<GR_BezierPath2d> const&, VS_RGBA const&) override {}
+
+    void FreeTextureMemory() { m_textures.Purge(); }
+
+    // The model-to-pixel matrix of the canvas; false when the model origin
+    // lies beyond the far plane or the scale cannot be had.
+    static bool SetTransformation(CGraphicOps const& ops, VS_Matrix const& canvasModel, unsigned width,
+                                  unsigned height, SR_Matrix& result);
+    // Applies the context's colour transform to the shader.
+    static void SetShaderColourTransform(CGraphicOps& ops, SR_Shader& shader);
+    // The discretisation step: in drawing mode doubled and rounded down to a
+    // power of two.
+    static double DiscretizationPrecision(double scale, bool drawingMode);
+    // Half-width in pixels of a stroke of this style, or a negative value
+    // when the style draws no line.
+    static float StrokeHalfWidth(GR_LineStyle const& style, SR_Matrix const& modelToPixel);
+    // Half extents of the model rectangle an image of that size covers.
+    static GR_Vector2d ImageHalfExtents(unsigned width, unsigned height);
+
+    // The open containers; the back one receives new layers.
+    std::vector<SR_LayerContainer*> const& LayerStack() const { return m_layers; }
+    SR_LayerContainer* BackContainer() const { return m_layers.empty() ? nullptr : m_layers.back(); }
+    SR_TextureManager& Textures() { return m_textures; }
+    bool WriteAlpha() const { return m_writeAlpha; }
+
+private:
+    SR_BitMapCanvas* CanvasOf(CGraphicOps const& ops) const;
+    SR_Shader* MakeContourShader(CGraphicOps& ops, GR_Color const& reference, SR_Matrix const& inverse, bool& shaded,
+                                 CM_BaseColorObj const*& colourObject);
+    void AddLayer(SR_Layer* layer);
+    void DestroyStack();
+
+    std::vector<SR_LayerContainer*> m_layers;
+    bool m_exactTransparency;
+    bool m_textureBudget;
+    bool m_antiAliasedEdges;
+    bool m_antiAliasedMasks;
+    bool m_writeAlpha;
+    SR_TextureManager m_textures;
+    GR_DiscretizeAndShadeDrawingInterface* m_interface = nullptr;
+    std::vector<EffectRenderingStackComponent> m_effects;
+};

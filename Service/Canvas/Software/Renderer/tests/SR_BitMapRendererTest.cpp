@@ -1,0 +1,248 @@
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+
+#include "Service/Canvas/Software/SR_Shader.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int kRW = 8, kRH = 4;
+
+SR_Polygon* HalfTransparentLeft()
+{
+    auto* p = new SR_Polygon(false, new SR_ConstantShader(SR_Colour(0, 0, 127.5f, 0.5f)), nullptr);
+    p->Add(0, 0);
+    p->Add(4, 0);
+    p->Add(4, kRH);
+    p->Add(0, kRH);
+    p->CloseOutline();
+    return p;
+}
+
+SR_DrawingLayer* LayerOf(SR_Polygon* p)
+{
+    auto* layer = new SR_DrawingLayer;
+    layer->AddObject(p);
+    return layer;
+}
+
+struct RenderTarget
+{
+    SR_BitMapCanvasQImage canvas;
+    CGraphicOps ops;
+    RenderTarget()
+    {
+        canvas.Create(kRW, kRH, 32);
+        canvas.GetImage()->fill(0);
+        ops.RendPart()->SetVisualCanvas(&canvas);
+    }
+    int AlphaAt(int x, int y) const { return qAlpha(canvas.GetImage()->pixel(x, y)); }
+};
+
+class CancelAtOnce : public UT_Progress
+{
+public:
+    int steps = 0;
+    void SetRange(unsigned, unsigned, unsigned) override {}
+    unsigned GetLower() const override { return 0; }
+    unsigned GetUpper() const override { return 0; }
+    unsigned GetStep() const override { return 1; }
+    void NextStep() override { ++steps; }
+    bool Cancelled() const override { return true; }
+    void SetPos(unsigned) override {}
+    unsigned GetPos() const override { return 0; }
+    void PeekAndPump() override {}
+    void SetMsg(const UT_String&) override {}
+    void setCaption(const UT_String&) override {}
+    void Show() override {}
+    void Hide() override {}
+};
+
+GR_StrokeData RendererTestSquare(double x, double y, double size)
+{
+    GR_StrokeData data;
+    const GR_Point2d corners[] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}};
+    for (int k = 0; k < 4; ++k)
+        data.Append(GR_Segment2d(corners[k], corners[k + 1]));
+    return data;
+}
+} // namespace
+
+TEST(SR_BitMapRenderer, DiscretisationInDrawingMode)
+{
+    struct Case
+    {
+        double scale;
+        bool drawing;
+        double expected;
+    };
+    const Case cases[] = {{0.3, true, 0.5}, {1.0, true, 2.0}, {0.3, false, 0.3}, {0.7, true, 1.0}, {-0.3, true, -0.5}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(SR_BitMapRenderer::DiscretizationPrecision(c.scale, c.drawing), c.expected) << c.scale;
+}
+
+TEST(SR_BitMapRenderer, StrokeHalfWidths)
+{
+    const SR_Matrix zoom(SR_Matrix::eScale, 3, 3, 1);
+    EXPECT_EQ(SR_BitMapRenderer::StrokeHalfWidth(GR_LineStyle(GR_LineStyle::eHairline, CM_ColorId_t(1), 7, false), zoom),
+              0.5f);
+    EXPECT_EQ(SR_BitMapRenderer::StrokeHalfWidth(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(1), 2, false), zoom),
+              6.0f);
+    EXPECT_LT(SR_BitMapRenderer::StrokeHalfWidth(GR_LineStyle(GR_LineStyle::eColored, CM_ColorId_t(1), 2, false), zoom),
+              0.0f);
+}
+
+TEST(SR_BitMapRenderer, ImageRectangle)
+{
+    const GR_Vector2d tall = SR_BitMapRenderer::ImageHalfExtents(10, 20);
+    EXPECT_EQ(tall.x, 2500);
+    EXPECT_EQ(tall.y, 5000);
+    EXPECT_EQ(SR_BitMapRenderer::ImageHalfExtents(0, 3).y, 7500) << "a width of 0 takes the height alone";
+}
+
+TEST(SR_BitMapRenderer, TransformationFailsForADegenerateView)
+{
+    CGraphicOps ops;
+    SR_Matrix T;
+    EXPECT_TRUE(SR_BitMapRenderer::SetTransformation(ops, VS_Matrix(), 64, 32, T));
+    VS_Matrix flat;
+    flat.ScaleMatrix(0, 0, 0);
+    EXPECT_FALSE(SR_BitMapRenderer::SetTransformation(ops, flat, 64, 32, T));
+}
+
+TEST(SR_BitMapRenderer, AlphaIsWrittenOnlyWhenAsked)
+{
+    for (bool writeAlpha : {false, true}) {
+        RenderTarget target;
+        SR_BitMapRenderer renderer(false, true, false, false, true, true, writeAlpha);
+        renderer.Attach(&target.canvas);
+        renderer.StartNewImage();
+        renderer.BackContainer()->Add(LayerOf(HalfTransparentLeft()));
+        EXPECT_TRUE(renderer.FinishImage(nullptr));
+        EXPECT_TRUE(renderer.LayerStack().empty());
+        EXPECT_EQ(target.AlphaAt(1, 1), writeAlpha ? 127 : 255);
+        EXPECT_EQ(target.AlphaAt(6, 1), writeAlpha ? 0 : 255);
+    }
+}
+
+TEST(SR_BitMapRenderer, BlurGroupWritesAlpha)
+{
+    RenderTarget target;
+    SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
+    renderer.Attach(&target.canvas);
+    renderer.StartNewImage();
+    GR_RendererAdaptor::BlurInfo blur;
+    blur.radius = 1;
+    renderer.BeginBlur(target.ops, blur);
+    EXPECT_TRUE(renderer.WriteAlpha());
+    EXPECT_NE(renderer.GetCanvas(), &target.canvas);
+    renderer.BackContainer()->Add(LayerOf(HalfTransparentLeft()));
+    testing::internal::CaptureStderr();
+    renderer.EndBlur(target.ops);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("End blur done canvas"), std::string::npos);
+    EXPECT_FALSE(renderer.WriteAlpha());
+    EXPECT_EQ(renderer.GetCanvas(), &target.canvas);
+    ASSERT_EQ(renderer.LayerStack().size(), 1u);
+    ASSERT_EQ(renderer.BackContainer()->Children().size(), 1u);
+    auto* effect = dynamic_cast<SR_EffectLayer*>(renderer.BackContainer()->Children()[0].get());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(qAlpha(effect->Image()->GetImage()->pixel(1, 1)), 127);
+    EXPECT_EQ(qAlpha(effect->Image()->GetImage()->pixel(6, 1)), 0);
+    EXPECT_TRUE(renderer.FinishImage(nullptr));
+    EXPECT_GT(target.AlphaAt(1, 1), 0);
+}
+
+TEST(SR_BitMapRenderer, CancelledAtTheFirstRowComposesNothing)
+{
+    RenderTarget target;
+    SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
+    renderer.Attach(&target.canvas);
+    renderer.StartNewImage();
+    renderer.BackContainer()->Add(LayerOf(HalfTransparentLeft()));
+    CancelAtOnce progress;
+    EXPECT_FALSE(renderer.FinishImage(&progress));
+    EXPECT_EQ(progress.steps, 1);
+    EXPECT_EQ(target.AlphaAt(1, 0), 0);
+    EXPECT_TRUE(renderer.LayerStack().empty());
+}
+
+TEST(SR_BitMapRenderer, StencilAndFlattenGroups)
+{
+    SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
+    CGraphicOps ops;
+    renderer.StartNewImage();
+    renderer.EndStencil();
+    renderer.ClearStencil();
+    renderer.EndFlatten(ops, false, VS_RGBA());
+    EXPECT_EQ(renderer.LayerStack().size(), 1u) << "unmatched ends do nothing";
+    renderer.BeginStencil(false);
+    renderer.BeginStencil(false);
+    EXPECT_TRUE(renderer.BackContainer()->IsBuildingMask());
+    renderer.EndStencil();
+    EXPECT_FALSE(renderer.BackContainer()->IsBuildingMask());
+    renderer.ClearStencil();
+    // The inner stencil went into the outer one's mask.
+    auto* outer = dynamic_cast<SR_StencilLayer*>(renderer.BackContainer());
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->Mask().Children().size(), 1u);
+    renderer.EndStencil();
+    renderer.BeginFlatten(ops, false);
+    renderer.EndFlatten(ops, false, VS_RGBA());
+    EXPECT_EQ(outer->Children().size(), 1u) << "the flatten group is content";
+    renderer.ClearStencil();
+    EXPECT_EQ(renderer.LayerStack().size(), 1u);
+    EXPECT_TRUE(renderer.FinishImage(nullptr)) << "no canvas: the stack is destroyed all the same";
+    EXPECT_TRUE(renderer.LayerStack().empty());
+}
+
+TEST(SR_BitMapRenderer, DrawsAVectorLayer)
+{
+    CM_PaletteList palettes;
+    CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("S"));
+    auto* solid = new CM_Color(palette.GetCurrentStyleId(), UT_String("solid"), CM_Color::eSolid, 1, true);
+    solid->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(200, 20, 30, 255)));
+    palette.AddColor(solid);
+
+    GR_VectorDrawingObj drawing;
+    auto* layer = new GR_Layer(&drawing);
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
+    GR_StrokeData square = RendererTestSquare(-1000, -1000, 2000);
+    square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    layer->Insert(square);
+
+    SR_BitMapCanvasQImage canvas;
+    canvas.Create(32, 32, 32);
+    canvas.GetImage()->fill(0);
+    CGraphicOps ops;
+    ops.AttachPalettes(&palettes, 0);
+    ops.RendPart()->SetVisualCanvas(&canvas);
+    SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
+    renderer.Attach(&canvas);
+    renderer.StartNewImage();
+    renderer.DrawVector(ops, layer);
+    ASSERT_EQ(renderer.BackContainer()->Children().size(), 1u);
+    auto* drawn = dynamic_cast<SR_DrawingLayer*>(renderer.BackContainer()->Children()[0].get());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->Objects().size(), 1u) << "one filled contour";
+    EXPECT_TRUE(renderer.FinishImage(nullptr));
+    int coloured = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            coloured += canvas.GetImage()->pixel(x, y) == qRgba(200, 20, 30, 255) ? 1 : 0;
+    EXPECT_GT(coloured, 0);
+}
