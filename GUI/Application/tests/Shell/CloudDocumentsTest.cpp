@@ -72,9 +72,11 @@ TEST(CloudDocuments, delete_is_routed_by_extension_and_overlapping_answers_reach
     ASSERT_NE(connection, nullptr);
     EXPECT_EQ(connection->Outstanding(), 2);
     // Before the deletes answered, a download through the same connection.
+    CloudApp()->holdPosts = true;
     CloudApp()->OpenFileFromICloud("other.wdp", false, true);
     EXPECT_EQ(connection->Outstanding(), 3);
     LetAnswersCome();
+    CloudApp()->holdPosts = false;
     EXPECT_FALSE(InContainer(true, "tablet.wdpi"));
     EXPECT_FALSE(InContainer(false, "desk.wdp"));
     // The load answer let the connection go; the next request makes another.
@@ -106,8 +108,10 @@ TEST(CloudDocuments, a_staging_copy_of_an_unsupported_kind_shows_the_converters_
     file.close();
     ShellBoxes boxes;
     CloudApp()->posted.clear();
+    CloudApp()->holdPosts = true;
     CloudApp()->SetCloudStagingFile(PL_FileSpec(UT_String(staging)));
     CloudApp()->OpenICloud();
+    CloudApp()->holdPosts = false;
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1256]"));
     EXPECT_FALSE(CloudApp()->posted.contains("OnFileOpenRegistered()"));

@@ -92,10 +92,13 @@ public:
 
     static ShellTestApplication* Get() { return static_cast<ShellTestApplication*>(Instance()); }
 
+    // With holdPosts the slots are only recorded, not run.
+    bool holdPosts = false;
     void PostSlot(const char* signature, int delayMs = 0) override
     {
         posted << QByteArray(signature);
-        CVNApplication::PostSlot(signature, delayMs);
+        if (!holdPosts)
+            CVNApplication::PostSlot(signature, delayMs);
     }
     void QuitEventLoop() override { ++quits; }
     CVNDocument* CreateDocument(QObject* parent) override { return new CountingDocument(parent); }
