@@ -10,6 +10,7 @@
 #include "GUI/Widgets/UI_StyleSheet.h"
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+#include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
@@ -45,6 +46,8 @@ void CVNInstallResourceServices()
     DS_InstallExposureSheetServices();
     // Start-up's renderer choice makes the OpenGL back-end by name.
     VS_FrameworkGL::Register();
+    // The views draw drawings through the layer and image renderers.
+    GR_InstallDefaultRenderer();
     // New skeletons take the colour the user chose for their level kind.
     AS_SkeletonLevelObj::InstallColorSource(
         []() -> std::uint32_t { return PR_Preferences::GetInstance()->GetLevelTypeColor(eSkeletonLevel); });

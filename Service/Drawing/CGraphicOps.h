@@ -61,6 +61,9 @@ public:
     void SetPickMode(PickMode mode) { m_pickMode = mode; }
     void SetRenderMode(bool drawing) { m_drawingMode = drawing; }
     bool IsInDrawingMode() const { return m_drawingMode; }
+    // Drawings show only their outlines (the outline view of the scene).
+    void SetOutlineMode(bool outline) { m_outlineMode = outline; }
+    bool IsOutlineMode() const { return m_outlineMode; }
     int GetRenderPass() const { return m_renderPass; }
     void SetRenderPass(int pass) { m_renderPass = pass; }
     bool GetRendererFlag(RendererFlag flag) const { return m_rendererFlags[flag]; }
@@ -173,6 +176,7 @@ private:
 
     PickMode m_pickMode = 0;
     bool m_drawingMode = true;
+    bool m_outlineMode = false;
     int m_renderPass = 0;
     mutable std::uint8_t m_dirty = 0xFF;
     CGraphicOpsRend* m_rend = nullptr;

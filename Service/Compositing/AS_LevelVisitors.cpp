@@ -1,0 +1,60 @@
+#include "Service/Compositing/AS_LevelVisitors.h"
+
+#include "Service/Compositing/GR_DrawingObjDecorator.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Geometry/GR_DrawingObj.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+
+namespace {
+
+GR_DrawingObj* DrawingObjAt(AS_DrawingLevelObj& level, std::int32_t frame)
+{
+    if (frame < 0)
+        return nullptr;
+    AS_DopeSheetDrawingObj* drawing = level.GetDrawing(unsigned(frame));
+    return drawing ? drawing->GetDrawingObj() : nullptr;
+}
+
+} // namespace
+
+void AS_BaseLevelElementGetBBoxVisitor::Visit(AS_BaseLevelElement&)
+{}
+
+void AS_BaseLevelElementGetBBoxVisitor::Visit(AS_DrawingLevelObj& level)
+{
+    if (GR_DrawingObj* drawing = DrawingObjAt(level, m_frame))
+        m_box = drawing->GetWorldBBox();
+}
+
+void AS_BaseLevelElementIsIntersectingVisitor::Visit(AS_BaseLevelElement&)
+{}
+
+void AS_BaseLevelElementIsIntersectingVisitor::Visit(AS_DrawingLevelObj& level)
+{
+    if (GR_DrawingObj* drawing = DrawingObjAt(level, m_frame))
+        m_result = drawing->IsIntersecting(m_path);
+}
+
+void AS_DopeSheetLevelDrawVisitor::Visit(AS_DopeSheetLevelObj&)
+{}
+
+void AS_DopeSheetLevelDrawVisitor::Visit(AS_DrawingLevelObj& level)
+{
+    GR_DrawingObj* drawing = DrawingObjAt(level, m_frame);
+    GR_DrawingObjDecoratorBase* decorator = drawing ? GR_DrawingObjDecoratorFactory::GetDecorator(drawing, false) : nullptr;
+    if (!decorator)
+        return;
+    if (m_ops.IsOutlineMode())
+        decorator->DrawOutline(m_ops, m_ops.ApplyColor(static_cast<unsigned long>(0)));
+    else
+        decorator->Draw(m_ops);
+}
+
+void AS_DopeSheetLevelDrawVisitor::Visit(GR_DrawingObj* drawing)
+{
+    if (!drawing || m_ops.GetDeformation())
+        return;
+    if (GR_DrawingObjDecoratorBase* decorator = GR_DrawingObjDecoratorFactory::GetDecorator(drawing, m_sprite))
+        decorator->Draw(m_ops);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// The drawing decorators: one per kind of drawing object (bitmap, vector,
+// page, page element), each drawing its object into the current graphics
+// context. From the kind and the context's state (pick mode, flatten flag,
+// offline flag, a skeleton's deformation) a decorator picks the way: layer
+// by layer through the context's renderer adaptor, or as the drawing's
+// cached optimised shader.
+//
+// There is one decorator of each kind, re-pointed by every factory call: use
+// the answer at once and keep no reference. GUI thread only.
+
+#include "Service/Canvas/VS_RGBA.h"
+
+class CGraphicOps;
+class GR_BitmapDrawingObj;
+class GR_DrawingObj;
+class GR_GraphicOpsColorTransform;
+class GR_PageElementObj;
+class GR_PageObj;
+class GR_VectorDrawingObj;
+
+class GR_DrawingObjDecoratorBase
+{
+public:
+    GR_DrawingObjDecoratorBase() = default;
+    GR_DrawingObjDecoratorBase(GR_DrawingObjDecoratorBase const&) = delete;
+    GR_DrawingObjDecoratorBase& operator=(GR_DrawingObjDecoratorBase const&) = delete;
+    virtual ~GR_DrawingObjDecoratorBase();
+
+    virtual void Draw(CGraphicOps& ops) = 0;
+    virtual void DrawOutline(CGraphicOps& ops, VS_RGBA colour) = 0;
+    virtual void DrawOutline(CGraphicOps& ops, VS_RGBA colour, float width) = 0;
+};
+
+class GR_BitmapDrawingDecorator : public GR_DrawingObjDecoratorBase
+{
+public:
+    void Draw(CGraphicOps& ops) override;
+    // The bitmap's frame.
+    void DrawOutline(CGraphicOps& ops, VS_RGBA colour) override;
+    // The width is not used.
+    void DrawOutline(CGraphicOps& ops, VS_RGBA colour, float width) override;
+
+    GR_BitmapDrawingObj* m_drawing = nullptr;
+};
+
+class GR_VectorDrawingDecorator : public GR_DrawingObjDecoratorBase
+{
+public:
+    void Draw(CGraphicOps& ops) override;
+    void DrawOutline(CGraphicOps& ops, VS_RGBA colour) override;
+    // The strokes' centre lines and the text boxes.
+    void DrawOutline(CGraphicOps& ops, VS_RGBA colour, float width) override;
+
+    GR_VectorDrawingObj* m_drawing = nullptr;
+    // Draw through the drawing's cached optimised shader.
+    bool m_optimize = false;
+};
+
+class GR_PageDrawingDecorator : public GR_DrawingObjDecoratorBase
+{
+public:
+    void Draw(CGraphicOps& ops) override;
+    void DrawOutline(CGraphicOps& ops, VS_RGBA colour) override;
+    void DrawOutline(CGraphicOps& ops, VS_RGBA colour, float width) override;
+    // The page's own frame element; nothing in the tools' pick modes.
+    void DrawPage(CGraphicOps& ops);
+
+    GR_PageObj* m_drawing = nullptr;
+};
+
+class GR_PageElementDrawingDecorator : public GR_DrawingObjDecoratorBase
+{
+public:
+    void Draw(CGraphicOps& ops) override;
+    void DrawOutline(CGraphicOps& ops, VS_RGBA colour) override;
+    void DrawOutline(CGraphicOps& ops, VS_RGBA colour, float width) override;
+    // A background or border drawing: in its constant colour, or while
+    // picking as the element itself.
+    void DrawGeneratedVectorDrawing(CGraphicOps& ops, GR_VectorDrawingObj* drawing,
+                                    GR_GraphicOpsColorTransform* transform);
+
+    GR_PageElementObj* m_drawing = nullptr;
+};
+
+class GR_DrawingObjDecoratorFactory
+{
+public:
+    // Null for null and for kinds without a decorator. Only the level draw
+    // visitor passes optimize.
+    static GR_DrawingObjDecoratorBase* GetDecorator(GR_DrawingObj* drawing, bool optimize);
+    static GR_DrawingObjDecoratorBase* GetDecorator(GR_PageElementObj* element);
+};
