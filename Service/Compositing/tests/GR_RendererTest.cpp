@@ -99,6 +99,25 @@ struct RendererDrawing
     }
 };
 
+// A palette list of one palette: a solid colour of id 1 and a linear
+// gradient of id 2 (its first stop given, its last (9, 9, 9, 255)).
+struct RendererPalettes
+{
+    CM_PaletteList palettes;
+    RendererPalettes(CM_Rgba solidColour, CM_Rgba firstStop)
+    {
+        CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("S"));
+        const CM_StyleId style = palette.GetCurrentStyleId();
+        auto* solid = new CM_Color(style, UT_String("solid"), CM_Color::eSolid, 1, true);
+        solid->AddColorMarker(style, CM_GradientData(0.0, solidColour));
+        palette.AddColor(solid);
+        auto* gradient = new CM_Color(style, UT_String("gradient"), CM_Color::eLinearGradient, 2, true);
+        gradient->AddColorMarker(style, CM_GradientData(0.0, firstStop));
+        gradient->AddColorMarker(style, CM_GradientData(1.0, CM_Rgba(9, 9, 9, 255)));
+        palette.AddColor(gradient);
+    }
+};
+
 struct RendererContext
 {
     RecordingCanvas canvas{200, 200};
@@ -330,16 +349,8 @@ TEST(GR_RendererContour, interest_test_by_device_area_and_top_level_parent)
 
 TEST(GR_RendererContour, fills_a_square_with_texture_coordinates_from_its_box_and_the_colour_of_a_solid)
 {
-    CM_PaletteList palettes;
-    CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("S"));
-    auto* solid = new CM_Color(palette.GetCurrentStyleId(), UT_String("solid"), CM_Color::eSolid, 1, true);
-    solid->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(10, 20, 30, 255)));
-    palette.AddColor(solid);
-    auto* gradient =
-        new CM_Color(palette.GetCurrentStyleId(), UT_String("gradient"), CM_Color::eLinearGradient, 2, true);
-    gradient->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(1, 1, 1, 255)));
-    gradient->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(1.0, CM_Rgba(9, 9, 9, 255)));
-    palette.AddColor(gradient);
+    RendererPalettes colours(CM_Rgba(10, 20, 30, 255), CM_Rgba(1, 1, 1, 255));
+    CM_PaletteList& palettes = colours.palettes;
 
     // 3 goes without palettes: no colour, so no shader either.
     for (long long id : {1, 2, 3}) {
@@ -560,11 +571,8 @@ TEST(GR_RendererContour, under_a_deformation_a_solid_colour_drops_the_area_bound
     public:
         void initDelaunaySettings(GR_Delaunay::Settings& s) const override { s.m_maxArea = 20.0; }
     };
-    CM_PaletteList palettes;
-    CM_Palette& palette = *palettes.CreateNewPalette(UT_String("P"), UT_String("S"));
-    auto* solid = new CM_Color(palette.GetCurrentStyleId(), UT_String("solid"), CM_Color::eSolid, 1, true);
-    solid->AddColorMarker(palette.GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(10, 20, 30, 255)));
-    palette.AddColor(solid);
+    RendererPalettes colours(CM_Rgba(10, 20, 30, 255), CM_Rgba(1, 1, 1, 255));
+    CM_PaletteList& palettes = colours.palettes;
     GR_Deform::Deformation bend;
     GR_Deform::Bone bone{GR_Point2d(0, 0), GR_Vector2d(10, 0)};
     bend.addBone(bone, bone, GR_Deform::InfluenceInfo(), true);
@@ -647,4 +655,62 @@ TEST(GR_RendererLayer, per_part_picking_makes_one_pickable_object_of_a_text_laye
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->m_textLayer, &text);
     c.ops.SetColorTransform(nullptr);
+}
+
+TEST(GR_RendererContour, contours_sort_by_box_centre_x_then_y_and_by_colour_id)
+{
+    RendererDrawing d;
+    // Corner and colour id of each square.
+    const double squares[][3] = {{60, 0, 1}, {0, 60, 3}, {0, 0, 2}};
+    for (auto const& q : squares) {
+        GR_StrokeData square = RendererSquare(q[0], q[1], 10);
+        square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(static_cast<long long>(q[2]))));
+        square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(static_cast<long long>(q[2]))));
+        d.Add(square);
+    }
+    std::vector<GR_Renderer::ContourElem> elems;
+    for (GR_Contour* f : d.Faces())
+        elems.push_back({f, 0});
+    ASSERT_EQ(elems.size(), 3u);
+    auto centres = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (auto const& e : elems)
+            out.emplace_back(e.contour->GetBox().GetCenter().x, e.contour->GetBox().GetCenter().y);
+        return out;
+    };
+    auto const before = centres();
+    GR_Renderer::sortContours(nullptr, elems);
+    EXPECT_EQ(centres(), before) << "no context: left alone";
+    RendererContext c;
+    GR_Renderer::sortContours(&c.ops, elems);
+    EXPECT_EQ(centres(), (std::vector<std::pair<double, double>>{{5, 5}, {5, 65}, {65, 5}}));
+    std::sort(elems.begin(), elems.end(), GR_Renderer::ContourPred());
+    EXPECT_EQ(centres(), (std::vector<std::pair<double, double>>{{65, 5}, {5, 5}, {5, 65}})) << "ids 1, 2, 3";
+}
+
+TEST(GR_RendererStroke, palette_colours_of_strokes_by_kind)
+{
+    RendererPalettes colours(CM_Rgba(10, 20, 30, 40), CM_Rgba(50, 60, 70, 80));
+    RendererContext c;
+    c.ops.AttachPalettes(&colours.palettes, 0);
+    UnitScaleRenderer r;
+    struct Case
+    {
+        const char* name;
+        long long id;
+        VS_RGBA colour;
+    };
+    const Case cases[] = {
+        {"a solid colour through the context", 1, c.ops.ApplyColor(CM_ColorId_t(1))},
+        {"a gradient's first stop, its alpha kept", 2, VS_RGBA(50, 60, 70, 80)},
+    };
+    for (Case const& k : cases) {
+        VS_RGBA colour;
+        bool hairline = false, round = true;
+        float width = 0;
+        EXPECT_TRUE(r.getStrokeRenderingParams(c.ops, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(k.id), 2, true),
+                                               colour, hairline, width, round))
+            << k.name;
+        EXPECT_EQ(colour, k.colour) << k.name;
+    }
 }
