@@ -60,6 +60,18 @@ function(cvn_moc_sees_new_headers target sources)
   endif()
 endfunction()
 
+# Library sources compile in batches too: most of a source's compile time
+# goes into the headers it shares with its neighbours. File-local names
+# (anonymous namespaces, statics) must therefore be unique within a folder.
+set(CVN_LIBRARY_UNITY_BATCH 0 CACHE STRING "Library sources per unity translation unit (0: no batching)")
+
+function(cvn_library_unity target)
+  if(CVN_LIBRARY_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CVN_LIBRARY_UNITY_BATCH})
+  endif()
+endfunction()
+
 # cvn_library(<target> [SHARED|MODULE] [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
 #
 # Builds the sources of the calling folder (every *.cpp beside the
@@ -87,6 +99,7 @@ function(cvn_library target)
     target_include_directories(${target} PUBLIC ${CVN_ROOT})
     target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
     cvn_precompile(${target})
+    cvn_library_unity(${target})
     cvn_moc_sees_new_headers(${target} "${srcs}")
   endif()
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-bool ModalOrPopupActive()
+bool CommandModalOrPopupActive()
 {
     return QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
@@ -78,7 +78,7 @@ void MainApplication::OnFileClose()
 
 void MainApplication::OnQuit()
 {
-    if (m_quitting || ModalOrPopupActive())
+    if (m_quitting || CommandModalOrPopupActive())
         return;
     if (!CloseWorkingDoc(true))
         return;

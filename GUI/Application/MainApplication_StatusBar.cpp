@@ -15,7 +15,7 @@
 
 namespace {
 
-QString Tr(const char* text)
+QString TrStatus(const char* text)
 {
     return QCoreApplication::translate("MainApplication", text);
 }
@@ -91,7 +91,7 @@ void MainApplication::GetSplinePointPos(UT_String& out, const UT_String& levelNa
     const float frame = float(state.firstKeyFrame + state.splinePointTime + 1.0);
     const QString frameText =
         frame != std::floor(frame) ? QString::asprintf("%.2f", double(frame)) : QString::number(qint64(frame));
-    out = UT_String(Tr("%1 : %2 (Frame %3)").arg(Tr("Peg"), levelName.ToQString(), frameText));
+    out = UT_String(TrStatus("%1 : %2 (Frame %3)").arg(TrStatus("Peg"), levelName.ToQString(), frameText));
 }
 
 void MainApplication::ApplyStatusBarState(const StatusBarState& state)
@@ -101,15 +101,15 @@ void MainApplication::ApplyStatusBarState(const StatusBarState& state)
     UT_String message;
     const char* kinds[] = {nullptr, "Drawing", "Peg", nullptr, "Camera", nullptr, nullptr, nullptr, "Sound"};
     if (state.selectionType > 0 && state.selectionType < 9 && kinds[state.selectionType])
-        message = UT_String(Tr("%1 : %2").arg(Tr(kinds[state.selectionType]), state.levelName.ToQString()));
+        message = UT_String(TrStatus("%1 : %2").arg(TrStatus(kinds[state.selectionType]), state.levelName.ToQString()));
     else if (state.selectionType == 16)
-        message = UT_String(Tr("%1 : %2").arg(Tr("Media"), state.levelName.ToQString()));
+        message = UT_String(TrStatus("%1 : %2").arg(TrStatus("Media"), state.levelName.ToQString()));
     else if (state.selectionType == 512)
         GetSplinePointPos(message, state.levelName, state);
 
     UT_String frameRate;
     if (state.playing)
-        frameRate = UT_String(QString("%1 %2").arg(Tr("Frame Rate:"), QString::asprintf("%.2f", state.frameRate)));
+        frameRate = UT_String(QString("%1 %2").arg(TrStatus("Frame Rate:"), QString::asprintf("%.2f", state.frameRate)));
 
     const auto showProgress = [this](int maximum, int value) {
         m_shortMessage1->hide();
@@ -121,7 +121,7 @@ void MainApplication::ApplyStatusBarState(const StatusBarState& state)
     };
     if (state.queuedDeformations == 0 && state.generatingThumbnails) {
         showProgress(state.thumbnailCount, state.thumbnailDone);
-        message = UT_String(Tr("Generating Thumbnails    "));
+        message = UT_String(TrStatus("Generating Thumbnails    "));
         m_longMessage->setAlignment(Qt::Alignment(130));
     } else if (state.queuedDeformations == 0) {
         m_deformationSteps = 0;
@@ -133,7 +133,7 @@ void MainApplication::ApplyStatusBarState(const StatusBarState& state)
     } else {
         showProgress(m_deformationSteps + state.queuedDeformations, m_deformationSteps);
         ++m_deformationSteps;
-        message = UT_String(Tr("Processing Bones Deformation    "));
+        message = UT_String(TrStatus("Processing Bones Deformation    "));
         m_longMessage->setAlignment(Qt::Alignment(130));
     }
     SetStatusBarLongMessage(message);

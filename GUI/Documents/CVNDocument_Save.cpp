@@ -30,7 +30,7 @@
 
 namespace {
 
-UT_String Tr(const char* text)
+UT_String TrSave(const char* text)
 {
     return UT_String(QCoreApplication::translate("CVNDocument", text));
 }
@@ -53,7 +53,7 @@ UT_String VersionText()
 
 void SaveAsInfo(const UT_String& text)
 {
-    UT_MessageBox(UT_MessageHandler::eInformation, Tr("Save As"), text);
+    UT_MessageBox(UT_MessageHandler::eInformation, TrSave("Save As"), text);
 }
 
 const char* TrueFalse(bool value)
@@ -89,18 +89,18 @@ bool CVNDocument::saveAs()
         PL_FileSpec documents;
         documents.IFileSpec(PL_FileSpec::DocumentsFolder);
         answer =
-            GUT_FileDialog::GetSaveAsFileName(documents, m_animationSet->Get_AnimationSet_Name(), Tr("All Files (*.*)"),
-                                              UT_String(), nullptr, "OpenSaveDoc", Tr("Save As"));
+            GUT_FileDialog::GetSaveAsFileName(documents, m_animationSet->Get_AnimationSet_Name(), TrSave("All Files (*.*)"),
+                                              UT_String(), nullptr, "OpenSaveDoc", TrSave("Save As"));
         if (!answer.IsValid())
             return false;
         if (InResources(answer)) {
-            SaveAsInfo(UT_FormatMessage(Tr("Could not create destination directory \"%S\".\n[E1117]"),
+            SaveAsInfo(UT_FormatMessage(TrSave("Could not create destination directory \"%S\".\n[E1117]"),
                                         answer.GetDisplayFilePath(true)));
             continue;
         }
         if (m_projectFolder.IsValid() && answer != m_projectFolder && PL_FileUtil::IsSubPath(m_projectFolder, answer)) {
             SaveAsInfo(UT_FormatMessage(
-                Tr("Could not create destination directory inside current project directory \"%S\".\n[E1121]"),
+                TrSave("Could not create destination directory inside current project directory \"%S\".\n[E1121]"),
                 answer.GetDisplayFilePath(true)));
             continue;
         }
@@ -111,24 +111,24 @@ bool CVNDocument::saveAs()
     if (destination.GetExtension() != package)
         destination = PL_FileSpec(destination.GetFilePath() + "." + package);
     if (!destination.IsFolder() && destination.CreateFolder() != 0) {
-        SaveAsInfo(UT_FormatMessage(Tr("Could not create destination directory \"%S\".\n[E1117]"),
+        SaveAsInfo(UT_FormatMessage(TrSave("Could not create destination directory \"%S\".\n[E1117]"),
                                     destination.GetDisplayFilePath(true)));
         return false;
     }
     if (destination.begin() != destination.end()) {
         const int answerYes =
-            UT_MessageBox(UT_MessageHandler::eWarning, Tr("Save As"),
-                          UT_FormatMessage(Tr("Destination \"%S\" already exists.\n\nDo you want to overwrite it?"),
+            UT_MessageBox(UT_MessageHandler::eWarning, TrSave("Save As"),
+                          UT_FormatMessage(TrSave("Destination \"%S\" already exists.\n\nDo you want to overwrite it?"),
                                            destination.GetDisplayFilePath(true)),
-                          Tr("Yes"), Tr("No"));
+                          TrSave("Yes"), TrSave("No"));
         if (answerYes != 1) {
-            SaveAsInfo(Tr("Save As operation cancelled."));
+            SaveAsInfo(TrSave("Save As operation cancelled."));
             return false;
         }
         if (destination == m_projectFolder)
             return DoFileSave(true, true, true);
         if (destination.Delete() != 0 || destination.CreateFolder() != 0) {
-            SaveAsInfo(UT_FormatMessage(Tr("Could not create destination directory \"%S\".\n[E1117]"),
+            SaveAsInfo(UT_FormatMessage(TrSave("Could not create destination directory \"%S\".\n[E1117]"),
                                         destination.GetDisplayFilePath(true)));
             return false;
         }
@@ -139,13 +139,13 @@ bool CVNDocument::saveAs()
         bool copied = false;
         {
             GUT_ProgressWnd window(nullptr, nullptr, true, QFlags<Qt::WindowType>());
-            window.setCaption(Tr("Save As"));
+            window.setCaption(TrSave("Save As"));
             window.DisallowCancel();
             copied = PL_FileSpec::copyDirectoryContent(root, destination, &window);
         }
         if (!copied) {
             UT_MessageBox(UT_MessageHandler::eWarning, UT_String(),
-                          UT_FormatMessage(Tr("The project could not be copied to \"%S\"."),
+                          UT_FormatMessage(TrSave("The project could not be copied to \"%S\"."),
                                            destination.GetDisplayFilePath(true)));
             return false;
         }
@@ -163,19 +163,19 @@ bool CVNDocument::UpgradeWantedOrNotNeeded() const
 {
     if (m_fromConsumerPackage) {
         UT_MessageBox(UT_MessageHandler::eInformation, UT_String(),
-                      UT_FormatMessage(Tr("Saving the project will convert the animation to version %S of "
+                      UT_FormatMessage(TrSave("Saving the project will convert the animation to version %S of "
                                           "Celvane.\nThe original file will remain unchanged."),
                                        VersionText()));
         return true;
     }
     if (m_animationSet && m_animationSet->GetFileVersion() <= 75) {
         return UT_MessageBox(UT_MessageHandler::eInformation, UT_String(),
-                             UT_FormatMessage(Tr("Saving the project will convert the animation to version %S of "
+                             UT_FormatMessage(TrSave("Saving the project will convert the animation to version %S of "
                                                  "Celvane.\nOnce converted, you will not be able to open this "
                                                  "project in a previous version of Celvane.\nDo you want to "
                                                  "continue?"),
                                               VersionText()),
-                             Tr("Yes"), Tr("No"))
+                             TrSave("Yes"), TrSave("No"))
                == 1;
     }
     return true;
@@ -200,9 +200,9 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
         GUT_AdvancedProgress progress(nullptr);
         progress.Show(
             QPixmap(RM_CoreResource::RM_GetResourcePath(UT_String("icons/progress_save.png"), true).ToQString()),
-            Tr("Saving Project"), Tr("Initializing the save process..."), Tr("Completed..."), false);
+            TrSave("Saving Project"), TrSave("Initializing the save process..."), TrSave("Completed..."), false);
         if (!log->displayOnDestroy) {
-            log->header = Tr("Error while saving.");
+            log->header = TrSave("Error while saving.");
             log->displayOnDestroy = true;
         }
 
@@ -217,7 +217,7 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
             setOk = SaveAnimationSet(force);
             qDebug().noquote() << "===========Animation Set Saved: " << TrueFalse(setOk);
         }
-        UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, Tr("Finalization and Cleanup..."));
+        UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, TrSave("Finalization and Cleanup..."));
 
         bool projectTemplatesOk = true;
         std::vector<UT_String> projectMessages;
@@ -267,19 +267,19 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
             UT_String heading;
             if (globals && project) {
                 if (!globalsOk && projectOk)
-                    heading = Tr("The project was saved successfully,\nbut there was an error while saving the "
+                    heading = TrSave("The project was saved successfully,\nbut there was an error while saving the "
                                  "global library.\nThe global library was not saved.");
                 else if (globalsOk && !projectOk)
-                    heading = Tr("The global library was saved successfully,\nbut there was an error while "
+                    heading = TrSave("The global library was saved successfully,\nbut there was an error while "
                                  "saving the project.\nThe project was not saved.");
                 else
-                    heading = Tr("There was an error while saving the project and the glogal library.");
+                    heading = TrSave("There was an error while saving the project and the glogal library.");
             } else if (globals && !globalsOk) {
-                heading = Tr("There was an error while saving the global library.\nThe global library was not saved.");
+                heading = TrSave("There was an error while saving the global library.\nThe global library was not saved.");
             } else if (project && !projectOk) {
-                heading = Tr("There was an error while saving the project.\nThe project was not saved.");
+                heading = TrSave("There was an error while saving the project.\nThe project was not saved.");
             } else {
-                heading = Tr("There was an error while saving.");
+                heading = TrSave("There was an error while saving.");
             }
             UT_String text = heading;
             if (projectMessages.empty() || globalMessages.empty()) {
@@ -382,7 +382,7 @@ bool CVNDocument::CanCloseDocument(bool flag)
     case 2:
         if (!templates->AreGlobalsTemplateModified())
             return true;
-        switch (UT_AskSaveChange(flag, name, Tr("Save changes to global library ?"))) {
+        switch (UT_AskSaveChange(flag, name, TrSave("Save changes to global library ?"))) {
         case 1: return templates->IsSomethingModified() ? DoFileSave(true, false, false) : true;
         case 2: return true;
         default: return false;

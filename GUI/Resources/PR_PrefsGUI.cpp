@@ -17,7 +17,7 @@ const UT_String kFavorites("Favorite Prj List");
 
 PR_PrefsGUI::DefaultFlagProvider g_pictureDefault = nullptr;
 
-std::unique_ptr<PR_PrefsGUI>& Instance()
+std::unique_ptr<PR_PrefsGUI>& GuiPrefsInstance()
 {
     static std::unique_ptr<PR_PrefsGUI> instance;
     return instance;
@@ -32,17 +32,17 @@ UT_String FavoriteKey(int index)
 
 PR_PrefsGUI* PR_PrefsGUI::GetInstance()
 {
-    if (!Instance()) {
-        Instance().reset(new PR_PrefsGUI);
-        Instance()->LoadThemes();
-        Instance()->LoadIconSizes();
+    if (!GuiPrefsInstance()) {
+        GuiPrefsInstance().reset(new PR_PrefsGUI);
+        GuiPrefsInstance()->LoadThemes();
+        GuiPrefsInstance()->LoadIconSizes();
     }
-    return Instance().get();
+    return GuiPrefsInstance().get();
 }
 
 void PR_PrefsGUI::DeleteInstance()
 {
-    Instance().reset();
+    GuiPrefsInstance().reset();
 }
 
 void PR_PrefsGUI::SetUseBackgroundPictureDefaultProvider(DefaultFlagProvider provider)

@@ -8,7 +8,7 @@
 
 namespace {
 
-const UT_String kGeneral("General");
+const UT_String kRendGeneral("General");
 
 int CorePrev()
 {
@@ -25,7 +25,7 @@ bool CountsFixed()
     return UT_CoreConfig::GetBool(UT_ConfigCore::eOnionSkinFixedCounts, true);
 }
 
-std::unique_ptr<PR_PrefsRend>& Instance()
+std::unique_ptr<PR_PrefsRend>& RendPrefsInstance()
 {
     static std::unique_ptr<PR_PrefsRend> instance;
     return instance;
@@ -35,14 +35,14 @@ std::unique_ptr<PR_PrefsRend>& Instance()
 
 PR_PrefsRend* PR_PrefsRend::GetInstance()
 {
-    if (!Instance())
-        Instance().reset(new PR_PrefsRend);
-    return Instance().get();
+    if (!RendPrefsInstance())
+        RendPrefsInstance().reset(new PR_PrefsRend);
+    return RendPrefsInstance().get();
 }
 
 void PR_PrefsRend::DeleteInstance()
 {
-    Instance().reset();
+    RendPrefsInstance().reset();
 }
 
 PR_PrefsRend::PR_PrefsRend()
@@ -67,9 +67,9 @@ void PR_PrefsRend::LoadAllPreferences()
     m_loaded = true;
     PR_Preferences* prefs = PR_Preferences::GetInstance();
     const int enabledDefault = UT_CoreConfig::GetBool(UT_ConfigCore::eOnionSkinEnabledDefault, true) ? 1 : 0;
-    onionSkinEnabled = prefs->LoadUserPref(kGeneral, UT_String("onionSkinEnabled"), enabledDefault);
-    onionSkinPrev = prefs->LoadUserPref(kGeneral, UT_String("onionSkinPrev"), CorePrev());
-    onionSkinNext = prefs->LoadUserPref(kGeneral, UT_String("onionSkinNext"), CoreNext());
+    onionSkinEnabled = prefs->LoadUserPref(kRendGeneral, UT_String("onionSkinEnabled"), enabledDefault);
+    onionSkinPrev = prefs->LoadUserPref(kRendGeneral, UT_String("onionSkinPrev"), CorePrev());
+    onionSkinNext = prefs->LoadUserPref(kRendGeneral, UT_String("onionSkinNext"), CoreNext());
 }
 
 void PR_PrefsRend::StoreAllPreferences()
@@ -79,7 +79,7 @@ void PR_PrefsRend::StoreAllPreferences()
     if (!m_loaded)
         return;
     PR_Preferences* prefs = PR_Preferences::GetInstance();
-    prefs->StoreUserPref(kGeneral, UT_String("onionSkinEnabled"), onionSkinEnabled);
-    prefs->StoreUserPref(kGeneral, UT_String("onionSkinPrev"), onionSkinPrev);
-    prefs->StoreUserPref(kGeneral, UT_String("onionSkinNext"), onionSkinNext);
+    prefs->StoreUserPref(kRendGeneral, UT_String("onionSkinEnabled"), onionSkinEnabled);
+    prefs->StoreUserPref(kRendGeneral, UT_String("onionSkinPrev"), onionSkinPrev);
+    prefs->StoreUserPref(kRendGeneral, UT_String("onionSkinNext"), onionSkinNext);
 }

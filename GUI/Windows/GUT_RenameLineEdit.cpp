@@ -15,14 +15,14 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-UT_String Tr(const char* text)
+UT_String TrRename(const char* text)
 {
     return UT_String(QCoreApplication::translate("QObject", text));
 }
 
 void Refuse(const char* text)
 {
-    UT_MessageBox(UT_MessageHandler::eWarning, Tr("Error"), Tr(text));
+    UT_MessageBox(UT_MessageHandler::eWarning, TrRename("Error"), TrRename(text));
 }
 } // namespace
 
@@ -128,5 +128,5 @@ void GUT_RenameLineEdit::ChangeElementName(const UT_String& name)
     if (!level || !scene)
         return;
     DC_RenameLevelCommand command(set, true, level->GetLevelId(), name, scene->GetId());
-    set->GetUndoRedoManager()->ExecuteCommand(&command, Tr("Rename element"));
+    set->GetUndoRedoManager()->ExecuteCommand(&command, TrRename("Rename element"));
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const UT_String kSection("UserPosition/");
+const UT_String kPositionSection("UserPosition/");
 
 UT_String UserPositionKey(int index)
 {
@@ -102,11 +102,11 @@ void QUI_LayoutManagerInterface::SavePresetLayoutInFile(const UT_String& path, c
 void QUI_LayoutManagerInterface::LoadPresetLayoutFromPref(LayoutList& list) const
 {
     PR_Preferences* prefs = PR_Preferences::GetInstance();
-    const int count = prefs->LoadUserPref(kSection, UT_String("layoutCount"), 0);
+    const int count = prefs->LoadUserPref(kPositionSection, UT_String("layoutCount"), 0);
     // A missing value ends the list whatever the count says, so a damaged
     // count costs at most one look-up too many.
     for (int i = 0; i < count; ++i) {
-        const std::string bytes = prefs->LoadUserBinaryPref(kSection, UserPositionKey(i));
+        const std::string bytes = prefs->LoadUserBinaryPref(kPositionSection, UserPositionKey(i));
         if (bytes.empty())
             return;
         const QUI_Layout layout = FromBytes(bytes);
@@ -118,23 +118,23 @@ void QUI_LayoutManagerInterface::LoadPresetLayoutFromPref(LayoutList& list) cons
 void QUI_LayoutManagerInterface::SavePresetLayoutInPref(const LayoutList& list) const
 {
     PR_Preferences* prefs = PR_Preferences::GetInstance();
-    prefs->StoreUserPref(kSection, UT_String("layoutCount"), int(list.size()));
+    prefs->StoreUserPref(kPositionSection, UT_String("layoutCount"), int(list.size()));
     prefs->SetSartingLayoutID(m_currentLayout.GetID());
     int index = 0;
     for (const QUI_Layout& layout : list)
-        prefs->StoreUserBinaryPref(kSection, UserPositionKey(index++), ToStd(RecordBytes(layout)));
+        prefs->StoreUserBinaryPref(kPositionSection, UserPositionKey(index++), ToStd(RecordBytes(layout)));
     // Without a full-screen arrangement nothing is stored, so the next start
     // falls back on the workspace file's.
     auto it = m_modeLayouts.find(QUI_Layout::eFullScreenDocking);
     if (it == m_modeLayouts.end() || !it->second.IsValid())
-        prefs->DeleteUserPref(kSection, UT_String("fullScreenDock"));
+        prefs->DeleteUserPref(kPositionSection, UT_String("fullScreenDock"));
     else
-        prefs->StoreUserBinaryPref(kSection, UT_String("fullScreenDock"), ToStd(RecordBytes(it->second)));
+        prefs->StoreUserBinaryPref(kPositionSection, UT_String("fullScreenDock"), ToStd(RecordBytes(it->second)));
 }
 
 QUI_Layout QUI_LayoutManagerInterface::GetLastFullScreenDockingLayout() const
 {
-    const std::string bytes = PR_Preferences::GetInstance()->LoadUserBinaryPref(kSection, UT_String("fullScreenDock"));
+    const std::string bytes = PR_Preferences::GetInstance()->LoadUserBinaryPref(kPositionSection, UT_String("fullScreenDock"));
     if (!bytes.empty())
         return FromBytes(bytes);
     return QUI_LayoutManager_p::getFirst(m_systemLayouts, true);
@@ -143,7 +143,7 @@ QUI_Layout QUI_LayoutManagerInterface::GetLastFullScreenDockingLayout() const
 void QUI_LayoutManagerInterface::SaveMainWindowState() const
 {
     if (m_mainWindow)
-        PR_Preferences::GetInstance()->StoreUserBinaryPref(kSection, UT_String("mainWindowPos"),
+        PR_Preferences::GetInstance()->StoreUserBinaryPref(kPositionSection, UT_String("mainWindowPos"),
                                                            ToStd(m_mainWindow->saveGeometry()));
 }
 
@@ -151,7 +151,7 @@ void QUI_LayoutManagerInterface::RestoreMainWindowState()
 {
     if (!m_mainWindow)
         return;
-    const std::string bytes = PR_Preferences::GetInstance()->LoadUserBinaryPref(kSection, UT_String("mainWindowPos"));
+    const std::string bytes = PR_Preferences::GetInstance()->LoadUserBinaryPref(kPositionSection, UT_String("mainWindowPos"));
     if (!bytes.empty() && m_mainWindow->restoreGeometry(QByteArray(bytes.data(), int(bytes.size()))))
         return;
     UI_WindowState::WindowInfo_t first;

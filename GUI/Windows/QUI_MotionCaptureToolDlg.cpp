@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 namespace {
-const UT_String kSection("UI");
+const UT_String kDialogSection("UI");
 const UT_String kXKey("motionCaptionDlg_posx");
 const UT_String kYKey("motionCaptionDlg_posy");
 } // namespace
@@ -51,8 +51,8 @@ QUI_MotionCaptureToolDlg::QUI_MotionCaptureToolDlg(QWidget* parent)
 
     // A stored place that no screen (or no part of the parent) shows any more
     // gives way to the first-run place.
-    int left = preferences->LoadUserPref(kSection, kXKey, 0);
-    int top = preferences->LoadUserPref(kSection, kYKey, 0);
+    int left = preferences->LoadUserPref(kDialogSection, kXKey, 0);
+    int top = preferences->LoadUserPref(kDialogSection, kYKey, 0);
     int width = this->width(), height = this->height();
     UI_WindowState::Get()->EnsureWidgetIsVisible(this, left, top, width, height, 0, 0, width, height);
     move(left, top);
@@ -61,8 +61,8 @@ QUI_MotionCaptureToolDlg::QUI_MotionCaptureToolDlg(QWidget* parent)
 QUI_MotionCaptureToolDlg::~QUI_MotionCaptureToolDlg()
 {
     PR_Preferences* preferences = PR_Preferences::GetInstance();
-    preferences->StoreUserPref(kSection, kXKey, x());
-    preferences->StoreUserPref(kSection, kYKey, y());
+    preferences->StoreUserPref(kDialogSection, kXKey, x());
+    preferences->StoreUserPref(kDialogSection, kYKey, y());
     GUT_ActionTargetList::UnregisterTarget(this);
 }
 

@@ -30,7 +30,7 @@
 #include <cstdint>
 
 namespace {
-const UT_String kSection("PreviewWnd");
+const UT_String kPreviewSection("PreviewWnd");
 const UT_String kSyncKey("linkToCurrentFrame");
 const UT_String kQualityKey("RenderingQuality");
 const UT_String kRangeKey("RenderRange");
@@ -142,9 +142,9 @@ QUI_SoftPreviewWindow::QUI_SoftPreviewWindow(QWidget* parent, const char* name)
     connect(m_renderFromCurrent, &QAction::triggered, this, &QUI_SoftPreviewWindow::OnRenderFromCurrentSelected);
 
     PR_Preferences* preferences = PR_Preferences::GetInstance();
-    m_sync->setChecked(preferences->LoadUserPref(kSection, kSyncKey, 1) == 1);
-    m_quality->setCurrentIndex(std::clamp(preferences->LoadUserPref(kSection, kQualityKey, 0), 0, 2));
-    m_renderMode = preferences->LoadUserPref(kSection, kRangeKey, 0);
+    m_sync->setChecked(preferences->LoadUserPref(kPreviewSection, kSyncKey, 1) == 1);
+    m_quality->setCurrentIndex(std::clamp(preferences->LoadUserPref(kPreviewSection, kQualityKey, 0), 0, 2));
+    m_renderMode = preferences->LoadUserPref(kPreviewSection, kRangeKey, 0);
 
     const CAnimationSetObj* set = CAnimationSetObj::s_pAS;
     const CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
@@ -157,9 +157,9 @@ QUI_SoftPreviewWindow::QUI_SoftPreviewWindow(QWidget* parent, const char* name)
 QUI_SoftPreviewWindow::~QUI_SoftPreviewWindow()
 {
     PR_Preferences* preferences = PR_Preferences::GetInstance();
-    preferences->StoreUserPref(kSection, kSyncKey, m_sync->isChecked() ? 1 : 0);
-    preferences->StoreUserPref(kSection, kQualityKey, m_qualityIndex);
-    preferences->StoreUserPref(kSection, kRangeKey, m_renderMode);
+    preferences->StoreUserPref(kPreviewSection, kSyncKey, m_sync->isChecked() ? 1 : 0);
+    preferences->StoreUserPref(kPreviewSection, kQualityKey, m_qualityIndex);
+    preferences->StoreUserPref(kPreviewSection, kRangeKey, m_renderMode);
 }
 
 QAction* QUI_SoftPreviewWindow::GetRenderAction(RenderMode mode) const

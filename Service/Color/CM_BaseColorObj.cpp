@@ -10,6 +10,12 @@ void CM_StreamVersions::ThrowUnexpectedData(CPersistentStore const& store)
     throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
 }
 
+bool CM_StreamVersions::HasHiddenFlag(CPersistentStore const& store)
+{
+    const int version = store.GetFileVersion();
+    return version >= kTextureFolder && !(version == kTextureFolder && store.comicSource);
+}
+
 CM_BaseColorObj::CM_BaseColorObj() = default;
 
 CM_BaseColorObj::CM_BaseColorObj(UT_String const& name, long long id, bool keepId)

@@ -25,7 +25,7 @@ UT_String Tr(char const* text)
 }
 
 // A record and a palette take at least this many bytes.
-constexpr unsigned kSmallestRecord = 16;
+constexpr unsigned kSmallestCommandRecord = 16;
 constexpr unsigned kSmallestTyped = 2;
 
 void Notify(CM_PaletteList* list, CM_PaletteListData::PaletteListNotif_t kind, CM_Palette const* palette)
@@ -283,7 +283,7 @@ void CM_RecoverColors::Load(CPersistentStore& store)
     try {
         unsigned int count = 0;
         store >> count;
-        store.CheckBytesLeft(static_cast<unsigned long long>(count) * kSmallestRecord);
+        store.CheckBytesLeft(static_cast<unsigned long long>(count) * kSmallestCommandRecord);
         for (unsigned int i = 0; i < count; ++i) {
             CM_ColorRecoveryInfo record;
             store >> record;

@@ -10,13 +10,6 @@
 
 namespace {
 
-bool HasHiddenFlag(CPersistentStore const& store)
-{
-    const int version = store.GetFileVersion();
-    return version >= CM_StreamVersions::kTextureFolder
-           && !(version == CM_StreamVersions::kTextureFolder && store.comicSource);
-}
-
 // Records stored their style name from this version on.
 constexpr int kStyleNames = 56;
 
@@ -45,7 +38,7 @@ CM_ColorRecoveryInfo::CM_ColorRecoveryInfo(CM_Palette const* palette, CM_BaseCol
 CPersistentStore& operator<<(CPersistentStore& store, CM_ColorRecoveryInfo const& info)
 {
     store << info.m_paletteName;
-    if (HasHiddenFlag(store))
+    if (CM_StreamVersions::HasHiddenFlag(store))
         store << info.m_hidden;
     store.StoreObject(info.m_color);
     store << static_cast<UT_Id const&>(info.m_style) << info.m_styleName;
@@ -57,7 +50,7 @@ CPersistentStore& operator>>(CPersistentStore& store, CM_ColorRecoveryInfo& info
     UT_String paletteName;
     bool hidden = false;
     store >> paletteName;
-    if (HasHiddenFlag(store))
+    if (CM_StreamVersions::HasHiddenFlag(store))
         store >> hidden;
     std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
     std::unique_ptr<CM_BaseColorObj> color(dynamic_cast<CM_BaseColorObj*>(object.get()));

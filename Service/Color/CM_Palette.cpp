@@ -27,14 +27,6 @@ void WithVersions(CM_BaseColorObj* color, F&& f)
         f(*plain);
 }
 
-// Whether the palette's hidden flag is in a stream of that version.
-bool HasHiddenFlag(CPersistentStore const& store)
-{
-    const int version = store.GetFileVersion();
-    // The sibling product wrote version 58 without it.
-    return version > 57 && !(version == CM_StreamVersions::kTextureFolder && store.comicSource);
-}
-
 constexpr unsigned kDefaultColors[120] = {
     0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xF3D4B5, 0xF3C291, 0xFFFFFF, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xE6C8AA,
     0xD9AE82, 0x212121, 0xF69679, 0xF26C4F, 0xED1C24, 0x9E0B0E, 0x790000, 0x2D2D2D, 0xF9AD81, 0xF68E56, 0xF26522,
@@ -275,7 +267,7 @@ void CM_Palette::Store(CPersistentStore& store) const
         if (withIds)
             store << static_cast<UT_Id const&>(type.m_styleId);
     }
-    if (HasHiddenFlag(store))
+    if (CM_StreamVersions::HasHiddenFlag(store))
         store << m_hidden;
     store << static_cast<unsigned int>(m_colors.size());
     for (CM_BaseColorObj const* color : m_colors)
@@ -298,7 +290,7 @@ void CM_Palette::Load(CPersistentStore& store)
             store >> static_cast<UT_Id&>(type.m_styleId);
         m_types.push_back(type);
     }
-    if (HasHiddenFlag(store))
+    if (CM_StreamVersions::HasHiddenFlag(store))
         store >> m_hidden;
     m_hidden = false;
     // An index beyond the styles would name none of them.

@@ -30,7 +30,7 @@ CM_ColorEditorObservable CM_GlobalColorEditorObservable;
 namespace {
 
 // The smallest stored palette body, a scene record and an entry.
-constexpr unsigned kSmallestPalette = 24;
+constexpr unsigned kSmallestListPalette = 24;
 constexpr unsigned kSmallestRecord = 8;
 constexpr unsigned kEntryBytes = 16;
 
@@ -439,7 +439,7 @@ void CM_PaletteList::Load(CPersistentStore& store)
     store.SetColorContext(this, store.GetDopeSheetId());
     unsigned int count = 0;
     store >> count;
-    store.CheckBytesLeft(static_cast<unsigned long long>(count) * kSmallestPalette);
+    store.CheckBytesLeft(static_cast<unsigned long long>(count) * kSmallestListPalette);
     std::vector<std::unique_ptr<CM_Palette>> palettes;
     for (unsigned int i = 0; i < count; ++i) {
         auto palette = std::make_unique<CM_Palette>();

@@ -20,6 +20,10 @@ constexpr int kTextureFolder = 58;
 // Colours store their deformable flag.
 constexpr int kDeformable = 65;
 
+// Whether a palette or recovery record in a stream of the store's version
+// carries the hidden flag (the sibling product wrote version 58 without it).
+bool HasHiddenFlag(CPersistentStore const& store);
+
 // "Unexpected data found while reading <stream>.\n[E1025]", thrown.
 [[noreturn]] void ThrowUnexpectedData(CPersistentStore const& store);
 

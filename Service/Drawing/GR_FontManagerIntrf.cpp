@@ -38,24 +38,24 @@ public:
     }
 };
 
-GR_FontManagerIntrf* s_installed = nullptr;
+GR_FontManagerIntrf* s_installedFonts = nullptr;
 
 } // namespace
 
 GR_FontManagerIntrf& GR_FontManagerIntrf::Get()
 {
     static NoFonts none;
-    return s_installed ? *s_installed : none;
+    return s_installedFonts ? *s_installedFonts : none;
 }
 
 bool GR_FontManagerIntrf::IsInstalled()
 {
-    return s_installed != nullptr;
+    return s_installedFonts != nullptr;
 }
 
 GR_FontManagerIntrf* GR_FontManagerIntrf::Install(GR_FontManagerIntrf* manager)
 {
-    GR_FontManagerIntrf* previous = s_installed;
-    s_installed = manager;
+    GR_FontManagerIntrf* previous = s_installedFonts;
+    s_installedFonts = manager;
     return previous;
 }

@@ -24,7 +24,7 @@ void AddPoints(GR_BezierPath2d const& path, GR_Box2d& box)
     box.Add(path.GetControlBox());
 }
 
-GR_Point2d FirstNode(GR_BezierPath2d const& path)
+GR_Point2d LayerFirstNode(GR_BezierPath2d const& path)
 {
     return path.GetKnotCount() ? path.GetPoint(path.GetKnot(0)) : GR_Point2d();
 }
@@ -625,7 +625,7 @@ void GR_Layer::NestComponents(ContourList const& outlines) const
         }
         GR_Contour* o = e.pair.outline;
         const GR_Box2d inner = o->GetInnerBox();
-        const GR_Point2d p = FirstNode(o->GetFirstAccess().GetStroke()->GetPath());
+        const GR_Point2d p = LayerFirstNode(o->GetFirstAccess().GetStroke()->GetPath());
         GR_Contour* winner = nullptr;
         double winnerX = 0.0;
         for (TopologyEvent const& pair : active) {

@@ -44,7 +44,7 @@ UT_Node* LastLeaf(UT_Node* root)
     return root && root->GetFirstChild() ? root->GetPreviousLeaf() : nullptr;
 }
 
-GR_Point2d FirstNode(GR_BezierPath2d const& path)
+GR_Point2d DrawingFirstNode(GR_BezierPath2d const& path)
 {
     return path.GetKnotCount() ? path.GetPoint(path.GetKnot(0)) : GR_Point2d();
 }
@@ -463,7 +463,7 @@ bool GR_VectorDrawingObj::IsIntersecting(const GR_BezierPath2d& path) const
     for (GR_SharedPath const* entry : m_registry)
         if (Touches(entry->m_path, path))
             return true;
-    if (path.GetKnotCount() && FindContainingContour(FirstNode(path)))
+    if (path.GetKnotCount() && FindContainingContour(DrawingFirstNode(path)))
         return true;
     for (GR_TextNode const* node = GetBottomTextNode(); node; node = node->GetNextTextNode())
         if (GR_TextLayer const* text = node->GetTextLayer())

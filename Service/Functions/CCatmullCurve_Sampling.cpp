@@ -177,7 +177,7 @@ void CCatmullCurve::ApplyVelocity(const std::vector<unsigned int>& keyIndex)
     const std::size_t offset = lead ? 1 : 0;
     auto position = [this](unsigned int i) { return m_curve.PointAt(static_cast<int>(i)).position; };
     double nextFrame = 0.0;
-    auto emit = [&](const C3DPoint& p, unsigned int lower, unsigned int upper) {
+    auto emitPoint = [&](const C3DPoint& p, unsigned int lower, unsigned int upper) {
         m_curve.AppendFramePoint(p, lower, upper);
         nextFrame += 1.0;
     };
@@ -185,19 +185,19 @@ void CCatmullCurve::ApplyVelocity(const std::vector<unsigned int>& keyIndex)
     if (lead) {
         const unsigned int e0 = keyIndex[0];
         m_curve.PointAt(static_cast<int>(e0)).time = 0.0;
-        emit(position(e0), e0, e0);
+        emitPoint(position(e0), e0, e0);
         if (n == 0)
             return;
         const int F0 = static_cast<int>(m_points.front()->GetFrame());
         for (int g = 1; g <= F0 - 1; ++g)
-            emit(position(e0), e0, e0);
+            emitPoint(position(e0), e0, e0);
         if (F0 >= 1)
-            emit(m_points.front()->Position(), e0, e0 + 1);
+            emitPoint(m_points.front()->Position(), e0, e0 + 1);
         nextFrame = std::max(F0, 0) + 1.0;
         cursor = 1;
     } else if (n == 1) {
         const unsigned int e0 = keyIndex[0];
-        emit(position(e0), e0, e0);
+        emitPoint(position(e0), e0, e0);
         cursor = 1;
         nextFrame = 0.0;
     }
@@ -257,7 +257,7 @@ void CCatmullCurve::ApplyVelocity(const std::vector<unsigned int>& keyIndex)
                         }
                         if (m_constantZ && g < t)
                             at.z = zK;
-                        emit(at, i - 1, i);
+                        emitPoint(at, i - 1, i);
                     }
                 }
                 prev = cur;
@@ -276,10 +276,10 @@ void CCatmullCurve::ApplyVelocity(const std::vector<unsigned int>& keyIndex)
                     m_points[p]->SetFrame(Fs);
             }
             for (double g = nextFrame; g <= Fe - 1; g = nextFrame)
-                emit(position(s), s, s);
+                emitPoint(position(s), s, s);
             const unsigned int held = std::min<unsigned int>(s + 1, static_cast<unsigned int>(curveCount - 1));
             if (Fe >= nextFrame)
-                emit(m_points[Kp]->Position(), held, held);
+                emitPoint(m_points[Kp]->Position(), held, held);
             nextFrame = std::max(nextFrame, Fe + 1.0);
         }
         K = Kp;

@@ -1,4 +1,5 @@
 #include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/GR_PointMath_p.h"
 
 #include <algorithm>
 #include <cassert>
@@ -7,11 +8,6 @@
 namespace {
 
 using Intersection = GR_Segment2d::Intersection;
-
-inline GR_Point2d Lerp(const GR_Point2d& a, const GR_Point2d& b, double t)
-{
-    return GR_Point2d(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
-}
 
 inline bool BoxBelowLimit(const GR_Box2d& box)
 {
@@ -152,7 +148,7 @@ GR_Point2d GR_Bezier2d::Evaluate(double t) const
     GR_Point2d p[4] = {m_points[0], m_points[1], m_points[2], m_points[3]};
     for (unsigned level = 1; level <= m_degree; ++level)
         for (unsigned i = 0; i + level <= m_degree; ++i)
-            p[i] = Lerp(p[i], p[i + 1], t);
+            p[i] = GR_Lerp(p[i], p[i + 1], t);
     return p[0];
 }
 
@@ -165,7 +161,7 @@ void GR_Bezier2d::Split(double t, GR_Bezier2d& first, GR_Bezier2d& second) const
     right[n] = p[n];
     for (unsigned level = 1; level <= n; ++level) {
         for (unsigned i = 0; i + level <= n; ++i)
-            p[i] = Lerp(p[i], p[i + 1], t);
+            p[i] = GR_Lerp(p[i], p[i + 1], t);
         left[level] = p[0];
         right[n - level] = p[n - level];
     }
@@ -197,7 +193,7 @@ void GR_Bezier2d::TruncateFrom(double t)
     const unsigned n = m_degree;
     for (unsigned i = 0; i < n; ++i)
         for (unsigned k = n; k >= i + 1; --k)
-            m_points[k] = Lerp(m_points[k - 1], m_points[k], t);
+            m_points[k] = GR_Lerp(m_points[k - 1], m_points[k], t);
     m_endKind = GR_Constants::kClosed;
     m_endParam = (1.0 - t) * m_startParam + t * m_endParam;
     Invalidate();
@@ -208,7 +204,7 @@ void GR_Bezier2d::TruncateTo(double t)
     const unsigned n = m_degree;
     for (unsigned level = 0; level < n; ++level)
         for (unsigned j = 0; j + level < n; ++j)
-            m_points[j] = Lerp(m_points[j], m_points[j + 1], t);
+            m_points[j] = GR_Lerp(m_points[j], m_points[j + 1], t);
     m_startKind = GR_Constants::kClosed;
     m_startParam = (1.0 - t) * m_startParam + t * m_endParam;
     Invalidate();
@@ -288,7 +284,7 @@ void GR_Bezier2d::EvaluateAndRound(double x, GR_Segment2d::PointInfo& info) cons
     const double u = span != 0.0 ? (x - c.m_startParam) / span : 0.0;
     const GR_Point2d& a = c.m_points[0];
     const GR_Point2d& b = c.m_points[c.m_degree];
-    info.m_point = Lerp(a, b, u).Snapped();
+    info.m_point = GR_Lerp(a, b, u).Snapped();
     info.m_backward = x > c.m_startParam ? a - b : GR_Vector2d();
     info.m_forward = x < c.m_endParam ? b - a : GR_Vector2d();
 }
@@ -300,7 +296,7 @@ void GR_Bezier2d::IncrementDegree(unsigned count)
         const unsigned n = m_degree + 1;
         m_points[n] = m_points[n - 1];
         for (unsigned i = n - 1; i >= 1; --i)
-            m_points[i] = Lerp(m_points[i], m_points[i - 1], double(i) / double(n));
+            m_points[i] = GR_Lerp(m_points[i], m_points[i - 1], double(i) / double(n));
         m_degree = n;
     }
 }
@@ -314,13 +310,13 @@ void GR_Bezier2d::DecrementDegree(int count)
         GR_Point2d r[4], s[4], q[4];
         r[0] = p[0];
         for (unsigned i = 1; i + 2 <= n; ++i)
-            r[i] = Lerp(r[i - 1], p[i], 1.0 / (1.0 - double(i) / double(n)));
+            r[i] = GR_Lerp(r[i - 1], p[i], 1.0 / (1.0 - double(i) / double(n)));
         s[0] = p[n];
         for (unsigned j = 1; j + 2 <= n; ++j)
-            s[j] = Lerp(s[j - 1], p[n - j], 1.0 / (1.0 - double(j) / double(n)));
+            s[j] = GR_Lerp(s[j - 1], p[n - j], 1.0 / (1.0 - double(j) / double(n)));
         q[0] = p[0];
         for (unsigned i = 1; i + 2 <= n; ++i)
-            q[i] = Lerp(r[i], s[n - 1 - i], 0.5);
+            q[i] = GR_Lerp(r[i], s[n - 1 - i], 0.5);
         q[n - 1] = p[n];
         for (unsigned i = 0; i < n; ++i)
             m_points[i] = q[i];

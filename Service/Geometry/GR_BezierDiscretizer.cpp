@@ -53,7 +53,7 @@ int GR_BezierDiscretizer::Discretize(const GR_Bezier2d& bezier, std::vector<GR_P
     const GR_Point2d& p0 = bezier.m_points[0];
     const GR_Point2d& pd = bezier.m_points[d];
     const bool closedEnd = bezier.m_endKind == GR_Constants::kClosed;
-    auto emit = [&](const GR_Vector2d& v) { out.push_back(v.GetPoint()); };
+    auto emitPoint = [&](const GR_Vector2d& v) { out.push_back(v.GetPoint()); };
     auto done = [&] { return int(out.size() - before); };
 
     if (bezier.m_startKind == GR_Constants::kClosed)
@@ -104,8 +104,8 @@ int GR_BezierDiscretizer::Discretize(const GR_Bezier2d& bezier, std::vector<GR_P
         sb = sa.Step();
     }
     if (test >= m_midpoint)
-        emit(sa.p);
-    emit(sb.p);
+        emitPoint(sa.p);
+    emitPoint(sb.p);
     if (n == 2)
         return done();
 
@@ -119,35 +119,35 @@ int GR_BezierDiscretizer::Discretize(const GR_Bezier2d& bezier, std::vector<GR_P
     for (;;) {
         if (v >= 1.0) {
             if (v - dt < 1.0)
-                emit(sa.p);
+                emitPoint(sa.p);
             if (closedEnd)
                 out.push_back(pd);
             return done();
         }
         test = LineDistance(sa.p, q, sb.p) * m_scale;
         if (test < m_flat && v + 4.0 * dt < 1.0) {
-            emit(sb.p);
+            emitPoint(sb.p);
             q = sb.p;
             sa = sb.Doubled().Step();
             sb = sa.Step();
             dt *= 2.0;
             v += 2.0 * dt;
         } else if (test >= m_midpoint) {
-            emit(sa.p);
+            emitPoint(sa.p);
             if (test >= m_split && dt > minDt) {
                 q = sa.p;
                 sa = sa.Halved().Step();
                 sb = sa.Step();
                 dt *= 0.5;
             } else {
-                emit(sb.p);
+                emitPoint(sb.p);
                 q = sb.p;
                 sa = sb.Step();
                 sb = sa.Step();
                 v += 2.0 * dt;
             }
         } else {
-            emit(sb.p);
+            emitPoint(sb.p);
             q = sb.p;
             sa = sb.Step();
             sb = sa.Step();

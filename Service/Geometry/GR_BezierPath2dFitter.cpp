@@ -3,6 +3,7 @@
 #include "Service/Geometry/GR_BezierPath2dOperator.h"
 #include "Service/Geometry/GR_BezierDiscretizer.h"
 #include "Service/Geometry/GR_PathAccess_p.h"
+#include "Service/Geometry/GR_PointMath_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,6 @@ GR_Vector2d Normalized(GR_Vector2d const& v)
 {
     double len = v.Length();
     return len > 0.0 ? v / len : GR_Vector2d();
-}
-
-GR_Point2d Lerp(GR_Point2d const& a, GR_Point2d const& b, double t)
-{
-    return GR_Point2d(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
 }
 
 struct Cubic
@@ -391,7 +387,7 @@ GR_Vector2d GR_BezierPath2dFitter::ComputeMiddleTangent(int i)
 
     // The curve is cut at the anchor; the tangent of the longer remaining
     // part at the cut is taken (de Casteljau).
-    GR_Point2d a = Lerp(q[0], q[1], u), b = Lerp(q[1], q[2], u), m = Lerp(a, b, u);
+    GR_Point2d a = GR_Lerp(q[0], q[1], u), b = GR_Lerp(q[1], q[2], u), m = GR_Lerp(a, b, u);
     GR_Vector2d t;
     if (u < 0.5) {
         GR_Point2d part[3] = {m, b, q[2]};

@@ -11,7 +11,7 @@
 
 namespace {
 template <class Emit>
-void Resample(double spacing, std::vector<GR_Point2d> const& in, Emit emit)
+void Resample(double spacing, std::vector<GR_Point2d> const& in, Emit emitPoint)
 {
     for (size_t i = 0; i + 1 < in.size(); ++i) {
         GR_Point2d const& a = in[i];
@@ -21,11 +21,11 @@ void Resample(double spacing, std::vector<GR_Point2d> const& in, Emit emit)
         long k = std::max(kx, ky);
         for (long m = 0; m < k; ++m) {
             double f = double(m) / double(k);
-            emit(GR_Point2d(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f));
+            emitPoint(GR_Point2d(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f));
         }
     }
     if (!in.empty())
-        emit(in.back());
+        emitPoint(in.back());
 }
 } // namespace
 

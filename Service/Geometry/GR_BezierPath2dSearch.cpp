@@ -13,7 +13,7 @@ namespace {
 using Intersection = GR_Segment2d::Intersection;
 using Interval = GR_BezierPath2d::Interval;
 
-bool IsWhole(double t)
+bool IsKnotParameter(double t)
 {
     return t == std::floor(t);
 }
@@ -321,9 +321,9 @@ bool GR_BezierPath2d::Search(Interval& mine, Interval& theirs, IntersectionInfo&
         found = max ? a.GetMaxIntersection(b, info.m_limit, cand) : a.GetMinIntersection(b, info.m_limit, cand);
     if (!found)
         return false;
-    if (IsWhole(cand.m_first.m_param))
+    if (IsKnotParameter(cand.m_first.m_param))
         first.EvaluateAndRound(cand.m_first.m_param, cand.m_first);
-    if (IsWhole(cand.m_second.m_param) && !(info.m_gapSearch && cand.m_gapDistance > 0.0))
+    if (IsKnotParameter(cand.m_second.m_param) && !(info.m_gapSearch && cand.m_gapDistance > 0.0))
         second.EvaluateAndRound(cand.m_second.m_param, cand.m_second);
     const bool better = max ? cand.IsGreater(info.m_best) : cand.IsLess(info.m_best);
     if (!better)

@@ -874,12 +874,12 @@ void GR_QVTriangulation::TriangulateMonotonePolygon()
     const int n = int(chain.size());
     if (n < 3)
         return;
-    auto emit = [this](int a, int b, int c) {
+    auto emitTriangle = [this](int a, int b, int c) {
         triangles.push_back(
             GR_Delaunay::Triangle{chain[std::size_t(a)], chain[std::size_t(b)], chain[std::size_t(c)]});
     };
     if (n == 3) {
-        emit(0, 1, 2);
+        emitTriangle(0, 1, 2);
         return;
     }
     if (!MergeMonotoneChains())
@@ -897,7 +897,7 @@ void GR_QVTriangulation::TriangulateMonotonePolygon()
                 const double x = d1.x * d2.y - d1.y * d2.x;
                 if ((sideFlags[std::size_t(cur)] == 1 && x > 0.0) || (sideFlags[std::size_t(cur)] == 0 && !(x > 0.0)))
                     break;
-                emit(cur, last, e);
+                emitTriangle(cur, last, e);
                 last = e;
                 stack.pop_back();
             }
@@ -905,11 +905,11 @@ void GR_QVTriangulation::TriangulateMonotonePolygon()
             stack.push_back(cur);
         } else {
             for (std::size_t m = 1; m < stack.size(); ++m)
-                emit(cur, stack[m - 1], stack[m]);
+                emitTriangle(cur, stack[m - 1], stack[m]);
             stack.assign({mergedOrder[std::size_t(i - 1)], cur});
         }
     }
     const int cur = mergedOrder[std::size_t(n - 1)];
     for (std::size_t m = 1; m < stack.size(); ++m)
-        emit(cur, stack[m - 1], stack[m]);
+        emitTriangle(cur, stack[m - 1], stack[m]);
 }

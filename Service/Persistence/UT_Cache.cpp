@@ -37,7 +37,7 @@ UT_String NewUuidText()
     return UT_String(QUuid::createUuid().toString());
 }
 
-bool Exists(const UT_String& path)
+bool CachePathExists(const UT_String& path)
 {
     return !path.empty() && QFileInfo::exists(path.ToQString());
 }
@@ -178,7 +178,7 @@ void UT_Cache::WriteFileInCacheWithoutFreeing(UT_CacheablePtrInterface* object, 
         path = NewCacheFile(object);
         it = m_records.emplace(object->Id(), UT_CachedObjInfo()).first;
         it->second.temporaryPath = path;
-    } else if (Exists(it->second.cachedPath)) {
+    } else if (CachePathExists(it->second.cachedPath)) {
         return;
     } else {
         path = it->second.cachedPath;
@@ -194,7 +194,7 @@ void UT_Cache::WriteUsingSingleFileInCacheWithoutFreeing(UT_CacheablePtrInterfac
 {
     const eType kind = object->Type();
     auto it = m_singleFiles.find(kind);
-    if (it == m_singleFiles.end() || !Exists(it->second.info.cachedPath)) {
+    if (it == m_singleFiles.end() || !CachePathExists(it->second.info.cachedPath)) {
         UT_String name = NewCacheFile(object);
         PL_FileSpec spec(name);
         spec.SetExtension(UT_String("rdc"));
@@ -235,21 +235,21 @@ bool UT_Cache::CachedFileExists(UT_CacheablePtrInterface* object)
 {
     if (object->IsUsingSingleFile()) {
         const auto it = m_singleFiles.find(object->Type());
-        return it != m_singleFiles.end() && Exists(it->second.info.cachedPath);
+        return it != m_singleFiles.end() && CachePathExists(it->second.info.cachedPath);
     }
     const auto it = m_records.find(object->Id());
-    return it != m_records.end() && Exists(it->second.cachedPath);
+    return it != m_records.end() && CachePathExists(it->second.cachedPath);
 }
 
 UT_String UT_Cache::GetCachedFilePath(UT_CacheablePtrInterface* object)
 {
     if (object->IsUsingSingleFile()) {
         const auto it = m_singleFiles.find(object->Type());
-        return it != m_singleFiles.end() && Exists(it->second.info.cachedPath) ? it->second.info.cachedPath
+        return it != m_singleFiles.end() && CachePathExists(it->second.info.cachedPath) ? it->second.info.cachedPath
                                                                                : UT_String();
     }
     const auto it = m_records.find(object->Id());
-    return it != m_records.end() && Exists(it->second.cachedPath) ? it->second.cachedPath : UT_String();
+    return it != m_records.end() && CachePathExists(it->second.cachedPath) ? it->second.cachedPath : UT_String();
 }
 
 UT_String UT_Cache::GetProjectFilePath(UT_CacheablePtrInterface* object)
@@ -296,16 +296,16 @@ bool UT_Cache::MoveCacheObjectFile(UT_CacheablePtrInterface* object, const UT_St
     if (object->IsUsingSingleFile())
         return false;
     const auto it = m_records.find(object->Id());
-    if (it == m_records.end() || !Exists(it->second.cachedPath))
+    if (it == m_records.end() || !CachePathExists(it->second.cachedPath))
         return false;
     UT_CachedObjInfo& record = it->second;
     PL_FileSpec cached(record.cachedPath);
     PL_FileSpec target(destination);
     const bool isTemporary = destination == record.temporaryPath;
     if (!isTemporary) {
-        if (!Exists(destination) && cached.Copy(target, false) != 0)
+        if (!CachePathExists(destination) && cached.Copy(target, false) != 0)
             return false;
-    } else if (!Exists(destination)) {
+    } else if (!CachePathExists(destination)) {
         if (cached.Move(target) != 0)
             return false;
     } else if (cached.Delete() != 0) {

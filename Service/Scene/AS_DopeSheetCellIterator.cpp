@@ -74,7 +74,7 @@ UT_String AS_DopeSheetCellIterator::GetCellName() const
 namespace {
 
 // Whether the level shows something between the two frames.
-bool HasCells(AS_DopeSheetLevelObj& level, int first, int last)
+bool LevelHasCells(AS_DopeSheetLevelObj& level, int first, int last)
 {
     auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(&level);
     if (!drawings)
@@ -91,7 +91,7 @@ bool AS_DopeSheetCellIterator::SelectionWithCells() const
     const int bottom = GetBottomFrame();
     for (bool more = walk.TopLeft(); more; more = walk.NextTopLevel())
         if (AS_DopeSheetLevelObj* level = walk.GetCurrentLevelPtr())
-            if (HasCells(*level, top, bottom))
+            if (LevelHasCells(*level, top, bottom))
                 return true;
     return false;
 }

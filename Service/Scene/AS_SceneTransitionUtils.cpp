@@ -48,7 +48,7 @@ struct Slot
 struct Layout
 {
     Data opening;
-    std::vector<Slot> slots;
+    std::vector<Slot> sceneSlots;
     int total = 0;
 };
 
@@ -72,10 +72,10 @@ Layout Walk(const CAnimationSetObj* constProject)
         slot.length = std::max(frames, InLength(slot.before) + OutLength(slot.after) + 2);
         start = IsFade(slot.after) ? slot.End() + BlankLength(slot.after) : slot.End() - OutLength(slot.after);
         previous = slot.after;
-        out.slots.push_back(slot);
+        out.sceneSlots.push_back(slot);
     }
-    if (!out.slots.empty())
-        out.total = out.slots.back().End() + BlankLength(out.slots.back().after);
+    if (!out.sceneSlots.empty())
+        out.total = out.sceneSlots.back().End() + BlankLength(out.sceneSlots.back().after);
     return out;
 }
 
@@ -97,7 +97,7 @@ int AS_SceneTransitionUtils::getDopesheetGlobalStartFrame(const CAnimationSetObj
     if (scene && !scene->IsVisible())
         return -1;
     const Layout layout = Walk(project);
-    for (const Slot& slot : layout.slots)
+    for (const Slot& slot : layout.sceneSlots)
         if (scene && slot.scene == scene) {
             if (length)
                 *length = slot.length;
@@ -116,8 +116,8 @@ int AS_SceneTransitionUtils::getDopesheetTransitionToGlobalStartFrame(const CAni
     if (!scene->IsVisible())
         return -1;
     const Layout layout = Walk(project);
-    for (std::size_t i = 0; i < layout.slots.size(); ++i) {
-        const Slot& slot = layout.slots[i];
+    for (std::size_t i = 0; i < layout.sceneSlots.size(); ++i) {
+        const Slot& slot = layout.sceneSlots[i];
         if (slot.scene != scene)
             continue;
         const Data& t = slot.after;
@@ -125,7 +125,7 @@ int AS_SceneTransitionUtils::getDopesheetTransitionToGlobalStartFrame(const CAni
             if (t.m_type == AS_SceneTransition::eNoTransition)
                 *length = 0;
             else if (IsFade(t))
-                *length = t.m_thisDuration + t.m_blankDuration + (i + 1 < layout.slots.size() ? t.m_thatDuration : 0);
+                *length = t.m_thisDuration + t.m_blankDuration + (i + 1 < layout.sceneSlots.size() ? t.m_thatDuration : 0);
             else
                 *length = t.m_thisDuration;
         }
@@ -147,7 +147,7 @@ AS_SceneTransitionRenderingInfo::AS_SceneTransitionRenderingInfo(int g, const CA
     }
     const Layout layout = Walk(project);
     if (g >= layout.total) {
-        m_state = layout.slots.empty() ? eNothing : ePastEnd;
+        m_state = layout.sceneSlots.empty() ? eNothing : ePastEnd;
         return;
     }
     const int opening = BlankLength(layout.opening);
@@ -155,13 +155,13 @@ AS_SceneTransitionRenderingInfo::AS_SceneTransitionRenderingInfo(int g, const CA
         m_state = eBlank;
         SetTransition(layout.opening);
         m_progress = static_cast<float>(g) / static_cast<float>(opening);
-        m_sceneA = layout.slots.front().scene;
+        m_sceneA = layout.sceneSlots.front().scene;
         return;
     }
-    for (std::size_t i = 0; i < layout.slots.size(); ++i) {
-        const Slot& s = layout.slots[i];
-        const Slot* prev = i > 0 ? &layout.slots[i - 1] : nullptr;
-        const bool last = i + 1 == layout.slots.size();
+    for (std::size_t i = 0; i < layout.sceneSlots.size(); ++i) {
+        const Slot& s = layout.sceneSlots[i];
+        const Slot* prev = i > 0 ? &layout.sceneSlots[i - 1] : nullptr;
+        const bool last = i + 1 == layout.sceneSlots.size();
         const Data& P = s.before;
         const Data& T = s.after;
         const int l = g - s.start;

@@ -19,7 +19,7 @@ namespace {
 
 using Config = UT_Config<UT_ConfigCore>;
 
-UT_String Tr(const char* text)
+UT_String TrDefault(const char* text)
 {
     return DB_Messages::Translate(text);
 }
@@ -41,7 +41,7 @@ void CDopeSheetObj::AddDefaultCamera(int width, int height, int range)
     if (m_defaultCamera)
         return;
     AS_DopeSheetLevelObj* made =
-        AS_DopeSheetLevelObjFactory::_instance.CreateLevel(eCameraLevel, Tr("Default"), GetNextLevelId(), range,
+        AS_DopeSheetLevelObjFactory::_instance.CreateLevel(eCameraLevel, TrDefault("Default"), GetNextLevelId(), range,
                                                            width, height);
     m_defaultCamera.reset(dynamic_cast<AS_CameraLevelObj*>(made));
     if (!m_currentCamera)
@@ -73,7 +73,7 @@ void CDopeSheetObj::AddDefaultLevels(int width, int height, int imageCount, cons
         return;
     const AS_DopeSheetLevelObjFactory& factory = AS_DopeSheetLevelObjFactory::_instance;
     for (int n = CountOf<AS_BitmapLevelObj>(*m_order); n < imageCount; ++n)
-        AddLevel(factory.CreateLevel(eBitmapLevel, Tr("Image"), GetNextLevelId()), false);
+        AddLevel(factory.CreateLevel(eBitmapLevel, TrDefault("Image"), GetNextLevelId()), false);
 
     // Configured sound names that no sound level bears yet go, in key order,
     // first to the sound levels that bear none of them, then to new levels.
@@ -109,7 +109,7 @@ void CDopeSheetObj::AddDefaultLevels(int width, int height, int imageCount, cons
         }
     for (; j < drawingCount; ++j) {
         const UT_String name = std::size_t(j) < drawingNames.size() ? drawingNames[std::size_t(j)]
-                                                                    : UT_String(Tr("level %1").ToQString().arg(j));
+                                                                    : UT_String(TrDefault("level %1").ToQString().arg(j));
         const DopeSheetLevelId id = GetNextLevelId();
         AS_DopeSheetLevelObj* level = factory.CreateLevel(eVectorDrawingLevel, name, id);
         AddLevel(level, false);
@@ -136,11 +136,11 @@ void CDopeSheetObj::AddDefaultLevelsForNewScene(int width, int height, bool with
         const AS_DopeSheetLevelObjFactory& factory = AS_DopeSheetLevelObjFactory::_instance;
         const DopeSheetLevelId cameraId = GetNextLevelId();
         AS_DopeSheetLevelObj* camera =
-            factory.CreateLevel(eCameraLevel, UniqLevelName(Tr("Camera")), cameraId, range, width, height);
+            factory.CreateLevel(eCameraLevel, UniqLevelName(TrDefault("Camera")), cameraId, range, width, height);
         AddLevel(camera, false);
         m_currentCamera = dynamic_cast<AS_CameraLevelObj*>(camera);
         const DopeSheetLevelId pegId = GetNextLevelId();
-        AddLevel(factory.CreateLevel(ePegLevel, UniqLevelName(Tr("Camera-P")), pegId), false);
+        AddLevel(factory.CreateLevel(ePegLevel, UniqLevelName(TrDefault("Camera-P")), pegId), false);
         m_order->ChangeParent(m_order->GetIdxFromLevelId(cameraId), m_order->GetIdxFromLevelId(pegId));
     }
     AddDefaultLevels(width, height);

@@ -1,9 +1,21 @@
 #include "Service/Sound/SE_SoundBufferDesc.h"
 
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
 
 namespace {
 constexpr unsigned kPointBytes = 12;
+// Frames count up to 999999 in every level.
+constexpr std::uint32_t kMaxStopFrame = 1000000;
+
+// A clip that ends before it starts, or past the last frame a level can
+// have, would give levels negative or huge ranges.
+void CheckFrames(CPersistentStore& store, const SE_SoundBufferDesc& d)
+{
+    if (d.m_stopFrame < d.m_startFrame || d.m_stopFrame > kMaxStopFrame)
+        throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
+}
 } // namespace
 
 CPersistentStore& operator<<(CPersistentStore& store, const SE_SoundBufferDesc& desc)
@@ -21,6 +33,7 @@ CPersistentStore& operator>>(CPersistentStore& store, SE_SoundBufferDesc& desc)
     SE_SoundBufferDesc d;
     std::uint32_t count = 0;
     store >> d.m_startTime >> d.m_stopTime >> d.m_startFrame >> d.m_stopFrame >> d.m_loopCount >> d.m_volume >> count;
+    CheckFrames(store, d);
     store.CheckBytesLeft(static_cast<unsigned long long>(count) * kPointBytes);
     d.m_envelope.m_points.resize(count);
     for (auto& p : d.m_envelope.m_points)
@@ -37,6 +50,7 @@ void SE_SoundBufferDesc::LoadOldFormat(CPersistentStore& store, long& fadeIn, lo
     std::int32_t out = -1;
     store >> d.m_startTime >> d.m_stopTime >> d.m_startFrame >> d.m_stopFrame >> d.m_loopCount >> d.m_volume >> in >>
         out;
+    CheckFrames(store, d);
     d.m_envelope.m_maxPoints = m_envelope.m_maxPoints;
     *this = d;
     fadeIn = in;

@@ -15,7 +15,7 @@ namespace {
 
 const QString kSeparator = QStringLiteral("/");
 
-QString resourceFolder()
+QString skinsResourceFolder()
 {
     const std::u16string folder = PLT_Bundle::ResourceFolder();
     return QString::fromUtf16(folder.data(), int(folder.size()));
@@ -43,7 +43,7 @@ UT_SkinsManager* UT_SkinsManager::GetInstance()
 
 QString UT_SkinsManager::StylesFolder()
 {
-    return resourceFolder() + kSeparator + QStringLiteral("Styles");
+    return skinsResourceFolder() + kSeparator + QStringLiteral("Styles");
 }
 
 void UT_SkinsManager::Initialize()

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kKind = "menu";
+constexpr const char* kMenuKind = "menu";
 constexpr const char* kContext = "Menu";
 
 int ItemId(const QDomElement& element)
@@ -66,7 +66,7 @@ GUT_PopupMenu* BuildMenu(const UI_Accelerators& table, const QDomElement& menuEl
         } else if (name == QLatin1String("separator")) {
             menu->addSeparator();
         } else {
-            RM_DefinitionFile::Raise(kKind, "invalid element");
+            RM_DefinitionFile::Raise(kMenuKind, "invalid element");
         }
     });
     return menu;
@@ -79,10 +79,10 @@ void RM_GuiResource::RM_LoadMenus(const UT_String& fileName, const UI_Accelerato
 {
     if (menus)
         menus->clear();
-    const QDomDocument document = RM_DefinitionFile::Read(fileName, kKind, QStringLiteral("menu-def"));
+    const QDomDocument document = RM_DefinitionFile::Read(fileName, kMenuKind, QStringLiteral("menu-def"));
     RM_DefinitionFile::ForEachElement(document.documentElement(), [&](const QDomElement& element) {
         if (element.tagName() != QLatin1String("menu"))
-            RM_DefinitionFile::Raise(kKind, "invalid element");
+            RM_DefinitionFile::Raise(kMenuKind, "invalid element");
         if (!parent && !menus)
             return;
         const QString title = Title(element);

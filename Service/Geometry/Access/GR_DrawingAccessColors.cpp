@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::int64_t kMarkerColorId = 1;
 
-const GR_LineStyle kInvisible(GR_LineStyle::eNone, CM_ColorId_t(0), 1.0f, true);
+const GR_LineStyle kInvisibleStyle(GR_LineStyle::eNone, CM_ColorId_t(0), 1.0f, true);
 
 UT_NodePosition PositionOf(GR_Layer const* layer)
 {
@@ -278,7 +278,7 @@ void GR_DrawingAccess::SetContourColorAndLineStyle(GR_Contour* contour)
     contour->ForEachAccess([&](GR_StrokeAccess const& a) {
         GR_VectorStroke* s = a.GetStroke();
         if (s->GetLayer() != top.m_layer && PositionOf(s->GetLayer()) < topPosition)
-            s->SetLineStyle(kInvisible);
+            s->SetLineStyle(kInvisibleStyle);
     });
 }
 

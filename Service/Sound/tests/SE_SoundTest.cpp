@@ -81,6 +81,34 @@ TEST(SE_SoundBufferDesc, is_stored_field_by_field_and_reads_back)
                 }).empty());
 }
 
+TEST(SE_SoundBufferDesc, frames_that_end_before_they_start_or_past_the_last_frame_are_refused)
+{
+    const struct
+    {
+        const char* name;
+        std::uint32_t start, stop;
+        bool refused;
+    } cases[] = {
+        {"empty clip", 12, 12, false},
+        {"stop before start", 12, 11, true},
+        {"start past a signed frame", 0x80000000u, 0x80000001u, true},
+        {"stop at the frame limit", 0, 1000000, false},
+        {"stop past it", 0, 1000001, true},
+    };
+    for (const auto& c : cases) {
+        Bytes b = DescBytes();
+        for (int i = 0; i < 4; ++i) {
+            b[8 + std::size_t(i)] = std::uint8_t(c.start >> (8 * i));
+            b[12 + std::size_t(i)] = std::uint8_t(c.stop >> (8 * i));
+        }
+        DB_MemFile in;
+        Append(in, b);
+        CPersistentStore store(&in, false);
+        SE_SoundBufferDesc d;
+        EXPECT_EQ(MessageOf([&] { store >> d; }) != "(no exception)", c.refused) << c.name;
+    }
+}
+
 TEST(SE_SoundBufferDesc, old_fades_become_envelope_points)
 {
     Bytes b = DescBytes();

@@ -1,0 +1,221 @@
+// Storyline frames composed in software beside QPainter, and the OpenGL
+// canvas's cached vertex buffers beside a bare glDrawArrays loop.
+
+#include "bench/BenchRatios.h"
+
+#include "Service/Canvas/OpenGL/VS_CanvasGL.h"
+#include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Compositing/TransitionHelperFactory1.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Scene/AS_SceneTransitionUtils.h"
+#include "Service/Scene/CAnimationSetObj.h"
+
+#include <QGLWidget>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kW = 1280, kH = 720;
+
+struct Sides
+{
+    SR_BitMapCanvasQImage main, a, b, cutter;
+    Sides()
+    {
+        for (SR_BitMapCanvasQImage* canvas : {&main, &a, &b, &cutter}) {
+            canvas->Create(kW, kH, 32);
+            canvas->SetWindowPos(0, 0, kW, kH);
+        }
+        a.GetImage()->fill(QColor(200, 40, 0));
+        b.GetImage()->fill(QColor(0, 60, 220));
+    }
+};
+
+std::vector<GR_BezierPath2d> CheckerCells()
+{
+    static CAnimationSetObj project;
+    project.SettingsChanged(24, int(kW), int(kH));
+    CAnimationSetObj* previous = CAnimationSetObj::s_pAS;
+    CAnimationSetObj::s_pAS = &project;
+    TransitionHelper helper;
+    helper.m_side = TransitionHelper::eSideB;
+    helper.m_transitionData.m_type = AS_SceneTransition::eChecker;
+    helper.m_progress = 0.5f;
+    helper.m_renderingCase = AS_SceneTransitionRenderingInfo::eTwoScenes;
+    CGraphicOps ops;
+    std::vector<GR_BezierPath2d> paths;
+    helper.prepareForStencilList(ops, paths);
+    CAnimationSetObj::s_pAS = previous;
+    return paths;
+}
+
+void BM_Storyline_CrossDissolve(benchmark::State& state)
+{
+    Sides sides;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VS_FrameRenderer::Mix(sides.main, sides.a, &sides.b, nullptr, 0.5f, nullptr, kW, kH));
+}
+BENCHMARK(BM_Storyline_CrossDissolve)->Unit(benchmark::kMillisecond);
+
+void BM_Storyline_CrossDissolve_QPainter(benchmark::State& state)
+{
+    Sides sides;
+    for (auto _ : state) {
+        QPainter painter(sides.main.GetImage());
+        painter.drawImage(0, 0, *sides.a.GetImage());
+        painter.setOpacity(0.5);
+        painter.drawImage(0, 0, *sides.b.GetImage());
+    }
+}
+BENCHMARK(BM_Storyline_CrossDissolve_QPainter)->Unit(benchmark::kMillisecond);
+
+void BM_Storyline_Checker(benchmark::State& state)
+{
+    Sides sides;
+    const std::vector<GR_BezierPath2d> cells = CheckerCells();
+    for (auto _ : state) {
+        VS_FrameRenderer::PaintStencil(*sides.cutter.GetImage(), cells);
+        benchmark::DoNotOptimize(
+            VS_FrameRenderer::Mix(sides.main, sides.a, &sides.b, nullptr, 0.0f, &sides.cutter, kW, kH));
+    }
+    state.counters["cells"] = double(cells.size());
+}
+BENCHMARK(BM_Storyline_Checker)->Unit(benchmark::kMillisecond);
+
+void BM_Storyline_Checker_QPainter(benchmark::State& state)
+{
+    Sides sides;
+    QPainterPath clip;
+    for (GR_BezierPath2d const& cell : CheckerCells()) {
+        QPolygonF polygon;
+        for (std::size_t i = 0; i < cell.GetPointCount(); ++i)
+            polygon << QPointF((cell.GetPoint(i).x + 1) * kW * 0.5, (1 - cell.GetPoint(i).y) * kH * 0.5);
+        clip.addPolygon(polygon);
+    }
+    for (auto _ : state) {
+        QPainter painter(sides.main.GetImage());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawImage(0, 0, *sides.a.GetImage());
+        painter.setClipPath(clip);
+        painter.drawImage(0, 0, *sides.b.GetImage());
+    }
+}
+BENCHMARK(BM_Storyline_Checker_QPainter)->Unit(benchmark::kMillisecond);
+
+// The OpenGL pair: 20,000 small triangles over the window.
+struct GLScene
+{
+    std::unique_ptr<QGLWidget> widget;
+    std::unique_ptr<VS_CanvasGLQt> canvas;
+    std::vector<VS_Vector> vertices;
+    std::vector<VS_RGBA> colors;
+
+    bool Make(benchmark::State& state)
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            state.SkipWithError("needs X11 (run frames.sh)");
+            return false;
+        }
+        VS_FrameworkGL::Register();
+        VS_Framework::CreateOpenGLFramework();
+        if (!VS_FrameworkGL::CommonContextGLCreate()) {
+            state.SkipWithError("no OpenGL context");
+            return false;
+        }
+        VS_FrameworkGL* framework = VS_FrameworkGL::GetInstance();
+        widget = std::make_unique<QGLWidget>(framework->GetFormat(), nullptr, framework->GetContextWidget());
+        widget->resize(int(kW), int(kH));
+        canvas.reset(static_cast<VS_CanvasGLQt*>(VS_CanvasGL::CreateCanvas()));
+        canvas->Create(PL_Window(widget.get()));
+        canvas->SetWindowPos(0, 0, kW, kH);
+        VS_FrameworkGL::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources"));
+        // Small triangles scattered over the window, as a drawing's are.
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> at(-1.0f, 1.0f), offset(-0.02f, 0.02f);
+        for (int k = 0; k < 20000; ++k) {
+            const float x = at(random), y = at(random);
+            for (int corner = 0; corner < 3; ++corner) {
+                vertices.emplace_back(x + offset(random), y + offset(random), 0.0f);
+                colors.emplace_back(std::uint8_t(k), std::uint8_t(k >> 3), 200, 255);
+            }
+        }
+        return true;
+    }
+};
+
+void BM_GL_CachedVertexBuffers(benchmark::State& state)
+{
+    GLScene scene;
+    if (!scene.Make(state))
+        return;
+    for (auto _ : state) {
+        scene.canvas->BeginDraw(true, true, false);
+        scene.canvas->setVBOArrays(900, unsigned(scene.vertices.size()), scene.vertices.data(), scene.colors.data(),
+                                   nullptr);
+        scene.canvas->RenderVertices(VS_CanvasObjBuilder::kTriangleList, unsigned(scene.vertices.size()), 0, nullptr,
+                                     nullptr);
+        scene.canvas->clearVBOArrays();
+        glFinish();
+        scene.canvas->EndDraw(false);
+    }
+}
+BENCHMARK(BM_GL_CachedVertexBuffers)->Unit(benchmark::kMillisecond);
+
+void BM_GL_BareDrawArrays(benchmark::State& state)
+{
+    GLScene scene;
+    if (!scene.Make(state))
+        return;
+    VS_FrameworkGL::Functions const& gl = VS_FrameworkGL::GetInstance()->GetFunctions();
+    scene.widget->makeCurrent();
+    GLuint buffers[2];
+    gl.genBuffers(2, buffers);
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(scene.vertices.size() * 12), scene.vertices.data(), GL_STATIC_DRAW);
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(scene.colors.size() * 4), scene.colors.data(), GL_STATIC_DRAW);
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.vertices.size()));
+        glFinish();
+    }
+    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.deleteBuffers(2, buffers);
+}
+BENCHMARK(BM_GL_BareDrawArrays)->Unit(benchmark::kMillisecond);
+
+const std::vector<std::pair<std::string, std::string>> g_framePairs = {
+    {"BM_Storyline_CrossDissolve", "BM_Storyline_CrossDissolve_QPainter"},
+    {"BM_Storyline_Checker", "BM_Storyline_Checker_QPainter"},
+    {"BM_GL_CachedVertexBuffers", "BM_GL_BareDrawArrays"},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchMainWithRatios(argc, argv, g_framePairs);
+}

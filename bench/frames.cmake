@@ -1,0 +1,8 @@
+# Storyline frames composed in software (Cross Dissolve and Checker at
+# 1280 x 720, three canvases) beside QPainter composing the same pictures,
+# and the OpenGL canvas replaying cached vertex buffers beside a bare
+# glDrawArrays loop over one buffer of the same triangles (under Xvfb with
+# llvmpipe: compare the two with each other only). Run with frames.sh.
+cvn_benchmark(frames ${CMAKE_CURRENT_LIST_DIR}/FramesBench.cpp
+  DEPS cvn_canvas_offscreen cvn_canvas_gl cvn_bench_ratios)
+target_compile_definitions(bench_frames PRIVATE CVN_SOURCE_ROOT="${CVN_ROOT}")
