@@ -88,7 +88,8 @@ BENCHMARK(BM_OpenAndCloseProject)->Unit(benchmark::kMillisecond);
 
 void BM_InitDocumentAlone(benchmark::State& state)
 {
-    const PL_FileSpec project = SavedProject();
+    // The project file inside the package, as the open finds it.
+    const PL_FileSpec project = MainApplication::ResolveProjectPackage(SavedProject());
     // The document alone: nobody is set up around it.
     CVNDocumentHost plain;
     CVNDocumentHost::Install(&plain);

@@ -4,6 +4,7 @@
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -588,4 +589,25 @@ TEST(AS_DopeSheetCompositor, storyline_frames_compose_one_or_two_nested_scenes)
             ++side;
         }
     }
+}
+
+TEST(AS_DopeSheetCompositor, composing_through_a_cell_iterator_numbers_the_accepted_levels_from_one)
+{
+    ComposeTree tree;
+    AS_BaseLevelElement* drawing = tree.AddVector(1);
+    auto* peg = tree.Add(ePegLevel, 1);
+    AS_DopeSheetLevelObj* sound = tree.Add(AS_SoundLevel::BuildLevel(UT_String("S"), tree.NextId()), 1);
+    AS_SPCompositionOrder& order = tree.Build();
+    AS_CellIterator iterator(order.GetDopeSheet(), &order, CSelection(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0)),
+                             CSelection(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 2)));
+    AS_DopeSheetCompositor compositor;
+    AS_DopeSheetRenderData data;
+    compositor.ComposeDM(&data, &iterator, 7);
+    EXPECT_EQ(data.GetFrame(), 7);
+    ASSERT_NE(EntryOf(data, drawing), nullptr);
+    EXPECT_EQ(EntryOf(data, drawing)->m_index, 1);
+    EXPECT_EQ(EntryOf(data, drawing)->m_frame, 7);
+    EXPECT_EQ(EntryOf(data, peg), nullptr) << "pegs decline";
+    ASSERT_NE(EntryOf(data, sound), nullptr);
+    EXPECT_EQ(EntryOf(data, sound)->m_index, 3);
 }

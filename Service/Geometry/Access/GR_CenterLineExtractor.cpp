@@ -2,6 +2,7 @@
 
 #include "Platform/Triangulate/PLTR_Triangulate.h"
 #include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_ContourLocator.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeAccess.h"
@@ -528,18 +529,22 @@ void GR_CenterLineExtractor::SplitPathAtColorBreaks(std::deque<int> const& path,
 void GR_CenterLineExtractor::FillLayerWithStrokes(GR_Layer const*, GR_Layer const* colorLayer, GR_Layer* targetLayer,
                                                   GR_LineStyle& style, GR_DrawingAccess& access)
 {
-    if (colorLayer)
+    if (colorLayer) {
+        // The layer's own answers, without walking whole contours for every
+        // vertex.
+        const GR_ContourLocator contours(*colorLayer);
         for (Edge const& e : edges) {
             VertexInfo& v = vertices[std::size_t(e.first)];
             if (!IsNoColour(v.colorId))
                 continue;
-            GR_Contour const* contour = colorLayer->FindContainingContour(v.position);
+            GR_Contour const* contour = contours.FindContainingContour(v.position);
             if (!contour)
-                contour = colorLayer->FindContainingContour(v.position + GR_Vector2d(kHalfGrid, kHalfGrid));
+                contour = contours.FindContainingContour(v.position + GR_Vector2d(kHalfGrid, kHalfGrid));
             if (contour)
                 if (UT_SharedPtr<GR_Color> colour = contour->GetInsideColor())
                     v.colorId = colour->GetColorID();
         }
+    }
     const std::size_t limit = edges.size() + 2;
     while (!edges.empty()) {
         const Edge start = *edges.begin();
