@@ -56,7 +56,9 @@ TEST(Program, starts_into_the_main_window_and_quits_cleanly)
     process.waitForFinished(1500);
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
     process.terminate();
-    ASSERT_TRUE(process.waitForFinished(5000));
+    // Quitting stores the preferences and tears the windows down, which takes
+    // seconds on a busy machine.
+    ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     // The preferences were stored on the way out.

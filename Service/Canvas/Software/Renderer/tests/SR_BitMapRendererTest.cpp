@@ -1,5 +1,6 @@
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Canvas/Software/SR_Shader.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
@@ -245,4 +246,26 @@ TEST(SR_BitMapRenderer, DrawsAVectorLayer)
         for (int x = 0; x < 32; ++x)
             coloured += canvas.GetImage()->pixel(x, y) == qRgba(200, 20, 30, 255) ? 1 : 0;
     EXPECT_GT(coloured, 0);
+}
+
+TEST(SR_BitMapRenderer, DrawsAnImage)
+{
+    auto* pixels = new BM_PixelMap<BM_PixelBgra32>(4, 8);
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            pixels->SetPixelAt(x, y, BM_PixelBgra32{0, 0, 255, 255});
+    BM_QVXBitmap image(pixels);
+    RenderTarget target;
+    SR_BitMapRenderer renderer(false, true, false, false, true, true, false);
+    renderer.Attach(&target.canvas);
+    renderer.StartNewImage();
+    renderer.DrawImage(target.ops, &image);
+    renderer.DrawImage(target.ops, nullptr);
+    ASSERT_EQ(renderer.BackContainer()->Children().size(), 1u);
+    EXPECT_TRUE(renderer.FinishImage(nullptr));
+    int red = 0;
+    for (int y = 0; y < kRH; ++y)
+        for (int x = 0; x < kRW; ++x)
+            red += target.canvas.GetImage()->pixel(x, y) == qRgba(255, 0, 0, 255) ? 1 : 0;
+    EXPECT_GT(red, 0);
 }
