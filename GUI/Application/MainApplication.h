@@ -491,6 +491,9 @@ public slots:
     void OnDMPlaySceneSelection();
     void OnUpdateDMPlaySceneSelection(GUT_CmdUI* cmdUI);
     void OnSPPlayScene();
+    // Saving the global library: while the library panel exists and the
+    // global libraries changed.
+    void OnUpdateSaveGlobalTemplates(GUT_CmdUI* cmdUI);
     void OnAddSoundAnnotation();
     void OnAdvancedMotionDlg();
     // Cloud documents.

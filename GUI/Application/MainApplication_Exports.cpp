@@ -18,6 +18,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
@@ -314,4 +315,9 @@ void MainApplication::OnSPPlayScene()
     AS_SceneExportIterator frames;
     frames.InitIterator(set, true, settings->GetPlaybackStartFrame() + 1, settings->GetPlaybackEndFrame() + 1);
     PlayWithQuickTime(frames);
+}
+
+void MainApplication::OnUpdateSaveGlobalTemplates(GUT_CmdUI* cmdUI)
+{
+    EnableWhen(cmdUI, GetTemplateBrowser() && QV_TemplateMgr::GetInstance()->AreGlobalsTemplateModified());
 }

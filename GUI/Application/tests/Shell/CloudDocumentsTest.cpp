@@ -3,6 +3,7 @@
 #include "GUI/TabletProjects/ICG_LoadDlg.h"
 #include "Nimbrel/IC.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "TestSupport/CvnTestTemp.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,9 +72,11 @@ TEST(CloudDocuments, delete_is_routed_by_extension_and_overlapping_answers_reach
     ASSERT_NE(connection, nullptr);
     EXPECT_EQ(connection->Outstanding(), 2);
     // Before the deletes answered, a download through the same connection.
+    CloudApp()->holdPosts = true;
     CloudApp()->OpenFileFromICloud("other.wdp", false, true);
     EXPECT_EQ(connection->Outstanding(), 3);
     LetAnswersCome();
+    CloudApp()->holdPosts = false;
     EXPECT_FALSE(InContainer(true, "tablet.wdpi"));
     EXPECT_FALSE(InContainer(false, "desk.wdp"));
     // The load answer let the connection go; the next request makes another.
@@ -93,4 +96,23 @@ TEST(CloudDocuments, only_bare_file_names_are_taken)
     }
     EXPECT_EQ(CloudApp()->GetCloudStagingFile(), before);
     EXPECT_EQ(CloudApp()->GetCloudConnection(), nullptr);
+}
+
+TEST(CloudDocuments, a_staging_copy_of_an_unsupported_kind_shows_the_converters_message)
+{
+    CvnTestTemp temp;
+    const QString staging = temp.file("notes.txt");
+    QFile file(staging);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("text");
+    file.close();
+    ShellBoxes boxes;
+    CloudApp()->posted.clear();
+    CloudApp()->holdPosts = true;
+    CloudApp()->SetCloudStagingFile(PL_FileSpec(UT_String(staging)));
+    CloudApp()->OpenICloud();
+    CloudApp()->holdPosts = false;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1256]"));
+    EXPECT_FALSE(CloudApp()->posted.contains("OnFileOpenRegistered()"));
 }

@@ -1,6 +1,10 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Platform/Desktop/PLD_Opener.h"
 #include "Service/Export/EX_Export.h"
+#include "Service/Templates/QV_TemplateMgr.h"
+#include "Service/Export/EX_WebExporter.h"
 #include "Service/Media/MMX_Playback.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -9,6 +13,8 @@
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QUrl>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -151,6 +157,7 @@ TEST_F(ExportCommandsTest, show_playback_goes_by_the_last_extension_and_reports_
 
 TEST_F(ExportCommandsTest, a_preview_movie_is_private_and_deleted_after_the_player_closes)
 {
+    ExposeFirstVectorDrawing(set, 3);
     QString shownPath;
     MMX_QuickTimePlaybackDlg::SetRunner([&](MMX_QuickTimePlaybackDlg& player) {
         shownPath = player.Movie().GetFilePath().ToQString();
@@ -195,4 +202,73 @@ TEST(MotionPreview, the_preview_is_800_wide_and_bounded_in_height)
     for (const Case& c : {Case{1920, 1080, 450}, Case{1280, 720, 450}, Case{0, 720, 1}, Case{1, 2048, 8000},
                           Case{4000, 1, 1}})
         EXPECT_EQ(MainApplication::MotionPreviewSize(c.width, c.height), QSize(800, c.expected)) << c.width;
+}
+
+TEST_F(ExportCommandsTest, the_export_in_progress_flag_blocks_a_second_start)
+{
+    SPO_SettingsMgr* settings = ExportApp()->GetWorkingDocument()->GetSPOSettingMgr();
+    settings->SetPlaybackFreeRange(true);
+    settings->SetPlaybackStartFrame(-1);
+    settings->SetPlaybackEndFrame(-1);
+    ExportApp()->SetExportInProgress(true);
+    ExportApp()->OnQuickFlashExport();
+    EXPECT_TRUE(boxes.shown.empty());
+    ExportApp()->SetExportInProgress(false);
+    ExportApp()->OnQuickFlashExport();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    settings->SetPlaybackFreeRange(false);
+}
+
+TEST_F(ExportCommandsTest, a_dialog_export_first_deletes_the_pending_web_exporter)
+{
+    QPointer<EX_WebExporter> pending = new EX_WebExporter;
+    ExportApp()->SetPendingWebExporter(pending);
+    EX_Export::SetFileChooser([](QWidget*, const QString&, const QString&) { return QString(); });
+    ExportApp()->OnAppExport();
+    EX_Export::SetFileChooser(nullptr);
+    EXPECT_TRUE(pending.isNull());
+    EXPECT_EQ(ExportApp()->GetPendingWebExporter(), nullptr);
+}
+
+TEST_F(ExportCommandsTest, saving_the_global_library_waits_for_a_change)
+{
+    GUT_CmdUI state;
+    QV_TemplateMgr::GetInstance()->SetModified(false, false);
+    ExportApp()->OnUpdateSaveGlobalTemplates(&state);
+    EXPECT_FALSE(state.IsEnabled());
+    QV_TemplateMgr::GetInstance()->SetModified(false, true);
+    ExportApp()->OnUpdateSaveGlobalTemplates(&state);
+    EXPECT_EQ(state.IsEnabled(), ExportApp()->GetTemplateBrowser() != nullptr);
+    QV_TemplateMgr::GetInstance()->SetModified(false, false);
+}
+
+TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_browser_page)
+{
+    ExposeFirstVectorDrawing(set, 3);
+    SPO_SettingsMgr* settings = ExportApp()->GetWorkingDocument()->GetSPOSettingMgr();
+    settings->SetPlaybackFreeRange(true);
+    settings->SetPlaybackStartFrame(1);
+    settings->SetPlaybackEndFrame(1);
+    QList<QUrl> opened;
+    const PLD_Opener::Handler previous = PLD_Opener::SetHandlerForTesting([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    ExportApp()->OnQuickFlashExport();
+    PLD_Opener::SetHandlerForTesting(previous);
+    settings->SetPlaybackFreeRange(false);
+    EXPECT_FALSE(ExportApp()->IsExportInProgress());
+
+    QFile movie(MMX_SwfPlaybackDlg::GetPreviewFileSpec().GetFilePath().ToQString());
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+    const QByteArray swf = movie.readAll();
+    ASSERT_GT(swf.size(), 12);
+    EXPECT_TRUE(swf.startsWith("FWS"));
+    const int nbits = (static_cast<unsigned char>(swf[8]) >> 3);
+    const int rectBytes = (5 + 4 * nbits + 7) / 8;
+    const int at = 8 + rectBytes + 2;
+    ASSERT_GT(swf.size(), at + 1);
+    EXPECT_EQ(static_cast<unsigned char>(swf[at]) | static_cast<unsigned char>(swf[at + 1]) << 8, 1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("/player.html"));
 }

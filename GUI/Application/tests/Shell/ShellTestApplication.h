@@ -8,6 +8,11 @@
 
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
@@ -45,6 +50,28 @@ struct ShellBoxes : UT_MessageHandler
     int AskSaveChange(bool, const UT_String&, const UT_String&) override { return 2; }
 };
 
+// Exposes a new drawing at frames 0 to frames - 1 of the project's first
+// vector level and makes frame 0 of that level the current cell; the
+// level, or null when the current scene has none.
+inline AS_DrawingLevelObj* ExposeFirstVectorDrawing(CAnimationSetObj* set, unsigned frames)
+{
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    for (int i = 0; order && i < order->GetSize(); ++i) {
+        AS_DopeSheetLevelObj* candidate = order->GetLevelPtr(unsigned(i));
+        auto* level = candidate && candidate->GetLevelType() == eVectorDrawingLevel
+                          ? dynamic_cast<AS_DrawingLevelObj*>(candidate)
+                          : nullptr;
+        if (!level)
+            continue;
+        level->SetCellDrawingId(level->CreateDrawing(), 0, frames);
+        AS_GlobalCellIteratorObservable::GetInstance().SetCurrentPos(
+            0, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        return level;
+    }
+    return nullptr;
+}
+
 // A project document that counts its destructions.
 class CountingDocument : public CVNDocument
 {
@@ -65,10 +92,13 @@ public:
 
     static ShellTestApplication* Get() { return static_cast<ShellTestApplication*>(Instance()); }
 
+    // With holdPosts the slots are only recorded, not run.
+    bool holdPosts = false;
     void PostSlot(const char* signature, int delayMs = 0) override
     {
         posted << QByteArray(signature);
-        CVNApplication::PostSlot(signature, delayMs);
+        if (!holdPosts)
+            CVNApplication::PostSlot(signature, delayMs);
     }
     void QuitEventLoop() override { ++quits; }
     CVNDocument* CreateDocument(QObject* parent) override { return new CountingDocument(parent); }
@@ -115,6 +145,9 @@ public:
     bool ApplicationEntriesMade() const { return m_applicationEntriesMade; }
     void SetWorkingDocument(CVNDocument* document) { m_workingDoc = document; }
     void SetPropertyTabsWindow(QWidget* window) { m_propertyTabs = window; }
+    void SetExportInProgress(bool on) { m_exportInProgress = on; }
+    void SetPendingWebExporter(EX_WebExporter* exporter) { m_webExporter = exporter; }
+    void SetCloudStagingFile(const PL_FileSpec& file) { m_cloudStagingFile = file; }
     // The answers of the voice-note overwrite question, counted.
     bool overwriteAnswer = false;
     int overwriteQuestions = 0;

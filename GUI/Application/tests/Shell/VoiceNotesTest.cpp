@@ -1,0 +1,132 @@
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SoundFileManager.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/Dialogs/SE_SimpleSoundRecordDlg.h"
+#include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+ShellTestApplication* NoteApp()
+{
+    return ShellTestApplication::Get();
+}
+
+// A project whose current cell shows a drawing exposed at frames 0 to 2 of
+// the first vector level.
+class VoiceNotesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NoteApp()->OnFileNewIndirect();
+        ASSERT_NE(NoteApp()->GetWorkingDocument(), nullptr);
+        set = NoteApp()->GetWorkingDocument()->GetAnimationSet();
+        level = ExposeFirstVectorDrawing(set, 3);
+        if (!level)
+            GTEST_SKIP() << "a new project has no vector level";
+        order = set->GetCurrentDopeSheet()->GetSPCompositionOrder();
+        if (!AS_GlobalCellIteratorObservable::GetInstance().GetDrawing())
+            GTEST_SKIP() << "the current cell shows no drawing";
+        NoteApp()->overwriteQuestions = 0;
+    }
+    void TearDown() override
+    {
+        SE_SimpleSoundRecordDlg::SetRunner(nullptr);
+        AA_AdvancedMotionDlg::SetRunner(nullptr);
+        NoteApp()->CloseWorkingDoc(false);
+        NoteApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Runs the command with the recorder answered by `script`; whether the
+    // recorder was opened.
+    bool Record(const std::function<void(SE_SimpleSoundRecordDlg&)>& script)
+    {
+        bool opened = false;
+        SE_SimpleSoundRecordDlg::SetRunner([&](SE_SimpleSoundRecordDlg& dialog) {
+            opened = true;
+            script(dialog);
+            dialog.OnQuit();
+            return 1;
+        });
+        NoteApp()->OnAddSoundAnnotation();
+        return opened;
+    }
+    bool Annotated() const
+    {
+        const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        const AS_DrawingKey key(cells.GetDopeSheet()->GetId(), cells.GetCommonLevelId(),
+                                cells.GetDrawing()->GetDrawingId(), UT_Id(-1), -1);
+        return set->GetSoundAnnotationsManager()->hasAnnotation(key);
+    }
+    UT_String UndoLabel() const { return set->GetUndoRedoManager()->GetUndoLabel(); }
+
+    CAnimationSetObj* set = nullptr;
+    AS_SPCompositionOrder* order = nullptr;
+    AS_DrawingLevelObj* level = nullptr;
+};
+
+} // namespace
+
+TEST_F(VoiceNotesTest, a_recording_is_an_undoable_note_of_the_drawing_at_every_frame)
+{
+    ASSERT_TRUE(Record([](SE_SimpleSoundRecordDlg& d) { d.OnRecord(); }));
+    EXPECT_TRUE(Annotated());
+    EXPECT_EQ(UndoLabel(), UT_String("Record Sound"));
+    // The same drawing two frames later has the note: answering No opens nothing.
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(2);
+    NoteApp()->overwriteAnswer = false;
+    EXPECT_FALSE(Record([](SE_SimpleSoundRecordDlg&) {}));
+    EXPECT_EQ(NoteApp()->overwriteQuestions, 1);
+    EXPECT_TRUE(Annotated());
+    ASSERT_TRUE(set->GetUndoRedoManager()->Undo());
+    EXPECT_FALSE(Annotated());
+}
+
+TEST_F(VoiceNotesTest, deleting_in_the_recorder_removes_the_note_and_keeping_it_changes_nothing)
+{
+    ASSERT_TRUE(Record([](SE_SimpleSoundRecordDlg& d) { d.OnRecord(); }));
+    NoteApp()->overwriteAnswer = true;
+    bool held = false;
+    EXPECT_TRUE(Record([&](SE_SimpleSoundRecordDlg& d) { held = d.HoldsExistingSound(); }));
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(Annotated());
+    EXPECT_EQ(UndoLabel(), UT_String("Record Sound"));
+    EXPECT_TRUE(Record([](SE_SimpleSoundRecordDlg& d) { d.OnDelete(); }));
+    EXPECT_FALSE(Annotated());
+    EXPECT_EQ(UndoLabel(), UT_String("Delete Sound"));
+}
+
+TEST_F(VoiceNotesTest, advanced_motion_takes_the_levels_named_foreground_and_background_exactly)
+{
+    level->SetLevelName(UT_String("Foreground"));
+    std::vector<DopeSheetLevelId> others;
+    for (int i = 0; i < order->GetSize(); ++i) {
+        AS_DopeSheetLevelObj* candidate = order->GetLevelPtr(unsigned(i));
+        if (candidate && candidate != level) {
+            candidate->SetLevelName(UT_String(others.empty() ? "Background" : "background"));
+            others.push_back(candidate->GetLevelId());
+        }
+    }
+    DopeSheetLevelId shown = -2;
+    std::size_t backgrounds = 99;
+    QSize picture;
+    AA_AdvancedMotionDlg::SetRunner([&](AA_AdvancedMotionDlg& dialog) {
+        shown = dialog.Level();
+        backgrounds = dialog.Backgrounds().size();
+        picture = dialog.Picture().size();
+        return 0;
+    });
+    NoteApp()->OnAdvancedMotionDlg();
+    EXPECT_EQ(shown, level->GetLevelId());
+    EXPECT_EQ(backgrounds, others.empty() ? 0u : 1u);
+    EXPECT_EQ(picture, MainApplication::MotionPreviewSize(set->GetCameraWidth(), set->GetCameraHeight()));
+}
