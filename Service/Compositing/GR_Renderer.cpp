@@ -768,13 +768,6 @@ void GR_Renderer::renderTriangles(VS_CanvasObjBuilder* builder, std::vector<GR_D
     builder->EndObject();
 }
 
-void GR_Deform::sortTrianglesTemplate(CGraphicOps&, GR_Delaunay::Triangulation&, std::vector<GR_Delaunay::Triangle>&,
-                                      Engine*)
-{
-    // The triangulation's own order until the deformed drawings order their
-    // folds; nothing draws on top of itself before then.
-}
-
 // ------------------------------------------------------------ layer objects
 
 namespace {

@@ -1,4 +1,5 @@
 #include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_DeformationCacheHook.h"
 
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/DragDrop/DD_DragData.h"
@@ -15,7 +16,13 @@
 
 CVN_REGISTER_STORED_CLASS(AS_BoneLevelObj, "AS_BoneLevelObj", AS_BoneLevelObj::kTypeId)
 
-void GR_DrawingObjDecoratorFactory_clearDeformationCache() {}
+void (*AS_ClearDeformationCacheHook)() = nullptr;
+
+void GR_DrawingObjDecoratorFactory_clearDeformationCache()
+{
+    if (AS_ClearDeformationCacheHook)
+        AS_ClearDeformationCacheHook();
+}
 
 AS_BoneLevelObj* AS_BoneLevelObj::BuildBone(const UT_String& name, DopeSheetLevelId id, int duration)
 {

@@ -95,6 +95,9 @@ void AS_CellIterator::CopySelection(const AS_CellIterator& other)
     m_position = other.m_position;
     m_group = other.m_group;
     m_wholeLevels = other.m_wholeLevels;
+    // The kind of what is selected goes with the selection.
+    m_type = other.m_type;
+    m_point = other.m_point;
     ValidateGlobalCellIterator();
 }
 

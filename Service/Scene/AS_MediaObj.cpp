@@ -1,6 +1,7 @@
 #include "Service/Scene/AS_MediaObj.h"
 
 #include "Service/Color/CM_PaletteList.h"
+#include "Service/DragDrop/DD_CreateMediaDragObjInterface.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Persistence/CPersistentStore.h"
@@ -202,6 +203,12 @@ int AS_MediaObj::GetLength() const
         ForTopLevels(*m_scene, [&](AS_DopeSheetLevelObj& level) { length = std::max(length, level.LastFrame() + 1); });
     m_length = length;
     return m_length;
+}
+
+DD_DragObject* AS_MediaObj::GetDragObject()
+{
+    DD_CreateMediaDragObjInterface* maker = DD_CreateMediaDragObjInterface::_instance;
+    return maker ? maker->GetDragObject(this) : nullptr;
 }
 
 void AS_MediaObj::Edit()

@@ -18,6 +18,7 @@
 class AS_CellIterator;
 class CDopeSheetObj;
 class CM_PaletteList;
+class DD_DragObject;
 class QV_TemplateNode;
 class SE_SoundBufferIntrf;
 
@@ -69,6 +70,10 @@ public:
     // Frames of the scene: its greatest visible top-level last frame plus
     // one, cached; 0 when no scene can be built or it shows no level.
     int GetLength() const;
+
+    // The drag object the drag-and-drop layer makes (the caller owns it);
+    // null while none is installed.
+    DD_DragObject* GetDragObject();
 
     // Marks the object edited (the manager then keeps it) once its palette
     // list has a palette.

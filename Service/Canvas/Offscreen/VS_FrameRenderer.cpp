@@ -4,6 +4,7 @@
 #include "Service/Canvas/VS_Canvas.h"
 #include "Service/Compositing/AS_DopeSheetCompositor.h"
 #include "Service/Compositing/AS_DopeSheetRenderData.h"
+#include "Service/Compositing/AS_LevelVisitors.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
 #include "Service/Compositing/GR_GraphicOpsCanvas.h"
@@ -14,6 +15,7 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_SceneTransitionUtils.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -169,6 +171,12 @@ bool VS_FrameRenderer::Render(int frame, UT_Progress* progress, VS_Matrix* matri
         adaptor->StartNewImage();
     if (m_graphicOps->IsInDrawingMode()) {
         m_view->SetupGraphicOps(*m_graphicOps, frame);
+        if (AS_SPCompositionOrder* order = scene->GetSPCompositionOrder())
+            for (int i = 0; i < order->GetVisibleSize(AS_COVisIdx::eGroup3); ++i)
+                if (AS_DopeSheetLevelObj* level = order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, i))) {
+                    AS_DopeSheetLevelDrawVisitor visitor(*m_graphicOps, frame, false);
+                    level->Accept(visitor);
+                }
     } else if (auto* camera = dynamic_cast<VL_CameraView*>(m_view); camera && m_compositionOrder) {
         AS_CameraLevelObj* sceneCamera = scene->GetCurrentCamera();
         camera->SetCamera(sceneCamera);
@@ -204,7 +212,18 @@ bool VS_FrameRenderer::Render(AS_CellIterator const& it, UT_Progress* progress)
     GR_RendererAdaptor* adaptor = m_graphicOps->RendPart() ? m_graphicOps->RendPart()->GetAdaptor() : nullptr;
     if (adaptor)
         adaptor->StartNewImage();
-    m_view->SetupGraphicOps(*m_graphicOps, it.GetCurrentFrame());
+    AS_CellIterator copy(it);
+    m_view->SetupGraphicOps(*m_graphicOps, copy.GetCurrentFrame());
+    // The selection's levels, drawn from the last reached back to the first.
+    std::vector<AS_DopeSheetLevelObj*> levels;
+    do {
+        if (AS_DopeSheetLevelObj* level = copy.GetCurrentLevelPtr())
+            levels.push_back(level);
+    } while (copy.NextLevel());
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        AS_DopeSheetLevelDrawVisitor visitor(*m_graphicOps, it.GetCurrentFrame(), false);
+        (*level)->Accept(visitor);
+    }
     const bool result = adaptor ? adaptor->FinishImage(progress) : false;
     m_canvas->EndDraw(true);
     return result;

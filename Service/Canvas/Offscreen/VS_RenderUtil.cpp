@@ -4,6 +4,7 @@
 #include "Service/Canvas/VS_Canvas.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/GR_DrawingObjDecorator.h"
 #include "Service/Compositing/GR_GraphicOpsCanvas.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -96,8 +97,8 @@ void VS_RenderUtil::RenderDrawing(GR_DrawingObj* drawing, CDopeSheetObj* scene, 
         if (canvas->BeginDraw(false, true, false)) {
             if (adaptor)
                 adaptor->StartNewImage();
-            // The drawing's decorator draws here once the drawing renderers
-            // provide it.
+            if (GR_DrawingObjDecoratorBase* decorator = GR_DrawingObjDecoratorFactory::GetDecorator(drawing, false))
+                decorator->Draw(ops);
             if (adaptor)
                 adaptor->FinishImage(nullptr);
             canvas->EndDraw(true);

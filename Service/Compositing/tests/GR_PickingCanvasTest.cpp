@@ -1,10 +1,18 @@
 #include "Service/Compositing/GR_PickingCanvas.h"
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
+#include "Service/Compositing/GR_Renderer.h"
+
+#include "Service/Canvas/Picking/VS_PickingCanvas.h"
+#include "Service/Canvas/VS_CanvasObj.h"
 
 #include "Service/Compositing/CVNAppRenderInterface.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +188,50 @@ TEST(GR_QueuedCanvasOperationManager, a_drawing_destroyed_while_queued_leaves_th
     queue->OnProcessQueuedCanvasOperations();
     EXPECT_EQ(app.refreshes, 2);
     CVNAppRenderInterface::_instance = previous;
+}
+
+TEST(GR_PickingCanvas, finds_the_stroke_drawn_under_the_point_on_a_picking_canvas)
+{
+    GR_VectorDrawingObj drawing;
+    auto* layer = new GR_Layer(&drawing);
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
+    GR_StrokeData line;
+    line.Append(GR_Segment2d(GR_Point2d(-0.5, 0.0), GR_Point2d(0.5, 0.0)));
+    line.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, CM_ColorId_t(1), 1.0f, true));
+    ASSERT_TRUE(layer->Insert(line));
+    GR_VectorStroke* stroke = layer->GetStrokes().Front();
+
+    struct OneStroke : GR_Renderer::LayerInfoFunctor
+    {
+        GR_Renderer::LayerInfos layers;
+        void populate(GR_Renderer::LayerInfos& out) const override { out = layers; }
+    } functor;
+    auto* entry = new GR_Renderer::LayerInfo;
+    entry->layer = layer;
+    GR_Renderer::StrokeGroup group;
+    group.strokes = {stroke};
+    group.reference = 4;
+    entry->strokeGroups = {group};
+    functor.layers.push_back(SmPtr<GR_Renderer::LayerInfo>(entry));
+
+    VS_PickingCanvas canvas(40, 40, false); // the line runs along row 20
+    CGraphicOps ops;
+    ops.RendPart()->SetVisualCanvas(&canvas);
+    GR_Renderer renderer;
+    SmPtr<VS_Shader> object(renderer.buildCanvasObj(ops, functor.layers, 2.0));
+    GR_PickingCanvas picking;
+    ASSERT_TRUE(picking.BeginDrawForPicking(&canvas, ops));
+    ops.SetPickMode(2);
+    renderer.drawCanvasObj(ops, object, functor);
+    ops.SetPickMode(0);
+    picking.EndDraw();
+    auto const* found = dynamic_cast<GR_StyledStrokeData const*>(picking.PickAt(20, 20, 0));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->m_stroke, stroke);
+    EXPECT_EQ(picking.PickAt(20, 5, 3), nullptr) << "far from the line";
+    EXPECT_EQ(picking.PickAt(20, 17, 3), found) << "within three pixels";
+    picking.EndPicking();
 }

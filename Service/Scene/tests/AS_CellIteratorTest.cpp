@@ -355,3 +355,21 @@ TEST(AS_CellIterator, removing_the_last_level_collapses_the_global_selection)
     EXPECT_EQ(global.GetAbsoluteSelection().GetLevels(), (std::vector<std::int32_t>{last - 1}));
     EXPECT_EQ(global.GetCurrentPos(), CSelection(0, V1(last - 1)));
 }
+
+TEST(AS_CellIterator, a_copied_selection_brings_its_type_and_point)
+{
+    IteratorScene s({DrawingLevel(10, {1}), new SceneTestLevel(11, ePegLevel)});
+    AS_CellIterator peg(&s.scene, &s.order());
+    peg.SetSelection(V1(1));
+    AS_CellIterator target(&s.scene, &s.order());
+    ASSERT_EQ(target.GetSelectionType(), AS_CellIterator::eSelDrawing);
+    target.CopySelection(peg);
+    EXPECT_EQ(target.GetSelectionType(), AS_CellIterator::eSelPeg);
+    EXPECT_TRUE(target.IsWholeLevels());
+
+    AS_CellIterator point(&s.scene, &s.order());
+    point.SelectSplinePoint(s.scene.GetLevelPtr(10), 3);
+    target.CopySelection(point);
+    EXPECT_EQ(target.GetSelectionType(), AS_CellIterator::eSelSplinePoint);
+    EXPECT_EQ(target.GetSelectedSplinePointIndex(), 3);
+}

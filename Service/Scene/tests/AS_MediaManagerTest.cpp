@@ -1,5 +1,6 @@
 #include "Service/Scene/AS_MediaManager.h"
 
+#include "Service/DragDrop/DD_CreateMediaDragObjInterface.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_MediaObj.h"
@@ -236,6 +237,25 @@ TEST(AS_MediaManager, a_scene_that_cannot_be_built_fails_once)
     EXPECT_EQ(broken.failures, 1);
     EXPECT_EQ(library.drops, 1);
     EXPECT_EQ(media->GetPaletteList(), nullptr);
+}
+
+TEST(AS_MediaObj, drag_objects_come_from_the_installed_maker)
+{
+    struct Maker : DD_CreateMediaDragObjInterface
+    {
+        DD_DragObject* GetDragObject(AS_MediaObj* media) override
+        {
+            asked = media;
+            return nullptr;
+        }
+        AS_MediaObj* asked = nullptr;
+    } maker;
+    UT_SharedPtr<AS_MediaObj> media(new AS_MediaObj());
+    EXPECT_EQ(media->GetDragObject(), nullptr);
+    DD_CreateMediaDragObjInterface::_instance = &maker;
+    media->GetDragObject();
+    DD_CreateMediaDragObjInterface::_instance = nullptr;
+    EXPECT_EQ(maker.asked, media.get());
 }
 
 TEST(AS_NodeMap, old_library_paths_find_their_node_or_the_recovered_one)

@@ -1,0 +1,518 @@
+#include "Service/Compositing/AS_DSDrawStrategies.h"
+
+#include "Service/Canvas/VS_Canvas.h"
+#include "Service/Compositing/AS_DopeSheetRenderer.h"
+#include "Service/Compositing/AS_LevelVisitors.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/UR_Factory.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_PickingColorTransform.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Geometry/GR_Box2d.h"
+#include "Service/Geometry/GR_Deform.h"
+#include "Service/Geometry/GR_VisualColorTransform.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_SkeletonLevelObj.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Rect.h"
+
+#include <optional>
+
+namespace {
+
+using LevelInfo = AS_DopeSheetRenderData::LevelInfo;
+
+// The drawing-pass kinds the strategies set: a drawing, and a clip mask
+// drawn into the stencil.
+constexpr int kDrawingPass = 1;
+constexpr int kClipMaskPass = 4;
+constexpr float kHighlight = 0.6f;
+
+// A linear colour step of its own (an entry's or a mask's colour).
+class LinearColorTransform : public GR_VisualColorTransform
+{
+public:
+    LinearColorTransform(float const* mul, float const* add)
+    {
+        for (int i = 0; i < 4; ++i) {
+            m_multipliers[i] = mul[i];
+            m_offsets[i] = add[i];
+        }
+    }
+};
+
+GR_GraphicOpsHiliteColorTransform& Hilite()
+{
+    static GR_GraphicOpsHiliteColorTransform hilite(kHighlight);
+    return hilite;
+}
+
+bool IsKind(LevelInfo const& entry, AS_DopeSheetLevelType kind)
+{
+    return entry.m_level && entry.m_level->GetLevelType() == kind;
+}
+
+VS_Canvas* CanvasOf(CGraphicOps& ops)
+{
+    CGraphicOpsRend* rend = ops.RendPart();
+    return rend && rend->HasVisualBuilder() ? &rend->GetVisualBuilder() : nullptr;
+}
+
+GR_RendererAdaptor* AdaptorOf(CGraphicOps& ops)
+{
+    CGraphicOpsRend* rend = ops.RendPart();
+    return rend ? rend->GetAdaptor() : nullptr;
+}
+
+FX_Base* EffectOf(AS_DopeSheetLevelObj* level)
+{
+    auto* effect = dynamic_cast<AS_EffectLevel*>(level);
+    return effect ? effect->GetEffect() : nullptr;
+}
+
+GR_Deform::Deformation const* DeformationOf(LevelInfo const& entry)
+{
+    return entry.m_deformation ? &entry.m_deformation->first : nullptr;
+}
+
+// Registers the level as the pickable object and draws in its colour;
+// End closes it.
+class PickScope
+{
+public:
+    PickScope(CGraphicOps& ops, AS_DopeSheetLevelObj* level)
+        : m_picking(ops.GetPickingTransform())
+    {
+        if (m_picking)
+            m_context.m_color = m_picking->GetCurrentColor();
+        const VS_RGBA colour = AS_DopeSheetRenderer::GetSPRenderingImplementation()->CreatePickingObject(ops, level);
+        if (VS_Canvas* canvas = CanvasOf(ops))
+            canvas->AddColor(colour);
+    }
+    void End()
+    {
+        if (m_picking)
+            m_picking->EndPickableObj(m_context);
+        m_picking = nullptr;
+    }
+
+private:
+    GR_PickingColorTransform* m_picking;
+    GR_PickingColorTransform::Context m_context{};
+};
+
+} // namespace
+
+// Drawings.
+
+void AS_DSDrawElementLevel::Draw(LevelInfo entry, VS_Matrix* outMatrix, bool onion)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    CGraphicOps& ops = *r.m_ops;
+    VS_Canvas* canvas = CanvasOf(ops);
+    if (!canvas || !entry.m_level)
+        return;
+    const bool picking = ops.GetPickMode() != 0;
+
+    // A drop shadow's silhouette: moved by the shadow and in its colour.
+    VS_Matrix pairMatrix;
+    const bool shadowed = r.m_shadowPass && !ops.GetDeformation();
+    if (shadowed) {
+        VS_Matrix moved;
+        moved.MatrixMult(entry.m_matrix, entry.m_shadowMatrix);
+        entry.m_matrix = moved;
+        if (entry.m_deformation) {
+            pairMatrix = entry.m_deformation->second;
+            entry.m_deformation->second.MatrixMult(pairMatrix, entry.m_shadowMatrix);
+        }
+    }
+    if (shadowed && r.m_effectLevel)
+        if (auto* shadow = dynamic_cast<FX_DropShadow*>(r.m_effectLevel->GetEffect()))
+            shadow->GetColorTransform(entry.m_colorMul, entry.m_colorAdd, 0);
+
+    const bool selected = !r.m_noSelectionHighlight
+        && AS_GlobalCellIteratorObservable::GetInstance().IsLevelSelected(entry.m_level->GetLevelId());
+
+    const int pass = ops.GetRenderPass();
+    ops.SetRenderPass(kDrawingPass);
+    const VS_Matrix model = ops.GetModelMatrix();
+    GR_GraphicOpsColorTransform* previousTransform = ops.GetColorTransform();
+    const bool wasDefault = ops.IsDefaultColorTransform();
+
+    float mul[4], add[4];
+    for (int i = 0; i < 4; ++i) {
+        mul[i] = r.m_inMediaLink ? r.m_mediaColorMul[i] * entry.m_colorMul[i] : entry.m_colorMul[i];
+        add[i] = r.m_inMediaLink ? entry.m_colorAdd[i] * r.m_mediaColorMul[i] + r.m_mediaColorAdd[i]
+                                 : entry.m_colorAdd[i];
+    }
+    LinearColorTransform entryTransform(mul, add);
+    const bool ownTransform = !picking && !onion;
+    if (ownTransform)
+        ops.SetColorTransform(&entryTransform);
+
+    VS_Matrix placed = entry.m_matrix;
+    if (r.m_inMediaLink)
+        placed.MatrixMult(entry.m_matrix, r.m_mediaMatrix);
+    ops.SetModelMatrix(placed);
+    if (outMatrix && entry.m_level == r.m_currentLevel)
+        *outMatrix = placed;
+
+    std::optional<PickScope> pick;
+    if (picking) {
+        if (r.m_flattenPicking)
+            pick.emplace(ops, r.m_effectLevel);
+        else if (!r.m_inMediaLink)
+            pick.emplace(ops, entry.m_level);
+    } else if (selected && !r.m_inMediaLink && !r.m_shadowPass && !r.m_noHighlight && wasDefault) {
+        ops.SetColorTransform(&Hilite());
+    }
+
+    // Bitmaps fill the window's aspect.
+    if (IsKind(entry, eBitmapLevel) && UT_CoreConfig::GetBool(UT_ConfigCore::eDrawingElementLevels, true)) {
+        auto* level = dynamic_cast<AS_DrawingLevelObj*>(entry.m_level);
+        const GR_Box2d box = level ? level->GetBBox(entry.m_frame) : GR_Box2d();
+        const double w = box.IsEmpty() ? 0.0 : box.GetWidth();
+        const double h = box.IsEmpty() ? 0.0 : box.GetHeight();
+        UT_Rect window;
+        ops.GetWindowCoord(window);
+        const double W = double(window.right - window.left);
+        const double H = double(window.bottom - window.top);
+        if (h > 0 && W > 0 && H > 0 && W / H > w / h) {
+            const float s = float((H * w) / (h * W));
+            VS_Matrix scale;
+            scale.ScaleMatrix(s, s, s);
+            VS_Matrix scaled;
+            scaled.MatrixMult(scale, ops.GetModelMatrix());
+            ops.SetModelMatrix(scaled);
+        }
+    }
+
+    canvas->SaveGraphicState();
+    if (!picking) {
+        if (r.m_smoothTransparent) {
+            canvas->SetSmoothing(true);
+            canvas->SetTransparency(true);
+        } else if (r.m_transparent) {
+            canvas->SetTransparency(true);
+        }
+    }
+    GR_Deform::Deformation const* previousDeformation = ops.GetDeformation();
+    ops.SetDeformation(DeformationOf(entry));
+    AS_DopeSheetLevelDrawVisitor visitor(ops, entry.m_frame, false);
+    entry.m_level->Accept(visitor);
+    ops.SetDeformation(previousDeformation);
+
+    if (shadowed && entry.m_deformation)
+        entry.m_deformation->second = pairMatrix;
+    canvas->RestoreGraphicState();
+    if (pick)
+        pick->End();
+    ops.SetColorTransform(previousTransform);
+    ops.SetRenderPass(pass);
+    ops.SetModelMatrix(model);
+}
+
+// Scene-planning symbols.
+
+void AS_DSDrawPegLevel::Draw(LevelInfo entry, VS_Matrix*, bool)
+{
+    AS_DopeSheetRenderer::GetSPRenderingImplementation()->DrawPeg(*m_renderer, entry);
+}
+
+void AS_DSDrawSkeletonLevel::Draw(LevelInfo entry, VS_Matrix*, bool onion)
+{
+    if (m_renderer->m_shadowPass || onion)
+        return;
+    auto* skeleton = dynamic_cast<AS_SkeletonLevelObj*>(entry.m_level);
+    if (!skeleton)
+        return;
+    AS_SkeletonLevelObj::Attributes const& a = skeleton->GetAttributes();
+    AS_DopeSheetRenderer::SPRendering* sp = AS_DopeSheetRenderer::GetSPRenderingImplementation();
+    if (!a.pegCurveHidden)
+        sp->DrawPeg(*m_renderer, entry);
+    if (!a.rootHidden)
+        sp->DrawSkeletonRoot(*m_renderer, entry);
+    if (a.influenceShown)
+        sp->DrawSkeletonInfluenceRegions(*m_renderer, entry);
+}
+
+void AS_DSDrawBoneLevel::Draw(LevelInfo entry, VS_Matrix*, bool onion)
+{
+    if (!onion)
+        AS_DopeSheetRenderer::GetSPRenderingImplementation()->DrawBone(*m_renderer, entry);
+}
+
+void AS_DSDrawCameraLevel::Draw(LevelInfo entry, VS_Matrix*, bool)
+{
+    AS_DopeSheetRenderer::GetSPRenderingImplementation()->DrawCamera(*m_renderer, entry);
+}
+
+// Effects.
+
+void AS_DSDrawEffectLevel::Draw(LevelInfo entry, VS_Matrix* outMatrix, bool onion)
+{
+    m_onion = onion;
+    FX_Base* effect = EffectOf(entry.m_level);
+    if (!effect || !entry.m_renderData)
+        return;
+    switch (effect->GetEffectType()) {
+    case FX_Base::eColorTransform:
+        if (static_cast<FX_ColorTransform*>(effect)->m_flatten)
+            DrawColorTransformEffectLevel(entry, outMatrix);
+        break;
+    case FX_Base::eClip:
+        DrawClipEffectLevel(entry, outMatrix);
+        break;
+    case FX_Base::eDropShadow:
+        if (static_cast<FX_DropShadow*>(effect)->m_enabled)
+            DrawDropShadowEffectLevel(entry, outMatrix);
+        break;
+    case FX_Base::eBlur:
+        DrawBlur(entry, outMatrix);
+        break;
+    default:
+        break;
+    }
+}
+
+void AS_DSDrawEffectLevel::DrawInt(LevelInfo const& entry, VS_Matrix* outMatrix)
+{
+    if (!entry.m_level)
+        return;
+    const bool onion = m_onion;
+    if (AS_DSDrawLevelAbstract* strategy =
+            UR_Factory::DrawStrategy(entry.m_level->GetLevelType(), m_renderer, UR_Factory::kNoContext))
+        strategy->Draw(entry, outMatrix, onion);
+    m_onion = onion;
+}
+
+void AS_DSDrawEffectLevel::DrawContent(AS_DopeSheetRenderData& content, VS_Matrix* outMatrix, ContentRule rule,
+                                       AS_DopeSheetRenderData::RenderingList::const_iterator first)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    const bool picking = r.m_ops->GetPickMode() != 0;
+    auto const& list = content.GetRenderingList();
+    for (auto it = first; it != list.end(); ++it) {
+        LevelInfo const& e = *it;
+        if (!e.m_level || IsKind(e, ePegLevel))
+            continue;
+        if (IsKind(e, eCameraLevel)) {
+            r.m_savedInfo = e;
+            continue;
+        }
+        if (rule.skipSkeletonsAndBones && (IsKind(e, eSkeletonLevel) || IsKind(e, eBoneLevel)))
+            continue;
+        if (rule.skipLockedWhilePicking && picking && e.m_level->IsScenePlanningLocked())
+            continue;
+        DrawInt(e, outMatrix);
+        if (outMatrix && e.m_level == r.m_currentLevel)
+            *outMatrix = e.m_matrix;
+    }
+    for (LevelInfo const& e : list)
+        if (IsKind(e, ePegLevel))
+            DrawInt(e, outMatrix);
+}
+
+void AS_DSDrawEffectLevel::BeginFlattenGroup(bool colourOutput)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    if (r.m_flattenDepth++ != 0)
+        return;
+    if (VS_Canvas* canvas = CanvasOf(*r.m_ops))
+        canvas->SaveGraphicState();
+    if (GR_RendererAdaptor* adaptor = AdaptorOf(*r.m_ops))
+        adaptor->BeginFlatten(*r.m_ops, colourOutput);
+    r.m_ops->SetFlatten(true);
+}
+
+void AS_DSDrawEffectLevel::EndFlattenGroup(VS_RGBA const& colour)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    if (--r.m_flattenDepth != 0)
+        return;
+    if (GR_RendererAdaptor* adaptor = AdaptorOf(*r.m_ops))
+        adaptor->EndFlatten(*r.m_ops, colour.a != 0 || colour.r || colour.g || colour.b, colour);
+    r.m_ops->SetFlatten(false);
+    if (VS_Canvas* canvas = CanvasOf(*r.m_ops))
+        canvas->RestoreGraphicState();
+}
+
+void AS_DSDrawEffectLevel::DrawShadowForLevel(LevelInfo const& entry, VS_Matrix* outMatrix)
+{
+    DrawContent(*entry.m_renderData, outMatrix, ContentRule{true, false}, entry.m_renderData->GetRenderingList().begin());
+}
+
+void AS_DSDrawEffectLevel::DrawDropShadowEffectLevel(LevelInfo const& entry, VS_Matrix* outMatrix)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    auto* shadow = static_cast<FX_DropShadow*>(EffectOf(entry.m_level));
+    const bool shadowPass = r.m_shadowPass;
+    AS_EffectLevel* effectLevel = r.m_effectLevel;
+    const bool flattenPicking = r.m_flattenPicking;
+    if (r.m_ops->GetPickMode() != 0)
+        r.m_flattenPicking = true;
+
+    BeginFlattenGroup(!r.m_flattenPicking);
+    r.m_shadowPass = true;
+    r.m_effectLevel = dynamic_cast<AS_EffectLevel*>(entry.m_level);
+    DrawShadowForLevel(entry, outMatrix);
+    r.m_shadowPass = shadowPass;
+    r.m_effectLevel = effectLevel;
+    EndFlattenGroup(VS_RGBA(shadow->m_colour[0], shadow->m_colour[1], shadow->m_colour[2],
+                            std::uint8_t(shadow->m_alpha * 255.0f)));
+    r.m_flattenPicking = flattenPicking;
+
+    if (shadow->m_shadowOnly)
+        return;
+    VS_Canvas* canvas = CanvasOf(*r.m_ops);
+    if (canvas)
+        canvas->SaveGraphicState();
+    DrawContent(*entry.m_renderData, outMatrix, ContentRule{false, true}, entry.m_renderData->GetRenderingList().begin());
+    if (canvas)
+        canvas->RestoreGraphicState();
+}
+
+void AS_DSDrawEffectLevel::DrawColorTransformEffectLevel(LevelInfo const& entry, VS_Matrix* outMatrix)
+{
+    BeginFlattenGroup(false);
+    DrawContent(*entry.m_renderData, outMatrix, ContentRule{}, entry.m_renderData->GetRenderingList().begin());
+    EndFlattenGroup(VS_RGBA(0, 0, 0, 0));
+}
+
+void AS_DSDrawEffectLevel::DrawBlur(LevelInfo const& entry, VS_Matrix* outMatrix)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    auto* level = dynamic_cast<AS_EffectLevel*>(entry.m_level);
+    auto* blur = dynamic_cast<FX_BlurEffect*>(EffectOf(entry.m_level));
+    GR_RendererAdaptor::BlurInfo info;
+    if (blur && level) {
+        const int local = entry.m_frame - level->GetStartFrame();
+        info.radius = blur->GetRadius(local);
+        info.angle = blur->GetAngle(local);
+        info.directional = blur->m_mode == 1;
+    }
+    VS_Canvas* canvas = CanvasOf(*r.m_ops);
+    GR_RendererAdaptor* adaptor = AdaptorOf(*r.m_ops);
+    if (canvas)
+        canvas->SaveGraphicState();
+    if (adaptor)
+        adaptor->BeginBlur(*r.m_ops, info);
+    ++r.m_flattenDepth;
+    DrawContent(*entry.m_renderData, outMatrix, ContentRule{}, entry.m_renderData->GetRenderingList().begin());
+    --r.m_flattenDepth;
+    if (adaptor)
+        adaptor->EndBlur(*r.m_ops);
+    if (canvas)
+        canvas->RestoreGraphicState();
+}
+
+void AS_DSDrawEffectLevel::DrawClipEffectLevel(LevelInfo const& entry, VS_Matrix* outMatrix)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    CGraphicOps& ops = *r.m_ops;
+    VS_Canvas* canvas = CanvasOf(ops);
+    GR_RendererAdaptor* adaptor = AdaptorOf(ops);
+    if (!canvas || !adaptor)
+        return;
+    auto const& list = entry.m_renderData->GetRenderingList();
+    const bool picking = ops.GetPickMode() != 0;
+
+    // The leading entries of non-zero groups are the mask side; its first
+    // vector entry is the mask.
+    auto content = list.begin();
+    LevelInfo const* mask = nullptr;
+    for (; content != list.end() && content->m_group != 0; ++content)
+        if (!mask && IsKind(*content, eVectorDrawingLevel))
+            mask = &*content;
+
+    bool stencilled = false;
+    if (mask) {
+        canvas->SaveGraphicState();
+        const VS_Matrix model = ops.GetModelMatrix();
+        VS_Matrix placed = mask->m_matrix;
+        if (r.m_inMediaLink)
+            placed.MatrixMult(mask->m_matrix, r.m_mediaMatrix);
+        ops.SetModelMatrix(placed);
+        const double z = canvas->GetZProjected();
+        if (z < -1.0 || z > 1.0) {
+            ops.SetModelMatrix(model);
+            canvas->RestoreGraphicState();
+            return;
+        }
+        const int pass = ops.GetRenderPass();
+        ops.SetRenderPass(kClipMaskPass);
+        const float zero[4] = {0, 0, 0, 0};
+        const float shade[4] = {0, 0, 0, 64};
+        LinearColorTransform hidden(zero, zero);
+        LinearColorTransform translucent(zero, shade);
+        GR_GraphicOpsColorTransform* previousTransform = ops.GetColorTransform();
+        const CGraphicOps::PickMode pickMode = ops.GetPickMode();
+        std::optional<PickScope> pick;
+        GR_VisualColorTransform* look = nullptr;
+        if (ops.IsInDrawingMode()) {
+            look = &hidden;
+        } else if (mask->m_showMask && !r.m_inMediaLink) {
+            if (picking) {
+                pick.emplace(ops, mask->m_level);
+            } else {
+                canvas->SetTransparency(true);
+                look = &translucent;
+            }
+        } else {
+            canvas->SetDepthTest(VS_CanvasObjBuilder::eDepthNever);
+            look = &hidden;
+            if (picking)
+                ops.SetPickMode(0);
+        }
+        if (look) {
+            ops.SetColorTransform(look);
+            if (ops.GetPickMode() == 0)
+                if (VS_ShaderOperations* shaderOps = canvas->shaderOperations())
+                    look->applyShaderOperations(*shaderOps);
+        }
+        adaptor->BeginStencil(!picking);
+        GR_Deform::Deformation const* previousDeformation = ops.GetDeformation();
+        ops.SetDeformation(DeformationOf(*mask));
+        AS_DopeSheetLevelDrawVisitor visitor(ops, mask->m_frame, false);
+        mask->m_level->Accept(visitor);
+        ops.SetDeformation(previousDeformation);
+        adaptor->EndStencil();
+        if (outMatrix && mask->m_level == r.m_currentLevel)
+            *outMatrix = placed;
+        if (pick)
+            pick->End();
+        ops.SetColorTransform(previousTransform);
+        ops.SetPickMode(pickMode);
+        ops.SetRenderPass(pass);
+        ops.SetModelMatrix(model);
+        canvas->RestoreGraphicState();
+        stencilled = true;
+    }
+
+    canvas->SaveGraphicState();
+    // The content without its pegs: they follow with the symbols.
+    for (auto it = content; it != list.end(); ++it) {
+        LevelInfo const& e = *it;
+        if (!e.m_level || IsKind(e, ePegLevel) || IsKind(e, eSkeletonLevel) || IsKind(e, eBoneLevel))
+            continue;
+        if (IsKind(e, eCameraLevel)) {
+            r.m_savedInfo = e;
+            continue;
+        }
+        if (picking && e.m_level->IsScenePlanningLocked())
+            continue;
+        DrawInt(e, outMatrix);
+        if (outMatrix && e.m_level == r.m_currentLevel)
+            *outMatrix = e.m_matrix;
+    }
+    if (stencilled)
+        adaptor->ClearStencil();
+    for (LevelInfo const& e : list)
+        if (IsKind(e, ePegLevel) || IsKind(e, eSkeletonLevel) || IsKind(e, eBoneLevel))
+            if (!(picking && e.m_level->IsScenePlanningLocked()))
+                DrawInt(e, outMatrix);
+    canvas->RestoreGraphicState();
+}

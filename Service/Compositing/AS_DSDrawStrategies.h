@@ -1,0 +1,109 @@
+#pragma once
+
+// The draw strategies of the level kinds: drawings (vector, bitmap, page)
+// through the level draw visitor with their colour transform, matrix,
+// highlight, picking and deformation; effect groups (clip masks, drop
+// shadows, flattened colour transforms, blur); the scene-planning kinds
+// through the renderer's symbol drawing; sound and parameter groups draw
+// nothing. UR_Factory keeps one of each.
+
+#include "Service/Compositing/AS_DSDrawLevelAbstract.h"
+
+class AS_EffectLevel;
+
+class AS_DSDrawElementLevel : public AS_DSDrawLevelAbstract
+{
+public:
+    using AS_DSDrawLevelAbstract::AS_DSDrawLevelAbstract;
+    void Draw(AS_DopeSheetRenderData::LevelInfo entry, VS_Matrix* outMatrix, bool onion) override;
+};
+
+class AS_DSDrawVectorLevel : public AS_DSDrawElementLevel
+{
+public:
+    using AS_DSDrawElementLevel::AS_DSDrawElementLevel;
+};
+
+class AS_DSDrawBitmapLevel : public AS_DSDrawElementLevel
+{
+public:
+    using AS_DSDrawElementLevel::AS_DSDrawElementLevel;
+};
+
+class AS_DSDrawPageLevel : public AS_DSDrawElementLevel
+{
+public:
+    using AS_DSDrawElementLevel::AS_DSDrawElementLevel;
+};
+
+class AS_DSDrawSoundLevel : public AS_DSDrawLevelAbstract
+{
+public:
+    using AS_DSDrawLevelAbstract::AS_DSDrawLevelAbstract;
+    void Draw(AS_DopeSheetRenderData::LevelInfo, VS_Matrix*, bool) override {}
+};
+
+class AS_DSDrawParamLevel : public AS_DSDrawLevelAbstract
+{
+public:
+    using AS_DSDrawLevelAbstract::AS_DSDrawLevelAbstract;
+    void Draw(AS_DopeSheetRenderData::LevelInfo, VS_Matrix*, bool) override {}
+};
+
+class AS_DSDrawPegLevel : public AS_DSDrawLevelAbstract
+{
+public:
+    using AS_DSDrawLevelAbstract::AS_DSDrawLevelAbstract;
+    void Draw(AS_DopeSheetRenderData::LevelInfo entry, VS_Matrix* outMatrix, bool onion) override;
+};
+
+class AS_DSDrawSkeletonLevel : public AS_DSDrawPegLevel
+{
+public:
+    using AS_DSDrawPegLevel::AS_DSDrawPegLevel;
+    void Draw(AS_DopeSheetRenderData::LevelInfo entry, VS_Matrix* outMatrix, bool onion) override;
+};
+
+class AS_DSDrawBoneLevel : public AS_DSDrawLevelAbstract
+{
+public:
+    using AS_DSDrawLevelAbstract::AS_DSDrawLevelAbstract;
+    void Draw(AS_DopeSheetRenderData::LevelInfo entry, VS_Matrix* outMatrix, bool onion) override;
+};
+
+class AS_DSDrawCameraLevel : public AS_DSDrawLevelAbstract
+{
+public:
+    using AS_DSDrawLevelAbstract::AS_DSDrawLevelAbstract;
+    void Draw(AS_DopeSheetRenderData::LevelInfo entry, VS_Matrix* outMatrix, bool onion) override;
+};
+
+class AS_DSDrawEffectLevel : public AS_DSDrawLevelAbstract
+{
+public:
+    using AS_DSDrawLevelAbstract::AS_DSDrawLevelAbstract;
+    void Draw(AS_DopeSheetRenderData::LevelInfo entry, VS_Matrix* outMatrix, bool onion) override;
+
+    // An entry of a group's content through the strategy of its kind, in no
+    // drawing context, with the onion flag of the current call.
+    void DrawInt(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
+    void DrawShadowForLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
+    void DrawDropShadowEffectLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
+    void DrawColorTransformEffectLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
+    void DrawClipEffectLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
+    void DrawBlur(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
+
+private:
+    // What a group's content leaves out besides pegs and cameras.
+    struct ContentRule
+    {
+        bool skipSkeletonsAndBones = false;
+        bool skipLockedWhilePicking = false;
+    };
+    void DrawContent(AS_DopeSheetRenderData& content, VS_Matrix* outMatrix, ContentRule rule,
+                     AS_DopeSheetRenderData::RenderingList::const_iterator first);
+    void BeginFlattenGroup(bool colourOutput);
+    void EndFlattenGroup(VS_RGBA const& colour);
+
+    bool m_onion = false;
+};

@@ -1,0 +1,328 @@
+#include "Service/Compositing/AS_DopeSheetRenderer.h"
+
+#include "Service/Canvas/VS_Canvas.h"
+#include "Service/Compositing/AS_DSDrawLevelAbstract.h"
+#include "Service/Compositing/CCanvas.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/UR_Factory.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_VisualColorTransform.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Onion-skin wash: strength and alpha per frame of distance.
+constexpr float kOnionWashStep = 0.13333333f;
+constexpr float kOnionWashBase = 0.5f;
+constexpr float kOnionWashSingle = 0.15f;
+constexpr float kOnionAlphaStep = 0.16666667f;
+constexpr float kOnionAlphaBase = 0.3f;
+
+// Transitions stencil through every stencil bit.
+constexpr unsigned kTransitionMask = 255;
+
+struct OnionSettings
+{
+    bool transparency = true;
+    bool shade = true;
+    unsigned long colorBefore = 0x0000FF;
+    unsigned long colorAfter = 0x00FF00;
+    bool outline = false;
+};
+
+OnionSettings ReadOnionSettings()
+{
+    OnionSettings s;
+    s.shade = UT_CoreConfig::GetBool(UT_ConfigCore::eOnionSkinShadeDefault, true);
+    UT_PreferenceAccess* prefs = UT_PreferenceAccess::Installed();
+    if (!prefs)
+        return s;
+    const UT_String onion("OnionSkinColor");
+    s.transparency = prefs->LoadUserPref(onion, UT_String("enableOSTransparency"), 1) != 0;
+    s.shade = prefs->LoadUserPref(onion, UT_String("enableOSShade"), s.shade ? 1 : 0) != 0;
+    s.colorBefore = static_cast<unsigned long>(prefs->LoadUserPref(onion, UT_String("colorBefore"), 0x0000FF));
+    s.colorAfter = static_cast<unsigned long>(prefs->LoadUserPref(onion, UT_String("colorAfter"), 0x00FF00));
+    s.outline = prefs->LoadUserPref(UT_String("General"), UT_String("OutlineOnOnionSkin"), 0) != 0;
+    return s;
+}
+
+// Multiplies the alpha alone.
+class AlphaOnlyColorTransform : public GR_VisualColorTransform
+{
+public:
+    explicit AlphaOnlyColorTransform(float alpha) { m_multipliers[3] = alpha; }
+};
+
+bool IsKind(AS_DopeSheetRenderData::LevelInfo const& entry, AS_DopeSheetLevelType kind)
+{
+    return entry.m_level && entry.m_level->GetLevelType() == kind;
+}
+
+VS_Canvas* CanvasOf(CGraphicOps& ops)
+{
+    CGraphicOpsRend* rend = ops.RendPart();
+    return rend && rend->HasVisualBuilder() ? &rend->GetVisualBuilder() : nullptr;
+}
+
+} // namespace
+
+AS_DopeSheetRenderer::SPRendering* AS_DopeSheetRenderer::m_spRendering = nullptr;
+
+AS_DopeSheetRenderer::SPRendering::~SPRendering() = default;
+void AS_DopeSheetRenderer::SPRendering::DrawPeg(AS_DopeSheetRenderer&, AS_DopeSheetRenderData::LevelInfo const&) {}
+void AS_DopeSheetRenderer::SPRendering::DrawSkeletonRoot(AS_DopeSheetRenderer&,
+                                                         AS_DopeSheetRenderData::LevelInfo const&)
+{}
+void AS_DopeSheetRenderer::SPRendering::DrawSkeletonInfluenceRegions(AS_DopeSheetRenderer&,
+                                                                     AS_DopeSheetRenderData::LevelInfo const&)
+{}
+void AS_DopeSheetRenderer::SPRendering::DrawBone(AS_DopeSheetRenderer&, AS_DopeSheetRenderData::LevelInfo const&) {}
+void AS_DopeSheetRenderer::SPRendering::DrawCamera(AS_DopeSheetRenderer&, AS_DopeSheetRenderData::LevelInfo const&) {}
+VS_RGBA AS_DopeSheetRenderer::SPRendering::CreatePickingObject(CGraphicOps&, AS_DopeSheetLevelObj*)
+{
+    return VS_RGBA(0, 0, 0, 255);
+}
+
+AS_DopeSheetRenderer::SPRendering* AS_DopeSheetRenderer::GetSPRenderingImplementation()
+{
+    static SPRendering dummy;
+    return m_spRendering ? m_spRendering : &dummy;
+}
+
+AS_DopeSheetRenderer::~AS_DopeSheetRenderer() = default;
+
+AS_DopeSheetRenderer::OnionWash AS_DopeSheetRenderer::OnionWashFor(int distance, bool transparency, bool shade)
+{
+    const float d = float(std::abs(distance));
+    float strength = d * kOnionWashStep + kOnionWashBase;
+    if (transparency == shade)
+        strength -= kOnionWashSingle;
+    float alpha = 1.0f - (d * kOnionAlphaStep + kOnionAlphaBase);
+    if (transparency && shade)
+        alpha += kOnionAlphaBase;
+    return OnionWash{std::clamp(strength, 0.0f, 1.0f), std::clamp(alpha, 0.0f, 1.0f)};
+}
+
+void AS_DopeSheetRenderer::ResetPass(CGraphicOps& ops)
+{
+    m_ops = &ops;
+    m_savedInfo = AS_DopeSheetRenderData::LevelInfo();
+    m_inMediaLink = false;
+    m_mediaMatrix.IdentityMatrix();
+    m_depthCleared = false;
+}
+
+void AS_DopeSheetRenderer::BeginDepth()
+{
+    VS_Canvas* canvas = CanvasOf(*m_ops);
+    if (!canvas)
+        return;
+    canvas->SaveGraphicState();
+    if (!canvas->IsDepthModeEnabled())
+        canvas->SetDepthMode(true, canvas->IsDepthClippingEnabled());
+    m_depthClipping = canvas->IsDepthClippingEnabled();
+    canvas->SetDepthTest(m_depthClipping ? VS_CanvasObjBuilder::eDepthLessEqual : VS_CanvasObjBuilder::eDepthAlways);
+}
+
+void AS_DopeSheetRenderer::UpdateDepth(AS_DopeSheetRenderData::LevelInfo const& entry)
+{
+    VS_Canvas* canvas = CanvasOf(*m_ops);
+    if (!canvas)
+        return;
+    if (!m_depthCleared && entry.CalculatePrimeOrder() != 0 && !m_ops->IsInDrawingMode()) {
+        canvas->ClearDepthBuffer();
+        m_depthCleared = true;
+    }
+    const bool clipping = entry.NeedDepthClipping();
+    if (clipping != m_depthClipping) {
+        canvas->SetDepthMode(true, clipping);
+        canvas->SetDepthTest(clipping ? VS_CanvasObjBuilder::eDepthLessEqual : VS_CanvasObjBuilder::eDepthAlways);
+        m_depthClipping = clipping;
+    }
+}
+
+bool AS_DopeSheetRenderer::IsActiveCamera(AS_DopeSheetRenderData::LevelInfo const& entry) const
+{
+    return m_activeCamera && entry.m_level == static_cast<AS_DopeSheetLevelObj*>(m_activeCamera);
+}
+
+bool AS_DopeSheetRenderer::IsCurrentDrawing(AS_DopeSheetRenderData::LevelInfo const& entry) const
+{
+    return entry.m_level && entry.m_level == m_currentLevel
+        && (IsKind(entry, eVectorDrawingLevel) || IsKind(entry, ePageLevel));
+}
+
+void AS_DopeSheetRenderer::DrawCurrentLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix,
+                                            bool onion)
+{
+    if (m_currentLevelMode == 1)
+        DrawLevel(entry, outMatrix, onion);
+    else if (m_currentLevelMode == 2 && m_currentLevelCanvas)
+        m_currentLevelCanvas->DrawAllCanvasObj(*m_ops, 0);
+}
+
+void AS_DopeSheetRenderer::DrawLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix, bool onion)
+{
+    if (!entry.m_level)
+        return;
+    if (AS_DSDrawLevelAbstract* strategy =
+            UR_Factory::DrawStrategy(entry.m_level->GetLevelType(), this, UR_Factory::kNoContext))
+        strategy->Draw(entry, outMatrix, onion);
+}
+
+void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, VS_Matrix* outMatrix)
+{
+    if (data.HasTransitions()) {
+        drawTransitions(ops, data, outMatrix);
+        return;
+    }
+    ResetPass(ops);
+    VS_Canvas* canvas = CanvasOf(ops);
+    if (!canvas)
+        return;
+    BeginDepth();
+    const bool picking = ops.GetPickMode() != 0;
+    for (AS_DopeSheetRenderData::LevelInfo const& entry : data.GetRenderingList()) {
+        if (outMatrix && entry.m_level && entry.m_level == m_currentLevel) {
+            *outMatrix = entry.m_matrix;
+            if (!m_drawCurrentLevel)
+                continue;
+        }
+        if (m_activeCamera && IsActiveCamera(entry)) {
+            m_savedInfo = entry;
+            continue;
+        }
+        UpdateDepth(entry);
+        if (picking && entry.m_level && entry.m_level->IsScenePlanningLocked())
+            continue;
+        if (IsCurrentDrawing(entry))
+            DrawCurrentLevel(entry, outMatrix, false);
+        else
+            DrawLevel(entry, outMatrix, false);
+    }
+    canvas->RestoreGraphicState();
+}
+
+void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, FrameInfos const& frames,
+                                VS_Matrix* outMatrix)
+{
+    const OnionSettings onion = ReadOnionSettings();
+    ResetPass(ops);
+    VS_Canvas* canvas = CanvasOf(ops);
+    if (!canvas)
+        return;
+    canvas->SaveGraphicState();
+    if (!canvas->IsDepthModeEnabled())
+        canvas->SetDepthMode(true, canvas->IsDepthClippingEnabled());
+    m_depthClipping = canvas->IsDepthClippingEnabled();
+    canvas->SetDepthTest(VS_CanvasObjBuilder::eDepthAlways);
+
+    const std::int32_t current = data.GetFrame();
+    std::int32_t matricesOf = current;
+    for (AS_DopeSheetRenderData::LevelInfo const& entry : data.GetRenderingList()) {
+        const std::int32_t f = entry.m_frame;
+        if (outMatrix && entry.m_level && entry.m_level == m_currentLevel && f == current)
+            *outMatrix = entry.m_matrix;
+        if (m_activeCamera && IsActiveCamera(entry)) {
+            m_savedInfo = entry;
+            continue;
+        }
+        UpdateDepth(entry);
+        if (f == current && m_currentLevelMode == 0 && entry.m_level == m_currentLevel
+            && IsKind(entry, eVectorDrawingLevel))
+            continue;
+        if (f != matricesOf) {
+            auto it = frames.find(f);
+            if (it != frames.end()) {
+                ops.SetProjectionMatrix(it->second.projection);
+                ops.SetViewMatrix(it->second.view);
+                matricesOf = f;
+            }
+        }
+        if (f == current) {
+            if (entry.m_level != m_currentLevel || m_currentLevelMode == 1)
+                DrawLevel(entry, outMatrix, false);
+            else if (m_currentLevelMode == 2 && m_currentLevelCanvas)
+                m_currentLevelCanvas->DrawAllCanvasObj(ops, 0);
+            continue;
+        }
+        const int distance = f - current;
+        const OnionWash wash = OnionWashFor(distance, onion.transparency, onion.shade);
+        const unsigned long colour = f < current ? onion.colorBefore : onion.colorAfter;
+        GR_GraphicOpsColorWashColorTransform both(wash.strength, colour, wash.alpha);
+        GR_GraphicOpsColorWashColorTransform shadeOnly(wash.strength, colour, 1.0f);
+        AlphaOnlyColorTransform alphaOnly(wash.alpha);
+        GR_GraphicOpsWashColorTransform plain(wash.strength);
+        GR_GraphicOpsColorTransform* transform = onion.transparency ? (onion.shade ? static_cast<GR_GraphicOpsColorTransform*>(&both) : &alphaOnly)
+                                                                    : (onion.shade ? static_cast<GR_GraphicOpsColorTransform*>(&shadeOnly) : &plain);
+        GR_GraphicOpsColorTransform* previous = ops.SetColorTransform(transform);
+        ops.SetOutlineMode(onion.outline);
+        DrawLevel(entry, outMatrix, true);
+        ops.SetOutlineMode(false);
+        ops.SetColorTransform(previous);
+    }
+    canvas->RestoreGraphicState();
+}
+
+void AS_DopeSheetRenderer::drawTransitions(CGraphicOps& ops, AS_DopeSheetRenderData& data, VS_Matrix* outMatrix)
+{
+    ResetPass(ops);
+    VS_Canvas* canvas = CanvasOf(ops);
+    CGraphicOpsRend* rend = ops.RendPart();
+    GR_RendererAdaptor* adaptor = rend ? rend->GetAdaptor() : nullptr;
+    if (!canvas)
+        return;
+    GR_BezierPath2d square;
+    const GR_Point2d corners[] = {{-5000, -5000}, {5000, -5000}, {5000, 5000}, {-5000, 5000}, {-5000, -5000}};
+    for (int i = 0; i < 4; ++i)
+        square.Append(GR_Segment2d(corners[i], corners[i + 1]));
+
+    // Paths drawn flat over the whole picture.
+    auto drawFlat = [&](std::vector<GR_BezierPath2d> const& paths, VS_RGBA colour) {
+        if (!adaptor)
+            return;
+        const VS_Matrix model = ops.GetModelMatrix();
+        const VS_Matrix projection = ops.GetProjectionMatrix();
+        const VS_Matrix view = ops.GetViewMatrix();
+        const VS_Matrix identity;
+        ops.SetModelMatrix(identity);
+        ops.SetViewMatrix(identity);
+        ops.SetProjectionMatrix(identity);
+        adaptor->DrawPaths(ops, paths, colour);
+        ops.SetProjectionMatrix(projection);
+        ops.SetViewMatrix(view);
+        ops.SetModelMatrix(model);
+    };
+
+    for (AS_DopeSheetRenderData::LevelInfo const& entry : data.GetRenderingList()) {
+        AS_DopeSheetRenderData::TransitionHelper* helper = entry.m_transitionHelper;
+        if (!helper)
+            continue;
+        helper->prepareRendering(ops);
+        std::vector<GR_BezierPath2d> paths;
+        VS_RGBA fill;
+        const bool stencil = helper->prepareForStencilList(ops, paths);
+        if (stencil) {
+            canvas->BeginClippingMask(false, kTransitionMask);
+            drawFlat(paths, VS_RGBA(0, 0, 0, 255));
+            helper->endStencil(ops);
+            canvas->EndClippingMask(kTransitionMask, false);
+        }
+        if (helper->mustFillBackground(fill))
+            drawFlat({square}, fill);
+        if (entry.m_renderData)
+            Draw(ops, *entry.m_renderData, outMatrix);
+        if (stencil)
+            canvas->ClearClippingMask(VS_Vector(-5000, -5000, 0), VS_Vector(5000, 5000, 0), kTransitionMask);
+        helper->endRendering(ops);
+    }
+}

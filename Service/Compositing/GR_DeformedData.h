@@ -1,0 +1,136 @@
+#pragma once
+
+// Bone-bent drawings shared by the interactive and the software paths: the
+// conversion of a skeleton's deformation into the referential of the drawing
+// being drawn (cached per skeleton and frame), the per-drawing cache of the
+// bent copy with its mesh, and the per-frame cache of moved mesh vertices
+// with its memory bound.
+
+#include "Service/Canvas/VS_CanvasObjId.h"
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/Canvas/VS_Vector.h"
+#include "Service/Geometry/Deform/GR_DeformEngine.h"
+#include "Service/Geometry/Deform/GR_DeformedDrawingInfoCache.h"
+#include "Service/Geometry/GR_Deform.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Geometry/GR_Point2d.h"
+#include "Service/UtilitiesSrv/SmPtr.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+class CGraphicOps;
+class GR_VectorDrawingObj;
+class VS_Shader;
+
+namespace GR_DeformedData {
+
+struct DeformationCacheItem
+{
+    GR_Matrix2x3 m_matrix;
+    GR_Deform::Deformation m_deformation;
+};
+
+using DeformationCacheKey = std::pair<void*, int>;
+
+// Converted deformations keyed by (skeleton key, frame). Bounded: a new key
+// past kDeformationCacheLimit entries first drops the smallest key.
+extern std::map<DeformationCacheKey, DeformationCacheItem> _deformationCache;
+constexpr std::size_t kDeformationCacheLimit = 256;
+
+class CachedData;
+extern std::set<CachedData*> _cachedDataRegistry;
+// Bytes held by the per-frame vertex arrays of every CachedData, 12 per
+// vertex. 64 bits: a large scene passes 2^31 long before the bound below.
+extern std::int64_t totalDeformedVertexMemory;
+constexpr std::int64_t kDeformedVertexMemoryLimit = 800000000;
+
+struct CachedDataItem
+{
+    std::vector<VS_Vector> m_vertices;
+    GR_Deform::ReferenceFrameNetwork m_network;
+};
+
+// The bent copy of one drawing and its mesh, kept in the drawing's
+// deformed-drawing cache.
+class CachedData : public GR_DeformedDrawingInfoCache::Data
+{
+public:
+    CachedData();
+    CachedData(CachedData const&) = delete;
+    CachedData& operator=(CachedData const&) = delete;
+    ~CachedData() override;
+
+    // Stores the mesh; a canvas object is registered as a cached object
+    // under a fresh id.
+    void setShader(SmPtr<VS_Shader> shader);
+
+    // Resizes the vertex array of a frame, keeping the memory count true.
+    void resizeVertices(CachedDataItem& item, std::size_t count);
+    void clearVertices(CachedDataItem& item) { resizeVertices(item, 0); }
+
+    GR_Deform::Engine m_engine;
+    std::vector<GR_Deform::ModelPointInfo> m_pointInfos;
+    std::map<int, CachedDataItem> m_frameItems;
+    SmPtr<GR_VectorDrawingObj> m_deformedDrawing;
+    GR_Deform::Engine::StrokeMap m_strokeMap;
+    VS_CanvasObjId m_cachedObjId;
+    SmPtr<VS_Shader> m_shader;
+};
+
+// Past the bound, every cached drawing keeps only the vertices of frame f.
+void manageMemory(int frame);
+
+// Bytes of one vertex array.
+inline std::int64_t VertexBytes(std::size_t count)
+{
+    return std::int64_t(count) * std::int64_t(sizeof(VS_Vector));
+}
+
+// Carries a skeleton's deformation into the model space of the drawing
+// being drawn. Built on the stack for one draw call.
+class DeformedDrawingRenderer : public GR_Deform::ReferentialAdapter
+{
+public:
+    explicit DeformedDrawingRenderer(CGraphicOps& ops);
+    ~DeformedDrawingRenderer() override;
+
+    GR_Matrix2x3 getTransformMatrix() override { return m_matrix; }
+    GR_Point2d convertPoint(GR_Point2d const& p) override { return m_matrix.Transform(p); }
+
+    // From the model matrix the skeleton was composed under to the context's
+    // model matrix, with the perspective scale of the two depths.
+    void setupDeformationMatrix(VS_Matrix const& skeletonMatrix);
+    // The converted deformation, from the cache when its entry still holds.
+    GR_Deform::Deformation* convertDeformationReferential(GR_Deform::Deformation const& deformation,
+                                                          VS_Matrix const& skeletonMatrix);
+    // The same for the context's current deformation; null without one.
+    GR_Deform::Deformation* convertCurrentDeformation();
+
+    GR_Matrix2x3 const& matrix() const { return m_matrix; }
+
+private:
+    CGraphicOps* m_ops;
+    GR_Matrix2x3 m_matrix;
+};
+
+// The model matrix a deformation was composed under, set by the level draw
+// beside the context's deformation (neither owned); a deformation without
+// one is taken as composed under the current model matrix.
+void SetSkeletonMatrix(GR_Deform::Deformation const* deformation, VS_Matrix const* matrix);
+VS_Matrix const* SkeletonMatrixOf(GR_Deform::Deformation const* deformation);
+
+// The frame the caches are keyed by: the application's current frame.
+int CurrentFrame();
+
+// The context's current deformation carried into its drawing's referential
+// without the cache; false (and d left alone) without a deformation.
+bool ConvertUncached(CGraphicOps& ops, GR_Deform::Deformation& d);
+
+} // namespace GR_DeformedData
+
+// Empties the converted-deformation cache (a skeleton went away).
+void GR_DeformedData_clearDeformationCache();

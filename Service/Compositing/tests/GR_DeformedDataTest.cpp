@@ -1,0 +1,213 @@
+#include "Service/Compositing/GR_DeformedData.h"
+
+#include "Service/Compositing/GR_Renderer.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CellIterator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace GR_DeformedData;
+
+namespace {
+VS_Matrix DeformTestMatrix(float tx, float ty, float tz, float scale = 1.0f)
+{
+    VS_Matrix m;
+    m.ScaleMatrix(scale, scale, 1.0f);
+    m.m[12] = tx;
+    m.m[13] = ty;
+    m.m[14] = tz;
+    return m;
+}
+
+GR_Deform::InfluenceInfo DeformTestCapsule(GR_Deform::Bone const& bone, double radius)
+{
+    GR_Deform::InfluenceInfo info;
+    for (double& r : info.m_radii)
+        r = radius;
+    info.m_restingBone = bone;
+    info.m_deformedBone = bone;
+    return info;
+}
+
+// One straight bone from (0, 0) to (100, 0) whose influence is a capsule of
+// radius 1 around it.
+GR_Deform::Deformation DeformTestOneBone(void* key)
+{
+    const GR_Deform::Bone bone{GR_Point2d(0, 0), GR_Vector2d(100, 0)};
+    GR_Deform::Deformation d;
+    d.addBone(bone, bone, DeformTestCapsule(bone, 1.0), true);
+    d.finalize();
+    d.setKey(key);
+    return d;
+}
+
+void ExpectMatrixNear(GR_Matrix2x3 const& m, GR_Matrix2x3 const& want)
+{
+    EXPECT_NEAR(m.a, want.a, 1e-6);
+    EXPECT_NEAR(m.b, want.b, 1e-6);
+    EXPECT_NEAR(m.c, want.c, 1e-6);
+    EXPECT_NEAR(m.d, want.d, 1e-6);
+    EXPECT_NEAR(m.tx, want.tx, 1e-4);
+    EXPECT_NEAR(m.ty, want.ty, 1e-4);
+}
+} // namespace
+
+struct DeformedDataFixture : ::testing::Test
+{
+    CGraphicOps ops;
+    int key = 0;
+
+    void SetUp() override
+    {
+        GR_DeformedData_clearDeformationCache();
+        AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(1);
+    }
+    void TearDown() override { GR_DeformedData_clearDeformationCache(); }
+};
+
+TEST_F(DeformedDataFixture, the_referential_matrix_carries_the_skeleton_space_into_the_drawing_space)
+{
+    struct Case
+    {
+        const char* name;
+        VS_Matrix skeleton, model, view;
+        GR_Matrix2x3 want;
+    };
+    const Case cases[] = {
+        {"equal matrices give the identity", DeformTestMatrix(30, 40, 5, 2), DeformTestMatrix(30, 40, 5, 2),
+         DeformTestMatrix(0, 0, 0), GR_Matrix2x3()},
+        {"a moved skeleton moves by the difference", DeformTestMatrix(10, 0, 0), DeformTestMatrix(0, 0, 0),
+         DeformTestMatrix(0, 0, 0), GR_Matrix2x3(1, 0, 0, 1, 10, 0)},
+        {"a scaled drawing divides by its scale", DeformTestMatrix(0, 0, 0), DeformTestMatrix(0, 0, 0, 2),
+         DeformTestMatrix(0, 0, 0), GR_Matrix2x3(0.5, 0, 0, 0.5, 0, 0)},
+        {"equal depths keep the scale", DeformTestMatrix(0, 0, 2), DeformTestMatrix(0, 0, 2),
+         DeformTestMatrix(0, 0, 2), GR_Matrix2x3()},
+        {"deeper drawing grows", DeformTestMatrix(0, 0, 1), DeformTestMatrix(0, 0, 3), DeformTestMatrix(0, 0, 1),
+         GR_Matrix2x3(2, 0, 0, 2, 0, 0)},
+        {"zero skeleton depth gives scale 1", DeformTestMatrix(0, 0, -1), DeformTestMatrix(0, 0, 7),
+         DeformTestMatrix(0, 0, 1), GR_Matrix2x3()},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ops.SetModelMatrix(c.model);
+        ops.SetViewMatrix(c.view);
+        DeformedDrawingRenderer renderer(ops);
+        renderer.setupDeformationMatrix(c.skeleton);
+        ExpectMatrixNear(renderer.matrix(), c.want);
+        ExpectMatrixNear(renderer.getTransformMatrix(), c.want);
+    }
+}
+
+TEST_F(DeformedDataFixture, a_converted_deformation_is_reused_until_frame_matrix_or_bones_change)
+{
+    GR_Deform::Deformation d = DeformTestOneBone(&key);
+    DeformedDrawingRenderer renderer(ops);
+    GR_Deform::Deformation* first = renderer.convertDeformationReferential(d, DeformTestMatrix(0, 0, 0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->empty());
+    EXPECT_EQ(renderer.convertDeformationReferential(d, DeformTestMatrix(0, 0, 0)), first);
+    EXPECT_EQ(_deformationCache.size(), 1u);
+
+    renderer.convertDeformationReferential(d, DeformTestMatrix(5, 0, 0));
+    EXPECT_EQ(_deformationCache.size(), 1u) << "same key, entry overwritten";
+    EXPECT_EQ(_deformationCache.begin()->second.m_matrix, GR_Matrix2x3(1, 0, 0, 1, 5, 0));
+
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(2);
+    renderer.convertDeformationReferential(d, DeformTestMatrix(0, 0, 0));
+    EXPECT_EQ(_deformationCache.size(), 2u);
+}
+
+TEST_F(DeformedDataFixture, the_converted_deformations_are_bounded_and_go_with_a_skeleton)
+{
+    GR_Deform::Deformation d = DeformTestOneBone(&key);
+    DeformedDrawingRenderer renderer(ops);
+    for (int frame = 1; frame <= int(kDeformationCacheLimit) + 10; ++frame) {
+        AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(frame);
+        renderer.convertDeformationReferential(d, DeformTestMatrix(0, 0, 0));
+    }
+    EXPECT_EQ(_deformationCache.size(), kDeformationCacheLimit);
+
+    { AS_BoneLevelObj bone; }
+    EXPECT_TRUE(_deformationCache.empty());
+}
+
+TEST_F(DeformedDataFixture, past_the_memory_bound_only_the_current_frame_keeps_its_vertices)
+{
+    const std::int64_t before = totalDeformedVertexMemory;
+    {
+        auto one = std::make_unique<CachedData>();
+        auto two = std::make_unique<CachedData>();
+        one->resizeVertices(one->m_frameItems[1], 10);
+        one->resizeVertices(one->m_frameItems[2], 20);
+        two->resizeVertices(two->m_frameItems[2], 5);
+        EXPECT_EQ(totalDeformedVertexMemory - before, 35 * 12);
+
+        manageMemory(2);
+        EXPECT_EQ(one->m_frameItems.size(), 2u) << "below the bound nothing is dropped";
+
+        totalDeformedVertexMemory = kDeformedVertexMemoryLimit + 1;
+        manageMemory(2);
+        EXPECT_EQ(one->m_frameItems.count(1), 0u);
+        EXPECT_EQ(one->m_frameItems.count(2), 1u);
+        EXPECT_EQ(two->m_frameItems.count(2), 1u);
+        EXPECT_EQ(totalDeformedVertexMemory, 25 * 12);
+
+        one->clearVertices(one->m_frameItems[2]);
+        EXPECT_EQ(totalDeformedVertexMemory, 5 * 12);
+    }
+    EXPECT_EQ(totalDeformedVertexMemory, 0) << "destruction gives the bytes back";
+    totalDeformedVertexMemory = before;
+}
+
+TEST_F(DeformedDataFixture, the_memory_count_does_not_wrap_at_32_bits)
+{
+    totalDeformedVertexMemory = 0;
+    CachedData data;
+    data.resizeVertices(data.m_frameItems[1], 0);
+    totalDeformedVertexMemory = std::int64_t(3000000000);
+    manageMemory(1);
+    EXPECT_EQ(totalDeformedVertexMemory, 0) << "3e9 bytes is past the bound, not negative";
+}
+
+TEST_F(DeformedDataFixture, bent_triangles_sort_by_bone_frame_and_untouched_ones_first)
+{
+    GR_Deform::Deformation d = DeformTestOneBone(&key);
+    ops.SetDeformation(&d);
+    GR_Delaunay::Triangulation t;
+    // Centroids at x = 75 and x = 25 on the bone, and far from it.
+    t.m_points = {GR_Point2d(74, 0), GR_Point2d(76, 0), GR_Point2d(75, 0.6), GR_Point2d(24, 0),
+                  GR_Point2d(26, 0), GR_Point2d(25, 0.6), GR_Point2d(500, 500), GR_Point2d(502, 500),
+                  GR_Point2d(501, 502)};
+    t.m_triangles = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
+    std::vector<GR_Delaunay::Triangle> companion = {{10, 0, 0}, {11, 0, 0}, {12, 0, 0}};
+    std::vector<GR_Delaunay::Triangle> shorter = {{7, 7, 7}};
+
+    GR_Deform::sortTrianglesTemplate(ops, t, companion, nullptr);
+    const std::vector<GR_Delaunay::Triangle> want = {{6, 7, 8}, {3, 4, 5}, {0, 1, 2}};
+    EXPECT_EQ(t.m_triangles, want);
+    EXPECT_EQ(companion[0].a, 12);
+    EXPECT_EQ(companion[1].a, 11);
+    EXPECT_EQ(companion[2].a, 10);
+
+    t.m_triangles = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
+    GR_Deform::sortTrianglesTemplate(ops, t, t.m_triangles, nullptr);
+    EXPECT_EQ(t.m_triangles, want) << "the triangle list as its own companion";
+    GR_Deform::sortTrianglesTemplate(ops, t, shorter, nullptr);
+    EXPECT_EQ(shorter[0].a, 7) << "a companion of another length is left alone";
+}
+
+TEST_F(DeformedDataFixture, triangles_keep_their_order_without_a_deformation)
+{
+    GR_Delaunay::Triangulation t;
+    t.m_points = {GR_Point2d(0, 0), GR_Point2d(1, 0), GR_Point2d(0, 1)};
+    t.m_triangles = {{0, 1, 2}, {2, 1, 0}};
+    GR_Deform::sortTrianglesTemplate(ops, t, t.m_triangles, nullptr);
+    EXPECT_EQ(t.m_triangles[0], (GR_Delaunay::Triangle{0, 1, 2}));
+    GR_Deform::Deformation empty;
+    ops.SetDeformation(&empty);
+    GR_Deform::sortTrianglesTemplate(ops, t, t.m_triangles, nullptr);
+    EXPECT_EQ(t.m_triangles[0], (GR_Delaunay::Triangle{0, 1, 2}));
+}
