@@ -17,6 +17,7 @@
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Service/Drawing/GR_PenStyleManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
 
 #include <QMainWindow>
 
@@ -52,6 +53,9 @@ void MainApplication::OnNewDocument()
         m_layoutManager->LoadToolBars();
 
     AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    // The iterator may still point past the new project's last frame or at the old one's levels.
+    if (CAnimationSetObj* set = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr)
+        set->ValidateIterator(iterator, false);
     AS_CellIteratorObserverData general(AS_CellIteratorObserverData::eGeneralUpdate);
     iterator.UpdateAllObserver(this, general);
     AS_CellIteratorObserverData selection(AS_CellIteratorObserverData::eSelectionChanged);

@@ -346,6 +346,23 @@ TEST_F(OpenProjectsTest, without_the_dialog_and_the_start_screen_new_makes_an_un
     EXPECT_EQ(document->GetAnimationSet()->GetCameraWidth(), preferences->GetAnimCameraWidth());
 }
 
+TEST_F(OpenProjectsTest, a_new_project_clamps_a_global_iterator_left_past_its_last_frame)
+{
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    CSelection beyond;
+    beyond.frame = 100000;
+    iterator.Initialize(nullptr, nullptr, beyond, beyond, beyond);
+
+    OpenApp()->OnFileNewIndirect();
+    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    CDopeSheetObj* scene = document->GetAnimationSet()->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_GE(scene->GetDSMaxRange(), 0);
+    EXPECT_EQ(iterator.GetDopeSheet(), scene);
+    EXPECT_EQ(iterator.GetCurrentFrame(), scene->GetDSMaxRange());
+}
+
 TEST_F(OpenProjectsTest, a_kept_project_is_never_replaced_and_a_modal_dialog_blocks_new)
 {
     UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eNewProjectWizard] = false;
