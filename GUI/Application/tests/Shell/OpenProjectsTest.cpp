@@ -12,6 +12,8 @@
 #include "Platform/Desktop/PLD_Opener.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -346,14 +348,26 @@ TEST_F(OpenProjectsTest, without_the_dialog_and_the_start_screen_new_makes_an_un
     EXPECT_EQ(document->GetAnimationSet()->GetCameraWidth(), preferences->GetAnimCameraWidth());
 }
 
-TEST_F(OpenProjectsTest, a_new_project_clamps_a_global_iterator_left_past_its_last_frame)
+TEST_F(OpenProjectsTest, an_opened_project_clamps_a_global_iterator_left_past_its_last_frame)
 {
+    saveTo = temp.file("Clamped");
+    {
+        CVNDocument document(nullptr);
+        document.InitDocument();
+        AS_VectorGraphicLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), 3001);
+        level->SetCellDrawingId(level->CreateDrawing(), 0, 5);
+        document.GetAnimationSet()->GetCurrentDopeSheet()->AddLevel(level);
+        ASSERT_TRUE(document.saveAs());
+    }
+    // Left far past the end while the opened project is being set up.
     AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
-    CSelection beyond;
-    beyond.frame = 100000;
-    iterator.Initialize(nullptr, nullptr, beyond, beyond, beyond);
-
-    OpenApp()->OnFileNewIndirect();
+    OpenApp()->onApplicationCrtl = [&iterator] {
+        CDopeSheetObj* opened = OpenApp()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+        const CSelection beyond(100000, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+        iterator.Initialize(opened, opened->GetSPCompositionOrder(), beyond, beyond, beyond);
+    };
+    OpenApp()->fileOpen(PL_FileSpec(UT_String(temp.file("Clamped.qvpd"))), false);
+    OpenApp()->onApplicationCrtl = nullptr;
     CVNDocument* document = OpenApp()->GetWorkingDocument();
     ASSERT_NE(document, nullptr);
     CDopeSheetObj* scene = document->GetAnimationSet()->GetCurrentDopeSheet();

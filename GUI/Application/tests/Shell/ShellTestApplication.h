@@ -21,6 +21,7 @@
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "Service/Templates/Frame/QV_Frame.h"
 
+#include <functional>
 #include <QAction>
 #include <QTimer>
 #include <QByteArray>
@@ -105,8 +106,12 @@ public:
 
     // A product variant without any optional panel.
     bool onlyLastingPanels = false;
+    // Runs as the panels are made, while a project is being set up.
+    std::function<void()> onApplicationCrtl;
     void CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing, SmPtr<SP_ScenePlanningToolManager>& scene) override
     {
+        if (onApplicationCrtl)
+            onApplicationCrtl();
         if (!onlyLastingPanels) {
             CVNApplication::CreateApplicationCrtl(drawing, scene);
             return;
