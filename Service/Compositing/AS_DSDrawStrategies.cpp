@@ -17,6 +17,7 @@
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
 
 #include <optional>
@@ -213,6 +214,67 @@ void AS_DSDrawElementLevel::Draw(LevelInfo entry, VS_Matrix* outMatrix, bool oni
     ops.SetColorTransform(previousTransform);
     ops.SetRenderPass(pass);
     ops.SetModelMatrix(model);
+}
+
+// Media links.
+
+void AS_DSDrawMediaLinkLevel::Draw(LevelInfo entry, VS_Matrix* outMatrix, bool onion)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    AS_DopeSheetRenderData* nested = entry.m_renderData;
+    if (!r.m_ops || !entry.m_level || !nested || !nested->GetPalettes())
+        return;
+    CGraphicOps& ops = *r.m_ops;
+    const bool picking = ops.GetPickMode() != 0;
+    const bool current = entry.m_level == r.m_currentLevel && !r.m_noSelectionHighlight;
+
+    GR_GraphicOpsColorTransform* previousTransform = ops.GetColorTransform();
+    std::optional<PickScope> pick;
+    bool hilited = false;
+    if (picking) {
+        pick.emplace(ops, entry.m_level);
+    } else if (current) {
+        UT_PreferenceAccess* prefs = UT_PreferenceAccess::Installed();
+        const bool boxHiliting =
+            prefs && prefs->LoadUserPref(UT_String("Scene"), UT_String("useBoxHiliting"), 1) != 0;
+        if (!boxHiliting) {
+            ops.SetColorTransform(&Hilite());
+            hilited = true;
+        }
+    }
+
+    const bool wasInMedia = r.m_inMediaLink;
+    const VS_Matrix mediaMatrix = r.m_mediaMatrix;
+    float mediaMul[4], mediaAdd[4];
+    for (int i = 0; i < 4; ++i) {
+        mediaMul[i] = r.m_mediaColorMul[i];
+        mediaAdd[i] = r.m_mediaColorAdd[i];
+        r.m_mediaColorMul[i] = entry.m_colorMul[i];
+        r.m_mediaColorAdd[i] = entry.m_colorAdd[i];
+    }
+    r.m_inMediaLink = true;
+    r.m_mediaMatrix = entry.m_matrix;
+    const AS_DopeSheetId previousScene = ops.GetSceneId();
+    CM_PaletteList* previousPalettes = ops.AttachPalettes(nested->GetPalettes(), nested->GetSceneId());
+
+    for (LevelInfo const& e : nested->GetRenderingList()) {
+        if (!e.m_level)
+            continue;
+        if (AS_DSDrawLevelAbstract* strategy = UR_Factory::DrawStrategy(e.m_level->GetLevelType(), &r, eMediaLinkLevel))
+            strategy->Draw(e, outMatrix, onion);
+    }
+
+    ops.AttachPalettes(previousPalettes, previousScene);
+    r.m_inMediaLink = wasInMedia;
+    r.m_mediaMatrix = mediaMatrix;
+    for (int i = 0; i < 4; ++i) {
+        r.m_mediaColorMul[i] = mediaMul[i];
+        r.m_mediaColorAdd[i] = mediaAdd[i];
+    }
+    if (pick)
+        pick->End();
+    if (hilited)
+        ops.SetColorTransform(previousTransform);
 }
 
 // Scene-planning symbols.

@@ -36,6 +36,15 @@ public:
     using AS_DSDrawElementLevel::AS_DSDrawElementLevel;
 };
 
+// The linked scene's nested data, inside the media link's colour and place;
+// only kinds that can show inside a media link are drawn.
+class AS_DSDrawMediaLinkLevel : public AS_DSDrawLevelAbstract
+{
+public:
+    using AS_DSDrawLevelAbstract::AS_DSDrawLevelAbstract;
+    void Draw(AS_DopeSheetRenderData::LevelInfo entry, VS_Matrix* outMatrix, bool onion) override;
+};
+
 class AS_DSDrawSoundLevel : public AS_DSDrawLevelAbstract
 {
 public:

@@ -10,6 +10,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace GR_DeformedData {
@@ -72,6 +73,42 @@ void CachedData::resizeVertices(CachedDataItem& item, std::size_t count)
         std::vector<VS_Vector>().swap(item.m_vertices);
     else
         item.m_vertices.resize(count, VS_Vector(0.0f, 0.0f, 0.0f));
+}
+
+namespace {
+bool SameNetwork(GR_Deform::ReferenceFrameNetwork const& a, GR_Deform::ReferenceFrameNetwork const& b)
+{
+    return a.m_paths.size() == b.m_paths.size() && std::equal(a.m_paths.begin(), a.m_paths.end(), b.m_paths.begin());
+}
+} // namespace
+
+CachedDataItem& CachedData::updateFrameVertices(GR_Deform::Deformation& d, VS_Vector const* mesh, std::size_t n,
+                                                 int frame)
+{
+    CachedDataItem& item = m_frameItems[frame];
+    if (!SameNetwork(item.m_network, d.m_deformedNetwork)) {
+        clearVertices(item);
+        item.m_network = d.m_deformedNetwork;
+    }
+    if (m_pointInfos.size() == n && item.m_vertices.size() == n)
+        return item;
+    resizeVertices(item, n);
+    const bool rebuildInfos = m_pointInfos.size() != n;
+    if (rebuildInfos) {
+        m_pointInfos.clear();
+        m_pointInfos.resize(n);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        // A 1/1024 grid, so that shared vertices of neighbouring triangles
+        // find the same influence.
+        const GR_Point2d p(std::floor(double(mesh[i].x) * 1024.0 + 0.5) / 1024.0,
+                           std::floor(double(mesh[i].y) * 1024.0 + 0.5) / 1024.0);
+        if (rebuildInfos)
+            m_pointInfos[i] = m_engine.computePointInfo(p);
+        const GR_Point2d q = m_engine.computeDeformedPoint(p, m_pointInfos[i], d.m_deformedNetwork);
+        item.m_vertices[i] = VS_Vector(float(q.x), float(q.y), 0.0f);
+    }
+    return item;
 }
 
 void manageMemory(int frame)

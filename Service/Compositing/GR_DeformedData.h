@@ -72,6 +72,11 @@ public:
     void resizeVertices(CachedDataItem& item, std::size_t count);
     void clearVertices(CachedDataItem& item) { resizeVertices(item, 0); }
 
+    // The moved positions of the n mesh vertices at the frame: kept while
+    // the frame's deformed network and the vertex count hold, else computed
+    // again (the influence of each vertex only when the count changed).
+    CachedDataItem& updateFrameVertices(GR_Deform::Deformation& d, VS_Vector const* mesh, std::size_t n, int frame);
+
     GR_Deform::Engine m_engine;
     std::vector<GR_Deform::ModelPointInfo> m_pointInfos;
     std::map<int, CachedDataItem> m_frameItems;

@@ -211,3 +211,32 @@ TEST_F(DeformedDataFixture, triangles_keep_their_order_without_a_deformation)
     GR_Deform::sortTrianglesTemplate(ops, t, t.m_triangles, nullptr);
     EXPECT_EQ(t.m_triangles[0], (GR_Delaunay::Triangle{0, 1, 2}));
 }
+
+TEST_F(DeformedDataFixture, frame_vertices_are_computed_once_per_frame_and_bone_pose)
+{
+    GR_Deform::Deformation d = DeformTestOneBone(&key);
+    const std::int64_t before = totalDeformedVertexMemory;
+    CachedData data;
+    data.m_engine.init(d.m_restingNetwork, d.m_settings, &ops);
+    const std::vector<VS_Vector> mesh = {VS_Vector(10, 0.2f), VS_Vector(50, -0.3f), VS_Vector(500, 500)};
+
+    CachedDataItem& item = data.updateFrameVertices(d, mesh.data(), mesh.size(), 3);
+    ASSERT_EQ(item.m_vertices.size(), 3u);
+    EXPECT_EQ(data.m_pointInfos.size(), 3u);
+    EXPECT_NEAR(item.m_vertices[0].x, 10, 1e-3) << "resting and deformed alike";
+    EXPECT_EQ(item.m_vertices[2].x, 500.0f);
+
+    item.m_vertices[0].x = -1; // a recomputation would overwrite it
+    data.updateFrameVertices(d, mesh.data(), mesh.size(), 3);
+    EXPECT_EQ(item.m_vertices[0].x, -1.0f) << "same frame and network: kept";
+
+    GR_Deform::Deformation moved;
+    const GR_Deform::Bone resting{GR_Point2d(0, 0), GR_Vector2d(100, 0)};
+    const GR_Deform::Bone up{GR_Point2d(0, 5), GR_Vector2d(100, 0)};
+    moved.addBone(resting, up, DeformTestCapsule(resting, 1.0), true);
+    moved.finalize();
+    data.updateFrameVertices(moved, mesh.data(), mesh.size(), 3);
+    EXPECT_NEAR(item.m_vertices[0].y, 5.2, 1e-2) << "a moved bone recomputes";
+    EXPECT_EQ(item.m_vertices[2].y, 500.0f) << "untouched vertices stay";
+    EXPECT_EQ(totalDeformedVertexMemory - before, 3 * 12);
+}
