@@ -18,7 +18,7 @@ struct DrawContextCase
 };
 
 // Every kind with a draw strategy, and nothing else, outside any nesting.
-std::vector<int> const kFactoryDrawableKinds = {0, 1, 2, 3, 4, 7, 8, 9, 10, 11};
+std::vector<int> const kFactoryDrawableKinds = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11};
 
 } // namespace
 
@@ -26,7 +26,7 @@ TEST(UR_Factory, draw_context_decides_which_nested_kinds_get_a_strategy)
 {
     DrawContextCase const cases[] = {
         {"no_context_filters_nothing", UR_Factory::kNoContext, kFactoryDrawableKinds},
-        {"effect_content_skips_pegs_and_cameras", eEffectLevel, {0, 1, 2, 7, 8, 9, 10, 11}},
+        {"effect_content_skips_pegs_and_cameras", eEffectLevel, {0, 1, 2, 5, 7, 8, 9, 10, 11}},
         {"media_link_content_keeps_drawings_effects_skeletons_bones", eMediaLinkLevel, {0, 1, 7, 10, 11}},
         {"vector_context_filters_nothing", eVectorDrawingLevel, kFactoryDrawableKinds},
         {"peg_context_filters_nothing", ePegLevel, kFactoryDrawableKinds},
@@ -36,10 +36,6 @@ TEST(UR_Factory, draw_context_decides_which_nested_kinds_get_a_strategy)
     for (DrawContextCase const& c : cases) {
         SCOPED_TRACE(c.name);
         for (int kind = -1; kind <= 12; ++kind) {
-            // The media-link draw strategy is not there yet; only its
-            // filtering inside a media link can be checked.
-            if (kind == eMediaLinkLevel && c.context != eMediaLinkLevel)
-                continue;
             auto const levelKind = static_cast<AS_DopeSheetLevelType>(kind);
             bool const drawn = std::find(c.drawnKinds.begin(), c.drawnKinds.end(), kind) != c.drawnKinds.end();
             AS_DSDrawLevelAbstract* strategy = UR_Factory::DrawStrategy(levelKind, &first, c.context);
