@@ -63,12 +63,12 @@ endfunction()
 # Library sources compile in batches too: most of a source's compile time
 # goes into the headers it shares with its neighbours. File-local names
 # (anonymous namespaces, statics) must therefore be unique within a folder.
-set(CVN_LIBRARY_UNITY_BATCH 0 CACHE STRING "Library sources per unity translation unit (0: no batching)")
+set(CVN_LIBRARY_UNITY_SIZE 8 CACHE STRING "Library sources per unity translation unit (0: no batching)")
 
 function(cvn_library_unity target)
-  if(CVN_LIBRARY_UNITY_BATCH GREATER 0)
+  if(CVN_LIBRARY_UNITY_SIZE GREATER 0)
     set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CVN_LIBRARY_UNITY_BATCH})
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CVN_LIBRARY_UNITY_SIZE})
   endif()
 endfunction()
 

@@ -38,6 +38,10 @@ WM_SideWebMessageDlg* MainApplication::GetStartScreen() const
 
 void MainApplication::OnOpenProjectWizard()
 {
+    // Posted when a project went away; a project opened since keeps the
+    // window, whose centre (an editor frame) must not host the start screen.
+    if (m_workingDoc)
+        return;
     if (m_cloudDocumentsActive)
         m_cloudActivationPending = true;
     delete m_startScreen;

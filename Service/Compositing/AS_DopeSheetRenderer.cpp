@@ -62,12 +62,12 @@ public:
     explicit AlphaOnlyColorTransform(float alpha) { m_multipliers[3] = alpha; }
 };
 
-bool IsKind(AS_DopeSheetRenderData::LevelInfo const& entry, AS_DopeSheetLevelType kind)
+bool EntryIsKind(AS_DopeSheetRenderData::LevelInfo const& entry, AS_DopeSheetLevelType kind)
 {
     return entry.m_level && entry.m_level->GetLevelType() == kind;
 }
 
-VS_Canvas* CanvasOf(CGraphicOps& ops)
+VS_Canvas* RendererCanvasOf(CGraphicOps& ops)
 {
     CGraphicOpsRend* rend = ops.RendPart();
     return rend && rend->HasVisualBuilder() ? &rend->GetVisualBuilder() : nullptr;
@@ -123,7 +123,7 @@ void AS_DopeSheetRenderer::ResetPass(CGraphicOps& ops)
 
 void AS_DopeSheetRenderer::BeginDepth()
 {
-    VS_Canvas* canvas = CanvasOf(*m_ops);
+    VS_Canvas* canvas = RendererCanvasOf(*m_ops);
     if (!canvas)
         return;
     canvas->SaveGraphicState();
@@ -135,7 +135,7 @@ void AS_DopeSheetRenderer::BeginDepth()
 
 void AS_DopeSheetRenderer::UpdateDepth(AS_DopeSheetRenderData::LevelInfo const& entry)
 {
-    VS_Canvas* canvas = CanvasOf(*m_ops);
+    VS_Canvas* canvas = RendererCanvasOf(*m_ops);
     if (!canvas)
         return;
     if (!m_depthCleared && entry.CalculatePrimeOrder() != 0 && !m_ops->IsInDrawingMode()) {
@@ -158,7 +158,7 @@ bool AS_DopeSheetRenderer::IsActiveCamera(AS_DopeSheetRenderData::LevelInfo cons
 bool AS_DopeSheetRenderer::IsCurrentDrawing(AS_DopeSheetRenderData::LevelInfo const& entry) const
 {
     return entry.m_level && entry.m_level == m_currentLevel
-        && (IsKind(entry, eVectorDrawingLevel) || IsKind(entry, ePageLevel));
+        && (EntryIsKind(entry, eVectorDrawingLevel) || EntryIsKind(entry, ePageLevel));
 }
 
 void AS_DopeSheetRenderer::DrawCurrentLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix,
@@ -186,7 +186,7 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
         return;
     }
     ResetPass(ops);
-    VS_Canvas* canvas = CanvasOf(ops);
+    VS_Canvas* canvas = RendererCanvasOf(ops);
     if (!canvas)
         return;
     BeginDepth();
@@ -217,7 +217,7 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
 {
     const OnionSettings onion = ReadOnionSettings();
     ResetPass(ops);
-    VS_Canvas* canvas = CanvasOf(ops);
+    VS_Canvas* canvas = RendererCanvasOf(ops);
     if (!canvas)
         return;
     canvas->SaveGraphicState();
@@ -238,7 +238,7 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
         }
         UpdateDepth(entry);
         if (f == current && m_currentLevelMode == 0 && entry.m_level == m_currentLevel
-            && IsKind(entry, eVectorDrawingLevel))
+            && EntryIsKind(entry, eVectorDrawingLevel))
             continue;
         if (f != matricesOf) {
             auto it = frames.find(f);
@@ -276,7 +276,7 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
 void AS_DopeSheetRenderer::drawTransitions(CGraphicOps& ops, AS_DopeSheetRenderData& data, VS_Matrix* outMatrix)
 {
     ResetPass(ops);
-    VS_Canvas* canvas = CanvasOf(ops);
+    VS_Canvas* canvas = RendererCanvasOf(ops);
     CGraphicOpsRend* rend = ops.RendPart();
     GR_RendererAdaptor* adaptor = rend ? rend->GetAdaptor() : nullptr;
     if (!canvas)

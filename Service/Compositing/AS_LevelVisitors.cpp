@@ -1,10 +1,15 @@
 #include "Service/Compositing/AS_LevelVisitors.h"
 
+#include "Service/Compositing/AS_MediaRendDecorators.h"
 #include "Service/Compositing/GR_DrawingObjDecorator.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/SP_Cube.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +26,17 @@ GR_DrawingObj* DrawingObjAt(AS_DrawingLevelObj& level, std::int32_t frame)
 void AS_BaseLevelElementGetBBoxVisitor::Visit(AS_BaseLevelElement&)
 {}
 
+void AS_BaseLevelElementGetBBoxVisitor::Visit(AS_MediaLinkLevelObj& level)
+{
+    SP_Cube cube;
+    AS_MediaLinkLevelObjDecorator(&level).GetBoundingCube(m_frame, cube);
+    if (cube.IsEmpty())
+        return;
+    VS_Vector const& a = cube.GetMinCorner();
+    VS_Vector const& b = cube.GetMaxCorner();
+    m_box = GR_Box2d(GR_Point2d(std::min(a.x, b.x), std::min(a.y, b.y)), GR_Point2d(std::max(a.x, b.x), std::max(a.y, b.y)));
+}
+
 void AS_BaseLevelElementGetBBoxVisitor::Visit(AS_DrawingLevelObj& level)
 {
     if (GR_DrawingObj* drawing = DrawingObjAt(level, m_frame))
@@ -29,6 +45,12 @@ void AS_BaseLevelElementGetBBoxVisitor::Visit(AS_DrawingLevelObj& level)
 
 void AS_BaseLevelElementIsIntersectingVisitor::Visit(AS_BaseLevelElement&)
 {}
+
+void AS_BaseLevelElementIsIntersectingVisitor::Visit(AS_MediaLinkLevelObj& level)
+{
+    if (AS_MediaSequence const* sequence = level.GetMediaSequenceUnderSeq(m_frame, 1))
+        m_result = AS_MediaSequenceRendDecorator(sequence).IsIntersecting(m_frame, m_path);
+}
 
 void AS_BaseLevelElementIsIntersectingVisitor::Visit(AS_DrawingLevelObj& level)
 {
@@ -49,6 +71,12 @@ void AS_DopeSheetLevelDrawVisitor::Visit(AS_DrawingLevelObj& level)
         decorator->DrawOutline(m_ops, m_ops.ApplyColor(static_cast<unsigned long>(0)));
     else
         decorator->Draw(m_ops);
+}
+
+void AS_DopeSheetLevelDrawVisitor::Visit(AS_MediaLinkLevelObj& level)
+{
+    if (AS_MediaSequence const* sequence = level.GetMediaSequenceUnderSeq(m_frame, 1))
+        AS_MediaSequenceRendDecorator(sequence).Draw(m_ops, m_frame);
 }
 
 void AS_DopeSheetLevelDrawVisitor::Visit(GR_DrawingObj* drawing)

@@ -14,11 +14,13 @@
 class AS_BaseLevelElement;
 class AS_DopeSheetLevelObj;
 class AS_DrawingLevelObj;
+class AS_MediaLinkLevelObj;
 class CGraphicOps;
 class GR_DrawingObj;
 
 class AS_BaseLevelElementGetBBoxVisitor : public BaseVisitor,
                                           public Visitor<AS_BaseLevelElement, void>,
+                                          public Visitor<AS_MediaLinkLevelObj, void>,
                                           public Visitor<AS_DrawingLevelObj, void>
 {
 public:
@@ -26,6 +28,8 @@ public:
         : m_frame(frame)
     {}
     void Visit(AS_BaseLevelElement& level) override;
+    // The x-y span of the linked scene's flattened box.
+    void Visit(AS_MediaLinkLevelObj& level) override;
     // The world box of the drawing shown at the frame.
     void Visit(AS_DrawingLevelObj& level) override;
 
@@ -35,6 +39,7 @@ public:
 
 class AS_BaseLevelElementIsIntersectingVisitor : public BaseVisitor,
                                                  public Visitor<AS_BaseLevelElement, void>,
+                                                 public Visitor<AS_MediaLinkLevelObj, void>,
                                                  public Visitor<AS_DrawingLevelObj, void>
 {
 public:
@@ -43,6 +48,7 @@ public:
         , m_path(path)
     {}
     void Visit(AS_BaseLevelElement& level) override;
+    void Visit(AS_MediaLinkLevelObj& level) override;
     void Visit(AS_DrawingLevelObj& level) override;
 
     bool m_result = false;
@@ -52,7 +58,8 @@ public:
 
 class AS_DopeSheetLevelDrawVisitor : public BaseVisitor,
                                      public Visitor<AS_DopeSheetLevelObj, void>,
-                                     public Visitor<AS_DrawingLevelObj, void>
+                                     public Visitor<AS_DrawingLevelObj, void>,
+                                     public Visitor<AS_MediaLinkLevelObj, void>
 {
 public:
     AS_DopeSheetLevelDrawVisitor(CGraphicOps& ops, std::int32_t frame, bool sprite)
@@ -64,6 +71,8 @@ public:
     // The drawing at the frame through its decorator; only its outline in
     // the context's outline mode.
     void Visit(AS_DrawingLevelObj& level) override;
+    // The linked scene under the frame.
+    void Visit(AS_MediaLinkLevelObj& level) override;
     // A single drawing object (a weather sprite); nothing while a
     // deformation is being drawn.
     void Visit(GR_DrawingObj* drawing);

@@ -72,6 +72,11 @@ public:
     void resizeVertices(CachedDataItem& item, std::size_t count);
     void clearVertices(CachedDataItem& item) { resizeVertices(item, 0); }
 
+    // The moved positions of the n mesh vertices at the frame: kept while
+    // the frame's deformed network and the vertex count hold, else computed
+    // again (the influence of each vertex only when the count changed).
+    CachedDataItem& updateFrameVertices(GR_Deform::Deformation& d, VS_Vector const* mesh, std::size_t n, int frame);
+
     GR_Deform::Engine m_engine;
     std::vector<GR_Deform::ModelPointInfo> m_pointInfos;
     std::map<int, CachedDataItem> m_frameItems;
@@ -109,6 +114,15 @@ public:
                                                           VS_Matrix const& skeletonMatrix);
     // The same for the context's current deformation; null without one.
     GR_Deform::Deformation* convertCurrentDeformation();
+
+    // The drawing bent from its cached mesh; without a usable cache it is
+    // queued for a build and skipped, and built when the queue hands it
+    // back. cache: the drawing record's deformed-drawing cache for the
+    // level (nothing is drawn without one).
+    void draw(GR_VectorDrawingObj* drawing, bool outline, GR_DeformedDrawingInfoCache* cache);
+    // Moves the mesh's vertices for the current frame, draws it and puts
+    // the built positions back.
+    void drawCommon(CachedData* data, GR_Deform::Deformation& d, GR_VectorDrawingObj* source, bool outline);
 
     GR_Matrix2x3 const& matrix() const { return m_matrix; }
 

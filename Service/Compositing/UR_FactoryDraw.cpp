@@ -11,6 +11,8 @@ AS_DSDrawLevelAbstract* UR_Factory::MakeDrawStrategy(AS_DopeSheetLevelType kind,
         return new AS_DSDrawBitmapLevel(renderer);
     case ePageLevel:
         return new AS_DSDrawPageLevel(renderer);
+    case eMediaLinkLevel:
+        return new AS_DSDrawMediaLinkLevel(renderer);
     case eSoundLevel:
         return new AS_DSDrawSoundLevel(renderer);
     case eParameterGroupLevel:

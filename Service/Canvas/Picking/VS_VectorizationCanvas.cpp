@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double kNoDepth = std::numeric_limits<double>::max();
+constexpr double kNoVectorizationDepth = std::numeric_limits<double>::max();
 
 // Bits from pixel a to pixel b (0 to 7, a <= b) of one byte, the leftmost
 // pixel in the most significant bit.
@@ -17,7 +17,7 @@ unsigned char ByteMask(int a, int b)
 } // namespace
 
 VS_VectorizationCanvas::VS_VectorizationCanvas(long width, long height)
-    : m_zProjected(kNoDepth)
+    : m_zProjected(kNoVectorizationDepth)
 {
     m_edges.Reset();
     Create(unsigned(width < 0 ? 0 : width), unsigned(height < 0 ? 0 : height), 0);
@@ -68,19 +68,19 @@ void VS_VectorizationCanvas::SetProjectionMatrixImpl(VS_Matrix const& m)
 {
     m_projection = m;
     InvalidateWorld2NormalizedDevice();
-    m_zProjected = kNoDepth;
+    m_zProjected = kNoVectorizationDepth;
 }
 
 void VS_VectorizationCanvas::SetModelMatrixImpl(VS_Matrix const& m)
 {
     m_model = m;
     InvalidateWorld2NormalizedDevice();
-    m_zProjected = kNoDepth;
+    m_zProjected = kNoVectorizationDepth;
 }
 
 double VS_VectorizationCanvas::GetZProjected()
 {
-    if (m_zProjected == kNoDepth)
+    if (m_zProjected == kNoVectorizationDepth)
         m_zProjected = double((m_model * m_projection).TransformVector(VS_Vector(0.0f, 0.0f, 0.0f)).z);
     return m_zProjected;
 }

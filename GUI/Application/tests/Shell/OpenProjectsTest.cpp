@@ -374,3 +374,34 @@ TEST_F(OpenProjectsTest, a_kept_project_is_never_replaced_and_a_modal_dialog_blo
     EXPECT_EQ(CountingDocument::destroyed, 0);
     kept->GetAnimationSet()->SetModified(false);
 }
+
+TEST_F(OpenProjectsTest, a_start_screen_posted_by_a_failed_open_stays_away_from_a_project_opened_before_it_arrives)
+{
+    const QString damaged = temp.file("damaged.wdp");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("document");
+    file.close();
+    OpenApp()->fileOpen(PL_FileSpec(UT_String(damaged)), true);
+    ASSERT_EQ(OpenApp()->GetWorkingDocument(), nullptr);
+    ASSERT_TRUE(Posted("OnOpenProjectWizard()"));
+
+    // A new project before the start screen comes up.
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eNewProjectWizard] = false;
+    OpenApp()->OnFileNewWizardIndirect();
+    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
+    QWidget* central = OpenApp()->GetMainWindow()->centralWidget();
+    ASSERT_NE(central, nullptr);
+    QLayout* centralLayout = central->layout();
+    RunPosted();
+    EXPECT_EQ(OpenApp()->GetMainWindow()->centralWidget(), central);
+    EXPECT_EQ(central->layout(), centralLayout);
+    EXPECT_FALSE(OpenApp()->GetStartScreen() && OpenApp()->GetStartScreen()->isVisible());
+
+    OpenApp()->OnFileClose();
+    EXPECT_EQ(OpenApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(CountingDocument::destroyed, 2);
+    RunPosted();
+    ASSERT_NE(OpenApp()->GetStartScreen(), nullptr);
+    EXPECT_TRUE(OpenApp()->GetStartScreen()->isVisible());
+}
