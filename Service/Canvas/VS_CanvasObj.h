@@ -75,6 +75,10 @@ public:
 
     bool IsColorPerVertex() const { return m_colorPerVertex; }
     VS_ArrayType<VS_Vector> const& GetVertices() const { return m_vertices; }
+    // For a caller that swaps in moved positions for one draw and puts the
+    // built ones back (bent meshes).
+    VS_ArrayType<VS_Vector>& MutableVertices() { return m_vertices; }
+    VS_ArrayType<VS_Vector>& MutableSecondVertices() { return m_vectors; }
     VS_ArrayType<VS_RGBA> const& GetColors() const { return m_colors; }
     VS_ArrayType<VS_TextureCoord> const& GetTextureCoords() const { return m_texCoords; }
     VS_ArrayType<std::uint32_t> const& GetIndices() const { return m_indices; }

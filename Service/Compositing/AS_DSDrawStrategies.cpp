@@ -11,11 +11,15 @@
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Deform.h"
+#include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Geometry/GR_VisualColorTransform.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
@@ -335,6 +339,9 @@ void AS_DSDrawEffectLevel::Draw(LevelInfo entry, VS_Matrix* outMatrix, bool onio
     case FX_Base::eBlur:
         DrawBlur(entry, outMatrix);
         break;
+    case FX_Base::eWeather:
+        DrawWeather(entry, outMatrix);
+        break;
     default:
         break;
     }
@@ -577,4 +584,140 @@ void AS_DSDrawEffectLevel::DrawClipEffectLevel(LevelInfo const& entry, VS_Matrix
             if (!(picking && e.m_level->IsScenePlanningLocked()))
                 DrawInt(e, outMatrix);
     canvas->RestoreGraphicState();
+}
+
+// Weather.
+
+AS_DSDrawEffectLevel::WeatherSprites* AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
+
+GR_DrawingObj* AS_DSDrawEffectLevel::WeatherSprites::getSpriteForParticleAtFrame(FX_WeatherEffect const&, CGraphicOps&,
+                                                                                 AS_DrawingLevelObj*, int, int,
+                                                                                 CM_PaletteList*&, int)
+{
+    return nullptr;
+}
+
+GR_DrawingObj* AS_DSDrawEffectLevel::WeatherSprites::getSpriteForBackgroundAtFrame(FX_WeatherEffect const&,
+                                                                                   CGraphicOps&, int, int,
+                                                                                   CM_PaletteList*&)
+{
+    return nullptr;
+}
+
+float AS_DSDrawEffectLevel::BackgroundStretch(GR_Box2d const& spriteBox, AS_CameraLevelObj const* camera)
+{
+    if (!camera)
+        return 1.0f;
+    const double w = spriteBox.IsEmpty() ? 0.0 : spriteBox.GetWidth();
+    double h = spriteBox.IsEmpty() ? 1.0 : spriteBox.GetHeight();
+    if (h == 0.0)
+        h = 1.0;
+    const double cameraHeight = camera->GetHeight() == 0.0 ? 1.0 : camera->GetHeight();
+    const double spriteAspect = w / h;
+    const double cameraAspect = camera->GetWidth() / cameraHeight;
+    if (spriteAspect == cameraAspect || cameraAspect == 0.0)
+        return 1.0f;
+    return float(spriteAspect / cameraAspect);
+}
+
+void AS_DSDrawEffectLevel::DrawWeather(LevelInfo const& entry, VS_Matrix* outMatrix)
+{
+    AS_DopeSheetRenderer& r = *m_renderer;
+    CGraphicOps& ops = *r.m_ops;
+    const bool picking = ops.GetPickMode() != 0;
+    if (picking && !r.m_flattenPicking)
+        return;
+    auto* level = dynamic_cast<AS_EffectLevel*>(entry.m_level);
+    auto const* weather = level ? dynamic_cast<FX_WeatherEffect const*>(level->GetEffect()) : nullptr;
+    VS_Canvas* canvas = CanvasOf(ops);
+    if (!weather || !canvas)
+        return;
+    static WeatherSprites noSprites;
+    WeatherSprites& sprites = m_weatherSprites ? *m_weatherSprites : noSprites;
+    const int start = level->GetStartFrame();
+    const int localFrame = entry.m_frame - start;
+    const bool particle = entry.m_particleLevel || entry.m_effectOrder != 0;
+    if (!particle && r.m_shadowPass)
+        return;
+
+    CM_PaletteList* palettes = nullptr;
+    GR_DrawingObj* sprite = particle
+        ? sprites.getSpriteForParticleAtFrame(*weather, ops, entry.m_particleLevel, entry.m_subOrder, localFrame,
+                                              palettes, start)
+        : sprites.getSpriteForBackgroundAtFrame(*weather, ops, entry.m_subOrder, localFrame, palettes);
+    if (!sprite)
+        return;
+
+    const VS_Matrix view = ops.GetViewMatrix();
+    if (!particle) {
+        CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet();
+        VS_Matrix lookAt;
+        lookAt.ViewMatrix(VS_Vector(0.0f, 0.0f, 9326.0f), VS_Vector(0.0f, 0.0f, 9325.0f), VS_Vector(0.0f, 1.0f, 0.0f),
+                          0.0f);
+        const float stretch = BackgroundStretch(sprite->GetWorldBBox(), scene ? scene->GetCurrentCamera() : nullptr);
+        if (stretch != 1.0f) {
+            VS_Matrix scale;
+            scale.ScaleMatrix(1.0f, stretch, 1.0f);
+            VS_Matrix stretched;
+            stretched.MatrixMult(scale, lookAt);
+            lookAt = stretched;
+        }
+        ops.SetViewMatrix(lookAt);
+    }
+    const AS_DopeSheetId previousScene = ops.GetSceneId();
+    CM_PaletteList* previousPalettes = palettes ? ops.AttachPalettes(palettes, previousScene) : nullptr;
+
+    LevelInfo placed = entry;
+    if (r.m_shadowPass) {
+        placed.m_matrix.MatrixMult(entry.m_matrix, entry.m_shadowMatrix);
+        if (auto* shadow = r.m_effectLevel ? dynamic_cast<FX_DropShadow*>(r.m_effectLevel->GetEffect()) : nullptr)
+            shadow->GetColorTransform(placed.m_colorMul, placed.m_colorAdd, 0);
+    }
+    const int pass = ops.GetRenderPass();
+    ops.SetRenderPass(kDrawingPass);
+    const VS_Matrix model = ops.GetModelMatrix();
+    GR_GraphicOpsColorTransform* previousTransform = ops.GetColorTransform();
+    float mul[4], add[4];
+    for (int i = 0; i < 4; ++i) {
+        mul[i] = r.m_inMediaLink ? r.m_mediaColorMul[i] * placed.m_colorMul[i] : placed.m_colorMul[i];
+        add[i] = r.m_inMediaLink ? placed.m_colorAdd[i] * r.m_mediaColorMul[i] + r.m_mediaColorAdd[i]
+                                 : placed.m_colorAdd[i];
+    }
+    LinearColorTransform spriteTransform(mul, add);
+    if (!picking && !m_onion)
+        ops.SetColorTransform(&spriteTransform);
+    VS_Matrix matrix = placed.m_matrix;
+    if (r.m_inMediaLink)
+        matrix.MatrixMult(placed.m_matrix, r.m_mediaMatrix);
+    ops.SetModelMatrix(matrix);
+    if (outMatrix && entry.m_level == r.m_currentLevel)
+        *outMatrix = matrix;
+    std::optional<PickScope> pick;
+    if (picking)
+        pick.emplace(ops, r.m_effectLevel);
+
+    canvas->SaveGraphicState();
+    if (!picking) {
+        if (r.m_smoothTransparent) {
+            canvas->SetSmoothing(true);
+            canvas->SetTransparency(true);
+        } else if (r.m_transparent) {
+            canvas->SetTransparency(true);
+        }
+    }
+    GR_Deform::Deformation const* previousDeformation = ops.GetDeformation();
+    ops.SetDeformation(DeformationOf(entry));
+    AS_DopeSheetLevelDrawVisitor visitor(ops, entry.m_frame, true);
+    visitor.Visit(sprite);
+    ops.SetDeformation(previousDeformation);
+    canvas->RestoreGraphicState();
+
+    if (pick)
+        pick->End();
+    ops.SetColorTransform(previousTransform);
+    ops.SetRenderPass(pass);
+    ops.SetModelMatrix(model);
+    ops.SetViewMatrix(view);
+    if (palettes)
+        ops.AttachPalettes(previousPalettes, previousScene);
 }

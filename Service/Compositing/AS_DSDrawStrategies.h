@@ -9,7 +9,14 @@
 
 #include "Service/Compositing/AS_DSDrawLevelAbstract.h"
 
+class AS_CameraLevelObj;
+class AS_DrawingLevelObj;
 class AS_EffectLevel;
+class CGraphicOps;
+class CM_PaletteList;
+class FX_WeatherEffect;
+class GR_Box2d;
+class GR_DrawingObj;
 
 class AS_DSDrawElementLevel : public AS_DSDrawLevelAbstract
 {
@@ -101,6 +108,28 @@ public:
     void DrawColorTransformEffectLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
     void DrawClipEffectLevel(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
     void DrawBlur(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
+    void DrawWeather(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
+
+    // Where weather sprites come from: the particle side installs its own;
+    // the default has none, so weather draws nothing.
+    class WeatherSprites
+    {
+    public:
+        virtual ~WeatherSprites() = default;
+        virtual GR_DrawingObj* getSpriteForParticleAtFrame(FX_WeatherEffect const& weather, CGraphicOps& ops,
+                                                           AS_DrawingLevelObj* level, int particle, int frame,
+                                                           CM_PaletteList*& palettes, int levelStart);
+        virtual GR_DrawingObj* getSpriteForBackgroundAtFrame(FX_WeatherEffect const& weather, CGraphicOps& ops,
+                                                             int background, int frame, CM_PaletteList*& palettes);
+    };
+    // Not owned; null: the default.
+    static WeatherSprites* m_weatherSprites;
+
+    // The vertical stretch of a weather background: the sprite box's aspect
+    // (an empty box is 0 wide and 1 high, a zero height counts as 1) over the
+    // camera's, 1 when they agree or without camera. A camera 0 high counts
+    // as 1 high, so a degenerate camera cannot make the stretch infinite.
+    static float BackgroundStretch(GR_Box2d const& spriteBox, AS_CameraLevelObj const* camera);
 
 private:
     // What a group's content leaves out besides pegs and cameras.

@@ -3,6 +3,10 @@
 #include "Service/Canvas/VS_CanvasObj.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
 #include "Service/Canvas/VS_Shader.h"
+#include "Service/Canvas/VS_Canvas.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/GR_DeformedDrawingShaderBuilder.h"
+#include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Compositing/GR_Renderer.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -192,6 +196,75 @@ GR_Deform::Deformation* DeformedDrawingRenderer::convertCurrentDeformation()
         return nullptr;
     VS_Matrix const* skeleton = SkeletonMatrixOf(current);
     return convertDeformationReferential(*current, skeleton ? *skeleton : m_ops->GetModelMatrix());
+}
+
+void DeformedDrawingRenderer::draw(GR_VectorDrawingObj* drawing, bool outline, GR_DeformedDrawingInfoCache* cache)
+{
+    if (!drawing || drawing->m_queuedForBuild || !cache)
+        return;
+    GR_Deform::Deformation* d = convertCurrentDeformation();
+    if (!d)
+        return;
+    auto* data = dynamic_cast<CachedData*>(cache->data(drawing, d->m_settings, d->m_restingNetwork));
+    if (data && data->m_shader && !data->m_shader->IsDirty()) {
+        if (data->m_engine.isDirty(d->m_restingNetwork)) {
+            data->m_pointInfos.clear();
+            data->m_engine.init(d->m_restingNetwork, d->m_settings, m_ops);
+        }
+    } else if (data) {
+        cache->setData(nullptr, d->m_settings, d->m_restingNetwork, drawing);
+        delete data;
+        data = nullptr;
+    }
+
+    DeformedDrawingShaderBuilder builder;
+    if (!data) {
+        if (!drawing->m_buildDue) {
+            GR_QueuedCanvasOperationManager::GetInstance()->AddDrawingObjToBeBuild(drawing);
+            return;
+        }
+        GR_Deform::Engine engine;
+        engine.init(d->m_restingNetwork, d->m_settings, m_ops);
+        if (engine.deformersHaveNoInfluence())
+            return;
+        data = new CachedData;
+        data->m_engine = engine;
+        cache->setData(data, d->m_settings, d->m_restingNetwork, drawing);
+        data->m_engine.prepareForDrawing(drawing, data->m_deformedDrawing.get(), 2.0, builder.m_strokeMap,
+                                         builder.m_delaunayMaxArea);
+        data->m_strokeMap = builder.m_strokeMap;
+        builder.setDeformationEngine(&data->m_engine);
+        data->setShader(builder.buildCanvasObj(*m_ops, data->m_deformedDrawing.get(), 2.0));
+        builder.setDeformationEngine(nullptr);
+        drawing->m_buildDue = false;
+    }
+    drawCommon(data, *d, data->m_deformedDrawing.get(), outline);
+}
+
+void DeformedDrawingRenderer::drawCommon(CachedData* data, GR_Deform::Deformation& d, GR_VectorDrawingObj* source,
+                                         bool outline)
+{
+    auto* mesh = dynamic_cast<VS_CanvasObj*>(data->m_shader.get());
+    const int frame = CurrentFrame();
+    CachedDataItem* item = nullptr;
+    if (mesh) {
+        VS_ArrayType<VS_Vector> const& built = mesh->GetVertices();
+        item = &data->updateFrameVertices(d, built.data(), built.size(), frame);
+        mesh->MutableVertices().swap(item->m_vertices);
+        item->m_vertices.swap(mesh->MutableSecondVertices());
+    }
+    CGraphicOpsRend* rend = m_ops->RendPart();
+    VS_Canvas* canvas = rend && rend->HasVisualBuilder() ? &rend->GetVisualBuilder() : nullptr;
+    if (outline && canvas)
+        canvas->setPolygonMode(VS_Canvas::ePolygonLine);
+    DeformedDrawingShaderBuilder().drawShader(*m_ops, source, data->m_shader);
+    if (outline && canvas)
+        canvas->setPolygonMode(VS_Canvas::ePolygonFill);
+    if (mesh) {
+        item->m_vertices.swap(mesh->MutableSecondVertices());
+        mesh->MutableVertices().swap(item->m_vertices);
+    }
+    manageMemory(frame);
 }
 
 bool ConvertUncached(CGraphicOps& ops, GR_Deform::Deformation& d)

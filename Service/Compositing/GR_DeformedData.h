@@ -115,6 +115,15 @@ public:
     // The same for the context's current deformation; null without one.
     GR_Deform::Deformation* convertCurrentDeformation();
 
+    // The drawing bent from its cached mesh; without a usable cache it is
+    // queued for a build and skipped, and built when the queue hands it
+    // back. cache: the drawing record's deformed-drawing cache for the
+    // level (nothing is drawn without one).
+    void draw(GR_VectorDrawingObj* drawing, bool outline, GR_DeformedDrawingInfoCache* cache);
+    // Moves the mesh's vertices for the current frame, draws it and puts
+    // the built positions back.
+    void drawCommon(CachedData* data, GR_Deform::Deformation& d, GR_VectorDrawingObj* source, bool outline);
+
     GR_Matrix2x3 const& matrix() const { return m_matrix; }
 
 private:

@@ -6,8 +6,22 @@
 
 #include "Service/Compositing/GR_DrawingRenderer.h"
 #include "Service/Geometry/Deform/GR_DeformEngine.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Geometry/GR_Point2d.h"
 
 namespace GR_DeformedData {
+
+// The rectangle a bitmap of w x h pixels becomes when it is bent: its width
+// spans 5000 model units centred on the origin and its height follows the
+// aspect ratio; the texture matrix maps the unit square onto it. A width of
+// 0 counts as 1.
+struct TexturedRectangle
+{
+    TexturedRectangle(int width, int height);
+
+    GR_Point2d m_corners[4];
+    GR_Matrix2x3 m_textureMatrix;
+};
 
 class DeformedDrawingShaderBuilder : public GR_DrawingRenderer
 {

@@ -276,28 +276,20 @@ bool AS_EffectLevel::DropSequence(long frame, long, CPersistentObjBase& payload,
     return true;
 }
 
-DD_DragDataStore* AS_EffectLevel::CreateLevelProperties() const
+DD_DragDataStore* AS_EffectLevel::CreateLevelProperties()
 {
-    auto* data = new DD_DragDataStore();
-    AS_DopeSheetLevelObj::Store(data->GetStore());
+    auto* record = new DD_DragDataStore;
+    CreateDragProperties(record);
     if (const AS_CommonEffect* common = GetCommonEffect())
-        common->CreateLevelProperties(data);
-    data->GetStore() << m_startFrame << m_range;
-    return data;
+        common->CreateLevelProperties(record);
+    record->GetStore() << m_startFrame << m_range;
+    return record;
 }
 
-void AS_EffectLevel::DropProperties(DD_DragDataStore* data, bool)
+void AS_EffectLevel::DropProperties(DD_DragDataStore* record, bool whole)
 {
-    if (!data)
-        return;
-    data->Rewind();
-    CPersistentStore& store = data->GetStore();
-    // The generic properties are read and not applied.
-    DopeSheetLevelId id = AS_NoLevelId;
-    UT_String annotation;
-    bool locked = false;
-    store >> id >> annotation >> locked;
+    AS_DopeSheetLevelObj::DropProperties(record, whole);
     if (AS_CommonEffect* common = GetCommonEffect())
-        common->DropLevelProperties(data);
-    store >> m_startFrame >> m_range;
+        common->DropLevelProperties(record);
+    record->GetStore() >> m_startFrame >> m_range;
 }

@@ -96,8 +96,8 @@ public:
     // The level's position only; none for a drag made for undo.
     CPersistentObjBase* CreateSequence(long frame, long count, const DD_DragMode& mode) const;
     bool DropSequence(long frame, long count, CPersistentObjBase& payload, const DD_DropMode& mode);
-    DD_DragDataStore* CreateLevelProperties() const;
-    void DropProperties(DD_DragDataStore* data, bool apply);
+    DD_DragDataStore* CreateLevelProperties() override;
+    void DropProperties(DD_DragDataStore* record, bool whole) override;
 
 private:
     int m_startFrame = 0;

@@ -23,8 +23,6 @@ CVN_REGISTER_STORED_CLASS(AS_SoundLevel, "AS_SoundLevel", 11)
 
 namespace {
 constexpr int kFirstVersionWithStreamed = 37;
-// The notification kind of a timing change.
-constexpr auto kTimingChanged = static_cast<AS_DopeSheetUpdateData::enNotifKind>(25);
 constexpr int kFirstVersionWithMapping = 75;
 constexpr int kFirstVersionWithDescription = 32;
 constexpr int kFirstVersionWithoutSecondName = 41;
@@ -490,7 +488,7 @@ void AS_SoundLevel::UpdateSoundDescription(bool notify)
         return;
     if (AS_DopeSheetNotifProxy* proxy = CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy()) {
         const AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
-        proxy->NotifyTiming(nullptr, kTimingChanged, cells);
+        proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged, cells);
     }
 }
 
@@ -941,29 +939,18 @@ int AS_SoundLevel::DropSequence(long a, long n, DD_DragDataStore& payload, const
     return 0;
 }
 
-DD_DragDataStore* AS_SoundLevel::CreateLevelProperties() const
+DD_DragDataStore* AS_SoundLevel::CreateLevelProperties()
 {
-    auto* data = new DD_DragDataStore();
-    AS_DopeSheetLevelObj::Store(data->GetStore());
-    data->GetStore() << m_streamed;
-    return data;
+    auto* record = new DD_DragDataStore;
+    CreateDragProperties(record);
+    record->GetStore() << m_streamed;
+    return record;
 }
 
-void AS_SoundLevel::DropProperties(DD_DragDataStore* data, bool apply)
+void AS_SoundLevel::DropProperties(DD_DragDataStore* record, bool whole)
 {
-    if (!apply || !data)
-        return;
-    data->Rewind();
-    CPersistentStore& store = data->GetStore();
-    const int version = store.GetFileVersion();
-    if (version == 30 || version == 31) {
-        double ignored = 0;
-        store >> ignored;
-    }
-    DopeSheetLevelId id = AS_NoLevelId;
-    UT_String annotation;
-    bool locked = false;
-    store >> id >> annotation >> locked;
-    if (version >= kFirstVersionWithStreamed)
+    AS_DopeSheetLevelObj::DropProperties(record, whole);
+    CPersistentStore& store = record->GetStore();
+    if (store.GetFileVersion() >= kFirstVersionWithStreamed)
         store >> m_streamed;
 }

@@ -137,8 +137,8 @@ public:
     int DropSequence(long a, long n, DD_DragDataStore& payload, const DD_DropMode& mode,
                      DD_SharedCellsBankList& banks, DB_RegisterObjList& registered,
                      const DD_DragObject::TemplateImageBufferStruct* image = nullptr);
-    DD_DragDataStore* CreateLevelProperties() const;
-    void DropProperties(DD_DragDataStore* data, bool apply);
+    DD_DragDataStore* CreateLevelProperties() override;
+    void DropProperties(DD_DragDataStore* record, bool whole) override;
 
 private:
     void Insert(const AS_DopeSheetSoundCell& clip);

@@ -1,12 +1,22 @@
 #include "Service/Compositing/GR_DeformedData.h"
 
+#include "Service/Canvas/VS_CanvasObj.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Compositing/GR_Renderer.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_Color.h"
+#include "TestSupport/Canvas/CanvasTestSupport.h"
+#include "TestSupport/Canvas/RecordingCanvas.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace GR_DeformedData;
@@ -239,4 +249,69 @@ TEST_F(DeformedDataFixture, frame_vertices_are_computed_once_per_frame_and_bone_
     EXPECT_NEAR(item.m_vertices[0].y, 5.2, 1e-2) << "a moved bone recomputes";
     EXPECT_EQ(item.m_vertices[2].y, 500.0f) << "untouched vertices stay";
     EXPECT_EQ(totalDeformedVertexMemory - before, 3 * 12);
+}
+
+namespace {
+// One filled square from (20, -10) to (80, 10), inside the bone's reach
+// once the capsule is widened to 50.
+void DeformTestSquare(GR_VectorDrawingObj& drawing)
+{
+    auto* layer = new GR_Layer(&drawing);
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
+    GR_StrokeData square;
+    const GR_Point2d p[] = {{20, -10}, {80, -10}, {80, 10}, {20, 10}, {20, -10}};
+    for (int k = 0; k < 4; ++k)
+        square.Append(GR_Segment2d(p[k], p[k + 1]));
+    square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    layer->Insert(square);
+}
+} // namespace
+
+TEST_F(DeformedDataFixture, a_bent_drawing_is_queued_then_built_once_and_drawn_from_its_mesh)
+{
+    ResetCanvasLayerForTests();
+    RecordingCanvas canvas{200, 200};
+    ops.RendPart()->SetVisualCanvas(&canvas);
+    const GR_Deform::Bone bone{GR_Point2d(0, 0), GR_Vector2d(100, 0)};
+    GR_Deform::Deformation d;
+    d.addBone(bone, GR_Deform::Bone{GR_Point2d(0, 4), GR_Vector2d(100, 0)}, DeformTestCapsule(bone, 50.0), true);
+    d.finalize();
+    d.setKey(&key);
+    ops.SetDeformation(&d);
+    GR_VectorDrawingObj drawing;
+    DeformTestSquare(drawing);
+    GR_DeformedDrawingInfoCache cache;
+    DeformedDrawingRenderer renderer(ops);
+
+    const std::size_t before = canvas.draws.size();
+    renderer.draw(&drawing, false, &cache);
+    EXPECT_TRUE(drawing.m_queuedForBuild) << "first seen: queued, not drawn";
+    renderer.draw(&drawing, false, &cache);
+    EXPECT_EQ(canvas.draws.size(), before) << "still queued";
+
+    GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+    EXPECT_TRUE(drawing.m_buildDue);
+    renderer.draw(&drawing, false, &cache);
+    EXPECT_FALSE(drawing.m_buildDue);
+    auto* data = dynamic_cast<CachedData*>(cache.data(&drawing, d.m_settings, d.m_restingNetwork));
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->m_shader.get(), nullptr);
+    auto* mesh = dynamic_cast<VS_CanvasObj*>(data->m_shader.get());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(data->m_frameItems.count(1), 1u);
+    CachedDataItem const& item = data->m_frameItems.at(1);
+    EXPECT_EQ(item.m_vertices.size(), mesh->GetVertices().size()) << "one moved position per mesh vertex";
+    for (std::size_t i = 0; i < item.m_vertices.size(); ++i)
+        EXPECT_NEAR(item.m_vertices[i].y - mesh->GetVertices()[i].y, 4.0f, 1e-2) << "moved, the mesh put back";
+
+    canvas.calls.clear();
+    renderer.draw(&drawing, true, &cache);
+    auto line = std::find(canvas.calls.begin(), canvas.calls.end(), "PolygonMode 1");
+    ASSERT_NE(line, canvas.calls.end()) << "outline draws the mesh edges";
+    EXPECT_NE(std::find(line, canvas.calls.end(), "PolygonMode 0"), canvas.calls.end());
+    ops.RendPart()->SetVisualCanvas(nullptr);
 }

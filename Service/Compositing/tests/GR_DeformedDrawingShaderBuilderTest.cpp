@@ -53,3 +53,31 @@ TEST(DeformedDrawingShaderBuilder, the_triangle_area_bound_follows_the_deformati
         EXPECT_NEAR(settings.m_maxArea, c.area, 1e-9);
     }
 }
+
+TEST(DeformedDrawingShaderBuilder, a_bitmap_becomes_a_rectangle_5000_units_wide)
+{
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        double halfHeight, scaleY;
+    };
+    const Case cases[] = {
+        {"400 x 300", 400, 300, 1875.0, 3750.0},
+        {"square", 64, 64, 2500.0, 5000.0},
+        {"width 0 counts as 1", 0, 2, 5000.0, 10000.0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GR_DeformedData::TexturedRectangle r(c.w, c.h);
+        EXPECT_EQ(r.m_corners[0], GR_Point2d(-2500, -c.halfHeight));
+        EXPECT_EQ(r.m_corners[1], GR_Point2d(2500, -c.halfHeight));
+        EXPECT_EQ(r.m_corners[2], GR_Point2d(2500, c.halfHeight));
+        EXPECT_EQ(r.m_corners[3], GR_Point2d(-2500, c.halfHeight));
+        // Scale, then translate, both after the identity.
+        const GR_Matrix2x3 want =
+            GR_Matrix2x3::CreateScale(GR_Vector2d(5000, c.scaleY)) *
+            GR_Matrix2x3::CreateTranslate(GR_Vector2d(-2500, -c.halfHeight));
+        EXPECT_EQ(r.m_textureMatrix, want);
+    }
+}

@@ -1,12 +1,15 @@
 #include "Service/Scene/AS_ClonableLevel.h"
 
+#include "Service/Effects/FX_Effects.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/AS_PegLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/tests/SceneTestLevel.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
@@ -216,5 +219,57 @@ TEST(AS_DopeSheetLevelObj, peg_bone_camera_and_group_records_start_with_the_leve
             EXPECT_EQ(target->GetLevelName(), UT_String("Target")) << r.name;
             EXPECT_THROW(record->GetStore().CheckBytesLeft(1), DB_Exception) << r.name << ": read to its end";
         }
+    }
+}
+
+TEST(AS_DopeSheetLevelObj, sound_and_effect_records_made_and_dropped_through_the_base_keep_their_own_fields)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<AS_DopeSheetLevelObj*(DopeSheetLevelId, const char*)> make;
+        std::function<void(AS_DopeSheetLevelObj&)> fill;
+        std::function<void(AS_DopeSheetLevelObj&)> check;
+    };
+    const Row rows[] = {
+        {"sound", [](DopeSheetLevelId id, const char* n) { return AS_SoundLevel::BuildLevel(UT_String(n), id); },
+         [](AS_DopeSheetLevelObj& level) { static_cast<AS_SoundLevel&>(level).SetStreamed(false); },
+         [](AS_DopeSheetLevelObj& level) { EXPECT_FALSE(static_cast<AS_SoundLevel&>(level).IsStreamed()); }},
+        {"effect",
+         [](DopeSheetLevelId id, const char* n) {
+             return AS_EffectLevel::BuildLevel(UT_String(n), id, n[0] == 'S' ? new FX_BlurEffect() : nullptr);
+         },
+         [](AS_DopeSheetLevelObj& level) {
+             auto& effect = static_cast<AS_EffectLevel&>(level);
+             effect.SetFunctionDuration(12);
+             effect.SetStartFrame(7);
+             effect.SetRange(20);
+         },
+         [](AS_DopeSheetLevelObj& level) {
+             auto& effect = static_cast<AS_EffectLevel&>(level);
+             EXPECT_NE(dynamic_cast<FX_BlurEffect*>(effect.GetEffect()), nullptr);
+             EXPECT_EQ(effect.GetFunctionDuration(), 12);
+             EXPECT_EQ(effect.GetStartFrame(), 7);
+             EXPECT_EQ(effect.Range(), 20);
+         }},
+    };
+    for (Row const& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::unique_ptr<AS_DopeSheetLevelObj> source(r.make(2001, "Source"));
+        r.fill(*source);
+        source->SetAnnotation(UT_String("note"));
+        source->SetScenePlanningLock(true);
+        std::unique_ptr<DD_DragDataStore> record(source->CreateLevelProperties());
+        const LevelRecordHead head = ReadLevelHead(*record);
+        EXPECT_EQ(head.id, 2001);
+        EXPECT_EQ(head.name, UT_String("Source"));
+        EXPECT_EQ(head.common, source->GetCommonLevelId());
+
+        std::unique_ptr<AS_DopeSheetLevelObj> target(r.make(2002, "Target"));
+        target->DropProperties(PastHead(*record), true);
+        EXPECT_EQ(target->GetAnnotation(), UT_String("note"));
+        EXPECT_TRUE(target->IsScenePlanningLocked());
+        r.check(*target);
+        EXPECT_THROW(record->GetStore().CheckBytesLeft(1), DB_Exception) << "read to its end";
     }
 }

@@ -6,6 +6,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/tests/SceneBytes.h"
+#include "Service/Scene/tests/SceneTestLevel.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ TEST(AS_EffectLevel, level_properties_carry_the_effect_and_the_span)
     level->SetRange(20);
     std::unique_ptr<DD_DragDataStore> props(level->CreateLevelProperties());
     auto target = EffectLevel(nullptr, 0);
-    target->DropProperties(props.get(), false);
+    target->DropProperties(PastHead(*props), false);
     ASSERT_TRUE(dynamic_cast<FX_BlurEffect*>(target->GetEffect()));
     EXPECT_EQ(target->GetFunctionDuration(), 12);
     EXPECT_EQ(target->GetStartFrame(), 7);

@@ -9,6 +9,7 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_SmartBoardPlugin.h"
 #include "Service/Compositing/CVNAppRenderInterface.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Drawing/GR_PenStyleObservable.h"
@@ -237,6 +238,20 @@ TEST_F(ApplicationCommandsTest, whiteboard_pens_restore_the_tool_from_before)
     CmdApp()->OnSmartBoardEraserTool();
     EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eEraserTool);
     CmdApp()->OnSmartBoardNoTool();
+    EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eBrushTool);
+}
+
+// The start-up hook-up is by signature, so a mismatch would only print a
+// warning: the plugin's own signals must reach the tool slots.
+TEST_F(ApplicationCommandsTest, whiteboard_plugin_signals_reach_the_tool_slots)
+{
+    GUT_SmartBoardPlugin* plugin = GUT_SmartBoardPlugin::GetInstance();
+    drawing->SelectTool(DT_DrawingToolManager::eBrushTool);
+    emit plugin->penSelected(qRgb(0, 0, 255));
+    EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::ePencilTool);
+    emit plugin->eraserSelected();
+    EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eEraserTool);
+    emit plugin->noToolSelected();
     EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::eBrushTool);
 }
 

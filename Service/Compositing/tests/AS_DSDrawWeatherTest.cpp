@@ -1,0 +1,159 @@
+#include "Service/Compositing/AS_DSDrawStrategies.h"
+#include "Service/Compositing/AS_DopeSheetRenderer.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/UR_Factory.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Geometry/GR_Box2d.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "TestSupport/Canvas/CanvasTestSupport.h"
+#include "TestSupport/Canvas/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using WeatherLines = std::vector<std::string>;
+
+class WeatherAdaptor : public GR_RendererAdaptor
+{
+public:
+    explicit WeatherAdaptor(WeatherLines& lines)
+        : m_lines(lines)
+    {}
+    void DrawVector(CGraphicOps& ops, GR_Layer const*) override
+    {
+        m_lines.push_back("sprite scene " + std::to_string(ops.GetSceneId()));
+    }
+    void DrawImage(CGraphicOps&, BM_QVXBitmap*) override {}
+    void DrawImageBoundingBox(CGraphicOps&, BM_QVXBitmap*, VS_RGBA) override {}
+    void DrawText(CGraphicOps&, GR_TextLayer const*) override {}
+    void DrawPaths(CGraphicOps&, std::vector<GR_BezierPath2d> const&, VS_RGBA const&) override {}
+    void BeginStencil(bool) override {}
+    void EndStencil() override {}
+    void ClearStencil() override {}
+    void BeginFlatten(CGraphicOps&, bool) override {}
+    void EndFlatten(CGraphicOps&, bool, VS_RGBA const&) override {}
+
+private:
+    WeatherLines& m_lines;
+};
+
+// One sprite for every particle and for the background, with palettes of
+// its own for the background.
+class WeatherSpriteSource : public AS_DSDrawEffectLevel::WeatherSprites
+{
+public:
+    WeatherSpriteSource()
+    {
+        auto* layer = new GR_Layer(&m_sprite);
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(0);
+        m_sprite.InsertNodeAt(at, *new GR_LayerNode(layer));
+        GR_StrokeData line;
+        line.Append(GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(10, 0)));
+        layer->Insert(line);
+    }
+    GR_DrawingObj* getSpriteForParticleAtFrame(FX_WeatherEffect const&, CGraphicOps&, AS_DrawingLevelObj*, int, int,
+                                               CM_PaletteList*&, int) override
+    {
+        return &m_sprite;
+    }
+    GR_DrawingObj* getSpriteForBackgroundAtFrame(FX_WeatherEffect const&, CGraphicOps&, int, int,
+                                                 CM_PaletteList*& palettes) override
+    {
+        palettes = &m_palettes;
+        return &m_sprite;
+    }
+
+    GR_VectorDrawingObj m_sprite;
+    CM_PaletteList m_palettes;
+};
+
+} // namespace
+
+TEST(AS_DSDrawEffectLevel, weather_draws_its_sprites_but_no_background_in_a_shadow_pass_and_no_plain_picks)
+{
+    struct Case
+    {
+        char const* name;
+        bool background;
+        bool shadowPass;
+        int pickMode;
+        bool drawn;
+    };
+    const Case cases[] = {{"a particle", false, false, 0, true},
+                          {"the background", true, false, 0, true},
+                          {"the background in a shadow pass", true, true, 0, false},
+                          {"a particle in a shadow pass", false, true, 0, true},
+                          {"picking outside a flattened group", false, false, 1, false}};
+    for (Case const& c : cases) {
+        WeatherLines lines;
+        RecordingCanvas canvas{200, 200};
+        CGraphicOps ops;
+        WeatherAdaptor adaptor{lines};
+        WeatherSpriteSource sprites;
+        ResetCanvasLayerForTests();
+        ops.SetRenderMode(false);
+        ops.RendPart()->SetAdaptor(&adaptor);
+        ops.RendPart()->SetVisualCanvas(&canvas);
+        AS_DSDrawEffectLevel::m_weatherSprites = &sprites;
+
+        std::unique_ptr<AS_EffectLevel> level(AS_EffectLevel::BuildLevel(UT_String("W"), 2001, new FX_WeatherEffect));
+        AS_DopeSheetRenderData data;
+        AS_DopeSheetRenderData::LevelInfo entry;
+        entry.m_level = level.get();
+        entry.m_effectOrder = c.background ? 0 : 1;
+        entry.m_renderData = &data;
+        AS_DopeSheetRenderer renderer;
+        renderer.m_ops = &ops;
+        renderer.m_shadowPass = c.shadowPass;
+        ops.SetPickMode(c.pickMode);
+        const VS_Matrix view = ops.GetViewMatrix();
+        UR_Factory::DrawStrategy(eEffectLevel, &renderer, UR_Factory::kNoContext)->Draw(entry, nullptr, false);
+        ops.SetPickMode(0);
+
+        EXPECT_EQ(bool(sprites.m_sprite.getOptimizerShader()), c.drawn) << c.name << ": a sprite draws optimised";
+        EXPECT_EQ(ops.GetViewMatrix(), view) << c.name << ": the view is put back";
+        EXPECT_EQ(ops.GetPalettes(), nullptr) << c.name << ": the palettes are put back";
+        AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
+        ops.RendPart()->SetVisualCanvas(nullptr);
+        ops.RendPart()->SetAdaptor(CGraphicOpsRend::DefaultRenderer());
+    }
+}
+
+TEST(AS_DSDrawEffectLevel, the_weather_background_stretches_by_its_aspect_over_the_cameras)
+{
+    struct Case
+    {
+        char const* name;
+        GR_Box2d box;
+        double cameraWidth, cameraHeight;
+        bool withCamera;
+        float stretch;
+    };
+    const GR_Box2d square(GR_Point2d(0, 0), GR_Point2d(100, 100));
+    const Case cases[] = {{"square sprite, 4:3 camera", square, 640, 480, true, 0.75f},
+                          {"same aspect", GR_Box2d(GR_Point2d(0, 0), GR_Point2d(400, 300)), 640, 480, true, 1.0f},
+                          {"no camera", square, 640, 480, false, 1.0f},
+                          {"flat sprite counts 1 high", GR_Box2d(GR_Point2d(0, 0), GR_Point2d(8, 0)), 2, 1, true, 4.0f},
+                          {"camera 0 high counts 1 high", square, 2, 0, true, 0.5f},
+                          {"empty sprite box", GR_Box2d(), 640, 480, true, 0.0f}};
+    for (Case const& c : cases) {
+        AS_CameraLevelObj camera;
+        camera.SetSize(c.cameraWidth, c.cameraHeight);
+        EXPECT_FLOAT_EQ(AS_DSDrawEffectLevel::BackgroundStretch(c.box, c.withCamera ? &camera : nullptr), c.stretch)
+            << c.name;
+    }
+}
