@@ -109,6 +109,17 @@ private:
     GR_PickingColorTransform::Context m_context{};
 };
 
+// The renderer's transparency for the entries it draws (never when picking).
+void SetTransparencyOf(VS_Canvas& canvas, AS_DopeSheetRenderer const& r)
+{
+    if (r.m_smoothTransparent) {
+        canvas.SetSmoothing(true);
+        canvas.SetTransparency(true);
+    } else if (r.m_transparent) {
+        canvas.SetTransparency(true);
+    }
+}
+
 } // namespace
 
 // Drawings.
@@ -196,14 +207,8 @@ void AS_DSDrawElementLevel::Draw(LevelInfo entry, VS_Matrix* outMatrix, bool oni
     }
 
     canvas->SaveGraphicState();
-    if (!picking) {
-        if (r.m_smoothTransparent) {
-            canvas->SetSmoothing(true);
-            canvas->SetTransparency(true);
-        } else if (r.m_transparent) {
-            canvas->SetTransparency(true);
-        }
-    }
+    if (!picking)
+        SetTransparencyOf(*canvas, r);
     GR_Deform::Deformation const* previousDeformation = ops.GetDeformation();
     ops.SetDeformation(DeformationOf(entry));
     AS_DopeSheetLevelDrawVisitor visitor(ops, entry.m_frame, false);
@@ -697,14 +702,8 @@ void AS_DSDrawEffectLevel::DrawWeather(LevelInfo const& entry, VS_Matrix* outMat
         pick.emplace(ops, r.m_effectLevel);
 
     canvas->SaveGraphicState();
-    if (!picking) {
-        if (r.m_smoothTransparent) {
-            canvas->SetSmoothing(true);
-            canvas->SetTransparency(true);
-        } else if (r.m_transparent) {
-            canvas->SetTransparency(true);
-        }
-    }
+    if (!picking)
+        SetTransparencyOf(*canvas, r);
     GR_Deform::Deformation const* previousDeformation = ops.GetDeformation();
     ops.SetDeformation(DeformationOf(entry));
     AS_DopeSheetLevelDrawVisitor visitor(ops, entry.m_frame, true);
