@@ -1,5 +1,6 @@
 #include "Service/Compositing/CAutoLightTableControl.h"
 
+#include "Service/Compositing/COnionSkinControl.h"
 #include "Service/Compositing/tests/ViewControlScene.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +43,19 @@ TEST(CAutoLightTableControl, other_levels_are_drawn_last_to_first_behind_the_cur
         EXPECT_EQ(s.adaptor.log, c.drawn);
         EXPECT_EQ(s.ops.GetColorTransform(), before) << "the previous transform is back";
     }
+}
+
+TEST(CAutoLightTableControl, without_a_scene_neither_view_control_draws)
+{
+    ViewControlScene s({{"Walk", {1, 2, 3}}}, 1, 0);
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    global.ResetCompOrder();
+    s.app.before = 2;
+    s.app.after = 2;
+    for (bool playback : {false, true}) {
+        s.app.playback = playback;
+        CAutoLightTableControl().Draw(s.ops);
+        COnionSkinControl().Draw(s.ops);
+    }
+    EXPECT_TRUE(s.adaptor.log.empty());
 }
