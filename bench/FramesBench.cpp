@@ -1,11 +1,14 @@
-// Storyline frames composed in software beside QPainter, and the OpenGL
-// canvas's cached vertex buffers beside a bare glDrawArrays loop.
+// Storyline frames composed in software beside QPainter, the OpenGL
+// canvas's cached vertex buffers beside a bare glDrawArrays loop, and a
+// 20-layer scene frame rendered for export (its peer runs in frames.sh).
 
 #include "bench/BenchRatios.h"
+#include "bench/SceneFrameLayers.h"
 
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Compositing/TransitionHelperFactory1.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -15,12 +18,16 @@
 
 #include <QGLWidget>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <vector>
@@ -207,6 +214,68 @@ void BM_GL_BareDrawArrays(benchmark::State& state)
 }
 BENCHMARK(BM_GL_BareDrawArrays)->Unit(benchmark::kMillisecond);
 
+// The scene frame as the movie exporter renders it: scene mode through the
+// scene camera, the software renderer with the export switches.
+struct SceneFrameRender
+{
+    SceneFrame::Project project;
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer adaptor{true, true, true, true, true, true, false};
+    VS_FrameRenderer renderer;
+
+    SceneFrameRender()
+    {
+        SceneFrame::Build(project, SceneFrame::MakeLayers());
+        CAnimationSetObj::s_pAS = project.project.get();
+        renderer.Setup(true, SceneFrame::kWidth, SceneFrame::kHeight, &canvas, nullptr, &adaptor, 32);
+        renderer.SetRenderScene(project.scene);
+    }
+    ~SceneFrameRender() { CAnimationSetObj::s_pAS = nullptr; }
+};
+
+void BM_SceneFrame(benchmark::State& state)
+{
+    SceneFrameRender render;
+    int frame = 0;
+    for (auto _ : state) {
+        if (!render.renderer.Render(frame, nullptr, nullptr)) {
+            state.SkipWithError("the frame did not render");
+            break;
+        }
+        frame = (frame + 1) % 48;
+    }
+    state.counters["layers"] = SceneFrame::kLayers;
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+// --sif=FILE writes the scene for the peer renderer, --png=FILE our frame 0.
+bool IsSceneFileOption(char const* arg)
+{
+    return std::strncmp(arg, "--sif=", 6) == 0 || std::strncmp(arg, "--png=", 6) == 0;
+}
+
+int WriteSceneFiles(int argc, char** argv)
+{
+    int failed = 0;
+    for (int k = 1; k < argc; ++k) {
+        char const* path = argv[k] + 6;
+        bool written = true;
+        if (std::strncmp(argv[k], "--sif=", 6) == 0) {
+            std::ofstream out(path);
+            SceneFrame::WriteSif(out, SceneFrame::MakeLayers(), 48);
+            written = bool(out.flush());
+        } else if (std::strncmp(argv[k], "--png=", 6) == 0) {
+            SceneFrameRender render;
+            written = render.renderer.Render(0, nullptr, nullptr) && render.canvas.GetImage()->save(path);
+        }
+        if (!written) {
+            std::cerr << "could not write " << path << '\n';
+            failed = 1;
+        }
+    }
+    return failed;
+}
+
 const std::vector<std::pair<std::string, std::string>> g_framePairs = {
     {"BM_Storyline_CrossDissolve", "BM_Storyline_CrossDissolve_QPainter"},
     {"BM_Storyline_Checker", "BM_Storyline_Checker_QPainter"},
@@ -217,5 +286,11 @@ const std::vector<std::pair<std::string, std::string>> g_framePairs = {
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && IsSceneFileOption(argv[1])) {
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QApplication app(argc, argv);
+        return WriteSceneFiles(argc, argv);
+    }
     return BenchMainWithRatios(argc, argv, g_framePairs);
 }
