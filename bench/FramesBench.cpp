@@ -1,6 +1,9 @@
 // Storyline frames composed in software beside QPainter, the OpenGL
 // canvas's cached vertex buffers beside a bare glDrawArrays loop, and a
-// 20-layer scene frame rendered for export (its peer runs in frames.sh).
+// 20-layer scene frame rendered in software for export. The scene frame's
+// peer is an external renderer timed by frames.sh over the same layers,
+// which bench_frames --write-scene=DIR writes as DIR/scene.sif (with our
+// own frame as DIR/frame.png to compare by eye).
 
 #include "bench/BenchRatios.h"
 #include "bench/SceneFrameLayers.h"
@@ -25,11 +28,12 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -233,47 +237,33 @@ struct SceneFrameRender
     ~SceneFrameRender() { CAnimationSetObj::s_pAS = nullptr; }
 };
 
-void BM_SceneFrame(benchmark::State& state)
+void BM_Scene_Frame_20_Layers(benchmark::State& state)
 {
     SceneFrameRender render;
     int frame = 0;
     for (auto _ : state) {
         if (!render.renderer.Render(frame, nullptr, nullptr)) {
             state.SkipWithError("the frame did not render");
-            break;
+            return;
         }
-        frame = (frame + 1) % 48;
+        frame = (frame + 1) % SceneFrame::kFrames;
     }
-    state.counters["layers"] = SceneFrame::kLayers;
+    state.counters["strokes"] = double(SceneFrame::kLayers * SceneFrame::kStrokes);
+    state.counters["regions"] = double(SceneFrame::kLayers * SceneFrame::kRegions);
 }
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_Scene_Frame_20_Layers)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
-// --sif=FILE writes the scene for the peer renderer, --png=FILE our frame 0.
-bool IsSceneFileOption(char const* arg)
+// DIR/scene.sif for the peer and DIR/frame.png, our frame 0, to compare by
+// eye.
+bool WriteScene(std::string const& folder)
 {
-    return std::strncmp(arg, "--sif=", 6) == 0 || std::strncmp(arg, "--png=", 6) == 0;
-}
-
-int WriteSceneFiles(int argc, char** argv)
-{
-    int failed = 0;
-    for (int k = 1; k < argc; ++k) {
-        char const* path = argv[k] + 6;
-        bool written = true;
-        if (std::strncmp(argv[k], "--sif=", 6) == 0) {
-            std::ofstream out(path);
-            SceneFrame::WriteSif(out, SceneFrame::MakeLayers(), 48);
-            written = bool(out.flush());
-        } else if (std::strncmp(argv[k], "--png=", 6) == 0) {
-            SceneFrameRender render;
-            written = render.renderer.Render(0, nullptr, nullptr) && render.canvas.GetImage()->save(path);
-        }
-        if (!written) {
-            std::cerr << "could not write " << path << '\n';
-            failed = 1;
-        }
-    }
-    return failed;
+    std::ofstream sif(folder + "/scene.sif");
+    SceneFrame::WriteSif(sif, SceneFrame::MakeLayers());
+    if (!sif.flush())
+        return false;
+    SceneFrameRender render;
+    return render.renderer.Render(0, nullptr, nullptr)
+           && render.canvas.GetImage()->save(QString::fromStdString(folder + "/frame.png"));
 }
 
 const std::vector<std::pair<std::string, std::string>> g_framePairs = {
@@ -286,11 +276,14 @@ const std::vector<std::pair<std::string, std::string>> g_framePairs = {
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && IsSceneFileOption(argv[1])) {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        QApplication app(argc, argv);
-        return WriteSceneFiles(argc, argv);
-    }
+    constexpr char kWrite[] = "--write-scene=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], kWrite, sizeof kWrite - 1) == 0) {
+            int one = 1;
+            QApplication application(one, argv);
+            const bool written = WriteScene(argv[i] + sizeof kWrite - 1);
+            std::fprintf(written ? stdout : stderr, written ? "scene written\n" : "the scene was not written\n");
+            return written ? 0 : 1;
+        }
     return BenchMainWithRatios(argc, argv, g_framePairs);
 }

@@ -155,7 +155,7 @@ void Build(Project& into, std::vector<Layer> const& layers)
                                   stroke.width * 0.5 * kModelPerPixel);
         }
         // Later layers lie a little nearer the camera.
-        SceneTests::AddDrawnLevel(*into.scene, UT_String("L" + std::to_string(index)), drawing, 0.01 * index, 48);
+        SceneTests::AddDrawnLevel(*into.scene, UT_String("L" + std::to_string(index)), drawing, 0.01 * index, kFrames);
         ++index;
     }
 }
@@ -174,15 +174,15 @@ std::string Number(double v)
 
 std::string Vector(Point p)
 {
-    return "<vector><x>" + Number((p.x - kWidth / 2.0) / kPixelsPerUnit) + "</x><y>" +
-           Number((kHeight / 2.0 - p.y) / kPixelsPerUnit) + "</y></vector>";
+    return "<vector><x>" + Number((p.x - kWidth / 2.0) / kPixelsPerUnit) + "</x><y>"
+           + Number((kHeight / 2.0 - p.y) / kPixelsPerUnit) + "</y></vector>";
 }
 
 std::string Colour(Rgba c, char const* attributes = "")
 {
     auto unit = [](std::uint8_t v) { return Number(v / 255.0); };
-    return std::string("<color") + attributes + "><r>" + unit(c.r) + "</r><g>" + unit(c.g) + "</g><b>" + unit(c.b) +
-           "</b><a>" + unit(c.a) + "</a></color>";
+    return std::string("<color") + attributes + "><r>" + unit(c.r) + "</r><g>" + unit(c.g) + "</g><b>" + unit(c.b)
+           + "</b><a>" + unit(c.a) + "</a></color>";
 }
 
 std::string Param(char const* name, std::string const& value)
@@ -210,11 +210,11 @@ std::string Spline(std::vector<Point> const& points, bool loop)
 {
     std::string s = std::string("<bline type=\"bline_point\" loop=\"") + (loop ? "true" : "false") + "\">\n";
     for (Point const& p : points)
-        s += "<entry><composite type=\"bline_point\"><point>" + Vector(p) +
-             "</point><width><real value=\"1.0\"/></width><origin><real value=\"0.5\"/></origin>"
-             "<split><bool value=\"false\"/></split><t1><vector><x>0</x><y>0</y></vector></t1>"
-             "<t2><vector><x>0</x><y>0</y></vector></t2><split_radius><bool value=\"true\"/></split_radius>"
-             "<split_angle><bool value=\"false\"/></split_angle></composite></entry>\n";
+        s += "<entry><composite type=\"bline_point\"><point>" + Vector(p)
+             + "</point><width><real value=\"1.0\"/></width><origin><real value=\"0.5\"/></origin>"
+               "<split><bool value=\"false\"/></split><t1><vector><x>0</x><y>0</y></vector></t1>"
+               "<t2><vector><x>0</x><y>0</y></vector></t2><split_radius><bool value=\"true\"/></split_radius>"
+               "<split_angle><bool value=\"false\"/></split_angle></composite></entry>\n";
     return s + "</bline>";
 }
 
@@ -233,9 +233,8 @@ void WriteGradientRegion(std::ostream& out, Region const& region)
     out << "<layer type=\"linear_gradient\" active=\"true\" version=\"0.0\">\n"
         << Param("amount", Real(1)) << Param("blend_method", Integer(13)) << Param("p1", Vector(region.from))
         << Param("p2", Vector(region.towards))
-        << Param("gradient",
-                 "<gradient>" + Colour(region.colour, " pos=\"0.000000\"") + Colour(region.to, " pos=\"1.000000\"") +
-                     "</gradient>")
+        << Param("gradient", "<gradient>" + Colour(region.colour, " pos=\"0.000000\"")
+                                 + Colour(region.to, " pos=\"1.000000\"") + "</gradient>")
         << Param("loop", Bool(false)) << Param("zigzag", Bool(false)) << "</layer>\n";
     out << "</canvas></param>\n</layer>\n";
 }
@@ -251,14 +250,14 @@ void WriteStroke(std::ostream& out, Stroke const& stroke)
 
 } // namespace
 
-void WriteSif(std::ostream& out, std::vector<Layer> const& layers, int frames)
+void WriteSif(std::ostream& out, std::vector<Layer> const& layers)
 {
     const double halfW = kWidth / 2.0 / kPixelsPerUnit, halfH = kHeight / 2.0 / kPixelsPerUnit;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<canvas version=\"1.2\" width=\"" << kWidth << "\" height=\"" << kHeight << "\" xres=\"2834.645669\""
-        << " yres=\"2834.645669\" view-box=\"" << Number(-halfW) << ' ' << Number(halfH) << ' ' << Number(halfW)
-        << ' ' << Number(-halfH) << "\" antialias=\"1\" fps=\"24.000\" begin-time=\"0f\" end-time=\""
-        << (frames - 1) << "f\" bgcolor=\"1.000000 1.000000 1.000000 1.000000\">\n"
+        << " yres=\"2834.645669\" view-box=\"" << Number(-halfW) << ' ' << Number(halfH) << ' ' << Number(halfW) << ' '
+        << Number(-halfH) << "\" antialias=\"1\" fps=\"24.000\" begin-time=\"0f\" end-time=\"" << (kFrames - 1)
+        << "f\" bgcolor=\"1.000000 1.000000 1.000000 1.000000\">\n"
         << "<name>Scene frame</name>\n";
     // A solid white background, as the scene's.
     out << "<layer type=\"SolidColor\" active=\"true\" version=\"0.1\">\n"

@@ -18,6 +18,8 @@ namespace SceneFrame {
 
 constexpr unsigned kWidth = 1280, kHeight = 720;
 constexpr int kLayers = 20, kStrokes = 200, kRegions = 40, kGradientRegions = 2;
+// Every level shows its drawing over this many frames.
+constexpr int kFrames = 48;
 
 struct Rgba
 {
@@ -66,8 +68,8 @@ struct Project
 };
 void Build(Project& into, std::vector<Layer> const& layers);
 
-// The layers as a .sif canvas of kWidth x kHeight at 24 frames a second
-// lasting the given number of frames.
-void WriteSif(std::ostream& out, std::vector<Layer> const& layers, int frames);
+// The layers as a .sif canvas of kWidth x kHeight, kFrames frames at 24
+// frames a second.
+void WriteSif(std::ostream& out, std::vector<Layer> const& layers);
 
 } // namespace SceneFrame

@@ -1,49 +1,41 @@
 #!/bin/sh
 # The frame benchmarks under Xvfb with Mesa's software renderer, so that the
-# OpenGL pair runs too, then the 20-layer scene frame beside the peer
-# renderer (Synfig's command line, its null target over 48 frames, timed with
-# hyperfine): frames.sh BUILD_DIR [benchmark options]
-#   PEER=0          skip the peer renderer
-#   PEER_THREADS=N  the peer's render threads (default 1, as ours)
-#   PEER_RUNS=N     hyperfine runs of each peer command (default 2)
+# OpenGL pair runs too, then the scene frame's peer: Synfig's command-line
+# renderer renders the same 20 layers, written by bench_frames as a .sif
+# file, with its null target over 48 frames (and over one, to tell its
+# loading apart), one thread as ours, timed by hyperfine. The peer is
+# installed here when missing, never by CI. Ours and the peer's per-frame
+# times are printed side by side at the end.
+#   frames.sh BUILD_DIR [benchmark options]
+#   FRAMES_PEER_RUNS=N   hyperfine runs of each peer command (2 by default)
+#   FRAMES_PEER=0        no peer
 set -e
 build=${1:-build}
 [ $# -gt 0 ] && shift
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
-  "$build/bench/bench_frames" --benchmark_out="$out/ours.json" --benchmark_out_format=json "$@"
+  "$build/bench/bench_frames" --benchmark_out="$work/ours.json" --benchmark_out_format=json "$@"
+[ "${FRAMES_PEER:-1}" = 0 ] && exit 0
 
-[ "${PEER:-1}" = 0 ] && exit 0
-
-# The peer is installed here only, never by CI.
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_frames" --write-scene="$work" >/dev/null
 if ! command -v synfig >/dev/null || ! command -v hyperfine >/dev/null; then
-  sudo -n apt-get install -y synfig hyperfine || apt-get install -y synfig hyperfine
+  if [ "$(id -u)" = 0 ]; then apt-get install -y synfig hyperfine; else sudo apt-get install -y synfig hyperfine; fi \
+    || { echo "synfig or hyperfine cannot be installed here: no peer figure"; exit 0; }
 fi
-
-# The same 20 layers as the peer's file.
-QT_QPA_PLATFORM=offscreen "$build/bench/bench_frames" --sif="$out/scene.sif" >/dev/null
-threads=${PEER_THREADS:-1}
-# One frame measures loading the file; 48 frames add 47 renders.
-hyperfine --runs "${PEER_RUNS:-2}" --export-json "$out/peer.json" \
-  -n "peer, 1 frame" "synfig '$out/scene.sif' -t null -T $threads -q --time 0" \
-  -n "peer, 48 frames" "synfig '$out/scene.sif' -t null -T $threads -q"
-
-python3 - "$out/ours.json" "$out/peer.json" "$threads" <<'PY'
+hyperfine --runs "${FRAMES_PEER_RUNS:-2}" --export-json "$work/peer.json" \
+  -n "synfig 1 frame" "synfig -q -T 1 $work/scene.sif -t null --begin-time 0f --end-time 0f" \
+  -n "synfig 48 frames" "synfig -q -T 1 $work/scene.sif -t null --begin-time 0f --end-time 47f"
+python3 - "$work/ours.json" "$work/peer.json" <<'PY'
 import json, sys
-ours = json.load(open(sys.argv[1]))
-peer = {r["command"]: r["mean"] for r in json.load(open(sys.argv[2]))["results"]}
-frame = [b for b in ours["benchmarks"] if b["name"] == "BM_SceneFrame"]
-scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-one, all48 = peer["peer, 1 frame"] * 1e3, peer["peer, 48 frames"] * 1e3
-rendered = (all48 - one) / 47
-print("\nScene frame, 20 layers of 200 strokes and 40 regions, 1280 x 720, per frame:")
-if frame:
-    ms = frame[0]["real_time"] * scale[frame[0]["time_unit"]]
-    print(f"  ours  VS_FrameRenderer::Render, export switches      {ms:10.1f} ms")
-print(f"  peer  synfig null target, {sys.argv[3]} thread(s), 48 frames    {all48 / 48:10.1f} ms (with loading)")
-print(f"  peer  the same, loading taken off ((48 - 1) / 47)    {rendered:10.1f} ms")
-if frame and rendered > 0:
-    print(f"  ours / peer (loading taken off) = {ms / rendered:.2f}")
+ours = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b["name"] == "BM_Scene_Frame_20_Layers"]
+mean = {r["command"]: r["mean"] * 1e3 for r in json.load(open(sys.argv[2]))["results"]}
+one, run = mean["synfig 1 frame"], mean["synfig 48 frames"]
+print("\nScene frame, 20 layers of 200 strokes and 40 regions at 1280 x 720, ms a frame:")
+if ours:
+    unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[ours[0]["time_unit"]]
+    print("  ours   BM_Scene_Frame_20_Layers                     %10.1f" % (ours[0]["real_time"] * unit))
+print("  synfig 48 frames / 48 (with loading)                %10.1f" % (run / 48))
+print("  synfig after the first ((48 frames - 1 frame) / 47) %10.1f" % ((run - one) / 47))
+print("  synfig loading and the first frame                  %10.0f" % one)
 PY
