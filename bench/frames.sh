@@ -29,13 +29,18 @@ hyperfine --runs "${FRAMES_PEER_RUNS:-2}" --export-json "$work/peer.json" \
 python3 - "$work/ours.json" "$work/peer.json" <<'PY'
 import json, sys
 ours = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b["name"] == "BM_Scene_Frame_20_Layers"]
-mean = {r["command"]: r["mean"] * 1e3 for r in json.load(open(sys.argv[2]))["results"]}
-one, run = mean["synfig 1 frame"], mean["synfig 48 frames"]
-print("\nScene frame, 20 layers of 200 strokes and 40 regions at 1280 x 720, ms a frame:")
+peer = {r["command"]: r for r in json.load(open(sys.argv[2]))["results"]}
+# Wall time and CPU time (user + system), in ms.
+one = [peer["synfig 1 frame"]["mean"] * 1e3, (peer["synfig 1 frame"]["user"] + peer["synfig 1 frame"]["system"]) * 1e3]
+run = [peer["synfig 48 frames"]["mean"] * 1e3,
+       (peer["synfig 48 frames"]["user"] + peer["synfig 48 frames"]["system"]) * 1e3]
+print("\nScene frame, 20 layers of 200 strokes and 40 regions at 1280 x 720, ms a frame:   wall      CPU")
 if ours:
     unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[ours[0]["time_unit"]]
-    print("  ours   BM_Scene_Frame_20_Layers                     %10.1f" % (ours[0]["real_time"] * unit))
-print("  synfig 48 frames / 48 (with loading)                %10.1f" % (run / 48))
-print("  synfig after the first ((48 frames - 1 frame) / 47) %10.1f" % ((run - one) / 47))
-print("  synfig loading and the first frame                  %10.0f" % one)
+    print("  ours   BM_Scene_Frame_20_Layers                     %10.1f %10.1f"
+          % (ours[0]["real_time"] * unit, ours[0]["cpu_time"] * unit))
+print("  synfig 48 frames / 48 (with loading)                %10.1f %10.1f" % (run[0] / 48, run[1] / 48))
+print("  synfig after the first ((48 frames - 1 frame) / 47) %10.1f %10.1f"
+      % ((run[0] - one[0]) / 47, (run[1] - one[1]) / 47))
+print("  synfig loading and the first frame                  %10.0f %10.0f" % (one[0], one[1]))
 PY
