@@ -515,6 +515,10 @@ AS_DopeSheetDrawingObj* AS_DrawingLevelObj::AddToDrawingBank(const AS_DopeSheetI
                                    StoreDrawingToDataStore(own, old, m_palettes, scene, nullptr));
             }
             if (content && content != old) {
+                // Content an earlier frame of this drop placed may be handed out
+                // again by the registry: it stays alive with the drop's banks.
+                if (old && globalBank && globalBank->IsPlaced(old))
+                    globalBank->KeepUnplaced(same->TakeDrawingObj());
                 same->SetDrawingObj(content);
                 CopyPivotToDrawing(content);
             }
@@ -701,6 +705,8 @@ bool AS_DrawingLevelObj::UpdateDrawings(CPersistentObjBase& sequence, DD_SharedC
                                        StoreDrawingToDataStore(own, old, m_palettes, scene, nullptr));
                 }
                 if (content && content != old) {
+                    if (old && globalBank->IsPlaced(old))
+                        globalBank->KeepUnplaced(record->TakeDrawingObj());
                     record->SetDrawingObj(take(content));
                     CopyPivotToDrawing(record->GetLoadedDrawingObj());
                 }
