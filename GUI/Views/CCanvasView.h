@@ -9,8 +9,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class CAnimationSetObj;
+class CAutoLightTableControl;
+class CCanvas;
 class CCanvasView;
+class COnionSkinControl;
 class CVNEditorEnvironment;
 class SPO_SettingsMgr;
 
@@ -54,11 +59,24 @@ public:
     void InvalidateCanvas();
     int InvalidationCount() const { return m_invalidations; }
 
+    // The canvas objects the view draws, in drawing order.
+    CCanvas& GetCanvas() const { return *m_canvasObjs; }
+    // Null unless the view made them; bound to the view's canvas.
+    COnionSkinControl* GetOnionSkinControl() const { return m_onionSkin.get(); }
+    CAutoLightTableControl* GetAutoLightTableControl() const { return m_autoLightTable.get(); }
+
+protected:
+    void InitOnionSkinControl();
+    void InitAutoLightTableControl();
+
 private:
     CAnimationSetObj* m_set;
     CVNEditorEnvironment* m_environment = nullptr;
     QPointer<QWidget> m_canvas;
     int m_invalidations = 0;
+    std::unique_ptr<CCanvas> m_canvasObjs;
+    std::unique_ptr<COnionSkinControl> m_onionSkin;
+    std::unique_ptr<CAutoLightTableControl> m_autoLightTable;
 };
 
 class CDrawingView : public CCanvasView
@@ -66,8 +84,12 @@ class CDrawingView : public CCanvasView
     Q_OBJECT
 
 public:
+    // Draws the other levels (automatic light table), then the onion skins.
     CDrawingView(CAnimationSetObj* set, const char* name);
     static CLightTableControl* GetStaticLightTableControl();
+
+private:
+    void AttachCanvasObj();
 };
 
 class CSceneView : public CCanvasView, public CSceneViewInterface
@@ -82,6 +104,7 @@ private:
     bool m_camera;
 };
 
+// The camera view; it keeps an onion-skin control for the scene it draws.
 class CMainSceneView : public CSceneView
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "Service/Canvas/VS_Canvas.h"
 #include "Service/Compositing/AS_DSDrawLevelAbstract.h"
 #include "Service/Compositing/CCanvas.h"
+#include "Service/Compositing/COnionSkinControl.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
 #include "Service/Compositing/UR_Factory.h"
@@ -11,8 +12,6 @@
 #include "Service/Geometry/GR_VisualColorTransform.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
-#include "Service/UtilitiesSrv/UT_ConfigCore.h"
-#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,40 +19,8 @@
 
 namespace {
 
-// Onion-skin wash: strength and alpha per frame of distance.
-constexpr float kOnionWashStep = 0.13333333f;
-constexpr float kOnionWashBase = 0.5f;
-constexpr float kOnionWashSingle = 0.15f;
-constexpr float kOnionAlphaStep = 0.16666667f;
-constexpr float kOnionAlphaBase = 0.3f;
-
 // Transitions stencil through every stencil bit.
 constexpr unsigned kTransitionMask = 255;
-
-struct OnionSettings
-{
-    bool transparency = true;
-    bool shade = true;
-    unsigned long colorBefore = 0x0000FF;
-    unsigned long colorAfter = 0x00FF00;
-    bool outline = false;
-};
-
-OnionSettings ReadOnionSettings()
-{
-    OnionSettings s;
-    s.shade = UT_CoreConfig::GetBool(UT_ConfigCore::eOnionSkinShadeDefault, true);
-    UT_PreferenceAccess* prefs = UT_PreferenceAccess::Installed();
-    if (!prefs)
-        return s;
-    const UT_String onion("OnionSkinColor");
-    s.transparency = prefs->LoadUserPref(onion, UT_String("enableOSTransparency"), 1) != 0;
-    s.shade = prefs->LoadUserPref(onion, UT_String("enableOSShade"), s.shade ? 1 : 0) != 0;
-    s.colorBefore = static_cast<unsigned long>(prefs->LoadUserPref(onion, UT_String("colorBefore"), 0x0000FF));
-    s.colorAfter = static_cast<unsigned long>(prefs->LoadUserPref(onion, UT_String("colorAfter"), 0x00FF00));
-    s.outline = prefs->LoadUserPref(UT_String("General"), UT_String("OutlineOnOnionSkin"), 0) != 0;
-    return s;
-}
 
 // Multiplies the alpha alone.
 class AlphaOnlyColorTransform : public GR_VisualColorTransform
@@ -102,14 +69,8 @@ AS_DopeSheetRenderer::~AS_DopeSheetRenderer() = default;
 
 AS_DopeSheetRenderer::OnionWash AS_DopeSheetRenderer::OnionWashFor(int distance, bool transparency, bool shade)
 {
-    const float d = float(std::abs(distance));
-    float strength = d * kOnionWashStep + kOnionWashBase;
-    if (transparency == shade)
-        strength -= kOnionWashSingle;
-    float alpha = 1.0f - (d * kOnionAlphaStep + kOnionAlphaBase);
-    if (transparency && shade)
-        alpha += kOnionAlphaBase;
-    return OnionWash{std::clamp(strength, 0.0f, 1.0f), std::clamp(alpha, 0.0f, 1.0f)};
+    const COnionSkinControl::Strengths s = COnionSkinControl::OnionSkinStrengths(distance, shade, transparency);
+    return OnionWash{s.wash, s.alpha};
 }
 
 void AS_DopeSheetRenderer::ResetPass(CGraphicOps& ops)
@@ -215,7 +176,7 @@ void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, 
 void AS_DopeSheetRenderer::Draw(CGraphicOps& ops, AS_DopeSheetRenderData& data, FrameInfos const& frames,
                                 VS_Matrix* outMatrix)
 {
-    const OnionSettings onion = ReadOnionSettings();
+    const COnionSkinControl::Options onion = COnionSkinControl::ReadOptions();
     ResetPass(ops);
     VS_Canvas* canvas = RendererCanvasOf(ops);
     if (!canvas)

@@ -593,42 +593,37 @@ bool GR_TextLayer::TextCursor::deleteChar()
     return true;
 }
 
-bool GR_TextLayer::TextCursor::setSuperscript(bool on)
+// Superscript and subscript exclude each other: turning one on first closes
+// the other. Each marker's "off" token follows its "on" token.
+bool GR_TextLayer::TextCursor::setScript(bool on, bool& mine, bool& other, CharFormatToken_ mineOn,
+                                         CharFormatToken_ otherOn)
 {
     validate();
-    if (on == m_state.superscript)
+    if (on == mine)
         return true;
     breakUpDataRecord();
+    const auto off = [](CharFormatToken_ token) { return CharFormatToken_(token + 1); };
     if (on) {
-        if (m_state.subscript) {
-            toggleMarkerPair(eSubscriptOff, eSubscriptOn);
-            m_state.subscript = false;
+        if (other) {
+            toggleMarkerPair(off(otherOn), otherOn);
+            other = false;
         }
-        toggleMarkerPair(eSuperscriptOn, eSuperscriptOff);
+        toggleMarkerPair(mineOn, off(mineOn));
     } else {
-        toggleMarkerPair(eSuperscriptOff, eSuperscriptOn);
+        toggleMarkerPair(off(mineOn), mineOn);
     }
-    m_state.superscript = on;
+    mine = on;
     return true;
+}
+
+bool GR_TextLayer::TextCursor::setSuperscript(bool on)
+{
+    return setScript(on, m_state.superscript, m_state.subscript, eSuperscriptOn, eSubscriptOn);
 }
 
 bool GR_TextLayer::TextCursor::setSubscript(bool on)
 {
-    validate();
-    if (on == m_state.subscript)
-        return true;
-    breakUpDataRecord();
-    if (on) {
-        if (m_state.superscript) {
-            toggleMarkerPair(eSuperscriptOff, eSuperscriptOn);
-            m_state.superscript = false;
-        }
-        toggleMarkerPair(eSubscriptOn, eSubscriptOff);
-    } else {
-        toggleMarkerPair(eSubscriptOff, eSubscriptOn);
-    }
-    m_state.subscript = on;
-    return true;
+    return setScript(on, m_state.subscript, m_state.superscript, eSubscriptOn, eSuperscriptOn);
 }
 
 void GR_TextLayer::TextCursor::swapFonts(std::map<unsigned, unsigned> const& map,

@@ -146,6 +146,7 @@ public:
         bool deleteChar();
         bool setSuperscript(bool on);
         bool setSubscript(bool on);
+        bool setScript(bool on, bool& mine, bool& other, CharFormatToken_ mineOn, CharFormatToken_ otherOn);
         void swapFonts(std::map<unsigned, unsigned> const& map, std::map<unsigned, unsigned>* missing);
         void getUsedFonts(std::set<unsigned>& fonts) const;
         bool removeEmptyRecords();

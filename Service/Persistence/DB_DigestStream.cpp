@@ -16,11 +16,11 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 // Blocks that the stream and the digest can hold at once.
 constexpr std::size_t kBlockCount = 4;
-// A pass digests its first megabyte itself. Beyond that a worker thread
+// A pass digests its first 256 KiB itself. Beyond that a worker thread
 // digests the blocks while the stream goes on reading or writing values, so
 // that a large pass costs about the digest alone; small passes (a drawing, a
 // template) never start a thread.
-constexpr unsigned long long kInlineBytes = 1u << 20;
+constexpr unsigned long long kInlineBytes = 256u << 10;
 
 enum Direction { kNoPass, kWriting, kReading };
 
@@ -216,11 +216,21 @@ struct DB_DigestStream::Private
         , digester(*signature)
     {}
 
+    // The staging block is one of the digester's, so that handing it to the
+    // digest copies nothing.
     unsigned char* Staging()
     {
         if (!staging)
-            staging = std::make_unique_for_overwrite<unsigned char[]>(kBlockSize);
-        return staging.get();
+            staging = digester.TakeBlock();
+        return staging;
+    }
+
+    // Gives the staging block's first `count` bytes to the digest.
+    void SubmitStaging(std::size_t count)
+    {
+        unsigned char* block = staging;
+        staging = nullptr;
+        digester.Submit(block, count);
     }
 
     DB_Stream* inner = nullptr;
@@ -243,7 +253,7 @@ struct DB_DigestStream::Private
     // Otherwise this thread's own block: the write window lies in it, and
     // values read as asked gather in it (`gathered` bytes) until the digest
     // takes them. Small values are never stored into memory the worker read.
-    std::unique_ptr<unsigned char[]> staging;
+    unsigned char* staging = nullptr;
     std::size_t gathered = 0;
 
     // Reading ahead from a stream without a window: the digester's block the
@@ -266,9 +276,9 @@ DB_DigestStream::~DB_DigestStream()
     SyncInner();
     // Nothing reads the inner stream's memory once it may be written.
     d->digester.Abandon();
-    if (d->direction == kWriting && !d->borrowed && m_putEnd && m_putNext != d->staging.get()) {
+    if (d->direction == kWriting && !d->borrowed && m_putEnd && m_putNext != d->staging) {
         try {
-            d->inner->Write(d->staging.get(), static_cast<unsigned long>(m_putNext - d->staging.get()));
+            d->inner->Write(d->staging, static_cast<unsigned long>(m_putNext - d->staging));
         } catch (...) {
             // A destructor cannot report it; sign() would have.
         }
@@ -377,15 +387,16 @@ void DB_DigestStream::PassOnWritten()
 {
     if (d->borrowed || !m_putEnd)
         return;
-    unsigned char* staging = d->staging.get();
-    const auto count = static_cast<std::size_t>(m_putNext - staging);
+    const auto count = static_cast<std::size_t>(m_putNext - d->staging);
     m_putNext = m_putEnd = nullptr;
     if (count == 0)
         return;
-    // The digest first, then the inner stream.
-    d->digester.Add(staging, count);
+    // Digest jobs may still read the inner stream's memory, which a write
+    // can move. The block goes to the digest after the inner stream took it;
+    // the digest keeps the order the bytes were submitted in.
     FinishShared();
-    d->inner->Write(staging, static_cast<unsigned long>(count));
+    d->inner->Write(d->staging, static_cast<unsigned long>(count));
+    d->SubmitStaging(count);
 }
 
 void DB_DigestStream::DigestRead()
@@ -402,7 +413,7 @@ void DB_DigestStream::DigestRead()
     if (d->gathered) {
         const std::size_t count = d->gathered;
         d->gathered = 0;
-        d->digester.Add(d->staging.get(), count);
+        d->SubmitStaging(count);
     }
 }
 

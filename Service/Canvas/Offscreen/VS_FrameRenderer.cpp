@@ -4,6 +4,7 @@
 #include "Service/Canvas/VS_Canvas.h"
 #include "Service/Compositing/AS_DopeSheetCompositor.h"
 #include "Service/Compositing/AS_DopeSheetRenderData.h"
+#include "Service/Compositing/AS_DopeSheetRenderer.h"
 #include "Service/Compositing/AS_LevelVisitors.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
@@ -194,6 +195,7 @@ bool VS_FrameRenderer::Render(int frame, UT_Progress* progress, VS_Matrix* matri
         camera->SetSceneCube(data.GetBoundingCube());
         camera->SetCompositionOrder(m_compositionOrder.get());
         camera->SetupGraphicOps(*m_graphicOps, frame);
+        AS_DopeSheetRenderer().Draw(*m_graphicOps, data, nullptr);
     }
     const bool result = adaptor ? adaptor->FinishImage(progress) : false;
     canvas->EndDraw(true);
@@ -206,6 +208,8 @@ bool VS_FrameRenderer::Render(AS_CellIterator const& it, UT_Progress* progress)
         return Render(it.GetCurrentFrame(), progress, nullptr);
     if (!m_scene || !m_canvas || m_width == 0 || m_height == 0)
         return false;
+    if (CM_PaletteList* palettes = m_scene->GetPalList())
+        m_graphicOps->AttachPalettes(palettes, it.GetDopeSheet() ? it.GetDopeSheet()->GetId() : m_scene->GetId());
     GR_GraphicOpsCanvas binding(*m_graphicOps, m_canvas);
     if (!m_canvas->BeginDraw(false, true, false))
         return false;

@@ -35,6 +35,20 @@ void Fill(SR_BitMapCanvasQImage& canvas, QColor colour)
     canvas.GetImage()->fill(colour);
 }
 
+// Four bytes a pixel whose fourth is not alpha: the canvas reports no
+// alpha channel (a position above 3).
+class NoAlphaCanvas : public SR_BitMapCanvasQImage
+{
+public:
+    bool lockSurfaceLine(int line, unsigned& red, unsigned& green, unsigned& blue, unsigned& alpha,
+                         unsigned& bytes) override
+    {
+        const bool locked = SR_BitMapCanvasQImage::lockSurfaceLine(line, red, green, blue, alpha, bytes);
+        alpha = 255;
+        return locked;
+    }
+};
+
 } // namespace
 
 TEST(VS_FrameRenderer, the_render_scene_keeps_its_copy_until_it_changes)
@@ -145,4 +159,19 @@ TEST(VS_FrameRenderer, the_stencil_shows_the_incoming_side_where_it_is_painted)
     ASSERT_TRUE(VS_FrameRenderer::Mix(main, a, &b, nullptr, 0.0f, &cutter, 8, 4));
     EXPECT_EQ(PixelOf(main, 1, 2), qRgba(0, 0, 100, 255)) << "B inside the stencil";
     EXPECT_EQ(PixelOf(main, 6, 2), qRgba(200, 0, 0, 255)) << "A outside";
+}
+
+TEST(VS_FrameRenderer, a_destination_without_alpha_keeps_its_fourth_byte)
+{
+    NoAlphaCanvas main;
+    SR_BitMapCanvasQImage a, b;
+    for (SR_BitMapCanvasQImage* canvas : {static_cast<SR_BitMapCanvasQImage*>(&main), &a, &b})
+        canvas->Create(3, 2, 32);
+    Fill(main, QColor(7, 7, 7, 42));
+    Fill(a, QColor(200, 0, 0, 255));
+    Fill(b, QColor(0, 0, 100, 255));
+    ASSERT_TRUE(VS_FrameRenderer::Mix(main, a, &b, nullptr, 0.5f, nullptr, 3, 2));
+    EXPECT_EQ(PixelOf(main, 2, 1), qRgba(100, 0, 50, 42));
+    ASSERT_TRUE(VS_FrameRenderer::Mix(main, a, nullptr, nullptr, 1.0f, nullptr, 3, 2)) << "a fade";
+    EXPECT_EQ(PixelOf(main, 0, 0), qRgba(0, 0, 0, 42));
 }

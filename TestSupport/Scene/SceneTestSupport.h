@@ -1,0 +1,41 @@
+#pragma once
+
+// Scenes to render in tests and benchmarks: colours in a palette of the
+// project, drawings of filled rectangles and strokes, and vector levels
+// that show one drawing over a range of frames.
+
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/Values/CM_Rgba.h"
+#include "Service/Color/CM_ColorId_t.h"
+#include "Service/Geometry/GR_Box2d.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+class AS_VectorGraphicLevelObj;
+class CAnimationSetObj;
+class CDopeSheetObj;
+class CM_Palette;
+class GR_VectorDrawingObj;
+
+namespace SceneTests {
+
+// A palette of the project's list, made on first use.
+CM_Palette& PaletteOf(CAnimationSetObj& project);
+// A colour kept under that id: solid in from, or a gradient from from to to.
+CM_ColorId_t AddColour(CM_Palette& palette, long long id, CM_Rgba from,
+                       CM_Color::enColorType type = CM_Color::eSolid, CM_Rgba to = CM_Rgba());
+
+// A drawing of one empty layer.
+GR_VectorDrawingObj* NewDrawing();
+// Adds to the drawing's first layer the closed outline of the box filled
+// with the colour; a gradient colour runs along the box's width.
+void AddFilledBox(GR_VectorDrawingObj& drawing, GR_Box2d const& box, CM_ColorId_t const& fill, bool gradient = false);
+// Adds an open stroke through the points, a thick line of that width.
+void AddStroke(GR_VectorDrawingObj& drawing, GR_Point2d const* points, int count, CM_ColorId_t const& colour,
+               int width);
+
+// A vector level of the scene, in front of the camera at depth z, showing
+// the drawing (which it takes) at frames 0 to frames - 1.
+AS_VectorGraphicLevelObj* AddDrawnLevel(CDopeSheetObj& scene, UT_String const& name, GR_VectorDrawingObj* drawing,
+                                        double z, unsigned frames = 1);
+
+} // namespace SceneTests
