@@ -2,7 +2,10 @@
 # 1280 x 720, three canvases) beside QPainter composing the same pictures,
 # and the OpenGL canvas replaying cached vertex buffers beside a bare
 # glDrawArrays loop over one buffer of the same triangles (under Xvfb with
-# llvmpipe: compare the two with each other only). Run with frames.sh.
+# llvmpipe: compare the two with each other only), and a 20-layer scene
+# frame at 1280 x 720 through the frame renderer with the software
+# renderer's export settings, whose peer (Synfig over the same layers) runs
+# in frames.sh. Run with frames.sh.
 cvn_benchmark(frames ${CMAKE_CURRENT_LIST_DIR}/FramesBench.cpp
-  DEPS cvn_canvas_offscreen cvn_canvas_gl cvn_bench_ratios)
+  DEPS cvn_canvas_offscreen cvn_canvas_gl cvn_test_scene cvn_bench_ratios)
 target_compile_definitions(bench_frames PRIVATE CVN_SOURCE_ROOT="${CVN_ROOT}")

@@ -1,6 +1,7 @@
 #include "Platform/Text/PLT_Text.h"
 
 #include <QCollator>
+#include <QLocale>
 #include <QString>
 #include <QTextCodec>
 
@@ -27,6 +28,21 @@ int sign(int v)
     return (v > 0) - (v < 0);
 }
 
+// Making a collator costs far more than one comparison, and name lookups
+// compare many names in a row: one per thread, renewed when the default
+// locale changes.
+QCollator& noCaseCollator()
+{
+    thread_local QCollator collator;
+    thread_local bool ready = false;
+    if (!ready || collator.locale() != QLocale()) {
+        collator = QCollator(QLocale());
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        ready = true;
+    }
+    return collator;
+}
+
 } // namespace
 
 namespace PLT_Text {
@@ -48,9 +64,7 @@ int CompareNoCase(const char16_t* a, std::size_t na, const char16_t* b, std::siz
 
 int CompareNoCaseLocalized(const char16_t* a, std::size_t na, const char16_t* b, std::size_t nb)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return sign(collator.compare(view(a, na), view(b, nb)));
+    return sign(noCaseCollator().compare(view(a, na), view(b, nb)));
 }
 
 std::string ToSystem8Bit(const char16_t* units, std::size_t count)

@@ -6,10 +6,13 @@
 // bitmap cache, and the object stores that file's temporary path and the
 // path the file takes inside the project. Loading finds the image through a
 // fixed search and falls back to a black 10 x 10 placeholder with a load
-// message. Files of versions before 58 hold the pixels inline.
+// message. Files of versions before 58 hold the pixels inline. Holders that
+// may outlive the bitmap's owner count it (UT_ShareBase); an owner that
+// counts releases its reference instead of deleting the bitmap.
 
 #include "Service/Bitmap/BitmapFwd.h"
 #include "Service/Persistence/CPersistentObjBase.h"
+#include "Service/UtilitiesSrv/UT_ShareBase.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 class PL_FileSpec;
@@ -23,7 +26,7 @@ public:
     virtual void NotifyChange() {}
 };
 
-class BM_QVXBitmap : public CPersistentObjBase
+class BM_QVXBitmap : public CPersistentObjBase, public UT_ShareBase
 {
 public:
     static constexpr unsigned short kTypeId = 401;

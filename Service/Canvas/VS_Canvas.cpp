@@ -284,6 +284,7 @@ void VS_Canvas::AddPostProjectionMatrix(VS_Matrix const& m)
     VS_Matrix projection;
     GetProjectionMatrix(projection);
     SetProjectionMatrixImpl(projection * m);
+    m_postProjection = true;
 }
 
 unsigned VS_Canvas::GetStencilFunctionValue() const

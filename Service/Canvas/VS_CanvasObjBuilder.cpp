@@ -305,10 +305,12 @@ void VS_CanvasObjBuilder::SetModelMatrix(VS_Matrix const& m)
 
 void VS_CanvasObjBuilder::SetProjectionMatrix(VS_Matrix const& m)
 {
-    if (m_object)
+    if (m_object) {
         m_object->Write(m_object->AddPrimitive(kSetProjectionMatrix), Matrix{kSetProjectionMatrix, m});
-    else
-        SetProjectionMatrixImpl(m);
+        return;
+    }
+    SetProjectionMatrixImpl(m);
+    m_postProjection = false;
 }
 
 void VS_CanvasObjBuilder::AddModelMatrix(VS_Matrix const& m)
@@ -328,6 +330,7 @@ VS_CanvasObjBuilder::GraphicState VS_CanvasObjBuilder::CaptureState(bool matrice
     state.matricesOnly = matricesOnly;
     GetModelMatrix(state.model);
     GetProjectionMatrix(state.projection);
+    state.postProjection = m_postProjection;
     if (!matricesOnly) {
         state.depthModeEnabled = IsDepthModeEnabled();
         state.depthClippingEnabled = IsDepthClippingEnabled();
@@ -342,6 +345,8 @@ void VS_CanvasObjBuilder::RestoreState(GraphicState const& state)
 {
     SetModelMatrix(state.model);
     SetProjectionMatrix(state.projection);
+    if (!m_object)
+        m_postProjection = state.postProjection;
     if (state.matricesOnly)
         return;
     SetDepthMode(state.depthModeEnabled, state.depthClippingEnabled);

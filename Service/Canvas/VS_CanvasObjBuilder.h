@@ -66,6 +66,7 @@ public:
         bool depthClippingEnabled = false;
         bool transparency = true;
         bool smoothing = false;
+        bool postProjection = false;
         VS_Matrix model;
         VS_Matrix projection;
     };
@@ -168,6 +169,9 @@ public:
     void ClearClippingMask(VS_Vector const& min, VS_Vector const& max, unsigned mask);
     void SetModulate(bool modulate) { SetModulateImpl(modulate); }
     bool Modulate() { return ModulateImpl(); }
+    // Whether the projection in force has a post-projection matrix composed
+    // in (VS_Canvas::AddPostProjectionMatrix); a new projection has none.
+    bool HasPostProjectionMatrix() const { return m_postProjection; }
     // Model times projection, cached until an implementation clears the cache.
     VS_Matrix const& GetWorld2NormalizedDeviceMatrix();
 
@@ -192,6 +196,7 @@ protected:
 
     DepthMode m_depthTest = eDepthLessEqual;
     BlendMode m_blendMode = eBlendAlpha;
+    bool m_postProjection = false;
 
 private:
     void BeginPrimitive(unsigned kind);

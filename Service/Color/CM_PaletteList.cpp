@@ -4,6 +4,7 @@
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_ProjectAccess.h"
 #include "Service/Color/CM_StreamVersions_p.h"
+#include "Service/Color/CM_TemporaryPalette.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
@@ -376,6 +377,9 @@ CM_StylizedColor CM_PaletteList::GetColor(AS_DopeSheetId const& scene, CM_ColorI
     for (auto const& palette : m_palettes)
         if (CM_BaseColorObj const* color = palette->GetColor(id))
             return CM_StylizedColor(color, GetPaletteStyleFor(scene, CM_ColorId_t(palette->GetId())));
+    const CM_StylizedColor temporary = CM_TemporaryPalette::FindColor(id);
+    if (temporary.GetBaseColorObj())
+        return temporary;
     CM_BaseColorObj const* special = m_specialColorMap.Find(id);
     return CM_StylizedColor(special ? special : m_specialColorMap.Find(kNoColorId), m_listStyle);
 }

@@ -109,8 +109,9 @@ public:
     SceneStyles const& GetSceneStyles() const { return m_sceneStyles; }
     SceneStyles const& GetRemovedSceneStyles() const { return m_removedSceneStyles; }
 
-    // Colour lookup. GetColor never fails: the built-in colours answer ids
-    // no palette holds, and "NoColor" any other id, in the list style.
+    // Colour lookup. GetColor never fails: after the palettes, the live
+    // temporary palettes (CM_TemporaryPalette), then the built-in colours
+    // answer ids, and "NoColor" any other id, in the list style.
     CM_StylizedColor GetColor(AS_DopeSheetId const& scene, CM_ColorId_t const& id) const;
     // Palettes only, also for removed scenes; a null colour when no palette
     // holds the id. A scene the list never saw reads the current styles.

@@ -15,6 +15,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 CVN_REGISTER_STORED_CLASS(CM_ShareTextureData, "CM_ShareTextureData", CM_ShareTextureData::kTypeId)
 CVN_REGISTER_STORED_CLASS(CM_Texture, "CM_Texture", CM_Texture::kTypeId)
 
@@ -263,6 +265,11 @@ CM_TextureData::CM_TextureData(BM_Bitmap* bitmap, bool tile)
 {
     m_data->SetTile(tile);
 }
+
+CM_TextureData::CM_TextureData(UT_SharedPtr<CM_ShareTextureData> data, bool tile)
+    : m_data(std::move(data))
+    , m_tile(tile)
+{}
 
 void CM_TextureData::ChangeTexture(PL_FileSpec const& file)
 {

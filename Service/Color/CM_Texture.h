@@ -90,6 +90,8 @@ public:
     CM_TextureData() = default;
     CM_TextureData(PL_FileSpec const& file, bool tile);
     CM_TextureData(BM_Bitmap* bitmap, bool tile);
+    // Over shared data made elsewhere; neither is told the tile flag.
+    CM_TextureData(UT_SharedPtr<CM_ShareTextureData> data, bool tile);
 
     // New shared data from the file; the tile flag stays, and the new
     // canvas object is not told about it.

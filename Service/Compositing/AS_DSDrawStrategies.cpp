@@ -90,6 +90,16 @@ VS_Matrix const* EntrySkeletonMatrix(LevelInfo const& entry)
     return entry.m_deformation ? &entry.m_deformation->second : nullptr;
 }
 
+// After the projection, maps every depth to z (normalised device
+// coordinates): z' = z w.
+VS_Matrix DepthPinning(double z)
+{
+    VS_Matrix pin;
+    pin.m[10] = 0.0f;
+    pin.m[14] = float(z);
+    return pin;
+}
+
 // Registers the level as the pickable object and draws in its colour;
 // End closes it.
 class PickScope
@@ -376,25 +386,32 @@ void AS_DSDrawEffectLevel::DrawContent(AS_DopeSheetRenderData& content, VS_Matri
     AS_DopeSheetRenderer& r = *m_renderer;
     const bool picking = r.m_ops->GetPickMode() != 0;
     auto const& list = content.GetRenderingList();
-    for (auto it = first; it != list.end(); ++it) {
-        LevelInfo const& e = *it;
+    auto drawOne = [&](LevelInfo const& e) {
         if (!e.m_level || IsKind(e, ePegLevel))
-            continue;
+            return;
         if (IsKind(e, eCameraLevel)) {
             r.m_savedInfo = e;
-            continue;
+            return;
         }
         if (rule.skipSkeletonsAndBones && (IsKind(e, eSkeletonLevel) || IsKind(e, eBoneLevel)))
-            continue;
+            return;
         if (rule.skipLockedWhilePicking && picking && e.m_level->IsScenePlanningLocked())
-            continue;
+            return;
         DrawInt(e, outMatrix);
         if (outMatrix && e.m_level == r.m_currentLevel)
             *outMatrix = e.m_matrix;
+    };
+    if (r.m_ops->IsReverseOrder()) {
+        for (auto it = list.end(); it != first;)
+            drawOne(*--it);
+    } else {
+        for (auto it = first; it != list.end(); ++it)
+            drawOne(*it);
     }
-    for (LevelInfo const& e : list)
-        if (IsKind(e, ePegLevel))
-            DrawInt(e, outMatrix);
+    if (rule.pegsAfterContent)
+        for (LevelInfo const& e : list)
+            if (IsKind(e, ePegLevel))
+                DrawInt(e, outMatrix);
 }
 
 void AS_DSDrawEffectLevel::BeginFlattenGroup(bool colourOutput)
@@ -523,6 +540,9 @@ void AS_DSDrawEffectLevel::DrawClipEffectLevel(LevelInfo const& entry, VS_Matrix
             canvas->RestoreGraphicState();
             return;
         }
+        // The mask is flat: every point of it takes the depth of its origin.
+        if (!canvas->HasPostProjectionMatrix())
+            canvas->AddPostProjectionMatrix(DepthPinning(z));
         const int pass = ops.GetRenderPass();
         ops.SetRenderPass(kClipMaskPass);
         const float zero[4] = {0, 0, 0, 0};
@@ -574,21 +594,9 @@ void AS_DSDrawEffectLevel::DrawClipEffectLevel(LevelInfo const& entry, VS_Matrix
     }
 
     canvas->SaveGraphicState();
-    // The content without its pegs: they follow with the symbols.
-    for (auto it = content; it != list.end(); ++it) {
-        LevelInfo const& e = *it;
-        if (!e.m_level || IsKind(e, ePegLevel) || IsKind(e, eSkeletonLevel) || IsKind(e, eBoneLevel))
-            continue;
-        if (IsKind(e, eCameraLevel)) {
-            r.m_savedInfo = e;
-            continue;
-        }
-        if (picking && e.m_level->IsScenePlanningLocked())
-            continue;
-        DrawInt(e, outMatrix);
-        if (outMatrix && e.m_level == r.m_currentLevel)
-            *outMatrix = e.m_matrix;
-    }
+    // The content without its pegs, skeletons and bones: they follow, outside
+    // the stencil.
+    DrawContent(*entry.m_renderData, outMatrix, ContentRule{true, true, false}, content);
     if (stencilled)
         adaptor->ClearStencil();
     for (LevelInfo const& e : list)
@@ -601,20 +609,6 @@ void AS_DSDrawEffectLevel::DrawClipEffectLevel(LevelInfo const& entry, VS_Matrix
 // Weather.
 
 AS_DSDrawEffectLevel::WeatherSprites* AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
-
-GR_DrawingObj* AS_DSDrawEffectLevel::WeatherSprites::getSpriteForParticleAtFrame(FX_WeatherEffect const&, CGraphicOps&,
-                                                                                 AS_DrawingLevelObj*, int, int,
-                                                                                 CM_PaletteList*&, int)
-{
-    return nullptr;
-}
-
-GR_DrawingObj* AS_DSDrawEffectLevel::WeatherSprites::getSpriteForBackgroundAtFrame(FX_WeatherEffect const&,
-                                                                                   CGraphicOps&, int, int,
-                                                                                   CM_PaletteList*&)
-{
-    return nullptr;
-}
 
 float AS_DSDrawEffectLevel::BackgroundStretch(GR_Box2d const& spriteBox, AS_CameraLevelObj const* camera)
 {
@@ -644,8 +638,8 @@ void AS_DSDrawEffectLevel::DrawWeather(LevelInfo const& entry, VS_Matrix* outMat
     VS_Canvas* canvas = CanvasOf(ops);
     if (!weather || !canvas)
         return;
-    static WeatherSprites noSprites;
-    WeatherSprites& sprites = m_weatherSprites ? *m_weatherSprites : noSprites;
+    static WeatherSprites builtInSprites;
+    WeatherSprites& sprites = m_weatherSprites ? *m_weatherSprites : builtInSprites;
     const int start = level->GetStartFrame();
     const int localFrame = entry.m_frame - start;
     const bool particle = entry.m_particleLevel || entry.m_effectOrder != 0;
@@ -677,7 +671,11 @@ void AS_DSDrawEffectLevel::DrawWeather(LevelInfo const& entry, VS_Matrix* outMat
         ops.SetViewMatrix(lookAt);
     }
     const AS_DopeSheetId previousScene = ops.GetSceneId();
-    CM_PaletteList* previousPalettes = palettes ? ops.AttachPalettes(palettes, previousScene) : nullptr;
+    CM_PaletteList* previousPalettes = nullptr;
+    if (palettes) {
+        palettes->AddNewScene(previousScene);
+        previousPalettes = ops.AttachPalettes(palettes, previousScene);
+    }
 
     LevelInfo placed = entry;
     if (r.m_shadowPass) {

@@ -110,8 +110,11 @@ public:
     void DrawBlur(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
     void DrawWeather(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
 
-    // Where weather sprites come from: the particle side installs its own;
-    // the default has none, so weather draws nothing.
+    // Where weather sprites come from. The default (AS_WeatherSprites.cpp):
+    // a particle shows its template level's drawing at the scene frame
+    // (levelStart + frame), without template the built-in flake; the
+    // background is the built-in sky. Built-in sprites come with their own
+    // palette list. Another source may be installed.
     class WeatherSprites
     {
     public:
@@ -137,7 +140,10 @@ private:
     {
         bool skipSkeletonsAndBones = false;
         bool skipLockedWhilePicking = false;
+        bool pegsAfterContent = true;
     };
+    // From first to the end, last to first under the context's reverse
+    // order; the pegs of the whole content follow in order.
     void DrawContent(AS_DopeSheetRenderData& content, VS_Matrix* outMatrix, ContentRule rule,
                      AS_DopeSheetRenderData::RenderingList::const_iterator first);
     void BeginFlattenGroup(bool colourOutput);

@@ -11,13 +11,18 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
 #include "Service/Geometry/GR_VisualColorTransform.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_PegLevelBase.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
+
+// Peg symbols sit this far in front of what they move (normalised depth).
+constexpr float kPegSymbolDepthShift = -0.0001220703125f;
 
 // Transitions stencil through every stencil bit.
 constexpr unsigned kTransitionMask = 255;
@@ -45,7 +50,46 @@ VS_Canvas* RendererCanvasOf(CGraphicOps& ops)
 AS_DopeSheetRenderer::SPRendering* AS_DopeSheetRenderer::m_spRendering = nullptr;
 
 AS_DopeSheetRenderer::SPRendering::~SPRendering() = default;
-void AS_DopeSheetRenderer::SPRendering::DrawPeg(AS_DopeSheetRenderer&, AS_DopeSheetRenderData::LevelInfo const&) {}
+
+void AS_DopeSheetRenderer::SPRendering::DrawPeg(AS_DopeSheetRenderer& renderer,
+                                                AS_DopeSheetRenderData::LevelInfo const& entry)
+{
+    CGraphicOps& ops = *renderer.m_ops;
+    VS_Canvas* canvas = RendererCanvasOf(ops);
+    if (!canvas || !dynamic_cast<AS_PegLevelBase*>(entry.m_level))
+        return;
+    canvas->SaveGraphicState();
+    canvas->AddPostProjectionMatrix(VS_Matrix().TranslateMatrix(0.0f, 0.0f, kPegSymbolDepthShift));
+    const VS_Matrix model = ops.GetModelMatrix();
+    ops.SetModelMatrix(entry.m_staticMatrix);
+
+    // While one of its motion points is selected the peg is not current:
+    // the point is what is being edited.
+    AS_GlobalCellIteratorObservable const& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    const int selection = iterator.GetSelectionType();
+    const bool pointSelected =
+        selection == AS_CellIterator::eSelSplinePoint || selection == AS_CellIterator::eSelFramePoint;
+    PegSymbol symbol;
+    symbol.picking = ops.GetPickMode() != 0;
+    symbol.pivotPath = renderer.m_showPivotPath;
+    symbol.ghosts = renderer.m_showPathGhosts;
+    symbol.ticks = renderer.m_showPathTicks;
+    symbol.frame = entry.m_frame;
+    symbol.pathOption = renderer.m_pathOption;
+    symbol.current = entry.m_level == renderer.m_currentLevel && !pointSelected;
+
+    if (!symbol.picking && renderer.m_transparentPegs) {
+        canvas->SetSmoothing(true);
+        canvas->SetTransparency(true);
+    }
+    canvas->SetDepthMode(true, true);
+    canvas->SetDepthTest(VS_CanvasObjBuilder::eDepthLessEqual);
+    DrawPegSymbol(ops, *entry.m_level, symbol);
+    ops.SetModelMatrix(model);
+    canvas->RestoreGraphicState();
+}
+
+void AS_DopeSheetRenderer::SPRendering::DrawPegSymbol(CGraphicOps&, AS_DopeSheetLevelObj&, PegSymbol const&) {}
 void AS_DopeSheetRenderer::SPRendering::DrawSkeletonRoot(AS_DopeSheetRenderer&,
                                                          AS_DopeSheetRenderData::LevelInfo const&)
 {}

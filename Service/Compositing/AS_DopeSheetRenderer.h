@@ -11,7 +11,7 @@
 //
 // SPRendering draws the scene-planning symbols (pegs, skeleton roots and
 // influence regions, bones, cameras) and makes levels pickable. The scene
-// views install theirs in m_spRendering; the default draws nothing and
+// views install theirs in m_spRendering; the default draws no symbols and
 // picks nothing.
 
 #include "Service/Canvas/VS_Matrix.h"
@@ -39,8 +39,25 @@ public:
     class SPRendering
     {
     public:
+        // How a peg symbol draws its motion path.
+        struct PegSymbol
+        {
+            bool picking = false;
+            bool pivotPath = false;
+            bool ghosts = false;
+            bool ticks = true;
+            std::int32_t frame = 0;
+            bool pathOption = true;
+            bool current = false;
+        };
+
         virtual ~SPRendering();
+        // Levels with a keyframed transform only: the symbol drawn through
+        // DrawPegSymbol, a hair in front in depth, with depth clipping.
         virtual void DrawPeg(AS_DopeSheetRenderer& renderer, AS_DopeSheetRenderData::LevelInfo const& entry);
+        // The peg symbol of the views (peg, element or skeleton level); the
+        // default draws nothing.
+        virtual void DrawPegSymbol(CGraphicOps& ops, AS_DopeSheetLevelObj& level, PegSymbol const& symbol);
         virtual void DrawSkeletonRoot(AS_DopeSheetRenderer& renderer, AS_DopeSheetRenderData::LevelInfo const& entry);
         virtual void DrawSkeletonInfluenceRegions(AS_DopeSheetRenderer& renderer,
                                                   AS_DopeSheetRenderData::LevelInfo const& entry);

@@ -1,15 +1,18 @@
 #include "Service/Compositing/GR_DeformedData.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Canvas/VS_CanvasObj.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
 #include "Service/Canvas/VS_Shader.h"
 #include "Service/Canvas/VS_Canvas.h"
+#include "Service/Color/CM_TemporaryPalette.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_DeformedDrawingShaderBuilder.h"
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Compositing/GR_Renderer.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Scene/AS_DeformationCacheHook.h"
 #include "Service/Scene/AS_CellIterator.h"
 
@@ -241,6 +244,46 @@ GR_Deform::Deformation* DeformedDrawingRenderer::convertCurrentDeformation()
     return convertDeformationReferential(*current, skeleton ? *skeleton : m_ops->GetModelMatrix());
 }
 
+namespace {
+// The drawing's cached bent copy and mesh: the data found (its engine
+// renewed when the resting pose moved), or, once the build queue handed the
+// drawing back, a new one built from source(builder, data) and stored in
+// the cache. Null while queued or when no bone reaches the drawing.
+template <class Drawing, class Source>
+CachedData* CachedOrBuilt(CGraphicOps& ops, Drawing* drawing, GR_Deform::Deformation& d,
+                          GR_DeformedDrawingInfoCache& cache, CachedData* data, Source source)
+{
+    if (data) {
+        if (data->m_engine.isDirty(d.m_restingNetwork)) {
+            data->m_pointInfos.clear();
+            data->m_engine.init(d.m_restingNetwork, d.m_settings, &ops);
+        }
+        return data;
+    }
+    if (!drawing->m_buildDue) {
+        GR_QueuedCanvasOperationManager::GetInstance()->AddDrawingObjToBeBuild(drawing);
+        return nullptr;
+    }
+    GR_Deform::Engine engine;
+    engine.init(d.m_restingNetwork, d.m_settings, &ops);
+    if (engine.deformersHaveNoInfluence())
+        return nullptr;
+    auto* fresh = new CachedData;
+    fresh->m_engine = engine;
+    cache.setData(fresh, d.m_settings, d.m_restingNetwork, drawing);
+    DeformedDrawingShaderBuilder builder;
+    GR_VectorDrawingObj* from = source(builder, *fresh);
+    fresh->m_engine.prepareForDrawing(from, fresh->m_deformedDrawing.get(), 2.0, builder.m_strokeMap,
+                                      builder.m_delaunayMaxArea);
+    fresh->m_strokeMap = builder.m_strokeMap;
+    builder.setDeformationEngine(&fresh->m_engine);
+    fresh->setShader(builder.buildCanvasObj(ops, fresh->m_deformedDrawing.get(), 2.0));
+    builder.setDeformationEngine(nullptr);
+    drawing->m_buildDue = false;
+    return fresh;
+}
+} // namespace
+
 void DeformedDrawingRenderer::draw(GR_VectorDrawingObj* drawing, bool outline, GR_DeformedDrawingInfoCache* cache)
 {
     if (!drawing || drawing->m_queuedForBuild || !cache)
@@ -249,39 +292,39 @@ void DeformedDrawingRenderer::draw(GR_VectorDrawingObj* drawing, bool outline, G
     if (!d)
         return;
     auto* data = dynamic_cast<CachedData*>(cache->data(drawing, d->m_settings, d->m_restingNetwork));
-    if (data && data->m_shader && !data->m_shader->IsDirty()) {
-        if (data->m_engine.isDirty(d->m_restingNetwork)) {
-            data->m_pointInfos.clear();
-            data->m_engine.init(d->m_restingNetwork, d->m_settings, m_ops);
-        }
-    } else if (data) {
+    if (data && !(data->m_shader && !data->m_shader->IsDirty())) {
         cache->setData(nullptr, d->m_settings, d->m_restingNetwork, drawing);
         delete data;
         data = nullptr;
     }
+    data = CachedOrBuilt(*m_ops, drawing, *d, *cache, data,
+                         [drawing](DeformedDrawingShaderBuilder&, CachedData&) { return drawing; });
+    if (data)
+        drawCommon(data, *d, data->m_deformedDrawing.get(), outline);
+}
 
-    DeformedDrawingShaderBuilder builder;
-    if (!data) {
-        if (!drawing->m_buildDue) {
-            GR_QueuedCanvasOperationManager::GetInstance()->AddDrawingObjToBeBuild(drawing);
-            return;
-        }
-        GR_Deform::Engine engine;
-        engine.init(d->m_restingNetwork, d->m_settings, m_ops);
-        if (engine.deformersHaveNoInfluence())
-            return;
-        data = new CachedData;
-        data->m_engine = engine;
-        cache->setData(data, d->m_settings, d->m_restingNetwork, drawing);
-        data->m_engine.prepareForDrawing(drawing, data->m_deformedDrawing.get(), 2.0, builder.m_strokeMap,
-                                         builder.m_delaunayMaxArea);
-        data->m_strokeMap = builder.m_strokeMap;
-        builder.setDeformationEngine(&data->m_engine);
-        data->setShader(builder.buildCanvasObj(*m_ops, data->m_deformedDrawing.get(), 2.0));
-        builder.setDeformationEngine(nullptr);
-        drawing->m_buildDue = false;
-    }
-    drawCommon(data, *d, data->m_deformedDrawing.get(), outline);
+void DeformedDrawingRenderer::drawImage(GR_BitmapDrawingObj* drawing, bool outline, GR_DeformedDrawingInfoCache* cache)
+{
+    if (!drawing || drawing->m_queuedForBuild || !cache)
+        return;
+    BM_QVXBitmap* bitmap = drawing->GetBitmap();
+    if (!bitmap || bitmap->GetWidth() == 0)
+        return;
+    GR_Deform::Deformation* d = convertCurrentDeformation();
+    if (!d)
+        return;
+    auto* data = dynamic_cast<CachedData*>(cache->data(drawing, d->m_settings, d->m_restingNetwork));
+    // Bent once, then dropped: the bent copy and its palette stay cached.
+    std::unique_ptr<BitmapTextureDrawing> generated;
+    data = CachedOrBuilt(*m_ops, drawing, *d, *cache, data,
+                         [&](DeformedDrawingShaderBuilder& builder, CachedData& fresh) -> GR_VectorDrawingObj* {
+                             generated = builder.GenerateVectorDrawingObjFromBitmap(
+                                 m_ops, bitmap, int(bitmap->GetWidth()), int(bitmap->GetHeight()));
+                             fresh.m_palette = std::move(generated->m_palette);
+                             return generated.get();
+                         });
+    if (data)
+        drawCommon(data, *d, data->m_deformedDrawing.get(), outline);
 }
 
 void DeformedDrawingRenderer::drawCommon(CachedData* data, GR_Deform::Deformation& d, GR_VectorDrawingObj* source,

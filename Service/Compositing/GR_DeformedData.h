@@ -18,11 +18,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 class CGraphicOps;
+class CM_TemporaryPalette;
+class GR_BitmapDrawingObj;
 class GR_VectorDrawingObj;
 class VS_Shader;
 
@@ -84,6 +87,9 @@ public:
     GR_Deform::Engine::StrokeMap m_strokeMap;
     VS_CanvasObjId m_cachedObjId;
     SmPtr<VS_Shader> m_shader;
+    // A bent bitmap's texture colour, which the mesh is drawn with; taken
+    // over from the drawing generated from the bitmap.
+    std::unique_ptr<CM_TemporaryPalette> m_palette;
 };
 
 // Past the bound, every cached drawing keeps only the vertices of frame f.
@@ -120,6 +126,9 @@ public:
     // back. cache: the drawing record's deformed-drawing cache for the
     // level (nothing is drawn without one).
     void draw(GR_VectorDrawingObj* drawing, bool outline, GR_DeformedDrawingInfoCache* cache);
+    // The same for a bitmap drawing, bent as its textured rectangle. A
+    // drawing without pixels (no bitmap, or width 0) is not drawn.
+    void drawImage(GR_BitmapDrawingObj* drawing, bool outline, GR_DeformedDrawingInfoCache* cache);
     // Moves the mesh's vertices for the current frame, draws it and puts
     // the built positions back.
     void drawCommon(CachedData* data, GR_Deform::Deformation& d, GR_VectorDrawingObj* source, bool outline);

@@ -1,6 +1,8 @@
 #include "Service/Compositing/GR_DeformedDrawingInterface.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Compositing/GR_DeformedData.h"
+#include "Service/Compositing/GR_DeformedDrawingShaderBuilder.h"
 #include "Service/Compositing/GR_Renderer.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_LineStyle.h"
@@ -75,8 +77,12 @@ void DrawingInterface::SetupDrawingInterface()
         m_engine = cached->m_engine;
         m_strokeMap = cached->m_strokeMap;
     } else {
-        // Bitmaps bend in software once they can be turned into a textured
-        // vector drawing; until then there is nothing to bend.
+        BM_QVXBitmap* bitmap = m_bitmapDrawing ? m_bitmapDrawing->GetBitmap() : nullptr;
+        if (!m_vectorDrawing && bitmap) {
+            m_generatedDrawing = DeformedDrawingShaderBuilder().GenerateVectorDrawingObjFromBitmap(
+                m_ops, bitmap, int(bitmap->GetWidth()), int(bitmap->GetHeight()));
+            m_vectorDrawing = m_generatedDrawing.get();
+        }
         if (!m_vectorDrawing)
             return;
         m_softRenderDrawing = SmPtr<GR_VectorDrawingObj>(new GR_VectorDrawingObj);

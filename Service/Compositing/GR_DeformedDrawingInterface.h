@@ -27,6 +27,8 @@ class GR_VectorDrawingObj;
 
 namespace GR_DeformedData {
 
+class BitmapTextureDrawing;
+
 // Cells per side of the point-location hash over n triangles: about one per
 // triangle along each axis, a power of two in 64..1024.
 int HashCellsFor(std::size_t triangleCount);
@@ -86,7 +88,8 @@ private:
     std::map<SR_Shader const*, BackProjector> m_backProjectors;
     GR_BitmapDrawingObj* m_bitmapDrawing = nullptr;
     GR_VectorDrawingObj* m_vectorDrawing = nullptr;
-    std::unique_ptr<GR_VectorDrawingObj> m_generatedDrawing;
+    // The textured rectangle of the bitmap drawing, with its palette.
+    std::unique_ptr<BitmapTextureDrawing> m_generatedDrawing;
     SmPtr<GR_VectorDrawingObj> m_softRenderDrawing;
 };
 

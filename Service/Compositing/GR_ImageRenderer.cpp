@@ -2,8 +2,6 @@
 
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Canvas/VS_Canvas.h"
-#include "Service/Canvas/VS_CanvasObjManager.h"
-#include "Service/Canvas/VS_Framework.h"
 #include "Service/Canvas/VS_TextureShader.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_Renderer.h"
@@ -47,26 +45,7 @@ void GR_ImageRenderer::Draw(CGraphicOps& ops, BM_QVXBitmap* bitmap)
         return;
     }
 
-    VS_CanvasObjManager* manager = VS_CanvasObjManager::Instance();
-    auto* hook = dynamic_cast<VS_QVXBitmapHook*>(bitmap->GetHook());
-    SmPtr<VS_Shader> shader;
-    if (hook) {
-        shader = manager->GetCanvasObj(hook->GetCanvasObjId(), 0.0f, 2.0f);
-        if (shader && shader->IsDirty()) {
-            manager->RemoveCanvasObj(hook->GetCanvasObjId());
-            shader = SmPtr<VS_Shader>();
-        }
-    } else {
-        hook = new VS_QVXBitmapHook;
-        bitmap->SetHook(hook);
-    }
-    if (!shader && VS_Framework::m_pInst) {
-        if (VS_TextureShader* made = VS_Framework::m_pInst->CreateTextureShader(bitmap)) {
-            made->SetTile(false);
-            shader = SmPtr<VS_Shader>(made);
-            manager->AddCanvasObj(hook->GetCanvasObjId(), shader, 0.0f);
-        }
-    }
+    SmPtr<VS_Shader> shader = VS_QVXBitmapHook::TextureShaderOf(*bitmap);
 
     const bool modulate = canvas.Modulate();
     GR_GraphicOpsColorTransform* transform = ops.GetColorTransform();

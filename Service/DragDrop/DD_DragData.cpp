@@ -64,3 +64,50 @@ bool DD_GetStartOffset(const CPersistentObjBase* dropped, bool fromSequence, int
             }
     return false;
 }
+
+DD_DragFrame::DD_DragFrame(DD_DragDataStore* data, bool hasContent, const UT_String& label, const UT_Id& drawingId,
+                           const UT_Id& templateId, const UT_Id& versionId, const UT_String& annotation)
+    : m_data(data)
+    , m_hasContent(hasContent)
+    , m_label(label)
+    , m_drawingId(drawingId)
+    , m_templateId(templateId)
+    , m_versionId(versionId)
+    , m_annotation(annotation)
+{}
+
+DD_DragFrame::~DD_DragFrame() = default;
+
+void DD_DragFrame::Store(CPersistentStore& store) const
+{
+    store << (m_data != nullptr);
+    if (m_data)
+        m_data->Store(store);
+    store << m_hasContent << m_label << m_drawingId << m_templateId << m_versionId << m_annotation;
+}
+
+void DD_DragFrame::Load(CPersistentStore& store)
+{
+    // Read whole into locals: a frame cut short keeps what it held.
+    bool withData = false;
+    store >> withData;
+    std::unique_ptr<DD_DragDataStore> data;
+    if (withData) {
+        data = std::make_unique<DD_DragDataStore>();
+        data->Load(store);
+    }
+    bool hasContent = false;
+    UT_String label;
+    UT_String annotation;
+    UT_Id drawingId{0};
+    UT_Id templateId{0};
+    UT_Id versionId{0};
+    store >> hasContent >> label >> drawingId >> templateId >> versionId >> annotation;
+    m_data = std::move(data);
+    m_hasContent = hasContent;
+    m_label = label;
+    m_drawingId = drawingId;
+    m_templateId = templateId;
+    m_versionId = versionId;
+    m_annotation = annotation;
+}

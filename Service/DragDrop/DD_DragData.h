@@ -7,8 +7,11 @@
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
+#include "Service/UtilitiesSrv/UT_String.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Where a dragged range starts relative to the level's own start.
@@ -77,6 +80,53 @@ private:
     DB_MemFile m_memory;
     std::unique_ptr<CPersistentStore> m_store;
     std::unique_ptr<CPersistentObjBase> m_offset;
+};
+
+// One dragged frame of a drawing level: the drawing's name suffix (label),
+// its template identity, the cell's annotation and, when the drag carries
+// content, the drawing written into a data store.
+class DD_DragFrame : public CPersistentObjBase
+{
+public:
+    DD_DragFrame() = default;
+    // Takes the data store (null: no content travels).
+    DD_DragFrame(DD_DragDataStore* data, bool hasContent, const UT_String& label, const UT_Id& drawingId,
+                 const UT_Id& templateId, const UT_Id& versionId, const UT_String& annotation);
+    ~DD_DragFrame() override;
+
+    // A data flag and the data's bytes, the content flag, the label, the
+    // three ids and the annotation.
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    DD_DragDataStore* GetDataFrame() const { return m_data.get(); }
+    bool HasContent() const { return m_hasContent; }
+    const UT_String& GetLabel() const { return m_label; }
+    const UT_String& GetAnnotation() const { return m_annotation; }
+    // The template drawing id carried.
+    const UT_Id& GetDrawingId() const { return m_drawingId; }
+    const UT_Id& GetTemplateId() const { return m_templateId; }
+    const UT_Id& GetTemplateVersionId() const { return m_versionId; }
+
+private:
+    std::unique_ptr<DD_DragDataStore> m_data;
+    bool m_hasContent = false;
+    UT_String m_label;
+    UT_Id m_drawingId{0};
+    UT_Id m_templateId{0};
+    UT_Id m_versionId{0};
+    UT_String m_annotation;
+};
+
+// The bitmap files a drag carries, as (name, path) pairs in the order met.
+class DD_DragBmpList
+{
+public:
+    void AddBmpPath(const UT_String& name, const UT_String& path) { m_paths.emplace_back(name, path); }
+    const std::vector<std::pair<UT_String, UT_String>>& GetBmpPaths() const { return m_paths; }
+
+private:
+    std::vector<std::pair<UT_String, UT_String>> m_paths;
 };
 
 // The start offset a drop reads from what was dropped: the offset object

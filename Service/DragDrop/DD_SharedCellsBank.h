@@ -9,7 +9,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
+
+class CPersistentObjBase;
+class DD_DragDataStore;
 
 class DD_SharedCellsBank
 {
@@ -20,15 +24,48 @@ public:
     const UT_String& GetName() const { return m_name; }
     std::int32_t GetLevelId() const { return m_levelId; }
     std::int32_t GetCommonLevelId() const { return m_commonId; }
+    ~DD_SharedCellsBank();
+    DD_SharedCellsBank(const DD_SharedCellsBank&) = delete;
+    DD_SharedCellsBank& operator=(const DD_SharedCellsBank&) = delete;
+
     // The name recorded for the label; empty when none.
     UT_String FindCell(const UT_String& label) const;
+    // A renaming.
     void AddCell(const UT_String& from, const UT_String& to);
+    // A placement: the drawing the label landed on, with the content it
+    // replaced (taken; null when none), kept for the command's undo.
+    void AddCell(const UT_String& label, const UT_String& name, std::int32_t drawingId, DD_DragDataStore* replaced);
+    // The drawing id recorded for the label; -1 when none.
+    std::int32_t FindCellDrawingId(const UT_String& label) const;
+    DD_DragDataStore* FindCellData(const UT_String& label) const;
+
+    // Where dropped content went: 0 not placed yet, 2 placed in that common
+    // level, 1 placed in another one only.
+    int FindDrawingInOtherCommonLevel(const void* content, std::int32_t commonLevelId) const;
+    void AddDrawing(const void* content, std::int32_t commonLevelId);
+    // Content the drop read but placed nowhere (merged, vectorised): it
+    // lives as long as the bank, since later frames of the drop may refer
+    // to the same object.
+    void KeepUnplaced(CPersistentObjBase* content);
+    // Back to the caller, who places it; false when the bank holds no such content.
+    bool TakeUnplaced(CPersistentObjBase* content);
+    // Placed in some common level.
+    bool IsPlaced(const void* content) const { return m_placed.count(content) != 0; }
 
 private:
+    struct Cell
+    {
+        UT_String name;
+        std::int32_t drawingId = -1;
+        std::unique_ptr<DD_DragDataStore> replaced;
+    };
+
     UT_String m_name;
     std::int32_t m_levelId = -1;
     std::int32_t m_commonId = -1;
-    std::map<UT_String, UT_String> m_cells;
+    std::map<UT_String, Cell> m_cells;
+    std::map<const void*, std::set<std::int32_t>> m_placed;
+    std::vector<std::unique_ptr<CPersistentObjBase>> m_unplaced;
 };
 
 class DD_SharedCellsBankList

@@ -127,6 +127,7 @@ void CGraphicOps::CopyValues(CGraphicOps const& o)
     m_pickMode = o.m_pickMode;
     m_drawingMode = o.m_drawingMode;
     m_outlineMode = o.m_outlineMode;
+    m_reverseOrder = o.m_reverseOrder;
     m_renderPass = o.m_renderPass;
     m_dirty = o.m_dirty;
     m_windowTopLeft = o.m_windowTopLeft;

@@ -64,6 +64,9 @@ public:
     // Drawings show only their outlines (the outline view of the scene).
     void SetOutlineMode(bool outline) { m_outlineMode = outline; }
     bool IsOutlineMode() const { return m_outlineMode; }
+    // Effect groups draw their content last to first.
+    void SetReverseOrder(bool reverse) { m_reverseOrder = reverse; }
+    bool IsReverseOrder() const { return m_reverseOrder; }
     int GetRenderPass() const { return m_renderPass; }
     void SetRenderPass(int pass) { m_renderPass = pass; }
     bool GetRendererFlag(RendererFlag flag) const { return m_rendererFlags[flag]; }
@@ -177,6 +180,7 @@ private:
     PickMode m_pickMode = 0;
     bool m_drawingMode = true;
     bool m_outlineMode = false;
+    bool m_reverseOrder = false;
     int m_renderPass = 0;
     mutable std::uint8_t m_dirty = 0xFF;
     CGraphicOpsRend* m_rend = nullptr;

@@ -9,15 +9,20 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 
+#include <utility>
+
 CVN_REGISTER_STORED_CLASS(GR_BitmapDrawingObj, "BitmapDrawingObj", GR_BitmapDrawingObj::kTypeId)
 
 // Bitmap drawings are stored and loaded through the database manager.
 [[maybe_unused]] static const bool s_storeOperations = GR_InstallBitmapDrawingOperations();
 
-GR_BitmapDrawingObj::~GR_BitmapDrawingObj()
-{
-    delete m_bitmap;
-}
+GR_BitmapDrawingObj::GR_BitmapDrawingObj() = default;
+
+GR_BitmapDrawingObj::GR_BitmapDrawingObj(BM_QVXBitmap* bitmap)
+    : m_bitmap(bitmap)
+{}
+
+GR_BitmapDrawingObj::~GR_BitmapDrawingObj() = default;
 
 void GR_BitmapDrawingObj::Store(CPersistentStore& store) const
 {
@@ -38,15 +43,9 @@ void GR_BitmapDrawingObj::Load(CPersistentStore& store)
     store >> hasBitmap;
     if (!hasBitmap)
         return;
-    auto* bitmap = new BM_QVXBitmap;
-    try {
-        bitmap->Load(store);
-    } catch (...) {
-        delete bitmap;
-        throw;
-    }
-    delete m_bitmap;
-    m_bitmap = bitmap;
+    UT_SharedPtr<BM_QVXBitmap> bitmap(new BM_QVXBitmap);
+    bitmap->Load(store);
+    m_bitmap = std::move(bitmap);
 }
 
 GR_Box2d GR_BitmapDrawingObj::GetWorldBBox() const

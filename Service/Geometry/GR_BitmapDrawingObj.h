@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Service/Geometry/GR_DrawingObj.h"
+#include "Service/UtilitiesSrv/UT_SharedPtr.h"
 
 class BM_QVXBitmap;
 
 // The drawing of a cell of a bitmap level: one bitmap, owned, possibly none,
 // placed in a world box 5000 units wide centred on the origin, its height
 // following the bitmap's aspect ratio (pegs and cameras place it further).
-// Without a bitmap its boxes are empty and no lasso selects it.
+// Without a bitmap its boxes are empty and no lasso selects it. The drawing
+// holds its bitmap by a counted reference, so that what was made of the
+// bitmap for drawing (a bent textured copy) may keep it alive.
 class GR_BitmapDrawingObj : public GR_DrawingObj
 {
 public:
@@ -17,14 +20,12 @@ public:
     // Half the width of the world box.
     static constexpr double kHalfWidth = 2500.0;
 
-    GR_BitmapDrawingObj() = default;
-    // Takes ownership of the bitmap.
-    explicit GR_BitmapDrawingObj(BM_QVXBitmap* bitmap)
-        : m_bitmap(bitmap)
-    {}
+    GR_BitmapDrawingObj();
+    // Takes the first reference to a new bitmap.
+    explicit GR_BitmapDrawingObj(BM_QVXBitmap* bitmap);
     ~GR_BitmapDrawingObj() override;
 
-    BM_QVXBitmap* GetBitmap() const { return m_bitmap; }
+    BM_QVXBitmap* GetBitmap() const { return m_bitmap.get(); }
 
     // A has-bitmap flag, then the bitmap's own stored form. A load renews the
     // stamp first; a false flag keeps the bitmap held.
@@ -43,5 +44,5 @@ public:
     void GetSnapData(GR_SnapData&) const override {}
 
 private:
-    BM_QVXBitmap* m_bitmap = nullptr;
+    UT_SharedPtr<BM_QVXBitmap> m_bitmap;
 };

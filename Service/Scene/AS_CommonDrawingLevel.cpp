@@ -94,10 +94,38 @@ AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::GetDrawing(const DopeSheetDrawing
     return it == m_drawings.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+bool IsAsciiSuffix(const UT_String& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
+}
+
+char16_t AsciiFolded(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
+// Suffixes are nearly always ASCII, and two ASCII suffixes are the same
+// ignoring case exactly when their letters fold alike: the collator, costly
+// per call, is asked only about the others. Drops look names up once per
+// dropped frame.
+bool SameSuffix(const UT_String& a, const UT_String& b, bool bAscii)
+{
+    if (bAscii && IsAsciiSuffix(a))
+        return a.size() == b.size()
+               && std::equal(a.begin(), a.end(), b.begin(),
+                             [](char16_t x, char16_t y) { return AsciiFolded(x) == AsciiFolded(y); });
+    return UT_CompareNoCase(a, b) == 0;
+}
+
+} // namespace
+
 AS_DopeSheetDrawingObj* AS_CommonDrawingLevel::GetDrawing(const UT_String& suffix) const
 {
+    const bool ascii = IsAsciiSuffix(suffix);
     for (const auto& [id, drawing] : m_drawings)
-        if (UT_CompareNoCase(drawing->GetNameSuffix(), suffix) == 0)
+        if (SameSuffix(drawing->GetNameSuffix(), suffix, ascii))
             return drawing.get();
     return nullptr;
 }

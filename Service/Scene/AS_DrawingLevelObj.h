@@ -7,6 +7,7 @@
 // its own element peg. Vector (kind 0) and bitmap (kind 1) levels are the
 // stored kinds here.
 
+#include "Service/DragDrop/DD_DragObject.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Point2d.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
@@ -16,10 +17,21 @@
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/UtilitiesSrv/UT_Id.h"
 
+#include <set>
 #include <vector>
 
+class AS_SPCompositionOrder;
+class CAnimationSetObj;
 class CM_PaletteList;
+class DB_RegisterObjList;
+class DD_DragBmpList;
+class DD_DragFrame;
+class DD_DragMode;
+class DD_DragSequence;
+class DD_SharedCellsBank;
+class DD_SharedCellsBankList;
 class GR_DrawingObj;
+class UT_ComplexCommand;
 
 // One cell: the drawing exposed at the frame (-1: empty) and a free text.
 class CDopeSheetCellObj
@@ -166,7 +178,59 @@ public:
     // The element data, then the cells.
     void CloneData(AS_DrawingLevelObj* destination) const;
 
+    // Drag and drop. A dragged frame carries the drawing's suffix as label,
+    // its template identity, the cell's annotation and, optionally, the
+    // content in a data store written through the drag's registry.
+    // A null record adds an empty frame.
+    void StoreDrawingIntoSequence(AS_DopeSheetDrawingObj* record, const UT_String& annotation, bool withContent,
+                                  DD_DragSequence* sequence, DB_RegisterObjList& registered,
+                                  const AS_DopeSheetId& scene, DD_DragBmpList* bitmaps);
+    // The record with its content (count 1), or without one every drawing in
+    // id order.
+    DD_DragSequence* CreateDrawingSequence(AS_DopeSheetDrawingObj* record, DB_RegisterObjList& registered,
+                                           unsigned& count, const AS_DopeSheetId& scene, DD_DragBmpList* bitmaps);
+    // One frame per cell of [start, start + count), content included unless
+    // the drag is by reference; the all-drawings flag adds every drawing.
+    // The attached offset is the undo offset for a by-reference drag that
+    // does not keep its offset, else the first key frame minus start.
+    virtual DD_DragSequence* CreateSequence(long start, long count, DB_RegisterObjList& registered,
+                                            const DD_DragMode& mode, const AS_DopeSheetId& scene,
+                                            DD_DragBmpList* bitmaps);
+    // With exposure extension and remainder, an insert covers the level to
+    // its end and an overwrite the exposure it interrupts.
+    long ComputeDropSequenceRange(long start, long count, const DD_DropMode& mode) override;
+    // Whether cells or drawings changed. A payload that is no dragged
+    // sequence, or a frame whose content cannot be read, changes nothing.
+    virtual bool DropSequence(long start, long count, CPersistentObjBase& sequence, const DD_DropMode& mode,
+                              DD_SharedCellsBankList& banks, DB_RegisterObjList& registered, bool,
+                              const AS_DopeSheetId& scene, AS_SPCompositionOrder& order, CAnimationSetObj* project,
+                              UT_ComplexCommand* command, std::set<UT_String>& names,
+                              DD_DragObject::TemplateImageBufferStruct*);
+    // The record a dropped frame lands on; takes content that it places.
+    virtual AS_DopeSheetDrawingObj* AddToDrawingBank(const AS_DopeSheetId& scene, DD_DragFrame* frame,
+                                                     DB_RegisterObjList& registered, const DD_DropMode& mode,
+                                                     DD_SharedCellsBank* globalBank, DD_SharedCellsBank* levelBank,
+                                                     GR_DrawingObj* content, UT_String label,
+                                                     AS_DopeSheetDrawingObj*);
+    // A new drawing (next free name) with the content, shown at frame
+    // unless the write mode is drawings only. Takes the content.
+    void DropDrawing(GR_DrawingObj* content, unsigned frame, const DD_DropMode& mode, DD_SharedCellsBankList& banks);
+    // The record of that id takes the content the data holds.
+    bool SetDrawingFromDataStore(DopeSheetDrawingId id, DD_DragDataStore* data, const AS_DopeSheetId& scene);
+
+    // The bank of one drop that records this level's placements, made when missing.
+    DD_SharedCellsBank* GetLevelBank(DD_SharedCellsBankList& banks) const;
+    static DD_SharedCellsBank* GetGlobalBank(DD_SharedCellsBankList& banks);
+
 private:
+    // Steps of DropSequence.
+    bool DropCells(long start, long count, DD_DragSequence& sequence, const DD_DropMode& mode,
+                   DD_SharedCellsBankList& banks, DB_RegisterObjList& registered, const AS_DopeSheetId& scene,
+                   AS_SPCompositionOrder& order, CAnimationSetObj* project, UT_ComplexCommand* command,
+                   std::set<UT_String>& names);
+    void MergeInto(GR_DrawingObj* content, int frame, const DD_DropMode& mode, const AS_DopeSheetId& scene,
+                   AS_SPCompositionOrder& order, CAnimationSetObj* project, UT_ComplexCommand* command);
+
     // The cell's drawing when the shared data has it.
     AS_DopeSheetDrawingObj* ExistingDrawingAt(long frame) const;
     void GrowTo(std::size_t size);

@@ -597,30 +597,8 @@ bool AS_MediaLinkLevelObj::DropSequence(long frame, long count, CPersistentObjBa
         InsertSorted(s);
     MergeAdjacentSequences();
 
-    AS_CommonPegLevel* peg = GetCommonPegLevel();
-    if (!mode.IsAnyPegFunction() || !peg)
-        return true;
-    int offset = 0;
-    if (!DD_GetStartOffset(data->GetOffset(), false, offset))
-        offset = GetProperties().droppedFirstKeyframe;
-    PegProperties& live = GetProperties();
-    PegProperties& saved = GetDroppedProperties();
-    if (offset == UNDO_COMMAND_OFFSET) {
-        saved.firstKeyframe = saved.droppedFirstKeyframe;
-        live = saved;
-        peg->CopyDroppedPeg();
-        return true;
-    }
-    if (registered.IsRegistered(peg)) {
-        live.firstKeyframe = std::max(0, offset);
-    } else {
-        registered.RegisterStore(peg);
-        AS_CommonPegLevel::Delta delta;
-        delta.offsetEW = saved.offsetEW - live.offsetEW;
-        delta.offsetNS = saved.offsetNS - live.offsetNS;
-        delta.offsetFB = saved.offsetFB - live.offsetFB;
-        live.firstKeyframe = peg->DropSequence(frame, count, live.firstKeyframe, offset, mode, delta, sceneId);
-    }
+    if (mode.IsAnyPegFunction())
+        DropPegSequence(GetCommonPegLevel(), frame, count, data->GetOffset(), false, mode, registered, sceneId);
     return true;
 }
 

@@ -4,7 +4,10 @@
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/C3DPoint.h"
 #include "Service/Functions/CFunctionBase.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/SP_Cube.h"
 #include "Service/Scene/SP_Utils.h"
@@ -764,4 +767,33 @@ bool AS_PegLevelBase::IsRotationOrientedToPath()
 {
     AS_CommonPegLevel* common = GetCommonPegLevel();
     return common && common->IsRotationOrientedToPath();
+}
+
+void AS_PegLevelBase::DropPegSequence(AS_CommonPegLevel* shared, long first, long count,
+                                      const CPersistentObjBase* dropped, bool fromSequence, const DD_DropMode& mode,
+                                      DB_RegisterObjList& registered, const AS_DopeSheetId& sceneId)
+{
+    if (!shared)
+        return;
+    int offset = 0;
+    if (!DD_GetStartOffset(dropped, fromSequence, offset))
+        offset = m_properties.droppedFirstKeyframe;
+    PegProperties& live = m_properties;
+    PegProperties& saved = m_droppedProperties;
+    if (offset == UNDO_COMMAND_OFFSET) {
+        saved.firstKeyframe = saved.droppedFirstKeyframe;
+        live = saved;
+        shared->CopyDroppedPeg();
+        return;
+    }
+    if (registered.IsRegistered(shared)) {
+        live.firstKeyframe = std::max(0, offset);
+        return;
+    }
+    registered.RegisterStore(shared);
+    AS_CommonPegLevel::Delta delta;
+    delta.offsetEW = saved.offsetEW - live.offsetEW;
+    delta.offsetNS = saved.offsetNS - live.offsetNS;
+    delta.offsetFB = saved.offsetFB - live.offsetFB;
+    live.firstKeyframe = shared->DropSequence(first, count, live.firstKeyframe, offset, mode, delta, sceneId);
 }

@@ -6,6 +6,7 @@
 // shared curves (AS_CommonPegLevel) at an exposure-sheet frame. Curve frame
 // 0 is the level's first key frame. Each clone has its own.
 
+#include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Scene/AS_DopeSheetLevelType.h"
 #include "Service/Scene/AS_LevelKeyframeInterface.h"
 #include "Service/Scene/SP_FunctionType.h"
@@ -20,7 +21,9 @@ class C3DFunctionBox;
 class C3DPoint;
 class CFunctionBase;
 class CFunctionBox;
+class CPersistentObjBase;
 class CPersistentStore;
+class DB_RegisterObjList;
 class DD_DropMode;
 class SP_Cube;
 class VS_Matrix;
@@ -202,6 +205,14 @@ public:
     // Cells deleted over the animation: moves its start and cuts or clears
     // the shared curves as the drop mode says.
     void DeletePegCells(int frame, int count, const DD_DropMode& mode);
+    // The peg part of a sequence drop onto this level over shared: the
+    // start offset read off dropped (see DD_GetStartOffset), or the dropped
+    // first key frame without one. The undo offset makes the dropped
+    // properties the live ones; otherwise the shared curves take the drop
+    // once per drop (registered) and the live first key frame follows.
+    void DropPegSequence(AS_CommonPegLevel* shared, long first, long count, const CPersistentObjBase* dropped,
+                         bool fromSequence, const DD_DropMode& mode, DB_RegisterObjList& registered,
+                         const AS_DopeSheetId& sceneId);
     void SetCompositionOrder(AS_SPCompositionOrder* order) { m_compositionOrder = order; }
     AS_SPCompositionOrder* GetCompositionOrder() const { return m_compositionOrder; }
 

@@ -180,31 +180,7 @@ void AS_PegLevelObj::DropProperties(DD_DragDataStore* record, bool whole)
 bool AS_PegLevelObj::DropSequence(long first, long count, const CPersistentObjBase* dropped, const DD_DropMode& mode,
                                   DB_RegisterObjList& registered, const AS_DopeSheetId& sceneId)
 {
-    AS_CommonPegLevel* shared = GetCommon();
-    if (!mode.IsAnyPegFunction() || !shared)
-        return true;
-    int s = 0;
-    if (!DD_GetStartOffset(dropped, mode.IsSequenceOffset(), s))
-        s = GetProperties().droppedFirstKeyframe;
-    PegProperties& live = GetProperties();
-    PegProperties& saved = GetDroppedProperties();
-    if (s == UNDO_COMMAND_OFFSET) {
-        saved.firstKeyframe = saved.droppedFirstKeyframe;
-        live = saved;
-        shared->CopyDroppedPeg();
-        return true;
-    }
-    int newFirst = 0;
-    if (registered.IsRegistered(shared)) {
-        newFirst = std::max(0, s);
-    } else {
-        registered.RegisterStore(shared);
-        AS_CommonPegLevel::Delta delta;
-        delta.offsetEW = saved.offsetEW - live.offsetEW;
-        delta.offsetNS = saved.offsetNS - live.offsetNS;
-        delta.offsetFB = saved.offsetFB - live.offsetFB;
-        newFirst = shared->DropSequence(first, count, live.firstKeyframe, s, mode, delta, sceneId);
-    }
-    live.firstKeyframe = newFirst;
+    if (mode.IsAnyPegFunction())
+        DropPegSequence(GetCommon(), first, count, dropped, mode.IsSequenceOffset(), mode, registered, sceneId);
     return true;
 }

@@ -19,6 +19,7 @@
 class BM_Bitmap;
 class CAnimationSetObj;
 class GR_BitmapDrawingObj;
+class GR_DrawingObj;
 class UT_Command;
 class UT_Progress;
 
@@ -56,7 +57,9 @@ public:
     // null when nothing was made or the user cancelled.
     virtual UT_Command* VectorizeBmpCommand(UT_Progress* progress, bool option, bool notifyTiming, int first,
                                             int second) = 0;
-    virtual void VectorizeBitmapDrawingObj(GR_BitmapDrawingObj* drawing) = 0;
+    // The vector content made of the bitmap drawing, owned by the caller;
+    // null when none is made.
+    virtual GR_DrawingObj* VectorizeBitmapDrawingObj(GR_BitmapDrawingObj* drawing) = 0;
     virtual ~BM_BmpVectorizeBase();
     virtual void VectorizeBitmap(BM_Bitmap const* bitmap);
 

@@ -1,13 +1,20 @@
 #include "Service/Compositing/GR_DeformedData.h"
 
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Canvas/VS_CanvasObj.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/CM_TemporaryPalette.h"
+#include "Service/Color/CM_Texture.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Compositing/GR_Renderer.h"
+#include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Geometry/GR_Color.h"
 #include "TestSupport/Canvas/CanvasTestSupport.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
@@ -318,5 +325,85 @@ TEST_F(DeformedDataFixture, a_bent_drawing_is_queued_then_built_once_and_drawn_f
     auto line = std::find(canvas.calls.begin(), canvas.calls.end(), "PolygonMode 1");
     ASSERT_NE(line, canvas.calls.end()) << "outline draws the mesh edges";
     EXPECT_NE(std::find(line, canvas.calls.end(), "PolygonMode 0"), canvas.calls.end());
+    ops.RendPart()->SetVisualCanvas(nullptr);
+}
+
+TEST_F(DeformedDataFixture, a_bent_bitmap_is_built_once_and_its_palette_goes_with_the_cache)
+{
+    ResetCanvasLayerForTests();
+    RecordingCanvas canvas{200, 200};
+    ops.RendPart()->SetVisualCanvas(&canvas);
+    CM_PaletteList palettes;
+    ops.AttachPalettes(&palettes, 0);
+    // One bone across the whole rectangle, moved up by 4.
+    const GR_Deform::Bone bone{GR_Point2d(-2000, 0), GR_Vector2d(4000, 0)};
+    GR_Deform::Deformation d;
+    d.addBone(bone, GR_Deform::Bone{GR_Point2d(-2000, 4), GR_Vector2d(4000, 0)}, DeformTestCapsule(bone, 4000.0),
+              true);
+    d.finalize();
+    d.setKey(&key);
+    ops.SetDeformation(&d);
+    GR_BitmapDrawingObj drawing(new BM_QVXBitmap(new BM_PixelMap<BM_PixelGray8>(40, 30)));
+    BM_QVXBitmap* bitmap = drawing.GetBitmap();
+    const std::size_t live = CM_TemporaryPalette::LiveCount();
+    {
+        GR_DeformedDrawingInfoCache cache;
+        DeformedDrawingRenderer renderer(ops);
+        renderer.drawImage(&drawing, false, &cache);
+        EXPECT_TRUE(drawing.m_queuedForBuild) << "first seen: queued, not drawn";
+        GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
+        renderer.drawImage(&drawing, false, &cache);
+        EXPECT_FALSE(drawing.m_buildDue);
+        auto* data = dynamic_cast<CachedData*>(cache.data(&drawing, d.m_settings, d.m_restingNetwork));
+        ASSERT_NE(data, nullptr);
+        ASSERT_NE(dynamic_cast<VS_CanvasObj*>(data->m_shader.get()), nullptr) << "a mesh was built";
+        ASSERT_NE(data->m_palette, nullptr) << "the cache took the palette over";
+        EXPECT_EQ(bitmap->GetRefCount(), 2);
+
+        // The copy keeps the resting rectangle; its mesh moves with the bone.
+        GR_Contour const* inside = data->m_deformedDrawing->GetTopLayer()->FindContainingContour(GR_Point2d(0, 0));
+        ASSERT_NE(inside, nullptr);
+        EXPECT_NE(dynamic_cast<CM_Texture const*>(ops.GetColor(inside->GetInsideColor()->GetColorID()).GetBaseColorObj()),
+                  nullptr)
+            << "the bent copy is painted with the bitmap's texture";
+        auto* mesh = dynamic_cast<VS_CanvasObj*>(data->m_shader.get());
+        CachedDataItem const& item = data->m_frameItems.at(1);
+        ASSERT_EQ(item.m_vertices.size(), mesh->GetVertices().size());
+        ASSERT_FALSE(item.m_vertices.empty());
+        std::size_t inRectangle = 0;
+        for (std::size_t i = 0; i < item.m_vertices.size(); ++i) {
+            VS_Vector const& at = mesh->GetVertices()[i];
+            if (std::abs(at.x) > 2500 || std::abs(at.y) > 1875)
+                continue; // the bone's influence outline, which the engine adds
+            ++inRectangle;
+            EXPECT_NEAR(item.m_vertices[i].y - at.y, 4.0f, 1e-2);
+        }
+        EXPECT_GT(inRectangle, 3u);
+
+        for (int frame = 2; frame < 10; ++frame) {
+            AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(frame);
+            renderer.drawImage(&drawing, false, &cache);
+        }
+        EXPECT_EQ(cache.data(&drawing, d.m_settings, d.m_restingNetwork), data) << "built once";
+        EXPECT_EQ(CM_TemporaryPalette::LiveCount(), live + 1);
+        EXPECT_EQ(palettes.GetPaletteCount(), 0u) << "the context's palette list does not grow";
+    }
+    EXPECT_EQ(CM_TemporaryPalette::LiveCount(), live);
+    EXPECT_EQ(bitmap->GetRefCount(), 1) << "back where it was";
+
+    struct Case
+    {
+        const char* name;
+        GR_BitmapDrawingObj* drawing;
+    };
+    GR_BitmapDrawingObj none;
+    GR_BitmapDrawingObj empty(new BM_QVXBitmap(new BM_PixelMap<BM_PixelGray8>(0, 10)));
+    for (Case const& c : {Case{"no bitmap", &none}, Case{"width 0", &empty}}) {
+        SCOPED_TRACE(c.name);
+        GR_DeformedDrawingInfoCache cache;
+        DeformedDrawingRenderer(ops).drawImage(c.drawing, false, &cache);
+        EXPECT_FALSE(c.drawing->m_queuedForBuild) << "nothing to draw, nothing queued";
+    }
+    ops.AttachPalettes(nullptr, 0);
     ops.RendPart()->SetVisualCanvas(nullptr);
 }

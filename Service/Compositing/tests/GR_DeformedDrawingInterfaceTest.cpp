@@ -1,23 +1,32 @@
 #include "Service/Compositing/GR_DeformedDrawingInterface.h"
 
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/CM_TemporaryPalette.h"
+#include "Service/Color/CM_Texture.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "TestSupport/Canvas/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using GR_DeformedData::DrawingInterface;
 
 namespace {
-// A straight bone from (0, 0) to (100, 0), moved up by 10 in the deformed
-// pose, taking every point within 50 of it.
-GR_Deform::Deformation SoftBentBone()
+// A straight bone from (x, 0) to (x + length, 0), moved up by 10 in the
+// deformed pose, taking every point within reach of it; by default from
+// (0, 0) to (100, 0) with a reach of 50.
+GR_Deform::Deformation SoftBentBone(double x = 0, double length = 100, double reach = 50)
 {
-    const GR_Deform::Bone resting{GR_Point2d(0, 0), GR_Vector2d(100, 0)};
-    const GR_Deform::Bone deformed{GR_Point2d(0, 10), GR_Vector2d(100, 0)};
+    const GR_Deform::Bone resting{GR_Point2d(x, 0), GR_Vector2d(length, 0)};
+    const GR_Deform::Bone deformed{GR_Point2d(x, 10), GR_Vector2d(length, 0)};
     GR_Deform::InfluenceInfo info;
     for (double& r : info.m_radii)
-        r = 50.0;
+        r = reach;
     info.m_restingBone = resting;
     info.m_deformedBone = resting;
     GR_Deform::Deformation d;
@@ -94,4 +103,41 @@ TEST(DeformedDrawingInterface, a_registered_box_keeps_bent_and_unbent_points_ind
     GR_Delaunay::Settings settings;
     bent.initSettings(settings);
     EXPECT_NEAR(settings.m_maxArea, 52428.8, 1e-9) << "quality 4";
+}
+
+TEST(DeformedDrawingInterface, offline_frames_bend_a_bitmap_without_growing_the_palette_list)
+{
+    ResetCanvasLayerForTests();
+    CM_PaletteList palettes;
+    CGraphicOps ops;
+    ops.AttachPalettes(&palettes, 0);
+    // A bone across the rectangle of a 40 x 30 bitmap.
+    GR_Deform::Deformation d = SoftBentBone(-2000, 4000, 4000);
+    ops.SetDeformation(&d);
+    GR_BitmapDrawingObj drawing(new BM_QVXBitmap(new BM_PixelMap<BM_PixelGray8>(40, 30)));
+    BM_QVXBitmap* bitmap = drawing.GetBitmap();
+    const std::size_t live = CM_TemporaryPalette::LiveCount();
+
+    for (int frame = 0; frame < 20; ++frame) {
+        DrawingInterface bent(ops, &drawing);
+        GR_VectorDrawingObj* soft = bent.getSoftRenderVectorDrawing();
+        ASSERT_NE(soft, nullptr) << "frame " << frame;
+        // The box also holds the bone's influence outline, which the engine
+        // adds to the bent copy.
+        const GR_Box2d box = bent.getBox();
+        EXPECT_LE(box.m_min.x, -2500 - 1.5);
+        EXPECT_GE(box.m_max.y, 1875 + 10 + 1.5) << "the bent rectangle with its margin";
+        GR_Contour const* inside = soft->GetTopLayer()->FindContainingContour(GR_Point2d(0, 10));
+        ASSERT_NE(inside, nullptr);
+        const CM_StylizedColor fill = ops.GetColor(inside->GetInsideColor()->GetColorID());
+        auto const* texture = dynamic_cast<CM_Texture const*>(fill.GetBaseColorObj());
+        ASSERT_NE(texture, nullptr) << "the soft-render drawing is painted with the bitmap";
+        EXPECT_EQ(texture->GetBitmap(fill.GetStyleId()), bitmap->GetBitmap());
+        EXPECT_EQ(CM_TemporaryPalette::LiveCount(), live + 1);
+        EXPECT_EQ(bitmap->GetRefCount(), 2);
+    }
+    EXPECT_EQ(palettes.GetPaletteCount(), 0u) << "no palette per frame";
+    EXPECT_EQ(CM_TemporaryPalette::LiveCount(), live);
+    EXPECT_EQ(bitmap->GetRefCount(), 1);
+    ops.AttachPalettes(nullptr, 0);
 }

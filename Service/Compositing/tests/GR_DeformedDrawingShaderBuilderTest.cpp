@@ -1,7 +1,18 @@
 #include "Service/Compositing/GR_DeformedDrawingShaderBuilder.h"
 
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Compositing/VS_QVXBitmapHook.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Geometry/GR_Color.h"
+#include "TestSupport/Canvas/CanvasTestSupport.h"
+#include "TextureCountingFramework.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +91,66 @@ TEST(DeformedDrawingShaderBuilder, a_bitmap_becomes_a_rectangle_5000_units_wide)
             GR_Matrix2x3::CreateTranslate(GR_Vector2d(-2500, -c.halfHeight));
         EXPECT_EQ(r.m_textureMatrix, want);
     }
+}
+
+TEST(DeformedDrawingShaderBuilder, a_bitmap_becomes_a_rectangle_painted_with_itself_from_a_palette_of_its_own)
+{
+    ResetCanvasLayerForTests();
+    TextureCountingFramework framework;
+    CM_PaletteList palettes;
+    CGraphicOps ops;
+    ops.AttachPalettes(&palettes, 0);
+    GR_BitmapDrawingObj source(new BM_QVXBitmap(new BM_PixelMap<BM_PixelGray8>(400, 300)));
+    BM_QVXBitmap* bitmap = source.GetBitmap();
+    const std::size_t live = CM_TemporaryPalette::LiveCount();
+    CM_ColorId_t textureId;
+    {
+        auto made = DeformedDrawingShaderBuilder().GenerateVectorDrawingObjFromBitmap(&ops, bitmap, 400, 300);
+        ASSERT_NE(made, nullptr);
+        const GR_Box2d box = made->GetBox();
+        EXPECT_EQ(box.m_min, GR_Point2d(-2500, -1875));
+        EXPECT_EQ(box.m_max, GR_Point2d(2500, 1875));
+        GR_Contour const* inside = made->GetTopLayer()->FindContainingContour(GR_Point2d(0, 0));
+        ASSERT_NE(inside, nullptr);
+        const UT_SharedPtr<GR_Color> fill = inside->GetInsideColor();
+        ASSERT_TRUE(fill);
+        textureId = fill->GetColorID();
+        EXPECT_EQ(fill->GetMatrix(), GR_DeformedData::TexturedRectangle(400, 300).m_textureMatrix);
+
+        const CM_StylizedColor found = ops.GetColor(textureId);
+        auto const* texture = dynamic_cast<CM_Texture const*>(found.GetBaseColorObj());
+        ASSERT_NE(texture, nullptr) << "the context finds the texture";
+        EXPECT_EQ(texture->GetBitmap(found.GetStyleId()), bitmap->GetBitmap()) << "the bitmap itself, not a copy";
+        EXPECT_EQ(texture->GetCanvasObjId(found.GetStyleId()), VS_QVXBitmapHook::HookOf(*bitmap).GetCanvasObjId());
+        EXPECT_FALSE(texture->IsTile(found.GetStyleId()));
+        ASSERT_NE(made->m_palette, nullptr);
+        EXPECT_TRUE(made->m_palette->GetPalette().IsHidden());
+        EXPECT_EQ(made->m_palette->GetPalette().GetName(), UT_String("ImageTextureTemporaryPalette"));
+        EXPECT_EQ(palettes.GetPaletteCount(), 0u) << "the context's palette list does not grow";
+        EXPECT_EQ(bitmap->GetRefCount(), 2) << "the texture holds the bitmap";
+
+        auto again = DeformedDrawingShaderBuilder().GenerateVectorDrawingObjFromBitmap(&ops, bitmap, 400, 300);
+        EXPECT_EQ(framework.made, 1) << "the texture shader is reused";
+        bitmap->NotifyChange();
+        again = DeformedDrawingShaderBuilder().GenerateVectorDrawingObjFromBitmap(&ops, bitmap, 400, 300);
+        EXPECT_EQ(framework.made, 2) << "a changed bitmap gets a new one";
+        EXPECT_EQ(CM_TemporaryPalette::LiveCount(), live + 2);
+    }
+    EXPECT_EQ(CM_TemporaryPalette::LiveCount(), live) << "the palettes went with their drawings";
+    EXPECT_EQ(bitmap->GetRefCount(), 1);
+    EXPECT_EQ(dynamic_cast<CM_Texture const*>(ops.GetColor(textureId).GetBaseColorObj()), nullptr);
+    EXPECT_EQ(palettes.GetPaletteCount(), 0u);
+    ops.AttachPalettes(nullptr, 0);
+}
+
+TEST(DeformedDrawingShaderBuilder, a_bitmap_outlives_its_drawing_while_a_texture_of_it_lives)
+{
+    ResetCanvasLayerForTests();
+    CGraphicOps ops;
+    auto source = std::make_unique<GR_BitmapDrawingObj>(new BM_QVXBitmap(new BM_PixelMap<BM_PixelGray8>(4, 2)));
+    BM_QVXBitmap* bitmap = source->GetBitmap();
+    auto made = DeformedDrawingShaderBuilder().GenerateVectorDrawingObjFromBitmap(&ops, bitmap, 4, 2);
+    source.reset();
+    EXPECT_EQ(bitmap->GetRefCount(), 1) << "the texture's reference keeps it";
+    EXPECT_EQ(bitmap->GetWidth(), 4u);
 }

@@ -10,6 +10,7 @@
 #include "Service/Drawing/CGraphicOps.h"
 #include "TestSupport/Canvas/CanvasTestSupport.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
+#include "TextureCountingFramework.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +18,6 @@
 #include <string>
 
 namespace {
-
-// Makes plain texture shaders and counts them; installed while it lives.
-class TextureCountingFramework : public VS_Framework
-{
-public:
-    TextureCountingFramework()
-        : m_previous(m_pInst)
-    {
-        m_pInst = this;
-    }
-    ~TextureCountingFramework() override { m_pInst = m_previous; }
-    VS_TextureShader* CreateTextureShader(BM_QVXBitmap* bitmap) override
-    {
-        ++made;
-        return new VS_TextureShader(bitmap);
-    }
-    int made = 0;
-
-private:
-    VS_Framework* m_previous;
-};
 
 struct ImageContext
 {

@@ -1,5 +1,6 @@
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DropMode.h"
+#include "Service/DragDrop/DD_SharedCellsBank.h"
 
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
@@ -79,4 +80,81 @@ TEST(DD_DragData, a_data_store_reads_back_what_was_written_and_stores_its_bytes)
     copy.GetStore() >> value;
     EXPECT_EQ(value, 42);
     EXPECT_FALSE(TruncationsAccepted(golden, [](CPersistentStore& s) { DD_DragDataStore d; d.Load(s); }).size() > 0);
+}
+
+TEST(DD_DragData, a_dragged_frame_stores_its_content_and_identity_byte_for_byte)
+{
+    auto* data = new DD_DragDataStore;
+    data->GetStore() << 7;
+    const DD_DragFrame frame(data, true, UT_String("3"), UT_Id(11), UT_Id(12), UT_Id(13), UT_String("hi"));
+
+    Bytes golden;
+    appendLE(golden, 1, 1); // data follows
+    appendLE(golden, 4, 4);
+    appendLE(golden, 7, 4);
+    appendLE(golden, 1, 1); // content flag
+    appendString(golden, u"3");
+    appendLE(golden, 11, 8);
+    appendLE(golden, 12, 8);
+    appendLE(golden, 13, 8);
+    appendString(golden, u"hi");
+
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    frame.Store(out);
+    ASSERT_EQ(BytesOf(mem), golden);
+
+    DD_DragFrame read;
+    mem.Reset();
+    CPersistentStore in(&mem, false);
+    read.Load(in);
+    EXPECT_EQ(read.GetLabel(), UT_String("3"));
+    EXPECT_EQ(read.GetAnnotation(), UT_String("hi"));
+    EXPECT_TRUE(read.HasContent());
+    EXPECT_EQ(read.GetDrawingId(), UT_Id(11));
+    EXPECT_EQ(read.GetTemplateId(), UT_Id(12));
+    EXPECT_EQ(read.GetTemplateVersionId(), UT_Id(13));
+    ASSERT_NE(read.GetDataFrame(), nullptr);
+    int value = 0;
+    read.GetDataFrame()->GetStore() >> value;
+    EXPECT_EQ(value, 7);
+
+    DB_MemFile again;
+    CPersistentStore rewritten(&again, false);
+    read.Store(rewritten);
+    EXPECT_EQ(BytesOf(again), golden);
+    EXPECT_TRUE(TruncationsAccepted(golden, [](CPersistentStore& s) { DD_DragFrame f; f.Load(s); }).empty());
+
+    // Without content the frame is the flag, the fields and no data.
+    const DD_DragFrame empty(nullptr, false, UT_String(), UT_Id(0), UT_Id(0), UT_Id(0), UT_String());
+    DB_MemFile bare;
+    CPersistentStore bareOut(&bare, false);
+    empty.Store(bareOut);
+    EXPECT_EQ(BytesOf(bare).size(), 1u + 1u + 4u + 3 * 8u + 4u);
+}
+
+TEST(DD_SharedCellsBank, records_placements_per_common_level_and_keeps_what_went_nowhere)
+{
+    DD_SharedCellsBank global(UT_String("<*GlobalBank*>"));
+    int content = 0;
+    EXPECT_EQ(global.FindDrawingInOtherCommonLevel(&content, 5), 0);
+    global.AddDrawing(&content, 5);
+    EXPECT_EQ(global.FindDrawingInOtherCommonLevel(&content, 5), 2);
+    EXPECT_EQ(global.FindDrawingInOtherCommonLevel(&content, 6), 1);
+    EXPECT_TRUE(global.IsPlaced(&content));
+
+    DD_SharedCellsBank level(2001, UT_String("Walk"), 2001);
+    level.AddCell(UT_String("3"), UT_String("4"), 1004, new DD_DragDataStore);
+    EXPECT_EQ(level.FindCell(UT_String("3")), UT_String("4"));
+    EXPECT_EQ(level.FindCellDrawingId(UT_String("3")), 1004);
+    EXPECT_NE(level.FindCellData(UT_String("3")), nullptr);
+    EXPECT_EQ(level.FindCell(UT_String("9")), UT_String());
+    EXPECT_EQ(level.FindCellDrawingId(UT_String("9")), -1);
+
+    auto* kept = new DD_DragOffset(1);
+    global.KeepUnplaced(kept);
+    global.KeepUnplaced(kept);
+    ASSERT_TRUE(global.TakeUnplaced(kept));
+    EXPECT_FALSE(global.TakeUnplaced(kept)) << "kept once";
+    delete kept;
 }

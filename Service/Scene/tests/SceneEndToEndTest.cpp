@@ -3,6 +3,7 @@
 
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PegLevelObj.h"

@@ -38,7 +38,7 @@ public:
         timing = notifyTiming;
         return makeCommand ? new NoOp : nullptr;
     }
-    void VectorizeBitmapDrawingObj(GR_BitmapDrawingObj*) override {}
+    GR_DrawingObj* VectorizeBitmapDrawingObj(GR_BitmapDrawingObj*) override { return nullptr; }
 
     bool makeCommand = true;
     bool timing = false;

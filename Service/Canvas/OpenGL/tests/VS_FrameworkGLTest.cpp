@@ -3,8 +3,10 @@
 // query or the preferences, except the one named *X11*.
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/OpenGL/tests/GLTestSupport.h"
+#include "Service/UtilitiesSrv/PL_DeviceContext.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
+#include <QPainter>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -163,4 +165,37 @@ TEST_F(GLCanvasFixture, X11_the_tile_is_half_of_llvmpipes_largest_texture)
               VS_Framework::TileSize(std::uint32_t(largest / 2), std::uint32_t(largest / 2)));
     EXPECT_EQ(largest, 16384) << "Mesa's llvmpipe";
     VS_FrameworkGL::ForgetTileSize();
+}
+
+// Runs first in a process of its own (CTest CanvasOpenGL_tests_first_context),
+// so that the shared context is made here; elsewhere it skips.
+TEST(VS_FrameworkGL, FirstContext_making_the_shared_context_says_so_once)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs X11";
+    VS_FrameworkGL::Register();
+    VS_Framework::CreateOpenGLFramework();
+    if (VS_FrameworkGL::GetInstance()->GetContextWidget())
+        GTEST_SKIP() << "the context was made before";
+    g_frameworkDebugLines.clear();
+    qInstallMessageHandler(&KeepDebugLine);
+    const bool made = VS_FrameworkGL::CommonContextGLCreate();
+    const bool again = VS_FrameworkGL::CommonContextGLCreate();
+    qInstallMessageHandler(nullptr);
+    if (!made)
+        GTEST_SKIP() << "no OpenGL context";
+    EXPECT_TRUE(again);
+    EXPECT_EQ(g_frameworkDebugLines.count(QStringLiteral("Created shared OpenGL context")), 1);
+}
+
+TEST_F(GLCanvasFixture, X11_a_device_context_paints_on_the_canvas_widget)
+{
+    PL_DeviceContext dc;
+    ASSERT_TRUE(m_canvas->GetDC(dc));
+    ASSERT_NE(dc.GetPainter(), nullptr);
+    EXPECT_EQ(dc.GetPainter()->device(), m_widget.get());
+    m_canvas->ReleaseDC(dc);
+    std::unique_ptr<VS_CanvasGLQt> unbound(static_cast<VS_CanvasGLQt*>(VS_CanvasGL::CreateCanvas()));
+    PL_DeviceContext none;
+    EXPECT_FALSE(unbound->GetDC(none)) << "no widget";
 }

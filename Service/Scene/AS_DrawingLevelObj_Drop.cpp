@@ -1,0 +1,490 @@
+// Dragging cells and drawings out of a drawing level and dropping them in.
+
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/DragDrop/DD_SharedCellsBank.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Geometry/GR_DrawingObj.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_CopyObject.h"
+#include "Service/Persistence/DB_Messages.h"
+#include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DSLevelModifierAbstract.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/UT_ImportProviderAbstract.h"
+#include "Service/UtilitiesSrv/UT_ProgressLogger.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+AS_DSLevelModifierAbstract* AS_DSLevelModifierAbstract::_instance = nullptr;
+UT_ImportProviderAbstract* UT_ImportProviderAbstract::_instance = nullptr;
+
+namespace {
+
+const char kDropGlobalBankName[] = "<*GlobalBank*>";
+// Drag stores from this version on hold their content through the registry.
+constexpr int kDropRegisteredContentVersion = 32;
+
+// Sets a store's colour context for one read or write and puts the previous one back.
+class DropColorContext
+{
+public:
+    DropColorContext(CPersistentStore& store, CM_PaletteList* palettes, const AS_DopeSheetId& scene)
+        : m_store(store)
+        , m_palettes(store.GetPalettes())
+        , m_scene(store.GetDopeSheetId())
+    {
+        store.SetColorContext(palettes, scene);
+    }
+    ~DropColorContext() { m_store.SetColorContext(m_palettes, m_scene); }
+    DropColorContext(const DropColorContext&) = delete;
+    DropColorContext& operator=(const DropColorContext&) = delete;
+
+private:
+    CPersistentStore& m_store;
+    CM_PaletteList* m_palettes;
+    AS_DopeSheetId m_scene;
+};
+
+DD_DragDataStore* StoreDrawingToDataStore(DB_RegisterObjList& registered, GR_DrawingObj* drawing,
+                                          CM_PaletteList* palettes, const AS_DopeSheetId& scene,
+                                          DD_DragBmpList* bitmaps)
+{
+    auto* data = new DD_DragDataStore;
+    CPersistentStore& store = data->GetStore();
+    {
+        DropColorContext context(store, palettes, scene);
+        registered.StoreRegisteredObj(drawing, store);
+    }
+    if (bitmaps)
+        for (const auto& [name, path] : store.BitmapReferences())
+            bitmaps->AddBmpPath(name, path);
+    return data;
+}
+
+// The frame's drawing, or null when its data is missing or holds no
+// drawing. Objects read through the registry may come back for later frames,
+// so what is not a drawing is kept alive by the keeper.
+GR_DrawingObj* LoadDrawingFromDataStore(DD_DragFrame* frame, DB_RegisterObjList& registered,
+                                        CM_PaletteList* palettes, bool autoColour, const AS_DopeSheetId& scene,
+                                        std::set<UT_String>& names, DD_SharedCellsBank& keeper)
+{
+    DD_DragDataStore* data = frame ? frame->GetDataFrame() : nullptr;
+    if (!data)
+        return nullptr;
+    data->Rewind();
+    CPersistentStore& store = data->GetStore();
+    const bool previousAuto = palettes ? palettes->GetAutomaticColorUpdate() : false;
+    if (palettes)
+        palettes->SetAutomaticColorUpdate(autoColour);
+    CPersistentObjBase* read = nullptr;
+    bool registeredRead = false;
+    try {
+        DropColorContext context(store, palettes, scene);
+        registeredRead = store.GetFileVersion() >= kDropRegisteredContentVersion;
+        read = registeredRead ? registered.LoadRegisteredObj(store) : store.LoadDynamic();
+    } catch (...) {
+        if (palettes)
+            palettes->SetAutomaticColorUpdate(previousAuto);
+        throw;
+    }
+    if (palettes)
+        palettes->SetAutomaticColorUpdate(previousAuto);
+    names.insert(store.LoadWarnings().begin(), store.LoadWarnings().end());
+    auto* drawing = dynamic_cast<GR_DrawingObj*>(read);
+    if (!drawing && read) {
+        if (registeredRead)
+            keeper.KeepUnplaced(read);
+        else
+            delete read;
+    }
+    return drawing;
+}
+
+// The drawing a dragged frame brings, read before any cell changes.
+struct DroppedFrame
+{
+    DD_DragFrame* frame = nullptr;
+    GR_DrawingObj* content = nullptr;
+};
+
+} // namespace
+
+DD_SharedCellsBank* AS_DrawingLevelObj::GetLevelBank(DD_SharedCellsBankList& banks) const
+{
+    DD_SharedCellsBank* bank = banks.FindBank(GetLevelName());
+    if (!bank) {
+        bank = new DD_SharedCellsBank(GetLevelId(), GetLevelName(), GetCommonLevelId());
+        banks.AddBank(bank, true);
+    }
+    return bank;
+}
+
+DD_SharedCellsBank* AS_DrawingLevelObj::GetGlobalBank(DD_SharedCellsBankList& banks)
+{
+    DD_SharedCellsBank* bank = banks.FindBank(UT_String(kDropGlobalBankName));
+    if (!bank) {
+        bank = new DD_SharedCellsBank(UT_String(kDropGlobalBankName));
+        banks.AddBank(bank, true);
+    }
+    return bank;
+}
+
+void AS_DrawingLevelObj::StoreDrawingIntoSequence(AS_DopeSheetDrawingObj* record, const UT_String& annotation,
+                                                  bool withContent, DD_DragSequence* sequence,
+                                                  DB_RegisterObjList& registered, const AS_DopeSheetId& scene,
+                                                  DD_DragBmpList* bitmaps)
+{
+    if (!record) {
+        sequence->AddFrame(nullptr, true);
+        return;
+    }
+    GR_DrawingObj* content = withContent ? record->GetDrawingObj() : nullptr;
+    DD_DragDataStore* data =
+        content ? StoreDrawingToDataStore(registered, content, m_palettes, scene, bitmaps) : nullptr;
+    sequence->AddFrame(new DD_DragFrame(data, content != nullptr, record->GetNameSuffix(),
+                                        record->GetTemplateDrawingId(), record->GetTemplateId(),
+                                        record->GetTemplateVersionId(), annotation),
+                       content != nullptr);
+}
+
+DD_DragSequence* AS_DrawingLevelObj::CreateDrawingSequence(AS_DopeSheetDrawingObj* record,
+                                                           DB_RegisterObjList& registered, unsigned& count,
+                                                           const AS_DopeSheetId& scene, DD_DragBmpList* bitmaps)
+{
+    auto* sequence = new DD_DragSequence;
+    if (record) {
+        StoreDrawingIntoSequence(record, UT_String(), true, sequence, registered, scene, bitmaps);
+        count = 1;
+        return sequence;
+    }
+    count = 0;
+    if (AS_CommonDrawingLevel* common = GetCommon())
+        for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it, ++count)
+            StoreDrawingIntoSequence(it->second.get(), UT_String(), true, sequence, registered, scene, bitmaps);
+    return sequence;
+}
+
+DD_DragSequence* AS_DrawingLevelObj::CreateSequence(long start, long count, DB_RegisterObjList& registered,
+                                                    const DD_DragMode& mode, const AS_DopeSheetId& scene,
+                                                    DD_DragBmpList* bitmaps)
+{
+    auto* sequence = new DD_DragSequence;
+    for (long f = start; f < start + count; ++f)
+        StoreDrawingIntoSequence(ExistingDrawingAt(f), GetCellAnnotation(int(f)), !mode.IsByReference(), sequence,
+                                 registered, scene, bitmaps);
+    if (mode.IsAllDrawings())
+        if (AS_CommonDrawingLevel* common = GetCommon())
+            for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it)
+                StoreDrawingIntoSequence(it->second.get(), UT_String(), true, sequence, registered, scene, bitmaps);
+    const bool undoOffset = mode.IsByReference() && !mode.IsKeepOffset();
+    sequence->SetOffset(new DD_DragOffset(undoOffset ? UNDO_COMMAND_OFFSET : GetFirstKeyframe() - int(start)));
+    return sequence;
+}
+
+long AS_DrawingLevelObj::ComputeDropSequenceRange(long start, long count, const DD_DropMode& mode)
+{
+    const int write = mode.GetWriteMode();
+    if ((write != DD_DropMode::eInsert && write != DD_DropMode::eOverwrite)
+        || !mode.IsFunction(DD_DropMode::eExposureExtension) || !mode.IsFunction(DD_DropMode::eExposureRemainder))
+        return count;
+    if (write == DD_DropMode::eInsert)
+        return LastFrame() + count - start + 1;
+    AS_DopeSheetDrawingObj* cut = ExistingDrawingAt(start + count - 1);
+    if (!cut)
+        return count;
+    while (std::size_t(start + count) < m_cells.size()
+           && m_cells[std::size_t(start + count)].GetDrawingId() == cut->GetDrawingId())
+        ++count;
+    return count;
+}
+
+bool AS_DrawingLevelObj::DropSequence(long start, long count, CPersistentObjBase& sequence, const DD_DropMode& mode,
+                                      DD_SharedCellsBankList& banks, DB_RegisterObjList& registered, bool,
+                                      const AS_DopeSheetId& scene, AS_SPCompositionOrder& order,
+                                      CAnimationSetObj* project, UT_ComplexCommand* command,
+                                      std::set<UT_String>& names, DD_DragObject::TemplateImageBufferStruct*)
+{
+    // Refused drops change nothing: what the drop needs is checked first.
+    if (start < 0 || count < 0)
+        return false;
+    bool changed = false;
+    if (!mode.IsPegToVec()) {
+        auto* dragged = dynamic_cast<DD_DragSequence*>(&sequence);
+        if (!dragged)
+            return false;
+        changed = DropCells(start, count, *dragged, mode, banks, registered, scene, order, project, command, names);
+    }
+    if (mode.IsAnyPegFunction()) {
+        const bool undo = [&] {
+            int offset = 0;
+            return DD_GetStartOffset(&sequence, true, offset) && offset == UNDO_COMMAND_OFFSET;
+        }();
+        DropPegSequence(GetCommonPegLevel(), start, count, &sequence, true, mode, registered, scene);
+        changed = changed || undo;
+    }
+    return changed;
+}
+
+bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequence, const DD_DropMode& mode,
+                                   DD_SharedCellsBankList& banks, DB_RegisterObjList& registered,
+                                   const AS_DopeSheetId& scene, AS_SPCompositionOrder& order,
+                                   CAnimationSetObj* project, UT_ComplexCommand* command,
+                                   std::set<UT_String>& names)
+{
+    const int write = mode.GetWriteMode();
+    const bool extension = mode.IsFunction(DD_DropMode::eExposureExtension);
+    const int n = sequence.GetFrameCount();
+    DD_SharedCellsBank* levelBank = GetLevelBank(banks);
+    DD_SharedCellsBank* globalBank = GetGlobalBank(banks);
+
+    if (!mode.IsFunction(DD_DropMode::eCells)) {
+        if (write == DD_DropMode::eInsert)
+            CreateCells(int(start), true, int(count));
+        if (extension && start > 0)
+            if (AS_DopeSheetDrawingObj* previous = ExistingDrawingAt(start - 1))
+                for (long f = start; f < start + count && !ExistingDrawingAt(f); ++f)
+                    SetCellDrawingId(previous->GetDrawingId(), unsigned(f));
+        return false;
+    }
+
+    // Every frame's content is read before a cell changes, so a frame that
+    // cannot be read leaves the level as it was.
+    const bool mergeOnce = GetDroppedVectorDrObj() && write == DD_DropMode::eMergeDrawings;
+    std::vector<DroppedFrame> frames(std::size_t(mergeOnce ? 1 : n));
+    std::vector<GR_DrawingObj*> read;
+    std::map<GR_DrawingObj*, GR_DrawingObj*> vectorised;
+    const bool bitmapLevel = dynamic_cast<AS_CommonBitmapDrawingLevel*>(GetCommon()) != nullptr;
+    try {
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            auto* frame = dynamic_cast<DD_DragFrame*>(sequence.GetFrame(int(i)));
+            frames[i].frame = frame;
+            if (mergeOnce) {
+                frames[i].content = GetDroppedVectorDrObj();
+                continue;
+            }
+            if (!frame
+                || (bitmapLevel && mode.GetNameConflictMode() == 1 && GetDrawing(frame->GetLabel())))
+                continue;
+            GR_DrawingObj* content =
+                LoadDrawingFromDataStore(frame, registered, m_palettes, mode.IsFunction(DD_DropMode::eAutoColorUpdate),
+                                         scene, names, *globalBank);
+            if (content)
+                read.push_back(content);
+            if (auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(content);
+                bitmap && GetLevelType() == eVectorDrawingLevel) {
+                auto done = vectorised.find(bitmap);
+                if (done == vectorised.end()) {
+                    UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep,
+                                               DB_Messages::Translate("Vectorizing Bitmap") + UT_String(" ")
+                                                   + UT_String(std::to_string(vectorised.size() + 1)));
+                    GR_DrawingObj* vector = nullptr;
+                    if (UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance)
+                        vector = provider->VectorizeBitmapDrawingObj(
+                            provider->GetBitmapVectorizer(AS_GlobalCellIteratorObservable::GetInstance(), project,
+                                                          UT_ImportProviderAbstract::kTexturedVectorization, true),
+                            bitmap);
+                    done = vectorised.emplace(bitmap, vector).first;
+                    if (vector)
+                        read.push_back(vector);
+                }
+                content = done->second;
+            }
+            frames[i].content = content;
+        }
+    } catch (...) {
+        for (GR_DrawingObj* content : read)
+            if (!globalBank->IsPlaced(content))
+                globalBank->KeepUnplaced(content);
+        throw;
+    }
+
+    // The exposure the drop interrupts, carried on by the last dropped drawing.
+    long remainder = 0;
+    if (extension && mode.IsFunction(DD_DropMode::eExposureRemainder)) {
+        const long from = write == DD_DropMode::eInsert ? start : start + count;
+        if (AS_DopeSheetDrawingObj* cut = ExistingDrawingAt(write == DD_DropMode::eInsert ? start : start + count - 1))
+            while (std::size_t(from + remainder) < m_cells.size()
+                   && m_cells[std::size_t(from + remainder)].GetDrawingId() == cut->GetDrawingId())
+                ++remainder;
+    }
+
+    bool changed = false;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const long f = start + long(i);
+        DD_DragFrame* frame = frames[i].frame;
+        GR_DrawingObj* content = frames[i].content;
+        if (!frame && !mergeOnce) {
+            if (write == DD_DropMode::eInsert)
+                CreateCells(int(f), true, 1);
+            if (write != DD_DropMode::eDrawingsOnly && ExistingDrawingAt(f))
+                DeleteCells(int(f), 1, DD_DropMode(), true);
+            changed = true;
+            continue;
+        }
+        const UT_String label = frame ? frame->GetLabel() : UT_String();
+        if (write == DD_DropMode::eMergeDrawings) {
+            if (long(i) < count) {
+                MergeInto(content, int(f), mode, scene, order, project, command);
+                changed = true;
+            } else if (!mergeOnce) {
+                AddToDrawingBank(scene, frame, registered, mode, globalBank, levelBank, content, label, nullptr);
+                changed = true;
+            }
+            continue;
+        }
+        AS_DopeSheetDrawingObj* record =
+            AddToDrawingBank(scene, frame, registered, mode, globalBank, levelBank, content, label, nullptr);
+        changed = true;
+        if (long(i) >= count || write == DD_DropMode::eDrawingsOnly)
+            continue;
+        if (write == DD_DropMode::eInsert)
+            CreateCells(int(f), true, 1);
+        else if (write == DD_DropMode::eOverwrite && !ExistingDrawingAt(f))
+            CreateCells(int(f), false, 1);
+        if (record) {
+            SetCellDrawingId(record->GetDrawingId(), unsigned(f));
+            SetCellAnnotation(int(f), frame->GetAnnotation());
+        }
+    }
+
+    if (remainder > 0)
+        if (AS_DopeSheetDrawingObj* last = ExistingDrawingAt(start + count - 1))
+            SetCellDrawingId(last->GetDrawingId(), unsigned(start + count), unsigned(remainder));
+
+    // Content that went nowhere lives with the drop's banks: later levels of
+    // the same drop may read the same object again.
+    for (GR_DrawingObj* content : read)
+        if (!globalBank->IsPlaced(content))
+            globalBank->KeepUnplaced(content);
+    return changed;
+}
+
+void AS_DrawingLevelObj::MergeInto(GR_DrawingObj* content, int frame, const DD_DropMode& mode,
+                                   const AS_DopeSheetId& scene, AS_SPCompositionOrder& order,
+                                   CAnimationSetObj* project, UT_ComplexCommand* command)
+{
+    AS_DSLevelModifierAbstract* modifier = AS_DSLevelModifierAbstract::_instance;
+    if (!modifier || !content)
+        return;
+    CGraphicOps ops;
+    ops.AttachPalettes(m_palettes, scene);
+    if (auto* page = dynamic_cast<AS_PageLevelObj*>(this))
+        modifier->MergeIn(page, content, &ops, project, order, scene, mode, m_dropOffset, frame, command);
+    else if (auto* vector = dynamic_cast<AS_VectorGraphicLevelObj*>(this))
+        modifier->MergeIn(vector, content, &ops, project, order, scene, mode, m_dropOffset, frame, command);
+}
+
+AS_DopeSheetDrawingObj* AS_DrawingLevelObj::AddToDrawingBank(const AS_DopeSheetId& scene, DD_DragFrame* frame,
+                                                             DB_RegisterObjList&, const DD_DropMode& mode,
+                                                             DD_SharedCellsBank* globalBank,
+                                                             DD_SharedCellsBank* levelBank, GR_DrawingObj* content,
+                                                             UT_String label, AS_DopeSheetDrawingObj*)
+{
+    AS_CommonDrawingLevel* common = GetCommon();
+    if (!common)
+        return nullptr;
+    const AS_CommonLevelId commonId = GetCommonLevelId();
+    const UT_String previous = levelBank ? levelBank->FindCell(label) : UT_String();
+    int placed = -1;
+    if (content && globalBank) {
+        placed = globalBank->FindDrawingInOtherCommonLevel(content, commonId);
+        if (placed == 0) {
+            globalBank->TakeUnplaced(content);
+            globalBank->AddDrawing(content, commonId);
+        } else if (placed == 1) {
+            globalBank->AddDrawing(content, commonId);
+        }
+    }
+    if ((!content || placed == 2) && !previous.empty())
+        if (AS_DopeSheetDrawingObj* earlier = GetDrawing(previous))
+            return earlier;
+    // Content already held by a drawing of this or another common level is
+    // copied, so that no two records own one drawing.
+    if (placed == 1 || placed == 2) {
+        GR_DrawingObj* copy = nullptr;
+        DB_CopyObject<GR_DrawingObj>(content, copy, m_palettes, scene);
+        content = copy;
+    }
+
+    AS_DopeSheetDrawingObj* record = nullptr;
+    if (AS_DopeSheetDrawingObj* same = GetDrawing(label)) {
+        if (mode.GetNameConflictMode() == 1) {
+            GR_DrawingObj* old = same->GetDrawingObj();
+            if (old && old != content && levelBank) {
+                // The replaced content stays available to the command's undo.
+                DB_RegisterObjList own;
+                levelBank->AddCell(label, same->GetNameSuffix(), same->GetDrawingId(),
+                                   StoreDrawingToDataStore(own, old, m_palettes, scene, nullptr));
+            }
+            if (content && content != old) {
+                same->SetDrawingObj(content);
+                CopyPivotToDrawing(content);
+            }
+            return same;
+        }
+        record = CreateDopeSheetDrawingObj();
+    } else {
+        record = CreateDopeSheetDrawingObj(label);
+    }
+    if (levelBank)
+        levelBank->AddCell(label, record->GetNameSuffix(), record->GetDrawingId(), nullptr);
+    record->SetDrawingObj(content);
+    if (content)
+        CopyPivotToDrawing(content);
+    if (frame && mode.GetTemplateSource() == 1)
+        record->SetTemplateId(frame->GetDrawingId(), mode.GetTemplateId(), mode.GetTemplateVersionId());
+    else if (frame && mode.GetTemplateSource() == 2)
+        record->SetTemplateId(frame->GetDrawingId(), frame->GetTemplateId(), frame->GetTemplateVersionId());
+    return record;
+}
+
+void AS_DrawingLevelObj::DropDrawing(GR_DrawingObj* content, unsigned frame, const DD_DropMode& mode,
+                                     DD_SharedCellsBankList& banks)
+{
+    if (!GetCommon()) {
+        delete content;
+        return;
+    }
+    AS_DopeSheetDrawingObj* record = nullptr;
+    if (mode.GetWriteMode() == DD_DropMode::eDrawingsOnly) {
+        record = CreateDopeSheetDrawingObj();
+    } else {
+        CreateCells(int(frame), mode.GetWriteMode() == DD_DropMode::eInsert, 1);
+        record = CreateDopeSheetDrawingObj();
+        SetCellDrawingId(record->GetDrawingId(), frame);
+    }
+    record->SetDrawingObj(content);
+    GetLevelBank(banks)->AddCell(record->GetNameSuffix(), record->GetNameSuffix(), record->GetDrawingId(), nullptr);
+}
+
+bool AS_DrawingLevelObj::SetDrawingFromDataStore(DopeSheetDrawingId id, DD_DragDataStore* data,
+                                                 const AS_DopeSheetId& scene)
+{
+    if (!data)
+        return false;
+    data->Rewind();
+    CPersistentStore& store = data->GetStore();
+    std::unique_ptr<CPersistentObjBase> read;
+    {
+        DropColorContext context(store, m_palettes, scene);
+        read.reset(store.LoadRegisteredObj());
+    }
+    AS_DopeSheetDrawingObj* record = GetDrawing(id);
+    if (!record)
+        return false;
+    auto* drawing = dynamic_cast<GR_DrawingObj*>(read.get());
+    if (drawing)
+        read.release();
+    record->SetDrawingObj(drawing);
+    if (drawing)
+        CopyPivotToDrawing(drawing);
+    return true;
+}
