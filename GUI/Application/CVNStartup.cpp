@@ -14,6 +14,7 @@
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
+#include "Service/Templates/QV_TemplateLibrary.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
 
@@ -54,6 +55,8 @@ void CVNInstallResourceServices()
     // New pages find their style's default page file among the resources.
     AS_PageLevelObj::InstallResourceResolver(
         [](const UT_String& name) { return RM_CoreResource::RM_GetResourcePath(name, true); });
+    // Media objects build their scenes by dropping library nodes.
+    QV_InstallTemplateLibrary();
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -151,4 +153,23 @@ bool PLA_WriteWav(const std::string& utf8Path, int sampleRate, int channels, con
     std::ofstream file(utf8Path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return bool(file);
+}
+
+bool PLA_IsSoundExtension(const std::string& extension)
+{
+    if (extension.empty())
+        return false;
+    std::string lower(extension);
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    int count = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof(int));
+    for (int i = 0; i < count; ++i) {
+        SF_FORMAT_INFO info{};
+        info.format = i;
+        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof(info)) == 0 && info.extension
+            && lower == info.extension)
+            return true;
+    }
+    return false;
 }

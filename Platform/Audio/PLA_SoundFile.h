@@ -25,6 +25,10 @@ bool PLA_ReadSound(const unsigned char* bytes, std::size_t size, PLA_SoundInfo& 
                    std::vector<float>* samples = nullptr);
 bool PLA_ReadSoundFile(const std::string& utf8Path, PLA_SoundInfo& info, std::vector<float>* samples = nullptr);
 
+// Whether libsndfile names a format of its own with this extension (no
+// dot; letter case ignored).
+bool PLA_IsSoundExtension(const std::string& extension);
+
 // A 16-bit PCM WAV of interleaved samples; empty on failure.
 std::vector<unsigned char> PLA_EncodeWav(int sampleRate, int channels, const std::vector<float>& samples);
 bool PLA_WriteWav(const std::string& utf8Path, int sampleRate, int channels, const std::vector<float>& samples);

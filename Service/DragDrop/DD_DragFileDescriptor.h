@@ -7,3 +7,15 @@ class DD_DragFileDescriptor
 public:
     virtual ~DD_DragFileDescriptor() = default;
 };
+
+class DD_DragSoundFileDescriptor : public DD_DragFileDescriptor
+{};
+
+class DD_DragImageFileDescriptor : public DD_DragFileDescriptor
+{};
+
+class DD_DragMovieFileDescriptor : public DD_DragFileDescriptor
+{};
+
+class DD_DragTemplateFileDescriptor : public DD_DragFileDescriptor
+{};

@@ -1,5 +1,7 @@
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -10,6 +12,9 @@
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Templates/Nodes/QV_Node.h"
+
+#include <memory>
 
 AS_DopeSheetLevelObjFactory AS_DopeSheetLevelObjFactory::_instance;
 
@@ -50,3 +55,47 @@ AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateGroup(const UT_String& 
 {
     return AS_ParamGroupLevel::BuildLevel(name, id, AS_ParamGroupLevel::GroupType(groupType));
 }
+
+AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateLevel(const DD_DragFileDescriptor& descriptor,
+                                                               const UT_String& name,
+                                                               const DopeSheetLevelId& id) const
+{
+    if (dynamic_cast<const DD_DragSoundFileDescriptor*>(&descriptor))
+        return CreateLevel(eSoundLevel, name, id);
+    if (dynamic_cast<const DD_DragImageFileDescriptor*>(&descriptor))
+        return CreateLevel(eBitmapLevel, name, id);
+    if (dynamic_cast<const DD_DragMovieFileDescriptor*>(&descriptor))
+        return CreateLevel(eMediaLinkLevel, name, id);
+    return nullptr;
+}
+
+bool AS_DopeSheetLevelObjFactory::DropTemplateToLevel(const QV_TemplateNode* node, const DD_DragFileDescriptor&,
+                                                      AS_DopeSheetLevelObj* level, int frame,
+                                                      const DD_DropMode& mode, unsigned& changed,
+                                                      DD_SharedCellsBankList&)
+{
+    changed = 0;
+    if (!node || !level)
+        return false;
+    switch (level->GetLevelType()) {
+    case eMediaLinkLevel:
+        return static_cast<AS_MediaLinkLevelObj*>(level)->DropMedia(*node, frame, mode, changed);
+    case eSoundLevel:
+        return DropSoundSequence(node, level, frame, mode, changed);
+    default:
+        return false;
+    }
+}
+
+bool AS_DopeSheetLevelObjFactory::DropSoundSequence(const QV_TemplateNode* node, AS_DopeSheetLevelObj* level,
+                                                    int frame, const DD_DropMode& mode, unsigned& changed)
+{
+    auto* sound = dynamic_cast<AS_SoundLevel*>(level);
+    if (!node || !sound || frame < 0)
+        return false;
+    const std::vector<unsigned char> bytes = node->CloneFileBuffer();
+    if (bytes.empty())
+        return false;
+    return sound->DropSound(bytes.data(), unsigned(bytes.size()), node->GetName(), unsigned(frame), mode, changed);
+}
+

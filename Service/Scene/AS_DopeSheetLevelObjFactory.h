@@ -7,6 +7,10 @@
 #include "Service/UtilitiesSrv/UT_String.h"
 
 class AS_DopeSheetLevelObj;
+class DD_DragFileDescriptor;
+class DD_DropMode;
+class DD_SharedCellsBankList;
+class QV_TemplateNode;
 
 class AS_DopeSheetLevelObjFactory
 {
@@ -18,6 +22,19 @@ public:
     // class here (6 and any other value). The caller owns the level.
     AS_DopeSheetLevelObj* CreateLevel(const AS_DopeSheetLevelType& kind, const UT_String& name,
                                       const DopeSheetLevelId& id, int a = 0, int b = 0, int c = 0) const;
+    // The level a dragged library file makes: sound, bitmap or media link
+    // level; null for any other file.
+    AS_DopeSheetLevelObj* CreateLevel(const DD_DragFileDescriptor& descriptor, const UT_String& name,
+                                      const DopeSheetLevelId& id) const;
     // A parameter group of the given group type.
     AS_DopeSheetLevelObj* CreateGroup(const UT_String& name, const DopeSheetLevelId& id, int groupType) const;
+
+    // One library file dropped into an existing level at a frame: media
+    // link and sound levels take it; changed tells how many frames
+    // the drop wrote (0 when it fails).
+    static bool DropTemplateToLevel(const QV_TemplateNode* node, const DD_DragFileDescriptor& descriptor,
+                                    AS_DopeSheetLevelObj* level, int frame, const DD_DropMode& mode,
+                                    unsigned& changed, DD_SharedCellsBankList& banks);
+    static bool DropSoundSequence(const QV_TemplateNode* node, AS_DopeSheetLevelObj* level, int frame,
+                                  const DD_DropMode& mode, unsigned& changed);
 };

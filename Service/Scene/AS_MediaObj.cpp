@@ -129,8 +129,12 @@ void AS_MediaObj::GetCompatibilityURL(UT_String& path, bool& local) const
 
 bool AS_MediaObj::Load() const
 {
-    if (!m_scene && !m_loadFailed && m_node) {
+    // A scene that links to its own media while it is built would build it
+    // again without end: that inner link finds no scene.
+    if (!m_scene && !m_loadFailed && m_node && !m_building) {
+        m_building = true;
         LoadMedia(*m_node);
+        m_building = false;
         if (!m_scene) {
             m_loadFailed = true;
             m_node->FailToLoad();
@@ -169,6 +173,8 @@ void AS_MediaObj::LoadMedia(const QV_TemplateNode& node) const
     std::unique_ptr<DD_DragFileDescriptor> descriptor(node.CreateDragFileDescriptor());
     DD_DropMode mode;
     mode.SetDrop(0, true);
+    mode.SetDrop(1, false);
+    mode.SetDrop(2, false);
     mode.SetWriteMode(DD_DropMode::eInsert);
     mode.SetTemplateSource(2);
     const bool dropped = descriptor

@@ -92,6 +92,7 @@ private:
     UT_Id m_guid;
     mutable UT_String m_name;
     const QV_TemplateNode* m_node = nullptr;
+    mutable bool m_building = false;
     mutable std::unique_ptr<CDopeSheetObj> m_scene;
     mutable std::unique_ptr<CM_PaletteList> m_palettes;
     mutable int m_length = -1;

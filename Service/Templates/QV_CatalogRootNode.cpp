@@ -14,12 +14,12 @@ void QV_CatalogRootNode::Load(CPersistentStore& store)
 {
     UT_String name;
     store >> name;
-    m_name = name;
+    SetName(name);
 }
 
 void QV_CatalogRootNode::Store(CPersistentStore& store) const
 {
-    store << m_name;
+    store << GetName();
 }
 
 bool QV_CatalogRootNode::GetTemplateFolder(PL_FileSpec& folder) const

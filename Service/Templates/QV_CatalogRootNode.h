@@ -1,23 +1,27 @@
 #pragma once
 
 #include "Service/Persistence/CPersistentObjBase.h"
+#include "Service/Templates/QV_CatalogNode.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
-// The root of a template catalogue, written as the typed body of a catalogue
-// file. So far it only holds its name.
-class QV_CatalogRootNode : public CPersistentObjBase
+// The root of a template library: a catalogue without parent whose display
+// name ("Local", "Global") starts the display path of every node under it.
+// Written as the typed body of a catalogue file; so far only its name is
+// stored.
+class QV_CatalogRootNode : public QV_CatalogNode, public CPersistentObjBase
 {
 public:
     static constexpr unsigned short kTypeId = 100;
 
-    QV_CatalogRootNode() = default;
+    QV_CatalogRootNode()
+        : QV_CatalogNode(nullptr, UT_String(), false)
+    {}
     explicit QV_CatalogRootNode(const UT_String& name)
-        : m_name(name)
+        : QV_CatalogNode(nullptr, name, false)
     {}
 
-    const UT_String& GetName() const { return m_name; }
-    void SetName(const UT_String& name) { m_name = name; }
+    QV_CatalogRootNode* GetRoot() const override { return const_cast<QV_CatalogRootNode*>(this); }
 
     // Where the library lives and whether it is the user's global one; the
     // manager sets both, they are not stored.
@@ -35,7 +39,6 @@ public:
     void Store(CPersistentStore& store) const override;
 
 private:
-    UT_String m_name;
     PL_FileSpec m_folder;
     bool m_global = false;
     bool m_relocate = false;

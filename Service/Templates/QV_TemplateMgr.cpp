@@ -3,6 +3,7 @@
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
+#include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -67,21 +68,64 @@ std::unique_ptr<QV_CatalogRootNode> QV_TemplateMgr::ReadOrCreate(const PL_FileSp
 void QV_TemplateMgr::SetRootNode(const UT_String& name, bool local)
 {
     if (local) {
-        m_local = ReadOrCreate(GetLocalCatalogFile(), name);
+        const PL_FileSpec file = GetLocalCatalogFile();
+        std::unique_ptr<QV_CatalogRootNode> root = ReadOrCreate(file, name);
+        PL_FileSpec folder = file;
+        if (folder.IsValid() && folder.Up() == 0)
+            root->SetTemplateFolder(folder);
+        InsertRoot(m_local, std::move(root));
         m_localModified = false;
     } else {
         LoadGlobalRoot(name);
     }
 }
 
+void QV_TemplateMgr::InsertRoot(std::unique_ptr<QV_CatalogRootNode>& slot, std::unique_ptr<QV_CatalogRootNode> root)
+{
+    if (slot) {
+        RemoveNodeFromMap(slot.get());
+        if (AS_MediaManager* media = AS_MediaManager::GetInstance())
+            media->RemoveTemplateNode(slot->GetId());
+    }
+    slot = std::move(root);
+    if (!slot)
+        return;
+    InsertNodeToMap(slot.get());
+    if (AS_MediaManager* media = AS_MediaManager::GetInstance())
+        media->InsertTemplateNode(slot.get());
+}
+
+void QV_TemplateMgr::InsertNodeToMap(QV_CatalogNode* catalog)
+{
+    AS_MediaManager* media = AS_MediaManager::GetInstance();
+    if (!catalog || !media)
+        return;
+    for (const auto& child : catalog->GetChildren()) {
+        media->InsertTemplateNode(child.get());
+        InsertNodeToMap(dynamic_cast<QV_CatalogNode*>(child.get()));
+    }
+}
+
+void QV_TemplateMgr::RemoveNodeFromMap(QV_CatalogNode* catalog)
+{
+    AS_MediaManager* media = AS_MediaManager::GetInstance();
+    if (!catalog || !media)
+        return;
+    for (const auto& child : catalog->GetChildren()) {
+        media->RemoveTemplateNode(child->GetId());
+        RemoveNodeFromMap(dynamic_cast<QV_CatalogNode*>(child.get()));
+    }
+}
+
 void QV_TemplateMgr::LoadGlobalRoot(const UT_String& name)
 {
     const PL_FileSpec file = GetGlobalCatalogFile();
-    m_global = ReadOrCreate(file, name);
-    m_global->SetGlobal(true);
+    std::unique_ptr<QV_CatalogRootNode> root = ReadOrCreate(file, name);
+    root->SetGlobal(true);
     PL_FileSpec folder = file;
     if (folder.Up() == 0)
-        m_global->SetTemplateFolder(folder);
+        root->SetTemplateFolder(folder);
+    InsertRoot(m_global, std::move(root));
     m_globalModified = false;
 }
 
@@ -142,8 +186,10 @@ void QV_TemplateMgr::SaveWasSuccessfull(bool globals, bool local)
 
 void QV_TemplateMgr::Clear()
 {
-    m_local.reset();
-    m_global.reset();
+    // Media objects of a project that stays open must not keep pointers to
+    // the nodes that go.
+    InsertRoot(m_local, nullptr);
+    InsertRoot(m_global, nullptr);
     m_localModified = false;
     m_globalModified = false;
 }
@@ -161,4 +207,72 @@ std::vector<QV_CatalogRootNode*> QV_TemplateMgr::GetRoots(CatalogRootType type) 
             if (root)
                 roots.push_back(root);
     return roots;
+}
+
+bool QV_TemplateMgr::GetTemplateFolder(PL_FileSpec& folder, bool local) const
+{
+    const QV_CatalogRootNode* root = GetRoot(local);
+    if (root && root->GetTemplateFolder(folder))
+        return true;
+    PL_FileSpec file = local ? GetLocalCatalogFile() : GetGlobalCatalogFile();
+    if (!file.IsValid() || file.Up() != 0)
+        return false;
+    folder = file;
+    return true;
+}
+
+namespace {
+
+// The components of a display path after its library name; false when one
+// is empty, "." or "..", or the path starts with a separator.
+bool SplitRecoveryPath(const UT_String& fullName, std::vector<UT_String>& parts)
+{
+    parts.clear();
+    std::size_t start = 0;
+    while (start <= fullName.size()) {
+        std::size_t end = fullName.find(u'/', start);
+        if (end == UT_String::npos)
+            end = fullName.size();
+        parts.push_back(fullName.substr(start, end - start));
+        start = end + 1;
+    }
+    for (const UT_String& part : parts)
+        if (part.empty() || part == UT_String(".") || part == UT_String("..") || part.find(u'\\') != UT_String::npos)
+            return false;
+    return parts.size() >= 2;
+}
+
+} // namespace
+
+QV_Node* QV_TemplateMgr::TryRecover(const UT_String& fullName, bool local) const
+{
+    std::vector<UT_String> parts;
+    if (!SplitRecoveryPath(fullName, parts) || parts[0] != UT_String(local ? "Local" : "Global"))
+        return nullptr;
+    PL_FileSpec file;
+    if (!GetTemplateFolder(file, local))
+        return nullptr;
+    // The global library's display paths start above its folder.
+    if (!local && file.Up() != 0)
+        return nullptr;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        if (file.Add(parts[i]) != 0)
+            return nullptr;
+    if (!file.IsFile() || file.TestAccess(false) != 0)
+        return nullptr;
+    QV_CatalogRootNode* root = GetRoot(local);
+    if (!root || root->IsGlobal() == local)
+        return nullptr;
+    QV_CatalogNode* catalog = root;
+    UT_String path = root->GetName();
+    for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+        path += u"/" + parts[i];
+        auto* found = dynamic_cast<QV_CatalogNode*>(catalog->Find(path));
+        if (!found || found == catalog || found->GetFullDisplayName() != path)
+            found = static_cast<QV_CatalogNode*>(
+                catalog->AddChild(std::make_unique<QV_CatalogNode>(catalog, parts[i], true)));
+        catalog = found;
+    }
+    std::unique_ptr<QV_Node> leaf = QV_CatalogNode::BuildNode(file, catalog);
+    return leaf ? catalog->AddChild(std::move(leaf)) : nullptr;
 }

@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+class QV_CatalogNode;
 class QV_CatalogRootNode;
+class QV_Node;
 
 class QV_TemplateMgr
 {
@@ -47,8 +49,24 @@ public:
     // The saved libraries count as unmodified again; with `globals` the
     // current project's undo history marks the point too.
     void SaveWasSuccessfull(bool globals, bool local);
-    // Removes all catalogue roots.
+    // Removes all catalogue roots (and their nodes from the project's media
+    // manager).
     void Clear();
+
+    // The folder of the project's library (the project folder's
+    // "Templates") or of the global one; false when there is none.
+    bool GetTemplateFolder(PL_FileSpec& folder, bool local) const;
+    // Rebuilds the library entry of an old display path ("Local/..." or
+    // "Global/...") from the template file found at that place in the
+    // library's folder: missing catalogues are made, the new leaf is
+    // added and returned. Null when the file or the library is missing or
+    // the path leaves the folder (absolute, "." or "..").
+    QV_Node* TryRecover(const UT_String& fullName, bool local) const;
+
+    // Every node under the catalogue is registered with (removed from) the
+    // project's media manager.
+    static void InsertNodeToMap(QV_CatalogNode* catalog);
+    static void RemoveNodeFromMap(QV_CatalogNode* catalog);
 
     QV_CatalogRootNode* GetRoot(bool local) const;
     // The roots of a kind that exist; the project's and the global library
@@ -68,6 +86,9 @@ private:
     QV_TemplateMgr();
     ~QV_TemplateMgr();
     void LoadGlobalRoot(const UT_String& name);
+    // The root becomes the library of its kind; the one it replaces leaves
+    // the media manager.
+    void InsertRoot(std::unique_ptr<QV_CatalogRootNode>& slot, std::unique_ptr<QV_CatalogRootNode> root);
     static std::unique_ptr<QV_CatalogRootNode> ReadOrCreate(const PL_FileSpec& file, const UT_String& name);
     void Save(QV_CatalogRootNode* root, const PL_FileSpec& file);
 

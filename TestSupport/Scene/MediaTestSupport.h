@@ -25,6 +25,8 @@ public:
     UT_String GetFullDisplayName() const override { return full; }
     void FailToLoad() const override { ++failures; }
     DD_DragFileDescriptor* CreateDragFileDescriptor() const override { return new DD_DragFileDescriptor(); }
+    std::vector<unsigned char> CloneFileBuffer() const override { return {}; }
+    UT_String GetFileExtension() const override { return UT_String(); }
 
     UT_Id id;
     UT_String name;

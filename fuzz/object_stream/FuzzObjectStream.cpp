@@ -28,6 +28,9 @@
 #include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_MediaObj.h"
+#include "Service/Scene/AS_MediaSequence.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -130,6 +133,15 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     bitmap->SetCellDrawingId(bitmap->CreateDrawing(UT_String("A")), 2, 2);
     all.emplace_back(bitmap);
     all.emplace_back(new AS_CommonPegLevel(UT_String("Peg"), 2003, 10));
+    // A media link level with two runs of one library item, the second
+    // from its fourth frame on.
+    AS_MediaLinkLevelObj* media = AS_MediaLinkLevelObj::BuildLevel(UT_String("Clip"), 2004);
+    auto* item = new AS_MediaObj;
+    item->SetGuid(UT_Id::FromInt64(0x0102030405060708LL));
+    item->SetDopeSheetId(2147483647);
+    media->InsertSequence(AS_MediaSequence(item, 0, 6, 0));
+    media->InsertSequence(AS_MediaSequence(item, 8, 12, 3));
+    all.emplace_back(media);
     return all;
 }
 

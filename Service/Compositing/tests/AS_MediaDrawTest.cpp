@@ -126,6 +126,8 @@ public:
     UT_String GetFullDisplayName() const override { return UT_String("Global/run"); }
     void FailToLoad() const override {}
     DD_DragFileDescriptor* CreateDragFileDescriptor() const override { return new DD_DragFileDescriptor(); }
+    std::vector<unsigned char> CloneFileBuffer() const override { return {}; }
+    UT_String GetFileExtension() const override { return UT_String(); }
 };
 
 // Fills a media scene with one line level.

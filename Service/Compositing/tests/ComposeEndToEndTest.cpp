@@ -69,6 +69,8 @@ public:
     UT_String GetFullDisplayName() const override { return UT_String("Global/walk"); }
     void FailToLoad() const override {}
     DD_DragFileDescriptor* CreateDragFileDescriptor() const override { return new DD_DragFileDescriptor(); }
+    std::vector<unsigned char> CloneFileBuffer() const override { return {}; }
+    UT_String GetFileExtension() const override { return UT_String(); }
 };
 
 class EndToEndLibrary : public AS_TemplateLibraryIntrf

@@ -1,6 +1,7 @@
 #include "Service/Scene/AS_MediaManager.h"
 
 #include "Service/DragDrop/DD_CreateMediaDragObjInterface.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_MediaObj.h"
@@ -309,4 +310,44 @@ TEST(AS_MetaData, kept_at_its_initial_text_before_version_75)
     AS_MetaData meta;
     meta.SetText(UT_String("<meta>x</meta>"));
     EXPECT_EQ(SceneBytes::Written([&](CPersistentStore& s) { meta.save(s); }), stored);
+}
+
+namespace {
+
+// A library whose drop asks the media object being built for its scene, as
+// a scene linking to its own media would.
+class ReenteringLibrary : public AS_TemplateLibraryIntrf
+{
+public:
+    ReenteringLibrary() { _instance = this; }
+    ~ReenteringLibrary() override { _instance = nullptr; }
+    QV_Node* TryRecover(const UT_String&, bool) const override { return nullptr; }
+    bool DropTemplateToDopeSheet(const QV_TemplateNode&, CDopeSheetObj&, AS_SPCompositionOrder&, CAnimationSetObj*,
+                                 const DD_DragFileDescriptor&, const DD_DropMode& mode, AS_COVisIdx, int,
+                                 bool) override
+    {
+        ++drops;
+        linkDrop = mode.IsDrop(2);
+        innerLoad = media->Load();
+        return true;
+    }
+    AS_MediaObj* media = nullptr;
+    int drops = 0;
+    bool linkDrop = true;
+    bool innerLoad = true;
+};
+
+} // namespace
+
+TEST(AS_MediaObj, a_scene_that_asks_for_itself_while_it_is_built_is_built_once)
+{
+    ReenteringLibrary library;
+    MediaTestNode node(kGuid, "Walk", "Local/Walk");
+    AS_MediaObj media(node, 2147483647);
+    library.media = &media;
+    EXPECT_TRUE(media.Load());
+    EXPECT_EQ(library.drops, 1);
+    EXPECT_FALSE(library.innerLoad);
+    EXPECT_FALSE(library.linkDrop);
+    EXPECT_EQ(node.failures, 0);
 }

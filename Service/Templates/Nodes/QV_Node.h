@@ -7,6 +7,8 @@
 #include "Service/UtilitiesSrv/UT_Id.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <vector>
+
 class DD_DragFileDescriptor;
 
 class QV_Node
@@ -28,4 +30,9 @@ public:
     virtual void FailToLoad() const = 0;
     // A new descriptor of the node's file; the caller deletes it.
     virtual DD_DragFileDescriptor* CreateDragFileDescriptor() const = 0;
+    // A copy of the file's bytes (empty when the file cannot be read); the
+    // file is read for it when it is not in memory and let go again after.
+    virtual std::vector<unsigned char> CloneFileBuffer() const = 0;
+    // The text after the last "." of the node's name, without the dot.
+    virtual UT_String GetFileExtension() const = 0;
 };

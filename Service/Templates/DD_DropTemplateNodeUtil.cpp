@@ -1,0 +1,69 @@
+#include "Service/Templates/DD_DropTemplateNodeUtil.h"
+
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/DragDrop/DD_SharedCellsBank.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Templates/Nodes/QV_Node.h"
+
+bool DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(const QV_TemplateNode& node, CDopeSheetObj& scene,
+                                                      AS_SPCompositionOrder& order, CAnimationSetObj*,
+                                                      const DD_DragFileDescriptor& descriptor,
+                                                      const DD_DropMode& mode, AS_COVisIdx where, int frame,
+                                                      bool asChild)
+{
+    if (dynamic_cast<const DD_DragMovieFileDescriptor*>(&descriptor)
+        || dynamic_cast<const DD_DragTemplateFileDescriptor*>(&descriptor))
+        return false;
+    AS_DopeSheetLevelObj* level = CreateNewLevel(&node, scene, descriptor, mode.IsDrop(kLinkDrop));
+    if (!level)
+        return false;
+    DD_SharedCellsBankList banks;
+    unsigned changed = 0;
+    const bool dropped =
+        AS_DopeSheetLevelObjFactory::DropTemplateToLevel(&node, descriptor, level, frame, mode, changed, banks);
+    if (!dropped || changed == 0) {
+        scene.DeleteLevel(level->GetLevelId(), false);
+        return false;
+    }
+    DropTemplateReorderLevel(level, order, where, asChild);
+    return true;
+}
+
+AS_DopeSheetLevelObj* DD_DropTemplateNodeUtil::CreateNewLevel(const QV_TemplateNode* node, CDopeSheetObj& scene,
+                                                              const DD_DragFileDescriptor& descriptor,
+                                                              bool asMediaLink)
+{
+    if (!node)
+        return nullptr;
+    const UT_String name = scene.UniqLevelName(node->GetName());
+    const DopeSheetLevelId id = scene.GetNextLevelId();
+    const AS_DopeSheetLevelObjFactory& factory = AS_DopeSheetLevelObjFactory::_instance;
+    AS_DopeSheetLevelObj* level =
+        asMediaLink ? factory.CreateLevel(eMediaLinkLevel, name, id) : factory.CreateLevel(descriptor, name, id);
+    if (level)
+        scene.AddLevel(level);
+    return level;
+}
+
+void DD_DropTemplateNodeUtil::DropTemplateReorderLevel(AS_DopeSheetLevelObj* level, AS_SPCompositionOrder& order,
+                                                       AS_COVisIdx where, bool asChild)
+{
+    if (!level || (asChild && where.index == -1))
+        return;
+    const AS_COVisIdx::eVisGroup group = where.group;
+    const int size = order.GetVisibleSize(group);
+    const int n = where.index + 1;
+    const AS_COVisIdx self = order.GetVisIdxFromLevelId(group, level->GetLevelId());
+    if (n < 0 || n > size || self.index < 0)
+        return;
+    if (n < 1) {
+        if (order.GetLevelVisiblePtr(AS_COVisIdx(group, 0)) != level)
+            order.ReorderVisibleLevel(self, 0, true);
+    } else if (order.GetLevelVisiblePtr(AS_COVisIdx(group, n - 1)) != level && n < size) {
+        order.ReorderVisibleLevel(self, n - 1, false);
+    }
+}

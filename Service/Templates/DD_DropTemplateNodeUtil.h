@@ -1,0 +1,37 @@
+#pragma once
+
+// Dropping a library file into a scene: a new level of the file's kind (a
+// media link level for a link drop) that takes the file at a frame.
+
+#include "Service/Scene/AS_CompositionOrder.h"
+
+class AS_DopeSheetLevelObj;
+class AS_SPCompositionOrder;
+class CAnimationSetObj;
+class CDopeSheetObj;
+class DD_DragFileDescriptor;
+class DD_DropMode;
+class QV_TemplateNode;
+
+class DD_DropTemplateNodeUtil
+{
+public:
+    // The drop kind that makes a drop a link.
+    static constexpr int kLinkDrop = 2;
+
+    // Whether a frame was written. Movies and template files are not
+    // dropped here; any other file gets a new level, which goes again when
+    // nothing was written.
+    static bool DropTemplateToDopeSheet(const QV_TemplateNode& node, CDopeSheetObj& scene,
+                                        AS_SPCompositionOrder& order, CAnimationSetObj* project,
+                                        const DD_DragFileDescriptor& descriptor, const DD_DropMode& mode,
+                                        AS_COVisIdx where, int frame, bool asChild);
+    // A level named after the node (unique in the scene) with the scene's
+    // next id, added to the scene; null when the file makes no level.
+    static AS_DopeSheetLevelObj* CreateNewLevel(const QV_TemplateNode* node, CDopeSheetObj& scene,
+                                                const DD_DragFileDescriptor& descriptor, bool asMediaLink);
+    // Moves a new level next to the target column: after column where + 1's
+    // left neighbour, or first; with asChild and column -1 it stays last.
+    static void DropTemplateReorderLevel(AS_DopeSheetLevelObj* level, AS_SPCompositionOrder& order,
+                                         AS_COVisIdx where, bool asChild);
+};

@@ -1,0 +1,163 @@
+#include "Service/Templates/QV_TemplateMgr.h"
+
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_MediaManager.h"
+#include "Service/Scene/AS_MediaObj.h"
+#include "Service/Scene/AS_NodeMap.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_TemplateLibraryIntrf.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateLibrary.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// A project in a temporary folder whose library "Local" has its folder
+// "Templates"; files are written there by the tests.
+class TemplateMgrTest : public ::testing::Test
+{
+protected:
+    TemplateMgrTest()
+    {
+        UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemplateExtension] = UT_String("qvx");
+        UT_CoreConfig::_boolConfigs[UT_ConfigCore::eAdjustSoundLength] = false;
+        project.SettingsChanged(24, 640, 480);
+        project.SetRootDirectory(PL_FileSpec(UT_String(folder.path())));
+        CAnimationSetObj::s_pAS = &project;
+        QV_TemplateMgr::GetInstance()->SetRootNode(UT_String("Local"), true);
+        QV_InstallTemplateLibrary();
+    }
+    ~TemplateMgrTest() override
+    {
+        QV_TemplateMgr::GetInstance()->Clear();
+        AS_TemplateLibraryIntrf::_instance = nullptr;
+        CAnimationSetObj::s_pAS = nullptr;
+        UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemplateExtension);
+        UT_CoreConfig::_boolConfigs.erase(UT_ConfigCore::eAdjustSoundLength);
+    }
+    void Write(const QString& relative, const QByteArray& bytes)
+    {
+        const QString path = folder.path() + "/Templates/" + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // Half a second of sound.
+    void WriteSound(const QString& relative)
+    {
+        const auto wav = PLA_EncodeWav(8000, 1, std::vector<float>(4000, 0.25f));
+        Write(relative, QByteArray(reinterpret_cast<const char*>(wav.data()), int(wav.size())));
+    }
+    QV_CatalogRootNode& Local() { return *QV_TemplateMgr::GetInstance()->GetRoot(true); }
+
+    CvnTestTemp folder;
+    CAnimationSetObj project;
+};
+
+} // namespace
+
+TEST_F(TemplateMgrTest, an_old_path_is_rebuilt_from_the_file_with_its_missing_catalogues)
+{
+    WriteSound("Moves/Fast/voice.wav");
+    QV_Node* node = QV_TemplateMgr::GetInstance()->TryRecover(UT_String("Local/Moves/Fast/voice.wav"), true);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetFullDisplayName(), UT_String("Local/Moves/Fast/voice.wav"));
+    EXPECT_NE(dynamic_cast<QV_SoundFileNode*>(node), nullptr);
+    EXPECT_EQ(project.GetMediaManager()->FindTemplateNode(node->GetId()), node);
+    EXPECT_EQ(Local().GetChildren().size(), 1u);
+
+    // A second file of the same catalogue joins it.
+    WriteSound("Moves/Fast/other.wav");
+    QV_Node* other = QV_TemplateMgr::GetInstance()->TryRecover(UT_String("Local/Moves/Fast/other.wav"), true);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(static_cast<QV_FileNode*>(other)->GetParent(), static_cast<QV_FileNode*>(node)->GetParent());
+    EXPECT_EQ(Local().GetChildren().size(), 1u);
+}
+
+TEST_F(TemplateMgrTest, paths_that_leave_the_folder_or_name_no_file_find_nothing)
+{
+    WriteSound("voice.wav");
+    WriteSound("Moves/voice.wav");
+    const char* refused[] = {
+        "Local/../Templates/voice.wav",
+        "Local/./voice.wav",
+        "Local/Moves/../voice.wav",
+        "Local//voice.wav",
+        "/Local/voice.wav",
+        "Local/Moves\\voice.wav",
+        "Local/missing.wav",
+        "Local",
+        "",
+    };
+    for (const char* path : refused)
+        EXPECT_EQ(QV_TemplateMgr::GetInstance()->TryRecover(UT_String(path), true), nullptr) << path;
+    EXPECT_TRUE(Local().GetChildren().empty());
+    // The project library does not answer for the global one.
+    EXPECT_EQ(QV_TemplateMgr::GetInstance()->TryRecover(UT_String("Global/voice.wav"), true), nullptr);
+}
+
+TEST_F(TemplateMgrTest, the_node_map_recovers_old_paths_through_the_installed_library)
+{
+    WriteSound("Moves/voice.wav");
+    AS_NodeMap map;
+    QV_Node* node = map.CompatibilityFind(UT_String("Moves/voice.wav"), true);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetFullDisplayName(), UT_String("Local/Moves/voice.wav"));
+}
+
+TEST_F(TemplateMgrTest, a_media_object_builds_its_scene_from_a_library_sound)
+{
+    WriteSound("voice.wav");
+    auto* node = dynamic_cast<QV_TemplateNode*>(
+        QV_TemplateMgr::GetInstance()->TryRecover(UT_String("Local/voice.wav"), true));
+    ASSERT_NE(node, nullptr);
+    AS_MediaObj* media = project.GetMediaManager()->FindOrAddTemplate(*node);
+    ASSERT_TRUE(media->Load());
+    CDopeSheetObj* scene = media->GetDopeSheet();
+    ASSERT_EQ(scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup1), 1);
+    AS_DopeSheetLevelObj* level = scene->GetSPCompositionOrder()->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+    EXPECT_EQ(level->GetLevelType(), eSoundLevel);
+    EXPECT_EQ(level->GetLevelName(), UT_String("voice.wav"));
+    EXPECT_EQ(media->GetLength(), 13);
+}
+
+TEST_F(TemplateMgrTest, a_file_that_makes_no_scene_marks_its_node_once)
+{
+    Write("walk.qvx", "not a template");
+    Write("broken.wav", "not a sound");
+    for (const char* path : {"Local/walk.qvx", "Local/broken.wav"}) {
+        auto* node = dynamic_cast<QV_FileNode*>(QV_TemplateMgr::GetInstance()->TryRecover(UT_String(path), true));
+        ASSERT_NE(node, nullptr) << path;
+        AS_MediaObj* media = project.GetMediaManager()->FindOrAddTemplate(*node);
+        EXPECT_FALSE(media->Load()) << path;
+        EXPECT_TRUE(node->HasFailToLoad()) << path;
+        EXPECT_TRUE(media->GetDopeSheet() == nullptr) << path;
+    }
+}
+
+TEST_F(TemplateMgrTest, clearing_the_libraries_leaves_no_node_with_the_project)
+{
+    WriteSound("voice.wav");
+    QV_Node* node = QV_TemplateMgr::GetInstance()->TryRecover(UT_String("Local/voice.wav"), true);
+    ASSERT_NE(node, nullptr);
+    const UT_Id id = node->GetId();
+    const UT_Id rootId = Local().GetId();
+    AS_MediaObj* media = project.GetMediaManager()->FindOrAddTemplate(*dynamic_cast<QV_TemplateNode*>(node));
+    EXPECT_EQ(project.GetMediaManager()->FindTemplateNode(rootId), &Local());
+
+    QV_TemplateMgr::GetInstance()->Clear();
+    EXPECT_EQ(project.GetMediaManager()->FindTemplateNode(id), nullptr);
+    EXPECT_EQ(project.GetMediaManager()->FindTemplateNode(rootId), nullptr);
+    EXPECT_EQ(media->GetTemplateNode(), nullptr);
+}
