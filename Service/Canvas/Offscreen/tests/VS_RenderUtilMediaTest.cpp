@@ -8,6 +8,7 @@
 #include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_MediaObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -227,16 +228,29 @@ TEST(VS_RenderUtilMedia, a_media_object_without_a_scene_renders_nothing_and_says
     }
 }
 
-TEST(VS_RenderUtilMedia, an_empty_media_scene_renders_only_its_background)
+TEST(VS_RenderUtilMedia, a_media_scene_without_a_drawing_level_renders_its_background_as_a_scene_frame)
 {
-    MediaRender r([](const MediaTestNode&, CDopeSheetObj&) { return true; });
-    ASSERT_TRUE(r.media->Load());
-    r.media->GetDopeSheet()->SetBackgroundColor(VS_RGBA(0, 0, 100, 255));
-    EXPECT_TRUE(r.AsSceneOrDrawing(0)) << "a frame was rendered";
-    EXPECT_EQ(r.spy.images, 1);
-    EXPECT_EQ(qRed(r.Middle()), 0);
-    EXPECT_EQ(qGreen(r.Middle()), 0);
-    EXPECT_EQ(qBlue(r.Middle()), 100);
+    struct Case
+    {
+        char const* name;
+        bool sound;
+    };
+    const Case cases[] = {{"an empty scene", false}, {"one sound level", true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaRender r([&c](const MediaTestNode&, CDopeSheetObj& scene) {
+            scene.SetBackgroundColor(VS_RGBA(0, 0, 100, 255));
+            if (c.sound)
+                scene.AddLevel(AS_DopeSheetLevelObjFactory::_instance.CreateLevel(eSoundLevel, UT_String("Voice"),
+                                                                                  scene.GetNextLevelId()));
+            return true;
+        });
+        ASSERT_TRUE(r.media->Load());
+        EXPECT_TRUE(r.AsSceneOrDrawing(0)) << "a frame was rendered";
+        EXPECT_EQ(r.spy.images, 1);
+        EXPECT_EQ(qRgb(qRed(r.Middle()), qGreen(r.Middle()), qBlue(r.Middle())), qRgb(0, 0, 100));
+        EXPECT_NE(r.media->GetDopeSheet()->GetDefaultCamera(), nullptr) << "framed by the scene's camera";
+    }
 }
 
 TEST(VS_RenderUtilMedia, one_drawing_level_is_drawn_as_its_drawing_framed_by_its_box)
