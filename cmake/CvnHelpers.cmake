@@ -6,8 +6,10 @@
 # Qt's widget headers anyway (about 1.2 s less per source), and only from
 # about ten sources on; the service and platform libraries and the test
 # programs (compiled in batches already) built slower with it, so they go
-# without. CVN_PCH=OFF builds without any, which also shows a file that
-# forgot an include.
+# without. Nor did one header for all test programs pay (GoogleTest added,
+# built once and taken with REUSE_FROM): reading its 120 MB cost a batch
+# about as much as the parse it saved. CVN_PCH=OFF builds without any,
+# which also shows a file that forgot an include.
 option(CVN_PCH "Precompile the common standard and Qt headers in the large GUI libraries" ON)
 set(CVN_PCH_MIN_SOURCES 10)
 

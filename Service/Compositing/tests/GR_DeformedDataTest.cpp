@@ -7,6 +7,7 @@
 #include "Service/Color/CM_TemporaryPalette.h"
 #include "Service/Color/CM_Texture.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/GR_DeformedDrawingInterface.h"
 #include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/Compositing/GR_Renderer.h"
 #include "Service/Drawing/GR_Contour.h"
@@ -381,6 +382,12 @@ TEST_F(DeformedDataFixture, a_bent_bitmap_is_built_once_and_its_palette_goes_wit
             renderer.drawImage(&drawing, false, &cache);
         }
         EXPECT_EQ(cache.data(&drawing, d.m_settings, d.m_restingNetwork), data) << "built once";
+        {
+            DrawingInterface offline(ops, &drawing, &cache);
+            EXPECT_EQ(offline.getSoftRenderVectorDrawing(), data->m_deformedDrawing.get())
+                << "offline shares the cached copy";
+            EXPECT_EQ(CM_TemporaryPalette::LiveCount(), live + 1) << "and its palette: nothing generated";
+        }
         EXPECT_EQ(CM_TemporaryPalette::LiveCount(), live + 1);
         EXPECT_EQ(palettes.GetPaletteCount(), 0u) << "the context's palette list does not grow";
     }

@@ -7,8 +7,9 @@
 #include "Service/Color/CM_Texture.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Contour.h"
-#include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "TestSupport/Canvas/CanvasTestSupport.h"
 
@@ -140,4 +141,52 @@ TEST(DeformedDrawingInterface, offline_frames_bend_a_bitmap_without_growing_the_
     EXPECT_EQ(CM_TemporaryPalette::LiveCount(), live);
     EXPECT_EQ(bitmap->GetRefCount(), 1);
     ops.AttachPalettes(nullptr, 0);
+}
+
+TEST(DeformedDrawingInterface, the_bent_box_grows_by_one_and_a_half_times_the_thickest_line)
+{
+    struct Case
+    {
+        char const* name;
+        bool thick;
+        float thickness;
+        double margin;
+    };
+    const Case cases[] = {{"a thin drawing: only thick lines count", false, 3.0f, 1.5},
+                          {"a thick line thinner than 1", true, 0.5f, 1.5},
+                          {"a thick line of 6", true, 6.0f, 9.0}};
+    for (Case const& c : cases) {
+        CGraphicOps ops;
+        GR_Deform::Deformation d = SoftBentBone();
+        ops.SetDeformation(&d);
+        // A square around the bone, painted inside; its outline a hairline
+        // or a thick line.
+        GR_VectorDrawingObj drawing;
+        auto* square = new GR_StrokeData;
+        const GR_Point2d p[] = {{10, -20}, {90, -20}, {90, 20}, {10, 20}, {10, -20}};
+        for (int k = 0; k < 4; ++k)
+            square->Append(GR_Segment2d(p[k], p[k + 1]));
+        square->SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(5)));
+        square->SetLineStyle(GR_LineStyle(c.thick ? GR_LineStyle::eThick : GR_LineStyle::eHairline, CM_ColorId_t(7),
+                                          c.thickness, true));
+        GR_DrawingAccess access(&ops);
+        access.SetCurrentDrawing(&drawing);
+        std::vector<GR_StrokeData*> strokes{square};
+        access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr);
+
+        DrawingInterface bent(ops, &drawing);
+        GR_Box2d want;
+        for (auto const& [stroke, points] : *bent.GetStrokeMapPtr())
+            for (GR_Point2d q : points) {
+                bent.deformPoints(&q, 1);
+                want.Add(q, GR_Constants::kClosed);
+            }
+        ASSERT_FALSE(want.IsEmpty()) << c.name;
+        want.Inflate(c.margin);
+        const GR_Box2d box = bent.getBox();
+        EXPECT_NEAR(box.m_min.x, want.m_min.x, 1e-9) << c.name;
+        EXPECT_NEAR(box.m_min.y, want.m_min.y, 1e-9) << c.name;
+        EXPECT_NEAR(box.m_max.x, want.m_max.x, 1e-9) << c.name;
+        EXPECT_NEAR(box.m_max.y, want.m_max.y, 1e-9) << c.name;
+    }
 }
