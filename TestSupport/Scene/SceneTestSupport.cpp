@@ -45,26 +45,33 @@ GR_VectorDrawingObj* NewDrawing()
 
 void AddFilledBox(GR_VectorDrawingObj& drawing, GR_Box2d const& box, CM_ColorId_t const& fill, bool gradient)
 {
-    GR_StrokeData data;
     const GR_Point2d lo = box.m_min, hi = box.m_max;
-    const GR_Point2d corners[] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}, lo};
-    for (int k = 0; k < 4; ++k)
-        data.Append(GR_Segment2d(corners[k], corners[k + 1]));
+    const GR_Point2d corners[] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    const GR_Point2d axis[] = {lo, {hi.x, lo.y}};
+    AddFilledOutline(drawing, corners, 4, fill, gradient ? axis : nullptr);
+}
+
+void AddFilledOutline(GR_VectorDrawingObj& drawing, GR_Point2d const* points, int count, CM_ColorId_t const& fill,
+                      GR_Point2d const* gradientAxis)
+{
+    GR_StrokeData data;
+    for (int k = 0; k < count; ++k)
+        data.Append(GR_Segment2d(points[k], points[(k + 1) % count]));
     const UT_SharedPtr<GR_Color> colour =
-        gradient ? GR_Color::CreateWith(fill, GR_Color::CalculateMatrixFrom2Point(lo, GR_Point2d(hi.x, lo.y)))
-                 : GR_Color::CreateWith(fill);
+        gradientAxis ? GR_Color::CreateWith(fill, GR_Color::CalculateMatrixFrom2Point(gradientAxis[0], gradientAxis[1]))
+                     : GR_Color::CreateWith(fill);
     data.SetFirstColor(colour);
     data.SetSecondColor(colour);
     drawing.GetLayerAt(0u)->Insert(data);
 }
 
 void AddStroke(GR_VectorDrawingObj& drawing, GR_Point2d const* points, int count, CM_ColorId_t const& colour,
-               int width)
+               double thickness)
 {
     GR_StrokeData data;
     for (int k = 0; k + 1 < count; ++k)
         data.Append(GR_Segment2d(points[k], points[k + 1]));
-    data.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, colour, float(width), true));
+    data.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, colour, float(thickness), true));
     drawing.GetLayerAt(0u)->Insert(data);
 }
 

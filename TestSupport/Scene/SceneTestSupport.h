@@ -29,9 +29,15 @@ GR_VectorDrawingObj* NewDrawing();
 // Adds to the drawing's first layer the closed outline of the box filled
 // with the colour; a gradient colour runs along the box's width.
 void AddFilledBox(GR_VectorDrawingObj& drawing, GR_Box2d const& box, CM_ColorId_t const& fill, bool gradient = false);
-// Adds an open stroke through the points, a thick line of that width.
+// Adds the closed outline through the points (the last joined back to the
+// first) filled with the colour; with an axis of two points a gradient
+// colour runs from the first to the second.
+void AddFilledOutline(GR_VectorDrawingObj& drawing, GR_Point2d const* points, int count, CM_ColorId_t const& fill,
+                      GR_Point2d const* gradientAxis = nullptr);
+// Adds an open stroke through the points, a thick line whose thickness is
+// half its width.
 void AddStroke(GR_VectorDrawingObj& drawing, GR_Point2d const* points, int count, CM_ColorId_t const& colour,
-               int width);
+               double thickness);
 
 // A vector level of the scene, in front of the camera at depth z, showing
 // the drawing (which it takes) at frames 0 to frames - 1.
