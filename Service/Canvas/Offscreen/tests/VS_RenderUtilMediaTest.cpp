@@ -8,6 +8,7 @@
 #include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_MediaObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -296,4 +297,43 @@ TEST(VS_RenderUtilMedia, a_canvas_that_cannot_begin_drawing_gets_nothing_and_kee
     EXPECT_EQ(RecordingCanvas::Format(after), RecordingCanvas::Format(projection));
     canvas.GetModelMatrix(after);
     EXPECT_EQ(RecordingCanvas::Format(after), RecordingCanvas::Format(model));
+}
+
+TEST(VS_RenderUtilMedia, a_drawing_is_framed_by_its_box_with_or_without_the_margin)
+{
+    struct Case
+    {
+        char const* name;
+        bool margin;
+        bool exposureSheet;
+        QRgb corner;
+    };
+    // A square of 200 units off the origin in a square canvas.
+    const Case cases[] = {
+        {"the box fills the canvas", false, false, kMediaRed},
+        {"the margin shows the background", true, false, qRgba(0, 160, 0, 255)},
+        {"through its exposure-sheet drawing", true, true, qRgba(0, 160, 0, 255)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAnimationSetObj project;
+        CDopeSheetObj* scene = project.AddDopeSheet(UT_String("drawn"));
+        const CM_ColorId_t red = SceneTests::AddColour(SceneTests::PaletteOf(project), 8301, CM_Rgba(200, 0, 0, 255));
+        GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*drawing, GR_Box2d(GR_Point2d(1000, 1000), GR_Point2d(1200, 1200)), red);
+        AS_DopeSheetDrawingObj holder;
+        holder.SetDrawingObj(drawing);
+        SR_BitMapCanvasQImage canvas;
+        canvas.Create(40, 40, 32);
+        canvas.SetWindowPos(0, 0, 40, 40);
+        SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+        const VS_RGBA green(0, 160, 0, 255);
+        if (c.exposureSheet)
+            VS_RenderUtil::RenderDrawing(&holder, scene, &canvas, green, &adaptor, false, c.margin);
+        else
+            VS_RenderUtil::RenderDrawing(drawing, scene, &canvas, green, &adaptor, false, c.margin);
+        EXPECT_EQ(canvas.GetImage()->pixel(20, 20), kMediaRed);
+        EXPECT_EQ(canvas.GetImage()->pixel(1, 1), c.corner);
+        EXPECT_EQ(canvas.GetImage()->pixel(38, 38), c.corner);
+    }
 }
