@@ -5,6 +5,7 @@
 #include "Service/Compositing/AS_LevelVisitors.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/GR_DeformedData.h"
 #include "Service/Compositing/UR_Factory.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_PickingColorTransform.h"
@@ -81,6 +82,12 @@ FX_Base* EffectOf(AS_DopeSheetLevelObj* level)
 GR_Deform::Deformation const* DeformationOf(LevelInfo const& entry)
 {
     return entry.m_deformation ? &entry.m_deformation->first : nullptr;
+}
+
+// The model matrix the entry's skeleton was composed under.
+VS_Matrix const* EntrySkeletonMatrix(LevelInfo const& entry)
+{
+    return entry.m_deformation ? &entry.m_deformation->second : nullptr;
 }
 
 // After the projection, maps every depth to z (normalised device
@@ -219,11 +226,11 @@ void AS_DSDrawElementLevel::Draw(LevelInfo entry, VS_Matrix* outMatrix, bool oni
     canvas->SaveGraphicState();
     if (!picking)
         SetTransparencyOf(*canvas, r);
-    GR_Deform::Deformation const* previousDeformation = ops.GetDeformation();
-    ops.SetDeformation(DeformationOf(entry));
-    AS_DopeSheetLevelDrawVisitor visitor(ops, entry.m_frame, false);
-    entry.m_level->Accept(visitor);
-    ops.SetDeformation(previousDeformation);
+    {
+        GR_DeformedData::SkeletonDeformationScope bent(ops, DeformationOf(entry), EntrySkeletonMatrix(entry));
+        AS_DopeSheetLevelDrawVisitor visitor(ops, entry.m_frame, false);
+        entry.m_level->Accept(visitor);
+    }
 
     if (shadowed && entry.m_deformation)
         entry.m_deformation->second = pairMatrix;
@@ -568,11 +575,11 @@ void AS_DSDrawEffectLevel::DrawClipEffectLevel(LevelInfo const& entry, VS_Matrix
                     look->applyShaderOperations(*shaderOps);
         }
         adaptor->BeginStencil(!picking);
-        GR_Deform::Deformation const* previousDeformation = ops.GetDeformation();
-        ops.SetDeformation(DeformationOf(*mask));
-        AS_DopeSheetLevelDrawVisitor visitor(ops, mask->m_frame, false);
-        mask->m_level->Accept(visitor);
-        ops.SetDeformation(previousDeformation);
+        {
+            GR_DeformedData::SkeletonDeformationScope bent(ops, DeformationOf(*mask), EntrySkeletonMatrix(*mask));
+            AS_DopeSheetLevelDrawVisitor visitor(ops, mask->m_frame, false);
+            mask->m_level->Accept(visitor);
+        }
         adaptor->EndStencil();
         if (outMatrix && mask->m_level == r.m_currentLevel)
             *outMatrix = placed;
@@ -702,11 +709,11 @@ void AS_DSDrawEffectLevel::DrawWeather(LevelInfo const& entry, VS_Matrix* outMat
     canvas->SaveGraphicState();
     if (!picking)
         SetTransparencyOf(*canvas, r);
-    GR_Deform::Deformation const* previousDeformation = ops.GetDeformation();
-    ops.SetDeformation(DeformationOf(entry));
-    AS_DopeSheetLevelDrawVisitor visitor(ops, entry.m_frame, true);
-    visitor.Visit(sprite);
-    ops.SetDeformation(previousDeformation);
+    {
+        GR_DeformedData::SkeletonDeformationScope bent(ops, DeformationOf(entry), EntrySkeletonMatrix(entry));
+        AS_DopeSheetLevelDrawVisitor visitor(ops, entry.m_frame, true);
+        visitor.Visit(sprite);
+    }
     canvas->RestoreGraphicState();
 
     if (pick)

@@ -1,6 +1,7 @@
 #include "Service/Compositing/AS_LevelVisitors.h"
 
 #include "Service/Compositing/AS_MediaRendDecorators.h"
+#include "Service/Compositing/GR_DeformedData.h"
 #include "Service/Compositing/GR_DrawingObjDecorator.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Geometry/GR_DrawingObj.h"
@@ -63,10 +64,14 @@ void AS_DopeSheetLevelDrawVisitor::Visit(AS_DopeSheetLevelObj&)
 
 void AS_DopeSheetLevelDrawVisitor::Visit(AS_DrawingLevelObj& level)
 {
-    GR_DrawingObj* drawing = DrawingObjAt(level, m_frame);
+    AS_DopeSheetDrawingObj* record = m_frame >= 0 ? level.GetDrawing(unsigned(m_frame)) : nullptr;
+    GR_DrawingObj* drawing = record ? record->GetDrawingObj() : nullptr;
     GR_DrawingObjDecoratorBase* decorator = drawing ? GR_DrawingObjDecoratorFactory::GetDecorator(drawing, false) : nullptr;
     if (!decorator)
         return;
+    // Under a skeleton the bent copy is kept per drawing and level.
+    GR_DeformedDrawingInfoCache* cache = m_ops.GetDeformation() ? record->deformationCache(level.GetLevelId()) : nullptr;
+    GR_DeformedData::DeformationCacheScope scope(m_ops, cache);
     if (m_ops.IsOutlineMode())
         decorator->DrawOutline(m_ops, m_ops.ApplyColor(static_cast<unsigned long>(0)));
     else

@@ -29,7 +29,50 @@ std::int64_t totalDeformedVertexMemory = 0;
 namespace {
 GR_Deform::Deformation const* s_matrixDeformation = nullptr;
 VS_Matrix const* s_skeletonMatrix = nullptr;
+CGraphicOps const* s_cacheOps = nullptr;
+GR_DeformedDrawingInfoCache* s_currentCache = nullptr;
 } // namespace
+
+GR_DeformedDrawingInfoCache* CurrentDeformationCache(CGraphicOps const& ops)
+{
+    return &ops == s_cacheOps ? s_currentCache : nullptr;
+}
+
+DeformationCacheScope::DeformationCacheScope(CGraphicOps const& ops, GR_DeformedDrawingInfoCache* cache)
+    : m_previousOps(s_cacheOps)
+    , m_previousCache(s_currentCache)
+{
+    s_cacheOps = &ops;
+    s_currentCache = cache;
+}
+
+DeformationCacheScope::~DeformationCacheScope()
+{
+    s_cacheOps = m_previousOps;
+    s_currentCache = m_previousCache;
+}
+
+SkeletonDeformationScope::SkeletonDeformationScope(CGraphicOps& ops, GR_Deform::Deformation const* deformation,
+                                                   VS_Matrix const* matrix)
+    : m_ops(ops)
+    , m_previous(ops.GetDeformation())
+    , m_previousMatrix(SkeletonMatrixOf(ops.GetDeformation()))
+{
+    ops.SetDeformation(deformation);
+    SetSkeletonMatrix(deformation, matrix);
+}
+
+SkeletonDeformationScope::~SkeletonDeformationScope()
+{
+    m_ops.SetDeformation(m_previous);
+    SetSkeletonMatrix(m_previous, m_previousMatrix);
+}
+
+bool IsDeformationActive(CGraphicOps const& ops)
+{
+    GR_Deform::Deformation const* d = ops.GetDeformation();
+    return d && !d->empty() && CurrentDeformationCache(ops);
+}
 
 void SetSkeletonMatrix(GR_Deform::Deformation const* deformation, VS_Matrix const* matrix)
 {

@@ -146,6 +146,46 @@ private:
 void SetSkeletonMatrix(GR_Deform::Deformation const* deformation, VS_Matrix const* matrix);
 VS_Matrix const* SkeletonMatrixOf(GR_Deform::Deformation const* deformation);
 
+// The deformed-drawing cache of the drawing being drawn in a context (not
+// owned), installed by the drawing-level draw while a skeleton's
+// deformation is set; null outside such a draw or for another context.
+GR_DeformedDrawingInfoCache* CurrentDeformationCache(CGraphicOps const& ops);
+
+// Installs a context's deformed-drawing cache for a scope and puts the
+// previous one back.
+class DeformationCacheScope
+{
+public:
+    DeformationCacheScope(CGraphicOps const& ops, GR_DeformedDrawingInfoCache* cache);
+    ~DeformationCacheScope();
+    DeformationCacheScope(DeformationCacheScope const&) = delete;
+    DeformationCacheScope& operator=(DeformationCacheScope const&) = delete;
+
+private:
+    CGraphicOps const* m_previousOps;
+    GR_DeformedDrawingInfoCache* m_previousCache;
+};
+
+// A skeleton's deformation with the model matrix it was composed under, set
+// on a context for a scope (the previous pair put back after).
+class SkeletonDeformationScope
+{
+public:
+    SkeletonDeformationScope(CGraphicOps& ops, GR_Deform::Deformation const* deformation, VS_Matrix const* matrix);
+    ~SkeletonDeformationScope();
+    SkeletonDeformationScope(SkeletonDeformationScope const&) = delete;
+    SkeletonDeformationScope& operator=(SkeletonDeformationScope const&) = delete;
+
+private:
+    CGraphicOps& m_ops;
+    GR_Deform::Deformation const* m_previous;
+    VS_Matrix const* m_previousMatrix;
+};
+
+// The deformation counts for a drawing: set, with bones, and a cache to keep
+// the bent copy in.
+bool IsDeformationActive(CGraphicOps const& ops);
+
 // The frame the caches are keyed by: the application's current frame.
 int CurrentFrame();
 

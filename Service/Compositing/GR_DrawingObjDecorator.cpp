@@ -5,6 +5,8 @@
 #include "Service/Compositing/CVNAppRenderInterface.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/GR_DeformedData.h"
+#include "Service/Compositing/GR_DeformedDrawingInterface.h"
 #include "Service/Compositing/GR_DrawingRenderer.h"
 #include "Service/Compositing/GR_LayerRenderer.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -21,6 +23,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <deque>
+#include <optional>
 
 namespace {
 
@@ -71,21 +74,43 @@ bool HoldsPixels(GR_BitmapDrawingObj const* drawing)
     return bitmap && bitmap->GetBitmap() && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0;
 }
 
-void DrawLayersBottomUp(CGraphicOps& ops, GR_RendererAdaptor& adaptor, GR_VectorDrawingObj& drawing)
+void DrawLayersBottomUp(CGraphicOps& ops, GR_RendererAdaptor& adaptor, GR_VectorDrawingObj& drawing, bool texts)
 {
     for (GR_LayerNode* node = drawing.GetBottomLayerNode(); node; node = node->GetNextLayerNode())
         adaptor.DrawVector(ops, node->GetLayer());
-    for (GR_TextNode* node = drawing.GetBottomTextNode(); node; node = node->GetNextTextNode())
-        adaptor.DrawText(ops, node->GetTextLayer());
+    if (texts)
+        for (GR_TextNode* node = drawing.GetBottomTextNode(); node; node = node->GetNextTextNode())
+            adaptor.DrawText(ops, node->GetTextLayer());
 }
 
-void DrawLayersTopDown(CGraphicOps& ops, GR_RendererAdaptor& adaptor, GR_VectorDrawingObj& drawing)
+void DrawLayersTopDown(CGraphicOps& ops, GR_RendererAdaptor& adaptor, GR_VectorDrawingObj& drawing, bool texts)
 {
     for (GR_LayerNode* node = drawing.GetTopLayerNode(); node; node = node->GetPreviousLayerNode())
         adaptor.DrawVector(ops, node->GetLayer());
-    for (GR_TextNode* node = drawing.GetTopTextNode(); node; node = node->GetPreviousTextNode())
-        adaptor.DrawText(ops, node->GetTextLayer());
+    if (texts)
+        for (GR_TextNode* node = drawing.GetTopTextNode(); node; node = node->GetPreviousTextNode())
+            adaptor.DrawText(ops, node->GetTextLayer());
 }
+
+// The software renderer asks this interface about the drawing being
+// rasterised; the previous one comes back at the end of the scope.
+class SoftRenderScope
+{
+public:
+    SoftRenderScope(CGraphicOps& ops, GR_DiscretizeAndShadeDrawingInterface* soft)
+        : m_ops(ops)
+        , m_previous(ops.GetDiscretizeAndShade())
+    {
+        ops.SetDiscretizeAndShade(soft);
+    }
+    ~SoftRenderScope() { m_ops.SetDiscretizeAndShade(m_previous); }
+    SoftRenderScope(SoftRenderScope const&) = delete;
+    SoftRenderScope& operator=(SoftRenderScope const&) = delete;
+
+private:
+    CGraphicOps& m_ops;
+    GR_DiscretizeAndShadeDrawingInterface* m_previous;
+};
 
 bool LightTableActive(CGraphicOps& ops)
 {
@@ -121,8 +146,23 @@ void GR_BitmapDrawingDecorator::Draw(CGraphicOps& ops)
 {
     ApplyShaderOperations(ops);
     GR_RendererAdaptor* adaptor = AdaptorOf(ops);
-    if (adaptor && HoldsPixels(m_drawing))
-        adaptor->DrawImage(ops, m_drawing->GetBitmap());
+    if (!adaptor || !HoldsPixels(m_drawing))
+        return;
+    if (GR_DeformedData::IsDeformationActive(ops) && IsOffline(ops)) {
+        GR_DeformedData::DrawingInterface bent(ops, m_drawing, GR_DeformedData::CurrentDeformationCache(ops));
+        SoftRenderScope installed(ops, &bent);
+        // Until the bitmap is bent it is drawn as it stands.
+        if (GR_VectorDrawingObj* soft = bent.getSoftRenderVectorDrawing()) {
+            if (ops.IsFlatten())
+                DrawLayersTopDown(ops, *adaptor, *soft, false);
+            else
+                DrawLayersBottomUp(ops, *adaptor, *soft, false);
+        } else {
+            adaptor->DrawImage(ops, m_drawing->GetBitmap());
+        }
+        return;
+    }
+    adaptor->DrawImage(ops, m_drawing->GetBitmap());
 }
 
 void GR_BitmapDrawingDecorator::DrawOutline(CGraphicOps& ops, VS_RGBA colour)
@@ -142,17 +182,31 @@ void GR_BitmapDrawingDecorator::DrawOutline(CGraphicOps& ops, VS_RGBA colour, fl
 void GR_VectorDrawingDecorator::Draw(CGraphicOps& ops)
 {
     ApplyShaderOperations(ops);
-    GR_RendererAdaptor* adaptor = AdaptorOf(ops);
-    if (!m_drawing || !adaptor)
+    if (!m_drawing)
         return;
-    if (ops.IsFlatten()) {
-        DrawLayersTopDown(ops, *adaptor, *m_drawing);
+    const bool bent = GR_DeformedData::IsDeformationActive(ops);
+    if (bent && !IsOffline(ops)) {
+        GR_DeformedData::DeformedDrawingRenderer(ops).draw(m_drawing, false,
+                                                          GR_DeformedData::CurrentDeformationCache(ops));
         return;
     }
+    GR_RendererAdaptor* adaptor = AdaptorOf(ops);
+    if (!adaptor)
+        return;
+    const bool flatten = ops.IsFlatten();
     // Under a skeleton (even without bones) the cached shader would miss
-    // the bending: layer by layer.
-    if (IsOffline(ops) || !m_optimize || ops.GetDeformation()) {
-        DrawLayersBottomUp(ops, *adaptor, *m_drawing);
+    // the bending: layer by layer, offline from the software-bent copy.
+    if (flatten || IsOffline(ops) || !m_optimize || ops.GetDeformation()) {
+        std::optional<GR_DeformedData::DrawingInterface> soft;
+        if (bent)
+            soft.emplace(ops, m_drawing, GR_DeformedData::CurrentDeformationCache(ops));
+        SoftRenderScope installed(ops, soft ? &*soft : ops.GetDiscretizeAndShade());
+        GR_VectorDrawingObj* source = soft && soft->getSoftRenderVectorDrawing() ? soft->getSoftRenderVectorDrawing()
+                                                                                 : m_drawing;
+        if (flatten)
+            DrawLayersTopDown(ops, *adaptor, *source, true);
+        else
+            DrawLayersBottomUp(ops, *adaptor, *source, true);
         return;
     }
     OptimizedDrawingRenderer renderer;
@@ -175,6 +229,11 @@ void GR_VectorDrawingDecorator::DrawOutline(CGraphicOps& ops, VS_RGBA colour, fl
     if (!m_drawing)
         return;
     GR_VectorDrawingObj* drawing = m_drawing;
+    // A bent drawing shows its mesh's edges instead.
+    if (GR_DeformedData::IsDeformationActive(ops)) {
+        GR_DeformedData::DeformedDrawingRenderer(ops).draw(drawing, true, GR_DeformedData::CurrentDeformationCache(ops));
+        return;
+    }
     GR_LayerRenderer renderer;
     for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
         if (GR_Layer const* layer = node->GetLayer())

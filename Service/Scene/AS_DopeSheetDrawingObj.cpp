@@ -1,5 +1,6 @@
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 
+#include "Service/Geometry/Deform/GR_DeformedDrawingInfoCache.h"
 #include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
@@ -42,6 +43,8 @@ AS_DopeSheetDrawingObj::AS_DopeSheetDrawingObj(AS_DopeSheetDrawingObj& other)
 {
     ++GR_DrawingObjModif::m_globalVal;
     other.m_content = nullptr;
+    // What was kept of the content went with it.
+    other.m_deformationCaches.clear();
 }
 
 AS_DopeSheetDrawingObj::~AS_DopeSheetDrawingObj()
@@ -56,8 +59,17 @@ void AS_DopeSheetDrawingObj::ResetMissingFileReport()
 
 void AS_DopeSheetDrawingObj::FreeContent()
 {
+    m_deformationCaches.clear();
     delete m_content;
     m_content = nullptr;
+}
+
+GR_DeformedDrawingInfoCache* AS_DopeSheetDrawingObj::deformationCache(DopeSheetLevelId const& level) const
+{
+    std::unique_ptr<GR_DeformedDrawingInfoCache>& cache = m_deformationCaches[level];
+    if (!cache)
+        cache = std::make_unique<GR_DeformedDrawingInfoCache>();
+    return cache.get();
 }
 
 void AS_DopeSheetDrawingObj::RecordStamp()

@@ -11,9 +11,12 @@
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
 class AS_DrawingObjCreator;
 class CPersistentStore;
+class GR_DeformedDrawingInfoCache;
 class GR_DrawingObj;
 
 // Id of a drawing within its level; -1 means no drawing.
@@ -68,6 +71,11 @@ public:
     void SetTemplateId(const UT_Id& templateDrawingId, const UT_Id& templateId, const UT_Id& versionId);
     std::uint32_t GetStoredExtraValue() const { return m_extra; }
 
+    // What the renderers keep of this drawing bent under the skeleton of one
+    // level: made empty on first request, freed with the content. A copy of
+    // the record starts with none.
+    GR_DeformedDrawingInfoCache* deformationCache(DopeSheetLevelId const& level) const;
+
     // The first missing file of the process is reported; tests start afresh.
     static void ResetMissingFileReport();
 
@@ -89,6 +97,7 @@ private:
     UT_Id m_templateId{0};
     UT_Id m_templateVersionId{0};
     std::uint32_t m_extra = 0;
+    mutable std::map<DopeSheetLevelId, std::unique_ptr<GR_DeformedDrawingInfoCache>> m_deformationCaches;
 };
 
 CPersistentStore& operator<<(CPersistentStore& store, const AS_DopeSheetDrawingObj& drawing);

@@ -1,9 +1,14 @@
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Bitmap/BM_StoredBitmap.h"
+#include "Service/Bitmap/BM_System.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DropMode.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_MediaLinkLevelObj.h"
@@ -72,17 +77,22 @@ AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateLevel(const DD_DragFile
 bool AS_DopeSheetLevelObjFactory::DropTemplateToLevel(const QV_TemplateNode* node, const DD_DragFileDescriptor&,
                                                       AS_DopeSheetLevelObj* level, int frame,
                                                       const DD_DropMode& mode, unsigned& changed,
-                                                      DD_SharedCellsBankList&)
+                                                      DD_SharedCellsBankList& banks)
 {
-    changed = 0;
-    if (!node || !level)
+    if (!node || !level) {
+        changed = 0;
         return false;
+    }
     switch (level->GetLevelType()) {
     case eMediaLinkLevel:
+        changed = 0;
         return static_cast<AS_MediaLinkLevelObj*>(level)->DropMedia(*node, frame, mode, changed);
     case eSoundLevel:
         return DropSoundSequence(node, level, frame, mode, changed);
+    case eBitmapLevel:
+        return DropBitmapSequence(node, level, frame, mode, changed, banks);
     default:
+        changed = 0;
         return false;
     }
 }
@@ -90,6 +100,7 @@ bool AS_DopeSheetLevelObjFactory::DropTemplateToLevel(const QV_TemplateNode* nod
 bool AS_DopeSheetLevelObjFactory::DropSoundSequence(const QV_TemplateNode* node, AS_DopeSheetLevelObj* level,
                                                     int frame, const DD_DropMode& mode, unsigned& changed)
 {
+    changed = 0;
     auto* sound = dynamic_cast<AS_SoundLevel*>(level);
     if (!node || !sound || frame < 0)
         return false;
@@ -99,3 +110,33 @@ bool AS_DopeSheetLevelObjFactory::DropSoundSequence(const QV_TemplateNode* node,
     return sound->DropSound(bytes.data(), unsigned(bytes.size()), node->GetName(), unsigned(frame), mode, changed);
 }
 
+
+bool AS_DopeSheetLevelObjFactory::DropBitmapSequence(const QV_TemplateNode* node, AS_DopeSheetLevelObj* level,
+                                                     int frame, const DD_DropMode& mode, unsigned& changed,
+                                                     DD_SharedCellsBankList& banks)
+{
+    auto* bitmaps = dynamic_cast<AS_BitmapLevelObj*>(level);
+    if (!node || !bitmaps || frame < 0) {
+        changed = 0;
+        return false;
+    }
+    if (AS_DopeSheetDrawingObj* shown = bitmaps->GetDrawing(unsigned(frame)))
+        if (shown->GetDrawingObj())
+            return false;
+    changed = 0;
+    const std::vector<unsigned char> bytes = node->CloneFileBuffer();
+    if (bytes.empty())
+        return false;
+    BM_StoredBitmap stored(UT_W2S(node->GetFileExtension()).c_str(), 0);
+    stored.Allocate(std::uint32_t(bytes.size()));
+    if (!stored.CopyBuffer(reinterpret_cast<const char*>(bytes.data()), std::uint32_t(bytes.size())))
+        return false;
+    BM_System* system = BM_System::GetInstance();
+    BM_Bitmap* bitmap = system ? system->Load(stored, 32) : nullptr;
+    if (!bitmap)
+        return false;
+    bitmaps->DropDrawing(new GR_BitmapDrawingObj(new BM_QVXBitmap(bitmap)), unsigned(frame), mode, banks);
+    if (mode.GetWriteMode() != DD_DropMode::eDrawingsOnly)
+        changed = 1;
+    return true;
+}

@@ -30,11 +30,16 @@ public:
     AS_DopeSheetLevelObj* CreateGroup(const UT_String& name, const DopeSheetLevelId& id, int groupType) const;
 
     // One library file dropped into an existing level at a frame: media
-    // link and sound levels take it; changed tells how many frames
-    // the drop wrote (0 when it fails).
+    // link, sound and bitmap levels take it; changed tells how many frames
+    // the drop wrote (0 when it fails, but see DropBitmapSequence).
     static bool DropTemplateToLevel(const QV_TemplateNode* node, const DD_DragFileDescriptor& descriptor,
                                     AS_DopeSheetLevelObj* level, int frame, const DD_DropMode& mode,
                                     unsigned& changed, DD_SharedCellsBankList& banks);
     static bool DropSoundSequence(const QV_TemplateNode* node, AS_DopeSheetLevelObj* level, int frame,
                                   const DD_DropMode& mode, unsigned& changed);
+    // A picture decoded from the file becomes a new drawing shown at the
+    // frame; a frame that shows a loaded drawing takes none (changed is
+    // then left alone).
+    static bool DropBitmapSequence(const QV_TemplateNode* node, AS_DopeSheetLevelObj* level, int frame,
+                                   const DD_DropMode& mode, unsigned& changed, DD_SharedCellsBankList& banks);
 };

@@ -3,6 +3,7 @@
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/GR_DeformedData.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -369,4 +370,37 @@ TEST(AS_DSDrawEffectLevel, nested_drop_shadows_flatten_once_and_shadow_only_draw
     EXPECT_EQ(f.log.lines, (PassLines{"flatten 1", "vector pass 1", "end flatten #0000007f", "flatten 1",
                                   "vector pass 1", "end flatten #000000ff"}));
     EXPECT_EQ(f.renderer.m_flattenDepth, 0);
+}
+
+namespace {
+// Notes, per layer drawn, the skeleton matrix in force for the deformation.
+class SkeletonSeenAdaptor : public PassAdaptor
+{
+public:
+    using PassAdaptor::PassAdaptor;
+    std::vector<VS_Matrix const*> seen;
+    void DrawVector(CGraphicOps& ops, GR_Layer const*) override
+    {
+        seen.push_back(GR_DeformedData::SkeletonMatrixOf(ops.GetDeformation()));
+    }
+};
+} // namespace
+
+TEST(AS_DSDrawElementLevel, a_drawing_under_a_skeleton_draws_with_the_matrix_its_skeleton_was_composed_under)
+{
+    PassFixture f;
+    SkeletonSeenAdaptor seeing(f.log);
+    f.ops.RendPart()->SetAdaptor(&seeing);
+    auto vector = PassVectorLevel(2003);
+    AS_DopeSheetRenderData data;
+    LevelInfo entry = PassEntry(vector.get(), 1);
+    entry.m_deformation = data.createDeformation();
+    entry.m_deformation->second.TranslateMatrix(0, 0, -40);
+    data.GetRenderingList().insert(entry);
+    f.renderer.Draw(f.ops, data, nullptr);
+
+    EXPECT_EQ(seeing.seen, (std::vector<VS_Matrix const*>{&entry.m_deformation->second}));
+    EXPECT_EQ(f.ops.GetDeformation(), nullptr);
+    EXPECT_EQ(GR_DeformedData::SkeletonMatrixOf(&entry.m_deformation->first), nullptr) << "only for the draw";
+    f.ops.RendPart()->SetAdaptor(&f.adaptor);
 }

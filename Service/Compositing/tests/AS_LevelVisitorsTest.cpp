@@ -2,10 +2,12 @@
 
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/GR_DeformedData.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_Deform.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,5 +126,64 @@ TEST(AS_LevelVisitors, drawing_goes_through_the_decorator_and_outline_mode_draws
     EXPECT_EQ(adaptor.log.size(), 2u);
 
     ops.RendPart()->SetVisualCanvas(nullptr);
+    ops.RendPart()->SetAdaptor(CGraphicOpsRend::DefaultRenderer());
+}
+
+namespace {
+// Notes, per layer drawn, the deformed-drawing cache in force.
+class CacheSeenAdaptor : public VisitorAdaptor
+{
+public:
+    std::vector<GR_DeformedDrawingInfoCache*> seen;
+    void DrawVector(CGraphicOps& ops, GR_Layer const*) override
+    {
+        seen.push_back(GR_DeformedData::CurrentDeformationCache(ops));
+    }
+};
+} // namespace
+
+TEST(AS_LevelVisitors, under_a_skeleton_a_drawing_draws_with_its_cache_for_the_level)
+{
+    ResetCanvasLayerForTests();
+    auto level = LevelWithOneLine();
+    CGraphicOps ops;
+    // A visible line, which the bending keeps.
+    auto* drawing = new GR_VectorDrawingObj;
+    {
+        GR_DrawingAccess access(&ops);
+        access.SetCurrentDrawing(drawing);
+        auto* line = new GR_StrokeData;
+        line->Append(GR_Segment2d(GR_Point2d(10, 20), GR_Point2d(110, 20)));
+        line->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(1), 2.0f, true));
+        std::vector<GR_StrokeData*> strokes{line};
+        access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr);
+    }
+    level->GetDrawing(0u)->SetDrawingObj(drawing);
+    CacheSeenAdaptor adaptor;
+    ops.RendPart()->SetAdaptor(&adaptor);
+    // Offline the bent drawing goes to the adaptor, which sees the cache.
+    ops.RendPart()->SetOfflineRendering(true);
+    const GR_Deform::Bone bone{GR_Point2d(0, 0), GR_Vector2d(100, 0)};
+    GR_Deform::InfluenceInfo reach;
+    for (double& r : reach.m_radii)
+        r = 50.0;
+    reach.m_restingBone = bone;
+    reach.m_deformedBone = bone;
+    GR_Deform::Deformation bending;
+    bending.addBone(bone, GR_Deform::Bone{GR_Point2d(0, 5), GR_Vector2d(100, 0)}, reach, true);
+    bending.finalize();
+
+    AS_DopeSheetLevelDrawVisitor draw(ops, 0, false);
+    ops.SetDeformation(&bending);
+    level->Accept(draw);
+    ops.SetDeformation(nullptr);
+    level->Accept(draw);
+
+    GR_DeformedDrawingInfoCache* own = level->GetDrawing(0u)->deformationCache(level->GetLevelId());
+    ASSERT_GE(adaptor.seen.size(), 2u);
+    EXPECT_EQ(std::count(adaptor.seen.begin(), adaptor.seen.end() - 1, own), std::ptrdiff_t(adaptor.seen.size() - 1))
+        << "every layer of the bent copy";
+    EXPECT_EQ(adaptor.seen.back(), nullptr) << "none outside the skeleton";
+    EXPECT_EQ(GR_DeformedData::CurrentDeformationCache(ops), nullptr) << "only for the draw";
     ops.RendPart()->SetAdaptor(CGraphicOpsRend::DefaultRenderer());
 }

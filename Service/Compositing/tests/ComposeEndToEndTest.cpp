@@ -2,6 +2,7 @@
 #include "Service/Compositing/AS_DopeSheetRenderer.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
+#include "Service/Compositing/GR_QueuedCanvasOperationManager.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
@@ -312,7 +313,8 @@ TEST(ComposeEndToEnd, the_composed_scene_draws_to_a_stable_recording_log)
     // Frame 0, in render order: one depth clear before the first foreground
     // entry; the drop shadow's silhouette flattened in its colour (alpha
     // 0.5) and moved by (10, -10), then E itself; the media link's drawing;
-    // C in the skeleton's skin; the clip mask hidden in the stencil at its
+    // C in the skeleton's skin only placed (it waits for its bent mesh, and
+    // with no bone reaching it stays undrawn); the clip mask hidden in the stencil at its
     // pinned depth, its content D, the stencil cleared; B and A under the
     // peg. Skeleton and bone draw no symbols here, and the pass puts the
     // depth state back.
@@ -333,7 +335,6 @@ TEST(ComposeEndToEnd, the_composed_scene_draws_to_a_stable_recording_log)
         "Model at 0 0 0",
         "Render 28 n=6 #ffffffff",
         "Model at 0 0 5",
-        "Render 28 n=48 #ffffffff",
         "Model at 0 0 0",
         "Model at 0 0 20",
         "Projection depth 0 0 0 -0.002",
@@ -371,6 +372,7 @@ TEST(ComposeEndToEnd, the_composed_scene_draws_to_a_stable_recording_log)
         renderer.Draw(ops, data);
         const std::vector<std::string> first = EndToEndLog(canvas.draws, field);
         EXPECT_EQ(first, frame == 0 ? frame0 : frame12) << "frame " << frame;
+        GR_QueuedCanvasOperationManager::GetInstance()->OnProcessQueuedCanvasOperations();
         canvas.ClearLogs();
         renderer.Draw(ops, data);
         EXPECT_EQ(EndToEndLog(canvas.draws, field), first)

@@ -14,6 +14,7 @@
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Geometry/GR_Color.h"
 #include "TestSupport/Canvas/CanvasTestSupport.h"
@@ -261,22 +262,21 @@ TEST_F(DeformedDataFixture, frame_vertices_are_computed_once_per_frame_and_bone_
 }
 
 namespace {
-// One filled square from (20, -10) to (80, 10), inside the bone's reach
-// once the capsule is widened to 50.
+// One outlined, filled square from (20, -10) to (80, 10), inside the bone's
+// reach once the capsule is widened to 50.
 void DeformTestSquare(GR_VectorDrawingObj& drawing)
 {
-    auto* layer = new GR_Layer(&drawing);
-    UT_NodePosition at;
-    at.Append(0);
-    at.Append(0);
-    drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
-    GR_StrokeData square;
+    CGraphicOps ops;
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(&drawing);
+    auto* square = new GR_StrokeData;
     const GR_Point2d p[] = {{20, -10}, {80, -10}, {80, 10}, {20, 10}, {20, -10}};
     for (int k = 0; k < 4; ++k)
-        square.Append(GR_Segment2d(p[k], p[k + 1]));
-    square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
-    square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
-    layer->Insert(square);
+        square->Append(GR_Segment2d(p[k], p[k + 1]));
+    square->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(1), 2.0f, true));
+    square->SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+    std::vector<GR_StrokeData*> strokes{square};
+    access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr);
 }
 } // namespace
 
@@ -313,9 +313,13 @@ TEST_F(DeformedDataFixture, a_bent_drawing_is_queued_then_built_once_and_drawn_f
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(data->m_frameItems.count(1), 1u);
     CachedDataItem const& item = data->m_frameItems.at(1);
+    ASSERT_FALSE(mesh->GetVertices().empty()) << "the mesh holds its triangles";
     EXPECT_EQ(item.m_vertices.size(), mesh->GetVertices().size()) << "one moved position per mesh vertex";
+    // The square and its outline move with the bone; the invisible cut along
+    // the reach's border lies outside it and stays.
     for (std::size_t i = 0; i < item.m_vertices.size(); ++i)
-        EXPECT_NEAR(item.m_vertices[i].y - mesh->GetVertices()[i].y, 4.0f, 1e-2) << "moved, the mesh put back";
+        if (std::fabs(mesh->GetVertices()[i].y) <= 15.0f && std::fabs(mesh->GetVertices()[i].x - 50.0f) <= 40.0f)
+            EXPECT_NEAR(item.m_vertices[i].y - mesh->GetVertices()[i].y, 4.0f, 1e-2) << "moved, the mesh put back";
 
     canvas.calls.clear();
     renderer.draw(&drawing, true, &cache);

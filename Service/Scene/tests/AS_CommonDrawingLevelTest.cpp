@@ -1,6 +1,7 @@
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Deform/GR_DeformedDrawingInfoCache.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -325,4 +326,43 @@ TEST(AS_DopeSheetDrawingObj, a_template_id_makes_the_drawing_unchanged_since_cre
     EXPECT_FALSE(record.IsDrawingModifiedSinceCreated());
     record.GetLoadedDrawingObj()->UpdateModificationFlags();
     EXPECT_TRUE(record.IsDrawingModifiedSinceCreated());
+}
+
+namespace {
+// Counts the cached renderer data still alive.
+struct CountedBentData : GR_DeformedDrawingInfoCache::Data
+{
+    explicit CountedBentData(int& alive)
+        : m_alive(alive)
+    {
+        ++m_alive;
+    }
+    ~CountedBentData() override { --m_alive; }
+    int& m_alive;
+};
+} // namespace
+
+TEST(AS_DopeSheetDrawingObj, each_level_gets_one_deformation_cache_that_goes_with_the_content)
+{
+    AS_DopeSheetDrawingObj record;
+    auto* drawing = new GR_VectorDrawingObj;
+    record.SetDrawingObj(drawing);
+    GR_DeformedDrawingInfoCache* cache = record.deformationCache(7);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(record.deformationCache(7), cache) << "remembered";
+    EXPECT_NE(record.deformationCache(8), cache) << "one per level";
+
+    int alive = 0;
+    const GR_Deform::Settings settings{4};
+    const GR_Deform::ReferenceFrameRestingNetwork network;
+    cache->setData(new CountedBentData(alive), settings, network, drawing);
+    EXPECT_EQ(alive, 1);
+    record.SetDrawingObj(new GR_VectorDrawingObj);
+    EXPECT_EQ(alive, 0) << "new content frees the caches of the old";
+
+    auto* next = static_cast<GR_VectorDrawingObj*>(record.GetLoadedDrawingObj());
+    record.deformationCache(7)->setData(new CountedBentData(alive), settings, network, next);
+    AS_DopeSheetDrawingObj copy(record);
+    EXPECT_EQ(alive, 0) << "the caches go when the content moves to a copy";
+    EXPECT_NE(copy.deformationCache(7), nullptr) << "which starts with empty ones";
 }

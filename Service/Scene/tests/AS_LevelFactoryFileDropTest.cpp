@@ -1,10 +1,17 @@
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Bitmap/BM_StoredBitmap.h"
+#include "Service/Bitmap/BM_System.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/DragDrop/DD_SharedCellsBank.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/tests/MediaTestSupport.h"
@@ -122,4 +129,81 @@ TEST_F(FactoryFileDropTest, drops_that_cannot_take_the_file_change_nothing)
         EXPECT_EQ(changed, 0u) << c.name;
         EXPECT_EQ(level->LastFrame(), Level(c.kind)->LastFrame()) << c.name;
     }
+}
+
+namespace {
+
+// Decodes any non-empty "png" bytes as a 2 x 3 picture.
+class FactoryDropPictures : public BM_System
+{
+public:
+    FactoryDropPictures() { m_impl = this; }
+    ~FactoryDropPictures() override { m_impl = nullptr; }
+    BM_Bitmap* Load(const BM_StoredBitmap& stored, unsigned int) override
+    {
+        extension = stored.GetExtension();
+        size = stored.GetBufferSize();
+        if (stored.GetExtension() != "png" || stored.GetBufferSize() == 0)
+            return nullptr;
+        return new BM_PixelMap<BM_PixelRgba32>(2, 3);
+    }
+    std::string extension;
+    std::uint32_t size = 0;
+};
+
+class FactoryDropPngNode : public MediaTestNode
+{
+public:
+    explicit FactoryDropPngNode(const char* name)
+        : MediaTestNode(9, name, "Local/picture")
+    {}
+    std::vector<unsigned char> CloneFileBuffer() const override { return {1, 2, 3, 4}; }
+    UT_String GetFileExtension() const override
+    {
+        const UT_String n = GetName();
+        return n.substr(n.rfind(u'.') + 1);
+    }
+};
+
+} // namespace
+
+TEST_F(FactoryFileDropTest, a_library_picture_becomes_a_new_drawing_of_a_bitmap_level)
+{
+    FactoryDropPictures pictures;
+    FactoryDropPngNode node("scan.png");
+    auto level = Level(eBitmapLevel);
+    auto* bitmaps = static_cast<AS_BitmapLevelObj*>(level.get());
+    unsigned changed = 99;
+    EXPECT_TRUE(AS_DopeSheetLevelObjFactory::DropTemplateToLevel(&node, DD_DragImageFileDescriptor(), level.get(), 2,
+                                                                 mode, changed, banks));
+    EXPECT_EQ(changed, 1u);
+    EXPECT_EQ(pictures.extension, "png");
+    EXPECT_EQ(pictures.size, 4u);
+    AS_DopeSheetDrawingObj* shown = bitmaps->GetDrawing(2u);
+    ASSERT_NE(shown, nullptr);
+    auto* drawing = dynamic_cast<GR_BitmapDrawingObj*>(shown->GetLoadedDrawingObj());
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->GetBitmap()->GetBitmap()->GetWidth(), 2u);
+
+    // A frame that already shows a picture takes no other.
+    changed = 99;
+    EXPECT_FALSE(AS_DopeSheetLevelObjFactory::DropTemplateToLevel(&node, DD_DragImageFileDescriptor(), level.get(), 2,
+                                                                  mode, changed, banks));
+    EXPECT_EQ(changed, 99u);
+
+    // Drawings only: a new drawing, no cell.
+    DD_DropMode drawingsOnly;
+    drawingsOnly.SetWriteMode(DD_DropMode::eDrawingsOnly);
+    EXPECT_TRUE(AS_DopeSheetLevelObjFactory::DropTemplateToLevel(&node, DD_DragImageFileDescriptor(), level.get(), 6,
+                                                                 drawingsOnly, changed, banks));
+    EXPECT_EQ(changed, 0u);
+    EXPECT_EQ(bitmaps->GetDrawing(6u), nullptr);
+
+    // Bytes that do not decode change nothing.
+    FactoryDropPngNode other("scan.tif");
+    const int last = level->LastFrame();
+    EXPECT_FALSE(AS_DopeSheetLevelObjFactory::DropTemplateToLevel(&other, DD_DragImageFileDescriptor(), level.get(),
+                                                                  8, mode, changed, banks));
+    EXPECT_EQ(changed, 0u);
+    EXPECT_EQ(level->LastFrame(), last);
 }
