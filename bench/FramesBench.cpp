@@ -2,10 +2,10 @@
 // canvas's cached vertex buffers beside a bare glDrawArrays loop, and a
 // 20-layer scene frame rendered in software for export and drawn into the
 // OpenGL canvas (built anew, replayed, and its triangles from one buffer as
-// the floor). The software scene frame's
-// peer is an external renderer timed by frames.sh over the same layers,
-// which bench_frames --write-scene=DIR writes as DIR/scene.sif (with our
-// own frame as DIR/frame.png to compare by eye).
+// the floor). The software frame's peer is an external renderer timed by
+// frames.sh over the same layers, which bench_frames --write-scene=DIR
+// writes as DIR/scene.sif (with our own frame as DIR/frame.png to compare by
+// eye).
 
 #include "bench/BenchRatios.h"
 #include "bench/SceneFrameLayers.h"
