@@ -145,18 +145,24 @@ GR_DrawingObjDecoratorBase::~GR_DrawingObjDecoratorBase() = default;
 void GR_BitmapDrawingDecorator::Draw(CGraphicOps& ops)
 {
     ApplyShaderOperations(ops);
+    const bool bent = GR_DeformedData::IsDeformationActive(ops);
+    if (bent && !IsOffline(ops)) {
+        GR_DeformedData::DeformedDrawingRenderer(ops).drawImage(m_drawing, false,
+                                                               GR_DeformedData::CurrentDeformationCache(ops));
+        return;
+    }
     GR_RendererAdaptor* adaptor = AdaptorOf(ops);
     if (!adaptor || !HoldsPixels(m_drawing))
         return;
-    if (GR_DeformedData::IsDeformationActive(ops) && IsOffline(ops)) {
-        GR_DeformedData::DrawingInterface bent(ops, m_drawing, GR_DeformedData::CurrentDeformationCache(ops));
-        SoftRenderScope installed(ops, &bent);
-        // Until the bitmap is bent it is drawn as it stands.
-        if (GR_VectorDrawingObj* soft = bent.getSoftRenderVectorDrawing()) {
+    if (bent) {
+        GR_DeformedData::DrawingInterface soft(ops, m_drawing, GR_DeformedData::CurrentDeformationCache(ops));
+        SoftRenderScope installed(ops, &soft);
+        // A bitmap that could not be bent is drawn as it stands.
+        if (GR_VectorDrawingObj* copy = soft.getSoftRenderVectorDrawing()) {
             if (ops.IsFlatten())
-                DrawLayersTopDown(ops, *adaptor, *soft, false);
+                DrawLayersTopDown(ops, *adaptor, *copy, false);
             else
-                DrawLayersBottomUp(ops, *adaptor, *soft, false);
+                DrawLayersBottomUp(ops, *adaptor, *copy, false);
         } else {
             adaptor->DrawImage(ops, m_drawing->GetBitmap());
         }
@@ -431,4 +437,14 @@ GR_DrawingObjDecoratorBase* GR_DrawingObjDecoratorFactory::GetDecorator(GR_PageE
         return nullptr;
     decorator.m_drawing = element;
     return &decorator;
+}
+
+void GR_DrawingObjDecoratorFactory::convertDeformationReferential(
+    CGraphicOps& ops, std::pair<GR_Deform::Deformation, VS_Matrix>* deformation, GR_Deform::Deformation& out)
+{
+    if (!deformation)
+        return;
+    GR_DeformedData::DeformedDrawingRenderer renderer(ops);
+    renderer.setupDeformationMatrix(deformation->second);
+    out.transformCopy(deformation->first, renderer);
 }

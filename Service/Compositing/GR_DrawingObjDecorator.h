@@ -12,6 +12,8 @@
 
 #include "Service/Canvas/VS_RGBA.h"
 
+#include <utility>
+
 class CGraphicOps;
 class GR_BitmapDrawingObj;
 class GR_DrawingObj;
@@ -19,6 +21,10 @@ class GR_GraphicOpsColorTransform;
 class GR_PageElementObj;
 class GR_PageObj;
 class GR_VectorDrawingObj;
+class VS_Matrix;
+namespace GR_Deform {
+class Deformation;
+}
 
 class GR_DrawingObjDecoratorBase
 {
@@ -91,4 +97,9 @@ public:
     // visitor passes optimize.
     static GR_DrawingObjDecoratorBase* GetDecorator(GR_DrawingObj* drawing, bool optimize);
     static GR_DrawingObjDecoratorBase* GetDecorator(GR_PageElementObj* element);
+    // A skeleton's deformation with the model matrix it was composed under,
+    // carried into the referential of the context's model matrix; no cache.
+    static void convertDeformationReferential(CGraphicOps& ops,
+                                              std::pair<GR_Deform::Deformation, VS_Matrix>* deformation,
+                                              GR_Deform::Deformation& out);
 };

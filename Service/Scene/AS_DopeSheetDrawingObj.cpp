@@ -185,6 +185,13 @@ void AS_DopeSheetDrawingObj::SetDrawingObj(GR_DrawingObj* content)
     }
 }
 
+GR_DrawingObj* AS_DopeSheetDrawingObj::TakeDrawingObj()
+{
+    GR_DrawingObj* content = m_content;
+    m_content = nullptr;
+    return content;
+}
+
 void AS_DopeSheetDrawingObj::DeleteDrawing()
 {
     if (!m_modifiedSinceCreated && m_content)

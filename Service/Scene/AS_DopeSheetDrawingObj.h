@@ -58,6 +58,8 @@ public:
     void CreateDrawing();
     // Takes the content (null allowed) in place of the one held.
     void SetDrawingObj(GR_DrawingObj* content);
+    // Hands the content held over to the caller; the record keeps none.
+    GR_DrawingObj* TakeDrawingObj();
     // Drops the content; the record stays.
     void DeleteDrawing();
     void ClearDrawingModifiedFlag();

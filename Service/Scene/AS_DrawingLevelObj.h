@@ -28,6 +28,7 @@ class DD_DragBmpList;
 class DD_DragFrame;
 class DD_DragMode;
 class DD_DragSequence;
+class DD_DrawingUpdateInfoCol;
 class DD_SharedCellsBank;
 class DD_SharedCellsBankList;
 class GR_DrawingObj;
@@ -218,6 +219,21 @@ public:
     // The record of that id takes the content the data holds.
     bool SetDrawingFromDataStore(DopeSheetDrawingId id, DD_DragDataStore* data, const AS_DopeSheetId& scene);
 
+    // Dropping a template again: the entries of what would change in this
+    // level (drawings taken from the template, matched by template drawing id
+    // or by name, and the template's drawings the level lacks) ...
+    void QueryUpdateDrawings(CPersistentObjBase& sequence, const DD_DropMode& mode, DD_DrawingUpdateInfoCol& col);
+    // ... and the authorised changes applied. Content read goes into loaded
+    // (the caller frees what did not also go into used). True when some frame
+    // updated a drawing or matched none.
+    bool UpdateDrawings(CPersistentObjBase& sequence, DD_SharedCellsBankList& banks, DB_RegisterObjList& registered,
+                        const DD_DropMode& mode, const DD_DrawingUpdateInfoCol& col,
+                        std::set<CPersistentObjBase*>& loaded, std::set<CPersistentObjBase*>& used,
+                        const AS_DopeSheetId& scene);
+
+    // The drawings' names while a drop runs.
+    struct DropNames;
+
     // The bank of one drop that records this level's placements, made when missing.
     DD_SharedCellsBank* GetLevelBank(DD_SharedCellsBankList& banks) const;
     static DD_SharedCellsBank* GetGlobalBank(DD_SharedCellsBankList& banks);
@@ -230,6 +246,12 @@ private:
                    std::set<UT_String>& names);
     void MergeInto(GR_DrawingObj* content, int frame, const DD_DropMode& mode, const AS_DopeSheetId& scene,
                    AS_SPCompositionOrder& order, CAnimationSetObj* project, UT_ComplexCommand* command);
+    // Name lookups of a drop, through its index while one runs.
+    AS_DopeSheetDrawingObj* FindDropDrawing(const UT_String& suffix) const;
+    AS_DopeSheetDrawingObj* CreateDropDrawing(const UT_String& suffix);
+    AS_DopeSheetDrawingObj* CreateDropDrawing();
+
+    DropNames* m_dropNames = nullptr;
 
     // The cell's drawing when the shared data has it.
     AS_DopeSheetDrawingObj* ExistingDrawingAt(long frame) const;

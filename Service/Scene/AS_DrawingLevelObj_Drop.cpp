@@ -16,8 +16,11 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/UT_ImportProviderAbstract.h"
+#include "Service/DragDrop/DD_DrawingUpdateInfo.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_ProgressLogger.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,7 +118,91 @@ struct DroppedFrame
     GR_DrawingObj* content = nullptr;
 };
 
+bool DropIsAscii(const UT_String& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
+}
+
+std::u16string DropFolded(const UT_String& s)
+{
+    std::u16string folded(s);
+    for (char16_t& c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+    return folded;
+}
+
 } // namespace
+
+// The drawings' suffixes while a drop runs, so that each dropped frame finds
+// its name without walking every drawing: ASCII suffixes by their folded
+// letters (the first id wins, as GetDrawing answers) and the largest leading
+// number, for the next free name. A level with another suffix is looked up
+// the slow way.
+struct AS_DrawingLevelObj::DropNames
+{
+    void Add(AS_DopeSheetDrawingObj* record)
+    {
+        const UT_String& suffix = record->GetNameSuffix();
+        largest = std::max(largest, UT_W2Int(suffix));
+        if (!DropIsAscii(suffix))
+            onlyAscii = false;
+        else
+            ascii.emplace(DropFolded(suffix), record);
+    }
+
+    std::map<std::u16string, AS_DopeSheetDrawingObj*> ascii;
+    bool onlyAscii = true;
+    int largest = 0;
+};
+
+namespace {
+
+// Installs a drop's name index on the level for the scope.
+class DropNamesScope
+{
+public:
+    DropNamesScope(AS_DrawingLevelObj::DropNames*& slot, AS_CommonDrawingLevel* common,
+                   AS_DrawingLevelObj::DropNames& names)
+        : m_slot(slot)
+    {
+        if (common)
+            for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it)
+                names.Add(it->second.get());
+        slot = &names;
+    }
+    ~DropNamesScope() { m_slot = nullptr; }
+    DropNamesScope(const DropNamesScope&) = delete;
+    DropNamesScope& operator=(const DropNamesScope&) = delete;
+
+private:
+    AS_DrawingLevelObj::DropNames*& m_slot;
+};
+
+} // namespace
+
+AS_DopeSheetDrawingObj* AS_DrawingLevelObj::FindDropDrawing(const UT_String& suffix) const
+{
+    if (!m_dropNames || !m_dropNames->onlyAscii || !DropIsAscii(suffix))
+        return GetDrawing(suffix);
+    const auto found = m_dropNames->ascii.find(DropFolded(suffix));
+    return found == m_dropNames->ascii.end() ? nullptr : found->second;
+}
+
+AS_DopeSheetDrawingObj* AS_DrawingLevelObj::CreateDropDrawing(const UT_String& suffix)
+{
+    AS_DopeSheetDrawingObj* record = CreateDopeSheetDrawingObj(suffix);
+    if (record && m_dropNames)
+        m_dropNames->Add(record);
+    return record;
+}
+
+AS_DopeSheetDrawingObj* AS_DrawingLevelObj::CreateDropDrawing()
+{
+    if (!m_dropNames)
+        return CreateDopeSheetDrawingObj();
+    return CreateDropDrawing(UT_FormatMessage("%d", m_dropNames->largest + 1));
+}
 
 DD_SharedCellsBank* AS_DrawingLevelObj::GetLevelBank(DD_SharedCellsBankList& banks) const
 {
@@ -255,6 +342,9 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
         return false;
     }
 
+    DropNames dropNames;
+    const DropNamesScope namesScope(m_dropNames, GetCommon(), dropNames);
+
     // Every frame's content is read before a cell changes, so a frame that
     // cannot be read leaves the level as it was.
     const bool mergeOnce = GetDroppedVectorDrObj() && write == DD_DropMode::eMergeDrawings;
@@ -271,7 +361,7 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
                 continue;
             }
             if (!frame
-                || (bitmapLevel && mode.GetNameConflictMode() == 1 && GetDrawing(frame->GetLabel())))
+                || (bitmapLevel && mode.GetNameConflictMode() == 1 && FindDropDrawing(frame->GetLabel())))
                 continue;
             GR_DrawingObj* content =
                 LoadDrawingFromDataStore(frame, registered, m_palettes, mode.IsFunction(DD_DropMode::eAutoColorUpdate),
@@ -404,7 +494,7 @@ AS_DopeSheetDrawingObj* AS_DrawingLevelObj::AddToDrawingBank(const AS_DopeSheetI
         }
     }
     if ((!content || placed == 2) && !previous.empty())
-        if (AS_DopeSheetDrawingObj* earlier = GetDrawing(previous))
+        if (AS_DopeSheetDrawingObj* earlier = FindDropDrawing(previous))
             return earlier;
     // Content already held by a drawing of this or another common level is
     // copied, so that no two records own one drawing.
@@ -415,7 +505,7 @@ AS_DopeSheetDrawingObj* AS_DrawingLevelObj::AddToDrawingBank(const AS_DopeSheetI
     }
 
     AS_DopeSheetDrawingObj* record = nullptr;
-    if (AS_DopeSheetDrawingObj* same = GetDrawing(label)) {
+    if (AS_DopeSheetDrawingObj* same = FindDropDrawing(label)) {
         if (mode.GetNameConflictMode() == 1) {
             GR_DrawingObj* old = same->GetDrawingObj();
             if (old && old != content && levelBank) {
@@ -425,14 +515,18 @@ AS_DopeSheetDrawingObj* AS_DrawingLevelObj::AddToDrawingBank(const AS_DopeSheetI
                                    StoreDrawingToDataStore(own, old, m_palettes, scene, nullptr));
             }
             if (content && content != old) {
+                // Content an earlier frame of this drop placed may be handed out
+                // again by the registry: it stays alive with the drop's banks.
+                if (old && globalBank && globalBank->IsPlaced(old))
+                    globalBank->KeepUnplaced(same->TakeDrawingObj());
                 same->SetDrawingObj(content);
                 CopyPivotToDrawing(content);
             }
             return same;
         }
-        record = CreateDopeSheetDrawingObj();
+        record = CreateDropDrawing();
     } else {
-        record = CreateDopeSheetDrawingObj(label);
+        record = CreateDropDrawing(label);
     }
     if (levelBank)
         levelBank->AddCell(label, record->GetNameSuffix(), record->GetDrawingId(), nullptr);
@@ -487,4 +581,152 @@ bool AS_DrawingLevelObj::SetDrawingFromDataStore(DopeSheetDrawingId id, DD_DragD
     if (drawing)
         CopyPivotToDrawing(drawing);
     return true;
+}
+
+namespace {
+
+// Whether a level's drawing came from the template's drawing the frame carries.
+bool DropMatchesTemplate(AS_DopeSheetDrawingObj* record, DD_DragFrame* frame, const DD_DropMode& mode,
+                         const DD_DrawingUpdateInfoCol& col)
+{
+    if (col.IsDrawingId())
+        return record->GetTemplateDrawingId() == frame->GetDrawingId() && record->GetTemplateId() == mode.GetTemplateId();
+    return col.IsDrawingName() && UT_CompareNoCase(record->GetNameSuffix(), frame->GetLabel()) == 0;
+}
+
+std::vector<DD_DragFrame*> DropDraggedFrames(CPersistentObjBase& sequence)
+{
+    std::vector<DD_DragFrame*> frames;
+    if (auto* dragged = dynamic_cast<DD_DragSequence*>(&sequence))
+        for (int i = 0; i < dragged->GetFrameCount(); ++i)
+            if (auto* frame = dynamic_cast<DD_DragFrame*>(dragged->GetFrame(i)))
+                frames.push_back(frame);
+    return frames;
+}
+
+} // namespace
+
+void AS_DrawingLevelObj::QueryUpdateDrawings(CPersistentObjBase& sequence, const DD_DropMode& mode,
+                                             DD_DrawingUpdateInfoCol& col)
+{
+    AS_CommonDrawingLevel* common = GetCommon();
+    if (!common || (!col.IsDrawingId() && !col.IsDrawingName()))
+        return;
+    const AS_CommonLevelId commonId = GetCommonLevelId();
+    const bool sameName = GetLevelName() == col.GetTemplateLevelName();
+    if (!sameName && col.IsElementReference(commonId, mode.GetTemplateId()))
+        return;
+    if (sameName)
+        col.DeleteAllReference(commonId, mode.GetTemplateId());
+    std::vector<DD_DragFrame*> unmatched;
+    bool anyMatched = false;
+    for (DD_DragFrame* frame : DropDraggedFrames(sequence)) {
+        const UT_String newName = AS_DopeSheetDrawingObj::BuildDisplayName(col.GetTemplateLevelName(), frame->GetLabel());
+        bool matched = false;
+        for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it) {
+            AS_DopeSheetDrawingObj* record = it->second.get();
+            if (!DropMatchesTemplate(record, frame, mode, col))
+                continue;
+            col.AddInfo(DD_DrawingUpdateInfo(commonId, record->GetDrawingId(), mode.GetTemplateId(),
+                                             record->GetTemplateVersionId(), record->GetName(), newName,
+                                             frame->GetDrawingId(), record->IsDrawingModifiedSinceCreated(), false,
+                                             sameName));
+            matched = true;
+        }
+        if (matched)
+            anyMatched = true;
+        else
+            unmatched.push_back(frame);
+    }
+    if (!anyMatched)
+        return;
+    for (DD_DragFrame* frame : unmatched) {
+        const UT_String suffix = GetDrawing(frame->GetLabel()) ? UT_String("?") : frame->GetLabel();
+        col.AddInfo(DD_DrawingUpdateInfo(
+            commonId, AS_NoDrawingId, mode.GetTemplateId(), mode.GetTemplateVersionId(),
+            AS_DopeSheetDrawingObj::BuildDisplayName(GetLevelName(), suffix),
+            AS_DopeSheetDrawingObj::BuildDisplayName(col.GetTemplateLevelName(), frame->GetLabel()),
+            frame->GetDrawingId(), false, true, sameName));
+    }
+}
+
+bool AS_DrawingLevelObj::UpdateDrawings(CPersistentObjBase& sequence, DD_SharedCellsBankList& banks,
+                                        DB_RegisterObjList& registered, const DD_DropMode& mode,
+                                        const DD_DrawingUpdateInfoCol& col, std::set<CPersistentObjBase*>& loaded,
+                                        std::set<CPersistentObjBase*>& used, const AS_DopeSheetId& scene)
+{
+    AS_CommonDrawingLevel* common = GetCommon();
+    if (!common || (!col.IsDrawingId() && !col.IsDrawingName()))
+        return false;
+    const AS_CommonLevelId commonId = GetCommonLevelId();
+    const UT_Id templateId = mode.GetTemplateId();
+    DD_SharedCellsBank* levelBank = GetLevelBank(banks);
+    DD_SharedCellsBank* globalBank = GetGlobalBank(banks);
+    const bool sameName = UT_CompareNoCase(GetLevelName(), col.GetTemplateLevelName()) == 0;
+    std::set<UT_String> names;
+    // Content that already went to a record is copied for the next one.
+    const auto take = [&](GR_DrawingObj* content) {
+        if (content && used.count(content)) {
+            GR_DrawingObj* copy = nullptr;
+            DB_CopyObject<GR_DrawingObj>(content, copy, m_palettes, scene);
+            content = copy;
+        }
+        if (content)
+            used.insert(content);
+        return content;
+    };
+    bool result = false;
+    for (DD_DragFrame* frame : DropDraggedFrames(sequence)) {
+        const UT_String& label = frame->GetLabel();
+        GR_DrawingObj* content = LoadDrawingFromDataStore(
+            frame, registered, m_palettes, mode.IsFunction(DD_DropMode::eAutoColorUpdate), scene, names, *globalBank);
+        if (content)
+            loaded.insert(content);
+        bool matched = false;
+        for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it) {
+            AS_DopeSheetDrawingObj* record = it->second.get();
+            if (!DropMatchesTemplate(record, frame, mode, col))
+                continue;
+            if (col.IsDrawingName()) {
+                bool isElementName = false;
+                if (!col.IsElementName(commonId, record->GetTemplateId(), isElementName)
+                    || (isElementName && sameName))
+                    continue;
+            }
+            matched = true;
+            if (!col.GetAuthorisation(commonId, record->GetDrawingId(), record->GetName()))
+                continue;
+            result = true;
+            if (levelBank->FindCell(label).empty()) {
+                GR_DrawingObj* old = record->GetLoadedDrawingObj();
+                if (old && old != content) {
+                    DB_RegisterObjList own;
+                    levelBank->AddCell(label, record->GetNameSuffix(), record->GetDrawingId(),
+                                       StoreDrawingToDataStore(own, old, m_palettes, scene, nullptr));
+                }
+                if (content && content != old) {
+                    if (old && globalBank->IsPlaced(old))
+                        globalBank->KeepUnplaced(record->TakeDrawingObj());
+                    record->SetDrawingObj(take(content));
+                    CopyPivotToDrawing(record->GetLoadedDrawingObj());
+                }
+            }
+            record->SetTemplateId(frame->GetDrawingId(), templateId, mode.GetTemplateVersionId());
+        }
+        if (matched)
+            continue;
+        result = true;
+        bool isElementName = false;
+        if (!col.GetAuthorisation(commonId, templateId, frame->GetDrawingId())
+            || !col.IsElementName(commonId, templateId, isElementName) || (isElementName && sameName) || !content
+            || !levelBank->FindCell(label).empty())
+            continue;
+        AS_DopeSheetDrawingObj* record =
+            GetDrawing(label) ? CreateDopeSheetDrawingObj() : CreateDopeSheetDrawingObj(label);
+        record->SetDrawingObj(take(content));
+        CopyPivotToDrawing(record->GetLoadedDrawingObj());
+        levelBank->AddCell(label, record->GetNameSuffix(), record->GetDrawingId(), nullptr);
+        record->SetTemplateId(frame->GetDrawingId(), templateId, mode.GetTemplateVersionId());
+    }
+    return result;
 }

@@ -100,8 +100,12 @@ QV_Node* QV_CatalogNode::Find(const UT_String& path)
     if (GetFullDisplayName() == path)
         return this;
     for (const auto& child : m_children) {
-        const std::size_t at = path.find(child->GetFullDisplayName());
-        if (at == UT_String::npos)
+        const UT_String name = child->GetFullDisplayName();
+        const std::size_t at = path.find(name);
+        // Only whole components count: "Local/Moves" is not on the way to
+        // "Local/MovesFast".
+        const std::size_t end = at + name.size();
+        if (at == UT_String::npos || (end < path.size() && path[end] != u'/'))
             continue;
         if (at == 0)
             return child.get();

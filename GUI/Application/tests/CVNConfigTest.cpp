@@ -12,8 +12,12 @@
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
+#include "Service/Scene/AS_MediaObj.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
+#include "Service/Scene/AS_TemplateLibraryIntrf.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -22,6 +26,8 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -207,6 +213,62 @@ TEST_F(ProductConfigTest, start_up_registers_the_grid_helpers_and_the_preview_ca
     for (AS_DopeSheetLevelType kind : {eVectorDrawingLevel, eBitmapLevel, eSoundLevel, eMediaLinkLevel, ePageLevel})
         EXPECT_NE(GUT_HelperFactory::_instance.GetGridItemHelper(kind, nullptr), nullptr) << kind;
     EXPECT_EQ(GUT_HelperFactory::_instance.GetGridItemHelper(ePegLevel, nullptr), nullptr);
+    GUT_HelperFactory::_instance.Clear();
+    GUT_PreviewCacheInterface::Install(nullptr);
+    AS_UserColorSettingsIntrf::InstallFactory(nullptr);
+}
+
+namespace {
+
+// A WAV of 16-bit mono samples at 8000 Hz, all zero.
+QByteArray SilentWav(int samples)
+{
+    QByteArray bytes;
+    const auto add = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xFF));
+    };
+    bytes.append("RIFF");
+    add(36 + 2 * samples, 4);
+    bytes.append("WAVEfmt ");
+    add(16, 4);
+    add(1, 2);
+    add(1, 2);
+    add(8000, 4);
+    add(16000, 4);
+    add(2, 2);
+    add(16, 2);
+    bytes.append("data");
+    add(2 * samples, 4);
+    bytes.append(QByteArray(2 * samples, '\0'));
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ProductConfigTest, start_up_lets_media_objects_build_their_scenes_from_library_nodes)
+{
+    AS_TemplateLibraryIntrf::_instance = nullptr;
+    CVNInstallResourceServices();
+    ASSERT_NE(AS_TemplateLibraryIntrf::_instance, nullptr);
+
+    CvnTestTemp temp;
+    QFile file(temp.file("voice.wav"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SilentWav(4000));
+    file.close();
+    CAnimationSetObj project;
+    project.SettingsChanged(24, 640, 480);
+    CAnimationSetObj::s_pAS = &project;
+    QV_CatalogRootNode root(UT_String("Local"));
+    QV_SoundFileNode node(&root, UT_String("voice.wav"), PL_FileSpec(UT_String(temp.file("voice.wav"))), false);
+    AS_MediaObj media(node, 2147483647);
+    EXPECT_TRUE(media.Load());
+    EXPECT_GT(media.GetLength(), 0);
+    EXPECT_FALSE(node.HasFailToLoad());
+
+    CAnimationSetObj::s_pAS = nullptr;
+    AS_TemplateLibraryIntrf::_instance = nullptr;
     GUT_HelperFactory::_instance.Clear();
     GUT_PreviewCacheInterface::Install(nullptr);
     AS_UserColorSettingsIntrf::InstallFactory(nullptr);

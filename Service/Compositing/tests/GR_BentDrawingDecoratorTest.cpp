@@ -1,5 +1,7 @@
 #include "Service/Compositing/GR_DrawingObjDecorator.h"
 
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Canvas/VS_CanvasObj.h"
 #include "Service/Compositing/CVNAppRenderInterface.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
@@ -13,6 +15,7 @@
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "TestSupport/Canvas/CanvasTestSupport.h"
@@ -59,7 +62,8 @@ public:
     {
         layers.emplace_back(layer, ops.GetDiscretizeAndShade());
     }
-    void DrawImage(CGraphicOps&, BM_QVXBitmap*) override {}
+    int images = 0;
+    void DrawImage(CGraphicOps&, BM_QVXBitmap*) override { ++images; }
     void DrawImageBoundingBox(CGraphicOps&, BM_QVXBitmap*, VS_RGBA) override {}
     void DrawText(CGraphicOps&, GR_TextLayer const*) override {}
     void DrawPaths(CGraphicOps&, std::vector<GR_BezierPath2d> const&, VS_RGBA const&) override {}
@@ -299,4 +303,64 @@ TEST_F(BentDrawFixture, offline_the_software_interface_is_there_only_while_the_d
     EXPECT_EQ(soft.layers[0].first, drawing.GetBottomLayerNode()->GetLayer());
     ops.SetDiscretizeAndShade(nullptr);
     ops.RendPart()->SetOfflineRendering(false);
+}
+
+TEST_F(BentDrawFixture, a_deformation_is_carried_from_its_skeleton_into_the_drawing_referential)
+{
+    std::pair<GR_Deform::Deformation, VS_Matrix> composed(pose, VS_Matrix());
+    composed.second.TranslateMatrix(10, 0, 0);
+    GR_Deform::Deformation out;
+    GR_DrawingObjDecoratorFactory::convertDeformationReferential(ops, &composed, out);
+    ASSERT_FALSE(out.restingChains().empty());
+    const GR_Point2d start = out.restingChains().front().GetPoint(0);
+    EXPECT_NEAR(start.x, 10.0, 1e-9) << "the skeleton sat 10 to the right of the drawing";
+    EXPECT_NEAR(start.y, 0.0, 1e-9);
+    EXPECT_TRUE(_deformationCache.empty()) << "no cache";
+
+    GR_Deform::Deformation untouched = pose;
+    GR_DrawingObjDecoratorFactory::convertDeformationReferential(ops, nullptr, untouched);
+    EXPECT_TRUE(untouched.isIdentical(pose));
+}
+
+TEST_F(BentDrawFixture, a_bent_bitmap_draws_from_its_mesh_once_built_and_never_as_an_image)
+{
+    BentSoftAdaptor images;
+    ops.RendPart()->SetAdaptor(&images);
+    GR_BitmapDrawingObj bitmap(new BM_QVXBitmap(new BM_PixelMap<BM_PixelGray8>(40, 30)));
+    // One bone across the bitmap's rectangle, moved up by 4.
+    const GR_Deform::Bone bone{GR_Point2d(-2000, 0), GR_Vector2d(4000, 0)};
+    GR_Deform::InfluenceInfo reach;
+    for (double& r : reach.m_radii)
+        r = 4000.0;
+    reach.m_restingBone = bone;
+    reach.m_deformedBone = bone;
+    GR_Deform::Deformation lifted;
+    lifted.addBone(bone, GR_Deform::Bone{GR_Point2d(-2000, 4), GR_Vector2d(4000, 0)}, reach, true);
+    lifted.finalize();
+    lifted.setKey(&skeleton);
+    auto drawBitmap = [&](GR_Deform::Deformation const* deformation) {
+        SkeletonDeformationScope bent(ops, deformation, nullptr);
+        DeformationCacheScope cached(ops, deformation ? &cache : nullptr);
+        GR_DrawingObjDecoratorFactory::GetDecorator(&bitmap, false)->Draw(ops);
+    };
+    app.redraw = [&] { drawBitmap(&lifted); };
+
+    drawBitmap(&lifted);
+    EXPECT_TRUE(bitmap.m_queuedForBuild);
+    EXPECT_TRUE(canvas.primitives.empty());
+    QueueTurn();
+    EXPECT_FALSE(canvas.primitives.empty()) << "the bent mesh, one queue turn later";
+    EXPECT_EQ(images.images, 0);
+
+    drawBitmap(nullptr);
+    EXPECT_EQ(images.images, 1) << "outside a skeleton the bitmap is an image";
+
+    ops.RendPart()->SetOfflineRendering(true);
+    drawBitmap(&lifted);
+    EXPECT_EQ(images.images, 1) << "offline the software-bent rectangle is drawn instead";
+    ASSERT_FALSE(images.layers.empty());
+    EXPECT_NE(images.layers.front().second, nullptr);
+    EXPECT_EQ(ops.GetDiscretizeAndShade(), nullptr);
+    ops.RendPart()->SetOfflineRendering(false);
+    GR_QueuedCanvasOperationManager::GetInstance()->RemoveDrawingObj(&bitmap);
 }

@@ -1,6 +1,7 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 
 #include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DrawingUpdateInfo.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/DragDrop/DD_SharedCellsBank.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -514,3 +515,113 @@ TEST(DrawingLevelDrop, single_drawings_and_whole_levels_travel_too)
     EXPECT_EQ(banks.FindBank(UT_String("Run"))->FindCell(UT_String("2")), UT_String("2"));
     EXPECT_FALSE(target->SetDrawingFromDataStore(9999, nullptr, 1));
 }
+
+namespace {
+
+// The template's level "Walk": drawing "1" (template drawing 5, mark 40) and
+// "2" (template drawing 6, mark 50); the scene's level "Run" holds drawing
+// "1" taken from template 8 at its drawing 5 (mark 1).
+struct TemplateDrop
+{
+    TemplateDrop()
+        : templateLevel(MarkedLevel("Walk", 2001, {40.0, 50.0}, {0, 1}))
+        , level(MarkedLevel("Run", 2002, {1.0}, {0}))
+    {
+        templateLevel->GetDrawing(0u)->SetTemplateId(UT_Id(5), UT_Id(8), UT_Id(1));
+        templateLevel->GetDrawing(1u)->SetTemplateId(UT_Id(6), UT_Id(8), UT_Id(1));
+        level->GetDrawing(0u)->SetTemplateId(UT_Id(5), UT_Id(8), UT_Id(1));
+        sequence = Drag(*templateLevel, 0, 2);
+        mode.SetTemplateSource(UT_Id(8), UT_Id(2));
+    }
+    std::unique_ptr<AS_VectorGraphicLevelObj> templateLevel;
+    std::unique_ptr<AS_VectorGraphicLevelObj> level;
+    std::unique_ptr<DD_DragSequence> sequence;
+    DD_DropMode mode;
+};
+
+} // namespace
+
+TEST(DrawingLevelDrop, a_template_dropped_again_lists_and_applies_its_updates)
+{
+    TemplateDrop t;
+    DD_DrawingUpdateInfoCol col(UT_String("Walk"), DD_DrawingUpdateInfoCol::eById);
+    t.level->QueryUpdateDrawings(*t.sequence, t.mode, col);
+    ASSERT_EQ(col.GetInfos().size(), 2u);
+    const DD_DrawingUpdateInfo& update = col.GetInfos()[0];
+    EXPECT_FALSE(update.IsNewDrawing());
+    EXPECT_EQ(update.GetDrawingId(), t.level->GetDrawing(0u)->GetDrawingId());
+    EXPECT_EQ(update.GetCurrentName(), UT_String("Run-1"));
+    EXPECT_EQ(update.GetNewName(), UT_String("Walk-1"));
+    const DD_DrawingUpdateInfo& added = col.GetInfos()[1];
+    EXPECT_TRUE(added.IsNewDrawing());
+    EXPECT_EQ(added.GetDrawingId(), -1);
+    EXPECT_EQ(added.GetCurrentName(), UT_String("Run-2"));
+    EXPECT_EQ(added.GetTemplateDrawingId(), UT_Id(6));
+
+    DD_SharedCellsBankList banks;
+    DB_RegisterObjList registered;
+    std::set<CPersistentObjBase*> loaded;
+    std::set<CPersistentObjBase*> used;
+    EXPECT_TRUE(t.level->UpdateDrawings(*t.sequence, banks, registered, t.mode, col, loaded, used, 1));
+    EXPECT_EQ(MarkOf(t.level->GetDrawing(UT_String("1"))), 40.0);
+    EXPECT_EQ(t.level->GetDrawing(UT_String("1"))->GetTemplateVersionId(), UT_Id(2));
+    EXPECT_EQ(MarkOf(t.level->GetDrawing(UT_String("2"))), 50.0) << "the template's new drawing";
+    EXPECT_NE(banks.FindBank(UT_String("Run"))->FindCellData(UT_String("1")), nullptr) << "the old content, for undo";
+    EXPECT_EQ(loaded, used);
+}
+
+TEST(DrawingLevelDrop, refused_template_updates_leave_the_drawings_alone)
+{
+    TemplateDrop t;
+    DD_DrawingUpdateInfoCol nothing(UT_String("Walk"), DD_DrawingUpdateInfoCol::eNoMatching);
+    t.level->QueryUpdateDrawings(*t.sequence, t.mode, nothing);
+    EXPECT_TRUE(nothing.GetInfos().empty());
+
+    DD_DrawingUpdateInfoCol col(UT_String("Walk"), DD_DrawingUpdateInfoCol::eById);
+    t.level->QueryUpdateDrawings(*t.sequence, t.mode, col);
+    for (DD_DrawingUpdateInfo& info : col.GetInfos())
+        info.SetAuthorised(false);
+    std::unique_ptr<DD_DragSequence> first = Drag(*t.templateLevel, 0, 1);
+    DD_SharedCellsBankList banks;
+    DB_RegisterObjList registered;
+    std::set<CPersistentObjBase*> loaded;
+    std::set<CPersistentObjBase*> used;
+    EXPECT_FALSE(t.level->UpdateDrawings(*first, banks, registered, t.mode, col, loaded, used, 1));
+    EXPECT_EQ(MarkOf(t.level->GetDrawing(UT_String("1"))), 1.0);
+    EXPECT_EQ(t.level->GetCommon()->GetDrawingCount(), 1u);
+    EXPECT_TRUE(used.empty());
+    for (CPersistentObjBase* content : loaded)
+        delete content;
+}
+
+struct WriteModeCase
+{
+    const char* name;
+    int write;
+    std::vector<double> after;
+    std::size_t drawings;
+};
+
+class DrawingLevelDropWriteMode : public ::testing::TestWithParam<WriteModeCase>
+{};
+
+// The sequence drags X (10), an empty cell and Y (20) onto A A A (1).
+TEST_P(DrawingLevelDropWriteMode, places_the_frames_as_the_write_mode_says)
+{
+    const WriteModeCase& c = GetParam();
+    auto source = MarkedLevel("Walk", 2001, {10.0, 20.0}, {0, -1, 1});
+    auto sequence = Drag(*source, 0, 3);
+    auto target = MarkedLevel("Run", 2002, {1.0}, {0, 0, 0});
+    DropSession drop;
+    EXPECT_TRUE(drop.Drop(*target, 0, 3, *sequence, WriteMode(c.write)));
+    EXPECT_EQ(ShownMarks(*target), c.after);
+    EXPECT_EQ(target->GetCommon()->GetDrawingCount(), c.drawings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DrawingLevelDrop, DrawingLevelDropWriteMode,
+    ::testing::Values(WriteModeCase{"insert", DD_DropMode::eInsert, {10.0, -1.0, 20.0, 1.0, 1.0, 1.0}, 3},
+                      // The empty frame blanks the cell it lands on.
+                      WriteModeCase{"overwrite", DD_DropMode::eOverwrite, {10.0, -1.0, 20.0}, 3},
+                      WriteModeCase{"drawings_only", DD_DropMode::eDrawingsOnly, {1.0, 1.0, 1.0}, 3}),
+    [](const auto& info) { return std::string(info.param.name); });

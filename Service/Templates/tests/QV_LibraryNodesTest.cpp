@@ -99,6 +99,8 @@ TEST_F(LibraryNodesTest, display_paths_start_at_the_root_and_find_descends_one_l
     EXPECT_EQ(moves->Find(UT_String("Local/Moves/Fast/Walk.wav")), fast);
     EXPECT_EQ(fast->Find(UT_String("Local/Moves/Fast/Walk.wav")), walk);
     EXPECT_EQ(root.Find(UT_String("Global/Moves")), nullptr);
+    QV_Node* movesFast = root.AddChild(std::make_unique<QV_CatalogNode>(&root, UT_String("MovesFast"), true));
+    EXPECT_EQ(root.Find(UT_String("Local/MovesFast/Run.wav")), movesFast);
     EXPECT_TRUE(fast->IsAParent(&root));
     EXPECT_FALSE(fast->IsAParent(fast));
 }
