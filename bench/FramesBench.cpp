@@ -1,9 +1,11 @@
 // Storyline frames composed in software beside QPainter, the OpenGL
 // canvas's cached vertex buffers beside a bare glDrawArrays loop, and a
-// 20-layer scene frame rendered in software for export. The scene frame's
-// peer is an external renderer timed by frames.sh over the same layers,
-// which bench_frames --write-scene=DIR writes as DIR/scene.sif (with our
-// own frame as DIR/frame.png to compare by eye).
+// 20-layer scene frame rendered in software for export and drawn into the
+// OpenGL canvas (built anew, replayed, and its triangles from one buffer as
+// the floor). The software frame's peer is an external renderer timed by
+// frames.sh over the same layers, which bench_frames --write-scene=DIR
+// writes as DIR/scene.sif (with our own frame as DIR/frame.png to compare by
+// eye).
 
 #include "bench/BenchRatios.h"
 #include "bench/SceneFrameLayers.h"
@@ -13,8 +15,11 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Compositing/TransitionHelperFactory1.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
 #include "Service/Scene/AS_SceneTransitionUtils.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -125,6 +130,65 @@ void BM_Storyline_Checker_QPainter(benchmark::State& state)
 }
 BENCHMARK(BM_Storyline_Checker_QPainter)->Unit(benchmark::kMillisecond);
 
+// A window of the shared OpenGL context at the frame's size, or none (and
+// the benchmark skipped) without X11 or OpenGL.
+std::unique_ptr<QGLWidget> MakeGLWindow(benchmark::State& state)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs X11 (run frames.sh)");
+        return nullptr;
+    }
+    VS_FrameworkGL::Register();
+    VS_Framework::CreateOpenGLFramework();
+    if (!VS_FrameworkGL::CommonContextGLCreate()) {
+        state.SkipWithError("no OpenGL context");
+        return nullptr;
+    }
+    VS_FrameworkGL::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources"));
+    VS_FrameworkGL* framework = VS_FrameworkGL::GetInstance();
+    auto widget = std::make_unique<QGLWidget>(framework->GetFormat(), nullptr, framework->GetContextWidget());
+    // A hidden window keeps the drawable of its first size: shown, it has
+    // every pixel of the frame.
+    widget->resize(int(kW), int(kH));
+    widget->show();
+    QCoreApplication::processEvents();
+    return widget;
+}
+
+// The floor: the triangles (in device coordinates) in one buffer, drawn
+// with one glDrawArrays a frame.
+void DrawArraysLoop(benchmark::State& state, QGLWidget& widget, std::vector<VS_Vector> const& vertices,
+                    std::vector<VS_RGBA> const& colors)
+{
+    VS_FrameworkGL::Functions const& gl = VS_FrameworkGL::GetInstance()->GetFunctions();
+    widget.makeCurrent();
+    GLuint buffers[2];
+    gl.genBuffers(2, buffers);
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * 12), vertices.data(), GL_STATIC_DRAW);
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(colors.size() * 4), colors.data(), GL_STATIC_DRAW);
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+        glFinish();
+    }
+    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.deleteBuffers(2, buffers);
+    state.counters["triangles"] = double(vertices.size() / 3);
+}
+
 // The OpenGL pair: 20,000 small triangles over the window.
 struct GLScene
 {
@@ -135,23 +199,12 @@ struct GLScene
 
     bool Make(benchmark::State& state)
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            state.SkipWithError("needs X11 (run frames.sh)");
+        widget = MakeGLWindow(state);
+        if (!widget)
             return false;
-        }
-        VS_FrameworkGL::Register();
-        VS_Framework::CreateOpenGLFramework();
-        if (!VS_FrameworkGL::CommonContextGLCreate()) {
-            state.SkipWithError("no OpenGL context");
-            return false;
-        }
-        VS_FrameworkGL* framework = VS_FrameworkGL::GetInstance();
-        widget = std::make_unique<QGLWidget>(framework->GetFormat(), nullptr, framework->GetContextWidget());
-        widget->resize(int(kW), int(kH));
         canvas.reset(static_cast<VS_CanvasGLQt*>(VS_CanvasGL::CreateCanvas()));
         canvas->Create(PL_Window(widget.get()));
         canvas->SetWindowPos(0, 0, kW, kH);
-        VS_FrameworkGL::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources"));
         // Small triangles scattered over the window, as a drawing's are.
         std::mt19937 random(7);
         std::uniform_real_distribution<float> at(-1.0f, 1.0f), offset(-0.02f, 0.02f);
@@ -187,34 +240,8 @@ BENCHMARK(BM_GL_CachedVertexBuffers)->Unit(benchmark::kMillisecond);
 void BM_GL_BareDrawArrays(benchmark::State& state)
 {
     GLScene scene;
-    if (!scene.Make(state))
-        return;
-    VS_FrameworkGL::Functions const& gl = VS_FrameworkGL::GetInstance()->GetFunctions();
-    scene.widget->makeCurrent();
-    GLuint buffers[2];
-    gl.genBuffers(2, buffers);
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(scene.vertices.size() * 12), scene.vertices.data(), GL_STATIC_DRAW);
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(scene.colors.size() * 4), scene.colors.data(), GL_STATIC_DRAW);
-    glViewport(0, 0, kW, kH);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(scene.vertices.size()));
-        glFinish();
-    }
-    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.deleteBuffers(2, buffers);
+    if (scene.Make(state))
+        DrawArraysLoop(state, *scene.widget, scene.vertices, scene.colors);
 }
 BENCHMARK(BM_GL_BareDrawArrays)->Unit(benchmark::kMillisecond);
 
@@ -253,6 +280,196 @@ void BM_Scene_Frame_20_Layers(benchmark::State& state)
 }
 BENCHMARK(BM_Scene_Frame_20_Layers)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
+// The scene frame through the views' default adaptor into the OpenGL
+// canvas. The canvas below takes, on request, every triangle it is asked
+// to draw, in device coordinates with its colour, for the floor: the same
+// triangles drawn from one buffer with one glDrawArrays.
+class TriangleTakingCanvas : public VS_CanvasGLQt
+{
+public:
+    bool taking = false;
+    std::vector<VS_Vector> vertices;
+    std::vector<VS_RGBA> colors;
+
+    bool setVBOArrays(unsigned id, unsigned count, VS_Vector* v, VS_RGBA* c, VS_TextureCoord* coords) override
+    {
+        Arrays(v, c);
+        return VS_CanvasGLQt::setVBOArrays(id, count, v, c, coords);
+    }
+    void SetArrays(VS_Vector const* v, VS_RGBA const* c, unsigned long count) override
+    {
+        Arrays(v, c);
+        VS_CanvasGLQt::SetArrays(v, c, count);
+    }
+    void SetArray(VS_Vector const* v, unsigned long count, VS_RGBA colour) override
+    {
+        Arrays(v, nullptr);
+        m_colour = colour;
+        VS_CanvasGLQt::SetArray(v, count, colour);
+    }
+    void SetColor(VS_RGBA colour) override
+    {
+        m_colour = colour;
+        VS_CanvasGLQt::SetColor(colour);
+    }
+    void ClearArrays() override
+    {
+        Arrays(nullptr, nullptr);
+        VS_CanvasGLQt::ClearArrays();
+    }
+    void RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const* coords,
+                        VS_CanvasTextureObj const* texture) override
+    {
+        if (taking && kind >= kTriangleList && kind <= kTriangleStrip)
+            Take(kind - kTriangleList, count, [first](unsigned k) { return first + k; });
+        VS_CanvasGLQt::RenderVertices(kind, count, first, coords, texture);
+    }
+    void RenderIndexVertices(unsigned kind, unsigned count, std::uint32_t const* indices) override
+    {
+        if (taking && kind >= kIndexedTriangles && kind <= kIndexedTriangles + 2)
+            Take(kind - kIndexedTriangles, count, [indices](unsigned k) { return indices[k]; });
+        VS_CanvasGLQt::RenderIndexVertices(kind, count, indices);
+    }
+
+private:
+    void Arrays(VS_Vector const* v, VS_RGBA const* c)
+    {
+        m_vertices = v;
+        m_colors = c;
+    }
+    // shape 0: a list, 1: a fan, 2: a strip; taken as a list.
+    template <class At>
+    void Take(unsigned shape, unsigned count, At at)
+    {
+        if (!m_vertices || count < 3)
+            return;
+        float p[16], m[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, p);
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        auto put = [&](unsigned k) {
+            VS_Vector const& v = m_vertices[at(k)];
+            float eye[4], clip[4];
+            for (int r = 0; r < 4; ++r)
+                eye[r] = m[r] * v.x + m[4 + r] * v.y + m[8 + r] * v.z + m[12 + r];
+            for (int r = 0; r < 4; ++r)
+                clip[r] = p[r] * eye[0] + p[4 + r] * eye[1] + p[8 + r] * eye[2] + p[12 + r] * eye[3];
+            const float w = clip[3] != 0.0f ? clip[3] : 1.0f;
+            vertices.emplace_back(clip[0] / w, clip[1] / w, 0.0f);
+            colors.push_back(m_colors ? m_colors[at(k)] : m_colour);
+        };
+        const unsigned triangles = shape == 0 ? count / 3 : count - 2;
+        for (unsigned t = 0; t < triangles; ++t) {
+            const unsigned corners[3][3] = {{3 * t, 3 * t + 1, 3 * t + 2}, {0, t + 1, t + 2}, {t, t + 1, t + 2}};
+            for (unsigned corner : corners[shape])
+                put(corner);
+        }
+    }
+
+    VS_Vector const* m_vertices = nullptr;
+    VS_RGBA const* m_colors = nullptr;
+    VS_RGBA m_colour{255, 255, 255, 255};
+};
+
+// The scene frame drawn into the OpenGL canvas by the views' adaptor
+// (retained canvas objects), under Xvfb and llvmpipe.
+struct GLSceneFrame
+{
+    SceneFrame::Project project;
+    std::unique_ptr<QGLWidget> widget;
+    std::unique_ptr<TriangleTakingCanvas> canvas;
+    VS_FrameRenderer renderer;
+
+    bool Make(benchmark::State& state)
+    {
+        widget = MakeGLWindow(state);
+        if (!widget)
+            return false;
+        canvas = std::make_unique<TriangleTakingCanvas>();
+        canvas->Create(PL_Window(widget.get()));
+        SceneFrame::Build(project, SceneFrame::MakeLayers());
+        CAnimationSetObj::s_pAS = project.project.get();
+        // The views' adaptor, drawing as a view does: from the drawings'
+        // cached canvas objects.
+        renderer.Setup(true, kW, kH, canvas.get(), nullptr, GR_InstallDefaultRenderer(), 32);
+        renderer.GetGraphicOps()->RendPart()->SetOfflineRendering(false);
+        renderer.SetRenderScene(project.scene);
+        return true;
+    }
+    ~GLSceneFrame() { CAnimationSetObj::s_pAS = nullptr; }
+    // The views' adaptor reports no image, so the result is not looked at.
+    void Draw(int frame)
+    {
+        renderer.Render(frame % SceneFrame::kFrames, nullptr, nullptr);
+        canvas->Current();
+        glFinish();
+    }
+    void ForgetCanvasObjects()
+    {
+        for (GR_VectorDrawingObj* drawing : project.drawings) {
+            SmPtr<VS_Shader> none;
+            drawing->setOptimizedShader(none);
+        }
+    }
+    // Draws frame 0, taking its triangles; false when it drew none.
+    bool TakeTriangles(benchmark::State& state)
+    {
+        canvas->taking = true;
+        Draw(0);
+        canvas->taking = false;
+        if (canvas->vertices.empty())
+            state.SkipWithError("the frame drew no triangles");
+        return !canvas->vertices.empty();
+    }
+};
+
+void BM_GL_Scene_Frame_First_Build(benchmark::State& state)
+{
+    GLSceneFrame scene;
+    if (!scene.Make(state))
+        return;
+    int frame = 0;
+    const unsigned uploads = VS_CanvasGLQt::UploadCount();
+    for (auto _ : state) {
+        scene.ForgetCanvasObjects();
+        scene.Draw(frame++);
+    }
+    state.counters["uploads"] =
+        benchmark::Counter(double(VS_CanvasGLQt::UploadCount() - uploads), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GL_Scene_Frame_First_Build)->Unit(benchmark::kMillisecond);
+
+void BM_GL_Scene_Frame_Cached(benchmark::State& state)
+{
+    GLSceneFrame scene;
+    if (!scene.Make(state) || !scene.TakeTriangles(state))
+        return;
+    int frame = 1;
+    const unsigned uploads = VS_CanvasGLQt::UploadCount();
+    for (auto _ : state)
+        scene.Draw(frame++);
+    state.counters["triangles"] = double(scene.canvas->vertices.size() / 3);
+    state.counters["uploads"] =
+        benchmark::Counter(double(VS_CanvasGLQt::UploadCount() - uploads), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GL_Scene_Frame_Cached)->Unit(benchmark::kMillisecond);
+
+void BM_GL_Scene_Frame_Floor(benchmark::State& state)
+{
+    std::vector<VS_Vector> vertices;
+    std::vector<VS_RGBA> colors;
+    {
+        GLSceneFrame scene;
+        if (!scene.Make(state) || !scene.TakeTriangles(state))
+            return;
+        vertices.swap(scene.canvas->vertices);
+        colors.swap(scene.canvas->colors);
+    }
+    // A fresh window: nothing of the canvas's state is left in its context.
+    if (std::unique_ptr<QGLWidget> widget = MakeGLWindow(state))
+        DrawArraysLoop(state, *widget, vertices, colors);
+}
+BENCHMARK(BM_GL_Scene_Frame_Floor)->Unit(benchmark::kMillisecond);
+
 // DIR/scene.sif for the peer and DIR/frame.png, our frame 0, to compare by
 // eye.
 bool WriteScene(std::string const& folder)
@@ -270,6 +487,8 @@ const std::vector<std::pair<std::string, std::string>> g_framePairs = {
     {"BM_Storyline_CrossDissolve", "BM_Storyline_CrossDissolve_QPainter"},
     {"BM_Storyline_Checker", "BM_Storyline_Checker_QPainter"},
     {"BM_GL_CachedVertexBuffers", "BM_GL_BareDrawArrays"},
+    {"BM_GL_Scene_Frame_First_Build", "BM_GL_Scene_Frame_Cached"},
+    {"BM_GL_Scene_Frame_Cached", "BM_GL_Scene_Frame_Floor"},
 };
 
 } // namespace

@@ -154,6 +154,7 @@ void Build(Project& into, std::vector<Layer> const& layers)
             SceneTests::AddStroke(*drawing, points.data(), int(points.size()), colour(stroke.colour),
                                   stroke.width * 0.5 * kModelPerPixel);
         }
+        into.drawings.push_back(drawing);
         // Later layers lie a little nearer the camera.
         SceneTests::AddDrawnLevel(*into.scene, UT_String("L" + std::to_string(index)), drawing, 0.01 * index, kFrames);
         ++index;

@@ -13,6 +13,7 @@
 
 class CAnimationSetObj;
 class CDopeSheetObj;
+class GR_VectorDrawingObj;
 
 namespace SceneFrame {
 
@@ -63,6 +64,7 @@ struct Project
 {
     std::unique_ptr<CAnimationSetObj> project;
     CDopeSheetObj* scene = nullptr;
+    std::vector<GR_VectorDrawingObj*> drawings; // the levels', back to front
     Project();
     ~Project();
 };

@@ -31,7 +31,8 @@ public:
     static AS_DopeSheetLevelObj* CreateNewLevel(const QV_TemplateNode* node, CDopeSheetObj& scene,
                                                 const DD_DragFileDescriptor& descriptor, bool asMediaLink);
     // Moves a new level next to the target column: after column where + 1's
-    // left neighbour, or first; with asChild and column -1 it stays last.
+    // left neighbour, or first; with asChild and column -1 it stays where
+    // the scene put it. No parent is taken.
     static void DropTemplateReorderLevel(AS_DopeSheetLevelObj* level, AS_SPCompositionOrder& order,
                                          AS_COVisIdx where, bool asChild);
 };

@@ -8,30 +8,26 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_Cache.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/stored_form/FuzzStoredForm.h"
 
 #include <cmath>
-#include <iterator>
 #include <string>
 
 namespace {
 
 constexpr int kVersions[] = {76, 58, 32, 31};
 
-std::string Seed(int versionIndex, const GR_BitmapDrawingObj& drawing, int version)
+std::string Seed(std::size_t versionIndex, const GR_BitmapDrawingObj& drawing)
 {
-    DB_MemFile mem;
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(version);
-    if (version <= GR_BitmapDrawingObj::kVersionLeadingWord)
-        store << 0;
-    drawing.Store(store);
-    return std::string(1, char(versionIndex)) +
-           std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
+    return CvnFuzz::StoredSeed(kVersions, versionIndex, [&](CPersistentStore& store) {
+        if (kVersions[versionIndex] <= GR_BitmapDrawingObj::kVersionLeadingWord)
+            store << 0;
+        drawing.Store(store);
+    });
 }
 
 } // namespace
@@ -47,11 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    DB_MemFile mem;
-    mem.Write(data + 1, size - 1);
-    mem.Seek(0);
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(kVersions[data[0] % std::size(kVersions)]);
+    CvnFuzz::VersionedInput input(data, size, kVersions);
+    CPersistentStore& store = input.store;
     GR_BitmapDrawingObj drawing;
     try {
         drawing.Load(store);
@@ -73,13 +66,13 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
 {
     const std::string dir = folder;
     LLVMFuzzerInitialize(nullptr, nullptr);
-    CvnFuzz::WriteFile(dir + "/empty-76", Seed(0, GR_BitmapDrawingObj(), 76));
-    CvnFuzz::WriteFile(dir + "/empty-31", Seed(3, GR_BitmapDrawingObj(), 31));
+    CvnFuzz::WriteFile(dir + "/empty-76", Seed(0, GR_BitmapDrawingObj()));
+    CvnFuzz::WriteFile(dir + "/empty-31", Seed(3, GR_BitmapDrawingObj()));
     auto* bitmap = new BM_QVXBitmap(new BM_PixelMap<BM_PixelGray8>(4, 2));
     bitmap->UpdatePath(PL_FileSpec("/cache/Bitmap1.tga"), true);
     bitmap->UpdatePath(PL_FileSpec("/project/scene/Bitmap1.tga"), false);
     const GR_BitmapDrawingObj drawing(bitmap);
-    CvnFuzz::WriteFile(dir + "/paths-76", Seed(0, drawing, 76));
-    CvnFuzz::WriteFile(dir + "/paths-32", Seed(2, drawing, 32));
+    CvnFuzz::WriteFile(dir + "/paths-76", Seed(0, drawing));
+    CvnFuzz::WriteFile(dir + "/paths-32", Seed(2, drawing));
     return 0;
 }

@@ -12,18 +12,13 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/stored_form/FuzzStoredForm.h"
 
-#include <iterator>
 #include <string>
 
 namespace {
 
 constexpr int kVersions[] = {76, 58, 57, 32, 31};
-
-std::string Seed(int versionIndex, const std::string& record)
-{
-    return std::string(1, char(versionIndex)) + record;
-}
 
 std::string Inline(std::uint32_t size, int width, int height, int depth, bool flag)
 {
@@ -35,7 +30,7 @@ std::string Inline(std::uint32_t size, int width, int height, int depth, bool fl
     for (std::uint32_t i = 0; i < size; ++i)
         store << static_cast<unsigned char>(i * 13);
     store << false;
-    return std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
+    return CvnFuzz::BytesOf(mem);
 }
 
 } // namespace
@@ -53,11 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    DB_MemFile mem;
-    mem.Write(data + 1, size - 1);
-    mem.Seek(0);
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(kVersions[data[0] % std::size(kVersions)]);
+    CvnFuzz::VersionedInput input(data, size, kVersions);
+    CPersistentStore& store = input.store;
     BM_QVXBitmap bitmap;
     try {
         bitmap.Load(store);
@@ -75,11 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 extern "C" int CvnFuzzWriteSeeds(const char* folder)
 {
     const std::string dir = folder;
-    CvnFuzz::WriteFile(dir + "/inline-57-rgb24", Seed(2, Inline(8, 2, 1, 24, false)));
-    CvnFuzz::WriteFile(dir + "/inline-57-rgba32", Seed(2, Inline(8, 2, 1, 32, false)));
-    CvnFuzz::WriteFile(dir + "/inline-58-flagged", Seed(1, Inline(8, 2, 1, 24, true)));
-    CvnFuzz::WriteFile(dir + "/inline-31-bgr24", Seed(4, Inline(12, 3, 1, 24, false)));
-    CvnFuzz::WriteFile(dir + "/inline-57-empty", Seed(2, Inline(0, 0, 0, 0, false).substr(0, 4)));
+    CvnFuzz::WriteFile(dir + "/inline-57-rgb24", CvnFuzz::VersionedSeed(2, Inline(8, 2, 1, 24, false)));
+    CvnFuzz::WriteFile(dir + "/inline-57-rgba32", CvnFuzz::VersionedSeed(2, Inline(8, 2, 1, 32, false)));
+    CvnFuzz::WriteFile(dir + "/inline-58-flagged", CvnFuzz::VersionedSeed(1, Inline(8, 2, 1, 24, true)));
+    CvnFuzz::WriteFile(dir + "/inline-31-bgr24", CvnFuzz::VersionedSeed(4, Inline(12, 3, 1, 24, false)));
+    CvnFuzz::WriteFile(dir + "/inline-57-empty", CvnFuzz::VersionedSeed(2, Inline(0, 0, 0, 0, false).substr(0, 4)));
     LLVMFuzzerInitialize(nullptr, nullptr);
     BM_QVXBitmap paths(new BM_PixelMap<BM_PixelGray8>(2, 2));
     paths.UpdatePath(PL_FileSpec("/cache/Bitmap1.tga"), true);
@@ -87,7 +79,6 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     DB_MemFile mem;
     CPersistentStore store(&mem, false);
     paths.Store(store);
-    CvnFuzz::WriteFile(dir + "/paths-76",
-                       Seed(0, std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength())));
+    CvnFuzz::WriteFile(dir + "/paths-76", CvnFuzz::VersionedSeed(0, CvnFuzz::BytesOf(mem)));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "Service/Persistence/DB_MemFile.h"
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/stored_form/FuzzStoredForm.h"
 
 #include <iterator>
 #include <string>
@@ -29,11 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    DB_MemFile mem;
-    mem.Write(data + 1, size - 1);
-    mem.Reset();
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(kVersions[data[0] % std::size(kVersions)]);
+    CvnFuzz::VersionedInput input(data, size, kVersions);
+    CPersistentStore& store = input.store;
     GR_TextLayer layer;
     try {
         layer.Load(store);
@@ -80,12 +78,8 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     formatted.selectToFirstChar();
     for (std::size_t i = 0; i < std::size(kVersions); ++i) {
         for (auto* layer : {&empty, &formatted}) {
-            DB_MemFile mem;
-            CPersistentStore store(&mem, false);
-            store.SetFileVersion(kVersions[i]);
-            layer->Store(store);
-            const std::string bytes = std::string(1, char(i))
-                                      + std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
+            const std::string bytes =
+                CvnFuzz::StoredSeed(kVersions, i, [&](CPersistentStore& store) { layer->Store(store); });
             CvnFuzz::WriteFile(std::string(folder) + "/" + (layer == &empty ? "empty-" : "formatted-")
                                    + std::to_string(kVersions[i]),
                                bytes);

@@ -12,6 +12,7 @@
 
 #include "fuzz/drawing_seed/FuzzDrawingSeed.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/stored_form/FuzzStoredForm.h"
 
 #include <iterator>
 #include <memory>
@@ -48,13 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    DB_MemFile mem;
-    const unsigned char type[2] = {GR_VectorDrawingObj::kTypeId & 0xFF, GR_VectorDrawingObj::kTypeId >> 8};
-    mem.Write(type, 2);
-    mem.Write(data + 1, size - 1);
-    mem.Reset();
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(kVersions[data[0] % std::size(kVersions)]);
+    const char type[2] = {char(GR_VectorDrawingObj::kTypeId & 0xFF), char(GR_VectorDrawingObj::kTypeId >> 8)};
+    CvnFuzz::VersionedInput input(data, size, kVersions, std::string(type, 2));
+    CPersistentStore& store = input.store;
     std::unique_ptr<CPersistentObjBase> object;
     try {
         object.reset(store.LoadDynamic());
@@ -74,12 +71,8 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     GR_VectorDrawingObj empty;
     for (std::size_t i = 0; i < std::size(kVersions); ++i) {
         for (auto* drawing : {&sample, &empty}) {
-            DB_MemFile mem;
-            CPersistentStore store(&mem, false);
-            store.SetFileVersion(kVersions[i]);
-            drawing->Store(store);
-            const std::string bytes = std::string(1, char(i))
-                                      + std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
+            const std::string bytes =
+                CvnFuzz::StoredSeed(kVersions, i, [&](CPersistentStore& store) { drawing->Store(store); });
             CvnFuzz::WriteFile(std::string(folder) + "/" + (drawing == &sample ? "sample-" : "empty-")
                                    + std::to_string(kVersions[i]),
                                bytes);

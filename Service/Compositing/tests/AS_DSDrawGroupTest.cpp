@@ -3,6 +3,7 @@
 
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/tests/DrawTestSupport.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -31,7 +32,7 @@ using GroupEntry = AS_DopeSheetRenderData::LevelInfo;
 
 // Logs each vector layer with its pass kind and where it is placed (the
 // model's x translation).
-class GroupAdaptor : public GR_RendererAdaptor
+class GroupAdaptor : public SilentRendererAdaptor
 {
 public:
     explicit GroupAdaptor(GroupLines& lines)
@@ -47,15 +48,9 @@ public:
         m_lines.push_back("vector pass " + std::to_string(ops.GetRenderPass()) + " at "
                           + std::to_string(int(ops.GetModelMatrix().m[12])));
     }
-    void DrawImage(CGraphicOps&, BM_QVXBitmap*) override {}
-    void DrawImageBoundingBox(CGraphicOps&, BM_QVXBitmap*, VS_RGBA) override {}
-    void DrawText(CGraphicOps&, GR_TextLayer const*) override {}
-    void DrawPaths(CGraphicOps&, std::vector<GR_BezierPath2d> const&, VS_RGBA const&) override {}
     void BeginStencil(bool) override { m_lines.push_back("stencil"); }
     void EndStencil() override { m_lines.push_back("end stencil"); }
     void ClearStencil() override { m_lines.push_back("clear stencil"); }
-    void BeginFlatten(CGraphicOps&, bool) override {}
-    void EndFlatten(CGraphicOps&, bool, VS_RGBA const&) override {}
 
     // The projection each mask layer was drawn under.
     std::vector<VS_Matrix> maskProjections;
@@ -95,39 +90,9 @@ struct GroupFixture
     GroupAdaptor adaptor{lines};
     GroupSymbols symbols{lines, canvas};
     AS_DopeSheetRenderer renderer;
-    GroupFixture()
-    {
-        ResetCanvasLayerForTests();
-        ops.SetRenderMode(false);
-        ops.RendPart()->SetAdaptor(&adaptor);
-        ops.RendPart()->SetVisualCanvas(&canvas);
-        AS_DopeSheetRenderer::m_spRendering = &symbols;
-    }
-    ~GroupFixture()
-    {
-        AS_DopeSheetRenderer::m_spRendering = nullptr;
-        AS_GlobalCellIteratorObservable::GetInstance().SetEmptySelection();
-        ops.RendPart()->SetVisualCanvas(nullptr);
-        ops.RendPart()->SetAdaptor(CGraphicOpsRend::DefaultRenderer());
-    }
+    DrawInstall install{ops, adaptor, canvas, &symbols};
+    ~GroupFixture() { AS_GlobalCellIteratorObservable::GetInstance().SetEmptySelection(); }
 };
-
-std::unique_ptr<AS_VectorGraphicLevelObj> GroupVectorLevel(DopeSheetLevelId id)
-{
-    std::unique_ptr<AS_VectorGraphicLevelObj> level(AS_VectorGraphicLevelObj::BuildLevel(UT_String("V"), id));
-    level->SetCellDrawingId(1002, 0);
-    auto* drawing = new GR_VectorDrawingObj;
-    auto* layer = new GR_Layer(drawing);
-    UT_NodePosition at;
-    at.Append(0);
-    at.Append(0);
-    drawing->InsertNodeAt(at, *new GR_LayerNode(layer));
-    GR_StrokeData line;
-    line.Append(GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(100, 0)));
-    layer->Insert(line);
-    level->GetCommon()->InsertDrawing(1002)->SetDrawingObj(drawing);
-    return level;
-}
 
 GroupEntry GroupEntryAt(AS_DopeSheetLevelObj* level, int index, float x, int group = 0)
 {
@@ -166,10 +131,10 @@ TEST(AS_DSDrawEffectLevel, group_content_runs_last_to_first_under_reverse_order)
     for (Case const& c : cases) {
         GroupFixture f;
         std::unique_ptr<AS_EffectLevel> effect(AS_EffectLevel::BuildLevel(UT_String("E"), 2001, c.effect()));
-        auto mask = GroupVectorLevel(2002);
-        auto a = GroupVectorLevel(2003);
-        auto b = GroupVectorLevel(2004);
-        auto d = GroupVectorLevel(2005);
+        auto mask = LineLevel(2002);
+        auto a = LineLevel(2003);
+        auto b = LineLevel(2004);
+        auto d = LineLevel(2005);
         AS_DopeSheetRenderData nested;
         if (FX_Base::eClip == effect->GetEffect()->GetEffectType())
             nested.GetRenderingList().insert(GroupEntryAt(mask.get(), 1, 9, 1));
@@ -199,8 +164,8 @@ TEST(AS_DSDrawEffectLevel, a_clip_mask_is_pinned_to_its_projected_depth_unless_a
     for (Case const& c : cases) {
         GroupFixture f;
         std::unique_ptr<AS_EffectLevel> clip(AS_EffectLevel::BuildLevel(UT_String("C"), 2001, new FX_ClipEffect));
-        auto mask = GroupVectorLevel(2002);
-        auto content = GroupVectorLevel(2003);
+        auto mask = LineLevel(2002);
+        auto content = LineLevel(2003);
         AS_DopeSheetRenderData nested;
         nested.GetRenderingList().insert(GroupEntryAt(mask.get(), 1, 0, 1));
         nested.GetRenderingList().insert(GroupEntryAt(content.get(), 2, 0));

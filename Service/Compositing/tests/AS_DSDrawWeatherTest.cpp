@@ -2,6 +2,7 @@
 #include "Service/Compositing/AS_DopeSheetRenderer.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/tests/DrawTestSupport.h"
 #include "Service/Compositing/UR_Factory.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -25,7 +26,7 @@ namespace {
 
 using WeatherLines = std::vector<std::string>;
 
-class WeatherAdaptor : public GR_RendererAdaptor
+class WeatherAdaptor : public SilentRendererAdaptor
 {
 public:
     explicit WeatherAdaptor(WeatherLines& lines)
@@ -35,15 +36,6 @@ public:
     {
         m_lines.push_back("sprite scene " + std::to_string(ops.GetSceneId()));
     }
-    void DrawImage(CGraphicOps&, BM_QVXBitmap*) override {}
-    void DrawImageBoundingBox(CGraphicOps&, BM_QVXBitmap*, VS_RGBA) override {}
-    void DrawText(CGraphicOps&, GR_TextLayer const*) override {}
-    void DrawPaths(CGraphicOps&, std::vector<GR_BezierPath2d> const&, VS_RGBA const&) override {}
-    void BeginStencil(bool) override {}
-    void EndStencil() override {}
-    void ClearStencil() override {}
-    void BeginFlatten(CGraphicOps&, bool) override {}
-    void EndFlatten(CGraphicOps&, bool, VS_RGBA const&) override {}
 
 private:
     WeatherLines& m_lines;
@@ -54,17 +46,7 @@ private:
 class WeatherSpriteSource : public AS_DSDrawEffectLevel::WeatherSprites
 {
 public:
-    WeatherSpriteSource()
-    {
-        auto* layer = new GR_Layer(&m_sprite);
-        UT_NodePosition at;
-        at.Append(0);
-        at.Append(0);
-        m_sprite.InsertNodeAt(at, *new GR_LayerNode(layer));
-        GR_StrokeData line;
-        line.Append(GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(10, 0)));
-        layer->Insert(line);
-    }
+    WeatherSpriteSource() { AddLineLayer(m_sprite, GR_Point2d(0, 0), GR_Point2d(10, 0)); }
     GR_DrawingObj* getSpriteForParticleAtFrame(FX_WeatherEffect const&, CGraphicOps&, AS_DrawingLevelObj*, int, int,
                                                CM_PaletteList*&, int) override
     {
@@ -104,10 +86,7 @@ TEST(AS_DSDrawEffectLevel, weather_draws_its_sprites_but_no_background_in_a_shad
         CGraphicOps ops;
         WeatherAdaptor adaptor{lines};
         WeatherSpriteSource sprites;
-        ResetCanvasLayerForTests();
-        ops.SetRenderMode(false);
-        ops.RendPart()->SetAdaptor(&adaptor);
-        ops.RendPart()->SetVisualCanvas(&canvas);
+        DrawInstall install{ops, adaptor, canvas};
         AS_DSDrawEffectLevel::m_weatherSprites = &sprites;
 
         std::unique_ptr<AS_EffectLevel> level(AS_EffectLevel::BuildLevel(UT_String("W"), 2001, new FX_WeatherEffect));
@@ -128,8 +107,6 @@ TEST(AS_DSDrawEffectLevel, weather_draws_its_sprites_but_no_background_in_a_shad
         EXPECT_EQ(ops.GetViewMatrix(), view) << c.name << ": the view is put back";
         EXPECT_EQ(ops.GetPalettes(), nullptr) << c.name << ": the palettes are put back";
         AS_DSDrawEffectLevel::m_weatherSprites = nullptr;
-        ops.RendPart()->SetVisualCanvas(nullptr);
-        ops.RendPart()->SetAdaptor(CGraphicOpsRend::DefaultRenderer());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
 #include "Service/Compositing/GR_DeformedData.h"
+#include "Service/Compositing/tests/DrawTestSupport.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -40,7 +41,7 @@ struct PassLog
     PassLines lines;
 };
 
-class PassAdaptor : public GR_RendererAdaptor
+class PassAdaptor : public SilentRendererAdaptor
 {
 public:
     explicit PassAdaptor(PassLog& log)
@@ -50,10 +51,6 @@ public:
     {
         m_log.lines.push_back("vector pass " + std::to_string(ops.GetRenderPass()));
     }
-    void DrawImage(CGraphicOps&, BM_QVXBitmap*) override {}
-    void DrawImageBoundingBox(CGraphicOps&, BM_QVXBitmap*, VS_RGBA) override {}
-    void DrawText(CGraphicOps&, GR_TextLayer const*) override {}
-    void DrawPaths(CGraphicOps&, std::vector<GR_BezierPath2d> const&, VS_RGBA const&) override {}
     void BeginStencil(bool maskOnly) override { m_log.lines.push_back(maskOnly ? "stencil mask" : "stencil"); }
     void EndStencil() override { m_log.lines.push_back("end stencil"); }
     void ClearStencil() override { m_log.lines.push_back("clear stencil"); }
@@ -97,20 +94,7 @@ struct PassFixture
     PassAdaptor adaptor{log};
     PassSymbols symbols{log};
     AS_DopeSheetRenderer renderer;
-    PassFixture()
-    {
-        ResetCanvasLayerForTests();
-        ops.SetRenderMode(false);
-        ops.RendPart()->SetAdaptor(&adaptor);
-        ops.RendPart()->SetVisualCanvas(&canvas);
-        AS_DopeSheetRenderer::m_spRendering = &symbols;
-    }
-    ~PassFixture()
-    {
-        AS_DopeSheetRenderer::m_spRendering = nullptr;
-        ops.RendPart()->SetVisualCanvas(nullptr);
-        ops.RendPart()->SetAdaptor(CGraphicOpsRend::DefaultRenderer());
-    }
+    DrawInstall install{ops, adaptor, canvas, &symbols};
     // The canvas's depth calls merged into the log, in order.
     PassLines Depth() const
     {
@@ -125,19 +109,7 @@ struct PassFixture
 // A vector level showing one line at frame 0.
 std::unique_ptr<AS_VectorGraphicLevelObj> PassVectorLevel(DopeSheetLevelId id)
 {
-    std::unique_ptr<AS_VectorGraphicLevelObj> level(AS_VectorGraphicLevelObj::BuildLevel(UT_String("V"), id));
-    level->SetCellDrawingId(1002, 0);
-    auto* drawing = new GR_VectorDrawingObj;
-    auto* layer = new GR_Layer(drawing);
-    UT_NodePosition at;
-    at.Append(0);
-    at.Append(0);
-    drawing->InsertNodeAt(at, *new GR_LayerNode(layer));
-    GR_StrokeData line;
-    line.Append(GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(100, 0)));
-    layer->Insert(line);
-    level->GetCommon()->InsertDrawing(1002)->SetDrawingObj(drawing);
-    return level;
+    return LineLevel(id);
 }
 
 LevelInfo PassEntry(AS_DopeSheetLevelObj* level, int index, int frame = 0)

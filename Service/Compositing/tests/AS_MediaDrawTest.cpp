@@ -4,6 +4,7 @@
 #include "Service/Compositing/AS_MediaRendDecorators.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/tests/DrawTestSupport.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -35,7 +36,7 @@ namespace {
 
 using MediaLines = std::vector<std::string>;
 
-class MediaDrawAdaptor : public GR_RendererAdaptor
+class MediaDrawAdaptor : public SilentRendererAdaptor
 {
 public:
     explicit MediaDrawAdaptor(MediaLines& lines)
@@ -45,15 +46,6 @@ public:
     {
         m_lines.push_back("vector scene " + std::to_string(ops.GetSceneId()));
     }
-    void DrawImage(CGraphicOps&, BM_QVXBitmap*) override {}
-    void DrawImageBoundingBox(CGraphicOps&, BM_QVXBitmap*, VS_RGBA) override {}
-    void DrawText(CGraphicOps&, GR_TextLayer const*) override {}
-    void DrawPaths(CGraphicOps&, std::vector<GR_BezierPath2d> const&, VS_RGBA const&) override {}
-    void BeginStencil(bool) override {}
-    void EndStencil() override {}
-    void ClearStencil() override {}
-    void BeginFlatten(CGraphicOps&, bool) override {}
-    void EndFlatten(CGraphicOps&, bool, VS_RGBA const&) override {}
 
 private:
     MediaLines& m_lines;
@@ -83,40 +75,8 @@ struct MediaDrawFixture
     CGraphicOps ops;
     MediaDrawAdaptor adaptor{lines};
     MediaDrawSymbols symbols{lines};
-    MediaDrawFixture()
-    {
-        ResetCanvasLayerForTests();
-        ops.SetRenderMode(false);
-        ops.RendPart()->SetAdaptor(&adaptor);
-        ops.RendPart()->SetVisualCanvas(&canvas);
-        AS_DopeSheetRenderer::m_spRendering = &symbols;
-    }
-    ~MediaDrawFixture()
-    {
-        AS_DopeSheetRenderer::m_spRendering = nullptr;
-        ops.RendPart()->SetVisualCanvas(nullptr);
-        ops.RendPart()->SetAdaptor(CGraphicOpsRend::DefaultRenderer());
-    }
+    DrawInstall install{ops, adaptor, canvas, &symbols};
 };
-
-// A vector level showing a line from (0, 0) to (100, 0) at every frame up to 9.
-AS_VectorGraphicLevelObj* MediaLineLevel(DopeSheetLevelId id)
-{
-    AS_VectorGraphicLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String("V"), id);
-    for (unsigned f = 0; f < 10; ++f)
-        level->SetCellDrawingId(1002, f);
-    auto* drawing = new GR_VectorDrawingObj;
-    auto* layer = new GR_Layer(drawing);
-    UT_NodePosition at;
-    at.Append(0);
-    at.Append(0);
-    drawing->InsertNodeAt(at, *new GR_LayerNode(layer));
-    GR_StrokeData line;
-    line.Append(GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(100, 0)));
-    layer->Insert(line);
-    level->GetCommon()->InsertDrawing(1002)->SetDrawingObj(drawing);
-    return level;
-}
 
 class MediaDrawNode : public QV_TemplateNode
 {
@@ -141,7 +101,7 @@ public:
                                  CAnimationSetObj*, const DD_DragFileDescriptor&, const DD_DropMode&, AS_COVisIdx, int,
                                  bool) override
     {
-        scene.AddLevel(MediaLineLevel(scene.GetNextLevelId()));
+        scene.AddLevel(LineLevel(scene.GetNextLevelId(), 10).release());
         return true;
     }
 };
@@ -212,7 +172,7 @@ TEST(AS_MediaRendDecorators, a_media_object_without_a_scene_draws_nothing_and_ke
 TEST(AS_DSDrawMediaLinkLevel, nested_entries_draw_inside_the_media_context_and_other_kinds_are_skipped)
 {
     MediaDrawFixture f;
-    std::unique_ptr<AS_VectorGraphicLevelObj> vector(MediaLineLevel(2002));
+    std::unique_ptr<AS_VectorGraphicLevelObj> vector = LineLevel(2002, 10);
     AS_BoneLevelObj bone;
     AS_PegLevelObj peg;
     CM_PaletteList palettes;

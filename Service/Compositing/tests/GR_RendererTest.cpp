@@ -18,6 +18,7 @@
 #include "Service/Geometry/GR_Deform.h"
 #include "Service/Geometry/GR_VisualColorTransform.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
+#include "TestSupport/Drawing/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <initializer_list>
 #include <memory>
 #include <random>
 
@@ -51,42 +51,12 @@ public:
     }
 };
 
-GR_StrokeData RendererPolyline(std::initializer_list<GR_Point2d> points)
-{
-    GR_StrokeData data;
-    const GR_Point2d* prev = nullptr;
-    for (const GR_Point2d& p : points) {
-        if (prev)
-            data.Append(GR_Segment2d(*prev, p));
-        prev = &p;
-    }
-    return data;
-}
+using drawing_test::Polyline;
+using drawing_test::Square;
 
-GR_StrokeData RendererSquare(double x, double y, double size)
+// A drawing of one layer, read back as the faces its strokes paint.
+struct RendererDrawing : drawing_test::OneLayer
 {
-    return RendererPolyline({{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}});
-}
-
-struct RendererDrawing
-{
-    GR_VectorDrawingObj drawing;
-    GR_Layer* layer = nullptr;
-    RendererDrawing()
-    {
-        layer = new GR_Layer(&drawing);
-        UT_NodePosition at;
-        at.Append(0);
-        at.Append(0);
-        drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
-    }
-    GR_VectorStroke* Add(GR_StrokeData data)
-    {
-        const std::uint32_t before = layer->GetStrokeCount();
-        if (!layer->Insert(data) || layer->GetStrokeCount() == before)
-            return nullptr;
-        return layer->GetStrokes().Back();
-    }
     // The painted faces (not outlines), in pre-order.
     std::vector<GR_Contour*> Faces() const
     {
@@ -243,7 +213,7 @@ TEST(GR_RendererStroke, rendering_parameters_by_line_type)
 TEST(GR_RendererStroke, a_stroke_is_discretised_once)
 {
     RendererDrawing d;
-    GR_VectorStroke* s = d.Add(RendererPolyline({{0, 0}, {10, 0}, {10, 10}}));
+    GR_VectorStroke* s = d.Add(Polyline({{0, 0}, {10, 0}, {10, 10}}));
     ASSERT_NE(s, nullptr);
     UnitScaleRenderer r;
     const auto first = r.getDiscretizedStrokeInfo(s);
@@ -325,11 +295,11 @@ TEST(GR_RendererStroke, every_triangle_lies_within_the_half_width_and_covers_the
 TEST(GR_RendererContour, interest_test_by_device_area_and_top_level_parent)
 {
     RendererDrawing d;
-    GR_StrokeData big = RendererSquare(0, 0, 100);
+    GR_StrokeData big = Square(0, 0, 100);
     big.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
     big.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
     d.Add(big);
-    GR_StrokeData small = RendererSquare(10, 10, 1);
+    GR_StrokeData small = Square(10, 10, 1);
     small.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
     small.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
     d.Add(small);
@@ -355,7 +325,7 @@ TEST(GR_RendererContour, fills_a_square_with_texture_coordinates_from_its_box_an
     // 3 goes without palettes: no colour, so no shader either.
     for (long long id : {1, 2, 3}) {
         RendererDrawing d;
-        GR_StrokeData square = RendererSquare(10, 20, 30);
+        GR_StrokeData square = Square(10, 20, 30);
         square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(id)));
         square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(id)));
         d.Add(square);
@@ -404,10 +374,10 @@ struct StrokeLayer
     GR_VectorStroke* invisible = nullptr;
     explicit StrokeLayer(int entries = 1)
     {
-        GR_StrokeData a = RendererPolyline({{0, 0}, {50, 0}});
+        GR_StrokeData a = Polyline({{0, 0}, {50, 0}});
         a.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(1), 3, true));
         thick = d.Add(a);
-        GR_StrokeData b = RendererPolyline({{-50, 0.5}, {50, 0.5}}); // in view: the canvas culls by box
+        GR_StrokeData b = Polyline({{-50, 0.5}, {50, 0.5}}); // in view: the canvas culls by box
         b.SetLineStyle(GR_LineStyle(GR_LineStyle::eColored, CM_ColorId_t(0), 1, true));
         invisible = d.Add(b);
         for (int i = 0; i < entries; ++i) {
@@ -541,7 +511,7 @@ TEST(GR_RendererContour, a_boundary_walk_that_never_closes_skips_the_contour)
 {
     RendererDrawing d;
     for (double x : {0.0, 50.0}) {
-        GR_StrokeData square = RendererSquare(x, 0, 30);
+        GR_StrokeData square = Square(x, 0, 30);
         square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
         square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
         d.Add(square);
@@ -581,7 +551,7 @@ TEST(GR_RendererContour, under_a_deformation_a_solid_colour_drops_the_area_bound
 
     auto trianglesOf = [&](bool withPalette) {
         RendererDrawing d;
-        GR_StrokeData square = RendererSquare(0, 0, 30);
+        GR_StrokeData square = Square(0, 0, 30);
         square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
         square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
         d.Add(square);
@@ -622,11 +592,11 @@ TEST(GR_RendererLayer, an_object_with_an_optimised_form_is_never_recoloured)
 TEST(GR_RendererLayer, per_part_picking_makes_one_pickable_object_of_a_text_layer_entry)
 {
     RendererDrawing d;
-    GR_StrokeData square = RendererSquare(0, 0, 0.5);
+    GR_StrokeData square = Square(0, 0, 0.5);
     square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
     square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
     d.Add(square);
-    GR_StrokeData other = RendererSquare(-0.8, -0.8, 0.5);
+    GR_StrokeData other = Square(-0.8, -0.8, 0.5);
     other.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
     other.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
     d.Add(other);
@@ -663,7 +633,7 @@ TEST(GR_RendererContour, contours_sort_by_box_centre_x_then_y_and_by_colour_id)
     // Corner and colour id of each square.
     const double squares[][3] = {{60, 0, 1}, {0, 60, 3}, {0, 0, 2}};
     for (auto const& q : squares) {
-        GR_StrokeData square = RendererSquare(q[0], q[1], 10);
+        GR_StrokeData square = Square(q[0], q[1], 10);
         square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(static_cast<long long>(q[2]))));
         square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(static_cast<long long>(q[2]))));
         d.Add(square);

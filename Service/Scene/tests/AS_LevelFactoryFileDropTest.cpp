@@ -14,8 +14,8 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
-#include "Service/Scene/tests/MediaTestSupport.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Scene/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
 

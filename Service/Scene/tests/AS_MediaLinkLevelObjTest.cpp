@@ -6,9 +6,9 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_MediaManager.h"
-#include "Service/Scene/tests/MediaTestSupport.h"
 #include "Service/Scene/tests/SceneBytes.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
+#include "TestSupport/Scene/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
 

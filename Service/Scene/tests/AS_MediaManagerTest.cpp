@@ -9,9 +9,10 @@
 #include "Service/Scene/AS_MetaData.h"
 #include "Service/Scene/AS_NodeMap.h"
 #include "Service/Scene/CDopeSheetObj.h"
-#include "Service/Scene/tests/MediaTestSupport.h"
+#include "Service/Scene/tests/MediaTestDescriptor.h"
 #include "Service/Scene/tests/SceneBytes.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
+#include "TestSupport/Scene/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
 

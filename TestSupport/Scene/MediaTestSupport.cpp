@@ -1,20 +1,19 @@
-#include "Service/Scene/tests/MediaTestSupport.h"
+#include "TestSupport/Scene/MediaTestSupport.h"
 
-#include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
-#include "Service/Scene/tests/SceneTestLevel.h"
-
-CVN_REGISTER_STORED_CLASS(MediaTestDescriptor, "MediaTestDescriptor", MediaTestDescriptor::kTypeId)
 
 namespace {
 
-class MediaTestFramesLevel : public SceneTestLevel
+class MediaTestFramesLevel : public AS_DopeSheetLevelObj
 {
 public:
     MediaTestFramesLevel(DopeSheetLevelId id, int last)
-        : SceneTestLevel(id, eVectorDrawingLevel, "frames")
+        : AS_DopeSheetLevelObj(id, eVectorDrawingLevel)
         , m_last(last)
-    {}
+    {
+        SetLevelName(UT_String("frames"));
+    }
     int FirstFrame() const override { return 0; }
     int LastFrame() const override { return m_last; }
     int LastDrawableFrame() const override { return m_last; }
@@ -30,9 +29,11 @@ bool MediaTestLibrary::DropTemplateToDopeSheet(const QV_TemplateNode& node, CDop
                                                const DD_DropMode&, AS_COVisIdx, int, bool)
 {
     ++drops;
-    const int length = static_cast<const MediaTestNode&>(node).length;
-    if (length <= 0)
+    const auto& testNode = static_cast<const MediaTestNode&>(node);
+    if (fill)
+        return fill(testNode, scene);
+    if (testNode.length <= 0)
         return false;
-    scene.AddLevel(new MediaTestFramesLevel(scene.GetNextLevelId(), length - 1));
+    scene.AddLevel(new MediaTestFramesLevel(scene.GetNextLevelId(), testNode.length - 1));
     return true;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
-// Library nodes and a template library of the media tests: a dropped node
-// becomes one level whose last frame is the node's length - 1.
+// Library nodes and a template library of the media tests. A dropped node
+// becomes what the library's fill makes of it; without a fill, one level
+// whose last frame is the node's length - 1.
 
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
-#include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Scene/AS_TemplateLibraryIntrf.h"
 #include "Service/Templates/Nodes/QV_Node.h"
 
+#include <functional>
 #include <map>
 
 class MediaTestNode : public QV_TemplateNode
@@ -34,10 +35,18 @@ public:
     mutable int failures = 0;
 };
 
+// Installed while it lives.
 class MediaTestLibrary : public AS_TemplateLibraryIntrf
 {
 public:
-    MediaTestLibrary() { _instance = this; }
+    // Builds the scene of a dropped node; false refuses the drop.
+    using Fill = std::function<bool(const MediaTestNode& node, CDopeSheetObj& scene)>;
+
+    explicit MediaTestLibrary(Fill fill = {})
+        : fill(std::move(fill))
+    {
+        _instance = this;
+    }
     ~MediaTestLibrary() override { _instance = nullptr; }
 
     QV_Node* TryRecover(const UT_String& fullName, bool) const override
@@ -50,16 +59,8 @@ public:
                                  CAnimationSetObj*, const DD_DragFileDescriptor&, const DD_DropMode&, AS_COVisIdx, int,
                                  bool) override;
 
+    Fill fill;
     std::map<UT_String, QV_Node*> recoverable;
     mutable int recoveries = 0;
     int drops = 0;
-};
-
-// The typed object old stores put after a media object's library path.
-class MediaTestDescriptor : public CPersistentObjBase
-{
-public:
-    static constexpr unsigned short kTypeId = 9903;
-    void Load(CPersistentStore&) override {}
-    void Store(CPersistentStore&) const override {}
 };
