@@ -593,3 +593,35 @@ TEST(DrawingLevelDrop, refused_template_updates_leave_the_drawings_alone)
     for (CPersistentObjBase* content : loaded)
         delete content;
 }
+
+struct WriteModeCase
+{
+    const char* name;
+    int write;
+    std::vector<double> after;
+    std::size_t drawings;
+};
+
+class DrawingLevelDropWriteMode : public ::testing::TestWithParam<WriteModeCase>
+{};
+
+// The sequence drags X (10), an empty cell and Y (20) onto A A A (1).
+TEST_P(DrawingLevelDropWriteMode, places_the_frames_as_the_write_mode_says)
+{
+    const WriteModeCase& c = GetParam();
+    auto source = MarkedLevel("Walk", 2001, {10.0, 20.0}, {0, -1, 1});
+    auto sequence = Drag(*source, 0, 3);
+    auto target = MarkedLevel("Run", 2002, {1.0}, {0, 0, 0});
+    DropSession drop;
+    EXPECT_TRUE(drop.Drop(*target, 0, 3, *sequence, WriteMode(c.write)));
+    EXPECT_EQ(ShownMarks(*target), c.after);
+    EXPECT_EQ(target->GetCommon()->GetDrawingCount(), c.drawings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DrawingLevelDrop, DrawingLevelDropWriteMode,
+    ::testing::Values(WriteModeCase{"insert", DD_DropMode::eInsert, {10.0, -1.0, 20.0, 1.0, 1.0, 1.0}, 3},
+                      // The empty frame blanks the cell it lands on.
+                      WriteModeCase{"overwrite", DD_DropMode::eOverwrite, {10.0, -1.0, 20.0}, 3},
+                      WriteModeCase{"drawings_only", DD_DropMode::eDrawingsOnly, {1.0, 1.0, 1.0}, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
