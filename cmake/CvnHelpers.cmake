@@ -29,19 +29,21 @@ function(cvn_precompile target)
 endfunction()
 
 # Test programs: their sources compile in batches (one translation unit per
-# CVN_TEST_UNITY_BATCH files), since most of a test file's compile time goes
+# CVN_TEST_UNITY_SIZE files), since most of a test file's compile time goes
 # into the headers it shares with its neighbours, and at -Og, since test
 # code needs no optimising; the libraries under test keep the release level.
-set(CVN_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity translation unit (0: no batching)")
+# Sixteen rather than eight: three large test folders compiled in 174
+# CPU-s instead of 203 (7 translation units instead of 13), back to back.
+set(CVN_TEST_UNITY_SIZE 16 CACHE STRING "Test sources per unity translation unit (0: no batching)")
 
 # cvn_test_compile(<target>)
 function(cvn_test_compile target)
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
     target_compile_options(${target} PRIVATE -Og)
   endif()
-  if(CVN_TEST_UNITY_BATCH GREATER 0)
+  if(CVN_TEST_UNITY_SIZE GREATER 0)
     set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CVN_TEST_UNITY_BATCH})
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CVN_TEST_UNITY_SIZE})
   endif()
 endfunction()
 

@@ -1,16 +1,18 @@
 #pragma once
 
 // A working document that does nothing: for tests that need "a document is
-// open" and nothing of the document itself.
+// open" and nothing of the document itself. CvnNullDocumentOf does the same
+// over a document class of the tests' choosing.
 
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
-class CvnNullDocument : public QUI_DocumentInterface
+template <class Document>
+class CvnNullDocumentOf : public Document
 {
 public:
-    CvnNullDocument()
-        : QUI_DocumentInterface(nullptr)
+    CvnNullDocumentOf()
+        : Document(nullptr)
     {}
     void InitDocument() override {}
     void InitDocument(const PL_FileSpec&, bool) override {}
@@ -23,4 +25,8 @@ public:
     bool CanCloseDocument(bool) override { return true; }
     bool IsDocumentDirty() const override { return false; }
     PL_FileSpec GetWorkingFolder() override { return PL_FileSpec(); }
+};
+
+class CvnNullDocument : public CvnNullDocumentOf<QUI_DocumentInterface>
+{
 };

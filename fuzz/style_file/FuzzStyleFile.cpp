@@ -8,6 +8,7 @@
 #include "GUI/Widgets/KLV_StyleFactory.h"
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/widget_support/FuzzWidgets.h"
 
 #include <QApplication>
 #include <QColor>
@@ -35,30 +36,9 @@ std::string StyleFile()
     return Folder() + "/styles.xml";
 }
 
-// Relative names stay inside the skin's folder; others name nothing.
-class ScratchLocalizer : public KLV_Localizer
-{
-public:
-    QString GetResourcePath(const QString& name) const override
-    {
-        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1String("..")))
-            return QString();
-        return name;
-    }
-};
-
-void Quiet(QtMsgType type, const QMessageLogContext&, const QString&)
-{
-    if (type == QtFatalMsg)
-        CvnFuzz::Fail("Qt reported a fatal error");
-}
-
 void WritePicture(const char* name, const QColor& color, int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    if (!image.save(QString::fromStdString(Folder() + "/" + name), "PNG"))
-        CvnFuzz::Fail("a picture could not be written");
+    CvnFuzz::WritePicture(Folder() + "/" + name, color, width, height);
 }
 
 void Paint(QWidget& widget, KLV_Style* style, const QSize& size)
@@ -110,20 +90,15 @@ void Exercise(KLV_Style* style)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "cvn-fuzz";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    qInstallMessageHandler(Quiet);
+    CvnFuzz::EnsureWidgetApplication();
 
     CvnFuzz::MakeFolder(Folder());
     WritePicture("corner.png", Qt::red, 3, 3);
     WritePicture("edge.png", Qt::green, 2, 5);
     WritePicture("arrow.png", Qt::blue, 8, 8);
     WritePicture("handle.png", Qt::yellow, 6, 10);
-    KLV_Localizer::Register(new ScratchLocalizer);
+    // Relative names stay inside the skin's folder; others name nothing.
+    KLV_Localizer::Register(new CvnFuzz::FolderLocalizer);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "GUI/Widgets/KLV_StyleFactory.h"
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/widget_support/FuzzWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,31 +30,9 @@ std::string Resources()
     return CvnFuzz::Scratch() + "/resources";
 }
 
-// Resource names resolve inside the scratch folder only, so that a
-// description reaches no file of the machine.
-class ScratchLocalizer : public KLV_Localizer
-{
-public:
-    QString GetResourcePath(const QString& name) const override
-    {
-        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1String("..")))
-            return QString();
-        return QString::fromStdString(Resources()) + QLatin1Char('/') + name;
-    }
-};
-
-void Quiet(QtMsgType type, const QMessageLogContext&, const QString&)
-{
-    if (type == QtFatalMsg)
-        CvnFuzz::Fail("Qt reported a fatal error");
-}
-
 void WritePicture(const char* name, const QColor& color, int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    if (!image.save(QString::fromStdString(Resources() + "/" + name), "PNG"))
-        CvnFuzz::Fail("a picture could not be written");
+    CvnFuzz::WritePicture(Resources() + "/" + name, color, width, height);
 }
 
 // Whether every widget of the tree has sizes and fonts that a real panel
@@ -71,13 +50,7 @@ bool Sane(const QWidget* widget)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "cvn-fuzz";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    qInstallMessageHandler(Quiet);
+    CvnFuzz::EnsureWidgetApplication();
 
     CvnFuzz::MakeFolder(Resources());
     WritePicture("normal.png", Qt::red, 16, 16);
@@ -93,7 +66,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                        "<style name=\"bar\" up=\"piece.png\" down=\"piece.png\" left=\"piece.png\" "
                        "right=\"piece.png\" offset=\"2\"/>"
                        "<style name=\"slider\" handle=\"handle.png\" mask=\"piece.png\"/></styles>");
-    KLV_Localizer::Register(new ScratchLocalizer);
+    // Resource names resolve inside the scratch folder only, so that a
+    // description reaches no file of the machine.
+    KLV_Localizer::Register(new CvnFuzz::FolderLocalizer(Resources()));
 
     static QAction play(QIcon(QString::fromStdString(Resources() + "/normal.png")), QStringLiteral("&Play"));
     static QAction mute(QStringLiteral("&Mute"));

@@ -1,4 +1,5 @@
 #include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/tests/GR_PathTestShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@ using K = GR_Constants;
 using P = GR_Point2d;
 
 namespace {
-
-bool OnGrid(double v)
-{
-    return v * 1024.0 == std::floor(v * 1024.0);
-}
 
 GR_Bezier2d BigCubic()
 {

@@ -1,5 +1,6 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
 #include "Service/Geometry/GR_PathAccess_p.h"
+#include "Service/Geometry/tests/GR_PathTestShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,6 @@ using Path = GR_BezierPath2d;
 using I = GR_Segment2d::Intersection;
 
 namespace {
-
-Path Polyline(std::vector<P> pts)
-{
-    Path p;
-    std::vector<Path::Point> points;
-    for (const P& q : pts)
-        points.emplace_back(q);
-    std::vector<uint16_t> knots(pts.size());
-    std::iota(knots.begin(), knots.end(), 0);
-    EXPECT_TRUE(p.SetChecked(std::move(points), std::move(knots), 0));
-    return p;
-}
 
 Path Square(double x0, double y0, double s, bool ccw = true)
 {

@@ -1,5 +1,6 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
 #include "Service/Geometry/GR_PathAccess_p.h"
+#include "Service/Geometry/tests/GR_PathTestShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,6 @@ Path MakePath(std::vector<P> pts, std::vector<uint16_t> knots)
     return p;
 }
 
-// Polyline through the points.
-Path Polyline(std::vector<P> pts)
-{
-    std::vector<uint16_t> k(pts.size());
-    std::iota(k.begin(), k.end(), 0);
-    return MakePath(std::move(pts), std::move(k));
-}
-
 // n cubic segments along a wave.
 Path Cubics(int n)
 {
@@ -40,17 +33,12 @@ Path Cubics(int n)
     return p;
 }
 
-std::vector<unsigned> Knots(const Path& p)
+std::vector<unsigned> KnotIndices(const Path& p)
 {
     std::vector<unsigned> r;
     for (unsigned k = 0; k < p.GetKnotCount(); ++k)
         r.push_back(p.GetKnot(k));
     return r;
-}
-
-bool OnGrid(double v)
-{
-    return v * 1024.0 == std::floor(v * 1024.0);
 }
 
 } // namespace
@@ -62,7 +50,7 @@ TEST(GR_BezierPath2d, joining_rule_shares_the_joint_without_comparing_coordinate
     a.Append(b);
     ASSERT_EQ(a.GetPointCount(), 4u);
     EXPECT_EQ(a.GetPoint(1), P(1, 0)); // this path's last point is the joint
-    EXPECT_EQ(Knots(a), (std::vector<unsigned>{0, 1, 2, 3}));
+    EXPECT_EQ(KnotIndices(a), (std::vector<unsigned>{0, 1, 2, 3}));
 
     Path empty;
     empty.Append(b);
@@ -72,7 +60,7 @@ TEST(GR_BezierPath2d, joining_rule_shares_the_joint_without_comparing_coordinate
     Path one;
     one.Append(GR_Bezier2d(P(0, 0), P(1, 1), P(2, 1), P(3, 0)));
     EXPECT_EQ(one.GetPointCount(), 4u);
-    EXPECT_EQ(Knots(one), (std::vector<unsigned>{0, 3}));
+    EXPECT_EQ(KnotIndices(one), (std::vector<unsigned>{0, 3}));
 }
 
 TEST(GR_BezierPath2d, append_family_table)
@@ -114,7 +102,7 @@ TEST(GR_BezierPath2d, append_family_table)
     for (const Row& r : rows) {
         Path p;
         r.op(p);
-        EXPECT_EQ(Knots(p), r.knots) << r.name;
+        EXPECT_EQ(KnotIndices(p), r.knots) << r.name;
         EXPECT_EQ(p.GetPointCount(), r.points) << r.name;
     }
     Path rev;
@@ -257,7 +245,7 @@ TEST(GR_BezierPath2d, measures_area_length_box_and_transforms)
     fixed.OptimizeMemory();
     const Path moved = fixed * GR_Matrix2x3::CreateTranslate(GR_Vector2d(1, 2));
     EXPECT_EQ(moved.GetFixedDegree(), 0u);
-    EXPECT_EQ(Knots(moved), Knots(fixed));
+    EXPECT_EQ(KnotIndices(moved), KnotIndices(fixed));
     EXPECT_EQ(moved.GetPoint(3), P(301, 2));
     Path inPlace = fixed;
     inPlace *= GR_Matrix2x3::CreateScale(GR_Vector2d(2, 2));

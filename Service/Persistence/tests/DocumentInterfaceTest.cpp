@@ -1,4 +1,5 @@
 #include "Service/Persistence/QUI_DocumentInterface.h"
+#include "TestSupport/Persistence/CvnNullDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,8 @@ namespace {
 
 // Implements what it must and overrides only enableICloud, to see which
 // slot a call by name reaches.
-struct BareDocument : QUI_DocumentInterface
+struct BareDocument : CvnNullDocument
 {
-    BareDocument()
-        : QUI_DocumentInterface(nullptr)
-    {}
-    void InitDocument() override {}
-    void InitDocument(const PL_FileSpec&, bool) override {}
-    void InitConverterNewProject(CAnimationSetObj*) override {}
-    CAnimationSetObj* GetAnimationSet() override { return nullptr; }
-    const CAnimationSetObj* GetAnimationSet() const override { return nullptr; }
-    SPO_SettingsMgr* GetSPOSettingMgr() override { return nullptr; }
-    bool DoFileSave(bool, bool, bool) override { return false; }
-    UT_String CloneWorkingDir() override { return {}; }
-    bool CanCloseDocument(bool) override { return true; }
-    bool IsDocumentDirty() const override { return false; }
-    PL_FileSpec GetWorkingFolder() override { return {}; }
     void enableICloud(bool askFilename) override { asked.push_back(askFilename); }
     std::vector<bool> asked;
 };
@@ -86,23 +73,7 @@ TEST(QUI_ConsumerDocument, asks_the_application_to_open_from_cloud_storage)
 {
     int opened = 0;
     QUI_ConsumerDocument::SetCloudOpener([&] { ++opened; });
-    struct Consumer : QUI_ConsumerDocument
-    {
-        Consumer()
-            : QUI_ConsumerDocument(nullptr)
-        {}
-        void InitDocument() override {}
-        void InitDocument(const PL_FileSpec&, bool) override {}
-        void InitConverterNewProject(CAnimationSetObj*) override {}
-        CAnimationSetObj* GetAnimationSet() override { return nullptr; }
-        const CAnimationSetObj* GetAnimationSet() const override { return nullptr; }
-        SPO_SettingsMgr* GetSPOSettingMgr() override { return nullptr; }
-        bool DoFileSave(bool, bool, bool) override { return false; }
-        UT_String CloneWorkingDir() override { return {}; }
-        bool CanCloseDocument(bool) override { return true; }
-        bool IsDocumentDirty() const override { return false; }
-        PL_FileSpec GetWorkingFolder() override { return {}; }
-    } doc;
+    CvnNullDocumentOf<QUI_ConsumerDocument> doc;
     EXPECT_FALSE(doc.isICloudEnabled());
     EXPECT_TRUE(doc.loadICloud());
     EXPECT_EQ(opened, 1);

@@ -1,11 +1,6 @@
 #include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
 #include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
-#include "GUI/Resources/PR_Preferences.h"
-#include "Platform/Bundle/PLT_Bundle.h"
-#include "Platform/Preferences/PLPR_Store.h"
-#include "Service/UtilitiesSrv/UT_ConfigCore.h"
-#include "TestSupport/CvnTestTemp.h"
-#include "TestSupport/Utilities/TestProductConfig.h"
+#include "TestSupport/Resources/ShippedFormsTest.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -17,26 +12,8 @@
 namespace {
 
 // The forms of the shipped resources, with preferences of their own.
-class ProjectWizardTest : public ::testing::Test
+class ProjectWizardTest : public ShippedFormsTest
 {
-protected:
-    void SetUp() override
-    {
-        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
-        PLPR_Store::SetFoldersForTesting(temp.file("user").toStdString(), temp.file("system").toStdString());
-        UT_Config<UT_ConfigCore>::Reset();
-        UT_Config<UT_ConfigCore>::Install(std::make_unique<TestProductConfig>());
-        PR_Preferences::DeleteInstance();
-        PR_Preferences::GetInstance()->LoadAllPreferences();
-    }
-    void TearDown() override
-    {
-        PR_Preferences::DeleteInstance();
-        UT_Config<UT_ConfigCore>::Reset();
-        PLPR_Store::SetFoldersForTesting("", "");
-        PLT_Bundle::SetResourceFolder(u"");
-    }
-    CvnTestTemp temp;
 };
 
 } // namespace

@@ -2,11 +2,7 @@
 #include "GUI/Resources/Dialogs/PR_ProjectConversionSettingsUI.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
-#include "Platform/Bundle/PLT_Bundle.h"
-#include "Platform/Preferences/PLPR_Store.h"
-#include "Service/UtilitiesSrv/UT_ConfigCore.h"
-#include "TestSupport/CvnTestTemp.h"
-#include "TestSupport/Utilities/TestProductConfig.h"
+#include "TestSupport/Resources/ShippedFormsTest.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -19,25 +15,9 @@
 namespace {
 
 // The dialogs over the shipped forms and preferences of their own.
-class DialogsTest : public ::testing::Test
+class DialogsTest : public ShippedFormsTest
 {
 protected:
-    void SetUp() override
-    {
-        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
-        PLPR_Store::SetFoldersForTesting(temp.file("user").toStdString(), temp.file("system").toStdString());
-        UT_Config<UT_ConfigCore>::Reset();
-        UT_Config<UT_ConfigCore>::Install(std::make_unique<TestProductConfig>());
-        PR_Preferences::DeleteInstance();
-        PR_Preferences::GetInstance()->LoadAllPreferences();
-    }
-    void TearDown() override
-    {
-        PR_Preferences::DeleteInstance();
-        UT_Config<UT_ConfigCore>::Reset();
-        PLPR_Store::SetFoldersForTesting("", "");
-        PLT_Bundle::SetResourceFolder(u"");
-    }
     template <class T>
     static T* Find(UI_DialogController& controller, const char* name)
     {
@@ -49,8 +29,6 @@ protected:
     {
         return Find<UI_OKCancelButtons>(controller, "m_OKCancelButtons")->getOKButton();
     }
-
-    CvnTestTemp temp;
 };
 
 } // namespace
