@@ -28,7 +28,8 @@ function(cvn_needs_moc target out)
     set(names Q_OBJECT Q_GADGET Q_NAMESPACE Q_NAMESPACE_EXPORT)
   endif()
   list(JOIN names "|" alternatives)
-  set(regex "(^|[^A-Za-z0-9_])(${alternatives})([^A-Za-z0-9_]|$)")
+  # One of the macros, or an include of what moc makes ("moc_x.cpp", "x.moc").
+  set(regex "(^|[^A-Za-z0-9_])(${alternatives})([^A-Za-z0-9_]|$)|#[ \t]*include[ \t]*[\"<](moc_[^\">]*|[^\">]*[.]moc)[\">]")
   foreach(s ${srcs})
     if(s MATCHES "^\\$<")
       return()  # a generated list: leave moc on

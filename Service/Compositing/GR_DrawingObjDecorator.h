@@ -4,8 +4,10 @@
 // page, page element), each drawing its object into the current graphics
 // context. From the kind and the context's state (pick mode, flatten flag,
 // offline flag, a skeleton's deformation) a decorator picks the way: layer
-// by layer through the context's renderer adaptor, or as the drawing's
-// cached optimised shader.
+// by layer through the context's renderer adaptor, as the drawing's cached
+// optimised shader, or bent by the skeleton: in the views as a mesh built
+// once through the build queue, offline through a software-bent copy whose
+// discretise-and-shade interface is installed for the one draw.
 //
 // There is one decorator of each kind, re-pointed by every factory call: use
 // the answer at once and keep no reference. GUI thread only.

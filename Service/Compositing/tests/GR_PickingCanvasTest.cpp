@@ -14,6 +14,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
+#include "TestSupport/Drawing/DrawingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -193,11 +194,7 @@ TEST(GR_QueuedCanvasOperationManager, a_drawing_destroyed_while_queued_leaves_th
 TEST(GR_PickingCanvas, finds_the_stroke_drawn_under_the_point_on_a_picking_canvas)
 {
     GR_VectorDrawingObj drawing;
-    auto* layer = new GR_Layer(&drawing);
-    UT_NodePosition at;
-    at.Append(0);
-    at.Append(0);
-    drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
+    GR_Layer* layer = drawing_test::InsertFirstLayer(drawing);
     GR_StrokeData line;
     line.Append(GR_Segment2d(GR_Point2d(-0.5, 0.0), GR_Point2d(0.5, 0.0)));
     line.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, CM_ColorId_t(1), 1.0f, true));

@@ -9,6 +9,7 @@
 #include "Service/Compositing/CVNAppRenderInterface.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/Compositing/tests/DrawTestSupport.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -160,15 +161,7 @@ private:
     GR_VectorDrawingObj* OneLine(std::string const& name)
     {
         auto* drawing = new GR_VectorDrawingObj;
-        auto* layer = new GR_Layer(drawing);
-        UT_NodePosition at;
-        at.Append(0);
-        at.Append(0);
-        drawing->InsertNodeAt(at, *new GR_LayerNode(layer));
-        GR_StrokeData line;
-        line.Append(GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(100, 0)));
-        layer->Insert(line);
-        adaptor.names[layer] = name;
+        adaptor.names[AddLineLayer(*drawing, GR_Point2d(0, 0), GR_Point2d(100, 0))] = name;
         return drawing;
     }
 
