@@ -28,7 +28,7 @@ hyperfine --runs "${FRAMES_PEER_RUNS:-2}" --export-json "$work/peer.json" \
   -n "synfig 48 frames" "synfig -q -T 1 $work/scene.sif -t null --begin-time 0f --end-time 47f"
 python3 - "$work/ours.json" "$work/peer.json" <<'PY'
 import json, sys
-ours = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b["name"] == "BM_Scene_Frame_20_Layers"]
+ours = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b["name"].split("/")[0] == "BM_Scene_Frame_20_Layers"]
 peer = {r["command"]: r for r in json.load(open(sys.argv[2]))["results"]}
 # Wall time and CPU time (user + system), in ms.
 one = [peer["synfig 1 frame"]["mean"] * 1e3, (peer["synfig 1 frame"]["user"] + peer["synfig 1 frame"]["system"]) * 1e3]
@@ -43,4 +43,7 @@ print("  synfig 48 frames / 48 (with loading)                %10.1f %10.1f" % (r
 print("  synfig after the first ((48 frames - 1 frame) / 47) %10.1f %10.1f"
       % ((run[0] - one[0]) / 47, (run[1] - one[1]) / 47))
 print("  synfig loading and the first frame                  %10.0f %10.0f" % (one[0], one[1]))
+if ours and run[0] > one[0] and run[1] > one[1]:
+    print("  ours / synfig after the first                       %10.2f %10.2f"
+          % (ours[0]["real_time"] * unit / ((run[0] - one[0]) / 47), ours[0]["cpu_time"] * unit / ((run[1] - one[1]) / 47)))
 PY
