@@ -671,3 +671,47 @@ TEST(DrawingLevelDrop, content_replaced_by_a_later_frame_stays_for_frames_that_r
     EXPECT_EQ(ShownMarks(*run), (std::vector<double>{20.0, 20.0, 20.0}));
     EXPECT_EQ(ShownMarks(*fly), (std::vector<double>{10.0, 10.0, 10.0}));
 }
+
+TEST(DrawingLevelDrop, content_a_template_update_replaces_stays_for_later_levels_of_the_drop)
+{
+    // Walk's "1" (10) comes from template 8 at its drawing 5, and so does
+    // Jump's "2" (20), which updates what the drop placed.
+    auto walk = MarkedLevel("Walk", 2001, {10.0}, {0});
+    walk->GetDrawing(0u)->SetTemplateId(UT_Id(5), UT_Id(8), UT_Id(1));
+    auto walked = Drag(*walk, 0, 1);
+    auto jump = MarkedLevel("Jump", 2003, {0.0, 20.0}, {1});
+    jump->GetDrawing(0u)->SetTemplateId(UT_Id(5), UT_Id(8), UT_Id(2));
+    auto jumped = Drag(*jump, 0, 1);
+
+    auto run = MarkedLevel("Run", 2002, {}, {});
+    auto fly = MarkedLevel("Fly", 2004, {}, {});
+    DD_DropMode dropMode = WriteMode(DD_DropMode::eOverwrite);
+    dropMode.SetTemplateSource(2);
+    DropSession drop;
+    ASSERT_TRUE(drop.Drop(*run, 0, 1, *walked, dropMode));
+
+    GR_DrawingObj* placed = run->GetDrawing(UT_String("1"))->GetLoadedDrawingObj();
+    DD_DropMode mode;
+    mode.SetTemplateSource(UT_Id(8), UT_Id(2));
+    DD_DrawingUpdateInfoCol col(UT_String("Jump"), DD_DrawingUpdateInfoCol::eById);
+    run->QueryUpdateDrawings(*jumped, mode, col);
+    DB_RegisterObjList again;
+    std::set<CPersistentObjBase*> loaded;
+    std::set<CPersistentObjBase*> used;
+    ASSERT_TRUE(run->UpdateDrawings(*jumped, drop.banks, again, mode, col, loaded, used, 1));
+    EXPECT_EQ(MarkOf(run->GetDrawing(UT_String("1"))), 20.0);
+    // The replaced drawing lives with the drop's banks until the drop ends.
+    DD_SharedCellsBank* global = drop.banks.FindBank(UT_String("<*GlobalBank*>"));
+    ASSERT_NE(global, nullptr);
+    const bool kept = global->TakeUnplaced(placed);
+    EXPECT_TRUE(kept);
+    if (kept)
+        global->KeepUnplaced(placed);
+
+    // A later level of the same drop reads Walk's drawing again from the registry.
+    ASSERT_TRUE(drop.Drop(*fly, 0, 1, *walked, dropMode));
+    EXPECT_EQ(ShownMarks(*fly), (std::vector<double>{10.0}));
+    for (CPersistentObjBase* content : loaded)
+        if (!used.count(content))
+            delete content;
+}
