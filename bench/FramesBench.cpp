@@ -15,6 +15,7 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Compositing/TransitionHelperFactory1.h"
@@ -145,6 +146,10 @@ std::unique_ptr<QGLWidget> MakeGLWindow(benchmark::State& state)
         return nullptr;
     }
     VS_FrameworkGL::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources"));
+    // As the application's start-up does: palette colours made from now on
+    // get their gradient and texture shaders; without them gradient fills
+    // keep their white vertex colour.
+    CM_ColorCanvasObjRegisterImplementation::Install();
     VS_FrameworkGL* framework = VS_FrameworkGL::GetInstance();
     auto widget = std::make_unique<QGLWidget>(framework->GetFormat(), nullptr, framework->GetContextWidget());
     // A hidden window keeps the drawable of its first size: shown, it has
@@ -290,6 +295,18 @@ public:
     bool taking = false;
     std::vector<VS_Vector> vertices;
     std::vector<VS_RGBA> colors;
+    unsigned lookups = 0; // gradient lookup textures made
+
+    VS_CanvasTextureObj* CreateTexture(TargetTexture::Target const& target, int level,
+                                       FormatTexture::Format const& internal, int width, int height, int border,
+                                       FormatTexture::Format const& format, TypeTexture::Type const& type,
+                                       void const* pixels, FilterTexture::Filter const& minFilter,
+                                       FilterTexture::Filter const& magFilter, bool repeat) override
+    {
+        lookups += width == 256 && height == 1;
+        return VS_CanvasGLQt::CreateTexture(target, level, internal, width, height, border, format, type, pixels,
+                                            minFilter, magFilter, repeat);
+    }
 
     bool setVBOArrays(unsigned id, unsigned count, VS_Vector* v, VS_RGBA* c, VS_TextureCoord* coords) override
     {
@@ -416,9 +433,17 @@ struct GLSceneFrame
         canvas->taking = true;
         Draw(0);
         canvas->taking = false;
-        if (canvas->vertices.empty())
+        if (canvas->vertices.empty()) {
             state.SkipWithError("the frame drew no triangles");
-        return !canvas->vertices.empty();
+            return false;
+        }
+        // Every level has gradient fills: none looked up means they drew in
+        // their vertex colour.
+        if (canvas->lookups == 0) {
+            state.SkipWithError("the frame's gradients made no lookup texture");
+            return false;
+        }
+        return true;
     }
 };
 
