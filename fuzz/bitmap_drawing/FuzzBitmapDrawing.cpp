@@ -7,7 +7,6 @@
 #include "Service/Geometry/GR_BezierPath2d.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/CPersistentStore.h"
-#include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/UT_Cache.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
@@ -41,16 +40,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
-    CvnFuzz::VersionedInput input(data, size, kVersions);
-    CPersistentStore& store = input.store;
     GR_BitmapDrawingObj drawing;
-    try {
-        drawing.Load(store);
-    } catch (const DB_Exception&) {
+    if (!CvnFuzz::ReadVersioned(data, size, kVersions, [&](CPersistentStore& store) { drawing.Load(store); }))
         return 0;
-    }
     const GR_Box2d box = drawing.GetWorldBBox();
     if (!box.IsEmpty() && (box.m_min.x != -2500 || box.m_max.x != 2500 || !std::isfinite(box.m_max.y)))
         CvnFuzz::Fail("a bitmap drawing's box is not 5000 wide and finite");

@@ -6,7 +6,6 @@
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Persistence/CPersistentStore.h"
-#include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_Cache.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -46,16 +45,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
-    CvnFuzz::VersionedInput input(data, size, kVersions);
-    CPersistentStore& store = input.store;
     BM_QVXBitmap bitmap;
-    try {
-        bitmap.Load(store);
-    } catch (const DB_Exception&) {
+    if (!CvnFuzz::ReadVersioned(data, size, kVersions, [&](CPersistentStore& store) { bitmap.Load(store); }))
         return 0;
-    }
     if (const BM_Bitmap* map = bitmap.GetBitmap()) {
         const auto* rows = dynamic_cast<const BM_UncompressedBitmap*>(map);
         if (!rows || std::uint64_t(rows->GetRowBytes()) * rows->GetHeight() != map->GetBufferSize())

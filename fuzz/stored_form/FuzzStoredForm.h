@@ -5,6 +5,7 @@
 // seeds written the same way.
 
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
 
 #include <cstddef>
@@ -62,5 +63,21 @@ private:
 public:
     CPersistentStore store{&m_mem, false};
 };
+
+// Runs `read(store)` over the versioned input; false when there is no input
+// or the reader refused it with its own error.
+template <std::size_t N, class Read>
+bool ReadVersioned(const std::uint8_t* data, std::size_t size, const int (&versions)[N], Read&& read)
+{
+    if (size < 1)
+        return false;
+    VersionedInput input(data, size, versions);
+    try {
+        read(input.store);
+    } catch (const DB_Exception&) {
+        return false;
+    }
+    return true;
+}
 
 } // namespace CvnFuzz

@@ -10,10 +10,10 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_GeometricHashTable.h"
 #include "Service/Persistence/CPersistentStore.h"
-#include "Service/Persistence/DB_Exception.h"
-#include "Service/Persistence/DB_MemFile.h"
 
+#include "TestSupport/Drawing/DrawingShapes.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/stored_form/FuzzStoredForm.h"
 
 #include <string>
 
@@ -21,27 +21,12 @@ namespace {
 
 constexpr int kVersions[] = {CPersistentStore::kCurrentVersion, 62, 61, 60, 59, 32, 31, 22};
 
-std::string Stored(const GR_StrokeData& data, std::uint8_t versionIndex)
+std::string Stored(const GR_StrokeData& data, std::size_t versionIndex)
 {
-    DB_MemFile mem;
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(kVersions[versionIndex]);
-    data.Store(store, true);
-    return std::string(1, char(versionIndex))
-           + std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
+    return CvnFuzz::StoredSeed(kVersions, versionIndex, [&](CPersistentStore& store) { data.Store(store, true); });
 }
 
-GR_StrokeData Polyline(std::initializer_list<GR_Point2d> points)
-{
-    GR_StrokeData data;
-    const GR_Point2d* prev = nullptr;
-    for (const GR_Point2d& p : points) {
-        if (prev)
-            data.Append(GR_Segment2d(*prev, p));
-        prev = &p;
-    }
-    return data;
-}
+using drawing_test::Polyline;
 
 } // namespace
 
@@ -53,24 +38,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
-    DB_MemFile mem;
-    mem.Write(data + 1, size - 1);
-    CPersistentStore store(&mem, false);
-    store.SetFileVersion(kVersions[data[0] % std::size(kVersions)]);
     GR_StrokeData stroke;
-    try {
-        stroke.Load(store, true);
-    } catch (const DB_Exception&) {
+    if (!CvnFuzz::ReadVersioned(data, size, kVersions, [&](CPersistentStore& store) { stroke.Load(store, true); }))
         return 0;
-    }
     GR_VectorDrawingObj drawing;
-    auto* layer = new GR_Layer(&drawing);
-    UT_NodePosition at;
-    at.Append(0);
-    at.Append(0);
-    drawing.InsertNodeAt(at, *new GR_LayerNode(layer));
+    GR_Layer* layer = drawing_test::InsertFirstLayer(drawing);
     GR_StrokeData closing = Polyline({{0, 0}, {100, 0}, {100, 100}, {0, 0}});
     layer->Insert(closing);
     if (!layer->Insert(stroke))

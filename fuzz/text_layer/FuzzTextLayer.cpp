@@ -5,7 +5,6 @@
 
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Persistence/CPersistentStore.h"
-#include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
 
 #include "fuzz/FuzzSupport.h"
@@ -28,16 +27,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
-    CvnFuzz::VersionedInput input(data, size, kVersions);
-    CPersistentStore& store = input.store;
     GR_TextLayer layer;
-    try {
-        layer.Load(store);
-    } catch (const DB_Exception&) {
+    if (!CvnFuzz::ReadVersioned(data, size, kVersions, [&](CPersistentStore& store) { layer.Load(store); }))
         return 0;
-    }
     std::vector<GR_Point2d> points;
     layer.compCharPos(&points);
     layer.getPlainBox();

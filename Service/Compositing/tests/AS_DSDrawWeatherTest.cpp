@@ -26,21 +26,6 @@ namespace {
 
 using WeatherLines = std::vector<std::string>;
 
-class WeatherAdaptor : public SilentRendererAdaptor
-{
-public:
-    explicit WeatherAdaptor(WeatherLines& lines)
-        : m_lines(lines)
-    {}
-    void DrawVector(CGraphicOps& ops, GR_Layer const*) override
-    {
-        m_lines.push_back("sprite scene " + std::to_string(ops.GetSceneId()));
-    }
-
-private:
-    WeatherLines& m_lines;
-};
-
 // One sprite for every particle and for the background, with palettes of
 // its own for the background.
 class WeatherSpriteSource : public AS_DSDrawEffectLevel::WeatherSprites
@@ -84,7 +69,7 @@ TEST(AS_DSDrawEffectLevel, weather_draws_its_sprites_but_no_background_in_a_shad
         WeatherLines lines;
         RecordingCanvas canvas{200, 200};
         CGraphicOps ops;
-        WeatherAdaptor adaptor{lines};
+        SceneLoggingAdaptor adaptor{lines, "sprite"};
         WeatherSpriteSource sprites;
         DrawInstall install{ops, adaptor, canvas};
         AS_DSDrawEffectLevel::m_weatherSprites = &sprites;

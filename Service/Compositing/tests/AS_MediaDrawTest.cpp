@@ -36,21 +36,6 @@ namespace {
 
 using MediaLines = std::vector<std::string>;
 
-class MediaDrawAdaptor : public SilentRendererAdaptor
-{
-public:
-    explicit MediaDrawAdaptor(MediaLines& lines)
-        : m_lines(lines)
-    {}
-    void DrawVector(CGraphicOps& ops, GR_Layer const*) override
-    {
-        m_lines.push_back("vector scene " + std::to_string(ops.GetSceneId()));
-    }
-
-private:
-    MediaLines& m_lines;
-};
-
 class MediaDrawSymbols : public AS_DopeSheetRenderer::SPRendering
 {
 public:
@@ -73,7 +58,7 @@ struct MediaDrawFixture
     MediaLines lines;
     RecordingCanvas canvas{200, 200};
     CGraphicOps ops;
-    MediaDrawAdaptor adaptor{lines};
+    SceneLoggingAdaptor adaptor{lines, "vector"};
     MediaDrawSymbols symbols{lines};
     DrawInstall install{ops, adaptor, canvas, &symbols};
 };

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the draw-pass tests share: an adaptor that draws nothing, the install
-// of a canvas, adaptor and symbol drawing into a graphics context, and a
-// vector level showing one line.
+// What the draw-pass tests share: an adaptor that draws nothing and one
+// that logs the scene of each vector layer, the install of a canvas,
+// adaptor and symbol drawing into a graphics context, and a vector level
+// showing one line.
 
 #include "Service/Compositing/AS_DopeSheetRenderer.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
@@ -17,6 +18,8 @@
 #include "TestSupport/Drawing/DrawingShapes.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Draws nothing: tests override the calls they log.
@@ -33,6 +36,24 @@ public:
     void ClearStencil() override {}
     void BeginFlatten(CGraphicOps&, bool) override {}
     void EndFlatten(CGraphicOps&, bool, VS_RGBA const&) override {}
+};
+
+// Logs each vector layer drawn as "<what> scene <scene id>".
+class SceneLoggingAdaptor : public SilentRendererAdaptor
+{
+public:
+    SceneLoggingAdaptor(std::vector<std::string>& lines, std::string what)
+        : m_lines(lines)
+        , m_what(std::move(what))
+    {}
+    void DrawVector(CGraphicOps& ops, GR_Layer const*) override
+    {
+        m_lines.push_back(m_what + " scene " + std::to_string(ops.GetSceneId()));
+    }
+
+private:
+    std::vector<std::string>& m_lines;
+    std::string m_what;
 };
 
 // While it lives the context draws interactively through the adaptor onto

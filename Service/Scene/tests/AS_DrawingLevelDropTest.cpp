@@ -6,7 +6,9 @@
 #include "Service/DragDrop/DD_SharedCellsBank.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DSLevelModifierAbstract.h"
@@ -625,3 +627,91 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteModeCase{"overwrite", DD_DropMode::eOverwrite, {10.0, -1.0, 20.0}, 3},
                       WriteModeCase{"drawings_only", DD_DropMode::eDrawingsOnly, {1.0, 1.0, 1.0}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The frame again, through its stored form: a sequence owns its frames.
+CPersistentObjBase* FrameCopy(const CPersistentObjBase* frame)
+{
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    frame->Store(out);
+    mem.Seek(0);
+    CPersistentStore in(&mem, false);
+    auto* copy = new DD_DragFrame;
+    copy->Load(in);
+    return copy;
+}
+
+} // namespace
+
+TEST(DrawingLevelDrop, content_replaced_by_a_later_frame_stays_for_frames_that_refer_to_it)
+{
+    // Walk's "1" (10) twice, the second frame a reference to the first's
+    // drawing; between them Jump's "1" (20) replaces what the first placed.
+    auto walk = MarkedLevel("Walk", 2001, {10.0}, {0, 0});
+    auto jump = MarkedLevel("Jump", 2003, {20.0}, {0});
+    DB_RegisterObjList dragged;
+    std::unique_ptr<DD_DragSequence> walked(walk->CreateSequence(0, 2, dragged, DD_DragMode(), 1, nullptr));
+    std::unique_ptr<DD_DragSequence> jumped(jump->CreateSequence(0, 1, dragged, DD_DragMode(), 1, nullptr));
+    DD_DragSequence sequence;
+    sequence.AddFrame(FrameCopy(walked->GetFrame(0)), true);
+    sequence.AddFrame(FrameCopy(jumped->GetFrame(0)), true);
+    sequence.AddFrame(FrameCopy(walked->GetFrame(1)), true);
+    sequence.SetOffset(new DD_DragOffset(0));
+
+    DD_DropMode mode = WriteMode(DD_DropMode::eOverwrite);
+    mode.SetNameConflictMode(1);
+    auto run = MarkedLevel("Run", 2002, {}, {});
+    auto fly = MarkedLevel("Fly", 2004, {}, {});
+    DropSession drop;
+    ASSERT_TRUE(drop.Drop(*run, 0, 3, sequence, mode));
+    // The second level reads the first frame's drawing again from the registry.
+    ASSERT_TRUE(drop.Drop(*fly, 0, 3, sequence, mode));
+    EXPECT_EQ(ShownMarks(*run), (std::vector<double>{20.0, 20.0, 20.0}));
+    EXPECT_EQ(ShownMarks(*fly), (std::vector<double>{10.0, 10.0, 10.0}));
+}
+
+TEST(DrawingLevelDrop, content_a_template_update_replaces_stays_for_later_levels_of_the_drop)
+{
+    // Walk's "1" (10) comes from template 8 at its drawing 5, and so does
+    // Jump's "2" (20), which updates what the drop placed.
+    auto walk = MarkedLevel("Walk", 2001, {10.0}, {0});
+    walk->GetDrawing(0u)->SetTemplateId(UT_Id(5), UT_Id(8), UT_Id(1));
+    auto walked = Drag(*walk, 0, 1);
+    auto jump = MarkedLevel("Jump", 2003, {0.0, 20.0}, {1});
+    jump->GetDrawing(0u)->SetTemplateId(UT_Id(5), UT_Id(8), UT_Id(2));
+    auto jumped = Drag(*jump, 0, 1);
+
+    auto run = MarkedLevel("Run", 2002, {}, {});
+    auto fly = MarkedLevel("Fly", 2004, {}, {});
+    DD_DropMode dropMode = WriteMode(DD_DropMode::eOverwrite);
+    dropMode.SetTemplateSource(2);
+    DropSession drop;
+    ASSERT_TRUE(drop.Drop(*run, 0, 1, *walked, dropMode));
+
+    GR_DrawingObj* placed = run->GetDrawing(UT_String("1"))->GetLoadedDrawingObj();
+    DD_DropMode mode;
+    mode.SetTemplateSource(UT_Id(8), UT_Id(2));
+    DD_DrawingUpdateInfoCol col(UT_String("Jump"), DD_DrawingUpdateInfoCol::eById);
+    run->QueryUpdateDrawings(*jumped, mode, col);
+    DB_RegisterObjList again;
+    std::set<CPersistentObjBase*> loaded;
+    std::set<CPersistentObjBase*> used;
+    ASSERT_TRUE(run->UpdateDrawings(*jumped, drop.banks, again, mode, col, loaded, used, 1));
+    EXPECT_EQ(MarkOf(run->GetDrawing(UT_String("1"))), 20.0);
+    // The replaced drawing lives with the drop's banks until the drop ends.
+    DD_SharedCellsBank* global = drop.banks.FindBank(UT_String("<*GlobalBank*>"));
+    ASSERT_NE(global, nullptr);
+    const bool kept = global->TakeUnplaced(placed);
+    EXPECT_TRUE(kept);
+    if (kept)
+        global->KeepUnplaced(placed);
+
+    // A later level of the same drop reads Walk's drawing again from the registry.
+    ASSERT_TRUE(drop.Drop(*fly, 0, 1, *walked, dropMode));
+    EXPECT_EQ(ShownMarks(*fly), (std::vector<double>{10.0}));
+    for (CPersistentObjBase* content : loaded)
+        if (!used.count(content))
+            delete content;
+}
