@@ -21,6 +21,9 @@ constexpr std::size_t kBlockCount = 4;
 // that a large pass costs about the digest alone; small passes (a drawing, a
 // template) never start a thread.
 constexpr unsigned long long kInlineBytes = 256u << 10;
+// How far the stream may run ahead of the digest over the inner stream's
+// memory: the digest then reads bytes still in the shared cache.
+constexpr std::size_t kMostQueued = 2u << 20;
 
 enum Direction { kNoPass, kWriting, kReading };
 
@@ -123,17 +126,16 @@ private:
                 Release(pooled);
             return;
         }
-        bool wake = false;
-        {
-            std::lock_guard lock(m_mutex);
-            m_queue.push_back({data, pooled, count});
-            wake = m_workerSleeps;
-        }
-        if (wake)
+        std::unique_lock lock(m_mutex);
+        m_queue.push_back({data, pooled, count});
+        m_queued += count;
+        if (m_workerSleeps)
             m_work.notify_one();
+        if (m_queued > kMostQueued)
+            WaitFor(lock, kForRoom, [&] { return m_queued <= kMostQueued / 2; });
     }
 
-    enum Awaited { kNothing, kForBlock, kForEnd };
+    enum Awaited { kNothing, kForBlock, kForEnd, kForRoom };
 
     // Waits on this thread's side until `ready` holds.
     template<typename Ready>
@@ -185,9 +187,11 @@ private:
             m_signature.add(job.data, job.count);
             lock.lock();
             m_busy = false;
+            m_queued -= job.count;
             if (job.pooled)
                 m_free.push_back(job.pooled);
-            if ((m_awaited == kForBlock && job.pooled) || (m_awaited == kForEnd && m_queue.empty()))
+            if ((m_awaited == kForBlock && job.pooled) || (m_awaited == kForEnd && m_queue.empty()) ||
+                (m_awaited == kForRoom && m_queued <= kMostQueued / 2))
                 m_done.notify_one();
         }
     }
@@ -197,6 +201,7 @@ private:
     std::vector<unsigned char*> m_free;
     std::deque<Job> m_queue;
     bool m_busy = false;
+    std::size_t m_queued = 0; // bytes queued and not yet digested
     bool m_stop = false;
     bool m_workerSleeps = false;
     Awaited m_awaited = kNothing; // what the stream's thread sleeps for
