@@ -137,6 +137,25 @@ void SetTransparencyOf(VS_Canvas& canvas, AS_DopeSheetRenderer const& r)
     }
 }
 
+// A matrix as placed by the media link being drawn, if any.
+VS_Matrix InMediaLink(AS_DopeSheetRenderer const& r, VS_Matrix const& matrix)
+{
+    VS_Matrix placed = matrix;
+    if (r.m_inMediaLink)
+        placed.MatrixMult(matrix, r.m_mediaMatrix);
+    return placed;
+}
+
+// An entry's colour transform, under the media link's when inside one.
+void ColorInMediaLink(AS_DopeSheetRenderer const& r, float const entryMul[4], float const entryAdd[4], float mul[4],
+                      float add[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        mul[i] = r.m_inMediaLink ? r.m_mediaColorMul[i] * entryMul[i] : entryMul[i];
+        add[i] = r.m_inMediaLink ? entryAdd[i] * r.m_mediaColorMul[i] + r.m_mediaColorAdd[i] : entryAdd[i];
+    }
+}
+
 } // namespace
 
 // Drawings.
@@ -176,19 +195,13 @@ void AS_DSDrawElementLevel::Draw(LevelInfo entry, VS_Matrix* outMatrix, bool oni
     const bool wasDefault = ops.IsDefaultColorTransform();
 
     float mul[4], add[4];
-    for (int i = 0; i < 4; ++i) {
-        mul[i] = r.m_inMediaLink ? r.m_mediaColorMul[i] * entry.m_colorMul[i] : entry.m_colorMul[i];
-        add[i] = r.m_inMediaLink ? entry.m_colorAdd[i] * r.m_mediaColorMul[i] + r.m_mediaColorAdd[i]
-                                 : entry.m_colorAdd[i];
-    }
+    ColorInMediaLink(r, entry.m_colorMul, entry.m_colorAdd, mul, add);
     LinearColorTransform entryTransform(mul, add);
     const bool ownTransform = !picking && !onion;
     if (ownTransform)
         ops.SetColorTransform(&entryTransform);
 
-    VS_Matrix placed = entry.m_matrix;
-    if (r.m_inMediaLink)
-        placed.MatrixMult(entry.m_matrix, r.m_mediaMatrix);
+    const VS_Matrix placed = InMediaLink(r, entry.m_matrix);
     ops.SetModelMatrix(placed);
     if (outMatrix && entry.m_level == r.m_currentLevel)
         *outMatrix = placed;
@@ -530,9 +543,7 @@ void AS_DSDrawEffectLevel::DrawClipEffectLevel(LevelInfo const& entry, VS_Matrix
     if (mask) {
         canvas->SaveGraphicState();
         const VS_Matrix model = ops.GetModelMatrix();
-        VS_Matrix placed = mask->m_matrix;
-        if (r.m_inMediaLink)
-            placed.MatrixMult(mask->m_matrix, r.m_mediaMatrix);
+        const VS_Matrix placed = InMediaLink(r, mask->m_matrix);
         ops.SetModelMatrix(placed);
         const double z = canvas->GetZProjected();
         if (z < -1.0 || z > 1.0) {
@@ -688,17 +699,11 @@ void AS_DSDrawEffectLevel::DrawWeather(LevelInfo const& entry, VS_Matrix* outMat
     const VS_Matrix model = ops.GetModelMatrix();
     GR_GraphicOpsColorTransform* previousTransform = ops.GetColorTransform();
     float mul[4], add[4];
-    for (int i = 0; i < 4; ++i) {
-        mul[i] = r.m_inMediaLink ? r.m_mediaColorMul[i] * placed.m_colorMul[i] : placed.m_colorMul[i];
-        add[i] = r.m_inMediaLink ? placed.m_colorAdd[i] * r.m_mediaColorMul[i] + r.m_mediaColorAdd[i]
-                                 : placed.m_colorAdd[i];
-    }
+    ColorInMediaLink(r, placed.m_colorMul, placed.m_colorAdd, mul, add);
     LinearColorTransform spriteTransform(mul, add);
     if (!picking && !m_onion)
         ops.SetColorTransform(&spriteTransform);
-    VS_Matrix matrix = placed.m_matrix;
-    if (r.m_inMediaLink)
-        matrix.MatrixMult(placed.m_matrix, r.m_mediaMatrix);
+    const VS_Matrix matrix = InMediaLink(r, placed.m_matrix);
     ops.SetModelMatrix(matrix);
     if (outMatrix && entry.m_level == r.m_currentLevel)
         *outMatrix = matrix;
