@@ -34,13 +34,24 @@ int main(int argc, char** argv)
             setenv("XDG_RUNTIME_DIR", templ, 1);
         }
     }
+    // Test mode keeps its files under ~/.qttest, which the test programs
+    // that run side by side would otherwise share.
+    std::string home;
+    {
+        char templ[] = "/tmp/cvn-test-home-XXXXXX";
+        if (mkdtemp(templ)) {
+            home = templ;
+            setenv("HOME", templ, 1);
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
     int result = 0;
     {
         QApplication app(argc, argv);
         result = RUN_ALL_TESTS();
     }
-    if (!runtime.empty())
-        QDir(QString::fromStdString(runtime)).removeRecursively();
+    for (const std::string& folder : {runtime, home})
+        if (!folder.empty())
+            QDir(QString::fromStdString(folder)).removeRecursively();
     return result;
 }

@@ -159,6 +159,10 @@ def check(data):
 
     closures = {}
     for path in source_files(graph):
+        # A translation unit that no target compiles (an optional benchmark
+        # whose peer is not installed) links nothing to check against.
+        if path.endswith((".cpp", ".cc", ".c")) and path not in graph.owner:
+            continue
         own = graph.owner_of(path)
         if not own:
             continue
@@ -236,6 +240,11 @@ def self_test():
         got = check(graph_of(root, transitive))
         if got:
             failures.append(f"an include through a dependency's dependency was refused: {got}")
+        with open(os.path.join(root, "Service/Low/Unbuilt.cpp"), "w") as f:
+            f.write('#include "Service/Other/O.h"\n')
+        got = [p for p in check(graph_of(root, clean)) if "Unbuilt.cpp" in p]
+        if got:
+            failures.append(f"a source no target compiles was checked: {got}")
     for failure in failures:
         print("self-test:", failure)
     print("self-test:", "failed" if failures else "passed")

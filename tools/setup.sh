@@ -25,7 +25,7 @@ packages=(
   # CGAL's constrained Delaunay triangulation and mesher (GPL-3+).
   libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   # Benchmark-only peers (never linked into the program).
-  libpotrace-dev lib2geom-dev libgsl-dev libpixman-1-dev libgeos-dev
+  libpotrace-dev lib2geom-dev libgsl-dev libpixman-1-dev libcairo2-dev libgeos-dev
 )
 
 as_root() {

@@ -527,6 +527,8 @@ protected:
     virtual void ClearWindows() {}
     // The exposure sheet and the editor frames, with their windows.
     void DeleteProjectViews();
+    // Takes one editor window out of the layout and deletes it with its frame.
+    void DropEditorWindow(std::map<QUI_Window*, CScrollDrawView*>::iterator entry);
 public:
     void UpdateOnionSkinSettings();
 protected:

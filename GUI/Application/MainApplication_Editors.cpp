@@ -108,14 +108,22 @@ void MainApplication::DeleteEditorsView(CVNEditorEnvironment* environment)
         CScrollDrawView* frame = it->second;
         if (!frame || frame->GetEditorEnvironment() != environment)
             continue;
-        QUI_Window* window = it->first;
-        RemoveWindow(window->windowId(), false);
-        m_editorViews.erase(std::remove(m_editorViews.begin(), m_editorViews.end(), frame), m_editorViews.end());
-        delete window;
-        delete frame;
-        m_windowToView.erase(it);
+        DropEditorWindow(it);
         return;
     }
+}
+
+void MainApplication::DropEditorWindow(std::map<QUI_Window*, CScrollDrawView*>::iterator entry)
+{
+    QUI_Window* window = entry->first;
+    CScrollDrawView* frame = entry->second;
+    m_windowToView.erase(entry);
+    // Ids move between editor windows; only drop the one the layout holds.
+    if (m_layoutManager && m_layoutManager->GetWindow(window->windowId()) == window)
+        RemoveWindow(window->windowId(), false);
+    m_editorViews.erase(std::remove(m_editorViews.begin(), m_editorViews.end(), frame), m_editorViews.end());
+    delete window;
+    delete frame;
 }
 
 void MainApplication::DeleteProjectViews()
@@ -127,6 +135,10 @@ void MainApplication::DeleteProjectViews()
     for (CVNEditorEnvironment* environment : {m_drawingEnv, m_cameraEnv, m_topEnv, m_sideEnv})
         if (environment)
             DeleteEditorsView(environment);
+    // A frame whose environment was taken away still has its window: left in
+    // the layout it would hold its id against the next project's window.
+    while (!m_windowToView.empty())
+        DropEditorWindow(m_windowToView.begin());
     // Frames that never got a window.
     for (CScrollDrawView* frame : m_editorViews)
         delete frame;

@@ -23,6 +23,11 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QTemporaryDir home;
+    // Test mode keeps its files under ~/.qttest; a home of our own keeps
+    // them from the test programs that run beside this one.
+    const QString user = home.filePath(QStringLiteral("home"));
+    QDir().mkpath(user);
+    setenv("HOME", user.toLocal8Bit().constData(), 1);
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString folder = home.filePath(QString::fromLatin1(variable));
         QDir().mkpath(folder);

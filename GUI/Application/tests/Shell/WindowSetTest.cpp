@@ -268,3 +268,17 @@ TEST_F(WindowSetTest, a_panel_form_that_cannot_be_loaded_fails_the_open_back_to_
     EXPECT_TRUE(SetApp()->posted.contains("OnOpenProjectWizard()"));
     EXPECT_EQ(Layout()->BeginWindow(), Layout()->EndWindow());
 }
+
+TEST_F(WindowSetTest, a_frame_that_lost_its_editor_takes_its_window_along_when_the_project_closes)
+{
+    FrameOf(2)->SetEditorEnvironment(nullptr);
+    FrameOf(4)->SetEditorEnvironment(nullptr);
+    SetApp()->CloseWorkingDoc(false);
+    EXPECT_EQ(Layout()->BeginWindow(), Layout()->EndWindow());
+    SetApp()->OnFileNewIndirect();
+    for (int id = 2; id <= 5; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(FrameOf(id), nullptr);
+        EXPECT_NE(FrameOf(id)->GetEditorEnvironment(), nullptr);
+    }
+}
