@@ -2,6 +2,7 @@
 // mapping: one affine transform of the same vertices.
 #include "Service/Compositing/GR_DeformedData.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "TestSupport/Drawing/BoneShapes.h"
 #include "bench/BenchRatios.h"
 
 #include <string>
@@ -14,16 +15,7 @@ namespace {
 GR_Deform::Deformation Pose(double lift)
 {
     const GR_Deform::Bone resting{GR_Point2d(0, 0), GR_Vector2d(1000, 0)};
-    const GR_Deform::Bone deformed{GR_Point2d(0, lift), GR_Vector2d(1000, 0)};
-    GR_Deform::InfluenceInfo info;
-    for (double& r : info.m_radii)
-        r = 100.0;
-    info.m_restingBone = resting;
-    info.m_deformedBone = resting;
-    GR_Deform::Deformation d;
-    d.addBone(resting, deformed, info, true);
-    d.finalize();
-    return d;
+    return drawing_test::OneBone(resting, GR_Deform::Bone{GR_Point2d(0, lift), GR_Vector2d(1000, 0)}, 100.0);
 }
 
 std::vector<VS_Vector> Mesh(int n)

@@ -15,6 +15,7 @@
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "TestSupport/Canvas/CanvasTestSupport.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
+#include "TestSupport/Drawing/BoneShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -164,14 +165,8 @@ TEST(AS_LevelVisitors, under_a_skeleton_a_drawing_draws_with_its_cache_for_the_l
     // Offline the bent drawing goes to the adaptor, which sees the cache.
     ops.RendPart()->SetOfflineRendering(true);
     const GR_Deform::Bone bone{GR_Point2d(0, 0), GR_Vector2d(100, 0)};
-    GR_Deform::InfluenceInfo reach;
-    for (double& r : reach.m_radii)
-        r = 50.0;
-    reach.m_restingBone = bone;
-    reach.m_deformedBone = bone;
-    GR_Deform::Deformation bending;
-    bending.addBone(bone, GR_Deform::Bone{GR_Point2d(0, 5), GR_Vector2d(100, 0)}, reach, true);
-    bending.finalize();
+    GR_Deform::Deformation bending =
+        drawing_test::OneBone(bone, GR_Deform::Bone{GR_Point2d(0, 5), GR_Vector2d(100, 0)}, 50.0);
 
     AS_DopeSheetLevelDrawVisitor draw(ops, 0, false);
     ops.SetDeformation(&bending);

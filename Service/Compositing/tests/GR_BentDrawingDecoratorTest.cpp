@@ -20,6 +20,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "TestSupport/Canvas/CanvasTestSupport.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
+#include "TestSupport/Drawing/BoneShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -69,16 +70,6 @@ public:
     void DrawPaths(CGraphicOps&, std::vector<GR_BezierPath2d> const&, VS_RGBA const&) override {}
 };
 
-GR_Deform::InfluenceInfo BentReach(GR_Deform::Bone const& bone)
-{
-    GR_Deform::InfluenceInfo info;
-    for (double& r : info.m_radii)
-        r = 30.0;
-    info.m_restingBone = bone;
-    info.m_deformedBone = bone;
-    return info;
-}
-
 // Two bones along the x axis, (0, 0)-(50, 0) and (50, 0)-(100, 0); the second
 // turned by `lift` about the joint (0: the resting pose).
 GR_Deform::Deformation TwoBones(void* key, double lift, double restingY = 0.0)
@@ -87,8 +78,8 @@ GR_Deform::Deformation TwoBones(void* key, double lift, double restingY = 0.0)
     const GR_Deform::Bone second{GR_Point2d(50, restingY), GR_Vector2d(50, 0)};
     const GR_Deform::Bone turned{GR_Point2d(50, restingY), GR_Vector2d(50 * std::cos(lift), 50 * std::sin(lift))};
     GR_Deform::Deformation d;
-    d.addBone(first, first, BentReach(first), true);
-    d.addBone(second, turned, BentReach(second), false);
+    d.addBone(first, first, drawing_test::Capsule(first, 30.0), true);
+    d.addBone(second, turned, drawing_test::Capsule(second, 30.0), false);
     d.finalize();
     d.setKey(key);
     return d;
@@ -329,14 +320,8 @@ TEST_F(BentDrawFixture, a_bent_bitmap_draws_from_its_mesh_once_built_and_never_a
     GR_BitmapDrawingObj bitmap(new BM_QVXBitmap(new BM_PixelMap<BM_PixelGray8>(40, 30)));
     // One bone across the bitmap's rectangle, moved up by 4.
     const GR_Deform::Bone bone{GR_Point2d(-2000, 0), GR_Vector2d(4000, 0)};
-    GR_Deform::InfluenceInfo reach;
-    for (double& r : reach.m_radii)
-        r = 4000.0;
-    reach.m_restingBone = bone;
-    reach.m_deformedBone = bone;
-    GR_Deform::Deformation lifted;
-    lifted.addBone(bone, GR_Deform::Bone{GR_Point2d(-2000, 4), GR_Vector2d(4000, 0)}, reach, true);
-    lifted.finalize();
+    GR_Deform::Deformation lifted =
+        drawing_test::OneBone(bone, GR_Deform::Bone{GR_Point2d(-2000, 4), GR_Vector2d(4000, 0)}, 4000.0);
     lifted.setKey(&skeleton);
     auto drawBitmap = [&](GR_Deform::Deformation const* deformation) {
         SkeletonDeformationScope bent(ops, deformation, nullptr);

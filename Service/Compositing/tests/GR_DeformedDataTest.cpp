@@ -19,6 +19,7 @@
 #include "Service/Geometry/GR_Color.h"
 #include "TestSupport/Canvas/CanvasTestSupport.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
+#include "TestSupport/Drawing/BoneShapes.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -42,23 +43,13 @@ VS_Matrix DeformTestMatrix(float tx, float ty, float tz, float scale = 1.0f)
     return m;
 }
 
-GR_Deform::InfluenceInfo DeformTestCapsule(GR_Deform::Bone const& bone, double radius)
-{
-    GR_Deform::InfluenceInfo info;
-    for (double& r : info.m_radii)
-        r = radius;
-    info.m_restingBone = bone;
-    info.m_deformedBone = bone;
-    return info;
-}
-
 // One straight bone from (0, 0) to (100, 0) whose influence is a capsule of
 // radius 1 around it.
 GR_Deform::Deformation DeformTestOneBone(void* key)
 {
     const GR_Deform::Bone bone{GR_Point2d(0, 0), GR_Vector2d(100, 0)};
     GR_Deform::Deformation d;
-    d.addBone(bone, bone, DeformTestCapsule(bone, 1.0), true);
+    d.addBone(bone, bone, drawing_test::Capsule(bone, 1.0), true);
     d.finalize();
     d.setKey(key);
     return d;
@@ -253,7 +244,7 @@ TEST_F(DeformedDataFixture, frame_vertices_are_computed_once_per_frame_and_bone_
     GR_Deform::Deformation moved;
     const GR_Deform::Bone resting{GR_Point2d(0, 0), GR_Vector2d(100, 0)};
     const GR_Deform::Bone up{GR_Point2d(0, 5), GR_Vector2d(100, 0)};
-    moved.addBone(resting, up, DeformTestCapsule(resting, 1.0), true);
+    moved.addBone(resting, up, drawing_test::Capsule(resting, 1.0), true);
     moved.finalize();
     data.updateFrameVertices(moved, mesh.data(), mesh.size(), 3);
     EXPECT_NEAR(item.m_vertices[0].y, 5.2, 1e-2) << "a moved bone recomputes";
@@ -287,7 +278,7 @@ TEST_F(DeformedDataFixture, a_bent_drawing_is_queued_then_built_once_and_drawn_f
     ops.RendPart()->SetVisualCanvas(&canvas);
     const GR_Deform::Bone bone{GR_Point2d(0, 0), GR_Vector2d(100, 0)};
     GR_Deform::Deformation d;
-    d.addBone(bone, GR_Deform::Bone{GR_Point2d(0, 4), GR_Vector2d(100, 0)}, DeformTestCapsule(bone, 50.0), true);
+    d.addBone(bone, GR_Deform::Bone{GR_Point2d(0, 4), GR_Vector2d(100, 0)}, drawing_test::Capsule(bone, 50.0), true);
     d.finalize();
     d.setKey(&key);
     ops.SetDeformation(&d);
@@ -339,7 +330,7 @@ TEST_F(DeformedDataFixture, a_bent_bitmap_is_built_once_and_its_palette_goes_wit
     // One bone across the whole rectangle, moved up by 4.
     const GR_Deform::Bone bone{GR_Point2d(-2000, 0), GR_Vector2d(4000, 0)};
     GR_Deform::Deformation d;
-    d.addBone(bone, GR_Deform::Bone{GR_Point2d(-2000, 4), GR_Vector2d(4000, 0)}, DeformTestCapsule(bone, 4000.0),
+    d.addBone(bone, GR_Deform::Bone{GR_Point2d(-2000, 4), GR_Vector2d(4000, 0)}, drawing_test::Capsule(bone, 4000.0),
               true);
     d.finalize();
     d.setKey(&key);

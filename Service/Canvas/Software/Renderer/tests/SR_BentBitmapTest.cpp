@@ -8,6 +8,7 @@
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "TestSupport/Drawing/BoneShapes.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -21,14 +22,8 @@ TEST(SR_BitMapRenderer, DrawsABentBitmapThroughItsDrawingInterface)
     GR_BitmapDrawingObj drawing(new BM_QVXBitmap(pixels));
 
     const GR_Deform::Bone resting{GR_Point2d(-2000, 0), GR_Vector2d(4000, 0)};
-    GR_Deform::InfluenceInfo reach;
-    for (double& r : reach.m_radii)
-        r = 4000.0;
-    reach.m_restingBone = resting;
-    reach.m_deformedBone = resting;
-    GR_Deform::Deformation bend;
-    bend.addBone(resting, GR_Deform::Bone{GR_Point2d(-2000, 300), GR_Vector2d(4000, 0)}, reach, true);
-    bend.finalize();
+    GR_Deform::Deformation bend =
+        drawing_test::OneBone(resting, GR_Deform::Bone{GR_Point2d(-2000, 300), GR_Vector2d(4000, 0)}, 4000.0);
 
     CM_PaletteList palettes;
     SR_BitMapCanvasQImage canvas;
