@@ -55,6 +55,7 @@ bool AnimationSetOperations::Store(const PL_FileSpec& folder, CAnimationSetObj* 
     try {
         const PL_FileSpec& temporary = journal->AddNewFileEntry(file);
         DB_FileIO().StoreFile(temporary, set, DB_FileIO::eAnimationSet, nullptr);
+        set->ScheduleStrayDrawingFiles(*journal);
     } catch (const DB_Exception& e) {
         journal->aborted = true;
         log->AddErrorMessage(e);
