@@ -5,9 +5,11 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConversionInitConfig.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_SettingsConfig.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,13 +177,20 @@ QDomDocument LoadInitConfig()
     QString bundle;
     if (!QUI_ConversionInterface::TestPathToConverter(bundle))
         return QDomDocument();
-    QFile file(bundle + QStringLiteral("/Contents/") + XmlString::resourceFolder + QLatin1Char('/')
-               + XmlString::initFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QDomDocument();
+    return ReadProductsList(bundle + QStringLiteral("/Contents/") + XmlString::resourceFolder + QLatin1Char('/')
+                            + XmlString::initFileName);
+}
+
+QDomDocument ReadProductsList(const QString& path)
+{
     QDomDocument products;
-    if (!products.setContent(&file))
+    QString why;
+    if (!UT_XmlReader::ReadFile(path, products, &why)) {
+        // Without its list the converter offers nothing; say why in the log.
+        if (QFile::exists(path))
+            qWarning().noquote() << QStringLiteral("The converter's products list cannot be read: %1").arg(why);
         return QDomDocument();
+    }
     return products;
 }
 
@@ -218,9 +227,9 @@ int QUI_ConversionInterface::LoadConverter(const PL_FileSpec& file, int mode) co
     const QString path = file.GetFilePath().ToQString();
     const QStringList arguments{path, QString::number(mode)};
     // The arguments go to the converter as they are: no shell sees them.
-    qDebug().noquote() << QStringLiteral("Command to launch: [%1 %2 %3]")
-                              .arg(formatConverterPath(program), formatConverterPath(path))
-                              .arg(mode);
+    qCDebug(cvnDiagnostics).noquote() << QStringLiteral("Command to launch: [%1 %2 %3]")
+                                             .arg(formatConverterPath(program), formatConverterPath(path))
+                                             .arg(mode);
     const QString workingFolder = file.IsFolder() ? path : QFileInfo(path).absolutePath();
     const PLP_Result result = PLP_Process::Run(program, arguments, workingFolder);
     if (!result.started || !result.finished)

@@ -21,6 +21,7 @@
 #include "Service/Geometry/GR_Deform.h"
 #include "Service/Geometry/GR_GraphicOpsColorTransform.h"
 #include "Service/Media/MMX_SoftRenderOptions.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
@@ -68,7 +69,7 @@ std::vector<GR_StrokeAccess> sidesOf(GR_Contour const* contour)
     GR_StrokeAccess access = start;
     do {
         if (ring.size() >= limit || access.IsEmpty()) {
-            std::fprintf(stderr, "SR_BitMapRenderer: contour boundary does not close, contour skipped\n");
+            qCDebug(cvnDiagnostics, "SR_BitMapRenderer: contour boundary does not close, contour skipped");
             ring.clear();
             return ring;
         }
@@ -445,7 +446,7 @@ void SR_BitMapRenderer::DrawImage(CGraphicOps& ops, BM_QVXBitmap* image)
     const double aspect = half.y / 2500.0;
     GR_Matrix2x3 toTexture = GR_Matrix2x3::CreateScale(GR_Vector2d(1.0 / 5000.0, 1.0 / (5000.0 * aspect)));
     toTexture *= GR_Matrix2x3::CreateTranslate(GR_Vector2d(0.5, 0.5));
-    auto* shader = new SR_BitMapShader(toTexture, inverse, SR_TextureKey(std::uint64_t(std::uintptr_t(image)), 0),
+    auto* shader = new SR_BitMapShader(toTexture, inverse, SR_TextureKey(image->GetSerial(), 0),
                                        bitmap, false, m_textures.MemoryLimit() > 0, &m_textures, true,
                                        m_interface != nullptr);
     SetShaderColourTransform(ops, *shader);
@@ -557,5 +558,5 @@ void SR_BitMapRenderer::EndBlur(CGraphicOps&)
     m_interface = record.interface;
     m_effects.pop_back();
     AddLayer(effect);
-    std::fprintf(stderr, "End blur done canvas: %p\n", static_cast<void*>(m_canvas));
+    qCDebug(cvnDiagnostics, "End blur done canvas: %p", static_cast<void*>(m_canvas));
 }
