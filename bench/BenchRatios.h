@@ -4,6 +4,8 @@
 // under a QApplication (offscreen unless a platform is chosen) and prints,
 // after the usual table, each benchmark's time divided by its peer's.
 
+#include "bench/BenchTimes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,20 +26,22 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        m_times.Keep(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const auto& [ours, peer] : m_pairs)
-            if (m_times.count(ours) && m_times.count(peer) && m_times[peer] > 0)
-                std::printf("%s / %s = %.2f\n", ours.c_str(), peer.c_str(), m_times[ours] / m_times[peer]);
+        const auto& times = m_times.Times();
+        for (const auto& [ours, peer] : m_pairs) {
+            const auto a = times.find(ours), b = times.find(peer);
+            if (a != times.end() && b != times.end() && b->second > 0)
+                std::printf("%s / %s = %.2f\n", ours.c_str(), peer.c_str(), a->second / b->second);
+        }
     }
 
 private:
     std::vector<std::pair<std::string, std::string>> m_pairs;
-    std::map<std::string, double> m_times;
+    BenchTimes m_times;
 };
 
 template <class Application = QApplication>

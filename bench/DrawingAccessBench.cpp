@@ -9,6 +9,7 @@
 //   boxes alone.
 // Fixed seeds, so runs repeat. Ratios (time over time) follow the table.
 #include "Service/Drawing/CGraphicOps.h"
+#include "bench/BenchTimes.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -253,20 +254,19 @@ class TimeReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.run_name.str()] = run.GetAdjustedRealTime();
+        m_kept.Keep(runs);
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatio(std::string const& what, std::string const& a, std::string const& b) const
     {
-        auto x = m_times.find(a), y = m_times.find(b);
-        if (x != m_times.end() && y != m_times.end() && y->second > 0)
+        const auto& times = m_kept.Times();
+        auto x = times.find(a), y = times.find(b);
+        if (x != times.end() && y != times.end() && y->second > 0)
             std::printf("%-60s %8.3f\n", what.c_str(), x->second / y->second);
     }
 
 private:
-    std::map<std::string, double> m_times;
+    BenchTimes m_kept;
 };
 
 } // namespace

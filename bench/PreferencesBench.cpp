@@ -10,6 +10,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "Platform/Credentials/PLC_Credentials.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "bench/BenchTimes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -184,18 +185,19 @@ public:
     {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        kept.Keep(runs);
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    BenchTimes kept;
+    const std::map<std::string, double>& times = kept.Times();
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());

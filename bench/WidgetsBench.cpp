@@ -10,6 +10,7 @@
 
 #include "GUI/Widgets/KLV_BuilderFactory.h"
 #include "GUI/Widgets/KLV_Style.h"
+#include "bench/BenchTimes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -190,15 +191,13 @@ void BM_Frames_StyleSheet_border_image(benchmark::State& state)
     renderFrames(state, frame);
 }
 
-// Keeps each benchmark's real time per iteration, for the ratios.
+// Keeps each benchmark's real time (the median when repeated), for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        kept.Keep(runs);
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatio(const char* what, const std::string& ours, const std::string& peer) const
@@ -208,7 +207,8 @@ public:
         if (a != times.end() && b != times.end() && b->second > 0)
             std::printf("%-48s %6.2f (%s / %s)\n", what, a->second / b->second, ours.c_str(), peer.c_str());
     }
-    std::map<std::string, double> times;
+    BenchTimes kept;
+    const std::map<std::string, double>& times = kept.Times();
 };
 
 } // namespace

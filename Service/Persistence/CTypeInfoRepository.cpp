@@ -24,7 +24,7 @@ public:
             ++m_count;
     }
 
-    const unsigned short* Find(const std::type_info* type) const
+    [[gnu::always_inline]] const unsigned short* Find(const std::type_info* type) const
     {
         if (m_slots.empty())
             return nullptr;
@@ -76,10 +76,13 @@ private:
     std::size_t m_count = 0;
 };
 
-TypeIdsByAddress& TheTypeIdsByAddress()
+// Constant-initialised, so it is in place before any class registers and
+// a look-up pays no guard of a function-local static.
+constinit TypeIdsByAddress g_typeIdsByAddress;
+
+inline TypeIdsByAddress& TheTypeIdsByAddress()
 {
-    static TypeIdsByAddress col;
-    return col;
+    return g_typeIdsByAddress;
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 // Doubling stops here; beyond it the buffer grows in fixed steps of 200 MiB
 // so that huge payloads are not over-allocated.
@@ -17,6 +21,56 @@ constexpr std::uint64_t kFirstStep = 4096;
 constexpr std::uint64_t kDoublingLimit = 0x0C7FFFFF;
 constexpr std::uint64_t kLargeStep = 0x0C800000;
 constexpr std::uint64_t kMaxLength = 0xFFFFFFFFu;
+
+#if defined(__linux__)
+// From this size on the buffer is a mapping of its own, asked for in huge
+// pages: a fresh buffer of tens of megabytes otherwise spends more time in
+// the kernel's first touch of each 4 KiB page than in the writes, and growing
+// it moves page tables (mremap) instead of copying the data.
+constexpr std::uint64_t kMappedFrom = 4u << 20;
+constexpr std::uint64_t kHugePage = 2u << 20;
+
+std::uint64_t MappedSize(std::uint64_t capacity)
+{
+    return (capacity + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// Huge pages need an aligned start, so the mapping is cut from a larger one.
+void* MapBuffer(std::uint64_t size)
+{
+    const std::uint64_t spare = size + kHugePage;
+    void* block = mmap(nullptr, spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start)
+        munmap(block, aligned - start);
+    if (aligned + size < start + spare)
+        munmap(reinterpret_cast<void*>(aligned + size), start + spare - aligned - size);
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+// Extends the mapping where it stands, or moves its pages (not the bytes)
+// to the head of a fresh aligned one.
+void* RemapBuffer(void* block, std::uint64_t oldSize, std::uint64_t newSize)
+{
+    void* grown = mremap(block, oldSize, newSize, 0);
+    if (grown != MAP_FAILED) {
+        madvise(grown, newSize, MADV_HUGEPAGE);
+        return grown;
+    }
+    void* target = MapBuffer(newSize);
+    if (!target)
+        return nullptr;
+    if (mremap(block, oldSize, oldSize, MREMAP_MAYMOVE | MREMAP_FIXED, target) == MAP_FAILED) {
+        munmap(target, newSize);
+        return nullptr;
+    }
+    return target;
+}
+#endif
 } // namespace
 
 CVN_REGISTER_STORED_CLASS(DB_MemFile, "DB_MemFile", DB_MemFile::kTypeId)
@@ -25,7 +79,53 @@ DB_MemFile::DB_MemFile() = default;
 
 DB_MemFile::~DB_MemFile()
 {
+    Release();
+}
+
+void DB_MemFile::Release()
+{
+#if defined(__linux__)
+    if (m_mapped) {
+        munmap(m_buffer, MappedSize(m_capacity));
+        m_mapped = false;
+        m_buffer = nullptr;
+        return;
+    }
+#endif
     std::free(m_buffer);
+    m_buffer = nullptr;
+}
+
+bool DB_MemFile::Grow(std::uint64_t newCapacity)
+{
+#if defined(__linux__)
+    if (m_mapped || newCapacity >= kMappedFrom) {
+        newCapacity = std::min<std::uint64_t>(MappedSize(newCapacity), kMaxLength);
+        void* grown = nullptr;
+        if (m_mapped) {
+            grown = RemapBuffer(m_buffer, MappedSize(m_capacity), MappedSize(newCapacity));
+            if (!grown)
+                return false;
+        } else {
+            grown = MapBuffer(MappedSize(newCapacity));
+            if (!grown)
+                return false;
+            if (m_buffer)
+                std::memcpy(grown, m_buffer, GetLength());
+            std::free(m_buffer);
+        }
+        m_buffer = static_cast<unsigned char*>(grown);
+        m_capacity = static_cast<std::uint32_t>(newCapacity);
+        m_mapped = true;
+        return true;
+    }
+#endif
+    void* grown = std::realloc(m_buffer, newCapacity);
+    if (!grown)
+        return false;
+    m_buffer = static_cast<unsigned char*>(grown);
+    m_capacity = static_cast<std::uint32_t>(newCapacity);
+    return true;
 }
 
 void DB_MemFile::SetWindows(std::uint32_t length, std::uint32_t readPos)
@@ -61,11 +161,8 @@ unsigned long DB_MemFile::Write(const void* source, unsigned long count)
         step = std::max(step, needed - m_capacity);
         const std::uint64_t newCapacity = std::min<std::uint64_t>(m_capacity + step, kMaxLength);
         const std::uint32_t readPos = GetPos();
-        void* grown = std::realloc(m_buffer, newCapacity);
-        if (!grown)
+        if (!Grow(newCapacity))
             throw DB_Exception("Unable to write to mem file");
-        m_buffer = static_cast<unsigned char*>(grown);
-        m_capacity = static_cast<std::uint32_t>(newCapacity);
         SetWindows(length, readPos);
     }
     if (count)
@@ -102,7 +199,7 @@ void DB_MemFile::Load(CPersistentStore& store)
         std::free(block);
         throw;
     }
-    std::free(m_buffer);
+    Release();
     m_buffer = block;
     m_capacity = length;
     SetWindows(length, 0);

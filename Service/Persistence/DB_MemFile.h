@@ -43,7 +43,11 @@ public:
 
 private:
     void SetWindows(std::uint32_t length, std::uint32_t readPos);
+    // Keeps the data and the windows' offsets are the caller's to set again.
+    bool Grow(std::uint64_t newCapacity);
+    void Release();
 
     unsigned char* m_buffer = nullptr;
     std::uint32_t m_capacity = 0;
+    bool m_mapped = false; // m_buffer is a mapping of its own, not from malloc
 };

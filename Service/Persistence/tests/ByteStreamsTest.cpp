@@ -77,6 +77,44 @@ TEST(DB_MemFile, grows_by_4096_first_then_doubles_or_takes_what_a_large_write_ne
     EXPECT_EQ(large.GetCapacity(), 5000u);
 }
 
+// Past a few megabytes the buffer moves to a mapping of its own and grows
+// by remapping: every byte and the read position must survive each move,
+// and loading over such a buffer must give it back cleanly.
+TEST(DB_MemFile, keeps_every_byte_and_the_read_position_while_growing_to_many_megabytes)
+{
+    Bytes expected;
+    DB_MemFile mem;
+    std::uint32_t readPos = 0;
+    for (int piece = 0; piece < 14; ++piece) {
+        Bytes bytes(777'777);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>((i * 131 + piece * 7) >> 3);
+        Append(mem, bytes);
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+        std::uint8_t b = 0;
+        mem.Read(&b, 1);
+        EXPECT_EQ(b, expected[readPos]);
+        ++readPos;
+        ASSERT_EQ(mem.GetPos(), readPos);
+    }
+    EXPECT_GE(mem.GetCapacity(), expected.size());
+    EXPECT_EQ(BytesOf(mem), expected);
+
+    DB_MemFile copy;
+    {
+        CPersistentStore out(&copy, false);
+        mem.Store(out);
+    }
+    DB_MemFile into;
+    Append(into, Bytes(9'000'000, 5));
+    CPersistentStore in(&copy, false);
+    into.Load(in);
+    EXPECT_EQ(BytesOf(into), expected);
+    EXPECT_EQ(into.GetPos(), 0u);
+    Append(into, {9});
+    EXPECT_EQ(into.GetLength(), expected.size() + 1);
+}
+
 TEST(DB_MemFile, seek_has_no_effect_and_its_name_is_memory_file)
 {
     DB_MemFile mem;
