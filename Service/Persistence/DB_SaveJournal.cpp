@@ -273,6 +273,14 @@ std::string DB_SaveJournal::Format(const std::string& folder, const std::vector<
 
 bool DB_SaveJournal::Parse(const std::string& folder, std::string_view bytes, std::vector<Step>& steps)
 {
+    if (ParseSteps(folder, bytes, steps))
+        return true;
+    steps.clear();
+    return false;
+}
+
+bool DB_SaveJournal::ParseSteps(const std::string& folder, std::string_view bytes, std::vector<Step>& steps)
+{
     steps.clear();
     if (bytes.size() > kMaxBytes || bytes.substr(0, kHeader.size()) != kHeader || bytes.empty()
         || bytes.back() != '\n')

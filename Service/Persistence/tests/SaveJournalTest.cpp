@@ -290,7 +290,7 @@ TEST_F(SaveJournalTest, a_damaged_or_hostile_record_is_refused)
     for (const auto& [name, bytes] : cases) {
         std::vector<Step> steps;
         EXPECT_FALSE(DB_SaveJournal::Parse(folder, bytes, steps)) << name;
-        EXPECT_TRUE(steps.empty() || name == "wrong count") << name;
+        EXPECT_TRUE(steps.empty()) << name;
     }
 }
 
