@@ -1,6 +1,7 @@
 #include "Service/Persistence/CDatabaseManager.h"
 
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_SaveJournal.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 SmPtr<DB_SaveLog> CDatabaseManager::s_saveLog;
@@ -105,6 +106,12 @@ void CDatabaseManager::InstallOperations(DB_TemplateRootOperations* operations)
     s_templateRootOperations = operations;
 }
 
+bool CDatabaseManager::HasAllOperations()
+{
+    return s_animationSetOperations && s_drawingOperations && s_pageOperations && s_bitmapOperations
+           && s_templateRootOperations;
+}
+
 bool CDatabaseManager::StoreAnimationSet(const PL_FileSpec& folder, CAnimationSetObj* set)
 {
     try {
@@ -113,6 +120,15 @@ bool CDatabaseManager::StoreAnimationSet(const PL_FileSpec& folder, CAnimationSe
         GetErrorLog()->AddErrorMessage(e);
         return false;
     }
+}
+
+bool CDatabaseManager::RecoverInterruptedSave(const PL_FileSpec& projectFolder)
+{
+    UT_String message;
+    if (DB_SaveJournal::Recover(projectFolder, message))
+        return true;
+    UT_MessageBox(UT_MessageHandler::eError, UT_String(), message);
+    return false;
 }
 
 bool CDatabaseManager::LoadAnimationSet(const PL_FileSpec& file, CAnimationSetObj* set)
