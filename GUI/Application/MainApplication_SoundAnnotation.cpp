@@ -18,6 +18,7 @@
 #include "Service/Sound/Dialogs/SE_SimpleSoundRecordDlg.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 #include <QFile>
@@ -75,7 +76,8 @@ void MainApplication::OnAddSoundAnnotation()
     if (dialog.Exec() != 1)
         return;
     const PL_FileSpec recorded = dialog.GetRecordedFile();
-    qDebug().noquote() << "Tmp annoations sound file: " << ('"' + recorded.GetFilePath().ToQString() + '"');
+    qCDebug(cvnDiagnostics).noquote() << "Tmp annoations sound file: "
+                                      << ('"' + recorded.GetFilePath().ToQString() + '"');
     UT_UndoRedoManager* undo = set->GetUndoRedoManager();
     if (recorded.IsValid() && recorded.TestAccess(false) == 0) {
         AS_SoundFileManager* files = AS_SoundFileManager::GetInstance();
