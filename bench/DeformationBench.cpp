@@ -272,10 +272,15 @@ int main(int argc, char** argv)
         pairs.emplace_back(map, affine);
         pairs.emplace_back(classify, affine);
     }
-    for (int n : {1000, 10000, 20000}) {
+    // The skeleton's cost grows about with the square of the vertices (5 s
+    // at 1,000), so the peer runs only at the sizes where it finishes in
+    // seconds; the larger rings show how the centre lines scale by themselves.
+    for (int n : {100, 300, 1000, 10000, 20000}) {
         const std::string lines = "BM_CentreLines_" + std::to_string(n);
-        const std::string skeleton = "BM_StraightSkeleton_" + std::to_string(n);
         benchmark::RegisterBenchmark(lines.c_str(), BM_CentreLines, n)->Unit(benchmark::kMillisecond);
+        if (n > 1000)
+            continue;
+        const std::string skeleton = "BM_StraightSkeleton_" + std::to_string(n);
         benchmark::RegisterBenchmark(skeleton.c_str(), BM_StraightSkeleton, n)->Unit(benchmark::kMillisecond);
         pairs.emplace_back(lines, skeleton);
     }
