@@ -21,6 +21,8 @@ packages=(
   libsecret-1-dev
   xvfb xauth fonts-dejavu-core
   valgrind
+  # The fuzz build (tools/fuzz.sh) and the test that its sources compile with it.
+  clang libclang-rt-14-dev
   libsndfile1-dev
   # CGAL's constrained Delaunay triangulation and mesher (GPL-3+).
   libcgal-dev libgmp-dev libmpfr-dev libboost-dev
