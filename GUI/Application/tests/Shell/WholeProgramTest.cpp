@@ -249,6 +249,7 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
         {
             WholeApp()->CloseWorkingDoc(false);
             WholeApp()->ResetQuit();
+            QV_TemplateMgr::GetInstance()->SetGlobalFolder(PL_FileSpec());
             GUT_FileDialog::SetSaveAsScript(nullptr);
             DB_FileIO::setCertificate(nullptr);
             DB_FileIO::setIdentityFile(UT_String());
@@ -267,14 +268,17 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     ASSERT_NE(FirstLevel(), nullptr);
 
     // Ctrl+S on the untouched project asks where to keep it and writes it
-    // there, with its library.
+    // there, with its library and the changed global library.
+    QV_TemplateMgr::GetInstance()->SetGlobalFolder(PL_FileSpec(UT_String(temp.file("global"))));
     QV_TemplateMgr::GetInstance()->SetModified(true, true);
+    QV_TemplateMgr::GetInstance()->SetModified(false, true);
     Press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(asked, 1);
     const QString walk = temp.file("Walk.qvpd/Walk.qvp");
     ASSERT_TRUE(QFileInfo::exists(walk));
     EXPECT_TRUE(QFileInfo::exists(temp.file("Walk.qvpd/Templates")));
     EXPECT_FALSE(QV_TemplateMgr::GetInstance()->IsSomethingModified());
+    EXPECT_TRUE(QFileInfo::exists(QV_TemplateMgr::GetInstance()->GetGlobalCatalogFile().GetFilePath().ToQString()));
     EXPECT_EQ(FirstRecent(), walk);
     EXPECT_FALSE(document->IsDocumentDirty());
 

@@ -196,6 +196,7 @@ TEST_F(ChainTest, a_spin_box_or_editable_combo_box_hands_the_edit_commands_to_it
     // Without a focus the chain starts at the document.
     EXPECT_EQ(GUT_NullTarget::FindReceiverFromFocus(nullptr, "1OnRun()"), &document);
 
+    spin->show();
     GiveFocus(spin);
     EXPECT_EQ(ReceiverOf("1paste()"), GUT_NullTarget::FindReceiverFromFocus(spin, "1paste()"));
 }
