@@ -35,13 +35,20 @@ bool CVNApplication::DrawingViewInFocus() const
     CScrollDrawView* current = m_drawingEnv ? m_drawingEnv->GetCurrentFrame() : nullptr;
     if (!current)
         return false;
-    for (const auto& [window, frame] : m_windowToView) {
-        (void)window;
-        const bool active = m_layoutManager ? m_layoutManager->WindowIsActive(CVN_Window::eDrawingView)
-                                            : frame && frame->isActiveWindow();
-        if (active)
-            return frame == current;
+    // The drawing view's own window decides, not whichever window the map
+    // happens to hold first.
+    if (m_layoutManager) {
+        const QUI_Window* window = m_layoutManager->GetWindow(CVN_Window::eDrawingView);
+        if (!window || !m_layoutManager->WindowIsActive(CVN_Window::eDrawingView))
+            return false;
+        for (const auto& entry : m_windowToView)
+            if (entry.first == window)
+                return entry.second == current;
+        return false;
     }
+    for (const auto& entry : m_windowToView)
+        if (entry.second && entry.second->isActiveWindow())
+            return entry.second == current;
     return false;
 }
 
