@@ -116,6 +116,10 @@ void CVNDocument::InitDocument(const PL_FileSpec& file, bool)
         const UT_String extension = ProjectExtension();
         if (working.GetExtension() != extension)
             working.SetExtension(extension);
+        // A save that a crash cut short may have set the project file aside.
+        PL_FileSpec folder = working;
+        if (folder.Up() == 0 && !CDatabaseManager::RecoverInterruptedSave(folder))
+            throw std::runtime_error("cannot open file");
         if (!working.IsFile()) {
             UT_ErrorMessage(UT_FormatMessage(
                 Tr("%S could not be found.\nThis file may have been moved, renamed or deleted.\n[E1111]"),

@@ -218,6 +218,10 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
             qDebug().noquote() << "===========Animation Set Saved: " << TrueFalse(setOk);
         }
         UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, TrSave("Finalization and Cleanup..."));
+        // The project's own libraries lie in its folder too: their save is
+        // undone by the next open as well when a crash cuts it short.
+        if (projectJournal && m_projectFolder.IsValid() && m_projectFolder.IsFolder())
+            projectJournal->SetRecordFolder(m_projectFolder);
 
         bool projectTemplatesOk = true;
         std::vector<UT_String> projectMessages;

@@ -2,6 +2,7 @@
 
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Widgets/KLV_Style.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
+#include <QtDebug>
 #include <QImageReader>
 #include <QPixmap>
 
@@ -58,12 +60,11 @@ bool KLV_StyleFactory::loadStyles(const QString& path)
         return false;
 
     QDomDocument document;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        if (!document.setContent(&file))
-            return false;
+    QString why;
+    if (!UT_XmlReader::ReadFile(path, document, &why)) {
+        if (QFile::exists(path))
+            qWarning().noquote() << QStringLiteral("The style file cannot be read: %1").arg(why);
+        return false;
     }
     if (QCoreApplication::instance()) {
         static const bool registered = (qAddPostRoutine(releaseAtExit), true);

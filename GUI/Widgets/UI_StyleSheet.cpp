@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStyle>
 #include <QWidget>
+#include <QtDebug>
 
 namespace {
 
@@ -66,9 +67,12 @@ void UI_StyleSheet::LoadMetaData(const UT_String& text)
     const int open = source.indexOf(kMetaOpen);
     if (open < 0)
         return;
+    const QString file = (m_folder + m_fileName).ToQString();
     const int close = source.indexOf(kMetaClose, open);
-    if (close < 0)
+    if (close < 0) {
+        qWarning().noquote() << QStringLiteral("The style sheet's metadata is cut short in \"%1\"").arg(file);
         return;
+    }
     const QString block = source.mid(open, close + kMetaClose.size() - open);
 
     // QDomDocument keeps nothing of a document that is not well-formed; the
@@ -92,6 +96,11 @@ void UI_StyleSheet::LoadMetaData(const UT_String& text)
             --depth;
         }
     }
+    if (reader.hasError())
+        qWarning().noquote() << QStringLiteral("The style sheet's metadata is damaged (%1 at line %2) in \"%3\"")
+                                    .arg(reader.errorString())
+                                    .arg(reader.lineNumber())
+                                    .arg(file);
 }
 
 UT_String UI_StyleSheet::content(bool expanded) const

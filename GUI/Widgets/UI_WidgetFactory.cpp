@@ -13,13 +13,17 @@
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_LineEdit.h"
 #include "GUI/Windows/Commands/GUT_SpinBox.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
+#include <QFileDevice>
 #include <QFrame>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QtDebug>
 
 #include <cstdio>
 #include <map>
@@ -105,7 +109,24 @@ QWidget* UI_WidgetFactory::createWidget(const QString& className, QWidget* paren
 
 QWidget* UI_WidgetFactory::load(QIODevice* device, QWidget* parent)
 {
-    QWidget* form = QUiLoader::load(device, parent);
+    // The form's builder recurses once per nested element: a description is
+    // checked by the bounded reader before it is built.
+    // As the form builder does, a device not open yet is opened here.
+    if (!device || (!device->isOpen() && !device->open(QIODevice::ReadOnly)))
+        return nullptr;
+    const UT_XmlLimits limits;
+    const QByteArray bytes = device->read(limits.maxBytes + 1);
+    QString why;
+    if (!UT_XmlReader::Check(bytes, &why, limits)) {
+        const auto* file = qobject_cast<const QFileDevice*>(device);
+        qWarning().noquote() << QStringLiteral("The form cannot be read: %1%2")
+                                    .arg(why, file ? QStringLiteral(" in \"%1\"").arg(file->fileName()) : QString());
+        return nullptr;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QWidget* form = QUiLoader::load(&buffer, parent);
     if (!form)
         return nullptr;
     UI_DialogController::LoadToolTips(form);

@@ -12,6 +12,7 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
+#include <atomic>
 #include <QDir>
 #include <QFileInfo>
 
@@ -118,11 +119,18 @@ unsigned BM_QVXBitmap::GetHeight() const
     return m_bitmap ? m_bitmap->GetHeight() : 0;
 }
 
+std::uint64_t BM_QVXBitmap::NextSerial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void BM_QVXBitmap::Assign(BM_Bitmap* bitmap)
 {
     if (bitmap != m_bitmap) {
         delete m_bitmap;
         m_bitmap = bitmap;
+        m_serial = NextSerial();
     }
     NotifyChange();
 }

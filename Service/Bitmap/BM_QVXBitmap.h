@@ -15,6 +15,8 @@
 #include "Service/UtilitiesSrv/UT_ShareBase.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <cstdint>
+
 class PL_FileSpec;
 
 // Told after a project bitmap's pixels changed (renderers invalidate the
@@ -51,6 +53,10 @@ public:
     void Assign(BM_Bitmap* bitmap);
 
     BM_QVXBitmapHook* GetHook() const { return m_hook; }
+    // Unique in the process to this object and the bitmap it holds: a new
+    // object, even at a freed one's address, and every Assign take a new
+    // one, so caches of pixels made from an image key by it, not by address.
+    std::uint64_t GetSerial() const { return m_serial; }
     // Takes ownership of the hook, deleting a different one held before.
     void SetHook(BM_QVXBitmapHook* hook);
     virtual void NotifyChange();
@@ -96,4 +102,7 @@ private:
 
     BM_Bitmap* m_bitmap = nullptr;
     BM_QVXBitmapHook* m_hook = nullptr;
+    std::uint64_t m_serial = NextSerial();
+
+    static std::uint64_t NextSerial();
 };

@@ -363,9 +363,17 @@ UT_Command* CM_RecoverColors::Execute()
         // A removal brings no palettes back.
         DeleteContents(nullptr, m_palettes);
     } else {
-        for (CM_Palette* palette : *m_palettes)
-            if (palette && !m_list->Insert(palette, int(m_list->GetPaletteCount())))
+        // A palette comes back from the stream visible, whatever it was: the
+        // hidden flag of the palette the colours came from is in the records.
+        std::vector<CM_Palette*> reinserted;
+        for (CM_Palette* palette : *m_palettes) {
+            if (!palette)
+                continue;
+            if (m_list->Insert(palette, int(m_list->GetPaletteCount())))
+                reinserted.push_back(palette);
+            else
                 delete palette;
+        }
         for (CM_ColorRecoveryInfo& record : records) {
             if (!record.m_color)
                 continue;
@@ -382,6 +390,8 @@ UT_Command* CM_RecoverColors::Execute()
             target = m_list->GetPaletteByName(record.m_paletteName);
             if (!target) {
                 target = m_list->CreateNewPalette(record.m_paletteName, Tr("Recovered"));
+                target->SetHidden(record.m_hidden);
+            } else if (std::find(reinserted.begin(), reinserted.end(), target) != reinserted.end()) {
                 target->SetHidden(record.m_hidden);
             }
             touched.Touch(target);

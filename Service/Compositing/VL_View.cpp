@@ -118,7 +118,11 @@ void VL_View::CalcZoomFactor() const
 {
     if (!m_zoomDirty)
         return;
-    m_current.zoom = std::clamp(m_current.zoom, m_current.minZoom, m_current.maxZoom);
+    // A view point may come with its bounds the wrong way round (a stored
+    // one, or one set piecemeal); std::clamp is undefined then.
+    const int lowest = std::min(m_current.minZoom, m_current.maxZoom);
+    const int highest = std::max(m_current.minZoom, m_current.maxZoom);
+    m_current.zoom = std::clamp(m_current.zoom, lowest, highest);
     double factor = m_current.baseZoom;
     for (int i = 0; i < m_current.zoom; ++i)
         factor *= kZoomStep;

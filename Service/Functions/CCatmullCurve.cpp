@@ -210,6 +210,9 @@ C3DPoint CCatmullCurve::ValueAt(double frame, bool, C3DPoint* first, C3DPoint* s
 void CCatmullCurve::AddPoint(bool constant, const C3DPoint& position, double frame, short& number, bool lockedInTime,
                              bool test, double tolerance)
 {
+    // As on the linear path: no point before the first frame (NaN included).
+    if (!(frame >= 0.0))
+        return;
     const std::size_t at = LowerBoundIndex(frame);
     if (at < m_points.size() && m_points[at]->GetFrame() == frame)
         return;

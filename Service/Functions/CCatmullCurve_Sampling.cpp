@@ -84,6 +84,11 @@ void CCatmullCurve::DiscretizeCurve(bool force)
         return defaults;
     };
     const int resolution = GetFunctionResolution();
+    // The latest frame sampled so far. A segment is sampled only over frames
+    // not covered yet: on a path in frame order that is the whole segment,
+    // while a damaged path whose frames jump back and forth gets no more
+    // samples than its frame range describes, whatever its resolution.
+    double reached = n > 0 ? m_points.front()->GetFrame() : 0.0;
     bool stretchConstant = false; // the constant flag of the latest key frame passed
     for (std::size_t k = 0; k + 1 < n; ++k) {
         C3DFunctionPoint& P1 = *m_points[k];
@@ -124,7 +129,9 @@ void CCatmullCurve::DiscretizeCurve(bool force)
             continue;
         }
 
-        const int steps = std::min(resolution, 2 * static_cast<int>(std::ceil(P2.GetFrame() - P1.GetFrame())));
+        const double from = std::max(P1.GetFrame(), reached);
+        reached = std::max(reached, P2.GetFrame());
+        const int steps = std::min(resolution, 2 * static_cast<int>(std::ceil(P2.GetFrame() - from)));
         const double d01 = P1.Distance(&P0);
         const double d12 = P2.Distance(&P1);
         const double d23 = P3.Distance(&P2);

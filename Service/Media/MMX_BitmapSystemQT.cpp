@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cstdint>
@@ -101,7 +102,28 @@ BM_Bitmap* MMX_BitmapSystemQT::Load(const PL_FileSpec& file, unsigned int depth,
     QFile input(file.GetFilePath().ToQString());
     if (!input.open(QIODevice::ReadOnly))
         return nullptr;
-    const QByteArray bytes = input.readAll();
+    // Nothing is read whole before it is known to be an image of a size the
+    // limit allows: the header is probed on the file itself (our TGA reader
+    // checks its own header against the bytes), and no encoded image is
+    // twice the size of its pixels.
+    const QByteArray type = FormatOf(UT_W2S(file.GetExtension()));
+    if (type != "tga") {
+        QImageReader probe(&input, type);
+        if (!probe.size().isValid())
+            return nullptr;
+        if (!input.seek(0))
+            return nullptr;
+    }
+    const qint64 bound = 2 * qint64(UT_PreferenceAccess::MaximumSingleBitmapSize()) + (1 << 20);
+    if (!input.isSequential() && input.size() > bound) {
+        ReportTooBig(file.GetName());
+        return nullptr;
+    }
+    const QByteArray bytes = input.read(bound + 1);
+    if (bytes.size() > bound) {
+        ReportTooBig(file.GetName());
+        return nullptr;
+    }
     return LoadBitmapFromHandle(bytes.constData(), std::size_t(bytes.size()), UT_W2S(file.GetExtension()),
                                 file.GetName(), depth, persistent);
 }

@@ -1,6 +1,7 @@
 #include "Service/Persistence/CDatabaseManager.h"
 
 #include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_SaveJournal.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 SmPtr<DB_SaveLog> CDatabaseManager::s_saveLog;
@@ -113,6 +114,15 @@ bool CDatabaseManager::StoreAnimationSet(const PL_FileSpec& folder, CAnimationSe
         GetErrorLog()->AddErrorMessage(e);
         return false;
     }
+}
+
+bool CDatabaseManager::RecoverInterruptedSave(const PL_FileSpec& projectFolder)
+{
+    UT_String message;
+    if (DB_SaveJournal::Recover(projectFolder, message))
+        return true;
+    UT_MessageBox(UT_MessageHandler::eError, UT_String(), message);
+    return false;
 }
 
 bool CDatabaseManager::LoadAnimationSet(const PL_FileSpec& file, CAnimationSetObj* set)

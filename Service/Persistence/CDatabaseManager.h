@@ -54,7 +54,13 @@ public:
     // afterwards.
     static bool StoreAnimationSet(const PL_FileSpec& folder, CAnimationSetObj* set);
     // Reads a project file; on failure shows the error and answers false.
+    // A save of the project that a crash cut short is undone first.
     static bool LoadAnimationSet(const PL_FileSpec& file, CAnimationSetObj* set);
+    // Before the project in the folder is opened: undoes a save of it that
+    // a crash cut short and removes what interrupted saves left behind. On
+    // failure shows the error and answers false; the folder is then as the
+    // crash left it.
+    static bool RecoverInterruptedSave(const PL_FileSpec& projectFolder);
 
     // A drawing written signed and typed under the shared journal's
     // temporary name, with the palette list and scene as colour context; the

@@ -131,8 +131,18 @@ void DB_FileIO::ParseHeader(CPersistentStore& store, FileType type)
 void DB_FileIO::ParseSignedHeader(CPersistentStore& store, FileType type)
 {
     ParseMagicVersionType(store, kSignedMagic, type);
+    // The container header lies outside the signed body, so nothing else
+    // would notice a damaged byte here; the version decides how the
+    // certificate that follows is read. A version text that is no number
+    // reads as 0.
+    if (store.GetFileVersion() == 0)
+        Raise(kNotValid, store.GetStreamName());
+    if (store.GetFileVersion() != kSignedContainerVersion)
+        Raise(kNotSupported, store.GetStreamName());
     unsigned char flag = 0;
     store >> flag;
+    if (flag != 1)
+        Raise(kNotValid, store.GetStreamName());
 }
 
 void DB_FileIO::StoreContentFile(DB_Stream* stream, CPersistentObjBase* object, FileType type,

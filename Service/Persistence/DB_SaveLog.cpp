@@ -2,6 +2,7 @@
 
 #include "Platform/Files/PLF_Durable.h"
 #include "Service/Persistence/DB_Messages.h"
+#include "Service/Persistence/DB_SaveJournal.h"
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
@@ -80,6 +81,11 @@ int DB_SaveLogFileOps::SyncFolder(const PL_FileSpec& folder)
     return PLF_Durable::SyncFolder(folder.GetUTF8Path());
 }
 
+int DB_SaveLogFileOps::WriteDurably(const PL_FileSpec& file, const std::string& bytes)
+{
+    return PLF_Durable::WriteFile(file.GetUTF8Path(), bytes.data(), bytes.size());
+}
+
 bool DB_SaveLogFileOps::CanDelete(const PL_FileSpec& item)
 {
     return CanDeleteFile(item, true);
@@ -139,8 +145,11 @@ bool Entry::Execute(Entry& reverse, UT_String& message) const
             message = RenameFailure(first, second);
             return false;
         }
-        if (type == NewFile || type == ReNew)
+        if (type == NewFile || type == ReNew) {
+            // Withdrawn to the very name it came from.
             reverse = Entry(WithdrawNew, second, first);
+            reverse.aside = first;
+        }
         else if (type == RenameFile)
             reverse = Entry(RenameFile, second, first);
         else
@@ -158,7 +167,8 @@ bool Entry::Execute(Entry& reverse, UT_String& message) const
             reverse = Entry(DeleteFolder, PL_FileSpec());
             return true;
         }
-        const PL_FileSpec aside = GetUniqueFilename(first, type == WithdrawNew ? "new" : "deleted");
+        const PL_FileSpec aside =
+            this->aside.IsValid() ? this->aside : GetUniqueFilename(first, type == WithdrawNew ? "new" : "deleted");
         if (ops.Rename(first, aside.GetName()) != 0) {
             if (type == DeleteFolder) {
                 // A folder that cannot go simply stays; the save goes on.
@@ -335,7 +345,7 @@ bool DB_SaveLog::SyncFolders(bool reportFailure)
     return ok;
 }
 
-void DB_SaveLog::RollBack(const Entries& reverse, const std::list<bool>& performed)
+bool DB_SaveLog::RollBack(const Entries& reverse, const std::list<bool>& performed)
 {
     DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
     Entries redo;
@@ -353,16 +363,117 @@ void DB_SaveLog::RollBack(const Entries& reverse, const std::list<bool>& perform
                 ops.Delete(entry.first);
             ++done;
         }
-    } else {
-        // The undo stopped half-way: every file stays where it is,
-        // so that no previous version or new content is lost.
-        message += UT_String("\n") + rollbackMessage;
+        return true;
     }
+    // The undo stopped half-way: every file stays where it is, so that no
+    // previous version or new content is lost (and a record of the save
+    // lets the next open finish the undo).
+    message += UT_String("\n") + rollbackMessage;
+    return false;
+}
+
+namespace {
+
+// The entries in the order Entries::Execute performs them.
+std::vector<Entry*> InExecutionOrder(std::list<Entry>& list)
+{
+    std::vector<Entry*> order;
+    for (int pass = 0; pass < 2; ++pass)
+        for (Entry& entry : list)
+            if ((pass == 0) == (entry.type == Entry::MoveCachedFileOut))
+                order.push_back(&entry);
+    return order;
+}
+
+std::string InFolder(const PL_FileSpec& item, const UT_String& name)
+{
+    PL_FileSpec folder = item;
+    if (folder.Up() != 0)
+        return std::string();
+    return folder.GetUTF8Path() + "/" + name.utf8();
+}
+
+} // namespace
+
+bool DB_SaveLog::WriteRecord(const PL_FileSpec& folder)
+{
+    std::vector<DB_SaveJournal::Step> steps;
+    std::set<PL_FileSpec> taken;
+    for (Entry* entry : InExecutionOrder(entries.list)) {
+        const std::string first = entry->first.GetUTF8Path();
+        switch (entry->type) {
+        case Entry::NewFile:
+        case Entry::RenameFile:
+            steps.push_back({entry->type == Entry::NewFile ? DB_SaveJournal::NewFile : DB_SaveJournal::Rename, first,
+                             InFolder(entry->first, entry->second.GetName())});
+            break;
+        case Entry::DeleteFile:
+        case Entry::DeleteFolder: {
+            if (!entry->first.IsValid())
+                break;
+            // A name no other entry of this save sets aside to.
+            PL_FileSpec aside = Entry::GetUniqueFilename(entry->first, "deleted");
+            for (int n = 1; n <= 10000 && (taken.count(aside) || Exists(aside)); ++n)
+                aside = WithSuffix(entry->first, UT_String(".") + UT_String(std::to_string(n).c_str()) + ".deleted");
+            taken.insert(aside);
+            entry->aside = aside;
+            steps.push_back({DB_SaveJournal::Rename, first, aside.GetUTF8Path()});
+            break;
+        }
+        case Entry::MoveCachedFileIn:
+            if (!Exists(entry->second))
+                steps.push_back({DB_SaveJournal::Copy, first, entry->second.GetUTF8Path()});
+            break;
+        case Entry::MoveCachedFileOut:
+            steps.push_back({DB_SaveJournal::Move, first, entry->second.GetUTF8Path()});
+            break;
+        default: break;
+        }
+    }
+    PL_FileSpec record = folder;
+    if (record.Add(UT_String(DB_SaveJournal::FileName())) != 0
+        || DB_SaveLogFileOps::Current().WriteDurably(record, DB_SaveJournal::Format(folder.GetUTF8Path(), steps))
+               != 0) {
+        message = UT_FormatMessage(DB_Messages::Translate("Unable to access file %1$S.\n[E1020]"),
+                                   UT_String(DB_SaveJournal::FileName()));
+        RemoveRecord(folder);
+        return false;
+    }
+    return true;
+}
+
+bool DB_SaveLog::WriteCommitRecord(const PL_FileSpec& folder, const Entries& reverse)
+{
+    std::vector<DB_SaveJournal::Step> steps;
+    for (const Entry& undo : reverse.list)
+        if (undo.type == Entry::Restore)
+            steps.push_back({DB_SaveJournal::Remove, undo.first.GetUTF8Path(), undo.first.GetUTF8Path()});
+    PL_FileSpec record = folder;
+    if (record.Add(UT_String(DB_SaveJournal::FileName())) != 0)
+        return false;
+    if (steps.empty())
+        return DB_SaveLogFileOps::Current().Delete(record) == 0 && DB_SaveLogFileOps::Current().SyncFolder(folder) == 0;
+    if (DB_SaveLogFileOps::Current().WriteDurably(record, DB_SaveJournal::Format(folder.GetUTF8Path(), steps)) != 0) {
+        message = UT_FormatMessage(DB_Messages::Translate("Unable to access file %1$S.\n[E1020]"),
+                                   UT_String(DB_SaveJournal::FileName()));
+        return false;
+    }
+    return true;
+}
+
+void DB_SaveLog::RemoveRecord(const PL_FileSpec& folder)
+{
+    PL_FileSpec record = folder;
+    if (record.Add(UT_String(DB_SaveJournal::FileName())) == 0 && Exists(record)
+        && DB_SaveLogFileOps::Current().Delete(record) == 0)
+        DB_SaveLogFileOps::Current().SyncFolder(folder);
 }
 
 bool DB_SaveLog::Execute()
 {
     message.clear();
+    const PL_FileSpec recordFolder = m_recordFolder;
+    m_recordFolder = PL_FileSpec();
     bool ok = false;
     bool checked = !aborted;
     if (checked) {
@@ -373,19 +484,24 @@ bool DB_SaveLog::Execute()
             }
         }
     }
-    if (!checked || !SyncNewFiles()) {
+    const bool recorded = recordFolder.IsValid() && recordFolder.IsFolder();
+    if (!checked || !SyncNewFiles() || (recorded && !WriteRecord(recordFolder))) {
         Discard();
     } else {
         DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
         Entries reverse;
         std::list<bool> performed;
-        if (entries.Execute(reverse, message, &performed) && SyncFolders(true)) {
+        if (entries.Execute(reverse, message, &performed) && SyncFolders(true)
+            && (!recorded || WriteCommitRecord(recordFolder, reverse))) {
+            // The new project is complete: what was set aside goes.
             for (const Entry& undo : reverse.list)
                 if (undo.type == Entry::Restore)
                     ops.Delete(undo.first);
+            if (recorded)
+                RemoveRecord(recordFolder);
             ok = true;
-        } else {
-            RollBack(reverse, performed);
+        } else if (RollBack(reverse, performed) && recorded) {
+            RemoveRecord(recordFolder);
         }
     }
     entries.list.clear();

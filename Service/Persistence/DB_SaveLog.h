@@ -8,13 +8,17 @@
 // first and only removed once everything succeeded. The new files reach the
 // disk before any name changes, and every folder the journal changed is
 // flushed before the save counts as done, so a power cut right after a save
-// leaves the saved project, not empty or partial files.
+// leaves the saved project, not empty or partial files. A project save also
+// keeps a record of its name changes in the project folder while it makes
+// them (DB_SaveJournal), so that a crash part-way is undone by the next open.
 
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <cstdint>
 #include <list>
+#include <string>
+#include <vector>
 
 class UT_CacheablePtrInterface;
 
@@ -33,6 +37,8 @@ public:
     // disk, so that what a save renamed into place survives a power cut.
     virtual int SyncFile(const PL_FileSpec& file);
     virtual int SyncFolder(const PL_FileSpec& folder);
+    // Replaces (or creates) the file with the bytes, durably.
+    virtual int WriteDurably(const PL_FileSpec& file, const std::string& bytes);
     // Whether the item (a folder with its content) may be deleted.
     virtual bool CanDelete(const PL_FileSpec& item);
 
@@ -82,6 +88,9 @@ public:
             PL_FileSpec first;
             PL_FileSpec second;
             UT_CacheablePtrInterface* cacheable = nullptr; // not owned
+            // Where a deletion or withdrawal sets the file aside; chosen
+            // before a recorded save starts, found at execution otherwise.
+            PL_FileSpec aside;
         };
 
         // Performs the moves out of the cache first, then the other entries
@@ -116,6 +125,11 @@ public:
 
     bool IsEmpty() const { return entries.list.empty(); }
 
+    // While the next Execute changes names, a record of them lies in the
+    // folder (the project folder), so that the next open of the project
+    // undoes a save a crash cut short (DB_SaveJournal::Recover).
+    void SetRecordFolder(const PL_FileSpec& folder) { m_recordFolder = folder; }
+
     Entries entries;
     UT_String message;
     // Set when the content of the save could not be written: Execute then
@@ -127,5 +141,13 @@ private:
     void Discard();
     bool SyncNewFiles();
     bool SyncFolders(bool reportFailure);
-    void RollBack(const Entries& reverse, const std::list<bool>& performed);
+    bool RollBack(const Entries& reverse, const std::list<bool>& performed);
+    // Chooses every set-aside name and writes the record; false with the
+    // message when it could not be written.
+    bool WriteRecord(const PL_FileSpec& folder);
+    // Replaces the record by the list of set-aside files still to remove.
+    bool WriteCommitRecord(const PL_FileSpec& folder, const Entries& reverse);
+    void RemoveRecord(const PL_FileSpec& folder);
+
+    PL_FileSpec m_recordFolder;
 };

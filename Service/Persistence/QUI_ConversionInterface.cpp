@@ -8,6 +8,7 @@
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_SettingsConfig.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,13 +176,20 @@ QDomDocument LoadInitConfig()
     QString bundle;
     if (!QUI_ConversionInterface::TestPathToConverter(bundle))
         return QDomDocument();
-    QFile file(bundle + QStringLiteral("/Contents/") + XmlString::resourceFolder + QLatin1Char('/')
-               + XmlString::initFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QDomDocument();
+    return ReadProductsList(bundle + QStringLiteral("/Contents/") + XmlString::resourceFolder + QLatin1Char('/')
+                            + XmlString::initFileName);
+}
+
+QDomDocument ReadProductsList(const QString& path)
+{
     QDomDocument products;
-    if (!products.setContent(&file))
+    QString why;
+    if (!UT_XmlReader::ReadFile(path, products, &why)) {
+        // Without its list the converter offers nothing; say why in the log.
+        if (QFile::exists(path))
+            qWarning().noquote() << QStringLiteral("The converter's products list cannot be read: %1").arg(why);
         return QDomDocument();
+    }
     return products;
 }
 

@@ -108,6 +108,9 @@ private:
 // The converter's products list; a null document without a converter or a
 // readable list.
 QDomDocument LoadInitConfig();
+// The products list in the file at path, through the bounded reader; a null
+// document when it cannot be read (the reason goes to the log).
+QDomDocument ReadProductsList(const QString& path);
 
 // Every "/"-separated piece holding a blank enclosed in double quotes.
 QString formatConverterPath(QString path);

@@ -487,6 +487,7 @@ void CAnimationSetObj::SaveWasSuccessfull()
         node.scene->ClearModifiedFlag(true);
     m_mediaManager->AfterStoreCompleted();
     m_soundFiles->AfterStoreCompleted();
+    m_strayDrawingFiles.clear();
 }
 
 void CAnimationSetObj::InitializeEmptyAnim(const UT_String& sceneName)
@@ -769,8 +770,8 @@ void CAnimationSetObj::CleanupDrawingFiles()
                     ids.insert(d);
         }
     }
-    for (auto& [common, ids] : exposed) {
-        if (unusedDrawings) {
+    if (unusedDrawings) {
+        for (auto& [common, ids] : exposed) {
             std::vector<DopeSheetDrawingId> unused;
             for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it)
                 if (!ids.count(it->first))
@@ -778,31 +779,60 @@ void CAnimationSetObj::CleanupDrawingFiles()
             for (DopeSheetDrawingId d : unused)
                 common->DeleteDrawing(d);
         }
-        if (strayFiles)
-            ScheduleStrayDrawingFiles(*common);
+    }
+    if (!strayFiles)
+        return;
+    // Levels of a scene share their folder: a file is stray only when no
+    // drawing of any level refers to it.
+    const std::set<UT_String> kept = DrawingFilesInUse();
+    std::set<UT_String> folders;
+    for (auto& [common, ids] : exposed) {
+        PL_FileSpec folder = common->GetRoot();
+        if (!folder.IsValid() || !folder.IsFolder() || folder.Add(common->GetSubDir()) != 0 || !folder.IsFolder()
+            || !folders.insert(folder.GetFilePath()).second)
+            continue;
+        const UT_String drawing = UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eDrawingExtension);
+        const UT_String page = UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::ePageLevelExtension);
+        for (auto it = folder.begin(); it != folder.end(); ++it) {
+            const UT_String extension = it->GetExtension();
+            const bool ours = (!drawing.empty() && extension.compare_nocase(drawing) == 0)
+                              || (!page.empty() && extension.compare_nocase(page) == 0);
+            if (ours && it->IsFile() && !kept.count(it->GetFilePath()))
+                m_strayDrawingFiles.push_back(*it);
+        }
     }
 }
 
-void CAnimationSetObj::ScheduleStrayDrawingFiles(AS_CommonDrawingLevel& common)
+std::set<UT_String> CAnimationSetObj::DrawingFilesInUse()
 {
-    std::set<UT_String> kept;
-    for (auto it = common.BeginDrawing(); it != common.EndDrawing(); ++it) {
-        const PL_FileSpec file = common.GetDrawingFile(it->first);
-        if (file.IsValid())
-            kept.insert(file.GetFilePath());
+    std::set<UT_String> files;
+    for (auto& [id, node] : m_scenes) {
+        CDopeSheetObj* scene = node.scene.get();
+        for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
+            auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelListElem(i).GetLevel());
+            if (!level || !level->GetCommon()
+                || (level->GetLevelType() != eVectorDrawingLevel && level->GetLevelType() != ePageLevel))
+                continue;
+            AS_CommonDrawingLevel& common = *level->GetCommon();
+            for (auto it = common.BeginDrawing(); it != common.EndDrawing(); ++it) {
+                const PL_FileSpec file = common.GetDrawingFile(it->first);
+                if (file.IsValid())
+                    files.insert(file.GetFilePath());
+            }
+        }
     }
-    PL_FileSpec folder = common.GetRoot();
-    if (!folder.IsValid() || !folder.IsFolder() || folder.Add(common.GetSubDir()) != 0 || !folder.IsFolder())
+    return files;
+}
+
+void CAnimationSetObj::ScheduleStrayDrawingFiles(DB_SaveLog& journal)
+{
+    if (m_strayDrawingFiles.empty())
         return;
-    const UT_String drawing = UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eDrawingExtension);
-    const UT_String page = UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::ePageLevelExtension);
-    for (auto it = folder.begin(); it != folder.end(); ++it) {
-        const UT_String extension = it->GetExtension();
-        const bool ours = (!drawing.empty() && extension.compare_nocase(drawing) == 0)
-                          || (!page.empty() && extension.compare_nocase(page) == 0);
-        if (ours && it->IsFile() && !kept.count(it->GetFilePath()))
-            CDatabaseManager::AddDeleteFileEntry(*it);
-    }
+    // A drawing made since the load may have taken a stray file's name.
+    const std::set<UT_String> kept = DrawingFilesInUse();
+    for (const PL_FileSpec& file : m_strayDrawingFiles)
+        if (!kept.count(file.GetFilePath()) && file.IsFile())
+            journal.AddDeleteFileEntry(file);
 }
 
 void CAnimationSetObj::ValidateIterator(AS_CellIterator& iterator, bool cellLevelsOnly) const

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class AS_DopeSheetNotifProxy;
@@ -20,6 +21,7 @@ class AS_SoundFileManager;
 class AS_UserColorSettingsIntrf;
 class AS_CellIterator;
 class AS_CommonDrawingLevel;
+class DB_SaveLog;
 class CDopeSheetObj;
 class CM_PaletteList;
 class CPenStyleList;
@@ -144,9 +146,12 @@ public:
     // when asked) found again in the current order.
     void ValidateIterator(AS_CellIterator& iterator, bool cellLevelsOnly) const;
     // After a load (core booleans 80 and 81, on when absent): drawings that
-    // no cell of a vector or page level exposes are removed, and stray
-    // drawing files of their folders are deleted after the next save.
+    // no cell of a vector or page level exposes are removed, and the drawing
+    // files of their folders that no drawing refers to are noted as stray.
+    // Nothing is deleted here: the next save deletes the strays.
     void CleanupDrawingFiles();
+    // Records the deletion of the stray drawing files in the save's journal.
+    void ScheduleStrayDrawingFiles(DB_SaveLog& journal);
     // Old stored forms number fonts by a table (old number -> name): every
     // text of the vector drawings and of the page elements' layers takes
     // the number the name has among the available fonts, which gain the
@@ -154,9 +159,12 @@ public:
     void RemapFonts(const std::map<int, UT_String>& table);
 
 private:
-    void ScheduleStrayDrawingFiles(AS_CommonDrawingLevel& common);
+    // The files of every drawing of the vector and page levels.
+    std::set<UT_String> DrawingFilesInUse();
 
     PL_FileSpec m_rootDirectory;
+    // Found by the clean-up after the load; they go with the next save.
+    std::vector<PL_FileSpec> m_strayDrawingFiles;
     std::unique_ptr<CM_PaletteList> m_palettes;
     std::unique_ptr<CPenStyleList> m_penStyles;
     std::unique_ptr<AS_UserColorSettingsIntrf> m_timelineSettings;

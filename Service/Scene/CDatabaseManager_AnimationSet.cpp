@@ -43,6 +43,7 @@ bool AnimationSetOperations::Store(const PL_FileSpec& folder, CAnimationSetObj* 
     set->SetRootDirectory(project);
 
     SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+    journal->SetRecordFolder(project);
     const UT_String name = UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eProjectFileNamedAfterSet, true)
                                ? set->Get_AnimationSet_Name()
                                : UT_String("project");
@@ -55,6 +56,7 @@ bool AnimationSetOperations::Store(const PL_FileSpec& folder, CAnimationSetObj* 
     try {
         const PL_FileSpec& temporary = journal->AddNewFileEntry(file);
         DB_FileIO().StoreFile(temporary, set, DB_FileIO::eAnimationSet, nullptr);
+        set->ScheduleStrayDrawingFiles(*journal);
     } catch (const DB_Exception& e) {
         journal->aborted = true;
         log->AddErrorMessage(e);
@@ -68,6 +70,9 @@ bool AnimationSetOperations::Load(const PL_FileSpec& file, CAnimationSetObj* set
     const UT_String extension = ProjectExtension();
     if (project.GetExtension() != extension)
         project.SetExtension(extension);
+    PL_FileSpec folder = project;
+    if (folder.Up() == 0 && !CDatabaseManager::RecoverInterruptedSave(folder))
+        return false;
     try {
         DB_FileIO().LoadFile(project, set, DB_FileIO::eAnimationSet, nullptr);
     } catch (const DB_Exception& e) {

@@ -404,7 +404,14 @@ void CDopeSheetObj::Store(CPersistentStore& store) const
     // Red, blue, green, alpha.
     store << m_background.r << m_background.b << m_background.g << m_background.a;
     store << m_visible;
-    store.StoreObject(m_order.get());
+    // A scene made without an id has no level tree yet: it is stored with an
+    // empty one, which is what loading asks of every scene.
+    if (m_order) {
+        store.StoreObject(m_order.get());
+    } else {
+        const AS_SPCompositionOrder empty;
+        store.StoreObject(&empty);
+    }
     store << m_levelIdCounter << (m_currentCamera ? m_currentCamera->GetLevelId() : AS_NoLevelId);
     store.SetColorContext(store.GetPalettes(), previousScene);
     m_transition->save(store);

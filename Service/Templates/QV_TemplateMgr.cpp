@@ -7,8 +7,10 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace {
@@ -20,6 +22,28 @@ UT_String CatalogName(const char* base)
     if (!extension.empty())
         name += UT_String(".") + extension;
     return name;
+}
+
+// Renames the damaged library to "<name>.damaged" (numbered when taken) and
+// says so; when it cannot be moved it stays where it is, and the message
+// says that too.
+void SetAsideDamaged(const PL_FileSpec& file, const UT_String& reason)
+{
+    const QString path = file.GetFilePath().ToQString();
+    QString aside = path + QStringLiteral(".damaged");
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = path + QStringLiteral(".damaged-%1").arg(n);
+    const bool moved = QFile::rename(path, aside);
+    const QString text =
+        moved ? QCoreApplication::translate("QV_TemplateMgr",
+                                            "The template library \"%1\" is damaged and cannot be read (%2).\n"
+                                            "It was kept as \"%3\"; an empty library takes its place.")
+                    .arg(path, reason.ToQString().simplified(), aside)
+              : QCoreApplication::translate("QV_TemplateMgr",
+                                            "The template library \"%1\" is damaged and cannot be read (%2).\n"
+                                            "It could not be moved aside; an empty library takes its place.")
+                    .arg(path, reason.ToQString().simplified());
+    UT_WarningMessage(UT_String(text));
 }
 
 } // namespace
@@ -57,9 +81,10 @@ std::unique_ptr<QV_CatalogRootNode> QV_TemplateMgr::ReadOrCreate(const PL_FileSp
             std::unique_ptr<QV_CatalogRootNode> root(CDatabaseManager::LoadTemplateRoot(file));
             if (root)
                 return root;
-        } catch (const DB_Exception&) {
-            // A damaged library is replaced by an empty one; the message
-            // is in the error log of the operation.
+        } catch (const DB_Exception& error) {
+            // The empty library that replaces a damaged one would be saved
+            // over it: the damaged file goes aside first, and the user is told.
+            SetAsideDamaged(file, UT_String(error.what()));
         }
     }
     return std::make_unique<QV_CatalogRootNode>(name);

@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_LocaleManager.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -57,12 +58,13 @@ UT_LocaleManager::UT_LocaleManager()
 
 bool UT_LocaleManager::LoadLocaleInfo(const UT_String& path, LocaleFileInfo& info)
 {
-    QFile file(path.ToQString());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     QDomDocument document;
-    if (!document.setContent(&file))
+    QString why;
+    if (!UT_XmlReader::ReadFile(path.ToQString(), document, &why)) {
+        if (QFile::exists(path.ToQString()))
+            qWarning().noquote() << QStringLiteral("The language description cannot be read: %1").arg(why);
         return false;
+    }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("locale-def"))
         return false;

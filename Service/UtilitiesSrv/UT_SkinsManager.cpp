@@ -2,12 +2,14 @@
 
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
+#include <QtDebug>
 
 UT_SkinsManager* UT_SkinsManager::_instance = nullptr;
 
@@ -75,12 +77,15 @@ void UT_SkinsManager::GetLocalizedSkins()
 
 bool UT_SkinsManager::LoadSkinInfo(const QString& path, LocaleSkinsInfo& info)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     QDomDocument document;
-    if (!document.setContent(&file))
+    QString why;
+    if (!UT_XmlReader::ReadFile(path, document, &why)) {
+        // A skin folder without its description is no skin; a damaged one is
+        // worth a word, since its skin vanishes from the list.
+        if (QFile::exists(path))
+            qWarning().noquote() << QStringLiteral("The skin description cannot be read: %1").arg(why);
         return false;
+    }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("def-skin"))
         return false;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <climits>
@@ -309,7 +310,15 @@ bool UT_ZipUnzipUtils::UnZip(const UT_String& archive, const UT_String& folder)
         qDebug() << "Unzip: the unzip program is not installed";
         return false;
     }
-    const PLP_Result listing = PLP_Process::Run(unzip, {"-Z1", archivePath}, folderPath);
+    // unzip reads its archive argument as a wildcard pattern ("t[1].zip"
+    // would name "t1.zip"): it is given a plain name linked to the archive.
+    QTemporaryDir plainFolder(QDir::tempPath() + QStringLiteral("/cvn-unzip-XXXXXX"));
+    const QString plain = plainFolder.filePath(QStringLiteral("archive.zip"));
+    if (!plainFolder.isValid() || !QFile::link(archivePath, plain)) {
+        qDebug().noquote() << "Unzip: cannot name the archive " + archivePath;
+        return false;
+    }
+    const PLP_Result listing = PLP_Process::Run(unzip, {"-Z1", plain}, folderPath);
     if (!listing.Succeeded())
         return false;
     for (const QByteArray& name : listing.output.split('\n')) {
@@ -337,7 +346,7 @@ bool UT_ZipUnzipUtils::UnZip(const UT_String& archive, const UT_String& folder)
     }
 
     bool ok = false;
-    const PLP_Result run = PLP_Process::Run(unzip, {"-o", archivePath}, QString::fromStdString(staging));
+    const PLP_Result run = PLP_Process::Run(unzip, {"-o", plain}, QString::fromStdString(staging));
     std::vector<TreeItem> items;
     if (!run.Succeeded()) {
         qDebug().noquote() << "Unzip: Cannot open file! " << QString::fromLocal8Bit(run.output).trimmed();

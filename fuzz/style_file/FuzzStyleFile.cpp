@@ -7,6 +7,8 @@
 #include "GUI/Widgets/KLV_Style.h"
 #include "GUI/Widgets/KLV_StyleFactory.h"
 
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
+
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/widget_support/FuzzWidgets.h"
 
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The names the file gives, as the builder would ask for them.
     QDomDocument document;
-    if (document.setContent(bytes)) {
+    if (UT_XmlReader::Parse(bytes, document)) {
         int asked = 0;
         for (QDomElement element = document.documentElement().firstChildElement(QStringLiteral("style"));
              !element.isNull() && asked < 8; element = element.nextSiblingElement(QStringLiteral("style")), ++asked) {

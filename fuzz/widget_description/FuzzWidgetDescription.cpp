@@ -8,6 +8,8 @@
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Widgets/KLV_StyleFactory.h"
 
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
+
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/widget_support/FuzzWidgets.h"
 
@@ -84,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 64 * 1024)
         return 0;
     QDomDocument document;
-    if (!document.setContent(QByteArray(reinterpret_cast<const char*>(data), int(size))))
+    if (!UT_XmlReader::Parse(QByteArray(reinterpret_cast<const char*>(data), int(size)), document))
         return 0;
 
     {

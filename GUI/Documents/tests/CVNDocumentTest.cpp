@@ -603,3 +603,46 @@ TEST_F(CVNDocumentTest, a_save_that_fails_during_the_close_question_keeps_the_pr
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown[0].title, UT_String("Error while saving"));
 }
+
+TEST_F(CVNDocumentTest, a_project_whose_save_died_part_way_opens_as_last_saved_without_what_the_save_left)
+{
+    QString folder;
+    std::map<QString, QByteArray> lastSaved;
+    {
+        CVNDocument doc(nullptr);
+        folder = SavedWalk(doc);
+        lastSaved = Snapshot(folder);
+        // The process dies right after the old project file went aside:
+        // every later operation fails, the save's own undo included.
+        struct Dying : DB_SaveLogFileOps
+        {
+            int renames = 0;
+            bool dead = false;
+            int Rename(const PL_FileSpec& item, const UT_String& name) override
+            {
+                dead = dead || ++renames > 1;
+                return dead ? EIO : DB_SaveLogFileOps::Rename(item, name);
+            }
+            int Delete(const PL_FileSpec& item) override { return dead ? EIO : DB_SaveLogFileOps::Delete(item); }
+            int SyncFolder(const PL_FileSpec& f) override { return dead ? EIO : DB_SaveLogFileOps::SyncFolder(f); }
+            int WriteDurably(const PL_FileSpec& f, const std::string& b) override
+            {
+                return dead ? EIO : DB_SaveLogFileOps::WriteDurably(f, b);
+            }
+        } dying;
+        DB_SaveLogFileOps* previous = DB_SaveLogFileOps::Install(&dying);
+        Modify(doc);
+        QV_TemplateMgr::GetInstance()->SetModified(true, true);
+        EXPECT_FALSE(doc.DoFileSave(true, true, false));
+        DB_SaveLogFileOps::Install(previous);
+        ASSERT_FALSE(QFile::exists(folder + "/Walk.qvp")) << "set aside, the new one not yet in place";
+        doc.GetAnimationSet()->GetUndoRedoManager()->ClearAll();
+        doc.GetAnimationSet()->GetUndoRedoManager()->SetAnimationSetUnmodifiedMarker();
+    }
+    boxes.shown.clear();
+    CVNDocument doc(nullptr);
+    doc.InitDocument(Spec(folder + "/Walk.qvp"), false);
+    EXPECT_EQ(doc.GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Walk"));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Snapshot(folder), lastSaved) << "the last saved project, and nothing the save left behind";
+}

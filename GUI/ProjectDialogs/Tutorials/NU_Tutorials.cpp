@@ -1,11 +1,13 @@
 #include "GUI/ProjectDialogs/Tutorials/NU_Tutorials.h"
 
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
+#include <QtDebug>
 
 NU_Tutorial::NU_Tutorial(int id, const UT_String& caption, const UT_String& target, bool onCloud)
     : m_id(id)
@@ -37,12 +39,14 @@ bool NU_Tutorial::isTargetAppFile() const
 
 NU_Tutorials::NU_Tutorials(const UT_String& path)
 {
-    QFile file(path.ToQString());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     QDomDocument document;
-    if (!document.setContent(&file))
+    QString why;
+    if (!UT_XmlReader::ReadFile(path.ToQString(), document, &why)) {
+        // The menu goes on without the list; the log says which file failed.
+        if (QFile::exists(path.ToQString()))
+            qWarning().noquote() << QStringLiteral("The add-on list cannot be read: %1").arg(why);
         return;
+    }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("tutorials"))
         return;

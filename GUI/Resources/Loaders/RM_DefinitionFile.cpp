@@ -3,6 +3,7 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_GuiResource.h"
 #include "Service/UtilitiesSrv/UT_String.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,14 +30,15 @@ void Raise(const char* kind, const char* what)
 QDomDocument Read(const UT_String& fileName, const char* kind, const QString& rootName)
 {
     const UT_String path = RM_CoreResource::RM_GetResourcePath(fileName, true);
-    QFile file(path.ToQString());
-    if (path.empty() || !file.open(QIODevice::ReadOnly))
+    if (path.empty() || !QFile::exists(path.ToQString()))
         throw std::runtime_error(std::string("cannot open ") + kind + " definition file");
     QDomDocument document;
-    const bool parsed = document.setContent(&file);
-    file.close();
-    if (!parsed)
-        Raise(kind);
+    QString why;
+    if (!UT_XmlReader::ReadFile(path.ToQString(), document, &why)) {
+        if (why.startsWith(QLatin1String("cannot open")))
+            throw std::runtime_error(std::string("cannot open ") + kind + " definition file");
+        Raise(kind, why.toUtf8().constData());
+    }
     if (document.documentElement().tagName() != rootName)
         Raise(kind, "invalid root element");
     return document;

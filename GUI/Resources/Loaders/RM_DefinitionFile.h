@@ -18,7 +18,9 @@ namespace RM_DefinitionFile {
 // "error while parsing <kind> definition file" and, when given, ", <what>".
 [[noreturn]] void Raise(const char* kind, const char* what = nullptr);
 
-// The document of the resource `fileName`, whose root is `rootName`.
+// The document of the resource `fileName`, whose root is `rootName`, read
+// through the bounded reader: a damaged or hostile file raises "error while
+// parsing <kind> definition file, <why> in "<path>"".
 QDomDocument Read(const UT_String& fileName, const char* kind, const QString& rootName);
 
 // Calls `visit` with each child element of `parent` that applies to this

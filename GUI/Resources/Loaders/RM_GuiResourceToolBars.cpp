@@ -3,6 +3,7 @@
 
 #include "GUI/Resources/RM_GuiResource.h"
 
+#include "GUI/Resources/Loaders/RM_DefinitionFile.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Widgets/UI_Accelerators.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFile>
 #include <QLayout>
 #include <QMainWindow>
 #include <QToolButton>
@@ -38,18 +38,8 @@ bool ForThisPlatform(const QDomElement& element)
 
 QDomElement OpenDefinition(const UT_String& fileName, QDomDocument& document)
 {
-    QFile file(RM_CoreResource::RM_GetResourcePath(fileName, true).ToQString());
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot open toolbar definition file");
-    if (!document.setContent(&file)) {
-        file.close();
-        throw std::runtime_error("error while parsing toolbar definition file");
-    }
-    file.close();
-    QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("toolbar-def"))
-        throw std::runtime_error("error while parsing toolbar definition file, invalid root element");
-    return root;
+    document = RM_DefinitionFile::Read(fileName, "toolbar", QStringLiteral("toolbar-def"));
+    return document.documentElement();
 }
 
 // Element children only, in order.

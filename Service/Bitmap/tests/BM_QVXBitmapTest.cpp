@@ -1,5 +1,6 @@
 #include "TestSupport/Bitmap/BitmapTestSupport.h"
 
+#include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -221,4 +223,26 @@ TEST_F(QVXBitmapTest, a_cut_path_record_fails_with_a_persistence_error)
     BM_QVXBitmap target;
     const auto read = [&](CPersistentStore& store) { store.LoadObject(&target); };
     EXPECT_EQ(TruncationsAccepted(BytesOf(mem), read), std::vector<std::size_t>{});
+}
+
+// Caches of pixels made from an image (the software renderer's reduced
+// textures) key by the serial: a new image at a freed one's address, or a
+// new bitmap in the same image, must not find the old pixels.
+TEST(BM_QVXBitmap, a_new_image_at_the_same_address_and_a_new_bitmap_take_a_new_serial)
+{
+    alignas(BM_QVXBitmap) unsigned char storage[sizeof(BM_QVXBitmap)];
+    auto* first = new (storage) BM_QVXBitmap(new BM_PixelMap<BM_PixelRgba32>(2, 2));
+    const std::uint64_t firstSerial = first->GetSerial();
+    EXPECT_NE(firstSerial, 0u);
+    first->~BM_QVXBitmap();
+    auto* second = new (storage) BM_QVXBitmap(new BM_PixelMap<BM_PixelRgba32>(2, 2));
+    EXPECT_EQ(static_cast<void*>(second), static_cast<void*>(storage));
+    const std::uint64_t secondSerial = second->GetSerial();
+    EXPECT_NE(secondSerial, firstSerial);
+    second->Assign(new BM_PixelMap<BM_PixelRgba32>(3, 3));
+    EXPECT_NE(second->GetSerial(), secondSerial);
+    const std::uint64_t assigned = second->GetSerial();
+    second->Assign(second->GetBitmap());
+    EXPECT_EQ(second->GetSerial(), assigned) << "the same bitmap again is no new image";
+    second->~BM_QVXBitmap();
 }

@@ -18,8 +18,8 @@
 
 class SR_TextureManager;
 
-// An imported image is keyed by its object's address with id 0, a texture
-// colour by tag 0 and the colour's id.
+// An imported image is keyed by its object's serial (BM_QVXBitmap::GetSerial,
+// never 0) with id 0, a texture colour by tag 0 and the colour's id.
 struct SR_TextureKey
 {
     std::uint64_t tag = 0;

@@ -323,3 +323,25 @@ TEST(CM_RecoverColors, frees_what_it_read_and_no_execution_took)
     EXPECT_NE(reverse, nullptr);
     EXPECT_EQ(list.GetPaletteCount(), 0u) << "a removal adds no palette";
 }
+
+TEST(CM_PaletteListCmd, undo_and_redo_of_a_colour_recovery_keep_a_hidden_palette_hidden)
+{
+    Recovery r;
+    CM_ColorRecoveryTable table;
+    table[CM_ColorId_t(42)] =
+        CM_ColorRecoveryInfo(UT_String("Paints"), true, Solid(42, {42, 0, 0, 255}), Style(99), UT_String("Night"));
+    table[CM_ColorId_t(43)] =
+        CM_ColorRecoveryInfo(UT_String("Shown"), false, Solid(43, {43, 0, 0, 255}), Style(99), UT_String("Day"));
+    CM_PaletteListCmd::RecoverPalette(&r.list, table, 1);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(r.project.undo.Undo());
+        ASSERT_EQ(r.list.GetPaletteByName(UT_String("Paints")), nullptr);
+        ASSERT_TRUE(r.project.undo.Redo());
+        CM_Palette const* paints = r.list.GetPaletteByName(UT_String("Paints"));
+        CM_Palette const* shown = r.list.GetPaletteByName(UT_String("Shown"));
+        ASSERT_NE(paints, nullptr);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(paints->IsHidden()) << "round " << round;
+        EXPECT_FALSE(shown->IsHidden()) << "round " << round;
+    }
+}

@@ -318,3 +318,17 @@ TEST(GR_RendererAdaptorObj, hands_paths_to_the_layer_renderer)
     adaptor.DrawPaths(ops, std::vector<GR_BezierPath2d>(3), VS_RGBA(0, 0, 0, 255));
     EXPECT_EQ(layers.paths, 3u);
 }
+
+TEST(VL_View, a_view_point_whose_minimum_zoom_exceeds_its_maximum_still_clamps_into_its_bounds)
+{
+    VL_CameraView view;
+    VL_View::ViewPoint point = view.GetViewPoint();
+    point.minZoom = 5;
+    point.maxZoom = -3;
+    for (const auto& [level, expected] : {std::pair{9, 5}, std::pair{-8, -3}, std::pair{2, 2}}) {
+        point.zoom = level;
+        view.setViewPoint(point);
+        (void)view.GetCurrentZoomFactor();
+        EXPECT_EQ(view.GetViewPoint().zoom, expected) << level;
+    }
+}

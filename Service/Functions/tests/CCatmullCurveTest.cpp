@@ -288,3 +288,44 @@ TEST(CCatmullVelocity, a_path_ending_in_a_motion_point_closes_on_it)
     EXPECT_NEAR(FramePoint(path, 10).x, 10.0, 1e-4);
     EXPECT_NEAR(path.ValueAt(4.5).x, 4.5, 1e-3);
 }
+
+TEST(CCatmullCurveFaults, add_point_refuses_a_negative_frame)
+{
+    CCatmullCurve path;
+    Add(path, 4, C3DPoint(1, 0, 0));
+    for (double frame : {-1.0, -0.5, std::nan("")}) {
+        short number = 77;
+        path.AddPoint(false, C3DPoint(9, 9, 9), frame, number, true, false, 0.0);
+        EXPECT_EQ(number, 77) << frame;
+    }
+    ASSERT_EQ(path.GetFunctionPoint(1), nullptr);
+    EXPECT_EQ(path.GetFunctionPoint(0)->GetFrame(), 4.0);
+}
+
+// Frames that jump between the ends of the frame range (as in a damaged
+// body) with the largest resolution: the samples stay within what the
+// frame range describes instead of the resolution times the points.
+TEST(CCatmullCurveFaults, a_path_whose_frames_jump_samples_no_more_than_its_frames_describe)
+{
+    CCatmullCurve path;
+    constexpr int kPoints = 400;
+    for (int i = 0; i < kPoints; ++i)
+        Add(path, i, C3DPoint(float(i % 7), float(i % 3), 0));
+    for (short i = 0; i < kPoints; ++i)
+        path.GetFunctionPoint(i)->SetFrame(i % 2 ? 32767.0 : 0.0);
+    path.SetFunctionResolution(32767);
+    path.DiscretizeCurve(true);
+    EXPECT_LE(path.GetDiscretizedCurve().GetCurvePointCount(), 2 * 32767 + 3 * kPoints);
+    EXPECT_LE(path.GetDiscretizedCurve().GetFramePointCount(), 32768);
+}
+
+TEST(CCatmullCurveFaults, a_path_in_frame_order_samples_as_before)
+{
+    CCatmullCurve path;
+    Add(path, 0, C3DPoint(0, 0, 0));
+    Add(path, 3, C3DPoint(3, 0, 0));
+    Add(path, 10, C3DPoint(3, 7, 0));
+    path.DiscretizeCurve(true);
+    // Segments of 3 and 7 frames at resolution 40: 6 and 14 steps.
+    EXPECT_EQ(path.GetDiscretizedCurve().GetCurvePointCount(), 1 + 6 + 14);
+}

@@ -234,3 +234,27 @@ TEST_F(Installed, a_tga_file_read_and_written_again_is_the_same_file)
     EXPECT_EQ(bytes.size(), 18 + 5 * 3 * 4);
     EXPECT_EQ(b.readAll(), bytes);
 }
+
+// A small header before gigabytes of (sparse) bytes: refused from the file's
+// size, before any of it is read; a file that is no image at all is refused
+// from its first bytes.
+TEST_F(Installed, a_file_is_checked_to_be_an_image_of_a_size_the_limit_allows_before_it_is_read)
+{
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    const auto sparse = [&](const char* name, const QByteArray& start) {
+        QFile file(temp.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(start);
+        ASSERT_TRUE(file.resize(qint64(3) << 30));
+    };
+    sparse("padded.png", PngHeaderOnly(4, 4));
+    sparse("zeros.png", QByteArray(16, '\0'));
+    EXPECT_EQ(LoadFile(temp.file("padded.png"), 0), nullptr);
+    EXPECT_EQ(LoadFile(temp.file("zeros.png"), 0), nullptr);
+    ASSERT_EQ(log->GetMessageList().size(), 1u);
+    EXPECT_NE(log->GetMessageList()[0].ToQString().indexOf(QStringLiteral("padded.png is too big")), -1);
+
+    // Under the limit the same small image loads.
+    ASSERT_TRUE(Picture(4, 4, true).save(temp.file("plain.png"), "PNG"));
+    EXPECT_NE(LoadFile(temp.file("plain.png"), 0), nullptr);
+}

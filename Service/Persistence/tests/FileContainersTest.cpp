@@ -193,6 +193,46 @@ TEST_F(FileContainersTest, refuses_an_altered_body_or_signature_before_reading_a
     }
 }
 
+TEST_F(FileContainersTest, a_damaged_container_version_or_flag_byte_is_refused_before_the_body)
+{
+    TestDrawing drawing;
+    drawing.strokes = 12;
+    io.StoreTaggedFile(Spec("d.qvd"), &drawing, DB_FileIO::eVectorDrawing, 4, nullptr, 76);
+    const Bytes good = ReadAll(Path("d.qvd"));
+    // Magic with its zero (29 bytes), "100080" with its zero, the type, the flag.
+    constexpr std::size_t kVersionAt = 29;
+    constexpr std::size_t kFlagAt = 29 + 7 + 4;
+    ASSERT_EQ(good[kFlagAt], 1);
+    struct Row
+    {
+        const char* name;
+        std::size_t at;
+        std::uint8_t byte;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"version text that is no number", kVersionAt + 5, 'x', "bad.qvd is not a valid Celvane file.\n[E1021]"},
+        {"empty version text", kVersionAt, 0, "bad.qvd is not a valid Celvane file.\n[E1021]"},
+        {"another container version", kVersionAt + 5, '1', "bad.qvd is not a supported version.\n[E1023]"},
+        {"flag byte damaged", kFlagAt, 0x7F, "bad.qvd is not a valid Celvane file.\n[E1021]"},
+        {"flag byte cleared", kFlagAt, 0, "bad.qvd is not a valid Celvane file.\n[E1021]"},
+    };
+    for (const Row& row : rows) {
+        Bytes bad = good;
+        bad[row.at] = row.byte;
+        WriteAll(Path("bad.qvd"), bad);
+        TestDrawing target;
+        EXPECT_EQ(
+            MessageOf([&] { io.LoadSignedFile(Spec("bad.qvd"), &target, DB_FileIO::eVectorDrawing, nullptr, true); }),
+            row.message)
+            << row.name;
+        EXPECT_EQ(MessageOf([&] { io.LoadTaggedFile(Spec("bad.qvd"), &target, DB_FileIO::eVectorDrawing, nullptr); }),
+                  "bad.qvd is not a valid Celvane file.\n[E1021]")
+            << row.name;
+        EXPECT_FALSE(target.touched) << row.name;
+    }
+}
+
 TEST_F(FileContainersTest, refuses_a_file_signed_by_a_certificate_outside_the_trust_anchor)
 {
     DB_Certificate::setTrustAnchor(std::string());

@@ -5,6 +5,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/DB_SaveLog.h"
 #include "Service/Drawing/GR_DrawingContext.h"
 #include "Service/Geometry/Access/GR_CurrentSceneAccess.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
@@ -472,6 +473,12 @@ TEST(CAnimationSetObj, after_a_load_unexposed_drawings_and_stray_drawing_files_g
     project.CleanupDrawingFiles();
     EXPECT_EQ(level->GetCommon()->GetDrawingCount(), 1u);
     EXPECT_NE(level->GetDrawing(0u), nullptr);
+    EXPECT_TRUE(QFile::exists(folder + "/Stray.qvd")) << "only a save deletes";
+    {
+        DB_SaveLog save;
+        project.ScheduleStrayDrawingFiles(save);
+        EXPECT_TRUE(save.Execute());
+    }
     EXPECT_FALSE(QFile::exists(folder + "/Stray.qvd"));
     EXPECT_TRUE(QFile::exists(folder + "/notes.txt"));
     UT_Config<UT_ConfigCore>::Reset();

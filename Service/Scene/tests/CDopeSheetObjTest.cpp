@@ -315,3 +315,13 @@ TEST(CDopeSheetObj, a_cell_position_stores_frame_index_and_group_and_compares_wi
     EXPECT_EQ(back.visIdx.group, AS_COVisIdx::eGroup3);
     EXPECT_EQ(back, cell);
 }
+
+TEST(CDopeSheetObj, storing_a_scene_made_without_an_id_writes_a_record_that_reads_back)
+{
+    const CDopeSheetObj scene;
+    const Bytes written = StoredScene(scene);
+    CDopeSheetObj back;
+    ReadSceneAt(back, written, CPersistentStore::kCurrentVersion);
+    EXPECT_EQ(back.GetId(), AS_NoDopeSheetId);
+    EXPECT_EQ(StoredScene(back), written);
+}

@@ -12,7 +12,9 @@
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_TemplateLibrary.h"
 #include "Service/Templates/QV_TemplateNodes.h"
+#include "Service/Persistence/CDatabaseManager.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +162,50 @@ TEST_F(TemplateMgrTest, clearing_the_libraries_leaves_no_node_with_the_project)
     EXPECT_EQ(project.GetMediaManager()->FindTemplateNode(id), nullptr);
     EXPECT_EQ(project.GetMediaManager()->FindTemplateNode(rootId), nullptr);
     EXPECT_EQ(media->GetTemplateNode(), nullptr);
+}
+
+namespace {
+
+struct RecordingHandler : UT_MessageHandler
+{
+    int HandleMessage(MessageType type, const UT_String&, const UT_String& text, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        messages.push_back({type, text.ToQString()});
+        return 1;
+    }
+    std::vector<std::pair<MessageType, QString>> messages;
+};
+
+} // namespace
+
+TEST_F(TemplateMgrTest, a_damaged_local_library_is_kept_aside_and_the_user_told)
+{
+    const QString path = folder.path() + "/Templates/Local.qvx";
+    QDir().mkpath(folder.path() + "/Templates");
+    QV_CatalogRootNode saved(UT_String("Local"));
+    CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(path)), &saved);
+    QByteArray whole;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    const QByteArray cut = whole.left(whole.size() / 2);
+    RecordingHandler handler;
+    UT_MsgHandlerSetter installed(&handler);
+    for (const char* aside : {"Local.qvx.damaged", "Local.qvx.damaged-2"}) {
+        Write("Local.qvx", cut);
+        handler.messages.clear();
+        QV_TemplateMgr::GetInstance()->SetRootNode(UT_String("Local"), true);
+        ASSERT_EQ(handler.messages.size(), 1u) << aside;
+        EXPECT_EQ(handler.messages[0].first, UT_MessageHandler::eWarning);
+        EXPECT_TRUE(handler.messages[0].second.contains(path)) << handler.messages[0].second.toStdString();
+        EXPECT_TRUE(handler.messages[0].second.contains(folder.path() + "/Templates/" + aside));
+        EXPECT_FALSE(QFile::exists(path)) << "nothing may be saved over the damaged library unasked";
+        QFile kept(folder.path() + "/Templates/" + aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << aside;
+        EXPECT_EQ(kept.readAll(), cut);
+        EXPECT_TRUE(Local().GetChildren().empty());
+    }
 }

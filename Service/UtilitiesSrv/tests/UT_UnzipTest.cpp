@@ -358,3 +358,18 @@ TEST_F(UnzipMgrTest, with_another_copy_running_closing_keeps_its_folders)
     EXPECT_FALSE(QFileInfo::exists(mine.ToQString()));
     EXPECT_TRUE(QFileInfo::exists(theirs));
 }
+
+TEST(UT_ZipUnzipUtils, an_archive_named_like_a_pattern_unpacks_itself_not_its_match)
+{
+    CvnTestTemp tmp;
+    ASSERT_TRUE(ZipTest::Write(tmp.file("t1.zip"), {{"which", "t1"}}));
+    ASSERT_TRUE(ZipTest::Write(tmp.file("t[1].zip"), {{"which", "t[1]"}}));
+    ASSERT_TRUE(ZipTest::Write(tmp.file("a*.zip"), {{"which", "a*"}}));
+    ASSERT_TRUE(ZipTest::Write(tmp.file("ab.zip"), {{"which", "ab"}}));
+    for (const char* name : {"t[1].zip", "a*.zip", "t1.zip"}) {
+        const QString out = tmp.file(QStringLiteral("out-%1").arg(QString::number(qHash(QString(name)))));
+        QDir().mkpath(out);
+        EXPECT_TRUE(UT_ZipUnzipUtils::UnZip(UT_String(tmp.file(name)), UT_String(out))) << name;
+        EXPECT_EQ(Read(out + "/which"), QByteArray(name).chopped(4)) << name;
+    }
+}

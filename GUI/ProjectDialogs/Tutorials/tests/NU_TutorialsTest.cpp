@@ -66,3 +66,42 @@ TEST(NU_Tutorial, a_target_is_a_project_of_this_program_by_its_extension)
     EXPECT_TRUE(NU_Tutorial(1, UT_String("c"), UT_String("/p/Walk.qvp"), true).isOnCloud());
     UT_Config<UT_ConfigCore>::Reset();
 }
+
+namespace {
+
+QStringList& Warnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+} // namespace
+
+// A cut or hostile list gives no tutorials, and the log names the file and
+// what is wrong with it; a missing file is no fault worth a word.
+TEST(NU_Tutorials, a_cut_or_hostile_list_is_named_in_the_log)
+{
+    CvnTestTemp temp;
+    writeFile(temp.file("cut.xml"), "<tutorials name=\"Basics\"><tutorial id=\"1\" caption=\"A\"");
+    writeFile(temp.file("deep.xml"), QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000));
+    writeFile(temp.file("laughs.xml"), "<!DOCTYPE t [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                                       "<tutorials name=\"&b;\"/>");
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                Warnings() << text;
+        });
+    for (const char* name : {"cut.xml", "deep.xml", "laughs.xml", "missing.xml"}) {
+        Warnings().clear();
+        const NU_Tutorials list(UT_String(temp.file(name)));
+        EXPECT_EQ(list.count(), 0) << name;
+        if (std::string(name) == "missing.xml") {
+            EXPECT_TRUE(Warnings().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(Warnings().size(), 1) << name;
+        EXPECT_TRUE(Warnings()[0].startsWith("The add-on list cannot be read: ")) << Warnings()[0].toStdString();
+        EXPECT_TRUE(Warnings()[0].endsWith("in \"" + temp.file(name) + "\"")) << Warnings()[0].toStdString();
+    }
+    qInstallMessageHandler(previous);
+}

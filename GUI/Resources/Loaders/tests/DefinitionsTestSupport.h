@@ -38,6 +38,15 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
+    // The message with "{file}" standing for the path of the resource `name`.
+    std::string Expected(const std::string& message, const QString& name) const
+    {
+        std::string text = message;
+        const std::size_t at = text.find("{file}");
+        if (at != std::string::npos)
+            text.replace(at, 6, temp.file("Resources/" + name).toStdString());
+        return text;
+    }
     // The message of the runtime_error `run` raises; empty when none.
     static std::string ErrorOf(const std::function<void()>& run)
     {

@@ -29,7 +29,7 @@ struct ActionErrorCase
 };
 
 const ActionErrorCase kActionErrorCases[] = {
-    {"not_xml", "<action-def>", "error while parsing action definition file"},
+    {"not_xml", "<action-def>", "error while parsing action definition file, the file ends before its document does at line 1 in \"{file}\""},
     {"wrong_root", "<actions/>", "error while parsing action definition file, invalid root element"},
     {"category_under_root", "<action-def><category text='x'/></action-def>",
      "error while parsing action definition file, invalid element"},
@@ -61,6 +61,8 @@ const ActionErrorCase kActionErrorCases[] = {
     {"rejected_action_without_anything",
      "<action-def><mode id='global'><category text='c'><action platform='windows'/></category></mode></action-def>",
      ""},
+    {"deep_nesting", QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000),
+     "error while parsing action definition file, elements are nested deeper than 256 levels at line 1 in \"{file}\""},
     {"comments_and_text_ignored", "<action-def><!-- x -->text<?pi x?></action-def>", ""},
 };
 
@@ -71,7 +73,7 @@ class ActionFileErrors : public ActionFileTest, public ::testing::WithParamInter
 
 TEST_P(ActionFileErrors, raise_in_check_order)
 {
-    EXPECT_EQ(Load(GetParam().file), GetParam().message);
+    EXPECT_EQ(Load(GetParam().file), Expected(GetParam().message, "actions.xml"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ActionFileErrors, ::testing::ValuesIn(kActionErrorCases),

@@ -48,7 +48,7 @@ struct MenuErrorCase
 };
 
 const MenuErrorCase kMenuErrorCases[] = {
-    {"not_xml", "<menu-def", "error while parsing menu definition file"},
+    {"not_xml", "<menu-def", "error while parsing menu definition file, the file ends before its document does at line 1 in \"{file}\""},
     {"wrong_root", "<menus/>", "error while parsing menu definition file, invalid root element"},
     {"separator_under_root", "<menu-def><separator/></menu-def>",
      "error while parsing menu definition file, invalid element"},
@@ -72,7 +72,7 @@ class MenuFileErrors : public MenuFileTest, public ::testing::WithParamInterface
 
 TEST_P(MenuFileErrors, raise)
 {
-    EXPECT_EQ(Load(GetParam().file, &bar, &menus), GetParam().message);
+    EXPECT_EQ(Load(GetParam().file, &bar, &menus), Expected(GetParam().message, "menus.xml"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuFileErrors, ::testing::ValuesIn(kMenuErrorCases),

@@ -138,7 +138,8 @@ TEST_F(ToolBarLoadersTest, file_level_failures)
               "cannot open toolbar definition file");
     writeFile(temp.file("Resources/broken.xml"), "<toolbar-def><toolbar");
     EXPECT_EQ(Failure([&] { RM_GuiResource::RM_LoadToolBars(&bar, UT_String("broken.xml"), table); }),
-              "error while parsing toolbar definition file");
+              "error while parsing toolbar definition file, the file ends before its document does at line 1 in \""
+                  + temp.file("Resources/broken.xml").toStdString() + "\"");
     writeFile(temp.file("Resources/root.xml"), "<menubar/>");
     EXPECT_EQ(Failure([&] { RM_GuiResource::RM_LoadFloatingToolBar(nullptr, table, UT_String("root.xml")); }),
               "error while parsing toolbar definition file, invalid root element");

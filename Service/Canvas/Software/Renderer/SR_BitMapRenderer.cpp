@@ -445,7 +445,7 @@ void SR_BitMapRenderer::DrawImage(CGraphicOps& ops, BM_QVXBitmap* image)
     const double aspect = half.y / 2500.0;
     GR_Matrix2x3 toTexture = GR_Matrix2x3::CreateScale(GR_Vector2d(1.0 / 5000.0, 1.0 / (5000.0 * aspect)));
     toTexture *= GR_Matrix2x3::CreateTranslate(GR_Vector2d(0.5, 0.5));
-    auto* shader = new SR_BitMapShader(toTexture, inverse, SR_TextureKey(std::uint64_t(std::uintptr_t(image)), 0),
+    auto* shader = new SR_BitMapShader(toTexture, inverse, SR_TextureKey(image->GetSerial(), 0),
                                        bitmap, false, m_textures.MemoryLimit() > 0, &m_textures, true,
                                        m_interface != nullptr);
     SetShaderColourTransform(ops, *shader);
