@@ -8,6 +8,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
+#include "TestSupport/CvnThirdPartyLeaks.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+// Only read when the tests run under LeakSanitizer.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return CvnThirdPartyLeaks();
+}
 
 int main(int argc, char** argv)
 {
