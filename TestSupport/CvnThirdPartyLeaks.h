@@ -3,8 +3,28 @@
 // Memory that the libraries under the tests keep until the process ends:
 // not our leaks, so LeakSanitizer leaves them out of its reports. Every
 // main that can run under it (the test mains, the fuzz replay main) returns
-// this list from __lsan_default_suppressions; a program that LeakSanitizer
-// does not watch never reads it. Each entry names whose memory it is.
+// this list from __lsan_default_suppressions and includes this header once;
+// a program that LeakSanitizer does not watch never reads it. Each entry
+// names whose memory it is.
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CVN_KEEP_LIBRARIES_LOADED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CVN_KEEP_LIBRARIES_LOADED 1
+#endif
+#endif
+
+#ifdef CVN_KEEP_LIBRARIES_LOADED
+// LeakSanitizer names a leak's library only while it is loaded, and Mesa
+// unloads its driver before the report: under the sanitizer no library is
+// unloaded, so the list can name the driver.
+extern "C" int dlclose(void*)
+{
+    return 0;
+}
+#endif
+
 inline const char* CvnThirdPartyLeaks()
 {
     return
