@@ -2,6 +2,7 @@
 // - self-intersections of a closed 5,000-segment outline (a wavy star whose
 //   rays cross each other),
 // - intersections between two 2,000-segment paths,
+//   each printing the crossings found beside an independent dense count,
 // - the length and the discretization of 10^5 cubic segments, spread over
 //   five paths (a path holds at most 65,535 points).
 // Each runs beside lib2geom on the same curves when it is installed (the
@@ -61,6 +62,52 @@ GR_BezierPath2d Wave(int n, double step, double amplitude, double phase)
     return path;
 }
 
+// The independent count beside each row: the curves flattened at 128 points
+// a segment and the crossings of the polylines' edges counted exactly (a
+// vertex on the other edge's line counts on its positive side).
+std::vector<P> Flatten(const GR_BezierPath2d& path)
+{
+    std::vector<P> out;
+    for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
+        const GR_Bezier2d b = path.GetSegmentBezier(i);
+        for (int j = i == 0 ? 0 : 1; j <= 128; ++j)
+            out.push_back(b.Evaluate(j / 128.0));
+    }
+    return out;
+}
+
+int PolylineCrossings(const std::vector<P>& a, const std::vector<P>& b, bool same)
+{
+    double lo = b[0].x, hi = b[0].x;
+    for (const P& p : b) {
+        lo = std::min(lo, p.x);
+        hi = std::max(hi, p.x);
+    }
+    const int columns = 16384;
+    const double width = std::max((hi - lo) / columns, 1e-300);
+    auto column = [&](double x) { return std::clamp(int((x - lo) / width), 0, columns - 1); };
+    std::vector<std::vector<int>> byColumn(columns);
+    for (std::size_t j = 0; j + 1 < b.size(); ++j)
+        for (int c = column(std::min(b[j].x, b[j + 1].x)); c <= column(std::max(b[j].x, b[j + 1].x)); ++c)
+            byColumn[c].push_back(int(j));
+    auto side = [](const P& o, const P& e, const P& q) { return (e - o).Cross(q - o) >= 0.0; };
+    const bool closed = same && a.front() == a.back();
+    std::vector<int> seen(b.size(), -1);
+    int n = 0;
+    for (std::size_t i = 0; i + 1 < a.size(); ++i)
+        for (int c = column(std::min(a[i].x, a[i + 1].x)); c <= column(std::max(a[i].x, a[i + 1].x)); ++c)
+            for (int j : byColumn[c]) {
+                if (seen[j] == int(i))
+                    continue;
+                seen[j] = int(i);
+                if (same && (std::size_t(j) <= i + 1 || (closed && i == 0 && std::size_t(j) + 2 == a.size())))
+                    continue;
+                n += side(a[i], a[i + 1], b[j]) != side(a[i], a[i + 1], b[j + 1])
+                     && side(b[j], b[j + 1], a[i]) != side(b[j], b[j + 1], a[i + 1]);
+            }
+    return n;
+}
+
 void BM_SelfIntersections_5000_segments(benchmark::State& state)
 {
     const GR_BezierPath2d outline = Outline(5000, 4000.0, 600.0, 40);
@@ -70,6 +117,8 @@ void BM_SelfIntersections_5000_segments(benchmark::State& state)
         benchmark::DoNotOptimize(outline.GetIntersections(false, out));
     }
     state.counters["crossings"] = double(out.size());
+    const std::vector<P> dense = Flatten(outline);
+    state.counters["dense"] = PolylineCrossings(dense, dense, true);
 }
 
 void BM_PathPathIntersections_2000_segments(benchmark::State& state)
@@ -83,6 +132,7 @@ void BM_PathPathIntersections_2000_segments(benchmark::State& state)
         benchmark::DoNotOptimize(a.GetIntersections(b, true, out));
     }
     state.counters["crossings"] = double(out.size());
+    state.counters["dense"] = PolylineCrossings(Flatten(a), Flatten(b), false);
 }
 
 // 10^5 segments as five paths of 20,000.

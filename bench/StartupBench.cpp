@@ -1,10 +1,17 @@
-// Start-up to the first expose of the main window, each iteration a child
-// process of this program over the shipped resources and fresh XDG folders:
-// the product's application object through ManageStartup (start-up
-// behaviour 5, nothing opened), beside the same child in "bare" mode (a
-// QApplication and a shown QMainWindow). The full child reports when each
-// step of start-up ended; the counters give their means in milliseconds from
-// the child's main. The ratio is that of the medians over the repetitions.
+// Start-up, each iteration a child process of this program over the shipped
+// resources and fresh XDG folders, in two pairs:
+// - to the first expose of the main window: the product's application
+//   object through ManageStartup (start-up behaviour 5, nothing opened),
+//   beside the same child in "bare" mode (a QApplication and a shown
+//   QMainWindow);
+// - to the first shown main window of a new project (ManageStartup, New
+//   Project, the window painted), beside a bare QApplication whose
+//   QMainWindow holds the same docks (titles, areas, floating and hidden
+//   ones alike, learnt from one project child before the runs) at the same
+//   size, painted the same way.
+// The full children report when each step ended; the counters give their
+// means in milliseconds from the child's main. The ratios are those of the
+// medians over the repetitions.
 
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
@@ -21,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProcess>
@@ -100,6 +108,70 @@ int RunFullChild(int argc, char** argv)
     return 1;
 }
 
+// The product's start-up, then a new project, shown and painted. With
+// CVN_BENCH_LIST_DOCKS set it also lists the main window's size and docks.
+int RunProjectChild(int argc, char** argv)
+{
+    CVNInstallConfigurations();
+    CVNInstallResourceServices();
+    KLV_Localizer::Register(new QUI_Localizer);
+    CUI_FavoriteColor::RegisterWithFormFactory();
+    PR_PreferenceAccess preferences;
+    UT_PreferenceAccess::Install(&preferences);
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("General"), UT_String("StartupBehavior"), 5);
+    CVNApplication app(argc, argv);
+    QApplication::setStyle(new UI_QuorvaneStyle);
+    MMX_BitmapSystemQT::Install();
+    app.ManageStartup();
+    app.ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
+    Report("startup");
+    app.OnFileNewIndirect();
+    Report("project");
+    QMainWindow* window = app.GetMainWindow();
+    window->show();
+    QCoreApplication::processEvents();
+    window->repaint();
+    Report("shown");
+    if (std::getenv("CVN_BENCH_LIST_DOCKS")) {
+        std::printf("size %d %d\n", window->width(), window->height());
+        for (QDockWidget* dock : window->findChildren<QDockWidget*>())
+            std::printf("dock %d|%d|%d|%s\n", int(window->dockWidgetArea(dock)), dock->isFloating() ? 1 : 0,
+                        dock->isHidden() ? 1 : 0, dock->windowTitle().toUtf8().constData());
+    }
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// A bare QMainWindow with the docks CVN_BENCH_DOCKS lists ("area|floating|
+// hidden|title" a line) at the size CVN_BENCH_SIZE gives, shown and painted.
+int RunBareDocksChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    const QList<QByteArray> lines = qgetenv("CVN_BENCH_DOCKS").split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.split('|');
+        if (fields.size() < 4)
+            continue;
+        auto* dock = new QDockWidget(QString::fromUtf8(fields.at(3)), &window);
+        dock->setWidget(new QWidget);
+        const int area = fields.at(0).toInt();
+        window.addDockWidget(area ? Qt::DockWidgetArea(area) : Qt::LeftDockWidgetArea, dock);
+        dock->setFloating(fields.at(1) == "1");
+        if (fields.at(2) == "1")
+            dock->hide();
+    }
+    const QList<QByteArray> size = qgetenv("CVN_BENCH_SIZE").split(' ');
+    if (size.size() == 2)
+        window.resize(size.at(0).toInt(), size.at(1).toInt());
+    window.show();
+    QCoreApplication::processEvents();
+    window.repaint();
+    Report("shown");
+    std::_Exit(0);
+}
+
 int RunBareChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -109,8 +181,12 @@ int RunBareChild(int argc, char** argv)
     return 1;
 }
 
-// One child run; its reports by name.
-std::map<std::string, double> RunChild(const char* mode)
+// The docks and size of a new project's main window, learnt once.
+QByteArray g_docks;
+QByteArray g_size;
+
+// One child run; what it printed.
+QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {})
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -123,14 +199,42 @@ std::map<std::string, double> RunChild(const char* mode)
     environment.insert("CELVANE_RESOURCES", CVN_SOURCE_ROOT "/Resources");
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QString& key : extra.keys())
+        environment.insert(key, extra.value(key));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
     child.start(QCoreApplication::applicationFilePath(), {"--child", mode});
     child.waitForFinished(30000);
+    return child.readAllStandardOutput();
+}
+
+void LearnDocks()
+{
+    if (!g_size.isEmpty())
+        return;
+    QProcessEnvironment list;
+    list.insert("CVN_BENCH_LIST_DOCKS", "1");
+    for (const QByteArray& line : RunChildOutput("project", list).split('\n')) {
+        if (line.startsWith("dock "))
+            g_docks += line.mid(5) + '\n';
+        else if (line.startsWith("size "))
+            g_size = line.mid(5);
+    }
+}
+
+// One child run; its reports by name.
+std::map<std::string, double> RunChild(const char* mode)
+{
+    QProcessEnvironment extra;
+    if (std::strcmp(mode, "bare-docks") == 0) {
+        LearnDocks();
+        extra.insert("CVN_BENCH_DOCKS", QString::fromUtf8(g_docks));
+        extra.insert("CVN_BENCH_SIZE", QString::fromUtf8(g_size));
+    }
     std::map<std::string, double> reports;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    for (const QByteArray& line : RunChildOutput(mode, extra).split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 2)
             reports[parts.at(0).toStdString()] = parts.at(1).toDouble();
@@ -138,12 +242,12 @@ std::map<std::string, double> RunChild(const char* mode)
     return reports;
 }
 
-void RunStartups(benchmark::State& state, const char* mode)
+void RunStartups(benchmark::State& state, const char* mode, const char* last = "exposed")
 {
     std::map<std::string, double> sums;
     for (auto _ : state) {
         const std::map<std::string, double> reports = RunChild(mode);
-        if (!reports.count("exposed")) {
+        if (!reports.count(last)) {
             state.SkipWithError("the child did not show its window");
             break;
         }
@@ -166,6 +270,26 @@ void BM_BareWindowToFirstExpose(benchmark::State& state)
 }
 BENCHMARK(BM_BareWindowToFirstExpose)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void BM_StartupToNewProjectShown(benchmark::State& state)
+{
+    RunStartups(state, "project", "shown");
+}
+BENCHMARK(BM_StartupToNewProjectShown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_BareWindowWithTheDocksShown(benchmark::State& state)
+{
+    RunStartups(state, "bare-docks", "shown");
+}
+BENCHMARK(BM_BareWindowWithTheDocksShown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,8 +297,17 @@ int main(int argc, char** argv)
     g_sinceMain.start();
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
         int count = 1;
-        return std::strcmp(argv[2], "full") == 0 ? RunFullChild(count, argv) : RunBareChild(count, argv);
+        if (std::strcmp(argv[2], "full") == 0)
+            return RunFullChild(count, argv);
+        if (std::strcmp(argv[2], "project") == 0)
+            return RunProjectChild(count, argv);
+        if (std::strcmp(argv[2], "bare-docks") == 0)
+            return RunBareDocksChild(count, argv);
+        return RunBareChild(count, argv);
     }
-    return BenchMainWithRatios(argc, argv, {{"BM_StartupToFirstExpose/iterations:2/repeats:5_median",
-                                             "BM_BareWindowToFirstExpose/iterations:2/repeats:5_median"}});
+    return BenchMainWithRatios(argc, argv,
+                               {{"BM_StartupToFirstExpose/iterations:2/repeats:5_median",
+                                 "BM_BareWindowToFirstExpose/iterations:2/repeats:5_median"},
+                                {"BM_StartupToNewProjectShown/iterations:2/repeats:5_median",
+                                 "BM_BareWindowWithTheDocksShown/iterations:2/repeats:5_median"}});
 }

@@ -13,7 +13,7 @@ shift || true
 
 packages=(
   build-essential cmake ninja-build ccache lld pkg-config git python3
-  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev qttools5-dev
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev qttools5-dev qttools5-dev-tools
   qt5-image-formats-plugins
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -21,6 +21,8 @@ packages=(
   libsecret-1-dev
   xvfb xauth fonts-dejavu-core
   valgrind
+  # The icon theme the tool-bar pictures come from (tools/copy_theme_icons.sh).
+  adwaita-icon-theme
   libsndfile1-dev
   # CGAL's constrained Delaunay triangulation and mesher (GPL-3+).
   libcgal-dev libgmp-dev libmpfr-dev libboost-dev

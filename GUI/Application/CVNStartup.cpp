@@ -2,18 +2,30 @@
 
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
+#include "GUI/ColorPanels/CUI_FavoriteColor.h"
+#include "GUI/DrawingTools/FontManager.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Widgets/UI_StyleSheet.h"
+#include "GUI/Windows/GUT_ActionComboBox.h"
+#include "GUI/Windows/QUI_Localizer.h"
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+#include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_TemplateLibrary.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
@@ -21,6 +33,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QSize>
 
 #include <list>
 #include <memory>
@@ -57,6 +71,42 @@ void CVNInstallResourceServices()
         [](const UT_String& name) { return RM_CoreResource::RM_GetResourcePath(name, true); });
     // Media objects build their scenes by dropping library nodes.
     QV_InstallTemplateLibrary();
+    // Palette colours draw through the shaders of the canvas register; a
+    // colour made before it, or before the back-end, gets its shader at the
+    // first look-up.
+    CM_ColorCanvasObjRegisterImplementation::Install();
+    // Drawings loaded before the first drawing access are merged too.
+    GR_DrawingAccess::InstallSelfMerge();
+    // The exposure sheet's frame previews are drawn by the software frame
+    // renderer, from the open project's scene of that id.
+    DS_PreviewManager::SetFrameRenderer([](const AS_DopeSheetId& id, int frame, const QSize& size) {
+        const CAnimationSetObj* set = CAnimationSetObj::s_pAS;
+        const CDopeSheetObj* scene = set ? set->GetDopeSheet(id) : nullptr;
+        if (!scene || size.isEmpty())
+            return QImage();
+        return VS_FrameRenderer::RenderSceneFrame(scene, frame, unsigned(size.width()), unsigned(size.height()));
+    });
+}
+
+void CVNInstallProgramServices()
+{
+    CVNInstallConfigurations();
+    CVNInstallResourceServices();
+    // Widget texts and pictures are looked up through the application's
+    // localiser from the first widget on.
+    KLV_Localizer::Register(new QUI_Localizer);
+    // Forms can place the program's own widget classes by name.
+    GUT_ActionComboBox::RegisterWithFormFactory();
+    CUI_FavoriteColor::RegisterWithFormFactory();
+    // Images decode and encode through the platform's codecs.
+    MMX_BitmapSystemQT::Install();
+}
+
+void CVNInstallApplicationServices()
+{
+    // Text layers measure and outline their glyphs through it; it reads
+    // the font database, which needs the application object.
+    FontManager::InstallShared();
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

@@ -13,8 +13,17 @@ void CVNInstallConfigurations();
 
 // Installs what lower layers reach through interfaces of their own: the
 // class of the projects' level display settings, the exposure sheet's grid
-// helpers and its frame-preview cache, and the maker of the OpenGL back-end.
+// helpers, its frame-preview cache and the cache's frame renderer, the maker
+// of the OpenGL back-end, the renderers, the colour register, the drawings'
+// self-merge and the template library.
 void CVNInstallResourceServices();
+
+// Everything main() installs before the application object exists: the two
+// steps above, the widgets' localiser and the program's form classes and the
+// image codecs; then, once the application object exists, the fonts. The
+// whole-program tests start the same way.
+void CVNInstallProgramServices();
+void CVNInstallApplicationServices();
 
 // The Qt plug-in folder of the installed program: one folder above the
 // program's, "qt/plugins"; empty when there is no such folder.

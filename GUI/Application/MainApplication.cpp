@@ -41,6 +41,7 @@
 #include "Service/Media/QT_Init.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_LocaleManager.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
@@ -237,7 +238,7 @@ void MainApplication::RunSlot(const QByteArray& signature)
 {
     const int index = metaObject()->indexOfMethod(signature.constData());
     if (index < 0) {
-        qDebug() << "no slot" << signature << "in" << metaObject()->className();
+        qCDebug(cvnDiagnostics) << "no slot" << signature << "in" << metaObject()->className();
         return;
     }
     // Nothing thrown by a command may cross the event loop.
@@ -376,6 +377,11 @@ bool MainApplication::ManageStartup()
         window->RestoreState();
     ArmQuitSignal();
     return true;
+}
+
+void MainApplication::StartupPhaseDone(const char* phase)
+{
+    qCDebug(cvnDiagnostics, "start-up: %s done", phase);
 }
 
 void MainApplication::ArmQuitSignal()

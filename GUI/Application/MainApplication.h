@@ -634,8 +634,9 @@ protected:
     // From the end of start-up on, the desktop's quit request runs OnQuit.
     void ArmQuitSignal();
     // Told as each step of ManageStartup ends ("preferences", "fonts",
-    // "window", "actions", "builders", "menus"), for timing it.
-    virtual void StartupPhaseDone(const char*) {}
+    // "window", "actions", "builders", "menus"), for timing it; a
+    // diagnostic line each.
+    virtual void StartupPhaseDone(const char* phase);
 
     UI_Accelerators m_accelerators;
     CVN_AcceleratorHandler* m_acceleratorHandler = nullptr;

@@ -12,6 +12,7 @@
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
@@ -21,7 +22,6 @@
 #include <QMainWindow>
 
 #include <exception>
-#include <iostream>
 
 namespace {
 
@@ -213,10 +213,10 @@ void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
             if (m_recentFiles)
                 m_recentFiles->Add(resolved, onCloud);
         } catch (const std::exception& e) {
-            std::cout << "catch exeption in fileopen " << e.what() << std::endl;
+            qCDebug(cvnDiagnostics) << "catch exeption in fileopen " << e.what();
             FailedOpen(file, document, UT_String(e.what()));
         } catch (...) {
-            std::cout << "catch exeption in fileopen " << std::endl;
+            qCDebug(cvnDiagnostics) << "catch exeption in fileopen ";
             FailedOpen(file, document, UT_String());
         }
     }

@@ -2,6 +2,10 @@
 
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "Service/Canvas/Offscreen/VS_RenderUtil.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Canvas/VS_RGBA.h"
 #include "Service/Commands/DC_SoundAnnotationCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -14,6 +18,7 @@
 #include "Service/Sound/Dialogs/SE_SimpleSoundRecordDlg.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 #include <QFile>
@@ -71,7 +76,8 @@ void MainApplication::OnAddSoundAnnotation()
     if (dialog.Exec() != 1)
         return;
     const PL_FileSpec recorded = dialog.GetRecordedFile();
-    qDebug().noquote() << "Tmp annoations sound file: " << ('"' + recorded.GetFilePath().ToQString() + '"');
+    qCDebug(cvnDiagnostics).noquote() << "Tmp annoations sound file: "
+                                      << ('"' + recorded.GetFilePath().ToQString() + '"');
     UT_UndoRedoManager* undo = set->GetUndoRedoManager();
     if (recorded.IsValid() && recorded.TestAccess(false) == 0) {
         AS_SoundFileManager* files = AS_SoundFileManager::GetInstance();
@@ -117,11 +123,21 @@ void MainApplication::OnAdvancedMotionDlg()
         if (name == UT_String("Background"))
             backgrounds.push_back(order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, candidate->GetLevelId()));
     }
-    // The foreground drawing is to be drawn here by the software renderer;
-    // until it renders drawings the preview stays white.
-    (void)foreground;
-    QImage canvas(MotionPreviewSize(set->GetCameraWidth(), set->GetCameraHeight()), QImage::Format_ARGB32);
-    canvas.fill(QColor(255, 255, 255, 255));
-    AA_AdvancedMotionDlg dialog(m_mainWindow, QPixmap::fromImage(canvas), box, level, backgrounds);
+    const QSize size = MotionPreviewSize(set->GetCameraWidth(), set->GetCameraHeight());
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer renderer(true, true, false, false, true, true, false);
+    renderer.FreeTextureMemory();
+    QImage picture;
+    if (canvas.Create(unsigned(size.width()), unsigned(size.height()), 32) && canvas.GetImage()) {
+        canvas.GetImage()->fill(Qt::white);
+        if (foreground)
+            VS_RenderUtil::RenderDrawing(foreground, scene, &canvas, VS_RGBA(255, 255, 255, 255), &renderer, true,
+                                         true);
+        picture = canvas.GetImage()->copy();
+    } else {
+        picture = QImage(size, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+    }
+    AA_AdvancedMotionDlg dialog(m_mainWindow, QPixmap::fromImage(picture), box, level, backgrounds);
     dialog.Exec();
 }

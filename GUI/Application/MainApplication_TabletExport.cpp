@@ -6,6 +6,7 @@
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_UnzipMgr.h"
 
@@ -66,7 +67,7 @@ bool MainApplication::FindTabletProjectFolder(UT_String& folder)
     const QStringList entries = path.isEmpty()
                                     ? QStringList()
                                     : QDir(path, QStringLiteral("*.") + ProjectExtension().ToQString()).entryList();
-    qDebug().noquote() << "tempdir= " << ('"' + path + '"');
+    qCDebug(cvnDiagnostics).noquote() << "tempdir= " << ('"' + path + '"');
     if (entries.isEmpty()) {
         UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(tr("Export To Ipad")),
                       UT_String("Empty project can no be exported..."));

@@ -1,19 +1,11 @@
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
-#include "GUI/ColorPanels/CUI_FavoriteColor.h"
-#include "GUI/DrawingTools/FontManager.h"
 #include "GUI/Resources/Dialogs/PR_ProjectConversionSettingsUI.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_Preferences.h"
-#include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Widgets/UI_QuorvaneStyle.h"
-#include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
-#include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
-#include "GUI/Windows/QUI_Localizer.h"
-#include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
-#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -49,17 +41,8 @@ int main(int argc, char** argv)
     GUT_MessageHandler handler;
     UT_MsgHandlerSetter handlerSetter(&handler);
     try {
-        CVNInstallConfigurations();
-        CVNInstallResourceServices();
-        // Palette colours register their canvas objects from the first one on.
-        CM_ColorCanvasObjRegisterImplementation::Install();
+        CVNInstallProgramServices();
         UT_ConfigCore* core = UT_ConfigCore::GetInstance();
-        // Widget texts and pictures are looked up through the application's
-        // localiser from the first widget on.
-        KLV_Localizer::Register(new QUI_Localizer);
-        // Forms can place the program's own widget classes by name.
-        GUT_ActionComboBox::RegisterWithFormFactory();
-        CUI_FavoriteColor::RegisterWithFormFactory();
 
         // Silenced messages are remembered in the user preferences.
         PR_PreferenceAccess preferences;
@@ -84,10 +67,8 @@ int main(int argc, char** argv)
             DB_FileIO::setIdentityFile(identity);
         DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
 
-        // Images decode and encode through the platform's codecs.
-        MMX_BitmapSystemQT::Install();
-        // Text layers measure and outline their glyphs through it.
-        FontManager::InstallShared();
+        CVNInstallApplicationServices();
+
         // Converting another product's document asks for its frame count.
         QUI_ConversionInterface::SetFramesQuestion([&app](std::uint32_t& frames) {
             PR_ProjectConversionSettingsUI question(app.GetMainWindow());

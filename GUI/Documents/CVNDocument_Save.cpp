@@ -15,6 +15,7 @@
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_ProgressLogger.h"
@@ -183,7 +184,7 @@ bool CVNDocument::UpgradeWantedOrNotNeeded() const
 
 bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
 {
-    std::fputs("CVNDocument::DoFileSave \n", stdout);
+    qCDebug(cvnDiagnostics, "CVNDocument::DoFileSave ");
     if (!m_animationSet)
         return false;
     QV_TemplateMgr* templates = QV_TemplateMgr::GetInstance();
@@ -215,7 +216,7 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
         bool setOk = true;
         if (saveSet) {
             setOk = SaveAnimationSet(force);
-            qDebug().noquote() << "===========Animation Set Saved: " << TrueFalse(setOk);
+            qCDebug(cvnDiagnostics).noquote() << "===========Animation Set Saved: " << TrueFalse(setOk);
         }
         UT_ProgressLogger::LogStep(UT_ProgressLogger::eMainStep, TrSave("Finalization and Cleanup..."));
         // The project's own libraries lie in its folder too: their save is
@@ -227,7 +228,8 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
         std::vector<UT_String> projectMessages;
         if (saveProjectTemplates) {
             projectTemplatesOk = SaveProjectTemplates(projectJournal, log);
-            qDebug().noquote() << "===========Project Templates Saved: " << TrueFalse(projectTemplatesOk);
+            qCDebug(cvnDiagnostics).noquote()
+                << "===========Project Templates Saved: " << TrueFalse(projectTemplatesOk);
             projectMessages = log->GetMessageList();
             log->Clear();
         } else if (projectJournal && !projectJournal->IsEmpty()) {
@@ -247,7 +249,7 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
             SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
             if (saveGlobals) {
                 globalsOk = SaveGlobalTemplates(journal, log);
-                qDebug().noquote() << "===========Global Library Saved: " << TrueFalse(globalsOk);
+                qCDebug(cvnDiagnostics).noquote() << "===========Global Library Saved: " << TrueFalse(globalsOk);
                 globalMessages = log->GetMessageList();
                 log->Clear();
             }
@@ -266,7 +268,7 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
                 templates->SaveWasSuccessfull(true, false);
             if (project && (saveProjectTemplates || saveSet))
                 templates->SaveWasSuccessfull(false, true);
-            qDebug() << "===========Save Operation Succeeded!";
+            qCDebug(cvnDiagnostics) << "===========Save Operation Succeeded!";
         } else {
             UT_String heading;
             if (globals && project) {
@@ -294,7 +296,7 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
                 text = UT_FormatMessage("%S \n%S", heading, detail);
             }
             UT_MessageBox(UT_MessageHandler::eError, UT_String("Error while saving"), text);
-            qDebug() << "===========Save Operation Failed!";
+            qCDebug(cvnDiagnostics) << "===========Save Operation Failed!";
         }
     }
     log.Release();

@@ -34,6 +34,11 @@ void DS_PreviewManager::SetFrameRenderer(FrameRenderer renderer)
     Renderer() = std::move(renderer);
 }
 
+bool DS_PreviewManager::HasFrameRenderer()
+{
+    return bool(Renderer());
+}
+
 void DS_PreviewManager::SetCapacity(std::int64_t bytes)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);

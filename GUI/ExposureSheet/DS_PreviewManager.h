@@ -38,6 +38,7 @@ public:
                          UT_Progress* progress) override;
 
     static void SetFrameRenderer(FrameRenderer renderer);
+    static bool HasFrameRenderer();
     // The memory budget in bytes (256 MiB at first).
     void SetCapacity(std::int64_t bytes);
     std::int64_t GetCapacity() const { return m_capacity; }

@@ -1,28 +1,14 @@
 #include "GUI/Resources/PR_UserColorSettings.h"
 
 #include "GUI/Resources/PR_Preferences.h"
-#include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
-#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
-CVN_REGISTER_STORED_CLASS(PR_UserColorSettings, "TL_UISettings", PR_UserColorSettings::kTypeId)
+CVN_REGISTER_STORED_CLASS(PR_UserColorSettings, "TL_UISettings", AS_UserColorSettings::kTypeId)
 
 namespace {
-
-// Streams up to this version hold neither column widths nor display switches.
-constexpr int kVersionWithoutWidths = 31;
-
-// Scene id, level id and three colour bytes; the width follows in later versions.
-constexpr unsigned long long kEntryBytesWithoutWidth = 11;
-constexpr unsigned long long kEntryBytes = 15;
-
-int ProductColumnWidth()
-{
-    return UT_CoreConfig::GetInt(UT_ConfigCore::eColumnWidth, 0);
-}
 
 PR_UserColorSettings::ColumnSettings Unpacked(PR_Color color)
 {
@@ -31,36 +17,6 @@ PR_UserColorSettings::ColumnSettings Unpacked(PR_Color color)
     settings.green = std::uint8_t((color >> 8) & 0xFF);
     settings.blue = std::uint8_t((color >> 16) & 0xFF);
     return settings;
-}
-
-template <class Map>
-void StoreMap(CPersistentStore& store, const Map& map)
-{
-    store << static_cast<unsigned int>(map.size());
-    for (const auto& [key, settings] : map)
-        store << key.first << key.second << settings.red << settings.green << settings.blue << settings.width;
-}
-
-template <class Map>
-void LoadMap(CPersistentStore& store, Map& map)
-{
-    const bool withWidth = store.GetFileVersion() > kVersionWithoutWidths;
-    int count = 0;
-    store >> count;
-    if (count <= 0)
-        return;
-    store.CheckBytesLeft(static_cast<unsigned long long>(count) * (withWidth ? kEntryBytes : kEntryBytesWithoutWidth));
-    for (int i = 0; i < count; ++i) {
-        typename Map::key_type key;
-        store >> key.first >> key.second;
-        // A key repeated in the stream keeps the values of its last occurrence.
-        auto& settings = map[key];
-        store >> settings.red >> settings.green >> settings.blue;
-        if (withWidth)
-            store >> settings.width;
-        else
-            settings.width = std::uint32_t(ProductColumnWidth());
-    }
 }
 
 } // namespace
@@ -78,15 +34,6 @@ PR_UserColorSettings* PR_UserColorSettings::Of(const CAnimationSetObj* set)
     return set ? dynamic_cast<PR_UserColorSettings*>(set->GetTimelineSettings()) : nullptr;
 }
 
-std::optional<PR_UserColorSettings::Key> PR_UserColorSettings::KeyOf(const AS_DopeSheetLevelObj& level) const
-{
-    // The project's current scene, never the level's own.
-    const CDopeSheetObj* scene = m_owner ? m_owner->GetCurrentDopeSheet() : nullptr;
-    if (!scene)
-        return std::nullopt;
-    return Key(scene->GetId(), level.GetLevelId());
-}
-
 PR_UserColorSettings::ColumnSettings
 PR_UserColorSettings::GetSettingForLevelObj(const AS_DopeSheetLevelObj& level) const
 {
@@ -98,22 +45,6 @@ PR_UserColorSettings::GetSettingForLevelObj(const AS_DopeSheetLevelObj& level) c
     ColumnSettings settings = Unpacked(PR_Preferences::GetInstance()->GetLevelTypeColor(level.GetLevelType()));
     settings.width = 100;
     return settings;
-}
-
-void PR_UserColorSettings::SetIn(Map& map, const AS_DopeSheetLevelObj& level, const ColumnSettings& settings)
-{
-    if (const auto key = KeyOf(level)) {
-        m_modified = true;
-        map[*key] = settings;
-    }
-}
-
-void PR_UserColorSettings::ResetIn(Map& map, const AS_DopeSheetLevelObj& level)
-{
-    if (const auto key = KeyOf(level)) {
-        m_modified = true;
-        map.erase(*key);
-    }
 }
 
 void PR_UserColorSettings::SetSettingForLevelObj(AS_DopeSheetLevelObj& level, const ColumnSettings& settings)
@@ -193,48 +124,4 @@ void PR_UserColorSettings::ResetColumnWidth()
     const std::uint32_t width = std::uint32_t(ProductColumnWidth());
     for (auto& entry : m_columns)
         entry.second.width = width;
-}
-
-void PR_UserColorSettings::CleanData()
-{
-    CleanMaps();
-}
-
-void PR_UserColorSettings::CleanMaps() const
-{
-    // Without a project nothing can be told stale.
-    if (!m_owner)
-        return;
-    auto clean = [this](Map& map) {
-        for (auto it = map.begin(); it != map.end();) {
-            const CDopeSheetObj* scene = m_owner->GetDopeSheet(it->first.first);
-            if (!scene || !scene->IsLevelIdExist(it->first.second))
-                it = map.erase(it);
-            else
-                ++it;
-        }
-    };
-    clean(m_columns);
-    clean(m_backgrounds);
-}
-
-void PR_UserColorSettings::Store(CPersistentStore& store) const
-{
-    CleanMaps();
-    m_modified = false;
-    StoreMap(store, m_columns);
-    StoreMap(store, m_backgrounds);
-    store << showLevelNames << timingAsBar << showNotes << showThumbnails;
-}
-
-void PR_UserColorSettings::Load(CPersistentStore& store)
-{
-    LoadMap(store, m_columns);
-    LoadMap(store, m_backgrounds);
-    if (store.GetFileVersion() > kVersionWithoutWidths) {
-        store >> showLevelNames >> timingAsBar >> showNotes >> showThumbnails;
-    } else {
-        showLevelNames = timingAsBar = showNotes = true;
-        showThumbnails = false;
-    }
 }

@@ -1,6 +1,7 @@
 #include "GUI/Resources/RM_CoreResource.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 
 #include <QDebug>
@@ -60,7 +61,7 @@ UT_String RM_CoreResource::RM_GetResourcePath(const UT_String& name, bool report
     const UT_String found(file.empty() ? PLT_Bundle::FindResource(subFolder, UT_String())
                                        : PLT_Bundle::FindResource(file, subFolder));
     if (found.empty() && report)
-        qDebug("resource not found (%s)", name.utf8().c_str());
+        qCDebug(cvnDiagnostics, "resource not found (%s)", name.utf8().c_str());
     return found;
 }
 

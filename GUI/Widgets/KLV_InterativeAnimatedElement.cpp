@@ -1,6 +1,7 @@
 #include "GUI/Widgets/KLV_InterativeAnimatedElement.h"
 
 #include "GUI/Widgets/KLV_Animation.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -123,10 +124,12 @@ void KLV_InterativeAnimatedElement::setBaseImagePath(const QString& path, bool c
     {
         const KLV_Animation probe(this, absolute(path), cacheAll, _states[Normal].oneShot, speed);
         if (!probe.isValid()) {
-            qDebug().nospace() << "ERROR in KLV_InterativeAnimatedElement::setBaseImagePath: no normal image, "
-                                  "file not found or bad format ("
-                               << absolute(path) << ")";
-            qDebug().nospace() << "QMovie number of supported file format " << QMovie::supportedFormats().size();
+            qCDebug(cvnDiagnostics).nospace()
+                << "ERROR in KLV_InterativeAnimatedElement::setBaseImagePath: no normal image, "
+                   "file not found or bad format ("
+                << absolute(path) << ")";
+            qCDebug(cvnDiagnostics).nospace()
+                << "QMovie number of supported file format " << QMovie::supportedFormats().size();
             return;
         }
     }
@@ -173,8 +176,8 @@ void KLV_InterativeAnimatedElement::setBaseImagePath(const QString& path, bool c
                 animation = new KLV_Animation(buffer, QByteArrayLiteral("png"), this, cacheAll, info.oneShot, speed);
                 buffer->setParent(animation);
                 if (!animation->isValid())
-                    qDebug().nospace() << "ERROR: Cannot generate image [Image = " << path
-                                       << "], [State = " << info.name << "]";
+                    qCDebug(cvnDiagnostics).nospace()
+                        << "ERROR: Cannot generate image [Image = " << path << "], [State = " << info.name << "]";
             }
         }
 
@@ -210,9 +213,10 @@ void KLV_InterativeAnimatedElement::ChangeCurrentAnimation(ElementState state)
 {
     auto it = _states.find(int(state));
     if (it == _states.end() || !it->second.animation || !it->second.animation->isValid()) {
-        qDebug().nospace() << "WARNING: KLV_InterativeAnimatedElement::ChangeCurrentAnimation : trying to set a "
-                              "invalid movie ["
-                           << state << "]";
+        qCDebug(cvnDiagnostics).nospace()
+            << "WARNING: KLV_InterativeAnimatedElement::ChangeCurrentAnimation : trying to set a "
+               "invalid movie ["
+            << state << "]";
         return;
     }
     StateInfo& info = it->second;
@@ -340,8 +344,8 @@ void KLV_InterativeAnimatedElement::OnClicked(bool)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
         QDesktopServices::openUrl(url);
     else
-        qDebug().nospace() << "KLV_InterativeAnimatedElement: link not opened, only http, https and mailto are ("
-                           << _link << ")";
+        qCDebug(cvnDiagnostics).nospace()
+            << "KLV_InterativeAnimatedElement: link not opened, only http, https and mailto are (" << _link << ")";
 }
 
 void KLV_InterativeAnimatedElement::ReselectCurrentMovie()

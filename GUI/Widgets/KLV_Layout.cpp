@@ -3,6 +3,7 @@
 #include "GUI/Widgets/KLV_BuilderFactory.h"
 #include "GUI/Widgets/KLV_WidgetBuilder.h"
 #include "GUI/Widgets/KLV_WidgetBuilder_p.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 #include <QDomElement>
@@ -134,13 +135,14 @@ bool KLV_Layout::parse(const QDomNode& start)
             const int rowSpan = cell.attribute(QStringLiteral("rowspan"), QStringLiteral("1")).toInt();
             const int colSpan = cell.attribute(QStringLiteral("colspan"), QStringLiteral("1")).toInt();
             if (rowSpan > kMaxSpan || colSpan > kMaxSpan) {
-                qDebug().noquote() << QStringLiteral("\"col\" failed (span above %1)").arg(kMaxSpan);
+                qCDebug(cvnDiagnostics).noquote() << QStringLiteral("\"col\" failed (span above %1)").arg(kMaxSpan);
                 return false;
             }
             const int rowExtra = std::max(0, rowSpan - 1);
             const int colExtra = std::max(0, colSpan - 1);
             if (std::int64_t(row + rowExtra + 1) * (col + colExtra + 1) > kMaxCells) {
-                qDebug().noquote() << QStringLiteral("\"col\" failed (grid above %1 cells)").arg(kMaxCells);
+                qCDebug(cvnDiagnostics).noquote()
+                    << QStringLiteral("\"col\" failed (grid above %1 cells)").arg(kMaxCells);
                 return false;
             }
             setUsedCels(row, row + rowExtra, col, col + colExtra);
@@ -191,7 +193,7 @@ bool KLV_Layout::parse(const QDomNode& start, int firstRow, int lastRow, int fir
     }
 
     if (!widget) {
-        qDebug().noquote() << QStringLiteral("\"%1\" failed").arg(name);
+        qCDebug(cvnDiagnostics).noquote() << QStringLiteral("\"%1\" failed").arg(name);
         return false;
     }
     _grid->addWidget(widget, firstRow, firstCol, rowSpan, colSpan, alignment);

@@ -27,6 +27,7 @@ const char* const QV_NSToolbar::kSeparatorItemIdentifier = "NSToolbarSeparatorIt
 const char* const QV_NSToolbar::kSpaceItemIdentifier = "NSToolbarSpaceItem";
 const char* const QV_NSToolbar::kFlexibleSpaceItemIdentifier = "NSToolbarFlexibleSpaceItem";
 const char* const QV_NSToolbar::kCustomizeToolbarItemIdentifier = "NSToolbarCustomizeToolbarItem";
+const char* const QV_NSToolbar::kCustomizeIcon = "icons/theme/open-menu.svg";
 
 // ---------------------------------------------------------------------------
 // UI_CocoToolBarItem
@@ -486,7 +487,9 @@ void QV_NSToolbar::Rebuild(const QStringList& identifiers)
             space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
             addWidget(space);
         } else if (identifier == QLatin1String(kCustomizeToolbarItemIdentifier)) {
-            QAction* customize = addAction(tr("Customize"));
+            // The platform draws no picture of its own for this item here.
+            QAction* customize =
+                addAction(UI_CocoToolBar::LoadIconRef(UT_String(kCustomizeIcon), false), tr("Customize"));
             connect(customize, &QAction::triggered, this, &QV_NSToolbar::runCustomizationPalette);
         } else {
             item = m_delegate ? m_delegate->itemForItemIdentifier(this, identifier, true) : nullptr;

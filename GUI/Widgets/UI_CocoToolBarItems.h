@@ -158,6 +158,8 @@ public:
     static const char* const kSpaceItemIdentifier;
     static const char* const kFlexibleSpaceItemIdentifier;
     static const char* const kCustomizeToolbarItemIdentifier;
+    // The picture of the customise item, a resource name.
+    static const char* const kCustomizeIcon;
 
     explicit QV_NSToolbar(const QString& identifier);
     ~QV_NSToolbar() override;

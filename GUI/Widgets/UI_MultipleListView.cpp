@@ -2,6 +2,7 @@
 
 #include "GUI/Widgets/IconView.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -23,7 +24,7 @@ UI_MultipleListViewItem* OwnerOf(QListWidgetItem* item)
         return nullptr;
     auto* entry = dynamic_cast<IconViewItem*>(item);
     if (!entry) {
-        std::puts("ERROR");
+        qCDebug(cvnDiagnostics, "ERROR");
         return nullptr;
     }
     return entry->GetOwner();

@@ -13,6 +13,7 @@
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_LineEdit.h"
 #include "GUI/Windows/Commands/GUT_SpinBox.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QBuffer>
@@ -101,7 +102,7 @@ QWidget* UI_WidgetFactory::createWidget(const QString& className, QWidget* paren
         return it->second(parent, name);
     if (auto it = Creators().find(className); it != Creators().end() && it->second) {
         if (className == QLatin1String("SQ_SceneListDlg"))
-            std::puts("CREATING SQ_SceneListDlg");
+            qCDebug(cvnDiagnostics, "CREATING SQ_SceneListDlg");
         return it->second(parent, name);
     }
     return QUiLoader::createWidget(className, parent, name);

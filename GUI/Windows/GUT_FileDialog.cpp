@@ -2,6 +2,7 @@
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "Service/UtilitiesSrv/PL_FileUtil.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
@@ -144,7 +145,7 @@ std::vector<PL_FileSpec> GUT_FileDialog::GetOpenFileName(bool multiple, const PL
     const PL_FileSpec start = GUT_GetUserFilePath(key, defaultFolder);
     UT_String plainFilter = filter;
     std::replace(plainFilter.begin(), plainFilter.end(), u'\u00e9', u'e');
-    qDebug("New filter: \"%s\"", plainFilter.utf8().c_str());
+    qCDebug(cvnDiagnostics, "New filter: \"%s\"", plainFilter.utf8().c_str());
 
     DialogRequest request;
     request.multiple = multiple;

@@ -5,6 +5,7 @@
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +18,13 @@
 GUT_PageFormatMenuHandler::GUT_PageFormatMenuHandler(QObject* parent)
     : QObject(parent)
     , m_preferences(PR_Preferences::GetInstance())
+{}
+
+void GUT_PageFormatMenuHandler::LoadCustomDialog()
 {
+    if (m_customDialogRead)
+        return;
+    m_customDialogRead = true;
     const UT_String path = RM_CoreResource::RM_GetResourcePath(UT_String("forms/customPageFormat.ui"), true);
     QFile form(path.ToQString());
     if (path.empty() || !form.open(QIODevice::ReadOnly))
@@ -36,6 +43,24 @@ GUT_PageFormatMenuHandler::GUT_PageFormatMenuHandler(QObject* parent)
         connect(m_height, &QLineEdit::editingFinished, this, &GUT_PageFormatMenuHandler::OnHeightChanged);
     if (m_width)
         connect(m_width, &QLineEdit::editingFinished, this, &GUT_PageFormatMenuHandler::OnWidthChanged);
+}
+
+QDialog* GUT_PageFormatMenuHandler::CustomDialog()
+{
+    LoadCustomDialog();
+    return m_customDialog.get();
+}
+
+QLineEdit* GUT_PageFormatMenuHandler::WidthField()
+{
+    LoadCustomDialog();
+    return m_width;
+}
+
+QLineEdit* GUT_PageFormatMenuHandler::HeightField()
+{
+    LoadCustomDialog();
+    return m_height;
 }
 
 GUT_PageFormatMenuHandler::~GUT_PageFormatMenuHandler() = default;
@@ -78,8 +103,9 @@ void GUT_PageFormatMenuHandler::OnDropDownMenuActivated(eDropDownType type, int 
     const UT_PageFormat& entry = found->second;
     QUI_AppServices* app = QUI_AppServices::Get();
     if (entry.format() == UT_PageFormat::eCustom) {
+        LoadCustomDialog();
         if (!m_customDialog || !m_width || !m_height) {
-            qDebug().noquote() << "the custom page format form or its fields are missing";
+            qCDebug(cvnDiagnostics).noquote() << "the custom page format form or its fields are missing";
             return;
         }
         m_height->setText(QString::number(m_preferences->customPageHeight));

@@ -4,8 +4,10 @@
 // type 7) with every offered format in portrait and landscape and the
 // custom format, checks the one in the preferences, and stores the user's
 // choice. The custom format first asks for the page's width and height in
-// millimetres (1 to 690) in the dialog "forms/customPageFormat.ui". While a
-// modal dialog is open the submenu is neither filled nor acted upon.
+// millimetres (1 to 690) in the dialog "forms/customPageFormat.ui", read on
+// first use: the menus make a handler each time they are built, and most
+// never show the dialog. While a modal dialog is open the submenu is neither
+// filled nor acted upon.
 
 #include "GUI/Windows/Commands/GUT_DropDownButtonHandler.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
@@ -35,9 +37,11 @@ public:
     void PopulateDropDownMenu(eDropDownType type, QMenu* menu) override;
     void OnDropDownMenuActivated(eDropDownType type, int id) override;
 
-    QDialog* CustomDialog() const { return m_customDialog.get(); }
-    QLineEdit* WidthField() const { return m_width; }
-    QLineEdit* HeightField() const { return m_height; }
+    // The custom format's dialog and its fields, read on the first call;
+    // null when the form or a field is missing.
+    QDialog* CustomDialog();
+    QLineEdit* WidthField();
+    QLineEdit* HeightField();
 
 public slots:
     void OnWidthChanged();
@@ -45,10 +49,12 @@ public slots:
 
 private:
     void CheckSize(QLineEdit* field, int& stored);
+    void LoadCustomDialog();
 
     std::map<unsigned long, UT_PageFormat> m_entries;
     PR_Preferences* m_preferences;
     QPointer<QLineEdit> m_width;
     QPointer<QLineEdit> m_height;
     std::unique_ptr<QDialog> m_customDialog;
+    bool m_customDialogRead = false;
 };

@@ -1,4 +1,5 @@
 #include "GUI/Windows/GUT_SmartBoardPlugin.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -9,7 +10,7 @@ GUT_SmartBoardPlugin* GUT_SmartBoardPlugin::s_instance = nullptr;
 namespace {
 void Position(const char* name, int x, int y, int z, int pointerId)
 {
-    qDebug().noquote() << name << x << y << z << pointerId;
+    qCDebug(cvnDiagnostics).noquote() << name << x << y << z << pointerId;
 }
 } // namespace
 
@@ -45,25 +46,25 @@ void GUT_SmartBoardEventHandler::OnXYNonProjectedUp(int x, int y, int z, int poi
 
 void GUT_SmartBoardEventHandler::OnNoTool(int pointerId)
 {
-    qDebug().noquote() << "OnNoTool" << pointerId;
+    qCDebug(cvnDiagnostics).noquote() << "OnNoTool" << pointerId;
     emit noToolSelected(pointerId);
 }
 
 void GUT_SmartBoardEventHandler::OnPen(int pointerId)
 {
-    qDebug().noquote() << "OnPen" << pointerId;
+    qCDebug(cvnDiagnostics).noquote() << "OnPen" << pointerId;
     emit penSelected(pointerId);
 }
 
 void GUT_SmartBoardEventHandler::OnEraser(int pointerId)
 {
-    qDebug().noquote() << "OnEraser" << pointerId;
+    qCDebug(cvnDiagnostics).noquote() << "OnEraser" << pointerId;
     emit eraserSelected(pointerId);
 }
 
 void GUT_SmartBoardEventHandler::OnClear(int pointerId)
 {
-    qDebug().noquote() << "OnClear" << pointerId;
+    qCDebug(cvnDiagnostics).noquote() << "OnClear" << pointerId;
 }
 
 bool GUT_SmartBoardEventHandler::OnMessageReceived()
@@ -116,7 +117,7 @@ bool GUT_SmartBoardPlugin::InitializePlugin(QWidget* widget)
     if (!m_kit)
         return false;
     if (!widget || !m_kit->SBSDKIsABoardConnected()) {
-        qDebug().noquote() << "No SMART Board detected.";
+        qCDebug(cvnDiagnostics).noquote() << "No SMART Board detected.";
         return false;
     }
     m_widget = widget;
@@ -127,11 +128,8 @@ bool GUT_SmartBoardPlugin::InitializePlugin(QWidget* widget)
     m_kit->SetEventHandler(m_handler.get());
     int major = 0, minor = 0, update = 0, build = 0;
     m_kit->SBSDKGetSoftwareVersion(major, minor, update, build);
-    qDebug().noquote() << QStringLiteral("SMART Board Driver Version = %1.%2.%3.%4.")
-                              .arg(major)
-                              .arg(minor)
-                              .arg(update)
-                              .arg(build);
+    qCDebug(cvnDiagnostics).noquote()
+        << QStringLiteral("SMART Board Driver Version = %1.%2.%3.%4.").arg(major).arg(minor).arg(update).arg(build);
     return true;
 }
 
@@ -143,7 +141,7 @@ void GUT_SmartBoardPlugin::SBSDKProcessDataSlot()
 
 void GUT_SmartBoardPlugin::OnPenSelected(int iPointerID)
 {
-    qDebug().noquote() << "OnPen" << iPointerID;
+    qCDebug(cvnDiagnostics).noquote() << "OnPen" << iPointerID;
     const std::uint32_t colour = m_kit ? m_kit->SBSDKGetToolColor(iPointerID) : 0;
     emit penSelected(qRgba(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF), 255));
 }

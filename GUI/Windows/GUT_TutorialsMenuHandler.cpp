@@ -3,6 +3,7 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ void GUT_TutorialsMenuHandler::Open(const NU_Tutorial& tutorial) const
         }
         // An html page named by path is a file like any other.
         if (!target.startsWith(QLatin1Char('/'))) {
-            qDebug().noquote() << "tutorial target not opened:" << target;
+            qCDebug(cvnDiagnostics).noquote() << "tutorial target not opened:" << target;
             return;
         }
     }
@@ -93,7 +94,7 @@ void GUT_TutorialsMenuHandler::Open(const NU_Tutorial& tutorial) const
         target.chop(1);
     const QFileInfo file(target);
     if (!file.isFile() || file.isExecutable()) {
-        qDebug().noquote() << "tutorial target not opened:" << target;
+        qCDebug(cvnDiagnostics).noquote() << "tutorial target not opened:" << target;
         return;
     }
     app->OpenExternFile(UT_String(target));

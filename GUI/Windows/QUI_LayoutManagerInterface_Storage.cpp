@@ -7,6 +7,7 @@
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_LayoutManager_p.h"
 #include "Platform/Files/PLF_Durable.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UserSettings.h"
 
@@ -62,7 +63,8 @@ void QUI_LayoutManagerInterface::LoadPresetLayoutFromFile(const UT_String& path,
     stream >> count;
     // Every record takes at least its four-byte magic.
     if (stream.status() != QDataStream::Ok || qint64(count) * 4 > file.bytesAvailable()) {
-        qDebug() << "workspace file" << file.fileName() << "is damaged: it cannot hold" << count << "workspaces";
+        qCDebug(cvnDiagnostics) << "workspace file" << file.fileName() << "is damaged: it cannot hold" << count
+                                << "workspaces";
         return;
     }
     for (qint32 i = 0; i < count; ++i) {
@@ -70,7 +72,7 @@ void QUI_LayoutManagerInterface::LoadPresetLayoutFromFile(const UT_String& path,
         stream >> layout;
         // A truncated or damaged record ends the file: what follows cannot be trusted.
         if (stream.status() != QDataStream::Ok) {
-            qDebug() << "workspace file" << file.fileName() << "is damaged after" << i << "workspaces";
+            qCDebug(cvnDiagnostics) << "workspace file" << file.fileName() << "is damaged after" << i << "workspaces";
             return;
         }
         if (layout.IsValid())
@@ -86,17 +88,17 @@ void QUI_LayoutManagerInterface::SavePresetLayoutInFile(const UT_String& path, c
     for (const QUI_Layout& layout : list) {
         stream << layout;
         const QString name = layout.GetName().ToQString();
-        qDebug().noquote() << "Stream (in char) of layout " + name + " --> ";
-        qDebug().noquote() << ToHex(ToStd(RecordBytes(layout))).ToQString();
-        qDebug().noquote() << "Stream of the mainwindow state of " + name + " --> ";
-        qDebug().noquote() << ToHex(ToStd(layout.GetMainWindowState())).ToQString();
+        qCDebug(cvnDiagnostics).noquote() << "Stream (in char) of layout " + name + " --> ";
+        qCDebug(cvnDiagnostics).noquote() << ToHex(ToStd(RecordBytes(layout))).ToQString();
+        qCDebug(cvnDiagnostics).noquote() << "Stream of the mainwindow state of " + name + " --> ";
+        qCDebug(cvnDiagnostics).noquote() << ToHex(ToStd(layout.GetMainWindowState())).ToQString();
     }
     // Replaced whole or not at all.
     const int error = path.empty() ? ENOENT
                                    : PLF_Durable::WriteFile(QFile::encodeName(path.ToQString()).toStdString(),
                                                             bytes.constData(), std::size_t(bytes.size()));
     if (error != 0)
-        qDebug() << "workspace file" << path.ToQString() << "was not written:" << std::strerror(error);
+        qCDebug(cvnDiagnostics) << "workspace file" << path.ToQString() << "was not written:" << std::strerror(error);
 }
 
 void QUI_LayoutManagerInterface::LoadPresetLayoutFromPref(LayoutList& list) const

@@ -7,6 +7,7 @@
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "GUI/Windows/GUT_ToolManagerInterface.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -83,7 +84,7 @@ void QUI_MotionCaptureToolDlg::OnMotionTransformTool()
     try {
         GUT_NullTarget::PerformSlot(m_toolManager, SLOT(OnMotionTransformTool()));
     } catch (const std::invalid_argument& e) {
-        qDebug() << e.what();
+        qCDebug(cvnDiagnostics) << e.what();
     }
     if (QUI_AppServices* app = QUI_AppServices::Get())
         app->RaiseMotionCaptureWindow();
@@ -101,7 +102,7 @@ void QUI_MotionCaptureToolDlg::OnUpdateMotionTransformTool(GUT_CmdUI* cmdUI)
     try {
         GUT_NullTarget::PerformSlotWithArg(m_toolManager, SLOT(OnUpdateMotionTransformTool(GUT_CmdUI*)), cmdUI);
     } catch (const std::invalid_argument& e) {
-        qDebug() << e.what();
+        qCDebug(cvnDiagnostics) << e.what();
         cmdUI->SetEnabled(false);
     }
 }

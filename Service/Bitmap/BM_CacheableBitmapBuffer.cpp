@@ -12,7 +12,7 @@
 #include <cassert>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcBitmapBuffer, "cvn.bitmap.buffer")
+Q_LOGGING_CATEGORY(lcBitmapBuffer, "cvn.bitmap.buffer", QtWarningMsg)
 
 namespace {
 

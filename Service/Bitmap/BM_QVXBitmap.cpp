@@ -10,6 +10,7 @@
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/UT_Cache.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
 #include <atomic>
@@ -198,8 +199,8 @@ bool BM_QVXBitmap::Save(const PL_FileSpec& target) const
         pixels.SetCacheFilePath(path, true);
     }
     const UT_String cached = pixels.GetCachedFilePath();
-    std::printf("BM_QVXBitmap::Save oldPath: %s\n", cached.utf8().c_str());
-    std::printf(" i_fileName: %s\n", target.GetFilePath().utf8().c_str());
+    qCDebug(cvnDiagnostics, "BM_QVXBitmap::Save oldPath: %s", cached.utf8().c_str());
+    qCDebug(cvnDiagnostics, " i_fileName: %s", target.GetFilePath().utf8().c_str());
     // With no cache file there is nothing the save could put in the project.
     if (cached.empty())
         return false;

@@ -1,6 +1,7 @@
 #include "Service/Bitmap/BM_RLECompressedGray8Bitmap.h"
 
 #include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 
@@ -140,8 +141,8 @@ bool BM_RLECompressedGray8Bitmap::Convert(BM_PixelMap<BM_PixelGray8>& destinatio
     const unsigned height = source.GetHeight();
     const unsigned rowBytes = source.m_rowBytes;
     if (width && height && (rowBytes < width || source.m_rowOffsets.size() < height)) {
-        qDebug("BM_RLECompressedGray8Bitmap: %u row bytes and %zu row offsets do not fit %u x %u", rowBytes,
-               source.m_rowOffsets.size(), width, height);
+        qCDebug(cvnDiagnostics, "BM_RLECompressedGray8Bitmap: %u row bytes and %zu row offsets do not fit %u x %u",
+                rowBytes, source.m_rowOffsets.size(), width, height);
         return false;
     }
     destination.Reconstruct(width, height);
@@ -170,7 +171,7 @@ bool BM_RLECompressedGray8Bitmap::Convert(BM_PixelMap<BM_PixelGray8>& destinatio
         unsigned char* const target = scratch.empty() ? row : scratch.data();
         if (!encoded || offset >= encodedSize
             || !Sg_RleDecode(rowBytes, target, encoded + offset, encoded + encodedSize)) {
-            qDebug("BM_RLECompressedGray8Bitmap: row %u is damaged", y);
+            qCDebug(cvnDiagnostics, "BM_RLECompressedGray8Bitmap: row %u is damaged", y);
             std::memset(row, 0, destination.GetRowBytes());
             return false;
         }

@@ -4,6 +4,7 @@
 #include "Service/Canvas/VS_GraphicOpsAccess.h"
 #include "Service/Canvas/VS_Shader.h"
 #include "Service/Canvas/VS_ShaderDrawContext.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 
@@ -318,7 +319,8 @@ bool VS_Canvas::PushStencilLevel(bool inverted)
 {
     if (m_refusedStencilLevels > 0 || int(m_stencilStack.size()) >= kMaxStencilLevels) {
         if (m_refusedStencilLevels++ == 0)
-            qDebug() << "VS_Canvas: clipping masks nested deeper than" << kMaxStencilLevels << "levels are ignored";
+            qCDebug(cvnDiagnostics) << "VS_Canvas: clipping masks nested deeper than" << kMaxStencilLevels
+                                    << "levels are ignored";
         return false;
     }
     m_stencilMode = inverted ? eStencilWritingInverted : eStencilWriting;

@@ -4,6 +4,7 @@
 #include "Service/Canvas/VS_CanvasObjRecords_p.h"
 #include "Service/Canvas/VS_CanvasTextureObj.h"
 #include "Service/Canvas/VS_Framework.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <cassert>
 #include <cstdio>
@@ -99,7 +100,7 @@ void VS_CanvasObjBuilder::EndColorRefImpl(VS_ColorTransform*, unsigned, CGraphic
 bool VS_CanvasObjBuilder::Begin(bool colorPerVertex)
 {
     if (m_object)
-        std::printf("Error... nested canvas obj...\n");
+        qCDebug(cvnDiagnostics, "Error... nested canvas obj...");
     if (VS_Framework* framework = VS_Framework::m_pInst; framework && framework->colorPerVertexIsMandatory())
         colorPerVertex = true;
     m_object = std::make_unique<VS_CanvasObj>(colorPerVertex);

@@ -1,5 +1,6 @@
 #include "Service/Canvas/VS_CanvasObjManager.h"
 
+#include "Service/Canvas/VS_CanvasObjRegister.h"
 #include "Service/Canvas/VS_Shader.h"
 
 #include <cmath>
@@ -39,6 +40,11 @@ SmPtr<VS_Shader> VS_CanvasObjManager::GetCanvasObj(VS_CanvasObjId id, float scal
     }
     if (best != m_objects.end() && best->first.id == id && best->first.scale <= hi)
         return best->second;
+    // Colours are kept at scale 0; one registered before there was a
+    // back-end to make its shader gets it now.
+    if (scale == 0.0f && id.IsValid())
+        if (VS_CanvasObjRegisterIntrf* reg = VS_CanvasObjRegisterIntrf::_instance)
+            return reg->ProvideCanvasObj(id);
     return SmPtr<VS_Shader>();
 }
 

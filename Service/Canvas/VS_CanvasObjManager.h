@@ -36,7 +36,8 @@ public:
     bool AddCachedCanvasObj(VS_CanvasObjId id, SmPtr<VS_Shader> const& shader, float scale);
     // The entry of the id whose scale equals the one asked for or, failing
     // that, the closest within [scale / factor, scale * factor] (the smaller
-    // of two equally close ones); an empty pointer when there is none.
+    // of two equally close ones); an empty pointer when there is none. A
+    // miss at scale 0 asks the installed register to provide the shader.
     SmPtr<VS_Shader> GetCanvasObj(VS_CanvasObjId id, float scale, float factor) const;
     // Drop every entry of the id, whatever its scale.
     void RemoveCanvasObj(VS_CanvasObjId id);

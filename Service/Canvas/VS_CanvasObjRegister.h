@@ -7,9 +7,11 @@
 // calls are skipped by their callers.
 
 #include "Service/Canvas/VS_CanvasObjId.h"
+#include "Service/UtilitiesSrv/SmPtr.h"
 
 class BM_QVXBitmap;
 class CM_Color;
+class VS_Shader;
 
 class VS_CanvasObjRegisterIntrf
 {
@@ -23,6 +25,11 @@ public:
     virtual void SetTile(VS_CanvasObjId id, bool tile) = 0;
     virtual void SetLinear(VS_CanvasObjId id, bool linear) = 0;
     virtual void SetDeformable(VS_CanvasObjId id, bool deformable) = 0;
+    // Asked by the canvas-object manager when a look-up at scale 0 finds
+    // nothing: the shader of a model object that registered before a
+    // back-end existed (or before this register), added to the manager;
+    // empty when the id is nobody's.
+    virtual SmPtr<VS_Shader> ProvideCanvasObj(VS_CanvasObjId id);
 
     // Not owned; null until start-up installs the implementation.
     static VS_CanvasObjRegisterIntrf* _instance;

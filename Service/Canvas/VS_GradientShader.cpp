@@ -25,6 +25,11 @@ void VS_GradientShader::SetLookupBuilder(LookupBuilder builder)
     g_lookupBuilder = builder;
 }
 
+bool VS_GradientShader::HasLookupBuilder()
+{
+    return g_lookupBuilder != nullptr;
+}
+
 void VS_GradientShader::StoreTexel(float r, float g, float b, float a, std::uint8_t* texel)
 {
     const float divisor = a == 0.0f ? 1.0f : a;

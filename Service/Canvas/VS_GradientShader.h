@@ -31,6 +31,7 @@ public:
     // give it; false when it cannot.
     using LookupBuilder = bool (*)(CGraphicOps& ops, CM_Color const* color, Lookup& lookup);
     static void SetLookupBuilder(LookupBuilder builder);
+    static bool HasLookupBuilder();
 
     // A shaded colour (premultiplied red, green and blue in 0-255, alpha in
     // 0-1) as the four bytes of a texel: the colour is divided by its alpha

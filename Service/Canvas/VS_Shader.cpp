@@ -1,6 +1,7 @@
 #include "Service/Canvas/VS_Shader.h"
 
 #include "Service/Canvas/VS_ColorTransform.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 
@@ -31,13 +32,13 @@ std::uint32_t VS_Shader::Size() const
 
 void VS_Shader::FreeMemory()
 {
-    qDebug() << "VS_Shader::FreeMemory";
+    qCDebug(cvnDiagnostics) << "VS_Shader::FreeMemory";
     SetDirty(true);
 }
 
 void VS_Shader::Load(const UT_String&, std::uint32_t)
 {
-    qDebug() << "VS_Shader::Load";
+    qCDebug(cvnDiagnostics) << "VS_Shader::Load";
 }
 
 void VS_Shader::LoadUsingSingleFile(DB_File&)

@@ -27,6 +27,11 @@ void VS_TextureShader::SetPreparer(Preparer preparer)
     g_preparer = preparer;
 }
 
+bool VS_TextureShader::HasPreparer()
+{
+    return g_preparer != nullptr;
+}
+
 std::pair<unsigned, unsigned> VS_TextureShader::TextureSize(unsigned width, unsigned height)
 {
     if (width <= 2048 && height <= 2048)

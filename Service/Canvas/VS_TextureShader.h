@@ -31,6 +31,7 @@ public:
     // False when the bitmap has no pixels to give.
     using Preparer = bool (*)(BM_QVXBitmap* bitmap, Pixels& pixels);
     static void SetPreparer(Preparer preparer);
+    static bool HasPreparer();
     // The texture size of a bitmap: unchanged up to 2048 on both sides,
     // else scaled by 2047 / the longer side and rounded up.
     static std::pair<unsigned, unsigned> TextureSize(unsigned width, unsigned height);

@@ -15,6 +15,13 @@ template class CM_ColorVersion<CM_GradientDataList>;
 
 namespace {
 
+// Every living colour by its canvas-object id.
+std::map<VS_CanvasObjId, CM_Color*>& LivingColours()
+{
+    static std::map<VS_CanvasObjId, CM_Color*> colours;
+    return colours;
+}
+
 // The low 8 bits of a value truncated toward zero. Values come from
 // factors and positions that a file may hold, so out-of-range and
 // non-finite ones are reduced rather than converted blindly.
@@ -121,12 +128,22 @@ CM_Color::CM_Color(CM_StyleId const& style, UT_String const& name, enColorType t
 
 CM_Color::~CM_Color()
 {
+    const auto living = LivingColours().find(m_canvasObjId);
+    if (living != LivingColours().end() && living->second == this)
+        LivingColours().erase(living);
     if (VS_CanvasObjRegisterIntrf* reg = VS_CanvasObjRegisterIntrf::_instance)
         reg->DestroyAllCanvasObj(m_canvasObjId);
 }
 
+CM_Color* CM_Color::FindByCanvasObjId(VS_CanvasObjId id)
+{
+    const auto it = LivingColours().find(id);
+    return it != LivingColours().end() ? it->second : nullptr;
+}
+
 void CM_Color::RegisterCanvasObj()
 {
+    LivingColours()[m_canvasObjId] = this;
     if (VS_CanvasObjRegisterIntrf* reg = VS_CanvasObjRegisterIntrf::_instance)
         reg->AddGradientCanvasObj(m_canvasObjId, this);
 }

@@ -143,6 +143,10 @@ public:
     virtual void Clear(CM_StyleId const& style);
     virtual std::size_t Size(CM_StyleId const& style) const;
     virtual VS_CanvasObjId GetCanvasObjId() const { return m_canvasObjId; }
+    // The living colour whose gradient goes under the canvas-object id, or
+    // null; the register finds the colour of a first look-up through it.
+    // GUI thread only.
+    static CM_Color* FindByCanvasObjId(VS_CanvasObjId id);
 
     // The corrected colour derived by the key, when there is one.
     bool FindCorrection(float key, CM_ColorId_t& id) const;

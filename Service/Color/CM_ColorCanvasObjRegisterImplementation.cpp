@@ -1,6 +1,7 @@
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 
 #include "Service/Canvas/VS_CanvasObjManager.h"
+#include "Service/Color/CM_Color.h"
 #include "Service/Canvas/VS_Framework.h"
 #include "Service/Canvas/VS_GradientShader.h"
 #include "Service/Canvas/VS_TextureShader.h"
@@ -29,16 +30,32 @@ CM_ColorCanvasObjRegisterImplementation* CM_ColorCanvasObjRegisterImplementation
 
 void CM_ColorCanvasObjRegisterImplementation::AddGradientCanvasObj(VS_CanvasObjId id, CM_Color* color)
 {
+    // Without a back-end yet, the first look-up makes the shader.
     VS_Framework* framework = VS_Framework::m_pInst;
     SmPtr<VS_Shader> shader(framework ? framework->CreateGradientShader(color) : nullptr);
-    VS_CanvasObjManager::Instance()->AddCanvasObj(id, shader, 0.0f);
+    if (shader)
+        VS_CanvasObjManager::Instance()->AddCanvasObj(id, shader, 0.0f);
 }
 
 void CM_ColorCanvasObjRegisterImplementation::AddTextureCanvasObj(VS_CanvasObjId id, BM_QVXBitmap* bitmap)
 {
     VS_Framework* framework = VS_Framework::m_pInst;
     SmPtr<VS_Shader> shader(framework ? framework->CreateTextureShader(bitmap) : nullptr);
+    if (shader)
+        VS_CanvasObjManager::Instance()->AddCanvasObj(id, shader, 0.0f);
+}
+
+SmPtr<VS_Shader> CM_ColorCanvasObjRegisterImplementation::ProvideCanvasObj(VS_CanvasObjId id)
+{
+    CM_Color* color = CM_Color::FindByCanvasObjId(id);
+    VS_Framework* framework = VS_Framework::m_pInst;
+    VS_GradientShader* made = color && framework ? framework->CreateGradientShader(color) : nullptr;
+    if (!made)
+        return SmPtr<VS_Shader>();
+    made->m_linear = color->GetColorType() == CM_Color::eLinearGradient;
+    SmPtr<VS_Shader> shader(made);
     VS_CanvasObjManager::Instance()->AddCanvasObj(id, shader, 0.0f);
+    return shader;
 }
 
 void CM_ColorCanvasObjRegisterImplementation::DestroyAllCanvasObj(VS_CanvasObjId id)

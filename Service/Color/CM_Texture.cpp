@@ -12,6 +12,7 @@
 #include "Service/UtilitiesSrv/PL_DeviceContext.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_ColorSpace.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 
@@ -126,7 +127,7 @@ UT_String CM_ShareTextureData::TextureFileName(UT_String const& storedName)
 void CM_ShareTextureData::Store(CPersistentStore& store) const
 {
     const PL_FileSpec root = ProjectRoot();
-    qDebug().noquote() << "CM_ShareTextureData::Store" << ('"' + root.GetFilePath().ToQString() + '"');
+    qCDebug(cvnDiagnostics).noquote() << "CM_ShareTextureData::Store" << ('"' + root.GetFilePath().ToQString() + '"');
     // Without a project folder there is nowhere to put the file: such a
     // store keeps the bitmap inline, as its flag says. Inline means the
     // pixels themselves, so that palette files and copies carry them to
@@ -151,7 +152,7 @@ void CM_ShareTextureData::Store(CPersistentStore& store) const
         folder.CreateFolder();
         PL_FileSpec file(folder);
         file.Add(name);
-        qDebug().noquote() << "CM_ShareTextureData::Store" << file.GetFilePath().ToQString();
+        qCDebug(cvnDiagnostics).noquote() << "CM_ShareTextureData::Store" << file.GetFilePath().ToQString();
         m_bitmap->Save(file);
     }
     store << name;
@@ -163,7 +164,8 @@ void CM_ShareTextureData::Load(CPersistentStore& store)
         m_bitmap->Load(store);
     } else {
         const PL_FileSpec root = ProjectRoot();
-        qDebug().noquote() << "CM_ShareTextureData::Load" << ('"' + root.GetFilePath().ToQString() + '"');
+        qCDebug(cvnDiagnostics).noquote()
+            << "CM_ShareTextureData::Load" << ('"' + root.GetFilePath().ToQString() + '"');
         bool inFolder = false;
         store >> inFolder;
         if (inFolder) {

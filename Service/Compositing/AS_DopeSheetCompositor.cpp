@@ -9,6 +9,7 @@
 #include "Service/Scene/AS_SceneTransitionUtils.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 
@@ -124,7 +125,8 @@ void AS_DopeSheetCompositor::Compose(AS_DopeSheetRenderData& data, AS_Compositio
             working = m_renderStack.back();
         }
         if (m_renderStack.back().m_nestingLevel < depth)
-            qDebug().noquote() << "Commented assert: assert(m_renderStack.back().m_nestingLevel >= nestingLevel);";
+            qCDebug(cvnDiagnostics).noquote()
+                << "Commented assert: assert(m_renderStack.back().m_nestingLevel >= nestingLevel);";
         if (working.m_skeletonMode == eInSkinGroup && working.m_skeletonNesting >= depth)
             working.m_skeletonMode = eNoSkeleton;
 
@@ -217,7 +219,8 @@ void AS_DopeSheetCompositor::composeTransitions(AS_DopeSheetRenderData& data, CA
     RenderState root;
     switch (info.m_state) {
     case AS_SceneTransitionRenderingInfo::eOneSceneTransition: {
-        std::printf("SINGLE DS with transition: localframe: %d  t = %f\n", info.m_frameA, double(info.m_progress));
+        qCDebug(cvnDiagnostics, "SINGLE DS with transition: localframe: %d  t = %f", info.m_frameA,
+                double(info.m_progress));
         data.SetFrame(info.m_frameA);
         factory.createHelperA(info, &entry);
         AS_DopeSheetRenderData* nested = composeSide(info.m_sceneA, info.m_frameA, entry, root);
@@ -233,7 +236,7 @@ void AS_DopeSheetCompositor::composeTransitions(AS_DopeSheetRenderData& data, CA
         data.SetFrame(globalFrame);
         break;
     case AS_SceneTransitionRenderingInfo::eTwoScenes: {
-        std::printf("TWO DS: frames: %d %d  t = %f\n", info.m_frameA, info.m_frameB, double(info.m_progress));
+        qCDebug(cvnDiagnostics, "TWO DS: frames: %d %d  t = %f", info.m_frameA, info.m_frameB, double(info.m_progress));
         data.SetFrame(info.m_frameA);
         factory.createHelperA(info, &entry);
         AS_DopeSheetRenderData* nestedA = composeSide(info.m_sceneA, info.m_frameA, entry, root);

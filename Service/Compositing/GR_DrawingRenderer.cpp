@@ -8,6 +8,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_Deform.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -80,8 +81,11 @@ SmPtr<VS_Shader> GR_DrawingRenderer::buildCanvasObj(CGraphicOps& ops, GR_VectorD
     if (!built)
         return SmPtr<VS_Shader>();
     SmPtr<VS_Shader> shader(built);
-    if (optimizeShader())
-        std::printf("Optimize returned: %d\n", int(shader->optimize()));
+    if (optimizeShader()) {
+        // Optimised whether or not the diagnostics are on.
+        const bool optimized = shader->optimize();
+        qCDebug(cvnDiagnostics, "Optimize returned: %d", int(optimized));
+    }
     return shader;
 }
 

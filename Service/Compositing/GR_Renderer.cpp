@@ -20,6 +20,7 @@
 #include "Service/Geometry/GR_Deform.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Geometry/GR_VisualColorTransform.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -538,7 +539,7 @@ bool GR_Renderer::feedContourPointsToCollection(GR_Contour const* contour)
     GR_StrokeAccess access = start;
     do {
         if (ring.size() >= limit || access.IsEmpty()) {
-            std::fprintf(stderr, "GR_Renderer: contour boundary does not close, contour skipped\n");
+            qCDebug(cvnDiagnostics, "GR_Renderer: contour boundary does not close, contour skipped");
             return false;
         }
         ring.push_back(access);
@@ -764,7 +765,7 @@ void GR_Renderer::renderTriangles(VS_CanvasObjBuilder* builder, std::vector<GR_D
         }
     }
     if (dropped)
-        std::fprintf(stderr, "GR_Renderer: triangle index outside the contour's points, triangle dropped\n");
+        qCDebug(cvnDiagnostics, "GR_Renderer: triangle index outside the contour's points, triangle dropped");
     builder->EndObject();
 }
 

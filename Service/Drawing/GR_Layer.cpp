@@ -5,6 +5,7 @@
 #include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_Color.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,7 +67,7 @@ void GR_Layer::ComponentConstIterator::Step()
 void GR_Layer::ComponentConstIterator::Increment()
 {
     if (!m_current) {
-        std::printf("Error in ComponentConstIterator::Increment\n");
+        qCDebug(cvnDiagnostics, "Error in ComponentConstIterator::Increment");
         return;
     }
     Step();
@@ -119,7 +120,7 @@ bool GR_Layer::Insert(GR_VectorStroke* stroke)
     if (stroke->IsDegenerate() || !stroke->GetPath().IsFinite())
         return false;
     if (stroke->GetContour(GR_VectorStroke::eSide0) || stroke->GetContour(GR_VectorStroke::eSide1))
-        std::fprintf(stderr, "Error in GR_Layer::Insert\n");
+        qCDebug(cvnDiagnostics, "Error in GR_Layer::Insert");
     m_strokes.PushBack(*stroke);
     ++m_strokeCount;
     FixJoint(stroke);
@@ -243,7 +244,7 @@ void GR_Layer::ResetTopology(GR_VectorStroke* stroke) const
                 continue;
             GR_Contour* outline = c->IsOutlineContour() ? c.get() : c->GetParent().get();
             if (!outline)
-                std::printf("Error in ResetTopology...\n");
+                qCDebug(cvnDiagnostics, "Error in ResetTopology...");
             else
                 RemoveComponent(outline);
         }
@@ -389,8 +390,8 @@ void GR_Layer::BuildContoursAndComponents() const
             kept.push_back(ContourPtr(outline));
     }
     if (processed != m_strokeCount)
-        std::printf("Error in build of topology nprocessed = %d ntoprocess = %d...\n", int(processed),
-                    int(m_strokeCount));
+        qCDebug(cvnDiagnostics, "Error in build of topology nprocessed = %d ntoprocess = %d...", int(processed),
+                int(m_strokeCount));
     if (!incremental)
         NestComponents(kept);
 }
@@ -525,7 +526,7 @@ GR_Contour* GR_Layer::FindContainingContourForOutline(GR_Contour* first, GR_Cont
     for (GR_Contour* region = best->GetFirstChild().get(); region; region = region->GetNextSibling().get())
         if (GR_Contour::TopologicalComparison(outline, region) == 0)
             return region;
-    std::fprintf(stderr, "GR_Layer::FindContainingContourForOutline: error...\n");
+    qCDebug(cvnDiagnostics, "GR_Layer::FindContainingContourForOutline: error...");
     return nullptr;
 }
 
@@ -535,7 +536,7 @@ void GR_Layer::InsertComponent(ContourPtr const& outline) const
     ContourPtr detached;
     if (region) {
         if (region->IsOutlineContour())
-            std::printf("Error... not expecting an outline\n");
+            qCDebug(cvnDiagnostics, "Error... not expecting an outline");
         detached = region->GetFirstChild();
         region->SetFirstChild(outline);
         region->ResetUniqueID();
@@ -561,7 +562,7 @@ void GR_Layer::InsertComponent(ContourPtr const& outline) const
         detached = c->GetNextSibling();
         c->SetNextSibling(ContourPtr());
         if (!c->IsOutlineContour())
-            std::printf("1 Error.... expecting an outline contour\n");
+            qCDebug(cvnDiagnostics, "1 Error.... expecting an outline contour");
         if (GR_Contour::TopologicalComparison(c.get(), outline.get()) != 0) {
             linkFront(region, c);
             continue;
@@ -579,9 +580,9 @@ void GR_Layer::InsertComponent(ContourPtr const& outline) const
             linkFront(home, c);
         } else {
             c->SetParent(ContourPtr());
-            std::printf("Error !!!! could not reparent contour!!! bboxes: (%f x %f) (%f x %f) %d children\n",
-                        c->GetBox().GetWidth(), c->GetBox().GetHeight(), outline->GetBox().GetWidth(),
-                        outline->GetBox().GetHeight(), tried);
+            qCDebug(cvnDiagnostics, "Error !!!! could not reparent contour!!! bboxes: (%f x %f) (%f x %f) %d children",
+                    c->GetBox().GetWidth(), c->GetBox().GetHeight(), outline->GetBox().GetWidth(),
+                    outline->GetBox().GetHeight(), tried);
         }
     }
 }

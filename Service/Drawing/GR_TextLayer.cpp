@@ -5,6 +5,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -644,7 +645,7 @@ void GR_TextLayer::TextCursor::swapFonts(std::map<unsigned, unsigned> const& map
         }
         WriteU32(*m_stream, at + 1, 0);
         if (!missing || missing->emplace(id, 0u).second)
-            std::fprintf(stderr, "Font %d in textLayer not found in font conversion map\n", int(id));
+            qCDebug(cvnDiagnostics, "Font %d in textLayer not found in font conversion map", int(id));
     }
     CountTotal();
     setCursor(index);

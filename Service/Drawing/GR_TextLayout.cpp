@@ -13,6 +13,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_Bezier2d.h"
 #include "Service/Geometry/GR_Color.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ RecordFont FontOf(GR_TextLayer::TextCursor::TextCursorState const& state, bool r
     if (fonts.fixFontStyle(f.id, f.style) == FM::kOk && f.style != wanted && report) {
         UT_String name;
         fonts.getFontName(f.id, name);
-        std::fprintf(stderr, "Font %s, style %s not available\n", name.utf8().c_str(), StyleName(wanted));
+        qCDebug(cvnDiagnostics, "Font %s, style %s not available", name.utf8().c_str(), StyleName(wanted));
     }
     f.size = float(state.size);
     f.scale = state.size * GR_TextLayer::dFontScaleFactor;
@@ -668,7 +669,7 @@ bool GR_TextLayer::getData(TextCursor& cursor, UT_String& out, TextCursor::TextC
     if (!cursor.frameMaker(TextCursor::eLineMetrics, nullptr, 0, 0, LayoutWidth(), m_alignment, m_leftMargin,
                            m_rightMargin, m_indent, m_lineSpacing, nullptr, nullptr, nullptr, &lines, nullptr,
                            nullptr)) {
-        std::fprintf(stderr, "Could not compute line lenghts\n");
+        qCDebug(cvnDiagnostics, "Could not compute line lenghts");
         return false;
     }
     return cursor.getData(lines, m_alignment == eJustified ? 1 : 0, out, state, index);

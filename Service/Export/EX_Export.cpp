@@ -1,9 +1,12 @@
 #include "Service/Export/EX_Export.h"
 
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Export/EX_FlashExporter.h"
 #include "Service/Export/EX_QuickTimeExporter.h"
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
@@ -11,9 +14,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QPainter>
 
 #include <algorithm>
 #include <memory>
@@ -58,16 +58,39 @@ QString AskFile(QWidget* parent, const QString& caption, const QString& filter)
     return answer == 1 ? path : QString();
 }
 
-// A white picture of the camera's size (at most 8,000 pixels a side).
-QImage WhiteFrame(const CAnimationSetObj* set)
+void ExportFailed(const char* code)
 {
-    QImage image(std::clamp(set->GetCameraWidth(), 1, 8000), std::clamp(set->GetCameraHeight(), 1, 8000),
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
+    QString text = Tr("Export failed, the file might be in use by another application.");
+    if (code)
+        text += QStringLiteral("\n[") + QLatin1String(code) + QLatin1Char(']');
+    UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(), UT_String(text));
+}
+
+void NotAvailable(const char* title, const char* text)
+{
+    UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(Tr(title)), UT_String(Tr(text)));
+}
+
+// The frame the user looks at: the global cell's, when it is in the scene.
+int CurrentFrameOf(const CDopeSheetObj* scene)
+{
+    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    if (cells.GetDopeSheet() != scene)
+        return 0;
+    return std::max(cells.GetCurrentFrame(), 0);
 }
 
 } // namespace
+
+QImage EX_Export::RenderCurrentFrame(CAnimationSetObj* set)
+{
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    if (!scene)
+        return QImage();
+    const unsigned width = unsigned(std::clamp(set->GetCameraWidth(), 1, kLargestSide));
+    const unsigned height = unsigned(std::clamp(set->GetCameraHeight(), 1, kLargestSide));
+    return VS_FrameRenderer::RenderSceneFrame(scene, CurrentFrameOf(scene), width, height);
+}
 
 void EX_Export::SetFileChooser(FileChooser chooser)
 {
@@ -110,7 +133,8 @@ void EX_Export::DoPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_Strin
     AS_SceneExportIterator frames;
     frames.InitIterator(set, false, -1, -1);
     if (frames.GetTotalNbOfFrames() == 0)
-        NoFrame("E1094");
+        return NoFrame("E1094");
+    NotAvailable("Print", "Printing is not available yet.");
 }
 
 void EX_Export::DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_String&, QWidget*)
@@ -125,24 +149,13 @@ void EX_Export::DoDefaultPrinterExport(CAnimationSetObj* set, VL_DrawingView*, U
                   UT_String(Tr("Cannot print the current frame.")));
 }
 
-void EX_Export::DoPdfExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec& file, bool& launch, UT_String&,
-                            QWidget* parent)
+void EX_Export::DoPdfExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec&, bool& launch, UT_String&,
+                            QWidget*)
 {
     launch = false;
     if (!set)
         return;
-    const QString path = AskFile(parent, Tr("Export PDF"), Tr("PDF document (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QSizeF(set->GetCameraWidth(), set->GetCameraHeight()), QPageSize::Point));
-    QPainter painter(&writer);
-    if (!painter.isActive())
-        return UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(),
-                             UT_String(Tr("The PDF file could not be written.") + QStringLiteral("\n[E1090]"))),
-               void();
-    painter.end();
-    file = PL_FileSpec(UT_String(path));
+    NotAvailable("Export PDF", "Export Drawing as PDF is not available yet.");
 }
 
 void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec& file, UT_String&,
@@ -150,30 +163,36 @@ void EX_Export::DoSnapshotExport(CAnimationSetObj* set, VL_DrawingView*, PL_File
 {
     if (!set)
         return;
+    // The frame of the current cell, through the scene camera.
     AS_SceneExportIterator frames;
-    frames.InitIterator(set, false, 0, -1);
-    if (frames.GetTotalNbOfFrames() == 0)
+    const CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    const int frame = CurrentFrameOf(scene) + 1;
+    frames.InitIterator(set, true, frame, frame);
+    if (!scene || frames.GetTotalNbOfFrames() == 0)
         return NoFrame("E1093");
     const QString path = AskFile(parent, Tr("Snapshot"), Tr("PNG picture (*.png)"));
-    if (!path.isEmpty() && WhiteFrame(set).save(path, "PNG"))
-        file = PL_FileSpec(UT_String(path));
+    if (path.isEmpty())
+        return;
+    const QImage picture = RenderCurrentFrame(set);
+    if (picture.isNull() || !picture.save(path, "PNG"))
+        return ExportFailed(nullptr);
+    file = PL_FileSpec(UT_String(path));
 }
 
 void EX_Export::DoJpgExport(CAnimationSetObj* set, VL_DrawingView*, PL_FileSpec& file, QWidget* parent)
 {
+    file = PL_FileSpec();
     if (!set)
         return;
     AS_SceneExportIterator frames;
-    frames.InitIterator(set, false, 0, -1);
+    frames.InitIterator(set, AS_SceneExportIterator::eAllFrames);
     if (frames.GetTotalNbOfFrames() == 0)
         return NoFrame("E1096");
     const QString path = AskFile(parent, Tr("Export JPEG"), Tr("JPEG picture (*.jpg)"));
     if (path.isEmpty())
         return;
-    if (!WhiteFrame(set).save(path, "JPG"))
-        return UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(),
-                             UT_String(Tr("Export failed, the file might be in use by another application.") +
-                                       QStringLiteral("\n[E1097]"))),
-               void();
+    const QImage picture = RenderCurrentFrame(set);
+    if (picture.isNull() || !picture.convertToFormat(QImage::Format_RGB32).save(path, "JPG"))
+        return ExportFailed("E1097");
     file = PL_FileSpec(UT_String(path));
 }

@@ -3,12 +3,14 @@
 // EX_Export: the export operations the shell's commands call. Each checks
 // that there is something to export, asks for its file, runs an exporter
 // and reports its own results and failures. So far they write SWF and
-// QuickTime movies, and pictures of the frames' size on white; the printer
-// operations check their ranges and have no printer to drive yet.
+// QuickTime movies, and the snapshot and JPEG pictures of the current frame
+// drawn by the software renderer; printing and PDF drawings say they are not
+// available yet and write nothing.
 
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -25,6 +27,13 @@ public:
     // Tests replace it; null puts the save dialog back.
     using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
     static void SetFileChooser(FileChooser chooser);
+
+    // The current frame of the current scene (the global cell's frame when
+    // the cell is in that scene, else the first) through the scene camera,
+    // at the camera's size in pixels (at most kLargestSide a side), drawn by
+    // the software renderer; null without a scene or when nothing renders.
+    static constexpr int kLargestSide = 8000;
+    static QImage RenderCurrentFrame(CAnimationSetObj* set);
 
     static void DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
                              UT_String& text, QWidget* parent, EX_WebExporter*& webExporter);

@@ -9,6 +9,7 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <cstdio>
 
@@ -24,7 +25,7 @@ namespace {
 
 void Trace(const char* operation, const PL_FileSpec& file)
 {
-    std::printf("CDatabaseManager::%s %s\n", operation, file.GetUTF8Path().c_str());
+    qCDebug(cvnDiagnostics, "CDatabaseManager::%s %s", operation, file.GetUTF8Path().c_str());
 }
 
 class BitmapDrawingOperations : public DB_BitmapDrawingOperations

@@ -1,4 +1,5 @@
 #include "Service/Geometry/GR_Bezier2d.h"
+#include "Service/Geometry/GR_BezierCrossings_p.h"
 #include "Service/Geometry/GR_PointMath_p.h"
 
 #include <algorithm>
@@ -237,6 +238,14 @@ GR_Vector2d GR_Bezier2d::GetFromTangent() const
 {
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
+    if (m_points[0] == m_points[m_degree]) {
+        // A closed loop: its chord is no direction, and the chords of its two
+        // halves would give both ends one direction.
+        for (unsigned i = 1; i <= m_degree; ++i)
+            if (m_points[i] != m_points[0])
+                return m_points[i] - m_points[0];
+        return GR_Vector2d();
+    }
     GR_Bezier2d c = *this;
     for (int depth = 0; depth < kMaxSubdivisionDepth && !BoxBelowLimit(c.GetBoxRef()); ++depth) {
         c.TruncateFrom(0.5);
@@ -249,6 +258,12 @@ GR_Vector2d GR_Bezier2d::GetToTangent() const
 {
     if (m_degree <= 1)
         return m_points[m_degree] - m_points[0];
+    if (m_points[0] == m_points[m_degree]) {
+        for (unsigned i = m_degree; i-- > 0;)
+            if (m_points[i] != m_points[m_degree])
+                return m_points[m_degree] - m_points[i];
+        return GR_Vector2d();
+    }
     GR_Bezier2d c = *this;
     for (int depth = 0; depth < kMaxSubdivisionDepth && !BoxBelowLimit(c.GetBoxRef()); ++depth) {
         c.TruncateTo(0.5);
@@ -439,7 +454,13 @@ int GR_Bezier2d::GetIntersections(const GR_Segment2d& seg, std::vector<Intersect
 {
     if (!IsFinite() || !seg.m_start.IsFinite() || !seg.m_end.IsFinite())
         return 0;
-    return IntersectSeg(seg, SegmentBox(seg), out, 0);
+    if (GR_BezierCrossings::IsChordLike(*this))
+        return IntersectSeg(seg, SegmentBox(seg), out, 0);
+    // A curve meets the segment where both really are.
+    GR_Bezier2d line(seg.m_start, seg.m_end);
+    line.m_startKind = GR_Constants::Boundary(seg.m_startMode);
+    line.m_endKind = GR_Constants::Boundary(seg.m_endMode);
+    return GR_BezierCrossings::Find(*this, line, out);
 }
 
 int GR_Bezier2d::IntersectSeg(const GR_Segment2d& seg, const GR_Box2d& segBox, std::vector<Intersection>& out,
@@ -467,7 +488,11 @@ int GR_Bezier2d::GetIntersections(const GR_Bezier2d& other, std::vector<Intersec
 {
     if (!IsFinite() || !other.IsFinite())
         return 0;
-    return IntersectBez(other, out, 0);
+    // Two chords meet exactly, overlaps included; a curve needs its crossings
+    // put on it.
+    if (GR_BezierCrossings::IsChordLike(*this) && GR_BezierCrossings::IsChordLike(other))
+        return IntersectBez(other, out, 0);
+    return GR_BezierCrossings::Find(*this, other, out);
 }
 
 int GR_Bezier2d::IntersectBez(const GR_Bezier2d& other, std::vector<Intersection>& out, int depth) const
@@ -512,24 +537,8 @@ int GR_Bezier2d::GetIntersections(std::vector<Intersection>& out) const
 {
     if (!IsFinite())
         return 0;
-    return SelfIntersect(out, 0);
-}
-
-int GR_Bezier2d::SelfIntersect(std::vector<Intersection>& out, int depth) const
-{
-    if (depth >= kMaxSubdivisionDepth || m_degree < 2 || BoxBelowLimit(GetBoxRef()) || GetCurveCharacteristic() != 4)
-        return 0;
-    GR_Bezier2d h1, h2;
-    Cut(h1, h2);
-    h1.Invalidate();
-    h2.Invalidate();
-    h1.m_endKind = GR_Constants::kClosed;
-    h2.m_startKind = GR_Constants::kOpen;
-    if (const int n = h1.SelfIntersect(out, depth + 1))
-        return n;
-    if (const int n = h2.SelfIntersect(out, depth + 1))
-        return n;
-    return h1.IntersectBez(h2, out, depth + 1);
+    // Only a cubic can cross itself, and then once, however small its loop.
+    return GR_BezierCrossings::FindSelf(*this, out);
 }
 
 int GR_Bezier2d::RecursiveCountDirectedIntersections(const GR_Segment2d& ray, bool& touched, double& minParam) const
@@ -579,6 +588,40 @@ bool BoxTest(const GR_Bezier2d& a, const GR_Bezier2d& b, bool gapSearch, double 
     if (gapSearch && gap > 0.0)
         box.Inflate(gap);
     return box.IsIntersecting(b.GetBoxRef());
+}
+
+// The nearest crossing of a with b in the search's window, from the crossings
+// put on both curves, so that it agrees with GetIntersections.
+bool SelectCrossing(const GR_Bezier2d& a, const GR_Bezier2d& b, GR_Bezier2d::IntersectionInfo& info, bool max)
+{
+    std::vector<Intersection> all;
+    GR_BezierCrossings::Find(a, b, all);
+    bool changed = false;
+    for (Intersection& c : all) {
+        const double h1 = c.m_first.m_param;
+        const double lim = info.m_limit.m_first.m_param;
+        const double best = info.m_best.m_first.m_param;
+        const bool inWindow = max ? (h1 < lim && !(h1 < best)) : (h1 > lim && !(h1 > best));
+        if (!inWindow)
+            continue;
+        // An end of a segment gets the curve's own snapped point and one-sided
+        // tangents, as the chord search gives it.
+        if (info.m_first && (h1 == a.m_startParam || h1 == a.m_endParam))
+            info.m_first->EvaluateAndRound(h1, c.m_first);
+        const double h2 = c.m_second.m_param;
+        if (info.m_second && (h2 == b.m_startParam || h2 == b.m_endParam))
+            info.m_second->EvaluateAndRound(h2, c.m_second);
+        if (max ? c.IsGreater(info.m_best) : c.IsLess(info.m_best)) {
+            info.m_best = c;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool ChordSearch(const GR_Bezier2d& a, const GR_Bezier2d& b)
+{
+    return GR_BezierCrossings::IsChordLike(a) && GR_BezierCrossings::IsChordLike(b);
 }
 
 } // namespace
@@ -668,7 +711,9 @@ bool GR_Bezier2d::Wrapper(const GR_Bezier2d& other, const Intersection& limit, d
     info.m_limit.m_first.m_param =
         max ? std::min(m_endParam, limit.m_first.m_param) : std::max(m_startParam, limit.m_first.m_param);
     info.m_best = result;
-    if (!Search(*this, other, info, max, 0))
+    const bool found = gapSearch || ChordSearch(*this, other) ? Search(*this, other, info, max, 0)
+                                                              : SelectCrossing(*this, other, info, max);
+    if (!found)
         return false;
     result = info.m_best;
     return true;
@@ -713,11 +758,11 @@ bool GR_Bezier2d::GetMinGap(const GR_Bezier2d& a, const GR_Bezier2d& b, Intersec
 bool GR_Bezier2d::GetMaxIntersection(const GR_Bezier2d& a, const GR_Bezier2d& b, IntersectionInfo& info)
 {
     info.m_gapSearch = false;
-    return Search(a, b, info, true, 0);
+    return ChordSearch(a, b) ? Search(a, b, info, true, 0) : SelectCrossing(a, b, info, true);
 }
 
 bool GR_Bezier2d::GetMinIntersection(const GR_Bezier2d& a, const GR_Bezier2d& b, IntersectionInfo& info)
 {
     info.m_gapSearch = false;
-    return Search(a, b, info, false, 0);
+    return ChordSearch(a, b) ? Search(a, b, info, false, 0) : SelectCrossing(a, b, info, false);
 }

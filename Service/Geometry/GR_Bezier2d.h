@@ -86,6 +86,9 @@ public:
     // x in the parameter interval; snapped point with one-sided directions.
     void EvaluateAndRound(double x, GR_Segment2d::PointInfo& info) const;
     void GetDerivative(GR_Bezier2d& out) const;
+    // The chord of the first (last) piece below the flatness limit; a closed
+    // segment (first point equal to last) takes its first (last) control leg
+    // that does not vanish, so that its two ends point apart.
     GR_Vector2d GetFromTangent() const;
     GR_Vector2d GetToTangent() const;
 
@@ -110,6 +113,12 @@ public:
     bool IsFinite() const;
 
     // Intersections and gaps. Records of this segment come first in each.
+    // Where a curve takes part, crossings are put on both curves (within far
+    // less than the 1/1024 grid), each reported once however close to
+    // another, ordered along this segment; two chord-like segments (degree
+    // below 2 or straight) meet as their chords, overlaps included. The
+    // nearest-intersection searches pick from the same crossings; the gap
+    // searches work on chords.
     int GetIntersections(const GR_Segment2d& seg, std::vector<GR_Segment2d::Intersection>& out) const;
     int GetIntersections(const GR_Bezier2d& other, std::vector<GR_Segment2d::Intersection>& out) const;
     int GetIntersections(std::vector<GR_Segment2d::Intersection>& out) const;
@@ -135,7 +144,6 @@ private:
     int IntersectSeg(const GR_Segment2d& seg, const GR_Box2d& segBox, std::vector<GR_Segment2d::Intersection>& out,
                      int depth) const;
     int IntersectBez(const GR_Bezier2d& other, std::vector<GR_Segment2d::Intersection>& out, int depth) const;
-    int SelfIntersect(std::vector<GR_Segment2d::Intersection>& out, int depth) const;
     int CountDirected(const GR_Segment2d& ray, const GR_Box2d& rayBox, bool& touched, double& minParam,
                       int depth) const;
     bool GetClosest(const GR_Point2d& p, double& bestDistSq, double& bestParam, int depth) const;

@@ -1,4 +1,5 @@
 #include "Service/Geometry/GR_QVTriangulation.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -422,7 +423,7 @@ void GR_QVTriangulation::ResolveIntersections()
             }
         }
         if (pass >= kMaxResolutionPasses) {
-            std::printf("Warning.... infinite loop detected in triangulation.\n");
+            qCDebug(cvnDiagnostics, "Warning.... infinite loop detected in triangulation.");
             break;
         }
         if (!found)
@@ -484,7 +485,7 @@ int GR_QVTriangulation::BreakSegment(int a, int b, const GR_Point2d& point)
         ++addedPointCount;
         return index;
     }
-    std::printf("QVTriangulation::BreakSegment error\n");
+    qCDebug(cvnDiagnostics, "QVTriangulation::BreakSegment error");
     return -1;
 }
 

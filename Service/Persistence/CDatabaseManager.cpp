@@ -106,6 +106,12 @@ void CDatabaseManager::InstallOperations(DB_TemplateRootOperations* operations)
     s_templateRootOperations = operations;
 }
 
+bool CDatabaseManager::HasAllOperations()
+{
+    return s_animationSetOperations && s_drawingOperations && s_pageOperations && s_bitmapOperations
+           && s_templateRootOperations;
+}
+
 bool CDatabaseManager::StoreAnimationSet(const PL_FileSpec& folder, CAnimationSetObj* set)
 {
     try {

@@ -91,6 +91,8 @@ public:
     static void InstallOperations(DB_PageOperations* operations);
     static void InstallOperations(DB_BitmapDrawingOperations* operations);
     static void InstallOperations(DB_TemplateRootOperations* operations);
+    // Whether all five kinds of operations are installed.
+    static bool HasAllOperations();
 
     static SmPtr<DB_SaveLog> s_saveLog;   // non-owning
     static SmPtr<DB_ErrorLog> s_errorLog; // non-owning

@@ -5,6 +5,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConversionInitConfig.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_SettingsConfig.h"
@@ -226,9 +227,9 @@ int QUI_ConversionInterface::LoadConverter(const PL_FileSpec& file, int mode) co
     const QString path = file.GetFilePath().ToQString();
     const QStringList arguments{path, QString::number(mode)};
     // The arguments go to the converter as they are: no shell sees them.
-    qDebug().noquote() << QStringLiteral("Command to launch: [%1 %2 %3]")
-                              .arg(formatConverterPath(program), formatConverterPath(path))
-                              .arg(mode);
+    qCDebug(cvnDiagnostics).noquote() << QStringLiteral("Command to launch: [%1 %2 %3]")
+                                             .arg(formatConverterPath(program), formatConverterPath(path))
+                                             .arg(mode);
     const QString workingFolder = file.IsFolder() ? path : QFileInfo(path).absolutePath();
     const PLP_Result result = PLP_Process::Run(program, arguments, workingFolder);
     if (!result.started || !result.finished)

@@ -5,6 +5,7 @@
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/Persistence/UT_CacheFolder_p.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_MultipleInstancesUtil.h"
 
 #include <QCoreApplication>
@@ -217,7 +218,7 @@ void UT_Cache::LoadFromCache(UT_CacheablePtrInterface* object)
     if (object->IsUsingSingleFile()) {
         const auto it = m_singleFiles.find(object->Type());
         if (it == m_singleFiles.end() || !it->second.stream) {
-            qDebug("No single file for this type");
+            qCDebug(cvnDiagnostics, "No single file for this type");
             return;
         }
         object->LoadSingleFileFromCache(*it->second.stream);
@@ -225,7 +226,7 @@ void UT_Cache::LoadFromCache(UT_CacheablePtrInterface* object)
     }
     const auto it = m_records.find(object->Id());
     if (it == m_records.end()) {
-        qDebug("Id not found");
+        qCDebug(cvnDiagnostics, "Id not found");
         return;
     }
     object->LoadFromCache(it->second.cachedPath, it->second.storeToken);

@@ -9,6 +9,7 @@
 #include "Service/Persistence/DB_CopyObject.h"
 #include "Service/Persistence/UT_Cache.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
 #include <QDebug>
@@ -320,12 +321,12 @@ void AS_CommonBitmapDrawingLevel::UpdateCachePath(GR_DrawingObj* content, const 
     auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(content);
     if (!bitmap || !bitmap->GetBitmap() || !GetFullFileSpec(name, path))
         return;
-    std::printf("AS_CommonBitmapDrawingLevel::UpdateCachePath %s\n", path.GetFilePath().utf8().c_str());
+    qCDebug(cvnDiagnostics, "AS_CommonBitmapDrawingLevel::UpdateCachePath %s", path.GetFilePath().utf8().c_str());
     if (!CDatabaseManager::FileExists(path)) {
-        std::printf("File does not exist, save it");
+        qCDebug(cvnDiagnostics, "File does not exist, save it");
         CDatabaseManager::StoreBitmapObj(path, bitmap);
     } else {
-        std::printf("File exists, update path");
+        qCDebug(cvnDiagnostics, "File exists, update path");
         CDatabaseManager::UpdateBitmapPath(path, bitmap, flag);
     }
 }
@@ -345,7 +346,7 @@ void AS_CommonPageLevel::Load(GR_DrawingObj* content, const UT_String& name)
     PL_FileSpec path;
     if (!GetFullFileSpec(name, path))
         return;
-    qDebug() << path.GetFilePath().ToQString();
+    qCDebug(cvnDiagnostics) << path.GetFilePath().ToQString();
     CDatabaseManager::LoadPageObj(path, dynamic_cast<GR_PageObj*>(content), GetPalettes());
 }
 
@@ -354,7 +355,7 @@ void AS_CommonPageLevel::Save(GR_DrawingObj* content, const UT_String& name, con
     PL_FileSpec path;
     if (!GetFullFileSpec(name, path))
         return;
-    qDebug() << path.GetFilePath().ToQString();
+    qCDebug(cvnDiagnostics) << path.GetFilePath().ToQString();
     CDatabaseManager::StorePageObj(path, dynamic_cast<GR_PageObj*>(content), GetPalettes(), scene);
 }
 

@@ -6,6 +6,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Scene/AS_DrawingObjCreator.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
@@ -146,11 +147,12 @@ GR_DrawingObj* AS_DopeSheetDrawingObj::GetDrawingObj()
         const bool toDebug = UT_Config<UT_ConfigCore>::HasBool(UT_ConfigCore::eReportMissingDrawings)
                              && !UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eReportMissingDrawings, true);
         if (toDebug) {
-            qDebug() << UT_FormatMessage("Error: the file %S is related to a drawing and could not be found.\nThe file "
-                                         "may have been moved, renamed or deleted.\nFurther error messages will be "
-                                         "suppressed.",
-                                         name)
-                            .ToQString();
+            qCDebug(cvnDiagnostics)
+                << UT_FormatMessage("Error: the file %S is related to a drawing and could not be found.\nThe file "
+                                    "may have been moved, renamed or deleted.\nFurther error messages will be "
+                                    "suppressed.",
+                                    name)
+                       .ToQString();
         } else {
             UT_MessageBox(UT_MessageHandler::eError, UT_String(),
                           UT_FormatMessage(UT_String(QCoreApplication::translate(

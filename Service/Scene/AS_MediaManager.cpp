@@ -8,6 +8,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/Nodes/QV_Node.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QtGlobal>
 
@@ -36,7 +37,7 @@ AS_MediaManager::LoadScope::~LoadScope()
 AS_MediaManager::AS_MediaManager()
     : m_nodes(std::make_unique<AS_NodeMap>())
 {
-    qDebug("AS_MediaManager");
+    qCDebug(cvnDiagnostics, "AS_MediaManager");
 }
 
 AS_MediaManager::~AS_MediaManager() = default;

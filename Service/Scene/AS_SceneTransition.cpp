@@ -3,6 +3,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 
@@ -101,7 +102,7 @@ void AS_SceneTransition::load(CPersistentStore& store)
     std::int32_t marker = 0;
     store >> marker;
     if (marker != kMarker) {
-        qDebug("Problem in loading scene transition");
+        qCDebug(cvnDiagnostics, "Problem in loading scene transition");
         return;
     }
     std::int32_t length = 0;

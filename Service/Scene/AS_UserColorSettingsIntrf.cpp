@@ -1,5 +1,7 @@
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 
+#include "Service/Scene/AS_UserColorSettings.h"
+
 namespace {
 AS_UserColorSettingsIntrf::Factory g_factory = nullptr;
 }
@@ -13,5 +15,8 @@ AS_UserColorSettingsIntrf::Factory AS_UserColorSettingsIntrf::InstallFactory(Fac
 
 std::unique_ptr<AS_UserColorSettingsIntrf> AS_UserColorSettingsIntrf::Create()
 {
-    return g_factory ? g_factory() : nullptr;
+    if (g_factory)
+        if (std::unique_ptr<AS_UserColorSettingsIntrf> made = g_factory())
+            return made;
+    return std::make_unique<AS_UserColorSettings>();
 }

@@ -5,7 +5,8 @@
 // switches. The class that keeps them belongs to the user-preference layer
 // above the scene model (it falls back on the preference colours); the
 // scene owns one through this interface, made by the factory that start-up
-// installs. Without a factory a project has none.
+// installs. Without a factory a project keeps the stored record itself
+// (AS_UserColorSettings), so its body is the same either way.
 
 #include "Service/Persistence/CPersistentObjBase.h"
 
@@ -23,6 +24,6 @@ public:
     using Factory = std::unique_ptr<AS_UserColorSettingsIntrf> (*)();
     // Returns the factory installed before; null uninstalls.
     static Factory InstallFactory(Factory factory);
-    // A new instance from the installed factory, or null.
+    // A new instance from the installed factory, or the plain record.
     static std::unique_ptr<AS_UserColorSettingsIntrf> Create();
 };

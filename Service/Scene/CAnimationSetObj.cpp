@@ -28,6 +28,7 @@
 #include "Service/Scene/AS_SelectionManagerIntrf.h"
 #include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/AS_UserColorSettings.h"
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/CDatabaseManager_AnimationSet_p.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -543,10 +544,13 @@ void CAnimationSetObj::Store(CPersistentStore& store) const
 
     Step(UT_ProgressLogger::eMainStep, Tr("Saving animation properties..."));
     store.StoreObject(m_penStyles.get());
-    // The display settings belong to the user-preference layer; a project
-    // made without it has none to write.
+    // The display settings, under their type id whichever class keeps them,
+    // so the body is the same with or without the user-preference layer.
+    store << AS_UserColorSettings::kTypeId;
     if (m_timelineSettings)
-        store.StoreObject(m_timelineSettings.get());
+        m_timelineSettings->Store(store);
+    else
+        AS_UserColorSettings().Store(store);
     store << m_frameRate << m_cameraHeight << m_cameraWidth << m_createSoundFolder;
     m_startTransition->save(store);
     m_metaData->save(store);
@@ -617,13 +621,21 @@ void CAnimationSetObj::Load(CPersistentStore& store)
     Step(UT_ProgressLogger::eMainStep, Tr("Loading animation properties..."));
     auto penStyles = std::make_unique<CPenStyleList>();
     store.LoadObject(penStyles.get());
-    std::unique_ptr<AS_UserColorSettingsIntrf> settings;
-    if (m_timelineSettings) {
-        settings = AS_UserColorSettingsIntrf::Create();
-        store.LoadObject(settings ? settings.get() : m_timelineSettings.get());
-    }
+    std::unique_ptr<AS_UserColorSettingsIntrf> settings = AS_UserColorSettingsIntrf::Create();
     int frameRate = 0, cameraHeight = 0, cameraWidth = 0;
-    store >> frameRate >> cameraHeight >> cameraWidth;
+    std::uint16_t settingsType = 0;
+    store >> settingsType;
+    if (settingsType == AS_UserColorSettings::kTypeId) {
+        settings->Load(store);
+        store >> frameRate;
+    } else {
+        // Tools once wrote bodies without the settings: the two bytes read
+        // were the low half of the frame rate.
+        std::uint16_t high = 0;
+        store >> high;
+        frameRate = int(std::uint32_t(settingsType) | std::uint32_t(high) << 16);
+    }
+    store >> cameraHeight >> cameraWidth;
     bool createSoundFolder = true;
     if (version >= kFirstVersionWithSoundFolderFlag)
         store >> createSoundFolder;

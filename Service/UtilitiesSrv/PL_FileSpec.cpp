@@ -3,6 +3,7 @@
 #include "Platform/Files/PLF_Durable.h"
 #include "Platform/Files/PLF_Files.h"
 #include "Service/UtilitiesSrv/PL_FileSpecHooks_p.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 #include <QString>
@@ -478,7 +479,7 @@ bool PL_FileSpec::HasExtensionInList(const UT_String& list) const
     for (;;) {
         const auto semi = list.find(u';', start);
         const UT_String part = list.substr(start, semi == UT_String::npos ? UT_String::npos : semi - start);
-        qDebug().noquote() << QString("\"%1\" \"%2\"").arg(part.ToQString(), ext.ToQString());
+        qCDebug(cvnDiagnostics).noquote() << QString("\"%1\" \"%2\"").arg(part.ToQString(), ext.ToQString());
         if (part.compare_nocase(ext) == 0)
             return true;
         if (semi == UT_String::npos)

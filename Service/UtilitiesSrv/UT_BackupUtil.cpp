@@ -3,6 +3,7 @@
 #include "Platform/Files/PLF_Durable.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/PL_FileSpecHooks_p.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 #include <QDir>
@@ -85,7 +86,7 @@ bool Uncompress(const QByteArray& packed, QByteArray& plain)
 
 int Fail(const QString& target, const char* why)
 {
-    qDebug().noquote() << QString("Backup restore failed (%1): \"%2\"").arg(why, target);
+    qCDebug(cvnDiagnostics).noquote() << QString("Backup restore failed (%1): \"%2\"").arg(why, target);
     PL_FileSpec folder{UT_String(target)};
     if (folder.IsFolder())
         folder.Delete();

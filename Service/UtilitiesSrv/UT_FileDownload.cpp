@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_FileDownload.h"
 
 #include "Platform/Files/PLF_Durable.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QAuthenticator>
 #include <QBuffer>
@@ -301,9 +302,9 @@ void UT_FileDownload::receiveData(QNetworkReply* reply)
         return;
     }
     reply->setProperty(kReceivedProperty, reply->property(kReceivedProperty).toLongLong() + data.size());
-    qWarning().noquote() << QStringLiteral(" Receiving new data for request id=%1, new size= %2")
-                                .arg(replyId(reply))
-                                .arg(device->size());
+    qCDebug(cvnDiagnostics).noquote() << QStringLiteral(" Receiving new data for request id=%1, new size= %2")
+                                             .arg(replyId(reply))
+                                             .arg(device->size());
 }
 
 void UT_FileDownload::onRequestFinished(QNetworkReply* reply)
@@ -315,7 +316,7 @@ void UT_FileDownload::onRequestFinished(QNetworkReply* reply)
     if (reply->error() != QNetworkReply::NoError)
         qWarning().noquote() << QStringLiteral("Request id=%1, ERROR: %2").arg(id).arg(reply->errorString());
     else
-        qWarning().noquote() << QStringLiteral("Request id=%1, Success").arg(id);
+        qCDebug(cvnDiagnostics).noquote() << QStringLiteral("Request id=%1, Success").arg(id);
     if (reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > 0)
         receiveData(reply);
     closingRequest(reply);
@@ -324,7 +325,7 @@ void UT_FileDownload::onRequestFinished(QNetworkReply* reply)
 void UT_FileDownload::closingRequest(QNetworkReply* reply)
 {
     const int id = replyId(reply);
-    qWarning().noquote() << QStringLiteral("Closing request id=%1").arg(id);
+    qCDebug(cvnDiagnostics).noquote() << QStringLiteral("Closing request id=%1").arg(id);
     disconnect(reply, nullptr, this, nullptr);
     d->running.remove(reply);
 
@@ -356,7 +357,7 @@ void UT_FileDownload::closingRequest(QNetworkReply* reply)
 
 void UT_FileDownload::abort()
 {
-    qWarning() << "UT_FileDownload::abort()";
+    qCDebug(cvnDiagnostics) << "UT_FileDownload::abort()";
     while (!d->running.isEmpty())
         closingRequest(d->running.firstKey());
 }
@@ -381,7 +382,7 @@ void UT_FileDownload::authenticationRequired(QNetworkReply* reply, QAuthenticato
     } else {
         s_authFailures = 0;
     }
-    qWarning() << "Authentication required, sending username and password";
+    qCDebug(cvnDiagnostics) << "Authentication required, sending username and password";
     // The network layer only sends credentials again when they changed, so
     // the retry of the same ones goes through an empty user first.
     authenticator->setUser(QString());

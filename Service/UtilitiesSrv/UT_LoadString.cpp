@@ -3,6 +3,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Text/PLT_Text.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -100,8 +101,8 @@ UT_String UT_LoadString(const UT_String& key, const char* table)
             break;
     }
     if (lookup.outer() && context.exhausted) {
-        qDebug().noquote() << QStringLiteral("RECUSRIVE STRING MACRO ( ID:\"%1\", String:\"%2\"")
-                                  .arg(key.ToQString(), tableText.ToQString());
+        qCDebug(cvnDiagnostics).noquote() << QStringLiteral("RECUSRIVE STRING MACRO ( ID:\"%1\", String:\"%2\"")
+                                                 .arg(key.ToQString(), tableText.ToQString());
         return tableText;
     }
     return text;

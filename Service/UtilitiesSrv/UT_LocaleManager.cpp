@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_LocaleManager.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ bool UT_LocaleManager::LoadLocaleInfo(const UT_String& path, LocaleFileInfo& inf
     for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() == QLatin1String("localizedName")) {
             info.localizedName = UT_String(child.attribute(QStringLiteral("value")));
-            qDebug() << info.localizedName.ToQString();
+            qCDebug(cvnDiagnostics) << info.localizedName.ToQString();
         } else if (child.tagName() == QLatin1String("shortName")) {
             info.shortName = UT_String(child.attribute(QStringLiteral("value")));
         }

@@ -1,6 +1,7 @@
 #include "Service/UtilitiesSrv/UT_UnzipMgr.h"
 
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_MultipleInstancesUtil.h"
 #include "Service/UtilitiesSrv/UT_ProgramFolder_p.h"
 #include "Service/UtilitiesSrv/UT_ZipUnzipUtils.h"
@@ -83,12 +84,12 @@ UT_String UT_UnzipMgr::GetUnzipDir(const UT_String& archive, bool refresh)
     const UT_String folder = GetNextCacheFolder();
     PL_FileSpec spec(folder);
     if (folder.empty() || (spec.TestAccess(false) != 0 && spec.CreateFolder() != 0)) {
-        qDebug().noquote() << "ERROR:`Cannot create the folder \"" + folder.ToQString() + "\"";
+        qCDebug(cvnDiagnostics).noquote() << "ERROR:`Cannot create the folder \"" + folder.ToQString() + "\"";
         return {};
     }
     if (PL_FileSpec(archive).IsFile() && !UT_ZipUnzipUtils::UnZip(archive, folder)) {
-        qDebug().noquote() << "ERROR: Cannot unzip the file \"" + archive.ToQString() + "\" to the path \""
-                                  + folder.ToQString() + "\"";
+        qCDebug(cvnDiagnostics).noquote() << "ERROR: Cannot unzip the file \"" + archive.ToQString()
+                                                 + "\" to the path \"" + folder.ToQString() + "\"";
         return {};
     }
     m_entries[archive] = CacheEntry{GetLastModificationUTCTime(archive), NowUTC(), folder};

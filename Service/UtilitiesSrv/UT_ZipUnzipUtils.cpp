@@ -4,6 +4,7 @@
 #include "Platform/Process/PLP_Process.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_BackupUtil.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 #include <QDir>
@@ -236,8 +237,8 @@ bool MergeInto(const std::string& staging, const std::vector<TreeItem>& items, c
             continue;
         }
         if (S_ISDIR(item.mode) != S_ISDIR(st.st_mode)) {
-            qDebug().noquote() << "Unzip: refused entry " + QString::fromStdString(Join("", item.parts))
-                                      + ", a folder against a file or a link";
+            qCDebug(cvnDiagnostics).noquote() << "Unzip: refused entry " + QString::fromStdString(Join("", item.parts))
+                                                     + ", a folder against a file or a link";
             return false;
         }
         if (S_ISDIR(item.mode))
@@ -256,7 +257,8 @@ bool MergeInto(const std::string& staging, const std::vector<TreeItem>& items, c
                         : S_ISDIR(item.mode) ? PLF_Durable::SyncFolder(path)
                                              : 0;
         if (err) {
-            qDebug().noquote() << "Unzip: cannot write " + QString::fromStdString(path) + ": " + strerror(err);
+            qCDebug(cvnDiagnostics).noquote()
+                << "Unzip: cannot write " + QString::fromStdString(path) + ": " + strerror(err);
             return false;
         }
     }
@@ -268,7 +270,8 @@ bool MergeInto(const std::string& staging, const std::vector<TreeItem>& items, c
         const std::string from = Join(staging, step.parts);
         const std::string to = Join(target, step.parts);
         if (std::rename(from.c_str(), to.c_str()) != 0) {
-            qDebug().noquote() << "Unzip: cannot move " + QString::fromStdString(to) + ": " + strerror(errno);
+            qCDebug(cvnDiagnostics).noquote()
+                << "Unzip: cannot move " + QString::fromStdString(to) + ": " + strerror(errno);
             ok = false;
             break;
         }
@@ -276,8 +279,8 @@ bool MergeInto(const std::string& staging, const std::vector<TreeItem>& items, c
         for (const auto& link : step.links) {
             if (!LinkStaysInside(placed, link)) {
                 const std::string path = Join(target, link);
-                qDebug().noquote() << "Unzip: link \"" + QString::fromStdString(path)
-                                          + "\" leads outside the folder; removed";
+                qCDebug(cvnDiagnostics).noquote()
+                    << "Unzip: link \"" + QString::fromStdString(path) + "\" leads outside the folder; removed";
                 unlink(path.c_str());
                 ok = false;
             }
@@ -286,7 +289,8 @@ bool MergeInto(const std::string& staging, const std::vector<TreeItem>& items, c
     // The new names stay too (also those of a move that stopped half-way).
     for (const std::string& folder : changedFolders) {
         if (const int err = PLF_Durable::SyncFolder(folder)) {
-            qDebug().noquote() << "Unzip: cannot write " + QString::fromStdString(folder) + ": " + strerror(err);
+            qCDebug(cvnDiagnostics).noquote()
+                << "Unzip: cannot write " + QString::fromStdString(folder) + ": " + strerror(err);
             ok = false;
         }
     }
@@ -307,7 +311,7 @@ bool UT_ZipUnzipUtils::UnZip(const UT_String& archive, const UT_String& folder)
 
     const QString unzip = PLP_Process::FindProgram("unzip");
     if (unzip.isEmpty()) {
-        qDebug() << "Unzip: the unzip program is not installed";
+        qCDebug(cvnDiagnostics) << "Unzip: the unzip program is not installed";
         return false;
     }
     // unzip reads its archive argument as a wildcard pattern ("t[1].zip"
@@ -315,7 +319,7 @@ bool UT_ZipUnzipUtils::UnZip(const UT_String& archive, const UT_String& folder)
     QTemporaryDir plainFolder(QDir::tempPath() + QStringLiteral("/cvn-unzip-XXXXXX"));
     const QString plain = plainFolder.filePath(QStringLiteral("archive.zip"));
     if (!plainFolder.isValid() || !QFile::link(archivePath, plain)) {
-        qDebug().noquote() << "Unzip: cannot name the archive " + archivePath;
+        qCDebug(cvnDiagnostics).noquote() << "Unzip: cannot name the archive " + archivePath;
         return false;
     }
     const PLP_Result listing = PLP_Process::Run(unzip, {"-Z1", plain}, folderPath);
@@ -323,7 +327,7 @@ bool UT_ZipUnzipUtils::UnZip(const UT_String& archive, const UT_String& folder)
         return false;
     for (const QByteArray& name : listing.output.split('\n')) {
         if (!name.isEmpty() && LeavesFolder(name)) {
-            qDebug().noquote() << "Unzip: refused entry " + QFile::decodeName(name);
+            qCDebug(cvnDiagnostics).noquote() << "Unzip: refused entry " + QFile::decodeName(name);
             return false;
         }
     }
@@ -334,7 +338,7 @@ bool UT_ZipUnzipUtils::UnZip(const UT_String& archive, const UT_String& folder)
     const std::string targetPath = target.GetUTF8Path();
     std::string templ = targetPath + "/.cvn-unzip-XXXXXX";
     if (!mkdtemp(templ.data())) {
-        qDebug().noquote() << "Unzip: cannot make a folder in " + folderPath;
+        qCDebug(cvnDiagnostics).noquote() << "Unzip: cannot make a folder in " + folderPath;
         return false;
     }
     const std::string staging = templ;
@@ -349,15 +353,17 @@ bool UT_ZipUnzipUtils::UnZip(const UT_String& archive, const UT_String& folder)
     const PLP_Result run = PLP_Process::Run(unzip, {"-o", plain}, QString::fromStdString(staging));
     std::vector<TreeItem> items;
     if (!run.Succeeded()) {
-        qDebug().noquote() << "Unzip: Cannot open file! " << QString::fromLocal8Bit(run.output).trimmed();
+        qCDebug(cvnDiagnostics).noquote()
+            << "Unzip: Cannot open file! " << QString::fromLocal8Bit(run.output).trimmed();
     } else if (!ListTree(staging, items)) {
-        qDebug().noquote() << "Unzip: cannot read what was unpacked in " + QString::fromStdString(staging);
+        qCDebug(cvnDiagnostics).noquote()
+            << "Unzip: cannot read what was unpacked in " + QString::fromStdString(staging);
     } else {
         ok = true;
         for (const TreeItem& item : items) {
             if (S_ISLNK(item.mode) && !LinkStaysInside(root, item.parts)) {
-                qDebug().noquote() << "Unzip: link \"" + QString::fromStdString(Join("", item.parts))
-                                          + "\" leads outside the folder; archive refused";
+                qCDebug(cvnDiagnostics).noquote() << "Unzip: link \"" + QString::fromStdString(Join("", item.parts))
+                                                         + "\" leads outside the folder; archive refused";
                 ok = false;
                 break;
             }

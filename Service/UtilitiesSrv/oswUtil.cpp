@@ -1,4 +1,5 @@
 #include "Service/UtilitiesSrv/oswUtil.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -26,14 +27,14 @@ QString LibraryFolder()
 
 QString oswUtil::getDynamicLibPath(const QString& libraryName)
 {
-    qDebug().noquote() << "libNameO: " + libraryName;
+    qCDebug(cvnDiagnostics).noquote() << "libNameO: " + libraryName;
     QString folder = LibraryFolder();
     if (folder.isEmpty())
         return {};
     if (!folder.endsWith('/'))
         folder += '/';
     const QString path = folder + libraryName;
-    qDebug().noquote() << "path to the dll: " + path;
+    qCDebug(cvnDiagnostics).noquote() << "path to the dll: " + path;
     return path;
 }
 

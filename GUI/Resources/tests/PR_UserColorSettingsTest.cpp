@@ -9,6 +9,8 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -308,4 +310,89 @@ TEST_F(UserColorSettingsTest, the_project_stores_its_settings_with_its_scenes_an
     // The loaded settings answer for the loaded project's scenes.
     AS_DopeSheetLevelObj level(7, eVectorDrawingLevel);
     EXPECT_EQ(loaded->GetSettingForLevelObj(level), Make(140, 1, 2, 3));
+}
+
+namespace {
+
+Bytes StoredProject(CAnimationSetObj& project)
+{
+    DB_MemFile file;
+    {
+        CPersistentStore store(&file, false);
+        project.Store(store);
+    }
+    return Bytes(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+}
+
+void LoadProject(CAnimationSetObj& project, const Bytes& bytes)
+{
+    DB_MemFile file;
+    file.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    file.Reset();
+    CPersistentStore store(&file, false);
+    project.Load(store);
+}
+
+} // namespace
+
+TEST_F(UserColorSettingsTest, the_project_body_is_the_same_bytes_with_and_without_the_settings_factory)
+{
+    settings->SetSettingForLevelObj(*drawing, Make(140, 0x10, 0x20, 0x30));
+    settings->showThumbnails = true;
+    set->SettingsChanged(set->GetFrameRate(), 320, 200);
+    const Bytes withFactory = StoredProject(*set);
+
+    // The settings, then frame rate, camera height and camera width.
+    Bytes field9 = {
+        0x90, 0x01,             // type id 400
+        0x01, 0x00, 0x00, 0x00, // one column
+    };
+    const AS_DopeSheetId scene = scene1->GetId();
+    for (int shift = 0; shift < 32; shift += 8)
+        field9.push_back(static_cast<unsigned char>((scene >> shift) & 0xFF));
+    const Bytes rest = {
+        0x07, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x8C, 0x00, 0x00, 0x00, // level 7
+        0x00, 0x00, 0x00, 0x00,                                           // no background
+        0x01, 0x01, 0x01, 0x01,                                           // the four switches
+    };
+    field9.insert(field9.end(), rest.begin(), rest.end());
+    for (const int value : {set->GetFrameRate(), 200, 320})
+        for (int shift = 0; shift < 32; shift += 8)
+            field9.push_back(static_cast<unsigned char>((value >> shift) & 0xFF));
+    const auto at = std::search(withFactory.begin(), withFactory.end(), field9.begin(), field9.end());
+    ASSERT_NE(at, withFactory.end()) << "the settings and the camera size, in this order";
+
+    // Read and written again with the factory and without it: the same bytes.
+    Bytes again;
+    {
+        CAnimationSetObj loaded;
+        LoadProject(loaded, withFactory);
+        ASSERT_NE(PR_UserColorSettings::Of(&loaded), nullptr);
+        EXPECT_TRUE(PR_UserColorSettings::Of(&loaded)->showThumbnails);
+        again = StoredProject(loaded);
+    }
+    const AS_UserColorSettingsIntrf::Factory installed = AS_UserColorSettingsIntrf::InstallFactory(nullptr);
+    Bytes withoutFactory;
+    {
+        CAnimationSetObj plain;
+        EXPECT_EQ(PR_UserColorSettings::Of(&plain), nullptr);
+        ASSERT_NE(plain.GetTimelineSettings(), nullptr);
+        LoadProject(plain, withFactory);
+        withoutFactory = StoredProject(plain);
+    }
+    AS_UserColorSettingsIntrf::InstallFactory(installed);
+    EXPECT_EQ(withoutFactory, again);
+    EXPECT_NE(std::search(withoutFactory.begin(), withoutFactory.end(), field9.begin(), field9.end()),
+              withoutFactory.end());
+
+    // A body that tools wrote without the settings stays readable.
+    Bytes older(withFactory.begin(), at);
+    older.insert(older.end(), at + std::ptrdiff_t(field9.size() - 12), withFactory.end());
+    CAnimationSetObj old;
+    LoadProject(old, older);
+    EXPECT_EQ(old.GetCameraWidth(), 320);
+    EXPECT_EQ(old.GetCameraHeight(), 200);
+    EXPECT_EQ(old.GetFrameRate(), set->GetFrameRate());
+    ASSERT_NE(PR_UserColorSettings::Of(&old), nullptr);
+    EXPECT_FALSE(PR_UserColorSettings::Of(&old)->showThumbnails);
 }

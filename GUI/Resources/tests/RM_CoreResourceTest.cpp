@@ -3,6 +3,7 @@
 
 #include "GUI/Resources/tests/ResourcesTestSupport.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
+#include "TestSupport/CvnDiagnostics.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,7 @@ protected:
                 qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { sink->append(m); });
         }
         ~DebugLines() { qInstallMessageHandler(previous); }
+        CvnDiagnosticsOn diagnostics;
         QStringList lines;
         QtMessageHandler previous;
         static inline QStringList* sink = nullptr;

@@ -1,9 +1,12 @@
 #include "GUI/Widgets/KLV_Style.h"
 #include "GUI/Widgets/KLV_StyleFactory.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Widgets/tests/WidgetsTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
+#include <QStringList>
 
 #include <memory>
 
@@ -166,4 +169,58 @@ TEST_F(KLV_StyleFactoryTest, a_pipe_named_by_a_style_is_not_read)
     EXPECT_EQ(style->minWidth(false), 0);
     EXPECT_EQ(style->imageAttribute(QStringLiteral("handle")), nullptr);
     EXPECT_EQ(style->attribute(QStringLiteral("handle"), QString()), QStringLiteral("pipe"));
+}
+
+namespace {
+
+QStringList& Warnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+} // namespace
+
+// Style files and widget forms come from skins anyone may install: a hostile
+// or cut one loads nothing, and the log names the file and the fault.
+TEST_F(KLV_StyleFactoryTest, hostile_or_cut_style_files_and_forms_load_nothing_and_are_named_in_the_log)
+{
+    struct Shape
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    };
+    const Shape shapes[] = {
+        {"deep_nesting", QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000),
+         "elements are nested deeper than 256 levels at line 1"},
+        {"quadratic_entity",
+         "<!DOCTYPE s [<!ENTITY e \"" + QByteArray(50 * 1024, 'x') + "\">]><styles>" + QByteArray("&e;").repeated(1000)
+             + "</styles>",
+         "entity declarations are not accepted"},
+        {"cut_file", "<styles><style name=\"panel\"", "the file ends before its document does at line 1"},
+    };
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                Warnings() << text;
+        });
+    for (const Shape& shape : shapes) {
+        const QString name = QString::fromLatin1(shape.name) + ".xml";
+        writeText(name, shape.bytes);
+        const QString path = file(name);
+        Warnings().clear();
+        KLV_StyleFactory::Reset();
+        EXPECT_FALSE(KLV_StyleFactory::loadStyles(path)) << shape.name;
+        ASSERT_EQ(Warnings().size(), 1) << shape.name;
+        EXPECT_EQ(Warnings()[0], QStringLiteral("The style file cannot be read: %1 in \"%2\"").arg(shape.why, path));
+
+        Warnings().clear();
+        QFile device(path);
+        UI_WidgetFactory factory;
+        EXPECT_EQ(factory.load(&device, nullptr), nullptr) << shape.name;
+        ASSERT_EQ(Warnings().size(), 1) << shape.name;
+        EXPECT_EQ(Warnings()[0], QStringLiteral("The form cannot be read: %1 in \"%2\"").arg(shape.why, path));
+    }
+    qInstallMessageHandler(previous);
 }

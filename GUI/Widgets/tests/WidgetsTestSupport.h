@@ -6,6 +6,7 @@
 // process-wide state between tests.
 
 #include "GUI/Widgets/KLV_Localizer.h"
+#include "TestSupport/CvnDiagnostics.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QColor>
@@ -55,6 +56,9 @@ public:
     ~MessageCapture();
     const QStringList& lines() const;
     bool contains(const QString& text) const;
+
+private:
+    CvnDiagnosticsOn m_diagnostics;
 };
 
 // Every test starts with no builders, styles or actions and a test localiser

@@ -4,6 +4,7 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QAbstractButton>
@@ -96,7 +97,7 @@ void GUT_Action::validateAction()
         } catch (const std::invalid_argument& e) {
             // Nothing may cross the event loop: the command counts as having
             // no receiver.
-            qDebug() << e.what();
+            qCDebug(cvnDiagnostics) << e.what();
             state = GUT_CmdUI();
         }
     }
@@ -132,7 +133,7 @@ void GUT_Action::activateAction()
     try {
         GUT_NullTarget::PerformAction(m_target.GetObject(), m_slot);
     } catch (const std::invalid_argument& e) {
-        qDebug() << e.what();
+        qCDebug(cvnDiagnostics) << e.what();
         return;
     } catch (const std::exception& e) {
         // A failing command is reported; it must not cross the event loop.

@@ -1,4 +1,5 @@
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -119,7 +120,7 @@ void GUT_IdleTimeValidator::OnValidate()
         emit validate();
     } catch (const std::exception& e) {
         // An exception must not cross the event loop.
-        qDebug() << "command refresh failed:" << e.what();
+        qCDebug(cvnDiagnostics) << "command refresh failed:" << e.what();
     }
     m_pending = false;
     m_clockStart = Now();

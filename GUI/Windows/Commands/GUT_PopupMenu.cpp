@@ -3,6 +3,7 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -41,7 +42,7 @@ void GUT_PopupMenu::validateMenu()
             try {
                 GUT_NullTarget::ValidateAction(invoker.target.GetObject(), invoker.slot, invoker.updateSlot, state);
             } catch (const std::invalid_argument& e) {
-                qDebug() << e.what();
+                qCDebug(cvnDiagnostics) << e.what();
                 state = GUT_CmdUI();
             }
         }
@@ -71,7 +72,7 @@ void GUT_PopupMenu::activateAction(int i_id)
     try {
         GUT_NullTarget::PerformAction(it->second.target.GetObject(), it->second.slot);
     } catch (const std::invalid_argument& e) {
-        qDebug() << e.what();
+        qCDebug(cvnDiagnostics) << e.what();
     } catch (const std::exception& e) {
         // A failing command is reported; it must not cross the event loop.
         UT_ErrorMessage(UT_String(e.what()));

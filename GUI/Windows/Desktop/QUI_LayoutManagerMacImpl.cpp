@@ -14,6 +14,7 @@
 #include "GUI/Windows/GUT_ToolBar.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -418,7 +419,7 @@ void QUI_LayoutManagerMacImpl::SetupFullScreen(bool on)
         try {
             BuildMainCocoToolBar();
         } catch (const std::runtime_error& e) {
-            qDebug() << e.what();
+            qCDebug(cvnDiagnostics) << e.what();
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "GUI/Windows/GUT_SmartBoardPlugin.h"
+#include "TestSupport/CvnDiagnostics.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -100,6 +101,7 @@ TEST_F(SmartBoardTest, without_a_board_initialising_writes_a_line_and_fails)
 {
     withBoard = false;
     g_debug.clear();
+    CvnDiagnosticsOn diagnostics;
     const QtMessageHandler previous = qInstallMessageHandler(Capture);
     QWidget window;
     const bool ok = GUT_SmartBoardPlugin::GetInstance()->InitializePlugin(&window);
@@ -112,6 +114,7 @@ TEST_F(SmartBoardTest, without_a_board_initialising_writes_a_line_and_fails)
 TEST_F(SmartBoardTest, with_a_board_it_writes_the_driver_version)
 {
     g_debug.clear();
+    CvnDiagnosticsOn diagnostics;
     const QtMessageHandler previous = qInstallMessageHandler(Capture);
     QWidget window;
     const bool ok = GUT_SmartBoardPlugin::GetInstance()->InitializePlugin(&window);

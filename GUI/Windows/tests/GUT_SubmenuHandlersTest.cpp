@@ -285,6 +285,17 @@ TEST_F(PageFormatTest, an_open_modal_dialog_leaves_the_menu_alone)
     EXPECT_EQ(app.resets, 0);
 }
 
+// The menus make a handler at every build; only the custom entry reads the form.
+TEST_F(PageFormatTest, the_custom_form_is_read_when_the_custom_entry_is_first_chosen)
+{
+    GUT_PageFormatMenuHandler handler(nullptr);
+    QMenu menu;
+    handler.PopulateDropDownMenu(GUT_DropDownButtonHandler::ePageFormatMenu, &menu);
+    ASSERT_TRUE(QFile::rename(temp.file("Resources/forms/customPageFormat.ui"),
+                              temp.file("Resources/forms/customPageFormat.ui.away")));
+    EXPECT_EQ(handler.CustomDialog(), nullptr) << "the form was read before its first use";
+}
+
 TEST_F(PageFormatTest, without_the_custom_form_the_custom_entry_does_nothing)
 {
     QFile::remove(temp.file("Resources/forms/customPageFormat.ui"));

@@ -1,5 +1,6 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Canvas/VS_Canvas.h"
 #include "Service/Compositing/AS_DopeSheetCompositor.h"
@@ -372,4 +373,18 @@ void VS_FrameRenderer::PaintStencil(QImage& image, std::vector<GR_BezierPath2d> 
         }
         painter.drawPolygon(polygon);
     }
+}
+
+QImage VS_FrameRenderer::RenderSceneFrame(CDopeSheetObj const* scene, int frame, unsigned width, unsigned height)
+{
+    if (!scene || width == 0 || height == 0)
+        return QImage();
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+    VS_FrameRenderer renderer;
+    renderer.Setup(true, width, height, &canvas, nullptr, &adaptor, 32);
+    renderer.SetRenderScene(scene);
+    if (!renderer.Render(frame, nullptr, nullptr) || !canvas.GetImage())
+        return QImage();
+    return canvas.GetImage()->copy();
 }

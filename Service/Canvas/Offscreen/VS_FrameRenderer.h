@@ -67,6 +67,12 @@ public:
     // on opaque black, antialiased.
     static void PaintStencil(QImage& image, std::vector<GR_BezierPath2d> const& paths);
 
+    // One scene-mode frame (0-based) through the scene camera, drawn by the
+    // software renderer into a new 32-bit picture of that size: what
+    // snapshots, picture exports and frame previews show. Null without a
+    // scene, for no area, or when nothing renders.
+    static QImage RenderSceneFrame(CDopeSheetObj const* scene, int frame, unsigned width, unsigned height);
+
 private:
     bool TransitionCanvases();
 

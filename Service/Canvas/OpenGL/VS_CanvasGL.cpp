@@ -8,6 +8,7 @@
 #include "Service/Canvas/VS_ShaderOperations.h"
 #include "Service/UtilitiesSrv/PL_DeviceContext.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QGLWidget>
 
@@ -806,7 +807,7 @@ bool VS_CanvasGLQt::BeginDraw(bool backBuffer, bool clear, bool copyFront)
             UT_PreferenceAccess& preferences = VS_GL::Preferences();
             // Once per process: later canvases see the preference off.
             if (preferences.GetHardwareShadersInEffect())
-                std::printf("Hardware shaders not supported, using software fallback.\n");
+                qCDebug(cvnDiagnostics, "Hardware shaders not supported, using software fallback.");
             preferences.SetHardwareShadersInEffect(false);
         }
     }

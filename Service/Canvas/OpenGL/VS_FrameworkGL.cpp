@@ -3,6 +3,7 @@
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Canvas/OpenGL/VS_GLPreferences_p.h"
 #include "Service/Canvas/Picking/VS_PickingCanvas.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QDebug>
 #include <QGLWidget>
@@ -84,7 +85,7 @@ bool VS_FrameworkGL::CommonContextGLCreate()
 
     self->m_contextWidget = new QGLWidget(self->m_format);
     self->m_contextWidget->makeCurrent();
-    qDebug() << "Created shared OpenGL context";
+    qCDebug(cvnDiagnostics) << "Created shared OpenGL context";
     preferences.SetAntialiasingInEffect(self->m_contextWidget->format().sampleBuffers());
     preferences.SetHardwareShadersInEffect(preferences.GetUseHardwareShaders());
     return self->m_contextWidget->isValid();
@@ -139,7 +140,7 @@ VS_Framework::TileSize VS_FrameworkGL::MaximumTileSize()
         _maximumTileSize = {half, half};
         return _maximumTileSize;
     }
-    qDebug() << "VS_FrameworkGL::MaximumTileSize - Texture size invalid";
+    qCDebug(cvnDiagnostics) << "VS_FrameworkGL::MaximumTileSize - Texture size invalid";
     _maximumTileSize = {256, 256};
     return _maximumTileSize;
 }

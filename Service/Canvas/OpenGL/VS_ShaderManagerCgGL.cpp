@@ -3,6 +3,7 @@
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Canvas/VS_CanvasTextureObj.h"
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QGLContext>
 
@@ -110,7 +111,7 @@ public:
             VS_FrameworkGL::CommonContextGLSetCurrent();
         if (QGLContext::currentContext())
             return true;
-        std::printf("CG: \"%s\" in %s\n", "no current OpenGL context", "creating context");
+        qCDebug(cvnDiagnostics, "CG: \"%s\" in %s", "no current OpenGL context", "creating context");
         return false;
     }
     SmPtr<VS_ShaderManager> createDefault() override
@@ -175,9 +176,9 @@ void VS_ShaderManagerCgGL::printError(char const* message)
 {
     if (m_program.LastErrorKind() == PLSH_Program::eNoError)
         return;
-    std::printf("CG: \"%s\" in %s\n", m_program.LastError().toLatin1().constData(), message);
+    qCDebug(cvnDiagnostics, "CG: \"%s\" in %s", m_program.LastError().toLatin1().constData(), message);
     if (m_program.LastErrorKind() == PLSH_Program::eCompileError)
-        std::printf("CG : %s\n", m_program.Listing().toLatin1().constData());
+        qCDebug(cvnDiagnostics, "CG : %s", m_program.Listing().toLatin1().constData());
     std::fflush(stdout);
     m_program.ClearError();
 }
@@ -186,7 +187,7 @@ void VS_ShaderManagerCgGL::bindProgram()
 {
     initProgram();
     if (!m_program.Bind())
-        std::printf("CG: \"%s\" in %s\n", "program not linked", "binding default fragment program");
+        qCDebug(cvnDiagnostics, "CG: \"%s\" in %s", "program not linked", "binding default fragment program");
     resetColorTransform();
     SetMode(1, 0, 0);
     m_program.SetInt(t_mode, 0);

@@ -1,6 +1,7 @@
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 
 #include "Service/Canvas/Software/SR_Sampling.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QImage>
 #include <QtGlobal>
@@ -135,8 +136,8 @@ bool SR_BitMapCanvasBitmap::BeginDraw(bool, bool clear, bool)
 {
     if (!m_target || !clear)
         return true;
-    std::printf("SR_BitMapCanvasBitmap::BeginDraw %d %d %d %d\n", m_background.r, m_background.g, m_background.b,
-                m_background.a);
+    qCDebug(cvnDiagnostics, "SR_BitMapCanvasBitmap::BeginDraw %d %d %d %d", m_background.r, m_background.g,
+            m_background.b, m_background.a);
     BM_Bitmap::BufferRef reference;
     m_target->GetPixelBuffer().GetRef(reference, true);
     unsigned char* base = m_target->GetBaseAddr();

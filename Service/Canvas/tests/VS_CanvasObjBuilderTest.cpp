@@ -3,6 +3,7 @@
 #include "TestSupport/Canvas/CanvasTestSupport.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
 #include "Service/Canvas/tests/CanvasTestTypes.h"
+#include "TestSupport/CvnDiagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -305,9 +306,11 @@ TEST(VS_CanvasObjBuilder, a_nested_begin_starts_afresh)
     builder.BeginTriangleList();
     builder.AddVertice(VS_Vector(1, 1, 1));
     builder.EndObject();
-    testing::internal::CaptureStdout();
-    builder.Begin(false);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error... nested canvas obj...\n");
+    {
+        CvnDiagnosticsCapture diagnostics;
+        builder.Begin(false);
+        EXPECT_EQ(diagnostics.text(), "Error... nested canvas obj...\n");
+    }
     std::unique_ptr<VS_CanvasObj> object(builder.End());
     EXPECT_TRUE(object->GetVertices().empty());
     EXPECT_EQ(object->GetBufferSize(), 0u);

@@ -420,6 +420,45 @@ TEST_F(CM_ColorCanvasObjects, a_colour_keeps_a_gradient_shader_from_construction
     EXPECT_TRUE(VS_CanvasObjManager::Instance()->GetCanvasObj(id, 0.0f, 2.0f).IsEmpty());
 }
 
+TEST_F(CM_ColorCanvasObjects, a_colour_made_before_the_register_or_the_back_end_gets_its_shader_at_first_look_up)
+{
+    struct Case
+    {
+        const char* name;
+        bool registerFirst;
+        bool frameworkFirst;
+    };
+    const Case cases[] = {
+        {"before the register", false, false},
+        {"before the back-end", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        framework.gradients.clear();
+        VS_CanvasObjRegisterIntrf* reg = VS_CanvasObjRegisterIntrf::_instance;
+        if (!c.registerFirst)
+            VS_CanvasObjRegisterIntrf::_instance = nullptr;
+        if (!c.frameworkFirst)
+            VS_Framework::m_pInst = nullptr;
+        CM_Color color(Style(1), UT_String("early"), CM_Color::eLinearGradient, 1, true);
+        const VS_CanvasObjId id = color.GetCanvasObjId();
+        EXPECT_TRUE(framework.gradients.empty());
+        EXPECT_EQ(ShaderOf<VS_GradientShader>(id), nullptr) << "nothing to make it with yet";
+
+        VS_CanvasObjRegisterIntrf::_instance = reg;
+        VS_Framework::m_pInst = &framework;
+        VS_GradientShader* shader = ShaderOf<VS_GradientShader>(id);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->GetColor(), &color);
+        EXPECT_TRUE(shader->m_linear);
+        // Made once, then found.
+        EXPECT_EQ(ShaderOf<VS_GradientShader>(id), shader);
+        EXPECT_EQ(framework.gradients.size(), 1u);
+        // Only colours: an id nobody registered stays empty.
+        EXPECT_EQ(ShaderOf<VS_GradientShader>(VS_CanvasObjIdFriend::GetUniqueId()), nullptr);
+    }
+}
+
 TEST_F(CM_ColorCanvasObjects, settings_for_an_id_without_a_shader_change_nothing)
 {
     VS_Framework::m_pInst = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Persistence/DB_Exception.h"
+#include "TestSupport/CvnDiagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -241,9 +242,12 @@ TEST(GR_TextLayer, swap_fonts_maps_known_ids_and_reports_a_missing_one_once)
     GR_TextLayer layer;
     LoadStream(layer, Cat({FontTag(3), Data("a"), FontTag(1), Data("b"), FontTag(3), Data("c")}));
     std::map<unsigned, unsigned> missing;
-    testing::internal::CaptureStderr();
-    layer.swapFonts({{0, 5}, {1, 6}}, &missing);
-    const std::string err = testing::internal::GetCapturedStderr();
+    std::string err;
+    {
+        CvnDiagnosticsCapture diagnostics;
+        layer.swapFonts({{0, 5}, {1, 6}}, &missing);
+        err = diagnostics.text();
+    }
     EXPECT_EQ(StreamOf(layer),
               Cat({FontTag(5), FontTag(0), Data("a"), FontTag(6), Data("b"), FontTag(0), Data("c")}));
     EXPECT_EQ(missing, (std::map<unsigned, unsigned>{{3, 0}}));

@@ -7,6 +7,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_GeometricHashTable.h"
 #include "Service/Geometry/GR_Color.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_ProgressLogger.h"
 
 #include <algorithm>
@@ -523,7 +524,7 @@ void GR_DrawingAccess::EndOperations(bool cleanColours)
             break;
         }
         if (++passes > kMaxPasses) {
-            std::fprintf(stderr, "GR_DrawingAccess::EndOperations: splitting does not settle\n");
+            qCDebug(cvnDiagnostics, "GR_DrawingAccess::EndOperations: splitting does not settle");
             break;
         }
         m_intersections.clear();

@@ -8,6 +8,7 @@
 #include "Service/Geometry/Deform/GR_DeformEngine_p.h"
 #include "Service/Geometry/GR_CanvasTransforms.h"
 #include "Service/Geometry/GR_Color.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <cstdio>
 
@@ -254,7 +255,7 @@ int Engine::Impl::pickByRegion(GR_Point2d const& p) const
                 continue;
             const int path = chosen(layer);
             if (path < 0)
-                std::fprintf(stderr, "not in map\n");
+                qCDebug(cvnDiagnostics, "not in map");
             return path;
         }
     }

@@ -5,6 +5,7 @@
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/DB_Exception.h"
+#include "TestSupport/CvnDiagnostics.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Utilities/CvnTestSpec.h"
 
@@ -52,10 +53,13 @@ TEST(CDatabaseManagerBitmaps, a_stored_bitmap_loads_back_with_its_pixels_and_pat
     BM_QVXBitmap* bitmap = SmallBitmap();
     GR_BitmapDrawingObj drawing(bitmap);
 
-    testing::internal::CaptureStdout();
-    CDatabaseManager::StoreBitmapObj(Spec(path), &drawing);
-    CDatabaseManager::UpdateBitmapPath(Spec(path), &drawing, false);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    {
+        CvnDiagnosticsCapture diagnostics;
+        CDatabaseManager::StoreBitmapObj(Spec(path), &drawing);
+        CDatabaseManager::UpdateBitmapPath(Spec(path), &drawing, false);
+        out = diagnostics.text();
+    }
     EXPECT_EQ(out.rfind("CDatabaseManager::StoreBitmapObj " + path.toStdString() + "\n", 0), 0u) << out;
     EXPECT_NE(out.find(" i_fileName: " + path.toStdString() + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("CDatabaseManager::UpdateBitmapPath " + path.toStdString() + "\n"), std::string::npos);
@@ -99,14 +103,12 @@ TEST(CDatabaseManagerBitmaps, failures_are_logged_and_raised_with_the_file_name)
         }
         GR_BitmapDrawingObj drawing(new BM_QVXBitmap);
         SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
-        testing::internal::CaptureStdout();
         try {
             c.run(Spec(path), &drawing);
             ADD_FAILURE() << "no exception";
         } catch (const DB_Exception& e) {
             EXPECT_EQ(e.GetMessage(), UT_String(c.message));
         }
-        testing::internal::GetCapturedStdout();
         EXPECT_EQ(log->GetMessageList(), std::vector<UT_String>{UT_String(c.message)});
     }
 }

@@ -8,6 +8,7 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "TestSupport/Bitmap/BitmapTestSupport.h"
+#include "TestSupport/CvnDiagnostics.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,10 +141,13 @@ TEST_F(SearchTest, paths_outside_the_cache_and_the_project_are_not_followed)
 TEST_F(SearchTest, saving_registers_the_move_of_the_cache_file_unless_it_is_the_target)
 {
     BM_QVXBitmap bitmap(new BM_PixelMap<BM_PixelRgba32>(2, 2));
-    testing::internal::CaptureStdout();
     const PL_FileSpec target(UT_String(temp.file("project/Drawing-1.tga")));
-    ASSERT_TRUE(bitmap.Save(target));
-    const std::string lines = testing::internal::GetCapturedStdout();
+    std::string lines;
+    {
+        CvnDiagnosticsCapture diagnostics;
+        ASSERT_TRUE(bitmap.Save(target));
+        lines = diagnostics.text();
+    }
     EXPECT_NE(lines.find("BM_QVXBitmap::Save oldPath: " + privateFolder.toStdString()), std::string::npos) << lines;
     EXPECT_TRUE(QFile::exists(temp.file("project/Drawing-1.tga"))) << "without a save in progress, at once";
     EXPECT_EQ(bitmap.GetBitmap()->GetPixelBuffer().GetProjectFilePath(), target.GetFilePath());

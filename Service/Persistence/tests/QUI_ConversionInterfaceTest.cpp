@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -385,4 +386,44 @@ TEST_F(ConverterFixture, files_open_when_native_or_offered_by_the_converter)
     EXPECT_EQ(
         handler.messages[0].text,
         (gone + " could not be found.\nThis file may have been moved, renamed or deleted.\n[E1118]").toStdString());
+}
+
+namespace {
+
+QStringList& ListWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+} // namespace
+
+// The products list ships with the converter, not with the program: a
+// hostile or cut list offers nothing, and the log names it.
+TEST(QUI_ConversionInterface, a_hostile_or_cut_products_list_reads_as_none_and_is_named_in_the_log)
+{
+    CvnTestTemp temp;
+    const std::pair<const char*, QByteArray> shapes[] = {
+        {"elements are nested deeper than 256 levels at line 1",
+         QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000)},
+        {"entity declarations are not accepted",
+         "<!DOCTYPE i [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><InitConfig><Product>&x;</Product></InitConfig>"},
+        {"the file ends before its document does at line 1", "<InitConfig><Product><extension>wd"},
+    };
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                ListWarnings() << text;
+        });
+    for (const auto& [why, bytes] : shapes) {
+        writeFile(temp.file("InitConfig.xml"), bytes);
+        ListWarnings().clear();
+        EXPECT_TRUE(ReadProductsList(temp.file("InitConfig.xml")).isNull()) << why;
+        ASSERT_EQ(ListWarnings().size(), 1) << why;
+        EXPECT_EQ(ListWarnings()[0], QStringLiteral("The converter's products list cannot be read: %1 in \"%2\"")
+                                         .arg(QString::fromLatin1(why), temp.file("InitConfig.xml")));
+    }
+    qInstallMessageHandler(previous);
+    writeFile(temp.file("InitConfig.xml"), kProducts);
+    EXPECT_FALSE(ReadProductsList(temp.file("InitConfig.xml")).isNull());
 }

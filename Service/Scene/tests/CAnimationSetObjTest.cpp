@@ -37,7 +37,12 @@ namespace {
 
 // The body of a project of one empty scene at 24 frames per second with a
 // 640 by 480 camera, up to the version's last field.
-Bytes ProjectBodyBytes(int version, const Bytes& tail = {}, int levelCounter = 2000, int currentCamera = -1)
+// The display settings of a project without entries: type 400, no columns,
+// no backgrounds, the four switches at their defaults.
+const Bytes kDefaultDisplaySettings = {0x90, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x01, 0x01, 0x00};
+
+Bytes ProjectBodyBytes(int version, const Bytes& tail = {}, int levelCounter = 2000, int currentCamera = -1,
+                       bool withSettings = true)
 {
     Bytes b;
     appendLE(b, 2, 4);
@@ -51,6 +56,8 @@ Bytes ProjectBodyBytes(int version, const Bytes& tail = {}, int levelCounter = 2
     appendLE(b, 1, 4);
     appendLE(b, 1, 4);
     Append(b, Typed(CPenStyleList()));
+    if (withSettings)
+        Append(b, kDefaultDisplaySettings);
     appendLE(b, 24, 4);
     appendLE(b, 480, 4); // height before width
     appendLE(b, 640, 4);
@@ -139,6 +146,17 @@ TEST(CAnimationSetObj, the_project_body_is_written_in_its_field_order_and_reads_
     EXPECT_EQ(StoredProject(back), ProjectBodyBytes(76, {}, 2001, 2001))
         << "loading gives the scene a fresh default camera, its current one";
     EXPECT_EQ(back.GetNextDopeSheetId(), 2);
+}
+
+TEST(CAnimationSetObj, a_body_without_display_settings_as_tools_wrote_it_reads_and_is_written_with_them)
+{
+    CAnimationSetObj back;
+    ReadProjectAt(back, ProjectBodyBytes(76, {}, 2000, -1, false), 76);
+    EXPECT_EQ(back.GetFrameRate(), 24);
+    EXPECT_EQ(back.GetCameraWidth(), 640);
+    EXPECT_EQ(back.GetCameraHeight(), 480);
+    ASSERT_NE(back.GetTimelineSettings(), nullptr);
+    EXPECT_EQ(StoredProject(back), ProjectBodyBytes(76, {}, 2001, 2001));
 }
 
 TEST(CAnimationSetObj, every_cut_of_the_body_fails_and_leaves_the_project_as_it_was)

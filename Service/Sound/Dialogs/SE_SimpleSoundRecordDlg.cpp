@@ -3,7 +3,9 @@
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Sound/SE_SoundBuffer.h"
+#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUiLoader>
+#include <QtDebug>
 
 #include <vector>
 
@@ -36,8 +39,21 @@ SE_SimpleSoundRecordDlg::SE_SimpleSoundRecordDlg(QWidget* parent, SE_SoundBuffer
 {
     QFile form(QString::fromStdU16String(PLT_Bundle::ResourceFolder()) +
                QStringLiteral("/forms/SimpleSoundRecordDlg.ui"));
+    // The form builder recurses once per nested element: the form is checked
+    // by the bounded reader first.
     QUiLoader loader;
-    QWidget* loaded = form.open(QIODevice::ReadOnly) ? loader.load(&form, parent) : nullptr;
+    QWidget* loaded = nullptr;
+    const UT_XmlLimits limits;
+    const QByteArray bytes = form.open(QIODevice::ReadOnly) ? form.read(limits.maxBytes + 1) : QByteArray();
+    QString why;
+    if (UT_XmlReader::Check(bytes, &why, limits)) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        loaded = loader.load(&buffer, parent);
+    } else if (form.isOpen()) {
+        qWarning().noquote() << QStringLiteral("The form cannot be read: %1 in \"%2\"").arg(why, form.fileName());
+    }
     m_dialog = qobject_cast<QDialog*>(loaded);
     if (!m_dialog) {
         delete loaded;

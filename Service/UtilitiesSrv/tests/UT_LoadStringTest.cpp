@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/CvnDiagnostics.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,7 @@ public:
     const QStringList& lines() const { return m_lines; }
 
 private:
+    CvnDiagnosticsOn m_diagnostics;
     static void handler(QtMsgType, const QMessageLogContext&, const QString& text)
     {
         if (s_lines)

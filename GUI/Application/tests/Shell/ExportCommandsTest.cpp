@@ -1,8 +1,15 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Platform/Desktop/PLD_Opener.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Export/EX_Export.h"
+#include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Export/EX_WebExporter.h"
 #include "Service/Media/MMX_Playback.h"
@@ -11,6 +18,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QFile>
 #include <QPointer>
@@ -19,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -271,4 +281,184 @@ TEST_F(ExportCommandsTest, a_one_frame_quick_swf_is_written_and_shown_in_the_bro
     EXPECT_EQ(static_cast<unsigned char>(swf[at]) | static_cast<unsigned char>(swf[at + 1]) << 8, 1);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].toLocalFile().endsWith("/player.html"));
+}
+
+namespace {
+
+// Triggers a shipped action the way its menu entry does.
+void TriggerShipped(const char* id)
+{
+    GUT_Action* action = ExportApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    ASSERT_NE(action, nullptr) << id;
+    action->GetQAction()->trigger();
+}
+
+// The new project's current scene with two coloured drawings: a red one
+// over the whole camera and a small blue one in front of it, shown at
+// frames 0 to 2; the current cell is frame 1 of the blue level.
+struct TwoDrawings
+{
+    explicit TwoDrawings(CAnimationSetObj& set)
+    {
+        set.SettingsChanged(set.GetFrameRate(), 96, 54);
+        scene = set.GetCurrentDopeSheet();
+        CM_Palette& palette = SceneTests::PaletteOf(set);
+        const CM_ColorId_t red = SceneTests::AddColour(palette, 94001, CM_Rgba(210, 20, 20, 255));
+        const CM_ColorId_t blue = SceneTests::AddColour(palette, 94002, CM_Rgba(20, 30, 190, 255));
+        GR_VectorDrawingObj* whole = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*whole, GR_Box2d(GR_Point2d(-40000, -40000), GR_Point2d(40000, 40000)), red);
+        SceneTests::AddDrawnLevel(*scene, UT_String("Whole"), whole, 0.0, 3);
+        GR_VectorDrawingObj* small = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*small, GR_Box2d(GR_Point2d(-300, -300), GR_Point2d(300, 300)), blue);
+        AS_DopeSheetLevelObj* front = SceneTests::AddDrawnLevel(*scene, UT_String("Small"), small, 10.0, 3);
+        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        AS_GlobalCellIteratorObservable::GetInstance().SetCurrentPos(
+            1, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, front->GetLevelId()));
+    }
+    // Frame 1 as the renderer draws it by itself.
+    QImage Expected(const CAnimationSetObj& set) const
+    {
+        SR_BitMapCanvasQImage canvas;
+        SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+        VS_FrameRenderer renderer;
+        renderer.Setup(true, unsigned(set.GetCameraWidth()), unsigned(set.GetCameraHeight()), &canvas, nullptr,
+                       &adaptor, 32);
+        renderer.SetRenderScene(scene);
+        EXPECT_TRUE(renderer.Render(1, nullptr, nullptr));
+        return canvas.GetImage() ? canvas.GetImage()->convertToFormat(QImage::Format_ARGB32) : QImage();
+    }
+    CDopeSheetObj* scene = nullptr;
+};
+
+int LargestChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+} // namespace
+
+TEST_F(ExportCommandsTest, snapshot_and_jpeg_write_the_current_frame_as_the_renderer_draws_it)
+{
+    TwoDrawings drawings(*set);
+    const QImage expected = drawings.Expected(*set);
+    ASSERT_EQ(expected.size(), QSize(96, 54));
+    // The frame shows both drawings, so a blank picture cannot pass.
+    EXPECT_LT(LargestChannelDifference(expected.pixel(2, 2), qRgb(210, 20, 20)), 3);
+    EXPECT_LT(LargestChannelDifference(expected.pixel(48, 27), qRgb(20, 30, 190)), 3);
+
+    struct Case
+    {
+        const char* action;
+        const char* name;
+        int meanTolerance;
+        int pointTolerance;
+    };
+    // JPEG is lossy: its pixels only come close, least so at the edges.
+    const Case cases[] = {{"snapshotExport", "frame.png", 0, 0}, {"jpgExport", "frame.jpg", 6, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        CvnTestTemp temp;
+        const QString path = temp.file(c.name);
+        int asked = 0;
+        EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) {
+            ++asked;
+            return path;
+        });
+        boxes.shown.clear();
+        TriggerShipped(c.action);
+        EX_Export::SetFileChooser(nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(boxes.shown.empty());
+        const QImage written = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(written.size(), expected.size());
+        long total = 0;
+        for (int y = 0; y < written.height(); ++y)
+            for (int x = 0; x < written.width(); ++x)
+                total += LargestChannelDifference(written.pixel(x, y), expected.pixel(x, y));
+        EXPECT_LE(total / (written.width() * written.height()), c.meanTolerance);
+        for (const QPoint at : {QPoint(2, 2), QPoint(48, 27)})
+            EXPECT_LE(LargestChannelDifference(written.pixel(at), expected.pixel(at)), c.pointTolerance) << at.x();
+        if (c.pointTolerance == 0)
+            EXPECT_EQ(written, expected);
+    }
+}
+
+TEST_F(ExportCommandsTest, a_snapshot_past_the_scene_or_to_a_folder_that_is_gone_says_so_and_writes_nothing)
+{
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    const QString gone = temp.file("gone/frame.png");
+    EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) { return gone; });
+    TriggerShipped("snapshotExport");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, UT_String("Export failed, the file might be in use by another application."));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+
+    boxes.shown.clear();
+    TriggerShipped("jpgExport");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1097]"));
+
+    // A current cell past the scene's last frame has nothing to snap.
+    boxes.shown.clear();
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(drawings.scene->GetNumberOfVisibleFrames() + 5);
+    TriggerShipped("snapshotExport");
+    EX_Export::SetFileChooser(nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().endsWith("[E1093]"));
+}
+
+TEST_F(ExportCommandsTest, pdf_export_and_print_say_they_are_not_available_and_write_nothing)
+{
+    TwoDrawings drawings(*set);
+    int asked = 0;
+    EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) {
+        ++asked;
+        return QString();
+    });
+    struct Case
+    {
+        const char* action;
+        const char* text;
+    };
+    const Case cases[] = {{"pdfDrawingExport", "Export Drawing as PDF is not available yet."},
+                          {"printerExport", "Printing is not available yet."}};
+    for (const Case& c : cases) {
+        boxes.shown.clear();
+        TriggerShipped(c.action);
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.action;
+        EXPECT_EQ(boxes.shown[0].text, UT_String(c.text)) << c.action;
+    }
+    EX_Export::SetFileChooser(nullptr);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(ExportCommandsTest, the_advanced_motion_preview_shows_the_foreground_drawn_by_the_software_renderer)
+{
+    set->SettingsChanged(set->GetFrameRate(), 160, 90);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    CM_Palette& palette = SceneTests::PaletteOf(*set);
+    const CM_ColorId_t green = SceneTests::AddColour(palette, 94003, CM_Rgba(20, 170, 40, 255));
+    GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*drawing, GR_Box2d(GR_Point2d(-500, -500), GR_Point2d(500, 500)), green);
+    AS_DopeSheetLevelObj* level = SceneTests::AddDrawnLevel(*scene, UT_String("Foreground"), drawing, 0.0, 2);
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentPos(
+        0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+
+    QImage shown;
+    DopeSheetLevelId shownLevel = -2;
+    AA_AdvancedMotionDlg::SetRunner([&](AA_AdvancedMotionDlg& dialog) {
+        shown = dialog.Picture().toImage().convertToFormat(QImage::Format_ARGB32);
+        shownLevel = dialog.Level();
+        return 0;
+    });
+    TriggerShipped("advancedMotion");
+    AA_AdvancedMotionDlg::SetRunner(nullptr);
+
+    EXPECT_EQ(shownLevel, level->GetLevelId());
+    ASSERT_EQ(shown.size(), QSize(800, 450));
+    // The drawing framed with its margin: green in the middle, white
+    // around it.
+    EXPECT_LT(LargestChannelDifference(shown.pixel(400, 225), qRgb(20, 170, 40)), 3);
+    EXPECT_LT(LargestChannelDifference(shown.pixel(400, 2), qRgb(255, 255, 255)), 3);
 }

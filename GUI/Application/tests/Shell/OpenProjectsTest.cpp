@@ -10,11 +10,14 @@
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "Platform/Desktop/PLD_Opener.h"
+#include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateMgr.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnModal.h"
@@ -435,4 +438,38 @@ TEST_F(OpenProjectsTest, a_start_screen_posted_by_a_failed_open_stays_away_from_
     RunPosted();
     ASSERT_NE(OpenApp()->GetStartScreen(), nullptr);
     EXPECT_TRUE(OpenApp()->GetStartScreen()->isVisible());
+}
+
+// The user opens a project whose template library was cut short: the project
+// opens, a box names the damaged library and where it was kept, and saving
+// the project never writes over what was kept.
+TEST_F(OpenProjectsTest, a_damaged_template_library_is_kept_aside_with_a_word_and_survives_the_next_save)
+{
+    const QString package = SavedProject("Walk");
+    const QString library = package + "/Templates/Local.qvx";
+    QDir().mkpath(package + "/Templates");
+    {
+        QV_CatalogRootNode root(UT_String("Local"));
+        CDatabaseManager::StoreTemplateRoot(PL_FileSpec(UT_String(library)), &root);
+    }
+    QByteArray cut;
+    {
+        QFile file(library);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        cut = file.readAll();
+        cut.chop(cut.size() / 2);
+        ASSERT_TRUE(file.resize(cut.size()));
+    }
+    OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
+    EXPECT_TRUE(boxes.Shows("The template library \"")) << "the user is told";
+    EXPECT_TRUE(boxes.Shows(qPrintable(library + ".damaged")));
+    EXPECT_FALSE(QFile::exists(library));
+
+    QV_TemplateMgr::GetInstance()->SetModified(true, true);
+    saveTo = temp.file("Walk");
+    EXPECT_TRUE(OpenApp()->GetWorkingDocument()->save());
+    QFile kept(library + ".damaged");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), cut);
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -61,9 +62,44 @@ TEST(Program, starts_into_the_main_window_and_quits_cleanly)
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    // Diagnostics are off and nothing else writes to standard output.
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
     // The preferences were stored on the way out.
     QDirIterator stored(home.filePath("XDG_CONFIG_HOME"), QDir::Files, QDirIterator::Subdirectories);
     EXPECT_TRUE(stored.hasNext());
+}
+
+TEST(Program, a_normal_start_finds_every_resource_it_asks_for)
+{
+    const char* program = std::getenv("CVN_PROGRAM");
+    if (!program)
+        GTEST_SKIP() << "CVN_PROGRAM names the program";
+    QTemporaryDir home;
+    QProcessEnvironment environment = ProgramEnvironment(home);
+    // The diagnostics name each resource that is looked for and not found.
+    environment.insert("QT_LOGGING_RULES", "cvn.diagnostics.debug=true");
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromLocal8Bit(program), QStringList{});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    QByteArray err;
+    for (int i = 0; i < 300 && !err.contains("start-up: menus done"); ++i) {
+        process.waitForReadyRead(100);
+        err += process.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("start-up: menus done")) << err.toStdString();
+    // The work start-up posts (the skins, the start action) runs next.
+    process.waitForFinished(1000);
+    err += process.readAllStandardError();
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    err += process.readAllStandardError();
+    QStringList missing;
+    for (const QByteArray& line : err.split('\n'))
+        if (line.contains("resource not found"))
+            missing << QString::fromUtf8(line);
+    EXPECT_EQ(missing, QStringList()) << err.toStdString();
 }
 
 TEST(Program, a_broken_action_file_ends_start_up_with_minus_one)

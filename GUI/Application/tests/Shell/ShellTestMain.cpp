@@ -7,7 +7,6 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
-#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "TestSupport/CvnThirdPartyLeaks.h"
 
 #include <QDir>
@@ -45,9 +44,7 @@ int main(int argc, char** argv)
     PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
     ::testing::InitGoogleTest(&argc, argv);
 
-    CVNInstallConfigurations();
-    CVNInstallResourceServices();
-    MMX_BitmapSystemQT::Install();
+    CVNInstallProgramServices();
     PR_PreferenceAccess preferences;
     UT_PreferenceAccess* previous = UT_PreferenceAccess::Install(&preferences);
     int result = 0;
@@ -58,6 +55,7 @@ int main(int argc, char** argv)
         char name[] = "Application_shell_tests";
         char* args[] = {name, nullptr};
         ShellTestApplication app(count, args);
+        CVNInstallApplicationServices();
         app.ManageStartup();
         app.postedAtStartup = app.posted;
         result = RUN_ALL_TESTS();

@@ -5,6 +5,7 @@
 #include "Service/Canvas/OpenGL/tests/GLTestSupport.h"
 #include "Service/UtilitiesSrv/PL_DeviceContext.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "TestSupport/CvnDiagnostics.h"
 
 #include <QPainter>
 #include <QStringList>
@@ -123,6 +124,7 @@ TEST_F(TileSizes, come_from_the_preference_the_driver_or_the_fallback)
         {"an odd size is halved down", false, 16385, {8192, 8192}, 1, false},
         {"a size of 0 falls back", false, 0, {256, 256}, 1, true},
     };
+    CvnDiagnosticsOn diagnostics;
     qInstallMessageHandler(&KeepDebugLine);
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +180,7 @@ TEST(VS_FrameworkGL, FirstContext_making_the_shared_context_says_so_once)
     if (VS_FrameworkGL::GetInstance()->GetContextWidget())
         GTEST_SKIP() << "the context was made before";
     g_frameworkDebugLines.clear();
+    CvnDiagnosticsOn diagnostics;
     qInstallMessageHandler(&KeepDebugLine);
     const bool made = VS_FrameworkGL::CommonContextGLCreate();
     const bool again = VS_FrameworkGL::CommonContextGLCreate();

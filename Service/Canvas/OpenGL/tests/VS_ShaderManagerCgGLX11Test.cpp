@@ -3,6 +3,7 @@
 #include "Service/Canvas/OpenGL/tests/GLTestSupport.h"
 #include "Service/Canvas/VS_ShaderManager.h"
 #include "Service/Canvas/VS_ShaderOperations.h"
+#include "TestSupport/CvnDiagnostics.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,12 +93,15 @@ TEST_F(GLCanvasFixture, X11_a_missing_program_leaves_vertex_colours)
     QTemporaryDir folder;
     QDir(folder.path()).mkdir(QStringLiteral("shaders"));
     VS_FrameworkGL::SetResourceFolder(folder.path());
-    testing::internal::CaptureStdout();
+    std::string out;
     std::unique_ptr<VS_CanvasGLQt> canvas(static_cast<VS_CanvasGLQt*>(VS_CanvasGL::CreateCanvas()));
-    canvas->Create(PL_Window(m_widget.get()));
-    canvas->SetWindowPos(0, 0, W, H);
-    ASSERT_TRUE(canvas->BeginDraw(true, true, false));
-    const std::string out = testing::internal::GetCapturedStdout();
+    {
+        CvnDiagnosticsCapture diagnostics;
+        canvas->Create(PL_Window(m_widget.get()));
+        canvas->SetWindowPos(0, 0, W, H);
+        ASSERT_TRUE(canvas->BeginDraw(true, true, false));
+        out = diagnostics.text();
+    }
     EXPECT_EQ(VS_ShaderManagerFactory::instance(), nullptr);
     EXPECT_EQ(canvas->currentShaderManager(), nullptr);
     EXPECT_NE(out.find("CG: \"cannot read "), std::string::npos) << out;
@@ -120,9 +124,12 @@ TEST_F(GLCanvasFixture, X11_a_missing_program_leaves_vertex_colours)
     broken.write("this is not GLSL\n");
     broken.close();
     m_widget->makeCurrent();
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(VS_ShaderManagerCgGL::createOpenGLShaderManager());
-    const std::string listing = testing::internal::GetCapturedStdout();
+    std::string listing;
+    {
+        CvnDiagnosticsCapture diagnostics;
+        EXPECT_FALSE(VS_ShaderManagerCgGL::createOpenGLShaderManager());
+        listing = diagnostics.text();
+    }
     EXPECT_NE(listing.find("\" in compiling default fragment program\nCG : "), std::string::npos) << listing;
     EXPECT_FALSE(VS_ShaderManagerCgGL::createOpenGLShaderManager()) << "not tried again";
 

@@ -21,6 +21,7 @@
 #include "Service/Geometry/GR_Deform.h"
 #include "Service/Geometry/GR_GraphicOpsColorTransform.h"
 #include "Service/Media/MMX_SoftRenderOptions.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
@@ -68,7 +69,7 @@ std::vector<GR_StrokeAccess> sidesOf(GR_Contour const* contour)
     GR_StrokeAccess access = start;
     do {
         if (ring.size() >= limit || access.IsEmpty()) {
-            std::fprintf(stderr, "SR_BitMapRenderer: contour boundary does not close, contour skipped\n");
+            qCDebug(cvnDiagnostics, "SR_BitMapRenderer: contour boundary does not close, contour skipped");
             ring.clear();
             return ring;
         }
@@ -557,5 +558,5 @@ void SR_BitMapRenderer::EndBlur(CGraphicOps&)
     m_interface = record.interface;
     m_effects.pop_back();
     AddLayer(effect);
-    std::fprintf(stderr, "End blur done canvas: %p\n", static_cast<void*>(m_canvas));
+    qCDebug(cvnDiagnostics, "End blur done canvas: %p", static_cast<void*>(m_canvas));
 }

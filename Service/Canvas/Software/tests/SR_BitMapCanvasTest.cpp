@@ -1,5 +1,6 @@
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Canvas/Software/SR_Sampling.h"
+#include "TestSupport/CvnDiagnostics.h"
 
 #include <QImage>
 #include <QtGlobal>
@@ -83,9 +84,19 @@ TEST(SR_BitMapCanvasBitmap, ClearFillsBackground)
     SR_BitMapCanvasBitmap canvas;
     canvas.SetRenderTarget(deep);
     canvas.SetBackground(VS_RGBA(255, 128, 0, 255));
+    // A frame writes nothing to standard output; the diagnostics, when on,
+    // name the background.
     testing::internal::CaptureStdout();
     canvas.BeginDraw(false, true, false);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SR_BitMapCanvasBitmap::BeginDraw 255 128 0 255\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    {
+        CvnDiagnosticsOn diagnostics;
+        g_canvasWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(RecordCanvasWarning);
+        canvas.BeginDraw(false, true, false);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(g_canvasWarnings, std::vector<std::string>{"SR_BitMapCanvasBitmap::BeginDraw 255 128 0 255"});
+    }
     BM_Bitmap::BufferRef ref;
     deep.GetPixelBuffer().GetRef(ref, true);
     const BM_PixelRgba64* p = deep.GetPixelAt(1, 1);

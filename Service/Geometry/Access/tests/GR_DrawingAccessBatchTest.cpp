@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -507,5 +508,98 @@ TEST(GR_DrawingAccess, closing_only_the_changed_components_matches_closing_the_w
         for (GR_Point2d probe : {GR_Point2d(5, 5), GR_Point2d(15, 15), GR_Point2d(70, 10), GR_Point2d(30, 30),
                                  GR_Point2d(10, 70), GR_Point2d(50, 50)})
             EXPECT_EQ(ColourAt(a, probe), ColourAt(b, probe)) << "round " << round;
+    }
+}
+
+namespace {
+
+GR_StrokeData CurveStroke(std::vector<GR_Point2d> points)
+{
+    GR_StrokeData data;
+    for (std::size_t i = 0; i + 3 < points.size(); i += 3)
+        data.Append(GR_Bezier2d(points[i], points[i + 1], points[i + 2], points[i + 3]));
+    data.SetLineStyle(Drawn());
+    return data;
+}
+
+// The distance from p to the nearest of the paths: the nearest of dense
+// samples, then narrowed down around it.
+double DistanceToPaths(GR_Point2d p, std::vector<GR_BezierPath2d> const& paths)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (GR_BezierPath2d const& path : paths) {
+        const int n = 4096 * int(path.GetSegmentCount());
+        int nearest = 0;
+        double nearestSq = std::numeric_limits<double>::infinity();
+        for (int i = 0; i <= n; ++i) {
+            const double d = (path.Evaluate(path.GetSegmentCount() * double(i) / n) - p).LengthSq();
+            if (d < nearestSq) {
+                nearestSq = d;
+                nearest = i;
+            }
+        }
+        const double step = double(path.GetSegmentCount()) / n;
+        double lo = std::max(0.0, (nearest - 1) * step), hi = std::min(double(path.GetSegmentCount()), (nearest + 1) * step);
+        for (int k = 0; k < 60; ++k) {
+            const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
+            if ((path.Evaluate(m1) - p).LengthSq() < (path.Evaluate(m2) - p).LengthSq())
+                hi = m2;
+            else
+                lo = m1;
+        }
+        best = std::min(best, (path.Evaluate(0.5 * (lo + hi)) - p).Length());
+    }
+    return best;
+}
+
+} // namespace
+
+TEST(GR_DrawingAccess, small_curved_strokes_are_cut_on_the_curves_where_they_cross)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<GR_StrokeData> strokes;
+        unsigned pieces;
+    };
+    const std::vector<GR_Point2d> hump = {{0, 0}, {30, 80}, {70, 80}, {100, 0}};
+    const std::vector<GR_Point2d> loop = {{0, 0}, {125, 250}, {-25, 250}, {100, 0}};
+    const std::vector<GR_Point2d> wave = {{-10, 40}, {30, 120}, {60, -20}, {110, 70}};
+    const Case cases[] = {
+        {"a hump and a wave", {CurveStroke(hump), CurveStroke(wave)}, 2 + 2 * 2},
+        {"a loop", {CurveStroke(loop)}, 3},
+        {"a small loop", {CurveStroke({{0, 0}, {5, 10}, {-1, 10}, {4, 0}})}, 3},
+        {"a loop whose halves are flat", {CurveStroke({{0, 0}, {12.5, 25}, {-2.5, 25}, {10, 0}})}, 3},
+        {"a loop and a wave", {CurveStroke(loop), CurveStroke(wave)}, 2 + 2 * 3},
+    };
+    for (Case const& c : cases) {
+        std::vector<GR_BezierPath2d> originals;
+        for (GR_StrokeData const& s : c.strokes)
+            originals.push_back(s.GetPath());
+        AccessFixture f;
+        GR_Layer* layer = f.LayerWith(c.strokes);
+        ASSERT_NE(layer, nullptr) << c.name;
+        EXPECT_EQ(layer->GetStrokeCount(), c.pieces) << c.name;
+        // Every piece runs on the stroke it was cut from, ends included, so
+        // the cuts sit at the crossings' own parameters.
+        auto const strokes = StrokesOf(layer);
+        for (GR_VectorStroke const* s : strokes) {
+            GR_BezierPath2d const& path = s->GetPath();
+            const double end = path.GetSegmentCount();
+            for (int k = 0; k <= 32; ++k)
+                EXPECT_LE(DistanceToPaths(path.Evaluate(end * k / 32.0), originals), 1.0 / 1024.0) << c.name;
+        }
+        // The pieces meet only at their ends, four at each crossing.
+        int crossings = 0;
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            for (std::size_t j = i + 1; j < strokes.size(); ++j) {
+                std::vector<GR_Segment2d::Intersection> hits;
+                crossings += strokes[i]->GetPath().GetIntersections(strokes[j]->GetPath(), false, hits);
+            }
+        EXPECT_EQ(crossings, 0) << c.name;
+        int fourWay = 0;
+        for (auto const& [at, joint] : layer->GetJoints())
+            fourWay += joint.GetFirstAccess().GetJointDegree() == 4;
+        EXPECT_EQ(unsigned(fourWay), (c.pieces - c.strokes.size()) / 2) << c.name;
     }
 }

@@ -13,6 +13,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
+#include "TestSupport/CvnDiagnostics.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -149,9 +150,11 @@ TEST(SR_BitMapRenderer, BlurGroupWritesAlpha)
     EXPECT_TRUE(renderer.WriteAlpha());
     EXPECT_NE(renderer.GetCanvas(), &target.canvas);
     renderer.BackContainer()->Add(LayerOf(HalfTransparentLeft()));
-    testing::internal::CaptureStderr();
-    renderer.EndBlur(target.ops);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("End blur done canvas"), std::string::npos);
+    {
+        CvnDiagnosticsCapture diagnostics;
+        renderer.EndBlur(target.ops);
+        EXPECT_NE(diagnostics.text().find("End blur done canvas"), std::string::npos);
+    }
     EXPECT_FALSE(renderer.WriteAlpha());
     EXPECT_EQ(renderer.GetCanvas(), &target.canvas);
     ASSERT_EQ(renderer.LayerStack().size(), 1u);

@@ -1,0 +1,157 @@
+// What the program finds in its shipped resources as a user meets them: a
+// new project saved and opened again asks for no resource that is missing,
+// the main tool bar's buttons show pictures, the palettes have titles and
+// the Skins submenu lists the default skin.
+
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Windows/Commands/GUT_DropDownButtonHandler.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_SkinMenuHandler.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "TestSupport/CvnDiagnostics.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+ShellTestApplication* App()
+{
+    return ShellTestApplication::Get();
+}
+
+void Settle()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 150)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The lines that say a resource is missing, written while it lives.
+class MissingResources
+{
+public:
+    MissingResources()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
+            if (s_lines && line.contains(QLatin1String("resource not found")))
+                s_lines->append(line);
+        });
+    }
+    ~MissingResources()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    CvnDiagnosticsOn m_diagnostics;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+    static inline QStringList* s_lines = nullptr;
+};
+
+// A new project of its own, closed again at the end.
+class ShippedResources : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        App()->GetMainWindow()->show();
+    }
+    void TearDown() override
+    {
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GUT_FileDialog::SetSaveAsScript(nullptr);
+        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setIdentityFile(UT_String());
+    }
+    CvnTestTemp temp;
+};
+
+} // namespace
+
+TEST_F(ShippedResources, a_new_project_saved_and_opened_again_asks_for_no_missing_resource)
+{
+    const QString saveTo = temp.file("Shipped");
+    GUT_FileDialog::SetSaveAsScript(
+        [&](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
+    MissingResources missing;
+    App()->OnFileNewIndirect();
+    Settle();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    ASSERT_TRUE(App()->GetWorkingDocument()->saveAs());
+    const PL_FileSpec project =
+        MainApplication::ResolveProjectPackage(PL_FileSpec(UT_String(saveTo + QStringLiteral(".qvpd"))));
+    App()->RegisterDocument(project);
+    App()->OnFileOpenRegistered();
+    Settle();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(missing.lines(), QStringList());
+}
+
+TEST_F(ShippedResources, every_main_tool_bar_button_shows_a_picture_and_every_palette_a_title)
+{
+    App()->OnFileNewIndirect();
+    Settle();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(App()->GetLayoutManager());
+    ASSERT_NE(layout, nullptr);
+
+    int buttons = 0;
+    for (QToolBar* bar : App()->GetMainWindow()->findChildren<QToolBar*>()) {
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            // Qt's own extension arrow is no command.
+            if (button->objectName() == QLatin1String("qt_toolbar_ext_button"))
+                continue;
+            SCOPED_TRACE(bar->objectName().toStdString() + ": " + button->toolTip().toStdString());
+            EXPECT_FALSE(button->icon().isNull());
+            ++buttons;
+        }
+    }
+    EXPECT_GT(buttons, 0);
+
+    const struct
+    {
+        UI_CarbonFloatingToolBar* palette;
+        const char* title;
+    } palettes[] = {{layout->DrawingPalette(), "Drawing Tools"},
+                    {layout->AnimationPalette(), "Animation Tools"},
+                    {layout->BonePalette(), "Bone Tools"},
+                    {layout->EffectsPalette(), "Effects"}};
+    for (const auto& entry : palettes) {
+        SCOPED_TRACE(entry.title);
+        if (!entry.palette || !entry.palette->Window())
+            continue;
+        EXPECT_EQ(entry.palette->Window()->windowTitle(), QString::fromLatin1(entry.title));
+    }
+}
+
+TEST_F(ShippedResources, the_skins_submenu_lists_the_default_skin)
+{
+    Settle();
+    GUT_SkinMenuHandler handler(nullptr);
+    QMenu menu;
+    handler.PopulateDropDownMenu(GUT_DropDownButtonHandler::eSkinsMenu, &menu);
+    QStringList names;
+    for (const QAction* item : menu.actions())
+        names << item->text();
+    EXPECT_EQ(names, QStringList{QStringLiteral("Default")});
+}
