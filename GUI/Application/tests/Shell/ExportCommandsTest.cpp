@@ -2,6 +2,7 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "Platform/Desktop/PLD_Opener.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
@@ -461,4 +462,19 @@ TEST_F(ExportCommandsTest, the_advanced_motion_preview_shows_the_foreground_draw
     // around it.
     EXPECT_LT(LargestChannelDifference(shown.pixel(400, 225), qRgb(20, 170, 40)), 3);
     EXPECT_LT(LargestChannelDifference(shown.pixel(400, 2), qRgb(255, 255, 255)), 3);
+}
+
+TEST_F(ExportCommandsTest, the_frame_previews_are_drawn_by_the_software_frame_renderer)
+{
+    TwoDrawings drawings(*set);
+    GUT_PreviewCacheInterface* cache = GUT_PreviewCacheInterface::Get();
+    ASSERT_NE(cache, nullptr);
+    cache->clearCache();
+    const AS_DopeSheetId scene = drawings.scene->GetId();
+    cache->generatePreview(scene, 1, 1, GUT_PreviewCacheInterface::eFull, nullptr);
+    ASSERT_TRUE(cache->isPreviewAvailable(scene, 1, GUT_PreviewCacheInterface::eFull));
+    const QImage preview =
+        cache->getPreview(scene, 1, GUT_PreviewCacheInterface::eFull).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(preview, drawings.Expected(*set));
+    cache->clearCache();
 }
