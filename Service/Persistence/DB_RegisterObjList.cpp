@@ -48,8 +48,8 @@ CPersistentObjBase* DB_RegisterObjList::LoadRegisteredObj(CPersistentStore& stor
 
 void DB_RegisterObjList::DropLastLoaded(const CPersistentObjBase* object)
 {
-    if (object && m_load.size() > 1 && m_load.back() == object)
-        m_load.back() = nullptr;
+    if (object && m_load.size() > 1 && m_load.back().persistent == object)
+        m_load.back() = Loaded{nullptr, nullptr};
 }
 
 unsigned int DB_RegisterObjList::RegisterStore(void* object)
