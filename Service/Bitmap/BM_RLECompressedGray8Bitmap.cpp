@@ -12,6 +12,8 @@
 namespace {
 
 constexpr unsigned kLengthStep = 240;
+// The fixed size in which the decoder copies short literal runs.
+constexpr unsigned kBlock = 32;
 constexpr unsigned kMaxLengthByte = 255;
 
 void WriteLength(unsigned length, std::vector<unsigned char>& output)
@@ -99,10 +101,16 @@ void BM_RLECompressedGray8Bitmap::Sg_RleEncode(const unsigned char* row, unsigne
 
 const unsigned char* BM_RLECompressedGray8Bitmap::Sg_RleDecode(unsigned count, unsigned char* output,
                                                                const unsigned char* input,
-                                                               const unsigned char* inputEnd)
+                                                               const unsigned char* inputEnd, bool outputZeroed)
 {
     unsigned produced = 0;
     bool zeroRun = true;
+    // The row starts as zeros, so a zero run costs nothing; a short literal
+    // run, where the row and the data leave room, is one copy of a fixed size
+    // with no loop to mispredict, and the bytes it writes past the run are put
+    // back to zero by a second fixed store.
+    if (!outputZeroed)
+        std::memset(output, 0, count);
     while (produced < count) {
         std::uint64_t length = 0;
         for (;;) {
@@ -120,12 +128,17 @@ const unsigned char* BM_RLECompressedGray8Bitmap::Sg_RleDecode(unsigned count, u
         if (length > count - produced)
             return nullptr;
         const auto run = static_cast<unsigned>(length);
-        if (zeroRun) {
-            std::memset(output + produced, 0, run);
-        } else {
-            if (std::uint64_t(inputEnd - input) < run)
+        if (!zeroRun) {
+            const auto left = std::uint64_t(inputEnd - input);
+            if (left < run)
                 return nullptr;
-            std::memcpy(output + produced, input, run);
+            if (run <= kBlock && produced + run + kBlock <= count && kBlock <= left) {
+                static constexpr unsigned char kZeros[kBlock] = {};
+                std::memcpy(output + produced, input, kBlock);
+                std::memcpy(output + produced + run, kZeros, kBlock);
+            } else {
+                std::memcpy(output + produced, input, run);
+            }
             input += run;
         }
         produced += run;
@@ -162,15 +175,16 @@ bool BM_RLECompressedGray8Bitmap::Convert(BM_PixelMap<BM_PixelGray8>& destinatio
     destination.GetPixelBuffer().GetRef(destinationReference, true);
     const unsigned char* const encoded = source.GetBaseAddr();
     const std::uint32_t encodedSize = source.GetPixelSize();
-    // Rows as long as the image decode in place; longer ones go through a
-    // scratch row so that the destination's padding stays 0.
+    // Rows as long as the image decode in place, into the zeros the new area
+    // starts with; longer ones go through a scratch row so that the
+    // destination's padding stays 0.
     std::vector<unsigned char> scratch(rowBytes == width ? 0 : rowBytes, 0);
     for (unsigned y = 0; y < height; ++y) {
         const std::uint32_t offset = source.m_rowOffsets[y];
         unsigned char* const row = destination.GetRow(y);
         unsigned char* const target = scratch.empty() ? row : scratch.data();
         if (!encoded || offset >= encodedSize
-            || !Sg_RleDecode(rowBytes, target, encoded + offset, encoded + encodedSize)) {
+            || !Sg_RleDecode(rowBytes, target, encoded + offset, encoded + encodedSize, target == row)) {
             qCDebug(cvnDiagnostics, "BM_RLECompressedGray8Bitmap: row %u is damaged", y);
             std::memset(row, 0, destination.GetRowBytes());
             return false;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -323,22 +324,39 @@ void BM_Util::Sg_ConvertFromSubbyte(BM_PixelMap<D>& destination, const BM_PixelM
     constexpr unsigned mask = (1u << bits) - 1;
     // A set bit is white; a 2-bit level v is the grey v x 64.
     constexpr unsigned scale = bits == 1 ? 255 : 64;
+    auto pixel = [](unsigned byte, unsigned i) {
+        const auto level = std::uint8_t(((byte >> (8 - bits * (i + 1))) & mask) * scale);
+        D p{};
+        if constexpr (std::is_same_v<D, BM_Pixel8>)
+            p.v = level;
+        else
+            Write(p, Rgba{level, level, level, 255});
+        return p;
+    };
+    // Every source byte's run of destination pixels, built once per call
+    // (256 entries of at most 32 bytes), so that each whole byte is one
+    // fixed-size copy.
+    struct Entry
+    {
+        D pixels[perByte];
+    };
+    static_assert(sizeof(Entry) == perByte * sizeof(D));
+    std::vector<Entry> table(256);
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (unsigned i = 0; i < perByte; ++i)
+            table[byte].pixels[i] = pixel(byte, i);
+    const Entry* const entries = table.data();
     const unsigned width = source.GetWidth();
     const unsigned height = source.GetHeight();
+    const unsigned whole = width / perByte;
+    const unsigned rest = width % perByte;
     for (unsigned y = 0; y < height; ++y) {
         const unsigned char* s = source.GetRow(y);
         D* d = reinterpret_cast<D*>(destination.GetRow(y));
-        for (unsigned x = 0; x < width; x += perByte, ++s) {
-            const unsigned byte = *s;
-            const unsigned count = std::min(perByte, width - x);
-            for (unsigned i = 0; i < count; ++i) {
-                const auto level = std::uint8_t(((byte >> (8 - bits * (i + 1))) & mask) * scale);
-                if constexpr (std::is_same_v<D, BM_Pixel8>)
-                    d[x + i].v = level;
-                else
-                    Write(d[x + i], Rgba{level, level, level, 255});
-            }
-        }
+        for (unsigned k = 0; k < whole; ++k)
+            std::memcpy(d + std::size_t(k) * perByte, &entries[s[k]], sizeof(Entry));
+        for (unsigned i = 0; i < rest; ++i)
+            d[std::size_t(whole) * perByte + i] = pixel(s[whole], i);
     }
 }
 

@@ -121,3 +121,42 @@ TEST(BM_RLECompressedGray8Bitmap, damaged_rows_are_refused_without_reading_or_wr
         EXPECT_EQ(AreaOf(decoded), Bytes(AreaOf(decoded).size(), 0)) << c.name;
     }
 }
+
+// Short runs are copied in fixed blocks that pass the run: runs of every
+// length up to past the block, next to each other and at the row's end, must
+// still decode to exactly the page, in rows with and without padding.
+TEST(BM_RLECompressedGray8Bitmap, pages_of_short_and_long_runs_decode_to_the_same_pixels)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned width, height, longestGap, longestInk;
+    };
+    const Case cases[] = {
+        {"short runs, rows without padding", 64, 5, 3, 40},
+        {"short runs, padded rows", 301, 4, 5, 37},
+        {"long zero runs", 1000, 3, 600, 10},
+        {"long ink runs", 999, 3, 40, 400},
+        {"one pixel wide", 1, 6, 1, 1},
+    };
+    for (const Case& c : cases) {
+        BM_PixelMap<BM_PixelGray8> page(c.width, c.height);
+        {
+            BM_Bitmap::BufferRef reference;
+            page.GetPixelBuffer().GetRef(reference, true);
+            std::uint32_t state = 7;
+            for (unsigned y = 0; y < c.height; ++y)
+                for (unsigned x = 0; x < c.width;) {
+                    state = state * 1664525u + 1013904223u;
+                    x += (state >> 8) % (c.longestGap + 1);
+                    const unsigned ink = (state >> 16) % (c.longestInk + 1);
+                    for (unsigned i = 0; i < ink && x < c.width; ++i, ++x)
+                        page.GetPixelAt(x, y)->v = std::uint8_t(1 + (state >> (i % 24)) % 255);
+                }
+        }
+        std::unique_ptr<Rle> compressed(Rle::Compress(page));
+        BM_PixelMap<BM_PixelGray8> decoded;
+        ASSERT_TRUE(BM_Util::Convert(decoded, *compressed)) << c.name;
+        EXPECT_EQ(AreaOf(decoded), AreaOf(page)) << c.name;
+    }
+}
