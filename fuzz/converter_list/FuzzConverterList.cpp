@@ -15,6 +15,8 @@
 #include <QDomElement>
 #include <QStringList>
 
+#include <QtGlobal>
+
 #include <string>
 
 namespace {
@@ -34,6 +36,8 @@ std::string SettingsFolder()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     CvnFuzz::EnsureApplication();
+    // The reader says in the log why a file was refused; the run needs no log.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     CvnFuzz::MakeFolder(SettingsFolder());
     QUI_ConversionInterface::SetFramesQuestion([](std::uint32_t& frames) {
         frames = 3;

@@ -9,6 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <string>
 
@@ -29,6 +30,8 @@ std::string InfoFile()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     CvnFuzz::EnsureApplication();
+    // The reader says in the log why a file was refused; the run needs no log.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     CvnFuzz::MakeFolder(Resources() + "/Styles/Fuzz.skin");
     PLT_Bundle::SetResourceFolder(QString::fromStdString(Resources()).toStdU16String());
     return 0;
