@@ -132,6 +132,37 @@ template <class D, class S>
     return x;
 }
 
+// The same, eight at a time: each 128-bit lane takes twelve bytes of its own.
+template <class D, class S>
+[[gnu::target("avx2")]] unsigned Expand24To32Avx2(D* d, const S* s, unsigned width)
+{
+    using LD = Layout32<D>;
+    using LS = Layout32<S>;
+    alignas(32) std::uint8_t shuffle[32];
+    alignas(32) std::uint8_t opaque[32] = {};
+    for (int k = 0; k < 8; ++k) {
+        const int lane = k % 4;
+        shuffle[4 * k + LD::r] = std::uint8_t(3 * lane + LS::r);
+        shuffle[4 * k + LD::g] = std::uint8_t(3 * lane + LS::g);
+        shuffle[4 * k + LD::b] = std::uint8_t(3 * lane + LS::b);
+        shuffle[4 * k + LD::a] = 0x80;
+        opaque[4 * k + LD::a] = 0xFF;
+    }
+    const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(shuffle));
+    const __m256i alpha = _mm256_load_si256(reinterpret_cast<const __m256i*>(opaque));
+    const auto* from = reinterpret_cast<const std::uint8_t*>(s);
+    unsigned x = 0;
+    // The upper lane's load reads sixteen bytes from pixel x + 4, so the
+    // loop stops while two pixels' worth of bytes remain past the step.
+    for (; x + 10 <= width; x += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x + 12));
+        const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(_mm256_shuffle_epi8(v, mask), alpha));
+    }
+    return x;
+}
+
 // Grey as the largest colour channel of 32-bit pixels, sixteen at a time.
 template <class S>
 unsigned MaxChannel32(BM_PixelGray8* d, const S* s, unsigned width)
@@ -190,8 +221,10 @@ template <bool Wide, class D, class S>
 {
     unsigned x = 0;
 #if defined(__x86_64__)
-    if constexpr (Wide && kIs24<S> && kIs32<D>)
-        x = Expand24To32(d, s, width);
+    if constexpr (Wide && kIs24<S> && kIs32<D>) {
+        x = Expand24To32Avx2(d, s, width);
+        x += Expand24To32(d + x, s + x, width - x);
+    }
     if constexpr (kIs32<S> && std::is_same_v<D, BM_PixelGray8>) {
         if constexpr (Wide)
             x = MaxChannel32Avx2(d, s, width);

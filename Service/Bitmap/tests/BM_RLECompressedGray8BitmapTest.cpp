@@ -160,3 +160,38 @@ TEST(BM_RLECompressedGray8Bitmap, pages_of_short_and_long_runs_decode_to_the_sam
         EXPECT_EQ(AreaOf(decoded), AreaOf(page)) << c.name;
     }
 }
+
+// A destination of the same size is decoded into as it stands: nothing of
+// the page it held may show through, in its pixels or its row padding, and a
+// damaged page leaves it all zero.
+TEST(BM_RLECompressedGray8Bitmap, decoding_into_a_used_destination_leaves_nothing_of_its_old_page)
+{
+    for (const unsigned width : {64u, 301u}) {
+        auto pageOf = [width](std::uint8_t seed) {
+            BM_PixelMap<BM_PixelGray8> page(width, 3);
+            BM_Bitmap::BufferRef reference;
+            page.GetPixelBuffer().GetRef(reference, true);
+            for (unsigned y = 0; y < 3; ++y)
+                for (unsigned x = 0; x < width; ++x)
+                    page.GetPixelAt(x, y)->v = (x * 7 + y + seed) % 5 < 2 ? 0 : std::uint8_t(x + seed);
+            return page;
+        };
+        BM_PixelMap<BM_PixelGray8> first = pageOf(1), second = pageOf(2);
+        std::unique_ptr<Rle> a(Rle::Compress(first)), b(Rle::Compress(second));
+        BM_PixelMap<BM_PixelGray8> decoded(width, 3);
+        {
+            BM_Bitmap::BufferRef reference;
+            decoded.GetPixelBuffer().GetRef(reference, true);
+            std::memset(decoded.GetBaseAddr(), 0xEE, decoded.GetBufferSize());
+        }
+        ASSERT_TRUE(BM_Util::Convert(decoded, *a)) << width;
+        EXPECT_EQ(AreaOf(decoded), AreaOf(first)) << width;
+        ASSERT_TRUE(BM_Util::Convert(decoded, *b)) << width;
+        EXPECT_EQ(AreaOf(decoded), AreaOf(second)) << width;
+
+        const Bytes cut = {5};
+        Rle damaged(cut.data(), 1, width, 3, width, {0, 0, 0});
+        EXPECT_FALSE(BM_Util::Convert(decoded, damaged)) << width;
+        EXPECT_EQ(AreaOf(decoded), Bytes(AreaOf(decoded).size(), 0)) << width;
+    }
+}

@@ -397,3 +397,27 @@ TEST(BM_Util, subbyte_pages_convert_like_their_levels_one_pixel_at_a_time)
             }
         }
 }
+
+// 24-bit rows go eight and four pixels at a time with loads that must stop
+// short of the row's end; every width up to a few steps must match the
+// per-pixel rule.
+TEST(BM_Util, rows_of_24_bit_pixels_of_every_short_width_convert_like_single_pixels)
+{
+    for (const F from : {F::Rgb24, F::Bgr24})
+        for (const F to : {F::Bgra32, F::Rgba32, F::Argb32})
+            for (unsigned width = 1; width <= 41; ++width) {
+                Bytes pixels(3 * width);
+                for (std::size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = std::uint8_t(i * 29 + width);
+                auto converted = Make(to);
+                ASSERT_TRUE(BM_Util::Convert(*converted, *Make(from, width, pixels)));
+                Bytes expected;
+                for (unsigned x = 0; x < width; ++x) {
+                    auto one = Make(to);
+                    BM_Util::Convert(*one, *Make(from, 1, Bytes(pixels.begin() + 3 * x, pixels.begin() + 3 * x + 3)));
+                    const Bytes pixel = Row(*one, 4);
+                    expected.insert(expected.end(), pixel.begin(), pixel.end());
+                }
+                EXPECT_EQ(Row(*converted, 4 * width), expected) << Name(from) << " to " << Name(to) << " width " << width;
+            }
+}
