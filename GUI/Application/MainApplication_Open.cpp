@@ -9,6 +9,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/WebMessage/WM_SideWebMessageDlg.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -22,6 +23,7 @@
 #include <QMainWindow>
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -206,6 +208,10 @@ void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
         try {
             m_workingDoc = nullptr;
             document = CreateDocument(this);
+            // A save of the package that a crash cut short may have set its
+            // project file aside: undone before the file is looked for.
+            if (file.IsFolder() && !CDatabaseManager::RecoverInterruptedSave(file))
+                throw std::runtime_error("cannot open file");
             const PL_FileSpec resolved = ResolveProjectPackage(file);
             document->InitDocument(resolved, onCloud);
             m_workingDoc = document;

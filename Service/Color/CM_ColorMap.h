@@ -2,6 +2,7 @@
 
 #include "Service/Color/CM_ColorId_t.h"
 
+#include <cstdint>
 #include <map>
 
 class CM_BaseColorObj;
@@ -23,7 +24,12 @@ public:
     bool empty() const { return m_map.empty(); }
     Map::const_iterator begin() const { return m_map.begin(); }
     Map::const_iterator end() const { return m_map.end(); }
-    void clear() { m_map.clear(); }
+    void clear();
+
+    // Changes whenever any colour map gains or loses an entry, or Touch is
+    // called: lets an index over several maps know it is stale.
+    static std::uint64_t Generation();
+    static void Touch();
 
 private:
     Map m_map;

@@ -161,6 +161,7 @@ bool CM_PaletteList::Insert(CM_Palette* palette, int index)
         return false;
     const std::size_t at = std::min<std::size_t>(index < 0 ? 0 : std::size_t(index), m_palettes.size());
     m_palettes.insert(m_palettes.begin() + std::ptrdiff_t(at), std::unique_ptr<CM_Palette>(palette));
+    CM_ColorMap::Touch();
     OnAddNewPalette(palette);
     return true;
 }
@@ -168,6 +169,7 @@ bool CM_PaletteList::Insert(CM_Palette* palette, int index)
 CM_Palette* CM_PaletteList::AppendNew(UT_String const& name, UT_String const& styleName)
 {
     m_palettes.push_back(std::make_unique<CM_Palette>(name, styleName));
+    CM_ColorMap::Touch();
     CM_Palette* palette = m_palettes.back().get();
     OnAddNewPalette(palette);
     return palette;
@@ -184,6 +186,7 @@ CM_Palette* CM_PaletteList::CreateCopy(CM_Palette const* source)
     copy->Copy(source);
     copy->SetName(GetUniqueName(source->GetName()));
     m_palettes.push_back(std::move(copy));
+    CM_ColorMap::Touch();
     CM_Palette* palette = m_palettes.back().get();
     OnAddNewPalette(palette);
     return palette;
@@ -194,8 +197,10 @@ void CM_PaletteList::RemovePalette(CM_ColorId_t const& id)
     for (auto& [scene, styles] : m_sceneStyles)
         styles.erase(id);
     auto it = std::find_if(m_palettes.begin(), m_palettes.end(), [&](auto const& p) { return p->GetId() == id; });
-    if (it != m_palettes.end())
+    if (it != m_palettes.end()) {
         m_palettes.erase(it);
+        CM_ColorMap::Touch();
+    }
 }
 
 UT_String CM_PaletteList::GetUniqueName(UT_String const& name) const
@@ -372,11 +377,81 @@ void CM_PaletteList::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
 
 // Colour lookup.
 
+namespace {
+// Look-ups at one unchanged generation before the index is rebuilt.
+constexpr int kLookupsBeforeIndex = 8;
+
+// Fibonacci hashing: ids carry a counter in their low bits and the time
+// above, so the multiply spreads both over the table.
+inline std::size_t IndexSlotOf(std::int64_t id, unsigned shift)
+{
+    return shift >= 64 ? 0 : std::size_t((std::uint64_t(id) * 0x9E3779B97F4A7C15ull) >> shift);
+}
+} // namespace
+
+void CM_PaletteList::RebuildIndex() const
+{
+    std::size_t count = 0;
+    for (auto const& palette : m_palettes)
+        count += palette->GetColorCount();
+    unsigned bits = 4;
+    while ((std::size_t(1) << bits) < 2 * count)
+        ++bits;
+    m_indexShift = 64 - bits;
+    m_colorIndex.assign(std::size_t(1) << bits, IndexSlot{});
+    const std::size_t mask = m_colorIndex.size() - 1;
+    for (auto const& palette : m_palettes)
+        for (CM_BaseColorObj* listed : palette->GetColorList()) {
+            // The palette answers through its own map: enter what it would answer.
+            const CM_ColorId_t colorId = listed->GetColorId();
+            CM_BaseColorObj* color = palette->GetColor(colorId);
+            if (!color)
+                continue;
+            const std::int64_t id = colorId.GetValue();
+            for (std::size_t slot = IndexSlotOf(id, m_indexShift);; slot = (slot + 1) & mask) {
+                IndexSlot& entry = m_colorIndex[slot];
+                if (!entry.color) {
+                    entry = IndexSlot{id, color, palette.get()};
+                    break;
+                }
+                if (entry.id == id)
+                    break; // an earlier palette holds the id
+            }
+        }
+}
+
+std::pair<CM_BaseColorObj*, CM_Palette const*> CM_PaletteList::FindInPalettes(CM_ColorId_t const& id) const
+{
+    const std::uint64_t generation = CM_ColorMap::Generation();
+    if (m_indexGeneration != generation) {
+        if (m_staleGeneration != generation) {
+            m_staleGeneration = generation;
+            m_staleLookups = 0;
+        }
+        if (++m_staleLookups < kLookupsBeforeIndex) {
+            for (auto const& palette : m_palettes)
+                if (CM_BaseColorObj* color = palette->GetColor(id))
+                    return {color, palette.get()};
+            return {nullptr, nullptr};
+        }
+        RebuildIndex();
+        m_indexGeneration = generation;
+    }
+    const std::int64_t value = std::int64_t((std::uint64_t(id.GetHighWord()) << 32) | id.GetLowWord());
+    const std::size_t mask = m_colorIndex.size() - 1;
+    for (std::size_t slot = IndexSlotOf(value, m_indexShift);; slot = (slot + 1) & mask) {
+        IndexSlot const& entry = m_colorIndex[slot];
+        if (!entry.color)
+            return {nullptr, nullptr};
+        if (entry.id == value)
+            return {entry.color, entry.palette};
+    }
+}
+
 CM_StylizedColor CM_PaletteList::GetColor(AS_DopeSheetId const& scene, CM_ColorId_t const& id) const
 {
-    for (auto const& palette : m_palettes)
-        if (CM_BaseColorObj const* color = palette->GetColor(id))
-            return CM_StylizedColor(color, GetPaletteStyleFor(scene, CM_ColorId_t(palette->GetId())));
+    if (auto [color, palette] = FindInPalettes(id); color)
+        return CM_StylizedColor(color, GetPaletteStyleFor(scene, CM_ColorId_t(palette->GetId())));
     const CM_StylizedColor temporary = CM_TemporaryPalette::FindColor(id);
     if (temporary.GetBaseColorObj())
         return temporary;
@@ -476,6 +551,7 @@ void CM_PaletteList::Load(CPersistentStore& store)
     for (auto& palette : palettes)
         if (!GetPalette(CM_ColorId_t(palette->GetId())))
             m_palettes.push_back(std::move(palette));
+    CM_ColorMap::Touch();
     for (auto& [scene, styles] : records)
         for (auto& [palette, style] : styles)
             m_sceneStyles[scene].insert_or_assign(palette, style);

@@ -21,6 +21,8 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 class CM_Color;
@@ -130,6 +132,27 @@ private:
     CM_Palette* DefaultPalette();
     void JoinSceneNotifications();
     CM_Color* MakeSpecialColor(char const* name, CM_ColorId_t const& id, CM_Rgba const& value);
+    // The first palette, in order, that holds the id, and its colour.
+    std::pair<CM_BaseColorObj*, CM_Palette const*> FindInPalettes(CM_ColorId_t const& id) const;
+
+    // Index of FindInPalettes, for the renderers' look-up of every shape's
+    // colour: an open-addressing table (linear probing, at most half full),
+    // since a node-based map's pointer chase costs more than the rest of the
+    // look-up. It is rebuilt only once the colour maps have stayed unchanged
+    // for a few look-ups, so that a load or import that adds colours one by
+    // one between look-ups scans the palettes as before instead of
+    // rebuilding the index at every step. Look-ups run on the GUI thread.
+    struct IndexSlot {
+        std::int64_t id = 0;
+        CM_BaseColorObj* color = nullptr; // null: an empty slot
+        CM_Palette const* palette = nullptr;
+    };
+    void RebuildIndex() const;
+    mutable std::vector<IndexSlot> m_colorIndex;
+    mutable unsigned m_indexShift = 64;
+    mutable std::uint64_t m_indexGeneration = ~std::uint64_t(0);
+    mutable std::uint64_t m_staleGeneration = ~std::uint64_t(0);
+    mutable int m_staleLookups = 0;
 
     std::vector<std::unique_ptr<CM_Palette>> m_palettes;
     std::vector<std::unique_ptr<CM_Color>> m_specialColors;

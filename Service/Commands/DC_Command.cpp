@@ -1,5 +1,6 @@
 #include "Service/Commands/DC_Command.h"
 
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
@@ -18,4 +19,10 @@ AS_SPCompositionOrder* DC_Command::GetCompOrder() const
 {
     CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetDopeSheet(GetSceneId()) : nullptr;
     return scene ? scene->GetSPCompositionOrder() : nullptr;
+}
+
+void DC_Command::InitCellIterator(AS_CellIterator& it) const
+{
+    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetDopeSheet(GetSceneId()) : nullptr;
+    it.InitializeOnlyCompOrder(scene, scene ? scene->GetSPCompositionOrder() : nullptr);
 }

@@ -9,6 +9,7 @@
 #include "Service/Persistence/GUT_CommandContext.h"
 #include "Service/UtilitiesSrv/UT_Command.h"
 
+class AS_CellIterator;
 class AS_SPCompositionOrder;
 class CAnimationSetObj;
 
@@ -25,6 +26,12 @@ public:
     // The composition order of the command's scene; null when the project
     // no longer holds it.
     AS_SPCompositionOrder* GetCompOrder() const;
+    // Rebinds a held iterator to the command's scene, whose objects undo may
+    // have replaced since the command was made: only the scene and its
+    // composition order change; cursor and selection stay. Commands that
+    // hold iterators call it from their RestoreContext, after the base's.
+    // An iterator whose scene has gone is left unbound.
+    void InitCellIterator(AS_CellIterator& it) const;
 
 protected:
     CAnimationSetObj* m_animationSet; // not owned

@@ -1,5 +1,7 @@
 #include "Service/DragDrop/DD_DragData.h"
 
+#include "Service/Persistence/CTypeInfoRepository.h"
+
 void DD_DragOffset::Load(CPersistentStore& store)
 {
     store >> m_offset;
@@ -26,6 +28,8 @@ CPersistentObjBase* DD_DragSequence::GetFrame(int i) const
 {
     return i >= 0 && std::size_t(i) < m_frames.size() ? m_frames[std::size_t(i)].get() : nullptr;
 }
+
+CVN_REGISTER_STORED_CLASS(DD_DragDataStore, "DragDataStore", DD_DragDataStore::kTypeId)
 
 DD_DragDataStore::DD_DragDataStore()
     : m_store(std::make_unique<CPersistentStore>(&m_memory, false))

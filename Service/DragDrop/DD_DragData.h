@@ -62,6 +62,8 @@ private:
 class DD_DragDataStore : public CPersistentObjBase
 {
 public:
+    static constexpr unsigned short kTypeId = 50;
+
     DD_DragDataStore();
     ~DD_DragDataStore() override;
 

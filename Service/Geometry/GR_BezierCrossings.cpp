@@ -241,6 +241,33 @@ struct Context
         return true;
     }
 
+    // The parameter near t (within a few spans) of c's point nearest to p.
+    static double Foot(const Cubic& c, const GR_Point2d& p, double t, double span)
+    {
+        double best = t, bestSq = (c.At(t) - p).LengthSq();
+        double x = t;
+        for (int step = 0; step < kNewtonSteps && bestSq > 0.0; ++step) {
+            // Gauss-Newton on c(x) = p: quadratic where p lies on the curve.
+            const GR_Vector2d d = c.Tangent(x);
+            const double g = (c.At(x) - p).Dot(d), h = d.Dot(d);
+            if (!(h > 0.0))
+                break;
+            // Halved until it helps.
+            double stepLength = -g / h, sq = bestSq;
+            for (int k = 0; k < 30; ++k, stepLength *= 0.5) {
+                x = std::clamp(best + stepLength, std::max(0.0, t - 2.0 * span), std::min(1.0, t + 2.0 * span));
+                sq = (c.At(x) - p).LengthSq();
+                if (sq < bestSq)
+                    break;
+            }
+            if (!(sq < bestSq))
+                break;
+            best = x;
+            bestSq = sq;
+        }
+        return best;
+    }
+
     void Add(double u, double v)
     {
         if (!Settle(a, u, aStart, aEnd) || !Settle(b, v, bStart, bEnd))
@@ -292,10 +319,16 @@ struct Context
             double u = pa.t0 + c1 * (pa.t1 - pa.t0);
             double v = pb.t0 + c2 * (pb.t1 - pb.t0);
             if (n == 2) {
-                const bool onEnd = (c1 == 0.0 && pa.t0 == 0.0) || (c1 == 1.0 && pa.t1 == 1.0)
-                                   || (c2 == 0.0 && pb.t0 == 0.0) || (c2 == 1.0 && pb.t1 == 1.0);
-                if (alongside && !onEnd)
+                const bool endA = (c1 == 0.0 && pa.t0 == 0.0) || (c1 == 1.0 && pa.t1 == 1.0);
+                const bool endB = (c2 == 0.0 && pb.t0 == 0.0) || (c2 == 1.0 && pb.t1 == 1.0);
+                if (alongside && !endA && !endB)
                     continue;
+                // An end of the shared stretch is an end point of one piece:
+                // the other curve's parameter goes to the foot of it there.
+                if (c1 == 0.0 || c1 == 1.0)
+                    v = Foot(b, a.At(u), v, pb.t1 - pb.t0);
+                else
+                    u = Foot(a, b.At(v), u, pa.t1 - pa.t0);
             } else {
                 double ru = u, rv = v;
                 bool refined = Newton(ru, rv) && std::abs(ru - u) <= 2.0 * (pa.t1 - pa.t0)

@@ -200,10 +200,11 @@ LeftOvers FindLeftOvers(const std::string& folder)
             found.temporary.push_back(path);
             continue;
         }
+        // Saves write files under temporary names, never folders: a folder
+        // of that name is the user's.
         if (!LeftOverBase(name, "new").empty()) {
-            found.temporary.push_back(path);
-            if (it->is_directory(error))
-                it.disable_recursion_pending();
+            if (!it->is_directory(error))
+                found.temporary.push_back(path);
             continue;
         }
         const std::string base = LeftOverBase(name, "deleted");
@@ -271,6 +272,14 @@ std::string DB_SaveJournal::Format(const std::string& folder, const std::vector<
 }
 
 bool DB_SaveJournal::Parse(const std::string& folder, std::string_view bytes, std::vector<Step>& steps)
+{
+    if (ParseSteps(folder, bytes, steps))
+        return true;
+    steps.clear();
+    return false;
+}
+
+bool DB_SaveJournal::ParseSteps(const std::string& folder, std::string_view bytes, std::vector<Step>& steps)
 {
     steps.clear();
     if (bytes.size() > kMaxBytes || bytes.substr(0, kHeader.size()) != kHeader || bytes.empty()
@@ -340,7 +349,9 @@ bool DB_SaveJournal::Recover(const PL_FileSpec& projectFolder, UT_String& messag
         return true;
     const std::string record = folder + "/" + FileName();
     DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
-    if (Exists(record)) {
+    // Only a plain file is a record: a folder or a pipe of that name is
+    // left alone (and never waited on).
+    if (lstat(record.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         std::string bytes;
         bool read = false;
         {

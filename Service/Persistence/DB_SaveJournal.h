@@ -40,8 +40,9 @@ public:
     // The record's bytes. Paths inside `folder` are kept relative to it, so
     // that a project moved after a crash is still recovered.
     static std::string Format(const std::string& folder, const std::vector<Step>& steps);
-    // Reads a record found in `folder`; false when it is damaged in any way
-    // (cut, changed, or naming a path that climbs out of the folder).
+    // Reads a record found in `folder`; false, with no steps, when it is
+    // damaged in any way (cut, changed, or naming a path that climbs out of
+    // the folder).
     static bool Parse(const std::string& folder, std::string_view bytes, std::vector<Step>& steps);
 
     // Before a project in `folder` is read: undoes the save a crash cut
@@ -51,4 +52,7 @@ public:
     // False, with the message, when an undo step failed: the record then
     // stays for the next attempt.
     static bool Recover(const PL_FileSpec& folder, UT_String& message);
+
+private:
+    static bool ParseSteps(const std::string& folder, std::string_view bytes, std::vector<Step>& steps);
 };

@@ -58,9 +58,25 @@ void UT_UndoRedoManager::Record(UT_Command* command, const UT_String& label)
     m_redo.clear();
 }
 
+namespace {
+void ReportStreamFailure()
+{
+    UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"),
+                  UT_String("Unable to complete the operation, insufficient memory"));
+}
+} // namespace
+
 bool UT_UndoRedoManager::ExecuteCommand(UT_Command* command, const UT_String& label)
 {
-    UT_Command* reverse = command->Execute();
+    // A failing stream must not cross the event loop; what the command
+    // could not do is not recorded, and the history before it still holds.
+    UT_Command* reverse = nullptr;
+    try {
+        reverse = command->Execute();
+    } catch (const DB_Exception&) {
+        ReportStreamFailure();
+        return false;
+    }
     if (reverse) {
         if (m_openGroup)
             m_openGroup->AddCommand(reverse);
@@ -106,8 +122,7 @@ bool UT_UndoRedoManager::Walk(List& source, List& target)
             RecomputeTotalSize();
         }
     } catch (const DB_Exception&) {
-        UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"),
-                      UT_String("Unable to complete the operation, insufficient memory"));
+        ReportStreamFailure();
         return false;
     }
     source.pop_back();

@@ -214,6 +214,39 @@ TEST(CM_PaletteList, resolves_ids_through_the_first_palette_then_the_built_in_co
     EXPECT_EQ(position, -1);
 }
 
+// The look-up keeps an index once the colours stop changing; every edit
+// after that must show in the next look-up.
+TEST(CM_PaletteList, a_look_up_after_many_others_sees_every_later_colour_and_palette_change)
+{
+    CM_PaletteList list;
+    CM_Palette* first = list.Insert(PaletteOf(10, {11}).release(), 0) ? list.GetPalette(0u) : nullptr;
+    CM_Palette* second = list.Insert(PaletteOf(20, {21}).release(), 1) ? list.GetPalette(1u) : nullptr;
+    second->AddColor(Solid(5, {5, 5, 5, 255}, {Style(21)}));
+    second->AddColor(Solid(6, {6, 6, 6, 255}, {Style(21)}));
+    auto lookUps = [&](std::int64_t id) {
+        CM_BaseColorObj const* found = nullptr;
+        for (int i = 0; i < 20; ++i)
+            found = list.GetColor(0, CM_ColorId_t(id)).GetBaseColorObj();
+        return found;
+    };
+    CM_BaseColorObj const* noColor = list.GetColor(0, CM_ColorId_t(-1)).GetBaseColorObj();
+
+    EXPECT_EQ(lookUps(5), second->GetColor(CM_ColorId_t(5)));
+    first->AddColor(Solid(5, {1, 1, 1, 255}, {Style(11)}));
+    EXPECT_EQ(lookUps(5), first->GetColor(CM_ColorId_t(5))) << "a colour added to an earlier palette wins";
+    first->RemoveColor(CM_ColorId_t(5));
+    EXPECT_EQ(lookUps(5), second->GetColor(CM_ColorId_t(5))) << "and loses again when removed";
+    EXPECT_EQ(lookUps(7), noColor);
+    second->AddColor(Solid(7, {7, 7, 7, 255}, {Style(21)}));
+    EXPECT_EQ(lookUps(7), second->GetColor(CM_ColorId_t(7)));
+    list.RemovePalette(IdOf(second));
+    EXPECT_EQ(lookUps(6), noColor) << "a removed palette's colours are gone";
+    for (int id = 100; id < 400; ++id)
+        first->AddColor(Solid(id, {1, 2, 3, 255}, {Style(11)}));
+    for (int id = 100; id < 400; ++id)
+        ASSERT_EQ(list.GetColor(0, CM_ColorId_t(id)).GetBaseColorObj(), first->GetColor(CM_ColorId_t(id))) << id;
+}
+
 TEST(CM_PaletteList, gets_the_solid_colours_of_a_value_or_adds_one_auto_colour)
 {
     const CM_Rgba value(10, 20, 30, 255);

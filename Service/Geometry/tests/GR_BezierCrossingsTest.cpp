@@ -279,4 +279,11 @@ TEST(GR_BezierCrossings, curves_lying_on_one_another_end_quickly_with_points_on_
             ExpectOnBoth(found, a, *other, "overlap");
         }
     }
+    // Two cubics that run back and forth along one line: the ends of what
+    // they share still lie on both.
+    const GR_BezierPath2d there = Curve({{0, 0}, {0, 0}, {1, 0}, {-1, 0}});
+    const GR_BezierPath2d back = Curve({{-1, 0}, {1, 0}, {0, 0}, {1, 0}});
+    std::vector<I> found;
+    there.GetIntersections(back, true, found);
+    ExpectOnBoth(found, there, back, "along a line");
 }

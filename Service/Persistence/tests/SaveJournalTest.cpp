@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -190,8 +193,11 @@ TEST_F(SaveJournalTest, without_a_record_what_earlier_saves_left_is_removed_and_
     writeFile(At("Scene-001/Drawing/A-1.qvd.1.new"), "unfinished");
     writeFile(At(".save.journal.x1"), "a record being written");
     writeFile(At("notes.txt"), "the user's");
+    writeFile(At("Ideas.new/sketch.txt"), "a folder of the user's");
     ASSERT_TRUE(Recover());
     EXPECT_EQ(Snapshot(dir), (std::map<QString, QByteArray>{
+                                 {"Ideas.new/", ""},
+                                 {"Ideas.new/sketch.txt", "a folder of the user's"},
                                  {"Scene-001/", ""},
                                  {"Scene-001/Drawing/", ""},
                                  {"Scene-001/Drawing/A-1.qvd", "drawing"},
@@ -201,6 +207,18 @@ TEST_F(SaveJournalTest, without_a_record_what_earlier_saves_left_is_removed_and_
                                  {"Walk.qvp", "the project, set aside by a save that died"},
                                  {"X", "saved"},
                                  {"notes.txt", "the user's"}}));
+}
+
+TEST_F(SaveJournalTest, a_record_that_is_no_plain_file_is_left_alone_and_never_waited_on)
+{
+    ASSERT_EQ(mkfifo(Path("save.journal").c_str(), 0600), 0);
+    writeFile(At("X"), "saved");
+    ASSERT_TRUE(Recover());
+    EXPECT_TRUE(QFileInfo(At("save.journal")).exists());
+    QFile::remove(At("save.journal"));
+    ASSERT_TRUE(QDir().mkpath(At("save.journal/kept")));
+    ASSERT_TRUE(Recover());
+    EXPECT_TRUE(QFileInfo(At("save.journal/kept")).isDir());
 }
 
 TEST_F(SaveJournalTest, a_record_is_stored_byte_for_byte_and_read_back)
@@ -272,7 +290,7 @@ TEST_F(SaveJournalTest, a_damaged_or_hostile_record_is_refused)
     for (const auto& [name, bytes] : cases) {
         std::vector<Step> steps;
         EXPECT_FALSE(DB_SaveJournal::Parse(folder, bytes, steps)) << name;
-        EXPECT_TRUE(steps.empty() || name == "wrong count") << name;
+        EXPECT_TRUE(steps.empty()) << name;
     }
 }
 

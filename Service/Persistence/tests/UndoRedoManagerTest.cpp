@@ -224,6 +224,34 @@ TEST(UT_UndoRedoManager, a_persistence_error_during_undo_keeps_the_entry_and_is_
     EXPECT_EQ(handler.shown[0].button1, UT_String());
 }
 
+TEST(UT_UndoRedoManager, a_stream_failure_while_executing_is_reported_and_keeps_the_history)
+{
+    RecordingMessageHandler handler;
+    UT_UndoRedoManager manager;
+    int value = 0;
+    AddCommand kept(value, 1);
+    ASSERT_TRUE(manager.ExecuteCommand(&kept, UT_String("Kept")));
+    manager.Undo();
+    AddCommand again(value, 2);
+    ASSERT_TRUE(manager.ExecuteCommand(&again, UT_String("Again")));
+
+    AddCommand failing(value, 5);
+    failing.throws = true;
+    EXPECT_FALSE(manager.ExecuteCommand(&failing, UT_String("Fails")));
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(manager.GetUndoCount(), 1u);
+    EXPECT_EQ(manager.GetUndoLabel(), UT_String("Again"));
+    ASSERT_EQ(handler.shown.size(), 1u);
+    EXPECT_EQ(handler.shown[0].type, UT_MessageHandler::eError);
+    EXPECT_EQ(handler.shown[0].text, UT_String("Unable to complete the operation, insufficient memory"));
+
+    // Inside an open mark nothing joins the mark either.
+    manager.OpenUndoMark();
+    EXPECT_FALSE(manager.ExecuteCommand(&failing, UT_String("Fails")));
+    manager.CloseUndoMark(UT_String("Mark"), nullptr);
+    EXPECT_EQ(manager.GetUndoCount(), 1u);
+}
+
 TEST(UT_UndoRedoManager, groups_between_marks_and_undoes_them_in_reverse_order)
 {
     UT_UndoRedoManager manager;

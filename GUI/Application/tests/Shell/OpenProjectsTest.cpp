@@ -12,6 +12,7 @@
 #include "Platform/Desktop/PLD_Opener.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_SaveJournal.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -438,6 +439,44 @@ TEST_F(OpenProjectsTest, a_start_screen_posted_by_a_failed_open_stays_away_from_
     RunPosted();
     ASSERT_NE(OpenApp()->GetStartScreen(), nullptr);
     EXPECT_TRUE(OpenApp()->GetStartScreen()->isVisible());
+}
+
+TEST_F(OpenProjectsTest, a_project_whose_save_was_killed_part_way_opens_as_last_saved_and_is_tidied)
+{
+    const QString package = SavedProject("Killed");
+    const QString project = package + "/Killed.qvp";
+    QFile saved(project);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray lastSaved = saved.readAll();
+    saved.close();
+    // What a save killed between its renames leaves: the project file set
+    // aside, its successor not yet in place, and the record of the steps.
+    ASSERT_TRUE(QFile::rename(project, project + ".deleted"));
+    QFile successor(project + ".new");
+    ASSERT_TRUE(successor.open(QIODevice::WriteOnly));
+    successor.write("the new project, written but not in place");
+    successor.close();
+    const std::string folder = package.toStdString();
+    const std::string record = DB_SaveJournal::Format(
+        folder, {{DB_SaveJournal::Rename, folder + "/Killed.qvp", folder + "/Killed.qvp.deleted"},
+                 {DB_SaveJournal::NewFile, folder + "/Killed.qvp.new", folder + "/Killed.qvp"}});
+    QFile journal(package + "/" + DB_SaveJournal::FileName());
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(record.data(), qint64(record.size()));
+    journal.close();
+
+    OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    CVNDocument* document = OpenApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Killed"));
+    EXPECT_FALSE(boxes.Shows("[E1111]"));
+    QFile reopened(project);
+    ASSERT_TRUE(reopened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reopened.readAll(), lastSaved);
+    const QStringList left = QDir(package).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.filter(".new").isEmpty() && left.filter(".deleted").isEmpty()
+                && left.filter("journal").isEmpty())
+        << left.join(" ").toStdString();
 }
 
 // The user opens a project whose template library was cut short: the project
