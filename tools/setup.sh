@@ -21,6 +21,8 @@ packages=(
   libsecret-1-dev
   xvfb xauth fonts-dejavu-core
   valgrind
+  # The fuzz build (tools/fuzz.sh) and the test that its sources compile with it.
+  clang libclang-rt-14-dev
   # The icon theme the tool-bar pictures come from (tools/copy_theme_icons.sh).
   adwaita-icon-theme
   libsndfile1-dev

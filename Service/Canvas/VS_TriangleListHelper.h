@@ -31,5 +31,5 @@ private:
     bool m_hasCurrent = false;
     bool m_hasFirst = false;
     VS_CanvasObjBuilder* m_builder;
-    ListType m_type;
+    [[maybe_unused]] ListType m_type; // both kinds are built as a fan today
 };

@@ -238,8 +238,7 @@ CPersistentStore& operator>>(CPersistentStore& store, UT_SharedPtr<CM_ShareTextu
     if (marker == 0) {
         unsigned int number = 0;
         store >> number;
-        auto* object = static_cast<CPersistentObjBase*>(registered.GetRegisteredObj(number));
-        data = dynamic_cast<CM_ShareTextureData*>(object);
+        data = dynamic_cast<CM_ShareTextureData*>(registered.GetRegisteredPersistent(number));
         return store;
     }
     std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());

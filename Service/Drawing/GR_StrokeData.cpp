@@ -31,8 +31,7 @@ UT_SharedPtr<GR_Color> LoadColor(CPersistentStore& store)
     }
     unsigned int number = 0;
     store >> number;
-    return UT_SharedPtr<GR_Color>(
-        dynamic_cast<GR_Color*>(static_cast<CPersistentObjBase*>(registered.GetRegisteredObj(number))));
+    return UT_SharedPtr<GR_Color>(dynamic_cast<GR_Color*>(registered.GetRegisteredPersistent(number)));
 }
 } // namespace
 

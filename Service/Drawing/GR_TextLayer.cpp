@@ -1046,10 +1046,12 @@ bool GR_TextLayer::TextSelection::backSpace()
 UT_String GR_TextLayer::TextSelection::getSelectedText()
 {
     UT_String text;
-    const int start = Start();
-    for (int i = 0; i < Length(); ++i) {
+    const std::int64_t total = m_cursor.GetCharTotal();
+    const std::int64_t begin = std::clamp<std::int64_t>(Start(), 0, total);
+    const std::int64_t end = std::clamp<std::int64_t>(std::int64_t(Start()) + Length(), 0, total);
+    for (std::int64_t i = begin; i < end; ++i) {
         unsigned short c = 0;
-        if (start + i >= 0 && m_cursor.getCharacter(unsigned(start + i), c))
+        if (m_cursor.getCharacter(unsigned(i), c))
             text.push_back(char16_t(c));
     }
     return text;
@@ -1352,5 +1354,13 @@ void GR_TextLayer::Load(CPersistentStore& store)
     m_alignment = alignment >= eLeft && alignment <= eJustified ? static_cast<BlockFormatStyle_>(alignment) : eLeft;
     if (store.GetFileVersion() >= kVersionPageSubLayer)
         store >> m_pageSubLayerId;
+    // A damaged selection is cut to the text, so that nothing walks it
+    // character by character past the end (two billion seeks of the cursor).
+    const std::int64_t total = GetCursor().GetCharTotal();
+    const std::int64_t origin = std::clamp<std::int64_t>(m_selection.m_origin, 0, total);
+    const std::int64_t end =
+        std::clamp<std::int64_t>(std::int64_t(m_selection.m_origin) + m_selection.m_count, 0, total);
+    m_selection.m_origin = std::int32_t(origin);
+    m_selection.m_count = std::int32_t(end - origin);
     DropDrawing();
 }

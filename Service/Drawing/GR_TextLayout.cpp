@@ -16,6 +16,7 @@
 #include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -42,9 +43,11 @@ void Add(Metrix& to, Metrix const& m)
     to.descent = std::max(to.descent, m.descent);
 }
 
-int PointsToUnits(int points)
+// Whole units, as a double: a damaged spacing or indent of a billion points
+// has no int of its units.
+double PointsToUnits(int points)
 {
-    return int(points * GR_TextLayer::dWorldUnitsPerFontPoint);
+    return std::trunc(points * GR_TextLayer::dWorldUnitsPerFontPoint);
 }
 
 GR_Point2d Map(GR_Matrix2x3 const* transform, GR_Point2d const& p)
@@ -194,8 +197,8 @@ bool GR_TextLayer::TextCursor::frameMaker(_FrameOps op, GR_Matrix2x3 const* tran
             boxes->clear();
     }
     const double width = std::max(W, 0);
-    const int spacing = PointsToUnits(lineSpacing);
-    const int indentUnits = PointsToUnits(indent);
+    const double spacing = PointsToUnits(lineSpacing);
+    const double indentUnits = PointsToUnits(indent);
 
     TextCursor walk = *this;
     GR_Matrix2x3 pen = GR_Matrix2x3::CreateTranslate(GR_Vector2d(indentUnits, 0));
@@ -552,7 +555,12 @@ bool GR_TextLayer::TextSelection::setCursorUnderMouse(unsigned& index, GR_Matrix
 
 int GR_TextLayer::LayoutWidth() const
 {
-    return m_fixedWidth ? int(m_textWidth) : -1;
+    if (!m_fixedWidth)
+        return -1;
+    // A damaged stored width (not a number, beyond an int) has no int of its own.
+    if (std::isnan(m_textWidth))
+        return -1;
+    return int(std::clamp(m_textWidth, double(INT_MIN), double(INT_MAX)));
 }
 
 GR_VectorDrawingObj* GR_TextLayer::getDrawing(CGraphicOps* ops) const

@@ -9,7 +9,7 @@
 
 class AS_DrawingLevelObj;
 class CDopeSheetObj;
-class VS_Vector;
+struct VS_Vector;
 
 class FX_ColorTransform : public FX_Base
 {

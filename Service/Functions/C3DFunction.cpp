@@ -281,7 +281,11 @@ void C3DFunction::GetBracketedFramePoint(int frame, C3DPoint& at, C3DPoint& befo
 std::unique_ptr<C3DFunctionPoint> C3DFunction::AdoptPoint(std::unique_ptr<C3DFunctionPoint> point)
 {
     std::unique_ptr<C3DFunctionPoint> own = MakeNewPointObject();
-    if (!point || typeid(*own) == typeid(*point))
+    if (!point)
+        return point;
+    const C3DFunctionPoint& wanted = *own;
+    const C3DFunctionPoint& given = *point;
+    if (typeid(wanted) == typeid(given))
         return point;
     own->CopyPointFields(*point);
     return own;

@@ -330,7 +330,11 @@ bool CFunctionBase::ConstantKeyPreference() const
 std::unique_ptr<CFunctionPoint> CFunctionBase::AdoptPoint(std::unique_ptr<CFunctionPoint> point)
 {
     std::unique_ptr<CFunctionPoint> own = MakeNewPointObject();
-    if (!own || !point || typeid(*own) == typeid(*point))
+    if (!own || !point)
+        return point;
+    const CFunctionPoint& wanted = *own;
+    const CFunctionPoint& given = *point;
+    if (typeid(wanted) == typeid(given))
         return point;
     own->Convert(*point);
     if (CUIControlPoint* left = own->GetLeftControlPoint())

@@ -10,7 +10,7 @@ DB_RegisterObjList::DB_RegisterObjList()
 
 void DB_RegisterObjList::Clear()
 {
-    m_load.assign(1, nullptr);
+    m_load.assign(1, Loaded{nullptr, nullptr});
     m_store.clear();
     m_store.emplace(nullptr, 0u);
 }
@@ -39,7 +39,7 @@ CPersistentObjBase* DB_RegisterObjList::LoadRegisteredObj(CPersistentStore& stor
     }
     unsigned int number = 0;
     store >> number;
-    return static_cast<CPersistentObjBase*>(GetRegisteredObj(number));
+    return GetRegisteredPersistent(number);
 }
 
 unsigned int DB_RegisterObjList::RegisterStore(void* object)
@@ -64,19 +64,30 @@ bool DB_RegisterObjList::GetRegisteredIdStore(void* object, unsigned int& number
 
 unsigned int DB_RegisterObjList::RegisterLoad(void* object)
 {
-    m_load.push_back(object);
+    m_load.push_back(Loaded{object, nullptr});
+    return static_cast<unsigned int>(m_load.size() - 1);
+}
+
+unsigned int DB_RegisterObjList::RegisterLoad(CPersistentObjBase* object)
+{
+    m_load.push_back(Loaded{object, object});
     return static_cast<unsigned int>(m_load.size() - 1);
 }
 
 void* DB_RegisterObjList::GetRegisteredObj(unsigned int number) const
 {
-    return number < m_load.size() ? m_load[number] : nullptr;
+    return number < m_load.size() ? m_load[number].object : nullptr;
+}
+
+CPersistentObjBase* DB_RegisterObjList::GetRegisteredPersistent(unsigned int number) const
+{
+    return number < m_load.size() ? m_load[number].persistent : nullptr;
 }
 
 bool DB_RegisterObjList::GetRegisteredIdLoad(void* object, unsigned int& number) const
 {
     for (std::size_t i = 0; i < m_load.size(); ++i)
-        if (m_load[i] == object) {
+        if (m_load[i].object == object) {
             number = static_cast<unsigned int>(i);
             return true;
         }
@@ -87,6 +98,14 @@ bool DB_RegisterObjList::ReplaceRegisteredObject(unsigned int number, void* obje
 {
     if (number >= m_load.size())
         return false;
-    m_load[number] = object;
+    m_load[number] = Loaded{object, nullptr};
+    return true;
+}
+
+bool DB_RegisterObjList::ReplaceRegisteredObject(unsigned int number, CPersistentObjBase* object)
+{
+    if (number >= m_load.size())
+        return false;
+    m_load[number] = Loaded{object, object};
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -21,13 +22,26 @@ public:
     unsigned int RegisterStore(void* object);
     bool IsRegistered(void* object) const;
     bool GetRegisteredIdStore(void* object, unsigned int& number) const;
+    // Loaded entries remember whether they are stored objects: a damaged
+    // reference may name an entry of another kind (a path, a sound), which
+    // GetRegisteredPersistent then refuses instead of casting it.
     unsigned int RegisterLoad(void* object);
+    unsigned int RegisterLoad(CPersistentObjBase* object);
+    unsigned int RegisterLoad(std::nullptr_t) { return RegisterLoad(static_cast<void*>(nullptr)); }
     void* GetRegisteredObj(unsigned int number) const;
+    // Null unless the number names a stored object.
+    CPersistentObjBase* GetRegisteredPersistent(unsigned int number) const;
     bool GetRegisteredIdLoad(void* object, unsigned int& number) const;
     bool ReplaceRegisteredObject(unsigned int number, void* object);
+    bool ReplaceRegisteredObject(unsigned int number, CPersistentObjBase* object);
     void Clear();
 
 private:
-    std::vector<void*> m_load;
+    struct Loaded
+    {
+        void* object;
+        CPersistentObjBase* persistent;
+    };
+    std::vector<Loaded> m_load;
     std::map<void*, unsigned int> m_store;
 };

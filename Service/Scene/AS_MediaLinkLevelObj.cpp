@@ -27,7 +27,7 @@ constexpr unsigned long long kSmallestSequenceBytes = 18;
 // A payload entry: guid, empty name and the three offsets.
 constexpr unsigned long long kSmallestPayloadEntryBytes = 24;
 
-UT_String Tr(const char* text)
+UT_String TrMedia(const char* text)
 {
     return UT_String(QCoreApplication::translate("AS_MediaLinkLevelObj", text));
 }
@@ -234,12 +234,12 @@ UT_String AS_MediaLinkLevelObj::GetMediaAnnotation(int frame) const
     UT_String location;
     media->GetFullPath(location);
     if (location.empty())
-        location = Tr("unknown");
-    const UT_String length = media->IsLoaded() ? Number(media->GetLength()) : Tr("0 (not loaded)");
-    return Tr("Name : ") + media->GetName() + " \n" + Tr("Location : ") + location + " \n" + Tr("Frames : ")
-           + Number(s.GetStartFrame() + 1) + " -  " + Number(s.GetStopFrame()) + Tr(" Length: ")
-           + Number(s.GetStopFrame() - s.GetStartFrame()) + " \n" + Tr("Media Start Frame : ")
-           + Number(s.GetLinkOffset() + 1) + Tr("  Length : ") + length;
+        location = TrMedia("unknown");
+    const UT_String length = media->IsLoaded() ? Number(media->GetLength()) : TrMedia("0 (not loaded)");
+    return TrMedia("Name : ") + media->GetName() + " \n" + TrMedia("Location : ") + location + " \n" + TrMedia("Frames : ")
+           + Number(s.GetStartFrame() + 1) + " -  " + Number(s.GetStopFrame()) + TrMedia(" Length: ")
+           + Number(s.GetStopFrame() - s.GetStartFrame()) + " \n" + TrMedia("Media Start Frame : ")
+           + Number(s.GetLinkOffset() + 1) + TrMedia("  Length : ") + length;
 }
 
 // Sequences

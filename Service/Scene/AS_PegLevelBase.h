@@ -27,7 +27,7 @@ class DB_RegisterObjList;
 class DD_DropMode;
 class SP_Cube;
 class VS_Matrix;
-class VS_Vector;
+struct VS_Vector;
 
 class AS_PegLevelBase : public AS_LevelKeyframeInterface
 {

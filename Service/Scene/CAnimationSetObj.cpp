@@ -723,7 +723,10 @@ void CAnimationSetObj::RemapFonts(const std::map<int, UT_String>& table)
     if (fontList)
         fonts = fontList->getAvailableFonts();
     std::map<unsigned, unsigned> remap;
-    for (const auto& [index, name] : table) {
+    for (const auto& entry : table) {
+        // A named reference, not a structured binding: clang before 16 cannot capture those.
+        const int index = entry.first;
+        const UT_String& name = entry.second;
         const auto found = std::find_if(fonts.begin(), fonts.end(),
                                         [&name](const auto& font) { return font.first.compare_nocase(name) == 0; });
         unsigned now = unsigned(found - fonts.begin());

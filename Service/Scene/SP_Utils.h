@@ -7,7 +7,7 @@
 class AS_SPCompositionOrder;
 class C3DPoint;
 class VS_Matrix;
-class VS_Vector;
+struct VS_Vector;
 
 namespace SP_Utils {
 

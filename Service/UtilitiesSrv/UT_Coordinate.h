@@ -48,5 +48,4 @@ public:
 private:
     double m_value = 0;
     Units m_displayUnit = eNone;
-    Units m_valueUnit = eNone;
 };

@@ -22,7 +22,7 @@ QDateTime Now()
 
 // The files are read only by copies of this program; the stream version is
 // pinned so that copies built against later Qt versions still agree.
-constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_5_15;
+constexpr QDataStream::Version kMessageStreamVersion = QDataStream::Qt_5_15;
 
 } // namespace
 
@@ -77,7 +77,7 @@ void UT_MultipleInstancesUtil::LogMyInstance() const
     if (!f.open(QIODevice::WriteOnly))
         return;
     QDataStream out(&f);
-    out.setVersion(kStreamVersion);
+    out.setVersion(kMessageStreamVersion);
     out << Now();
 }
 
@@ -96,7 +96,7 @@ bool UT_MultipleInstancesUtil::IsThereOtherInstance() const
         QDateTime written;
         if (f.open(QIODevice::ReadOnly)) {
             QDataStream in(&f);
-            in.setVersion(kStreamVersion);
+            in.setVersion(kMessageStreamVersion);
             in >> written;
             if (in.status() != QDataStream::Ok)
                 written = QDateTime();

@@ -239,6 +239,24 @@ UT_String operator+(const UT_String& a, UT_Char b)
     return r;
 }
 
+UT_String operator+(const UT_String& a, const UT_Char* b)
+{
+    const std::u16string_view tail(b);
+    UT_String r;
+    r.reserve(a.size() + tail.size());
+    r.append(a).append(tail);
+    return r;
+}
+
+UT_String operator+(const UT_Char* a, const UT_String& b)
+{
+    const std::u16string_view head(a);
+    UT_String r;
+    r.reserve(head.size() + b.size());
+    r.append(head).append(b);
+    return r;
+}
+
 int UT_CompareNoCase(const UT_String& a, const UT_String& b)
 {
     return PLT_Text::CompareNoCaseLocalized(a.data(), a.size(), b.data(), b.size());

@@ -59,6 +59,10 @@ UT_String operator+(const UT_String& a, const UT_String& b);
 UT_String operator+(const UT_String& a, const char* b);
 UT_String operator+(const char* a, const UT_String& b);
 UT_String operator+(const UT_String& a, UT_Char b);
+// Exact matches for u"..." literals: without them the standard library's
+// basic_string overloads and ours tie, which newer clang rejects as ambiguous.
+UT_String operator+(const UT_String& a, const UT_Char* b);
+UT_String operator+(const UT_Char* a, const UT_String& b);
 
 // Case-insensitive and locale-aware.
 int UT_CompareNoCase(const UT_String& a, const UT_String& b);

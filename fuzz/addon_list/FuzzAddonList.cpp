@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (list.tutorial(list.count()).tutorialID() != 0 || list.tutorial(-1).tutorialID() != 0)
         CvnFuzz::Fail("an index outside the list gave a tutorial");
-    static volatile std::size_t sink;
+    [[maybe_unused]] static volatile std::size_t sink;
     sink = seen;
     return 0;
 }

@@ -361,6 +361,43 @@ TEST(GR_TextLayer, a_stored_position_outside_the_text_is_clamped_and_recounted)
     EXPECT_EQ(StreamOf(layer), Data("abc"));
 }
 
+TEST(GR_TextLayer, a_stored_selection_beyond_the_text_is_cut_to_it)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t origin, count;
+        std::int32_t wantOrigin, wantCount;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a count of two billion", 1, INT32_MAX, 1, 2, "bc"},
+        {"backwards past the start", 2, -1000, 2, -2, "ab"},
+        {"an origin past the end", 1000, -1, 3, 0, ""},
+        {"an origin before the start", -5, 7, 0, 2, "ab"},
+        {"inside the text, kept", 2, -1, 2, -1, "b"},
+    };
+    GR_TextLayer source;
+    Type(source, "abc");
+    const Bytes stored = StoredLayer(source, 76);
+    // Stream length and stream, then 42 bytes of cursor fields, then the selection.
+    const std::size_t at = 4 + Data("abc").size() + 42;
+    for (const Case& c : cases) {
+        Bytes bytes = stored;
+        Bytes fields;
+        AppendLE(fields, std::uint32_t(c.origin), 4);
+        AppendLE(fields, std::uint32_t(c.count), 4);
+        std::copy(fields.begin(), fields.end(), bytes.begin() + std::ptrdiff_t(at));
+        GR_TextLayer layer;
+        Reader r(bytes, 76);
+        layer.Load(*r.store);
+        EXPECT_EQ(layer.getSelectionOrigin(), c.wantOrigin) << c.name;
+        EXPECT_EQ(layer.getSelectionCnt(), c.wantCount) << c.name;
+        EXPECT_EQ(layer.getSelectedText(), UT_String(c.text)) << c.name;
+        EXPECT_EQ(StoredLayer(layer, 76).size(), stored.size()) << c.name;
+    }
+}
+
 TEST(GR_TextLayer, a_stream_length_negative_or_beyond_the_bytes_left_is_refused)
 {
     for (std::int64_t length : {-1LL, 1000LL}) {

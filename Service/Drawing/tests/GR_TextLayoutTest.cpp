@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 // Named, so that the helpers stay apart from the other files of a unity batch.
 namespace text_layout_test {
 
@@ -151,6 +154,47 @@ TEST(GR_TextLayout, a_final_line_end_puts_the_caret_on_a_new_empty_line)
     ASSERT_TRUE(layer.compCursor(caret));
     EXPECT_NEAR(caret[0].x, 0, 1e-9);
     EXPECT_NEAR(caret[1].y, -(kDescent + kAscent) + kAscent, 1e-4);
+}
+
+TEST(GR_TextLayout, a_spacing_or_indent_of_two_billion_points_lays_out_far_not_backwards)
+{
+    FakeFonts fonts;
+    GR_TextLayer layer;
+    Type(layer, "a\nb");
+    const auto near = Positions(layer);
+    ASSERT_EQ(near.size(), 3u);
+    layer.setLineSpacing(INT32_MAX);
+    layer.setIndent(INT32_MAX);
+    const auto far = Positions(layer);
+    ASSERT_EQ(far.size(), 3u);
+    const double units = double(INT32_MAX) * GR_TextLayer::dWorldUnitsPerFontPoint;
+    EXPECT_NEAR(far[0].x - near[0].x, units, units * 1e-9);
+    EXPECT_NEAR(near[2].y - far[2].y, units, units * 1e-9);
+}
+
+TEST(GR_TextLayout, a_damaged_fixed_width_gives_a_layout_width_all_the_same)
+{
+    struct Case
+    {
+        const char* name;
+        double width;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a plain width is cut to whole units", 50.7, 50},
+        {"not a number is no fixed width", std::nan(""), -1},
+        {"beyond an int is the largest", 1e300, INT_MAX},
+        {"below an int is the smallest", -1e300, INT_MIN},
+    };
+    FakeFonts fonts;
+    for (const Case& c : cases) {
+        GR_TextLayer layer;
+        Type(layer, "ab");
+        layer.setFixedWidth(true);
+        layer.setTextWidth(c.width);
+        EXPECT_EQ(layer.LayoutWidth(), c.expected) << c.name;
+        EXPECT_EQ(Positions(layer).size(), 2u) << c.name;
+    }
 }
 
 TEST(GR_TextLayout, a_walk_stopped_by_a_damaged_record_keeps_its_output_and_is_false)

@@ -15,7 +15,7 @@
 namespace {
 
 // The colour whose regions the erase leaves unpainted.
-constexpr int kMarkerColorId = 1;
+constexpr int kOperatorMarkerColorId = 1;
 // How far the frame around a piece stands off the two drawings.
 constexpr double kFrameMargin = 100.0;
 
@@ -83,7 +83,7 @@ std::vector<GR_VectorDrawingObj*>* GR_VectorDrawingOperator::generateCutDrawings
             GR_Box2d frame = sourceBox;
             frame.Add(layer->GetBox());
             frame.Inflate(kFrameMargin);
-            const UT_SharedPtr<GR_Color> marker = GR_Color::CreateWith(CM_ColorId_t(kMarkerColorId));
+            const UT_SharedPtr<GR_Color> marker = GR_Color::CreateWith(CM_ColorId_t(kOperatorMarkerColorId));
 
             std::vector<GR_StrokeData*> piece;
             std::vector<GR_StrokeData*> rest;

@@ -287,6 +287,22 @@ TEST(CPersistentStore, reads_a_shared_number_beyond_the_table_as_null)
     EXPECT_EQ(r.store.LoadRegisteredObj(), nullptr);
 }
 
+TEST(CPersistentStore, a_shared_number_naming_an_entry_of_another_kind_reads_as_null)
+{
+    // A reader registered a plain value (as drawings do their paths) where
+    // the damaged stream then refers to a stored object.
+    Reader r({0, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0});
+    int path = 0;
+    TestPoint point;
+    EXPECT_EQ(r.store.RegisteredObjects().RegisterLoad(&path), 1u);
+    EXPECT_EQ(r.store.RegisteredObjects().RegisterLoad(&point), 2u);
+    EXPECT_EQ(r.store.LoadRegisteredObj(), nullptr);
+    EXPECT_EQ(r.store.RegisteredObjects().GetRegisteredObj(1), &path);
+    EXPECT_EQ(r.store.LoadRegisteredObj(), &point);
+    EXPECT_TRUE(r.store.RegisteredObjects().ReplaceRegisteredObject(2, &path));
+    EXPECT_EQ(r.store.RegisteredObjects().GetRegisteredPersistent(2), nullptr);
+}
+
 TEST(CPersistentStore, rewind_starts_the_numbering_over)
 {
     TestPoint p;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -181,4 +182,10 @@ TEST(UT_String, concatenation_and_copies_are_independent_values)
     EXPECT_EQ(a + UT_String("-") + b, UT_String("left-left!"));
     EXPECT_EQ("<" + a + ">", UT_String("<left>"));
     EXPECT_EQ(a + u'?', UT_String("left?"));
+    // UTF-16 literals on either side, with a character outside the BMP.
+    const UT_String joined = u"(" + a + u"/\U0001F600" + b + u")";
+    static_assert(std::is_same_v<decltype(u"(" + a), UT_String>);
+    EXPECT_EQ(joined, UT_String("(left/\xF0\x9F\x98\x80left!)"));
+    EXPECT_EQ(joined.size(), 14u);
+    EXPECT_EQ(a + u"", a);
 }

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Checks that the fuzz build's sources still compile with clang.
+
+The fuzzing build (tools/fuzz.sh) is the one build made with clang, and
+nothing else builds it, so code that only GCC accepts would break it
+unnoticed. This runs `clang++ -fsyntax-only` over what the fuzz harnesses
+compile and link (their sources and every project library they pull), with
+the flags of the normal build read from its compile_commands.json.
+
+To stay cheap, the batches (unity files) of one library are parsed as one
+translation unit: their sources are written to be batched together, and the
+standard and Qt headers, most of the cost, are then parsed once per library.
+Generated moc files are left out.
+
+    tools/clang_syntax_check.py BUILD_DIR [--jobs N]
+
+Exits 77 (CTest's skip) with a message when clang++ is not installed.
+"""
+
+import argparse
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+SKIP = 77
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def harness_closure(targets):
+    """The fuzz replay programs and every project target they link, transitively."""
+    by_name = {t["name"]: t for t in targets}
+    todo = [n for n in by_name if n.startswith("fuzz_") and n.endswith("_replay")]
+    seen = set()
+    while todo:
+        name = todo.pop()
+        if name in seen or name not in by_name:
+            continue
+        seen.add(name)
+        todo.extend(link for link in by_name[name]["links"] if link in by_name)
+    return seen
+
+
+def target_of(entry):
+    match = re.search(r"CMakeFiles/([^/]+)\.dir/", entry.get("output", "") or entry["command"])
+    return match.group(1) if match else None
+
+
+def clang_flags(command):
+    """The compile command's options for clang -fsyntax-only, without compiler, source and output."""
+    args = shlex.split(command)[1:]
+    out = []
+    i = 0
+    while i < len(args):
+        a = args[i]
+        if a in ("-o", "-c"):
+            i += 2 if a == "-o" else 1
+            continue
+        if a == "-include" and i + 1 < len(args) and args[i + 1].endswith("cmake_pch.hxx"):
+            # GCC's precompiled header cannot serve clang: include its source.
+            out += ["-include", os.path.join(ROOT, "cmake", "CvnPrecompiled.h")]
+            i += 2
+            continue
+        if a == "-Winvalid-pch":
+            i += 1
+            continue
+        out.append(a)
+        i += 1
+    return out
+
+
+def units(build, compile_commands, wanted):
+    """[(name, flags, source, batches)]: one merged unit per library's batches, the other sources alone."""
+    batches = {}
+    singles = []
+    for e in compile_commands:
+        target = target_of(e)
+        path = e["file"]
+        if target not in wanted or path.endswith((".c", "cmake_pch.hxx.cxx", "mocs_compilation.cpp")):
+            continue
+        flags = [a for a in clang_flags(e["command"]) if a != path]
+        if "/Unity/" in path:
+            batches.setdefault(target, (flags, []))[1].append(path)
+        else:
+            singles.append((target + ":" + os.path.basename(path), flags, path, []))
+    merged_dir = os.path.join(build, "clang-syntax-check")
+    os.makedirs(merged_dir, exist_ok=True)
+    result = []
+    for target, (flags, paths) in sorted(batches.items()):
+        merged = os.path.join(merged_dir, target + ".cpp")
+        text = "".join('#include "%s"\n' % p for p in sorted(paths))
+        if not os.path.exists(merged) or open(merged).read() != text:
+            with open(merged, "w") as f:
+                f.write(text)
+        result.append((target, flags, merged, sorted(paths)))
+    return result + sorted(singles)
+
+
+def compile_one(clang, flags, source):
+    start = time.monotonic()
+    proc = subprocess.run([clang, "-fsyntax-only", *flags, source],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return proc.returncode, proc.stdout, time.monotonic() - start
+
+
+def check(clang, unit):
+    """(name, failed, report). When a library's batches fail only together, a
+    file-local name is defined twice in its folder: that is reported, and fails
+    only if a batch fails alone too (the normal build batches differently)."""
+    name, flags, source, batches = unit
+    rc, output, seconds = compile_one(clang, flags, source)
+    if rc == 0:
+        return name, False, ""
+    if not batches:
+        return name, True, "---- %s: clang++ fails (%.1f s)\n%s" % (name, seconds, output)
+    failing = []
+    for batch in batches:
+        brc, boutput, _ = compile_one(clang, flags, batch)
+        if brc != 0:
+            failing.append("---- %s: clang++ fails\n%s" % (batch, boutput))
+    if failing:
+        return name, True, "\n".join(failing)
+    return name, False, ("---- note: %s: each batch compiles, but not all together: a file-local name is "
+                         "defined in two files of the folder (see cmake/CvnHelpers.cmake)\n%s"
+                         % (name, "\n".join(l for l in output.splitlines() if "error:" in l)))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build")
+    parser.add_argument("--jobs", type=int, default=2)
+    args = parser.parse_args()
+
+    clang = os.environ.get("CVN_CLANGXX") or shutil.which("clang++")
+    if not clang:
+        print("clang++ not found (Debian: apt-get install clang): "
+              "the clang check of the fuzz build's sources is skipped")
+        return SKIP
+    build = os.path.abspath(args.build)
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        compile_commands = json.load(f)
+    with open(os.path.join(build, "cvn_targets.json")) as f:
+        wanted = harness_closure(json.load(f)["targets"])
+    todo = units(build, compile_commands, wanted)
+    if not todo:
+        print("no fuzz harness sources in %s/compile_commands.json" % build)
+        return 1
+
+    failed = []
+    start = time.monotonic()
+    with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        for name, bad, report in pool.map(lambda u: check(clang, u), todo):
+            if bad:
+                failed.append(name)
+            if report:
+                print(report, flush=True)
+    print("%d of %d units compile with %s (%.0f s)"
+          % (len(todo) - len(failed), len(todo), clang, time.monotonic() - start))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
