@@ -76,7 +76,7 @@ void AS_MediaSequence::Load(CPersistentStore& store)
     unsigned int stop = 0;
     unsigned int link = 0;
     store >> start >> stop >> link;
-    auto* loaded = dynamic_cast<AS_MediaObj*>(store.LoadRegisteredObj());
+    auto* loaded = store.LoadRegisteredAs<AS_MediaObj>();
     // A run over no media, one that ends before it starts or past the last
     // frame a level can have cannot be shown (its frame index would be huge).
     if (!loaded || stop < start || stop > kMaxStopFrame)
