@@ -1,6 +1,13 @@
 #include "GUI/Application/CVNApplication.h"
 
+#include "GUI/Application/CVN_Window.h"
+#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_Window.h"
+#include "Service/Scene/AS_CellIterator.h"
 
 #include <QCoreApplication>
 
@@ -23,14 +30,67 @@ QString CVNApplication::ExposureSheetTitle(const QString& scene)
     return QCoreApplication::translate("CVNApplication", "Exposure Sheet [%1]").arg(scene);
 }
 
-// The function editor comes with the first project's panels; until then
-// these commands have nothing to show.
-void CVNApplication::OnOpenFunctionEditor() {}
+bool CVNApplication::DrawingViewInFocus() const
+{
+    CScrollDrawView* current = m_drawingEnv ? m_drawingEnv->GetCurrentFrame() : nullptr;
+    if (!current)
+        return false;
+    // The drawing view's own window decides, not whichever window the map
+    // happens to hold first.
+    if (m_layoutManager) {
+        const QUI_Window* window = m_layoutManager->GetWindow(CVN_Window::eDrawingView);
+        if (!window || !m_layoutManager->WindowIsActive(CVN_Window::eDrawingView))
+            return false;
+        for (const auto& entry : m_windowToView)
+            if (entry.first == window)
+                return entry.second == current;
+        return false;
+    }
+    for (const auto& entry : m_windowToView)
+        if (entry.second && entry.second->isActiveWindow())
+            return entry.second == current;
+    return false;
+}
 
-void CVNApplication::OnEditVelocity() {}
+void CVNApplication::ShowFunctionEditor(enSPFunctionType kind)
+{
+    QUI_Window* window = m_layoutManager ? m_layoutManager->GetWindow(CVN_Window::eFunctionEditor) : nullptr;
+    if (!m_fctEditor || !window)
+        return;
+    window->Hide();
+    m_fctEditor->GetFunctionEditor()->OnCurveChanged(kind);
+    window->Show();
+    QWidget* top = window->window() ? window->window()->window() : nullptr;
+    if (top && top->isMinimized())
+        top->showNormal();
+}
+
+bool CVNApplication::CanShowFunctionEditor() const
+{
+    return CFunctionEditor2::HasCurveView() && m_fctEditor && m_layoutManager
+           && m_layoutManager->GetWindow(CVN_Window::eFunctionEditor);
+}
+
+void CVNApplication::OnOpenFunctionEditor()
+{
+    ShowFunctionEditor(eSPFunctionRotation);
+}
+
+void CVNApplication::OnUpdateOpenFunctionEditor(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(CanShowFunctionEditor());
+}
+
+void CVNApplication::OnEditVelocity()
+{
+    ShowFunctionEditor(eSPFunctionVelocity);
+}
 
 void CVNApplication::OnUpdateEditVelocity(GUT_CmdUI* cmdUI)
 {
-    if (cmdUI)
-        cmdUI->SetEnabled(false);
+    if (!cmdUI)
+        return;
+    cmdUI->SetEnabled(CanShowFunctionEditor() && GetWorkingDoc()
+                      && AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPegLevelBasePtr());
 }

@@ -5,6 +5,7 @@
 // factories.
 
 #include "GUI/Application/MainApplication.h"
+#include "Service/Scene/SP_FunctionType.h"
 
 class CVN_Window;
 
@@ -22,6 +23,9 @@ public:
     static QString ExposureSheetTitle(const QString& scene);
 
     void UpdateEditorWindowID() override;
+    // Whether the drawing view is the active window showing the drawing
+    // editor's current view.
+    bool DrawingViewInFocus() const override;
 
 protected:
     void CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawingTools,
@@ -31,11 +35,16 @@ protected:
     void ClearWindows() override;
 
 public slots:
+    // Bring the function editor up on the current element's rotation or
+    // velocity curve; nothing without its window.
     void OnOpenFunctionEditor();
+    void OnUpdateOpenFunctionEditor(GUT_CmdUI* cmdUI);
     void OnEditVelocity();
     void OnUpdateEditVelocity(GUT_CmdUI* cmdUI);
 
 private:
+    void ShowFunctionEditor(enSPFunctionType kind);
+    bool CanShowFunctionEditor() const;
     // A panel's window under its id; none without the panel.
     CVN_Window* AddWindow(const char* name, const UT_String& title, QWidget* widget, int id);
 };

@@ -163,6 +163,9 @@ public:
     // Sets the application up around a project just opened or created.
     void OnNewDocument() override;
     void AddRecentFile(const PL_FileSpec& file, bool onCloud) override;
+    // The project's template libraries and the global ones are saved only
+    // while the project has its template browser.
+    bool HasTemplateBrowser() const override { return m_templateBrowser != nullptr; }
     virtual CVNDocument* CreateDocument(QObject* parent);
     // While a modal dialog or a file dialog is open, nothing is dropped in.
     bool GetPreventExternalDrop() const;

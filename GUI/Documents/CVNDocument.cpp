@@ -250,5 +250,6 @@ void CVNDocument::updateRedo(GUT_CmdUI* i_cmdUI) const
 
 void CVNDocument::updateSave(GUT_CmdUI* i_cmdUI) const
 {
-    i_cmdUI->SetEnabled(IsDocumentDirty());
+    // A new project is on no disk yet: saving it is always worth offering.
+    i_cmdUI->SetEnabled(IsDocumentDirty() || (m_animationSet && !m_projectFolder.IsValid()));
 }

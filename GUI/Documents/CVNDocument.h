@@ -71,6 +71,9 @@ private:
     void RemoveStaleProjectFiles();
     void AttachCellIterator();
     PL_FileSpec ProjectFile() const;
+    // The last step of Save As: everything saved, forced, and the project
+    // put in the recent list.
+    bool SaveInPlaceForced();
 
     CAnimationSetObj* m_animationSet = nullptr;
     // False for the project of file-converter mode, which the converter owns.

@@ -127,7 +127,7 @@ bool CVNDocument::saveAs()
             return false;
         }
         if (destination == m_projectFolder)
-            return DoFileSave(true, true, true);
+            return SaveInPlaceForced();
         if (destination.Delete() != 0 || destination.CreateFolder() != 0) {
             SaveAsInfo(UT_FormatMessage(TrSave("Could not create destination directory \"%S\".\n[E1117]"),
                                         destination.GetDisplayFilePath(true)));
@@ -157,7 +157,18 @@ bool CVNDocument::saveAs()
     m_projectFolder = destination;
     m_animationSet->Set_AnimationSet_Name(destination.GetName(false));
     CVNDocumentHost::Get().SetupMainWindowTitle();
-    return DoFileSave(true, true, true);
+    return SaveInPlaceForced();
+}
+
+bool CVNDocument::SaveInPlaceForced()
+{
+    // The saved place is the one to reopen. With a template browser the
+    // project's libraries put it in the recent list on their way; without
+    // one it goes there here.
+    const bool saved = DoFileSave(true, true, true);
+    if (saved && !CVNDocumentHost::Get().HasTemplateBrowser())
+        CVNDocumentHost::Get().AddRecentFile(ProjectFile(), false);
+    return saved;
 }
 
 bool CVNDocument::UpgradeWantedOrNotNeeded() const
@@ -189,6 +200,12 @@ bool CVNDocument::DoFileSave(bool globals, bool project, bool force)
         return false;
     QV_TemplateMgr* templates = QV_TemplateMgr::GetInstance();
     const bool browser = CVNDocumentHost::Get().HasTemplateBrowser();
+    if (globals && !project && !browser) {
+        // Only the template browser saves the global libraries.
+        UT_MessageBox(UT_MessageHandler::eInformation, UT_String(),
+                      TrSave("The global library cannot be saved: this project has no library window."));
+        return false;
+    }
     const bool saveSet = project && (force || m_animationSet->IsSomethingModified());
     const bool saveProjectTemplates = browser && project && (templates->IsSomethingModified() || force);
     const bool saveGlobals =

@@ -1,7 +1,10 @@
 #pragma once
 
 // NUI_FunctionEditorWnd: the function-editor window and its curve editor.
-// So far the curve editor's observer registration over the project.
+// So far the curve editor's observer registration over the project and the
+// kind of function it is asked to show.
+
+#include "Service/Scene/SP_FunctionType.h"
 
 #include <QWidget>
 
@@ -15,8 +18,16 @@ public:
     void RemoveObservers() { m_observing = false; }
     bool IsObserving() const { return m_observing; }
 
+    // Switches to a kind of function; 0 shows none.
+    void OnCurveChanged(enSPFunctionType kind) { m_kind = kind; }
+    enSPFunctionType GetCurveKind() const { return m_kind; }
+    // Whether the editor draws and edits curves. It has no curve view yet,
+    // so the commands that bring it up stay disabled.
+    static constexpr bool HasCurveView() { return false; }
+
 private:
     bool m_observing = false;
+    enSPFunctionType m_kind = enSPFunctionType(0);
 };
 
 class NUI_FunctionEditorWnd : public QWidget

@@ -79,11 +79,12 @@ struct FakeShell : CVNDocumentHost
     int closedDocuments = 0;
     int titles = 0;
     std::vector<UT_String> recent;
+    bool browser = true;
     FakeShell() { Install(this); }
     ~FakeShell() override { Install(nullptr); }
     void OnNewDocument() override { ++newDocuments; }
     void OnCloseDocument() override { ++closedDocuments; }
-    bool HasTemplateBrowser() const override { return true; }
+    bool HasTemplateBrowser() const override { return browser; }
     void AddRecentFile(const PL_FileSpec& file, bool) override { recent.push_back(file.GetFilePath()); }
     void SetupMainWindowTitle() override { ++titles; }
 };
@@ -188,6 +189,10 @@ TEST_F(CVNDocumentTest, save_of_a_new_project_goes_through_save_as_and_cancellin
 {
     CVNDocument doc(nullptr);
     doc.InitDocument();
+    // Untouched, it is on no disk yet, so Save is offered.
+    GUT_CmdUI untouched;
+    doc.updateSave(&untouched);
+    EXPECT_TRUE(untouched.IsEnabled());
     EXPECT_TRUE(doc.save());
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 
@@ -458,6 +463,34 @@ TEST_F(CVNDocumentTest, the_close_question_asks_only_about_unsaved_changes)
     EXPECT_TRUE(doc.CanCloseDocument(false));
     EXPECT_EQ(boxes.questions.size(), 1u);
     EXPECT_FALSE(doc.IsDocumentDirty());
+}
+
+TEST_F(CVNDocumentTest, without_a_template_browser_save_as_still_lists_the_project_and_globals_are_refused)
+{
+    shell.browser = false;
+    CVNDocument doc(nullptr);
+    doc.InitDocument();
+    QV_TemplateMgr::GetInstance()->SetModified(true, true);
+    saveAsAnswers.push_back(Spec(temp.file("Walk")));
+    ASSERT_TRUE(doc.saveAs());
+    EXPECT_TRUE(QFile::exists(temp.file("Walk.qvpd/Walk.qvp")));
+    EXPECT_FALSE(QFile::exists(temp.file("Walk.qvpd/Templates/Local.qvx")));
+    ASSERT_EQ(shell.recent.size(), 1u);
+    EXPECT_EQ(shell.recent[0], UT_String(temp.file("Walk.qvpd/Walk.qvp")));
+    GUT_CmdUI saved;
+    doc.updateSave(&saved);
+    EXPECT_FALSE(saved.IsEnabled());
+
+    // "Save the global library" at the close question cannot be done here:
+    // it says so and the project stays open.
+    QV_TemplateMgr::GetInstance()->SetModified(false, true);
+    boxes.shown.clear();
+    boxes.answers = {2, 1};
+    EXPECT_FALSE(doc.CanCloseDocument(false));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("cannot be saved"));
+    EXPECT_FALSE(QFile::exists(temp.file("global/Global.qvx")));
+    EXPECT_TRUE(QV_TemplateMgr::GetInstance()->AreGlobalsTemplateModified());
 }
 
 TEST_F(CVNDocumentTest, yes_to_the_close_question_of_a_project_without_folder_goes_through_save_as)

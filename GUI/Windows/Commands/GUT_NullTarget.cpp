@@ -2,8 +2,11 @@
 
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -33,6 +36,17 @@ QByteArray SlotName(const char* slot)
 {
     throw std::invalid_argument(std::string(object->metaObject()->className()) + "::" + slot.toStdString()
                                 + " slot not reconized");
+}
+
+// The text field of a spin box or an editable combo box, which takes their
+// edit commands.
+QObject* TextFieldOf(QObject* object)
+{
+    if (qobject_cast<QAbstractSpinBox*>(object))
+        return object->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (auto* combo = qobject_cast<QComboBox*>(object))
+        return combo->lineEdit();
+    return nullptr;
 }
 
 bool SameLetters(char a, char b)
@@ -134,6 +148,14 @@ QObject* GUT_NullTarget::FindReceiver(QObject* target, const char* slot)
     return nullptr;
 }
 
+QObject* GUT_NullTarget::FindReceiverFromFocus(QObject* focus, const char* slot)
+{
+    for (ChainOfCommandIterator chain = ChainOfCommandIterator::FromFocus(focus); !chain.AtEnd(); ++chain)
+        if (RespondsToSlot(chain.Candidate(), slot))
+            return chain.Candidate();
+    return nullptr;
+}
+
 void GUT_NullTarget::ValidateAction(QObject* target, const std::string& slot, const std::string& updateSlot,
                                     GUT_CmdUI& cmdUI)
 {
@@ -158,7 +180,19 @@ ChainOfCommandIterator::ChainOfCommandIterator(QObject* target)
         m_fixed = true;
         return;
     }
-    m_current = FocusSniffer::GetFocusWidget();
+    StartAt(FocusSniffer::GetFocusWidget());
+}
+
+ChainOfCommandIterator ChainOfCommandIterator::FromFocus(QObject* focus)
+{
+    ChainOfCommandIterator chain;
+    chain.StartAt(focus);
+    return chain;
+}
+
+void ChainOfCommandIterator::StartAt(QObject* focus)
+{
+    m_current = focus;
     if (!m_current)
         m_current = GUT_NullTarget::GetActiveDocument();
     if (!m_current)
@@ -176,11 +210,12 @@ ChainOfCommandIterator& ChainOfCommandIterator::operator++()
     }
     if (!m_delegateAsked) {
         m_delegateAsked = true;
-        if (GUT_NullTarget::RespondsToSlot(m_current, kGetDelegate)) {
+        if (GUT_NullTarget::RespondsToSlot(m_current, kGetDelegate))
             GUT_NullTarget::PerformSlotWithArg(m_current, kGetDelegate, static_cast<void*>(&m_delegate));
-            if (m_delegate)
-                return *this;
-        }
+        else
+            m_delegate = TextFieldOf(m_current);
+        if (m_delegate)
+            return *this;
     }
     m_delegate = nullptr;
     m_delegateAsked = false;

@@ -5,7 +5,10 @@
 // A command without an explicit receiver travels the chain of command: the
 // widget that last had the keyboard focus and its delegate, then each of
 // its ancestors and their delegates, then the active document and its
-// delegate, then the application and its delegate. The first object whose
+// delegate, then the application and its delegate. An object's delegate is
+// what its GetDelegate(QObject**) slot answers; a spin box or an editable
+// combo box without that slot delegates to its text field, so the edit
+// commands reach the text the user is typing in. The first object whose
 // meta-object has the slot receives the command; its update slot (the same
 // name with "Update" worked in, taking a GUT_CmdUI*) fills the command's
 // state. Nothing is cached, so the current focus is always honoured.
@@ -49,6 +52,9 @@ public:
     static void PerformAction(QObject* target, const std::string& slot);
     // The object that would receive the slot now, or null.
     static QObject* FindReceiver(QObject* target, const char* slot);
+    // The object that would receive a routed slot while `focus` held the
+    // keyboard focus (null: while no widget does), or null.
+    static QObject* FindReceiverFromFocus(QObject* focus, const char* slot);
 };
 
 // One walk along the chain of command. Started on an explicit receiver, the
@@ -57,6 +63,8 @@ class ChainOfCommandIterator
 {
 public:
     explicit ChainOfCommandIterator(QObject* target);
+    // The routed chain as it runs while `focus` holds the keyboard focus.
+    static ChainOfCommandIterator FromFocus(QObject* focus);
 
     // The delegate of the current object once asked for, else the object.
     QObject* Candidate() const { return m_delegate ? m_delegate : m_current; }
@@ -64,6 +72,9 @@ public:
     ChainOfCommandIterator& operator++();
 
 private:
+    ChainOfCommandIterator() = default;
+    void StartAt(QObject* focus);
+
     QObject* m_current = nullptr;
     QObject* m_delegate = nullptr;
     bool m_delegateAsked = false;

@@ -1,21 +1,34 @@
 // The whole program in one run, on the platform of the test run (under
 // Xvfb with the X11 platform in the CTest entry Application_shell_tests_X11):
-// the start screen, a new project saved through the document, reopened as a
+// the start screen, a new project saved with Save As, reopened as a
 // registered document, saved again, and the Quit command; screenshots of
-// the start screen and the project window are kept in the build tree.
+// the start screen and the project window are kept in the build tree. Then
+// a user's session driven through the menu entries and keys alone: new
+// project, Save, a change undone and redone, Save As, close, and the
+// project reopened from Open Recent, checked on disk after each step.
 
+#include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Service/Commands/DC_RenameLevelCommand.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Templates/QV_TemplateMgr.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QToolBar>
@@ -54,6 +67,81 @@ bool ShotHasDetail(const char* name)
     return false;
 }
 
+// The entry of the menu as the user finds it when the menu opens; null
+// when the menu does not show it.
+QAction* MenuEntry(const char* menuTitle, const char* id)
+{
+    const auto& menus = WholeApp()->GetMenuBarElements();
+    const auto found = menus.find(UT_String(menuTitle));
+    QMenu* menu = found == menus.end() ? nullptr : found->second.second;
+    if (!menu)
+        return nullptr;
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String(id))
+            return action;
+    return nullptr;
+}
+
+// Chooses the menu entry, as a click would, when it is enabled.
+bool Choose(const char* menuTitle, const char* id)
+{
+    QAction* entry = MenuEntry(menuTitle, id);
+    if (!entry || !entry->isEnabled())
+        return false;
+    entry->trigger();
+    Settle();
+    return true;
+}
+
+// A key press on the main window, as the keyboard sends it.
+void Press(int key, Qt::KeyboardModifiers modifiers)
+{
+    QMainWindow* window = WholeApp()->GetMainWindow();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(window, &event);
+    Settle();
+}
+
+AS_DopeSheetLevelObj* FirstLevel()
+{
+    CVNDocument* document = WholeApp()->GetWorkingDocument();
+    CAnimationSetObj* set = document ? document->GetAnimationSet() : nullptr;
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    return order && order->GetSize() > 0 ? order->GetLevelPtr(0) : nullptr;
+}
+
+QString FirstLevelName()
+{
+    const AS_DopeSheetLevelObj* level = FirstLevel();
+    return level ? level->GetLevelName().ToQString() : QString();
+}
+
+// The user renames the first level; the change goes through its command.
+void Rename(CAnimationSetObj* set, const char* name)
+{
+    const AS_DopeSheetLevelObj* level = FirstLevel();
+    ASSERT_NE(level, nullptr);
+    DC_RenameLevelCommand command(set, true, level->GetLevelId(), UT_String(name),
+                                  set->GetCurrentDopeSheet()->GetId());
+    set->GetUndoRedoManager()->ExecuteCommand(&command, UT_String("Rename element"));
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString FirstRecent()
+{
+    const CVN_RecentFileList* recent = WholeApp()->GetRecentFileList();
+    return recent && recent->GetSize() > 0 ? recent->GetFileSpec(0).GetFilePath().ToQString() : QString();
+}
+
 QStringList MenuTitles()
 {
     QStringList titles;
@@ -84,11 +172,11 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     ASSERT_NE(WholeApp()->GetStartScreen(), nullptr);
     EXPECT_TRUE(ShotHasDetail("program_start_screen.png"));
 
-    // 2. A new project, 3. saved through the document.
+    // 2. A new project, 3. saved with Save As.
     WholeApp()->OnFileNewIndirect();
     Settle();
     ASSERT_NE(WholeApp()->GetWorkingDocument(), nullptr);
-    ASSERT_TRUE(WholeApp()->GetWorkingDocument()->saveAs());
+    ASSERT_TRUE(Choose("&File", "fileSaveAs"));
     const QString package = saveTo + ".qvpd";
     ASSERT_TRUE(QFileInfo(package).isDir());
     const PL_FileSpec project = MainApplication::ResolveProjectPackage(PL_FileSpec(UT_String(package)));
@@ -119,8 +207,14 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
         EXPECT_TRUE(layout->HasWindow(id)) << id;
     EXPECT_TRUE(ShotHasDetail("program_project_window.png"));
 
-    // 5. Saved again.
-    EXPECT_TRUE(WholeApp()->GetWorkingDocument()->save());
+    // 5. Saved again by its key, after a change to the project and to its
+    // library: both are written.
+    Rename(set, "Walk");
+    QV_TemplateMgr::GetInstance()->SetModified(true, true);
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(WholeApp()->GetWorkingDocument()->IsDocumentDirty());
+    EXPECT_FALSE(QV_TemplateMgr::GetInstance()->IsSomethingModified());
+    EXPECT_TRUE(QFileInfo::exists(QV_TemplateMgr::GetInstance()->GetLocalCatalogFile().GetFilePath().ToQString()));
 
     // 6. The Quit command ends the event loop once.
     WholeApp()->ResetQuit();
@@ -133,4 +227,144 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
     GUT_FileDialog::SetSaveAsScript(nullptr);
     DB_FileIO::setCertificate(nullptr);
     DB_FileIO::setIdentityFile(UT_String());
+}
+
+TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
+{
+    CvnTestTemp temp;
+    ShellBoxes boxes;
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    GUT_AdvancedProgress::SetClosingDelay(0);
+    QStringList answers = {temp.file("Walk"), temp.file("copies/Run")};
+    int asked = 0;
+    GUT_FileDialog::SetSaveAsScript([&](const PL_FileSpec&, const UT_String&, const UT_String&) {
+        ++asked;
+        return answers.isEmpty() ? PL_FileSpec() : PL_FileSpec(UT_String(answers.takeFirst()));
+    });
+    // Whatever fails, the next tests find no project open.
+    struct Closing
+    {
+        ~Closing()
+        {
+            WholeApp()->CloseWorkingDoc(false);
+            WholeApp()->ResetQuit();
+            QV_TemplateMgr::GetInstance()->SetGlobalFolder(PL_FileSpec());
+            GUT_FileDialog::SetSaveAsScript(nullptr);
+            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setIdentityFile(UT_String());
+        }
+    } closing;
+    QMainWindow* window = WholeApp()->GetMainWindow();
+    window->resize(1024, 700);
+    window->show();
+
+    // New Project from the File menu.
+    ASSERT_TRUE(Choose("&File", "fileNew"));
+    CVNDocument* document = WholeApp()->GetWorkingDocument();
+    ASSERT_NE(document, nullptr);
+    CAnimationSetObj* set = document->GetAnimationSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(FirstLevel(), nullptr);
+
+    // Ctrl+S on the untouched project asks where to keep it and writes it
+    // there, with its library and the changed global library.
+    QV_TemplateMgr::GetInstance()->SetGlobalFolder(PL_FileSpec(UT_String(temp.file("global"))));
+    QV_TemplateMgr::GetInstance()->SetModified(true, true);
+    QV_TemplateMgr::GetInstance()->SetModified(false, true);
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    const QString walk = temp.file("Walk.qvpd/Walk.qvp");
+    ASSERT_TRUE(QFileInfo::exists(walk));
+    EXPECT_TRUE(QFileInfo::exists(temp.file("Walk.qvpd/Templates")));
+    EXPECT_FALSE(QV_TemplateMgr::GetInstance()->IsSomethingModified());
+    EXPECT_TRUE(QFileInfo::exists(QV_TemplateMgr::GetInstance()->GetGlobalCatalogFile().GetFilePath().ToQString()));
+    EXPECT_EQ(FirstRecent(), walk);
+    EXPECT_FALSE(document->IsDocumentDirty());
+
+    // A change, undone with Ctrl+Z and redone from the Edit menu.
+    const QString original = FirstLevelName();
+    Rename(set, "Hop");
+    ASSERT_EQ(FirstLevelName(), "Hop");
+    QAction* undo = MenuEntry("&Edit", "editUndo");
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(undo->text().contains("Rename element")) << undo->text().toStdString();
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FirstLevelName(), original);
+    ASSERT_TRUE(Choose("&Edit", "editRedo"));
+    EXPECT_EQ(FirstLevelName(), "Hop");
+    EXPECT_TRUE(document->IsDocumentDirty());
+
+    // Save from the File menu writes the change in place.
+    const QByteArray before = Contents(walk);
+    ASSERT_TRUE(Choose("&File", "fileSave"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(document->IsDocumentDirty());
+    EXPECT_NE(Contents(walk), before);
+    EXPECT_FALSE(MenuEntry("&File", "fileSave")->isEnabled());
+
+    // Save As to a new folder: the copy is the project now, first in the
+    // recent list, and the first package stays.
+    Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(asked, 2);
+    const QString run = temp.file("copies/Run.qvpd/Run.qvp");
+    ASSERT_TRUE(QFileInfo::exists(run));
+    EXPECT_TRUE(QFileInfo::exists(walk));
+    EXPECT_EQ(set->Get_AnimationSet_Name().ToQString(), "Run");
+    EXPECT_EQ(FirstRecent(), run);
+    EXPECT_EQ(window->windowTitle(), "Celvane 8.0 - Run");
+
+    // Closed from the File menu, then reopened from Open Recent.
+    ASSERT_TRUE(Choose("&File", "fileClose"));
+    EXPECT_EQ(WholeApp()->GetWorkingDocument(), nullptr);
+    EXPECT_TRUE(boxes.shown.empty());
+    const auto& menus = WholeApp()->GetMenuBarElements();
+    QMenu* recent = nullptr;
+    for (const auto& [title, entry] : menus)
+        if (entry.second)
+            for (QMenu* sub : entry.second->findChildren<QMenu*>())
+                if (sub->title() == "Open &Recent")
+                    recent = sub;
+    ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow();
+    ASSERT_FALSE(recent->actions().isEmpty());
+    EXPECT_EQ(recent->actions().first()->text(), "Run");
+    recent->actions().first()->trigger();
+    Settle();
+    ASSERT_NE(WholeApp()->GetWorkingDocument(), nullptr);
+    EXPECT_EQ(WholeApp()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name().ToQString(), "Run");
+    EXPECT_EQ(FirstLevelName(), "Hop");
+    EXPECT_FALSE(WholeApp()->GetWorkingDocument()->IsDocumentDirty());
+
+    // The Instant Motion panel, shown from the Window menu; Cut, Copy and
+    // Paste of the Edit menu reach the text field that has the focus in it.
+    ASSERT_TRUE(Choose("&Window", "MotionCaptureDlgShowHide"));
+    QLineEdit* field = nullptr;
+    for (QLineEdit* candidate : window->findChildren<QLineEdit*>())
+        if (!field && candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly())
+            field = candidate;
+    ASSERT_NE(field, nullptr);
+    QApplication::setActiveWindow(field->window());
+    field->setFocus(Qt::MouseFocusReason);
+    // A spin box holds the focus itself and hands the commands to its field.
+    ASSERT_TRUE(QApplication::focusWidget() == field || QApplication::focusWidget() == field->parentWidget());
+    const QString value = field->text();
+    ASSERT_FALSE(value.isEmpty());
+    field->selectAll();
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(Choose("&Edit", "editCopy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), value);
+    ASSERT_TRUE(Choose("&Edit", "editCut"));
+    EXPECT_EQ(field->text(), "");
+    ASSERT_TRUE(Choose("&Edit", "editPaste"));
+    EXPECT_EQ(field->text(), value);
+    ASSERT_TRUE(Choose("&Window", "MotionCaptureDlgShowHide"));
+    EXPECT_FALSE(field->isVisible());
+    window->setFocus(Qt::MouseFocusReason);
+
+    WholeApp()->ResetQuit();
+    WholeApp()->OnQuit();
+    Settle();
+    EXPECT_EQ(WholeApp()->GetWorkingDocument(), nullptr);
 }

@@ -4,10 +4,12 @@
 #include "GUI/Windows/Commands/tests/CommandsTestObjects.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -172,6 +174,31 @@ TEST_F(ChainTest, each_object_is_asked_for_its_delegate_once_and_a_null_delegate
         seen.push_back(chain.Candidate());
     EXPECT_EQ(seen, (std::vector<QObject*>{edit, canvas, &view, panel, window.get(), qApp}));
     EXPECT_EQ(canvas->asked, 2);
+}
+
+TEST_F(ChainTest, a_spin_box_or_editable_combo_box_hands_the_edit_commands_to_its_text_field)
+{
+    Receiver document;
+    GUT_NullTarget::SetActiveDocument(&document);
+    auto* spin = new QSpinBox(panel);
+    auto* combo = new QComboBox(panel);
+    combo->setEditable(true);
+    auto* fixedCombo = new QComboBox(panel);
+    for (QWidget* focus : {static_cast<QWidget*>(spin), static_cast<QWidget*>(combo)}) {
+        QObject* field = GUT_NullTarget::FindReceiverFromFocus(focus, "1copy()");
+        ASSERT_NE(field, nullptr) << focus->metaObject()->className();
+        EXPECT_EQ(field->parent(), focus);
+        EXPECT_TRUE(field->inherits("QLineEdit"));
+        // Past the field the chain goes on as before.
+        EXPECT_EQ(GUT_NullTarget::FindReceiverFromFocus(focus, "1OnRun()"), window.get());
+    }
+    EXPECT_EQ(GUT_NullTarget::FindReceiverFromFocus(fixedCombo, "1copy()"), nullptr);
+    // Without a focus the chain starts at the document.
+    EXPECT_EQ(GUT_NullTarget::FindReceiverFromFocus(nullptr, "1OnRun()"), &document);
+
+    spin->show();
+    GiveFocus(spin);
+    EXPECT_EQ(ReceiverOf("1paste()"), GUT_NullTarget::FindReceiverFromFocus(spin, "1paste()"));
 }
 
 TEST_F(ChainTest, an_explicit_receiver_asks_nobody_else)
