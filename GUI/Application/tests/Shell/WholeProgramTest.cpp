@@ -339,11 +339,19 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
 
     // The Instant Motion panel, shown from the Window menu; Cut, Copy and
     // Paste of the Edit menu reach the text field that has the focus in it.
+    // The reopened workspace may show the panel already; the entry toggles it.
+    auto visibleField = [&]() -> QLineEdit* {
+        for (QLineEdit* candidate : window->findChildren<QLineEdit*>())
+            if (candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly())
+                return candidate;
+        return nullptr;
+    };
+    const bool shownBefore = visibleField() != nullptr;
     ASSERT_TRUE(Choose("&Window", "MotionCaptureDlgShowHide"));
-    QLineEdit* field = nullptr;
-    for (QLineEdit* candidate : window->findChildren<QLineEdit*>())
-        if (!field && candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly())
-            field = candidate;
+    EXPECT_NE(visibleField() != nullptr, shownBefore) << "the Window entry shows or hides the panel";
+    if (shownBefore)
+        ASSERT_TRUE(Choose("&Window", "MotionCaptureDlgShowHide"));
+    QLineEdit* field = visibleField();
     ASSERT_NE(field, nullptr);
     QApplication::setActiveWindow(field->window());
     field->setFocus(Qt::MouseFocusReason);
