@@ -1,3 +1,5 @@
+#include "TestSupport/CvnThirdPartyLeaks.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -9,15 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Qt's platform plug-ins keep a few screen objects until process exit; these
-// are not our leaks. Only read when the tests run under LeakSanitizer.
+// Only read when the tests run under LeakSanitizer.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libqoffscreen.so\n"
-           "leak:QScreen::QScreen\n"
-           "leak:QPlatformScreen\n"
-           "leak:QWindowSystemInterface\n"
-           "leak:libfontconfig.so\n";
+    return CvnThirdPartyLeaks();
 }
 
 int main(int argc, char** argv)

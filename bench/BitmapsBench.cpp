@@ -1,6 +1,6 @@
 // Bitmap pixel work beside peers on the same pixels in the same run: the
-// format conversions beside QImage::convertToFormat and a memcpy of the bytes
-// they write, decoding a compressed grey page beside a memcpy of the decoded
+// format conversions beside QImage::convertToFormat and a memcpy of the larger
+// of the bytes they read and write, decoding a compressed grey page beside a memcpy of the decoded
 // bytes, pinning buffers through the memory cache beside a QCache insert,
 // resizing beside QImage::scaled, thresholding and inverting a page beside a
 // memcpy of it, and a cache-file round trip beside a plain write and read.
@@ -379,7 +379,6 @@ void RegisterAll()
         Register("rgb24_to_bgra/qt_1thread" + at,
                  [=](benchmark::State& s) { QtConvert(s, size, QImage::Format_RGB888, QImage::Format_ARGB32, true); });
         Register("rgb24_to_bgra/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, bytes32); });
-        const std::size_t grayBytes = std::size_t(BM_PixelMap<BM_PixelGray8>::RowBytesFor(size.width)) * size.height;
         Register("bgra_to_gray/ours" + at,
                  [=](benchmark::State& s) { OursConvert<BM_PixelGray8, BM_PixelBgra32>(s, size); });
         Register("bgra_to_gray/qt" + at,
@@ -387,7 +386,8 @@ void RegisterAll()
         Register("bgra_to_gray/qt_1thread" + at, [=](benchmark::State& s) {
             QtConvert(s, size, QImage::Format_ARGB32, QImage::Format_Grayscale8, true);
         });
-        Register("bgra_to_gray/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, grayBytes); });
+        // The peer copies the larger side, the bytes read.
+        Register("bgra_to_gray/memcpy" + at, [=](benchmark::State& s) { Memcpy(s, bytes32); });
     }
     const Size scan{2480, 3508};
     Register("pixel1_to_bgra/ours/" + scan.Name(),

@@ -139,6 +139,8 @@ void BM_KeyThroughAcceleratorFilter(benchmark::State& state)
     for (auto _ : state)
         QTest::keyClick(window, kBenchKey);
     state.counters["runs per key"] = double(runs) / double(state.iterations());
+    app->GetAccelerators().Add(QStringLiteral("benchCount"), UI_Accelerators::eGlobal, QStringLiteral("Bench"),
+                               QStringLiteral("Count"), nullptr);
 }
 BENCHMARK(BM_KeyThroughAcceleratorFilter)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 // knows the keys that may not be assigned. The application owns one.
 
 #include <QKeySequence>
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -36,7 +37,9 @@ public:
         QString category;
         QString description;
         QKeySequence defaultShortcut;
-        GUT_Action* action; // not owned
+        // Not owned: null once the command is gone (its menu bar or parent
+        // may go before the table).
+        QPointer<GUT_Action> action;
     };
 
     using KeySequenceMap = std::map<QString, std::pair<QKeySequence, Mode>>;

@@ -34,7 +34,9 @@ void UI_DrawingToolButton::addTool(GUT_Action* action)
     }
     action->addTo(menu(), true);
     m_actions.push_back(action);
-    connect(action, &QObject::destroyed, this, &UI_DrawingToolButton::actionDeleted);
+    // By then the command is half destroyed: it is known by its address
+    // alone, never cast back from the QObject it has become.
+    connect(action, &QObject::destroyed, this, [this, action] { actionDeleted(action); });
 }
 
 void UI_DrawingToolButton::ShowCurrent()
@@ -50,11 +52,10 @@ void UI_DrawingToolButton::buttonActivated()
         m_currentAction->activateAction();
 }
 
-void UI_DrawingToolButton::actionDeleted(QObject* i_action)
+void UI_DrawingToolButton::actionDeleted(const GUT_Action* action)
 {
-    // The object is half destroyed: compare addresses only.
-    m_actions.remove(static_cast<GUT_Action*>(i_action));
-    if (static_cast<QObject*>(m_currentAction) == i_action)
+    m_actions.remove(const_cast<GUT_Action*>(action));
+    if (m_currentAction == action)
         m_currentAction = nullptr;
 }
 

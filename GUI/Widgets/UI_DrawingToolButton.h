@@ -29,10 +29,11 @@ public:
 
 private slots:
     void buttonActivated();
-    void actionDeleted(QObject* i_action);
     void validateToolAction();
 
 private:
+    // Compares addresses only: the command is being destroyed.
+    void actionDeleted(const GUT_Action* action);
     void ShowCurrent();
     void RefreshEnabledIcon();
 

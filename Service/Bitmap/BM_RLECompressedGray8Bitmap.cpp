@@ -12,6 +12,8 @@
 namespace {
 
 constexpr unsigned kLengthStep = 240;
+// The fixed size in which the decoder copies short literal runs.
+constexpr unsigned kBlock = 32;
 constexpr unsigned kMaxLengthByte = 255;
 
 void WriteLength(unsigned length, std::vector<unsigned char>& output)
@@ -99,10 +101,15 @@ void BM_RLECompressedGray8Bitmap::Sg_RleEncode(const unsigned char* row, unsigne
 
 const unsigned char* BM_RLECompressedGray8Bitmap::Sg_RleDecode(unsigned count, unsigned char* output,
                                                                const unsigned char* input,
-                                                               const unsigned char* inputEnd)
+                                                               const unsigned char* inputEnd, bool outputZeroed)
 {
     unsigned produced = 0;
     bool zeroRun = true;
+    // A short literal run, where the row and the data leave room, is one copy
+    // of a fixed size with no loop to mispredict. The bytes it writes past
+    // the run lie in the runs that follow, which write over them: a zero run
+    // writes its zeros, or, when the output already holds zeros and zero runs
+    // are skipped, a second fixed store puts them back.
     while (produced < count) {
         std::uint64_t length = 0;
         for (;;) {
@@ -121,11 +128,22 @@ const unsigned char* BM_RLECompressedGray8Bitmap::Sg_RleDecode(unsigned count, u
             return nullptr;
         const auto run = static_cast<unsigned>(length);
         if (zeroRun) {
-            std::memset(output + produced, 0, run);
+            if (!outputZeroed)
+                std::memset(output + produced, 0, run);
         } else {
-            if (std::uint64_t(inputEnd - input) < run)
+            const auto left = std::uint64_t(inputEnd - input);
+            if (left < run)
                 return nullptr;
-            std::memcpy(output + produced, input, run);
+            const unsigned room = outputZeroed ? run + kBlock : kBlock;
+            if (run <= kBlock && room <= count - produced && kBlock <= left) {
+                std::memcpy(output + produced, input, kBlock);
+                if (outputZeroed) {
+                    static constexpr unsigned char kZeros[kBlock] = {};
+                    std::memcpy(output + produced + run, kZeros, kBlock);
+                }
+            } else {
+                std::memcpy(output + produced, input, run);
+            }
             input += run;
         }
         produced += run;
@@ -145,15 +163,23 @@ bool BM_RLECompressedGray8Bitmap::Convert(BM_PixelMap<BM_PixelGray8>& destinatio
                 rowBytes, source.m_rowOffsets.size(), width, height);
         return false;
     }
-    destination.Reconstruct(width, height);
-
     BufferRef sourceReference;
     source.GetPixelBuffer().GetRef(sourceReference, true);
-    if (source.GetBufferSize()) {
-        AnnotationData_t* const end = source.AnnotationEnd(sourceReference);
-        for (AnnotationData_t* block = source.AnnotationBegin(sourceReference); block != end;
-             block = source.AnnotationNext(block, sourceReference))
-            destination.AppendAnnotation(block);
+    const bool annotated = source.GetBufferSize() > source.GetPixelSize();
+    // A destination of the same shape that owns its pixels and holds no
+    // blocks is decoded into as it is: every byte of its rows is written.
+    const bool reuse = !annotated && width && height && destination.GetWidth() == width
+                       && destination.GetHeight() == height && destination.OwnsPixels()
+                       && destination.GetBufferSize() == destination.GetPixelSize()
+                       && destination.GetRowBytes() == BM_PixelMap<BM_PixelGray8>::RowBytesFor(width);
+    if (!reuse) {
+        destination.Reconstruct(width, height);
+        if (source.GetBufferSize()) {
+            AnnotationData_t* const end = source.AnnotationEnd(sourceReference);
+            for (AnnotationData_t* block = source.AnnotationBegin(sourceReference); block != end;
+                 block = source.AnnotationNext(block, sourceReference))
+                destination.AppendAnnotation(block);
+        }
     }
     if (width == 0 || height == 0)
         return true;
@@ -162,21 +188,26 @@ bool BM_RLECompressedGray8Bitmap::Convert(BM_PixelMap<BM_PixelGray8>& destinatio
     destination.GetPixelBuffer().GetRef(destinationReference, true);
     const unsigned char* const encoded = source.GetBaseAddr();
     const std::uint32_t encodedSize = source.GetPixelSize();
-    // Rows as long as the image decode in place; longer ones go through a
-    // scratch row so that the destination's padding stays 0.
+    // Rows as long as the image decode in place (into the zeros a new area
+    // starts with); longer ones go through a scratch row so that the
+    // destination's padding stays 0.
     std::vector<unsigned char> scratch(rowBytes == width ? 0 : rowBytes, 0);
+    const unsigned padding = destination.GetRowBytes() - width;
     for (unsigned y = 0; y < height; ++y) {
         const std::uint32_t offset = source.m_rowOffsets[y];
         unsigned char* const row = destination.GetRow(y);
         unsigned char* const target = scratch.empty() ? row : scratch.data();
         if (!encoded || offset >= encodedSize
-            || !Sg_RleDecode(rowBytes, target, encoded + offset, encoded + encodedSize)) {
+            || !Sg_RleDecode(rowBytes, target, encoded + offset, encoded + encodedSize, target == row && !reuse)) {
             qCDebug(cvnDiagnostics, "BM_RLECompressedGray8Bitmap: row %u is damaged", y);
-            std::memset(row, 0, destination.GetRowBytes());
+            for (unsigned rest = y; rest < height; ++rest)
+                std::memset(destination.GetRow(rest), 0, destination.GetRowBytes());
             return false;
         }
         if (!scratch.empty())
             std::memcpy(row, scratch.data(), width);
+        if (reuse && padding)
+            std::memset(row + width, 0, padding);
     }
     return true;
 }

@@ -38,9 +38,10 @@ public:
 
     // Decodes one row of count bytes from input (which ends at inputEnd) and
     // returns the position after its last run; null when the data ends early
-    // or a run would pass count. Count 0 reads nothing.
+    // or a run would pass count. Count 0 reads nothing. With outputZeroed the
+    // caller promises that the output already holds zeros.
     static const unsigned char* Sg_RleDecode(unsigned count, unsigned char* output, const unsigned char* input,
-                                             const unsigned char* inputEnd);
+                                             const unsigned char* inputEnd, bool outputZeroed = false);
     // Appends the encoding of count bytes.
     static void Sg_RleEncode(const unsigned char* row, unsigned count, std::vector<unsigned char>& output);
 

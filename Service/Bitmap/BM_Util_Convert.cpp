@@ -16,6 +16,7 @@
 #include <cstring>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -131,6 +132,37 @@ template <class D, class S>
     return x;
 }
 
+// The same, eight at a time: each 128-bit lane takes twelve bytes of its own.
+template <class D, class S>
+[[gnu::target("avx2")]] unsigned Expand24To32Avx2(D* d, const S* s, unsigned width)
+{
+    using LD = Layout32<D>;
+    using LS = Layout32<S>;
+    alignas(32) std::uint8_t shuffle[32];
+    alignas(32) std::uint8_t opaque[32] = {};
+    for (int k = 0; k < 8; ++k) {
+        const int lane = k % 4;
+        shuffle[4 * k + LD::r] = std::uint8_t(3 * lane + LS::r);
+        shuffle[4 * k + LD::g] = std::uint8_t(3 * lane + LS::g);
+        shuffle[4 * k + LD::b] = std::uint8_t(3 * lane + LS::b);
+        shuffle[4 * k + LD::a] = 0x80;
+        opaque[4 * k + LD::a] = 0xFF;
+    }
+    const __m256i mask = _mm256_load_si256(reinterpret_cast<const __m256i*>(shuffle));
+    const __m256i alpha = _mm256_load_si256(reinterpret_cast<const __m256i*>(opaque));
+    const auto* from = reinterpret_cast<const std::uint8_t*>(s);
+    unsigned x = 0;
+    // The upper lane's load reads sixteen bytes from pixel x + 4, so the
+    // loop stops while two pixels' worth of bytes remain past the step.
+    for (; x + 10 <= width; x += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x + 12));
+        const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(_mm256_shuffle_epi8(v, mask), alpha));
+    }
+    return x;
+}
+
 // Grey as the largest colour channel of 32-bit pixels, sixteen at a time.
 template <class S>
 unsigned MaxChannel32(BM_PixelGray8* d, const S* s, unsigned width)
@@ -189,8 +221,10 @@ template <bool Wide, class D, class S>
 {
     unsigned x = 0;
 #if defined(__x86_64__)
-    if constexpr (Wide && kIs24<S> && kIs32<D>)
-        x = Expand24To32(d, s, width);
+    if constexpr (Wide && kIs24<S> && kIs32<D>) {
+        x = Expand24To32Avx2(d, s, width);
+        x += Expand24To32(d + x, s + x, width - x);
+    }
     if constexpr (kIs32<S> && std::is_same_v<D, BM_PixelGray8>) {
         if constexpr (Wide)
             x = MaxChannel32Avx2(d, s, width);
@@ -323,22 +357,39 @@ void BM_Util::Sg_ConvertFromSubbyte(BM_PixelMap<D>& destination, const BM_PixelM
     constexpr unsigned mask = (1u << bits) - 1;
     // A set bit is white; a 2-bit level v is the grey v x 64.
     constexpr unsigned scale = bits == 1 ? 255 : 64;
+    auto pixel = [](unsigned byte, unsigned i) {
+        const auto level = std::uint8_t(((byte >> (8 - bits * (i + 1))) & mask) * scale);
+        D p{};
+        if constexpr (std::is_same_v<D, BM_Pixel8>)
+            p.v = level;
+        else
+            Write(p, Rgba{level, level, level, 255});
+        return p;
+    };
+    // Every source byte's run of destination pixels, built once per call
+    // (256 entries of at most 32 bytes), so that each whole byte is one
+    // fixed-size copy.
+    struct Entry
+    {
+        D pixels[perByte];
+    };
+    static_assert(sizeof(Entry) == perByte * sizeof(D));
+    std::vector<Entry> table(256);
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (unsigned i = 0; i < perByte; ++i)
+            table[byte].pixels[i] = pixel(byte, i);
+    const Entry* const entries = table.data();
     const unsigned width = source.GetWidth();
     const unsigned height = source.GetHeight();
+    const unsigned whole = width / perByte;
+    const unsigned rest = width % perByte;
     for (unsigned y = 0; y < height; ++y) {
         const unsigned char* s = source.GetRow(y);
         D* d = reinterpret_cast<D*>(destination.GetRow(y));
-        for (unsigned x = 0; x < width; x += perByte, ++s) {
-            const unsigned byte = *s;
-            const unsigned count = std::min(perByte, width - x);
-            for (unsigned i = 0; i < count; ++i) {
-                const auto level = std::uint8_t(((byte >> (8 - bits * (i + 1))) & mask) * scale);
-                if constexpr (std::is_same_v<D, BM_Pixel8>)
-                    d[x + i].v = level;
-                else
-                    Write(d[x + i], Rgba{level, level, level, 255});
-            }
-        }
+        for (unsigned k = 0; k < whole; ++k)
+            std::memcpy(d + std::size_t(k) * perByte, &entries[s[k]], sizeof(Entry));
+        for (unsigned i = 0; i < rest; ++i)
+            d[std::size_t(whole) * perByte + i] = pixel(s[whole], i);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 CVN_REGISTER_STORED_CLASS(CM_RecoverColors, "CM_RecoverColors", CM_RecoverColors::kTypeId)
 
@@ -242,7 +243,12 @@ CM_RecoverColors::CM_RecoverColors(std::vector<CM_ColorRecoveryInfo>* records, s
     m_palettes = nullptr;
 }
 
-CM_RecoverColors::~CM_RecoverColors() = default;
+// Loaded records and palettes that no execution took are still this
+// command's.
+CM_RecoverColors::~CM_RecoverColors()
+{
+    DiscardLoaded();
+}
 
 void CM_RecoverColors::RestoreContext()
 {
@@ -274,12 +280,6 @@ void CM_RecoverColors::Load(CPersistentStore& store)
 {
     auto records = std::make_unique<std::vector<CM_ColorRecoveryInfo>>();
     auto palettes = std::make_unique<std::vector<CM_Palette*>>();
-    auto cleanUp = [&] {
-        for (CM_ColorRecoveryInfo& record : *records)
-            delete record.m_color;
-        for (CM_Palette* palette : *palettes)
-            delete palette;
-    };
     try {
         unsigned int count = 0;
         store >> count;
@@ -299,12 +299,28 @@ void CM_RecoverColors::Load(CPersistentStore& store)
             palettes->push_back(palette);
         }
     } catch (...) {
-        cleanUp();
+        DeleteContents(records.get(), palettes.get());
         throw;
     }
-    FreeLoaded();
+    DiscardLoaded();
     m_records = records.release();
     m_palettes = palettes.release();
+}
+
+void CM_RecoverColors::DeleteContents(std::vector<CM_ColorRecoveryInfo>* records, std::vector<CM_Palette*>* palettes)
+{
+    if (records)
+        for (CM_ColorRecoveryInfo& record : *records)
+            delete std::exchange(record.m_color, nullptr);
+    if (palettes)
+        for (CM_Palette*& palette : *palettes)
+            delete std::exchange(palette, nullptr);
+}
+
+void CM_RecoverColors::DiscardLoaded()
+{
+    DeleteContents(m_records, m_palettes);
+    FreeLoaded();
 }
 
 void CM_RecoverColors::FreeLoaded()
@@ -318,7 +334,7 @@ void CM_RecoverColors::FreeLoaded()
 UT_Command* CM_RecoverColors::Execute()
 {
     if (!m_list || !StreamOut(this)) {
-        FreeLoaded();
+        DiscardLoaded();
         return nullptr;
     }
     std::vector<CM_ColorRecoveryInfo>& records = *m_records;
@@ -344,6 +360,8 @@ UT_Command* CM_RecoverColors::Execute()
             }
             setAside.emplace_back(record.m_color);
         }
+        // A removal brings no palettes back.
+        DeleteContents(nullptr, m_palettes);
     } else {
         // A palette comes back from the stream visible, whatever it was: the
         // hidden flag of the palette the colours came from is in the records.

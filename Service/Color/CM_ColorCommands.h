@@ -83,6 +83,10 @@ public:
     bool IsRemoveMode() const { return m_removeMode; }
 
 private:
+    static void DeleteContents(std::vector<CM_ColorRecoveryInfo>* records, std::vector<CM_Palette*>* palettes);
+    // Drops the loaded vectors and what they hold.
+    void DiscardLoaded();
+    // Drops the loaded vectors only: an execution took what they held.
     void FreeLoaded();
 
     bool m_removeMode = true;

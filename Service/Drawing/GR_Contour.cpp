@@ -34,7 +34,12 @@ GR_Contour::GR_Contour(GR_StrokeAccess const& first)
     });
 }
 
-GR_Contour::~GR_Contour() = default;
+GR_Contour::~GR_Contour()
+{
+    // The next sibling may outlive this contour (its sides hold it).
+    if (m_nextSibling && m_nextSibling->m_previousSibling == this)
+        m_nextSibling->m_previousSibling = nullptr;
+}
 
 int GR_Contour::CountAncestors() const
 {

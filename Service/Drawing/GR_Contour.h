@@ -56,8 +56,27 @@ public:
     UT_SharedPtr<GR_Contour> const& GetFirstChild() const { return m_firstChild; }
     UT_SharedPtr<GR_Contour> const& GetNextSibling() const { return m_nextSibling; }
     void SetParent(UT_SharedPtr<GR_Contour> const& parent) { m_parent = parent; }
-    void SetFirstChild(UT_SharedPtr<GR_Contour> const& child) { m_firstChild = child; }
-    void SetNextSibling(UT_SharedPtr<GR_Contour> const& sibling) { m_nextSibling = sibling; }
+    // The setters keep the back link of the sibling list, so that a
+    // contour leaves its list in constant time.
+    void SetFirstChild(UT_SharedPtr<GR_Contour> const& child)
+    {
+        if (child)
+            child->m_previousSibling = nullptr;
+        m_firstChild = child;
+    }
+    void SetNextSibling(UT_SharedPtr<GR_Contour> const& sibling)
+    {
+        if (m_nextSibling && m_nextSibling->m_previousSibling == this)
+            m_nextSibling->m_previousSibling = nullptr;
+        m_nextSibling = sibling;
+        if (sibling)
+            sibling->m_previousSibling = this;
+    }
+    // The contour whose next sibling this is; null for the head of a list.
+    // Not owning: a contour clears it in its next sibling when it goes.
+    GR_Contour* GetPreviousSibling() const { return m_previousSibling; }
+    // For a contour that becomes the head of a list by other means.
+    void ClearPreviousSibling() { m_previousSibling = nullptr; }
     int CountAncestors() const;
 
     // The inside colour of the first access; null when unpainted.
@@ -109,5 +128,6 @@ private:
     UT_SharedPtr<GR_Contour> m_parent;
     UT_SharedPtr<GR_Contour> m_firstChild;
     UT_SharedPtr<GR_Contour> m_nextSibling;
+    GR_Contour* m_previousSibling = nullptr;
     VS_UniqueID m_uniqueId;
 };

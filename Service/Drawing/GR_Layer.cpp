@@ -253,18 +253,29 @@ void GR_Layer::ResetTopology(GR_VectorStroke* stroke) const
     m_drawnBox.SetEmpty();
 }
 
+void GR_Layer::SetFirstContour(ContourPtr const& first) const
+{
+    if (first)
+        first->ClearPreviousSibling();
+    m_firstContour = first;
+}
+
 void GR_Layer::RemoveComponent(GR_Contour* outline) const
 {
     const ContourPtr keep(outline);
     const ContourPtr parent = outline->GetParent();
     // Unlink from the parent's children or from the top level.
     ContourPtr const& head = parent ? parent->GetFirstChild() : m_firstContour;
+    GR_Contour* previous = outline->GetPreviousSibling();
     if (head.get() == outline) {
         if (parent)
             parent->SetFirstChild(outline->GetNextSibling());
         else
-            m_firstContour = outline->GetNextSibling();
+            SetFirstContour(outline->GetNextSibling());
+    } else if (previous && previous->GetNextSibling().get() == outline) {
+        previous->SetNextSibling(outline->GetNextSibling());
     } else {
+        // The back link is only a shortcut: walk when it does not hold.
         for (GR_Contour* c = head.get(); c; c = c->GetNextSibling().get())
             if (c->GetNextSibling().get() == outline) {
                 c->SetNextSibling(outline->GetNextSibling());
@@ -295,7 +306,7 @@ void GR_Layer::RemoveComponent(GR_Contour* outline) const
                 parent->SetFirstChild(nested);
             } else {
                 nested->SetNextSibling(m_firstContour);
-                m_firstContour = nested;
+                SetFirstContour(nested);
             }
             nested = nextNested;
         }
@@ -542,7 +553,7 @@ void GR_Layer::InsertComponent(ContourPtr const& outline) const
         region->ResetUniqueID();
     } else {
         detached = m_firstContour;
-        m_firstContour = outline;
+        SetFirstContour(outline);
     }
     outline->SetNextSibling(ContourPtr());
     outline->SetParent(region);
@@ -554,7 +565,7 @@ void GR_Layer::InsertComponent(ContourPtr const& outline) const
             parent->SetFirstChild(c);
         } else {
             c->SetNextSibling(m_firstContour);
-            m_firstContour = c;
+            SetFirstContour(c);
         }
     };
     while (detached) {
@@ -650,7 +661,7 @@ void GR_Layer::NestComponents(ContourList const& outlines) const
         } else {
             o->SetParent(ContourPtr());
             o->SetNextSibling(m_firstContour);
-            m_firstContour = op;
+            SetFirstContour(op);
         }
     }
 }

@@ -170,6 +170,8 @@ private:
     using ContourList = std::vector<UT_SharedPtr<GR_Contour>>;
 
     GR_Joint& JointAt(GR_Point2d const& position);
+    // The head of the top-level list has no previous sibling.
+    void SetFirstContour(UT_SharedPtr<GR_Contour> const& first) const;
     void BuildContoursAndComponents() const;
     GR_Contour* FindOutlineContour(ContourList const& contours) const;
     void InsertComponent(UT_SharedPtr<GR_Contour> const& outline) const;

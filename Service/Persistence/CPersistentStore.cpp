@@ -198,6 +198,17 @@ CPersistentObjBase* CPersistentStore::LoadRegisteredObj()
     return m_registered->LoadRegisteredObj(*this);
 }
 
+CPersistentObjBase* CPersistentStore::LoadRegisteredObj(bool* made)
+{
+    return m_registered->LoadRegisteredObj(*this, made);
+}
+
+void CPersistentStore::DropLastRegistered(CPersistentObjBase* object)
+{
+    m_registered->DropLastLoaded(object);
+    delete object;
+}
+
 CPersistentStore& operator<<(CPersistentStore& store, const UT_Id& id)
 {
     return store << static_cast<long long>(id.GetValue());

@@ -112,9 +112,26 @@ public:
     // Shared objects through this store's own table.
     void StoreRegisteredObj(CPersistentObjBase* object);
     CPersistentObjBase* LoadRegisteredObj();
+    // The shared object as a T, or null when the stream holds another class
+    // there. An object of another class that this call made leaves the table
+    // and is deleted (nothing refers to it yet); one made earlier stays with
+    // its owner.
+    template <class T>
+    T* LoadRegisteredAs()
+    {
+        bool made = false;
+        CPersistentObjBase* object = LoadRegisteredObj(&made);
+        if (auto* typed = dynamic_cast<T*>(object))
+            return typed;
+        if (made)
+            DropLastRegistered(object);
+        return nullptr;
+    }
     DB_RegisterObjList& RegisteredObjects() { return *m_registered; }
 
 private:
+    CPersistentObjBase* LoadRegisteredObj(bool* made);
+    void DropLastRegistered(CPersistentObjBase* object);
     void Put(const void* data, unsigned long n) { m_stream->PutBytes(data, n); }
     void Get(void* data, unsigned long n) { m_stream->GetBytes(data, n); }
     // Fixed-width values, inline down to a copy through the stream's window.

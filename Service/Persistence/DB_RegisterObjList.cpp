@@ -28,18 +28,28 @@ void DB_RegisterObjList::StoreRegisteredObj(CPersistentObjBase* object, CPersist
     RegisterStore(object);
 }
 
-CPersistentObjBase* DB_RegisterObjList::LoadRegisteredObj(CPersistentStore& store)
+CPersistentObjBase* DB_RegisterObjList::LoadRegisteredObj(CPersistentStore& store, bool* made)
 {
+    if (made)
+        *made = false;
     short marker = 0;
     store >> marker;
     if (marker != 0) {
         CPersistentObjBase* object = store.LoadDynamic();
         RegisterLoad(object);
+        if (made)
+            *made = object != nullptr;
         return object;
     }
     unsigned int number = 0;
     store >> number;
     return GetRegisteredPersistent(number);
+}
+
+void DB_RegisterObjList::DropLastLoaded(const CPersistentObjBase* object)
+{
+    if (object && m_load.size() > 1 && m_load.back().persistent == object)
+        m_load.back() = Loaded{nullptr, nullptr};
 }
 
 unsigned int DB_RegisterObjList::RegisterStore(void* object)

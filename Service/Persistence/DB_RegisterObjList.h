@@ -17,7 +17,11 @@ public:
     // Marker 1 and the typed object the first time, marker 0 and its number later.
     void StoreRegisteredObj(CPersistentObjBase* object, CPersistentStore& store);
     // The first occurrence creates the object; later ones return the same pointer.
-    CPersistentObjBase* LoadRegisteredObj(CPersistentStore& store);
+    // With made, tells whether this call created the object.
+    CPersistentObjBase* LoadRegisteredObj(CPersistentStore& store, bool* made = nullptr);
+    // The object the last load created leaves the table; its number then
+    // refers to the null object. Any other object is left alone.
+    void DropLastLoaded(const CPersistentObjBase* object);
 
     unsigned int RegisterStore(void* object);
     bool IsRegistered(void* object) const;

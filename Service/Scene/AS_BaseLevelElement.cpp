@@ -55,7 +55,7 @@ void AS_BaseLevelElement::TakeElementPeg(AS_CommonPegLevel* peg)
 
 AS_CommonPegLevel* AS_BaseLevelElement::LoadElementPeg(CPersistentStore& store)
 {
-    auto* peg = dynamic_cast<AS_CommonPegLevel*>(store.LoadRegisteredObj());
+    auto* peg = store.LoadRegisteredAs<AS_CommonPegLevel>();
     // Every matrix of an element reads its peg: an element without one is damaged.
     if (!peg)
         throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));

@@ -98,7 +98,7 @@ void AS_ClonableLevel::Load(CPersistentStore& store)
     AS_DopeSheetLevelObj::Load(store);
     int cloneNumber = 0;
     store >> cloneNumber;
-    auto* shared = dynamic_cast<AS_CommonLevel*>(store.LoadRegisteredObj());
+    auto* shared = store.LoadRegisteredAs<AS_CommonLevel>();
     // Every use of a level reaches its shared data: a level without it is damaged.
     if (!shared)
         throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));

@@ -180,8 +180,7 @@ void AS_MediaManager::Load(CPersistentStore& store)
     store.CheckBytesLeft(static_cast<unsigned long long>(count) * kSmallestEntryBytes);
     MediaList loaded;
     for (int i = 0; i < count; ++i) {
-        CPersistentObjBase* object = store.LoadRegisteredObj();
-        auto* media = dynamic_cast<AS_MediaObj*>(object);
+        auto* media = store.LoadRegisteredAs<AS_MediaObj>();
         if (!media)
             throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
         // The same object twice is one entry.

@@ -81,7 +81,7 @@ void AS_MediaSequence::Load(CPersistentStore& store)
     // its media is read, which nothing would own then.
     if (stop < start || stop > kMaxStopFrame)
         throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
-    auto* loaded = dynamic_cast<AS_MediaObj*>(store.LoadRegisteredObj());
+    auto* loaded = store.LoadRegisteredAs<AS_MediaObj>();
     // A run over no media cannot be shown either.
     if (!loaded)
         throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));

@@ -49,5 +49,7 @@ TEST(DT_DrawingToolManager, selecting_a_tool_makes_the_manager_current_and_is_an
     EXPECT_FALSE(twin.IsCurrentToolManager());
     EXPECT_EQ(selections, 1);
     EXPECT_EQ(drawing.objectName(), QStringLiteral("DrawingToolManager"));
+    // The twin goes first; neither may reach the other once it is gone.
     twin.SetTwinToolManager(nullptr);
+    drawing.SetTwinToolManager(nullptr);
 }

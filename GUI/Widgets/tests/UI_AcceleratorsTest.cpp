@@ -117,6 +117,29 @@ TEST_F(AcceleratorsTest, with_nothing_stored_the_definition_file_shortcut_stays)
     EXPECT_EQ(open->accel(), QKeySequence("Ctrl+O"));
 }
 
+// The menu bar that owns the commands may go before the table (the program's
+// quit stores the shortcuts after its windows went): a gone command is
+// skipped everywhere, its stored shortcut kept.
+TEST_F(AcceleratorsTest, a_command_deleted_while_in_the_table_is_skipped)
+{
+    Make("open", "Ctrl+O");
+    Make("save", "Ctrl+Alt+S");
+    table.SaveSettings();
+    actions.pop_back();
+    EXPECT_EQ(table.GetAction("save"), nullptr);
+    EXPECT_EQ(table.GetActionInfo(QKeySequence("Ctrl+Alt+S")), nullptr);
+    EXPECT_EQ(table.GetSimpleActionMap().count("save"), 0u);
+    UI_Accelerators::KeySequenceMap map;
+    table.GetKeySequenceMap(map);
+    EXPECT_TRUE(map.at("save").first.isEmpty());
+    table.LoadFromKeySequenceMap(map);
+    table.LoadSettings();
+    table.SaveSettings();
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("Shortcut"), UT_String("save"), UT_String()),
+              UT_String("Ctrl+Alt+S"));
+    EXPECT_EQ(table.GetAction("open")->accel(), QKeySequence("Ctrl+O"));
+}
+
 TEST(UI_Accelerators, prohibited_keys)
 {
     const struct

@@ -121,3 +121,77 @@ TEST(BM_RLECompressedGray8Bitmap, damaged_rows_are_refused_without_reading_or_wr
         EXPECT_EQ(AreaOf(decoded), Bytes(AreaOf(decoded).size(), 0)) << c.name;
     }
 }
+
+// Short runs are copied in fixed blocks that pass the run: runs of every
+// length up to past the block, next to each other and at the row's end, must
+// still decode to exactly the page, in rows with and without padding.
+TEST(BM_RLECompressedGray8Bitmap, pages_of_short_and_long_runs_decode_to_the_same_pixels)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned width, height, longestGap, longestInk;
+    };
+    const Case cases[] = {
+        {"short runs, rows without padding", 64, 5, 3, 40},
+        {"short runs, padded rows", 301, 4, 5, 37},
+        {"long zero runs", 1000, 3, 600, 10},
+        {"long ink runs", 999, 3, 40, 400},
+        {"one pixel wide", 1, 6, 1, 1},
+    };
+    for (const Case& c : cases) {
+        BM_PixelMap<BM_PixelGray8> page(c.width, c.height);
+        {
+            BM_Bitmap::BufferRef reference;
+            page.GetPixelBuffer().GetRef(reference, true);
+            std::uint32_t state = 7;
+            for (unsigned y = 0; y < c.height; ++y)
+                for (unsigned x = 0; x < c.width;) {
+                    state = state * 1664525u + 1013904223u;
+                    x += (state >> 8) % (c.longestGap + 1);
+                    const unsigned ink = (state >> 16) % (c.longestInk + 1);
+                    for (unsigned i = 0; i < ink && x < c.width; ++i, ++x)
+                        page.GetPixelAt(x, y)->v = std::uint8_t(1 + (state >> (i % 24)) % 255);
+                }
+        }
+        std::unique_ptr<Rle> compressed(Rle::Compress(page));
+        BM_PixelMap<BM_PixelGray8> decoded;
+        ASSERT_TRUE(BM_Util::Convert(decoded, *compressed)) << c.name;
+        EXPECT_EQ(AreaOf(decoded), AreaOf(page)) << c.name;
+    }
+}
+
+// A destination of the same size is decoded into as it stands: nothing of
+// the page it held may show through, in its pixels or its row padding, and a
+// damaged page leaves it all zero.
+TEST(BM_RLECompressedGray8Bitmap, decoding_into_a_used_destination_leaves_nothing_of_its_old_page)
+{
+    for (const unsigned width : {64u, 301u}) {
+        auto pageOf = [width](std::uint8_t seed) {
+            BM_PixelMap<BM_PixelGray8> page(width, 3);
+            BM_Bitmap::BufferRef reference;
+            page.GetPixelBuffer().GetRef(reference, true);
+            for (unsigned y = 0; y < 3; ++y)
+                for (unsigned x = 0; x < width; ++x)
+                    page.GetPixelAt(x, y)->v = (x * 7 + y + seed) % 5 < 2 ? 0 : std::uint8_t(x + seed);
+            return page;
+        };
+        BM_PixelMap<BM_PixelGray8> first = pageOf(1), second = pageOf(2);
+        std::unique_ptr<Rle> a(Rle::Compress(first)), b(Rle::Compress(second));
+        BM_PixelMap<BM_PixelGray8> decoded(width, 3);
+        {
+            BM_Bitmap::BufferRef reference;
+            decoded.GetPixelBuffer().GetRef(reference, true);
+            std::memset(decoded.GetBaseAddr(), 0xEE, decoded.GetBufferSize());
+        }
+        ASSERT_TRUE(BM_Util::Convert(decoded, *a)) << width;
+        EXPECT_EQ(AreaOf(decoded), AreaOf(first)) << width;
+        ASSERT_TRUE(BM_Util::Convert(decoded, *b)) << width;
+        EXPECT_EQ(AreaOf(decoded), AreaOf(second)) << width;
+
+        const Bytes cut = {5};
+        Rle damaged(cut.data(), 1, width, 3, width, {0, 0, 0});
+        EXPECT_FALSE(BM_Util::Convert(decoded, damaged)) << width;
+        EXPECT_EQ(AreaOf(decoded), Bytes(AreaOf(decoded).size(), 0)) << width;
+    }
+}

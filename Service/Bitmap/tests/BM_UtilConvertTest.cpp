@@ -338,3 +338,86 @@ TEST(BM_Util, long_rows_convert_like_single_pixels)
         }
     }
 }
+
+// One- and two-bit pages go through a table of whole source bytes; every
+// pixel, in rows of every width mod 8 and several rows deep, must be what the
+// same level gives as a single grey pixel.
+TEST(BM_Util, subbyte_pages_convert_like_their_levels_one_pixel_at_a_time)
+{
+    struct Case
+    {
+        const char* name;
+        F source;
+        unsigned bits;
+    };
+    const Case cases[] = {{"pixel1", F::Pixel1, 1}, {"pixel2", F::Pixel2, 2}};
+    const F destinations[] = {F::Bgra32, F::Rgba32, F::Argb32, F::Bgr24, F::Rgb24, F::Argb16, F::Pixel8, F::Gray8};
+    const unsigned height = 3;
+    for (const Case& c : cases)
+        for (const unsigned width : {1u, 3u, 7u, 8u, 9u, 13u, 33u, 70u}) {
+            std::unique_ptr<BM_UncompressedBitmap> source;
+            if (c.source == F::Pixel1)
+                source = std::make_unique<BM_PixelMap<BM_Pixel1>>(width, height);
+            else
+                source = std::make_unique<BM_PixelMap<BM_Pixel2>>(width, height);
+            std::vector<Bytes> levels(height);
+            {
+                BM_Bitmap::BufferRef reference;
+                source->GetPixelBuffer().GetRef(reference, true);
+                for (unsigned y = 0; y < height; ++y) {
+                    unsigned char* row = source->GetRow(y);
+                    for (unsigned b = 0; b < (width * c.bits + 7) / 8; ++b)
+                        row[b] = std::uint8_t(b * 77 + y * 31 + 5);
+                    for (unsigned x = 0; x < width; ++x) {
+                        const unsigned bit = x * c.bits;
+                        const unsigned v = (row[bit / 8] >> (8 - c.bits - bit % 8)) & ((1u << c.bits) - 1);
+                        levels[y].push_back(std::uint8_t(c.bits == 1 ? v * 255 : v * 64));
+                    }
+                }
+            }
+            for (const F to : destinations) {
+                auto converted = Make(to);
+                ASSERT_TRUE(BM_Util::Convert(*converted, *source));
+                ASSERT_EQ(converted->GetHeight(), height);
+                const std::size_t pixelBytes = (converted->GetPixelFormat() & 0xFF) / 8;
+                BM_Bitmap::BufferRef reference;
+                converted->GetPixelBuffer().GetRef(reference, false);
+                for (unsigned y = 0; y < height; ++y) {
+                    Bytes expected;
+                    for (unsigned x = 0; x < width; ++x) {
+                        auto one = Make(to);
+                        BM_Util::Convert(*one, *Make(F::Gray8, 1, {levels[y][x]}));
+                        const Bytes pixel = Row(*one, pixelBytes);
+                        expected.insert(expected.end(), pixel.begin(), pixel.end());
+                    }
+                    const unsigned char* row = converted->GetRow(y);
+                    EXPECT_EQ(Bytes(row, row + pixelBytes * width), expected)
+                        << c.name << " width " << width << " row " << y << " to " << Name(to);
+                }
+            }
+        }
+}
+
+// 24-bit rows go eight and four pixels at a time with loads that must stop
+// short of the row's end; every width up to a few steps must match the
+// per-pixel rule.
+TEST(BM_Util, rows_of_24_bit_pixels_of_every_short_width_convert_like_single_pixels)
+{
+    for (const F from : {F::Rgb24, F::Bgr24})
+        for (const F to : {F::Bgra32, F::Rgba32, F::Argb32})
+            for (unsigned width = 1; width <= 41; ++width) {
+                Bytes pixels(3 * width);
+                for (std::size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = std::uint8_t(i * 29 + width);
+                auto converted = Make(to);
+                ASSERT_TRUE(BM_Util::Convert(*converted, *Make(from, width, pixels)));
+                Bytes expected;
+                for (unsigned x = 0; x < width; ++x) {
+                    auto one = Make(to);
+                    BM_Util::Convert(*one, *Make(from, 1, Bytes(pixels.begin() + 3 * x, pixels.begin() + 3 * x + 3)));
+                    const Bytes pixel = Row(*one, 4);
+                    expected.insert(expected.end(), pixel.begin(), pixel.end());
+                }
+                EXPECT_EQ(Row(*converted, 4 * width), expected) << Name(from) << " to " << Name(to) << " width " << width;
+            }
+}

@@ -316,6 +316,14 @@ TEST(VS_CanvasObjBuilder, a_nested_begin_starts_afresh)
     EXPECT_EQ(object->GetBufferSize(), 0u);
 }
 
+// The death tests below need assertions, which every build type keeps.
+TEST(VS_CanvasObjBuilderDeathTest, this_build_keeps_assertions)
+{
+#ifdef NDEBUG
+    FAIL() << "NDEBUG is defined: the build flags drop assertions";
+#endif
+}
+
 TEST(VS_CanvasObjBuilderDeathTest, unbalanced_closes_stop_at_their_assertion)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

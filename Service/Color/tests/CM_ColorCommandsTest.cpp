@@ -285,6 +285,45 @@ TEST(CM_RecoverColors, streams_its_records_and_palettes_and_skips_what_is_no_pal
     EXPECT_THROW(loaded.Load(store), DB_Exception);
 }
 
+// Under the leak check: a command read from a stream holds fresh colours and
+// palettes until an execution takes them; one never executed, read twice, or
+// executed as a removal (which brings no palettes back) frees them.
+TEST(CM_RecoverColors, frees_what_it_read_and_no_execution_took)
+{
+    CM_PaletteList list(true);
+    std::vector<CM_ColorRecoveryInfo> records{
+        CM_ColorRecoveryInfo(UT_String("P"), false, Solid(41, {41, 0, 0, 255}), Style(99), UT_String("S"))};
+    std::unique_ptr<CM_BaseColorObj> owned(records[0].m_color);
+    CM_Palette palette(UT_String("Q"), UT_String("T"));
+    std::vector<CM_Palette*> palettes{&palette};
+    DB_MemFile mem;
+    {
+        CPersistentStore store(&mem, true);
+        store << 1u;
+        store << records[0];
+        store << 1u;
+        store.StoreObject(&palette);
+    }
+    const auto read = [&mem](CM_RecoverColors& command) {
+        mem.Reset();
+        CPersistentStore store(&mem, false);
+        command.Load(store);
+    };
+    {
+        CM_RecoverColors never;
+        read(never);
+    }
+    {
+        CM_RecoverColors twice;
+        read(twice);
+        read(twice);
+    }
+    CM_RecoverColors removal(&records, &palettes, true, &list, 1);
+    std::unique_ptr<UT_Command> reverse(removal.Execute());
+    EXPECT_NE(reverse, nullptr);
+    EXPECT_EQ(list.GetPaletteCount(), 0u) << "a removal adds no palette";
+}
+
 TEST(CM_PaletteListCmd, undo_and_redo_of_a_colour_recovery_keep_a_hidden_palette_hidden)
 {
     Recovery r;

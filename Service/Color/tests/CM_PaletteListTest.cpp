@@ -123,8 +123,9 @@ TEST(CM_PaletteList, keeps_each_scenes_styles_through_scene_and_style_changes)
     EXPECT_EQ(p->GetTypes().size(), 1u);
     EXPECT_EQ(list.GetPaletteStyleFor(3, IdOf(p)), Style(11)) << "scenes on the removed style move to the current";
 
-    list.RemovePalette(IdOf(q));
-    EXPECT_EQ(list.GetSceneStyles().at(3).count(IdOf(q)), 0u);
+    const CM_ColorId_t removed = IdOf(q);
+    list.RemovePalette(removed);
+    EXPECT_EQ(list.GetSceneStyles().at(3).count(removed), 0u);
 
     // After a load, every scene is recorded and every palette in it.
     list.CheckIntegrity({3, 7});

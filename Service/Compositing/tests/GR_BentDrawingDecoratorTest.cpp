@@ -147,8 +147,10 @@ struct BentDrawFixture : ::testing::Test
     {
         GR_QueuedCanvasOperationManager::GetInstance()->RemoveDrawingObj(&drawing);
         CVNAppRenderInterface::_instance = previousApp;
-        ops.RendPart()->SetVisualCanvas(nullptr);
+        // A test's own adaptor is gone by now: the canvas is let go by the
+        // default one.
         ops.RendPart()->SetAdaptor(CGraphicOpsRend::DefaultRenderer());
+        ops.RendPart()->SetVisualCanvas(nullptr);
         GR_DeformedData_clearDeformationCache();
     }
 

@@ -46,6 +46,23 @@ std::vector<GR_Contour*> TopLevel(const GR_Layer& layer)
     return out;
 }
 
+// Every sibling list links back: its head has no previous sibling and every
+// later contour names the one before it.
+void ExpectBackLinks(const GR_Layer& layer)
+{
+    layer.UpdateTopology();
+    auto checkList = [](const GR_Contour* head) {
+        const GR_Contour* previous = nullptr;
+        for (const GR_Contour* c = head; c; c = c->GetNextSibling().get()) {
+            EXPECT_EQ(c->GetPreviousSibling(), previous);
+            previous = c;
+        }
+    };
+    checkList(layer.GetFirstContour().get());
+    for (GR_Contour* c = layer.GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c))
+        checkList(c->GetFirstChild().get());
+}
+
 } // namespace
 
 TEST(GR_Layer, one_closed_stroke_makes_an_outline_and_its_region)
@@ -108,6 +125,31 @@ TEST(GR_Layer, nests_an_inner_component_in_the_outer_region_and_lifts_it_when_th
     EXPECT_EQ(after[0]->GetBox().GetWidth(), 20.0);
     EXPECT_FALSE(after[0]->GetParent());
     EXPECT_EQ(one.layer->FindContainingContour(GR_Point2d(10, 10)), nullptr);
+}
+
+TEST(GR_Layer, removing_a_component_from_the_middle_keeps_the_order_of_the_others)
+{
+    OneLayer one;
+    std::vector<GR_VectorStroke*> squares;
+    for (int i = 0; i < 5; ++i)
+        squares.push_back(one.Add(Square(200.0 * i, 0, 100)));
+    std::vector<double> before;
+    for (GR_Contour* c : TopLevel(*one.layer))
+        before.push_back(c->GetBox().m_min.x);
+    ASSERT_EQ(before.size(), 5u);
+    ExpectBackLinks(*one.layer);
+
+    for (int i : {2, 0, 4}) {
+        one.layer->Erase(squares[std::size_t(i)]);
+        delete squares[std::size_t(i)];
+        before.erase(std::find(before.begin(), before.end(), 200.0 * i));
+        std::vector<double> after;
+        for (GR_Contour* c : TopLevel(*one.layer))
+            after.push_back(c->GetBox().m_min.x);
+        EXPECT_EQ(after, before) << "after erasing square " << i;
+        ExpectBackLinks(*one.layer);
+    }
+    EXPECT_EQ(one.layer->GetContourCount(), 4u);
 }
 
 TEST(GR_Layer, refuses_degenerate_and_non_finite_strokes_without_change)
@@ -299,6 +341,8 @@ TEST(GR_Layer, incremental_repair_gives_the_topology_of_a_full_build)
             if (!removed.count(int(i)))
                 rest.Add(strokes[i], int(i));
         EXPECT_EQ(incremental.Describe(), rest.Describe()) << "seed " << seed << " after erasing";
+        ExpectBackLinks(*incremental.one.layer);
+        ExpectBackLinks(*full.one.layer);
     }
 }
 

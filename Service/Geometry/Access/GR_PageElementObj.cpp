@@ -133,14 +133,15 @@ int GR_PageElementObj::AddLayer(bool visible, const UT_String& name, GR_VectorDr
     return id;
 }
 
-GR_PageElementObj::Layers GR_PageElementObj::RemoveLayer(int position)
+GR_PageElementObj::RemovedLayer GR_PageElementObj::RemoveLayer(int position)
 {
     if (!IsValidPosition(position))
-        return Layers{0, true, UT_String(), nullptr};
-    Layers removed = m_layers[std::size_t(position)];
-    GR_VectorDrawingObj* old = removed.drawing;
-    removed.drawing = old ? DuplicateContent(old) : nullptr;
-    delete old;
+        return RemovedLayer{};
+    const Layers& layer = m_layers[std::size_t(position)];
+    RemovedLayer removed{layer.id, layer.visible, layer.name, nullptr};
+    if (layer.drawing)
+        removed.drawing.reset(DuplicateContent(layer.drawing));
+    delete layer.drawing;
     m_layers.erase(m_layers.begin() + position);
     ClampCurrentLayer();
     TouchOwner();

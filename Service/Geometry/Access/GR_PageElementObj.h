@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 
 class CGraphicOps;
 class GR_BezierPath2d;
@@ -83,9 +84,17 @@ public:
     // counter value; an empty name is "Layer <counter>". The drawing is
     // copied. Returns the new id.
     int AddLayer(bool visible, const UT_String& name, GR_VectorDrawingObj* drawing, int position, int id);
-    // The removed record with a copy of its drawing (the caller owns it);
-    // an empty record for a position outside the layers.
-    Layers RemoveLayer(int position);
+    // A layer taken out: its record with a copy of its drawing, now the
+    // caller's.
+    struct RemovedLayer
+    {
+        std::int32_t id = 0;
+        bool visible = true;
+        UT_String name;
+        std::unique_ptr<GR_VectorDrawingObj> drawing;
+    };
+    // The removed layer; an empty record for a position outside the layers.
+    RemovedLayer RemoveLayer(int position);
     void ReorderLayers(int from, int to);
     void RenameLayer(int position, const UT_String& name);
     void ChangeVisible(int position);

@@ -256,6 +256,35 @@ TEST(CPersistentStore, writes_a_shared_object_once_and_refers_to_it_by_number)
     delete first;
 }
 
+TEST(CPersistentStore, a_shared_object_of_the_wrong_class_is_deleted_only_when_just_made)
+{
+    TestPoint p;
+    const Bytes twice = Written([&](CPersistentStore& s) {
+        s.StoreRegisteredObj(&p);
+        s.StoreRegisteredObj(&p);
+    });
+    {
+        // Made by the call: it goes (the leak check sees it), and the later
+        // reference to its number finds nothing.
+        Reader r(twice);
+        EXPECT_EQ(r.store.LoadRegisteredAs<TestBox>(), nullptr);
+        EXPECT_EQ(r.store.LoadRegisteredObj(), nullptr);
+    }
+    {
+        // Made earlier: its owner keeps it.
+        Reader r(twice);
+        CPersistentObjBase* first = r.store.LoadRegisteredObj();
+        EXPECT_EQ(r.store.LoadRegisteredAs<TestBox>(), nullptr);
+        EXPECT_NE(dynamic_cast<TestPoint*>(first), nullptr);
+        delete first;
+    }
+    Reader r(twice);
+    TestPoint* typed = r.store.LoadRegisteredAs<TestPoint>();
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(r.store.LoadRegisteredAs<TestPoint>(), typed);
+    delete typed;
+}
+
 TEST(CPersistentStore, numbers_a_nested_shared_object_before_its_container)
 {
     TestPoint b;

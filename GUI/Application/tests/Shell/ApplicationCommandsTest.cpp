@@ -74,8 +74,11 @@ protected:
     }
     void TearDown() override
     {
-        drawing->SetToolInUse(false);
-        drawing->SetTextTyping(false);
+        // A test may have closed the project, and its tool manager with it.
+        if (DT_DrawingToolManager* current = CmdApp()->GetDrawingToolManager()) {
+            current->SetToolInUse(false);
+            current->SetTextTyping(false);
+        }
         UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eGrabberTool);
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eGrabberTool] = true;
         CmdApp()->CloseWorkingDoc(false);

@@ -7,6 +7,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
+#include "TestSupport/CvnThirdPartyLeaks.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+// Only read when the tests run under LeakSanitizer.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return CvnThirdPartyLeaks();
+}
 
 int main(int argc, char** argv)
 {

@@ -101,14 +101,14 @@ TEST_F(PageElement, removing_layers_keeps_the_current_index_on_a_layer)
     element.AddLayer(true, UT_String("C"), nullptr, 2, -1);
     ASSERT_TRUE(element.SetCurrentById(3));
     EXPECT_EQ(element.GetCurrentLayerIndex(), 2);
-    GR_PageElementObj::Layers removed = element.RemoveLayer(0);
-    std::unique_ptr<GR_VectorDrawingObj> copy(removed.drawing);
+    const GR_PageElementObj::RemovedLayer removed = element.RemoveLayer(0);
     EXPECT_EQ(removed.id, 1);
-    EXPECT_NE(copy, nullptr);
+    EXPECT_NE(removed.drawing, nullptr);
+    EXPECT_NE(removed.drawing.get(), element.GetLayerDrawing(0)) << "a copy, the caller's";
     EXPECT_EQ(element.GetCurrentLayerIndex(), 1) << "unchanged while it names a layer";
     element.RemoveLayer(1);
     EXPECT_EQ(element.GetCurrentLayerIndex(), 0) << "clamped to the last layer";
-    const GR_PageElementObj::Layers outside = element.RemoveLayer(4);
+    const GR_PageElementObj::RemovedLayer outside = element.RemoveLayer(4);
     EXPECT_EQ(outside.drawing, nullptr);
     EXPECT_EQ(element.GetLayerCount(), 1);
     EXPECT_FALSE(element.SetCurrentById(42));
