@@ -76,10 +76,14 @@ void AS_MediaSequence::Load(CPersistentStore& store)
     unsigned int stop = 0;
     unsigned int link = 0;
     store >> start >> stop >> link;
+    // A run that ends before it starts or past the last frame a level can
+    // have cannot be shown (its frame index would be huge). Refused before
+    // its media is read, which nothing would own then.
+    if (stop < start || stop > kMaxStopFrame)
+        throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
     auto* loaded = store.LoadRegisteredAs<AS_MediaObj>();
-    // A run over no media, one that ends before it starts or past the last
-    // frame a level can have cannot be shown (its frame index would be huge).
-    if (!loaded || stop < start || stop > kMaxStopFrame)
+    // A run over no media cannot be shown either.
+    if (!loaded)
         throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1025"));
     UT_SharedPtr<AS_MediaObj> media(loaded);
     if (AS_MediaManager* manager = AS_MediaManager::GetInstance()) {

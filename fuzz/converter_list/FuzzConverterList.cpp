@@ -62,7 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& extension : extensions) {
         if (++asked > 16)
             break;
-        const QDomElement product = converter.GetProductDescription(UT_String(extension));
+        // A kind the list offers without a product is the reader's own error.
+        QDomElement product;
+        try {
+            product = converter.GetProductDescription(UT_String(extension));
+        } catch (const DB_Exception&) {
+            continue;
+        }
         (void)UT_ConversionInitConfig::IsProductOfCurrentPlatform(product);
         (void)UT_ConversionInitConfig::FormatExtensions(product, QStringLiteral("*."));
         QUI_ConversionInterface::ConversionSettings settings;

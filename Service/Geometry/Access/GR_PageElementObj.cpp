@@ -314,8 +314,11 @@ void GR_PageElementObj::Store(CPersistentStore& store) const
     store << m_id << false << false << static_cast<unsigned long>(m_layers.size());
     if (!m_layers.empty()) {
         CPersistentStore drawings(store);
+        // A layer whose stored drawing was of another class has none; it is
+        // written with an empty drawing, the form every reader takes.
+        const GR_VectorDrawingObj empty;
         for (const Layers& layer : m_layers) {
-            drawings.StoreObject(layer.drawing);
+            drawings.StoreObject(layer.drawing ? layer.drawing : &empty);
             store << layer.visible << layer.name << static_cast<int>(layer.id);
         }
         store.BitmapReferences().insert(drawings.BitmapReferences().begin(), drawings.BitmapReferences().end());

@@ -279,6 +279,18 @@ TEST_F(PageElement, a_layer_record_of_another_class_is_skipped_and_not_leaked)
     // Stored again, the layer without a drawing writes the null form.
     std::unique_ptr<GR_PageElementObj> copy(element.Duplicate());
     EXPECT_EQ(copy->GetLayerCount(), 1);
+    // Saved, it writes an empty drawing, and reads back with the layer whole.
+    const Bytes again = StoredObject(element);
+    DB_MemFile back;
+    Append(back, Bytes(again.begin() + 2, again.end()));
+    CPersistentStore reread(&back, true);
+    GR_PageElementObj loaded;
+    loaded.Load(reread);
+    ASSERT_EQ(loaded.GetLayerCount(), 1);
+    EXPECT_EQ(loaded.GetLayers()[0].name, UT_String("Odd"));
+    ASSERT_NE(loaded.GetLayerDrawing(0), nullptr);
+    EXPECT_EQ(loaded.GetLayerDrawing(0)->GetLayerCount(), 0u);
+    EXPECT_EQ(StoredObject(loaded), again);
 }
 
 TEST_F(PageElement, a_duplicate_copies_layers_deeply_under_a_new_id)
