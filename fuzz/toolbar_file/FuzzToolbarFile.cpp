@@ -10,7 +10,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/definition_files/ShippedActions.h"
+#include "fuzz/shipped_actions/ShippedActions.h"
 #include "fuzz/widget_support/FuzzWidgets.h"
 
 #include <QMainWindow>
