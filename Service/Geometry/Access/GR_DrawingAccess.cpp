@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 namespace {
 
@@ -390,6 +391,12 @@ bool GR_DrawingAccess::FindIntersections()
     // whole, so the runs they were met in are not kept.
     std::vector<std::pair<std::uint32_t, GR_VectorStroke*>> candidates;
     std::vector<GR_Segment2d::Intersection> hits;
+    // Which strokes are still pending, asked for every candidate: a hash of
+    // the addresses beside the map, kept in step with it below.
+    std::unordered_set<GR_VectorStroke const*> stillPending;
+    stillPending.reserve(m_pending.size());
+    for (auto const& [stroke, op] : m_pending)
+        stillPending.insert(stroke);
     std::size_t n = 0;
     while (!m_pending.empty()) {
         if (++n % kPollEvery == 0 && Cancelled())
@@ -444,7 +451,7 @@ bool GR_DrawingAccess::FindIntersections()
             bool pending = false;
             for (GR_VectorStroke* x : other->GetSharedPath()->m_strokes) {
                 x->SetFlag(GR_VectorStroke::kVisited, true);
-                pending = pending || m_pending.count(x) != 0;
+                pending = pending || stillPending.count(x) != 0;
             }
             if (pending || other->GetSharedPath() == entry)
                 continue;
@@ -464,6 +471,7 @@ bool GR_DrawingAccess::FindIntersections()
                 continue;
             HashInsert(w);
             m_pending.erase(it);
+            stillPending.erase(w);
         }
     }
     return true;
