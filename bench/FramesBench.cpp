@@ -21,6 +21,8 @@
 #include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Compositing/TransitionHelperFactory1.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
@@ -320,13 +322,38 @@ void BM_GL_BareDrawArrays(benchmark::State& state)
 }
 BENCHMARK(BM_GL_BareDrawArrays)->Unit(benchmark::kMillisecond);
 
+// The software renderer, counting what it is given to draw.
+class CountingBitMapRenderer : public SR_BitMapRenderer
+{
+public:
+    using SR_BitMapRenderer::SR_BitMapRenderer;
+    void DrawVector(CGraphicOps& ops, GR_Layer const* layer) override
+    {
+        if (layer) {
+            ++layers;
+            strokes += layer->GetStrokeCount();
+            for (GR_Contour const* c = layer->GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c))
+                regions += !c->IsOutlineContour() && c->GetInsideColor();
+        }
+        SR_BitMapRenderer::DrawVector(ops, layer);
+    }
+    double layers = 0, strokes = 0, regions = 0;
+
+    void Report(benchmark::State& state) const
+    {
+        for (auto [name, value] : {std::pair{"layers", layers}, {"strokes", strokes}, {"regions", regions}})
+            state.counters[name] = benchmark::Counter(value, benchmark::Counter::kAvgIterations);
+        state.counters["animated"] = SceneFrame::kAnimatedParameters;
+    }
+};
+
 // The scene frame as the movie exporter renders it: scene mode through the
 // scene camera, the software renderer with the export switches.
 struct SceneFrameRender
 {
     SceneFrame::Project project;
     SR_BitMapCanvasQImage canvas;
-    SR_BitMapRenderer adaptor{true, true, true, true, true, true, false};
+    CountingBitMapRenderer adaptor{true, true, true, true, true, true, false};
     VS_FrameRenderer renderer;
 
     explicit SceneFrameRender(SceneFrame::Shape shape = SceneFrame::Shape())
@@ -350,8 +377,7 @@ void BM_Scene_Frame_20_Layers(benchmark::State& state)
         }
         frame = (frame + 1) % SceneFrame::kFrames;
     }
-    state.counters["strokes"] = double(SceneFrame::kLayers * SceneFrame::kStrokes);
-    state.counters["regions"] = double(SceneFrame::kLayers * SceneFrame::kRegions);
+    render.adaptor.Report(state);
 }
 BENCHMARK(BM_Scene_Frame_20_Layers)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
@@ -366,6 +392,7 @@ void BM_Scene_Frame_20_Sparse_Layers(benchmark::State& state)
         }
         frame = (frame + 1) % SceneFrame::kFrames;
     }
+    render.adaptor.Report(state);
 }
 BENCHMARK(BM_Scene_Frame_20_Sparse_Layers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -640,18 +667,23 @@ void BM_GL_Scene_Frame_Floor(benchmark::State& state)
 }
 BENCHMARK(BM_GL_Scene_Frame_Floor)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
-// DIR/scene.sif for the peer and DIR/frame.png, our frame 0, to compare by
-// eye.
+// DIR/scene.sif and DIR/sparse.sif for the peer, and our first and last
+// frames of each (DIR/scene-0.png, DIR/scene-47.png, ...) to compare by eye.
 bool WriteScene(std::string const& folder)
 {
-    std::ofstream sif(folder + "/scene.sif"), sparse(folder + "/sparse.sif");
-    SceneFrame::WriteSif(sif, SceneFrame::MakeLayers());
-    SceneFrame::WriteSif(sparse, SceneFrame::MakeLayers(SceneFrame::kSparse));
-    if (!sif.flush() || !sparse.flush())
-        return false;
-    SceneFrameRender render;
-    return render.renderer.Render(0, nullptr, nullptr)
-           && render.canvas.GetImage()->save(QString::fromStdString(folder + "/frame.png"));
+    for (auto [name, shape] : {std::pair{"scene", SceneFrame::Shape()}, std::pair{"sparse", SceneFrame::kSparse}}) {
+        SceneFrameRender render(shape);
+        std::ofstream sif(folder + "/" + name + ".sif");
+        SceneFrame::WriteSif(sif, SceneFrame::MakeLayers(shape), render.project);
+        if (!sif.flush())
+            return false;
+        for (int frame : {0, SceneFrame::kFrames - 1})
+            if (!render.renderer.Render(frame, nullptr, nullptr)
+                || !render.canvas.GetImage()->save(
+                    QString::fromStdString(folder + "/" + name + "-" + std::to_string(frame) + ".png")))
+                return false;
+    }
+    return true;
 }
 
 const std::vector<std::pair<std::string, std::string>> g_framePairs = {
