@@ -1,11 +1,13 @@
 // Storyline frames composed in software beside QPainter, the OpenGL
-// canvas's cached vertex buffers beside a bare glDrawArrays loop, and a
-// 20-layer scene frame rendered in software for export and drawn into the
-// OpenGL canvas (built anew, replayed, and its triangles from one buffer as
-// the floor). The software frame's peer is an external renderer timed by
-// frames.sh over the same layers, which bench_frames --write-scene=DIR
-// writes as DIR/scene.sif (with our own frame as DIR/frame.png to compare by
-// eye).
+// canvas's cached vertex buffers beside a bare glDrawArrays loop, and the
+// animated 20-layer scene (and a sparse one of a region and a stroke a
+// layer) rendered in software for export; the 20-layer scene drawn into the
+// OpenGL canvas too (built anew, replayed from its vertex buffers over 48
+// frames, and its triangles drawn one call a buffer as the floor). The
+// software frames' peer is an external renderer timed by frames.sh over the
+// same layers, which bench_frames --write-scene=DIR writes as DIR/scene.sif
+// and DIR/sparse.sif (with our first and last frames as PNG files to
+// compare by eye).
 
 #include "bench/BenchRatios.h"
 #include "bench/SceneFrameLayers.h"
