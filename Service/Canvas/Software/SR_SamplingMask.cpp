@@ -215,51 +215,44 @@ bool SR_MaskLine::CleanEmpty()
     return any;
 }
 
-namespace {
-// Column c's signs as bits over rows: bit r positive, bit 16 + r negative.
-inline std::uint32_t columnSigns(const std::int8_t* column)
-{
-#if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
-    const unsigned positive = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_setzero_si128())));
-    const unsigned negative = unsigned(_mm_movemask_epi8(v));
-    return positive | (negative << 16);
-#else
-    std::uint32_t bits = 0;
-    for (int r = 0; r < 16; ++r) {
-        bits |= column[r] > 0 ? 1u << r : 0u;
-        bits |= column[r] < 0 ? 1u << (16 + r) : 0u;
-    }
-    return bits;
-#endif
-}
-} // namespace
-
 void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 {
     m.Expand();
-    // a[c] bit r becomes a[r] bit c, in both 16-bit halves at once.
-    std::uint32_t a[16];
+#if defined(__SSE2__)
+    // Transposes the 16 x 16 counters to rows: each round of interleaving
+    // turns the (column, row) index by one bit, four rounds swap its halves.
+    __m128i v[16], w[16];
     for (int c = 0; c < 16; ++c)
-        a[c] = columnSigns(counters + c * 16);
-    static constexpr std::uint32_t kMasks[4] = {0x00ff00ffu, 0x0f0f0f0fu, 0x33333333u, 0x55555555u};
-    int stage = 0;
-    for (int j = 8; j != 0; j >>= 1, ++stage) {
-        const std::uint32_t mask = kMasks[stage];
-        for (int k = 0; k < 16; ++k) {
-            if (k & j)
-                continue;
-            const std::uint32_t t = ((a[k] >> j) ^ a[k + j]) & mask;
-            a[k + j] ^= t;
-            a[k] ^= t << j;
+        v[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counters + c * 16));
+    for (int round = 0; round < 4; ++round) {
+        __m128i* from = round % 2 == 0 ? v : w;
+        __m128i* to = round % 2 == 0 ? w : v;
+        for (int i = 0; i < 8; ++i) {
+            to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
+            to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
         }
     }
+    const __m128i zero = _mm_setzero_si128();
     for (int k = 0; k < 8; ++k) {
-        const std::uint32_t low = a[2 * k], high = a[2 * k + 1];
-        const std::uint32_t set = (low & 0xffffu) | (high << 16);
-        const std::uint32_t clear = (low >> 16) | (high & 0xffff0000u);
+        const __m128i low = v[2 * k], high = v[2 * k + 1];
+        const std::uint32_t set = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(low, zero)))
+                                  | std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(high, zero))) << 16;
+        const std::uint32_t clear =
+            std::uint32_t(_mm_movemask_epi8(low)) | std::uint32_t(_mm_movemask_epi8(high)) << 16;
         m.rows[k] = (m.rows[k] | set) & ~clear;
     }
+#else
+    std::uint32_t set[8] = {}, clear[8] = {};
+    for (int c = 0; c < 16; ++c)
+        for (int r = 0; r < 16; ++r) {
+            const std::int8_t v = counters[c * 16 + r];
+            const std::uint32_t bit = 1u << (c + 16 * (r & 1));
+            set[r >> 1] |= v > 0 ? bit : 0u;
+            clear[r >> 1] |= v < 0 ? bit : 0u;
+        }
+    for (int k = 0; k < 8; ++k)
+        m.rows[k] = (m.rows[k] | set[k]) & ~clear[k];
+#endif
 }
 
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
