@@ -13,102 +13,6 @@ const std::uint32_t SR_SamplingMask::LastColumnMask::mask[17] = {
 
 std::uint8_t SR_SamplingMask::s_order = 0;
 
-bool SR_SamplingMask::AllBitsSet() const
-{
-    std::uint32_t all = 0xffffffffu;
-    for (std::uint32_t w : rows)
-        all &= w;
-    return all == 0xffffffffu;
-}
-
-bool SR_SamplingMask::NoBitsSet() const
-{
-    std::uint32_t any = 0;
-    for (std::uint32_t w : rows)
-        any |= w;
-    return any == 0;
-}
-
-int SR_SamplingMask::Area() const
-{
-    // Bits counted in parallel, two words at a time.
-    int n = 0;
-    for (int k = 0; k < 8; k += 2) {
-        std::uint64_t v = std::uint64_t(rows[k]) | (std::uint64_t(rows[k + 1]) << 32);
-        v = v - ((v >> 1) & 0x5555555555555555ull);
-        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-        v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
-        n += int((v * 0x0101010101010101ull) >> 56);
-    }
-    return n;
-}
-
-float SR_SamplingMask::Coverage() const
-{
-    if (state == eFull)
-        return 1.0f;
-    if (state == eEmpty)
-        return 0.0f;
-    return float(Area()) * 0.00390625f;
-}
-
-void SR_SamplingMask::Expand()
-{
-    if (state == eFull)
-        std::fill(std::begin(rows), std::end(rows), 0xffffffffu);
-    else if (state == eEmpty)
-        std::fill(std::begin(rows), std::end(rows), 0u);
-    state = ePartial;
-}
-
-void SR_SamplingMask::Union(const SR_SamplingMask& o)
-{
-    if (state == eFull || o.state == eEmpty)
-        return;
-    if (state == eEmpty) {
-        *this = o;
-        return;
-    }
-    if (o.state == eFull) {
-        state = eFull;
-        return;
-    }
-    for (int k = 0; k < 8; ++k)
-        rows[k] |= o.rows[k];
-}
-
-void SR_SamplingMask::Difference(const SR_SamplingMask& o)
-{
-    if (state == eEmpty || o.state == eEmpty)
-        return;
-    if (o.state == eFull) {
-        state = eEmpty;
-        return;
-    }
-    if (state == eFull)
-        Expand();
-    for (int k = 0; k < 8; ++k)
-        rows[k] &= ~o.rows[k];
-}
-
-void SR_SamplingMask::Intersection(const SR_SamplingMask& o)
-{
-    if (o.state == eFull)
-        return;
-    if (o.state == eEmpty) {
-        state = eEmpty;
-        return;
-    }
-    if (state == eFull) {
-        *this = o;
-        return;
-    }
-    if (state == eEmpty)
-        return;
-    for (int k = 0; k < 8; ++k)
-        rows[k] &= o.rows[k];
-}
-
 void SR_SamplingMask::Invert()
 {
     if (state == eFull)
@@ -118,36 +22,6 @@ void SR_SamplingMask::Invert()
     else
         for (std::uint32_t& w : rows)
             w = ~w;
-}
-
-void SR_SamplingMask::AddColumnsFrom(int first)
-{
-    if (first >= 16 || state == eFull)
-        return;
-    if (first <= 0) {
-        state = eFull;
-        return;
-    }
-    if (state == eEmpty)
-        Expand();
-    const std::uint32_t bits = ~LastColumnMask::mask[first];
-    for (std::uint32_t& w : rows)
-        w |= bits;
-}
-
-void SR_SamplingMask::RemoveColumnsFrom(int first)
-{
-    if (first >= 16 || state == eEmpty)
-        return;
-    if (first <= 0) {
-        state = eEmpty;
-        return;
-    }
-    if (state == eFull)
-        Expand();
-    const std::uint32_t bits = LastColumnMask::mask[first];
-    for (std::uint32_t& w : rows)
-        w &= bits;
 }
 
 void SR_SamplingMask::SetTransparancy(float a)
