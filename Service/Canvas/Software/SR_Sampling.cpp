@@ -40,6 +40,14 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
     SR_TransparencySubPixel* last = this;
     while (region) {
         SR_TransparencySubPixel* const following = region->next;
+        // A region covered by later ones in front has nothing left to share.
+        if (nothingLeft(region->mask)) {
+            last = region;
+            if (nothingLeft(m))
+                return;
+            region = following;
+            continue;
+        }
         SR_TransparencySubPixel* node = pool.Allocate(m, region->colour);
         node->mask.Intersection(region->mask);
         last = region;
@@ -304,7 +312,9 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
                 full = true;
             else
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
-                    colour += region->colour * region->mask.Coverage();
+                    // An emptied region adds nothing: colour + 0 is colour.
+                    if (!region->mask.IsEmpty())
+                        colour += region->colour * region->mask.Coverage();
         }
         if (copy) {
             colour.Copy(pixel, rOff, gOff, bOff, aOff);
