@@ -40,9 +40,14 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
     SR_TransparencySubPixel* last = this;
     while (region) {
         SR_TransparencySubPixel* const following = region->next;
-        // A region covered by later ones in front has nothing left to share.
+        // A region covered by later ones in front has nothing left to share
+        // or to add: it leaves the list (the head stays), the others keep
+        // their order. last is always the node before following.
         if (nothingLeft(region->mask)) {
-            last = region;
+            if (region == this)
+                last = region;
+            else
+                last->next = following;
             if (nothingLeft(m))
                 return;
             region = following;
