@@ -225,6 +225,7 @@ void SR_ScanLine::Cover(SR_Sampling& s) const
 void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
 {
     SR_Colour colour;
+    bool filled = false;
     Cover(s);
     SR_MaskLine& line = s.ShapeLine();
     if (!s.AntiAliasedMasks())
@@ -238,12 +239,16 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
             if (m.IsEmpty())
                 continue;
             if (colour.a >= 1.0f) {
-                if (!m.IsFull() || !s.FillEmpty(x, colour))
+                if (m.IsFull() && s.FillEmpty(x, colour))
+                    filled = true;
+                else
                     s.AddNoAlpha(x, m, colour);
             } else {
                 s.AddWithAlpha(x, m, colour);
             }
         }
+        if (filled)
+            s.Widen(line.lowest(), line.highest());
         return;
     }
     shader.Lock();
@@ -264,13 +269,17 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         else
             shader.shadeDeformed(point, colour, bp);
         SR_SamplingMask& m = line[x];
-        if (m.IsFull() && (!shader.IsTransparent() || colour.a >= 1.0f) && s.FillEmpty(x, colour))
+        if (m.IsFull() && (!shader.IsTransparent() || colour.a >= 1.0f) && s.FillEmpty(x, colour)) {
+            filled = true;
             continue;
+        }
         if (shader.IsTransparent())
             s.AddWithAlpha(x, m, colour);
         else
             s.AddNoAlpha(x, m, colour);
     }
+    if (filled)
+        s.Widen(lowest, line.highest());
     shader.Unlock();
 }
 
