@@ -156,7 +156,8 @@ private:
     GR_ShaderBackProjector* m_backProjector = nullptr;
 };
 
-extern template void SR_Sampling::Compose<unsigned char>(const SR_Options&, unsigned char*, unsigned char, unsigned char,
-                                                         unsigned char, unsigned char, unsigned char) const;
-extern template void SR_Sampling::Compose<short>(const SR_Options&, short*, unsigned char, unsigned char,
-                                                 unsigned char, unsigned char, unsigned char) const;
+extern template void SR_Sampling::Compose<unsigned char>(const SR_Options&, unsigned char*, unsigned char,
+                                                         unsigned char, unsigned char, unsigned char,
+                                                         unsigned char) const;
+extern template void SR_Sampling::Compose<short>(const SR_Options&, short*, unsigned char, unsigned char, unsigned char,
+                                                 unsigned char, unsigned char) const;
