@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct SR_SamplingMask
 {
     enum State : std::int32_t { eFull = 0, eEmpty = 1, ePartial = 2 };
@@ -88,7 +92,19 @@ inline bool SR_SamplingMask::NoBitsSet() const
 
 inline int SR_SamplingMask::Area() const
 {
-    // Bits counted in parallel, two words at a time.
+    // Bits counted in parallel: pairs, nibbles, bytes, then the bytes summed.
+#if defined(__SSE2__)
+    const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0f);
+    auto bytes = [&](__m128i v) {
+        v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
+        v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi64(v, 2), m2));
+        return _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), m4);
+    };
+    const __m128i sum = _mm_add_epi8(bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows))),
+                                     bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4))));
+    const __m128i total = _mm_sad_epu8(sum, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total));
+#else
     int n = 0;
     for (int k = 0; k < 8; k += 2) {
         std::uint64_t v = std::uint64_t(rows[k]) | (std::uint64_t(rows[k + 1]) << 32);
@@ -98,6 +114,7 @@ inline int SR_SamplingMask::Area() const
         n += int((v * 0x0101010101010101ull) >> 56);
     }
     return n;
+#endif
 }
 
 inline float SR_SamplingMask::Coverage() const
