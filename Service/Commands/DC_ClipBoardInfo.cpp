@@ -87,7 +87,7 @@ bool DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj* set, CDopeSheetObj* 
 {
     if (!set || !scene || !order)
         return false;
-    DD_DropMode copy = mode;
+    DD_DropMode copy = DD_CellItrDragAdapter::AsCellDrop(mode);
     copy.SetDrop(0, true);
     std::unique_ptr<DD_DragObject> object(GetDragObjectFromClipboard(copy, keepFlags));
     if (!object)

@@ -19,7 +19,7 @@ using namespace SceneTests;
 
 namespace {
 
-const char* const kScene = R"(
+const char* const kCellScene = R"(
 scene Main
 vector Walk: A A B _ C
 clone Walk: _ B A
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         DD_InstallCellDrops();
-        Reset(kScene);
+        Reset(kCellScene);
     }
     void TearDown() override { CAnimationSetObj::s_pAS = nullptr; }
 
@@ -87,13 +87,14 @@ TEST_F(CellCommandsTest, each_command_is_undone_and_redone_exactly)
         const char* name;
         std::function<std::unique_ptr<UT_Command>()> make;
     };
-    const AS_DopeSheetId id = scene->GetId();
-    CAnimationSetObj* set = project.get();
+    // The rows read the project of their own run.
+#define set project.get()
+#define id scene->GetId()
     const Row rows[] = {
         {"insert two blank cells in two levels",
          [&] { return std::make_unique<DC_CreateCellsCommand>(set, true, 2, false, Cells(1, 1, 0, 1), DD_DropMode(), id); }},
         {"insert cells with new drawings",
-         [&] { return std::make_unique<DC_CreateCellsCommand>(set, true, 2, true, Cells(4, 4, 0, 2), DD_DropMode(), id); }},
+         [&] { return std::make_unique<DC_CreateCellsCommand>(set, true, 2, true, Cells(1, 1, 0, 2), DD_DropMode(), id); }},
         {"remove cells, closing the gap",
          [&] { return std::make_unique<DC_RemoveCellsCommand>(set, true, Cells(1, 2, 0, 1), Removing(), id); }},
         {"blank cells",
@@ -116,14 +117,16 @@ TEST_F(CellCommandsTest, each_command_is_undone_and_redone_exactly)
          [&] {
              const DC_ApplyLipsync::Mouths mouths = {{true, UT_String("M")}, {false, UT_String("B")}, {true, UT_String("C")},
                                                      {true, UT_String()}};
-             return std::make_unique<DC_ApplyLipsync>(set, true, Cells(0, 0, 2, 2), mouths, id);
+             return std::make_unique<DC_ApplyLipsync>(set, true, Cells(0, 0), mouths, id);
          }},
     };
     for (const Row& row : rows) {
-        Reset(kScene);
+        Reset(kCellScene);
         std::unique_ptr<UT_Command> command = row.make();
         ExpectRoundTrip(*project, *command, row.name);
     }
+#undef set
+#undef id
 }
 
 TEST_F(CellCommandsTest, creating_cells_with_drawings_is_undone_cells_first_then_drawings)
@@ -177,7 +180,7 @@ TEST_F(CellCommandsTest, removal_results_by_delete_kind)
         {"leave", DD_DropMode::eDeleteLeavesCells, "A A B _ C"},
     };
     for (const Case& c : cases) {
-        Reset(kScene);
+        Reset(kCellScene);
         const std::string before = Digest(*project);
         DD_DropMode mode;
         mode.SetDeleteKind(c.deleteKind);

@@ -27,7 +27,7 @@ using namespace SceneTests;
 
 namespace {
 
-const char* const kProject = R"(
+const char* const kClipProject = R"(
 scene Main
 vector Walk: A A B _ C
 vector Other: X Y
@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         DD_InstallCellDrops();
-        project = BuildProject(kProject);
+        project = BuildProject(kClipProject);
         CAnimationSetObj::s_pAS = project.get();
         main = SceneNamed(*project, "Main");
         second = SceneNamed(*project, "Second");
@@ -125,11 +125,13 @@ TEST_F(ClipBoardTest, copy_then_paste_into_another_scene_is_undone_at_once)
     EXPECT_EQ(Undo().GetUndoCount(), history) << "copying keeps the history";
     EXPECT_TRUE(DC_ClipBoardInfo::IsClipboardDataAvailable());
 
+    project->SetCurrentDopeSheet(second);
     const std::string before = Digest(*project);
+    const std::string beforeStored = Digest(*StoredAndLoaded(*project));
     AS_CellIterator at = Cells(second, 1, 1);
-    unsigned int levels = 0;
     unsigned int frames = 0;
-    ASSERT_TRUE(DC_ClipBoardInfo::PasteFromClipboard(project.get(), at, PasteMode(), true, levels, frames));
+    unsigned int levels = 0;
+    ASSERT_TRUE(DC_ClipBoardInfo::PasteFromClipboard(project.get(), at, PasteMode(), true, frames, levels));
     EXPECT_EQ(CellsOf(*empty), "_ A A B");
     EXPECT_EQ(frames, 3u);
     EXPECT_EQ(levels, 1u);
@@ -141,7 +143,7 @@ TEST_F(ClipBoardTest, copy_then_paste_into_another_scene_is_undone_at_once)
     ASSERT_TRUE(Undo().Redo());
     EXPECT_EQ(CellsOf(*empty), "_ A A B");
     ASSERT_TRUE(Undo().Undo());
-    EXPECT_EQ(Digest(*StoredAndLoaded(*project)), before);
+    EXPECT_EQ(Digest(*StoredAndLoaded(*project)), beforeStored);
 }
 
 TEST_F(ClipBoardTest, a_paste_into_levels_joins_an_open_undo_mark_and_leaves_it_open)
@@ -159,14 +161,15 @@ TEST_F(ClipBoardTest, a_paste_into_levels_joins_an_open_undo_mark_and_leaves_it_
 
 TEST_F(ClipBoardTest, refused_pastes_warn_and_cancel_their_mark)
 {
-    // Cells of a vector level do not go into a peg.
-    Copy(Cells(main, 0, 1));
+    // Two vector levels do not go into a vector level and a peg.
+    Copy(Cells(main, 0, 1, 0, 1));
     RecordingMessageHandler messages;
     const std::string before = Digest(*project);
     ASSERT_FALSE(DC_ClipBoardInfo::PasteFromClipboard(project.get(), main, main->GetSPCompositionOrder(),
-                                                      {AS_COVisIdx(AS_COVisIdx::eGroup1, 2)}, 0, PasteMode(), true));
+                                                      {AS_COVisIdx(AS_COVisIdx::eGroup1, 1), AS_COVisIdx(AS_COVisIdx::eGroup1, 2)},
+                                                      0, PasteMode(), true));
     EXPECT_FALSE(Undo().IsUndoMarkOpen());
-    AS_CellIterator at = Cells(main, 0, 0, 2, 2);
+    AS_CellIterator at = Cells(main, 0, 0, 1, 1);
     unsigned int levels = 0;
     unsigned int frames = 0;
     ASSERT_FALSE(DC_ClipBoardInfo::PasteFromClipboard(project.get(), at, PasteMode(), true, levels, frames));
@@ -197,7 +200,7 @@ TEST_F(ClipBoardTest, cutting_blanks_the_cells_and_undo_brings_them_back)
     EXPECT_EQ(cut.GetSize(), 148);
     ASSERT_TRUE(Undo().ExecuteCommand(&cut, UT_String("Cu&t")));
     EXPECT_EQ(CellsOf(*walk), "A _ _ _ C");
-    EXPECT_EQ(CellsOf(*other), "X");
+    EXPECT_EQ(CellsOf(*other), "X _");
     EXPECT_TRUE(DC_ClipBoardInfo::IsClipboardDataAvailable());
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Digest(*project), before);

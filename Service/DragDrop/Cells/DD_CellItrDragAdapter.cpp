@@ -235,6 +235,18 @@ DD_DropMode DD_CellItrDragAdapter::CanDrop(const DD_DropMode& mode, const std::s
     return CanDrop(mode, source, target, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
 }
 
+DD_DropMode DD_CellItrDragAdapter::AsCellDrop(const DD_DropMode& mode)
+{
+    // The options' defaults allow every kind; a drop of cells copies them.
+    DD_DropMode drop = mode;
+    if (!drop.IsDrop() || (drop.IsDrop(0) && drop.IsDrop(1) && drop.IsDrop(2))) {
+        drop.SetDrop(0, true);
+        drop.SetDrop(1, false);
+        drop.SetDrop(2, false);
+    }
+    return drop;
+}
+
 UT_Command* DD_CellItrDragAdapter::DropToDopsheetObject(CAnimationSetObj* set, CDopeSheetObj* scene,
                                                         AS_SPCompositionOrder* order, const DD_DropMode& mode,
                                                         const AS_COVisIdxCol& columns, int frame,

@@ -45,6 +45,8 @@ public:
     static DD_DropMode CanDrop(const DD_DropMode& mode, const std::string& source, const std::string& target,
                                const AS_COVisIdxCol& columns);
     static DD_DropMode CanDrop(const DD_DropMode& mode, const std::string& source, const std::string& target);
+    // The options as a drop of cells: a copy, unless they name one kind.
+    static DD_DropMode AsCellDrop(const DD_DropMode& mode);
 
     // Drops the dragged cells into the existing levels at the columns from
     // the frame; the reverse command (the caller owns it), or null when

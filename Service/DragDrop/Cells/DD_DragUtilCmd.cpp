@@ -32,13 +32,7 @@ UT_Command* DD_DragUtilCmd::LoadSelection(bool atCells, CAnimationSetObj* set, A
 {
     levels = 0;
     frames = 0;
-    DD_DropMode dropMode = mode;
-    // The options' defaults allow every kind; a drop of cells copies them.
-    if (!dropMode.IsDrop() || (dropMode.IsDrop(0) && dropMode.IsDrop(1) && dropMode.IsDrop(2))) {
-        dropMode.SetDrop(0, true);
-        dropMode.SetDrop(1, false);
-        dropMode.SetDrop(2, false);
-    }
+    DD_DropMode dropMode = DD_CellItrDragAdapter::AsCellDrop(mode);
     std::unique_ptr<DD_DragObject> object(GetDragObjectFromStore(store, dropMode, keepFlags));
     DD_DragLevelDescriptorList* descriptors = nullptr;
     DD_DragLevelList* levelList = nullptr;

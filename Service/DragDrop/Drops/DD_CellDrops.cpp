@@ -104,8 +104,9 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
         DD_DragLevelDescriptor* descriptor = descriptors->GetLevelDescriptor(i);
         if (!target || !level || !descriptor)
             continue;
+        // The element peg keeps its own functions: the dragged sequences of
+        // drawing levels carry none for it.
         DD_DropMode levelMode = mode;
-        levelMode.SetFunction(DD_DropMode::ePegVelocity, true);
         if (levelMode.GetNameConflictMode() == 2)
             levelMode.SetNameConflictMode(
                 levels->GetSceneId() == scene.GetId() && target->GetCommonLevelId() == SourceCommonId(*level) ? 1
