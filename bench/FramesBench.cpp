@@ -259,9 +259,9 @@ struct SceneFrameRender
     SR_BitMapRenderer adaptor{true, true, true, true, true, true, false};
     VS_FrameRenderer renderer;
 
-    SceneFrameRender()
+    explicit SceneFrameRender(SceneFrame::Shape shape = SceneFrame::Shape())
     {
-        SceneFrame::Build(project, SceneFrame::MakeLayers());
+        SceneFrame::Build(project, SceneFrame::MakeLayers(shape));
         CAnimationSetObj::s_pAS = project.project.get();
         renderer.Setup(true, SceneFrame::kWidth, SceneFrame::kHeight, &canvas, nullptr, &adaptor, 32);
         renderer.SetRenderScene(project.scene);
@@ -284,6 +284,20 @@ void BM_Scene_Frame_20_Layers(benchmark::State& state)
     state.counters["regions"] = double(SceneFrame::kLayers * SceneFrame::kRegions);
 }
 BENCHMARK(BM_Scene_Frame_20_Layers)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+
+void BM_Scene_Frame_20_Sparse_Layers(benchmark::State& state)
+{
+    SceneFrameRender render(SceneFrame::kSparse);
+    int frame = 0;
+    for (auto _ : state) {
+        if (!render.renderer.Render(frame, nullptr, nullptr)) {
+            state.SkipWithError("the frame did not render");
+            return;
+        }
+        frame = (frame + 1) % SceneFrame::kFrames;
+    }
+}
+BENCHMARK(BM_Scene_Frame_20_Sparse_Layers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The scene frame through the views' default adaptor into the OpenGL
 // canvas. The canvas below takes, on request, every triangle it is asked
@@ -499,9 +513,10 @@ BENCHMARK(BM_GL_Scene_Frame_Floor)->Unit(benchmark::kMillisecond);
 // eye.
 bool WriteScene(std::string const& folder)
 {
-    std::ofstream sif(folder + "/scene.sif");
+    std::ofstream sif(folder + "/scene.sif"), sparse(folder + "/sparse.sif");
     SceneFrame::WriteSif(sif, SceneFrame::MakeLayers());
-    if (!sif.flush())
+    SceneFrame::WriteSif(sparse, SceneFrame::MakeLayers(SceneFrame::kSparse));
+    if (!sif.flush() || !sparse.flush())
         return false;
     SceneFrameRender render;
     return render.renderer.Render(0, nullptr, nullptr)

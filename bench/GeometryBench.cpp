@@ -10,6 +10,7 @@
 // callgrind are stable between runs (see callgrind_geometry.sh).
 #include "Service/Geometry/GR_BezierDiscretizer.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "TestSupport/Geometry/DenseCrossings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,50 +64,13 @@ GR_BezierPath2d Wave(int n, double step, double amplitude, double phase)
 }
 
 // The independent count beside each row: the curves flattened at 128 points
-// a segment and the crossings of the polylines' edges counted exactly (a
-// vertex on the other edge's line counts on its positive side).
+// a segment and the crossings of the polylines' edges counted exactly.
 std::vector<P> Flatten(const GR_BezierPath2d& path)
 {
-    std::vector<P> out;
-    for (unsigned i = 0; i < path.GetSegmentCount(); ++i) {
-        const GR_Bezier2d b = path.GetSegmentBezier(i);
-        for (int j = i == 0 ? 0 : 1; j <= 128; ++j)
-            out.push_back(b.Evaluate(j / 128.0));
-    }
-    return out;
+    return DenseCrossings::Flatten(path, 128);
 }
 
-int PolylineCrossings(const std::vector<P>& a, const std::vector<P>& b, bool same)
-{
-    double lo = b[0].x, hi = b[0].x;
-    for (const P& p : b) {
-        lo = std::min(lo, p.x);
-        hi = std::max(hi, p.x);
-    }
-    const int columns = 16384;
-    const double width = std::max((hi - lo) / columns, 1e-300);
-    auto column = [&](double x) { return std::clamp(int((x - lo) / width), 0, columns - 1); };
-    std::vector<std::vector<int>> byColumn(columns);
-    for (std::size_t j = 0; j + 1 < b.size(); ++j)
-        for (int c = column(std::min(b[j].x, b[j + 1].x)); c <= column(std::max(b[j].x, b[j + 1].x)); ++c)
-            byColumn[c].push_back(int(j));
-    auto side = [](const P& o, const P& e, const P& q) { return (e - o).Cross(q - o) >= 0.0; };
-    const bool closed = same && a.front() == a.back();
-    std::vector<int> seen(b.size(), -1);
-    int n = 0;
-    for (std::size_t i = 0; i + 1 < a.size(); ++i)
-        for (int c = column(std::min(a[i].x, a[i + 1].x)); c <= column(std::max(a[i].x, a[i + 1].x)); ++c)
-            for (int j : byColumn[c]) {
-                if (seen[j] == int(i))
-                    continue;
-                seen[j] = int(i);
-                if (same && (std::size_t(j) <= i + 1 || (closed && i == 0 && std::size_t(j) + 2 == a.size())))
-                    continue;
-                n += side(a[i], a[i + 1], b[j]) != side(a[i], a[i + 1], b[j + 1])
-                     && side(b[j], b[j + 1], a[i]) != side(b[j], b[j + 1], a[i + 1]);
-            }
-    return n;
-}
+using DenseCrossings::PolylineCrossings;
 
 void BM_SelfIntersections_5000_segments(benchmark::State& state)
 {

@@ -42,7 +42,7 @@ constexpr int kSolidColours = 48;
 
 } // namespace
 
-std::vector<Layer> MakeLayers()
+std::vector<Layer> MakeLayers(Shape shape)
 {
     Dice dice(2024);
     std::vector<Rgba> solids;
@@ -52,7 +52,7 @@ std::vector<Layer> MakeLayers()
 
     std::vector<Layer> layers(kLayers);
     for (Layer& layer : layers) {
-        for (int k = 0; k < kRegions; ++k) {
+        for (int k = 0; k < shape.regions; ++k) {
             // A star-shaped blob around a centre.
             Region region;
             const Point centre{dice.In(0, kWidth), dice.In(0, kHeight)};
@@ -64,7 +64,7 @@ std::vector<Layer> MakeLayers()
                 region.outline.push_back({centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)});
             }
             region.colour = pick();
-            if (k < kGradientRegions) {
+            if (k < shape.gradientRegions) {
                 region.gradient = true;
                 region.to = pick();
                 region.from = {centre.x - radius, centre.y};
@@ -72,7 +72,7 @@ std::vector<Layer> MakeLayers()
             }
             layer.regions.push_back(std::move(region));
         }
-        for (int k = 0; k < kStrokes; ++k) {
+        for (int k = 0; k < shape.strokes; ++k) {
             // A wandering line of a few segments.
             Stroke stroke;
             Point at{dice.In(0, kWidth), dice.In(0, kHeight)};

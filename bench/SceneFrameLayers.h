@@ -55,8 +55,16 @@ struct Layer
     std::vector<Stroke> strokes; // over the regions
 };
 
-// The same layers on every call.
-std::vector<Layer> MakeLayers();
+// What a scene holds: every layer has the same number of each shape.
+struct Shape
+{
+    int strokes = kStrokes, regions = kRegions, gradientRegions = kGradientRegions;
+};
+// The anchor-sized scene: one region and one stroke a layer.
+constexpr Shape kSparse{1, 1, 0};
+
+// The same layers on every call with the same shape.
+std::vector<Layer> MakeLayers(Shape shape = Shape());
 
 // A project of one scene at kWidth x kHeight whose levels show the layers,
 // the first layer at the back.

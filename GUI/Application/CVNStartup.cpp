@@ -10,6 +10,7 @@
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Widgets/UI_StyleSheet.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
@@ -18,6 +19,7 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
+#include "Service/Commands/DC_ApplicationInterface.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
@@ -40,6 +42,31 @@
 #include <list>
 #include <memory>
 
+namespace {
+
+// What the document commands ask of the program: the wait cursor of the
+// cursor manager while a long command runs.
+class CVNCommandApplication : public DC_ApplicationInterface
+{
+    struct Waiting : WaitCursor
+    {
+        std::unique_ptr<GUT_WaitCursorInterface> cursor;
+    };
+
+public:
+    std::unique_ptr<WaitCursor> SetWaitCursor() override
+    {
+        RM_CursorManagerInterface* cursors = RM_CursorManagerInterface::m_instance;
+        if (!cursors)
+            return nullptr;
+        auto waiting = std::make_unique<Waiting>();
+        waiting->cursor = cursors->SetWaitCursor();
+        return waiting;
+    }
+};
+
+} // namespace
+
 void CVNInstallConfigurations()
 {
     UT_Config<UT_ConfigCore>::Install(std::make_unique<CVNCoreConfig>());
@@ -58,6 +85,9 @@ void CVNInstallConfigurations()
 void CVNInstallResourceServices()
 {
     AS_UserColorSettingsIntrf::InstallFactory(&PR_UserColorSettings::Create);
+    // Long document commands show the wait cursor.
+    static CVNCommandApplication commandApplication;
+    DC_ApplicationInterface::Install(&commandApplication);
     // The grid helpers per level kind and the frame-preview cache.
     DS_InstallExposureSheetServices();
     // Start-up's renderer choice makes the OpenGL back-end by name.

@@ -6,12 +6,17 @@
 #include "Service/Commands/DC_ClipBoardInfo.h"
 #include "Service/Commands/DC_DrawingCommands.h"
 #include "Service/Commands/DC_DrawingSelection.h"
+#include "Service/Commands/DC_LevelCommands.h"
+#include "Service/Commands/DC_LevelOrderCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_ClonableLevel.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
 
@@ -217,4 +222,244 @@ void CDopeSheetView::pasteStrategy()
     unsigned int levels = 0;
     unsigned int frames = 0;
     DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj::s_pAS, *cells, mode, true, levels, frames);
+// Elements.
+
+namespace {
+
+CDopeSheetObj* CurrentScene()
+{
+    return CAnimationSetObj::s_pAS ? AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet() : nullptr;
+}
+
+// The exposure-sheet columns of the current scene; null without one.
+AS_SPCompositionOrder* Columns()
+{
+    return CurrentScene() ? AS_GlobalCellIteratorObservable::GetInstance().GetCompositionOrder() : nullptr;
+}
+
+DopeSheetLevelId CurrentElementId()
+{
+    return AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId();
+}
+
+// The current element's column; -1 when it is not one.
+int CurrentColumn()
+{
+    const AS_SPCompositionOrder* order = Columns();
+    return order ? order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, CurrentElementId()).index : -1;
+}
+
+int ColumnCount()
+{
+    const AS_SPCompositionOrder* order = Columns();
+    return order ? order->GetVisibleSize(AS_COVisIdx::eGroup3) : 0;
+}
+
+std::vector<DopeSheetLevelId> HiddenElements()
+{
+    std::vector<DopeSheetLevelId> hidden;
+    if (const AS_SPCompositionOrder* order = Columns())
+        for (int i = 0; i < order->GetSize(); ++i)
+            if (!order->IsLevelVisible(i))
+                hidden.push_back(order->GetLevelId(i));
+    return hidden;
+}
+
+UT_String Translated(const char* text)
+{
+    return UT_String(QCoreApplication::translate("CDopeSheetView", text));
+}
+
+bool Run(UT_Command& command, const char* label)
+{
+    return CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteCommand(&command, Translated(label));
+}
+
+} // namespace
+
+void CDopeSheetView::AddElement(const char* name, int kind, int factoryValue)
+{
+    CDopeSheetObj* scene = CurrentScene();
+    if (!scene)
+        return;
+    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    DC_CreateLevelCommand create(CAnimationSetObj::s_pAS, true, 1, scene->UniqLevelName(Translated(name)),
+                                 static_cast<AS_DopeSheetLevelType>(kind), false, cells.GetCurrentPos().visIdx,
+                                 factoryValue, scene->GetId(), true);
+    if (Run(create, "Add an Element") && (kind == ePegLevel || kind == eCameraLevel))
+        UT_WarningMessage(Translated("The new element(s) you added cannot be seen or modified in Drawing Mode. To see "
+                                     "and modify these elements, you must switch to Sceneplanning Mode.\n[E1065]"));
+}
+
+void CDopeSheetView::OnAddVectorElement()
+{
+    AddElement("Drawing", eVectorDrawingLevel, 10);
+}
+
+void CDopeSheetView::OnAddImageElement()
+{
+    AddElement("Image", eBitmapLevel, 10);
+}
+
+void CDopeSheetView::OnAddSoundElement()
+{
+    AddElement("Sound", eSoundLevel, 10);
+}
+
+void CDopeSheetView::OnAddPegElement()
+{
+    AddElement("Peg", ePegLevel, 20);
+}
+
+void CDopeSheetView::OnAddCameraElement()
+{
+    AddElement("Camera", eCameraLevel, 20);
+}
+
+void CDopeSheetView::OnDopeSheetDeleteElement()
+{
+    CDopeSheetObj* scene = CurrentScene();
+    const std::vector<DopeSheetLevelId> ids{CurrentElementId()};
+    if (!scene || ids.front() == AS_NoLevelId || !scene->CanDeleteLevelList(ids))
+        return;
+    DC_RemoveLevelCommand remove(CAnimationSetObj::s_pAS, true, scene->GetId(), ids);
+    Run(remove, "Delete Element");
+}
+
+void CDopeSheetView::OnUpdateDopeSheetDeleteElement(GUT_CmdUI* ui)
+{
+    CDopeSheetObj* scene = CurrentScene();
+    if (ui)
+        ui->SetEnabled(scene && CurrentElementId() != AS_NoLevelId && scene->CanDeleteLevelList({CurrentElementId()}));
+}
+
+namespace {
+bool CurrentIsClonable()
+{
+    CDopeSheetObj* scene = CurrentScene();
+    const auto* level = scene ? dynamic_cast<const AS_ClonableLevel*>(scene->GetLevelPtr(CurrentElementId())) : nullptr;
+    return level && level->IsClonable();
+}
+} // namespace
+
+void CDopeSheetView::OnCloneColumn()
+{
+    if (!CurrentIsClonable())
+        return;
+    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    DC_CloneLevelCommand clone(CAnimationSetObj::s_pAS, true, cells, CurrentScene()->GetId(), CurrentElementId());
+    Run(clone, "Clone Element");
+}
+
+void CDopeSheetView::OnUpdateCloneColumn(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(CurrentIsClonable());
+}
+
+void CDopeSheetView::MoveCurrentElement(int target, const char* label)
+{
+    AS_SPCompositionOrder* order = Columns();
+    const int from = CurrentColumn();
+    if (!order || from < 0 || target < 0 || target == from || target >= ColumnCount())
+        return;
+    // The command moves level-tree nodes.
+    const int source = order->GetIdxFromVisIdx(AS_COVisIdx(AS_COVisIdx::eGroup3, from));
+    const int destination = order->GetIdxFromVisIdx(AS_COVisIdx(AS_COVisIdx::eGroup3, target));
+    AS_CellIterator cells = AS_GlobalCellIteratorObservable::GetInstance();
+    DC_SwitchLevelCommand move(CAnimationSetObj::s_pAS, true, cells, {order->GetLevelId(source)}, source, destination,
+                               nullptr, CurrentScene()->GetId());
+    Run(move, label);
+}
+
+void CDopeSheetView::OnElementBringToFront()
+{
+    MoveCurrentElement(ColumnCount() - 1, "Bring To Front");
+}
+
+void CDopeSheetView::OnUpdateElementBringToFront(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(CurrentColumn() >= 0 && CurrentColumn() < ColumnCount() - 1);
+}
+
+void CDopeSheetView::OnElementBringForward()
+{
+    MoveCurrentElement(CurrentColumn() + 1, "Bring Forward");
+}
+
+void CDopeSheetView::OnUpdateElementBringForward(GUT_CmdUI* ui)
+{
+    OnUpdateElementBringToFront(ui);
+}
+
+void CDopeSheetView::OnElementSendBackward()
+{
+    MoveCurrentElement(CurrentColumn() - 1, "Send Backward");
+}
+
+void CDopeSheetView::OnUpdateElementSendBackward(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(CurrentColumn() > 0);
+}
+
+void CDopeSheetView::OnElementSendToBack()
+{
+    MoveCurrentElement(0, "Send To Back");
+}
+
+void CDopeSheetView::OnUpdateElementSendToBack(GUT_CmdUI* ui)
+{
+    OnUpdateElementSendBackward(ui);
+}
+
+void CDopeSheetView::HideShowElements(const std::vector<int>& levels, bool show, const char* label)
+{
+    if (!CurrentScene() || levels.empty())
+        return;
+    AS_CellIterator cells = AS_GlobalCellIteratorObservable::GetInstance();
+    DC_ShowLevelCommand command(CAnimationSetObj::s_pAS, true, levels, show, cells, CurrentScene()->GetId());
+    Run(command, label);
+}
+
+void CDopeSheetView::OnHideThisElement()
+{
+    if (CurrentColumn() >= 0 && ColumnCount() >= 2)
+        HideShowElements({CurrentElementId()}, false, "Hide Element");
+}
+
+void CDopeSheetView::OnUpdateHideThisElement(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(CurrentColumn() >= 0 && ColumnCount() > 1);
+}
+
+void CDopeSheetView::OnHideAllOthers()
+{
+    const AS_SPCompositionOrder* order = Columns();
+    if (!order || CurrentColumn() < 0 || ColumnCount() < 2)
+        return;
+    std::vector<DopeSheetLevelId> others;
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (const DopeSheetLevelId id = order->GetVisibleLevelId(AS_COVisIdx(AS_COVisIdx::eGroup3, i));
+            id != CurrentElementId())
+            others.push_back(id);
+    HideShowElements(others, false, "Hide All Others");
+}
+
+void CDopeSheetView::OnUpdateHideAllOthers(GUT_CmdUI* ui)
+{
+    OnUpdateHideThisElement(ui);
+}
+
+void CDopeSheetView::OnShowAllElements()
+{
+    HideShowElements(HiddenElements(), true, "Show Element");
+}
+
+void CDopeSheetView::OnUpdateShowAllElements(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(!HiddenElements().empty());
 }

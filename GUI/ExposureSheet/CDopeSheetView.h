@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class CLightTableControl;
 class GUT_CmdUI;
 
@@ -45,10 +47,46 @@ public slots:
     void paste();
     void updatePaste(GUT_CmdUI* ui);
 
+    // One element of a kind beside the current one, under a unique form
+    // of the kind's name ("Add an Element").
+    void OnAddVectorElement();
+    void OnAddImageElement();
+    void OnAddSoundElement();
+    void OnAddPegElement();
+    void OnAddCameraElement();
+    // The current element, while a drawing element stays in the scene.
+    void OnDopeSheetDeleteElement();
+    void OnUpdateDopeSheetDeleteElement(GUT_CmdUI* ui);
+    // A clone of the current element, sharing its drawings.
+    void OnCloneColumn();
+    void OnUpdateCloneColumn(GUT_CmdUI* ui);
+    // The current element's place among the columns: the front is the last.
+    void OnElementBringToFront();
+    void OnUpdateElementBringToFront(GUT_CmdUI* ui);
+    void OnElementBringForward();
+    void OnUpdateElementBringForward(GUT_CmdUI* ui);
+    void OnElementSendBackward();
+    void OnUpdateElementSendBackward(GUT_CmdUI* ui);
+    void OnElementSendToBack();
+    void OnUpdateElementSendToBack(GUT_CmdUI* ui);
+    // Hiding keeps at least one column.
+    void OnHideThisElement();
+    void OnUpdateHideThisElement(GUT_CmdUI* ui);
+    void OnHideAllOthers();
+    void OnUpdateHideAllOthers(GUT_CmdUI* ui);
+    void OnShowAllElements();
+    void OnUpdateShowAllElements(GUT_CmdUI* ui);
+
 public:
+    // The sheet's paste through the paste redirector.
     bool updatePasteStrategy(GUT_CmdUI* ui) override;
     void pasteStrategy() override;
 
 private:
+    void AddElement(const char* name, int kind, int factoryValue);
+    // Moves the current column to a visible index under the label.
+    void MoveCurrentElement(int target, const char* label);
+    void HideShowElements(const std::vector<int>& levels, bool show, const char* label);
+
     CLightTableControl* m_lightTable = nullptr;
 };

@@ -322,14 +322,14 @@ void GR_Layer::BuildContoursAndComponents() const
 {
     m_box.SetEmpty();
     m_drawnBox.SetEmpty();
-    // The pending strokes, in id order, marked by a flag while pending.
+    // The strokes without a live contour, in id order, marked by a flag
+    // while pending. A stroke whose contours live belongs to a component
+    // that no change touched, so only the others are sorted and walked: a
+    // small edit of a large layer sorts what it changed.
     std::vector<GR_VectorStroke*> pending;
-    pending.reserve(m_strokeCount);
     float maxThickness = 0.0f;
     std::uint32_t processed = 0;
     for (GR_VectorStroke* s : m_strokes) {
-        pending.push_back(s);
-        s->SetFlag(GR_VectorStroke::kTopologyPending, true);
         GR_BezierPath2d const& path = s->GetPath();
         AddPoints(path, m_box);
         const GR_LineStyle::LineType type = s->GetLineStyle().GetLineType();
@@ -346,7 +346,11 @@ void GR_Layer::BuildContoursAndComponents() const
             s->SetContour(ContourPtr(), GR_VectorStroke::eSide1);
         } else if (c1) {
             ++processed;
+            s->SetFlag(GR_VectorStroke::kTopologyPending, false);
+            continue;
         }
+        pending.push_back(s);
+        s->SetFlag(GR_VectorStroke::kTopologyPending, true);
     }
     std::sort(pending.begin(), pending.end(), GR_StrokeIdLess());
     if (!m_drawnBox.IsEmpty() && maxThickness > 0.0f)

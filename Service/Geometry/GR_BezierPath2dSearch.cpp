@@ -179,7 +179,26 @@ int GR_BezierPath2d::CountDirectedIntersections(const GR_Segment2d& ray, bool& t
         return 0;
     int sum = 0;
     const unsigned segments = GetSegmentCount();
+    // A segment whose points all lie clear of the ray's box (by more than
+    // the grid its box is rounded out to) meets nothing; most segments of a
+    // long outline do, so they are passed over without being built.
+    constexpr double kMargin = 2.0 / 1024.0;
+    const double loX = std::min(ray.m_start.x, ray.m_end.x) - kMargin;
+    const double hiX = std::max(ray.m_start.x, ray.m_end.x) + kMargin;
+    const double loY = std::min(ray.m_start.y, ray.m_end.y) - kMargin;
+    const double hiY = std::max(ray.m_start.y, ray.m_end.y) + kMargin;
     for (unsigned i = 0; i < segments; ++i) {
+        const unsigned first = GetKnot(i), last = GetKnot(i + 1);
+        bool below = true, above = true, left = true, right = true;
+        for (unsigned k = first; k <= last; ++k) {
+            const double x = m_points[k].x, y = m_points[k].y;
+            below = below && y < loY;
+            above = above && y > hiY;
+            left = left && x < loX;
+            right = right && x > hiX;
+        }
+        if (below || above || left || right)
+            continue;
         bool t = false;
         sum += GetSegmentBezier(i).RecursiveCountDirectedIntersections(ray, t, minParam);
         touched = touched || t;

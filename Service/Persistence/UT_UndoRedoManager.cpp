@@ -111,7 +111,11 @@ bool UT_UndoRedoManager::Walk(List& source, List& target)
 {
     if (source.empty())
         return false;
+    // The entry leaves its list before it runs: a command may record another
+    // on the way (loading a drawing can recover its palette), which empties
+    // the redo list under our feet.
     const Entry entry = source.back();
+    source.pop_back();
     try {
         entry.command->RestoreContext();
         UT_Command* reverse = entry.command->Execute();
@@ -122,10 +126,10 @@ bool UT_UndoRedoManager::Walk(List& source, List& target)
             RecomputeTotalSize();
         }
     } catch (const DB_Exception&) {
+        source.push_back(entry);
         ReportStreamFailure();
         return false;
     }
-    source.pop_back();
     return true;
 }
 

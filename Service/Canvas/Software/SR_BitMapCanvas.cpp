@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstring>
 
 void SR_BitMapCanvas::SetWindowPos(int x, int y, unsigned width, unsigned height)
 {
@@ -89,16 +90,19 @@ void FillBitmap(T* first, int width, int height, int rowBytes, int valuesPerPixe
     if (width <= 0 || height <= 0)
         return;
     const T r = channelOf<T>(color.r), g = channelOf<T>(color.g), b = channelOf<T>(color.b), a = channelOf<T>(color.a);
-    for (int y = 0; y < height; ++y) {
-        T* pixel = reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(first) + std::size_t(y) * rowBytes);
-        for (int x = 0; x < width; ++x, pixel += valuesPerPixel) {
-            pixel[red] = r;
-            pixel[green] = g;
-            pixel[blue] = b;
-            if (valuesPerPixel != 3)
-                pixel[alpha] = a;
-        }
+    T* pixel = first;
+    for (int x = 0; x < width; ++x, pixel += valuesPerPixel) {
+        pixel[red] = r;
+        pixel[green] = g;
+        pixel[blue] = b;
+        if (valuesPerPixel != 3)
+            pixel[alpha] = a;
     }
+    // Every row is the first one's copy.
+    const std::size_t bytes = std::size_t(width) * std::size_t(valuesPerPixel) * sizeof(T);
+    auto* row = reinterpret_cast<unsigned char*>(first);
+    for (int y = 1; y < height; ++y)
+        std::memcpy(row + std::size_t(y) * std::size_t(rowBytes), row, bytes);
 }
 
 template void FillBitmap<unsigned char>(unsigned char*, int, int, int, int, int, int, int, int, VS_RGBA const&);

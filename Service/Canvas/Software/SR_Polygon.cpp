@@ -106,7 +106,7 @@ void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
     }
 }
 
-void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const*) const
+void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
 {
     const int width = wide.count();
     const float fx1 = std::min(x1, float(width)), fx0 = std::max(x0, 0.0f);
@@ -123,14 +123,25 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const*) const
         return;
     float h = (fx0 * info->slope + info->intercept - float(wide.y)) * 16.0f;
     const bool up = info->direction >= 0.0f;
-    for (int column = start; column < stop; ++column, h += info->slope) {
+    const float slope = info->slope;
+    // Hidden pixels take nothing more: their columns are not stepped, but h
+    // runs on through them unchanged.
+    int pixel = -1;
+    bool hidden = false;
+    for (int column = start; column < stop; ++column, h += slope) {
         if (!(16.0f - h > -1.0f))
             continue;
         // Past the row's bottom the edge goes on from one sample row above it.
         if (h >= 16.0f)
             h = 15.0f;
         const float n = 16.0f - h;
-        if (n < 17.0f)
+        if (!(n < 17.0f))
+            continue;
+        if ((column >> 4) != pixel) {
+            pixel = column >> 4;
+            hidden = s && s->Pixel(pixel).coverage.IsFull();
+        }
+        if (!hidden)
             wide.Step(column, int(n), up);
     }
 }
@@ -147,7 +158,10 @@ void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
         return;
     line.Touch(wide.lowest(), wide.highest());
     // Unstepped counters are all zero: combining them only expands the mask.
+    // Pixels already hidden take nothing more, whatever their mask.
     for (int x = wide.lowest(); x <= wide.highest(); ++x) {
+        if (s.Pixel(x).coverage.IsFull())
+            continue;
         if (wide.Stepped(x))
             wide.Pixel(x).CombineWithMask(line[x]);
         else

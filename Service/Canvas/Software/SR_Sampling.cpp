@@ -118,6 +118,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_groupLine(m_width, y0)
     , m_counterLine(m_width, y0)
     , m_pool(pool)
+    , m_drawn(new std::uint8_t[std::size_t(m_width)]())
     , m_flatten(new SR_SamplingMask[std::size_t(m_width)])
 {}
 
@@ -126,10 +127,14 @@ SR_Sampling::~SR_Sampling() = default;
 void SR_Sampling::Reset(int y0)
 {
     y = y0;
-    for (int x = 0; x < m_width; ++x) {
-        m_pixels[x].coverage.SetEmpty();
-        m_pixels[x].colour = SR_Colour();
-    }
+    for (int x = m_lowest; x <= m_highest; ++x)
+        if (m_drawn[x]) {
+            m_pixels[x].coverage.SetEmpty();
+            m_pixels[x].colour = SR_Colour();
+            m_drawn[x] = 0;
+        }
+    m_lowest = m_width;
+    m_highest = -1;
     m_listsInUse = false;
     if (m_pool)
         m_pool->Rewind();
@@ -144,6 +149,8 @@ bool SR_Sampling::Full() const
         return false;
     if (m_full)
         return true;
+    if (m_lowest > 0 || m_highest < m_width - 1)
+        return false;
     for (int x = 0; x < m_width; ++x) {
         SR_SamplingMask& c = m_pixels[x].coverage;
         if (c.IsFull())
@@ -185,6 +192,9 @@ void SR_Sampling::Finish(int x, const SR_SamplingMask& m)
     if (coverage.IsPartial() && coverage.AllBitsSet())
         coverage.SetFull();
     m_nothingDrawn = false;
+    m_drawn[x] = 1;
+    m_lowest = std::min(m_lowest, x);
+    m_highest = std::max(m_highest, x);
     if (m_flattenActive)
         m_flatten[x].Union(m);
 }
@@ -263,20 +273,34 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
 {
     constexpr T kMax = T(SR_ChannelScale<T>::kMax);
     const bool copy = channels == 4 && options.writeAlpha;
+    // Undrawn pixels keep their colour: opaque, or cleared when the alpha is
+    // written.
+    auto undrawn = [&](int from, int to) {
+        if (channels == 4)
+            for (int x = from; x < to; ++x)
+                row[std::size_t(x) * channels + aOff] = copy ? T(0) : kMax;
+    };
     if (m_nothingDrawn) {
-        if (channels == 4 && !copy)
-            for (int x = 0; x < m_width; ++x)
-                row[std::size_t(x) * channels + aOff] = kMax;
+        if (!copy)
+            undrawn(0, m_width);
         return;
     }
-    for (int x = 0; x < m_width; ++x) {
+    undrawn(0, m_lowest);
+    undrawn(m_highest + 1, m_width);
+    for (int x = m_lowest; x <= m_highest; ++x) {
         T* pixel = row + std::size_t(x) * channels;
-        SR_SamplingMask coverage = m_pixels[x].coverage;
-        SR_Colour colour = m_pixels[x].colour;
+        if (!m_drawn[x]) {
+            if (channels == 4)
+                pixel[aOff] = copy ? T(0) : kMax;
+            continue;
+        }
+        SR_SamplingMask const& coverage = m_pixels[x].coverage;
         const SR_TransparencySubPixel* list = m_listsInUse ? m_lists[x] : nullptr;
-        if (list && !coverage.IsFull()) {
+        SR_Colour colour = m_pixels[x].colour;
+        bool full = coverage.IsFull();
+        if (list && !full) {
             if (coverage.IsPartial() && coverage.AllBitsSet())
-                coverage.SetFull();
+                full = true;
             else
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
                     colour += region->colour * region->mask.Coverage();
@@ -285,7 +309,7 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
             colour.Copy(pixel, rOff, gOff, bOff, aOff);
             continue;
         }
-        if (!coverage.IsFull()) {
+        if (!full) {
             colour.Compose(pixel, rOff, gOff, bOff);
         } else {
             pixel[rOff] = SR_ChannelScale<T>::FromUnit(colour.r / 255.0f);

@@ -13,6 +13,7 @@
 #include "Service/Canvas/Software/SR_Colour.h"
 #include "Service/Canvas/Software/SR_SamplingMask.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,11 @@ private:
     std::vector<const SR_MaskLine*> m_clipping;
     mutable bool m_full = false;
     bool m_nothingDrawn = true;
+    // The pixels drawn since the last reset are marked and lie in
+    // [m_lowest, m_highest]; the others are as a reset leaves them.
+    std::unique_ptr<std::uint8_t[]> m_drawn;
+    int m_lowest = 0;
+    int m_highest = -1;
     bool m_flattenActive = false;
     std::unique_ptr<SR_SamplingMask[]> m_flatten;
     GR_ShaderBackProjector* m_backProjector = nullptr;

@@ -3,20 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-struct BitCounts
-{
-    unsigned char count[256];
-    constexpr BitCounts()
-        : count()
-    {
-        for (int i = 0; i < 256; ++i)
-            count[i] = (unsigned char)((i & 1) + ((i >> 1) & 1) + ((i >> 2) & 1) + ((i >> 3) & 1) + ((i >> 4) & 1)
-                                       + ((i >> 5) & 1) + ((i >> 6) & 1) + ((i >> 7) & 1));
-    }
-};
-constexpr BitCounts kBitCounts;
-} // namespace
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 const std::uint32_t SR_SamplingMask::LastColumnMask::mask[17] = {
     0x00000000, 0x00010001, 0x00030003, 0x00070007, 0x000f000f, 0x001f001f, 0x003f003f, 0x007f007f, 0x00ff00ff,
@@ -42,10 +31,15 @@ bool SR_SamplingMask::NoBitsSet() const
 
 int SR_SamplingMask::Area() const
 {
+    // Bits counted in parallel, two words at a time.
     int n = 0;
-    for (std::uint32_t w : rows)
-        n += kBitCounts.count[w & 0xff] + kBitCounts.count[(w >> 8) & 0xff] + kBitCounts.count[(w >> 16) & 0xff]
-             + kBitCounts.count[w >> 24];
+    for (int k = 0; k < 8; k += 2) {
+        std::uint64_t v = std::uint64_t(rows[k]) | (std::uint64_t(rows[k + 1]) << 32);
+        v = v - ((v >> 1) & 0x5555555555555555ull);
+        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+        v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+        n += int((v * 0x0101010101010101ull) >> 56);
+    }
     return n;
 }
 
@@ -221,19 +215,51 @@ bool SR_MaskLine::CleanEmpty()
     return any;
 }
 
+namespace {
+// Column c's signs as bits over rows: bit r positive, bit 16 + r negative.
+inline std::uint32_t columnSigns(const std::int8_t* column)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
+    const unsigned positive = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_setzero_si128())));
+    const unsigned negative = unsigned(_mm_movemask_epi8(v));
+    return positive | (negative << 16);
+#else
+    std::uint32_t bits = 0;
+    for (int r = 0; r < 16; ++r) {
+        bits |= column[r] > 0 ? 1u << r : 0u;
+        bits |= column[r] < 0 ? 1u << (16 + r) : 0u;
+    }
+    return bits;
+#endif
+}
+} // namespace
+
 void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 {
     m.Expand();
-    std::uint32_t set[8] = {}, clear[8] = {};
+    // a[c] bit r becomes a[r] bit c, in both 16-bit halves at once.
+    std::uint32_t a[16];
     for (int c = 0; c < 16; ++c)
-        for (int r = 0; r < 16; ++r) {
-            const std::int8_t v = counters[c * 16 + r];
-            const std::uint32_t bit = 1u << (c + 16 * (r & 1));
-            set[r >> 1] |= v > 0 ? bit : 0u;
-            clear[r >> 1] |= v < 0 ? bit : 0u;
+        a[c] = columnSigns(counters + c * 16);
+    static constexpr std::uint32_t kMasks[4] = {0x00ff00ffu, 0x0f0f0f0fu, 0x33333333u, 0x55555555u};
+    int stage = 0;
+    for (int j = 8; j != 0; j >>= 1, ++stage) {
+        const std::uint32_t mask = kMasks[stage];
+        for (int k = 0; k < 16; ++k) {
+            if (k & j)
+                continue;
+            const std::uint32_t t = ((a[k] >> j) ^ a[k + j]) & mask;
+            a[k + j] ^= t;
+            a[k] ^= t << j;
         }
-    for (int k = 0; k < 8; ++k)
-        m.rows[k] = (m.rows[k] | set[k]) & ~clear[k];
+    }
+    for (int k = 0; k < 8; ++k) {
+        const std::uint32_t low = a[2 * k], high = a[2 * k + 1];
+        const std::uint32_t set = (low & 0xffffu) | (high << 16);
+        const std::uint32_t clear = (low >> 16) | (high & 0xffff0000u);
+        m.rows[k] = (m.rows[k] | set) & ~clear;
+    }
 }
 
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
@@ -265,6 +291,28 @@ void SR_WideMaskLine::Step(int column, int n, bool up)
 {
     m_stepped[column >> 4] = 1;
     std::int8_t* c = m_counters.get() + std::size_t(column >> 4) * 256 + (column & 15) * 16;
+#if defined(__SSE2__)
+    // Rows 0 .. n - 1 of the column in one saturating add.
+    static const struct Steps
+    {
+        std::int8_t up[17][16];
+        std::int8_t down[17][16];
+        Steps()
+            : up()
+            , down()
+        {
+            for (int k = 0; k <= 16; ++k)
+                for (int r = 0; r < k; ++r) {
+                    up[k][r] = 1;
+                    down[k][r] = -1;
+                }
+        }
+    } steps;
+    n = std::clamp(n, 0, 16);
+    const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up ? steps.up[n] : steps.down[n]));
+    __m128i* at = reinterpret_cast<__m128i*>(c);
+    _mm_storeu_si128(at, _mm_adds_epi8(_mm_loadu_si128(at), step));
+#else
     if (up) {
         for (int r = 0; r < n; ++r)
             if (c[r] < 127)
@@ -274,4 +322,5 @@ void SR_WideMaskLine::Step(int column, int n, bool up)
             if (c[r] > -128)
                 --c[r];
     }
+#endif
 }

@@ -162,6 +162,32 @@ Bytes ColorAt(int version)
     return bytes;
 }
 
+// A reader of the bytes of a row's version and source.
+struct VersionReader
+{
+    VersionReader(Bytes const& bytes, std::size_t count, int version, bool comic)
+    {
+        mem.Write(bytes.data(), static_cast<unsigned long>(count));
+        mem.Reset();
+        store.SetFileVersion(version);
+        store.comicSource = comic;
+    }
+    DB_MemFile mem;
+    CPersistentStore store{&mem, false};
+};
+
+// One record of colour 41 for palette "P" and one palette "Q" to bring
+// back, beside an empty main list.
+struct RecordAndPalette
+{
+    CM_PaletteList list{true};
+    std::vector<CM_ColorRecoveryInfo> records{
+        CM_ColorRecoveryInfo(UT_String("P"), false, Solid(41, {41, 0, 0, 255}), Style(99), UT_String("S"))};
+    std::unique_ptr<CM_BaseColorObj> owned{records[0].m_color};
+    CM_Palette palette{UT_String("Q"), UT_String("T")};
+    std::vector<CM_Palette*> palettes{&palette};
+};
+
 } // namespace
 
 TEST(CM_ColorRecoveryInfo, reads_the_hidden_flag_style_and_style_name_by_version)
@@ -189,14 +215,10 @@ TEST(CM_ColorRecoveryInfo, reads_the_hidden_flag_style_and_style_name_by_version
         Bytes bytes = Hex("01 00 00 00 49 00") + (row.hidden ? Hex("01") : Bytes()) + ColorAt(row.version)
                       + (row.style ? Hex("09 00 00 00 00 00 00 00") : Bytes())
                       + (row.styleName ? Hex("01 00 00 00 4E 00") : Bytes());
-        DB_MemFile mem;
-        mem.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
-        mem.Reset();
-        CPersistentStore store(&mem, false);
-        store.SetFileVersion(row.version);
-        store.comicSource = row.comic;
+        VersionReader whole(bytes, bytes.size(), row.version, row.comic);
+        DB_MemFile& mem = whole.mem;
         CM_ColorRecoveryInfo info;
-        store >> info;
+        whole.store >> info;
         std::unique_ptr<CM_BaseColorObj> color(info.m_color);
         EXPECT_EQ(mem.BytesLeft(), 0);
         ASSERT_NE(color, nullptr);
@@ -212,14 +234,9 @@ TEST(CM_ColorRecoveryInfo, reads_the_hidden_flag_style_and_style_name_by_version
             EXPECT_EQ(BytesOf(out), bytes);
         }
         for (std::size_t n = 0; n < bytes.size(); ++n) {
-            DB_MemFile cut;
-            cut.Write(bytes.data(), static_cast<unsigned long>(n));
-            cut.Reset();
-            CPersistentStore reader(&cut, false);
-            reader.SetFileVersion(row.version);
-            reader.comicSource = row.comic;
+            VersionReader cut(bytes, n, row.version, row.comic);
             CM_ColorRecoveryInfo damaged;
-            EXPECT_THROW(reader >> damaged, DB_Exception) << "cut at " << n;
+            EXPECT_THROW(cut.store >> damaged, DB_Exception) << "cut at " << n;
         }
     }
 
@@ -242,12 +259,8 @@ TEST(CM_ColorRecoveryInfo, reads_the_hidden_flag_style_and_style_name_by_version
 
 TEST(CM_RecoverColors, streams_its_records_and_palettes_and_skips_what_is_no_palette)
 {
-    CM_PaletteList list(true);
-    std::vector<CM_ColorRecoveryInfo> records{
-        CM_ColorRecoveryInfo(UT_String("P"), false, Solid(41, {41, 0, 0, 255}), Style(99), UT_String("S"))};
-    std::unique_ptr<CM_BaseColorObj> owned(records[0].m_color);
-    CM_Palette palette(UT_String("Q"), UT_String("T"));
-    std::vector<CM_Palette*> palettes{&palette};
+    RecordAndPalette f;
+    auto& [list, records, owned, palette, palettes] = f;
     CM_RecoverColors command(&records, &palettes, false, &list, 1);
     EXPECT_FALSE(command.IsRemoveMode());
     EXPECT_GT(command.GetSize(), UT_StreamCommand::kOwnSize);
@@ -290,12 +303,8 @@ TEST(CM_RecoverColors, streams_its_records_and_palettes_and_skips_what_is_no_pal
 // executed as a removal (which brings no palettes back) frees them.
 TEST(CM_RecoverColors, frees_what_it_read_and_no_execution_took)
 {
-    CM_PaletteList list(true);
-    std::vector<CM_ColorRecoveryInfo> records{
-        CM_ColorRecoveryInfo(UT_String("P"), false, Solid(41, {41, 0, 0, 255}), Style(99), UT_String("S"))};
-    std::unique_ptr<CM_BaseColorObj> owned(records[0].m_color);
-    CM_Palette palette(UT_String("Q"), UT_String("T"));
-    std::vector<CM_Palette*> palettes{&palette};
+    RecordAndPalette f;
+    auto& [list, records, owned, palette, palettes] = f;
     DB_MemFile mem;
     {
         CPersistentStore store(&mem, true);

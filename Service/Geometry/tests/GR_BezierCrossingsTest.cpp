@@ -2,6 +2,7 @@
 // flattened densely and their crossings counted exactly on the polylines.
 #include "Service/Geometry/GR_Bezier2d.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "TestSupport/Geometry/DenseCrossings.h"
 
 #include <gtest/gtest.h>
 
@@ -17,66 +18,8 @@ using I = GR_Segment2d::Intersection;
 
 constexpr double kGrid = 1.0 / 1024.0;
 
-std::vector<P> Flatten(const GR_BezierPath2d& path, int perSegment)
-{
-    std::vector<P> out;
-    const unsigned n = path.GetSegmentCount();
-    for (unsigned i = 0; i < n; ++i) {
-        const GR_Bezier2d b = path.GetSegmentBezier(i);
-        for (int j = i == 0 ? 0 : 1; j <= perSegment; ++j)
-            out.push_back(b.Evaluate(double(j) / perSegment));
-    }
-    return out;
-}
-
-int Side(const P& a, const P& b, const P& c)
-{
-    return (b - a).Cross(c - a) >= 0.0 ? 1 : 0;
-}
-
-bool EdgesCross(const P& a0, const P& a1, const P& b0, const P& b1)
-{
-    // A vertex on the other edge's line counts on its positive side, so a
-    // crossing through a vertex is counted once.
-    return Side(a0, a1, b0) != Side(a0, a1, b1) && Side(b0, b1, a0) != Side(b0, b1, a1);
-}
-
-// Crossings between edges of two polylines (same == true: of one polyline,
-// neighbouring edges and, when closed, the first and last edge skipped).
-int PolylineCrossings(const std::vector<P>& a, const std::vector<P>& b, bool same)
-{
-    // Edges of b by columns of x, so that long polylines stay quick.
-    double lo = b[0].x, hi = b[0].x;
-    for (const P& p : b) {
-        lo = std::min(lo, p.x);
-        hi = std::max(hi, p.x);
-    }
-    const int columns = 4096;
-    const double width = std::max((hi - lo) / columns, 1e-300);
-    auto column = [&](double x) { return std::clamp(int((x - lo) / width), 0, columns - 1); };
-    std::vector<std::vector<int>> byColumn(columns);
-    for (std::size_t j = 0; j + 1 < b.size(); ++j)
-        for (int c = column(std::min(b[j].x, b[j + 1].x)); c <= column(std::max(b[j].x, b[j + 1].x)); ++c)
-            byColumn[c].push_back(int(j));
-    const bool closed = same && a.front() == a.back();
-    std::vector<int> seen(b.size(), -1);
-    int n = 0;
-    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
-        const double x0 = std::min(a[i].x, a[i + 1].x), x1 = std::max(a[i].x, a[i + 1].x);
-        if (x1 < lo || x0 > hi)
-            continue;
-        for (int c = column(x0); c <= column(x1); ++c)
-            for (int j : byColumn[c]) {
-                if (seen[j] == int(i))
-                    continue;
-                seen[j] = int(i);
-                if (same && (std::size_t(j) <= i + 1 || (closed && i == 0 && std::size_t(j) + 2 == a.size())))
-                    continue;
-                n += EdgesCross(a[i], a[i + 1], b[j], b[j + 1]);
-            }
-    }
-    return n;
-}
+using DenseCrossings::Flatten;
+using DenseCrossings::PolylineCrossings;
 
 GR_BezierPath2d Curve(std::vector<P> points, double scale = 1.0)
 {

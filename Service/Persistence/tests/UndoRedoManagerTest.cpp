@@ -384,3 +384,39 @@ TEST(UT_StreamCommand, streams_an_object_in_and_out_again)
     EXPECT_FALSE(command.StreamOut(&wrongKind));
     EXPECT_EQ(command.GetMemory().GetPos(), 0u);
 }
+
+TEST(UT_UndoRedoManager, a_command_that_records_another_while_it_is_redone_leaves_the_lists_sound)
+{
+    // Loading a drawing on redo can record a palette recovery, which empties
+    // the redo list the walk is taking the entry from.
+    struct RecordsOnRedo : UT_Command
+    {
+        UT_UndoRedoManager& manager;
+        int& value;
+        bool redoing;
+        RecordsOnRedo(UT_UndoRedoManager& m, int& v, bool r)
+            : manager(m)
+            , value(v)
+            , redoing(r)
+        {}
+        UT_Command* Execute() override
+        {
+            value += redoing ? 1 : -1;
+            if (redoing)
+                manager.AddUndo(new AddCommand(value, 0), UT_String("Recover"));
+            return new RecordsOnRedo(manager, value, !redoing);
+        }
+    };
+    UT_UndoRedoManager manager;
+    int value = 0;
+    RecordsOnRedo first(manager, value, true);
+    ASSERT_TRUE(manager.ExecuteCommand(&first, UT_String("Edit")));
+    ASSERT_TRUE(manager.Undo());
+    EXPECT_EQ(manager.GetRedoCount(), 1u);
+    ASSERT_TRUE(manager.Redo());
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(manager.GetRedoCount(), 0u);
+    EXPECT_EQ(manager.GetUndoLabel(), UT_String("Edit"));
+    ASSERT_TRUE(manager.Undo());
+    EXPECT_EQ(value, 0);
+}

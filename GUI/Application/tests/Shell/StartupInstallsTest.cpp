@@ -27,6 +27,7 @@
 #include "Service/Canvas/VS_Framework.h"
 #include "Service/Canvas/VS_GradientShader.h"
 #include "Service/Canvas/VS_GraphicOpsAccess.h"
+#include "Service/Commands/DC_ApplicationInterface.h"
 #include "Service/Canvas/VS_TextureShader.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Color/CM_ProjectAccess.h"
@@ -141,6 +142,8 @@ std::map<std::string, Check> InstalledAtStartup()
          }},
         {"Service/Drawing/GR_DrawingContext.h Install",
          [] { return Installed(&GR_CurrentProjectIntrf::Install) && GR_CurrentSceneIntrf::Installed() != nullptr; }},
+        {"Service/Commands/DC_ApplicationInterface.h Install",
+         [] { return DC_ApplicationInterface::Installed() != nullptr; }},
         {"Service/Drawing/GR_DrawingSelfMerge.h Install", [] { return GR_DrawingSelfMerge::Installed() != nullptr; }},
         {"Service/Geometry/Access/GR_DrawingAccess.h InstallSelfMerge",
          [] { return GR_DrawingSelfMerge::Installed() != nullptr; }},

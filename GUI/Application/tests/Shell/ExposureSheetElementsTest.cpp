@@ -1,0 +1,208 @@
+// The exposure sheet's element commands as a user reaches them: the shipped
+// actions run undoable commands on the open project, and Edit > Undo and
+// Redo take them back and forth.
+
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ShellTestApplication* ElementsApp()
+{
+    return ShellTestApplication::Get();
+}
+
+CDopeSheetView* ElementsView()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = qobject_cast<CDopeSheetView*>(widget); view && view->objectName() == "DopeSheetView")
+            return view;
+    return nullptr;
+}
+
+// A new project with at least three columns, the current cell on the first.
+class ExposureSheetElementsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ElementsApp()->OnFileNewIndirect();
+        ASSERT_NE(ElementsApp()->GetWorkingDocument(), nullptr);
+        set = ElementsApp()->GetWorkingDocument()->GetAnimationSet();
+        scene = set->GetCurrentDopeSheet();
+        ASSERT_NE(scene, nullptr);
+        order = scene->GetSPCompositionOrder();
+        ASSERT_NE(ElementsView(), nullptr);
+        while (Columns() < 3)
+            Trigger("addVectorElement");
+        ASSERT_GE(Columns(), 3);
+        GoToColumn(0);
+        set->GetUndoRedoManager()->ClearAll();
+    }
+    void TearDown() override
+    {
+        ElementsApp()->CloseWorkingDoc(false);
+        ElementsApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    GUT_Action* Action(const char* id) const
+    {
+        GUT_Action* action = ElementsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        EXPECT_NE(action, nullptr) << id;
+        return action;
+    }
+    void Trigger(const char* id) const
+    {
+        if (GUT_Action* action = Action(id))
+            action->GetQAction()->trigger();
+    }
+    // Edit > Undo or Redo, after the menu has updated its text.
+    QString UndoOrRedo(const char* id) const
+    {
+        GUT_Action* action = Action(id);
+        if (!action)
+            return QString();
+        action->validateAction();
+        const QString text = action->GetQAction()->text();
+        action->GetQAction()->trigger();
+        return text;
+    }
+    int Columns() const { return order->GetVisibleSize(AS_COVisIdx::eGroup3); }
+    DopeSheetLevelId ColumnId(int column) const
+    {
+        return order->GetVisibleLevelId(AS_COVisIdx(AS_COVisIdx::eGroup3, column));
+    }
+    int ColumnOf(DopeSheetLevelId id) const { return order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, id).index; }
+    void GoToColumn(int column) const
+    {
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, ColumnId(column));
+        cells.SetCurrentPos(0, at);
+        cells.SetSelectionToCurrentPos();
+    }
+    bool Enabled(void (CDopeSheetView::*update)(GUT_CmdUI*)) const
+    {
+        GUT_CmdUI ui;
+        (ElementsView()->*update)(&ui);
+        return ui.IsEnabled();
+    }
+
+    CAnimationSetObj* set = nullptr;
+    CDopeSheetObj* scene = nullptr;
+    AS_SPCompositionOrder* order = nullptr;
+};
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, adding_an_element_is_undone_and_redone_from_the_edit_menu)
+{
+    const int before = Columns();
+    Trigger("addImageElement");
+    ASSERT_EQ(Columns(), before + 1);
+    const DopeSheetLevelId added = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId();
+    ASSERT_NE(scene->GetLevelPtr(added), nullptr);
+    EXPECT_EQ(scene->GetLevelPtr(added)->GetLevelType(), eBitmapLevel);
+    EXPECT_EQ(scene->GetLevelPtr(added)->GetLevelName().ToQString(), "Image");
+    EXPECT_EQ(ColumnOf(added), 0) << "placed before the current column";
+
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Add an Element"));
+    EXPECT_EQ(Columns(), before);
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Add an Element"));
+    EXPECT_EQ(Columns(), before + 1);
+}
+
+TEST_F(ExposureSheetElementsTest, a_peg_is_added_with_the_drawing_mode_warning)
+{
+    ShellBoxes boxes;
+    Trigger("addPegElement");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("[E1065]"));
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add an Element"));
+}
+
+TEST_F(ExposureSheetElementsTest, hiding_and_showing_columns_is_undoable)
+{
+    const DopeSheetLevelId first = ColumnId(0);
+    const int before = Columns();
+    EXPECT_TRUE(Enabled(&CDopeSheetView::OnUpdateHideThisElement));
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateShowAllElements));
+    Trigger("dopesheetHideElement");
+    EXPECT_EQ(Columns(), before - 1);
+    EXPECT_EQ(ColumnOf(first), -1);
+    EXPECT_TRUE(Enabled(&CDopeSheetView::OnUpdateShowAllElements));
+
+    GoToColumn(0);
+    Trigger("dopesheetHideAllOthers");
+    EXPECT_EQ(Columns(), 1);
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateHideThisElement)) << "the last column stays";
+
+    Trigger("dopesheetShowAllElements");
+    EXPECT_EQ(Columns(), before);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Show Element"));
+    EXPECT_EQ(Columns(), 1);
+    UndoOrRedo("editUndo");
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(Columns(), before);
+    EXPECT_EQ(ColumnOf(first), 0);
+}
+
+TEST_F(ExposureSheetElementsTest, arranging_moves_the_current_column_and_undo_puts_it_back)
+{
+    const DopeSheetLevelId first = ColumnId(0);
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateElementSendToBack));
+    EXPECT_TRUE(Enabled(&CDopeSheetView::OnUpdateElementBringToFront));
+    Trigger("elementBringToFront");
+    EXPECT_EQ(ColumnOf(first), Columns() - 1);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Bring To Front"));
+
+    GoToColumn(Columns() - 1);
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateElementBringForward));
+    Trigger("elementSendBackward");
+    EXPECT_EQ(ColumnOf(first), Columns() - 2);
+    UndoOrRedo("editUndo");
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(ColumnOf(first), 0);
+}
+
+TEST_F(ExposureSheetElementsTest, cloning_and_deleting_a_column_are_undoable)
+{
+    int vector = -1;
+    for (int c = 0; c < Columns() && vector < 0; ++c)
+        if (scene->GetLevelPtr(ColumnId(c))->GetLevelType() == eVectorDrawingLevel)
+            vector = c;
+    ASSERT_GE(vector, 0);
+    GoToColumn(vector);
+    const DopeSheetLevelId source = ColumnId(vector);
+    const int before = Columns();
+    EXPECT_TRUE(Enabled(&CDopeSheetView::OnUpdateCloneColumn));
+    Trigger("cloneColumn");
+    ASSERT_EQ(Columns(), before + 1);
+    DopeSheetLevelId clone = AS_NoLevelId;
+    for (int c = 0; c < Columns(); ++c)
+        if (ColumnId(c) != source && scene->GetLevelPtr(ColumnId(c))->GetCommonLevelId()
+                                         == scene->GetLevelPtr(source)->GetCommonLevelId())
+            clone = ColumnId(c);
+    ASSERT_NE(clone, AS_NoLevelId) << "the clone shares the drawings";
+
+    GoToColumn(ColumnOf(clone));
+    EXPECT_TRUE(Enabled(&CDopeSheetView::OnUpdateDopeSheetDeleteElement));
+    Trigger("dopesheetDeleteElement");
+    EXPECT_EQ(Columns(), before);
+    EXPECT_EQ(ColumnOf(clone), -1);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Delete Element"));
+    EXPECT_NE(ColumnOf(clone), -1);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Clone Element"));
+    EXPECT_EQ(Columns(), before);
+}
