@@ -222,6 +222,8 @@ void CDopeSheetView::pasteStrategy()
     unsigned int levels = 0;
     unsigned int frames = 0;
     DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj::s_pAS, *cells, mode, true, levels, frames);
+}
+
 // Elements.
 
 namespace {
