@@ -12,6 +12,7 @@
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -64,6 +65,7 @@
 #include "Service/UtilitiesSrv/UT_LocaleManager.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
+#include "TestSupport/Tools/ToolRig.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -200,6 +202,13 @@ std::map<std::string, Pending> InstalledLater()
         return false;
     };
     return {
+        // The recording tools are the tests' own.
+        {"GUI/ToolFramework/DT_DrawingToolManager.h InstallToolCreator",
+         {"17: the drawing, paint and text tools, which the drawing-tools library registers",
+          [] {
+              return DT_DrawingToolManager::HasToolCreator(DT_DrawingToolManager::eBrushTool)
+                     && ToolTests::RecordingToolSet::Instance() == nullptr;
+          }}},
         {"Service/Scene/AS_DSLevelModifierAbstract.h _instance",
          {"16: the merge modifier of the drawing-tool framework", [] { return AS_DSLevelModifierAbstract::_instance; }}},
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetDrawingToolManager",
