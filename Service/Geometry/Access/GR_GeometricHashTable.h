@@ -55,7 +55,7 @@ public:
     using Cells = std::vector<IndexStrokeSegment>;
     using LayerSet = std::set<GR_Layer*>;
 
-    // The drawing access uses the drawing's box, 128 cells a side of 64.
+    // The drawing access uses the drawing's box, 256 cells a side of 16.
     GR_GeometricHashTable(GR_Box2d const& box, int cellsPerSide, double cellSize);
     ~GR_GeometricHashTable();
     GR_GeometricHashTable(GR_GeometricHashTable const&) = delete;
