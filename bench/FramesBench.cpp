@@ -396,6 +396,25 @@ void BM_Scene_Frame_20_Sparse_Layers(benchmark::State& state)
     }
     render.adaptor.Report(state);
 }
+// The sparse scene over more and more levels: the cost follows the pixels
+// drawn, not the levels times the canvas.
+void BM_Scene_Frame_Sparse_Levels(benchmark::State& state)
+{
+    SceneFrame::Shape shape = SceneFrame::kSparse;
+    shape.layers = int(state.range(0));
+    SceneFrameRender render(shape);
+    int frame = 0;
+    for (auto _ : state) {
+        if (!render.renderer.Render(frame, nullptr, nullptr)) {
+            state.SkipWithError("the frame did not render");
+            return;
+        }
+        frame = (frame + 1) % SceneFrame::kFrames;
+    }
+    render.adaptor.Report(state);
+}
+BENCHMARK(BM_Scene_Frame_Sparse_Levels)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Arg(40);
+
 BENCHMARK(BM_Scene_Frame_20_Sparse_Layers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The scene frame through the views' default adaptor into the OpenGL
@@ -692,8 +711,8 @@ const std::vector<std::pair<std::string, std::string>> g_framePairs = {
     {"BM_Storyline_CrossDissolve", "BM_Storyline_CrossDissolve_QPainter"},
     {"BM_Storyline_Checker", "BM_Storyline_Checker_QPainter"},
     {"BM_GL_CachedVertexBuffers", "BM_GL_BareDrawArrays"},
-    {"BM_GL_Scene_Frame_First_Build", "BM_GL_Scene_Frame_Cached"},
-    {"BM_GL_Scene_Frame_Cached", "BM_GL_Scene_Frame_Floor"},
+    {"BM_GL_Scene_Frame_First_Build", "BM_GL_Scene_Frame_Cached/iterations:48"},
+    {"BM_GL_Scene_Frame_Cached/iterations:48", "BM_GL_Scene_Frame_Floor/iterations:48"},
 };
 
 } // namespace
