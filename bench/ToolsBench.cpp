@@ -2,7 +2,8 @@
 // - two 2048 x 2048 one-bit ink maps, traced by GR_Bitmap2Vector and, beside
 //   it, by potrace: map 0 of overlapping brush blobs and strokes, map 1 of
 //   brush ink (tapered strokes stamped with discs, spatter and dots, about a
-//   third of the pixels inked);
+//   third of the pixels inked), both without specks and holes of up to two
+//   pixels, which potrace would drop;
 // - a 200 x 200 brush area inside that map with a shared work map;
 // - a 1920 x 1080 colour image of 40 colour cells, traced by GR_Bitmap2Vector;
 // - a 5,000-point freehand stroke fitted at tolerances 1 and 5.
@@ -17,6 +18,8 @@
 #include "Service/Geometry/GR_BezierPath2dOperator.h"
 #include "Service/Drawing/GR_StrokeData.h"
 
+#include "BenchRatios.h"
+
 #include <benchmark/benchmark.h>
 
 #ifdef CVN_WITH_POTRACE
@@ -26,6 +29,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,10 +119,61 @@ std::vector<uint8_t> BrushInkMask()
     }
 }
 
+// potrace drops every speck and every hole of up to kSpeck pixels (its
+// default turdsize); the maps go through the same removal before either
+// tracer sees them, so that both trace the same ink. Ink joins across
+// corners, paper only along sides, and paper that reaches the border is no
+// hole.
+constexpr int kSpeck = 2;
+
+void RemoveSpecks(std::vector<uint8_t>& m, uint8_t ink, bool corners)
+{
+    std::vector<uint8_t> seen(m.size(), 0);
+    std::vector<std::size_t> part, stack;
+    for (std::size_t start = 0; start < m.size(); ++start) {
+        if (seen[start] || m[start] != ink)
+            continue;
+        part.clear();
+        stack.assign(1, start);
+        seen[start] = 1;
+        bool border = false;
+        while (!stack.empty()) {
+            const std::size_t at = stack.back();
+            stack.pop_back();
+            part.push_back(at);
+            const int x = int(at % kInkSize), y = int(at / kInkSize);
+            border = border || x == 0 || y == 0 || x == kInkSize - 1 || y == kInkSize - 1;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if ((dx == 0 && dy == 0) || (!corners && dx != 0 && dy != 0))
+                        continue;
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= kInkSize || ny >= kInkSize)
+                        continue;
+                    const std::size_t next = std::size_t(ny) * kInkSize + std::size_t(nx);
+                    if (!seen[next] && m[next] == ink) {
+                        seen[next] = 1;
+                        stack.push_back(next);
+                    }
+                }
+        }
+        if (part.size() <= std::size_t(kSpeck) && (ink == 1 || !border))
+            for (std::size_t at : part)
+                m[at] = uint8_t(1 - ink);
+    }
+}
+
+std::vector<uint8_t> Despeckled(std::vector<uint8_t> m)
+{
+    RemoveSpecks(m, 1, true);
+    RemoveSpecks(m, 0, false);
+    return m;
+}
+
 std::vector<uint8_t> const& InkMask(int which = 0)
 {
-    static const std::vector<uint8_t> blobs = BlobMask();
-    static const std::vector<uint8_t> brush = BrushInkMask();
+    static const std::vector<uint8_t> blobs = Despeckled(BlobMask());
+    static const std::vector<uint8_t> brush = Despeckled(BrushInkMask());
     return which == 0 ? blobs : brush;
 }
 
@@ -291,6 +347,7 @@ void BM_PotraceInkMap(benchmark::State& state)
                 words[size_t(y) * dy + x / bits] |= potrace_word(1) << (bits - 1 - x % bits);
     potrace_bitmap_t bitmap{kInkSize, kInkSize, dy, words.data()};
     potrace_param_t* param = potrace_param_default();
+    param->turdsize = kSpeck;
     if (state.range(1) == 0) {
         param->alphamax = 0.0;
         param->opticurve = 0;
@@ -349,4 +406,15 @@ void BM_FitFreehandStroke(benchmark::State& state)
 BENCHMARK(BM_FitFreehandStroke)->ArgName("tolerance")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+#ifdef CVN_WITH_POTRACE
+    for (const char* map : {"map:0", "map:1"})
+        for (const char* fit : {"fit:0", "fit:1"}) {
+            const std::string args = std::string(map) + "/" + fit;
+            pairs.emplace_back("BM_TraceInkMap/" + args, "BM_PotraceInkMap/" + args);
+        }
+#endif
+    return BenchMainWithRatios(argc, argv, pairs);
+}

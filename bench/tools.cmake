@@ -1,6 +1,6 @@
 # Tracing and fitting, beside potrace (a benchmark-only dependency) tracing
 # the same one-bit map.
-cvn_benchmark(tools ${CMAKE_CURRENT_LIST_DIR}/ToolsBench.cpp DEPS cvn_geometry_access)
+cvn_benchmark(tools ${CMAKE_CURRENT_LIST_DIR}/ToolsBench.cpp DEPS cvn_geometry_access cvn_bench_ratios)
 find_path(CVN_POTRACE_INCLUDE potracelib.h)
 find_library(CVN_POTRACE_LIB potrace)
 if(CVN_POTRACE_INCLUDE AND CVN_POTRACE_LIB)

@@ -32,6 +32,18 @@ void MainApplication::MakeToolManagers()
     m_sceneToolManager = scene;
 }
 
+void MainApplication::OnNewDocument(CVNDocument& document)
+{
+    if (&document == m_workingDoc)
+        OnNewDocument();
+}
+
+void MainApplication::OnCloseDocument(CVNDocument& document)
+{
+    if (&document == m_workingDoc)
+        OnCloseDocument();
+}
+
 void MainApplication::OnNewDocument()
 {
     if (m_recentFiles)

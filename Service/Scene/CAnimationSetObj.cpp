@@ -714,6 +714,22 @@ void SwapTextFonts(GR_VectorDrawingObj* drawing, const std::map<unsigned, unsign
     drawing->m_drawingModified = true;
 }
 
+// Calls `f` with each vector or page level of every scene that has its
+// shared drawing data: the levels whose drawings live in files.
+template <class Scenes, class F>
+void ForEachDrawingLevel(Scenes& scenes, F f)
+{
+    for (auto& [id, node] : scenes) {
+        CDopeSheetObj* scene = node.scene.get();
+        for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
+            auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelListElem(i).GetLevel());
+            if (level && level->GetCommon()
+                && (level->GetLevelType() == eVectorDrawingLevel || level->GetLevelType() == ePageLevel))
+                f(level);
+        }
+    }
+}
+
 } // namespace
 
 void CAnimationSetObj::RemapFonts(const std::map<int, UT_String>& table)
@@ -738,29 +754,22 @@ void CAnimationSetObj::RemapFonts(const std::map<int, UT_String>& table)
         remap[unsigned(index)] = now;
     }
     Step(UT_ProgressLogger::eMainStep, Tr("Loading all drawing..."));
-    for (auto& [id, node] : m_scenes) {
-        CDopeSheetObj* scene = node.scene.get();
-        for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
-            auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelListElem(i).GetLevel());
-            if (!level || !level->GetCommon()
-                || (level->GetLevelType() != eVectorDrawingLevel && level->GetLevelType() != ePageLevel))
+    ForEachDrawingLevel(m_scenes, [&](AS_DrawingLevelObj* level) {
+        const bool pages = level->GetLevelType() == ePageLevel;
+        int count = 0;
+        for (auto it = level->BeginDrawing(); it != level->EndDrawing(); ++it) {
+            Step(UT_ProgressLogger::eDetailStep, UT_FormatMessage(Tr("Scanning drawing number %d in progress"), ++count));
+            GR_DrawingObj* drawing = it->second->GetDrawingObj();
+            if (!pages) {
+                SwapTextFonts(dynamic_cast<GR_VectorDrawingObj*>(drawing), remap);
                 continue;
-            const bool pages = level->GetLevelType() == ePageLevel;
-            int count = 0;
-            for (auto it = level->BeginDrawing(); it != level->EndDrawing(); ++it) {
-                Step(UT_ProgressLogger::eDetailStep, UT_FormatMessage(Tr("Scanning drawing number %d in progress"), ++count));
-                GR_DrawingObj* drawing = it->second->GetDrawingObj();
-                if (!pages) {
-                    SwapTextFonts(dynamic_cast<GR_VectorDrawingObj*>(drawing), remap);
-                    continue;
-                }
-                if (auto* page = dynamic_cast<GR_PageObj*>(drawing))
-                    for (const auto& [elementId, element] : page->GetPageElements())
-                        for (const GR_PageElementObj::Layers& layer : element->GetLayers())
-                            SwapTextFonts(layer.drawing, remap);
             }
+            if (auto* page = dynamic_cast<GR_PageObj*>(drawing))
+                for (const auto& [elementId, element] : page->GetPageElements())
+                    for (const GR_PageElementObj::Layers& layer : element->GetLayers())
+                        SwapTextFonts(layer.drawing, remap);
         }
-    }
+    });
 }
 
 void CAnimationSetObj::CleanupDrawingFiles()
@@ -772,19 +781,12 @@ void CAnimationSetObj::CleanupDrawingFiles()
     // Every shared drawing data of vector and page levels, with the ids its
     // levels' cells expose.
     std::map<AS_CommonDrawingLevel*, std::set<DopeSheetDrawingId>> exposed;
-    for (auto& [id, node] : m_scenes) {
-        CDopeSheetObj* scene = node.scene.get();
-        for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
-            auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelListElem(i).GetLevel());
-            if (!level || !level->GetCommon()
-                || (level->GetLevelType() != eVectorDrawingLevel && level->GetLevelType() != ePageLevel))
-                continue;
-            std::set<DopeSheetDrawingId>& ids = exposed[level->GetCommon()];
-            for (int f = 0; f <= level->ComputeMaxRange(); ++f)
-                if (const DopeSheetDrawingId d = level->GetCellDrawingId(unsigned(f)); d != AS_NoDrawingId)
-                    ids.insert(d);
-        }
-    }
+    ForEachDrawingLevel(m_scenes, [&](AS_DrawingLevelObj* level) {
+        std::set<DopeSheetDrawingId>& ids = exposed[level->GetCommon()];
+        for (int f = 0; f <= level->ComputeMaxRange(); ++f)
+            if (const DopeSheetDrawingId d = level->GetCellDrawingId(unsigned(f)); d != AS_NoDrawingId)
+                ids.insert(d);
+    });
     if (unusedDrawings) {
         for (auto& [common, ids] : exposed) {
             std::vector<DopeSheetDrawingId> unused;
@@ -821,21 +823,14 @@ void CAnimationSetObj::CleanupDrawingFiles()
 std::set<UT_String> CAnimationSetObj::DrawingFilesInUse()
 {
     std::set<UT_String> files;
-    for (auto& [id, node] : m_scenes) {
-        CDopeSheetObj* scene = node.scene.get();
-        for (int i = 0; i < scene->GetNumberOfLevel(); ++i) {
-            auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelListElem(i).GetLevel());
-            if (!level || !level->GetCommon()
-                || (level->GetLevelType() != eVectorDrawingLevel && level->GetLevelType() != ePageLevel))
-                continue;
-            AS_CommonDrawingLevel& common = *level->GetCommon();
-            for (auto it = common.BeginDrawing(); it != common.EndDrawing(); ++it) {
-                const PL_FileSpec file = common.GetDrawingFile(it->first);
-                if (file.IsValid())
-                    files.insert(file.GetFilePath());
-            }
+    ForEachDrawingLevel(m_scenes, [&](AS_DrawingLevelObj* level) {
+        AS_CommonDrawingLevel& common = *level->GetCommon();
+        for (auto it = common.BeginDrawing(); it != common.EndDrawing(); ++it) {
+            const PL_FileSpec file = common.GetDrawingFile(it->first);
+            if (file.IsValid())
+                files.insert(file.GetFilePath());
         }
-    }
+    });
     return files;
 }
 

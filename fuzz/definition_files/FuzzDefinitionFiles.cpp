@@ -8,6 +8,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/shipped_actions/ShippedActions.h"
 #include "fuzz/widget_support/FuzzWidgets.h"
 
 #include <QMenuBar>
@@ -20,13 +21,12 @@ namespace {
 
 std::string Resources()
 {
-    return CvnFuzz::Scratch() + "/Resources";
+    return CvnFuzz::ScratchResources();
 }
 
 UI_Accelerators& Shipped()
 {
-    static UI_Accelerators table;
-    return table;
+    return CvnFuzz::ShippedActions();
 }
 
 std::string Shipped(const char* name)
@@ -38,12 +38,7 @@ std::string Shipped(const char* name)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    CvnFuzz::EnsureWidgetApplication();
-    CvnFuzz::MakeFolder(Resources());
-    PLT_Bundle::SetResourceFolder(QString::fromStdString(Resources()).toStdU16String());
-    static QObject owner;
-    CvnFuzz::WriteFile(Resources() + "/shipped_actions.xml", Shipped("actions.xml"));
-    RM_GuiResource::RM_LoadActions(UT_String("shipped_actions.xml"), Shipped(), &owner);
+    CvnFuzz::LoadShippedActions();
     return 0;
 }
 

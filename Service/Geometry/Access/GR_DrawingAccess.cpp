@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kCellsPerSide = 128;
-constexpr double kCellSize = 64.0;
+constexpr int kCellsPerSide = 256;
+constexpr double kCellSize = 16.0;
 constexpr std::size_t kPollEvery = 1000;
 // A batch whose splitting keeps producing cuts is stopped after this many
 // passes; it never happens with exact joints.

@@ -14,6 +14,10 @@
 #include "Service/Scene/CDopeSheetObj.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +209,43 @@ TEST_F(ExposureSheetElementsTest, cloning_and_deleting_a_column_are_undoable)
     EXPECT_NE(ColumnOf(clone), -1);
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Clone Element"));
     EXPECT_EQ(Columns(), before);
+}
+
+TEST_F(ExposureSheetElementsTest, animation_properties_are_changed_and_undone_from_the_edit_menu)
+{
+    const int rate = set->GetFrameRate();
+    const int width = set->GetCameraWidth();
+    // The dialog is answered as a user would: new values, then OK.
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        answered = true;
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("m_frameRateEdit")))
+            edit->setText(QString::number(rate + 6));
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("m_cameraWidthEdit")))
+            edit->setText(QString::number(width + 64));
+        if (auto* ok = dialog->findChild<QWidget*>(QStringLiteral("m_OKCancelButtons")))
+            QMetaObject::invokeMethod(ok, "clickedOK");
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start();
+    Trigger("animProperties");
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(set->GetFrameRate(), rate + 6);
+    EXPECT_EQ(set->GetCameraWidth(), width + 64);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Change Animation Properties"));
+    EXPECT_EQ(set->GetFrameRate(), rate);
+    EXPECT_EQ(set->GetCameraWidth(), width);
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(set->GetFrameRate(), rate + 6);
 }
