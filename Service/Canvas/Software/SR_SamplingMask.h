@@ -292,3 +292,45 @@ private:
     int m_lowest = SR_MaskLine::kNoLowest;
     int m_highest = SR_MaskLine::kNoHighest;
 };
+
+// Steps of one sample column: rows 0 .. n - 1 by +1 (up) or -1.
+struct SR_ColumnSteps
+{
+    std::int8_t up[17][16];
+    std::int8_t down[17][16];
+    constexpr SR_ColumnSteps()
+        : up()
+        , down()
+    {
+        for (int k = 0; k <= 16; ++k)
+            for (int r = 0; r < k; ++r) {
+                up[k][r] = 1;
+                down[k][r] = -1;
+            }
+    }
+};
+inline constexpr SR_ColumnSteps kColumnSteps;
+
+inline void SR_WideMaskLine::Step(int column, int n, bool up)
+{
+    m_stepped[column >> 4] = 1;
+    std::int8_t* c = m_counters.get() + std::size_t(column >> 4) * 256 + (column & 15) * 16;
+#if defined(__SSE2__)
+    // Rows 0 .. n - 1 of the column in one saturating add.
+    n = std::clamp(n, 0, 16);
+    const __m128i step =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(up ? kColumnSteps.up[n] : kColumnSteps.down[n]));
+    __m128i* at = reinterpret_cast<__m128i*>(c);
+    _mm_storeu_si128(at, _mm_adds_epi8(_mm_loadu_si128(at), step));
+#else
+    if (up) {
+        for (int r = 0; r < n; ++r)
+            if (c[r] < 127)
+                ++c[r];
+    } else {
+        for (int r = 0; r < n; ++r)
+            if (c[r] > -128)
+                --c[r];
+    }
+#endif
+}
