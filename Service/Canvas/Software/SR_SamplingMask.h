@@ -22,8 +22,10 @@ struct SR_SamplingMask
 {
     enum State : std::int32_t { eFull = 0, eEmpty = 1, ePartial = 2 };
 
-    std::int32_t state = eEmpty;
+    // The words first: copies of a mask then store them where its row
+    // operations load them.
     std::uint32_t rows[8] = {};
+    std::int32_t state = eEmpty;
 
     // Selects sample columns 0 .. c - 1 of both rows of a word.
     struct LastColumnMask
