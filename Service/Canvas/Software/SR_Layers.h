@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class SR_Layer
@@ -87,10 +88,18 @@ public:
     int LastLine() const { return m_lastLine; }
 
 private:
+    // The range of m_bandObjects for row y.
+    std::pair<std::uint32_t, std::uint32_t> BandOf(int y) const;
+
     std::vector<std::unique_ptr<SR_ShadedObject>> m_objects;
     int m_firstLine = 2147483647;
     int m_lastLine = -2147483647 - 1;
     std::map<std::uint32_t, SR_PolyLineContainer> m_polyLines;
+    // The objects by bands of 16 canvas rows from m_bandBase, front to back
+    // within each band.
+    int m_bandBase = 0;
+    std::vector<std::uint32_t> m_bandAt;
+    std::vector<SR_ShadedObject*> m_bandObjects;
 };
 
 class SR_EffectLayer : public SR_Layer
