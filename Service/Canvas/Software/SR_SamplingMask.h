@@ -273,6 +273,11 @@ public:
     // Counters of sample rows 0 .. n - 1 of absolute sample column column
     // moved by one up or down; they saturate rather than wrap.
     void Step(int column, int n, bool up);
+    // Step's parts: the counters of a pixel, one column of them stepped, and
+    // the pixel marked as stepped.
+    std::int8_t* Counters(int x) { return m_counters.get() + std::size_t(x) * 256; }
+    static void StepColumn(std::int8_t* column, int n, bool up);
+    void MarkStepped(int x) { m_stepped[x] = 1; }
 
     int y = 0;
     int count() const { return m_count; }
@@ -313,10 +318,8 @@ struct SR_ColumnSteps
 };
 inline constexpr SR_ColumnSteps kColumnSteps;
 
-inline void SR_WideMaskLine::Step(int column, int n, bool up)
+inline void SR_WideMaskLine::StepColumn(std::int8_t* c, int n, bool up)
 {
-    m_stepped[column >> 4] = 1;
-    std::int8_t* c = m_counters.get() + std::size_t(column >> 4) * 256 + (column & 15) * 16;
 #if defined(__SSE2__)
     // Rows 0 .. n - 1 of the column in one saturating add.
     n = std::clamp(n, 0, 16);
@@ -335,4 +338,10 @@ inline void SR_WideMaskLine::Step(int column, int n, bool up)
                 --c[r];
     }
 #endif
+}
+
+inline void SR_WideMaskLine::Step(int column, int n, bool up)
+{
+    MarkStepped(column >> 4);
+    StepColumn(Counters(column >> 4) + (column & 15) * 16, n, up);
 }
