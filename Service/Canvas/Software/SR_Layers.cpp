@@ -106,7 +106,7 @@ void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& opti
             std::size_t b0, b1;
             bandsOf(*piece, b0, b1);
             for (std::size_t b = b0; b <= b1; ++b)
-                m_bandPieces[cursor[b]++] = piece.get();
+                m_bandPieces[cursor[b]++] = {piece->top, piece->bottom, piece.get()};
         }
 }
 
@@ -123,8 +123,8 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
         return;
     // Coverage unites, so the pieces' order does not matter.
     for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
-        if (m_bandPieces[k]->ContainsLine(s.y))
-            m_bandPieces[k]->Shade(group, &s);
+        if (m_bandPieces[k].ContainsLine(s.y))
+            m_bandPieces[k].object->Shade(group, &s);
     if (!group.CleanEmpty())
         return;
     clipCells(s, group);
@@ -180,7 +180,7 @@ void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
         std::size_t b0, b1;
         bandsOf(*object, b0, b1);
         for (std::size_t b = b0; b <= b1; ++b)
-            m_bandObjects[cursor[b]++] = object.get();
+            m_bandObjects[cursor[b]++] = {object->top, object->bottom, object.get()};
     }
 }
 
@@ -202,8 +202,8 @@ void SR_DrawingLayer::Shade(SR_Sampling& s)
         return;
     const auto [from, to] = BandOf(s.y);
     for (std::uint32_t k = from; k < to; ++k)
-        if (m_bandObjects[k]->ContainsLine(s.y))
-            m_bandObjects[k]->Shade(s);
+        if (m_bandObjects[k].ContainsLine(s.y))
+            m_bandObjects[k].object->Shade(s);
 }
 
 void SR_DrawingLayer::Shade(SR_MaskLine& out, SR_Sampling* s) const
@@ -212,8 +212,8 @@ void SR_DrawingLayer::Shade(SR_MaskLine& out, SR_Sampling* s) const
         return;
     const auto [from, to] = BandOf(out.y);
     for (std::uint32_t k = from; k < to; ++k)
-        if (m_bandObjects[k]->ContainsLine(out.y))
-            m_bandObjects[k]->Shade(out, s);
+        if (m_bandObjects[k].ContainsLine(out.y))
+            m_bandObjects[k].object->Shade(out, s);
 }
 
 SR_EffectLayer::SR_EffectLayer(SR_BitMapCanvasQImage* image, double radius, double angle, bool directional)

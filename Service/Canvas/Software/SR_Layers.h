@@ -48,6 +48,16 @@ protected:
     std::vector<std::unique_ptr<SR_Layer>> m_children;
 };
 
+// An object of a band of rows, with its vertical extent at hand.
+template <class T>
+struct SR_BandEntry
+{
+    float top;
+    float bottom;
+    T* object;
+    bool ContainsLine(int line) const { return float(line) >= top && float(line) <= bottom; }
+};
+
 // Strokes of one colour, covered as one shape.
 class SR_PolyLineContainer
 {
@@ -67,7 +77,7 @@ private:
     // row visits only the pieces near it.
     int m_bandBase = 0;
     std::vector<std::uint32_t> m_bandAt;
-    std::vector<SR_Polygon const*> m_bandPieces;
+    std::vector<SR_BandEntry<SR_Polygon const>> m_bandPieces;
 };
 
 class SR_DrawingLayer : public SR_Layer
@@ -99,7 +109,7 @@ private:
     // within each band.
     int m_bandBase = 0;
     std::vector<std::uint32_t> m_bandAt;
-    std::vector<SR_ShadedObject*> m_bandObjects;
+    std::vector<SR_BandEntry<SR_ShadedObject>> m_bandObjects;
 };
 
 class SR_EffectLayer : public SR_Layer
