@@ -181,7 +181,7 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
             continue;
         }
         std::int8_t* counters = wide.Counters(pixel);
-        bool stepped = false;
+        unsigned stepped = 0;
         for (; column < end; ++column, h += slope) {
             if (!(16.0f - h > -1.0f))
                 continue;
@@ -193,10 +193,10 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
             if (!(n < 17.0f))
                 continue;
             SR_WideMaskLine::StepColumn(counters + (column & 15) * 16, int(n), up);
-            stepped = true;
+            stepped |= 1u << (column & 15);
         }
         if (stepped)
-            wide.MarkStepped(pixel);
+            wide.MarkStepped(pixel, std::uint16_t(stepped));
     }
 }
 

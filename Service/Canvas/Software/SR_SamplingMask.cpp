@@ -133,16 +133,25 @@ SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
     , m_counters(new std::int8_t[std::size_t(m_count) * 256]())
-    , m_stepped(new std::uint8_t[std::size_t(m_count)]())
+    , m_stepped(new std::uint16_t[std::size_t(m_count)]())
 {}
 
 void SR_WideMaskLine::Reset(int y0)
 {
-    for (int x = m_lowest; x <= m_highest; ++x)
-        if (m_stepped[x]) {
-            std::memset(m_counters.get() + std::size_t(x) * 256, 0, 256);
-            m_stepped[x] = 0;
+    // Only the stepped columns hold anything but zeros.
+    for (int x = m_lowest; x <= m_highest; ++x) {
+        unsigned columns = m_stepped[x];
+        if (!columns)
+            continue;
+        std::int8_t* counters = m_counters.get() + std::size_t(x) * 256;
+        if (columns == 0xffffu) {
+            std::memset(counters, 0, 256);
+        } else {
+            for (; columns; columns &= columns - 1)
+                std::memset(counters + 16 * __builtin_ctz(columns), 0, 16);
         }
+        m_stepped[x] = 0;
+    }
     m_lowest = SR_MaskLine::kNoLowest;
     m_highest = SR_MaskLine::kNoHighest;
     y = y0;

@@ -277,7 +277,8 @@ public:
     // the pixel marked as stepped.
     std::int8_t* Counters(int x) { return m_counters.get() + std::size_t(x) * 256; }
     static void StepColumn(std::int8_t* column, int n, bool up);
-    void MarkStepped(int x) { m_stepped[x] = 1; }
+    // Marks sample columns of pixel x (bit c for column c) as stepped.
+    void MarkStepped(int x, std::uint16_t columns) { m_stepped[x] |= columns; }
 
     int y = 0;
     int count() const { return m_count; }
@@ -295,7 +296,8 @@ public:
 private:
     int m_count;
     std::unique_ptr<std::int8_t[]> m_counters;
-    std::unique_ptr<std::uint8_t[]> m_stepped;
+    // Per pixel, the sample columns stepped since the last reset.
+    std::unique_ptr<std::uint16_t[]> m_stepped;
     int m_lowest = SR_MaskLine::kNoLowest;
     int m_highest = SR_MaskLine::kNoHighest;
 };
@@ -342,6 +344,6 @@ inline void SR_WideMaskLine::StepColumn(std::int8_t* c, int n, bool up)
 
 inline void SR_WideMaskLine::Step(int column, int n, bool up)
 {
-    MarkStepped(column >> 4);
+    MarkStepped(column >> 4, std::uint16_t(1u << (column & 15)));
     StepColumn(Counters(column >> 4) + (column & 15) * 16, n, up);
 }
