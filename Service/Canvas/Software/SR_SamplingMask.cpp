@@ -32,11 +32,23 @@ void SR_SamplingMask::SetTransparancy(float a)
     ++s_order;
     const std::uint8_t* order = kOrders[s_order];
     const std::uint16_t* patterns = kLevels[level];
+    std::uint32_t keep[8];
     for (int k = 0; k < 8; ++k) {
         const std::uint32_t low = patterns[order[2 * k]];
         const std::uint32_t high = patterns[order[2 * k + 1]];
-        rows[k] &= low | (high << 16);
+        keep[k] = low | (high << 16);
     }
+#if defined(__SSE2__)
+    // Four words at a time, as the mask operations read them.
+    for (int k = 0; k < 8; k += 4) {
+        const __m128i k4 = _mm_set_epi32(int(keep[k + 3]), int(keep[k + 2]), int(keep[k + 1]), int(keep[k]));
+        __m128i* at = reinterpret_cast<__m128i*>(rows + k);
+        _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), k4));
+    }
+#else
+    for (int k = 0; k < 8; ++k)
+        rows[k] &= keep[k];
+#endif
 }
 
 SR_MaskLine::SR_MaskLine(int count, int y0)
@@ -107,13 +119,21 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
         }
     }
     const __m128i zero = _mm_setzero_si128();
+    std::uint32_t set[8], clear[8];
     for (int k = 0; k < 8; ++k) {
         const __m128i low = v[2 * k], high = v[2 * k + 1];
-        const std::uint32_t set = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(low, zero)))
-                                  | std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(high, zero))) << 16;
-        const std::uint32_t clear =
-            std::uint32_t(_mm_movemask_epi8(low)) | std::uint32_t(_mm_movemask_epi8(high)) << 16;
-        m.rows[k] = (m.rows[k] | set) & ~clear;
+        set[k] = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(low, zero)))
+                 | std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(high, zero))) << 16;
+        clear[k] = std::uint32_t(_mm_movemask_epi8(low)) | std::uint32_t(_mm_movemask_epi8(high)) << 16;
+    }
+    // The words are written four at a time, as the mask operations read
+    // them.
+    for (int half = 0; half < 2; ++half) {
+        const int k = 4 * half;
+        const __m128i s4 = _mm_set_epi32(int(set[k + 3]), int(set[k + 2]), int(set[k + 1]), int(set[k]));
+        const __m128i c4 = _mm_set_epi32(int(clear[k + 3]), int(clear[k + 2]), int(clear[k + 1]), int(clear[k]));
+        __m128i* at = reinterpret_cast<__m128i*>(m.rows + k);
+        _mm_storeu_si128(at, _mm_andnot_si128(c4, _mm_or_si128(_mm_loadu_si128(at), s4)));
     }
 #else
     std::uint32_t set[8] = {}, clear[8] = {};
