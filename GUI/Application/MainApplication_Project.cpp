@@ -23,7 +23,8 @@
 
 void MainApplication::MakeToolManagers()
 {
-    SmPtr<DT_DrawingToolManager> drawing(new DT_DrawingToolManager());
+    CAnimationSetObj* set = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr;
+    SmPtr<DT_DrawingToolManager> drawing(new DT_DrawingToolManager(set));
     SmPtr<SP_ScenePlanningToolManager> scene(new SP_ScenePlanningToolManager());
     drawing->SetTwinToolManager(scene.get());
     scene->SetTwinToolManager(drawing.get());
