@@ -15,15 +15,18 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Canvas/VS_CanvasObjManager.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Compositing/TransitionHelperFactory1.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
 #include "Service/Scene/AS_SceneTransitionUtils.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
 #include <QGLWidget>
 #include <QGuiApplication>
@@ -34,6 +37,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -131,6 +137,16 @@ void BM_Storyline_Checker_QPainter(benchmark::State& state)
 }
 BENCHMARK(BM_Storyline_Checker_QPainter)->Unit(benchmark::kMillisecond);
 
+// The application's defaults where the OpenGL back-end asks: multisample
+// buffers requested for the shared context.
+struct ApplicationPreferences : UT_PreferenceAccess
+{
+    int LoadUserPref(const UT_String&, const UT_String&, int value) override { return value; }
+    void StoreUserPref(const UT_String&, const UT_String&, const int&) override {}
+    void DeleteUserPref(const UT_String&) override {}
+    bool GetOpenGLFSAA() override { return true; }
+};
+
 // A window of the shared OpenGL context at the frame's size, or none (and
 // the benchmark skipped) without X11 or OpenGL.
 std::unique_ptr<QGLWidget> MakeGLWindow(benchmark::State& state)
@@ -139,6 +155,9 @@ std::unique_ptr<QGLWidget> MakeGLWindow(benchmark::State& state)
         state.SkipWithError("needs X11 (run frames.sh)");
         return nullptr;
     }
+    static ApplicationPreferences preferences;
+    if (!UT_PreferenceAccess::Installed())
+        UT_PreferenceAccess::Install(&preferences);
     VS_FrameworkGL::Register();
     VS_Framework::CreateOpenGLFramework();
     if (!VS_FrameworkGL::CommonContextGLCreate()) {
@@ -157,22 +176,65 @@ std::unique_ptr<QGLWidget> MakeGLWindow(benchmark::State& state)
     widget->resize(int(kW), int(kH));
     widget->show();
     QCoreApplication::processEvents();
+    state.counters["samples"] = widget->format().sampleBuffers() ? double(widget->format().samples()) : 0.0;
     return widget;
 }
 
-// The floor: the triangles (in device coordinates) in one buffer, drawn
-// with one glDrawArrays a frame.
+// The wall time of every frame drawn, for the frame rate and the worst
+// frame of the run.
+class FrameClock
+{
+public:
+    void Start() { m_start = std::chrono::steady_clock::now(); }
+    void Stop()
+    {
+        m_frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count());
+    }
+    void Report(benchmark::State& state) const
+    {
+        if (m_frames.empty())
+            return;
+        double total = 0;
+        for (double f : m_frames)
+            total += f;
+        state.counters["fps"] = double(m_frames.size()) / total;
+        state.counters["worst_ms"] = *std::max_element(m_frames.begin(), m_frames.end()) * 1e3;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    std::vector<double> m_frames;
+};
+
+// A run of consecutive frames, as a shot plays.
+constexpr int kPlayedFrames = 48;
+
+// The floor: the triangles (in device coordinates), each group of them in
+// buffers of its own, drawn with one glDrawArrays a buffer and frame.
 void DrawArraysLoop(benchmark::State& state, QGLWidget& widget, std::vector<VS_Vector> const& vertices,
-                    std::vector<VS_RGBA> const& colors)
+                    std::vector<VS_RGBA> const& colors, std::vector<std::size_t> groups = {0})
 {
     VS_FrameworkGL::Functions const& gl = VS_FrameworkGL::GetInstance()->GetFunctions();
     widget.makeCurrent();
-    GLuint buffers[2];
-    gl.genBuffers(2, buffers);
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * 12), vertices.data(), GL_STATIC_DRAW);
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(colors.size() * 4), colors.data(), GL_STATIC_DRAW);
+    groups.push_back(vertices.size());
+    struct Group
+    {
+        GLuint buffers[2];
+        GLsizei count;
+    };
+    std::vector<Group> uploaded;
+    for (std::size_t g = 0; g + 1 < groups.size(); ++g) {
+        const std::size_t first = groups[g], count = groups[g + 1] - first;
+        if (count < 3)
+            continue;
+        Group group{{0, 0}, GLsizei(count)};
+        gl.genBuffers(2, group.buffers);
+        gl.bindBuffer(GL_ARRAY_BUFFER, group.buffers[0]);
+        gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * 12), vertices.data() + first, GL_STATIC_DRAW);
+        gl.bindBuffer(GL_ARRAY_BUFFER, group.buffers[1]);
+        gl.bufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * 4), colors.data() + first, GL_STATIC_DRAW);
+        uploaded.push_back(group);
+    }
     glViewport(0, 0, kW, kH);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -180,18 +242,26 @@ void DrawArraysLoop(benchmark::State& state, QGLWidget& widget, std::vector<VS_V
     glLoadIdentity();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+    FrameClock clock;
     for (auto _ : state) {
+        clock.Start();
         glClear(GL_COLOR_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+        for (Group const& group : uploaded) {
+            gl.bindBuffer(GL_ARRAY_BUFFER, group.buffers[0]);
+            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+            gl.bindBuffer(GL_ARRAY_BUFFER, group.buffers[1]);
+            glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+            glDrawArrays(GL_TRIANGLES, 0, group.count);
+        }
         glFinish();
+        clock.Stop();
     }
     gl.bindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.deleteBuffers(2, buffers);
+    for (Group& group : uploaded)
+        gl.deleteBuffers(2, group.buffers);
+    clock.Report(state);
     state.counters["triangles"] = double(vertices.size() / 3);
+    state.counters["buffers"] = double(uploaded.size());
 }
 
 // The OpenGL pair: 20,000 small triangles over the window.
@@ -309,7 +379,11 @@ public:
     bool taking = false;
     std::vector<VS_Vector> vertices;
     std::vector<VS_RGBA> colors;
+    // Where the triangles of each canvas object (each array or buffer set)
+    // begin in the lists above.
+    std::vector<std::size_t> groups;
     unsigned lookups = 0; // gradient lookup textures made
+    unsigned long drawCalls = 0;
 
     VS_CanvasTextureObj* CreateTexture(TargetTexture::Target const& target, int level,
                                        FormatTexture::Format const& internal, int width, int height, int border,
@@ -325,16 +399,22 @@ public:
     bool setVBOArrays(unsigned id, unsigned count, VS_Vector* v, VS_RGBA* c, VS_TextureCoord* coords) override
     {
         Arrays(v, c);
+        if (taking)
+            groups.push_back(vertices.size());
         return VS_CanvasGLQt::setVBOArrays(id, count, v, c, coords);
     }
     void SetArrays(VS_Vector const* v, VS_RGBA const* c, unsigned long count) override
     {
         Arrays(v, c);
+        if (taking)
+            groups.push_back(vertices.size());
         VS_CanvasGLQt::SetArrays(v, c, count);
     }
     void SetArray(VS_Vector const* v, unsigned long count, VS_RGBA colour) override
     {
         Arrays(v, nullptr);
+        if (taking)
+            groups.push_back(vertices.size());
         m_colour = colour;
         VS_CanvasGLQt::SetArray(v, count, colour);
     }
@@ -351,12 +431,14 @@ public:
     void RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const* coords,
                         VS_CanvasTextureObj const* texture) override
     {
+        ++drawCalls;
         if (taking && kind >= kTriangleList && kind <= kTriangleStrip)
             Take(kind - kTriangleList, count, [first](unsigned k) { return first + k; });
         VS_CanvasGLQt::RenderVertices(kind, count, first, coords, texture);
     }
     void RenderIndexVertices(unsigned kind, unsigned count, std::uint32_t const* indices) override
     {
+        ++drawCalls;
         if (taking && kind >= kIndexedTriangles && kind <= kIndexedTriangles + 2)
             Take(kind - kIndexedTriangles, count, [indices](unsigned k) { return indices[k]; });
         VS_CanvasGLQt::RenderIndexVertices(kind, count, indices);
@@ -434,12 +516,26 @@ struct GLSceneFrame
         canvas->Current();
         glFinish();
     }
+    // Every canvas object of the frame goes: the next frame builds them all.
     void ForgetCanvasObjects()
     {
         for (GR_VectorDrawingObj* drawing : project.drawings) {
             SmPtr<VS_Shader> none;
             drawing->setOptimizedShader(none);
+            for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+                if (GR_Layer const* layer = node->GetLayer())
+                    VS_CanvasObjManager::Instance()->DestroyAllCanvasObj(layer->GetCanvasObjId());
         }
+    }
+    // The frame on the screen, as the software canvas holds its pixels.
+    QImage Grab()
+    {
+        canvas->Current();
+        QImage image(int(kW), int(kH), QImage::Format_ARGB32);
+        glReadBuffer(GL_FRONT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, GLsizei(kW), GLsizei(kH), GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
+        return image.mirrored();
     }
     // Draws frame 0, taking its triangles; false when it drew none.
     bool TakeTriangles(benchmark::State& state)
@@ -477,37 +573,72 @@ void BM_GL_Scene_Frame_First_Build(benchmark::State& state)
 }
 BENCHMARK(BM_GL_Scene_Frame_First_Build)->Unit(benchmark::kMillisecond);
 
+// Mean difference of the red, green and blue channels, in 1/255.
+double MeanDifference(QImage const& a, QImage const& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        auto const* p = reinterpret_cast<std::uint8_t const*>(a.constScanLine(y));
+        auto const* q = reinterpret_cast<std::uint8_t const*>(b.constScanLine(y));
+        for (int x = 0; x < a.width() * 4; ++x)
+            if (x % 4 != 3)
+                sum += std::abs(int(p[x]) - int(q[x]));
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// Frames replayed from the canvas objects the first one built, as a shot
+// plays; the frame as the software renderer draws it beside the first.
 void BM_GL_Scene_Frame_Cached(benchmark::State& state)
 {
+    QImage software;
+    {
+        SceneFrameRender render;
+        if (render.renderer.Render(0, nullptr, nullptr))
+            software = render.canvas.GetImage()->copy();
+    }
     GLSceneFrame scene;
     if (!scene.Make(state) || !scene.TakeTriangles(state))
         return;
+    state.counters["diff_vs_software"] = MeanDifference(scene.Grab(), software);
     int frame = 1;
     const unsigned uploads = VS_CanvasGLQt::UploadCount();
-    for (auto _ : state)
+    const unsigned long calls = scene.canvas->drawCalls;
+    FrameClock clock;
+    for (auto _ : state) {
+        clock.Start();
         scene.Draw(frame++);
+        clock.Stop();
+    }
+    clock.Report(state);
     state.counters["triangles"] = double(scene.canvas->vertices.size() / 3);
     state.counters["uploads"] =
         benchmark::Counter(double(VS_CanvasGLQt::UploadCount() - uploads), benchmark::Counter::kAvgIterations);
+    state.counters["draw_calls"] =
+        benchmark::Counter(double(scene.canvas->drawCalls - calls), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_GL_Scene_Frame_Cached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GL_Scene_Frame_Cached)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
 void BM_GL_Scene_Frame_Floor(benchmark::State& state)
 {
     std::vector<VS_Vector> vertices;
     std::vector<VS_RGBA> colors;
+    std::vector<std::size_t> groups;
     {
         GLSceneFrame scene;
         if (!scene.Make(state) || !scene.TakeTriangles(state))
             return;
         vertices.swap(scene.canvas->vertices);
         colors.swap(scene.canvas->colors);
+        groups.swap(scene.canvas->groups);
     }
     // A fresh window: nothing of the canvas's state is left in its context.
     if (std::unique_ptr<QGLWidget> widget = MakeGLWindow(state))
-        DrawArraysLoop(state, *widget, vertices, colors);
+        DrawArraysLoop(state, *widget, vertices, colors, groups);
 }
-BENCHMARK(BM_GL_Scene_Frame_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GL_Scene_Frame_Floor)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
 // DIR/scene.sif for the peer and DIR/frame.png, our frame 0, to compare by
 // eye.

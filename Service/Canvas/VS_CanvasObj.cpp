@@ -1,6 +1,7 @@
 #include "Service/Canvas/VS_CanvasObj.h"
 
 #include "Service/Canvas/VS_Canvas.h"
+#include "Service/Canvas/VS_CanvasObjManager.h"
 #include "Service/Canvas/VS_CanvasObjRecords_p.h"
 #include "Service/Canvas/VS_CanvasTextureObj.h"
 #include "Service/Canvas/VS_ColorTransform.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 using namespace VS_Records;
 
@@ -33,7 +35,19 @@ VS_CanvasObj::VS_CanvasObj(bool colorPerVertex)
     : m_colorPerVertex(colorPerVertex)
 {}
 
-VS_CanvasObj::~VS_CanvasObj() = default;
+VS_CanvasObj::~VS_CanvasObj()
+{
+    ReleaseBuffers();
+}
+
+void VS_CanvasObj::ReleaseBuffers()
+{
+    if (m_bufferId != 0)
+        VS_OptimizedCanvasObj::ReleaseBufferId(m_bufferId);
+    m_bufferId = 0;
+    m_bufferedVertices = nullptr;
+    m_bufferedShapeColors.clear();
+}
 
 std::uint32_t VS_CanvasObj::AddPrimitive(std::uint32_t kind)
 {
@@ -134,6 +148,8 @@ void VS_CanvasObj::Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform
             return;
         m_optimized.reset();
     }
+    if (canvas.isHardwareShader() && canvas.currentShaderManager() && ReplayFromBuffers(canvas, ops, transform, mask))
+        return;
 
     VS_ArrayType<VS_RGBA> transformed;
     if (xf)
@@ -275,6 +291,245 @@ void VS_CanvasObj::Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform
     canvas.ClearArrays();
 }
 
+VS_RGBA VS_CanvasObj::ShapeColor(std::uint32_t firstColor, VS_ColorTransform* transform) const
+{
+    const VS_RGBA c = m_colors[firstColor];
+    return transform ? transform->ApplyColorTransformWithoutWash(c) : c;
+}
+
+bool VS_CanvasObj::BufferedColorsHold(VS_ColorTransform* transform) const
+{
+    std::size_t k = 0;
+    for (std::size_t at = 0; at < m_buffer.size(); at += RecordSize(at)) {
+        const std::uint32_t kind = KindAt(at);
+        if (IsShape(kind) && kind != VS_CanvasObjBuilder::kPointList) {
+            const Shape shape = Read<Shape>(at);
+            if (k >= m_bufferedShapeColors.size() || !(m_bufferedShapeColors[k++] == ShapeColor(shape.firstColor, transform)))
+                return false;
+        }
+    }
+    return k == m_bufferedShapeColors.size();
+}
+
+bool VS_CanvasObj::VertexColors(VS_ArrayType<VS_RGBA>& out, VS_ColorTransform* transform)
+{
+    out.assign(m_vertices.size(), VS_RGBA());
+    m_bufferedShapeColors.clear();
+    std::vector<bool> set(m_vertices.size(), false);
+    auto paint = [&](std::uint32_t v, VS_RGBA c) {
+        if (v >= out.size())
+            return false;
+        if (set[v])
+            return out[v] == c;
+        out[v] = c;
+        set[v] = true;
+        return true;
+    };
+    for (std::size_t at = 0; at < m_buffer.size();) {
+        const std::uint32_t size = RecordSize(at);
+        if (size == 0)
+            return false;
+        const std::uint32_t kind = KindAt(at);
+        if (IsIndexed(kind)) {
+            const Indexed shape = Read<Indexed>(at);
+            if (shape.firstColor >= m_colors.size() || std::size_t(shape.firstIndex) + shape.indexCount > m_indices.size())
+                return false;
+            for (std::uint32_t i = 0; i < shape.indexCount; ++i)
+                if (!paint(m_indices[shape.firstIndex + i], m_colors[shape.firstColor]))
+                    return false;
+        } else if (IsShape(kind) && kind != VS_CanvasObjBuilder::kPointList) {
+            const Shape shape = Read<Shape>(at);
+            if (shape.firstColor >= m_colors.size())
+                return false;
+            // As the plain replay sets it: through the transform, whose wash
+            // the hardware adds.
+            const VS_RGBA c = ShapeColor(shape.firstColor, transform);
+            m_bufferedShapeColors.push_back(c);
+            for (std::uint32_t i = 0; i < shape.vertexCount; ++i)
+                if (!paint(shape.firstVertex + i, c))
+                    return false;
+        }
+        at += size;
+    }
+    return true;
+}
+
+bool VS_CanvasObj::ReplayFromBuffers(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform* transform,
+                                     unsigned mask)
+{
+    // A bent mesh swaps its moved vertices in for one draw: those go plainly.
+    if (m_unbufferable || m_vertices.empty() || !m_vectors.empty())
+        return false;
+    if (m_bufferId != 0
+        && (m_bufferedVertices != m_vertices.data() || (!m_colorPerVertex && !BufferedColorsHold(transform))))
+        ReleaseBuffers();
+    VS_ArrayType<VS_RGBA> expanded;
+    VS_RGBA* colors = m_colorPerVertex ? m_colors.data() : nullptr;
+    if (m_bufferId == 0) {
+        // Markers drawn from arrays of their own would read the bound
+        // buffers.
+        bool drawable = !m_colorPerVertex || m_colors.size() >= m_vertices.size();
+        for (std::size_t at = 0; drawable && at < m_buffer.size(); at += RecordSize(at))
+            drawable = RecordSize(at) != 0 && KindAt(at) != kPoints2Colors;
+        if (drawable && !m_colorPerVertex) {
+            drawable = VertexColors(expanded, transform);
+            colors = expanded.data();
+        }
+        if (!drawable) {
+            m_unbufferable = true;
+            return false;
+        }
+        m_bufferId = VS_OptimizedCanvasObj::TakeBufferId();
+    }
+    VS_TextureCoord* coords = m_texCoords.size() == m_vertices.size() ? m_texCoords.data() : nullptr;
+    canvas.SetSmoothShading(false);
+    if (canvas.setVBOArrays(m_bufferId, unsigned(m_vertices.size()), m_vertices.data(), colors, coords)) {
+        m_bufferedVertices = m_vertices.data();
+    } else {
+        // The canvas took the arrays as they are: nothing is kept.
+        m_bufferId = 0;
+        if (!colors) {
+            canvas.clearVBOArrays();
+            return false;
+        }
+    }
+
+    // A run of shapes, drawn when the next one does not follow on.
+    struct Run
+    {
+        std::uint32_t kind = 0, first = 0, count = 0;
+        bool indexed = false;
+    } run;
+    auto flush = [&] {
+        if (run.count == 0)
+            return;
+        if (run.indexed)
+            canvas.RenderIndexVertices(run.kind, run.count, m_indices.data() + run.first);
+        else
+            canvas.RenderVertices(run.kind, run.count, run.first, nullptr, nullptr);
+        run.count = 0;
+    };
+    auto add = [&](std::uint32_t kind, bool indexed, std::uint32_t first, std::uint32_t count) {
+        // Separate triangles and separate lines join; strips, fans and
+        // polylines do not.
+        const bool joins = kind == VS_CanvasObjBuilder::kTriangleList || kind == VS_CanvasObjBuilder::kLineList
+                           || kind == VS_CanvasObjBuilder::kIndexedTriangles
+                           || kind == VS_CanvasObjBuilder::kIndexedTriangles + 3;
+        if (joins && run.count != 0 && run.kind == kind && run.indexed == indexed && run.first + run.count == first) {
+            run.count += count;
+            return;
+        }
+        flush();
+        run = {kind, first, count, indexed};
+        if (!joins)
+            flush();
+    };
+    bool groupShader = false;
+
+    for (std::size_t at = 0; at < m_buffer.size();) {
+        const std::uint32_t size = RecordSize(at);
+        assert(size != 0 && "unknown record in a canvas object");
+        if (size == 0)
+            break;
+        const std::uint32_t kind = KindAt(at);
+        std::size_t next = at + size;
+        if (kind == kBeginFlat) {
+            const BeginFlat flat = Read<BeginFlat>(at);
+            const bool drawn =
+                (mask & flat.mask) && canvas.BeginFlatObject(flat.min, flat.max, unsigned(flat.reference), flat.mask);
+            if (!drawn) {
+                assert(flat.endOffset > at && "flat object without its end");
+                next = flat.endOffset <= at || flat.endOffset >= m_buffer.size()
+                           ? m_buffer.size()
+                           : flat.endOffset + s_primitiveSizeTable[kEndFlat];
+            }
+        } else if (kind == kEndFlat) {
+        } else if (IsIndexed(kind)) {
+            const Indexed shape = Read<Indexed>(at);
+            if (shape.firstIndex < m_indices.size()
+                && std::size_t(shape.firstIndex) + shape.indexCount <= m_indices.size())
+                add(kind, true, shape.firstIndex, shape.indexCount);
+        } else if (IsShape(kind)) {
+            const Shape shape = Read<Shape>(at);
+            if (std::size_t(shape.firstVertex) + shape.vertexCount <= m_vertices.size()) {
+                if (kind == VS_CanvasObjBuilder::kPointList) {
+                    flush();
+                    if (shape.firstColor < m_colors.size())
+                        canvas.Points(shape.vertexCount, shape.colorCount, m_vertices.data() + shape.firstVertex,
+                                      m_colors.data() + shape.firstColor);
+                } else if (shape.textureIndex != 0) {
+                    flush();
+                    VS_CanvasTextureObj const* texture =
+                        shape.textureIndex < m_textures.size() ? m_textures[shape.textureIndex].get() : nullptr;
+                    canvas.RenderVertices(kind, shape.vertexCount, shape.firstVertex,
+                                          m_texCoords.empty() ? nullptr : m_texCoords.data(), texture);
+                } else {
+                    add(kind, false, shape.firstVertex, shape.vertexCount);
+                }
+            }
+        } else if (kind == kBeginColorRef) {
+            const BeginColorRef group = Read<BeginColorRef>(at);
+            const VS_CanvasObjId id = CreateCanvasObjId(group.id);
+            // A group without a registered shader (a solid colour) changes
+            // nothing on the way.
+            groupShader = id.IsValid() && (mask & 1) && VS_CanvasObjManager::Instance()->GetCanvasObj(id, 0.0f, 2.0f);
+            if (groupShader)
+                flush();
+            VS_RGBA const* color = group.colorIndex < m_colors.size() ? &m_colors[group.colorIndex] : nullptr;
+            canvas.BeginColorRefImpl(ops, nullptr, mask, id, color, group.min, group.max, group.m1, group.m2,
+                                     m_vertices, m_vectors, m_texCoords, m_floats);
+        } else if (kind == kEndColorRef) {
+            if (groupShader)
+                flush();
+            groupShader = false;
+            canvas.EndColorRefImpl(nullptr, mask, ops);
+        } else {
+            flush();
+            switch (kind) {
+            case kPushMatrix: canvas.PushMatrix(); break;
+            case kPopMatrix: canvas.PopMatrix(); break;
+            case kAddModelMatrix: canvas.AddModelMatrix(Read<Matrix>(at).matrix); break;
+            case kSetModelMatrix: canvas.SetModelMatrix(Read<Matrix>(at).matrix); break;
+            case kSetProjectionMatrix: canvas.SetProjectionMatrix(Read<Matrix>(at).matrix); break;
+            case kSaveState: canvas.SaveGraphicState(); break;
+            case kRestoreState: canvas.RestoreGraphicState(); break;
+            case kDepthTest: canvas.SetDepthTest(VS_CanvasObjBuilder::DepthMode(Read<State>(at).value)); break;
+            case kTransparency: canvas.SetTransparency(Read<State>(at).value != 0); break;
+            case kDepth: canvas.SetDepth(Read<State>(at).value != 0); break;
+            case kLineWidth: canvas.SetLineWidth(Read<StateFloat>(at).value); break;
+            case kPointSize: canvas.SetPointSize(Read<StateFloat>(at).value); break;
+            case kSmoothing: canvas.SetSmoothing(Read<State>(at).value != 0); break;
+            case kBlendMode: canvas.SetBlendMode(VS_CanvasObjBuilder::BlendMode(Read<State>(at).value)); break;
+            case kBeginClip: {
+                const Clip clip = Read<Clip>(at);
+                if (mask & clip.mask)
+                    canvas.BeginClippingMaskImpl(clip.inverted != 0);
+                break;
+            }
+            case kClearClip:
+                if (mask & Read<Clip>(at).mask)
+                    canvas.ClearClippingMaskImpl();
+                break;
+            case kEndClip: {
+                const Clip clip = Read<Clip>(at);
+                if (mask & clip.mask) {
+                    if (clip.inverted)
+                        canvas.EndInvertedClippingMaskImpl();
+                    else
+                        canvas.EndClippingMaskImpl();
+                }
+                break;
+            }
+            default: break;
+            }
+        }
+        at = next;
+    }
+    flush();
+    canvas.clearVBOArrays();
+    return true;
+}
+
 void VS_CanvasObj::beginColorRef(VS_ShaderDrawContext const&)
 {
     assert(false && "a canvas object is not a colour-reference shader");
@@ -318,13 +573,17 @@ void VS_CanvasObj::SetDirty(bool dirty)
     VS_ArrayType<float>().swap(m_floats);
     VS_ArrayType<SmPtr<VS_CanvasTextureObj const>>().swap(m_textures);
     VS_ArrayType<std::uint8_t>().swap(m_buffer);
-    // The optimised form holds the old geometry too.
+    // The optimised form and the kept buffers hold the old geometry too.
     m_optimized.reset();
+    ReleaseBuffers();
+    m_unbufferable = false;
     m_usedMemory = 0;
 }
 
 bool VS_CanvasObj::ChangeColors(VS_ArrayType<VS_ColorRef>& refs, bool bgra)
 {
+    // Kept colours are stale now: the next replay fills new buffers.
+    ReleaseBuffers();
     std::sort(refs.begin(), refs.end(),
               [](VS_ColorRef const& a, VS_ColorRef const& b) { return a.reference < b.reference; });
     auto recolor = [this](std::uint32_t first, std::uint32_t count, VS_RGBA color) {

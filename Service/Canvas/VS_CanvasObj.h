@@ -111,6 +111,21 @@ private:
         std::memcpy(m_buffer.data() + offset, static_cast<void const*>(&record), sizeof record);
     }
     void TransformColors(VS_ColorTransform& transform, bool bgra, VS_ArrayType<VS_RGBA>& out) const;
+    // The replay from the vertex buffers a canvas keeps: the arrays go over
+    // once, and runs of shapes that follow each other in them are drawn with
+    // one call. False, having drawn nothing, when the object cannot be drawn
+    // that way.
+    bool ReplayFromBuffers(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform* transform, unsigned mask);
+    // The colour of every vertex, from the colour of the shapes it is drawn
+    // in (the transform's, where the plain replay sets them); false when a
+    // vertex would need two colours.
+    bool VertexColors(VS_ArrayType<VS_RGBA>& out, VS_ColorTransform* transform);
+    VS_RGBA ShapeColor(std::uint32_t firstColor, VS_ColorTransform* transform) const;
+    // Whether the shapes' colours are still those the buffers were filled
+    // with.
+    bool BufferedColorsHold(VS_ColorTransform* transform) const;
+    // The canvas may free the buffers kept for this object.
+    void ReleaseBuffers();
 
     VS_ArrayType<VS_Vector> m_vertices;
     VS_ArrayType<VS_Vector> m_vectors;
@@ -123,4 +138,10 @@ private:
     VS_ArrayType<std::uint8_t> m_buffer;
     mutable unsigned m_usedMemory = 0;
     std::unique_ptr<VS_OptimizedCanvasObj> m_optimized;
+    // The identifier of the vertex buffers a canvas keeps the object in (0
+    // for none), and the vertex array they were filled from.
+    std::uint32_t m_bufferId = 0;
+    VS_Vector const* m_bufferedVertices = nullptr;
+    VS_ArrayType<VS_RGBA> m_bufferedShapeColors;
+    bool m_unbufferable = false;
 };

@@ -40,6 +40,16 @@ VS_ArrayType<std::int32_t>& VS_OptimizedCanvasObj::deletedIds()
     return _deletedIds;
 }
 
+std::uint32_t VS_OptimizedCanvasObj::TakeBufferId()
+{
+    return _nextId++;
+}
+
+void VS_OptimizedCanvasObj::ReleaseBufferId(std::uint32_t id)
+{
+    _deletedIds.push_back(std::int32_t(id));
+}
+
 void VS_OptimizedCanvasObj::ResetForTests()
 {
     _nextId = kFirstBufferId;

@@ -53,6 +53,10 @@ public:
     // The identifiers of released vertex buffers, for the back-end to free.
     // Only objects that a canvas kept in a vertex buffer are queued.
     static VS_ArrayType<std::int32_t>& deletedIds();
+    // A fresh vertex-buffer identifier for another kept object, and its
+    // release into the queue above.
+    static std::uint32_t TakeBufferId();
+    static void ReleaseBufferId(std::uint32_t id);
     // Identifiers start at 100 again and the queue is emptied.
     static void ResetForTests();
 

@@ -584,32 +584,14 @@ void VS_CanvasGL::BeginStencil(bool inverted, VS_Shader*, VS_Vector const&, VS_V
         ColorWrites(false);
     const GLuint bit = 1u << ((m_stencilStack.size() - 1) % 32);
 
-    // Clears the level's bit over the whole window.
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ColorWrites(false);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_DEPTH_TEST);
+    // Clears the level's bit over the whole window: a clear through the
+    // write mask touches that bit only, as a window-sized quad drawn with
+    // colour and depth writes off does, without shading every pixel.
+    glPushAttrib(GL_STENCIL_BUFFER_BIT);
     glStencilMask(bit);
-    glStencilFunc(GL_ALWAYS, 0, 0);
-    glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
-    glRectf(-1, -1, 1, 1);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
     glPopAttrib();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 
     glStencilMask(GetStencilWriteMask());
     glStencilFunc(GL_EQUAL, GLint(GetStencilFunctionValue()), GetStencilFunctionMask());

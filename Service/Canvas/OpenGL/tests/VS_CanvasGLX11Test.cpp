@@ -1,8 +1,11 @@
 // The OpenGL canvas on a real context (Xvfb, Mesa's llvmpipe): results are
 // read from the back buffer before the swap.
 #include "Service/Canvas/OpenGL/tests/GLTestSupport.h"
+#include "Service/Canvas/VS_CanvasObj.h"
 #include "Service/Canvas/VS_OptimizedCanvasObj.h"
 #include "Service/Canvas/VS_ShaderOperations.h"
+#include "TestSupport/Canvas/CanvasTestSupport.h"
+#include "TestSupport/Canvas/RecordingCanvas.h"
 
 namespace {
 
@@ -164,6 +167,61 @@ TEST_F(GLCanvasFixture, X11_vertex_buffers_upload_once_and_go_with_their_object)
     m_widget->makeCurrent();
     auto isBuffer = reinterpret_cast<PFNGLISBUFFERPROC>(QGLContext::currentContext()->getProcAddress("glIsBuffer"));
     EXPECT_FALSE(isBuffer(buffer));
+}
+
+TEST_F(GLCanvasFixture, X11_a_kept_canvas_object_draws_from_its_vertex_buffers_until_its_colours_change)
+{
+    // Two flat objects of a triangle list each: the left half green, the
+    // right half red.
+    RecordingCanvas builder;
+    builder.Begin(false);
+    auto half = [&](unsigned reference, float x0, float x1, VS_RGBA colour) {
+        builder.BeginFlatObject(VS_Vector(-1, -1, 0), VS_Vector(1, 1, 0), reference, 1);
+        builder.BeginTriangleList();
+        builder.AddColor(colour);
+        for (VS_Vector v : {VS_Vector(x0, -1, 0), VS_Vector(x1, -1, 0), VS_Vector(x1, 1, 0), VS_Vector(x0, -1, 0),
+                            VS_Vector(x1, 1, 0), VS_Vector(x0, 1, 0)})
+            builder.AddVertice(v);
+        builder.EndObject();
+        builder.EndFlatObject();
+    };
+    half(1, -1, 0, kGreen);
+    half(2, 0, 1, kRed);
+    std::unique_ptr<VS_CanvasObj> object(builder.End());
+    CanvasTestContext context(m_canvas.get());
+    auto replay = [&] {
+        object->Draw(context.ops(), nullptr, false, VS_Vector(), VS_Vector(), 0xFF);
+        glFinish();
+        return ReadBack();
+    };
+
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    ASSERT_NE(m_canvas->currentShaderManager(), nullptr);
+    m_canvas->SetTransparencyImpl(false);
+    const unsigned before = VS_CanvasGLQt::UploadCount();
+    std::vector<unsigned char> pixels = replay();
+    EXPECT_EQ(PixelAt(pixels, 3, 8), kGreen);
+    EXPECT_EQ(PixelAt(pixels, 12, 8), kRed);
+    EXPECT_EQ(VS_CanvasGLQt::UploadCount() - before, 2u) << "vertices and colours";
+    pixels = replay();
+    EXPECT_EQ(PixelAt(pixels, 12, 8), kRed);
+    EXPECT_EQ(VS_CanvasGLQt::UploadCount() - before, 2u) << "the second replay sends nothing";
+
+    VS_ArrayType<VS_ColorRef> refs(1);
+    refs[0].reference = 2;
+    refs[0].color = VS_RGBA(0, 0, 255, 255);
+    builder.ChangeColors(object.get(), refs);
+    pixels = replay();
+    EXPECT_EQ(PixelAt(pixels, 3, 8), kGreen);
+    EXPECT_EQ(PixelAt(pixels, 12, 8), VS_RGBA(0, 0, 255, 255)) << "recoloured buffers";
+    EXPECT_EQ(VS_CanvasGLQt::UploadCount() - before, 4u);
+    m_canvas->EndDraw(false);
+
+    const std::size_t kept = VS_CanvasGLQt::allVBOs().size();
+    object.reset();
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    m_canvas->EndDraw(false);
+    EXPECT_EQ(VS_CanvasGLQt::allVBOs().size(), kept - 1) << "the object's buffers went with it";
 }
 
 TEST_F(GLCanvasFixture, X11_clipping_masks_follow_the_stencil_table)
