@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -81,16 +82,29 @@ void WaitForExpose(QWidget* window)
     QApplication::exec();
 }
 
+// Reports the start-up's phases when asked to.
 class PhasedApplication : public CVNApplication
 {
 public:
-    using CVNApplication::CVNApplication;
+    PhasedApplication(int& argc, char** argv, bool reportPhases)
+        : CVNApplication(argc, argv)
+        , m_reportPhases(reportPhases)
+    {}
 
 protected:
-    void StartupPhaseDone(const char* phase) override { Report(phase); }
+    void StartupPhaseDone(const char* phase) override
+    {
+        if (m_reportPhases)
+            Report(phase);
+    }
+
+private:
+    bool m_reportPhases;
 };
 
-int RunFullChild(int argc, char** argv)
+// The product's start-up as the program's main makes it, opening nothing
+// (start-up behaviour 5); then the child's own steps.
+int RunProductChild(int argc, char** argv, bool reportPhases, const std::function<void(CVNApplication&)>& then)
 {
     CVNInstallConfigurations();
     CVNInstallResourceServices();
@@ -99,47 +113,42 @@ int RunFullChild(int argc, char** argv)
     PR_PreferenceAccess preferences;
     UT_PreferenceAccess::Install(&preferences);
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("General"), UT_String("StartupBehavior"), 5);
-    PhasedApplication app(argc, argv);
+    PhasedApplication app(argc, argv, reportPhases);
     QApplication::setStyle(new UI_QuorvaneStyle);
     MMX_BitmapSystemQT::Install();
     app.ManageStartup();
     app.ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
-    WaitForExpose(app.GetMainWindow());
+    then(app);
     return 1;
+}
+
+int RunFullChild(int argc, char** argv)
+{
+    return RunProductChild(argc, argv, true, [](CVNApplication& app) { WaitForExpose(app.GetMainWindow()); });
 }
 
 // The product's start-up, then a new project, shown and painted. With
 // CVN_BENCH_LIST_DOCKS set it also lists the main window's size and docks.
 int RunProjectChild(int argc, char** argv)
 {
-    CVNInstallConfigurations();
-    CVNInstallResourceServices();
-    KLV_Localizer::Register(new QUI_Localizer);
-    CUI_FavoriteColor::RegisterWithFormFactory();
-    PR_PreferenceAccess preferences;
-    UT_PreferenceAccess::Install(&preferences);
-    PR_Preferences::GetInstance()->StoreUserPref(UT_String("General"), UT_String("StartupBehavior"), 5);
-    CVNApplication app(argc, argv);
-    QApplication::setStyle(new UI_QuorvaneStyle);
-    MMX_BitmapSystemQT::Install();
-    app.ManageStartup();
-    app.ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
-    Report("startup");
-    app.OnFileNewIndirect();
-    Report("project");
-    QMainWindow* window = app.GetMainWindow();
-    window->show();
-    QCoreApplication::processEvents();
-    window->repaint();
-    Report("shown");
-    if (std::getenv("CVN_BENCH_LIST_DOCKS")) {
-        std::printf("size %d %d\n", window->width(), window->height());
-        for (QDockWidget* dock : window->findChildren<QDockWidget*>())
-            std::printf("dock %d|%d|%d|%s\n", int(window->dockWidgetArea(dock)), dock->isFloating() ? 1 : 0,
-                        dock->isHidden() ? 1 : 0, dock->windowTitle().toUtf8().constData());
-    }
-    std::fflush(stdout);
-    std::_Exit(0);
+    return RunProductChild(argc, argv, false, [](CVNApplication& app) {
+        Report("startup");
+        app.OnFileNewIndirect();
+        Report("project");
+        QMainWindow* window = app.GetMainWindow();
+        window->show();
+        QCoreApplication::processEvents();
+        window->repaint();
+        Report("shown");
+        if (std::getenv("CVN_BENCH_LIST_DOCKS")) {
+            std::printf("size %d %d\n", window->width(), window->height());
+            for (QDockWidget* dock : window->findChildren<QDockWidget*>())
+                std::printf("dock %d|%d|%d|%s\n", int(window->dockWidgetArea(dock)), dock->isFloating() ? 1 : 0,
+                            dock->isHidden() ? 1 : 0, dock->windowTitle().toUtf8().constData());
+        }
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
 }
 
 // A bare QMainWindow with the docks CVN_BENCH_DOCKS lists ("area|floating|

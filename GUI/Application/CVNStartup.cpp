@@ -21,6 +21,7 @@
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Commands/DC_ApplicationInterface.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
@@ -101,6 +102,8 @@ void CVNInstallResourceServices()
         [](const UT_String& name) { return RM_CoreResource::RM_GetResourcePath(name, true); });
     // Media objects build their scenes by dropping library nodes.
     QV_InstallTemplateLibrary();
+    // Pasted and restored cells drop into their levels as undoable commands.
+    DD_InstallCellDrops();
     // Palette colours draw through the shaders of the canvas register; a
     // colour made before it, or before the back-end, gets its shader at the
     // first look-up.

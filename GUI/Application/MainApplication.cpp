@@ -19,7 +19,9 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
+#include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
+#include "GUI/WebMessage/WM_SideWebMessageDlg.h"
 #include "GUI/Widgets/KLV_BuilderFactory.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -191,6 +193,10 @@ MainApplication::~MainApplication()
     m_dropDownMenus.clear();
     delete m_recentFiles;
     m_recentFiles = nullptr;
+    // The start screen leaves the main window when a project opens; it is
+    // the application's all the same.
+    delete m_startScreen;
+    delete m_welcomeWidget;
     delete m_menuBar;
     m_menuBar = nullptr;
     delete m_mainWindow;

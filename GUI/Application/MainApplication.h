@@ -150,7 +150,10 @@ public:
 
     // Closing; false when the user kept the project.
     virtual bool CloseWorkingDoc(bool quitting);
-    void OnCloseDocument() override;
+    void OnCloseDocument();
+    // Another document than the working one (a copy saved elsewhere) leaves
+    // the application's editors alone.
+    void OnCloseDocument(CVNDocument& document) override;
 
     // Opening: closes the working project and loads the file; a failed load
     // returns to the start screen. Nothing thrown leaves it.
@@ -161,7 +164,8 @@ public:
     // package, else the first by name; otherwise the folder itself.
     static PL_FileSpec ResolveProjectPackage(const PL_FileSpec& file);
     // Sets the application up around a project just opened or created.
-    void OnNewDocument() override;
+    void OnNewDocument();
+    void OnNewDocument(CVNDocument& document) override;
     void AddRecentFile(const PL_FileSpec& file, bool onCloud) override;
     // The project's template libraries and the global ones are saved only
     // while the project has its template browser.

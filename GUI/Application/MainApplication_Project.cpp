@@ -23,13 +23,26 @@
 
 void MainApplication::MakeToolManagers()
 {
-    SmPtr<DT_DrawingToolManager> drawing(new DT_DrawingToolManager());
+    CAnimationSetObj* set = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr;
+    SmPtr<DT_DrawingToolManager> drawing(new DT_DrawingToolManager(set));
     SmPtr<SP_ScenePlanningToolManager> scene(new SP_ScenePlanningToolManager());
     drawing->SetTwinToolManager(scene.get());
     scene->SetTwinToolManager(drawing.get());
     drawing->SetCurrentToolManager(true);
     m_drawingToolManager = drawing;
     m_sceneToolManager = scene;
+}
+
+void MainApplication::OnNewDocument(CVNDocument& document)
+{
+    if (&document == m_workingDoc)
+        OnNewDocument();
+}
+
+void MainApplication::OnCloseDocument(CVNDocument& document)
+{
+    if (&document == m_workingDoc)
+        OnCloseDocument();
 }
 
 void MainApplication::OnNewDocument()

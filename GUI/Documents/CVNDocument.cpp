@@ -48,7 +48,7 @@ CVNDocument::CVNDocument(QObject*)
 CVNDocument::~CVNDocument()
 {
     if (m_animationSet) {
-        CVNDocumentHost::Get().OnCloseDocument();
+        CVNDocumentHost::Get().OnCloseDocument(*this);
         DropProject();
     }
     QV_TemplateMgr::GetInstance()->Clear();
@@ -85,7 +85,7 @@ void CVNDocument::InitDocument()
     m_animationSet->CreateDefaultPenStyles();
     InitTemplateManager();
     AttachCellIterator();
-    CVNDocumentHost::Get().OnNewDocument();
+    CVNDocumentHost::Get().OnNewDocument(*this);
 }
 
 void CVNDocument::InitDocument(const PL_FileSpec& file, bool)

@@ -6,15 +6,19 @@
 
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
+class CVNDocument;
+
 class CVNDocumentHost
 {
 public:
     virtual ~CVNDocumentHost() = default;
 
-    // Sets the application up for a newly created project.
-    virtual void OnNewDocument() {}
+    // Sets the application up for a newly created project. Any document
+    // tells, the application's own and others (one saved for another
+    // place): the shell sets up around its working document only.
+    virtual void OnNewDocument(CVNDocument& document) { (void)document; }
     // Takes the application off the project; called while it still exists.
-    virtual void OnCloseDocument() {}
+    virtual void OnCloseDocument(CVNDocument& document) { (void)document; }
     // Whether the application has a template browser (only then are the
     // template libraries saved).
     virtual bool HasTemplateBrowser() const { return false; }

@@ -5,6 +5,8 @@
 // application's current cells. It is the named command target
 // "DopeSheetView", so its commands reach it wherever the focus is.
 
+#include "GUI/Windows/Commands/GUT_PasteRedirector.h"
+
 #include <QWidget>
 
 #include <vector>
@@ -12,7 +14,7 @@
 class CLightTableControl;
 class GUT_CmdUI;
 
-class CDopeSheetView : public QWidget
+class CDopeSheetView : public QWidget, public GUT_PasteStrategyInterface
 {
     Q_OBJECT
 
@@ -28,6 +30,22 @@ public slots:
     // Drawing"); the cells keep them.
     void OnDopeSheetEmptyCell();
     void OnUpdateDopeSheetEmptyCell(GUT_CmdUI* ui);
+    // One blank cell before the selection ("Insert Blank Cell").
+    void OnInsertBlankFrame();
+    void OnUpdateInsertBlankFrame(GUT_CmdUI* ui);
+    // Deletes the selected cells, closing the gap ("&Delete Cell").
+    void OnClear();
+    void OnUpdateClear(GUT_CmdUI* ui);
+
+    // The routed Edit commands while the sheet has the focus. Copying puts
+    // the selected cells on the clipboard and leaves the undo history;
+    // cutting blanks them; pasting overwrites from the current cell.
+    void copy();
+    void updateCopy(GUT_CmdUI* ui);
+    void cut();
+    void updateCut(GUT_CmdUI* ui);
+    void paste();
+    void updatePaste(GUT_CmdUI* ui);
 
     // One element of a kind beside the current one, under a unique form
     // of the kind's name ("Add an Element").
@@ -66,6 +84,11 @@ public slots:
     // Lets the media under the selection run to its end ("Reset Media").
     void OnMediaExtend();
     void OnUpdateMediaExtend(GUT_CmdUI* ui);
+
+public:
+    // The sheet's paste through the paste redirector.
+    bool updatePasteStrategy(GUT_CmdUI* ui) override;
+    void pasteStrategy() override;
 
 private:
     void AddElement(const char* name, int kind, int factoryValue);

@@ -18,29 +18,39 @@ UT_String WithSuffix(const UT_String& name, const char* suffix)
     return result;
 }
 
+// One picture, null when it is missing.
+QPixmap LoadPicture_priv(const UT_String& name, bool normal)
+{
+    const QImage image = RM_RenderResource::RM_LoadImage(name, normal);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+void AddPicture_priv(QIcon& icon, const QPixmap& picture, QIcon::Mode mode, QIcon::State state)
+{
+    if (!picture.isNull())
+        icon.addPixmap(picture, mode, state);
+}
+
 // Adds one picture; a missing one adds nothing.
 void AddToIconSet_priv(QIcon& icon, const UT_String& name, QIcon::Mode mode, QIcon::State state)
 {
-    const UT_String path = RM_CoreResource::RM_GetResourcePath(name, mode == QIcon::Normal);
-    if (path.empty())
-        return;
-    const QImage image(path.ToQString());
-    if (!image.isNull())
-        icon.addPixmap(QPixmap::fromImage(image), mode, state);
+    AddPicture_priv(icon, LoadPicture_priv(name, mode == QIcon::Normal), mode, state);
 }
 } // namespace
 
 QIcon RM_GuiResource::RM_LoadIconSet(const UT_String& name)
 {
-    const UT_String hover = WithSuffix(name, "_hover");
-    const UT_String disabled = WithSuffix(name, "_disabled");
+    // Each picture serves both states: it is read once.
+    const QPixmap normal = LoadPicture_priv(name, true);
+    const QPixmap hover = LoadPicture_priv(WithSuffix(name, "_hover"), false);
+    const QPixmap disabled = LoadPicture_priv(WithSuffix(name, "_disabled"), false);
     QIcon icon;
-    AddToIconSet_priv(icon, name, QIcon::Normal, QIcon::Off);
-    AddToIconSet_priv(icon, name, QIcon::Normal, QIcon::On);
-    AddToIconSet_priv(icon, hover, QIcon::Active, QIcon::On);
-    AddToIconSet_priv(icon, hover, QIcon::Active, QIcon::Off);
-    AddToIconSet_priv(icon, disabled, QIcon::Disabled, QIcon::On);
-    AddToIconSet_priv(icon, disabled, QIcon::Disabled, QIcon::Off);
+    AddPicture_priv(icon, normal, QIcon::Normal, QIcon::Off);
+    AddPicture_priv(icon, normal, QIcon::Normal, QIcon::On);
+    AddPicture_priv(icon, hover, QIcon::Active, QIcon::On);
+    AddPicture_priv(icon, hover, QIcon::Active, QIcon::Off);
+    AddPicture_priv(icon, disabled, QIcon::Disabled, QIcon::On);
+    AddPicture_priv(icon, disabled, QIcon::Disabled, QIcon::Off);
     return icon;
 }
 

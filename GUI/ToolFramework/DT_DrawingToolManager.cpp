@@ -1,37 +1,830 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 
+#include "GUI/Resources/RM_CursorManager.h"
+#include "GUI/ToolFramework/CCanvasViewInterface.h"
+#include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/ToolFramework/DT_ToolContext.h"
+#include "GUI/ToolFramework/DT_ToolsSettings.h"
+#include "GUI/ToolFramework/DT_VectorToolContext.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
+#include "Service/Compositing/CCanvas.h"
+#include "Service/Compositing/GR_GraphicOpsCanvas.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Drawing/CPenStyle.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Persistence/AS_DopeSheetUpdateData.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
-DT_DrawingToolManager::DT_DrawingToolManager()
-    : DT_ToolManager("DrawingToolManager")
-{}
+#include <QApplication>
+#include <QTimer>
 
-void DT_DrawingToolManager::SelectTool(int toolId)
+#include <algorithm>
+
+namespace {
+using Config = UT_Config<UT_ConfigCore>;
+
+// Entries of the context table.
+enum { kNoEntry = 0, kVectorEntry = 1, kBitmapEntry = 2, kSoundEntry = 3, kMediaEntry = 4 };
+
+constexpr int kEraserOverrideMs = 300;
+
+std::map<int, DT_DrawingToolManager::ToolCreator>& Creators()
 {
-    m_toolId = toolId;
-    SetCurrentToolManager(true);
+    static std::map<int, DT_DrawingToolManager::ToolCreator> creators;
+    return creators;
+}
+
+AS_DopeSheetLevelObj* CurrentLevel()
+{
+    return AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr();
+}
+
+bool IdIn(int id, std::initializer_list<int> ids)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+} // namespace
+
+void DT_DrawingToolManager::InstallToolCreator(ToolEnum id, ToolCreator creator)
+{
+    if (creator)
+        Creators()[id] = std::move(creator);
+    else
+        Creators().erase(id);
+}
+
+void DT_DrawingToolManager::ClearToolCreators()
+{
+    Creators().clear();
+}
+
+bool DT_DrawingToolManager::HasToolCreator(ToolEnum id)
+{
+    return Creators().count(id) != 0;
+}
+
+DT_DrawingToolManager::DT_DrawingToolManager(CAnimationSetObj* animationSet)
+    : DT_ToolManager("DrawingToolManager")
+    , m_settings(std::make_unique<DT_ToolsSettings>())
+    , m_animationSet(animationSet)
+{
+    SetupToolGroups();
+    AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this);
+    GR_GlobalPenStyleObservable.AddObserver(this);
+    GR_GlobalElementStyleObservable.AddObserver(this);
+    if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
+        m_animationSet->GetDopeSheetNotifProxy()->AddObserver(this);
+    RefreshCurrentDrawing();
+    InitPredefinedTools();
+    m_inOverride = false;
+    m_oneShotDropper = false;
+    GUT_ActionTargetList::RegisterTarget(this);
+}
+
+DT_DrawingToolManager::~DT_DrawingToolManager()
+{
+    GUT_ActionTargetList::UnregisterTarget(this);
+    DeleteAllTools();
+    if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
+        m_animationSet->GetDopeSheetNotifProxy()->RemoveObserver(this);
+    GR_GlobalElementStyleObservable.RemoveObserver(this);
+    GR_GlobalPenStyleObservable.RemoveObserver(this);
+    AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this);
+    m_settings.reset();
+    m_animationSet = nullptr;
+    m_currentTool = nullptr;
+    m_currentDrawing = nullptr;
+    m_view = nullptr;
+}
+
+void DT_DrawingToolManager::CreateTool(ContextEntry& entry, ToolEnum id)
+{
+    auto found = Creators().find(id);
+    if (found == Creators().end())
+        return;
+    if (CDrawTool* tool = found->second(*entry.context))
+        entry.tools[id] = tool;
+}
+
+void DT_DrawingToolManager::InitPredefinedTools()
+{
+    UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
+    auto vector = std::make_unique<ContextEntry>();
+    vector->context = std::make_unique<DT_VectorToolContext>(*this, *m_settings);
+    vector->context->SetUndoRedoManager(undo);
+    for (ToolEnum id : {eContourEditorTool, eBrushTool, eRectangleTool, eEllipseTool, eZoomTool, eGrabberTool,
+                        eSelectTool, eCutterTool, eScissorTool, ePaintTool, eUnpaintTool, ePaintUnpaintedTool,
+                        eBrushSelectionTool, eRepositionAllTool, eDropperTool}) {
+        CreateTool(*vector, id);
+    }
+    if (Config::GetBool(UT_ConfigCore::ePredefinedTools, true))
+        CreateTool(*vector, ePenDropperTool);
+    for (ToolEnum id : {ePolylineTool, eLineTool, eStrokeTool, ePerspectiveTool, eEraserTool, ePencilTool,
+                        eCloseGapTool, eEditTextureTool, eCanvasRotateTool, eTextTool}) {
+        CreateTool(*vector, id);
+    }
+    m_contexts[kVectorEntry] = std::move(vector);
+
+    for (int entry : {kBitmapEntry, kSoundEntry, kMediaEntry}) {
+        auto other = std::make_unique<ContextEntry>();
+        if (entry == kBitmapEntry)
+            other->context = std::make_unique<DT_BitmapToolContext>(*this, *m_settings);
+        else if (entry == kSoundEntry)
+            other->context = std::make_unique<DT_SoundToolContext>(*this, *m_settings);
+        else
+            other->context = std::make_unique<DT_MediaToolContext>(*this, *m_settings);
+        other->context->SetUndoRedoManager(undo);
+        for (ToolEnum id : {eZoomTool, eGrabberTool, eCanvasRotateTool})
+            CreateTool(*other, id);
+        m_contexts[entry] = std::move(other);
+    }
+
+    m_toolId = m_settings->m_initialTool;
     emit ToolSelected();
+    OverrideTool();
+    if (m_inOverride)
+        ResetOverridedToolIfNeeded();
+    else
+        SelectTool(m_toolId);
+}
+
+void DT_DrawingToolManager::DeleteAllTools()
+{
+    m_currentTool = nullptr;
+    for (auto& entry : m_contexts) {
+        if (!entry)
+            continue;
+        for (auto& [id, tool] : entry->tools)
+            delete tool;
+        entry->tools.clear();
+        entry.reset();
+    }
+}
+
+void DT_DrawingToolManager::SetupToolGroups()
+{
+    m_groups.clear();
+    m_groups.push_back({{eSelectTool, eContourEditorTool, ePerspectiveTool, eRepositionAllTool}});
+    m_groups.push_back({{eBrushTool, ePencilTool, eRectangleTool, eEllipseTool, ePolylineTool, eLineTool}});
+    m_groups.push_back({{ePaintTool, eUnpaintTool, ePaintUnpaintedTool, eDropperTool, ePenDropperTool, eCloseGapTool,
+                         eStrokeTool, eEditTextureTool}});
+    m_groups.push_back({{eEraserTool, eCutterTool, eScissorTool}});
+    m_groups.push_back({{eZoomTool, eGrabberTool}});
+}
+
+void DT_DrawingToolManager::SetDrawingView(CCanvasViewInterface* view)
+{
+    m_view = view;
+    AttachContextsToView();
+}
+
+void DT_DrawingToolManager::AttachContextsToView()
+{
+    for (auto& entry : m_contexts) {
+        if (!entry)
+            continue;
+        DT_ToolContext& context = *entry->context;
+        context.SetCanvas(m_view ? m_view->GetCanvas() : nullptr);
+        context.SetGrOps(m_view ? m_view->GetGrOps() : nullptr);
+        if (m_view)
+            context.SetPickingCanvas(m_view->GetVisualPickingCanvas());
+    }
+}
+
+VL_View* DT_DrawingToolManager::GetViewParameters() const
+{
+    return m_view ? m_view->GetViewParameters() : nullptr;
+}
+
+int DT_DrawingToolManager::CurrentEntryIndex() const
+{
+    AS_DopeSheetLevelObj* level = CurrentLevel();
+    if (!level)
+        return kNoEntry;
+    switch (level->GetLevelType()) {
+    case eVectorDrawingLevel:
+    case ePageLevel: return kVectorEntry;
+    case eBitmapLevel: return kBitmapEntry;
+    case eSoundLevel: return kSoundEntry;
+    case eMediaLinkLevel: return kMediaEntry;
+    default: return kNoEntry;
+    }
+}
+
+DT_DrawingToolManager::ContextEntry* DT_DrawingToolManager::CurrentEntry() const
+{
+    const int index = CurrentEntryIndex();
+    return index == kNoEntry ? nullptr : m_contexts[index].get();
+}
+
+DT_ToolContext* DT_DrawingToolManager::GetCurrentContext() const
+{
+    ContextEntry* entry = CurrentEntry();
+    return entry ? entry->context.get() : nullptr;
+}
+
+CDrawTool* DT_DrawingToolManager::GetToolOfContext(int entryIndex, int id) const
+{
+    if (entryIndex <= kNoEntry || entryIndex > kMediaEntry || !m_contexts[entryIndex])
+        return nullptr;
+    auto found = m_contexts[entryIndex]->tools.find(id);
+    return found == m_contexts[entryIndex]->tools.end() ? nullptr : found->second;
+}
+
+CDrawTool* DT_DrawingToolManager::GetTool(int id) const
+{
+    return GetToolOfContext(CurrentEntryIndex(), id);
+}
+
+void DT_DrawingToolManager::SelectTool(int id)
+{
+    const int previous = m_toolId;
+    if (CVNAppCommandInterface* app = CVNAppCommandInterface::_instance)
+        app->DynamicToolProperties(id == eTextTool, id);
+    if (m_inUse)
+        return;
+    if (m_inOverride)
+        ResetOverridedToolIfNeeded();
+    m_inOverride = false;
+    m_oneShotDropper = false;
+    InitSelection();
+    ResetCurrentTool();
+
+    ContextEntry* entry = CurrentEntry();
+    CDrawTool* tool = nullptr;
+    if (entry && id != eNoTool && ToolShouldBeEnabled(id)) {
+        auto found = entry->tools.find(id);
+        tool = found == entry->tools.end() ? nullptr : found->second;
+    }
+    m_currentTool = tool;
+    m_toolId = id;
+    if (!tool) {
+        SetCurrentToolManager(false);
+    } else {
+        if (Config::GetBool(UT_ConfigCore::eBool62, true))
+            SetCurrentToolManager(true);
+        DT_ToolContext* context = entry->context.get();
+        if (auto* vector = dynamic_cast<DT_VectorToolContext*>(context))
+            vector->GetCurrentDrawingAccess();
+        if (CPenStyle* pen = GR_GlobalPenStyleObservable.m_currentPenStyle)
+            context->SetPenStyle(*pen);
+        tool->ActivateTool();
+        tool->SetToolContext();
+        for (DT_ToolGroup& group : m_groups)
+            if (std::find(group.ids.begin(), group.ids.end(), id) != group.ids.end())
+                group.lastSelected = ToolEnum(id);
+    }
+    emit ToolSelected();
+    if (m_toolId != previous)
+        GUT_IdleTimeValidator::GetInstance()->validate();
+}
+
+bool DT_DrawingToolManager::ToolShouldBeEnabled(int id) const
+{
+    ContextEntry* entry = CurrentEntry();
+    const bool found = id != eNoTool && entry && entry->tools.count(id) != 0;
+    CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
+    const bool focused = app && (app->DrawingViewInFocus() || app->XSheetInFocus());
+    if (!focused && !CurrentLevel())
+        return false;
+    if (IdIn(id, {eGrabberTool, eZoomTool, eCanvasRotateTool}))
+        return true;
+    return found;
+}
+
+void DT_DrawingToolManager::CycleThroughToolGroupAndSelect(DT_ToolGroup const& group)
+{
+    const int n = int(group.ids.size());
+    if (n == 0)
+        return;
+    auto at = std::find(group.ids.begin(), group.ids.end(), m_toolId);
+    int start = 0;
+    int first = 0;
+    if (at != group.ids.end()) {
+        start = int(at - group.ids.begin());
+        first = IsCurrentToolManager() ? 1 : 0;
+    } else if (group.lastSelected != eNoTool) {
+        auto last = std::find(group.ids.begin(), group.ids.end(), group.lastSelected);
+        start = last == group.ids.end() ? 0 : int(last - group.ids.begin());
+    }
+    for (int offset = first; offset < n; ++offset) {
+        const ToolEnum candidate = group.ids[std::size_t((start + offset) % n)];
+        if (ToolShouldBeEnabled(candidate)) {
+            SelectTool(candidate);
+            return;
+        }
+    }
+}
+
+CDrawTool* DT_DrawingToolManager::GetToolForFeature(CDrawTool::Feature feature) const
+{
+    if (m_currentTool && m_currentTool->IsSupportingFeature(feature))
+        return m_currentTool;
+    CDrawTool* select = GetToolOfContext(CurrentEntryIndex() == kVectorEntry ? kVectorEntry : kNoEntry, eSelectTool);
+    return select && select->IsSupportingFeature(feature) ? select : nullptr;
+}
+
+void DT_DrawingToolManager::SetEmptySelectionTool()
+{
+    if (CDrawTool* select = GetToolOfContext(CurrentEntryIndex(), eSelectTool))
+        select->SetEmptySelection();
+}
+
+GR_DrawingObj* DT_DrawingToolManager::GetDrawingObj() const
+{
+    return m_currentDrawing ? m_currentDrawing->GetDrawingObj() : nullptr;
+}
+
+bool DT_DrawingToolManager::IsLocked() const
+{
+    return m_currentDrawing && m_currentDrawing->IsDrawingLocked();
+}
+
+bool DT_DrawingToolManager::GetShowStroke() const
+{
+    return m_settings->m_showStrokes;
+}
+
+// Menu commands.
+
+void DT_DrawingToolManager::SelectFromMenu(ToolEnum id)
+{
+    SetCurrentToolManager(true);
+    SelectTool(id);
+}
+
+void DT_DrawingToolManager::UpdateToolCommand(GUT_CmdUI* cmdUI, ToolEnum id) const
+{
+    if (!cmdUI)
+        return;
+    bool enabled = ToolShouldBeEnabled(id);
+    if (id == eCanvasRotateTool)
+        enabled = enabled && Config::GetBool(UT_ConfigCore::eCanvasRotation, true);
+    cmdUI->SetEnabled(enabled);
+    bool shown = IsCurrentToolManager();
+    if (!shown) {
+        CCanvasViewInterface* focus = GetCanvasViewWithFocus();
+        VL_View* view = focus ? focus->GetViewParameters() : nullptr;
+        shown = view && view->GetViewType() == VL_ViewType::eDrawing;
+    }
+    cmdUI->SetCheck(shown && m_toolId == id, true);
+}
+
+#define CVN_TOOL_COMMAND(Name, Id)                                                                                     \
+    void DT_DrawingToolManager::On##Name()                                                                             \
+    {                                                                                                                  \
+        SelectFromMenu(Id);                                                                                            \
+    }                                                                                                                  \
+    void DT_DrawingToolManager::OnUpdate##Name(GUT_CmdUI* pCmdUI)                                                      \
+    {                                                                                                                  \
+        UpdateToolCommand(pCmdUI, Id);                                                                                 \
+    }
+
+CVN_TOOL_COMMAND(GrabberTool, eGrabberTool)
+CVN_TOOL_COMMAND(CloseGapTool, eCloseGapTool)
+CVN_TOOL_COMMAND(ContourEditorTool, eContourEditorTool)
+CVN_TOOL_COMMAND(EditTextureTool, eEditTextureTool)
+CVN_TOOL_COMMAND(EllipseTool, eEllipseTool)
+CVN_TOOL_COMMAND(EraserTool, eEraserTool)
+CVN_TOOL_COMMAND(BrushTool, eBrushTool)
+CVN_TOOL_COMMAND(LineTool, eLineTool)
+CVN_TOOL_COMMAND(PaintTool, ePaintTool)
+CVN_TOOL_COMMAND(PaintUnpaintedTool, ePaintUnpaintedTool)
+CVN_TOOL_COMMAND(PencilTool, ePencilTool)
+CVN_TOOL_COMMAND(PerspectiveTool, ePerspectiveTool)
+CVN_TOOL_COMMAND(DropperTool, eDropperTool)
+CVN_TOOL_COMMAND(PenDropperTool, ePenDropperTool)
+CVN_TOOL_COMMAND(PolylineTool, ePolylineTool)
+CVN_TOOL_COMMAND(RectangleTool, eRectangleTool)
+CVN_TOOL_COMMAND(RepositionAllTool, eRepositionAllTool)
+CVN_TOOL_COMMAND(SelectTool, eSelectTool)
+CVN_TOOL_COMMAND(StrokeTool, eStrokeTool)
+CVN_TOOL_COMMAND(UnpaintTool, eUnpaintTool)
+CVN_TOOL_COMMAND(CutterTool, eCutterTool)
+CVN_TOOL_COMMAND(ScissorTool, eScissorTool)
+CVN_TOOL_COMMAND(ZoomTool, eZoomTool)
+CVN_TOOL_COMMAND(CanvasRotateTool, eCanvasRotateTool)
+#undef CVN_TOOL_COMMAND
+
+void DT_DrawingToolManager::OnTextTool()
+{
+    SelectFromMenu(eTextTool);
+    ResetCurrentTool();
+}
+
+void DT_DrawingToolManager::OnUpdateTextTool(GUT_CmdUI* pCmdUI)
+{
+    UpdateToolCommand(pCmdUI, eTextTool);
+}
+
+void DT_DrawingToolManager::OnCycleSelect()
+{
+    CycleThroughToolGroupAndSelect(m_groups[0]);
+    SetCurrentToolManager(true);
+}
+
+void DT_DrawingToolManager::OnCycleBrush()
+{
+    CycleThroughToolGroupAndSelect(m_groups[1]);
+    SetCurrentToolManager(true);
+}
+
+void DT_DrawingToolManager::OnCyclePaint()
+{
+    CycleThroughToolGroupAndSelect(m_groups[2]);
+    SetCurrentToolManager(true);
+}
+
+void DT_DrawingToolManager::OnCycleEraser()
+{
+    CycleThroughToolGroupAndSelect(m_groups[3]);
+    SetCurrentToolManager(true);
 }
 
 void DT_DrawingToolManager::OnCycleZoom()
 {
-    if (IsCurrentToolManager() && (m_toolId == eZoomTool || m_toolId == eGrabberTool))
-        m_zoomGroupTool = m_toolId == eZoomTool ? eGrabberTool : eZoomTool;
-    SelectTool(m_zoomGroupTool);
+    CycleThroughToolGroupAndSelect(m_groups[4]);
+    SetCurrentToolManager(true);
 }
 
-void DT_DrawingToolManager::OnUpdateZoomTool(GUT_CmdUI* cmdUI) const
+// Routing.
+
+DT_TypingToolInterface* DT_DrawingToolManager::TextTool() const
 {
-    if (!cmdUI)
-        return;
-    cmdUI->SetEnabled(true);
-    cmdUI->SetCheck(IsCurrentToolManager() && m_toolId == eZoomTool, true);
+    if (m_toolId != eTextTool)
+        return nullptr;
+    return dynamic_cast<DT_TypingToolInterface*>(GetTool(eTextTool));
 }
 
-void DT_DrawingToolManager::OnUpdateGrabberTool(GUT_CmdUI* cmdUI) const
+bool DT_DrawingToolManager::TextToolTyping() const
 {
-    if (!cmdUI)
+    DT_TypingToolInterface* text = TextTool();
+    return text && text->isTyping();
+}
+
+void DT_DrawingToolManager::InvalidateView() const
+{
+    if (m_view)
+        m_view->InvalidateCanvas();
+}
+
+void DT_DrawingToolManager::RefreshCommandStates() const
+{
+    GUT_KeyPressValidator::GetInstance()->OnValidate();
+}
+
+void DT_DrawingToolManager::AddCursorFor(CDrawTool& tool, UT_Point const& point)
+{
+    m_cursorManager.SetCursor(tool.GetToolCursor(point));
+}
+
+bool DT_DrawingToolManager::HandleToolMessage(DrawingViewToolMessage message, PL_Keyboard::Flags flags,
+                                              UT_Point const* points, float* pressures, int count, PL_Window const&)
+{
+    if (m_blocked)
+        return false;
+    OverrideTool();
+    if (message == eLButtonDown || message == eMouseMove)
+        m_inUse = true;
+
+    bool result = false;
+    CDrawTool* tool = m_currentTool;
+    if (tool && m_view && (tool->LockedDrawingAware() || !CheckForLockedDrawing(false)) && points && count > 0) {
+        DT_ToolContext* context = tool->GetCurrentToolContext();
+        CCanvas* canvas = m_view->GetCanvas();
+        GR_GraphicOpsCanvas binding;
+        if (context && context->GetGrOps() && canvas)
+            binding.Attach(*context->GetGrOps(), canvas->GetCanvas());
+        DT_OverlayWindow* overlay = m_view->GetOverlayWindow();
+        if (overlay)
+            m_cursorManager.EraseCursor(*overlay);
+        UT_Point cursorPoint = points[0];
+        AS_DopeSheetLevelObj* level = CurrentLevel();
+        const bool skip = dynamic_cast<AS_PageLevelObj*>(level) && !dynamic_cast<GR_VectorDrawingObj*>(GetDrawingObj())
+                          && tool->IsSupportingFeature(CDrawTool::ePageObjects);
+        ResetOverridedToolIfNeeded();
+        if (!skip) {
+            static const float kFullPressure = 1.0f;
+            const float* pressure = pressures ? pressures : &kFullPressure;
+            switch (message) {
+            case eLButtonDown:
+                RefreshCommandStates();
+                tool->OnLButtonDown(flags, points[0], pressure[0]);
+                AddCursorFor(*tool, points[0]);
+                break;
+            case eLButtonUp:
+                tool->OnLButtonUp(flags, points[0]);
+                AddCursorFor(*tool, points[0]);
+                break;
+            case eMouseMove:
+                tool->OnMouseMove(flags, points, pressures, unsigned(count));
+                AddCursorFor(*tool, points[0]);
+                cursorPoint = points[count - 1];
+                break;
+            case eLButtonDblClk: tool->OnLButtonDblClk(flags, points[0]); break;
+            case eRButtonUp: tool->OnRButtonUp(flags, points[0]); break;
+            default: break;
+            }
+        }
+        if (overlay)
+            m_cursorManager.DrawCursor(*overlay, cursorPoint);
+        result = true;
+    }
+    if (message == eLButtonUp || message == eLButtonDblClk) {
+        m_inUse = false;
+        m_oneShotDropper = false;
+        OverrideTool();
+        RefreshCommandStates();
+    }
+    return result;
+}
+
+bool DT_DrawingToolManager::OverrideTool()
+{
+    if (m_inUse || m_blocked)
+        return false;
+    if (m_toolId == eTextTool && TextToolTyping())
+        return false;
+    const PL_Keyboard::Flags keys(true);
+    const bool space = PL_Keyboard::IsSpacePressed();
+    const bool noModifier = !keys.IsControlPressed() && !keys.IsAlternatePressed() && !keys.IsShiftPressed()
+                            && !keys.IsCommandPressed() && !space;
+    const bool paint = keys.IsPaintOverrideKeyPressed(space);
+    const bool picker = keys.IsPickerOverrideKeyPressed(space) || m_oneShotDropper;
+    const int c = m_toolId;
+
+    int overrideId = eNoTool;
+    if (paint && IdIn(c, {ePaintTool, ePaintUnpaintedTool}))
+        overrideId = eUnpaintTool;
+    else if (paint && IdIn(c, {eCloseGapTool, eDropperTool, ePenDropperTool, eStrokeTool, eUnpaintTool}))
+        overrideId = ePaintTool;
+    else if (picker
+             && (Config::GetBool(UT_ConfigCore::eOverrideToolSelection, true)
+                 || IdIn(c, {eCloseGapTool, eBrushTool, ePaintTool, ePencilTool, eStrokeTool, eUnpaintTool})))
+        overrideId = eDropperTool;
+    else if (keys.IsZoomOverrideKeyPressed(space))
+        overrideId = eZoomTool;
+    else if (keys.IsRotateOverrideKeyPressed(space))
+        overrideId = eCanvasRotateTool;
+    else if (keys.IsMoveOverrideKeyPressed(space))
+        overrideId = eGrabberTool;
+    else if (keys.IsSelectOverrideKeyPressed(space)
+             && !IdIn(c, {eContourEditorTool, eEditTextureTool, ePerspectiveTool, eRepositionAllTool, eScissorTool}))
+        overrideId = eSelectTool;
+    else if (m_eraserNear && noModifier
+             && IdIn(c, {eEllipseTool, eBrushTool, eLineTool, ePaintTool, ePencilTool, eRectangleTool, eStrokeTool,
+                         eZoomTool}))
+        overrideId = eEraserTool;
+
+    CDrawTool* overrideTool = overrideId != eNoTool && ToolShouldBeEnabled(overrideId) ? GetTool(overrideId) : nullptr;
+    if (overrideTool) {
+        if (overrideTool == m_currentTool)
+            return false;
+        m_inOverride = true;
+        m_currentTool = overrideTool;
+        overrideTool->ActivateTool();
+        overrideTool->SetToolContext();
+        InvalidateView();
+        return true;
+    }
+    if (!m_inOverride)
+        return false;
+    ResetCurrentTool();
+    m_inOverride = false;
+    SelectTool(m_toolId);
+    if (!m_currentTool)
+        return false;
+    InvalidateView();
+    return true;
+}
+
+void DT_DrawingToolManager::ResetOverridedToolIfNeeded()
+{
+    if (!m_inOverride || !m_currentTool || m_currentTool->IsSupportingFeature(CDrawTool::eViewTool))
         return;
-    cmdUI->SetEnabled(true);
-    cmdUI->SetCheck(IsCurrentToolManager() && m_toolId == eGrabberTool, true);
+    CDrawTool* selected = GetTool(m_toolId);
+    if (selected && selected != m_currentTool)
+        selected->ResetTool();
+}
+
+void DT_DrawingToolManager::ResetCurrentTool()
+{
+    if (!m_currentTool)
+        return;
+    m_currentTool->ResetTool();
+    m_cursorManager.FlushNextErase();
+    InvalidateView();
+}
+
+bool DT_DrawingToolManager::OnKeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const& text)
+{
+    if (OverrideTool())
+        return true;
+    if (!m_currentTool)
+        return false;
+    if (m_toolId == eTextTool && m_currentTool == GetTool(eTextTool))
+        if (DT_TypingToolInterface* typing = dynamic_cast<DT_TypingToolInterface*>(m_currentTool))
+            return typing->OnKeyDown(key, autoRepeat, text);
+    if (CheckForLockedDrawing(false) && m_toolId != eZoomTool)
+        return false;
+    return m_currentTool->OnKeyDown(key, autoRepeat);
+}
+
+bool DT_DrawingToolManager::OnKeyUp(PL_Keyboard::Key key)
+{
+    if (OverrideTool())
+        return false;
+    bool result = false;
+    if (m_currentTool && (!CheckForLockedDrawing(false) || m_toolId == eZoomTool))
+        result = m_currentTool->OnKeyUp(key);
+    if (m_toolId == eTextTool && m_currentTool && m_currentTool == GetTool(eTextTool) && key.escapeKey())
+        if (DT_TypingToolInterface* typing = dynamic_cast<DT_TypingToolInterface*>(m_currentTool))
+            result = typing->OnKeyDown(key, false, UT_String(""));
+    return result;
+}
+
+void DT_DrawingToolManager::HandlerProximity(ProximityMessage message, PointerTypeMessage pointer)
+{
+    m_eraserNear = message == eEnterProximity && pointer == ePenEraser;
+    if (!m_eraserNear)
+        return;
+    if (!m_eraserTimer) {
+        m_eraserTimer = new QTimer(this);
+        m_eraserTimer->setSingleShot(true);
+        connect(m_eraserTimer, &QTimer::timeout, this, &DT_DrawingToolManager::OnEndOverrideEraser);
+    }
+    m_eraserTimer->start(kEraserOverrideMs);
+}
+
+void DT_DrawingToolManager::OnEndOverrideEraser()
+{
+    m_eraserNear = false;
+}
+
+void DT_DrawingToolManager::SetCurrentCursor(UT_Point const& point)
+{
+    OverrideTool();
+    RM_CursorManagerInterface* cursors = RM_CursorManagerInterface::m_instance;
+    if (!cursors || !m_view)
+        return;
+    const PL_Window window = m_view->GetWindow();
+    const bool locked = CheckForLockedDrawing(false);
+    if (!m_blocked && m_currentTool && (m_currentTool->LockedDrawingAware() || !locked)
+        && !QApplication::activeModalWidget()) {
+        m_cursorManager.SetCursor(m_currentTool->GetToolCursor(point));
+        cursors->ChangeCursor(m_cursorManager.GetWindowsCursor(), window);
+        return;
+    }
+    const bool forbid = locked && Config::GetBool(UT_ConfigCore::eSelectionCursor, true);
+    cursors->ChangeCursor(forbid ? RM_CursorManagerInterface::eForbid : RM_CursorManagerInterface::eArrow, window);
+}
+
+void DT_DrawingToolManager::OnCursorMove(UT_Point const& point, DT_OverlayWindow& overlay)
+{
+    m_cursorManager.UpdateCursor(overlay, point);
+}
+
+void DT_DrawingToolManager::OnCursorLeave(DT_OverlayWindow& overlay)
+{
+    m_cursorManager.EraseCursor(overlay);
+}
+
+bool DT_DrawingToolManager::currentToolNeedsCoalescing() const
+{
+    return m_currentTool ? m_currentTool->toolNeedsCoalescing() : true;
+}
+
+void DT_DrawingToolManager::OnInteractivePlaybackStart()
+{
+    m_blocked = true;
+    SelectTool(m_toolId);
+}
+
+void DT_DrawingToolManager::OnInteractivePlaybackStop()
+{
+    const bool was = m_blocked;
+    m_blocked = false;
+    if (was)
+        SelectTool(m_toolId);
+}
+
+void DT_DrawingToolManager::OnOneShotDropperTool()
+{
+    m_oneShotDropper = !m_oneShotDropper;
+    OverrideTool();
+}
+
+void DT_DrawingToolManager::OnUpdateOneShotDropperTool(GUT_CmdUI* pCmdUI)
+{
+    if (!pCmdUI)
+        return;
+    pCmdUI->SetEnabled(!(m_toolId == eTextTool && TextToolTyping()));
+    pCmdUI->SetCheck(m_oneShotDropper, true);
+}
+
+void DT_DrawingToolManager::OnApplyTabletPressure()
+{
+    CPenStyle* pen = GR_GlobalPenStyleObservable.m_currentPenStyle;
+    if (!pen)
+        return;
+    pen->m_applyTabletPressure = !pen->m_applyTabletPressure;
+    OB_PenStyleUpdateData data;
+    data.m_kind = 4;
+    data.m_apply[0] = false;
+    data.m_apply[1] = data.m_apply[2] = data.m_apply[3] = true;
+    data.m_status = OB_PenStyleUpdateData::Status(0);
+    data.m_selectInList = true;
+    GR_GlobalPenStyleObservable.UpdateAllObserver(nullptr, data);
+}
+
+void DT_DrawingToolManager::OnUpdateApplyTabletPressure(GUT_CmdUI* pCmdUI)
+{
+    if (!pCmdUI)
+        return;
+    CPenStyle* pen = GR_GlobalPenStyleObservable.m_currentPenStyle;
+    pCmdUI->SetEnabled(true);
+    pCmdUI->SetCheck(pen && pen->m_applyTabletPressure, true);
+}
+
+// Observers.
+
+void DT_DrawingToolManager::OnUpdatePenstyleEditor(OB_PenStyleUpdateData const&)
+{
+    if (CPenStyle* pen = GR_GlobalPenStyleObservable.m_currentPenStyle)
+        for (auto& entry : m_contexts)
+            if (entry)
+                entry->context->SetPenStyle(*pen);
+}
+
+void DT_DrawingToolManager::OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const&)
+{}
+
+void DT_DrawingToolManager::RefreshCurrentDrawing()
+{
+    AS_CellIterator iterator(AS_GlobalCellIteratorObservable::GetInstance());
+    AS_DopeSheetDrawingObj* drawing = iterator.GetDrawing();
+    if (drawing != m_currentDrawing)
+        m_currentDrawing = drawing;
+}
+
+void DT_DrawingToolManager::ReestablishTool()
+{
+    OverrideTool();
+    if (m_inOverride)
+        ResetOverridedToolIfNeeded();
+    else
+        SelectTool(m_toolId);
+}
+
+void DT_DrawingToolManager::InitSelection()
+{
+    if (!m_currentTool || m_currentTool == GetToolOfContext(kVectorEntry, eSelectTool))
+        return;
+    if (m_currentTool->SelectionExist()) {
+        m_currentTool->SetEmptySelection();
+        InvalidateView();
+    }
+}
+
+void DT_DrawingToolManager::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
+{
+    if (data.state == AS_CellIteratorObserverData::eTransitionPlaybackStep)
+        return;
+    if (m_inUse && data.state != AS_CellIteratorObserverData::eSelectionChanged)
+        return;
+    RefreshCurrentDrawing();
+    ReestablishTool();
+}
+
+void DT_DrawingToolManager::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
+{
+    const int kind = int(data.kind);
+    if (kind == 6)
+        return;
+    RefreshCurrentDrawing();
+    InitSelection();
+    ReestablishTool();
+    ResetCurrentTool();
+    if (kind == 1 || kind == 17) {
+        m_currentDrawing = nullptr;
+        InitSelection();
+        ReestablishTool();
+    } else if (IdIn(kind, {21, 2, 9, 28, 25, 5})) {
+        RefreshCurrentDrawing();
+        InitSelection();
+        ReestablishTool();
+    } else if (IdIn(kind, {23, 15, 16})) {
+        InitSelection();
+        ReestablishTool();
+    }
+    InvalidateView();
 }

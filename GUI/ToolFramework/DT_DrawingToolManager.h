@@ -1,14 +1,54 @@
 #pragma once
 
-// DT_DrawingToolManager: the tool manager of the drawing view. So far it
-// knows its current tool's id.
+// DT_DrawingToolManager: the tool manager of the drawing view. It keeps one
+// tool context per kind of level it serves, makes every drawing tool under
+// its id, selects the current tool, walks the tool groups, decides which
+// commands are enabled and checked, and turns what the view reports into
+// calls on the current tool: the selected one, or an override tool while
+// its keys are held, while the eraser end of a stylus is near, or while the
+// one-shot dropper is armed. Nothing reaches a tool during playback, and
+// only lock-aware tools work on a locked drawing.
+//
+// The tools of the drawing-tools library come from creators it installs
+// (InstallToolCreator); an id without a creator has no tool.
 
+#include "GUI/ToolFramework/CDrawTool.h"
+#include "GUI/ToolFramework/DT_Cursor.h"
 #include "GUI/ToolFramework/DT_ToolManager.h"
+#include "Service/Drawing/GR_PenStyleObservable.h"
+#include "Service/Geometry/GR_ElementStyleObservable.h"
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
+#include "Service/Scene/AS_CellIteratorObserverInterface.h"
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class AS_DopeSheetDrawingObj;
+class CAnimationSetObj;
 class CCanvasViewInterface;
+class DT_ToolContext;
+class DT_ToolsSettings;
+class GR_DrawingObj;
 class GUT_CmdUI;
+class QTimer;
+class VL_View;
 
-class DT_DrawingToolManager : public DT_ToolManager
+// What the manager asks of the text tool, which lives higher up.
+class DT_TypingToolInterface
+{
+public:
+    virtual ~DT_TypingToolInterface() = default;
+    virtual bool isTyping() const = 0;
+    virtual bool OnKeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const& text) = 0;
+};
+
+class DT_DrawingToolManager : public DT_ToolManager,
+                              public AS_CellIteratorObserverInterface,
+                              public GR_PenStyleObserverInterface,
+                              public GR_ElementStyleObserverInterface,
+                              public AS_DopeSheetObserverInterface
 {
     Q_OBJECT
 
@@ -16,46 +56,219 @@ public:
     enum ToolEnum {
         eNoTool = 0,
         eGrabberTool = 1,
-        eBrushTool = 2,
-        ePencilTool = 3,
-        eEraserTool = 4,
+        eCloseGapTool = 2,
+        eContourEditorTool = 3,
+        eEditTextureTool = 4,
+        eEllipseTool = 5,
+        eEraserTool = 6,
+        eBrushTool = 7,
+        eLineTool = 8,
+        ePaintTool = 9,
+        ePaintUnpaintedTool = 10,
+        ePencilTool = 11,
+        ePerspectiveTool = 12,
+        eDropperTool = 13,
+        ePenDropperTool = 14,
+        ePolylineTool = 15,
+        eRectangleTool = 16,
+        eBrushSelectionTool = 17,
+        eRepositionAllTool = 18,
+        eSelectTool = 19,
+        eStrokeTool = 20,
+        eUnpaintTool = 21,
+        eCutterTool = 22,
+        eScissorTool = 23,
         eZoomTool = 24,
+        eCanvasRotateTool = 25,
         eTextTool = 26,
     };
 
-    DT_DrawingToolManager();
+    // Makes the tool of an id in a context; null for none.
+    using ToolCreator = std::function<CDrawTool*(DT_ToolContext&)>;
+    // Process-wide: managers made afterwards use it. An empty creator
+    // removes the id's.
+    static void InstallToolCreator(ToolEnum id, ToolCreator creator);
+    static void ClearToolCreators();
+    static bool HasToolCreator(ToolEnum id);
 
+    struct DT_ToolGroup
+    {
+        std::vector<ToolEnum> ids;
+        ToolEnum lastSelected = eNoTool;
+    };
+
+    explicit DT_DrawingToolManager(CAnimationSetObj* animationSet);
+    ~DT_DrawingToolManager() override;
+
+    // The drawing view; its canvas, ops and picking canvas go to every
+    // context.
+    void SetDrawingView(CCanvasViewInterface* view);
+    CCanvasViewInterface* GetDrawingView() const { return m_view; }
+    void AttachContextsToView();
+    VL_View* GetViewParameters() const;
+
+    CDrawTool* GetDrawingTool() const { return m_currentTool; }
     int GetDrawingToolID() const { return m_toolId; }
     int GetCurrentToolIdentifier() const override { return GetDrawingToolID(); }
-    // Makes the tool current, makes this manager current and tells the
-    // listeners of ToolSelected().
-    void SelectTool(int toolId);
+    DT_ToolsSettings& GrabToolSettings() const { return *m_settings; }
+    CAnimationSetObj* GetAnimationSet() const { return m_animationSet; }
 
-    void SetDrawingView(CCanvasViewInterface* view) { m_drawingView = view; }
-    CCanvasViewInterface* GetDrawingView() const { return m_drawingView; }
-    // A tool operation (a stroke being drawn) is under way.
-    bool ToolInUse() const { return m_toolInUse; }
-    void SetToolInUse(bool inUse) { m_toolInUse = inUse; }
-    // The text tool is typing, or the manager holds the keyboard.
-    bool isGrabbingKeyBoard() const { return m_textTyping && m_toolId == eTextTool || m_grabKeyboard; }
-    void SetTextTyping(bool typing) { m_textTyping = typing; }
-    void SetGrabKeyboard(bool grab) { m_grabKeyboard = grab; }
+    // The context of the current level's kind, or null.
+    DT_ToolContext* GetCurrentContext() const;
+    // The tool of an id in the current level's context, or null.
+    CDrawTool* GetTool(int id) const;
+    // The tool of an id in the context that serves a level kind, or null.
+    CDrawTool* GetToolOfContext(int entry, int id) const;
+    std::vector<DT_ToolGroup> const& GetToolGroups() const { return m_groups; }
 
-    void OnZoomTool() { SelectTool(eZoomTool); }
-    void OnGrabberTool() { SelectTool(eGrabberTool); }
-    void OnPencilTool() { SelectTool(ePencilTool); }
-    void OnEraserTool() { SelectTool(eEraserTool); }
-    // Zoom, then Grabber, then Zoom while this manager is current and its
-    // tool is one of them; otherwise the group's last choice (Zoom at first).
+    void SelectTool(int id);
+    bool ToolShouldBeEnabled(int id) const;
+    void CycleThroughToolGroupAndSelect(DT_ToolGroup const& group);
+    void SetupToolGroups();
+    CDrawTool* GetToolForFeature(CDrawTool::Feature feature) const;
+    CDrawTool* GetCurrentSelectionTool() const { return GetToolForFeature(CDrawTool::eHoldsSelection); }
+    void SetEmptySelectionTool();
+
+    // The drawing of the current cell and what tools ask of it.
+    AS_DopeSheetDrawingObj* GetCurrentDrawing() const { return m_currentDrawing; }
+    GR_DrawingObj* GetDrawingObj() const;
+    bool IsLocked() const;
+    bool CheckForLockedDrawing(bool /*warn*/) const { return IsLocked(); }
+    bool GetShowStroke() const;
+    bool CurrentDrawingDrawnInWashMode() const { return GetShowStroke(); }
+    bool OverrideWashOnCurrentDrawing() const { return false; }
+
+    // Routing.
+    bool HandleToolMessage(DrawingViewToolMessage message, PL_Keyboard::Flags flags, UT_Point const* points,
+                           float* pressures, int count, PL_Window const& window) override;
+    bool OnKeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const& text) override;
+    bool OnKeyUp(PL_Keyboard::Key key) override;
+    void HandlerProximity(ProximityMessage message, PointerTypeMessage pointer) override;
+    void ResetCurrentTool() override;
+    void SetCurrentCursor(UT_Point const& point) override;
+    void OnInteractivePlaybackStart() override;
+    void OnInteractivePlaybackStop() override;
+    bool currentToolNeedsCoalescing() const override;
+    bool OverrideTool();
+    void ResetOverridedToolIfNeeded();
+    bool ToolInUse() const { return m_inUse; }
+    bool IsInOverrideMode() const { return m_inOverride; }
+    bool IsBlocked() const { return m_blocked; }
+    bool IsEraserNear() const { return m_eraserNear; }
+    bool IsOneShotDropperArmed() const { return m_oneShotDropper; }
+    void grabKeyboard() { m_grabKeyboard = true; }
+    void releaseKeyboard() { m_grabKeyboard = false; }
+    // The text tool is typing, or the keyboard is grabbed.
+    bool isGrabbingKeyBoard() const { return (m_toolId == eTextTool && TextToolTyping()) || m_grabKeyboard; }
+    DT_CursorManager& GetCursorManager() { return m_cursorManager; }
+
+    virtual void OnCursorMove(UT_Point const& point, DT_OverlayWindow& overlay);
+    virtual void OnCursorLeave(DT_OverlayWindow& overlay);
+    void OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& data) override;
+    void OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const& data) override;
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
+    void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
+
+public slots:
+    void OnGrabberTool();
+    void OnUpdateGrabberTool(GUT_CmdUI* pCmdUI);
+    void OnCloseGapTool();
+    void OnUpdateCloseGapTool(GUT_CmdUI* pCmdUI);
+    void OnContourEditorTool();
+    void OnUpdateContourEditorTool(GUT_CmdUI* pCmdUI);
+    void OnEditTextureTool();
+    void OnUpdateEditTextureTool(GUT_CmdUI* pCmdUI);
+    void OnEllipseTool();
+    void OnUpdateEllipseTool(GUT_CmdUI* pCmdUI);
+    void OnEraserTool();
+    void OnUpdateEraserTool(GUT_CmdUI* pCmdUI);
+    void OnBrushTool();
+    void OnUpdateBrushTool(GUT_CmdUI* pCmdUI);
+    void OnLineTool();
+    void OnUpdateLineTool(GUT_CmdUI* pCmdUI);
+    void OnPaintTool();
+    void OnUpdatePaintTool(GUT_CmdUI* pCmdUI);
+    void OnPaintUnpaintedTool();
+    void OnUpdatePaintUnpaintedTool(GUT_CmdUI* pCmdUI);
+    void OnPencilTool();
+    void OnUpdatePencilTool(GUT_CmdUI* pCmdUI);
+    void OnPerspectiveTool();
+    void OnUpdatePerspectiveTool(GUT_CmdUI* pCmdUI);
+    void OnDropperTool();
+    void OnUpdateDropperTool(GUT_CmdUI* pCmdUI);
+    void OnPenDropperTool();
+    void OnUpdatePenDropperTool(GUT_CmdUI* pCmdUI);
+    void OnPolylineTool();
+    void OnUpdatePolylineTool(GUT_CmdUI* pCmdUI);
+    void OnRectangleTool();
+    void OnUpdateRectangleTool(GUT_CmdUI* pCmdUI);
+    void OnRepositionAllTool();
+    void OnUpdateRepositionAllTool(GUT_CmdUI* pCmdUI);
+    void OnSelectTool();
+    void OnUpdateSelectTool(GUT_CmdUI* pCmdUI);
+    void OnStrokeTool();
+    void OnUpdateStrokeTool(GUT_CmdUI* pCmdUI);
+    void OnUnpaintTool();
+    void OnUpdateUnpaintTool(GUT_CmdUI* pCmdUI);
+    void OnCutterTool();
+    void OnUpdateCutterTool(GUT_CmdUI* pCmdUI);
+    void OnScissorTool();
+    void OnUpdateScissorTool(GUT_CmdUI* pCmdUI);
+    void OnZoomTool();
+    void OnUpdateZoomTool(GUT_CmdUI* pCmdUI);
+    void OnCanvasRotateTool();
+    void OnUpdateCanvasRotateTool(GUT_CmdUI* pCmdUI);
+    void OnTextTool();
+    void OnUpdateTextTool(GUT_CmdUI* pCmdUI);
+    void OnCycleSelect();
+    void OnCycleBrush();
+    void OnCyclePaint();
+    void OnCycleEraser();
     void OnCycleZoom();
-    void OnUpdateZoomTool(GUT_CmdUI* cmdUI) const;
-    void OnUpdateGrabberTool(GUT_CmdUI* cmdUI) const;
+    void OnEndOverrideEraser();
+    void OnOneShotDropperTool();
+    void OnUpdateOneShotDropperTool(GUT_CmdUI* pCmdUI);
+    void OnApplyTabletPressure();
+    void OnUpdateApplyTabletPressure(GUT_CmdUI* pCmdUI);
 
 private:
-    int m_toolId = 0;
-    int m_zoomGroupTool = eZoomTool;
-    CCanvasViewInterface* m_drawingView = nullptr;
-    bool m_toolInUse = false;
-    bool m_textTyping = false;
+    struct ContextEntry
+    {
+        std::unique_ptr<DT_ToolContext> context;
+        std::map<int, CDrawTool*> tools;
+    };
+
+    void InitPredefinedTools();
+    void DeleteAllTools();
+    void CreateTool(ContextEntry& entry, ToolEnum id);
+    // The context entry of the current level's kind; 0 for none.
+    int CurrentEntryIndex() const;
+    ContextEntry* CurrentEntry() const;
+    void SelectFromMenu(ToolEnum id);
+    void UpdateToolCommand(GUT_CmdUI* cmdUI, ToolEnum id) const;
+    bool TextToolTyping() const;
+    DT_TypingToolInterface* TextTool() const;
+    void RefreshCurrentDrawing();
+    void ReestablishTool();
+    void InitSelection();
+    void InvalidateView() const;
+    void RefreshCommandStates() const;
+    void AddCursorFor(CDrawTool& tool, UT_Point const& point);
+
+    std::unique_ptr<ContextEntry> m_contexts[5];
+    std::unique_ptr<DT_ToolsSettings> m_settings;
+    CAnimationSetObj* m_animationSet;
+    int m_toolId = eNoTool;
+    CDrawTool* m_currentTool = nullptr;
+    AS_DopeSheetDrawingObj* m_currentDrawing = nullptr;
+    CCanvasViewInterface* m_view = nullptr;
+    bool m_inUse = false;
+    bool m_blocked = false;
+    std::vector<DT_ToolGroup> m_groups;
+    DT_CursorManager m_cursorManager;
+    bool m_inOverride = false;
+    bool m_eraserNear = false;
     bool m_grabKeyboard = false;
+    bool m_oneShotDropper = false;
+    QTimer* m_eraserTimer = nullptr;
 };

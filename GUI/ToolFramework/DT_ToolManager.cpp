@@ -1,5 +1,16 @@
 #include "GUI/ToolFramework/DT_ToolManager.h"
 
+#include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+
+namespace {
+void DisableCommand(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(false);
+}
+} // namespace
+
 DT_ToolManager::DT_ToolManager(const char* name)
     : QObject(nullptr)
 {
@@ -22,4 +33,41 @@ void DT_ToolManager::SetCurrentToolManager(bool current)
         value = !value;
         t->m_current = value;
     }
+}
+
+CCanvasViewInterface* DT_ToolManager::GetCanvasViewWithFocus() const
+{
+    CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
+    return app ? app->CanvasWndWithFocus() : nullptr;
+}
+
+void DT_ToolManager::updateCut(GUT_CmdUI* i_cmdUI)
+{
+    DisableCommand(i_cmdUI);
+}
+void DT_ToolManager::updateCopy(GUT_CmdUI* i_cmdUI)
+{
+    DisableCommand(i_cmdUI);
+}
+void DT_ToolManager::updatePaste(GUT_CmdUI* i_cmdUI)
+{
+    DisableCommand(i_cmdUI);
+}
+void DT_ToolManager::OnEditPasteSpecial(UT_Dialog*)
+{}
+void DT_ToolManager::OnUpdateEditPasteSpecial(GUT_CmdUI* i_cmdUI)
+{
+    DisableCommand(i_cmdUI);
+}
+void DT_ToolManager::OnUpdateClear(GUT_CmdUI* i_cmdUI)
+{
+    DisableCommand(i_cmdUI);
+}
+void DT_ToolManager::updateSelectAll(GUT_CmdUI* i_cmdUI)
+{
+    DisableCommand(i_cmdUI);
+}
+void DT_ToolManager::updateDeselect(GUT_CmdUI* i_cmdUI)
+{
+    DisableCommand(i_cmdUI);
 }

@@ -5,6 +5,9 @@
 // environment it draws. CDrawingView draws one drawing, CSceneView a scene
 // from above or the side, CMainSceneView through the camera.
 
+#include "GUI/ToolFramework/CCanvasViewInterface.h"
+#include "Service/UtilitiesSrv/UT_Point.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -14,18 +17,16 @@
 class CAnimationSetObj;
 class CAutoLightTableControl;
 class CCanvas;
+class CGraphicOps;
+class DT_ToolManager;
+class QFocusEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QTabletEvent;
 class CCanvasView;
 class COnionSkinControl;
 class CVNEditorEnvironment;
 class SPO_SettingsMgr;
-
-// What tools and commands hold of a canvas view.
-class CCanvasViewInterface
-{
-public:
-    virtual ~CCanvasViewInterface() = default;
-    virtual CCanvasView* GetCanvasView() = 0;
-};
 
 // What the scene tools hold of a scene view.
 class CSceneViewInterface
@@ -40,7 +41,7 @@ class CLightTableControl : public QObject
     Q_OBJECT
 };
 
-class CCanvasView : public QObject, public CCanvasViewInterface
+class CCanvasView : public QObject, public virtual CCanvasViewInterface
 {
     Q_OBJECT
 
@@ -49,6 +50,8 @@ public:
     ~CCanvasView() override;
 
     CCanvasView* GetCanvasView() override { return this; }
+    // The manager the view's input goes to; null without an environment.
+    virtual DT_ToolManager* GetToolManager() const = 0;
     void SetEnvironment(CVNEditorEnvironment* environment) { m_environment = environment; }
     CVNEditorEnvironment* GetEnvironment() const { return m_environment; }
     CAnimationSetObj* GetAnimationSet() const { return m_set; }
@@ -56,16 +59,38 @@ public:
     // The widget the canvas draws in; its frame takes it in.
     QWidget* GetCanvasWidget() const { return m_canvas; }
     // Schedules a redraw of the canvas.
-    void InvalidateCanvas();
+    void InvalidateCanvas() override;
     int InvalidationCount() const { return m_invalidations; }
 
+    // The environment's projection.
+    VL_View* GetViewParameters() override;
     // The canvas objects the view draws, in drawing order.
-    CCanvas& GetCanvas() const { return *m_canvasObjs; }
+    CCanvas* GetCanvas() override { return m_canvasObjs.get(); }
+    CGraphicOps* GetGrOps() override { return m_ops.get(); }
+    // The views have no picking pass of their own yet.
+    VS_PickingCanvas* GetVisualPickingCanvas() override { return nullptr; }
+    PL_Window GetWindow() override { return PL_Window(m_canvas.data()); }
+    // The views draw no overlay yet.
+    DT_OverlayWindow* CreateOverlayWindow() override { return nullptr; }
+    DT_OverlayWindow* GetOverlayWindow() override { return nullptr; }
+    DT_OverlayWindow* CreateTemporaryOverlayWindow() override { return nullptr; }
+    void ReleaseOverlayWindow() override {}
     // Null unless the view made them; bound to the view's canvas.
     COnionSkinControl* GetOnionSkinControl() const { return m_onionSkin.get(); }
     CAutoLightTableControl* GetAutoLightTableControl() const { return m_autoLightTable.get(); }
 
 protected:
+    // The canvas widget's input, turned into tool messages.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual void mousePressEvent(QMouseEvent* event);
+    virtual void mouseReleaseEvent(QMouseEvent* event);
+    virtual void mouseDoubleClickEvent(QMouseEvent* event);
+    virtual void mouseMoveEvent(QMouseEvent* event);
+    virtual void tabletEvent(QTabletEvent* event);
+    virtual void keyPressEvent(QKeyEvent* event);
+    virtual void keyReleaseEvent(QKeyEvent* event);
+    virtual void focusInEvent(QFocusEvent* event);
+
     void InitOnionSkinControl();
     void InitAutoLightTableControl();
 
@@ -74,16 +99,23 @@ private:
     CVNEditorEnvironment* m_environment = nullptr;
     QPointer<QWidget> m_canvas;
     int m_invalidations = 0;
+    bool m_buttonDown = false;
+    bool m_tabletStroke = false;
+    float m_tabletPressure = 1.0f;
+    UT_Point m_lastMouse;
+    UT_Point m_lastPress;
     std::unique_ptr<CCanvas> m_canvasObjs;
+    std::unique_ptr<CGraphicOps> m_ops;
     std::unique_ptr<COnionSkinControl> m_onionSkin;
     std::unique_ptr<CAutoLightTableControl> m_autoLightTable;
 };
 
-class CDrawingView : public CCanvasView
+class CDrawingView : public CCanvasView, public CDrawingViewInterface
 {
     Q_OBJECT
 
 public:
+    DT_ToolManager* GetToolManager() const override;
     // Draws the other levels (automatic light table), then the onion skins.
     CDrawingView(CAnimationSetObj* set, const char* name);
     static CLightTableControl* GetStaticLightTableControl();
@@ -98,6 +130,7 @@ class CSceneView : public CCanvasView, public CSceneViewInterface
 
 public:
     CSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name);
+    DT_ToolManager* GetToolManager() const override;
     bool IsCameraView() const { return m_camera; }
 
 private:

@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFileDevice>
 #include <QFrame>
 #include <QGroupBox>
@@ -81,11 +82,26 @@ const std::map<QString, UI_WidgetFactory::Creator>& BuiltIn()
     return rows;
 }
 
+// The standard loader loads every designer plug-in of the library paths
+// when it is made (the web and quick views pull in their whole engines, tens
+// of milliseconds at start-up); no form of the program uses them. The paths
+// are hidden while the loader is made and given back at once.
+QStringList s_libraryPaths;
+
+QObject* HideLibraryPaths()
+{
+    s_libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    return nullptr;
+}
+
 } // namespace
 
 UI_WidgetFactory::UI_WidgetFactory()
-    : QUiLoader(nullptr)
-{}
+    : QUiLoader(HideLibraryPaths())
+{
+    QCoreApplication::setLibraryPaths(s_libraryPaths);
+}
 
 void UI_WidgetFactory::AddWidgetFactory()
 {}

@@ -21,15 +21,17 @@ GUT_DockWidget::GUT_DockWidget(const UT_String& name, const UT_String& title, QW
 
 void GUT_DockWidget::setInterneWidget(QWidget* content)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
+    // Built from the dock down, so the panel is re-parented once: each move
+    // of a whole panel re-applies the style to every widget in it.
     auto* frame = new DockFrame(this);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(0);
-    layout->addWidget(scroll);
     setWidget(frame);
+    auto* scroll = new QScrollArea(frame);
+    scroll->setWidgetResizable(true);
+    layout->addWidget(scroll);
+    scroll->setWidget(content);
 }
 
 void GUT_DockWidget::setSizeHint(const QSize& size)

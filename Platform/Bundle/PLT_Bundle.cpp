@@ -20,6 +20,10 @@ struct BundleState
     std::mutex mutex;
     std::u16string folder;              // override; empty = default
     std::vector<std::string> languages; // override; empty = user's
+    // The languages looked up, worked out once per override: the system's
+    // list is asked of the platform, which is slow for a per-string cost.
+    std::vector<std::string> resolved;
+    bool resolvedValid = false;
     // Keyed by "<language>/<table>"; a missing file is cached as an empty table.
     std::map<std::string, Table> tables;
 };
@@ -68,7 +72,7 @@ void addLanguage(std::vector<std::string>& out, std::string name)
     out.push_back(name);
 }
 
-std::vector<std::string> languagesLocked(BundleState& s)
+std::vector<std::string> resolveLanguages(const BundleState& s)
 {
     std::vector<std::string> out;
     std::vector<std::string> wanted = s.languages;
@@ -90,6 +94,15 @@ std::vector<std::string> languagesLocked(BundleState& s)
     }
     addLanguage(out, "en");
     return out;
+}
+
+const std::vector<std::string>& languagesLocked(BundleState& s)
+{
+    if (!s.resolvedValid) {
+        s.resolved = resolveLanguages(s);
+        s.resolvedValid = true;
+    }
+    return s.resolved;
 }
 
 std::u16string folderLocked(BundleState& s)
@@ -346,6 +359,7 @@ void SetPreferredLanguages(const std::vector<std::string>& languages)
     BundleState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.languages = languages;
+    s.resolvedValid = false;
 }
 
 bool LookUpString(const std::u16string& key, const std::string& table, std::u16string& value)
@@ -397,6 +411,7 @@ void FlushCaches()
     BundleState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.tables.clear();
+    s.resolvedValid = false;
 }
 
 std::vector<std::pair<std::u16string, std::u16string>> ParseStringsTable(const std::string& bytes, std::string* error)

@@ -31,8 +31,8 @@ DD_DropMode ClearingMode()
 {
     DD_DropMode mode;
     mode.SetDeleteKind(DD_DropMode::eDeleteBlanks);
-    for (int f : {6, 7, 8, 10, 11})
-        mode.SetFunction(static_cast<DD_DropMode::Function>(f), false);
+    for (int position : {6, 7, 8, 10, 11})
+        mode.SetFunction(DD_DropMode::FunctionAt(position), false);
     return mode;
 }
 

@@ -1,6 +1,12 @@
 #include "Service/DragDrop/DD_DragData.h"
 
+#include "Service/DragDrop/DD_NestingGuard.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+
+CVN_REGISTER_STORED_CLASS(DD_DragOffset, "DragOffset", DD_DragOffset::kTypeId)
+CVN_REGISTER_STORED_CLASS(DD_DragFrame, "DragFrame", DD_DragFrame::kTypeId)
+CVN_REGISTER_STORED_CLASS(DD_DragSequence, "DragSequence", DD_DragSequence::kTypeId)
+CVN_REGISTER_STORED_CLASS(DD_DragBmpList, "DragBmpList", DD_DragBmpList::kTypeId)
 
 void DD_DragOffset::Load(CPersistentStore& store)
 {
@@ -12,11 +18,51 @@ void DD_DragOffset::Store(CPersistentStore& store) const
     store << m_offset;
 }
 
-// A sequence lives for one drag in memory; the clipboard payload of the
-// views writes its frames in its own form.
-void DD_DragSequence::Load(CPersistentStore&) {}
+void DD_DragSequence::Store(CPersistentStore& store) const
+{
+    store << static_cast<unsigned long>(m_frames.size());
+    for (const auto& frame : m_frames) {
+        store << (frame == nullptr);
+        if (frame)
+            store.StoreObject(frame.get());
+    }
+    if (store.GetFileVersion() >= kVersionOffset) {
+        store << (m_offset != nullptr);
+        if (m_offset)
+            store.StoreObject(m_offset.get());
+    }
+}
 
-void DD_DragSequence::Store(CPersistentStore&) const {}
+void DD_DragSequence::Load(CPersistentStore& store)
+{
+    int count = 0;
+    store >> count;
+    std::vector<std::unique_ptr<CPersistentObjBase>> frames;
+    std::vector<bool> content;
+    if (count > 0) {
+        store.CheckBytesLeft(unsigned(count));
+        const DD_NestingGuard nesting(store);
+        for (int i = 0; i < count; ++i) {
+            bool empty = true;
+            store >> empty;
+            frames.emplace_back(empty ? nullptr : store.LoadDynamic());
+            content.push_back(!empty);
+        }
+    }
+    std::unique_ptr<CPersistentObjBase> offset;
+    if (store.GetFileVersion() >= kVersionOffset) {
+        bool hasOffset = false;
+        store >> hasOffset;
+        if (hasOffset) {
+            const DD_NestingGuard nesting(store);
+            offset.reset(store.LoadDynamic());
+        }
+    }
+    m_frames = std::move(frames);
+    m_content = std::move(content);
+    if (offset)
+        m_offset = std::move(offset);
+}
 
 void DD_DragSequence::AddFrame(CPersistentObjBase* frame, bool content)
 {
@@ -114,4 +160,32 @@ void DD_DragFrame::Load(CPersistentStore& store)
     m_templateId = templateId;
     m_versionId = versionId;
     m_annotation = annotation;
+}
+
+void DD_DragBmpList::Store(CPersistentStore& store) const
+{
+    store << int(m_paths.size());
+    for (const auto& [name, path] : m_paths)
+        store << name << path;
+    store << m_sourcePath;
+}
+
+void DD_DragBmpList::Load(CPersistentStore& store)
+{
+    int count = 0;
+    store >> count;
+    std::vector<std::pair<UT_String, UT_String>> paths;
+    if (count > 0) {
+        store.CheckBytesLeft(8ull * unsigned(count));
+        for (int i = 0; i < count; ++i) {
+            UT_String name;
+            UT_String path;
+            store >> name >> path;
+            paths.emplace_back(name, path);
+        }
+    }
+    UT_String source;
+    store >> source;
+    m_paths = std::move(paths);
+    m_sourcePath = source;
 }

@@ -18,6 +18,8 @@
 class DD_DragOffset : public CPersistentObjBase
 {
 public:
+    static constexpr unsigned short kTypeId = 75;
+
     DD_DragOffset() = default;
     explicit DD_DragOffset(int offset)
         : m_offset(offset)
@@ -37,9 +39,14 @@ private:
 class DD_DragSequence : public CPersistentObjBase
 {
 public:
+    static constexpr unsigned short kTypeId = 52;
+    // The offset is stored from this version on.
+    static constexpr int kVersionOffset = 54;
+
     DD_DragSequence() = default;
 
-    // The frames in order, then the offset.
+    // The frame count, each frame as a null marker and a typed object, then
+    // from version 54 whether an offset follows and the offset.
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
 
@@ -90,6 +97,8 @@ private:
 class DD_DragFrame : public CPersistentObjBase
 {
 public:
+    static constexpr unsigned short kTypeId = 51;
+
     DD_DragFrame() = default;
     // Takes the data store (null: no content travels).
     DD_DragFrame(DD_DragDataStore* data, bool hasContent, const UT_String& label, const UT_Id& drawingId,
@@ -120,15 +129,25 @@ private:
     UT_String m_annotation;
 };
 
-// The bitmap files a drag carries, as (name, path) pairs in the order met.
-class DD_DragBmpList
+// The bitmap files a drag carries, as (name, path) pairs in the order met,
+// and the template file the drag was made from.
+class DD_DragBmpList : public CPersistentObjBase
 {
 public:
+    static constexpr unsigned short kTypeId = 77;
+
+    // The pair count, the pairs, the source path.
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+    const UT_String& GetSourcePath() const { return m_sourcePath; }
+    void SetSourcePath(const UT_String& path) { m_sourcePath = path; }
+
     void AddBmpPath(const UT_String& name, const UT_String& path) { m_paths.emplace_back(name, path); }
     const std::vector<std::pair<UT_String, UT_String>>& GetBmpPaths() const { return m_paths; }
 
 private:
     std::vector<std::pair<UT_String, UT_String>> m_paths;
+    UT_String m_sourcePath;
 };
 
 // The start offset a drop reads from what was dropped: the offset object

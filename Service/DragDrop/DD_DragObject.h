@@ -1,14 +1,23 @@
 #pragma once
 
-// What a drag carries besides its records: the preview image of a dragged
-// item (a library sound's picture, for one).
+// What a drag carries: a descriptor saying what it is, the data itself, the
+// bitmap files the data refers to, the version of the stream the data was
+// written at, and the preview image of a dragged library item.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class CPersistentObjBase;
+class DD_DragBmpList;
+class DD_DragObjectDescriptor;
 
 class DD_DragObject
 {
 public:
+    // The version of a new object stream.
+    static constexpr int kDefaultDataVersion = 76;
+
     struct TemplateImageBufferStruct
     {
         TemplateImageBufferStruct() = default;
@@ -25,4 +34,33 @@ public:
         unsigned length = 0;
         std::vector<unsigned char> bytes;
     };
+
+    DD_DragObject();
+    // Takes data, descriptor and list; keeps a copy of a complete image.
+    DD_DragObject(CPersistentObjBase* data, DD_DragObjectDescriptor* descriptor, DD_DragBmpList* bitmaps,
+                  const TemplateImageBufferStruct* image, int dataVersion);
+    virtual ~DD_DragObject();
+    DD_DragObject(const DD_DragObject&) = delete;
+    DD_DragObject& operator=(const DD_DragObject&) = delete;
+
+    DD_DragObjectDescriptor* GetDragObjectDescriptor() const { return m_descriptor.get(); }
+    DD_DragBmpList* GetDragBmpList() const { return m_bitmaps.get(); }
+    CPersistentObjBase* GetDragDataObject() const { return m_data.get(); }
+    const TemplateImageBufferStruct* GetTemplateImage() const { return m_image.get(); }
+    int GetDataVersion() const { return m_dataVersion; }
+
+    // Hand the parts to the caller, who owns them from then on.
+    CPersistentObjBase* ReleaseDragDataObject();
+    DD_DragObjectDescriptor* ReleaseDragObjectDescriptor();
+    DD_DragBmpList* ReleaseDragBmpList();
+
+protected:
+    void SetParts(CPersistentObjBase* data, DD_DragObjectDescriptor* descriptor, DD_DragBmpList* bitmaps);
+
+private:
+    int m_dataVersion = kDefaultDataVersion;
+    std::unique_ptr<DD_DragObjectDescriptor> m_descriptor;
+    std::unique_ptr<DD_DragBmpList> m_bitmaps;
+    std::unique_ptr<CPersistentObjBase> m_data;
+    std::unique_ptr<TemplateImageBufferStruct> m_image;
 };

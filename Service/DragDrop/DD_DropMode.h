@@ -8,6 +8,8 @@
 
 #include <bitset>
 
+class CPersistentStore;
+
 class DD_DropMode
 {
 public:
@@ -27,6 +29,8 @@ public:
         eBoneLength = 8,
         eBonePositionX = 9,
         eBonePositionY = 10,
+        eReservedFunction = 11,
+        eCreateKeyframe = 12,
         eExposureExtension = 13,
         eCells = 14,
         eExposureRemainder = 15,
@@ -34,7 +38,15 @@ public:
     };
 
     DD_DropMode();
+    // Copy drop, overwriting cells: cut, copy and paste of cells.
+    static DD_DropMode GetClipBoardDefault();
+    // The function flag at a position of the stored record (1 to 16: the
+    // four bone functions, a reserved one, velocity, motion path, scale,
+    // rotation, skew, pivot, then 12 to 16 as numbered above).
+    static Function FunctionAt(int position);
 
+    // Any of the three drop kinds.
+    bool IsDrop() const { return m_dropKinds[0] || m_dropKinds[1] || m_dropKinds[2]; }
     bool IsDrop(int kind) const { return kind >= 0 && kind < 3 && m_dropKinds[kind]; }
     void SetDrop(int kind, bool on);
     int GetWriteMode() const { return m_writeMode; }
@@ -47,6 +59,11 @@ public:
     void SetTemplateSource(const UT_Id& templateId, const UT_Id& versionId);
     // Ids from each dropped frame (2) or none (0), without ids of its own.
     void SetTemplateSource(int source) { m_templateSource = source; }
+    void SetTemplateIds(const UT_Id& templateId, const UT_Id& versionId)
+    {
+        m_templateId = templateId;
+        m_templateVersionId = versionId;
+    }
     UT_Id GetTemplateId() const { return m_templateId; }
     UT_Id GetTemplateVersionId() const { return m_templateVersionId; }
 
@@ -73,6 +90,14 @@ public:
     // Inserting: write mode 1 or name-conflict mode 2.
     bool IsInserting() const { return m_writeMode == eInsert || m_conflictMode == 2; }
 
+    // The options of the command that undoes a drop or a removal: the delete
+    // kind from this write mode (2, 3, 4 give 1, 2, 3; others 0) and the
+    // write mode from this delete kind (1, 2, 3 give 2, 3, 4; others 1).
+    void Reverse(DD_DropMode& out) const;
+    // The options of the capture taken before a drop writes cells.
+    void ReflectWrite(DD_DropMode& out) const;
+    bool operator==(const DD_DropMode&) const = default;
+
 private:
     bool m_dropKinds[3] = {true, true, true};
     int m_writeMode = eInsert;
@@ -86,6 +111,13 @@ private:
     bool m_sequenceOffset = false;
     bool m_pegToVec = false;
 };
+
+// The stored record: the three drop kinds, write mode, delete kind,
+// name-conflict mode, template source, the two template ids, then the
+// sixteen function flags in stored order (51 bytes). The peg-to-vector flag
+// stays in memory.
+CPersistentStore& operator<<(CPersistentStore& store, const DD_DropMode& mode);
+CPersistentStore& operator>>(CPersistentStore& store, DD_DropMode& mode);
 
 // What a drag takes. A drag made for undo has the first flag set and the
 // third clear.

@@ -97,3 +97,12 @@ void DD_SharedCellsBankList::AddBank(DD_SharedCellsBank* bank, bool own)
     if (own)
         m_owned.emplace_back(bank);
 }
+
+std::vector<DD_SharedCellsBank::Placement> DD_SharedCellsBank::GetPlacements() const
+{
+    std::vector<Placement> placements;
+    for (const auto& [label, cell] : m_cells)
+        if (cell.drawingId >= 0)
+            placements.push_back({label, cell.drawingId, cell.replaced.get()});
+    return placements;
+}

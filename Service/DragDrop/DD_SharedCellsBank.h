@@ -52,6 +52,16 @@ public:
     // Placed in some common level.
     bool IsPlaced(const void* content) const { return m_placed.count(content) != 0; }
 
+    // The drawings the drop placed, in label order: created ones without
+    // replaced content, overwritten ones with it (still the bank's).
+    struct Placement
+    {
+        UT_String label;
+        std::int32_t drawingId = -1;
+        DD_DragDataStore* replaced = nullptr;
+    };
+    std::vector<Placement> GetPlacements() const;
+
 private:
     struct Cell
     {
@@ -74,6 +84,7 @@ public:
     DD_SharedCellsBank* FindBank(const UT_String& name) const;
     // Owned by the list when own is set.
     void AddBank(DD_SharedCellsBank* bank, bool own);
+    const std::vector<DD_SharedCellsBank*>& GetBanks() const { return m_banks; }
 
 private:
     std::vector<DD_SharedCellsBank*> m_banks;

@@ -247,6 +247,63 @@ void RemoveLeftOvers(const std::string& folder, bool restoreOver)
         ops.Delete(PL_FileSpec(FromPath(path)));
 }
 
+// Whether `from` is a temporary name a save gives the new content of `to`:
+// "X.new" or "X.<n>.new".
+bool IsTemporaryNameOf(const std::string& from, const std::string& to)
+{
+    const std::string base = LeftOverBase(from, "new");
+    return !to.empty() && (base == to || WithoutNumber(base) == to);
+}
+
+// Whether the relative path leads through plain folders only (no link that
+// could lead out of the folder).
+bool ThroughPlainFolders(const std::string& folder, const std::string& relative)
+{
+    std::string path = folder;
+    std::size_t start = 0;
+    for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', start)) {
+        path += "/" + relative.substr(start, slash - start);
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+// A damaged record is not followed; but each of its lines that still reads
+// as a new file of the save, renamed into place from its temporary name
+// inside the folder, names a file that only the interrupted save brought:
+// it goes once its temporary is gone (the rename happened). A file it
+// replaced comes back from its set-aside copy afterwards.
+void RemoveNewFilesOfDamagedRecord(const std::string& folder, std::string_view bytes)
+{
+    DB_SaveLogFileOps& ops = DB_SaveLogFileOps::Current();
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        const std::string_view line = bytes.substr(at, end - at);
+        at = end + 1;
+        if (line.size() < 5 || line[0] != DB_SaveJournal::NewFile || line[1] != '\t')
+            continue;
+        const std::string_view rest = line.substr(2);
+        const std::size_t tab = rest.find('\t');
+        if (tab == std::string_view::npos || rest.find('\t', tab + 1) != std::string_view::npos)
+            continue;
+        std::string from, to;
+        // Relative paths only: those are the ones inside the folder.
+        if (!Unescape(rest.substr(0, tab), from) || !Unescape(rest.substr(tab + 1), to) || !IsPlainRelative(from)
+            || !IsPlainRelative(to) || Parent("/" + from) != Parent("/" + to) || !IsTemporaryNameOf(from, to)
+            || to == DB_SaveJournal::FileName() || !ThroughPlainFolders(folder, to))
+            continue;
+        const std::string target = folder + "/" + to;
+        struct stat st;
+        if (Exists(folder + "/" + from) || lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        ops.Delete(PL_FileSpec(FromPath(target)));
+    }
+}
+
 } // namespace
 
 const char* DB_SaveJournal::FileName()
@@ -390,6 +447,7 @@ bool DB_SaveJournal::Recover(const PL_FileSpec& projectFolder, UT_String& messag
                 if (step.kind == NewFile && IsInside(folder, step.from))
                     ops.Delete(PL_FileSpec(FromPath(step.from)));
         } else {
+            RemoveNewFilesOfDamagedRecord(folder, bytes);
             RemoveLeftOvers(folder, true);
         }
         if (ops.Delete(PL_FileSpec(FromPath(record))) != 0 && Exists(record)) {

@@ -48,7 +48,8 @@ public:
     // Before a project in `folder` is read: undoes the save a crash cut
     // short (or finishes one that was complete), then removes what interrupted saves leave behind (temporary
     // "*.new" files, set-aside "*.deleted" ones). A damaged record rolls back
-    // from the set-aside files. Only paths inside the folder are touched.
+    // from the set-aside files, and the new files its lines still name go.
+    // Only paths inside the folder are touched.
     // False, with the message, when an undo step failed: the record then
     // stays for the next attempt.
     static bool Recover(const PL_FileSpec& folder, UT_String& message);

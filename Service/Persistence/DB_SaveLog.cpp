@@ -197,6 +197,22 @@ bool Entry::Execute(Entry& reverse, UT_String& message) const
         return true;
     }
     case MoveCachedFileOut: {
+        if (this->aside.IsValid()) {
+            // A recorded save: the cache gets a copy and the file is set aside
+            // in its own folder, so an interrupted save finds it there (the
+            // cache of a killed process may be gone by the next open).
+            if (ops.Copy(first, second) != 0) {
+                message = RenameFailure(first, second);
+                return false;
+            }
+            if (ops.Rename(first, this->aside.GetName()) != 0) {
+                message = RenameFailure(first, this->aside);
+                return false;
+            }
+            reverse = Entry(Restore, this->aside, first);
+            TellCacheable(cacheable, second, true);
+            return true;
+        }
         if (ops.Move(first, second) != 0) {
             message = RenameFailure(first, second);
             return false;
@@ -399,6 +415,14 @@ bool DB_SaveLog::WriteRecord(const PL_FileSpec& folder)
 {
     std::vector<DB_SaveJournal::Step> steps;
     std::set<PL_FileSpec> taken;
+    // A name no other entry of this save sets aside to.
+    auto setAside = [&taken](const PL_FileSpec& file) {
+        PL_FileSpec aside = Entry::GetUniqueFilename(file, "deleted");
+        for (int n = 1; n <= 10000 && (taken.count(aside) || Exists(aside)); ++n)
+            aside = WithSuffix(file, UT_String(".") + UT_String(std::to_string(n).c_str()) + ".deleted");
+        taken.insert(aside);
+        return aside;
+    };
     for (Entry* entry : InExecutionOrder(entries.list)) {
         const std::string first = entry->first.GetUTF8Path();
         switch (entry->type) {
@@ -411,13 +435,8 @@ bool DB_SaveLog::WriteRecord(const PL_FileSpec& folder)
         case Entry::DeleteFolder: {
             if (!entry->first.IsValid())
                 break;
-            // A name no other entry of this save sets aside to.
-            PL_FileSpec aside = Entry::GetUniqueFilename(entry->first, "deleted");
-            for (int n = 1; n <= 10000 && (taken.count(aside) || Exists(aside)); ++n)
-                aside = WithSuffix(entry->first, UT_String(".") + UT_String(std::to_string(n).c_str()) + ".deleted");
-            taken.insert(aside);
-            entry->aside = aside;
-            steps.push_back({DB_SaveJournal::Rename, first, aside.GetUTF8Path()});
+            entry->aside = setAside(entry->first);
+            steps.push_back({DB_SaveJournal::Rename, first, entry->aside.GetUTF8Path()});
             break;
         }
         case Entry::MoveCachedFileIn:
@@ -425,7 +444,14 @@ bool DB_SaveLog::WriteRecord(const PL_FileSpec& folder)
                 steps.push_back({DB_SaveJournal::Copy, first, entry->second.GetUTF8Path()});
             break;
         case Entry::MoveCachedFileOut:
-            steps.push_back({DB_SaveJournal::Move, first, entry->second.GetUTF8Path()});
+            // Set aside beside itself (and copied to the cache), so that the
+            // undo never depends on the cache.
+            if (entry->second.IsValid() && !(entry->second == entry->first) && Exists(entry->first)) {
+                entry->aside = setAside(entry->first);
+                steps.push_back({DB_SaveJournal::Rename, first, entry->aside.GetUTF8Path()});
+            } else {
+                steps.push_back({DB_SaveJournal::Move, first, entry->second.GetUTF8Path()});
+            }
             break;
         default: break;
         }

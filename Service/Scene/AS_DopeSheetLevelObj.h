@@ -1,13 +1,24 @@
 #pragma once
 
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/Scene/AS_DopeSheetLevelType.h"
 #include "Service/Scene/AS_LevelVisitor.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <set>
+
+class AS_SPCompositionOrder;
+class CAnimationSetObj;
+class DB_RegisterObjList;
+class DD_DragBmpList;
 class DD_DragDataStore;
+class DD_DragMode;
 class DD_DropMode;
+class DD_SharedCellsBankList;
+class UT_ComplexCommand;
 
 // A level of a scene: one column of the exposure sheet and one node of the
 // scene's level tree. The base knows the level's id, kind, annotation,
@@ -63,6 +74,18 @@ public:
     // Frames a dropped sequence of count frames takes; sound sequences are
     // timed at 12 frames per second unless core boolean 54 is false.
     virtual long ComputeDropSequenceRange(long from, long count, const DD_DropMode& mode);
+    // The dragged form of frames [start, start + count), owned by the
+    // caller; null for kinds that drag nothing.
+    virtual CPersistentObjBase* CreateSequence(long start, long count, DB_RegisterObjList& registered,
+                                               const DD_DragMode& mode, const AS_DopeSheetId& scene,
+                                               DD_DragBmpList* bitmaps);
+    // Writes a dragged sequence at start over count frames; whether the
+    // level changed. Kinds that take no drops change nothing.
+    virtual bool DropSequence(long start, long count, CPersistentObjBase& sequence, const DD_DropMode& mode,
+                              DD_SharedCellsBankList& banks, DB_RegisterObjList& registered, bool passThrough,
+                              const AS_DopeSheetId& scene, AS_SPCompositionOrder& order, CAnimationSetObj* project,
+                              UT_ComplexCommand* command, std::set<UT_String>& names,
+                              DD_DragObject::TemplateImageBufferStruct* image);
     // Level id, name, common id, annotation, lock (version 57 on).
     void CreateDragProperties(DD_DragDataStore* record) const;
 

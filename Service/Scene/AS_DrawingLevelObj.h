@@ -7,6 +7,7 @@
 // its own element peg. Vector (kind 0) and bitmap (kind 1) levels are the
 // stored kinds here.
 
+#include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Point2d.h"
@@ -194,19 +195,19 @@ public:
     // the drag is by reference; the all-drawings flag adds every drawing.
     // The attached offset is the undo offset for a by-reference drag that
     // does not keep its offset, else the first key frame minus start.
-    virtual DD_DragSequence* CreateSequence(long start, long count, DB_RegisterObjList& registered,
-                                            const DD_DragMode& mode, const AS_DopeSheetId& scene,
-                                            DD_DragBmpList* bitmaps);
+    DD_DragSequence* CreateSequence(long start, long count, DB_RegisterObjList& registered,
+                                    const DD_DragMode& mode, const AS_DopeSheetId& scene,
+                                    DD_DragBmpList* bitmaps) override;
     // With exposure extension and remainder, an insert covers the level to
     // its end and an overwrite the exposure it interrupts.
     long ComputeDropSequenceRange(long start, long count, const DD_DropMode& mode) override;
     // Whether cells or drawings changed. A payload that is no dragged
     // sequence, or a frame whose content cannot be read, changes nothing.
-    virtual bool DropSequence(long start, long count, CPersistentObjBase& sequence, const DD_DropMode& mode,
-                              DD_SharedCellsBankList& banks, DB_RegisterObjList& registered, bool,
-                              const AS_DopeSheetId& scene, AS_SPCompositionOrder& order, CAnimationSetObj* project,
-                              UT_ComplexCommand* command, std::set<UT_String>& names,
-                              DD_DragObject::TemplateImageBufferStruct*);
+    bool DropSequence(long start, long count, CPersistentObjBase& sequence, const DD_DropMode& mode,
+                      DD_SharedCellsBankList& banks, DB_RegisterObjList& registered, bool,
+                      const AS_DopeSheetId& scene, AS_SPCompositionOrder& order, CAnimationSetObj* project,
+                      UT_ComplexCommand* command, std::set<UT_String>& names,
+                      DD_DragObject::TemplateImageBufferStruct*) override;
     // The record a dropped frame lands on; takes content that it places.
     virtual AS_DopeSheetDrawingObj* AddToDrawingBank(const AS_DopeSheetId& scene, DD_DragFrame* frame,
                                                      DB_RegisterObjList& registered, const DD_DropMode& mode,

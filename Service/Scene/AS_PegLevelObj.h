@@ -70,6 +70,14 @@ public:
 
     // Dragging and dropping.
     DD_DragOffset* CreateSequence(int first, const DD_DragMode& mode) const;
+    // The kind's own drag forms through the level interface.
+    CPersistentObjBase* CreateSequence(long start, long count, DB_RegisterObjList& registered, const DD_DragMode& mode,
+                                       const AS_DopeSheetId& scene, DD_DragBmpList* bitmaps) override;
+    bool DropSequence(long start, long count, CPersistentObjBase& sequence, const DD_DropMode& mode,
+                      DD_SharedCellsBankList& banks, DB_RegisterObjList& registered, bool passThrough,
+                      const AS_DopeSheetId& scene, AS_SPCompositionOrder& order, CAnimationSetObj* project,
+                      UT_ComplexCommand* command, std::set<UT_String>& names,
+                      DD_DragObject::TemplateImageBufferStruct* image) override;
     DD_DragDataStore* CreateLevelProperties() override;
     void DropProperties(DD_DragDataStore* record, bool whole) override;
     bool DropSequence(long first, long count, const CPersistentObjBase* dropped, const DD_DropMode& mode,

@@ -134,6 +134,14 @@ public:
 
     // The clips of frames [a, a + n) as a sound sequence payload.
     DD_DragDataStore* CreateSequence(long a, long n, DB_RegisterObjList& registered, const DD_DragMode& mode);
+    // The kind's own drag forms through the level interface.
+    CPersistentObjBase* CreateSequence(long start, long count, DB_RegisterObjList& registered, const DD_DragMode& mode,
+                                       const AS_DopeSheetId& scene, DD_DragBmpList* bitmaps) override;
+    bool DropSequence(long start, long count, CPersistentObjBase& sequence, const DD_DropMode& mode,
+                      DD_SharedCellsBankList& banks, DB_RegisterObjList& registered, bool passThrough,
+                      const AS_DopeSheetId& scene, AS_SPCompositionOrder& order, CAnimationSetObj* project,
+                      UT_ComplexCommand* command, std::set<UT_String>& names,
+                      DD_DragObject::TemplateImageBufferStruct* image) override;
     int DropSequence(long a, long n, DD_DragDataStore& payload, const DD_DropMode& mode,
                      DD_SharedCellsBankList& banks, DB_RegisterObjList& registered,
                      const DD_DragObject::TemplateImageBufferStruct* image = nullptr);

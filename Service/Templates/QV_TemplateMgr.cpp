@@ -3,6 +3,8 @@
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
+#include "Service/Persistence/DB_SaveJournal.h"
+#include "Service/Persistence/DB_SaveLog.h"
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
@@ -11,6 +13,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -44,6 +49,28 @@ void SetAsideDamaged(const PL_FileSpec& file, const UT_String& reason)
                                             "It could not be moved aside; an empty library takes its place.")
                     .arg(path, reason.ToQString().simplified());
     UT_WarningMessage(UT_String(text));
+}
+
+// Before the global library is read: a save of it that a crash cut short is
+// undone (or finished) where its record lies. Without one, only the
+// catalogue's own temporaries ("Global.qvx.new", "Global.qvx.2.new") of a
+// save killed before its record go: the folder is the user's, with
+// templates of any name.
+void RecoverGlobalSave(const PL_FileSpec& file)
+{
+    const QFileInfo catalogue(file.GetFilePath().ToQString());
+    const QDir folder = catalogue.dir();
+    if (!folder.exists())
+        return;
+    if (QFileInfo::exists(folder.filePath(QString::fromUtf8(DB_SaveJournal::FileName())))) {
+        CDatabaseManager::RecoverInterruptedSave(PL_FileSpec(UT_String(folder.path())));
+        return;
+    }
+    const QString name = catalogue.fileName();
+    const QRegularExpression temporary(QStringLiteral("^%1(\\.[0-9]+)?\\.new$").arg(QRegularExpression::escape(name)));
+    for (const QFileInfo& entry : folder.entryInfoList({name + QStringLiteral("*.new")}, QDir::Files | QDir::Hidden))
+        if (temporary.match(entry.fileName()).hasMatch())
+            QFile::remove(entry.filePath());
 }
 
 } // namespace
@@ -145,6 +172,7 @@ void QV_TemplateMgr::RemoveNodeFromMap(QV_CatalogNode* catalog)
 void QV_TemplateMgr::LoadGlobalRoot(const UT_String& name)
 {
     const PL_FileSpec file = GetGlobalCatalogFile();
+    RecoverGlobalSave(file);
     std::unique_ptr<QV_CatalogRootNode> root = ReadOrCreate(file, name);
     root->SetGlobal(true);
     PL_FileSpec folder = file;
@@ -183,11 +211,16 @@ void QV_TemplateMgr::Save(QV_CatalogRootNode* root, const PL_FileSpec& file)
         return;
     }
     SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+    // A journal of the global library alone keeps its record in the
+    // library's folder, so that the next load undoes a save cut short.
+    const bool alone = journal->IsEmpty();
     try {
         CDatabaseManager::StoreTemplateRoot(journal->AddNewFileEntry(file), root);
     } catch (const DB_Exception& e) {
         log->AddErrorMessage(e);
     }
+    if (alone && root == m_global.get())
+        journal->SetRecordFolder(folder);
 }
 
 void QV_TemplateMgr::SaveTemplates(bool globals, bool local, bool)

@@ -10,9 +10,12 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QString>
 
+#include <cstdlib>
 #include <string>
 
 namespace CvnFuzz {
@@ -45,7 +48,18 @@ inline void EnsureWidgetApplication()
     static int argc = 1;
     static char name[] = "cvn-fuzz";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    static QApplication* app = nullptr;
+    if (!app) {
+        app = new QApplication(argc, argv);
+        // Qt frees its font cache with the application object, but only
+        // while the cache's own static still exists: the cache is made
+        // first and the application goes first at exit.
+        QFontMetrics(QFont()).height();
+        std::atexit([] {
+            delete app;
+            app = nullptr;
+        });
+    }
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
         if (type == QtFatalMsg)
             Fail("Qt reported a fatal error");

@@ -82,8 +82,8 @@ struct FakeShell : CVNDocumentHost
     bool browser = true;
     FakeShell() { Install(this); }
     ~FakeShell() override { Install(nullptr); }
-    void OnNewDocument() override { ++newDocuments; }
-    void OnCloseDocument() override { ++closedDocuments; }
+    void OnNewDocument(CVNDocument&) override { ++newDocuments; }
+    void OnCloseDocument(CVNDocument&) override { ++closedDocuments; }
     bool HasTemplateBrowser() const override { return browser; }
     void AddRecentFile(const PL_FileSpec& file, bool) override { recent.push_back(file.GetFilePath()); }
     void SetupMainWindowTitle() override { ++titles; }

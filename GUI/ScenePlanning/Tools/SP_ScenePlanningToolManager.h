@@ -32,6 +32,20 @@ public:
     void OnUpdateSceneZoomTool(GUT_CmdUI* cmdUI) const;
     void OnUpdateSceneGrabberTool(GUT_CmdUI* cmdUI) const;
 
+    // The scene views' tools are not built yet: messages reach no tool.
+    bool OnKeyUp(PL_Keyboard::Key) override { return false; }
+    bool OnKeyDown(PL_Keyboard::Key, bool, UT_String const&) override { return false; }
+    bool HandleToolMessage(DrawingViewToolMessage, PL_Keyboard::Flags, UT_Point const*, float*, int,
+                           PL_Window const&) override
+    {
+        return false;
+    }
+    void ResetCurrentTool() override {}
+    void SetCurrentCursor(UT_Point const&) override {}
+    void OnInteractivePlaybackStart() override {}
+    void OnInteractivePlaybackStop() override {}
+    bool currentToolNeedsCoalescing() const override { return true; }
+
 signals:
     void motionCaptureStart();
     void motionCaptureEnd();

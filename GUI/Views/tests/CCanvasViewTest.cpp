@@ -1,6 +1,6 @@
 #include "GUI/Views/CCanvasView.h"
 
-#include "GUI/Views/CCanvasObjAdapter.h"
+#include "Service/Compositing/CCanvasObjAdapter.h"
 #include "Service/Compositing/CAutoLightTableControl.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/COnionSkinControl.h"
@@ -11,7 +11,7 @@
 TEST(CDrawingView, the_light_table_then_the_onion_skin_are_canvas_objects_bound_to_the_view)
 {
     CDrawingView view(nullptr, "DrawingView");
-    std::vector<CCanvasObj*> const& objects = view.GetCanvas().GetCanvasObjs();
+    std::vector<CCanvasObj*> const& objects = view.GetCanvas()->GetCanvasObjs();
     ASSERT_EQ(objects.size(), 2u);
     auto* lightTable = dynamic_cast<CCanvasObjAdapter<CAutoLightTableControl>*>(objects[0]);
     auto* onionSkin = dynamic_cast<CCanvasObjAdapter<COnionSkinControl>*>(objects[1]);
@@ -19,13 +19,13 @@ TEST(CDrawingView, the_light_table_then_the_onion_skin_are_canvas_objects_bound_
     ASSERT_NE(view.GetAutoLightTableControl(), nullptr);
     EXPECT_EQ(lightTable->GetTarget(), view.GetAutoLightTableControl());
     EXPECT_EQ(onionSkin->GetTarget(), view.GetOnionSkinControl());
-    EXPECT_EQ(view.GetAutoLightTableControl()->GetCanvas(), &view.GetCanvas());
-    EXPECT_EQ(view.GetOnionSkinControl()->GetCanvas(), &view.GetCanvas());
+    EXPECT_EQ(view.GetAutoLightTableControl()->GetCanvas(), view.GetCanvas());
+    EXPECT_EQ(view.GetOnionSkinControl()->GetCanvas(), view.GetCanvas());
 
     CMainSceneView camera(nullptr, nullptr, true, "CameraView");
     EXPECT_NE(camera.GetOnionSkinControl(), nullptr);
     EXPECT_EQ(camera.GetAutoLightTableControl(), nullptr);
-    EXPECT_TRUE(camera.GetCanvas().GetCanvasObjs().empty());
+    EXPECT_TRUE(camera.GetCanvas()->GetCanvasObjs().empty());
 }
 
 TEST(CCanvasObjAdapter, a_missing_control_draws_nothing)

@@ -192,29 +192,42 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         shader.Shade(GR_Point2d(0, 0), colour);
         shader.Unlock();
         for (int x = line.lowest(); x <= line.highest(); ++x) {
-            if (line[x].IsEmpty())
+            SR_SamplingMask& m = line[x];
+            if (m.IsEmpty())
                 continue;
-            if (colour.a >= 1.0f)
-                s.AddNoAlpha(x, line[x], colour);
-            else
-                s.AddWithAlpha(x, line[x], colour);
+            if (colour.a >= 1.0f) {
+                if (!m.IsFull() || !s.FillEmpty(x, colour))
+                    s.AddNoAlpha(x, m, colour);
+            } else {
+                s.AddWithAlpha(x, m, colour);
+            }
         }
         return;
     }
     shader.Lock();
     GR_ShaderBackProjector* bp = s.BackProjector();
-    for (int x = line.lowest(); x <= line.highest(); ++x) {
+    const bool deformed = shader.isDeformable() && bp;
+    const int lowest = line.lowest();
+    const SR_Colour* row = nullptr;
+    if (!deformed && line.HasTouched() && shader.ShadeRow(s.y, lowest, line.highest(), s.RowColours()))
+        row = s.RowColours();
+    for (int x = lowest; x <= line.highest(); ++x) {
         if (line[x].IsEmpty())
             continue;
         const GR_Point2d point(double(x), double(s.y));
-        if (!shader.isDeformable() && bp)
+        if (row)
+            colour = row[x - lowest];
+        else if (!shader.isDeformable() && bp)
             shader.Shade(point, colour);
         else
             shader.shadeDeformed(point, colour, bp);
+        SR_SamplingMask& m = line[x];
+        if (m.IsFull() && (!shader.IsTransparent() || colour.a >= 1.0f) && s.FillEmpty(x, colour))
+            continue;
         if (shader.IsTransparent())
-            s.AddWithAlpha(x, line[x], colour);
+            s.AddWithAlpha(x, m, colour);
         else
-            s.AddNoAlpha(x, line[x], colour);
+            s.AddNoAlpha(x, m, colour);
     }
     shader.Unlock();
 }

@@ -120,6 +120,7 @@ SR_Sampling::SR_Sampling(int width, int y0, bool exactTransparency, bool antiAli
     , m_pool(pool)
     , m_drawn(new std::uint8_t[std::size_t(m_width)]())
     , m_flatten(new SR_SamplingMask[std::size_t(m_width)])
+    , m_rowColours(new SR_Colour[std::size_t(m_width)])
 {}
 
 SR_Sampling::~SR_Sampling() = default;

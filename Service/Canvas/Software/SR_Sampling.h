@@ -80,6 +80,21 @@ public:
     bool HasMasks() const { return !m_clipping.empty(); }
     void ClipWithClippingPlane(int x, SR_SamplingMask& m) const;
 
+    // AddNoAlpha of a full mask where that is a plain store (an empty pixel,
+    // no flatten group, no transparency lists); false when it is not.
+    bool FillEmpty(int x, const SR_Colour& c)
+    {
+        SR_SubPixel& pixel = m_pixels[x];
+        if (!pixel.coverage.IsEmpty() || m_listsInUse || m_flattenActive)
+            return false;
+        pixel.colour = c;
+        pixel.coverage.SetFull();
+        m_nothingDrawn = false;
+        m_drawn[x] = 1;
+        m_lowest = x < m_lowest ? x : m_lowest;
+        m_highest = x > m_highest ? x : m_highest;
+        return true;
+    }
     void AddNoAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
@@ -101,6 +116,8 @@ public:
     SR_MaskLine& ShapeLine() { return m_shapeLine; }
     SR_MaskLine& GroupLine() { return m_groupLine; }
     SR_WideMaskLine& CounterLine() { return m_counterLine; }
+    // Scratch colours for one row of a shader, width() of them.
+    SR_Colour* RowColours() { return m_rowColours.get(); }
     GR_ShaderBackProjector* BackProjector() const { return m_backProjector; }
     void SetBackProjector(GR_ShaderBackProjector* bp) { m_backProjector = bp; }
 
@@ -127,6 +144,7 @@ private:
     int m_highest = -1;
     bool m_flattenActive = false;
     std::unique_ptr<SR_SamplingMask[]> m_flatten;
+    std::unique_ptr<SR_Colour[]> m_rowColours;
     GR_ShaderBackProjector* m_backProjector = nullptr;
 };
 

@@ -128,6 +128,37 @@ void SR_GradientShader::Shade(GR_Point2d const& p, SR_Colour& out) const
     ColourAt(Parameter(t.x, t.y), out);
 }
 
+bool SR_GradientShader::ShadeRow(int y, int x0, int x1, SR_Colour* out) const
+{
+    // The arithmetic of ScreenSpaceToTextureSpace, point by point; an affine
+    // canvas matrix has w exactly 1, so its divide is left out.
+    const double* m = m_canvasToModel;
+    const GR_Matrix2x3& t = m_modelToTexture;
+    const double py = double(y);
+    const bool affine = m[3] == 0.0 && m[7] == 0.0 && m[15] == 1.0;
+    for (int x = x0; x <= x1; ++x) {
+        const double px = double(x);
+        double mx = px * m[0] + py * m[4] + m[12];
+        double my = px * m[1] + py * m[5] + m[13];
+        if (!affine) {
+            const double w = px * m[3] + py * m[7] + m[15];
+            mx /= w;
+            my /= w;
+        }
+        const double u = t.a * mx + t.c * my + t.tx;
+        const double v = t.b * mx + t.d * my + t.ty;
+        out[x - x0].a = m_radial ? float(std::sqrt(u * u + v * v)) : float(u);
+    }
+    ColoursAt(out, x1 - x0 + 1);
+    return true;
+}
+
+void SR_GradientShader::ColoursAt(SR_Colour* inOut, int n) const
+{
+    for (int i = 0; i < n; ++i)
+        ColourAt(inOut[i].a, inOut[i]);
+}
+
 void SR_GradientShader::shadeTextureSpace(GR_Domain2d const& d, SR_Colour& out) const
 {
     for (GR_Domain2d::Component const& c : d.components())
@@ -247,6 +278,64 @@ SR_GradientShaderMultiple::SR_GradientShaderMultiple(GR_Matrix2x3 const& modelTo
     m_transparent = anyTranslucent(stops);
     if (!stops.empty())
         m_root = std::make_unique<ColourTree>(stops, 0, int(stops.size()) - 1);
+    if (std::is_sorted(stops.begin(), stops.end(),
+                       [](auto const& a, auto const& b) { return a.position < b.position; }))
+        m_ascending = stops;
+}
+
+void SR_GradientShaderMultiple::Finish(SR_ColourNonPreMul const& c, SR_Colour& out) const
+{
+    if (m_active)
+        Transform(c, out);
+    else if (m_transparent)
+        out = c.Premultiplied();
+    else
+        out = SR_Colour(c.b, c.g, c.r, c.a);
+}
+
+void SR_GradientShaderMultiple::ColoursAt(SR_Colour* inOut, int n) const
+{
+    const std::size_t count = m_ascending.size();
+    if (!m_root || count < 2) {
+        SR_GradientShader::ColoursAt(inOut, n);
+        return;
+    }
+    // Strictly inside (p[k], p[k + 1]) every path of the tree interpolates
+    // the same two stops; at a stop, outside or at NaN the tree decides.
+    std::size_t k = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = inOut[i].a;
+        if (!(t > m_ascending[k].position && t < m_ascending[k + 1].position)) {
+            if (!(t > m_ascending.front().position && t < m_ascending.back().position)) {
+                ColourAt(t, inOut[i]);
+                continue;
+            }
+            k = std::size_t(std::upper_bound(m_ascending.begin(), m_ascending.end(), t,
+                                             [](float v, auto const& s) { return v < s.position; })
+                            - m_ascending.begin())
+                - 1;
+            if (!(t > m_ascending[k].position)) {
+                k = 0;
+                ColourAt(t, inOut[i]);
+                continue;
+            }
+        }
+        const SR_GradientShader::ColourPos& a = m_ascending[k];
+        const SR_GradientShader::ColourPos& b = m_ascending[k + 1];
+        // lerp, written out so that it stays in registers.
+        const float f = (t - a.position) / (b.position - a.position);
+        SR_ColourNonPreMul c;
+        c.b = a.colour.b + (b.colour.b - a.colour.b) * f;
+        c.g = a.colour.g + (b.colour.g - a.colour.g) * f;
+        c.r = a.colour.r + (b.colour.r - a.colour.r) * f;
+        c.a = a.colour.a + (b.colour.a - a.colour.a) * f;
+        if (m_active)
+            Transform(c, inOut[i]);
+        else if (m_transparent)
+            inOut[i] = SR_Colour(c.b * c.a, c.g * c.a, c.r * c.a, c.a);
+        else
+            inOut[i] = SR_Colour(c.b, c.g, c.r, c.a);
+    }
 }
 
 void SR_GradientShaderMultiple::ColourAt(float t, SR_Colour& out) const
@@ -257,10 +346,5 @@ void SR_GradientShaderMultiple::ColourAt(float t, SR_Colour& out) const
     }
     SR_ColourNonPreMul c;
     m_root->Search(t, c);
-    if (m_active)
-        Transform(c, out);
-    else if (m_transparent)
-        out = c.Premultiplied();
-    else
-        out = SR_Colour(c.b, c.g, c.r, c.a);
+    Finish(c, out);
 }

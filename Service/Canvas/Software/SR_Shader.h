@@ -34,6 +34,9 @@ public:
     virtual void SetMultiplicativeColourTransform(float, float, float, float) {}
     virtual bool isDeformable() const { return false; }
     virtual void shadeDeformed(GR_Point2d const& p, SR_Colour& out, GR_ShaderBackProjector*) const { Shade(p, out); }
+    // The colours Shade gives the points (x, y) for x = x0 .. x1, into
+    // out[0 .. x1 - x0], in one call; false when the shader has no such path.
+    virtual bool ShadeRow(int, int, int, SR_Colour*) const { return false; }
 
     // The colours may have alpha below 1: the row scan adds them with alpha.
     bool IsTransparent() const { return m_transparent; }
@@ -104,9 +107,13 @@ public:
     {}
 
     void Shade(GR_Point2d const& p, SR_Colour& out) const override;
+    bool ShadeRow(int y, int x0, int x1, SR_Colour* out) const override;
     void shadeTextureSpace(GR_Domain2d const& d, SR_Colour& out) const override;
     // The colour at gradient parameter t.
     virtual void ColourAt(float t, SR_Colour& out) const = 0;
+    // ColourAt for n parameters, each read from out[i].a and replaced by its
+    // colour.
+    virtual void ColoursAt(SR_Colour* inOut, int n) const;
     // u for a linear gradient, the distance from the origin for a radial one.
     float Parameter(double u, double v) const;
 
@@ -151,7 +158,13 @@ public:
     SR_GradientShaderMultiple(GR_Matrix2x3 const& modelToTexture, SR_Matrix const& canvasToModel,
                               std::vector<SR_GradientShader::ColourPos> const& stops, bool radial, bool deformable);
     void ColourAt(float t, SR_Colour& out) const override;
+    void ColoursAt(SR_Colour* inOut, int n) const override;
 
 private:
+    void Finish(SR_ColourNonPreMul const& c, SR_Colour& out) const;
+
     std::unique_ptr<ColourTree> m_root;
+    // The stops in order when they ascend (else empty): a parameter strictly
+    // between two of them is interpolated without walking the tree.
+    std::vector<SR_GradientShader::ColourPos> m_ascending;
 };

@@ -94,6 +94,9 @@ TEST(AS_DSComposeMediaLinkLevel, a_media_link_composes_its_scene_flattened_into_
             << name;
         ASSERT_NE(record.m_renderData, nullptr) << name;
         EXPECT_EQ(record.m_renderData->GetFrame(), 2) << name;
+        // As the media manager does when the node goes: the scene that links
+        // back holds its own media.
+        media->NotifyNodeDeleted();
     }
 }
 

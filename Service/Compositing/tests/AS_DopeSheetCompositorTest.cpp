@@ -32,6 +32,15 @@ public:
         : m_own(scene ? nullptr : new CDopeSheetObj(1))
         , m_scene(scene ? scene : m_own.get())
     {}
+    // Levels never handed to the scene are the tree's.
+    ~ComposeTree()
+    {
+        if (!m_built)
+            for (const Planned& planned : m_planned)
+                delete planned.level;
+    }
+    ComposeTree(const ComposeTree&) = delete;
+    ComposeTree& operator=(const ComposeTree&) = delete;
 
     AS_DopeSheetLevelObj* Add(AS_DopeSheetLevelType kind, int depth)
     {
@@ -58,6 +67,7 @@ public:
 
     AS_SPCompositionOrder& Build()
     {
+        m_built = true;
         for (auto it = m_planned.rbegin(); it != m_planned.rend(); ++it)
             m_scene->AddLevel(it->level);
         AS_SPCompositionOrder& order = *m_scene->GetSPCompositionOrder();
@@ -86,6 +96,7 @@ private:
     CDopeSheetObj* m_scene;
     std::vector<Planned> m_planned;
     DopeSheetLevelId m_nextId = 2001;
+    bool m_built = false;
 };
 
 struct ComposeOptions

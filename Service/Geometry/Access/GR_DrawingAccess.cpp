@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 namespace {
 
@@ -384,9 +385,18 @@ bool GR_DrawingAccess::FindIntersections()
 {
     if (!m_hash)
         LoadMatrix();
-    GR_GeometricHashTable::Cells cells, merged;
-    std::set<GR_GeometricHashTable::StrokeIntersection> candidates;
+    GR_GeometricHashTable::Cells cells;
+    // The strokes listed in the cells the path passes, by id, each once:
+    // only which strokes may cross counts here, and each is then tested
+    // whole, so the runs they were met in are not kept.
+    std::vector<std::pair<std::uint32_t, GR_VectorStroke*>> candidates;
     std::vector<GR_Segment2d::Intersection> hits;
+    // Which strokes are still pending, asked for every candidate: a hash of
+    // the addresses beside the map, kept in step with it below.
+    std::unordered_set<GR_VectorStroke const*> stillPending;
+    stillPending.reserve(m_pending.size());
+    for (auto const& [stroke, op] : m_pending)
+        stillPending.insert(stroke);
     std::size_t n = 0;
     while (!m_pending.empty()) {
         if (++n % kPollEvery == 0 && Cancelled())
@@ -421,18 +431,27 @@ bool GR_DrawingAccess::FindIntersections()
         }
 
         candidates.clear();
-        if (m_hash && !layers.empty())
-            m_hash->RangeQuery(cells, merged, candidates, layers);
+        if (m_hash && !layers.empty()) {
+            GR_Layer* const onlyLayer = layers.size() == 1 ? *layers.begin() : nullptr;
+            for (GR_GeometricHashTable::IndexStrokeSegment const& e : cells)
+                for (auto const* x = m_hash->GetCellHead(e.m_cell); x; x = x->m_nextInCell) {
+                    GR_Layer* const target = x->m_stroke->GetTargetLayer();
+                    if (onlyLayer ? target == onlyLayer : layers.count(target) != 0)
+                        candidates.emplace_back(x->m_strokeId, x->m_stroke);
+                }
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        }
         for (auto const& c : candidates)
-            c.m_stroke->SetFlag(GR_VectorStroke::kVisited, false);
+            c.second->SetFlag(GR_VectorStroke::kVisited, false);
         for (auto const& c : candidates) {
-            GR_VectorStroke* other = c.m_stroke;
+            GR_VectorStroke* other = c.second;
             if (other->HasFlag(GR_VectorStroke::kVisited))
                 continue;
             bool pending = false;
             for (GR_VectorStroke* x : other->GetSharedPath()->m_strokes) {
                 x->SetFlag(GR_VectorStroke::kVisited, true);
-                pending = pending || m_pending.count(x) != 0;
+                pending = pending || stillPending.count(x) != 0;
             }
             if (pending || other->GetSharedPath() == entry)
                 continue;
@@ -452,6 +471,7 @@ bool GR_DrawingAccess::FindIntersections()
                 continue;
             HashInsert(w);
             m_pending.erase(it);
+            stillPending.erase(w);
         }
     }
     return true;

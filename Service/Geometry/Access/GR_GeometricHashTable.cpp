@@ -166,9 +166,11 @@ void GR_GeometricHashTable::Erase(GR_VectorStroke* stroke)
             e.m_previousInCell->m_nextInCell = e.m_nextInCell;
         else
             m_grid[std::size_t(e.m_cell)] = e.m_nextInCell;
+        // From the back: a stroke goes mostly soon after it came, as a
+        // batch replaces what it split. The order in a cell is no one's.
         CellStrokes& cell = m_cellStrokes[std::size_t(e.m_cell)];
-        auto at = std::find(cell.begin(), cell.end(), std::make_pair(e.m_strokeId, stroke));
-        if (at != cell.end()) {
+        auto at = std::find(cell.rbegin(), cell.rend(), std::make_pair(e.m_strokeId, stroke));
+        if (at != cell.rend()) {
             *at = cell.back();
             cell.pop_back();
         }

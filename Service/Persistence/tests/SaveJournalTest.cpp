@@ -48,6 +48,16 @@ struct DyingOps : DB_SaveLogFileOps
     {
         return Dead("delete " + item.GetName().utf8()) ? EIO : DB_SaveLogFileOps::Delete(item);
     }
+    int Copy(const PL_FileSpec& from, const PL_FileSpec& to) override
+    {
+        return Dead("copy " + from.GetName().utf8() + " " + to.GetName().utf8()) ? EIO
+                                                                                  : DB_SaveLogFileOps::Copy(from, to);
+    }
+    int Move(const PL_FileSpec& from, const PL_FileSpec& to) override
+    {
+        return Dead("move " + from.GetName().utf8() + " " + to.GetName().utf8()) ? EIO
+                                                                                  : DB_SaveLogFileOps::Move(from, to);
+    }
     int SyncFile(const PL_FileSpec& file) override
     {
         return Dead("sync " + file.GetName().utf8()) ? EIO : DB_SaveLogFileOps::SyncFile(file);
@@ -152,14 +162,25 @@ TEST_F(SaveJournalTest, a_save_that_fails_part_way_undoes_itself_and_leaves_no_r
 
 TEST_F(SaveJournalTest, a_damaged_record_rolls_back_from_the_set_aside_files)
 {
-    for (const char* damage : {"cut", "changed byte", "emptied"}) {
-        SCOPED_TRACE(damage);
+    struct Case
+    {
+        const char* damage;
+        int dieAt;
+    };
+    // 6: X replaced, Y.new not yet in place; 7: Y in place, Z not yet
+    // aside; 8: every name changed.
+    const Case cases[] = {{"cut", 6},           {"cut", 7},          {"cut", 8},
+                          {"changed byte", 6}, {"changed byte", 7}, {"changed byte", 8},
+                          {"emptied", 6},      {"emptied", 7}};
+    for (const Case& c : cases) {
+        const std::string damage = c.damage;
+        SCOPED_TRACE(damage + " " + std::to_string(c.dieAt));
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
         WriteLastSaved();
         {
             DyingOps ops;
-            ops.dieAt = 6; // X replaced, Y.new not yet in place, Z not yet aside
+            ops.dieAt = c.dieAt;
             EXPECT_FALSE(Save());
         }
         QFile record(At(DB_SaveJournal::FileName()));
@@ -175,7 +196,94 @@ TEST_F(SaveJournalTest, a_damaged_record_rolls_back_from_the_set_aside_files)
         record.write(bytes);
         record.close();
         ASSERT_TRUE(Recover());
-        EXPECT_EQ(Snapshot(dir), lastSaved);
+        // The new file goes while a line of the record still names it; an
+        // emptied record names nothing, and the file stays for the user.
+        std::map<QString, QByteArray> expected = lastSaved;
+        if (damage == "emptied" && c.dieAt >= 7)
+            expected["Y"] = "new Y";
+        EXPECT_EQ(Snapshot(dir), expected);
+    }
+}
+
+TEST_F(SaveJournalTest, new_files_a_damaged_record_names_go_only_inside_the_folder_under_the_saves_own_names)
+{
+    const QString outside = temp.file("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    writeFile(outside + "/kept", "not the project's");
+    ASSERT_TRUE(QDir().mkpath(At("Scene")));
+    ASSERT_TRUE(QFile::link(outside, At("Link")));
+    writeFile(At("Scene/A.qvd"), "new with the save");
+    writeFile(At("notes.txt"), "the user's");
+    writeFile(At("draft"), "the user's, its temporary still there");
+    writeFile(At("draft.new"), "");
+    writeFile(At("B"), "the user's, with a number");
+    writeFile(At("C"), "the user's, another pattern");
+    const std::string lines = "Celvane save journal 1\n"
+                              "N\tScene/A.qvd.3.new\tScene/A.qvd\n"
+                              "N\tnotes.txt.tmp\tnotes.txt\n"
+                              "N\tdraft.new\tdraft\n"
+                              "N\tB.x.new\tB\n"
+                              "N\tC.new\tScene/C\n"
+                              "N\tLink/kept.new\tLink/kept\n"
+                              "N\t" + (outside + "/kept.new\t" + outside + "/kept\n").toStdString() +
+                              "end\t7\t0000000000000000\n";
+    writeFile(At(DB_SaveJournal::FileName()), QByteArray::fromStdString(lines));
+    ASSERT_TRUE(Recover());
+    EXPECT_EQ(Snapshot(outside), (std::map<QString, QByteArray>{{"kept", "not the project's"}}));
+    const std::map<QString, QByteArray> left = Snapshot(dir);
+    EXPECT_EQ(left.count("Scene/A.qvd"), 0u) << "named by the save's own pattern, its temporary gone";
+    for (const char* kept : {"notes.txt", "draft", "B", "C"})
+        EXPECT_EQ(left.count(kept), 1u) << kept;
+}
+
+TEST_F(SaveJournalTest, a_file_a_save_deletes_to_the_cache_comes_back_when_the_save_dies_at_any_operation)
+{
+    const QString cache = temp.file("cache");
+    ASSERT_TRUE(QDir().mkpath(cache));
+    const auto save = [&] {
+        DB_SaveLog log;
+        log.SetRecordFolder(Spec(dir));
+        writeFile(log.AddNewFileEntry(Spec(At("X"))).GetFilePath().ToQString(), "new X");
+        log.AddDeleteCachedFileEntry(Spec(At("B.tga")), Spec(cache + "/b1.cc"));
+        return log.Execute();
+    };
+    const auto reset = [&] {
+        QDir(dir).removeRecursively();
+        QDir(cache).removeRecursively();
+        QDir().mkpath(dir);
+        QDir().mkpath(cache);
+        writeFile(At("X"), "old X");
+        writeFile(At("B.tga"), "the bitmap");
+    };
+    const std::map<QString, QByteArray> before{{"B.tga", "the bitmap"}, {"X", "old X"}};
+    const std::map<QString, QByteArray> after{{"X", "new X"}};
+    reset();
+    std::vector<std::string> plain;
+    {
+        DyingOps ops;
+        ASSERT_TRUE(save());
+        plain = ops.calls;
+    }
+    EXPECT_EQ(Snapshot(dir), after);
+    EXPECT_EQ(Snapshot(cache), (std::map<QString, QByteArray>{{"b1.cc", "the bitmap"}})) << "undo of the deletion reads it there";
+    // The second record write is the commit.
+    int commit = 0, writes = 0;
+    for (std::size_t i = 0; i < plain.size() && !commit; ++i)
+        if (plain[i] == "write save.journal" && ++writes == 2)
+            commit = int(i) + 1;
+    ASSERT_GT(commit, 0);
+    for (int dieAt = 1; dieAt <= int(plain.size()); ++dieAt) {
+        SCOPED_TRACE(dieAt);
+        reset();
+        {
+            DyingOps ops;
+            ops.dieAt = dieAt;
+            EXPECT_EQ(save(), dieAt > commit);
+        }
+        // The next start may have emptied the cache before the project opens.
+        QDir(cache).removeRecursively();
+        ASSERT_TRUE(Recover());
+        EXPECT_EQ(Snapshot(dir), dieAt <= commit ? before : after);
     }
 }
 

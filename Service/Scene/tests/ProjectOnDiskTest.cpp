@@ -210,29 +210,24 @@ protected:
     // A child saves versions after `from` in a loop until it is killed at a
     // random moment; the project must then open as the last version it
     // reported saved or the one after, with nothing the saves left behind.
+    // The moments span one and a half saves of a child from the time it is
+    // ready, as measured by the first round on this build and machine: a
+    // sanitizer build or a busy machine scales them, not the kills.
     void KillSavesAtRandom(int kills, bool slowRenames, std::mt19937& random)
     {
         std::unique_ptr<CAnimationSetObj> set = Open();
         ASSERT_NE(set, nullptr);
         int onDisk = VersionOf(*set);
         ASSERT_GE(onDisk, 0) << set->GetCameraWidth() << " " << set->GetCameraHeight() << " " << set->GetFrameRate() ;
+        // The drawings are loaded before the children take copies of them.
+        MakeVersion(*set, ++onDisk);
+        ASSERT_TRUE(Save(*set, folder));
         SlowRenames slow;
-        DB_SaveLogFileOps* previous = slowRenames ? DB_SaveLogFileOps::Install(&slow) : nullptr;
-        // One save's time, on this machine and with these renames (the
-        // first also loads the drawings).
-        MakeVersion(*set, ++onDisk);
-        ASSERT_TRUE(Save(*set, folder));
-        const auto start = std::chrono::steady_clock::now();
-        MakeVersion(*set, ++onDisk);
-        ASSERT_TRUE(Save(*set, folder));
-        const auto oneSave = std::chrono::steady_clock::now() - start;
-        if (slowRenames)
-            DB_SaveLogFileOps::Install(previous);
-        std::uniform_int_distribution<long> moment(
-            0, long(std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count() * 3 / 2));
+        std::uniform_int_distribution<long> moment;
 
         int mixed = 0, completed = 0;
-        for (int round = 0; round < kills; ++round) {
+        // Round 0 measures one save and is killed as the second begins.
+        for (int round = 0; round <= kills; ++round) {
             int pipeEnds[2];
             ASSERT_EQ(pipe(pipeEnds), 0);
             const pid_t child = fork();
@@ -241,6 +236,9 @@ protected:
                 close(pipeEnds[0]);
                 if (slowRenames)
                     DB_SaveLogFileOps::Install(&slow);
+                const int ready = -1;
+                if (write(pipeEnds[1], &ready, sizeof ready) != sizeof ready)
+                    _exit(4);
                 for (int v = onDisk + 1;; ++v) {
                     MakeVersion(*set, v);
                     if (!Save(*set, folder))
@@ -250,16 +248,30 @@ protected:
                 }
             }
             close(pipeEnds[1]);
-            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            int reported = onDisk, v = 0;
+            const bool ready = read(pipeEnds[0], &v, sizeof v) == sizeof v && v == -1;
+            const auto start = std::chrono::steady_clock::now();
+            if (ready && round == 0) {
+                if (read(pipeEnds[0], &v, sizeof v) == sizeof v)
+                    reported = v;
+                const auto oneSave = std::chrono::steady_clock::now() - start;
+                moment = std::uniform_int_distribution<long>(
+                    0, long(std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count() * 3 / 2));
+            } else if (ready) {
+                std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            }
             ::kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);
+            ASSERT_TRUE(ready) << "the saving child did not start";
             ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: " << WEXITSTATUS(status);
-            int reported = onDisk, v = 0;
             while (read(pipeEnds[0], &v, sizeof v) == sizeof v)
                 reported = v;
             close(pipeEnds[0]);
-            completed += reported - onDisk;
+            if (round > 0)
+                completed += reported - onDisk;
+            else
+                ASSERT_GT(reported, onDisk) << "the measured save did not finish";
 
             set = Open();
             ASSERT_NE(set, nullptr) << "after kill " << round;

@@ -13,6 +13,7 @@
 #include "Service/Templates/QV_TemplateLibrary.h"
 #include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_SaveLog.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
@@ -208,4 +209,75 @@ TEST_F(TemplateMgrTest, a_damaged_local_library_is_kept_aside_and_the_user_told)
         EXPECT_EQ(kept.readAll(), cut);
         EXPECT_TRUE(Local().GetChildren().empty());
     }
+}
+
+TEST_F(TemplateMgrTest, a_global_library_save_that_dies_at_any_operation_loads_as_the_last_saved_library_or_the_new_one)
+{
+    // The file system of a process that dies at its n-th operation: that
+    // one and every later one fails, the undo of the save included.
+    struct DyingOps : DB_SaveLogFileOps
+    {
+        int dieAt = 0;
+        int count = 0;
+        DB_SaveLogFileOps* previous = DB_SaveLogFileOps::Install(this);
+        ~DyingOps() override { DB_SaveLogFileOps::Install(previous); }
+        bool Dead() { return dieAt > 0 && ++count >= dieAt; }
+        int Rename(const PL_FileSpec& item, const UT_String& name) override
+        {
+            return Dead() ? EIO : DB_SaveLogFileOps::Rename(item, name);
+        }
+        int Delete(const PL_FileSpec& item) override { return Dead() ? EIO : DB_SaveLogFileOps::Delete(item); }
+        int SyncFile(const PL_FileSpec& file) override { return Dead() ? EIO : DB_SaveLogFileOps::SyncFile(file); }
+        int SyncFolder(const PL_FileSpec& dir) override { return Dead() ? EIO : DB_SaveLogFileOps::SyncFolder(dir); }
+        int WriteDurably(const PL_FileSpec& file, const std::string& bytes) override
+        {
+            return Dead() ? EIO : DB_SaveLogFileOps::WriteDurably(file, bytes);
+        }
+    };
+    CvnTestTemp global;
+    QV_TemplateMgr* templates = QV_TemplateMgr::GetInstance();
+    templates->SetGlobalFolder(PL_FileSpec(UT_String(global.file("Library"))));
+    const auto saveAs = [&](const char* name) {
+        templates->GetRoot(false)->SetName(UT_String(name));
+        templates->SetModified(false, true);
+        SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+        templates->SaveTemplates(true, false, false);
+        const bool executed = journal->Execute();
+        CDatabaseManager::GetErrorLog()->Clear();
+        return executed;
+    };
+    const auto reload = [&] {
+        templates->Clear();
+        templates->LoadGlobals();
+        return templates->GetRoot(false)->GetName().utf8();
+    };
+    const auto leftOvers = [&] {
+        QStringList found = QDir(global.file("Library")).entryList(QDir::Files | QDir::Hidden);
+        found.removeAll(QStringLiteral("Global.qvx"));
+        return found.join(' ').toStdString();
+    };
+    templates->LoadGlobals();
+    ASSERT_TRUE(saveAs("last saved"));
+    int operations = 0;
+    {
+        DyingOps counting;
+        ASSERT_TRUE(saveAs("new"));
+        operations = counting.count;
+        counting.dieAt = 0;
+    }
+    EXPECT_EQ(reload(), "new");
+    EXPECT_EQ(leftOvers(), "");
+    for (int dieAt = 1; dieAt <= operations + 1; ++dieAt) {
+        SCOPED_TRACE(dieAt);
+        ASSERT_TRUE(saveAs("last saved"));
+        {
+            DyingOps ops;
+            ops.dieAt = dieAt;
+            saveAs("new");
+        }
+        const std::string loaded = reload();
+        EXPECT_TRUE(loaded == "last saved" || loaded == "new") << loaded;
+        EXPECT_EQ(leftOvers(), "");
+    }
+    templates->SetGlobalFolder(PL_FileSpec());
 }

@@ -19,6 +19,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/Tools/ToolRig.h"
 
 #include <QDialog>
 #include <QStatusBar>
@@ -60,6 +61,14 @@ GUT_CmdUI StateOf(void (MainApplication::*handler)(GUT_CmdUI*))
     return state;
 }
 
+// The text tool (a recording one, Shell's main installs them) is typing.
+void SetTyping(DT_DrawingToolManager& manager, bool typing)
+{
+    if (auto* text =
+            dynamic_cast<ToolTests::RecordingTextTool*>(manager.GetToolOfContext(1, DT_DrawingToolManager::eTextTool)))
+        text->typing = typing;
+}
+
 class ApplicationCommandsTest : public ::testing::Test
 {
 protected:
@@ -76,8 +85,9 @@ protected:
     {
         // A test may have closed the project, and its tool manager with it.
         if (DT_DrawingToolManager* current = CmdApp()->GetDrawingToolManager()) {
-            current->SetToolInUse(false);
-            current->SetTextTyping(false);
+            if (current->ToolInUse())
+                ToolTests::ReleaseOn(*current, 5, 5);
+            SetTyping(*current, false);
         }
         UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eGrabberTool);
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eGrabberTool] = true;
@@ -142,11 +152,11 @@ TEST_F(ApplicationCommandsTest, onion_skin_counts_cycle_and_wait_for_the_tool)
     EXPECT_EQ(CmdApp()->GetOnionSkinNextDrawing(), 1);
 
     drawing->SelectTool(DT_DrawingToolManager::ePencilTool);
-    drawing->SetToolInUse(true);
+    ToolTests::PressOn(*drawing, 5, 5);
     CmdApp()->OnNextDrawingThree();
     EXPECT_EQ(CmdApp()->GetOnionSkinNextDrawing(), 1);
     EXPECT_FALSE(StateOf(&MainApplication::OnUpdateNextDrawingCycle).IsEnabled());
-    drawing->SetToolInUse(false);
+    ToolTests::ReleaseOn(*drawing, 5, 5);
     EXPECT_TRUE(StateOf(&MainApplication::OnUpdateNextDrawingCycle).IsEnabled());
 }
 
@@ -227,9 +237,9 @@ TEST_F(ApplicationCommandsTest, shortcuts_are_held_back_while_typing_or_in_a_fil
     GUT_FileDialog::g_inFileDialog = false;
     drawing->SetCurrentToolManager(true);
     drawing->SelectTool(DT_DrawingToolManager::eTextTool);
-    drawing->SetTextTyping(true);
+    SetTyping(*drawing, true);
     EXPECT_TRUE(CmdApp()->GetPreventShortcuts());
-    drawing->SetTextTyping(false);
+    SetTyping(*drawing, false);
     EXPECT_FALSE(CmdApp()->GetPreventShortcuts());
 }
 
@@ -289,9 +299,9 @@ TEST_F(ApplicationCommandsTest, state_handlers_follow_the_project_and_the_scene)
     iterator.Initialize(sceneObj, order);
     drawing->SetCurrentToolManager(true);
     drawing->SelectTool(DT_DrawingToolManager::ePencilTool);
-    drawing->SetToolInUse(true);
+    ToolTests::PressOn(*drawing, 5, 5);
     EXPECT_FALSE(StateOf(&MainApplication::OnUpdateQuickFlashExport).IsEnabled());
-    drawing->SetToolInUse(false);
+    ToolTests::ReleaseOn(*drawing, 5, 5);
     CmdApp()->CloseWorkingDoc(false);
     for (const Row& row : rows)
         EXPECT_EQ(StateOf(row.handler).IsEnabled(), row.closed) << row.name;

@@ -109,3 +109,90 @@ TEST_F(ExposureSheetCommandsTest, empty_cell_is_disabled_on_a_locked_drawing_or_
     cells.SetSelectionToCurrentPos();
     EXPECT_FALSE(EmptyCellEnabled());
 }
+
+namespace {
+
+// The sheet holds the focus, so the routed Edit commands reach it.
+bool FocusSheet()
+{
+    CDopeSheetView* view = SheetView();
+    if (!view->isVisible())
+        view->window()->show();
+    QApplication::setActiveWindow(view->window());
+    view->setFocus(Qt::MouseFocusReason);
+    return QApplication::focusWidget() == view;
+}
+
+void SelectFrames(int first, int last)
+{
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx level = cells.GetCurrentPos().visIdx;
+    cells.SetCurrentPos(first, level);
+    cells.SetSelection(level.group, first, level.index, last, level.index);
+}
+
+} // namespace
+
+TEST_F(ExposureSheetCommandsTest, insert_blank_cell_puts_an_empty_cell_before_the_selection)
+{
+    const DopeSheetDrawingId id = drawing->GetDrawingId();
+    TriggerShipped("insertBlankFrame");
+    EXPECT_EQ(level->GetCellDrawingId(0), AS_NoDrawingId);
+    EXPECT_EQ(level->GetCellDrawingId(3), id);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Insert Blank Cell"));
+    ASSERT_TRUE(set->GetUndoRedoManager()->Undo());
+    EXPECT_EQ(level->GetCellDrawingId(0), id);
+    EXPECT_EQ(level->GetCellDrawingId(3), AS_NoDrawingId);
+}
+
+TEST_F(ExposureSheetCommandsTest, edit_delete_removes_the_selected_cells_and_undo_puts_them_back)
+{
+    if (!FocusSheet())
+        GTEST_SKIP() << "the sheet cannot take the focus here";
+    const DopeSheetDrawingId id = drawing->GetDrawingId();
+    SelectFrames(0, 1);
+    TriggerShipped("editDelete");
+    EXPECT_EQ(level->GetCellDrawingId(0), id) << "frame 2 moved up";
+    EXPECT_EQ(level->GetCellDrawingId(1), AS_NoDrawingId);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("&Delete Cell"));
+    ASSERT_TRUE(set->GetUndoRedoManager()->Undo());
+    for (unsigned f = 0; f < 3; ++f)
+        EXPECT_EQ(level->GetCellDrawingId(f), id) << f;
+}
+
+TEST_F(ExposureSheetCommandsTest, copy_and_paste_of_cells_through_the_edit_menu_is_one_undo)
+{
+    if (!FocusSheet())
+        GTEST_SKIP() << "the sheet cannot take the focus here";
+    const DopeSheetDrawingId id = drawing->GetDrawingId();
+    SelectFrames(0, 1);
+    const std::size_t undos = set->GetUndoRedoManager()->GetUndoCount();
+    TriggerShipped("editCopy");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), undos) << "copying keeps the history";
+
+    SelectFrames(6, 6);
+    TriggerShipped("editPaste");
+    EXPECT_EQ(level->GetCellDrawingId(6), id);
+    EXPECT_EQ(level->GetCellDrawingId(7), id);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Paste"));
+    ASSERT_TRUE(set->GetUndoRedoManager()->Undo());
+    EXPECT_EQ(level->GetCellDrawingId(6), AS_NoDrawingId);
+    EXPECT_EQ(level->GetCellDrawingId(7), AS_NoDrawingId);
+    ASSERT_TRUE(set->GetUndoRedoManager()->Redo());
+    EXPECT_EQ(level->GetCellDrawingId(7), id);
+}
+
+TEST_F(ExposureSheetCommandsTest, cut_blanks_the_selected_cells_and_undo_restores_them)
+{
+    if (!FocusSheet())
+        GTEST_SKIP() << "the sheet cannot take the focus here";
+    const DopeSheetDrawingId id = drawing->GetDrawingId();
+    SelectFrames(1, 2);
+    TriggerShipped("editCut");
+    EXPECT_EQ(level->GetCellDrawingId(0), id);
+    EXPECT_EQ(level->GetCellDrawingId(1), AS_NoDrawingId);
+    EXPECT_EQ(level->GetCellDrawingId(2), AS_NoDrawingId);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Cu&t"));
+    ASSERT_TRUE(set->GetUndoRedoManager()->Undo());
+    EXPECT_EQ(level->GetCellDrawingId(2), id);
+}

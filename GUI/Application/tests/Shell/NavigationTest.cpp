@@ -7,6 +7,7 @@
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Tools/ToolRig.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,8 @@ protected:
     }
     void TearDown() override
     {
-        NavApp()->GetDrawingToolManager()->SetToolInUse(false);
+        if (DT_DrawingToolManager* drawing = NavApp()->GetDrawingToolManager(); drawing && drawing->ToolInUse())
+            ToolTests::ReleaseOn(*drawing, 5, 5);
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eBoundedFrameNavigation] = false;
         NavApp()->CloseWorkingDoc(false);
         NavApp()->ResetQuit();
@@ -103,7 +105,7 @@ protected:
         DT_DrawingToolManager* drawing = NavApp()->GetDrawingToolManager();
         drawing->SetCurrentToolManager(true);
         drawing->SelectTool(DT_DrawingToolManager::ePencilTool);
-        drawing->SetToolInUse(true);
+        ToolTests::PressOn(*drawing, 5, 5);
     }
 
     AS_DrawingLevelObj* drawingLevel = nullptr;

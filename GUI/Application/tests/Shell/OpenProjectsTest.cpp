@@ -213,6 +213,28 @@ TEST_F(OpenProjectsTest, an_opened_project_is_set_up_and_its_close_returns_to_th
     EXPECT_EQ(OpenApp()->GetWelcomeWidget()->RecentFileCount(), int(OpenApp()->GetRecentFileList()->GetSize()));
 }
 
+TEST_F(OpenProjectsTest, another_document_made_and_dropped_leaves_the_working_projects_editors_alone)
+{
+    OpenApp()->fileOpen(PL_FileSpec(UT_String(SavedProject("Walk"))), false);
+    CVNDocument* working = OpenApp()->GetWorkingDocument();
+    ASSERT_NE(working, nullptr);
+    DT_DrawingToolManager* drawing = OpenApp()->GetDrawingToolManagerPtr().get();
+    const std::vector<UI_DropDownMenu*> menus = OpenApp()->GetDropDownMenus();
+    ASSERT_NE(drawing, nullptr);
+
+    // A copy saved elsewhere: made, saved and gone while the project stays open.
+    SavedProject("Copy");
+    EXPECT_EQ(OpenApp()->GetWorkingDocument(), working);
+    EXPECT_EQ(OpenApp()->GetDrawingToolManagerPtr().get(), drawing) << "its set-up made no second set of editors";
+    EXPECT_EQ(OpenApp()->GetDropDownMenus(), menus);
+    EXPECT_EQ(CountingDocument::destroyed, 0);
+
+    OpenApp()->OnFileClose();
+    EXPECT_EQ(CountingDocument::destroyed, 1);
+    EXPECT_FALSE(OpenApp()->GetDrawingToolManagerPtr());
+    EXPECT_TRUE(OpenApp()->GetDropDownMenus().empty());
+}
+
 TEST_F(OpenProjectsTest, a_failed_load_destroys_the_document_once_drops_the_entry_and_returns_to_the_start_screen)
 {
     QDir(temp.path()).mkpath("Empty.qvpd");

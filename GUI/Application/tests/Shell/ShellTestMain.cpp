@@ -8,6 +8,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Platform/Preferences/PLPR_Store.h"
 #include "TestSupport/CvnThirdPartyLeaks.h"
+#include "TestSupport/Tools/ToolRig.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
 
     CVNInstallProgramServices();
+    // Every drawing-tool manager the program makes gets a recording tool
+    // for every id.
+    ToolTests::RecordingToolSet tools;
     PR_PreferenceAccess preferences;
     UT_PreferenceAccess* previous = UT_PreferenceAccess::Install(&preferences);
     int result = 0;

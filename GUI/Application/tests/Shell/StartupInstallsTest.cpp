@@ -12,6 +12,7 @@
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -37,7 +38,9 @@
 #include "Service/Compositing/CVNAppRenderInterface.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/DD_CreateMediaDragObjInterface.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Drawing/GR_DrawingContext.h"
 #include "Service/Drawing/GR_DrawingSelfMerge.h"
 #include "Service/Drawing/GR_FontManagerIntrf.h"
@@ -62,6 +65,7 @@
 #include "Service/UtilitiesSrv/UT_LocaleManager.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
+#include "TestSupport/Tools/ToolRig.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -124,6 +128,8 @@ std::map<std::string, Check> InstalledAtStartup()
         {"Service/Color/CM_ColorCanvasObjRegisterImplementation.h Install",
          [] { return dynamic_cast<CM_ColorCanvasObjRegisterImplementation*>(VS_CanvasObjRegisterIntrf::_instance); }},
         {"Service/Canvas/VS_Framework.h m_pInst", [] { return VS_Framework::m_pInst != nullptr; }},
+        {"Service/DragDrop/Cells/DD_CellItrDragAdapter.h Install",
+         [] { return dynamic_cast<DD_CellDrops*>(DD_CellDropHandler::Get()) != nullptr; }},
         {"Service/Canvas/VS_GraphicOpsAccess.h Install", [] { return VS_GraphicOpsAccess::Installed() != nullptr; }},
         {"Service/Color/CM_ProjectAccess.h Install", [] { return CM_ProjectAccess::Installed() != nullptr; }},
         {"Service/Compositing/CVNAppRenderInterface.h _instance",
@@ -196,6 +202,13 @@ std::map<std::string, Pending> InstalledLater()
         return false;
     };
     return {
+        // The recording tools are the tests' own.
+        {"GUI/ToolFramework/DT_DrawingToolManager.h InstallToolCreator",
+         {"17: the drawing, paint and text tools, which the drawing-tools library registers",
+          [] {
+              return DT_DrawingToolManager::HasToolCreator(DT_DrawingToolManager::eBrushTool)
+                     && ToolTests::RecordingToolSet::Instance() == nullptr;
+          }}},
         {"Service/Scene/AS_DSLevelModifierAbstract.h _instance",
          {"16: the merge modifier of the drawing-tool framework", [] { return AS_DSLevelModifierAbstract::_instance; }}},
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetDrawingToolManager",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -157,4 +158,43 @@ TEST(SR_GradientShader, SpacesAndBackProjection)
     SR_Colour k;
     constant.ShadePixel(box, k);
     ExpectColour(k, 1, 2, 3, 0.5f, "constant");
+}
+
+// A row shaded in one call has the very colours of its points shaded one by
+// one: at stops, between them, on a hard edge, outside the stops, under a
+// colour transform and through a perspective matrix.
+TEST(SR_GradientShader, RowMatchesPoints)
+{
+    const Stops stops = {Stop(0, 0, 255, 1, 0.1f), Stop(0, 255, 255, 0.5f, 0.3f), Stop(255, 0, 0, 1, 0.3f),
+                         Stop(40, 90, 10, 1, 0.55f), Stop(255, 255, 0, 1, 0.9f)};
+    SR_Matrix perspective;
+    perspective.m[3] = 0.0005;
+    perspective.m[7] = -0.0003;
+    struct Case
+    {
+        const char* name;
+        bool radial;
+        bool transform;
+        bool bent;
+    } cases[] = {{"linear", false, false, false},
+                 {"radial", true, false, false},
+                 {"transformed", false, true, false},
+                 {"perspective", true, false, true}};
+    for (const Case& c : cases) {
+        // Pixel x = 10 k falls on a stop of a linear gradient: u = x / 100.
+        SR_GradientShaderMultiple shader(GR_Matrix2x3(0.01, 0, 0, 0.013, -0.2, -0.1),
+                                         c.bent ? perspective : SR_Matrix(), stops, c.radial, false);
+        if (c.transform)
+            shader.SetMultiplicativeColourTransform(0.5f, 1, 1, 0.75f);
+        for (int y : {0, 7, 31}) {
+            std::vector<SR_Colour> row(160);
+            ASSERT_TRUE(shader.ShadeRow(y, -20, 139, row.data())) << c.name;
+            for (int x = -20; x < 140; ++x) {
+                SR_Colour one;
+                shader.Shade(GR_Point2d(x, y), one);
+                ASSERT_EQ(std::memcmp(&one, &row[std::size_t(x + 20)], sizeof one), 0)
+                    << c.name << " x " << x << " y " << y;
+            }
+        }
+    }
 }

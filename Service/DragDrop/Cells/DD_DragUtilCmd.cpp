@@ -1,0 +1,77 @@
+#include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
+
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Scene/AS_CellIterator.h"
+
+#include <memory>
+
+DB_MemFile* DD_DragUtilCmd::StoreSelection(const AS_CellIterator& it, const DD_DragMode& dragMode,
+                                           const DD_DropMode& dropMode)
+{
+    const DD_CellItrDragAdapter dragged(it, dragMode);
+    DD_DropMode mode = dropMode;
+    mode.SetWriteMode(DD_DropMode::eOverwrite);
+    auto memory = std::make_unique<DB_MemFile>();
+    {
+        CPersistentStore store(memory.get(), true);
+        StoreDragObjectToStore(store, dragged, mode);
+    }
+    memory->Reset();
+    return memory.release();
+}
+
+UT_Command* DD_DragUtilCmd::LoadSelection(bool atCells, CAnimationSetObj* set, AS_CellIterator& it,
+                                          CPersistentStore& store, const DD_DropMode& mode, bool passThrough,
+                                          bool select, bool keepFlags, unsigned int& levels, unsigned int& frames,
+                                          bool record)
+{
+    levels = 0;
+    frames = 0;
+    DD_DropMode dropMode = DD_CellItrDragAdapter::AsCellDrop(mode);
+    std::unique_ptr<DD_DragObject> object(GetDragObjectFromStore(store, dropMode, keepFlags));
+    DD_DragLevelDescriptorList* descriptors = nullptr;
+    DD_DragLevelList* levelList = nullptr;
+    DD_DragObjectDescriptorList* descriptorList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+    GetDragInfo(*object, descriptors, levelList, descriptorList, bitmaps);
+    if (!descriptors || !levelList || !it.GetCompositionOrder() || !it.GetDopeSheet() || it.IsEmptySelection())
+        return nullptr;
+
+    AS_COVisIdxCol columns;
+    const AS_COVisIdx left = it.GetLeftIdx();
+    if (atCells) {
+        columns = DD_SelectedColumns(it);
+        columns.resize(std::min<std::size_t>(columns.size(), levelList->CountLevel()));
+    }
+    for (unsigned i = unsigned(columns.size()); i < levelList->CountLevel(); ++i)
+        columns.emplace_back(left.group, left.index + int(i));
+    const std::string target = DD_CellItrDragAdapter::CreateCompareInfo(
+        *it.GetCompositionOrder(), [&] {
+            AS_COVisIdxCol all;
+            const int size = it.GetCompositionOrder()->GetVisibleSize(left.group);
+            for (int i = 0; i < size; ++i)
+                all.emplace_back(left.group, i);
+            return all;
+        }());
+    const DD_DropMode effective =
+        DD_CellItrDragAdapter::CanDrop(dropMode, descriptors->GetDragCompareInfo(), target, columns);
+    if (!effective.IsDrop())
+        return nullptr;
+
+    long l = 0, t = 0, r = 0, b = 0;
+    descriptors->GetDragRectangle(l, t, r, b);
+    levels = unsigned(levelList->CountLevel());
+    frames = unsigned(b - t);
+
+    // The adapter owns the parts from here.
+    const DD_CellItrDragAdapter dragged(static_cast<DD_DragLevelList*>(object->ReleaseDragDataObject()),
+                                        static_cast<DD_DragLevelDescriptorList*>(object->ReleaseDragObjectDescriptor()),
+                                        object->ReleaseDragBmpList());
+    return dragged.DropToDopsheetObject(set, it.GetDopeSheet(), it.GetCompositionOrder(), effective, columns,
+                                        it.GetTopFrame(), passThrough, record, select);
+}

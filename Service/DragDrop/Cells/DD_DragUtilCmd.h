@@ -1,0 +1,32 @@
+#pragma once
+
+// Cells of a selection in a stream, and their drop back into a scene: what
+// copy keeps on the clipboard and what cell commands keep for undo.
+
+#include "Service/DragDrop/DD_DragUtil.h"
+
+class AS_CellIterator;
+class CAnimationSetObj;
+class DB_MemFile;
+class DD_DragMode;
+class UT_Command;
+
+class DD_DragUtilCmd : public DD_DragUtil
+{
+public:
+    // The cells under the iterator's selection as a drag object, written
+    // with the drop options at write mode 2 into a new stream the caller
+    // owns, read from its start.
+    static DB_MemFile* StoreSelection(const AS_CellIterator& it, const DD_DragMode& dragMode,
+                                      const DD_DropMode& dropMode);
+    // Reads a drag object from the store and drops it into the iterator's
+    // scene at its top frame, into its selected levels (atCells) or into
+    // the levels from its left one. levels and frames tell how many levels
+    // and frames the dropped block has. The reverse command of the drop
+    // (the caller owns it); null when the store holds no drag object or the
+    // levels there do not take it. Damaged data throws DB_Exception.
+    static UT_Command* LoadSelection(bool atCells, CAnimationSetObj* set, AS_CellIterator& it,
+                                     CPersistentStore& store, const DD_DropMode& mode, bool passThrough,
+                                     bool select, bool keepFlags, unsigned int& levels, unsigned int& frames,
+                                     bool record);
+};

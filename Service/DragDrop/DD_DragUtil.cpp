@@ -1,0 +1,114 @@
+#include "Service/DragDrop/DD_DragUtil.h"
+
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
+
+#include <memory>
+
+namespace {
+
+// The store's version set for a while and put back afterwards, also when
+// reading throws.
+class VersionScope
+{
+public:
+    VersionScope(CPersistentStore& store, int version)
+        : m_store(store)
+        , m_saved(store.GetFileVersion())
+    {
+        store.SetFileVersion(version);
+    }
+    ~VersionScope() { m_store.SetFileVersion(m_saved); }
+    VersionScope(const VersionScope&) = delete;
+    VersionScope& operator=(const VersionScope&) = delete;
+
+private:
+    CPersistentStore& m_store;
+    int m_saved;
+};
+
+template <class T>
+std::unique_ptr<T> LoadTyped(CPersistentStore& store)
+{
+    std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+    if (auto* typed = dynamic_cast<T*>(object.get())) {
+        object.release();
+        return std::unique_ptr<T>(typed);
+    }
+    throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1026"));
+}
+
+} // namespace
+
+bool DD_DragUtil::StoreDragObjectToStore(CPersistentStore& store, const DD_DragObject& object,
+                                         const DD_DropMode& mode)
+{
+    store << mode;
+    const int version = object.GetDataVersion();
+    store << version;
+    const VersionScope scope(store, version == 0 ? store.GetFileVersion() : version);
+    if (store.GetFileVersion() > kVersionBitmapList) {
+        store << (object.GetDragBmpList() != nullptr);
+        if (object.GetDragBmpList())
+            store.StoreObject(object.GetDragBmpList());
+    }
+    const DD_DragObjectDescriptor none;
+    store.StoreObject(object.GetDragObjectDescriptor() ? object.GetDragObjectDescriptor() : &none);
+    const DD_DragLevelList noData;
+    store.StoreObject(object.GetDragDataObject() ? object.GetDragDataObject() : &noData);
+    return true;
+}
+
+DD_DragObject* DD_DragUtil::GetDragObjectFromStore(CPersistentStore& store, DD_DropMode& mode, bool keepFlags)
+{
+    DD_DropMode stored = mode;
+    store >> stored;
+    int version = 0;
+    store >> version;
+    const int effective = version == 0 ? store.GetFileVersion() : version;
+    // Versions this program never wrote: outside bytes, not a payload.
+    if (effective < 1 || effective > CPersistentStore::kCurrentVersion)
+        throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1026"));
+    std::unique_ptr<DD_DragBmpList> bitmaps;
+    std::unique_ptr<DD_DragObjectDescriptor> descriptor;
+    std::unique_ptr<CPersistentObjBase> data;
+    {
+        const VersionScope scope(store, effective);
+        if (effective > kVersionBitmapList) {
+            bool withBitmaps = false;
+            store >> withBitmaps;
+            if (withBitmaps)
+                bitmaps = LoadTyped<DD_DragBmpList>(store);
+        }
+        descriptor = LoadTyped<DD_DragObjectDescriptor>(store);
+        data.reset(store.LoadDynamic());
+    }
+
+    if (keepFlags) {
+        if (mode.GetNameConflictMode() == 2)
+            mode.SetNameConflictMode(stored.GetNameConflictMode());
+    } else {
+        mode.SetNameConflictMode(stored.GetNameConflictMode());
+        for (int position = 6; position <= 16; ++position) {
+            const DD_DropMode::Function f = DD_DropMode::FunctionAt(position);
+            mode.SetFunction(f, stored.IsFunction(f));
+        }
+    }
+    return new DD_DragObject(data.release(), descriptor.release(), bitmaps.release(), nullptr, version);
+}
+
+void DD_DragUtil::GetDragInfo(const DD_DragObject& object, DD_DragLevelDescriptorList*& descriptors,
+                              DD_DragLevelList*& levels, DD_DragObjectDescriptorList*& descriptorList,
+                              DD_DragBmpList*& bitmaps)
+{
+    descriptors = dynamic_cast<DD_DragLevelDescriptorList*>(object.GetDragObjectDescriptor());
+    descriptorList = dynamic_cast<DD_DragObjectDescriptorList*>(object.GetDragObjectDescriptor());
+    levels = dynamic_cast<DD_DragLevelList*>(object.GetDragDataObject());
+    bitmaps = object.GetDragBmpList();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// A drag object in a stream (the clipboard's payload and the cells that
+// commands keep for undo) and the parts a drop reads from one.
+
+class CPersistentStore;
+class DD_DragBmpList;
+class DD_DragLevelDescriptorList;
+class DD_DragLevelList;
+class DD_DragObject;
+class DD_DragObjectDescriptorList;
+class DD_DropMode;
+
+class DD_DragUtil
+{
+public:
+    // Above this version a bitmap-list flag (and the list) follows the
+    // data version.
+    static constexpr int kVersionBitmapList = 57;
+
+    // The drop options, the data version, the bitmap list by version, the
+    // descriptor and the data as typed objects; the store's file version is
+    // the data's while those are written. True.
+    static bool StoreDragObjectToStore(CPersistentStore& store, const DD_DragObject& object,
+                                       const DD_DropMode& mode);
+    // What the writer wrote, as a new drag object the caller owns. The
+    // stored options merge into mode: with keepFlags only a third value of 2
+    // takes the stored one; without, the third value and function flags 6
+    // to 16 of the stored order do. Damaged data throws DB_Exception and
+    // leaves mode as it was.
+    static DD_DragObject* GetDragObjectFromStore(CPersistentStore& store, DD_DropMode& mode, bool keepFlags);
+
+    // The parts of a drag of levels; each is null when the object has none.
+    static void GetDragInfo(const DD_DragObject& object, DD_DragLevelDescriptorList*& descriptors,
+                            DD_DragLevelList*& levels, DD_DragObjectDescriptorList*& descriptorList,
+                            DD_DragBmpList*& bitmaps);
+};

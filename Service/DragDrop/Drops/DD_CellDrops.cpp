@@ -1,0 +1,154 @@
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
+
+#include "Service/Commands/DC_DrawingCommands.h"
+#include "Service/Commands/DC_DrawingSelection.h"
+#include "Service/Commands/DC_ReplaceCellsCommands.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/DragDrop/DD_SharedCellsBank.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace {
+
+// The source common id a dragged level's properties carry; -1 without.
+AS_CommonLevelId SourceCommonId(const DD_DragLevel& level)
+{
+    auto* properties = dynamic_cast<DD_DragDataStore*>(level.GetProperties());
+    if (!properties)
+        return AS_NoLevelId;
+    properties->Rewind();
+    CPersistentStore& store = properties->GetStore();
+    DopeSheetLevelId id = AS_NoLevelId;
+    UT_String name;
+    AS_CommonLevelId common = AS_NoLevelId;
+    store >> id >> name;
+    if (store.GetFileVersion() > 40)
+        store >> common;
+    else
+        common = id;
+    properties->Rewind();
+    return common;
+}
+
+// The drawings this drop made in the scene: undoing it deletes them.
+void AddCreatedDrawings(CAnimationSetObj* set, const DD_SharedCellsBankList& banks, const AS_DopeSheetId& scene,
+                        DC_DrawingSelection& drawings)
+{
+    for (const DD_SharedCellsBank* bank : banks.GetBanks())
+        if (bank->GetCommonLevelId() != AS_NoLevelId)
+            for (const DD_SharedCellsBank::Placement& placed : bank->GetPlacements())
+                if (!placed.replaced)
+                    drawings.BuildSelectionFromDrawing(set,
+                                                       AS_DrawingKey(scene, bank->GetCommonLevelId(), placed.drawingId));
+}
+
+} // namespace
+
+UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CAnimationSetObj* set,
+                                        CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
+                                        const AS_COVisIdxCol& columns, int frame, bool passThrough, bool record,
+                                        bool select)
+{
+    DD_DragLevelList* levels = dragged.GetLevelList();
+    DD_DragLevelDescriptorList* descriptors = dragged.GetDescriptorList();
+    if (columns.empty() || !levels || !descriptors || frame < 0)
+        return nullptr;
+    const AS_COVisIdx::eVisGroup group = columns.front().group;
+    int lowest = columns.front().index;
+    int highest = lowest;
+    for (const AS_COVisIdx& column : columns) {
+        lowest = std::min(lowest, column.index);
+        highest = std::max(highest, column.index);
+    }
+
+    long left = 0, top = 0, right = 0, bottom = 0;
+    descriptors->GetDragRectangle(left, top, right, bottom);
+    const long span = bottom - top;
+    long reach = span;
+    const unsigned dropped = std::min<unsigned>(levels->CountLevel(), unsigned(columns.size()));
+    for (unsigned i = 0; i < dropped; ++i)
+        if (AS_DopeSheetLevelObj* target = order.GetLevelVisiblePtr(columns[i]))
+            reach = std::max(reach, target->ComputeDropSequenceRange(frame, span, mode));
+
+    // What the drop overwrites, captured before it writes.
+    AS_CellIterator covered(&scene, &order);
+    covered.SetSelection(group, frame, lowest, frame + int(std::max(reach, 1L)) - 1, highest);
+    covered.SetCurrentPos(frame, AS_COVisIdx(group, lowest));
+    std::unique_ptr<DC_ReplaceCellsCommand> capture;
+    if (record) {
+        DD_DropMode reflected;
+        mode.ReflectWrite(reflected);
+        capture = std::make_unique<DC_ReplaceCellsCommand>(set, select, covered, reflected, scene.GetId());
+    }
+
+    DD_SharedCellsBankList banks;
+    DB_RegisterObjList registered;
+    std::set<UT_String> messages;
+    UT_ComplexCommand merged;
+    bool changed = false;
+    for (unsigned i = 0; i < dropped; ++i) {
+        AS_DopeSheetLevelObj* target = order.GetLevelVisiblePtr(columns[i]);
+        DD_DragLevel* level = levels->GetLevel(i);
+        DD_DragLevelDescriptor* descriptor = descriptors->GetLevelDescriptor(i);
+        if (!target || !level || !descriptor)
+            continue;
+        // The element peg keeps its own functions: the dragged sequences of
+        // drawing levels carry none for it.
+        DD_DropMode levelMode = mode;
+        if (levelMode.GetNameConflictMode() == 2)
+            levelMode.SetNameConflictMode(
+                levels->GetSceneId() == scene.GetId() && target->GetCommonLevelId() == SourceCommonId(*level) ? 1
+                                                                                                              : 0);
+        for (unsigned j = 0; j < descriptor->CountSequences() && j < level->CountSequences(); ++j) {
+            CPersistentObjBase* sequence = level->GetSequence(j);
+            if (!sequence)
+                continue;
+            long start = 0;
+            long length = 0;
+            descriptor->GetSequence(j, start, length);
+            changed |= target->DropSequence(start + frame - top, length, *sequence, levelMode, banks, registered,
+                                            passThrough, scene.GetId(), order, set, &merged, messages, nullptr);
+        }
+    }
+    if (!messages.empty()) {
+        UT_String text;
+        for (const UT_String& message : messages)
+            text += message + UT_String(u"\n");
+        UT_WarningMessage(text);
+    }
+    if (!changed && !record)
+        return nullptr;
+
+    if (record && mode.GetWriteMode() != DD_DropMode::eMergeDrawings) {
+        DC_DrawingSelection created;
+        AddCreatedDrawings(set, banks, scene.GetId(), created);
+        if (!created.IsEmpty())
+            capture->SetEmbeddedCommand(new DC_RemoveDrawingCommand(set, created, select, covered, scene.GetId()));
+    }
+    if (record && select) {
+        AS_CellIterator droppedCells(covered);
+        droppedCells.SetSelection(group, frame, lowest, frame + int(std::max(span, 1L)) - 1, highest);
+        AS_GlobalCellIteratorObservable::GetInstance().CopySelection(droppedCells);
+        if (AS_DopeSheetNotifProxy* proxy = set ? set->GetDopeSheetNotifProxy() : nullptr)
+            proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged, droppedCells);
+    }
+    return capture.release();
+}
+
+void DD_InstallCellDrops()
+{
+    static DD_CellDrops drops;
+    DD_CellDropHandler::Install(&drops);
+}

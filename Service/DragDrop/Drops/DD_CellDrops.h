@@ -1,0 +1,18 @@
+#pragma once
+
+// The drop of dragged cells into existing levels: before writing, the cells
+// the drop will overwrite are captured in a replace command, which is the
+// drop's reverse; drawings the drop creates are removed again by it.
+
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+
+class DD_CellDrops : public DD_CellDropHandler
+{
+public:
+    UT_Command* DropToColumns(const DD_CellItrDragAdapter& dragged, CAnimationSetObj* set, CDopeSheetObj& scene,
+                              AS_SPCompositionOrder& order, const DD_DropMode& mode, const AS_COVisIdxCol& columns,
+                              int frame, bool passThrough, bool record, bool select) override;
+};
+
+// Installs the drops (once; later calls change nothing).
+void DD_InstallCellDrops();
