@@ -1,6 +1,7 @@
 // The software rasteriser beside Cairo (image surface, ARGB32, antialias
 // GOOD) and QPainter (ARGB32 premultiplied, antialiasing) on the same paths
-// at 1280 x 720: filled polygons, round-joined polylines, five-stop linear
+// at 1280 x 720: filled polygons, round-joined polylines (our strokes are
+// grouped by colour, so the peers paint them in that order), five-stop linear
 // and radial gradients, a 2048 x 2048 bitmap at 30 degrees and 0.4 (reduced
 // and box filtered), and the polygons at 50 % alpha with exact and
 // screen-door transparency; the radial blur beside pixman's separable
@@ -24,6 +25,7 @@
 #include <cairo.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -129,7 +131,9 @@ std::unique_ptr<SR_LayerContainer> PolygonStack(const std::vector<Shape>& shapes
 }
 
 // One container per colour: strokes of a colour cover once, as the
-// renderer draws them.
+// renderer draws them, and the colours lie one above the other, the smallest
+// key in front. The peers paint in that order (PaintOrder), so the pictures
+// compare.
 std::unique_ptr<SR_LayerContainer> PolylineStack(const std::vector<Shape>& lines)
 {
     auto root = std::make_unique<SR_LayerContainer>();
@@ -142,6 +146,17 @@ std::unique_ptr<SR_LayerContainer> PolylineStack(const std::vector<Shape>& lines
     }
     root->Add(layer);
     return root;
+}
+
+// The strokes grouped by colour, the colour painted last (in front) being
+// the smallest, each group in its drawing order.
+std::vector<const Shape*> PaintOrder(const std::vector<Shape>& lines)
+{
+    std::vector<const Shape*> order;
+    for (const Shape& s : lines)
+        order.push_back(&s);
+    std::stable_sort(order.begin(), order.end(), [](const Shape* a, const Shape* b) { return a->rgb > b->rgb; });
+    return order;
 }
 
 const std::vector<std::pair<float, std::uint32_t>> kStops = {
@@ -276,10 +291,10 @@ struct Cairo
         Clear();
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        for (const Shape& s : lines) {
-            Path(s.points, false);
-            Colour(s.rgb, 1);
-            cairo_set_line_width(cr, 2 * s.halfWidth);
+        for (const Shape* s : PaintOrder(lines)) {
+            Path(s->points, false);
+            Colour(s->rgb, 1);
+            cairo_set_line_width(cr, 2 * s->halfWidth);
             cairo_stroke(cr);
         }
         cairo_surface_flush(surface);
@@ -349,9 +364,9 @@ struct Painter
         image.fill(Qt::white);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        for (const Shape& s : lines) {
-            p.setPen(QPen(Colour(s.rgb, 1), 2 * s.halfWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawPath(Path(s.points, false));
+        for (const Shape* s : PaintOrder(lines)) {
+            p.setPen(QPen(Colour(s->rgb, 1), 2 * s->halfWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(Path(s->points, false));
         }
     }
     void Gradient(bool radial)

@@ -77,6 +77,37 @@ void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& opti
             kept.push_back(std::move(line));
         }
     m_lines = std::move(kept);
+    m_bandAt.clear();
+    m_bandPieces.clear();
+    const int base = std::max(firstLine, 0), end = std::min(lastLine, height - 1);
+    if (end < base)
+        return;
+    m_bandBase = base;
+    const std::size_t bands = std::size_t((end - base) >> 4) + 1;
+    auto bandsOf = [&](SR_Polygon const& piece, std::size_t& b0, std::size_t& b1) {
+        const int top = std::clamp(lineOf(piece.top), base, end), bottom = std::clamp(lineOf(piece.bottom), base, end);
+        b0 = std::size_t((top - base) >> 4);
+        b1 = std::size_t((bottom - base) >> 4);
+    };
+    m_bandAt.assign(bands + 1, 0);
+    for (auto const& line : m_lines)
+        for (auto const& piece : line->Pieces()->polygons) {
+            std::size_t b0, b1;
+            bandsOf(*piece, b0, b1);
+            for (std::size_t b = b0; b <= b1; ++b)
+                ++m_bandAt[b + 1];
+        }
+    for (std::size_t b = 0; b < bands; ++b)
+        m_bandAt[b + 1] += m_bandAt[b];
+    m_bandPieces.resize(m_bandAt[bands]);
+    std::vector<std::uint32_t> cursor(m_bandAt.begin(), m_bandAt.end() - 1);
+    for (auto const& line : m_lines)
+        for (auto const& piece : line->Pieces()->polygons) {
+            std::size_t b0, b1;
+            bandsOf(*piece, b0, b1);
+            for (std::size_t b = b0; b <= b1; ++b)
+                m_bandPieces[cursor[b]++] = piece.get();
+        }
 }
 
 void SR_PolyLineContainer::Shade(SR_Sampling& s) const
@@ -85,9 +116,15 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
         return;
     SR_MaskLine& group = s.GroupLine();
     group.Reset(s.y);
-    for (auto const& line : m_lines)
-        if (line->ContainsLine(s.y))
-            line->CalcCoverage(group, &s);
+    if (s.y < m_bandBase || m_bandAt.empty())
+        return;
+    const std::size_t band = std::size_t((s.y - m_bandBase) >> 4);
+    if (band + 1 >= m_bandAt.size())
+        return;
+    // Coverage unites, so the pieces' order does not matter.
+    for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
+        if (m_bandPieces[k]->ContainsLine(s.y))
+            m_bandPieces[k]->Shade(group, &s);
     if (!group.CleanEmpty())
         return;
     clipCells(s, group);

@@ -62,6 +62,11 @@ public:
 
 private:
     std::vector<std::unique_ptr<SR_PolyLine>> m_lines;
+    // The lines' pieces by bands of 16 canvas rows from m_bandBase, so that a
+    // row visits only the pieces near it.
+    int m_bandBase = 0;
+    std::vector<std::uint32_t> m_bandAt;
+    std::vector<SR_Polygon const*> m_bandPieces;
 };
 
 class SR_DrawingLayer : public SR_Layer

@@ -11,6 +11,22 @@ namespace {
 // into this band around it before they become ints.
 constexpr float kGuardBand = 1048576.0f;
 
+// Crossings and segments of the polygon being prepared, tagged with their
+// row; kept between polygons so that preparing one allocates nothing here.
+struct Scratch
+{
+    std::vector<std::pair<int, float>> top;
+    std::vector<std::pair<int, SR_PartialSegment>> partial;
+    std::vector<std::uint32_t> topAt;
+    std::vector<std::uint32_t> partialAt;
+};
+
+Scratch& scratchOf()
+{
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 int clampedInt(float v, float lo, float hi)
 {
     if (std::isnan(v))
@@ -50,22 +66,48 @@ SR_ShadedObject::SR_ShadedObject(SR_Shader* shader, GR_ShaderBackProjector* back
 
 SR_ShadedObject::~SR_ShadedObject() = default;
 
+SR_ScanLine::Own& SR_ScanLine::Owned()
+{
+    if (!m_own) {
+        m_own = std::make_unique<Own>();
+        m_own->top.assign(m_top, m_top + m_topCount);
+        m_own->partial.assign(m_partial, m_partial + m_partialCount);
+    }
+    return *m_own;
+}
+
 void SR_ScanLine::AddTopIntersection(float x)
 {
-    m_top.insert(std::lower_bound(m_top.begin(), m_top.end(), x), x);
+    std::vector<float>& top = Owned().top;
+    top.insert(std::lower_bound(top.begin(), top.end(), x), x);
+    m_top = top.data();
+    m_topCount = std::uint32_t(top.size());
 }
 
 void SR_ScanLine::AddPartialSegment(float x0, float x1, SR_PartialSegmentInfo const& info)
 {
-    m_partial.push_back(SR_PartialSegment{x0, x1, &info});
+    std::vector<SR_PartialSegment>& partial = Owned().partial;
+    partial.push_back(SR_PartialSegment{x0, x1, &info});
+    m_partial = partial.data();
+    m_partialCount = std::uint32_t(partial.size());
+}
+
+void SR_ScanLine::View(float const* top, std::size_t topCount, SR_PartialSegment const* partial,
+                       std::size_t partialCount)
+{
+    m_own.reset();
+    m_top = top;
+    m_topCount = std::uint32_t(topCount);
+    m_partial = partial;
+    m_partialCount = std::uint32_t(partialCount);
 }
 
 void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
 {
-    if (m_top.size() % 2 != 0)
+    if (m_topCount % 2 != 0)
         return;
     const int width = line.count();
-    for (std::size_t k = 0; k + 1 < m_top.size(); k += 2) {
+    for (std::size_t k = 0; k + 1 < m_topCount; k += 2) {
         float x0 = m_top[k], x1 = m_top[k + 1];
         if (x1 <= 0.0f || x0 >= float(width))
             continue;
@@ -148,11 +190,11 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
 
 void SR_ScanLine::DrawSegments(SR_MaskLine& line, SR_Sampling& s) const
 {
-    if (m_partial.empty())
+    if (m_partialCount == 0)
         return;
     SR_WideMaskLine& wide = s.CounterLine();
     wide.Reset(s.y);
-    for (SR_PartialSegment const& segment : m_partial)
+    for (SR_PartialSegment const& segment : PartialSegments())
         segment.Draw(wide, &s);
     if (wide.lowest() > wide.highest())
         return;
@@ -183,6 +225,7 @@ void SR_ScanLine::Cover(SR_Sampling& s) const
 void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
 {
     SR_Colour colour;
+    bool filled = false;
     Cover(s);
     SR_MaskLine& line = s.ShapeLine();
     if (!s.AntiAliasedMasks())
@@ -196,12 +239,16 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
             if (m.IsEmpty())
                 continue;
             if (colour.a >= 1.0f) {
-                if (!m.IsFull() || !s.FillEmpty(x, colour))
+                if (m.IsFull() && s.FillEmpty(x, colour))
+                    filled = true;
+                else
                     s.AddNoAlpha(x, m, colour);
             } else {
                 s.AddWithAlpha(x, m, colour);
             }
         }
+        if (filled)
+            s.Widen(line.lowest(), line.highest());
         return;
     }
     shader.Lock();
@@ -222,13 +269,17 @@ void SR_ScanLine::Shade(SR_Sampling& s, SR_Shader& shader) const
         else
             shader.shadeDeformed(point, colour, bp);
         SR_SamplingMask& m = line[x];
-        if (m.IsFull() && (!shader.IsTransparent() || colour.a >= 1.0f) && s.FillEmpty(x, colour))
+        if (m.IsFull() && (!shader.IsTransparent() || colour.a >= 1.0f) && s.FillEmpty(x, colour)) {
+            filled = true;
             continue;
+        }
         if (shader.IsTransparent())
             s.AddWithAlpha(x, m, colour);
         else
             s.AddNoAlpha(x, m, colour);
     }
+    if (filled)
+        s.Widen(lowest, line.highest());
     shader.Unlock();
 }
 
@@ -293,8 +344,7 @@ bool inside(std::vector<SR_Point> const& o, SR_Point const& p)
 {
     bool in = false;
     for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++)
-        if ((o[i].y > p.y) != (o[j].y > p.y)
-            && p.x < (o[j].x - o[i].x) * (p.y - o[i].y) / (o[j].y - o[i].y) + o[i].x)
+        if ((o[i].y > p.y) != (o[j].y > p.y) && p.x < (o[j].x - o[i].x) * (p.y - o[i].y) / (o[j].y - o[i].y) + o[i].x)
             in = !in;
     return in;
 }
@@ -339,6 +389,14 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
     m_rows->first = first;
     m_rows->count = last - first;
     m_rows->rows.reset(new SR_ScanLine[std::size_t(m_rows->count)]);
+    std::size_t edges = 0;
+    for (std::vector<SR_Point> const& outline : m_outlines)
+        edges += outline.size();
+    // Segments point at their edge's line: the lines never move.
+    m_rows->infos.reserve(edges);
+    Scratch& scratch = scratchOf();
+    scratch.top.clear();
+    scratch.partial.clear();
     const float xLo = -kGuardBand, xHi = float(width) + kGuardBand;
     auto clamp = [&](SR_Point p) { return SR_Point(std::clamp(p.x, xLo, xHi), std::clamp(p.y, lo, hi)); };
     for (std::vector<SR_Point> const& outline : m_outlines) {
@@ -350,6 +408,37 @@ bool SR_Polygon::Prepare(int height, int width, SR_Options const& options)
             else
                 ConvertEdge(clamp(outline[k]), clamp(outline[(k + 1) % n]), float(width), options.antiAliasedEdges);
         }
+    }
+    // Bucketed by row, in the order the edges gave them; crossings ascend.
+    const std::size_t rows = std::size_t(m_rows->count);
+    std::vector<std::uint32_t>& topAt = scratch.topAt;
+    std::vector<std::uint32_t>& partialAt = scratch.partialAt;
+    topAt.assign(rows + 1, 0);
+    partialAt.assign(rows + 1, 0);
+    for (auto const& [r, x] : scratch.top)
+        ++topAt[std::size_t(r) + 1];
+    for (auto const& [r, segment] : scratch.partial)
+        ++partialAt[std::size_t(r) + 1];
+    for (std::size_t r = 0; r < rows; ++r) {
+        topAt[r + 1] += topAt[r];
+        partialAt[r + 1] += partialAt[r];
+    }
+    m_rows->top.resize(scratch.top.size());
+    m_rows->partial.resize(scratch.partial.size());
+    for (auto const& [r, x] : scratch.top)
+        m_rows->top[topAt[std::size_t(r)]++] = x;
+    for (auto const& [r, segment] : scratch.partial)
+        m_rows->partial[partialAt[std::size_t(r)]++] = segment;
+    // Each bucket's cursor has reached the next one's start.
+    std::size_t topBegin = 0, partialBegin = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        float* top = m_rows->top.data() + topBegin;
+        const std::size_t topCount = topAt[r] - topBegin;
+        if (topCount > 1)
+            std::sort(top, top + topCount);
+        m_rows->rows[r].View(top, topCount, m_rows->partial.data() + partialBegin, partialAt[r] - partialBegin);
+        topBegin = topAt[r];
+        partialBegin = partialAt[r];
     }
     return true;
 }
@@ -366,23 +455,26 @@ void SR_Polygon::ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAlias
         lastRow = end - 1;
     const int firstRow = ymin < 0.0f ? 0 : int(ymin);
     const float xmin = std::min(p.x, q.x), xmax = std::max(p.x, q.x);
-    auto row = [&](int r) -> SR_ScanLine& { return m_rows->rows[std::size_t(r - first)]; };
+    Scratch& scratch = scratchOf();
+    auto addTop = [&](int r, float x) { scratch.top.emplace_back(r - first, x); };
+    auto addPartial = [&](int r, float x0, float x1, SR_PartialSegmentInfo const* info) {
+        scratch.partial.emplace_back(r - first, SR_PartialSegment{x0, x1, info});
+    };
 
     if (p.x == q.x) {
         for (int r = ymin < 0.0f ? 0 : int(ymin) + 1; r <= lastRow; ++r)
             if (float(r) > ymin)
-                row(r).AddTopIntersection(p.x);
+                addTop(r, p.x);
         return;
     }
     if (p.y == q.y) {
         if (antiAliased && width >= xmin && xmax >= 0.0f && double(xmax) - double(xmin) > 0.01) {
-            auto info = std::make_unique<SR_PartialSegmentInfo>();
-            info->direction = q.x > p.x ? 1.0f : -1.0f;
-            info->slope = 0.0f;
-            info->intercept = p.y;
             if (firstRow >= first && firstRow < end) {
-                row(firstRow).AddPartialSegment(xmin, xmax, *info);
-                m_edgeInfos.push_back(std::move(info));
+                SR_PartialSegmentInfo& info = m_rows->infos.emplace_back();
+                info.direction = q.x > p.x ? 1.0f : -1.0f;
+                info.slope = 0.0f;
+                info.intercept = p.y;
+                addPartial(firstRow, xmin, xmax, &info);
             }
         }
         return;
@@ -390,16 +482,12 @@ void SR_Polygon::ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAlias
     const SR_Segment segment{p, q};
     const float m = segment.M();
     const float b = segment.B(m);
-    auto info = std::make_unique<SR_PartialSegmentInfo>();
-    info->direction = q.x > p.x ? 1.0f : -1.0f;
-    info->slope = m;
-    info->intercept = b;
-    bool used = false;
+    SR_PartialSegmentInfo* info = nullptr;
     const double step = 1.0 / double(m);
     for (int r = std::max(firstRow, first); r <= lastRow; ++r) {
         const float xr = (float(r) - b) / m;
         if (float(r) > ymin)
-            row(r).AddTopIntersection(xr);
+            addTop(r, xr);
         if (!antiAliased)
             continue;
         const double x2 = double(xr) + step;
@@ -408,12 +496,15 @@ void SR_Polygon::ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAlias
             continue;
         const double s0 = std::max(double(xmin), lo), s1 = std::min(double(xmax), hi);
         if (s1 - s0 > 0.01) {
-            row(r).AddPartialSegment(float(s0), float(s1), *info);
-            used = true;
+            if (!info) {
+                info = &m_rows->infos.emplace_back();
+                info->direction = q.x > p.x ? 1.0f : -1.0f;
+                info->slope = m;
+                info->intercept = b;
+            }
+            addPartial(r, float(s0), float(s1), info);
         }
     }
-    if (used)
-        m_edgeInfos.push_back(std::move(info));
 }
 
 void SR_Polygon::UnPrepare()

@@ -13,7 +13,9 @@
 
 #include "Service/Canvas/Software/SR_Colour.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class GR_ShaderBackProjector;
@@ -103,24 +105,41 @@ struct SR_Segment
     }
 };
 
+// One canvas row of a polygon: its top-line crossings in ascending order and
+// its partial segments. Rows of a prepared polygon view the polygon's flat
+// arrays; a row built crossing by crossing keeps its own.
 class SR_ScanLine
 {
 public:
+    SR_ScanLine() = default;
+    SR_ScanLine(const SR_ScanLine&) = delete;
+    SR_ScanLine& operator=(const SR_ScanLine&) = delete;
+
     void AddTopIntersection(float x);
     void AddPartialSegment(float x0, float x1, SR_PartialSegmentInfo const& info);
+    void View(float const* top, std::size_t topCount, SR_PartialSegment const* partial, std::size_t partialCount);
     void DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const;
     void DrawSegments(SR_MaskLine& line, SR_Sampling& s) const;
     void Shade(SR_Sampling& s, SR_Shader& shader) const;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const;
 
-    std::vector<float> const& TopCrossings() const { return m_top; }
-    std::vector<SR_PartialSegment> const& PartialSegments() const { return m_partial; }
+    std::span<float const> TopCrossings() const { return {m_top, m_topCount}; }
+    std::span<SR_PartialSegment const> PartialSegments() const { return {m_partial, m_partialCount}; }
 
 private:
     void Cover(SR_Sampling& s) const;
+    struct Own
+    {
+        std::vector<float> top;
+        std::vector<SR_PartialSegment> partial;
+    };
+    Own& Owned();
 
-    std::vector<float> m_top;
-    std::vector<SR_PartialSegment> m_partial;
+    float const* m_top = nullptr;
+    SR_PartialSegment const* m_partial = nullptr;
+    std::uint32_t m_topCount = 0;
+    std::uint32_t m_partialCount = 0;
+    std::unique_ptr<Own> m_own;
 };
 
 struct SR_ScanLineContainer
@@ -128,6 +147,11 @@ struct SR_ScanLineContainer
     int first = 0;
     int count = 0;
     std::unique_ptr<SR_ScanLine[]> rows;
+    // The rows' crossings and segments, row after row, and the edges'
+    // lines the segments point to.
+    std::vector<float> top;
+    std::vector<SR_PartialSegment> partial;
+    std::vector<SR_PartialSegmentInfo> infos;
 };
 
 class SR_Polygon : public SR_ShadedObject
@@ -159,7 +183,6 @@ private:
     void ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAliased);
 
     std::unique_ptr<SR_ScanLineContainer> m_rows;
-    std::vector<std::unique_ptr<SR_PartialSegmentInfo>> m_edgeInfos;
     std::vector<std::vector<SR_Point>> m_outlines;
     bool m_reverse;
 };

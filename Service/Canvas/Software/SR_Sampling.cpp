@@ -1,6 +1,12 @@
 #include "Service/Canvas/Software/SR_Sampling.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 bool nothingLeft(SR_SamplingMask& m)
@@ -15,6 +21,31 @@ SR_Colour over(const SR_Colour& front, const SR_Colour& c, float alpha)
 {
     const float keep = 1.0f - front.a;
     return SR_Colour(front.b + keep * c.b, front.g + keep * c.g, front.r + keep * c.r, alpha);
+}
+
+// FromUnit(c / 255) of the three colour channels, for 8-bit channels in one
+// vector: the same divide and multiply per lane, then clamping to 0 .. 255
+// (a NaN to 0) and truncating, as FromUnit does.
+template <class T>
+void storeOpaque(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned char gOff, unsigned char bOff)
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, unsigned char>) {
+        static_assert(sizeof(SR_Colour) == 4 * sizeof(float), "b, g, r, a in a row");
+        const __m128 scale = _mm_set1_ps(255.0f);
+        const __m128 v = _mm_div_ps(_mm_loadu_ps(&colour.b), scale);
+        const __m128 t = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, scale), _mm_setzero_ps()), scale);
+        const __m128i i = _mm_cvttps_epi32(t);
+        const std::uint32_t bgr = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(i, i), i)));
+        pixel[bOff] = T(bgr & 0xff);
+        pixel[gOff] = T((bgr >> 8) & 0xff);
+        pixel[rOff] = T((bgr >> 16) & 0xff);
+        return;
+    }
+#endif
+    pixel[rOff] = SR_ChannelScale<T>::FromUnit(colour.r / 255.0f);
+    pixel[gOff] = SR_ChannelScale<T>::FromUnit(colour.g / 255.0f);
+    pixel[bOff] = SR_ChannelScale<T>::FromUnit(colour.b / 255.0f);
 }
 } // namespace
 
@@ -40,6 +71,19 @@ void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c,
     SR_TransparencySubPixel* last = this;
     while (region) {
         SR_TransparencySubPixel* const following = region->next;
+        // A region covered by later ones in front has nothing left to share
+        // or to add: it leaves the list (the head stays), the others keep
+        // their order. last is always the node before following.
+        if (nothingLeft(region->mask)) {
+            if (region == this)
+                last = region;
+            else
+                last->next = following;
+            if (nothingLeft(m))
+                return;
+            region = following;
+            continue;
+        }
         SR_TransparencySubPixel* node = pool.Allocate(m, region->colour);
         node->mask.Intersection(region->mask);
         last = region;
@@ -304,7 +348,9 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
                 full = true;
             else
                 for (const SR_TransparencySubPixel* region = list; region; region = region->next)
-                    colour += region->colour * region->mask.Coverage();
+                    // An emptied region adds nothing: colour + 0 is colour.
+                    if (!region->mask.IsEmpty())
+                        colour += region->colour * region->mask.Coverage();
         }
         if (copy) {
             colour.Copy(pixel, rOff, gOff, bOff, aOff);
@@ -313,9 +359,7 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
         if (!full) {
             colour.Compose(pixel, rOff, gOff, bOff);
         } else {
-            pixel[rOff] = SR_ChannelScale<T>::FromUnit(colour.r / 255.0f);
-            pixel[gOff] = SR_ChannelScale<T>::FromUnit(colour.g / 255.0f);
-            pixel[bOff] = SR_ChannelScale<T>::FromUnit(colour.b / 255.0f);
+            storeOpaque(colour, pixel, rOff, gOff, bOff);
         }
         if (channels == 4)
             pixel[aOff] = kMax;

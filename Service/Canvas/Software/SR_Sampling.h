@@ -81,7 +81,9 @@ public:
     void ClipWithClippingPlane(int x, SR_SamplingMask& m) const;
 
     // AddNoAlpha of a full mask where that is a plain store (an empty pixel,
-    // no flatten group, no transparency lists); false when it is not.
+    // no flatten group, no transparency lists); false when it is not. The
+    // caller widens the drawn range over the filled pixels (Widen) before the
+    // row is used again.
     bool FillEmpty(int x, const SR_Colour& c)
     {
         SR_SubPixel& pixel = m_pixels[x];
@@ -89,11 +91,17 @@ public:
             return false;
         pixel.colour = c;
         pixel.coverage.SetFull();
-        m_nothingDrawn = false;
         m_drawn[x] = 1;
-        m_lowest = x < m_lowest ? x : m_lowest;
-        m_highest = x > m_highest ? x : m_highest;
         return true;
+    }
+    // Pixels first .. last may have been drawn.
+    void Widen(int first, int last)
+    {
+        if (first > last)
+            return;
+        m_nothingDrawn = false;
+        m_lowest = first < m_lowest ? first : m_lowest;
+        m_highest = last > m_highest ? last : m_highest;
     }
     void AddNoAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
@@ -148,7 +156,8 @@ private:
     GR_ShaderBackProjector* m_backProjector = nullptr;
 };
 
-extern template void SR_Sampling::Compose<unsigned char>(const SR_Options&, unsigned char*, unsigned char, unsigned char,
-                                                         unsigned char, unsigned char, unsigned char) const;
-extern template void SR_Sampling::Compose<short>(const SR_Options&, short*, unsigned char, unsigned char,
-                                                 unsigned char, unsigned char, unsigned char) const;
+extern template void SR_Sampling::Compose<unsigned char>(const SR_Options&, unsigned char*, unsigned char,
+                                                         unsigned char, unsigned char, unsigned char,
+                                                         unsigned char) const;
+extern template void SR_Sampling::Compose<short>(const SR_Options&, short*, unsigned char, unsigned char, unsigned char,
+                                                 unsigned char, unsigned char) const;

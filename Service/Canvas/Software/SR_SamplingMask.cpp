@@ -13,102 +13,6 @@ const std::uint32_t SR_SamplingMask::LastColumnMask::mask[17] = {
 
 std::uint8_t SR_SamplingMask::s_order = 0;
 
-bool SR_SamplingMask::AllBitsSet() const
-{
-    std::uint32_t all = 0xffffffffu;
-    for (std::uint32_t w : rows)
-        all &= w;
-    return all == 0xffffffffu;
-}
-
-bool SR_SamplingMask::NoBitsSet() const
-{
-    std::uint32_t any = 0;
-    for (std::uint32_t w : rows)
-        any |= w;
-    return any == 0;
-}
-
-int SR_SamplingMask::Area() const
-{
-    // Bits counted in parallel, two words at a time.
-    int n = 0;
-    for (int k = 0; k < 8; k += 2) {
-        std::uint64_t v = std::uint64_t(rows[k]) | (std::uint64_t(rows[k + 1]) << 32);
-        v = v - ((v >> 1) & 0x5555555555555555ull);
-        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-        v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
-        n += int((v * 0x0101010101010101ull) >> 56);
-    }
-    return n;
-}
-
-float SR_SamplingMask::Coverage() const
-{
-    if (state == eFull)
-        return 1.0f;
-    if (state == eEmpty)
-        return 0.0f;
-    return float(Area()) * 0.00390625f;
-}
-
-void SR_SamplingMask::Expand()
-{
-    if (state == eFull)
-        std::fill(std::begin(rows), std::end(rows), 0xffffffffu);
-    else if (state == eEmpty)
-        std::fill(std::begin(rows), std::end(rows), 0u);
-    state = ePartial;
-}
-
-void SR_SamplingMask::Union(const SR_SamplingMask& o)
-{
-    if (state == eFull || o.state == eEmpty)
-        return;
-    if (state == eEmpty) {
-        *this = o;
-        return;
-    }
-    if (o.state == eFull) {
-        state = eFull;
-        return;
-    }
-    for (int k = 0; k < 8; ++k)
-        rows[k] |= o.rows[k];
-}
-
-void SR_SamplingMask::Difference(const SR_SamplingMask& o)
-{
-    if (state == eEmpty || o.state == eEmpty)
-        return;
-    if (o.state == eFull) {
-        state = eEmpty;
-        return;
-    }
-    if (state == eFull)
-        Expand();
-    for (int k = 0; k < 8; ++k)
-        rows[k] &= ~o.rows[k];
-}
-
-void SR_SamplingMask::Intersection(const SR_SamplingMask& o)
-{
-    if (o.state == eFull)
-        return;
-    if (o.state == eEmpty) {
-        state = eEmpty;
-        return;
-    }
-    if (state == eFull) {
-        *this = o;
-        return;
-    }
-    if (state == eEmpty)
-        return;
-    for (int k = 0; k < 8; ++k)
-        rows[k] &= o.rows[k];
-}
-
 void SR_SamplingMask::Invert()
 {
     if (state == eFull)
@@ -118,36 +22,6 @@ void SR_SamplingMask::Invert()
     else
         for (std::uint32_t& w : rows)
             w = ~w;
-}
-
-void SR_SamplingMask::AddColumnsFrom(int first)
-{
-    if (first >= 16 || state == eFull)
-        return;
-    if (first <= 0) {
-        state = eFull;
-        return;
-    }
-    if (state == eEmpty)
-        Expand();
-    const std::uint32_t bits = ~LastColumnMask::mask[first];
-    for (std::uint32_t& w : rows)
-        w |= bits;
-}
-
-void SR_SamplingMask::RemoveColumnsFrom(int first)
-{
-    if (first >= 16 || state == eEmpty)
-        return;
-    if (first <= 0) {
-        state = eEmpty;
-        return;
-    }
-    if (state == eFull)
-        Expand();
-    const std::uint32_t bits = LastColumnMask::mask[first];
-    for (std::uint32_t& w : rows)
-        w &= bits;
 }
 
 void SR_SamplingMask::SetTransparancy(float a)
@@ -215,51 +89,44 @@ bool SR_MaskLine::CleanEmpty()
     return any;
 }
 
-namespace {
-// Column c's signs as bits over rows: bit r positive, bit 16 + r negative.
-inline std::uint32_t columnSigns(const std::int8_t* column)
-{
-#if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
-    const unsigned positive = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_setzero_si128())));
-    const unsigned negative = unsigned(_mm_movemask_epi8(v));
-    return positive | (negative << 16);
-#else
-    std::uint32_t bits = 0;
-    for (int r = 0; r < 16; ++r) {
-        bits |= column[r] > 0 ? 1u << r : 0u;
-        bits |= column[r] < 0 ? 1u << (16 + r) : 0u;
-    }
-    return bits;
-#endif
-}
-} // namespace
-
 void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
 {
     m.Expand();
-    // a[c] bit r becomes a[r] bit c, in both 16-bit halves at once.
-    std::uint32_t a[16];
+#if defined(__SSE2__)
+    // Transposes the 16 x 16 counters to rows: each round of interleaving
+    // turns the (column, row) index by one bit, four rounds swap its halves.
+    __m128i v[16], w[16];
     for (int c = 0; c < 16; ++c)
-        a[c] = columnSigns(counters + c * 16);
-    static constexpr std::uint32_t kMasks[4] = {0x00ff00ffu, 0x0f0f0f0fu, 0x33333333u, 0x55555555u};
-    int stage = 0;
-    for (int j = 8; j != 0; j >>= 1, ++stage) {
-        const std::uint32_t mask = kMasks[stage];
-        for (int k = 0; k < 16; ++k) {
-            if (k & j)
-                continue;
-            const std::uint32_t t = ((a[k] >> j) ^ a[k + j]) & mask;
-            a[k + j] ^= t;
-            a[k] ^= t << j;
+        v[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counters + c * 16));
+    for (int round = 0; round < 4; ++round) {
+        __m128i* from = round % 2 == 0 ? v : w;
+        __m128i* to = round % 2 == 0 ? w : v;
+        for (int i = 0; i < 8; ++i) {
+            to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
+            to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
         }
     }
+    const __m128i zero = _mm_setzero_si128();
     for (int k = 0; k < 8; ++k) {
-        const std::uint32_t low = a[2 * k], high = a[2 * k + 1];
-        const std::uint32_t set = (low & 0xffffu) | (high << 16);
-        const std::uint32_t clear = (low >> 16) | (high & 0xffff0000u);
+        const __m128i low = v[2 * k], high = v[2 * k + 1];
+        const std::uint32_t set = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(low, zero)))
+                                  | std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(high, zero))) << 16;
+        const std::uint32_t clear =
+            std::uint32_t(_mm_movemask_epi8(low)) | std::uint32_t(_mm_movemask_epi8(high)) << 16;
         m.rows[k] = (m.rows[k] | set) & ~clear;
     }
+#else
+    std::uint32_t set[8] = {}, clear[8] = {};
+    for (int c = 0; c < 16; ++c)
+        for (int r = 0; r < 16; ++r) {
+            const std::int8_t v = counters[c * 16 + r];
+            const std::uint32_t bit = 1u << (c + 16 * (r & 1));
+            set[r >> 1] |= v > 0 ? bit : 0u;
+            clear[r >> 1] |= v < 0 ? bit : 0u;
+        }
+    for (int k = 0; k < 8; ++k)
+        m.rows[k] = (m.rows[k] | set[k]) & ~clear[k];
+#endif
 }
 
 SR_WideMaskLine::SR_WideMaskLine(int count, int y0)

@@ -10,8 +10,13 @@
 // pixel. Full and empty masks do not look at their words. A partial mask
 // with all or none of its bits set is not rewritten by every operation.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 struct SR_SamplingMask
 {
@@ -67,6 +72,146 @@ struct SR_SamplingMask
     static const std::uint8_t kOrders[256][16];
     static std::uint8_t s_order;
 };
+
+// The small operations, inline: the scan loops call them per pixel.
+inline bool SR_SamplingMask::AllBitsSet() const
+{
+    std::uint32_t all = 0xffffffffu;
+    for (std::uint32_t w : rows)
+        all &= w;
+    return all == 0xffffffffu;
+}
+
+inline bool SR_SamplingMask::NoBitsSet() const
+{
+    std::uint32_t any = 0;
+    for (std::uint32_t w : rows)
+        any |= w;
+    return any == 0;
+}
+
+inline int SR_SamplingMask::Area() const
+{
+    // Bits counted in parallel: pairs, nibbles, bytes, then the bytes summed.
+#if defined(__SSE2__)
+    const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0f);
+    auto bytes = [&](__m128i v) {
+        v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), m1));
+        v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi64(v, 2), m2));
+        return _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), m4);
+    };
+    const __m128i sum = _mm_add_epi8(bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows))),
+                                     bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4))));
+    const __m128i total = _mm_sad_epu8(sum, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total));
+#else
+    int n = 0;
+    for (int k = 0; k < 8; k += 2) {
+        std::uint64_t v = std::uint64_t(rows[k]) | (std::uint64_t(rows[k + 1]) << 32);
+        v = v - ((v >> 1) & 0x5555555555555555ull);
+        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+        v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+        n += int((v * 0x0101010101010101ull) >> 56);
+    }
+    return n;
+#endif
+}
+
+inline float SR_SamplingMask::Coverage() const
+{
+    if (state == eFull)
+        return 1.0f;
+    if (state == eEmpty)
+        return 0.0f;
+    return float(Area()) * 0.00390625f;
+}
+
+inline void SR_SamplingMask::Expand()
+{
+    if (state == eFull)
+        std::fill(std::begin(rows), std::end(rows), 0xffffffffu);
+    else if (state == eEmpty)
+        std::fill(std::begin(rows), std::end(rows), 0u);
+    state = ePartial;
+}
+
+inline void SR_SamplingMask::Union(const SR_SamplingMask& o)
+{
+    if (state == eFull || o.state == eEmpty)
+        return;
+    if (state == eEmpty) {
+        *this = o;
+        return;
+    }
+    if (o.state == eFull) {
+        state = eFull;
+        return;
+    }
+    for (int k = 0; k < 8; ++k)
+        rows[k] |= o.rows[k];
+}
+
+inline void SR_SamplingMask::Difference(const SR_SamplingMask& o)
+{
+    if (state == eEmpty || o.state == eEmpty)
+        return;
+    if (o.state == eFull) {
+        state = eEmpty;
+        return;
+    }
+    if (state == eFull)
+        Expand();
+    for (int k = 0; k < 8; ++k)
+        rows[k] &= ~o.rows[k];
+}
+
+inline void SR_SamplingMask::Intersection(const SR_SamplingMask& o)
+{
+    if (o.state == eFull)
+        return;
+    if (o.state == eEmpty) {
+        state = eEmpty;
+        return;
+    }
+    if (state == eFull) {
+        *this = o;
+        return;
+    }
+    if (state == eEmpty)
+        return;
+    for (int k = 0; k < 8; ++k)
+        rows[k] &= o.rows[k];
+}
+
+inline void SR_SamplingMask::AddColumnsFrom(int first)
+{
+    if (first >= 16 || state == eFull)
+        return;
+    if (first <= 0) {
+        state = eFull;
+        return;
+    }
+    if (state == eEmpty)
+        Expand();
+    const std::uint32_t bits = ~LastColumnMask::mask[first];
+    for (std::uint32_t& w : rows)
+        w |= bits;
+}
+
+inline void SR_SamplingMask::RemoveColumnsFrom(int first)
+{
+    if (first >= 16 || state == eEmpty)
+        return;
+    if (first <= 0) {
+        state = eEmpty;
+        return;
+    }
+    if (state == eFull)
+        Expand();
+    const std::uint32_t bits = LastColumnMask::mask[first];
+    for (std::uint32_t& w : rows)
+        w &= bits;
+}
 
 class SR_MaskLine
 {
@@ -135,7 +280,10 @@ public:
     // Whether any counter of the pixel was stepped since the last reset; the
     // others are all zero.
     bool Stepped(int x) const { return m_stepped[x] != 0; }
-    std::int8_t Counter(int x, int column, int row) const { return m_counters[std::size_t(x) * 256 + column * 16 + row]; }
+    std::int8_t Counter(int x, int column, int row) const
+    {
+        return m_counters[std::size_t(x) * 256 + column * 16 + row];
+    }
 
 private:
     int m_count;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 SR_ColourNonPreMul lerp(SR_ColourNonPreMul const& a, SR_ColourNonPreMul const& b, float f)
 {
@@ -136,7 +140,29 @@ bool SR_GradientShader::ShadeRow(int y, int x0, int x1, SR_Colour* out) const
     const GR_Matrix2x3& t = m_modelToTexture;
     const double py = double(y);
     const bool affine = m[3] == 0.0 && m[7] == 0.0 && m[15] == 1.0;
-    for (int x = x0; x <= x1; ++x) {
+    int x = x0;
+#if defined(__SSE2__)
+    // Two points at a time, each lane doing the scalar steps below.
+    if (affine) {
+        const __m128d m0 = _mm_set1_pd(m[0]), m1 = _mm_set1_pd(m[1]), m4 = _mm_set1_pd(m[4]), m5 = _mm_set1_pd(m[5]);
+        const __m128d m12 = _mm_set1_pd(m[12]), m13 = _mm_set1_pd(m[13]), vy = _mm_set1_pd(py);
+        const __m128d ta = _mm_set1_pd(t.a), tb = _mm_set1_pd(t.b), tc = _mm_set1_pd(t.c), td = _mm_set1_pd(t.d);
+        const __m128d ttx = _mm_set1_pd(t.tx), tty = _mm_set1_pd(t.ty);
+        for (; x + 1 <= x1; x += 2) {
+            const __m128d px = _mm_set_pd(double(x + 1), double(x));
+            const __m128d mx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(px, m0), _mm_mul_pd(vy, m4)), m12);
+            const __m128d my = _mm_add_pd(_mm_add_pd(_mm_mul_pd(px, m1), _mm_mul_pd(vy, m5)), m13);
+            const __m128d u = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ta, mx), _mm_mul_pd(tc, my)), ttx);
+            const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(tb, mx), _mm_mul_pd(td, my)), tty);
+            const __m128d p = m_radial ? _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(u, u), _mm_mul_pd(v, v))) : u;
+            alignas(16) double both[2];
+            _mm_store_pd(both, p);
+            out[x - x0].a = float(both[0]);
+            out[x + 1 - x0].a = float(both[1]);
+        }
+    }
+#endif
+    for (; x <= x1; ++x) {
         const double px = double(x);
         double mx = px * m[0] + py * m[4] + m[12];
         double my = px * m[1] + py * m[5] + m[13];
@@ -268,8 +294,7 @@ void SR_GradientShaderMultiple::ColourTree::Search(float t, SR_ColourNonPreMul& 
     }
 }
 
-SR_GradientShaderMultiple::SR_GradientShaderMultiple(GR_Matrix2x3 const& modelToTexture,
-                                                     SR_Matrix const& canvasToModel,
+SR_GradientShaderMultiple::SR_GradientShaderMultiple(GR_Matrix2x3 const& modelToTexture, SR_Matrix const& canvasToModel,
                                                      std::vector<SR_GradientShader::ColourPos> const& stops,
                                                      bool radial, bool deformable)
     : SR_GradientShader(modelToTexture, canvasToModel, radial)
