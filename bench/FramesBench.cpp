@@ -1,11 +1,13 @@
 // Storyline frames composed in software beside QPainter, the OpenGL
-// canvas's cached vertex buffers beside a bare glDrawArrays loop, and a
-// 20-layer scene frame rendered in software for export and drawn into the
-// OpenGL canvas (built anew, replayed, and its triangles from one buffer as
-// the floor). The software frame's peer is an external renderer timed by
-// frames.sh over the same layers, which bench_frames --write-scene=DIR
-// writes as DIR/scene.sif (with our own frame as DIR/frame.png to compare by
-// eye).
+// canvas's cached vertex buffers beside a bare glDrawArrays loop, and the
+// animated 20-layer scene (and a sparse one of a region and a stroke a
+// layer) rendered in software for export; the 20-layer scene drawn into the
+// OpenGL canvas too (built anew, replayed from its vertex buffers over 48
+// frames, and its triangles drawn one call a buffer as the floor). The
+// software frames' peer is an external renderer timed by frames.sh over the
+// same layers, which bench_frames --write-scene=DIR writes as DIR/scene.sif
+// and DIR/sparse.sif (with our first and last frames as PNG files to
+// compare by eye).
 
 #include "bench/BenchRatios.h"
 #include "bench/SceneFrameLayers.h"
@@ -21,6 +23,8 @@
 #include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Compositing/TransitionHelperFactory1.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
@@ -320,13 +324,38 @@ void BM_GL_BareDrawArrays(benchmark::State& state)
 }
 BENCHMARK(BM_GL_BareDrawArrays)->Unit(benchmark::kMillisecond);
 
+// The software renderer, counting what it is given to draw.
+class CountingBitMapRenderer : public SR_BitMapRenderer
+{
+public:
+    using SR_BitMapRenderer::SR_BitMapRenderer;
+    void DrawVector(CGraphicOps& ops, GR_Layer const* layer) override
+    {
+        if (layer) {
+            ++layers;
+            strokes += layer->GetStrokeCount();
+            for (GR_Contour const* c = layer->GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c))
+                regions += !c->IsOutlineContour() && c->GetInsideColor();
+        }
+        SR_BitMapRenderer::DrawVector(ops, layer);
+    }
+    double layers = 0, strokes = 0, regions = 0;
+
+    void Report(benchmark::State& state) const
+    {
+        for (auto [name, value] : {std::pair{"layers", layers}, {"strokes", strokes}, {"regions", regions}})
+            state.counters[name] = benchmark::Counter(value, benchmark::Counter::kAvgIterations);
+        state.counters["animated"] = SceneFrame::kAnimatedParameters;
+    }
+};
+
 // The scene frame as the movie exporter renders it: scene mode through the
 // scene camera, the software renderer with the export switches.
 struct SceneFrameRender
 {
     SceneFrame::Project project;
     SR_BitMapCanvasQImage canvas;
-    SR_BitMapRenderer adaptor{true, true, true, true, true, true, false};
+    CountingBitMapRenderer adaptor{true, true, true, true, true, true, false};
     VS_FrameRenderer renderer;
 
     explicit SceneFrameRender(SceneFrame::Shape shape = SceneFrame::Shape())
@@ -350,8 +379,7 @@ void BM_Scene_Frame_20_Layers(benchmark::State& state)
         }
         frame = (frame + 1) % SceneFrame::kFrames;
     }
-    state.counters["strokes"] = double(SceneFrame::kLayers * SceneFrame::kStrokes);
-    state.counters["regions"] = double(SceneFrame::kLayers * SceneFrame::kRegions);
+    render.adaptor.Report(state);
 }
 BENCHMARK(BM_Scene_Frame_20_Layers)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
@@ -366,6 +394,7 @@ void BM_Scene_Frame_20_Sparse_Layers(benchmark::State& state)
         }
         frame = (frame + 1) % SceneFrame::kFrames;
     }
+    render.adaptor.Report(state);
 }
 BENCHMARK(BM_Scene_Frame_20_Sparse_Layers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -640,18 +669,23 @@ void BM_GL_Scene_Frame_Floor(benchmark::State& state)
 }
 BENCHMARK(BM_GL_Scene_Frame_Floor)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
-// DIR/scene.sif for the peer and DIR/frame.png, our frame 0, to compare by
-// eye.
+// DIR/scene.sif and DIR/sparse.sif for the peer, and our first and last
+// frames of each (DIR/scene-0.png, DIR/scene-47.png, ...) to compare by eye.
 bool WriteScene(std::string const& folder)
 {
-    std::ofstream sif(folder + "/scene.sif"), sparse(folder + "/sparse.sif");
-    SceneFrame::WriteSif(sif, SceneFrame::MakeLayers());
-    SceneFrame::WriteSif(sparse, SceneFrame::MakeLayers(SceneFrame::kSparse));
-    if (!sif.flush() || !sparse.flush())
-        return false;
-    SceneFrameRender render;
-    return render.renderer.Render(0, nullptr, nullptr)
-           && render.canvas.GetImage()->save(QString::fromStdString(folder + "/frame.png"));
+    for (auto [name, shape] : {std::pair{"scene", SceneFrame::Shape()}, std::pair{"sparse", SceneFrame::kSparse}}) {
+        SceneFrameRender render(shape);
+        std::ofstream sif(folder + "/" + name + ".sif");
+        SceneFrame::WriteSif(sif, SceneFrame::MakeLayers(shape), render.project);
+        if (!sif.flush())
+            return false;
+        for (int frame : {0, SceneFrame::kFrames - 1})
+            if (!render.renderer.Render(frame, nullptr, nullptr)
+                || !render.canvas.GetImage()->save(
+                    QString::fromStdString(folder + "/" + name + "-" + std::to_string(frame) + ".png")))
+                return false;
+    }
+    return true;
 }
 
 const std::vector<std::pair<std::string, std::string>> g_framePairs = {

@@ -1,6 +1,9 @@
 #include "bench/SceneFrameLayers.h"
 
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Functions/C3DInterpolation.h"
+#include "Service/Functions/CSpline.h"
+#include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -8,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 #include <ostream>
 #include <random>
@@ -116,6 +120,45 @@ CM_Rgba ModelColour(Rgba c)
     return CM_Rgba(c.r, c.g, c.b, c.a);
 }
 
+// Where level n is by the last frame; it starts unmoved.
+struct Motion
+{
+    double dx, dy;          // pixels
+    double rotation, skew;  // degrees
+    double scaleX, scaleY;
+    double pivotX, pivotY;  // pixels from the frame's centre
+};
+
+Motion MotionOf(int n)
+{
+    return Motion{((n * 37) % 11 - 5) * 12.0,
+                  ((n * 53) % 9 - 4) * 10.0,
+                  ((n * 29) % 13 - 6) * 1.5,
+                  ((n % 9) - 4) * 1.0,
+                  1.0 + ((n % 5) - 2) * 0.04,
+                  1.0 - ((n % 7) - 3) * 0.03,
+                  ((n % 3) - 1) * 100.0,
+                  ((n % 4) - 1.5) * 60.0};
+}
+
+void Animate(AS_VectorGraphicLevelObj& level, int n)
+{
+    const Motion m = MotionOf(n);
+    const short last = kFrames - 1;
+    AS_CommonPegLevel* peg = level.GetCommonPegLevel();
+    peg->SetPivotAppliesToScaling(false);
+    peg->SetPegMotionPath(std::make_unique<C3DInterpolation>(
+        C3DPoint(), 0, C3DPoint(0, 0, 0), last,
+        C3DPoint(float(m.dx * kModelPerPixel), float(-m.dy * kModelPerPixel), 0), false));
+    peg->SetPegPivotPoint(std::make_unique<C3DInterpolation>(
+        C3DPoint(), 0, C3DPoint(0, 0, 0), last,
+        C3DPoint(float(m.pivotX * kModelPerPixel), float(-m.pivotY * kModelPerPixel), 0), false));
+    peg->SetPegRotationAngle(std::make_unique<CSpline>(0.0f, 0, 0.0, last, m.rotation, true));
+    peg->SetPegSkewingAngle(std::make_unique<CSpline>(0.0f, 0, 0.0, last, m.skew, true));
+    peg->SetPegScaleEW(std::make_unique<CSpline>(1.0f, 0, 1.0, last, m.scaleX, true));
+    peg->SetPegScaleNS(std::make_unique<CSpline>(1.0f, 0, 1.0, last, m.scaleY, true));
+}
+
 } // namespace
 
 Project::Project()
@@ -156,7 +199,10 @@ void Build(Project& into, std::vector<Layer> const& layers)
         }
         into.drawings.push_back(drawing);
         // Later layers lie a little nearer the camera.
-        SceneTests::AddDrawnLevel(*into.scene, UT_String("L" + std::to_string(index)), drawing, 0.01 * index, kFrames);
+        AS_VectorGraphicLevelObj* level = SceneTests::AddDrawnLevel(*into.scene, UT_String("L" + std::to_string(index)),
+                                                                    drawing, 0.01 * index, kFrames);
+        Animate(*level, index);
+        into.levels.push_back(level);
         ++index;
     }
 }
@@ -240,6 +286,52 @@ void WriteGradientRegion(std::ostream& out, Region const& region)
     out << "</canvas></param>\n</layer>\n";
 }
 
+// A model length in the peer's units.
+double PeerUnits(double model)
+{
+    return model / kModelPerPixel / kPixelsPerUnit;
+}
+
+std::string PeerVector(double x, double y)
+{
+    return "<vector><x>" + Number(x) + "</x><y>" + Number(y) + "</y></vector>";
+}
+
+// The level's placing at every frame, as the peer's group transformation:
+// the scaled and skewed drawing turned about the pivot and moved, that is
+// turned about the origin and moved by the path plus what turning about the
+// pivot adds.
+std::string Transformation(AS_VectorGraphicLevelObj& level)
+{
+    std::string offset, angle, skew, scale;
+    auto waypoint = [](int frame, std::string const& value) {
+        return "<waypoint time=\"" + Number(frame / 24.0) + "\" before=\"linear\" after=\"linear\">" + value
+               + "</waypoint>\n";
+    };
+    for (int f = 0; f < kFrames; ++f) {
+        const C3DPoint t = level.GetPegMotionPathValueAt(f);
+        const C3DPoint p = level.GetPegPivotPointValueAt(f, false);
+        const double a = level.GetPegStaticRotation() + level.GetPegRotationAngleValueAt(f);
+        const double r = a * std::numbers::pi / 180.0;
+        const double px = p.x, py = p.y;
+        const double ox = t.x + px - (px * std::cos(r) - py * std::sin(r));
+        const double oy = t.y + py - (px * std::sin(r) + py * std::cos(r));
+        offset += waypoint(f, PeerVector(PeerUnits(ox), PeerUnits(oy)));
+        angle += waypoint(f, "<angle value=\"" + Number(a) + "\"/>");
+        skew += waypoint(f, "<angle value=\"" + Number(level.GetPegStaticSkewing() + level.GetPegSkewingAngleValueAt(f))
+                                + "\"/>");
+        scale += waypoint(f, PeerVector(level.GetPegStaticScaleEW() * level.GetPegScaleEWValueAt(f),
+                                        level.GetPegStaticScaleNS() * level.GetPegScaleNSValueAt(f)));
+    }
+    return "<param name=\"origin\">" + PeerVector(0, 0) + "</param>\n"
+           + "<param name=\"transformation\"><composite type=\"transformation\">\n"
+           + "<offset><animated type=\"vector\">\n" + offset + "</animated></offset>\n"
+           + "<angle><animated type=\"angle\">\n" + angle + "</animated></angle>\n"
+           + "<skew_angle><animated type=\"angle\">\n" + skew + "</animated></skew_angle>\n"
+           + "<scale><animated type=\"vector\">\n" + scale + "</animated></scale>\n"
+           + "</composite></param>\n";
+}
+
 void WriteStroke(std::ostream& out, Stroke const& stroke)
 {
     out << "<layer type=\"outline\" active=\"true\" version=\"0.2\">\n"
@@ -251,7 +343,7 @@ void WriteStroke(std::ostream& out, Stroke const& stroke)
 
 } // namespace
 
-void WriteSif(std::ostream& out, std::vector<Layer> const& layers)
+void WriteSif(std::ostream& out, std::vector<Layer> const& layers, Project& project)
 {
     const double halfW = kWidth / 2.0 / kPixelsPerUnit, halfH = kHeight / 2.0 / kPixelsPerUnit;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -266,8 +358,11 @@ void WriteSif(std::ostream& out, std::vector<Layer> const& layers)
     // The first layer in the file is the lowest.
     int index = 0;
     for (Layer const& layer : layers) {
-        out << "<layer type=\"group\" active=\"true\" version=\"0.3\" desc=\"L" << index++ << "\">\n"
-            << "<param name=\"canvas\"><canvas>\n";
+        out << "<layer type=\"group\" active=\"true\" version=\"0.3\" desc=\"L" << index << "\">\n";
+        if (std::size_t(index) < project.levels.size())
+            out << Transformation(*project.levels[std::size_t(index)]);
+        ++index;
+        out << "<param name=\"canvas\"><canvas>\n";
         for (Region const& region : layer.regions)
             region.gradient ? WriteGradientRegion(out, region) : WriteRegion(out, region);
         for (Stroke const& stroke : layer.strokes)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class AS_VectorGraphicLevelObj;
 class CAnimationSetObj;
 class CDopeSheetObj;
 class GR_VectorDrawingObj;
@@ -67,19 +68,25 @@ constexpr Shape kSparse{1, 1, 0};
 std::vector<Layer> MakeLayers(Shape shape = Shape());
 
 // A project of one scene at kWidth x kHeight whose levels show the layers,
-// the first layer at the back.
+// the first layer at the back. Every level moves over the kFrames frames
+// as a shot does: its position, rotation, both scales, skew and rotation
+// pivot change from the first frame to the last.
 struct Project
 {
     std::unique_ptr<CAnimationSetObj> project;
     CDopeSheetObj* scene = nullptr;
-    std::vector<GR_VectorDrawingObj*> drawings; // the levels', back to front
+    std::vector<GR_VectorDrawingObj*> drawings;  // the levels', back to front
+    std::vector<AS_VectorGraphicLevelObj*> levels; // in the same order
     Project();
     ~Project();
 };
 void Build(Project& into, std::vector<Layer> const& layers);
+// How many of a level's placing parameters change over the frames.
+constexpr int kAnimatedParameters = 7;
 
 // The layers as a .sif canvas of kWidth x kHeight, kFrames frames at 24
-// frames a second.
-void WriteSif(std::ostream& out, std::vector<Layer> const& layers);
+// frames a second, each layer a group placed frame by frame as the
+// project's level is.
+void WriteSif(std::ostream& out, std::vector<Layer> const& layers, Project& project);
 
 } // namespace SceneFrame
