@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMutex>
 #include <QPixmap>
 
@@ -40,7 +41,18 @@ QImage ReadImage(const QString& path)
         if (const QImage* kept = cache.images.object(key))
             return *kept;
     }
-    const QImage image(path);
+    // A format the library reads itself is read without asking every
+    // picture plug-in whether it reads it too, which loads them all; a file
+    // whose content is not what its name says is read the usual way.
+    QImage image;
+    const QByteArray suffix = file.suffix().toLower().toLatin1();
+    if (suffix == "png" || suffix == "bmp" || suffix == "ppm" || suffix == "xpm") {
+        QImageReader reader(path, suffix);
+        reader.setAutoDetectImageFormat(false);
+        image = reader.read();
+    }
+    if (image.isNull())
+        image = QImage(path);
     if (!image.isNull()) {
         QMutexLocker lock(&cache.mutex);
         cache.images.insert(key, new QImage(image), qMax<int>(1, int(image.sizeInBytes() / 1024)));
@@ -57,7 +69,7 @@ QImage RM_RenderResource::RM_LoadImage(const UT_String& name, bool report)
 
 QPixmap RM_RenderResource::RM_LoadPixmap(const UT_String& name)
 {
-    return QPixmap(RM_CoreResource::RM_GetResourcePath(name, true).ToQString());
+    return QPixmap::fromImage(ReadImage(RM_CoreResource::RM_GetResourcePath(name, true).ToQString()));
 }
 
 QImage RM_RenderResource::RM_LoadFadeWhiteImage(const UT_String& name, const RM_Fade&, const unsigned&)

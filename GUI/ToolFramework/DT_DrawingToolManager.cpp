@@ -9,11 +9,19 @@
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
+#include "Service/Canvas/VS_CanvasObjManager.h"
+#include "Service/Color/CM_ColorId_t.h"
 #include "Service/Compositing/CCanvas.h"
+#include "Service/Compositing/GR_DrawingObjDecorator.h"
 #include "Service/Compositing/GR_GraphicOpsCanvas.h"
 #include "Service/Compositing/VL_View.h"
+#include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/CPenStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_PageElementStyle.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -23,6 +31,8 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -508,6 +518,10 @@ bool DT_DrawingToolManager::HandleToolMessage(DrawingViewToolMessage message, PL
         if (overlay)
             m_cursorManager.EraseCursor(*overlay);
         UT_Point cursorPoint = points[0];
+        if (message == eLButtonDown && m_currentDrawing
+            && dynamic_cast<GR_PageObj*>(m_currentDrawing->GetDrawingObj())
+            && tool->IsSupportingFeature(CDrawTool::ePageObjects))
+            PickCurrentPageElement(points[0], true, true);
         AS_DopeSheetLevelObj* level = CurrentLevel();
         const bool skip = dynamic_cast<AS_PageLevelObj*>(level) && !dynamic_cast<GR_VectorDrawingObj*>(GetDrawingObj())
                           && tool->IsSupportingFeature(CDrawTool::ePageObjects);
@@ -757,12 +771,27 @@ void DT_DrawingToolManager::OnUpdateApplyTabletPressure(GUT_CmdUI* pCmdUI)
 
 // Observers.
 
-void DT_DrawingToolManager::OnUpdatePenstyleEditor(OB_PenStyleUpdateData const&)
+void DT_DrawingToolManager::OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& data)
 {
-    if (CPenStyle* pen = GR_GlobalPenStyleObservable.m_currentPenStyle)
-        for (auto& entry : m_contexts)
-            if (entry)
-                entry->context->SetPenStyle(*pen);
+    CPenStyle* current = GR_GlobalPenStyleObservable.m_currentPenStyle;
+    if (!current || !m_currentTool)
+        return;
+    const CPenStyle pen = *current;
+    DT_ToolContext* context = m_currentTool->GetCurrentToolContext();
+    if (context)
+        context->SetPenStyle(pen);
+    m_currentTool->SetToolContext();
+    const bool textTool = m_toolId == eTextTool;
+    // The flags: the selection, the text, the element colour and width.
+    if (m_currentTool->SelectionExist() && (data.m_apply[0] || (data.m_apply[1] && textTool))) {
+        m_currentTool->SetPenStyle(pen, data);
+        if (GR_DrawingObj* drawing = context ? context->GetDrawingObj() : nullptr)
+            drawing->UpdateModificationFlags();
+        if (CCanvas* canvas = context ? context->GetCanvas() : nullptr)
+            canvas->Invalidate();
+    }
+    if (textTool && data.m_apply[1])
+        m_currentTool->SetPenStyle(pen, data);
 }
 
 void DT_DrawingToolManager::OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const&)
@@ -827,4 +856,207 @@ void DT_DrawingToolManager::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& d
         ReestablishTool();
     }
     InvalidateView();
+}
+
+// Drawing.
+
+void DT_DrawingToolManager::Draw(CGraphicOps& ops)
+{
+    CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
+    if (app && app->InPlayback())
+        return;
+    if (GR_PageElementObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement())
+        if (GR_DrawingObjDecoratorBase* decorator = GR_DrawingObjDecoratorFactory::GetDecorator(element))
+            decorator->DrawOutline(ops, VS_RGBA(64, 128, 255, 255));
+    if (m_currentTool)
+        m_currentTool->Draw(ops);
+    m_cursorManager.FlushNextErase();
+}
+
+bool DT_DrawingToolManager::DrawCurrentDrawing(CGraphicOps& ops)
+{
+    return m_currentTool && m_currentTool->DrawCurrentDrawing(ops);
+}
+
+void DT_DrawingToolManager::OnColorChange(CM_ColorId_t const&)
+{
+    VS_CanvasObjManager* objects = VS_CanvasObjManager::Instance();
+    objects->MarkAllCanvasObjColorsDirty();
+    objects->MarkAllCachedCanvasObjColorsDirty();
+}
+
+// Page elements.
+
+GR_PageElementObj* DT_DrawingToolManager::PickCurrentPageElement(UT_Point const& point, bool wide, bool makeCurrent)
+{
+    auto* page = m_currentDrawing ? dynamic_cast<GR_PageObj*>(m_currentDrawing->GetDrawingObj()) : nullptr;
+    DT_ToolContext* context = CurrentEntryIndex() == kVectorEntry ? m_contexts[kVectorEntry]->context.get() : nullptr;
+    if (!page || !context)
+        return nullptr;
+    const double tolerance = wide ? 30.0 : 1.0;
+    GR_Point2d at(point.x, point.y);
+    if (CGraphicOps* ops = context->GetGrOps())
+        ops->DeviceToModel(point, at);
+    GR_PageElementObj* result = nullptr;
+    GR_PageObj::ZOrder const& order = page->GetZOrder();
+    for (auto id = order.begin(); id != order.end() && !result; ++id) {
+        GR_PageElementObj* element = page->GetPageElementByID(*id);
+        if (!element)
+            continue;
+        GR_Box2d box = element->GetWorldBBox();
+        if (box.IsEmpty())
+            continue;
+        box.Inflate(tolerance);
+        if (!box.IsContaining(at))
+            continue;
+        if (element->IsIntersecting(at, tolerance))
+            result = element;
+    }
+    if (!makeCurrent)
+        return result;
+    page->SetCurrentPageElement(result);
+    AS_CellIteratorObserverData data(AS_CellIteratorObserverData::eTransitionPlaybackStep);
+    data.value = -1;
+    data.flag = 0;
+    data.extra = 0;
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(nullptr, data);
+    return result;
+}
+
+std::list<GR_StrokeData> DT_DrawingToolManager::GetAutoCloseRegionStrokes(UT_Point const& point)
+{
+    std::list<GR_StrokeData> strokes;
+    GR_PageElementObj* element = PickCurrentPageElement(point, true, true);
+    GR_PageElementStyle* style = element ? element->GetStyle() : nullptr;
+    if (!style)
+        return strokes;
+    for (GR_BezierPath2d const& path : style->GetFrameCountour()) {
+        GR_StrokeData stroke;
+        stroke.GetPath() = path * element->GetTransform();
+        strokes.push_back(stroke);
+    }
+    return strokes;
+}
+
+// The drawing-tool settings.
+
+bool DT_DrawingToolManager::OnDrawingLevel() const
+{
+    AS_DopeSheetLevelObj* level = CurrentLevel();
+    return level && (level->GetLevelType() == eVectorDrawingLevel || level->GetLevelType() == ePageLevel);
+}
+
+void DT_DrawingToolManager::UpdateToggle(GUT_CmdUI* cmdUI, bool checked, const char* word) const
+{
+    if (!cmdUI)
+        return;
+    cmdUI->SetCheck(checked, false);
+    const QString format = checked ? tr("Turn Off %S") : tr("Turn On %S");
+    cmdUI->SetText(UT_FormatMessage(UT_String(format), UT_String(tr(word))));
+}
+
+void DT_DrawingToolManager::UpdateSpacingStep(GUT_CmdUI* cmdUI, int spacing) const
+{
+    if (!cmdUI)
+        return;
+    const bool on = m_settings->GetAutoSpacingSnapping();
+    cmdUI->SetEnabled(on);
+    cmdUI->SetCheck(OnDrawingLevel() && on && m_settings->GetSpacingForAutoSnap() == spacing, true);
+}
+
+#define CVN_GAP_COMMAND(Name, Value)                                                                                   \
+    void DT_DrawingToolManager::On##Name() { m_settings->SetGapValue(DT_ToolsSettings::enGapValues(Value)); }         \
+    void DT_DrawingToolManager::OnUpdate##Name(GUT_CmdUI* pCmdUI)                                                      \
+    {                                                                                                                  \
+        if (pCmdUI)                                                                                                    \
+            pCmdUI->SetCheck(m_settings->m_gapValue == (Value), true);                                                 \
+    }
+CVN_GAP_COMMAND(AutoGapDisabled, 0)
+CVN_GAP_COMMAND(AutoGapSmall, 1)
+CVN_GAP_COMMAND(AutoGapMedium, 2)
+CVN_GAP_COMMAND(AutoGapLarge, 3)
+#undef CVN_GAP_COMMAND
+
+#define CVN_SPACING_COMMAND(Name, Value)                                                                               \
+    void DT_DrawingToolManager::On##Name() { m_settings->SetSpacingForAutoSnap(Value); }                              \
+    void DT_DrawingToolManager::OnUpdate##Name(GUT_CmdUI* pCmdUI) { UpdateSpacingStep(pCmdUI, Value); }
+CVN_SPACING_COMMAND(ScapingAutoSnapZero, 0)
+CVN_SPACING_COMMAND(ScapingAutoSnapSmall, 75)
+CVN_SPACING_COMMAND(ScapingAutoSnapMedium, 150)
+CVN_SPACING_COMMAND(ScapingAutoSnapLarge, 250)
+#undef CVN_SPACING_COMMAND
+
+void DT_DrawingToolManager::OnCommandSnapContour() { m_settings->SetSnapToContour(!m_settings->m_snapToContour); }
+
+void DT_DrawingToolManager::OnUpdateCommandSnapContour(GUT_CmdUI* pCmdUI)
+{
+    if (pCmdUI)
+        pCmdUI->SetCheck(m_settings->m_snapToContour, true);
+}
+
+void DT_DrawingToolManager::OnMergeToTopLayer() { m_settings->SetMergeWithTopLayer(!m_settings->m_mergeWithTopLayer); }
+
+void DT_DrawingToolManager::OnUpdateMergeToTopLayer(GUT_CmdUI* pCmdUI)
+{
+    if (pCmdUI)
+        pCmdUI->SetCheck(m_settings->m_mergeWithTopLayer, true);
+}
+
+void DT_DrawingToolManager::OnDrawBehindLayer() { m_settings->SetDrawBehindLayer(!m_settings->m_drawBehindLayer); }
+
+void DT_DrawingToolManager::OnUpdateDrawBehindLayer(GUT_CmdUI* pCmdUI)
+{
+    UpdateToggle(pCmdUI, OnDrawingLevel() && m_settings->m_drawBehindLayer, QT_TR_NOOP("Draw Behind"));
+}
+
+void DT_DrawingToolManager::OnTransformPanelAndContent()
+{
+    m_settings->SetTransformPanelContent(!m_settings->m_transformPanelContent);
+}
+
+void DT_DrawingToolManager::OnUpdateTransformPanelAndContent(GUT_CmdUI* pCmdUI)
+{
+    UpdateToggle(pCmdUI, OnDrawingLevel() && m_settings->m_transformPanelContent,
+                 QT_TR_NOOP("Transform panel content"));
+}
+
+void DT_DrawingToolManager::OnCommandShowHideStroke()
+{
+    m_settings->SetShowStrokes(!m_settings->m_showStrokes);
+    InvalidateView();
+}
+
+void DT_DrawingToolManager::OnUpdateCommandShowHideStroke(GUT_CmdUI* pCmdUI)
+{
+    if (!pCmdUI)
+        return;
+    const bool on = m_settings->m_showStrokes;
+    pCmdUI->SetCheck(on, false);
+    UT_ConfigStrings* strings = UT_ConfigStrings::GetInstance();
+    const UT_String word = strings ? strings->GetTranslatedConfigString(UT_ConfigStrings::eStrokes) : UT_String();
+    pCmdUI->SetText(UT_FormatMessage(UT_String(on ? tr("Hide %S") : tr("Show %S")), word));
+}
+
+void DT_DrawingToolManager::OnAutoSpacingSnapping()
+{
+    m_settings->SetAutoSpacingSnapping(!m_settings->GetAutoSpacingSnapping());
+}
+
+void DT_DrawingToolManager::OnUpdateAutoSpacingSnapping(GUT_CmdUI* pCmdUI)
+{
+    UpdateToggle(pCmdUI, OnDrawingLevel() && m_settings->GetAutoSpacingSnapping(), QT_TR_NOOP("Automatic Spacing"));
+}
+
+void DT_DrawingToolManager::OnAutoSpacingSnappingMenu() { OnAutoSpacingSnapping(); }
+
+void DT_DrawingToolManager::OnUpdateAutoSpacingSnappingMenu(GUT_CmdUI* pCmdUI) { OnUpdateAutoSpacingSnapping(pCmdUI); }
+
+void DT_DrawingToolManager::OnAutoAlignmentSnap()
+{
+    m_settings->SetAutoAlignmentSnap(!m_settings->GetAutoAlignmentSnap());
+}
+
+void DT_DrawingToolManager::OnUpdateAutoAlignmentSnap(GUT_CmdUI* pCmdUI)
+{
+    UpdateToggle(pCmdUI, OnDrawingLevel() && m_settings->GetAutoAlignmentSnap(), QT_TR_NOOP("Automatic Alignment"));
 }

@@ -21,11 +21,15 @@
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
 
 class AS_DopeSheetDrawingObj;
+class CM_ColorId_t;
+class GR_PageElementObj;
+class GR_StrokeData;
 class CAnimationSetObj;
 class CCanvasViewInterface;
 class DT_ToolContext;
@@ -169,6 +173,22 @@ public:
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
 
+    // What the manager draws over the drawing view: the current page
+    // element's outline and the current tool's feedback; nothing during
+    // playback.
+    void Draw(CGraphicOps& ops);
+    // True when the tool drew the current drawing itself.
+    bool DrawCurrentDrawing(CGraphicOps& ops);
+    // Every live and cached canvas object takes its colours afresh.
+    void OnColorChange(CM_ColorId_t const& color);
+
+    // The page element under a device point, front first, or null; with
+    // makeCurrent the page's current element becomes it (or none) and the
+    // cell-iterator observers hear of it.
+    GR_PageElementObj* PickCurrentPageElement(UT_Point const& point, bool wide, bool makeCurrent);
+    // The frame of the page element under the point, in model space.
+    std::list<GR_StrokeData> GetAutoCloseRegionStrokes(UT_Point const& point);
+
 public slots:
     void OnGrabberTool();
     void OnUpdateGrabberTool(GUT_CmdUI* pCmdUI);
@@ -230,6 +250,39 @@ public slots:
     void OnUpdateOneShotDropperTool(GUT_CmdUI* pCmdUI);
     void OnApplyTabletPressure();
     void OnUpdateApplyTabletPressure(GUT_CmdUI* pCmdUI);
+    // The drawing-tool settings.
+    void OnAutoGapDisabled();
+    void OnUpdateAutoGapDisabled(GUT_CmdUI* pCmdUI);
+    void OnAutoGapSmall();
+    void OnUpdateAutoGapSmall(GUT_CmdUI* pCmdUI);
+    void OnAutoGapMedium();
+    void OnUpdateAutoGapMedium(GUT_CmdUI* pCmdUI);
+    void OnAutoGapLarge();
+    void OnUpdateAutoGapLarge(GUT_CmdUI* pCmdUI);
+    void OnCommandSnapContour();
+    void OnUpdateCommandSnapContour(GUT_CmdUI* pCmdUI);
+    void OnMergeToTopLayer();
+    void OnUpdateMergeToTopLayer(GUT_CmdUI* pCmdUI);
+    void OnDrawBehindLayer();
+    void OnUpdateDrawBehindLayer(GUT_CmdUI* pCmdUI);
+    void OnTransformPanelAndContent();
+    void OnUpdateTransformPanelAndContent(GUT_CmdUI* pCmdUI);
+    void OnCommandShowHideStroke();
+    void OnUpdateCommandShowHideStroke(GUT_CmdUI* pCmdUI);
+    void OnAutoSpacingSnapping();
+    void OnUpdateAutoSpacingSnapping(GUT_CmdUI* pCmdUI);
+    void OnAutoSpacingSnappingMenu();
+    void OnUpdateAutoSpacingSnappingMenu(GUT_CmdUI* pCmdUI);
+    void OnScapingAutoSnapZero();
+    void OnUpdateScapingAutoSnapZero(GUT_CmdUI* pCmdUI);
+    void OnScapingAutoSnapSmall();
+    void OnUpdateScapingAutoSnapSmall(GUT_CmdUI* pCmdUI);
+    void OnScapingAutoSnapMedium();
+    void OnUpdateScapingAutoSnapMedium(GUT_CmdUI* pCmdUI);
+    void OnScapingAutoSnapLarge();
+    void OnUpdateScapingAutoSnapLarge(GUT_CmdUI* pCmdUI);
+    void OnAutoAlignmentSnap();
+    void OnUpdateAutoAlignmentSnap(GUT_CmdUI* pCmdUI);
 
 private:
     struct ContextEntry
@@ -254,6 +307,10 @@ private:
     void InvalidateView() const;
     void RefreshCommandStates() const;
     void AddCursorFor(CDrawTool& tool, UT_Point const& point);
+    // Whether the current level is a vector or a page level.
+    bool OnDrawingLevel() const;
+    void UpdateToggle(GUT_CmdUI* cmdUI, bool checked, const char* word) const;
+    void UpdateSpacingStep(GUT_CmdUI* cmdUI, int spacing) const;
 
     std::unique_ptr<ContextEntry> m_contexts[5];
     std::unique_ptr<DT_ToolsSettings> m_settings;

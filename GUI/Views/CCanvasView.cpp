@@ -1,5 +1,7 @@
 #include "GUI/Views/CCanvasView.h"
 
+#include "GUI/ToolFramework/DT_OverlayWindow.h"
+
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 
@@ -55,12 +57,65 @@ VL_View* CCanvasView::GetViewParameters()
     return m_environment ? m_environment->GetView() : nullptr;
 }
 
+DT_OverlayWindow* CCanvasView::CreateOverlayWindow()
+{
+    if (!m_overlay && m_canvas)
+        m_overlay = new DT_OverlayWindow(m_canvas.data(), m_canvasObjs.get());
+    m_persistentOverlay = true;
+    return m_overlay.data();
+}
+
+DT_OverlayWindow* CCanvasView::CreateTemporaryOverlayWindow()
+{
+    if (!m_overlay && m_canvas)
+        m_overlay = new DT_OverlayWindow(m_canvas.data(), m_canvasObjs.get());
+    m_temporaryOverlay = true;
+    return m_overlay.data();
+}
+
+DT_OverlayWindow* CCanvasView::GetOverlayWindow()
+{
+    return m_overlay.data();
+}
+
+void CCanvasView::ReleaseOverlayWindow()
+{
+    m_persistentOverlay = false;
+    if (m_temporaryOverlay)
+        return;
+    delete m_overlay.data();
+    m_overlay = nullptr;
+}
+
 void CCanvasView::InvalidateCanvas()
 {
+    if (m_overlay)
+        m_overlay->Clear();
     ++m_invalidations;
     if (m_canvas)
         m_canvas->update();
 }
+
+namespace {
+// The drawing-tool manager of the view's environment as one of its canvas
+// objects; the manager is looked up at each draw, so the view never holds
+// one that is gone.
+class DrawingToolsOverlay : public CCanvasObj
+{
+public:
+    explicit DrawingToolsOverlay(CDrawingView& view)
+        : m_view(view)
+    {}
+    void Draw(CGraphicOps& ops) override
+    {
+        if (auto* tools = dynamic_cast<DT_DrawingToolManager*>(m_view.GetToolManager()))
+            tools->Draw(ops);
+    }
+
+private:
+    CDrawingView& m_view;
+};
+} // namespace
 
 CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
     : CCanvasView(set, name)
@@ -75,6 +130,10 @@ void CDrawingView::AttachCanvasObj()
     CCanvas* canvas = GetCanvas();
     canvas->AddCanvasObj(new CCanvasObjAdapter<CAutoLightTableControl>(GetAutoLightTableControl()));
     canvas->AddCanvasObj(new CCanvasObjAdapter<COnionSkinControl>(GetOnionSkinControl()));
+    // The drawing tools' overlay comes last and is what tools redraw on
+    // their own.
+    canvas->SetFirstOverlayIndex(int(canvas->GetCanvasObjs().size()));
+    canvas->AddCanvasObj(new DrawingToolsOverlay(*this));
 }
 
 CLightTableControl* CDrawingView::GetStaticLightTableControl()

@@ -18,6 +18,7 @@ class CAnimationSetObj;
 class CAutoLightTableControl;
 class CCanvas;
 class CGraphicOps;
+class DT_OverlayWindow;
 class DT_ToolManager;
 class QFocusEvent;
 class QKeyEvent;
@@ -70,11 +71,13 @@ public:
     // The views have no picking pass of their own yet.
     VS_PickingCanvas* GetVisualPickingCanvas() override { return nullptr; }
     PL_Window GetWindow() override { return PL_Window(m_canvas.data()); }
-    // The views draw no overlay yet.
-    DT_OverlayWindow* CreateOverlayWindow() override { return nullptr; }
-    DT_OverlayWindow* GetOverlayWindow() override { return nullptr; }
-    DT_OverlayWindow* CreateTemporaryOverlayWindow() override { return nullptr; }
-    void ReleaseOverlayWindow() override {}
+    // The tools' overlay over the canvas widget, made on first use: kept
+    // by the persistent request until released, by the temporary one for
+    // the view's life. The view clears it whenever it invalidates.
+    DT_OverlayWindow* CreateOverlayWindow() override;
+    DT_OverlayWindow* GetOverlayWindow() override;
+    DT_OverlayWindow* CreateTemporaryOverlayWindow() override;
+    void ReleaseOverlayWindow() override;
     // Null unless the view made them; bound to the view's canvas.
     COnionSkinControl* GetOnionSkinControl() const { return m_onionSkin.get(); }
     CAutoLightTableControl* GetAutoLightTableControl() const { return m_autoLightTable.get(); }
@@ -108,6 +111,10 @@ private:
     std::unique_ptr<CGraphicOps> m_ops;
     std::unique_ptr<COnionSkinControl> m_onionSkin;
     std::unique_ptr<CAutoLightTableControl> m_autoLightTable;
+    // Its Qt parent is the canvas widget, which may go first.
+    QPointer<DT_OverlayWindow> m_overlay;
+    bool m_persistentOverlay = false;
+    bool m_temporaryOverlay = false;
 };
 
 class CDrawingView : public CCanvasView, public CDrawingViewInterface

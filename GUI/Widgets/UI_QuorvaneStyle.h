@@ -32,6 +32,12 @@ public:
                     const QWidget* widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
+    // Fusion's own icons, read from their files only when first drawn or
+    // measured: reading the first one asks every picture plug-in whether it
+    // reads the file, which loads them all, and most (the hidden overflow
+    // buttons of the menu and tool bars) are never drawn.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
 private:
     void DrawMainWindowTabLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;

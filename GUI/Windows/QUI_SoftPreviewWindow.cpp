@@ -1,7 +1,7 @@
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
 
 #include "GUI/Resources/PR_Preferences.h"
-#include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "GUI/Windows/QUI_AppServices.h"
@@ -73,8 +73,7 @@ QUI_SoftPreviewWindow::QUI_SoftPreviewWindow(QWidget* parent, const char* name)
     : GUT_PropertyPanel(parent, name)
 {
     setWindowTitle(tr("Effect Preview"));
-    setWindowIcon(QPixmap(
-        RM_CoreResource::RM_GetResourcePath(UT_CoreConfig::GetString(UT_ConfigCore::eAppIconSmall), true).ToQString()));
+    setWindowIcon(RM_RenderResource::RM_LoadPixmap(UT_CoreConfig::GetString(UT_ConfigCore::eAppIconSmall)));
     QPalette look = palette();
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto r = static_cast<QPalette::ColorRole>(role);

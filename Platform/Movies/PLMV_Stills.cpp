@@ -149,6 +149,12 @@ bool PLMV_Stills::CanRead(const QByteArray& format)
 
 bool PLMV_Stills::CanWrite(const QByteArray& format)
 {
+    // The formats the library writes itself are answered without the list,
+    // which loads every picture plug-in to ask it (start-up asks for png).
+    static const char* const kBuiltIn[] = {"bmp", "pbm", "pgm", "png", "ppm", "xbm", "xpm"};
+    for (const char* name : kBuiltIn)
+        if (format == name)
+            return true;
     return QImageWriter::supportedImageFormats().contains(format);
 }
 

@@ -54,7 +54,9 @@ void MMX_BitmapSystemQT::Install()
 
 bool MMX_BitmapSystemQT::Initialize()
 {
-    static const bool ready = !PLMV_Stills::WritableFormats().isEmpty();
+    // A format the library writes itself answers without loading the
+    // picture plug-ins that the full list asks.
+    static const bool ready = PLMV_Stills::CanWrite("bmp") || !PLMV_Stills::WritableFormats().isEmpty();
     return ready;
 }
 

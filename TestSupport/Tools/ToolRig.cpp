@@ -9,6 +9,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Utilities/TestProductConfig.h"
 
@@ -104,6 +105,11 @@ bool RecordingTool::OnKeyDown(PL_Keyboard::Key key, bool)
     return true;
 }
 
+void RecordingTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const&) const
+{
+    m_log.push_back(std::to_string(m_id) + ":pen " + std::to_string(pen.m_maximum));
+}
+
 void RecordingTool::Draw(CGraphicOps&)
 {
     Log("draw");
@@ -139,11 +145,14 @@ ToolEnvironment::ToolEnvironment()
                        UT_ConfigCore::eCanvasRotation})
         UT_Config<UT_ConfigCore>::_boolConfigs[entry] = true;
     UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::ePredefinedTools] = false;
+    // The product's texts, as start-up installs them.
+    UT_Config<UT_ConfigStrings>::Install(std::make_unique<UT_ConfigStrings>());
 }
 
 ToolEnvironment::~ToolEnvironment()
 {
     PR_Preferences::DeleteInstance();
+    UT_Config<UT_ConfigStrings>::Reset();
     UT_Config<UT_ConfigCore>::Reset();
     PLPR_Store::SetFoldersForTesting("", "");
 }

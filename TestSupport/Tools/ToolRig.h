@@ -38,6 +38,8 @@ struct ToolSpec
     int features = CDrawTool::ePageObjects;
     bool lockAware = false;
     bool coalescing = true;
+    // Whether the tool holds a selection.
+    bool selection = false;
     RM_CursorManagerInterface::Cursor cursor = RM_CursorManagerInterface::eArrow;
 };
 
@@ -62,6 +64,9 @@ public:
     bool IsSupportingFeature(Feature features) const override { return (features & m_spec.features) == features; }
     bool LockedDrawingAware() const override { return m_spec.lockAware; }
     bool toolNeedsCoalescing() const override { return m_spec.coalescing; }
+    bool SelectionExist() const override { return m_spec.selection; }
+    // Logs "pen <maximum>".
+    void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const&) const override;
 
     int Id() const { return m_id; }
 

@@ -1,5 +1,7 @@
 #include "GUI/Views/CCanvasView.h"
 
+#include "GUI/ToolFramework/DT_OverlayWindow.h"
+
 #include "Service/Compositing/CCanvasObjAdapter.h"
 #include "Service/Compositing/CAutoLightTableControl.h"
 #include "Service/Compositing/CCanvas.h"
@@ -8,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
-TEST(CDrawingView, the_light_table_then_the_onion_skin_are_canvas_objects_bound_to_the_view)
+TEST(CDrawingView, the_light_table_the_onion_skin_and_the_tools_are_canvas_objects_bound_to_the_view)
 {
     CDrawingView view(nullptr, "DrawingView");
     std::vector<CCanvasObj*> const& objects = view.GetCanvas()->GetCanvasObjs();
-    ASSERT_EQ(objects.size(), 2u);
+    // Then the drawing tools' overlay, where the overlays start.
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_NE(objects[2], nullptr);
+    EXPECT_EQ(view.GetCanvas()->GetFirstOverlayIndex(), 2);
     auto* lightTable = dynamic_cast<CCanvasObjAdapter<CAutoLightTableControl>*>(objects[0]);
     auto* onionSkin = dynamic_cast<CCanvasObjAdapter<COnionSkinControl>*>(objects[1]);
     ASSERT_TRUE(lightTable && onionSkin) << "the light table lies behind the onion skins";
@@ -39,4 +44,35 @@ TEST(CCanvasObjAdapter, a_missing_control_draws_nothing)
     CCanvasObjAdapter<Counted>(&target).Draw(ops);
     CCanvasObjAdapter<Counted>(nullptr).Draw(ops);
     EXPECT_EQ(target.draws, 1);
+}
+
+TEST(CCanvasView, the_overlay_is_made_once_and_kept_while_a_temporary_request_holds_it)
+{
+    CDrawingView view(nullptr, "DrawingView");
+    EXPECT_EQ(view.GetOverlayWindow(), nullptr);
+    DT_OverlayWindow* overlay = view.CreateOverlayWindow();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->GetWidget(), view.GetCanvasWidget());
+    EXPECT_EQ(overlay->GetCanvas(), view.GetCanvas());
+    EXPECT_EQ(view.CreateOverlayWindow(), overlay);
+    view.ReleaseOverlayWindow();
+    EXPECT_EQ(view.GetOverlayWindow(), nullptr) << "a persistent overlay goes when released";
+
+    overlay = view.CreateTemporaryOverlayWindow();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(view.CreateOverlayWindow(), overlay);
+    view.ReleaseOverlayWindow();
+    EXPECT_EQ(view.GetOverlayWindow(), overlay) << "the temporary request keeps it";
+}
+
+TEST(CCanvasView, invalidating_clears_the_overlay)
+{
+    CDrawingView view(nullptr, "DrawingView");
+    DT_OverlayWindow* overlay = view.CreateTemporaryOverlayWindow();
+    ASSERT_NE(overlay, nullptr);
+    auto* cursor = new QWidget(view.GetCanvasWidget());
+    cursor->setVisible(true);
+    overlay->SetCursorWidget(cursor);
+    view.InvalidateCanvas();
+    EXPECT_FALSE(cursor->isVisibleTo(view.GetCanvasWidget()));
 }

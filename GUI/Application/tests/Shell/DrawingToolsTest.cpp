@@ -4,6 +4,7 @@
 // every tool id.
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -159,4 +160,33 @@ TEST_F(DrawingToolsShellTest, a_press_drag_and_release_on_the_drawing_view_reach
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(canvas, &press);
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"11:key 65"}));
+}
+
+TEST_F(DrawingToolsShellTest, the_drawing_options_menu_switches_the_settings_and_shows_them)
+{
+    DT_ToolsSettings& settings = drawing->GrabToolSettings();
+    Trigger("autoGapSmall");
+    EXPECT_EQ(settings.m_gapValue, DT_ToolsSettings::enGapValues(1));
+    GUT_Action* gap = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("autoGapSmall"));
+    gap->validateAction();
+    EXPECT_TRUE(gap->GetQAction()->isChecked());
+
+    const bool shown = settings.m_showStrokes;
+    Trigger("showHideStroke");
+    EXPECT_NE(settings.m_showStrokes, shown);
+    GUT_Action* strokes = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("showHideStroke"));
+    strokes->validateAction();
+    EXPECT_EQ(strokes->GetQAction()->text(), settings.m_showStrokes ? QStringLiteral("Hide Strokes")
+                                                                    : QStringLiteral("Show Strokes"));
+    Trigger("showHideStroke");
+    EXPECT_EQ(settings.m_showStrokes, shown);
+
+    const bool behind = settings.m_drawBehindLayer;
+    Trigger("drawBehindLayer");
+    GUT_Action* behindAction = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("drawBehindLayer"));
+    behindAction->validateAction();
+    EXPECT_EQ(behindAction->GetQAction()->text(),
+              behind ? QStringLiteral("Turn On Draw Behind") : QStringLiteral("Turn Off Draw Behind"));
+    Trigger("drawBehindLayer");
+    Trigger("autoGapLarge");
 }
