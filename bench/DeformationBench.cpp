@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -255,11 +256,17 @@ void BM_StraightSkeleton(benchmark::State& state, int n)
 int main(int argc, char** argv)
 {
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (auto [strokes, bones] : {std::pair{1000, 2}, std::pair{5000, 10}, std::pair{10000, 20}}) {
+    // Bones in proportion to the strokes, and the largest drawing under as
+    // few bones as the smallest: the preparation copies the drawing once a
+    // region, so its cost follows strokes times regions.
+    std::set<int> merges;
+    for (auto [strokes, bones] :
+         {std::pair{1000, 2}, std::pair{5000, 10}, std::pair{10000, 20}, std::pair{10000, 2}}) {
         const std::string prepare = "BM_Prepare_" + std::to_string(strokes) + "_strokes_" + std::to_string(bones) + "_bones";
         const std::string merge = "BM_SelfMerge_" + std::to_string(strokes);
         benchmark::RegisterBenchmark(prepare.c_str(), BM_Prepare, strokes, bones)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(merge.c_str(), BM_SelfMerge, strokes)->Unit(benchmark::kMillisecond);
+        if (merges.insert(strokes).second)
+            benchmark::RegisterBenchmark(merge.c_str(), BM_SelfMerge, strokes)->Unit(benchmark::kMillisecond);
         pairs.emplace_back(prepare, merge);
     }
     for (int n : {100000, 500000}) {
