@@ -18,6 +18,8 @@
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
+#include "Service/Canvas/VS_OptimizedCanvasObj.h"
+#include "Service/Canvas/VS_ShaderOperations.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
@@ -396,6 +398,25 @@ void BM_Scene_Frame_20_Sparse_Layers(benchmark::State& state)
     }
     render.adaptor.Report(state);
 }
+// The sparse scene over more and more levels: the cost follows the pixels
+// drawn, not the levels times the canvas.
+void BM_Scene_Frame_Sparse_Levels(benchmark::State& state)
+{
+    SceneFrame::Shape shape = SceneFrame::kSparse;
+    shape.layers = int(state.range(0));
+    SceneFrameRender render(shape);
+    int frame = 0;
+    for (auto _ : state) {
+        if (!render.renderer.Render(frame, nullptr, nullptr)) {
+            state.SkipWithError("the frame did not render");
+            return;
+        }
+        frame = (frame + 1) % SceneFrame::kFrames;
+    }
+    render.adaptor.Report(state);
+}
+BENCHMARK(BM_Scene_Frame_Sparse_Levels)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Arg(10)->Arg(20)->Arg(40);
+
 BENCHMARK(BM_Scene_Frame_20_Sparse_Layers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The scene frame through the views' default adaptor into the OpenGL
@@ -650,22 +671,96 @@ void BM_GL_Scene_Frame_Cached(benchmark::State& state)
 }
 BENCHMARK(BM_GL_Scene_Frame_Cached)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
-void BM_GL_Scene_Frame_Floor(benchmark::State& state)
+// The cached frame's triangles (in device coordinates) and where each
+// canvas object's begin.
+struct SceneTriangles
 {
     std::vector<VS_Vector> vertices;
     std::vector<VS_RGBA> colors;
     std::vector<std::size_t> groups;
+
+    bool Take(benchmark::State& state)
     {
         GLSceneFrame scene;
         if (!scene.Make(state) || !scene.TakeTriangles(state))
-            return;
+            return false;
         vertices.swap(scene.canvas->vertices);
         colors.swap(scene.canvas->colors);
         groups.swap(scene.canvas->groups);
+        return true;
     }
+};
+
+// The floor: one glDrawArrays a buffer, with nothing else of the canvas.
+void BM_GL_Scene_Frame_Bare_Floor(benchmark::State& state)
+{
+    SceneTriangles triangles;
+    if (!triangles.Take(state))
+        return;
     // A fresh window: nothing of the canvas's state is left in its context.
     if (std::unique_ptr<QGLWidget> widget = MakeGLWindow(state))
-        DrawArraysLoop(state, *widget, vertices, colors, groups);
+        DrawArraysLoop(state, *widget, triangles.vertices, triangles.colors, triangles.groups);
+}
+BENCHMARK(BM_GL_Scene_Frame_Bare_Floor)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
+
+// The floor with the frame's own shading: the same buffers through the
+// canvas, one draw call each, with its program, its blending and the
+// levels' colour transform, as the cached frame draws them.
+void BM_GL_Scene_Frame_Floor(benchmark::State& state)
+{
+    SceneTriangles triangles;
+    if (!triangles.Take(state))
+        return;
+    std::unique_ptr<QGLWidget> widget = MakeGLWindow(state);
+    if (!widget)
+        return;
+    std::unique_ptr<VS_CanvasGLQt> canvas(static_cast<VS_CanvasGLQt*>(VS_CanvasGL::CreateCanvas()));
+    canvas->Create(PL_Window(widget.get()));
+    canvas->SetWindowPos(0, 0, kW, kH);
+    canvas->SetBackground(VS_RGBA(255, 255, 255, 0));
+    struct Buffer
+    {
+        std::uint32_t id;
+        std::vector<VS_Vector> vertices;
+        std::vector<VS_RGBA> colors;
+    };
+    std::vector<Buffer> buffers;
+    triangles.groups.push_back(triangles.vertices.size());
+    for (std::size_t g = 0; g + 1 < triangles.groups.size(); ++g) {
+        const std::size_t first = triangles.groups[g], last = triangles.groups[g + 1];
+        if (last - first >= 3)
+            buffers.push_back({VS_OptimizedCanvasObj::TakeBufferId(),
+                               {triangles.vertices.begin() + std::ptrdiff_t(first),
+                                triangles.vertices.begin() + std::ptrdiff_t(last)},
+                               {triangles.colors.begin() + std::ptrdiff_t(first),
+                                triangles.colors.begin() + std::ptrdiff_t(last)}});
+    }
+    const float multipliers[4] = {1, 1, 1, 1}, offsets[4] = {0, 0, 0, 0};
+    FrameClock clock;
+    for (auto _ : state) {
+        clock.Start();
+        if (canvas->BeginDraw(true, true, false)) {
+            canvas->SetTransparency(true);
+            if (VS_ShaderOperations* operations = canvas->shaderOperations())
+                operations->setColorTransform(multipliers, offsets, VS_RGBA(0, 0, 0, 0), 1.0f);
+            for (Buffer& buffer : buffers) {
+                canvas->setVBOArrays(buffer.id, unsigned(buffer.vertices.size()), buffer.vertices.data(),
+                                     buffer.colors.data(), nullptr);
+                canvas->RenderVertices(VS_CanvasObjBuilder::kTriangleList, unsigned(buffer.vertices.size()), 0,
+                                       nullptr, nullptr);
+                canvas->clearVBOArrays();
+            }
+            canvas->EndDraw(true);
+        }
+        canvas->Current();
+        glFinish();
+        clock.Stop();
+    }
+    clock.Report(state);
+    for (Buffer const& buffer : buffers)
+        VS_OptimizedCanvasObj::ReleaseBufferId(buffer.id);
+    state.counters["triangles"] = double(triangles.vertices.size() / 3);
+    state.counters["buffers"] = double(buffers.size());
 }
 BENCHMARK(BM_GL_Scene_Frame_Floor)->Unit(benchmark::kMillisecond)->Iterations(kPlayedFrames);
 
@@ -692,8 +787,9 @@ const std::vector<std::pair<std::string, std::string>> g_framePairs = {
     {"BM_Storyline_CrossDissolve", "BM_Storyline_CrossDissolve_QPainter"},
     {"BM_Storyline_Checker", "BM_Storyline_Checker_QPainter"},
     {"BM_GL_CachedVertexBuffers", "BM_GL_BareDrawArrays"},
-    {"BM_GL_Scene_Frame_First_Build", "BM_GL_Scene_Frame_Cached"},
-    {"BM_GL_Scene_Frame_Cached", "BM_GL_Scene_Frame_Floor"},
+    {"BM_GL_Scene_Frame_First_Build", "BM_GL_Scene_Frame_Cached/iterations:48"},
+    {"BM_GL_Scene_Frame_Cached/iterations:48", "BM_GL_Scene_Frame_Floor/iterations:48"},
+    {"BM_GL_Scene_Frame_Floor/iterations:48", "BM_GL_Scene_Frame_Bare_Floor/iterations:48"},
 };
 
 } // namespace

@@ -6,7 +6,8 @@
 // and box filtered), and the polygons at 50 % alpha with exact and
 // screen-door transparency; the radial blur beside pixman's separable
 // convolution of a comparable kernel. Each of ours carries mad_vs_cairo, the
-// mean absolute difference of its channel bytes from Cairo's picture.
+// mean absolute difference of its channel bytes from Cairo's picture, and
+// picture, a digest of its bytes.
 
 #include "bench/BenchRatios.h"
 
@@ -403,6 +404,19 @@ double MeanDifference(const QImage& ours, const Cairo& cairo)
     return sum / (double(kW) * kH * 4);
 }
 
+// A 16-bit digest of our picture (printed exactly as a counter), so that a
+// change of speed can be checked to leave the picture as it was.
+double PictureDigest(const QImage& image)
+{
+    std::uint32_t h = 2166136261u;
+    for (int y = 0; y < image.height(); ++y) {
+        const unsigned char* p = image.constScanLine(y);
+        for (int i = 0; i < image.width() * 4; ++i)
+            h = (h ^ p[i]) * 16777619u;
+    }
+    return double((h ^ (h >> 16)) & 0xffffu);
+}
+
 std::vector<std::pair<std::string, std::string>> g_pairs;
 
 // ours against cairo and qpainter for one scene.
@@ -422,6 +436,7 @@ void Scene(const std::string& name, std::function<std::unique_ptr<SR_LayerContai
         Cairo reference;
         cairoDraw(reference);
         state.counters["mad_vs_cairo"] = MeanDifference(*o.canvas.GetImage(), reference);
+        state.counters["picture"] = PictureDigest(*o.canvas.GetImage());
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(cairo.c_str(), [=](benchmark::State& state) {
         Cairo c;

@@ -9,6 +9,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -54,7 +55,7 @@ std::vector<Layer> MakeLayers(Shape shape)
         solids.push_back(dice.Colour());
     auto pick = [&] { return solids[std::size_t(dice.Count(0, kSolidColours - 1))]; };
 
-    std::vector<Layer> layers(kLayers);
+    std::vector<Layer> layers(std::size_t(std::max(shape.layers, 0)));
     for (Layer& layer : layers) {
         for (int k = 0; k < shape.regions; ++k) {
             // A star-shaped blob around a centre.

@@ -59,7 +59,7 @@ struct Layer
 // What a scene holds: every layer has the same number of each shape.
 struct Shape
 {
-    int strokes = kStrokes, regions = kRegions, gradientRegions = kGradientRegions;
+    int strokes = kStrokes, regions = kRegions, gradientRegions = kGradientRegions, layers = kLayers;
 };
 // The anchor-sized scene: one region and one stroke a layer.
 constexpr Shape kSparse{1, 1, 0};

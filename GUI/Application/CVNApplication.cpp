@@ -1,5 +1,7 @@
 #include "GUI/Application/CVNApplication.h"
 
+#include "GUI/Documents/CVNDocument.h"
+
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -15,7 +17,14 @@ CVNApplication::CVNApplication(int& argc, char** argv)
     : MainApplication(argc, argv)
 {}
 
-CVNApplication::~CVNApplication() = default;
+CVNApplication::~CVNApplication()
+{
+    // A project still open (the application ended otherwise than by its
+    // Quit command) goes while this class's panels can still be taken down
+    // with it.
+    if (CVNDocument* document = GetWorkingDocument())
+        delete document;
+}
 
 QString CVNApplication::TimelineTitle(const QString& scene, bool playing, int frame, int firstFrame, int lastFrame)
 {

@@ -157,6 +157,14 @@ MainApplication::MainApplication(int& argc, char** argv)
 
 MainApplication::~MainApplication()
 {
+    // A project still open (the application ended otherwise than by its
+    // Quit command) takes its editors and views with it while the windows
+    // exist; nothing is asked, as on a quit whose question was answered.
+    if (m_workingDoc) {
+        CVNDocument* document = m_workingDoc;
+        delete document;
+        m_workingDoc = nullptr;
+    }
     if (m_converterDocument && m_converterDocument != m_workingDoc)
         delete m_converterDocument.data();
     DeletePendingWebExporter();

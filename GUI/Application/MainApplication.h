@@ -733,6 +733,8 @@ protected:
     UT_String m_languageName;
     PL_FileSpec m_registeredDoc;
     bool m_registeredDocOnCloud = false;
+    // A load shows its progress and so runs what was posted meanwhile.
+    bool m_opening = false;
     bool m_startupComplete = false;
     bool m_fileConverterMode = false;
     bool m_editLayoutMode = false;

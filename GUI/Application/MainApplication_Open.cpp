@@ -193,16 +193,30 @@ void MainApplication::OnOpenExistingFile()
 
 void MainApplication::OnFileOpenRegistered()
 {
-    DismissStartScreen(false);
     const PL_FileSpec file = m_registeredDoc;
+    if (!file.IsValid())
+        return;
+    DismissStartScreen(false);
     const bool onCloud = m_registeredDocOnCloud;
     fileOpen(file, onCloud);
-    m_registeredDoc = PL_FileSpec();
-    m_registeredDocOnCloud = false;
+    // Another file registered while this one loaded waits for its turn.
+    if (m_registeredDoc == file) {
+        m_registeredDoc = PL_FileSpec();
+        m_registeredDocOnCloud = false;
+    }
 }
 
 void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
 {
+    if (m_opening) {
+        // Asked for while a project loads (its progress runs what was
+        // posted): opened once this load is done, not over it.
+        m_registeredDoc = file;
+        m_registeredDocOnCloud = onCloud;
+        PostSlot("OnFileOpenRegistered()");
+        return;
+    }
+    m_opening = true;
     if (CloseWorkingDoc(false)) {
         CVNDocument* document = nullptr;
         try {
@@ -226,6 +240,7 @@ void MainApplication::fileOpen(const PL_FileSpec& file, bool onCloud)
             FailedOpen(file, document, UT_String());
         }
     }
+    m_opening = false;
     SetWaitCursor(false);
 }
 

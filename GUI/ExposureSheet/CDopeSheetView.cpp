@@ -5,6 +5,7 @@
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_ClipBoardInfo.h"
 #include "Service/Commands/DC_DrawingCommands.h"
+#include "Service/Commands/DC_DrawingNameCommands.h"
 #include "Service/Commands/DC_DrawingSelection.h"
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
@@ -13,7 +14,9 @@
 #include "Service/Scene/AS_ClonableLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -464,4 +467,109 @@ void CDopeSheetView::OnUpdateShowAllElements(GUT_CmdUI* ui)
 {
     if (ui)
         ui->SetEnabled(!HiddenElements().empty());
+}
+
+// Drawing locks and media.
+
+namespace {
+
+// Whether every drawing the selection shows has one lock state (also when
+// it shows none), and that state.
+bool CheckLockSelection(bool& locked, bool& any)
+{
+    locked = false;
+    any = false;
+    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    if (!CurrentScene())
+        return true;
+    DC_DrawingSelection drawings;
+    drawings.BuildSelectionFromIterator(cells, false);
+    for (auto info = drawings.BeginDrawing(); info != drawings.EndDrawing(); ++info) {
+        CDopeSheetObj* scene = CAnimationSetObj::s_pAS->GetDopeSheet(info->GetKey().scene);
+        auto* level = scene ? dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtrByCommonId(info->GetKey().level))
+                            : nullptr;
+        const AS_DopeSheetDrawingObj* drawing = level ? level->GetDrawing(info->GetKey().drawing) : nullptr;
+        if (!drawing)
+            continue;
+        if (!any) {
+            locked = drawing->IsDrawingLocked();
+            any = true;
+        } else if (drawing->IsDrawingLocked() != locked) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CurrentIsVector()
+{
+    const AS_DrawingLevelObj* level = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentDrawingLevelPtr();
+    return CurrentScene() && level && level->GetLevelType() == eVectorDrawingLevel;
+}
+
+const char* LockLabel(bool locked)
+{
+    return locked ? "UnL&ock Drawing" : "L&ock Drawing";
+}
+
+} // namespace
+
+void CDopeSheetView::OnLockDrawing()
+{
+    bool locked = false;
+    bool any = false;
+    if (!CheckLockSelection(locked, any) || !any || !CurrentIsVector())
+        return;
+    AS_CellIterator cells = AS_GlobalCellIteratorObservable::GetInstance();
+    DC_LockDrawingCommand lock(CAnimationSetObj::s_pAS, true, !locked, cells, CurrentScene()->GetId());
+    Run(lock, LockLabel(locked));
+}
+
+void CDopeSheetView::OnUpdateLockDrawing(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    bool locked = false;
+    bool any = false;
+    const bool same = CheckLockSelection(locked, any);
+    ui->SetText(Translated(LockLabel(locked)));
+    ui->SetEnabled(same && any && CurrentIsVector());
+}
+
+namespace {
+// The media-link element under the selection, with the selected frames.
+AS_MediaLinkLevelObj* MediaUnderSelection(int& top, int& count)
+{
+    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_MediaLinkLevelObj* level = CurrentScene() ? cells.GetCurrentMediaLinkLevelPtr() : nullptr;
+    top = cells.GetTopFrame();
+    count = cells.GetBottomFrame() - top + 1;
+    return level && level->GetMediaSequenceUnderSeq(top, count) ? level : nullptr;
+}
+} // namespace
+
+void CDopeSheetView::OnMediaExtend()
+{
+    int top = 0;
+    int count = 0;
+    AS_MediaLinkLevelObj* level = MediaUnderSelection(top, count);
+    if (!level)
+        return;
+    // The snapshot first: the change is made here and recorded after.
+    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    auto snapshot = std::make_unique<DC_MediaCommand>(CAnimationSetObj::s_pAS, true, cells, CurrentScene()->GetId());
+    if (!level->ExtendSequenceUnderSeq(top, count))
+        return;
+    std::unique_ptr<UT_Command> recorded(snapshot.release());
+    CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(recorded, Translated("Reset Media"));
+    CAnimationSetObj::s_pAS->GetDopeSheetNotifProxy()->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged,
+                                                                     AS_CellIterator(cells));
+}
+
+void CDopeSheetView::OnUpdateMediaExtend(GUT_CmdUI* ui)
+{
+    int top = 0;
+    int count = 0;
+    if (ui)
+        ui->SetEnabled(MediaUnderSelection(top, count) != nullptr);
 }

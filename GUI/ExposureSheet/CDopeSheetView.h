@@ -77,6 +77,14 @@ public slots:
     void OnShowAllElements();
     void OnUpdateShowAllElements(GUT_CmdUI* ui);
 
+    // Locks the drawings of the selection in a vector element, or unlocks
+    // them when all are locked; mixed states change nothing.
+    void OnLockDrawing();
+    void OnUpdateLockDrawing(GUT_CmdUI* ui);
+    // Lets the media under the selection run to its end ("Reset Media").
+    void OnMediaExtend();
+    void OnUpdateMediaExtend(GUT_CmdUI* ui);
+
 public:
     // The sheet's paste through the paste redirector.
     bool updatePasteStrategy(GUT_CmdUI* ui) override;

@@ -1,6 +1,7 @@
 #include "GUI/Resources/RM_GuiResource.h"
 
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Resources/RM_DeferredIcon.h"
 #include "GUI/Resources/RM_RenderResource.h"
 
 #include <QCursor>
@@ -38,7 +39,8 @@ void AddToIconSet_priv(QIcon& icon, const UT_String& name, QIcon::Mode mode, QIc
 }
 } // namespace
 
-QIcon RM_GuiResource::RM_LoadIconSet(const UT_String& name)
+namespace {
+QIcon IconSet_priv(const UT_String& name)
 {
     // Each picture serves both states: it is read once.
     const QPixmap normal = LoadPicture_priv(name, true);
@@ -54,7 +56,7 @@ QIcon RM_GuiResource::RM_LoadIconSet(const UT_String& name)
     return icon;
 }
 
-QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& name)
+QIcon ToggleIconSet_priv(const UT_String& name)
 {
     QIcon icon;
     AddToIconSet_priv(icon, name, QIcon::Normal, QIcon::On);
@@ -66,7 +68,7 @@ QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& name)
     return icon;
 }
 
-QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& offName, const UT_String& onName)
+QIcon ToggleIconSet_priv(const UT_String& offName, const UT_String& onName)
 {
     QIcon icon;
     AddToIconSet_priv(icon, onName, QIcon::Normal, QIcon::On);
@@ -76,6 +78,25 @@ QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& offName, const UT_St
     AddToIconSet_priv(icon, WithSuffix(onName, "_disabled"), QIcon::Disabled, QIcon::On);
     AddToIconSet_priv(icon, WithSuffix(offName, "_disabled"), QIcon::Disabled, QIcon::Off);
     return icon;
+}
+
+} // namespace
+
+// The pictures are read when the icon is first drawn or measured: most
+// actions' icons are not seen before their menu opens.
+QIcon RM_GuiResource::RM_LoadIconSet(const UT_String& name)
+{
+    return RM_DeferredIcon::Make([name] { return IconSet_priv(name); });
+}
+
+QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& name)
+{
+    return RM_DeferredIcon::Make([name] { return ToggleIconSet_priv(name); });
+}
+
+QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& offName, const UT_String& onName)
+{
+    return RM_DeferredIcon::Make([offName, onName] { return ToggleIconSet_priv(offName, onName); });
 }
 
 QCursor RM_GuiResource::RM_LoadCursor(const UT_String& name, int hotX, int hotY)

@@ -1,5 +1,6 @@
 #include "GUI/Widgets/UI_CocoToolBar.h"
 
+#include "GUI/Resources/RM_DeferredIcon.h"
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Widgets/UI_CocoToolBarItems.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -243,18 +244,14 @@ QImage Member(const QImage& image, int size, Qt::TransformationMode mode, bool c
 
 } // namespace
 
-QIcon UI_CocoToolBar::LoadIconRef(const UT_String& iconName, bool toggled)
+namespace {
+
+// The 32- and 16-pixel members of a tool-bar icon; a toggled icon over the
+// toggle shadow (darkened without one).
+QIcon MakeIconRef(const UT_String& iconName, bool toggled)
 {
-    static std::map<UT_String, QIcon> s_iconMap;
-    static std::map<UT_String, QIcon> s_iconMapToggle;
     static QImage shadow;
     static bool shadowLoaded = false;
-    static quint32 s_iconRefCounter = 0;
-
-    std::map<UT_String, QIcon>& cache = toggled ? s_iconMapToggle : s_iconMap;
-    const auto hit = cache.find(iconName);
-    if (hit != cache.end())
-        return hit->second;
 
     const unsigned colour = QApplication::palette().color(QPalette::Current, QPalette::Button).rgb();
     const RM_RenderResource::RM_Fade fade;
@@ -283,6 +280,25 @@ QIcon UI_CocoToolBar::LoadIconRef(const UT_String& iconName, bool toggled)
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(Member(image, 32, Qt::FastTransformation, true)));
     icon.addPixmap(QPixmap::fromImage(Member(image, 16, Qt::SmoothTransformation, false)));
+    return icon;
+}
+
+} // namespace
+
+QIcon UI_CocoToolBar::LoadIconRef(const UT_String& iconName, bool toggled)
+{
+    static std::map<UT_String, QIcon> s_iconMap;
+    static std::map<UT_String, QIcon> s_iconMapToggle;
+    static quint32 s_iconRefCounter = 0;
+
+    std::map<UT_String, QIcon>& cache = toggled ? s_iconMapToggle : s_iconMap;
+    const auto hit = cache.find(iconName);
+    if (hit != cache.end())
+        return hit->second;
+
+    // The pictures are made when the icon is first drawn: a hidden palette's
+    // buttons read no file.
+    const QIcon icon = RM_DeferredIcon::Make([iconName, toggled] { return MakeIconRef(iconName, toggled); });
     ++s_iconRefCounter;
     cache.emplace(iconName, icon);
     return icon;

@@ -1,10 +1,10 @@
 #include "GUI/Widgets/UI_QuorvaneStyle.h"
 
+#include "GUI/Resources/RM_DeferredIcon.h"
 #include "GUI/Resources/RM_RenderResource.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QPixmap>
@@ -20,72 +20,6 @@ bool IsMainWindowTabBar(const QWidget* widget)
 {
     return widget && widget->inherits("GUT_MainWindowTabBar");
 }
-
-// A style's standard icon, asked of the style on first use.
-class DeferredStandardIcon : public QIconEngine
-{
-public:
-    DeferredStandardIcon(QStyle* style, QStyle::StandardPixmap icon, const QStyleOption* option,
-                         const QWidget* widget)
-        : m_style(style)
-        , m_icon(icon)
-        , m_hasOption(option != nullptr)
-        , m_widget(const_cast<QWidget*>(widget))
-    {
-        if (option) {
-            m_option = *option;
-            // The widget it names may be gone when the icon is first drawn.
-            m_option.styleObject = nullptr;
-        }
-    }
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        Resolved().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Resolved().pixmap(size, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Resolved().actualSize(size, mode, state);
-    }
-    QIconEngine* clone() const override { return new DeferredStandardIcon(*this); }
-    QString key() const override { return QStringLiteral("DeferredStandardIcon"); }
-    void virtual_hook(int id, void* data) override
-    {
-        switch (id) {
-        case QIconEngine::AvailableSizesHook: {
-            auto& sizes = *reinterpret_cast<QIconEngine::AvailableSizesArgument*>(data);
-            sizes.sizes = Resolved().availableSizes(sizes.mode, sizes.state);
-            break;
-        }
-        case QIconEngine::IconNameHook: *reinterpret_cast<QString*>(data) = Resolved().name(); break;
-        case QIconEngine::IsNullHook: *reinterpret_cast<bool*>(data) = Resolved().isNull(); break;
-        default: QIconEngine::virtual_hook(id, data); break;
-        }
-    }
-
-private:
-    const QIcon& Resolved()
-    {
-        if (!m_resolved) {
-            m_resolved = true;
-            QStyle* style = m_style ? m_style.data() : QApplication::style();
-            m_value = style ? style->standardIcon(m_icon, m_hasOption ? &m_option : nullptr, m_widget) : QIcon();
-        }
-        return m_value;
-    }
-
-    QPointer<QStyle> m_style;
-    QStyle::StandardPixmap m_icon;
-    QStyleOption m_option;
-    bool m_hasOption;
-    QPointer<QWidget> m_widget;
-    bool m_resolved = false;
-    QIcon m_value;
-};
 
 } // namespace
 
@@ -229,5 +163,14 @@ QIcon UI_QuorvaneStyle::standardIcon(StandardPixmap icon, const QStyleOption* op
     // A plain option is kept with the icon; a fuller one is not deferred.
     if ((option && option->type != QStyleOption::SO_Default) || !baseStyle())
         return QProxyStyle::standardIcon(icon, option, widget);
-    return QIcon(new DeferredStandardIcon(baseStyle(), icon, option, widget));
+    QStyleOption kept;
+    if (option)
+        kept = *option;
+    // The object it names may be gone when the icon is first drawn.
+    kept.styleObject = nullptr;
+    return RM_DeferredIcon::Make([style = QPointer<QStyle>(baseStyle()), icon, kept, hasOption = option != nullptr,
+                                  target = QPointer<QWidget>(const_cast<QWidget*>(widget))] {
+        QStyle* from = style ? style.data() : QApplication::style();
+        return from ? from->standardIcon(icon, hasOption ? &kept : nullptr, target) : QIcon();
+    });
 }

@@ -56,6 +56,8 @@ public:
     static const char* GetSubDir() { return "Sound"; }
 
     const std::vector<AS_MediaSequence>& GetSequences() const { return m_sequences; }
+    // Replaces every sequence; the cells follow with BuildCellCol.
+    void SetSequences(const std::vector<AS_MediaSequence>& sequences) { m_sequences = sequences; }
     const std::vector<int>& GetFrameIndex() const { return m_index; }
 
     // Frames.

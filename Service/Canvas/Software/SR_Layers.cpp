@@ -106,7 +106,7 @@ void SR_PolyLineContainer::Prepare(int height, int width, SR_Options const& opti
             std::size_t b0, b1;
             bandsOf(*piece, b0, b1);
             for (std::size_t b = b0; b <= b1; ++b)
-                m_bandPieces[cursor[b]++] = piece.get();
+                m_bandPieces[cursor[b]++] = {piece->top, piece->bottom, piece.get()};
         }
 }
 
@@ -123,8 +123,8 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
         return;
     // Coverage unites, so the pieces' order does not matter.
     for (std::uint32_t k = m_bandAt[band]; k < m_bandAt[band + 1]; ++k)
-        if (m_bandPieces[k]->ContainsLine(s.y))
-            m_bandPieces[k]->Shade(group, &s);
+        if (m_bandPieces[k].ContainsLine(s.y))
+            m_bandPieces[k].object->Shade(group, &s);
     if (!group.CleanEmpty())
         return;
     clipCells(s, group);
@@ -154,6 +154,44 @@ void SR_DrawingLayer::Prepare(SR_BitMapCanvas* canvas, SR_Options const& options
     m_objects = std::move(kept);
     for (auto& [key, container] : m_polyLines)
         container.Prepare(height, width, options);
+    m_bandAt.clear();
+    m_bandObjects.clear();
+    const int base = std::max(m_firstLine, 0), end = std::min(m_lastLine, height - 1);
+    if (end < base)
+        return;
+    m_bandBase = base;
+    const std::size_t bands = std::size_t((end - base) >> 4) + 1;
+    auto bandsOf = [&](SR_ShadedObject const& o, std::size_t& b0, std::size_t& b1) {
+        b0 = std::size_t((std::clamp(lineOf(o.top), base, end) - base) >> 4);
+        b1 = std::size_t((std::clamp(lineOf(o.bottom), base, end) - base) >> 4);
+    };
+    m_bandAt.assign(bands + 1, 0);
+    for (auto const& object : m_objects) {
+        std::size_t b0, b1;
+        bandsOf(*object, b0, b1);
+        for (std::size_t b = b0; b <= b1; ++b)
+            ++m_bandAt[b + 1];
+    }
+    for (std::size_t b = 0; b < bands; ++b)
+        m_bandAt[b + 1] += m_bandAt[b];
+    m_bandObjects.resize(m_bandAt[bands]);
+    std::vector<std::uint32_t> cursor(m_bandAt.begin(), m_bandAt.end() - 1);
+    for (auto const& object : m_objects) {
+        std::size_t b0, b1;
+        bandsOf(*object, b0, b1);
+        for (std::size_t b = b0; b <= b1; ++b)
+            m_bandObjects[cursor[b]++] = {object->top, object->bottom, object.get()};
+    }
+}
+
+std::pair<std::uint32_t, std::uint32_t> SR_DrawingLayer::BandOf(int y) const
+{
+    if (y < m_bandBase || m_bandAt.empty())
+        return {0, 0};
+    const std::size_t band = std::size_t((y - m_bandBase) >> 4);
+    if (band + 1 >= m_bandAt.size())
+        return {0, 0};
+    return {m_bandAt[band], m_bandAt[band + 1]};
 }
 
 void SR_DrawingLayer::Shade(SR_Sampling& s)
@@ -162,18 +200,20 @@ void SR_DrawingLayer::Shade(SR_Sampling& s)
         container.Shade(s);
     if (s.y < m_firstLine || s.y > m_lastLine)
         return;
-    for (auto const& object : m_objects)
-        if (object->ContainsLine(s.y))
-            object->Shade(s);
+    const auto [from, to] = BandOf(s.y);
+    for (std::uint32_t k = from; k < to; ++k)
+        if (m_bandObjects[k].ContainsLine(s.y))
+            m_bandObjects[k].object->Shade(s);
 }
 
 void SR_DrawingLayer::Shade(SR_MaskLine& out, SR_Sampling* s) const
 {
     if (out.y < m_firstLine || out.y > m_lastLine)
         return;
-    for (auto const& object : m_objects)
-        if (object->ContainsLine(out.y))
-            object->Shade(out, s);
+    const auto [from, to] = BandOf(out.y);
+    for (std::uint32_t k = from; k < to; ++k)
+        if (m_bandObjects[k].ContainsLine(out.y))
+            m_bandObjects[k].object->Shade(out, s);
 }
 
 SR_EffectLayer::SR_EffectLayer(SR_BitMapCanvasQImage* image, double radius, double angle, bool directional)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class SR_Layer
@@ -47,6 +48,16 @@ protected:
     std::vector<std::unique_ptr<SR_Layer>> m_children;
 };
 
+// An object of a band of rows, with its vertical extent at hand.
+template <class T>
+struct SR_BandEntry
+{
+    float top;
+    float bottom;
+    T* object;
+    bool ContainsLine(int line) const { return float(line) >= top && float(line) <= bottom; }
+};
+
 // Strokes of one colour, covered as one shape.
 class SR_PolyLineContainer
 {
@@ -66,7 +77,7 @@ private:
     // row visits only the pieces near it.
     int m_bandBase = 0;
     std::vector<std::uint32_t> m_bandAt;
-    std::vector<SR_Polygon const*> m_bandPieces;
+    std::vector<SR_BandEntry<SR_Polygon const>> m_bandPieces;
 };
 
 class SR_DrawingLayer : public SR_Layer
@@ -87,10 +98,18 @@ public:
     int LastLine() const { return m_lastLine; }
 
 private:
+    // The range of m_bandObjects for row y.
+    std::pair<std::uint32_t, std::uint32_t> BandOf(int y) const;
+
     std::vector<std::unique_ptr<SR_ShadedObject>> m_objects;
     int m_firstLine = 2147483647;
     int m_lastLine = -2147483647 - 1;
     std::map<std::uint32_t, SR_PolyLineContainer> m_polyLines;
+    // The objects by bands of 16 canvas rows from m_bandBase, front to back
+    // within each band.
+    int m_bandBase = 0;
+    std::vector<std::uint32_t> m_bandAt;
+    std::vector<SR_BandEntry<SR_ShadedObject>> m_bandObjects;
 };
 
 class SR_EffectLayer : public SR_Layer

@@ -166,25 +166,37 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
     float h = (fx0 * info->slope + info->intercept - float(wide.y)) * 16.0f;
     const bool up = info->direction >= 0.0f;
     const float slope = info->slope;
-    // Hidden pixels take nothing more: their columns are not stepped, but h
-    // runs on through them unchanged.
-    int pixel = -1;
-    bool hidden = false;
-    for (int column = start; column < stop; ++column, h += slope) {
-        if (!(16.0f - h > -1.0f))
+    // Pixel by pixel. Hidden pixels take nothing more: their columns are not
+    // stepped, but h runs on through them unchanged.
+    for (int column = start; column < stop;) {
+        const int pixel = column >> 4;
+        const int end = std::min(stop, (pixel + 1) * 16);
+        if (s && s->Pixel(pixel).coverage.IsFull()) {
+            for (; column < end; ++column, h += slope) {
+                if (!(16.0f - h > -1.0f))
+                    continue;
+                if (h >= 16.0f)
+                    h = 15.0f;
+            }
             continue;
-        // Past the row's bottom the edge goes on from one sample row above it.
-        if (h >= 16.0f)
-            h = 15.0f;
-        const float n = 16.0f - h;
-        if (!(n < 17.0f))
-            continue;
-        if ((column >> 4) != pixel) {
-            pixel = column >> 4;
-            hidden = s && s->Pixel(pixel).coverage.IsFull();
         }
-        if (!hidden)
-            wide.Step(column, int(n), up);
+        std::int8_t* counters = wide.Counters(pixel);
+        unsigned stepped = 0;
+        for (; column < end; ++column, h += slope) {
+            if (!(16.0f - h > -1.0f))
+                continue;
+            // Past the row's bottom the edge goes on from one sample row above
+            // it.
+            if (h >= 16.0f)
+                h = 15.0f;
+            const float n = 16.0f - h;
+            if (!(n < 17.0f))
+                continue;
+            SR_WideMaskLine::StepColumn(counters + (column & 15) * 16, int(n), up);
+            stepped |= 1u << (column & 15);
+        }
+        if (stepped)
+            wide.MarkStepped(pixel, std::uint16_t(stepped));
     }
 }
 

@@ -32,11 +32,23 @@ void SR_SamplingMask::SetTransparancy(float a)
     ++s_order;
     const std::uint8_t* order = kOrders[s_order];
     const std::uint16_t* patterns = kLevels[level];
+    std::uint32_t keep[8];
     for (int k = 0; k < 8; ++k) {
         const std::uint32_t low = patterns[order[2 * k]];
         const std::uint32_t high = patterns[order[2 * k + 1]];
-        rows[k] &= low | (high << 16);
+        keep[k] = low | (high << 16);
     }
+#if defined(__SSE2__)
+    // Four words at a time, as the mask operations read them.
+    for (int k = 0; k < 8; k += 4) {
+        const __m128i k4 = _mm_set_epi32(int(keep[k + 3]), int(keep[k + 2]), int(keep[k + 1]), int(keep[k]));
+        __m128i* at = reinterpret_cast<__m128i*>(rows + k);
+        _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), k4));
+    }
+#else
+    for (int k = 0; k < 8; ++k)
+        rows[k] &= keep[k];
+#endif
 }
 
 SR_MaskLine::SR_MaskLine(int count, int y0)
@@ -107,13 +119,21 @@ void SR_WideSamplingMask::CombineWithMask(SR_SamplingMask& m) const
         }
     }
     const __m128i zero = _mm_setzero_si128();
+    std::uint32_t set[8], clear[8];
     for (int k = 0; k < 8; ++k) {
         const __m128i low = v[2 * k], high = v[2 * k + 1];
-        const std::uint32_t set = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(low, zero)))
-                                  | std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(high, zero))) << 16;
-        const std::uint32_t clear =
-            std::uint32_t(_mm_movemask_epi8(low)) | std::uint32_t(_mm_movemask_epi8(high)) << 16;
-        m.rows[k] = (m.rows[k] | set) & ~clear;
+        set[k] = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(low, zero)))
+                 | std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(high, zero))) << 16;
+        clear[k] = std::uint32_t(_mm_movemask_epi8(low)) | std::uint32_t(_mm_movemask_epi8(high)) << 16;
+    }
+    // The words are written four at a time, as the mask operations read
+    // them.
+    for (int half = 0; half < 2; ++half) {
+        const int k = 4 * half;
+        const __m128i s4 = _mm_set_epi32(int(set[k + 3]), int(set[k + 2]), int(set[k + 1]), int(set[k]));
+        const __m128i c4 = _mm_set_epi32(int(clear[k + 3]), int(clear[k + 2]), int(clear[k + 1]), int(clear[k]));
+        __m128i* at = reinterpret_cast<__m128i*>(m.rows + k);
+        _mm_storeu_si128(at, _mm_andnot_si128(c4, _mm_or_si128(_mm_loadu_si128(at), s4)));
     }
 #else
     std::uint32_t set[8] = {}, clear[8] = {};
@@ -133,16 +153,25 @@ SR_WideMaskLine::SR_WideMaskLine(int count, int y0)
     : y(y0)
     , m_count(std::max(count, 0))
     , m_counters(new std::int8_t[std::size_t(m_count) * 256]())
-    , m_stepped(new std::uint8_t[std::size_t(m_count)]())
+    , m_stepped(new std::uint16_t[std::size_t(m_count)]())
 {}
 
 void SR_WideMaskLine::Reset(int y0)
 {
-    for (int x = m_lowest; x <= m_highest; ++x)
-        if (m_stepped[x]) {
-            std::memset(m_counters.get() + std::size_t(x) * 256, 0, 256);
-            m_stepped[x] = 0;
+    // Only the stepped columns hold anything but zeros.
+    for (int x = m_lowest; x <= m_highest; ++x) {
+        unsigned columns = m_stepped[x];
+        if (!columns)
+            continue;
+        std::int8_t* counters = m_counters.get() + std::size_t(x) * 256;
+        if (columns == 0xffffu) {
+            std::memset(counters, 0, 256);
+        } else {
+            for (; columns; columns &= columns - 1)
+                std::memset(counters + 16 * __builtin_ctz(columns), 0, 16);
         }
+        m_stepped[x] = 0;
+    }
     m_lowest = SR_MaskLine::kNoLowest;
     m_highest = SR_MaskLine::kNoHighest;
     y = y0;
@@ -152,42 +181,4 @@ void SR_WideMaskLine::Touch(int first, int last)
 {
     m_lowest = std::min(m_lowest, first);
     m_highest = std::max(m_highest, last);
-}
-
-void SR_WideMaskLine::Step(int column, int n, bool up)
-{
-    m_stepped[column >> 4] = 1;
-    std::int8_t* c = m_counters.get() + std::size_t(column >> 4) * 256 + (column & 15) * 16;
-#if defined(__SSE2__)
-    // Rows 0 .. n - 1 of the column in one saturating add.
-    static const struct Steps
-    {
-        std::int8_t up[17][16];
-        std::int8_t down[17][16];
-        Steps()
-            : up()
-            , down()
-        {
-            for (int k = 0; k <= 16; ++k)
-                for (int r = 0; r < k; ++r) {
-                    up[k][r] = 1;
-                    down[k][r] = -1;
-                }
-        }
-    } steps;
-    n = std::clamp(n, 0, 16);
-    const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up ? steps.up[n] : steps.down[n]));
-    __m128i* at = reinterpret_cast<__m128i*>(c);
-    _mm_storeu_si128(at, _mm_adds_epi8(_mm_loadu_si128(at), step));
-#else
-    if (up) {
-        for (int r = 0; r < n; ++r)
-            if (c[r] < 127)
-                ++c[r];
-    } else {
-        for (int r = 0; r < n; ++r)
-            if (c[r] > -128)
-                --c[r];
-    }
-#endif
 }

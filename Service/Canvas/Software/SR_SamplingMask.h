@@ -22,8 +22,10 @@ struct SR_SamplingMask
 {
     enum State : std::int32_t { eFull = 0, eEmpty = 1, ePartial = 2 };
 
-    std::int32_t state = eEmpty;
+    // The words first: copies of a mask then store them where its row
+    // operations load them.
     std::uint32_t rows[8] = {};
+    std::int32_t state = eEmpty;
 
     // Selects sample columns 0 .. c - 1 of both rows of a word.
     struct LastColumnMask
@@ -271,6 +273,12 @@ public:
     // Counters of sample rows 0 .. n - 1 of absolute sample column column
     // moved by one up or down; they saturate rather than wrap.
     void Step(int column, int n, bool up);
+    // Step's parts: the counters of a pixel, one column of them stepped, and
+    // the pixel marked as stepped.
+    std::int8_t* Counters(int x) { return m_counters.get() + std::size_t(x) * 256; }
+    static void StepColumn(std::int8_t* column, int n, bool up);
+    // Marks sample columns of pixel x (bit c for column c) as stepped.
+    void MarkStepped(int x, std::uint16_t columns) { m_stepped[x] |= columns; }
 
     int y = 0;
     int count() const { return m_count; }
@@ -288,7 +296,54 @@ public:
 private:
     int m_count;
     std::unique_ptr<std::int8_t[]> m_counters;
-    std::unique_ptr<std::uint8_t[]> m_stepped;
+    // Per pixel, the sample columns stepped since the last reset.
+    std::unique_ptr<std::uint16_t[]> m_stepped;
     int m_lowest = SR_MaskLine::kNoLowest;
     int m_highest = SR_MaskLine::kNoHighest;
 };
+
+// Steps of one sample column: rows 0 .. n - 1 by +1 (up) or -1.
+struct SR_ColumnSteps
+{
+    std::int8_t up[17][16];
+    std::int8_t down[17][16];
+    constexpr SR_ColumnSteps()
+        : up()
+        , down()
+    {
+        for (int k = 0; k <= 16; ++k)
+            for (int r = 0; r < k; ++r) {
+                up[k][r] = 1;
+                down[k][r] = -1;
+            }
+    }
+};
+inline constexpr SR_ColumnSteps kColumnSteps;
+
+inline void SR_WideMaskLine::StepColumn(std::int8_t* c, int n, bool up)
+{
+#if defined(__SSE2__)
+    // Rows 0 .. n - 1 of the column in one saturating add.
+    n = std::clamp(n, 0, 16);
+    const __m128i step =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(up ? kColumnSteps.up[n] : kColumnSteps.down[n]));
+    __m128i* at = reinterpret_cast<__m128i*>(c);
+    _mm_storeu_si128(at, _mm_adds_epi8(_mm_loadu_si128(at), step));
+#else
+    if (up) {
+        for (int r = 0; r < n; ++r)
+            if (c[r] < 127)
+                ++c[r];
+    } else {
+        for (int r = 0; r < n; ++r)
+            if (c[r] > -128)
+                --c[r];
+    }
+#endif
+}
+
+inline void SR_WideMaskLine::Step(int column, int n, bool up)
+{
+    MarkStepped(column >> 4, std::uint16_t(1u << (column & 15)));
+    StepColumn(Counters(column >> 4) + (column & 15) * 16, n, up);
+}

@@ -61,7 +61,11 @@ protected:
     }
     void TearDown() override
     {
-        SheetApp()->CloseWorkingDoc(false);
+        {
+            // The test's changes are not kept: the project closes.
+            ShellBoxes discard;
+            SheetApp()->CloseWorkingDoc(false);
+        }
         SheetApp()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -57,7 +57,11 @@ protected:
     }
     void TearDown() override
     {
-        ElementsApp()->CloseWorkingDoc(false);
+        {
+            // The test's changes are not kept: the project closes.
+            ShellBoxes discard;
+            ElementsApp()->CloseWorkingDoc(false);
+        }
         ElementsApp()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

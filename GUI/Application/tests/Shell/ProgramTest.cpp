@@ -2,6 +2,8 @@
 // the Quit command when the desktop asks it to, storing its preferences;
 // over a broken action file it ends at once with -1.
 
+#include "TestSupport/CvnProgramLeaks.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -28,6 +30,20 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
     }
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Under LeakSanitizer the program leaves Qt's own leaks out of its
+    // report, with whole stacks so that the list can name Qt's functions
+    // (without the sanitizer nothing reads these).
+    const QString leaks = home.filePath("third-party-leaks.supp");
+    QFile list(leaks);
+    if (list.open(QIODevice::WriteOnly))
+        list.write(CvnProgramThirdPartyLeaks());
+    list.close();
+    const auto append = [&environment](const char* variable, const QString& option) {
+        const QString before = environment.value(QString::fromLatin1(variable));
+        environment.insert(QString::fromLatin1(variable), before.isEmpty() ? option : before + ":" + option);
+    };
+    append("LSAN_OPTIONS", "suppressions=" + leaks);
+    append("ASAN_OPTIONS", QStringLiteral("fast_unwind_on_malloc=0"));
     // Nothing opens at start-up.
     QDir().mkpath(home.filePath("XDG_CONFIG_HOME/Celvane"));
     return environment;

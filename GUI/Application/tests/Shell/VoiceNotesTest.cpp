@@ -42,7 +42,11 @@ protected:
     {
         SE_SimpleSoundRecordDlg::SetRunner(nullptr);
         AA_AdvancedMotionDlg::SetRunner(nullptr);
-        NoteApp()->CloseWorkingDoc(false);
+        {
+            // The test's changes are not kept: the project closes.
+            ShellBoxes discard;
+            NoteApp()->CloseWorkingDoc(false);
+        }
         NoteApp()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -4,11 +4,13 @@
 // registered document, saved again, and the Quit command; screenshots of
 // the start screen and the project window are kept in the build tree. Then
 // a user's session driven through the menu entries and keys alone: new
-// project, Save, a change undone and redone, Save As, close, and the
-// project reopened from Open Recent, checked on disk after each step.
+// project, Save, a change undone and redone, cells copied and pasted in the
+// exposure sheet, Save As, close, and the project reopened from Open
+// Recent, checked on disk after each step.
 
 #include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
@@ -19,6 +21,8 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/QV_TemplateMgr.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QClipboard>
@@ -140,6 +144,31 @@ QString FirstRecent()
 {
     const CVN_RecentFileList* recent = WholeApp()->GetRecentFileList();
     return recent && recent->GetSize() > 0 ? recent->GetFileSpec(0).GetFilePath().ToQString() : QString();
+}
+
+// The exposure sheet, given the focus as a click would give it.
+CDopeSheetView* FocusedSheet()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = qobject_cast<CDopeSheetView*>(widget); view && view->objectName() == "DopeSheetView") {
+            QApplication::setActiveWindow(view->window());
+            view->setFocus(Qt::MouseFocusReason);
+            return view;
+        }
+    return nullptr;
+}
+
+// The drawing level of the current project with that id.
+AS_DrawingLevelObj* DrawingLevel(DopeSheetLevelId id)
+{
+    CVNDocument* document = WholeApp()->GetWorkingDocument();
+    CAnimationSetObj* set = document ? document->GetAnimationSet() : nullptr;
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    for (int i = 0; order && i < order->GetSize(); ++i)
+        if (AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i)); level && level->GetLevelId() == id)
+            return dynamic_cast<AS_DrawingLevelObj*>(level);
+    return nullptr;
 }
 
 QStringList MenuTitles()
@@ -296,7 +325,37 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     EXPECT_EQ(FirstLevelName(), "Hop");
     EXPECT_TRUE(document->IsDocumentDirty());
 
-    // Save from the File menu writes the change in place.
+    // Cells copied from the Edit menu in the exposure sheet and pasted
+    // with Ctrl+V further down: one undo step, and the paste is saved.
+    AS_DrawingLevelObj* drawings = ExposeFirstVectorDrawing(set, 2);
+    ASSERT_NE(drawings, nullptr);
+    const DopeSheetLevelId drawingsId = drawings->GetLevelId();
+    const DopeSheetDrawingId shown = drawings->GetCellDrawingId(0);
+    ASSERT_NE(shown, AS_NoDrawingId);
+    CDopeSheetView* sheet = FocusedSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), sheet);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx column = cells.GetCurrentPos().visIdx;
+    cells.SetSelection(column.group, 0, column.index, 1, column.index);
+    const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+    ASSERT_TRUE(Choose("&Edit", "editCopy"));
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps) << "copying leaves the history";
+    cells.SetCurrentPos(5, column);
+    cells.SetSelection(column.group, 5, column.index, 5, column.index);
+    ASSERT_TRUE(MenuEntry("&Edit", "editPaste") && MenuEntry("&Edit", "editPaste")->isEnabled());
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(drawings->GetCellDrawingId(5), shown);
+    EXPECT_EQ(drawings->GetCellDrawingId(6), shown);
+    EXPECT_EQ(drawings->GetCellDrawingId(7), AS_NoDrawingId);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Paste"));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(drawings->GetCellDrawingId(5), AS_NoDrawingId);
+    ASSERT_TRUE(Choose("&Edit", "editRedo"));
+    EXPECT_EQ(drawings->GetCellDrawingId(6), shown);
+    window->setFocus(Qt::MouseFocusReason);
+
+    // Save from the File menu writes the changes in place.
     const QByteArray before = Contents(walk);
     ASSERT_TRUE(Choose("&File", "fileSave"));
     EXPECT_EQ(asked, 1);
@@ -336,6 +395,11 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     EXPECT_EQ(WholeApp()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name().ToQString(), "Run");
     EXPECT_EQ(FirstLevelName(), "Hop");
     EXPECT_FALSE(WholeApp()->GetWorkingDocument()->IsDocumentDirty());
+    AS_DrawingLevelObj* reopened = DrawingLevel(drawingsId);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened->GetCellDrawingId(5), AS_NoDrawingId) << "the pasted cells were saved";
+    EXPECT_EQ(reopened->GetCellDrawingId(5), reopened->GetCellDrawingId(0));
+    EXPECT_EQ(reopened->GetCellDrawingId(6), reopened->GetCellDrawingId(0));
 
     // The Instant Motion panel, shown from the Window menu; Cut, Copy and
     // Paste of the Edit menu reach the text field that has the focus in it.

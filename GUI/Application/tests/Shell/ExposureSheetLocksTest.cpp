@@ -1,0 +1,105 @@
+// Locking drawings from the exposure sheet's Frames menu, undone from the
+// Edit menu.
+
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ShellTestApplication* LocksApp()
+{
+    return ShellTestApplication::Get();
+}
+
+CDopeSheetView* LocksView()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = qobject_cast<CDopeSheetView*>(widget); view && view->objectName() == "DopeSheetView")
+            return view;
+    return nullptr;
+}
+
+// A new project whose first vector element shows one drawing at frames 0
+// to 2, selected.
+class ExposureSheetLocksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LocksApp()->OnFileNewIndirect();
+        ASSERT_NE(LocksApp()->GetWorkingDocument(), nullptr);
+        set = LocksApp()->GetWorkingDocument()->GetAnimationSet();
+        level = ExposeFirstVectorDrawing(set, 3);
+        if (!level)
+            GTEST_SKIP() << "a new project has no vector level";
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetSelection(0, cells.GetCurrentPos().visIdx, 2, cells.GetCurrentPos().visIdx);
+        drawing = level->GetDrawing(0u);
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_NE(LocksView(), nullptr);
+    }
+    void TearDown() override
+    {
+        LocksApp()->CloseWorkingDoc(false);
+        LocksApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    GUT_Action* Action(const char* id) const
+    {
+        GUT_Action* action = LocksApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        EXPECT_NE(action, nullptr) << id;
+        return action;
+    }
+    GUT_CmdUI LockState() const
+    {
+        GUT_CmdUI ui;
+        LocksView()->OnUpdateLockDrawing(&ui);
+        return ui;
+    }
+
+    CAnimationSetObj* set = nullptr;
+    AS_DrawingLevelObj* level = nullptr;
+    AS_DopeSheetDrawingObj* drawing = nullptr;
+};
+
+} // namespace
+
+TEST_F(ExposureSheetLocksTest, lock_drawing_locks_and_unlocks_and_edit_undo_takes_it_back)
+{
+    EXPECT_TRUE(LockState().IsEnabled());
+    EXPECT_EQ(LockState().GetText(), UT_String("L&ock Drawing"));
+    Action("lockDrawing")->GetQAction()->trigger();
+    EXPECT_TRUE(drawing->IsDrawingLocked());
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("L&ock Drawing"));
+    EXPECT_EQ(LockState().GetText(), UT_String("UnL&ock Drawing"));
+
+    Action("lockDrawing")->GetQAction()->trigger();
+    EXPECT_FALSE(drawing->IsDrawingLocked());
+    Action("editUndo")->GetQAction()->trigger();
+    EXPECT_TRUE(drawing->IsDrawingLocked());
+    Action("editUndo")->GetQAction()->trigger();
+    EXPECT_FALSE(drawing->IsDrawingLocked());
+    Action("editRedo")->GetQAction()->trigger();
+    EXPECT_TRUE(drawing->IsDrawingLocked());
+}
+
+TEST_F(ExposureSheetLocksTest, media_extend_is_disabled_off_a_media_element)
+{
+    GUT_CmdUI ui;
+    LocksView()->OnUpdateMediaExtend(&ui);
+    EXPECT_FALSE(ui.IsEnabled());
+    const std::size_t undos = set->GetUndoRedoManager()->GetUndoCount();
+    Action("mediaExtend")->GetQAction()->trigger();
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), undos);
+}

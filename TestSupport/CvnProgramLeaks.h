@@ -1,0 +1,21 @@
+#pragma once
+
+// Memory that Qt keeps until the program ends, when the tests run the
+// program itself as a child process under LeakSanitizer: the list that the
+// child reads from a file (LSAN_OPTIONS suppressions). The child records
+// whole stacks (Qt has no frame pointers), so each entry names the Qt
+// function that made the memory, never a whole library. Each entry names
+// whose memory it is.
+
+inline const char* CvnProgramThirdPartyLeaks()
+{
+    return
+        // The platform plug-in's screen, cursor and event dispatcher, made
+        // while Qt sets its platform up and kept until exit.
+        "leak:QGuiApplicationPrivate::createPlatformIntegration\n"
+        "leak:QGuiApplicationPrivate::createEventDispatcher\n"
+        // Qt's legacy QGLContext keeps the QOpenGLContext it made where no
+        // OpenGL context can be created (the offscreen platform), though the
+        // widgets that own the QGLContexts are deleted.
+        "leak:QGLContext::chooseContext\n";
+}
