@@ -2,6 +2,7 @@
 
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Functions/CSpline.h"
+#include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/tests/SceneBytes.h"

@@ -1,6 +1,7 @@
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/CPersistentStore.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
 #include <gtest/gtest.h>

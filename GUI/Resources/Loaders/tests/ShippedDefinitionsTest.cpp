@@ -4,6 +4,7 @@
 #include "GUI/Resources/Loaders/tests/DefinitionsTestSupport.h"
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_PopupMenu.h"
 
 #include <QMenuBar>
 #include <QSet>

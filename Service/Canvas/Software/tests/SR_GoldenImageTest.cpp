@@ -1,6 +1,7 @@
 #include "Service/Canvas/Software/SR_Filters.h"
 #include "Service/Canvas/Software/SR_Layers.h"
 #include "Service/Canvas/Software/SR_Sampling.h"
+#include "Service/Canvas/Software/SR_SamplingMask.h"
 #include "Service/Canvas/Software/SR_Shader.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 // Three small pictures compared pixel for pixel with their checked-in PNGs.
 // CVN_REGENERATE_GOLDEN=1 writes them anew (look at them before committing).

@@ -1,4 +1,6 @@
 #include "Service/Canvas/Software/SR_Layers.h"
+#include "Service/Canvas/Software/SR_Sampling.h"
+#include "Service/Canvas/Software/SR_SamplingMask.h"
 #include "Service/Canvas/Software/SR_Shader.h"
 
 #include <QImage>
