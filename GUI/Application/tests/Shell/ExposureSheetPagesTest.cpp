@@ -118,13 +118,12 @@ bool InMenu(QAction* action, const QString& title)
 
 } // namespace
 
-TEST_F(ExposureSheetPagesTest, the_page_commands_are_in_the_pages_and_frames_menus)
+TEST_F(ExposureSheetPagesTest, the_page_commands_are_in_the_pages_menu)
 {
     for (const char* id : {"insertCellAndDrawing", "removeCellAndDrawing"}) {
         GUT_Action* action = Action(id);
         ASSERT_NE(action, nullptr);
         EXPECT_TRUE(InMenu(action->GetQAction(), "P&ages")) << id;
-        EXPECT_TRUE(InMenu(action->GetQAction(), "F&rames")) << id;
     }
 }
 
