@@ -188,6 +188,9 @@ public:
     GR_PageElementObj* PickCurrentPageElement(UT_Point const& point, bool wide, bool makeCurrent);
     // The frame of the page element under the point, in model space.
     std::list<GR_StrokeData> GetAutoCloseRegionStrokes(UT_Point const& point);
+    // Adds an element of the current element style to the current page,
+    // one undoable step under the label.
+    void createPageElement(GR_PageElementStyle::Type type, UT_String const& label);
 
 public slots:
     void OnGrabberTool();
@@ -283,6 +286,11 @@ public slots:
     void OnUpdateScapingAutoSnapLarge(GUT_CmdUI* pCmdUI);
     void OnAutoAlignmentSnap();
     void OnUpdateAutoAlignmentSnap(GUT_CmdUI* pCmdUI);
+    // Page elements, on page levels only.
+    void OnCreatePanel();
+    void OnUpdateCreatePanel(GUT_CmdUI* pCmdUI);
+    void OnCreateBubble();
+    void OnUpdateCreateBubble(GUT_CmdUI* pCmdUI);
 
 private:
     struct ContextEntry
