@@ -4,6 +4,7 @@
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
+#include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
@@ -829,10 +830,13 @@ void DT_DrawingToolManager::InitSelection()
 
 void DT_DrawingToolManager::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
 {
-    if (data.state == AS_CellIteratorObserverData::eTransitionPlaybackStep)
+    if (data.state == AS_CellIteratorObserverData::eTransitionPlaybackStep) {
+        m_showStroke.reset();
         return;
+    }
     if (m_inUse && data.state != AS_CellIteratorObserverData::eSelectionChanged)
         return;
+    m_showStroke.reset();
     RefreshCurrentDrawing();
     ReestablishTool();
 }
@@ -858,6 +862,7 @@ void DT_DrawingToolManager::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& d
         InitSelection();
         ReestablishTool();
     }
+    m_showStroke.reset();
     InvalidateView();
 }
 
@@ -874,6 +879,20 @@ void DT_DrawingToolManager::Draw(CGraphicOps& ops)
     if (m_currentTool)
         m_currentTool->Draw(ops);
     m_cursorManager.FlushNextErase();
+}
+
+void DT_DrawingToolManager::DrawDrawingOverlay(CGraphicOps& ops)
+{
+    if (!m_settings->m_showStrokes)
+        return;
+    GR_DrawingObj* drawing = DT_ShowStroke::CurrentDrawing();
+    if (m_showStroke && !m_showStroke->Shows(drawing))
+        m_showStroke.reset();
+    if (!m_showStroke) {
+        m_showStroke = std::make_unique<DT_ShowStroke>();
+        m_showStroke->Build(ops, drawing);
+    }
+    m_showStroke->Draw(ops, true, false);
 }
 
 bool DT_DrawingToolManager::DrawCurrentDrawing(CGraphicOps& ops)

@@ -13,6 +13,7 @@
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -281,6 +282,8 @@ void AddToProject(CAnimationSetObj& project, const std::string& description)
             level = AS_VectorGraphicLevelObj::BuildLevel(name, scene->GetNextLevelId());
         } else if (verb == "image") {
             level = AS_BitmapLevelObj::BuildLevel(name, scene->GetNextLevelId());
+        } else if (verb == "page") {
+            level = AS_PageLevelObj::BuildLevel(name, scene->GetNextLevelId());
         } else if (verb == "peg") {
             level = AS_PegLevelObj::BuildPeg(name, scene->GetNextLevelId(), 1);
             keys = body;
