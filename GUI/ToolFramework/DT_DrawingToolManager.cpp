@@ -97,6 +97,7 @@ DT_DrawingToolManager::DT_DrawingToolManager(CAnimationSetObj* animationSet)
     GR_GlobalElementStyleObservable.AddObserver(this);
     if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
         m_animationSet->GetDopeSheetNotifProxy()->AddObserver(this);
+    FUI_GlobalFontPropObservable.AddObserver(this);
     RefreshCurrentDrawing();
     InitPredefinedTools();
     m_inOverride = false;
@@ -108,6 +109,7 @@ DT_DrawingToolManager::~DT_DrawingToolManager()
 {
     GUT_ActionTargetList::UnregisterTarget(this);
     DeleteAllTools();
+    FUI_GlobalFontPropObservable.RemoveObserver(this);
     if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
         m_animationSet->GetDopeSheetNotifProxy()->RemoveObserver(this);
     GR_GlobalElementStyleObservable.RemoveObserver(this);
@@ -800,6 +802,12 @@ void DT_DrawingToolManager::OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& 
 
 void DT_DrawingToolManager::OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const&)
 {}
+
+void DT_DrawingToolManager::OnUpdateFontProperties(OB_FontPropUpdateData const& data)
+{
+    if (m_currentTool)
+        m_currentTool->SetFontProperties(data);
+}
 
 void DT_DrawingToolManager::RefreshCurrentDrawing()
 {

@@ -15,6 +15,7 @@
 #include "GUI/ToolFramework/CDrawTool.h"
 #include "GUI/ToolFramework/DT_Cursor.h"
 #include "GUI/ToolFramework/DT_ToolManager.h"
+#include "GUI/ToolFramework/FUI_FontPropObservable.h"
 #include "Service/Drawing/GR_PenStyleObservable.h"
 #include "Service/Geometry/GR_ElementStyleObservable.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
@@ -53,7 +54,8 @@ class DT_DrawingToolManager : public DT_ToolManager,
                               public AS_CellIteratorObserverInterface,
                               public GR_PenStyleObserverInterface,
                               public GR_ElementStyleObserverInterface,
-                              public AS_DopeSheetObserverInterface
+                              public AS_DopeSheetObserverInterface,
+                              public FUI_FontPropObserverInterface
 {
     Q_OBJECT
 
@@ -173,6 +175,8 @@ public:
     void OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const& data) override;
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
+    // Passes the change to the current tool.
+    void OnUpdateFontProperties(OB_FontPropUpdateData const& data) override;
 
     // What the manager draws over the drawing view: the current page
     // element's outline and the current tool's feedback; nothing during

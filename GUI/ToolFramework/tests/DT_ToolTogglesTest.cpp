@@ -407,6 +407,21 @@ TEST_F(PenTest, the_text_tool_takes_a_text_update_with_or_without_a_selection)
     EXPECT_TRUE(PenCalls().empty());
 }
 
+TEST_F(TogglesTest, a_font_property_change_reaches_the_current_tool_and_no_other)
+{
+    Manager().SelectTool(M::eTextTool);
+    rig.log.clear();
+    FUI_GlobalFontPropObservable.m_bold = true;
+    FUI_GlobalFontPropObservable.UpdateAllObserver(nullptr, OB_FontPropUpdateData(OB_FontPropUpdateData::eBold, true));
+    EXPECT_EQ(rig.log, (std::vector<std::string>{"26:font 3"}));
+    FUI_GlobalFontPropObservable.m_bold = false;
+
+    rig.SelectNoLevel();
+    rig.log.clear();
+    FUI_GlobalFontPropObservable.UpdateAllObserver(nullptr, OB_FontPropUpdateData(OB_FontPropUpdateData::eAll, true));
+    EXPECT_TRUE(rig.log.empty()) << "without a current tool nobody hears";
+}
+
 TEST_F(TogglesTest, the_manager_draws_the_tool_but_nothing_during_playback)
 {
     CGraphicOps ops;
