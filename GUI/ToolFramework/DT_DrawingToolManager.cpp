@@ -3,6 +3,7 @@
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
@@ -826,10 +827,13 @@ void DT_DrawingToolManager::InitSelection()
 
 void DT_DrawingToolManager::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
 {
-    if (data.state == AS_CellIteratorObserverData::eTransitionPlaybackStep)
+    if (data.state == AS_CellIteratorObserverData::eTransitionPlaybackStep) {
+        m_showStroke.reset();
         return;
+    }
     if (m_inUse && data.state != AS_CellIteratorObserverData::eSelectionChanged)
         return;
+    m_showStroke.reset();
     RefreshCurrentDrawing();
     ReestablishTool();
 }
@@ -855,6 +859,7 @@ void DT_DrawingToolManager::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& d
         InitSelection();
         ReestablishTool();
     }
+    m_showStroke.reset();
     InvalidateView();
 }
 
@@ -871,6 +876,20 @@ void DT_DrawingToolManager::Draw(CGraphicOps& ops)
     if (m_currentTool)
         m_currentTool->Draw(ops);
     m_cursorManager.FlushNextErase();
+}
+
+void DT_DrawingToolManager::DrawDrawingOverlay(CGraphicOps& ops)
+{
+    if (!m_settings->m_showStrokes)
+        return;
+    GR_DrawingObj* drawing = DT_ShowStroke::CurrentDrawing();
+    if (m_showStroke && !m_showStroke->Shows(drawing))
+        m_showStroke.reset();
+    if (!m_showStroke) {
+        m_showStroke = std::make_unique<DT_ShowStroke>();
+        m_showStroke->Build(ops, drawing);
+    }
+    m_showStroke->Draw(ops, true, false);
 }
 
 bool DT_DrawingToolManager::DrawCurrentDrawing(CGraphicOps& ops)

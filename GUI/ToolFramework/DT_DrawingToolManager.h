@@ -32,6 +32,7 @@ class GR_PageElementObj;
 class GR_StrokeData;
 class CAnimationSetObj;
 class CCanvasViewInterface;
+class DT_ShowStroke;
 class DT_ToolContext;
 class DT_ToolsSettings;
 class GR_DrawingObj;
@@ -177,6 +178,10 @@ public:
     // element's outline and the current tool's feedback; nothing during
     // playback.
     void Draw(CGraphicOps& ops);
+    // The stroke display over the current drawing while show strokes is
+    // on, built on first need and kept until the drawing or cell changes.
+    void DrawDrawingOverlay(CGraphicOps& ops);
+    DT_ShowStroke* GetStrokeDisplay() const { return m_showStroke.get(); }
     // True when the tool drew the current drawing itself.
     bool DrawCurrentDrawing(CGraphicOps& ops);
     // Every live and cached canvas object takes its colours afresh.
@@ -328,4 +333,5 @@ private:
     bool m_grabKeyboard = false;
     bool m_oneShotDropper = false;
     QTimer* m_eraserTimer = nullptr;
+    std::unique_ptr<DT_ShowStroke> m_showStroke;
 };

@@ -4,6 +4,7 @@
 // every tool id.
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
@@ -11,6 +12,16 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Service/Color/CM_ColorId_t.h"
+#include "Service/Compositing/CCanvas.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/GR_DefaultRenderer.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "TestSupport/Canvas/RecordingCanvas.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "TestSupport/Tools/ToolRig.h"
@@ -118,7 +129,9 @@ const ToolRow kToolRows[] = {
 class DrawingToolsShellTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { OpenProject(); }
+    // A new project with its first drawing level's first cell current.
+    void OpenProject()
     {
         ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
         ToolsApp()->OnFileNewIndirect();
@@ -222,6 +235,90 @@ TEST_F(DrawingToolsShellTest, the_drawing_options_menu_switches_the_settings_and
               behind ? QStringLiteral("Turn On Draw Behind") : QStringLiteral("Turn Off Draw Behind"));
     Trigger("drawBehindLayer");
     Trigger("autoGapLarge");
+}
+
+TEST_F(DrawingToolsShellTest, the_cursor_over_the_drawing_view_follows_the_tool)
+{
+    // The tools are made with the project: give two of them cursors of
+    // their own, then start again.
+    std::map<int, ToolTests::ToolSpec>& specs = ToolTests::RecordingToolSet::Instance()->specs;
+    specs[DT_DrawingToolManager::eBrushTool].cursor = RM_CursorManagerInterface::eCross;
+    specs[DT_DrawingToolManager::ePencilTool].cursor = RM_CursorManagerInterface::eSizeFDiag;
+    ToolsApp()->CloseWorkingDoc(false);
+    ToolsApp()->ResetQuit();
+    OpenProject();
+    specs.erase(DT_DrawingToolManager::eBrushTool);
+    specs.erase(DT_DrawingToolManager::ePencilTool);
+
+    Trigger("brushTool");
+    Mouse(canvas, QEvent::MouseMove, QPoint(40, 40), Qt::NoButton);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::CrossCursor);
+    Trigger("pencilTool");
+    Mouse(canvas, QEvent::MouseMove, QPoint(42, 40), Qt::NoButton);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::SizeFDiagCursor);
+    // A tool without a cursor of its own shows the arrow.
+    Trigger("lineTool");
+    Mouse(canvas, QEvent::MouseMove, QPoint(44, 40), Qt::NoButton);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(DrawingToolsShellTest, showing_strokes_marks_the_free_ends_of_the_current_drawing_in_the_view)
+{
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetDrawingObj* cell = iterator.GetDrawing();
+    if (!cell)
+        cell = iterator.CreateDrawing(nullptr);
+    ASSERT_NE(cell, nullptr);
+    if (!cell->GetDrawingObj())
+        cell->CreateDrawing();
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+    CCanvasView* view = ToolsApp()->GetDrawingEnvironment()->GetCanvasView();
+    CGraphicOps& ops = *view->GetGrOps();
+    {
+        // One open stroke: two free ends.
+        auto* stroke = new GR_StrokeData;
+        stroke->Append(GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(40, 0)));
+        stroke->Append(GR_Segment2d(GR_Point2d(40, 0), GR_Point2d(40, 30)));
+        stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), 2.0f, true));
+        std::vector<GR_StrokeData*> strokes{stroke};
+        GR_DrawingAccess access(&ops);
+        access.SetCurrentDrawing(vector);
+        ASSERT_NE(access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr), nullptr);
+    }
+
+    // What the view's canvas objects draw, on a recording surface.
+    RecordingCanvas surface;
+    CGraphicOpsRend& rend = *ops.RendPart();
+    VS_Canvas* previousCanvas = rend.GetVisualCanvas();
+    GR_RendererAdaptor* previousAdaptor = rend.GetAdaptor();
+    rend.SetVisualCanvas(&surface);
+    rend.SetAdaptor(GR_InstallDefaultRenderer());
+    auto freeEnds = [&] {
+        surface.ClearLogs();
+        view->GetCanvas()->DrawAllCanvasObj(ops, 0);
+        int count = 0;
+        for (RecordingCanvas::Primitive const& p : surface.primitives)
+            if (!p.colors.empty()
+                && RecordingCanvas::Format(p.colors.front()) == RecordingCanvas::Format(VS_RGBA(128, 0, 0, 255)))
+                ++count;
+        return count;
+    };
+
+    DT_ToolsSettings& settings = drawing->GrabToolSettings();
+    if (settings.m_showStrokes)
+        Trigger("showHideStroke");
+    EXPECT_EQ(freeEnds(), 0);
+    Trigger("showHideStroke");
+    ASSERT_TRUE(settings.m_showStrokes);
+    EXPECT_EQ(freeEnds(), 2);
+    ASSERT_NE(drawing->GetStrokeDisplay(), nullptr);
+    EXPECT_EQ(drawing->GetStrokeDisplay()->GetInterestPoints().size(), 2u);
+    Trigger("showHideStroke");
+    EXPECT_EQ(freeEnds(), 0);
+
+    rend.SetAdaptor(previousAdaptor);
+    rend.SetVisualCanvas(previousCanvas);
 }
 
 TEST_F(DrawingToolsShellTest, holding_an_override_key_on_the_view_lends_the_view_another_tool)
