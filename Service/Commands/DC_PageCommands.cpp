@@ -4,6 +4,10 @@
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,30 @@ void AnnounceSelection(CAnimationSetObj* set, const AS_CellIterator& it)
     global.UpdateAllObserver(nullptr, data);
     if (AS_DopeSheetNotifProxy* proxy = set ? set->GetDopeSheetNotifProxy() : nullptr)
         proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged, AS_CellIterator(global));
+}
+
+// Whether a cell that the removal of the iterator's selection keeps shows
+// the drawing of its current level.
+bool ShownOutside(CAnimationSetObj* set, const AS_CellIterator& it, const DD_DropMode& mode, DopeSheetDrawingId id)
+{
+    CDopeSheetObj* scene = it.GetDopeSheet();
+    if (!scene)
+        return false;
+    DC_DrawingSelection exposing;
+    exposing.BuildSelectionFromDrawing(set, AS_DrawingKey(scene->GetId(), it.GetCommonLevelId(), id));
+    std::vector<DopeSheetLevelId> removed;
+    if (!it.IsEmptySelection() && mode.GetDeleteKind() != DD_DropMode::eDeleteLeavesCells)
+        for (const AS_CellIterator& at : DC_SelectedLevels(it))
+            removed.push_back(at.GetCurrentLevelId());
+    const int top = it.GetTopFrame();
+    const int bottom = it.GetBottomFrame();
+    for (auto cell = exposing.BeginCell(); cell != exposing.EndCell(); ++cell) {
+        const bool inRemoval = cell->frame >= top && cell->frame <= bottom &&
+                               std::find(removed.begin(), removed.end(), cell->level) != removed.end();
+        if (!inRemoval)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -88,16 +116,23 @@ UT_Command* DC_DeletePageCommand::Execute()
     const AS_DopeSheetDrawingObj* drawing = m_work.GetDrawing();
     if (!drawing)
         return nullptr;
+    // The drawing goes only when no cell the removal keeps, here or in a
+    // clone, still shows it: else those cells would show a drawing that
+    // has gone. A drawing shown elsewhere stays; only the cells go.
     DC_DrawingSelection page;
-    page.AddDrawing(m_work, drawing->GetDrawingId());
+    if (!ShownOutside(m_animationSet, m_work, m_mode, drawing->GetDrawingId()))
+        page.AddDrawing(m_work, drawing->GetDrawingId());
     std::unique_ptr<UT_Command> removal(
         DC_CreateRemoveCellsAndDrawingsCommand(m_animationSet, m_notify, m_work, m_mode, page, GetSceneId()));
     UT_Command* restore = removal->Execute();
 
+    // Redo removes what this removed, the whole selection; the user is
+    // left on the current cell alone.
+    const AS_CellIterator removed = m_work;
     m_work.SetSelectionToCurrentPos();
     if (m_notify)
         AnnounceSelection(m_animationSet, m_work);
-    return new DC_AddPageCommand(m_animationSet, m_notify, restore, m_work, m_mode, GetSceneId());
+    return new DC_AddPageCommand(m_animationSet, m_notify, restore, removed, m_mode, GetSceneId());
 }
 
 // Putting a page back.
@@ -130,8 +165,10 @@ UT_Command* DC_AddPageCommand::Execute()
         m_reverse->RestoreContext();
         delete m_reverse->Execute();
     }
-    m_it.SetSelectionToCurrentPos();
-    if (m_notify)
-        AnnounceSelection(m_animationSet, m_it);
+    if (m_notify) {
+        AS_CellIterator current(m_it);
+        current.SetSelectionToCurrentPos();
+        AnnounceSelection(m_animationSet, current);
+    }
     return new DC_DeletePageCommand(m_animationSet, m_notify, m_it, m_mode, GetSceneId());
 }

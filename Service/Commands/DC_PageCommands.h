@@ -31,7 +31,8 @@ private:
     DD_DropMode m_mode;
 };
 
-// Removes the selected cells and the drawing of the current cell. Nothing
+// Removes the selected cells and the drawing of the current cell, unless
+// a cell it keeps, here or in a clone, still shows that drawing. Nothing
 // to undo (null) when the current cell shows no drawing.
 class DC_DeletePageCommand : public DC_Command
 {
@@ -50,7 +51,8 @@ private:
 };
 
 // Puts a deleted page back through the removal's own reverse; its reverse
-// is a new deletion, worked out again from the restored page.
+// is a new deletion of the same selection, worked out again from the
+// restored page.
 class DC_AddPageCommand : public DC_Command
 {
 public:

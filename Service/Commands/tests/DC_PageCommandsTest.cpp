@@ -188,6 +188,60 @@ TEST_F(PageCommandsTest, undo_redo_undo_of_a_deletion_restores_the_same_page)
     }
 }
 
+TEST_F(PageCommandsTest, redoing_a_deletion_of_several_cells_removes_them_all_again)
+{
+    DC_DeletePageCommand remove(project.get(), true, Cells(2, 4), Mode(), scene->GetId());
+    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove Page")));
+    EXPECT_EQ(CellsOf(*story), "P P");
+    const std::string removed = Digest(*project);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(CellsOf(*story), "P P Q _ R");
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(Digest(*project), removed);
+}
+
+TEST_F(PageCommandsTest, a_drawing_that_other_cells_show_stays_and_only_the_cell_goes)
+{
+    struct Row
+    {
+        const char* name;
+        int last; // the selection runs from frame 0
+        const char* after;
+        bool drawingStays;
+    };
+    const Row rows[] = {
+        {"one of its two cells", 0, "P Q _ R", true},
+        {"both its cells", 1, "Q _ R", false},
+    };
+    for (const Row& row : rows) {
+        SetUp();
+        const std::string before = Digest(*project);
+        DC_DeletePageCommand remove(project.get(), true, Cells(0, row.last), Mode(), scene->GetId());
+        ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove Page"))) << row.name;
+        EXPECT_EQ(CellsOf(*story), row.after) << row.name;
+        EXPECT_EQ(story->GetCommon()->GetDrawing(UT_String("P")) != nullptr, row.drawingStays) << row.name;
+        EXPECT_EQ(Digest(*project).find(" ?"), std::string::npos) << row.name << ": a cell shows a drawing that has gone";
+        ASSERT_TRUE(Undo().Undo()) << row.name;
+        EXPECT_EQ(Digest(*project), before) << row.name;
+    }
+}
+
+TEST_F(PageCommandsTest, a_clone_showing_the_drawing_keeps_it)
+{
+    project = BuildProject(R"(
+scene Main
+vector Walk: A B
+clone Walk: B
+)");
+    CAnimationSetObj::s_pAS = project.get();
+    scene = SceneNamed(*project, "Main");
+    walk = DrawingLevelNamed(*scene, "Walk");
+    DC_DeletePageCommand remove(project.get(), true, Cells(1, 1), Mode(), scene->GetId());
+    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove Page")));
+    EXPECT_EQ(CellsOf(*walk), "A");
+    EXPECT_EQ(CellsOf(*DrawingLevelNamed(*scene, "Walk(1)")), "B");
+}
+
 TEST_F(PageCommandsTest, the_selection_follows_only_with_notification)
 {
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();

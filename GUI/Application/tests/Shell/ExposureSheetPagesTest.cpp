@@ -155,6 +155,9 @@ TEST_F(ExposureSheetPagesTest, inserting_a_page_adds_it_after_the_last_frame_and
 
 TEST_F(ExposureSheetPagesTest, removing_a_page_takes_its_cell_and_drawing_and_undo_gives_them_back)
 {
+    // The drawing is shown at frame 0 alone; another one follows it.
+    const DopeSheetDrawingId next = level->CreateDrawing();
+    level->SetCellDrawingId(next, 1, 2);
     const DopeSheetDrawingId id = drawing->GetDrawingId();
     const std::size_t drawings = Drawings();
     const std::string before = SceneTests::Digest(*set);
@@ -163,17 +166,29 @@ TEST_F(ExposureSheetPagesTest, removing_a_page_takes_its_cell_and_drawing_and_un
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Remove Page"));
     EXPECT_EQ(Drawings(), drawings - 1);
     EXPECT_EQ(level->GetDrawing(id), nullptr);
-    EXPECT_EQ(level->GetCellDrawingId(2), AS_NoDrawingId) << "the cells below moved up";
+    EXPECT_EQ(level->GetCellDrawingId(0), next) << "the cell went, the ones below moved up";
 
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Remove Page"));
     EXPECT_EQ(Drawings(), drawings);
     AS_DopeSheetDrawingObj* back = level->GetDrawing(0u);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(level->GetCellDrawingId(2), back->GetDrawingId());
     EXPECT_EQ(SceneTests::Digest(*set), before) << "cells, drawing and strokes came back";
 
     EXPECT_TRUE(UndoOrRedo("editRedo").contains("Remove Page"));
     EXPECT_EQ(Drawings(), drawings - 1);
+}
+
+TEST_F(ExposureSheetPagesTest, removing_one_cell_of_a_drawing_shown_in_three_keeps_the_drawing)
+{
+    const std::size_t drawings = Drawings();
+    Trigger("removeCellAndDrawing");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Remove Page"));
+    EXPECT_EQ(Drawings(), drawings);
+    EXPECT_EQ(level->GetDrawing(0u), drawing);
+    EXPECT_EQ(level->GetDrawing(1u), drawing);
+    EXPECT_EQ(level->GetDrawing(2u), nullptr) << "the cells below moved up";
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Remove Page"));
+    EXPECT_EQ(level->GetDrawing(2u), drawing);
 }
 
 TEST_F(ExposureSheetPagesTest, removing_is_disabled_on_an_empty_cell)
