@@ -43,6 +43,8 @@ void CVNCoreConfig::Init(BoolMap& b, IntMap& i, StringMap& s)
         {eBool79, true},
         {eCleanUpDrawingFiles, false},
         {eCleanUpStrayDrawingFiles, false},
+        // A new page goes after the scene's last frame.
+        {eBool42, false},
     };
     for (const auto& [key, value] : flags)
         b[key] = value;

@@ -208,6 +208,10 @@ public:
     // Whether interactive playback runs (the playback control of a project).
     bool InPlayback() const override;
     void StopPlayback();
+    // Interactive playback starts or stops: the tool managers stop and
+    // resume their tools.
+    Q_INVOKABLE void OnInteractivePlaybackStart();
+    Q_INVOKABLE void OnInteractivePlaybackStop();
     virtual bool LibraryIsVisible() const;
     bool ShouldHideFloatingWindow() const;
     int TimelineGraphicsViewDropTemplateSoundLevelId() const;

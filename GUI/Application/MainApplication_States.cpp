@@ -8,8 +8,10 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CInteractivePlaybackControl.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Acquisition/IA_ImageAcquisitionDialog.h"
@@ -25,6 +27,8 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
+
+#include <vector>
 
 bool MainApplication::ProjectOpen() const
 {
@@ -194,6 +198,36 @@ void MainApplication::StopPlayback()
 {
     if (InPlayback())
         m_playback->OnStop();
+}
+
+namespace {
+// The drawing environment's drawing-tool manager and the camera
+// environment's scene-planning manager.
+std::vector<DT_ToolManager*> PlaybackToolManagers(CVNEditorEnvironment* drawing, CVNEditorEnvironment* camera)
+{
+    std::vector<DT_ToolManager*> managers;
+    if (drawing && drawing->GetDrawingToolManager())
+        managers.push_back(drawing->GetDrawingToolManager().get());
+    if (camera && camera->GetScenePlanningToolManager())
+        managers.push_back(camera->GetScenePlanningToolManager().get());
+    return managers;
+}
+} // namespace
+
+void MainApplication::OnInteractivePlaybackStart()
+{
+    if (!m_workingDoc)
+        return;
+    for (DT_ToolManager* manager : PlaybackToolManagers(m_drawingEnv, m_cameraEnv))
+        manager->OnInteractivePlaybackStart();
+}
+
+void MainApplication::OnInteractivePlaybackStop()
+{
+    if (!m_workingDoc)
+        return;
+    for (DT_ToolManager* manager : PlaybackToolManagers(m_drawingEnv, m_cameraEnv))
+        manager->OnInteractivePlaybackStop();
 }
 
 bool MainApplication::LibraryIsVisible() const

@@ -9,9 +9,11 @@
 #include "Service/Commands/DC_DrawingSelection.h"
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
+#include "Service/Commands/DC_PageCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_ClonableLevel.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
@@ -19,6 +21,7 @@
 #include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
@@ -155,6 +158,56 @@ void CDopeSheetView::OnUpdateClear(GUT_CmdUI* ui)
         const AS_CellIterator* cells = CurrentCells();
         ui->SetEnabled(cells && SelectionShowsSomething(*cells));
     }
+}
+
+namespace {
+// The current cell of an element with cells.
+AS_CellIterator* CurrentCellOfCellLevel()
+{
+    AS_CellIterator* cells = CurrentCells();
+    return cells && cells->GetCellLevel() ? cells : nullptr;
+}
+} // namespace
+
+void CDopeSheetView::OnInsertCellAndDrawing()
+{
+    AS_CellIterator* cells = CurrentCellOfCellLevel();
+    if (!cells)
+        return;
+    // The page goes after the current frame, or after the scene's last one.
+    AS_CellIterator at(*cells);
+    const int frame = UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eBool42, true)
+                          ? cells->GetCurrentPos().frame + 1
+                          : cells->GetMaxVisibleRange() + 1;
+    at.SetCurrentPos(frame, cells->GetCurrentPos().visIdx);
+    at.SetSelectionToCurrentPos();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    DC_CreatePageCommand create(project, true, 1, true, at, CellCommandMode(), cells->GetDopeSheet()->GetId());
+    project->GetUndoRedoManager()->ExecuteCommand(&create, Tr("Create Page"));
+}
+
+void CDopeSheetView::OnUpdateInsertCellAndDrawing(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(CurrentCellOfCellLevel() != nullptr);
+}
+
+void CDopeSheetView::OnRemoveCellAndDrawing()
+{
+    AS_CellIterator* cells = CurrentCellOfCellLevel();
+    if (!cells || !AS_DopeSheetCellIterator(*cells).SelectionWithCells() || cells->GetMaxVisibleRange() <= 0)
+        return;
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    DC_DeletePageCommand remove(project, true, *cells, CellCommandMode(), cells->GetDopeSheet()->GetId());
+    project->GetUndoRedoManager()->ExecuteCommand(&remove, Tr("Remove Page"));
+}
+
+void CDopeSheetView::OnUpdateRemoveCellAndDrawing(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_CellIterator* cells = CurrentCellOfCellLevel();
+    ui->SetEnabled(cells && AS_DopeSheetCellIterator(*cells).SelectionWithCells() && cells->GetMaxVisibleRange() > 0);
 }
 
 void CDopeSheetView::copy()

@@ -36,6 +36,15 @@ public slots:
     // Deletes the selected cells, closing the gap ("&Delete Cell").
     void OnClear();
     void OnUpdateClear(GUT_CmdUI* ui);
+    // A new cell with a new drawing in the current element, after the
+    // current frame or, as configured, after the scene's last frame
+    // ("Create Page").
+    void OnInsertCellAndDrawing();
+    void OnUpdateInsertCellAndDrawing(GUT_CmdUI* ui);
+    // Removes the selected cells and the current cell's drawing ("Remove
+    // Page").
+    void OnRemoveCellAndDrawing();
+    void OnUpdateRemoveCellAndDrawing(GUT_CmdUI* ui);
 
     // The routed Edit commands while the sheet has the focus. Copying puts
     // the selected cells on the clipboard and leaves the undo history;

@@ -115,6 +115,24 @@ public:
 private:
     CDrawingView& m_view;
 };
+
+// The manager's drawing overlay (the stroke display), above the drawing and
+// below the tools' own feedback.
+class DrawingOverlay : public CCanvasObj
+{
+public:
+    explicit DrawingOverlay(CDrawingView& view)
+        : m_view(view)
+    {}
+    void Draw(CGraphicOps& ops) override
+    {
+        if (auto* tools = dynamic_cast<DT_DrawingToolManager*>(m_view.GetToolManager()))
+            tools->DrawDrawingOverlay(ops);
+    }
+
+private:
+    CDrawingView& m_view;
+};
 } // namespace
 
 CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
@@ -130,6 +148,7 @@ void CDrawingView::AttachCanvasObj()
     CCanvas* canvas = GetCanvas();
     canvas->AddCanvasObj(new CCanvasObjAdapter<CAutoLightTableControl>(GetAutoLightTableControl()));
     canvas->AddCanvasObj(new CCanvasObjAdapter<COnionSkinControl>(GetOnionSkinControl()));
+    canvas->AddCanvasObj(new DrawingOverlay(*this));
     // The drawing tools' overlay comes last and is what tools redraw on
     // their own.
     canvas->SetFirstOverlayIndex(int(canvas->GetCanvasObjs().size()));

@@ -59,11 +59,6 @@ UT_Id UT_Id::Compose(int month, int day, int hour, int minute, int second, int m
     return UT_Id(Raw{}, v);
 }
 
-std::int64_t UT_Id::GetValue() const
-{
-    return std::int64_t((std::uint64_t(m_high) << 32) | m_low);
-}
-
 UT_String UT_Id::AsString() const
 {
     return UT_FormatMessage("%08lx%08lx", m_high, m_low);

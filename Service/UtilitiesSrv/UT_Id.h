@@ -27,7 +27,8 @@ public:
     // The id a given local time and counter value give.
     static UT_Id Compose(int month, int day, int hour, int minute, int second, int millisecond, std::uint32_t counter);
 
-    std::int64_t GetValue() const;
+    // Inline: ordered maps and hashes of ids call it on every comparison.
+    std::int64_t GetValue() const { return std::int64_t((std::uint64_t(m_high) << 32) | m_low); }
     std::uint32_t GetLowWord() const { return m_low; }
     std::uint32_t GetHighWord() const { return m_high; }
 

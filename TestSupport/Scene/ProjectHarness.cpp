@@ -1,5 +1,6 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CSpline.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -12,6 +13,7 @@
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -168,6 +170,30 @@ void DigestKeys(std::ostream& out, AS_PegLevelBase& peg)
             out << ' ' << Number(key->GetFrame()) << '=' << Number(key->GetValue());
         out << '\n';
     }
+    const std::pair<const char*, C3DFunction*> paths[] = {
+        {"path", peg.GetPegMotionPath()},
+        {"pivot", peg.GetPegPivotPoint()},
+    };
+    for (const auto& [name, path] : paths) {
+        if (!path || path->GetPointList().empty())
+            continue;
+        out << "    " << name << ':';
+        for (const auto& point : path->GetPointList())
+            out << ' ' << Number(point->GetFrame()) << '=' << Number(point->x) << ',' << Number(point->y) << ','
+                << Number(point->z) << (point->GetLockedInTime() ? "T" : "");
+        out << '\n';
+    }
+    // The span, loop, statics, offsets and flags of the peg; the loop's type
+    // and value only where they take effect.
+    out << "    span=" << peg.GetFirstKeyframe() << '+' << peg.GetKeyframeDuration() << " loop=" << peg.GetLoopFlag();
+    if (peg.GetLoopFlag())
+        out << ':' << int(peg.GetLoopType()) << ':' << peg.GetLoopValue();
+    out << " static=" << Number(peg.GetPegStaticRotation())
+        << ',' << Number(peg.GetPegStaticSkewing()) << ',' << Number(peg.GetPegStaticScaleEW()) << ','
+        << Number(peg.GetPegStaticScaleNS()) << " offset=" << Number(peg.GetOffsetEW()) << ','
+        << Number(peg.GetOffsetNS()) << ',' << Number(peg.GetOffsetFB()) << " flags=" << peg.GetProportionalScaling()
+        << peg.GetPivotAppliesToScaling() << peg.IsVelocityScalingLinked() << peg.IsRotationOrientedToPath()
+        << peg.GetGroupOnExport() << peg.GetAddCompositeForGroup() << '\n';
 }
 
 void DigestScene(std::ostream& out, const CDopeSheetObj& scene)
@@ -256,6 +282,8 @@ void AddToProject(CAnimationSetObj& project, const std::string& description)
             level = AS_VectorGraphicLevelObj::BuildLevel(name, scene->GetNextLevelId());
         } else if (verb == "image") {
             level = AS_BitmapLevelObj::BuildLevel(name, scene->GetNextLevelId());
+        } else if (verb == "page") {
+            level = AS_PageLevelObj::BuildLevel(name, scene->GetNextLevelId());
         } else if (verb == "peg") {
             level = AS_PegLevelObj::BuildPeg(name, scene->GetNextLevelId(), 1);
             keys = body;

@@ -14,10 +14,12 @@ TEST(CDrawingView, the_light_table_the_onion_skin_and_the_tools_are_canvas_objec
 {
     CDrawingView view(nullptr, "DrawingView");
     std::vector<CCanvasObj*> const& objects = view.GetCanvas()->GetCanvasObjs();
-    // Then the drawing tools' overlay, where the overlays start.
-    ASSERT_EQ(objects.size(), 3u);
+    // Then the stroke display, and the drawing tools' overlay, where the
+    // overlays start.
+    ASSERT_EQ(objects.size(), 4u);
     EXPECT_NE(objects[2], nullptr);
-    EXPECT_EQ(view.GetCanvas()->GetFirstOverlayIndex(), 2);
+    EXPECT_NE(objects[3], nullptr);
+    EXPECT_EQ(view.GetCanvas()->GetFirstOverlayIndex(), 3);
     auto* lightTable = dynamic_cast<CCanvasObjAdapter<CAutoLightTableControl>*>(objects[0]);
     auto* onionSkin = dynamic_cast<CCanvasObjAdapter<COnionSkinControl>*>(objects[1]);
     ASSERT_TRUE(lightTable && onionSkin) << "the light table lies behind the onion skins";

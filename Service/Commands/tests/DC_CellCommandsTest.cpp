@@ -10,6 +10,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,31 @@ TEST_F(CellCommandsTest, removal_results_by_delete_kind)
         ASSERT_NE(dynamic_cast<DC_AddCellsCommand*>(reverse.get()), nullptr) << c.name << ": always a reverse";
         delete reverse->Execute();
         EXPECT_EQ(Digest(*project), before) << c.name;
+    }
+}
+
+TEST_F(CellCommandsTest, new_drawings_are_prepared_only_while_the_setting_asks)
+{
+    struct Row
+    {
+        const char* name;
+        int setting; // -1 absent
+        bool prepared;
+    };
+    const Row rows[] = {{"absent", -1, true}, {"on", 1, true}, {"off", 0, false}};
+    for (const Row& row : rows) {
+        Reset("scene Main\npage Story: P\n");
+        auto& flags = UT_Config<UT_ConfigCore>::_boolConfigs;
+        flags.erase(UT_ConfigCore::ePrepareNewCellDrawing);
+        if (row.setting >= 0)
+            flags[UT_ConfigCore::ePrepareNewCellDrawing] = row.setting == 1;
+        auto* story = DrawingLevelNamed(*scene, "Story");
+        DC_CreateCellsCommand create(project.get(), false, 1, true, Cells(0, 0), DD_DropMode(), scene->GetId());
+        std::unique_ptr<UT_Command> reverse(create.Execute());
+        flags.erase(UT_ConfigCore::ePrepareNewCellDrawing);
+        ASSERT_NE(story->GetDrawing(0u), nullptr) << row.name << ": the drawing is made either way";
+        EXPECT_NE(story->GetDrawing(0u)->GetDrawingId(), story->GetDrawing(1u)->GetDrawingId()) << row.name;
+        EXPECT_EQ(story->GetDrawing(0u)->GetLoadedDrawingObj() != nullptr, row.prepared) << row.name;
     }
 }
 

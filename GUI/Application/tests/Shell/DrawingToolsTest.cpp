@@ -4,22 +4,52 @@
 // every tool id.
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/Views/CCanvasView.h"
+#include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Service/Color/CM_ColorId_t.h"
+#include "Service/Compositing/CCanvas.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/GR_DefaultRenderer.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "TestSupport/Canvas/RecordingCanvas.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "TestSupport/Tools/ToolRig.h"
+
+#include "GUI/Resources/PR_Preferences.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_Box2d.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTabletEvent>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,6 +74,21 @@ void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
     QApplication::sendEvent(widget, &event);
 }
 
+// A press and a release at one point of the view.
+void Click(QWidget* widget, QPoint at)
+{
+    Mouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+// The stylus hovering over the view with one end.
+void Hover(QWidget* widget, QPoint at, QTabletEvent::PointerType end)
+{
+    QTabletEvent event(QEvent::TabletMove, QPointF(at), QPointF(widget->mapToGlobal(at)), QTabletEvent::Stylus, end,
+                       0.0, 0, 0, 0.0, 0.0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
+    QApplication::sendEvent(widget, &event);
+}
+
 // The calls of the drawn tools since the last Clear, activations and
 // resets left out.
 std::vector<std::string> ToolCalls()
@@ -55,10 +100,46 @@ std::vector<std::string> ToolCalls()
     return calls;
 }
 
+struct ToolRow
+{
+    const char* action;
+    int id;
+};
+
+// Every tool command with its tool.
+const ToolRow kToolRows[] = {
+    {"zoomTool", DT_DrawingToolManager::eZoomTool},
+    {"grabberTool", DT_DrawingToolManager::eGrabberTool},
+    {"selectTool", DT_DrawingToolManager::eSelectTool},
+    {"contourEditorTool", DT_DrawingToolManager::eContourEditorTool},
+    {"perspectiveTool", DT_DrawingToolManager::ePerspectiveTool},
+    {"repositionAllTool", DT_DrawingToolManager::eRepositionAllTool},
+    {"brushTool", DT_DrawingToolManager::eBrushTool},
+    {"pencilTool", DT_DrawingToolManager::ePencilTool},
+    {"rectangleTool", DT_DrawingToolManager::eRectangleTool},
+    {"ellipseTool", DT_DrawingToolManager::eEllipseTool},
+    {"polylineTool", DT_DrawingToolManager::ePolylineTool},
+    {"lineTool", DT_DrawingToolManager::eLineTool},
+    {"paintTool", DT_DrawingToolManager::ePaintTool},
+    {"unpaintTool", DT_DrawingToolManager::eUnpaintTool},
+    {"paintUnpaintedTool", DT_DrawingToolManager::ePaintUnpaintedTool},
+    {"dropperTool", DT_DrawingToolManager::eDropperTool},
+    {"closeGapTool", DT_DrawingToolManager::eCloseGapTool},
+    {"strokeTool", DT_DrawingToolManager::eStrokeTool},
+    {"editTextureTool", DT_DrawingToolManager::eEditTextureTool},
+    {"eraserTool", DT_DrawingToolManager::eEraserTool},
+    {"cutterTool", DT_DrawingToolManager::eCutterTool},
+    {"scissorTool", DT_DrawingToolManager::eScissorTool},
+    {"canvasRotateTool", DT_DrawingToolManager::eCanvasRotateTool},
+    {"textTool", DT_DrawingToolManager::eTextTool},
+};
+
 class DrawingToolsShellTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { OpenProject(); }
+    // A new project with its first drawing level's first cell current.
+    void OpenProject()
     {
         ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
         ToolsApp()->OnFileNewIndirect();
@@ -85,6 +166,8 @@ protected:
         ToolsApp()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Closing a changed project answers Don't Save.
+    ShellBoxes boxes;
     DT_DrawingToolManager* drawing = nullptr;
     QWidget* canvas = nullptr;
 };
@@ -94,36 +177,7 @@ using namespace drawing_tools_shell;
 
 TEST_F(DrawingToolsShellTest, every_tool_command_selects_its_tool_and_shows_its_state)
 {
-    struct Row
-    {
-        const char* action;
-        int id;
-    };
-    const Row rows[] = {
-        {"selectTool", DT_DrawingToolManager::eSelectTool},
-        {"contourEditorTool", DT_DrawingToolManager::eContourEditorTool},
-        {"perspectiveTool", DT_DrawingToolManager::ePerspectiveTool},
-        {"repositionAllTool", DT_DrawingToolManager::eRepositionAllTool},
-        {"brushTool", DT_DrawingToolManager::eBrushTool},
-        {"pencilTool", DT_DrawingToolManager::ePencilTool},
-        {"rectangleTool", DT_DrawingToolManager::eRectangleTool},
-        {"ellipseTool", DT_DrawingToolManager::eEllipseTool},
-        {"polylineTool", DT_DrawingToolManager::ePolylineTool},
-        {"lineTool", DT_DrawingToolManager::eLineTool},
-        {"paintTool", DT_DrawingToolManager::ePaintTool},
-        {"unpaintTool", DT_DrawingToolManager::eUnpaintTool},
-        {"paintUnpaintedTool", DT_DrawingToolManager::ePaintUnpaintedTool},
-        {"dropperTool", DT_DrawingToolManager::eDropperTool},
-        {"closeGapTool", DT_DrawingToolManager::eCloseGapTool},
-        {"strokeTool", DT_DrawingToolManager::eStrokeTool},
-        {"editTextureTool", DT_DrawingToolManager::eEditTextureTool},
-        {"eraserTool", DT_DrawingToolManager::eEraserTool},
-        {"cutterTool", DT_DrawingToolManager::eCutterTool},
-        {"scissorTool", DT_DrawingToolManager::eScissorTool},
-        {"canvasRotateTool", DT_DrawingToolManager::eCanvasRotateTool},
-        {"textTool", DT_DrawingToolManager::eTextTool},
-    };
-    for (Row const& row : rows) {
+    for (ToolRow const& row : kToolRows) {
         Trigger(row.action);
         EXPECT_EQ(drawing->GetDrawingToolID(), row.id) << row.action;
         ASSERT_NE(drawing->GetDrawingTool(), nullptr) << row.action;
@@ -189,4 +243,283 @@ TEST_F(DrawingToolsShellTest, the_drawing_options_menu_switches_the_settings_and
               behind ? QStringLiteral("Turn On Draw Behind") : QStringLiteral("Turn Off Draw Behind"));
     Trigger("drawBehindLayer");
     Trigger("autoGapLarge");
+}
+
+TEST_F(DrawingToolsShellTest, the_cursor_over_the_drawing_view_follows_the_tool)
+{
+    // The tools are made with the project: give two of them cursors of
+    // their own, then start again.
+    std::map<int, ToolTests::ToolSpec>& specs = ToolTests::RecordingToolSet::Instance()->specs;
+    specs[DT_DrawingToolManager::eBrushTool].cursor = RM_CursorManagerInterface::eCross;
+    specs[DT_DrawingToolManager::ePencilTool].cursor = RM_CursorManagerInterface::eSizeFDiag;
+    ToolsApp()->CloseWorkingDoc(false);
+    ToolsApp()->ResetQuit();
+    OpenProject();
+    specs.erase(DT_DrawingToolManager::eBrushTool);
+    specs.erase(DT_DrawingToolManager::ePencilTool);
+
+    Trigger("brushTool");
+    Mouse(canvas, QEvent::MouseMove, QPoint(40, 40), Qt::NoButton);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::CrossCursor);
+    Trigger("pencilTool");
+    Mouse(canvas, QEvent::MouseMove, QPoint(42, 40), Qt::NoButton);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::SizeFDiagCursor);
+    // A tool without a cursor of its own shows the arrow.
+    Trigger("lineTool");
+    Mouse(canvas, QEvent::MouseMove, QPoint(44, 40), Qt::NoButton);
+    EXPECT_EQ(canvas->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(DrawingToolsShellTest, showing_strokes_marks_the_free_ends_of_the_current_drawing_in_the_view)
+{
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetDrawingObj* cell = iterator.GetDrawing();
+    if (!cell)
+        cell = iterator.CreateDrawing(nullptr);
+    ASSERT_NE(cell, nullptr);
+    if (!cell->GetDrawingObj())
+        cell->CreateDrawing();
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+    CCanvasView* view = ToolsApp()->GetDrawingEnvironment()->GetCanvasView();
+    CGraphicOps& ops = *view->GetGrOps();
+    {
+        // One open stroke: two free ends.
+        auto* stroke = new GR_StrokeData;
+        stroke->Append(GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(40, 0)));
+        stroke->Append(GR_Segment2d(GR_Point2d(40, 0), GR_Point2d(40, 30)));
+        stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), 2.0f, true));
+        std::vector<GR_StrokeData*> strokes{stroke};
+        GR_DrawingAccess access(&ops);
+        access.SetCurrentDrawing(vector);
+        ASSERT_NE(access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr), nullptr);
+    }
+
+    // What the view's canvas objects draw, on a recording surface.
+    RecordingCanvas surface;
+    CGraphicOpsRend& rend = *ops.RendPart();
+    VS_Canvas* previousCanvas = rend.GetVisualCanvas();
+    GR_RendererAdaptor* previousAdaptor = rend.GetAdaptor();
+    rend.SetVisualCanvas(&surface);
+    rend.SetAdaptor(GR_InstallDefaultRenderer());
+    auto freeEnds = [&] {
+        surface.ClearLogs();
+        view->GetCanvas()->DrawAllCanvasObj(ops, 0);
+        int count = 0;
+        for (RecordingCanvas::Primitive const& p : surface.primitives)
+            if (!p.colors.empty()
+                && RecordingCanvas::Format(p.colors.front()) == RecordingCanvas::Format(VS_RGBA(128, 0, 0, 255)))
+                ++count;
+        return count;
+    };
+
+    DT_ToolsSettings& settings = drawing->GrabToolSettings();
+    if (settings.m_showStrokes)
+        Trigger("showHideStroke");
+    EXPECT_EQ(freeEnds(), 0);
+    Trigger("showHideStroke");
+    ASSERT_TRUE(settings.m_showStrokes);
+    EXPECT_EQ(freeEnds(), 2);
+    ASSERT_NE(drawing->GetStrokeDisplay(), nullptr);
+    EXPECT_EQ(drawing->GetStrokeDisplay()->GetInterestPoints().size(), 2u);
+    Trigger("showHideStroke");
+    EXPECT_EQ(freeEnds(), 0);
+
+    rend.SetAdaptor(previousAdaptor);
+    rend.SetVisualCanvas(previousCanvas);
+}
+
+TEST_F(DrawingToolsShellTest, holding_an_override_key_on_the_view_lends_the_view_another_tool)
+{
+    canvas->window()->show();
+    canvas->setFocus();
+    Trigger("paintTool");
+    // Shift alone is the paint override: Unpaint while it is held.
+    QTest::keyPress(canvas, Qt::Key_Shift, Qt::ShiftModifier);
+    ToolTests::RecordingToolSet::Instance()->log.clear();
+    EXPECT_EQ(static_cast<ToolTests::RecordingTool*>(drawing->GetDrawingTool())->Id(),
+              DT_DrawingToolManager::eUnpaintTool);
+    EXPECT_EQ(drawing->GetDrawingToolID(), DT_DrawingToolManager::ePaintTool);
+    Click(canvas, QPoint(40, 40));
+    QTest::keyRelease(canvas, Qt::Key_Shift, Qt::NoModifier);
+    Click(canvas, QPoint(41, 41));
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"21:down 40,40 100", "21:up 40,40", "9:down 41,41 100",
+                                                     "9:up 41,41"}));
+    EXPECT_FALSE(drawing->IsInOverrideMode());
+}
+
+TEST_F(DrawingToolsShellTest, the_eraser_end_of_the_stylus_erases_for_a_moment_after_it_comes_near)
+{
+    Trigger("brushTool");
+    Hover(canvas, QPoint(30, 30), QTabletEvent::Eraser);
+    Click(canvas, QPoint(30, 30));
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"6:down 30,30 100", "6:up 30,30"}));
+    ToolTests::RecordingToolSet::Instance()->log.clear();
+    QTest::qWait(350);
+    Click(canvas, QPoint(31, 31));
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"7:down 31,31 100", "7:up 31,31"}));
+    // The pen tip ends it at once.
+    Hover(canvas, QPoint(30, 30), QTabletEvent::Eraser);
+    Hover(canvas, QPoint(30, 30), QTabletEvent::Pen);
+    EXPECT_FALSE(drawing->IsEraserNear());
+}
+
+TEST_F(DrawingToolsShellTest, the_one_shot_dropper_takes_one_click_then_gives_the_tool_back)
+{
+    Trigger("brushTool");
+    Trigger("oneShotDropperTool");
+    GUT_Action* oneShot = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("oneShotDropperTool"));
+    oneShot->validateAction();
+    EXPECT_TRUE(oneShot->GetQAction()->isChecked());
+    Click(canvas, QPoint(12, 14));
+    Click(canvas, QPoint(13, 15));
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"13:down 12,14 100", "13:up 12,14", "7:down 13,15 100",
+                                                     "7:up 13,15"}));
+    oneShot->validateAction();
+    EXPECT_FALSE(oneShot->GetQAction()->isChecked());
+}
+
+TEST_F(DrawingToolsShellTest, a_drawing_locked_from_the_exposure_sheet_refuses_the_pencil)
+{
+    CAnimationSetObj* set = ToolsApp()->GetWorkingDocument()->GetAnimationSet();
+    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 1);
+    ASSERT_NE(level, nullptr);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(0, cells.GetCurrentPos().visIdx, 0, cells.GetCurrentPos().visIdx);
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    Trigger("pencilTool");
+    Trigger("lockDrawing");
+    ASSERT_TRUE(level->GetDrawing(0u)->IsDrawingLocked());
+    ToolTests::RecordingToolSet::Instance()->log.clear();
+    Click(canvas, QPoint(20, 20));
+    EXPECT_TRUE(ToolCalls().empty());
+    EXPECT_FALSE(drawing->ToolInUse());
+
+    Trigger("lockDrawing");
+    ASSERT_FALSE(level->GetDrawing(0u)->IsDrawingLocked());
+    Click(canvas, QPoint(21, 21));
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"11:down 21,21 100", "11:up 21,21"}));
+}
+
+TEST_F(DrawingToolsShellTest, the_stored_drawing_options_come_back_with_the_next_project)
+{
+    DT_ToolsSettings& settings = drawing->GrabToolSettings();
+    const bool snap = settings.m_snapToContour;
+    Trigger("snapContour");
+    Trigger("autoGapMedium");
+    Trigger("showHideStroke");
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("DrawingTools"), UT_String("SnapToContour"), -1),
+              snap ? 0 : 1);
+    const bool strokes = settings.m_showStrokes;
+
+    ASSERT_TRUE(ToolsApp()->CloseWorkingDoc(false));
+    ToolsApp()->OnFileNewIndirect();
+    DT_DrawingToolManager* next = ToolsApp()->GetDrawingToolManager();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GrabToolSettings().m_snapToContour, !snap);
+    EXPECT_EQ(next->GrabToolSettings().m_gapValue, DT_ToolsSettings::eGapMedium);
+    // Show strokes lasts only as long as its manager.
+    EXPECT_EQ(next->GrabToolSettings().m_showStrokes, false);
+    EXPECT_TRUE(strokes);
+    drawing = next;
+    Trigger("snapContour");
+    Trigger("autoGapLarge");
+}
+
+TEST_F(DrawingToolsShellTest, the_drawing_tool_bar_selects_every_tool_it_shows)
+{
+    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(ToolsApp()->GetLayoutManager());
+    ASSERT_NE(layout, nullptr);
+    UI_CarbonFloatingToolBar* bar = layout->DrawingPalette();
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> selected;
+    for (UI_BevelToolButton* button : bar->Buttons()) {
+        GUT_Action* action = button->CurrentAction();
+        if (!action || !button->Control())
+            continue;
+        const std::string name = action->objectName().toStdString();
+        auto row = std::find_if(std::begin(kToolRows), std::end(kToolRows),
+                                [&](ToolRow const& r) { return name == r.action; });
+        if (row == std::end(kToolRows))
+            continue;
+        QTest::mouseClick(button->Control(), Qt::LeftButton);
+        EXPECT_EQ(drawing->GetDrawingToolID(), row->id) << name;
+        ASSERT_NE(drawing->GetDrawingTool(), nullptr) << name;
+        EXPECT_EQ(static_cast<ToolTests::RecordingTool*>(drawing->GetDrawingTool())->Id(), row->id) << name;
+        // The pressed button shows its tool as the current one.
+        button->validate();
+        EXPECT_EQ(button->Control()->Value(), 1) << name;
+        selected.push_back(row->id);
+    }
+    EXPECT_EQ(selected.size(), std::size(kToolRows));
+}
+
+TEST_F(DrawingToolsShellTest, playing_the_scene_stops_every_tool_until_it_stops)
+{
+    Trigger("pencilTool");
+    Trigger("flipLoopPlayStop");
+    ASSERT_TRUE(ToolsApp()->InPlayback());
+    EXPECT_TRUE(drawing->IsBlocked());
+    Click(canvas, QPoint(20, 20));
+    EXPECT_TRUE(ToolCalls().empty());
+    EXPECT_FALSE(drawing->ToolInUse());
+
+    Trigger("flipLoopPlayStop");
+    ASSERT_FALSE(ToolsApp()->InPlayback());
+    EXPECT_FALSE(drawing->IsBlocked());
+    Click(canvas, QPoint(21, 21));
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"11:down 21,21 100", "11:up 21,21"}));
+}
+
+TEST_F(DrawingToolsShellTest, the_pages_menu_adds_a_panel_which_a_click_picks_and_edit_undo_takes_away)
+{
+    // A page level exposing one page at frame 0, current.
+    CDopeSheetObj* scene = ToolsApp()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
+    scene->AddLevel(pages);
+    const DopeSheetDrawingId id = pages->CreateDrawing();
+    pages->InitDrawing(id);
+    pages->SetCellDrawingId(id, 0);
+    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    ASSERT_NE(page, nullptr);
+    page->clearPageElements();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(
+        0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, pages->GetLevelId()));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    ASSERT_EQ(cells.GetCurrentLevelPtr(), pages);
+
+    GUT_Action* addPanel = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("createPanel"));
+    ASSERT_NE(addPanel, nullptr);
+    addPanel->validateAction();
+    EXPECT_TRUE(addPanel->GetQAction()->isEnabled());
+    Trigger("createPanel");
+    ASSERT_EQ(page->GetPageElements().size(), 1u);
+    GR_PageElementObj* panel = page->GetPageElementByID(page->GetCurrentPageElementID());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(ToolsApp()->GetWorkingDocument()->GetAnimationSet()->GetUndoRedoManager()->GetUndoLabel(),
+              UT_String("Add panel"));
+
+    // A click of the Select tool inside the panel makes it the current one;
+    // a click off it clears it.
+    Trigger("selectTool");
+    CGraphicOps* ops = ToolsApp()->GetDrawingEnvironment()->GetCanvasView()->GetGrOps();
+    ASSERT_NE(ops, nullptr);
+    UT_Point inside(0, 0);
+    ops->ModelToDevice(panel->GetWorldBBox().GetCenter(), inside);
+    page->SetCurrentPageElement(nullptr);
+    Click(canvas, QPoint(inside.x, inside.y));
+    EXPECT_EQ(page->GetCurrentPageElementID(), panel->GetID());
+
+    Trigger("editUndo");
+    EXPECT_TRUE(page->GetPageElements().empty());
+    Trigger("editRedo");
+    EXPECT_EQ(page->GetPageElements().size(), 1u);
+
+    // Off a page the command is disabled.
+    ExposeFirstVectorDrawing(ToolsApp()->GetWorkingDocument()->GetAnimationSet(), 1);
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    addPanel->validateAction();
+    EXPECT_FALSE(addPanel->GetQAction()->isEnabled());
 }
