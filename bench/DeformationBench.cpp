@@ -257,8 +257,8 @@ int main(int argc, char** argv)
 {
     std::vector<std::pair<std::string, std::string>> pairs;
     // Bones in proportion to the strokes, and the largest drawing under as
-    // few bones as the smallest: the preparation copies the drawing once a
-    // region, so its cost follows strokes times regions.
+    // few bones as the smallest: each region takes only the strokes near it,
+    // so the cost follows the strokes, not strokes times regions.
     std::set<int> merges;
     for (auto [strokes, bones] :
          {std::pair{1000, 2}, std::pair{5000, 10}, std::pair{10000, 20}, std::pair{10000, 2}}) {

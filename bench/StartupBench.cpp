@@ -1,7 +1,8 @@
 // Start-up, each iteration a child process of this program over the shipped
-// resources and fresh XDG folders, in two pairs:
+// resources and fresh XDG folders (the preferences holding only start-up
+// behaviour 5, nothing opened), in two pairs:
 // - to the first expose of the main window: the product's application
-//   object through ManageStartup (start-up behaviour 5, nothing opened),
+//   object started as the program's main starts it,
 //   beside the same child in "bare" mode (a QApplication and a shown
 //   QMainWindow);
 // - to the first shown main window of a new project (ManageStartup, New
@@ -15,13 +16,8 @@
 
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNStartup.h"
-#include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Resources/PR_Preferences.h"
-#include "GUI/Widgets/KLV_Localizer.h"
-#include "GUI/Widgets/UI_QuorvaneStyle.h"
-#include "GUI/Windows/QUI_Localizer.h"
-#include "Service/Media/MMX_BitmapSystemQT.h"
 
 #include "bench/BenchRatios.h"
 
@@ -103,23 +99,27 @@ private:
 };
 
 // The product's start-up as the program's main makes it, opening nothing
-// (start-up behaviour 5); then the child's own steps.
+// (start-up behaviour 5, stored in the preferences the child is given);
+// then the child's own steps.
 int RunProductChild(int argc, char** argv, bool reportPhases, const std::function<void(CVNApplication&)>& then)
 {
+    CVNInstallProgramServices();
+    PR_PreferenceAccess preferences;
+    UT_PreferenceAccess::Install(&preferences);
+    PhasedApplication app(argc, argv, reportPhases);
+    CVNStartApplication(app);
+    then(app);
+    return 1;
+}
+
+// Stores the preferences every product child starts with.
+int RunPrepareChild()
+{
     CVNInstallConfigurations();
-    CVNInstallResourceServices();
-    KLV_Localizer::Register(new QUI_Localizer);
-    CUI_FavoriteColor::RegisterWithFormFactory();
     PR_PreferenceAccess preferences;
     UT_PreferenceAccess::Install(&preferences);
     PR_Preferences::GetInstance()->StoreUserPref(UT_String("General"), UT_String("StartupBehavior"), 5);
-    PhasedApplication app(argc, argv, reportPhases);
-    QApplication::setStyle(new UI_QuorvaneStyle);
-    MMX_BitmapSystemQT::Install();
-    app.ManageStartup();
-    app.ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
-    then(app);
-    return 1;
+    return 0;
 }
 
 int RunFullChild(int argc, char** argv)
@@ -194,10 +194,25 @@ int RunBareChild(int argc, char** argv)
 QByteArray g_docks;
 QByteArray g_size;
 
-// One child run; what it printed.
-QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {})
+// The preference files every product child starts with, stored once by a
+// child of their own.
+QTemporaryDir* g_prepared = nullptr;
+
+void CopyFolder(const QString& from, const QString& to)
 {
-    QTemporaryDir home;
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir())
+            CopyFolder(entry.filePath(), target);
+        else
+            QFile::copy(entry.filePath(), target);
+    }
+}
+
+// Fresh XDG folders in `home`.
+QProcessEnvironment FreshHome(const QTemporaryDir& home)
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString folder = home.filePath(variable);
@@ -205,6 +220,22 @@ QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.insert(variable, folder);
     }
+    return environment;
+}
+
+// One child run over fresh XDG folders; what it printed.
+QByteArray RunChildOutput(const char* mode, const QProcessEnvironment& extra = {})
+{
+    const bool preparing = std::strcmp(mode, "prepare") == 0;
+    if (!preparing && !g_prepared) {
+        g_prepared = new QTemporaryDir;
+        RunChildOutput("prepare");
+    }
+    QTemporaryDir fresh;
+    const QTemporaryDir& home = preparing ? *g_prepared : fresh;
+    QProcessEnvironment environment = FreshHome(home);
+    if (!preparing)
+        CopyFolder(g_prepared->filePath("XDG_CONFIG_HOME"), environment.value("XDG_CONFIG_HOME"));
     environment.insert("CELVANE_RESOURCES", CVN_SOURCE_ROOT "/Resources");
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -310,13 +341,15 @@ int main(int argc, char** argv)
             return RunFullChild(count, argv);
         if (std::strcmp(argv[2], "project") == 0)
             return RunProjectChild(count, argv);
+        if (std::strcmp(argv[2], "prepare") == 0)
+            return RunPrepareChild();
         if (std::strcmp(argv[2], "bare-docks") == 0)
             return RunBareDocksChild(count, argv);
         return RunBareChild(count, argv);
     }
     return BenchMainWithRatios(argc, argv,
-                               {{"BM_StartupToFirstExpose/iterations:2/repeats:5_median",
-                                 "BM_BareWindowToFirstExpose/iterations:2/repeats:5_median"},
-                                {"BM_StartupToNewProjectShown/iterations:2/repeats:5_median",
-                                 "BM_BareWindowWithTheDocksShown/iterations:2/repeats:5_median"}});
+                               {{"BM_StartupToFirstExpose/iterations:2/repeats:5",
+                                 "BM_BareWindowToFirstExpose/iterations:2/repeats:5"},
+                                {"BM_StartupToNewProjectShown/iterations:2/repeats:5",
+                                 "BM_BareWindowWithTheDocksShown/iterations:2/repeats:5"}});
 }

@@ -1,18 +1,22 @@
 #include "GUI/Application/CVNStartup.h"
 
+#include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/DrawingTools/FontManager.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
+#include "GUI/Resources/Dialogs/PR_ProjectConversionSettingsUI.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/Widgets/KLV_Localizer.h"
+#include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "GUI/Widgets/UI_StyleSheet.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/QUI_Localizer.h"
 #include "Service/Bitmap/BM_CacheableBitmapBuffer.h"
@@ -24,12 +28,15 @@
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/QUI_ConversionInterface.h"
 #include "Service/Persistence/UT_SimpleCacheMgr.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/QV_TemplateLibrary.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "Service/UtilitiesSrv/UT_PageFormat.h"
 
@@ -37,8 +44,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMainWindow>
 #include <QSize>
 
+#include <cstdint>
 #include <list>
 #include <memory>
 
@@ -140,6 +149,45 @@ void CVNInstallApplicationServices()
     // Text layers measure and outline their glyphs through it; it reads
     // the font database, which needs the application object.
     FontManager::InstallShared();
+}
+
+void CVNStartApplication(CVNApplication& app)
+{
+    UT_ConfigCore* core = UT_ConfigCore::GetInstance();
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Animation"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("quorvane.example"));
+    QCoreApplication::setApplicationName(core->BuildProductNameTextForDisplay().ToQString());
+
+    QApplication::setStyle(new UI_QuorvaneStyle);
+
+    const QString plugins = CVNQtPluginFolder(QCoreApplication::applicationDirPath());
+    if (!plugins.isEmpty())
+        QCoreApplication::addLibraryPath(plugins);
+
+    // Documents are signed with the installation's identity: the shipped
+    // default unless a setting names another identity file.
+    const UT_String identity =
+        PR_Preferences::GetInstance()->LoadUserPref(UT_String("Signing"), UT_String("IdentityFile"), UT_String());
+    if (!identity.empty())
+        DB_FileIO::setIdentityFile(identity);
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+
+    CVNInstallApplicationServices();
+
+    // Converting another product's document asks for its frame count.
+    QUI_ConversionInterface::SetFramesQuestion([&app](std::uint32_t& frames) {
+        PR_ProjectConversionSettingsUI question(app.GetMainWindow());
+        if (question.Exec() != 1)
+            return false;
+        frames = std::uint32_t(question.GetNumberOfFrames());
+        return true;
+    });
+    QUI_ConversionInterface::SetNativeExtensions(
+        UT_Config<GUT_ConfigGUI>::GetString(GUT_ConfigGUI::eTargetAppExtensions));
+
+    app.ManageStartup();
+    // The skin's style sheet over the program's style.
+    app.ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
 }
 
 QString CVNQtPluginFolder(const QString& applicationFolder)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class CVNApplication;
 class UT_String;
 
 // Installs the product's core, GUI and string configurations, each replacing
@@ -24,6 +25,13 @@ void CVNInstallResourceServices();
 // whole-program tests start the same way.
 void CVNInstallProgramServices();
 void CVNInstallApplicationServices();
+
+// What main() does with the application object before the event loop: the
+// organisation and application names, the program's style, the Qt plug-in
+// folder, the signing identity, the application services, the questions of
+// the document converter, the start-up (`ManageStartup`) and the skin's
+// style sheet. The start-up benchmark starts the program the same way.
+void CVNStartApplication(CVNApplication& app);
 
 // The Qt plug-in folder of the installed program: one folder above the
 // program's, "qt/plugins"; empty when there is no such folder.

@@ -286,6 +286,7 @@ bool MainApplication::ManageStartup()
             m_splash->setMask(pixmap.mask());
         m_splash->show();
         m_splash->repaint();
+        StartupPhaseDone("splash");
     }
 
     preferences->LoadAllPreferences();

@@ -15,6 +15,8 @@
 #include "Service/Geometry/GR_Color.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace GR_Deform {
 namespace {
@@ -54,17 +56,113 @@ bool IsRegionLayer(LayerType type)
     return type >= Engine::Impl::kFirstRegionId;
 }
 
+// The strokes of a layer by the boxes of their control points, so that a
+// region takes only the strokes that can reach it: a stroke whose box misses
+// the region's lies where the region's layer is marked all over, and the
+// colour resolution drops it there. Without this every region would copy
+// and cut the whole drawing.
+class StrokeBoxes
+{
+public:
+    explicit StrokeBoxes(std::vector<GR_VectorStroke*> strokes)
+        : m_strokes(std::move(strokes))
+    {
+        for (GR_VectorStroke const* s : m_strokes) {
+            m_boxes.push_back(s->GetPath().GetControlBox());
+            if (!m_boxes.back().IsEmpty())
+                m_all.Add(m_boxes.back());
+        }
+        if (m_all.IsEmpty())
+            return;
+        m_side = 1;
+        while (m_side < kMostSide && m_side * m_side < m_strokes.size())
+            ++m_side;
+        m_cells.resize(m_side * m_side);
+        for (std::size_t i = 0; i < m_strokes.size(); ++i) {
+            if (m_boxes[i].IsEmpty())
+                continue;
+            const auto [x0, y0, x1, y1] = CellsOf(m_boxes[i]);
+            if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
+                m_wide.push_back(i);
+                continue;
+            }
+            for (std::size_t y = y0; y <= y1; ++y)
+                for (std::size_t x = x0; x <= x1; ++x)
+                    m_cells[y * m_side + x].push_back(i);
+        }
+    }
+
+    // The strokes whose box meets the given one, in the layer's order.
+    std::vector<GR_VectorStroke*> Meeting(GR_Box2d const& box) const
+    {
+        std::vector<std::size_t> found;
+        if (!box.IsEmpty() && !m_all.IsEmpty() && box.IsIntersecting(m_all)) {
+            const auto [x0, y0, x1, y1] = CellsOf(box);
+            for (std::size_t y = y0; y <= y1; ++y)
+                for (std::size_t x = x0; x <= x1; ++x)
+                    found.insert(found.end(), m_cells[y * m_side + x].begin(), m_cells[y * m_side + x].end());
+            found.insert(found.end(), m_wide.begin(), m_wide.end());
+            std::sort(found.begin(), found.end());
+            found.erase(std::unique(found.begin(), found.end()), found.end());
+        }
+        std::vector<GR_VectorStroke*> out;
+        for (std::size_t i : found)
+            if (m_boxes[i].IsIntersecting(box))
+                out.push_back(m_strokes[i]);
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kMostSide = 1024;
+    static constexpr std::size_t kMostCells = 64;
+
+    std::size_t CellOf(double v, double lo, double extent) const
+    {
+        if (!(extent > 0))
+            return 0;
+        const double cell = (v - lo) / extent * double(m_side);
+        return cell <= 0 ? 0 : std::min(m_side - 1, std::size_t(cell));
+    }
+
+    std::array<std::size_t, 4> CellsOf(GR_Box2d const& box) const
+    {
+        const double w = m_all.GetWidth(), h = m_all.GetHeight();
+        return {CellOf(box.m_min.x, m_all.m_min.x, w), CellOf(box.m_min.y, m_all.m_min.y, h),
+                CellOf(box.m_max.x, m_all.m_min.x, w), CellOf(box.m_max.y, m_all.m_min.y, h)};
+    }
+
+    std::vector<GR_VectorStroke*> m_strokes;
+    std::vector<GR_Box2d> m_boxes;
+    GR_Box2d m_all;
+    std::size_t m_side = 0;
+    std::vector<std::vector<std::size_t>> m_cells;
+    std::vector<std::size_t> m_wide;
+};
+
+GR_Box2d BoxOf(GR_Layer const* layer)
+{
+    GR_Box2d box;
+    for (GR_VectorStroke const* s : layer->GetStrokes()) {
+        const GR_Box2d b = s->GetPath().GetControlBox();
+        if (!b.IsEmpty())
+            box.Add(b);
+    }
+    return box;
+}
+
 // Copies the strokes of the source layer into the target (content and
 // region-content layers only) so that they cut its regions without
 // painting: a coloured side becomes the marker, an uncoloured one nothing.
+// With a box, only the strokes whose box meets it.
 class EraseStrokesOfDrawingWithLayer
 {
 public:
     EraseStrokesOfDrawingWithLayer(GR_DrawingAccess& access, GR_Layer const* source,
-                                   UT_SharedPtr<GR_Color> const& marker)
+                                   UT_SharedPtr<GR_Color> const& marker, GR_Box2d const* within = nullptr)
         : m_access(access)
         , m_source(source)
         , m_marker(marker)
+        , m_within(within)
     {}
 
     void operator()(GR_Layer* target) const
@@ -73,6 +171,8 @@ public:
         if (type != GR_Layer::eOrdinary && type != GR_Layer::eDeformRegionContent)
             return;
         for (GR_VectorStroke* s : StrokesOf(m_source)) {
+            if (m_within && !s->GetPath().GetControlBox().IsIntersecting(*m_within))
+                continue;
             GR_VectorStroke* copy = m_access.Copy(s, target);
             if (!copy)
                 continue;
@@ -88,6 +188,7 @@ private:
     GR_DrawingAccess& m_access;
     GR_Layer const* m_source;
     UT_SharedPtr<GR_Color> m_marker;
+    GR_Box2d const* m_within;
 };
 
 // The region outline as a polyline of 1025 knots on the grid.
@@ -275,14 +376,20 @@ void Engine::Impl::cutAlongRegions(GR_DrawingAccess& access, GR_VectorDrawingObj
         std::map<GR_Layer const*, LayerType> regionOf;
         if (!contents.empty() && !regions.empty()) {
             access.BeginOperations(1);
+            std::vector<StrokeBoxes> contentBoxes;
+            for (GR_Layer const* content : contents)
+                contentBoxes.emplace_back(StrokesOf(content));
             GR_Layer* last = contents.back();
             for (std::size_t r = 0; r < regions.size(); ++r) {
                 GR_Layer* region = regions[r];
-                for (GR_Layer* content : contents) {
+                // A little wider than the outline, for points snapped onto it.
+                GR_Box2d reach = BoxOf(region);
+                reach.Inflate(1.0);
+                for (std::size_t c = 0; c < contents.size(); ++c) {
                     GR_Layer* n = access.CreateLayerAbove(GR_Layer::eDeformRegionContent, last->GetLayerNode());
                     last = n;
                     regionOf[n] = region->GetLayerType();
-                    for (GR_VectorStroke* s : StrokesOf(content))
+                    for (GR_VectorStroke* s : contentBoxes[c].Meeting(reach))
                         access.Copy(s, n);
                     for (GR_VectorStroke* s : StrokesOf(region)) {
                         GR_VectorStroke* copy = access.Copy(s, n);
@@ -312,7 +419,7 @@ void Engine::Impl::cutAlongRegions(GR_DrawingAccess& access, GR_VectorDrawingObj
                             access.Move(border, n);
                     }
                     for (std::size_t later = r + 1; later < regions.size(); ++later)
-                        EraseStrokesOfDrawingWithLayer(access, regions[later], marker)(n);
+                        EraseStrokesOfDrawingWithLayer(access, regions[later], marker, &reach)(n);
                 }
             }
             for (GR_Layer* content : contents)
