@@ -182,7 +182,12 @@ std::unique_ptr<QGLWidget> MakeGLWindow(benchmark::State& state)
     widget->resize(int(kW), int(kH));
     widget->show();
     QCoreApplication::processEvents();
-    state.counters["samples"] = widget->format().sampleBuffers() ? double(widget->format().samples()) : 0.0;
+    // What the drawable has, not what was asked for: Xvfb grants no
+    // multisample buffers whatever the format requests.
+    widget->makeCurrent();
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    state.counters["samples"] = double(samples);
     return widget;
 }
 

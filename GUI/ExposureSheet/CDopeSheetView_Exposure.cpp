@@ -44,7 +44,7 @@ int ExposureAtTopLeft(AS_CellIterator& cells, AS_NamedCellLevelInterface& level)
     return level.GetCurrentExposure(frame);
 }
 
-UT_String Tr(const char* text)
+UT_String TrExposure(const char* text)
 {
     return UT_String(QCoreApplication::translate("CDopeSheetView", text));
 }
@@ -76,7 +76,7 @@ void CDopeSheetView::ChangeExposureBy(int delta)
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     DC_RestoreTimingCommand change(project, true, false, length + delta, timing, 1, cells,
                                    global.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&change, Tr(delta > 0 ? "Add Exposure" : "Remove Exposure"));
+    project->GetUndoRedoManager()->ExecuteCommand(&change, TrExposure(delta > 0 ? "Add Exposure" : "Remove Exposure"));
 }
 
 void CDopeSheetView::DopeSheetAddExposure(int frames)
@@ -95,7 +95,7 @@ void CDopeSheetView::DopeSheetAddExposure(int frames)
     DC_RestoreTimingCommand change(project, true, false, frames, timing,
                                    global.GetBottomFrame() - global.GetTopFrame() + 1, global,
                                    global.GetDopeSheet()->GetId());
-    project->GetUndoRedoManager()->ExecuteCommand(&change, Tr("Change Exposure"));
+    project->GetUndoRedoManager()->ExecuteCommand(&change, TrExposure("Change Exposure"));
 }
 
 void CDopeSheetView::OnAddExposure()

@@ -15,6 +15,7 @@ constexpr long kVectorizationSize = 2048;
 DT_VectorToolContext::DT_VectorToolContext(DT_DrawingToolManager& manager, DT_ToolsSettings& settings)
     : DT_ToolContext(manager, settings)
     , m_access(nullptr)
+    , m_textAccess(this)
     , m_vectCanvas(std::make_unique<VS_VectorizationCanvas>(kVectorizationSize, kVectorizationSize))
 {}
 
@@ -33,7 +34,14 @@ void DT_VectorToolContext::SetGrOps(CGraphicOps* ops)
 GR_DrawingAccess* DT_VectorToolContext::GetCurrentDrawingAccess()
 {
     m_access.SetCurrentDrawing(GetManager().GetDrawingObj());
+    m_textAccess.SetCurrentDrawing(m_access.GetCurrentDrawing());
     return &m_access;
+}
+
+DT_TextAccess* DT_VectorToolContext::GetCurrentTextAccess()
+{
+    GetCurrentDrawingAccess();
+    return &m_textAccess;
 }
 
 void DT_VectorToolContext::MergeLastTwoLayersPolicy()

@@ -2,10 +2,11 @@
 
 // DT_VectorToolContext: the context of vector and page levels. Besides what
 // every context carries it owns the editing machinery the vector tools
-// share: one drawing access pointed at the drawing of the current cell, a
-// 2048 x 2048 vectorisation canvas, the paste offsets of the drawing
+// share: one drawing access and one text access pointed at the drawing of
+// the current cell, a 2048 x 2048 vectorisation canvas, the paste offsets of the drawing
 // clipboard, and the layer policy applied after a new layer was drawn.
 
+#include "GUI/ToolFramework/DT_TextAccess.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_Point2d.h"
@@ -28,8 +29,10 @@ public:
     void SetGrOps(CGraphicOps* ops) override;
 
     VS_VectorizationCanvas* GetVectCanvas() const { return m_vectCanvas.get(); }
-    // Points the access at the manager's current drawing and returns it.
+    // Point the drawing access at the manager's current drawing and the
+    // text access at the same drawing, then return the one asked for.
     GR_DrawingAccess* GetCurrentDrawingAccess();
+    DT_TextAccess* GetCurrentTextAccess();
     // Merges the layer just drawn with the one below, or moves it to the
     // bottom, as the settings say; merging wins.
     void MergeLastTwoLayersPolicy();
@@ -49,6 +52,7 @@ private:
     };
 
     GR_DrawingAccess m_access;
+    DT_TextAccess m_textAccess;
     std::unique_ptr<VS_VectorizationCanvas> m_vectCanvas;
     UT_Id m_pasteId;
     std::map<AS_DrawingKey, PasteOffsets, KeyLess> m_pasteOffsets;

@@ -20,6 +20,24 @@ bool ReadLatin1(QString const& path, QString& text)
     return true;
 }
 
+// The defines after the source's #version line (GLSL wants it first), or
+// before everything when there is none.
+QString WithDefines(QString const& source, QString const& defines)
+{
+    if (defines.isEmpty())
+        return source;
+    QString lines = defines;
+    if (!lines.endsWith(QLatin1Char('\n')))
+        lines += QLatin1Char('\n');
+    const int version = source.indexOf(QLatin1String("#version"));
+    if (version < 0 || !source.left(version).trimmed().isEmpty())
+        return lines + source;
+    const int end = source.indexOf(QLatin1Char('\n'), version);
+    if (end < 0)
+        return source + QLatin1Char('\n') + lines;
+    return source.left(end + 1) + lines + source.mid(end + 1);
+}
+
 } // namespace
 
 void PLSH_Program::Fail(ErrorKind kind, QString const& text, QString const& listing)
@@ -30,7 +48,7 @@ void PLSH_Program::Fail(ErrorKind kind, QString const& text, QString const& list
     m_program.reset();
 }
 
-bool PLSH_Program::CreateFromFiles(QString const& vertexPath, QString const& fragmentPath)
+bool PLSH_Program::CreateFromFiles(QString const& vertexPath, QString const& fragmentPath, QString const& defines)
 {
     m_program.reset();
     m_locations.clear();
@@ -51,11 +69,11 @@ bool PLSH_Program::CreateFromFiles(QString const& vertexPath, QString const& fra
         return false;
     }
     auto program = std::make_unique<QGLShaderProgram>();
-    if (!vertexPath.isEmpty() && !program->addShaderFromSourceCode(QGLShader::Vertex, vertex)) {
+    if (!vertexPath.isEmpty() && !program->addShaderFromSourceCode(QGLShader::Vertex, WithDefines(vertex, defines))) {
         Fail(eCompileError, QStringLiteral("compile error in ") + vertexPath, program->log());
         return false;
     }
-    if (!program->addShaderFromSourceCode(QGLShader::Fragment, fragment)) {
+    if (!program->addShaderFromSourceCode(QGLShader::Fragment, WithDefines(fragment, defines))) {
         Fail(eCompileError, QStringLiteral("compile error in ") + fragmentPath, program->log());
         return false;
     }

@@ -33,8 +33,11 @@ public:
     ~PLSH_Program();
 
     // Reads, compiles and links the files (Latin-1 text). An empty vertex
-    // path makes a fragment-only program. Needs a current context.
-    bool CreateFromFiles(QString const& vertexPath, QString const& fragmentPath);
+    // path makes a fragment-only program. Needs a current context. The
+    // defines, lines of "#define NAME", go into both sources after their
+    // #version line, so that one pair of files gives variants of a program.
+    bool CreateFromFiles(QString const& vertexPath, QString const& fragmentPath,
+                         QString const& defines = QString());
     bool IsLinked() const;
 
     bool Bind();

@@ -7,6 +7,7 @@
 // u_colorTransform, column by column: multipliers, offsets, the tint's
 // colour times its alpha with one minus that alpha last, and (0, 0, wash, 1).
 // A last term other than 1 (all zeros, or the default terms) is no transform.
+// VERTEX_COLOUR_ONLY: the variant for mode (1, 0, 0) without a transform.
 
 uniform sampler2D u_texture1;
 uniform sampler2D u_texture2;
@@ -17,6 +18,9 @@ varying vec2 v_texCoord;
 
 void main()
 {
+#ifdef VERTEX_COLOUR_ONLY
+    gl_FragColor = gl_Color;
+#else
     vec4 color = gl_Color * u_mode.x;
     if (u_mode.y > 0.5)
         color += texture2D(u_texture1, vec2(length(v_texCoord), 0.5)) * gl_Color;
@@ -30,4 +34,5 @@ void main()
         color = mix(color, t, u_colorTransform[3].b);
     }
     gl_FragColor = color;
+#endif
 }

@@ -4,6 +4,7 @@
 // through inverseTexture (gradients and textures laid over a shape).
 // With c_mode 1 the colour comes from the lookup and the vertex gives only
 // its alpha. v_mode (1 for bitmap textures) changes nothing here.
+// VERTEX_COLOUR_ONLY: the variant that passes the vertex colour alone.
 
 uniform mat4 inverseTexture;
 uniform int v_mode;
@@ -15,6 +16,10 @@ varying vec2 v_texCoord;
 void main()
 {
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+#ifdef VERTEX_COLOUR_ONLY
+    gl_FrontColor = gl_Color;
+    gl_BackColor = gl_Color;
+#else
     vec4 color = c_mode == 1 ? vec4(1.0, 1.0, 1.0, gl_Color.a) : gl_Color;
     gl_FrontColor = color;
     gl_BackColor = color;
@@ -22,4 +27,5 @@ void main()
         v_texCoord = (inverseTexture * vec4(gl_Vertex.xy, 0.0, 1.0)).xy;
     else
         v_texCoord = gl_MultiTexCoord0.xy;
+#endif
 }

@@ -19,13 +19,13 @@
 
 namespace {
 
-AS_NamedCellLevelInterface* NamedCells(AS_DopeSheetLevelObj* level)
+AS_NamedCellLevelInterface* TimingNamedCells(AS_DopeSheetLevelObj* level)
 {
     return dynamic_cast<AS_NamedCellLevelInterface*>(level);
 }
 
 // The cell shows a named drawing.
-bool ShowsDrawing(AS_NamedCellLevelInterface& level, int frame)
+bool TimingShowsDrawing(AS_NamedCellLevelInterface& level, int frame)
 {
     if (frame < 0)
         return false;
@@ -34,7 +34,7 @@ bool ShowsDrawing(AS_NamedCellLevelInterface& level, int frame)
     return !name.GetNames().empty() && !name.GetNames().back().empty();
 }
 
-void NotifyTiming(CAnimationSetObj* set, const AS_CellIterator& cells)
+void TimingNotify(CAnimationSetObj* set, const AS_CellIterator& cells)
 {
     if (AS_DopeSheetNotifProxy* proxy = set ? set->GetDopeSheetNotifProxy() : nullptr)
         proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged, cells);
@@ -86,7 +86,7 @@ void DC_RestoreTimingCommand::RestoreContext()
 
 UT_Command* DC_RestoreTimingCommand::Execute()
 {
-    AS_NamedCellLevelInterface* level = NamedCells(m_it.GetCurrentLevelPtr());
+    AS_NamedCellLevelInterface* level = TimingNamedCells(m_it.GetCurrentLevelPtr());
     if (!level)
         return nullptr;
     const int top = m_it.GetTopFrame();
@@ -124,7 +124,7 @@ UT_Command* DC_RestoreTimingCommand::Execute()
         if (m_notify) {
             AS_CellIteratorObserverData data(AS_CellIteratorObserverData::eSelectionChanged);
             AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(nullptr, data);
-            NotifyTiming(m_animationSet, m_it);
+            TimingNotify(m_animationSet, m_it);
         }
     }
     return new DC_RestoreTimingCommand(m_animationSet, m_notify, false, -1, saved, m_exposureCount, m_it,
@@ -162,7 +162,7 @@ UT_Command* DC_ExtendLevels::Execute()
         AS_CellIterator cells(m_it);
         const int current = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame();
         cells.SetSelection(current, m_levels.front(), std::max(current, m_it.GetBottomFrame()), m_levels.back());
-        NotifyTiming(m_animationSet, cells);
+        TimingNotify(m_animationSet, cells);
     }
     if (result->m_reverses.empty())
         return nullptr;
@@ -187,8 +187,8 @@ bool DC_ExtendLevels::getNewExposure(int& newEnd)
                 frame = current + 1;
                 break;
             }
-        } else if (AS_NamedCellLevelInterface* cells = NamedCells(level)) {
-            if (ShowsDrawing(*cells, current) && m_it.IsOneCellSelection()) {
+        } else if (AS_NamedCellLevelInterface* cells = TimingNamedCells(level)) {
+            if (TimingShowsDrawing(*cells, current) && m_it.IsOneCellSelection()) {
                 ask = true;
                 firstFrame = current;
                 frame = current + 1;
@@ -219,11 +219,11 @@ UT_Command* DC_ExtendLevels::ExtendExposure(AS_COVisIdx index, int newEnd)
     AS_CellIterator it(m_it);
     it.SetCurrentPos(current, index);
     it.SetSelection(current, index, current, index);
-    AS_NamedCellLevelInterface* level = NamedCells(it.GetCurrentLevelPtr());
+    AS_NamedCellLevelInterface* level = TimingNamedCells(it.GetCurrentLevelPtr());
     if (!level || !m_animationSet || !m_animationSet->GetCurrentDopeSheet())
         return nullptr;
     int d = current;
-    while (d >= 0 && !ShowsDrawing(*level, d))
+    while (d >= 0 && !TimingShowsDrawing(*level, d))
         --d;
     if (d < 0)
         return nullptr;
@@ -247,11 +247,11 @@ UT_Command* DC_AddRemoveExposure(CAnimationSetObj* set, bool notify, int delta, 
         return nullptr;
     const int f = it.GetCurrentFrame();
     const int n = std::abs(delta);
-    AS_NamedCellLevelInterface* named = NamedCells(level);
+    AS_NamedCellLevelInterface* named = TimingNamedCells(level);
     // Shortening a drawing's exposure goes the same way as lengthening it,
     // so that a removal longer than the exposure is refused rather than
     // taking the cells of the exposures after it.
-    if (named && delta != 0 && ShowsDrawing(*named, f)) {
+    if (named && delta != 0 && TimingShowsDrawing(*named, f)) {
         std::vector<int> timing;
         named->GetRangeTiming(f, f, timing);
         if (timing.empty() || delta + timing.front() < 1)

@@ -112,3 +112,21 @@ TEST_F(VectorContextTest, the_access_follows_the_current_cell_and_the_vectorisat
     EXPECT_EQ(context->GetVectCanvas()->GetBitmap()->GetWidth(), 2048u);
     EXPECT_EQ(context->GetVectCanvas()->GetBitmap()->GetHeight(), 2048u);
 }
+
+TEST_F(VectorContextTest, the_text_access_follows_the_drawing_access)
+{
+    DT_TextAccess* text = context->GetCurrentTextAccess();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetToolContext(), context);
+    EXPECT_EQ(text->GetCurrentDrawing(), drawing);
+    EXPECT_EQ(context->GetCurrentTextAccess(), text) << "one text access for the context's life";
+    rig.SelectLevel("Ink", 5);
+    EXPECT_EQ(context->GetCurrentDrawingAccess()->GetCurrentDrawing(), nullptr);
+    EXPECT_EQ(text->GetCurrentDrawing(), nullptr);
+    rig.SelectLevel("Ink", 0);
+    EXPECT_EQ(context->GetCurrentTextAccess()->GetCurrentDrawing(), drawing);
+    EXPECT_EQ(context->GetCurrentDrawingAccess()->GetCurrentDrawing(), drawing);
+    // A bitmap cell gives neither access a drawing.
+    rig.SelectLevel("Paper", 0);
+    EXPECT_EQ(context->GetCurrentTextAccess()->GetCurrentDrawing(), nullptr);
+}

@@ -109,3 +109,31 @@ TEST_F(ProgramsX11, failures_keep_their_kind_and_listing)
         EXPECT_EQ(program.LastErrorKind(), PLSH_Program::eNoError);
     }
 }
+
+TEST_F(ProgramsX11, defines_make_a_variant_of_the_same_files)
+{
+    // The #version line stays first, as GLSL requires.
+    const QString path = Write("v.glsl", "#version 120\n"
+                                         "void main() {\n"
+                                         "#ifdef GREEN\n"
+                                         "    gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n"
+                                         "#else\n"
+                                         "    gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
+                                         "#endif\n"
+                                         "}\n");
+    for (bool green : {false, true}) {
+        SCOPED_TRACE(green ? "with the define" : "without");
+        PLSH_Program program;
+        ASSERT_TRUE(program.CreateFromFiles(QString(), path, green ? QStringLiteral("#define GREEN") : QString()))
+            << program.Listing().toStdString();
+        ASSERT_TRUE(program.Bind());
+        glViewport(0, 0, 4, 4);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glRectf(-1, -1, 1, 1);
+        GLubyte pixel[4] = {};
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], green ? 0 : 255);
+        EXPECT_EQ(pixel[1], green ? 255 : 0);
+        program.Release();
+    }
+}

@@ -65,12 +65,22 @@ public:
         t_mode = m_program.Uniform("t_mode");
         m_program.SetSampler(u_texture1, 0);
         m_program.SetSampler(u_texture2, 1);
+        // Without it every drawing takes the general program.
+        if (!m_vertexColour.CreateFromFiles(ShaderFile("default_vert.glsl"), ShaderFile("default_frag.glsl"),
+                                            QStringLiteral("#define VERTEX_COLOUR_ONLY")))
+            printError("compiling the vertex-colour program");
         m_initialised = true;
         return true;
     }
 
 protected:
-    void SetMode(float x, float y, float z) override { m_program.SetVec3(u_mode, x, y, z); }
+    void SetMode(float x, float y, float z) override
+    {
+        m_mode[0] = x;
+        m_mode[1] = y;
+        m_mode[2] = z;
+        m_program.SetVec3(u_mode, x, y, z);
+    }
     void SetTextureMode(bool on) override { SetMode(on ? 0.0f : 1.0f, 0.0f, on ? 1.0f : 0.0f); }
 };
 
@@ -132,6 +142,18 @@ std::unique_ptr<ShaderManagerFactoryCg>& Factory()
     return factory;
 }
 
+// The program applies a transform whose last term is 1. Multipliers of 1,
+// offsets of 0 and no tint give back the colour (in 0 .. 1, so the clamp
+// keeps it), which a wash of 0 or 1 mixes with itself exactly.
+bool LeavesColoursAsTheyAre(float const* terms)
+{
+    for (int k = 0; k < 4; ++k)
+        if (terms[k] != 1.0f || terms[4 + k] != 0.0f)
+            return false;
+    return terms[8] == 0.0f && terms[9] == 0.0f && terms[10] == 0.0f && terms[11] == 1.0f
+        && (terms[14] == 0.0f || terms[14] == 1.0f);
+}
+
 // A failed attempt is not repeated in the run.
 bool g_creationFailed = false;
 
@@ -188,27 +210,56 @@ void VS_ShaderManagerCgGL::bindProgram()
     initProgram();
     if (!m_program.Bind())
         qCDebug(cvnDiagnostics, "CG: \"%s\" in %s", "program not linked", "binding default fragment program");
+    m_active = &m_program;
+    m_bound = true;
     resetColorTransform();
     SetMode(1, 0, 0);
     m_program.SetInt(t_mode, 0);
     m_program.SetInt(v_mode, 0);
-    m_program.SetInt(c_mode, 0);
-    m_program.Update();
-    m_bound = true;
+    SetColourMode(0);
+    Send();
 }
 
 void VS_ShaderManagerCgGL::unbindProgram()
 {
+    if (m_active)
+        m_active->Release();
     m_program.Release();
+    m_active = nullptr;
     m_bound = false;
+}
+
+void VS_ShaderManagerCgGL::SetColourMode(int mode)
+{
+    m_colourMode = mode;
+    m_program.SetInt(c_mode, mode);
+}
+
+void VS_ShaderManagerCgGL::Send()
+{
+    if (!m_bound)
+        return;
+    // The general program with mode (1, 0, 0), c_mode 0 and no transform
+    // writes the vertex colour as it is.
+    const bool plain = m_vertexColour.IsLinked() && m_mode[0] == 1.0f && m_mode[1] == 0.0f && m_mode[2] == 0.0f
+        && m_colourMode == 0 && !m_transform;
+    PLSH_Program* wanted = plain ? &m_vertexColour : &m_program;
+    if (wanted != m_active) {
+        if (m_active)
+            m_active->Release();
+        m_active = wanted->Bind() ? wanted : nullptr;
+    }
+    if (m_active == &m_program)
+        m_program.Update();
 }
 
 void VS_ShaderManagerCgGL::setColorTransform(float const* terms)
 {
     if (u_colorTransform < 0)
         return;
+    m_transform = terms[15] == 1.0f && !LeavesColoursAsTheyAre(terms);
     m_program.SetMat4(u_colorTransform, terms);
-    m_program.Update();
+    Send();
 }
 
 void VS_ShaderManagerCgGL::resetColorTransform()
@@ -245,8 +296,8 @@ void VS_ShaderManagerCgGL::enableGradient(VS_CanvasTextureObj const* texture, bo
     SetTextureParameter(u_texture1, texture, true);
     SetMode(0, radial ? 1.0f : 0.0f, radial ? 0.0f : 1.0f);
     m_program.SetInt(v_mode, 0);
-    m_program.SetInt(c_mode, 1);
-    m_program.Update();
+    SetColourMode(1);
+    Send();
 }
 
 void VS_ShaderManagerCgGL::enableTexture(VS_CanvasTextureObj const* texture, VS_Matrix const* inverse)
@@ -255,8 +306,8 @@ void VS_ShaderManagerCgGL::enableTexture(VS_CanvasTextureObj const* texture, VS_
     SetMode(0, 0, 1);
     SetInverseTexture(inverse);
     m_program.SetInt(v_mode, 1);
-    m_program.SetInt(c_mode, 1);
-    m_program.Update();
+    SetColourMode(1);
+    Send();
 }
 
 void VS_ShaderManagerCgGL::disable(VS_CanvasTextureObj const* texture)
@@ -265,8 +316,8 @@ void VS_ShaderManagerCgGL::disable(VS_CanvasTextureObj const* texture)
     SetMode(1, 0, 0);
     m_program.SetInt(t_mode, 0);
     m_program.SetInt(v_mode, 0);
-    m_program.SetInt(c_mode, 0);
-    m_program.Update();
+    SetColourMode(0);
+    Send();
 }
 
 void VS_ShaderManagerCgGL::bindTexture(unsigned textureName)
@@ -280,7 +331,7 @@ void VS_ShaderManagerCgGL::bindTexture(unsigned textureName)
         glDisable(GL_TEXTURE_2D);
     ActiveTexture(0);
     SetTextureMode(textureName != 0);
-    m_program.Update();
+    Send();
 }
 
 bool VS_ShaderManagerCgGL::makeCurrentTextureUnit(TextureParameter parameter)

@@ -8,6 +8,12 @@
 // fail is checked; a failure prints "CG: "<error>" in <step>" on standard
 // output, and a compile error the compiler's listing after it.
 //
+// The default variant also compiles its files with VERTEX_COLOUR_ONLY
+// defined and draws with that program while nothing but the vertex colour
+// is asked for: the same pixels, without the general program's texture
+// lookups and colour transform, which a software renderer runs for every
+// fragment whatever the uniforms say.
+//
 // createOpenGLShaderManager makes the process-wide factory and compiles
 // both programs at once: a missing file, or one that does not compile or
 // link, leaves no factory, and canvases draw with vertex colours.
@@ -63,8 +69,20 @@ protected:
     virtual void SetTextureMode(bool on) = 0;
     void SetTextureParameter(int parameter, VS_CanvasTextureObj const* texture, bool enable);
     void SetInverseTexture(VS_Matrix const* inverse);
+    void SetColourMode(int mode);
+    // Sends what changed, while bound, to the program that draws: the
+    // vertex-colour one when it exists and suffices, else the general one.
+    void Send();
 
     PLSH_Program m_program;
+    // Left unlinked by variants without one.
+    PLSH_Program m_vertexColour;
+    PLSH_Program* m_active = nullptr;
+    // What decides between the two: the mode uniform, c_mode and whether a
+    // colour transform is on.
+    float m_mode[3] = {1.0f, 0.0f, 0.0f};
+    int m_colourMode = 0;
+    bool m_transform = false;
     bool m_initialised = false;
     bool m_pencilLineMode = false;
     bool m_bound = false;

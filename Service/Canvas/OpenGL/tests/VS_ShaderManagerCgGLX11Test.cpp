@@ -86,6 +86,51 @@ TEST_F(GLCanvasFixture, X11_the_colour_transform_runs_on_the_graphics_card)
     }
 }
 
+TEST_F(GLCanvasFixture, X11_vertex_colours_alone_draw_with_the_lighter_program)
+{
+    ASSERT_TRUE(m_canvas->BeginDraw(true, true, false));
+    VS_ShaderManagerCgGL* manager = CgManager(m_canvas->currentShaderManager());
+    ASSERT_NE(manager, nullptr);
+    m_canvas->SetTransparencyImpl(false);
+    auto program = [] {
+        GLint name = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &name);
+        return name;
+    };
+    const GLint light = program();
+    EXPECT_NE(light, 0);
+    const VS_RGBA grey(100, 100, 100, 255);
+    Quad(-1, -1, 1, 1, grey);
+    EXPECT_EQ(PixelAt(ReadBack(), 5, 5), grey);
+
+    // A transform that leaves colours as they are keeps the light program.
+    const float ones[4] = {1, 1, 1, 1}, zeros[4] = {0, 0, 0, 0}, halves[4] = {0.5f, 0.5f, 0.5f, 1};
+    m_canvas->shaderOperations()->setColorTransform(ones, zeros, VS_RGBA(0, 0, 0, 0), 1.0f);
+    EXPECT_EQ(program(), light);
+    Quad(-1, -1, 1, 1, grey);
+    EXPECT_EQ(PixelAt(ReadBack(), 5, 5), grey);
+
+    // Any other goes to the general one, and back once switched off.
+    m_canvas->shaderOperations()->setColorTransform(halves, zeros, VS_RGBA(0, 0, 0, 0), 1.0f);
+    const GLint general = program();
+    EXPECT_NE(general, light);
+    EXPECT_NE(general, 0);
+    Quad(-1, -1, 1, 1, grey);
+    EXPECT_NEAR(PixelAt(ReadBack(), 5, 5).g, 50, 1);
+    m_canvas->shaderOperations()->enableColorTransform(false);
+    EXPECT_EQ(program(), light);
+
+    // A texture's mode needs the general program too.
+    manager->bindTexture(0);
+    EXPECT_EQ(program(), light);
+    manager->enableTexture(nullptr, nullptr);
+    EXPECT_EQ(program(), general);
+    manager->disable(nullptr);
+    EXPECT_EQ(program(), light);
+    m_canvas->EndDraw(false);
+    EXPECT_EQ(program(), 0);
+}
+
 TEST_F(GLCanvasFixture, X11_a_missing_program_leaves_vertex_colours)
 {
     // Programs made by earlier tests are dropped; the shaders folder is empty.
