@@ -9,9 +9,9 @@
 #include "Service/DragDrop/DD_SharedCellsBank.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
-#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -106,10 +106,10 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
         if (!target || !level || !descriptor)
             continue;
         // The element peg keeps its own functions: the dragged sequences of
-        // drawing levels carry none for it, and dropping peg functions from
-        // them would put an empty peg in its place.
+        // drawing and media elements carry none for it, and dropping peg
+        // functions from them would put an empty peg in its place.
         DD_DropMode levelMode = mode;
-        if (dynamic_cast<AS_DrawingLevelObj*>(target))
+        if (dynamic_cast<AS_BaseLevelElement*>(target))
             levelMode.SetAllPegFunctions(false);
         if (levelMode.GetNameConflictMode() == 2)
             levelMode.SetNameConflictMode(
