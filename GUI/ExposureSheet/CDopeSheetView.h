@@ -94,6 +94,20 @@ public slots:
     void OnMediaExtend();
     void OnUpdateMediaExtend(GUT_CmdUI* ui);
 
+    // The exposure of the drawing at the selection's top-left cell one frame
+    // longer or shorter (never below one frame), and the exposures of the
+    // selected frames set to 1, 2 or 3 frames each.
+    void OnAddExposure();
+    void OnUpdateAddExposure(GUT_CmdUI* ui);
+    void OnRemoveExposure();
+    void OnUpdateRemoveExposure(GUT_CmdUI* ui);
+    void OnSetExposureTo1();
+    void OnUpdateSetExposureTo1(GUT_CmdUI* ui);
+    void OnSetExposureTo2();
+    void OnUpdateSetExposureTo2(GUT_CmdUI* ui);
+    void OnSetExposureTo3();
+    void OnUpdateSetExposureTo3(GUT_CmdUI* ui);
+
 public:
     // The sheet's paste through the paste redirector.
     bool updatePasteStrategy(GUT_CmdUI* ui) override;
@@ -104,6 +118,9 @@ private:
     // Moves the current column to a visible index under the label.
     void MoveCurrentElement(int target, const char* label);
     void HideShowElements(const std::vector<int>& levels, bool show, const char* label);
+    // In CDopeSheetView_Exposure.cpp.
+    void ChangeExposureBy(int delta);
+    void DopeSheetAddExposure(int frames);
 
     CLightTableControl* m_lightTable = nullptr;
 };

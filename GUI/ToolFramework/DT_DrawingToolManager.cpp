@@ -3,6 +3,7 @@
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/ToolFramework/DT_PageElementCommand.h"
 #include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
@@ -30,6 +31,8 @@
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -94,6 +97,7 @@ DT_DrawingToolManager::DT_DrawingToolManager(CAnimationSetObj* animationSet)
     GR_GlobalElementStyleObservable.AddObserver(this);
     if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
         m_animationSet->GetDopeSheetNotifProxy()->AddObserver(this);
+    FUI_GlobalFontPropObservable.AddObserver(this);
     RefreshCurrentDrawing();
     InitPredefinedTools();
     m_inOverride = false;
@@ -105,6 +109,7 @@ DT_DrawingToolManager::~DT_DrawingToolManager()
 {
     GUT_ActionTargetList::UnregisterTarget(this);
     DeleteAllTools();
+    FUI_GlobalFontPropObservable.RemoveObserver(this);
     if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
         m_animationSet->GetDopeSheetNotifProxy()->RemoveObserver(this);
     GR_GlobalElementStyleObservable.RemoveObserver(this);
@@ -798,6 +803,12 @@ void DT_DrawingToolManager::OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& 
 void DT_DrawingToolManager::OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const&)
 {}
 
+void DT_DrawingToolManager::OnUpdateFontProperties(OB_FontPropUpdateData const& data)
+{
+    if (m_currentTool)
+        m_currentTool->SetFontProperties(data);
+}
+
 void DT_DrawingToolManager::RefreshCurrentDrawing()
 {
     AS_CellIterator iterator(AS_GlobalCellIteratorObservable::GetInstance());
@@ -955,6 +966,45 @@ std::list<GR_StrokeData> DT_DrawingToolManager::GetAutoCloseRegionStrokes(UT_Poi
         strokes.push_back(stroke);
     }
     return strokes;
+}
+
+void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type, UT_String const& label)
+{
+    // The kind of the new element follows from the current element style.
+    auto* level = dynamic_cast<AS_PageLevelObj*>(CurrentLevel());
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetDrawingObj* drawing = level ? level->GetDrawing(unsigned(cells.GetCurrentFrame())) : nullptr;
+    auto* page = drawing ? dynamic_cast<GR_PageObj*>(drawing->GetDrawingObj()) : nullptr;
+    UT_UndoRedoManager* undo = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
+    CDopeSheetObj* scene = cells.GetDopeSheet();
+    if (!page || !undo || !scene)
+        return;
+    GR_ElementStyleObservable& styles = GR_GlobalElementStyleObservable;
+    auto chosen = styles.m_styleByType.find(styles.m_currentType);
+    const UT_Id style = chosen != styles.m_styleByType.end() ? chosen->second : styles.m_newElementStyle;
+    undo->ExecuteCommand(new DT_CreatePageElementCommand(scene->GetId(), style, page, nullptr, *this), label);
+}
+
+void DT_DrawingToolManager::OnCreatePanel()
+{
+    createPageElement(GR_PageElementStyle::ePanel, UT_String(tr("Add panel")));
+}
+
+void DT_DrawingToolManager::OnUpdateCreatePanel(GUT_CmdUI* pCmdUI)
+{
+    AS_DopeSheetLevelObj* level = CurrentLevel();
+    if (pCmdUI)
+        pCmdUI->SetEnabled(level && level->GetLevelType() == ePageLevel);
+}
+
+void DT_DrawingToolManager::OnCreateBubble()
+{
+    createPageElement(GR_PageElementStyle::eSpeechBubble, UT_String(tr("Add Bubble")));
+}
+
+void DT_DrawingToolManager::OnUpdateCreateBubble(GUT_CmdUI* pCmdUI)
+{
+    OnUpdateCreatePanel(pCmdUI);
 }
 
 // The drawing-tool settings.

@@ -15,6 +15,7 @@
 #include "GUI/ToolFramework/CDrawTool.h"
 #include "GUI/ToolFramework/DT_Cursor.h"
 #include "GUI/ToolFramework/DT_ToolManager.h"
+#include "GUI/ToolFramework/FUI_FontPropObservable.h"
 #include "Service/Drawing/GR_PenStyleObservable.h"
 #include "Service/Geometry/GR_ElementStyleObservable.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
@@ -53,7 +54,8 @@ class DT_DrawingToolManager : public DT_ToolManager,
                               public AS_CellIteratorObserverInterface,
                               public GR_PenStyleObserverInterface,
                               public GR_ElementStyleObserverInterface,
-                              public AS_DopeSheetObserverInterface
+                              public AS_DopeSheetObserverInterface,
+                              public FUI_FontPropObserverInterface
 {
     Q_OBJECT
 
@@ -173,6 +175,8 @@ public:
     void OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const& data) override;
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
+    // Passes the change to the current tool.
+    void OnUpdateFontProperties(OB_FontPropUpdateData const& data) override;
 
     // What the manager draws over the drawing view: the current page
     // element's outline and the current tool's feedback; nothing during
@@ -193,6 +197,9 @@ public:
     GR_PageElementObj* PickCurrentPageElement(UT_Point const& point, bool wide, bool makeCurrent);
     // The frame of the page element under the point, in model space.
     std::list<GR_StrokeData> GetAutoCloseRegionStrokes(UT_Point const& point);
+    // Adds an element of the current element style to the current page,
+    // one undoable step under the label.
+    void createPageElement(GR_PageElementStyle::Type type, UT_String const& label);
 
 public slots:
     void OnGrabberTool();
@@ -288,6 +295,11 @@ public slots:
     void OnUpdateScapingAutoSnapLarge(GUT_CmdUI* pCmdUI);
     void OnAutoAlignmentSnap();
     void OnUpdateAutoAlignmentSnap(GUT_CmdUI* pCmdUI);
+    // Page elements, on page levels only.
+    void OnCreatePanel();
+    void OnUpdateCreatePanel(GUT_CmdUI* pCmdUI);
+    void OnCreateBubble();
+    void OnUpdateCreateBubble(GUT_CmdUI* pCmdUI);
 
 private:
     struct ContextEntry

@@ -5,7 +5,10 @@
 #include <CGAL/Delaunay_mesh_vertex_base_2.h>
 #include <CGAL/Delaunay_mesher_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -180,10 +184,22 @@ bool Run(const Switches& sw, const triangulateio& in, triangulateio& out)
         if (!std::isfinite(x) || !std::isfinite(y))
             return false;
         inputPoints[std::size_t(i)] = Point(x, y);
-        VertexHandle v = cdt.insert(inputPoints[std::size_t(i)]);
-        if (v->info().index < 0)
-            v->info().index = i;
-        handles[std::size_t(i)] = v;
+    }
+    // Points along a boundary, inserted in their order, make every new
+    // point flip a long fan of edges; in spatial order, each starting its
+    // search at the last, the insertion costs n log n.
+    std::vector<std::size_t> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    using SortTraits = CGAL::Spatial_sort_traits_adapter_2<K, CGAL::Pointer_property_map<Point>::type>;
+    CGAL::spatial_sort(order.begin(), order.end(), SortTraits(CGAL::make_property_map(inputPoints)));
+    FaceHandle hint;
+    for (std::size_t i : order) {
+        VertexHandle v = cdt.insert(inputPoints[i], hint);
+        // A duplicate point goes to the lowest index that names it.
+        if (v->info().index < 0 || int(i) < v->info().index)
+            v->info().index = int(i);
+        handles[i] = v;
+        hint = v->face();
     }
     if (sw.pslg) {
         for (int s = 0; s < in.numberofsegments; ++s) {

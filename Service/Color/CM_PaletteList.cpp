@@ -194,6 +194,7 @@ CM_Palette* CM_PaletteList::CreateCopy(CM_Palette const* source)
 
 void CM_PaletteList::RemovePalette(CM_ColorId_t const& id)
 {
+    StylesChanged();
     for (auto& [scene, styles] : m_sceneStyles)
         styles.erase(id);
     auto it = std::find_if(m_palettes.begin(), m_palettes.end(), [&](auto const& p) { return p->GetId() == id; });
@@ -268,6 +269,7 @@ void CM_PaletteList::ClearModifiedFlag(bool flag)
 
 void CM_PaletteList::AddNewScene(AS_DopeSheetId const& scene)
 {
+    StylesChanged();
     if (m_sceneStyles.count(scene))
         return;
     auto removed = m_removedSceneStyles.find(scene);
@@ -284,6 +286,7 @@ void CM_PaletteList::AddNewScene(AS_DopeSheetId const& scene)
 
 void CM_PaletteList::RemoveScene(AS_DopeSheetId const& scene)
 {
+    StylesChanged();
     auto it = m_sceneStyles.find(scene);
     if (it == m_sceneStyles.end())
         return;
@@ -293,6 +296,7 @@ void CM_PaletteList::RemoveScene(AS_DopeSheetId const& scene)
 
 void CM_PaletteList::CurrentSceneChange(AS_DopeSheetId const& scene)
 {
+    StylesChanged();
     auto it = m_sceneStyles.find(scene);
     if (it == m_sceneStyles.end())
         return;
@@ -305,6 +309,7 @@ void CM_PaletteList::CurrentSceneChange(AS_DopeSheetId const& scene)
 void CM_PaletteList::SetPaletteStyleFor(AS_DopeSheetId const& scene, CM_ColorId_t const& palette,
                                         CM_StyleId const& style)
 {
+    StylesChanged();
     m_sceneStyles[scene].insert_or_assign(palette, style);
 }
 
@@ -322,6 +327,7 @@ CM_StyleId CM_PaletteList::GetPaletteStyleFor(AS_DopeSheetId const& scene, CM_Co
 
 void CM_PaletteList::OnAddNewPalette(CM_Palette* palette)
 {
+    StylesChanged();
     const CM_ColorId_t id(palette->GetId());
     const CM_StyleId style = palette->GetCurrentStyleId();
     for (auto& [scene, styles] : m_sceneStyles)
@@ -332,6 +338,7 @@ void CM_PaletteList::OnAddNewPalette(CM_Palette* palette)
 
 void CM_PaletteList::OnRemovePaletteStyle(CM_Palette* palette, CM_StyleId const& style)
 {
+    StylesChanged();
     const CM_ColorId_t id(palette->GetId());
     const CM_StyleId current = palette->GetCurrentStyleId();
     for (auto& [scene, styles] : m_sceneStyles) {
@@ -349,6 +356,7 @@ void CM_PaletteList::RemovePaletteClone(CM_Palette* palette, CM_StyleId const& s
 
 void CM_PaletteList::CheckIntegrity(std::list<AS_DopeSheetId> const& scenes)
 {
+    StylesChanged();
     for (AS_DopeSheetId const& scene : scenes)
         AddNewScene(scene);
     for (auto const& palette : m_palettes) {
@@ -400,7 +408,8 @@ void CM_PaletteList::RebuildIndex() const
     m_indexShift = 64 - bits;
     m_colorIndex.assign(std::size_t(1) << bits, IndexSlot{});
     const std::size_t mask = m_colorIndex.size() - 1;
-    for (auto const& palette : m_palettes)
+    std::uint32_t ordinal = 0;
+    for (auto const& palette : m_palettes) {
         for (CM_BaseColorObj* listed : palette->GetColorList()) {
             // The palette answers through its own map: enter what it would answer.
             const CM_ColorId_t colorId = listed->GetColorId();
@@ -411,16 +420,18 @@ void CM_PaletteList::RebuildIndex() const
             for (std::size_t slot = IndexSlotOf(id, m_indexShift);; slot = (slot + 1) & mask) {
                 IndexSlot& entry = m_colorIndex[slot];
                 if (!entry.color) {
-                    entry = IndexSlot{id, color, palette.get()};
+                    entry = IndexSlot{id, color, palette.get(), ordinal};
                     break;
                 }
                 if (entry.id == id)
                     break; // an earlier palette holds the id
             }
         }
+        ++ordinal;
+    }
 }
 
-std::pair<CM_BaseColorObj*, CM_Palette const*> CM_PaletteList::FindInPalettes(CM_ColorId_t const& id) const
+CM_PaletteList::Found CM_PaletteList::FindInPalettes(CM_ColorId_t const& id) const
 {
     const std::uint64_t generation = CM_ColorMap::Generation();
     if (m_indexGeneration != generation) {
@@ -431,8 +442,8 @@ std::pair<CM_BaseColorObj*, CM_Palette const*> CM_PaletteList::FindInPalettes(CM
         if (++m_staleLookups < kLookupsBeforeIndex) {
             for (auto const& palette : m_palettes)
                 if (CM_BaseColorObj* color = palette->GetColor(id))
-                    return {color, palette.get()};
-            return {nullptr, nullptr};
+                    return {color, palette.get(), kNoOrdinal};
+            return {};
         }
         RebuildIndex();
         m_indexGeneration = generation;
@@ -442,16 +453,45 @@ std::pair<CM_BaseColorObj*, CM_Palette const*> CM_PaletteList::FindInPalettes(CM
     for (std::size_t slot = IndexSlotOf(value, m_indexShift);; slot = (slot + 1) & mask) {
         IndexSlot const& entry = m_colorIndex[slot];
         if (!entry.color)
-            return {nullptr, nullptr};
+            return {};
         if (entry.id == value)
-            return {entry.color, entry.palette};
+            return {entry.color, entry.palette, entry.ordinal};
     }
+}
+
+CM_StyleId CM_PaletteList::StyleFor(AS_DopeSheetId const& scene, CM_Palette const* palette,
+                                    std::uint32_t ordinal) const
+{
+    const CM_ColorId_t paletteId(palette->GetId());
+    if (ordinal == kNoOrdinal)
+        return GetPaletteStyleFor(scene, paletteId);
+    if (m_cachedStyleScene != scene || m_cachedStyleStamp != m_styleStamp || m_cachedStyleIndex != m_indexGeneration) {
+        m_cachedStyles.assign(m_palettes.size(), CachedStyle{});
+        m_cachedStyleScene = scene;
+        m_cachedStyleStamp = m_styleStamp;
+        m_cachedStyleIndex = m_indexGeneration;
+    }
+    if (ordinal >= m_cachedStyles.size())
+        return GetPaletteStyleFor(scene, paletteId);
+    CachedStyle& cached = m_cachedStyles[ordinal];
+    if (cached.palette == palette && cached.style)
+        return *cached.style;
+    auto forScene = m_sceneStyles.find(scene);
+    if (forScene != m_sceneStyles.end()) {
+        auto entry = forScene->second.find(paletteId);
+        if (entry != forScene->second.end()) {
+            cached.palette = palette;
+            cached.style = entry->second;
+            return entry->second;
+        }
+    }
+    return GetPaletteStyleFor(scene, paletteId);
 }
 
 CM_StylizedColor CM_PaletteList::GetColor(AS_DopeSheetId const& scene, CM_ColorId_t const& id) const
 {
-    if (auto [color, palette] = FindInPalettes(id); color)
-        return CM_StylizedColor(color, GetPaletteStyleFor(scene, CM_ColorId_t(palette->GetId())));
+    if (auto [color, palette, ordinal] = FindInPalettes(id); color)
+        return CM_StylizedColor(color, StyleFor(scene, palette, ordinal));
     const CM_StylizedColor temporary = CM_TemporaryPalette::FindColor(id);
     if (temporary.GetBaseColorObj())
         return temporary;
@@ -552,6 +592,7 @@ void CM_PaletteList::Load(CPersistentStore& store)
         if (!GetPalette(CM_ColorId_t(palette->GetId())))
             m_palettes.push_back(std::move(palette));
     CM_ColorMap::Touch();
+    StylesChanged();
     for (auto& [scene, styles] : records)
         for (auto& [palette, style] : styles)
             m_sceneStyles[scene].insert_or_assign(palette, style);

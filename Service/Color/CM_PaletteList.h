@@ -21,6 +21,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -132,8 +133,19 @@ private:
     CM_Palette* DefaultPalette();
     void JoinSceneNotifications();
     CM_Color* MakeSpecialColor(char const* name, CM_ColorId_t const& id, CM_Rgba const& value);
-    // The first palette, in order, that holds the id, and its colour.
-    std::pair<CM_BaseColorObj*, CM_Palette const*> FindInPalettes(CM_ColorId_t const& id) const;
+    // The first palette, in order, that holds the id, its colour, and the
+    // palette's place in the index (kNoOrdinal when found without it).
+    static constexpr std::uint32_t kNoOrdinal = ~std::uint32_t(0);
+    struct Found {
+        CM_BaseColorObj* color = nullptr;
+        CM_Palette const* palette = nullptr;
+        std::uint32_t ordinal = kNoOrdinal;
+    };
+    Found FindInPalettes(CM_ColorId_t const& id) const;
+    // GetPaletteStyleFor, answered from the styles kept for the scene last
+    // asked for where the index placed the palette.
+    CM_StyleId StyleFor(AS_DopeSheetId const& scene, CM_Palette const* palette, std::uint32_t ordinal) const;
+    void StylesChanged() { ++m_styleStamp; }
 
     // Index of FindInPalettes, for the renderers' look-up of every shape's
     // colour: an open-addressing table (linear probing, at most half full),
@@ -146,6 +158,7 @@ private:
         std::int64_t id = 0;
         CM_BaseColorObj* color = nullptr; // null: an empty slot
         CM_Palette const* palette = nullptr;
+        std::uint32_t ordinal = 0; // the palette's place in the list
     };
     void RebuildIndex() const;
     mutable std::vector<IndexSlot> m_colorIndex;
@@ -153,6 +166,19 @@ private:
     mutable std::uint64_t m_indexGeneration = ~std::uint64_t(0);
     mutable std::uint64_t m_staleGeneration = ~std::uint64_t(0);
     mutable int m_staleLookups = 0;
+    // The scene styles of the palettes by their place in the index, for the
+    // scene last asked for: each look-up would otherwise search two maps.
+    // Valid while the index stands and no scene's styles changed; a palette
+    // without a style of its own in the scene is not kept.
+    struct CachedStyle {
+        CM_Palette const* palette = nullptr;
+        std::optional<CM_StyleId> style;
+    };
+    mutable std::vector<CachedStyle> m_cachedStyles;
+    mutable AS_DopeSheetId m_cachedStyleScene = 0;
+    mutable std::uint64_t m_cachedStyleStamp = ~std::uint64_t(0);
+    mutable std::uint64_t m_cachedStyleIndex = ~std::uint64_t(0);
+    std::uint64_t m_styleStamp = 0;
 
     std::vector<std::unique_ptr<CM_Palette>> m_palettes;
     std::vector<std::unique_ptr<CM_Color>> m_specialColors;

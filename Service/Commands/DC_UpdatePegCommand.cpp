@@ -22,24 +22,22 @@
 
 namespace {
 
-using Kind = DC_UpdatePegCommand::enPegDataType;
-using Data = DC_UpdatePegCommand::stPegData_t;
 
 template <class F>
-std::unique_ptr<F> Take(F*& held)
+std::unique_ptr<F> PegTake(F*& held)
 {
     return std::unique_ptr<F>(std::exchange(held, nullptr));
 }
 
 template <class F>
-F* Copy(F* function)
+F* PegCopy(F* function)
 {
     return function ? function->Duplicate(true).release() : nullptr;
 }
 
 // A double read as an int by truncation; false when it is not finite or
 // out of the int range, in which case the caller changes nothing.
-bool ToInt(double value, int& out)
+bool PegToInt(double value, int& out)
 {
     if (!std::isfinite(value) || value <= double(INT_MIN) - 1.0 || value >= double(INT_MAX) + 1.0)
         return false;
@@ -48,29 +46,29 @@ bool ToInt(double value, int& out)
 }
 
 // Frame arithmetic on scaled frames: add 0.5, truncate toward zero.
-bool Round(double value, int& out)
+bool PegRound(double value, int& out)
 {
-    return ToInt(value + 0.5, out);
+    return PegToInt(value + 0.5, out);
 }
 
-short Short(int value)
+short PegShort(int value)
 {
     return static_cast<short>(std::clamp(value, int(SHRT_MIN), int(SHRT_MAX)));
 }
 
-void ClearDiscretization(C3DFunction* path)
+void PegClearDiscretization(C3DFunction* path)
 {
     if (path)
         path->ClearDiscretization();
 }
 
-void MakeDirty(AS_PegLevelBase& peg)
+void PegMakeDirty(AS_PegLevelBase& peg)
 {
     if (auto* path = dynamic_cast<CCatmullCurve*>(peg.GetPegMotionPath()))
         path->MakeDirty();
 }
 
-void AdjustVelocity(AS_PegLevelBase& peg)
+void PegAdjustVelocity(AS_PegLevelBase& peg)
 {
     if (AS_CommonPegLevel* common = peg.GetCommonPegLevel())
         common->adjustVelocity(true);
@@ -78,9 +76,9 @@ void AdjustVelocity(AS_PegLevelBase& peg)
 
 // The function the peg holds of a snapping kind is asked before a new one
 // goes in; the new one snaps afterwards.
-struct Snap
+struct PegSnap
 {
-    Snap(AS_PegLevelBase& peg, enSPFunctionType type, bool installing)
+    PegSnap(AS_PegLevelBase& peg, enSPFunctionType type, bool installing)
         : type(type)
         , should(installing && peg.ShouldSnapLastFrame(type))
     {}
@@ -93,7 +91,7 @@ struct Snap
     bool should;
 };
 
-void DeleteAll(Data& d)
+void PegDeleteAll(DC_UpdatePegCommand::stPegData_t& d)
 {
     delete std::exchange(d.m_function, nullptr);
     delete std::exchange(d.m_function3d, nullptr);
@@ -124,7 +122,7 @@ DC_UpdatePegCommand::~DC_UpdatePegCommand()
 
 void DC_UpdatePegCommand::ReleaseFunctions()
 {
-    DeleteAll(m_data);
+    PegDeleteAll(m_data);
 }
 
 void DC_UpdatePegCommand::RestoreContext()
@@ -197,27 +195,27 @@ void DC_UpdatePegCommand::BackupAllFunctions(stPegData_t& data, AS_PegLevelBase*
 {
     if (!peg)
         return;
-    data.m_motionPath = Copy(peg->GetPegMotionPath());
-    data.m_pivot = Copy(peg->GetPegPivotPoint());
-    data.m_rotation = Copy(peg->GetPegRotationAngle());
-    data.m_skew = Copy(peg->GetPegSkewingAngle());
-    data.m_scaleEW = Copy(peg->GetPegScaleEW());
-    data.m_scaleNS = Copy(peg->GetPegScaleNS());
-    data.m_velocity = Copy(peg->GetPegVelocity());
-    ClearDiscretization(data.m_motionPath);
-    ClearDiscretization(data.m_pivot);
+    data.m_motionPath = PegCopy(peg->GetPegMotionPath());
+    data.m_pivot = PegCopy(peg->GetPegPivotPoint());
+    data.m_rotation = PegCopy(peg->GetPegRotationAngle());
+    data.m_skew = PegCopy(peg->GetPegSkewingAngle());
+    data.m_scaleEW = PegCopy(peg->GetPegScaleEW());
+    data.m_scaleNS = PegCopy(peg->GetPegScaleNS());
+    data.m_velocity = PegCopy(peg->GetPegVelocity());
+    PegClearDiscretization(data.m_motionPath);
+    PegClearDiscretization(data.m_pivot);
 }
 
 void DC_UpdatePegCommand::RestoreAllFunctions(AS_PegLevelBase* peg)
 {
     // The setters keep the held function when given none.
-    peg->SetPegRotationAngle(Take(m_data.m_rotation));
-    peg->SetPegSkewingAngle(Take(m_data.m_skew));
-    peg->SetPegScaleEW(Take(m_data.m_scaleEW));
-    peg->SetPegScaleNS(Take(m_data.m_scaleNS));
-    peg->SetPegVelocity(Take(m_data.m_velocity));
-    peg->SetPegMotionPath(Take(m_data.m_motionPath));
-    peg->SetPegPivotPoint(Take(m_data.m_pivot));
+    peg->SetPegRotationAngle(PegTake(m_data.m_rotation));
+    peg->SetPegSkewingAngle(PegTake(m_data.m_skew));
+    peg->SetPegScaleEW(PegTake(m_data.m_scaleEW));
+    peg->SetPegScaleNS(PegTake(m_data.m_scaleNS));
+    peg->SetPegVelocity(PegTake(m_data.m_velocity));
+    peg->SetPegMotionPath(PegTake(m_data.m_motionPath));
+    peg->SetPegPivotPoint(PegTake(m_data.m_pivot));
 }
 
 UT_Command* DC_UpdatePegCommand::Execute()
@@ -278,7 +276,7 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
     case eLoopValue: {
         r.m_value = peg.GetLoopValue();
         int value = 0;
-        if (ToInt(d.m_value, value))
+        if (PegToInt(d.m_value, value))
             peg.SetLoopValue(value);
         break;
     }
@@ -292,7 +290,7 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
             break;
         }
         peg.SetKeyframeDuration(d.m_duration);
-        const short n = Short(d.m_duration);
+        const short n = PegShort(d.m_duration);
         for (CFunctionBase* f :
              {peg.GetPegRotationAngle(), peg.GetPegSkewingAngle(), peg.GetPegScaleEW(), peg.GetPegScaleNS()})
             if (f)
@@ -313,77 +311,77 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
     case eRotation:
     case eRestoreRotation: {
         rk = eRestoreRotation;
-        const Snap snap(peg, eSPFunctionRotation, m_kind == eRotation && d.m_function);
-        r.m_function = peg.SetPegRotationAngle(Take(d.m_function)).release();
+        const PegSnap snap(peg, eSPFunctionRotation, m_kind == eRotation && d.m_function);
+        r.m_function = peg.SetPegRotationAngle(PegTake(d.m_function)).release();
         snap.After(peg, noSnap);
         break;
     }
     case eSkew:
     case eRestoreSkew: {
         rk = eRestoreSkew;
-        const Snap snap(peg, eSPFunctionSkew, m_kind == eSkew && d.m_function);
-        r.m_function = peg.SetPegSkewingAngle(Take(d.m_function)).release();
+        const PegSnap snap(peg, eSPFunctionSkew, m_kind == eSkew && d.m_function);
+        r.m_function = peg.SetPegSkewingAngle(PegTake(d.m_function)).release();
         snap.After(peg, noSnap);
         break;
     }
     case eScaleNS:
     case eRestoreScaleNS: {
         rk = eRestoreScaleNS;
-        r.m_velocity = Copy(peg.GetPegVelocity());
-        const Snap snap(peg, eSPFunctionScaleNS, m_kind == eScaleNS && d.m_function);
+        r.m_velocity = PegCopy(peg.GetPegVelocity());
+        const PegSnap snap(peg, eSPFunctionScaleNS, m_kind == eScaleNS && d.m_function);
         if (m_kind == eRestoreScaleNS)
-            peg.SetPegVelocity(Take(d.m_velocity));
-        r.m_function = peg.SetPegScaleNS(Take(d.m_function)).release();
+            peg.SetPegVelocity(PegTake(d.m_velocity));
+        r.m_function = peg.SetPegScaleNS(PegTake(d.m_function)).release();
         if (m_kind == eScaleNS) {
             snap.After(peg, noSnap);
-            AdjustVelocity(peg);
+            PegAdjustVelocity(peg);
         }
         break;
     }
     case eScaleEW:
     case eRestoreScaleEW: {
         rk = eRestoreScaleEW;
-        r.m_velocity = Copy(peg.GetPegVelocity());
+        r.m_velocity = PegCopy(peg.GetPegVelocity());
         r.m_flag1 = peg.GetProportionalScaling();
-        const Snap snap(peg, eSPFunctionScaleEW, m_kind == eScaleEW && d.m_function);
+        const PegSnap snap(peg, eSPFunctionScaleEW, m_kind == eScaleEW && d.m_function);
         if (m_kind == eRestoreScaleEW)
-            peg.SetPegVelocity(Take(d.m_velocity));
-        r.m_function = peg.SetPegScaleEW(Take(d.m_function)).release();
+            peg.SetPegVelocity(PegTake(d.m_velocity));
+        r.m_function = peg.SetPegScaleEW(PegTake(d.m_function)).release();
         if (m_kind == eScaleEW) {
             snap.After(peg, noSnap);
-            AdjustVelocity(peg);
+            PegAdjustVelocity(peg);
         }
         if (d.m_flag1)
-            peg.SetPegScaleNS(std::unique_ptr<CFunctionBase>(Copy(peg.GetPegScaleEW())));
+            peg.SetPegScaleNS(std::unique_ptr<CFunctionBase>(PegCopy(peg.GetPegScaleEW())));
         break;
     }
     case eVelocity:
-        r.m_function = peg.SetPegVelocity(Take(d.m_function)).release();
-        AdjustVelocity(peg);
+        r.m_function = peg.SetPegVelocity(PegTake(d.m_function)).release();
+        PegAdjustVelocity(peg);
         if (C3DFunction* path = peg.GetPegMotionPath())
             path->MakeDirty();
         break;
     case ePivot:
     case eRestorePivot: {
         rk = eRestorePivot;
-        const Snap snap(peg, eSPFunctionPivotPoint, m_kind == ePivot && d.m_function3d);
-        r.m_function3d = peg.SetPegPivotPoint(Take(d.m_function3d)).release();
-        ClearDiscretization(r.m_function3d);
+        const PegSnap snap(peg, eSPFunctionPivotPoint, m_kind == ePivot && d.m_function3d);
+        r.m_function3d = peg.SetPegPivotPoint(PegTake(d.m_function3d)).release();
+        PegClearDiscretization(r.m_function3d);
         snap.After(peg, noSnap);
         break;
     }
     case eMotionPath:
     case eRestoreMotionPath: {
         rk = eRestoreMotionPath;
-        r.m_velocity = Copy(peg.GetPegVelocity());
-        const Snap snap(peg, eSPFunctionMotionPath, m_kind == eMotionPath && d.m_function3d);
+        r.m_velocity = PegCopy(peg.GetPegVelocity());
+        const PegSnap snap(peg, eSPFunctionMotionPath, m_kind == eMotionPath && d.m_function3d);
         if (m_kind == eRestoreMotionPath)
-            peg.SetPegVelocity(Take(d.m_velocity));
-        r.m_function3d = peg.SetPegMotionPath(Take(d.m_function3d)).release();
-        ClearDiscretization(r.m_function3d);
+            peg.SetPegVelocity(PegTake(d.m_velocity));
+        r.m_function3d = peg.SetPegMotionPath(PegTake(d.m_function3d)).release();
+        PegClearDiscretization(r.m_function3d);
         if (m_kind == eMotionPath) {
             snap.After(peg, noSnap);
-            AdjustVelocity(peg);
+            PegAdjustVelocity(peg);
         }
         break;
     }
@@ -392,26 +390,26 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
         rk = eRestoreTransform;
         const bool snapping = m_kind == eTransform;
         r.m_flag1 = peg.GetProportionalScaling();
-        r.m_velocity = Copy(peg.GetPegVelocity());
+        r.m_velocity = PegCopy(peg.GetPegVelocity());
         peg.SetProportionalScaling(d.m_flag1);
-        const Snap snaps[] = {Snap(peg, eSPFunctionMotionPath, snapping && d.m_motionPath),
-                              Snap(peg, eSPFunctionRotation, snapping && d.m_rotation),
-                              Snap(peg, eSPFunctionSkew, snapping && d.m_skew),
-                              Snap(peg, eSPFunctionScaleNS, snapping && d.m_scaleNS),
-                              Snap(peg, eSPFunctionScaleEW, snapping && d.m_scaleEW)};
-        r.m_motionPath = peg.SetPegMotionPath(Take(d.m_motionPath)).release();
-        ClearDiscretization(r.m_motionPath);
-        r.m_rotation = peg.SetPegRotationAngle(Take(d.m_rotation)).release();
-        r.m_skew = peg.SetPegSkewingAngle(Take(d.m_skew)).release();
-        r.m_scaleEW = peg.SetPegScaleEW(Take(d.m_scaleEW)).release();
-        r.m_scaleNS = peg.SetPegScaleNS(Take(d.m_scaleNS)).release();
+        const PegSnap snaps[] = {PegSnap(peg, eSPFunctionMotionPath, snapping && d.m_motionPath),
+                              PegSnap(peg, eSPFunctionRotation, snapping && d.m_rotation),
+                              PegSnap(peg, eSPFunctionSkew, snapping && d.m_skew),
+                              PegSnap(peg, eSPFunctionScaleNS, snapping && d.m_scaleNS),
+                              PegSnap(peg, eSPFunctionScaleEW, snapping && d.m_scaleEW)};
+        r.m_motionPath = peg.SetPegMotionPath(PegTake(d.m_motionPath)).release();
+        PegClearDiscretization(r.m_motionPath);
+        r.m_rotation = peg.SetPegRotationAngle(PegTake(d.m_rotation)).release();
+        r.m_skew = peg.SetPegSkewingAngle(PegTake(d.m_skew)).release();
+        r.m_scaleEW = peg.SetPegScaleEW(PegTake(d.m_scaleEW)).release();
+        r.m_scaleNS = peg.SetPegScaleNS(PegTake(d.m_scaleNS)).release();
         if (snapping) {
-            for (const Snap& snap : snaps)
+            for (const PegSnap& snap : snaps)
                 snap.After(peg, noSnap);
-            AdjustVelocity(peg);
+            PegAdjustVelocity(peg);
         } else {
             // The reverse holds a copy of the velocity; the replaced one goes.
-            peg.SetPegVelocity(Take(d.m_velocity));
+            peg.SetPegVelocity(PegTake(d.m_velocity));
         }
         break;
     }
@@ -443,10 +441,10 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
         std::unique_ptr<CFunctionBase> replaced;
         if (d.m_flag1) {
             peg.SetPegStaticScaleEW(peg.GetPegStaticScaleNS());
-            replaced = peg.SetPegScaleNS(std::unique_ptr<CFunctionBase>(Copy(peg.GetPegScaleEW())));
+            replaced = peg.SetPegScaleNS(std::unique_ptr<CFunctionBase>(PegCopy(peg.GetPegScaleEW())));
         } else {
             peg.SetPegStaticScaleEW(d.m_value);
-            replaced = peg.SetPegScaleNS(Take(d.m_scaleNS));
+            replaced = peg.SetPegScaleNS(PegTake(d.m_scaleNS));
         }
         // Only a function that left the peg can pass to the reverse.
         if (!was)
@@ -498,7 +496,7 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
         peg.SetKeyframeDuration(d.m_duration);
         peg.SetLoopFlag(d.m_flag3);
         peg.SetLoopType(d.m_loopType);
-        if (int value = 0; ToInt(d.m_value, value))
+        if (int value = 0; PegToInt(d.m_value, value))
             peg.SetLoopValue(value);
         break;
     case ePivotAppliesToScaling:
@@ -653,7 +651,7 @@ void DC_UpdatePegCommand::ChangeTiming(AS_PegLevelBase& peg)
     int shift = 0;
     int loopValue = 0;
     int rounded = 0;
-    if (!ToInt(d.m_value2, shift) || !ToInt(d.m_value, loopValue) || !Round(d.m_value, rounded))
+    if (!PegToInt(d.m_value2, shift) || !PegToInt(d.m_value, loopValue) || !PegRound(d.m_value, rounded))
         return;
     peg.SetLoopFlag(false);
     peg.SetFirstkeyframe(d.m_start);
@@ -662,7 +660,7 @@ void DC_UpdatePegCommand::ChangeTiming(AS_PegLevelBase& peg)
         peg.SetKeyframeDuration(d.m_duration);
     if (shift == 0) {
         if (changed) {
-            const short n = Short(d.m_duration);
+            const short n = PegShort(d.m_duration);
             for (CFunctionBase* f :
                  {peg.GetPegRotationAngle(), peg.GetPegSkewingAngle(), peg.GetPegScaleEW(), peg.GetPegScaleNS()})
                 if (f)
@@ -686,7 +684,7 @@ void DC_UpdatePegCommand::ChangeTiming(AS_PegLevelBase& peg)
     }
     if (loop)
         peg.SetLoopFlag(true);
-    MakeDirty(peg);
+    PegMakeDirty(peg);
 }
 
 void DC_UpdatePegCommand::RestoreTiming(AS_PegLevelBase& peg)
@@ -697,7 +695,7 @@ void DC_UpdatePegCommand::RestoreTiming(AS_PegLevelBase& peg)
     peg.SetKeyframeDuration(d.m_duration);
     RestoreAllFunctions(&peg);
     peg.SetLoopType(d.m_loopType);
-    if (int value = 0; ToInt(d.m_value, value))
+    if (int value = 0; PegToInt(d.m_value, value))
         peg.SetLoopValue(value);
     peg.SetLoopFlag(d.m_flag3);
 }
@@ -763,9 +761,9 @@ void DC_UpdatePegCommand::StretchTiming(AS_PegLevelBase& peg)
     int first = 0;
     int lastStretched = 0;
     int loopStretched = 0;
-    const bool valid = (!d.m_flag2 || ToInt(d.m_value2, s)) && Round((F - p) * f, first)
-                       && Round(double(F + D - 1 - p) * f, lastStretched)
-                       && Round(double(F + R - 1 - p) * f, loopStretched);
+    const bool valid = (!d.m_flag2 || PegToInt(d.m_value2, s)) && PegRound((F - p) * f, first)
+                       && PegRound(double(F + D - 1 - p) * f, lastStretched)
+                       && PegRound(double(F + R - 1 - p) * f, loopStretched);
     if (D > 0 && valid) {
         const long long newFirst = static_cast<long long>(first) + p + s;
         const long long newLast = static_cast<long long>(lastStretched) + p + s;
@@ -790,7 +788,7 @@ void DC_UpdatePegCommand::StretchTiming(AS_PegLevelBase& peg)
                 peg.SetLoopFlag(true);
         }
     }
-    MakeDirty(peg);
+    PegMakeDirty(peg);
 }
 
 UT_Command* DC_UpdatePegCommand::fixPegStartNDuration(AS_PegLevelBase* peg, int frame, CAnimationSetObj* set)

@@ -22,8 +22,11 @@ constexpr std::size_t kBlockCount = 4;
 // template) never start a thread.
 constexpr unsigned long long kInlineBytes = 256u << 10;
 // How far the stream may run ahead of the digest over the inner stream's
-// memory: the digest then reads bytes still in the shared cache.
-constexpr std::size_t kMostQueued = 2u << 20;
+// memory: the digest then reads bytes still in the shared cache. The stream
+// waits for half of it to go, so each side sleeps and wakes a few times a
+// pass: on a busy machine a wake takes milliseconds, and with a shorter
+// queue the two sides took turns instead of running together.
+constexpr std::size_t kMostQueued = 16u << 20;
 
 enum Direction { kNoPass, kWriting, kReading };
 

@@ -2,6 +2,7 @@
 
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
+#include "GUI/ToolFramework/FUI_FontPropObservable.h"
 #include "Platform/Preferences/PLPR_Store.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -108,6 +109,11 @@ bool RecordingTool::OnKeyDown(PL_Keyboard::Key key, bool)
 void RecordingTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const&) const
 {
     m_log.push_back(std::to_string(m_id) + ":pen " + std::to_string(pen.m_maximum));
+}
+
+void RecordingTool::SetFontProperties(OB_FontPropUpdateData const& data)
+{
+    m_log.push_back(std::to_string(m_id) + ":font " + std::to_string(data.property));
 }
 
 void RecordingTool::Draw(CGraphicOps&)

@@ -67,6 +67,8 @@ public:
     bool SelectionExist() const override { return m_spec.selection; }
     // Logs "pen <maximum>".
     void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const&) const override;
+    // Logs "font <property>".
+    void SetFontProperties(OB_FontPropUpdateData const& data) override;
 
     int Id() const { return m_id; }
 

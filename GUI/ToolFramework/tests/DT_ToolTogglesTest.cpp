@@ -16,6 +16,8 @@
 #include "Service/Geometry/GR_PageElementStyleRepository.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_PageLevelObj.h"
+#include "GUI/ToolFramework/DT_PageElementCommand.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -200,7 +202,7 @@ struct PageTest : TogglesTest
         GR_BezierPath2d frame;
         frame.SetChecked(corners, {}, 1);
         style->SetFrameCountour({frame});
-        const UT_Id square = GR_PageElementStyleRepository::Instance().AddStyle(style);
+        square = GR_PageElementStyleRepository::Instance().AddStyle(style);
 
         CDopeSheetObj* scene = rig.Project().GetCurrentDopeSheet();
         AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
@@ -231,6 +233,7 @@ struct PageTest : TogglesTest
     GR_PageObj* page = nullptr;
     GR_PageElementObj* back = nullptr;
     GR_PageElementObj* front = nullptr;
+    UT_Id square{0};
 };
 
 } // namespace toggles_tests
@@ -291,9 +294,60 @@ TEST_F(PageTest, the_auto_close_strokes_are_the_frame_through_the_element_matrix
 TEST_F(PageTest, a_button_down_of_a_page_tool_picks_the_element_first)
 {
     const UT_Point at = At(75, 50);
-    rig.Down(at.x, at.y);
+    rig.log.clear();
+    EXPECT_TRUE(rig.Down(at.x, at.y));
     EXPECT_EQ(page->GetCurrentPageElementID(), front->GetID());
-    rig.Up(at.x, at.y);
+    EXPECT_TRUE(rig.Up(at.x, at.y));
+    // On a page without a vector drawing the page tool itself gets nothing.
+    for (std::string const& call : rig.log)
+        EXPECT_TRUE(call.find(":down") == std::string::npos && call.find(":up") == std::string::npos) << call;
+}
+
+TEST_F(PageTest, add_panel_places_cascades_and_undoes_and_redoes_its_element)
+{
+    GUT_CmdUI ui;
+    Manager().OnUpdateCreatePanel(&ui);
+    EXPECT_TRUE(ui.IsEnabled());
+    GR_GlobalElementStyleObservable.m_currentType = GR_PageElementStyle::ePanel;
+    GR_GlobalElementStyleObservable.m_styleByType[GR_PageElementStyle::ePanel] = square;
+    DT_CreatePageElementCommand::_offset = {};
+
+    Manager().OnCreatePanel();
+    ASSERT_EQ(page->GetPageElements().size(), 3u);
+    const UT_Id first = page->GetCurrentPageElementID();
+    GR_PageElementObj* made = page->GetPageElementByID(first);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetStyleID(), square);
+    // A square style gives a 2000-unit square topped at 1000.
+    GR_Box2d box = made->GetWorldBBox();
+    EXPECT_DOUBLE_EQ(box.m_min.x, -1000);
+    EXPECT_DOUBLE_EQ(box.m_max.y, 1000);
+    EXPECT_DOUBLE_EQ(box.m_min.y, -1000);
+
+    Manager().OnCreateBubble();
+    ASSERT_EQ(page->GetPageElements().size(), 4u);
+    GR_PageElementObj* second = page->GetPageElementByID(page->GetCurrentPageElementID());
+    ASSERT_NE(second, nullptr);
+    box = second->GetWorldBBox();
+    EXPECT_DOUBLE_EQ(box.m_min.x, -970) << "the second steps 30 right";
+    EXPECT_DOUBLE_EQ(box.m_max.y, 970) << "and 30 down";
+
+    UT_UndoRedoManager* undo = rig.Project().GetUndoRedoManager();
+    undo->Undo();
+    EXPECT_EQ(page->GetPageElements().size(), 3u);
+    undo->Undo();
+    EXPECT_EQ(page->GetPageElements().size(), 2u);
+    EXPECT_EQ(page->GetPageElementByID(first), nullptr);
+    undo->Redo();
+    ASSERT_EQ(page->GetPageElements().size(), 3u);
+    GR_PageElementObj* back_again = page->GetPageElementByID(first);
+    ASSERT_NE(back_again, nullptr);
+    EXPECT_EQ(page->GetZOrder().front(), first);
+    EXPECT_EQ(back_again->GetWorldBBox().m_min.x, -1000);
+
+    rig.SelectLevel("Ink");
+    Manager().OnUpdateCreateBubble(&ui);
+    EXPECT_FALSE(ui.IsEnabled());
 }
 
 // Styles and drawing.
@@ -355,6 +409,21 @@ TEST_F(PenTest, the_text_tool_takes_a_text_update_with_or_without_a_selection)
     Manager().SelectTool(M::eBrushTool);
     Manager().OnUpdatePenstyleEditor(Update(false, true));
     EXPECT_TRUE(PenCalls().empty());
+}
+
+TEST_F(TogglesTest, a_font_property_change_reaches_the_current_tool_and_no_other)
+{
+    Manager().SelectTool(M::eTextTool);
+    rig.log.clear();
+    FUI_GlobalFontPropObservable.m_bold = true;
+    FUI_GlobalFontPropObservable.UpdateAllObserver(nullptr, OB_FontPropUpdateData(OB_FontPropUpdateData::eBold, true));
+    EXPECT_EQ(rig.log, (std::vector<std::string>{"26:font 3"}));
+    FUI_GlobalFontPropObservable.m_bold = false;
+
+    rig.SelectNoLevel();
+    rig.log.clear();
+    FUI_GlobalFontPropObservable.UpdateAllObserver(nullptr, OB_FontPropUpdateData(OB_FontPropUpdateData::eAll, true));
+    EXPECT_TRUE(rig.log.empty()) << "without a current tool nobody hears";
 }
 
 TEST_F(TogglesTest, the_manager_draws_the_tool_but_nothing_during_playback)

@@ -380,3 +380,38 @@ TEST(CM_PaletteList, stores_its_palettes_and_sorted_scene_records_and_reads_them
     EXPECT_EQ(old.GetPaletteStyleFor(1, CM_ColorId_t(5)), stored54);
     EXPECT_EQ(old.GetPaletteStyleFor(2, CM_ColorId_t(5)), stored54);
 }
+
+// The indexed look-up keeps the scene's styles; a style set, a scene
+// switched or a palette added after many look-ups shows in the next one.
+TEST(CM_PaletteList, an_indexed_look_up_follows_every_later_change_of_a_scene_style)
+{
+    CM_PaletteList list;
+    CM_Palette* first = list.Insert(PaletteOf(10, {11, 12}).release(), 0) ? list.GetPalette(0u) : nullptr;
+    first->AddColor(Solid(1, {1, 1, 1, 255}, {Style(11), Style(12)}));
+    auto* colour = dynamic_cast<CM_Color*>(first->GetColor(CM_ColorId_t(1)));
+    colour->Clear(Style(12));
+    colour->AddColorMarker(Style(12), CM_GradientData(0.0, CM_Rgba(9, 9, 9, 255)));
+    list.AddNewScene(3);
+    list.AddNewScene(4);
+    list.SetPaletteStyleFor(3, IdOf(first), Style(11));
+    list.SetPaletteStyleFor(4, IdOf(first), Style(11));
+    auto lookUps = [&](AS_DopeSheetId scene) {
+        CM_StylizedColor found(nullptr, Style(11));
+        for (int i = 0; i < 20; ++i)
+            found = list.GetColor(scene, CM_ColorId_t(1));
+        return ValueOf(found);
+    };
+
+    EXPECT_EQ(lookUps(3), CM_Rgba(1, 1, 1, 255));
+    list.SetPaletteStyleFor(3, IdOf(first), Style(12));
+    EXPECT_EQ(lookUps(3), CM_Rgba(9, 9, 9, 255)) << "a style set after the look-ups";
+    EXPECT_EQ(lookUps(4), CM_Rgba(1, 1, 1, 255)) << "another scene keeps its own";
+    EXPECT_EQ(lookUps(3), CM_Rgba(9, 9, 9, 255)) << "and back again";
+    list.RemoveScene(3);
+    EXPECT_EQ(list.GetColor(3, CM_ColorId_t(1)).GetStyleId(), first->GetCurrentStyleId())
+        << "a removed scene falls back to the palette's current style";
+
+    CM_Palette* earlier = list.Insert(PaletteOf(20, {21}).release(), 0) ? list.GetPalette(0u) : nullptr;
+    earlier->AddColor(Solid(1, {2, 2, 2, 255}, {Style(21)}));
+    EXPECT_EQ(lookUps(4), CM_Rgba(2, 2, 2, 255)) << "an earlier palette takes the id, in its own style";
+}

@@ -25,21 +25,24 @@
 #include <vector>
 
 using namespace SceneTests;
-using Cmd = DC_UpdatePegCommand;
-using Data = DC_UpdatePegCommand::stPegData_t;
+
+
 
 namespace {
 
-class SnapPrefs : public UT_PreferenceAccess
+using PegCmd = DC_UpdatePegCommand;
+using PegData = DC_UpdatePegCommand::stPegData_t;
+
+class PegSnapPrefs : public UT_PreferenceAccess
 {
 public:
-    explicit SnapPrefs(bool snap)
+    explicit PegSnapPrefs(bool snap)
         : m_snap(snap)
         , m_previous(UT_PreferenceAccess::Install(this))
     {}
-    ~SnapPrefs() override { UT_PreferenceAccess::Install(m_previous); }
-    SnapPrefs(const SnapPrefs&) = delete;
-    SnapPrefs& operator=(const SnapPrefs&) = delete;
+    ~PegSnapPrefs() override { UT_PreferenceAccess::Install(m_previous); }
+    PegSnapPrefs(const PegSnapPrefs&) = delete;
+    PegSnapPrefs& operator=(const PegSnapPrefs&) = delete;
     int LoadUserPref(const UT_String&, const UT_String& key, int defaultValue) override
     {
         return key.utf8() == "ShouldSnapLastFrame" ? int(m_snap) : defaultValue;
@@ -53,18 +56,18 @@ private:
 };
 
 // Counts the live splines of this kind, to follow who owns them.
-class CountedSpline : public CSpline
+class CountedPegSpline : public CSpline
 {
 public:
-    CountedSpline() { ++s_alive; }
-    ~CountedSpline() override { --s_alive; }
-    CountedSpline(const CountedSpline&) = delete;
-    CountedSpline& operator=(const CountedSpline&) = delete;
+    CountedPegSpline() { ++s_alive; }
+    ~CountedPegSpline() override { --s_alive; }
+    CountedPegSpline(const CountedPegSpline&) = delete;
+    CountedPegSpline& operator=(const CountedPegSpline&) = delete;
     static inline int s_alive = 0;
 };
 
 template <class S = CSpline>
-S* Spline(std::initializer_list<std::pair<double, double>> keys)
+S* PegSpline(std::initializer_list<std::pair<double, double>> keys)
 {
     auto* spline = new S();
     for (const auto& [frame, value] : keys)
@@ -72,7 +75,7 @@ S* Spline(std::initializer_list<std::pair<double, double>> keys)
     return spline;
 }
 
-C3DFunction* Path(std::initializer_list<std::pair<double, double>> keys, bool catmull = true)
+C3DFunction* PegPath(std::initializer_list<std::pair<double, double>> keys, bool catmull = true)
 {
     C3DFunction* path = catmull ? static_cast<C3DFunction*>(new CCatmullCurve()) : new C3DInterpolation();
     for (const auto& [frame, x] : keys) {
@@ -82,7 +85,7 @@ C3DFunction* Path(std::initializer_list<std::pair<double, double>> keys, bool ca
     return path;
 }
 
-std::vector<double> Frames(const CFunctionBase* f)
+std::vector<double> KeyFrames(const CFunctionBase* f)
 {
     std::vector<double> frames;
     for (const auto& key : f->GetPointList())
@@ -90,7 +93,7 @@ std::vector<double> Frames(const CFunctionBase* f)
     return frames;
 }
 
-std::vector<double> Values(const CFunctionBase* f)
+std::vector<double> KeyValues(const CFunctionBase* f)
 {
     std::vector<double> values;
     for (const auto& key : f->GetPointList())
@@ -100,15 +103,15 @@ std::vector<double> Values(const CFunctionBase* f)
 
 // The project's digest and the loop settings of the peg, which the digest
 // shows only while it loops.
-std::string State(const CAnimationSetObj& project, AS_PegLevelBase& peg)
+std::string PegState(const CAnimationSetObj& project, AS_PegLevelBase& peg)
 {
     return Digest(project) + "loop type " + std::to_string(int(peg.GetLoopType())) + " value "
            + std::to_string(peg.GetLoopValue());
 }
 
-const Cmd* AsPeg(const UT_Command* c)
+const PegCmd* AsPeg(const UT_Command* c)
 {
-    return dynamic_cast<const Cmd*>(c);
+    return dynamic_cast<const PegCmd*>(c);
 }
 
 class UpdatePegTest : public ::testing::Test
@@ -132,14 +135,14 @@ protected:
         peg->SetOffsetEW(1.0);
         peg->SetOffsetNS(-2.0);
         peg->SetOffsetFB(0.5);
-        peg->SetPegMotionPath(std::unique_ptr<C3DFunction>(Path({{0, 0}, {4, 3}, {9, 6}})));
-        peg->SetPegPivotPoint(std::unique_ptr<C3DFunction>(Path({{0, 1}, {9, 1}}, false)));
+        peg->SetPegMotionPath(std::unique_ptr<C3DFunction>(PegPath({{0, 0}, {4, 3}, {9, 6}})));
+        peg->SetPegPivotPoint(std::unique_ptr<C3DFunction>(PegPath({{0, 1}, {9, 1}}, false)));
         recorder = std::make_unique<NotificationRecorder>(*project);
     }
 
-    Cmd Make(Cmd::enPegDataType kind, const Data& data = {})
+    PegCmd Make(PegCmd::enPegDataType kind, const PegData& data = {})
     {
-        return Cmd(project.get(), level->GetLevelId(), kind, data, scene->GetId());
+        return PegCmd(project.get(), level->GetLevelId(), kind, data, scene->GetId());
     }
 
     std::unique_ptr<CAnimationSetObj> project;
@@ -149,11 +152,11 @@ protected:
     std::unique_ptr<NotificationRecorder> recorder;
 };
 
-struct KindRow
+struct PegKindRow
 {
     const char* name;
     int kind;
-    std::function<void(Data&, AS_PegLevelBase&)> prepare;
+    std::function<void(PegData&, AS_PegLevelBase&)> prepare;
     std::function<void(AS_PegLevelBase&)> check;
     int reverse;
     const char* label;
@@ -163,7 +166,7 @@ struct KindRow
 };
 
 // The kind a reverse of this kind comes back as.
-int ReverseOf(int kind)
+int PegReverseOf(int kind)
 {
     static const std::map<int, int> chain = {{4, 5},   {5, 4},   {26, 27}, {27, 26}, {32, 33}, {33, 32},
                                              {34, 35}, {35, 34}, {36, 37}, {37, 36}, {6, 12},  {7, 13},
@@ -173,105 +176,105 @@ int ReverseOf(int kind)
     return it == chain.end() ? kind : it->second;
 }
 
-int NoticeOf(int kind)
+int PegNoticeOf(int kind)
 {
     return kind == 11 || kind == 31 ? 35 : kind == 17 ? 34 : 30;
 }
 
-void Nothing(Data&, AS_PegLevelBase&) {}
-void Unchecked(AS_PegLevelBase&) {}
+void NoPrep(PegData&, AS_PegLevelBase&) {}
+void NoCheck(AS_PegLevelBase&) {}
 
-const KindRow kKindRows[] = {
-    {"offsets", 0, [](Data& d, AS_PegLevelBase&) { d.m_offsetEW = 7; d.m_offsetNS = 8; d.m_offsetFB = 9; },
+const PegKindRow kPegKindRows[] = {
+    {"offsets", 0, [](PegData& d, AS_PegLevelBase&) { d.m_offsetEW = 7; d.m_offsetNS = 8; d.m_offsetFB = 9; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetOffsetEW(), 7); EXPECT_EQ(p.GetOffsetNS(), 8); EXPECT_EQ(p.GetOffsetFB(), 9); },
      0, "Move Peg"},
-    {"loop flag", 1, [](Data& d, AS_PegLevelBase&) { d.m_flag1 = true; },
+    {"loop flag", 1, [](PegData& d, AS_PegLevelBase&) { d.m_flag1 = true; },
      [](AS_PegLevelBase& p) { EXPECT_TRUE(p.GetLoopFlag()); }, 1, "Loop Peg"},
-    {"loop type", 2, [](Data& d, AS_PegLevelBase&) { d.m_loopType = Keyframe::eLoopUntilFrame; },
+    {"loop type", 2, [](PegData& d, AS_PegLevelBase&) { d.m_loopType = Keyframe::eLoopUntilFrame; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetLoopType(), Keyframe::eLoopUntilFrame); }, 2, "Change Loop Type"},
-    {"loop value", 3, [](Data& d, AS_PegLevelBase&) { d.m_value = 4.9; },
+    {"loop value", 3, [](PegData& d, AS_PegLevelBase&) { d.m_value = 4.9; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetLoopValue(), 4); }, 3, "Change Loop"},
-    {"extend", 4, [](Data& d, AS_PegLevelBase&) { d.m_duration = 15; },
+    {"extend", 4, [](PegData& d, AS_PegLevelBase&) { d.m_duration = 15; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetKeyframeDuration(), 15); EXPECT_EQ(p.GetPegRotationAngle()->GetDuration(), 15); },
      5, "Extend Peg"},
-    {"restore duration", 5, [](Data& d, AS_PegLevelBase& p) { d.m_duration = 6; Cmd::BackupAllFunctions(d, &p); },
+    {"restore duration", 5, [](PegData& d, AS_PegLevelBase& p) { d.m_duration = 6; PegCmd::BackupAllFunctions(d, &p); },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetKeyframeDuration(), 6); }, 4, "Extend Peg"},
-    {"rotation", 6, [](Data& d, AS_PegLevelBase&) { d.m_function = Spline({{0, 1}, {9, 2}}); },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Values(p.GetPegRotationAngle()), (std::vector<double>{1, 2})); }, 12, "Rotate Peg"},
-    {"skew", 7, [](Data& d, AS_PegLevelBase&) { d.m_function = Spline({{0, 4}}); },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Values(p.GetPegSkewingAngle()), (std::vector<double>{4})); }, 13, "Shear Peg"},
-    {"scale NS", 8, [](Data& d, AS_PegLevelBase&) { d.m_function = Spline({{0, 3}, {9, 3}}); },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Values(p.GetPegScaleNS()), (std::vector<double>{3, 3})); }, 14, "Scale Peg"},
-    {"scale EW", 9, [](Data& d, AS_PegLevelBase&) { d.m_function = Spline({{0, 2}, {5, 4}}); },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Values(p.GetPegScaleEW()), (std::vector<double>{2, 4})); }, 15, "Scale Peg"},
-    {"velocity", 10, [](Data& d, AS_PegLevelBase&) { d.m_function = Spline({{0, 0}, {9, 50}}); },
+    {"rotation", 6, [](PegData& d, AS_PegLevelBase&) { d.m_function = PegSpline({{0, 1}, {9, 2}}); },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyValues(p.GetPegRotationAngle()), (std::vector<double>{1, 2})); }, 12, "Rotate Peg"},
+    {"skew", 7, [](PegData& d, AS_PegLevelBase&) { d.m_function = PegSpline({{0, 4}}); },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyValues(p.GetPegSkewingAngle()), (std::vector<double>{4})); }, 13, "Shear Peg"},
+    {"scale NS", 8, [](PegData& d, AS_PegLevelBase&) { d.m_function = PegSpline({{0, 3}, {9, 3}}); },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyValues(p.GetPegScaleNS()), (std::vector<double>{3, 3})); }, 14, "Scale Peg"},
+    {"scale EW", 9, [](PegData& d, AS_PegLevelBase&) { d.m_function = PegSpline({{0, 2}, {5, 4}}); },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyValues(p.GetPegScaleEW()), (std::vector<double>{2, 4})); }, 15, "Scale Peg"},
+    {"velocity", 10, [](PegData& d, AS_PegLevelBase&) { d.m_function = PegSpline({{0, 0}, {9, 50}}); },
      [](AS_PegLevelBase& p) { EXPECT_TRUE(p.GetPegVelocity()); }, 10, "Change Velocity"},
-    {"pivot", 11, [](Data& d, AS_PegLevelBase&) { d.m_function3d = Path({{0, 5}}, false); },
+    {"pivot", 11, [](PegData& d, AS_PegLevelBase&) { d.m_function3d = PegPath({{0, 5}}, false); },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetPegPivotPoint()->GetPointList().size(), 1u); }, 16, "Move Pivot Point"},
-    {"restore rotation", 12, [](Data& d, AS_PegLevelBase&) { d.m_function = Spline({{0, 9}}); },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Values(p.GetPegRotationAngle()), (std::vector<double>{9})); }, 12, "Rotate Peg"},
-    {"restore skew", 13, [](Data& d, AS_PegLevelBase&) { d.m_function = Spline({{0, 9}}); },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Values(p.GetPegSkewingAngle()), (std::vector<double>{9})); }, 13, "Shear Peg"},
-    {"restore scale NS", 14, [](Data& d, AS_PegLevelBase&) { d.m_function = Spline({{0, 9}}); d.m_velocity = Spline({{0, 0}, {9, 7}}); },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Values(p.GetPegVelocity()), (std::vector<double>{0, 7})); }, 14, "Scale Peg"},
+    {"restore rotation", 12, [](PegData& d, AS_PegLevelBase&) { d.m_function = PegSpline({{0, 9}}); },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyValues(p.GetPegRotationAngle()), (std::vector<double>{9})); }, 12, "Rotate Peg"},
+    {"restore skew", 13, [](PegData& d, AS_PegLevelBase&) { d.m_function = PegSpline({{0, 9}}); },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyValues(p.GetPegSkewingAngle()), (std::vector<double>{9})); }, 13, "Shear Peg"},
+    {"restore scale NS", 14, [](PegData& d, AS_PegLevelBase&) { d.m_function = PegSpline({{0, 9}}); d.m_velocity = PegSpline({{0, 0}, {9, 7}}); },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyValues(p.GetPegVelocity()), (std::vector<double>{0, 7})); }, 14, "Scale Peg"},
     {"restore scale EW", 15,
-     [](Data& d, AS_PegLevelBase& p) {
+     [](PegData& d, AS_PegLevelBase& p) {
          p.SetProportionalScaling(true);
          p.SetPegScaleNS(p.GetPegScaleEW()->Duplicate(true));
-         d.m_function = Spline({{0, 9}});
+         d.m_function = PegSpline({{0, 9}});
          d.m_flag1 = true;
      },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Values(p.GetPegScaleNS()), (std::vector<double>{9})); }, 15, "Scale Peg"},
-    {"restore pivot", 16, [](Data& d, AS_PegLevelBase&) { d.m_function3d = Path({{0, 5}}, false); },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyValues(p.GetPegScaleNS()), (std::vector<double>{9})); }, 15, "Scale Peg"},
+    {"restore pivot", 16, [](PegData& d, AS_PegLevelBase&) { d.m_function3d = PegPath({{0, 5}}, false); },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetPegPivotPoint()->GetPointList().size(), 1u); }, 16, "Move Pivot Point"},
-    {"motion path", 17, [](Data& d, AS_PegLevelBase&) { d.m_function3d = Path({{0, 1}, {9, 8}}); },
+    {"motion path", 17, [](PegData& d, AS_PegLevelBase&) { d.m_function3d = PegPath({{0, 1}, {9, 8}}); },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetPegMotionPath()->GetPointList().size(), 2u); }, 18, "Change Motion"},
-    {"restore motion path", 18, [](Data& d, AS_PegLevelBase&) { d.m_function3d = Path({{0, 1}}); },
+    {"restore motion path", 18, [](PegData& d, AS_PegLevelBase&) { d.m_function3d = PegPath({{0, 1}}); },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetPegMotionPath()->GetPointList().size(), 1u); }, 18, "Change Motion"},
     {"transform", 19,
-     [](Data& d, AS_PegLevelBase&) {
+     [](PegData& d, AS_PegLevelBase&) {
          d.m_flag1 = true;
-         d.m_rotation = Spline({{0, 11}});
-         d.m_scaleEW = Spline({{0, 2}});
-         d.m_motionPath = Path({{0, 4}, {9, 4}});
+         d.m_rotation = PegSpline({{0, 11}});
+         d.m_scaleEW = PegSpline({{0, 2}});
+         d.m_motionPath = PegPath({{0, 4}, {9, 4}});
      },
      [](AS_PegLevelBase& p) {
          EXPECT_TRUE(p.GetProportionalScaling());
-         EXPECT_EQ(Values(p.GetPegRotationAngle()), (std::vector<double>{11}));
-         EXPECT_EQ(Values(p.GetPegSkewingAngle()), (std::vector<double>{0, 10})) << "no skew given keeps the skew";
+         EXPECT_EQ(KeyValues(p.GetPegRotationAngle()), (std::vector<double>{11}));
+         EXPECT_EQ(KeyValues(p.GetPegSkewingAngle()), (std::vector<double>{0, 10})) << "no skew given keeps the skew";
      },
      20, "Transform"},
-    {"restore transform", 20, [](Data& d, AS_PegLevelBase&) { d.m_skew = Spline({{0, 1}}); d.m_velocity = Spline({{0, 0}, {9, 3}}); },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Values(p.GetPegVelocity()), (std::vector<double>{0, 3})); }, 20, "Transform"},
-    {"static scale EW", 21, [](Data& d, AS_PegLevelBase&) { d.m_value = 3; },
+    {"restore transform", 20, [](PegData& d, AS_PegLevelBase&) { d.m_skew = PegSpline({{0, 1}}); d.m_velocity = PegSpline({{0, 0}, {9, 3}}); },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyValues(p.GetPegVelocity()), (std::vector<double>{0, 3})); }, 20, "Transform"},
+    {"static scale EW", 21, [](PegData& d, AS_PegLevelBase&) { d.m_value = 3; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetPegStaticScaleEW(), 3); EXPECT_EQ(p.GetPegStaticScaleNS(), 0.75); }, 21, "Scale Peg"},
-    {"static scale NS", 22, [](Data& d, AS_PegLevelBase&) { d.m_value = 3; },
+    {"static scale NS", 22, [](PegData& d, AS_PegLevelBase&) { d.m_value = 3; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetPegStaticScaleNS(), 3); }, 22, "Scale Peg"},
-    {"static rotation", 23, [](Data& d, AS_PegLevelBase&) { d.m_value = 45; },
+    {"static rotation", 23, [](PegData& d, AS_PegLevelBase&) { d.m_value = 45; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetPegStaticRotation(), 45); }, 23, "Rotate Peg"},
-    {"static skew", 24, [](Data& d, AS_PegLevelBase&) { d.m_value = 12; },
+    {"static skew", 24, [](PegData& d, AS_PegLevelBase&) { d.m_value = 12; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetPegStaticSkewing(), 12); }, 24, "Shear Peg"},
-    {"proportions", 25, [](Data& d, AS_PegLevelBase&) { d.m_flag1 = true; },
+    {"proportions", 25, [](PegData& d, AS_PegLevelBase&) { d.m_flag1 = true; },
      [](AS_PegLevelBase& p) {
          EXPECT_TRUE(p.GetProportionalScaling());
          EXPECT_EQ(p.GetPegStaticScaleEW(), 0.75);
-         EXPECT_EQ(Values(p.GetPegScaleNS()), Values(p.GetPegScaleEW()));
+         EXPECT_EQ(KeyValues(p.GetPegScaleNS()), KeyValues(p.GetPegScaleEW()));
      },
      25, "Keep Proportions"},
-    {"change timing", 26, [](Data& d, AS_PegLevelBase&) { d.m_start = 4; d.m_duration = 20; d.m_value = 20; },
+    {"change timing", 26, [](PegData& d, AS_PegLevelBase&) { d.m_start = 4; d.m_duration = 20; d.m_value = 20; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetFirstKeyframe(), 4); EXPECT_EQ(p.GetKeyframeDuration(), 20); }, 27, ""},
     {"restore timing", 27,
-     [](Data& d, AS_PegLevelBase& p) { d.m_start = 6; d.m_duration = 8; d.m_value = 8; Cmd::BackupAllFunctions(d, &p); },
+     [](PegData& d, AS_PegLevelBase& p) { d.m_start = 6; d.m_duration = 8; d.m_value = 8; PegCmd::BackupAllFunctions(d, &p); },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetFirstKeyframe(), 6); EXPECT_EQ(p.GetKeyframeDuration(), 8); }, 26, ""},
-    {"start and duration", 28, [](Data& d, AS_PegLevelBase&) { d.m_start = 1; d.m_duration = 3; },
+    {"start and duration", 28, [](PegData& d, AS_PegLevelBase&) { d.m_start = 1; d.m_duration = 3; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetFirstKeyframe(), 1); EXPECT_EQ(p.GetKeyframeDuration(), 3); }, 28, ""},
     {"start, duration and loop", 29,
-     [](Data& d, AS_PegLevelBase&) { d.m_start = 1; d.m_duration = 3; d.m_flag3 = true; d.m_value = 12; },
+     [](PegData& d, AS_PegLevelBase&) { d.m_start = 1; d.m_duration = 3; d.m_flag3 = true; d.m_value = 12; },
      [](AS_PegLevelBase& p) { EXPECT_TRUE(p.GetLoopFlag()); EXPECT_EQ(p.GetLoopValue(), 12); }, 29, ""},
-    {"no change", 30, Nothing, Unchecked, 30, ""},
-    {"pivot applies to scaling", 31, [](Data& d, AS_PegLevelBase&) { d.m_flag1 = true; },
+    {"no change", 30, NoPrep, NoCheck, 30, ""},
+    {"pivot applies to scaling", 31, [](PegData& d, AS_PegLevelBase&) { d.m_flag1 = true; },
      [](AS_PegLevelBase& p) { EXPECT_TRUE(p.GetPivotAppliesToScaling()); }, 31, "Change Pivot Type"},
-    {"reset", 32, Nothing,
+    {"reset", 32, NoPrep,
      [](AS_PegLevelBase& p) {
          EXPECT_EQ(p.GetPegStaticRotation(), 0);
          EXPECT_EQ(p.GetOffsetEW(), 0);
@@ -279,63 +282,63 @@ const KindRow kKindRows[] = {
          EXPECT_EQ(p.GetFirstKeyframe(), 0);
      },
      33, ""},
-    {"restore reset", 33, [](Data& d, AS_PegLevelBase& p) { d.m_start = 4; d.m_frame = 1; d.m_value = 8; Cmd::BackupAllFunctions(d, &p); },
+    {"restore reset", 33, [](PegData& d, AS_PegLevelBase& p) { d.m_start = 4; d.m_frame = 1; d.m_value = 8; PegCmd::BackupAllFunctions(d, &p); },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetPegStaticRotation(), 8); EXPECT_EQ(p.GetFirstKeyframe(), 1); }, 32, "",
      false},
-    {"remove all key frames", 34, Nothing,
+    {"remove all key frames", 34, NoPrep,
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetKeyframeDuration(), 0); EXPECT_EQ(p.GetPegStaticRotation(), 5); }, 35, ""},
     {"restore all key frames", 35,
-     [](Data& d, AS_PegLevelBase& p) { d.m_start = 4; d.m_frame = 3; Cmd::BackupAllFunctions(d, &p); },
+     [](PegData& d, AS_PegLevelBase& p) { d.m_start = 4; d.m_frame = 3; PegCmd::BackupAllFunctions(d, &p); },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetKeyframeDuration(), 4); EXPECT_EQ(p.GetFirstKeyframe(), 3); }, 34, "",
      false},
-    {"delete key frame", 36, [](Data& d, AS_PegLevelBase&) { d.m_frame = 5; d.m_flag2 = true; },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Frames(p.GetPegRotationAngle()), (std::vector<double>{0, 9})); }, 37, ""},
+    {"delete key frame", 36, [](PegData& d, AS_PegLevelBase&) { d.m_frame = 5; d.m_flag2 = true; },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyFrames(p.GetPegRotationAngle()), (std::vector<double>{0, 9})); }, 37, ""},
     {"restore deleted key frame", 37,
-     [](Data& d, AS_PegLevelBase& p) { Cmd::BackupAllFunctions(d, &p); delete d.m_rotation; d.m_rotation = Spline({{0, 1}}); },
-     [](AS_PegLevelBase& p) { EXPECT_EQ(Values(p.GetPegRotationAngle()), (std::vector<double>{1})); }, 36, "",
+     [](PegData& d, AS_PegLevelBase& p) { PegCmd::BackupAllFunctions(d, &p); delete d.m_rotation; d.m_rotation = PegSpline({{0, 1}}); },
+     [](AS_PegLevelBase& p) { EXPECT_EQ(KeyValues(p.GetPegRotationAngle()), (std::vector<double>{1})); }, 36, "",
      false},
-    {"group on export", 38, [](Data& d, AS_PegLevelBase&) { d.m_flag1 = true; },
+    {"group on export", 38, [](PegData& d, AS_PegLevelBase&) { d.m_flag1 = true; },
      [](AS_PegLevelBase& p) { EXPECT_TRUE(p.GetGroupOnExport()); }, 38, "Group on export"},
-    {"composite for the group", 39, [](Data& d, AS_PegLevelBase&) { d.m_flag1 = false; },
+    {"composite for the group", 39, [](PegData& d, AS_PegLevelBase&) { d.m_flag1 = false; },
      [](AS_PegLevelBase& p) { EXPECT_FALSE(p.GetAddCompositeForGroup()); }, 39, "Add composite for export group"},
-    {"add exposure", 40, [](Data& d, AS_PegLevelBase&) { d.m_frame = 4; d.m_duration = 2; },
+    {"add exposure", 40, [](PegData& d, AS_PegLevelBase&) { d.m_frame = 4; d.m_duration = 2; },
      [](AS_PegLevelBase& p) {
          EXPECT_EQ(p.GetKeyframeDuration(), 12);
-         EXPECT_EQ(Frames(p.GetPegRotationAngle()), (std::vector<double>{0, 5, 11}));
+         EXPECT_EQ(KeyFrames(p.GetPegRotationAngle()), (std::vector<double>{0, 5, 11}));
      },
      41, "Add/Remove Exposure"},
     {"restore exposure", 41,
-     [](Data& d, AS_PegLevelBase& p) { Cmd::BackupAllFunctions(d, &p); d.m_duration = 3; d.m_start = 7; },
+     [](PegData& d, AS_PegLevelBase& p) { PegCmd::BackupAllFunctions(d, &p); d.m_duration = 3; d.m_start = 7; },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetFirstKeyframe(), 3); EXPECT_EQ(p.GetKeyframeDuration(), 7); }, 41,
      "Add/Remove Exposure"},
-    {"constant Z", 42, [](Data& d, AS_PegLevelBase&) { d.m_flag1 = true; },
+    {"constant Z", 42, [](PegData& d, AS_PegLevelBase&) { d.m_flag1 = true; },
      [](AS_PegLevelBase& p) { EXPECT_TRUE(dynamic_cast<CCatmullCurve*>(p.GetPegMotionPath())->IsConstantZ()); }, 42,
      "Peg Constant Z"},
-    {"stretch", 43, [](Data& d, AS_PegLevelBase& p) { d.m_value = 2; d.m_start = p.GetFirstKeyframe(); },
+    {"stretch", 43, [](PegData& d, AS_PegLevelBase& p) { d.m_value = 2; d.m_start = p.GetFirstKeyframe(); },
      [](AS_PegLevelBase& p) {
          EXPECT_EQ(p.GetKeyframeDuration(), 19);
-         EXPECT_EQ(Frames(p.GetPegRotationAngle()), (std::vector<double>{0, 6, 18}));
+         EXPECT_EQ(KeyFrames(p.GetPegRotationAngle()), (std::vector<double>{0, 6, 18}));
      },
      44, ""},
     {"restore stretched timing", 44,
-     [](Data& d, AS_PegLevelBase& p) { d.m_start = 6; d.m_duration = 8; Cmd::BackupAllFunctions(d, &p); },
+     [](PegData& d, AS_PegLevelBase& p) { d.m_start = 6; d.m_duration = 8; PegCmd::BackupAllFunctions(d, &p); },
      [](AS_PegLevelBase& p) { EXPECT_EQ(p.GetFirstKeyframe(), 6); }, 44, ""},
-    {"rotation oriented to path", 45, [](Data& d, AS_PegLevelBase&) { d.m_flag1 = true; },
+    {"rotation oriented to path", 45, [](PegData& d, AS_PegLevelBase&) { d.m_flag1 = true; },
      [](AS_PegLevelBase& p) { EXPECT_TRUE(p.IsRotationOrientedToPath()); }, 45, "Rotation oriented to path"},
-    {"unknown kind", 46, Nothing, Unchecked, 46, ""},
+    {"unknown kind", 46, NoPrep, NoCheck, 46, ""},
 };
 
 } // namespace
 
 TEST_F(UpdatePegTest, every_kind_changes_its_values_reverses_along_its_chain_and_undoes_to_the_digest)
 {
-    for (const KindRow& row : kKindRows) {
+    for (const PegKindRow& row : kPegKindRows) {
         SCOPED_TRACE(row.name);
         SetUp();
-        Data data;
+        PegData data;
         row.prepare(data, *peg);
-        const std::string before = State(*project, *peg);
-        Cmd command = Make(Cmd::enPegDataType(row.kind), data);
+        const std::string before = PegState(*project, *peg);
+        PegCmd command = Make(PegCmd::enPegDataType(row.kind), data);
         EXPECT_EQ(command.GetLabel(), UT_String(row.label));
 
         std::unique_ptr<UT_Command> undo(command.Execute());
@@ -343,30 +346,30 @@ TEST_F(UpdatePegTest, every_kind_changes_its_values_reverses_along_its_chain_and
         EXPECT_EQ(int(AsPeg(undo.get())->GetKind()), row.reverse);
         ASSERT_EQ(recorder->Seen().size(), 1u);
         EXPECT_EQ(recorder->Seen()[0].subject, AS_DopeSheetUpdateData::eSceneElementSubject);
-        EXPECT_EQ(int(recorder->Seen()[0].kind), NoticeOf(row.kind));
+        EXPECT_EQ(int(recorder->Seen()[0].kind), PegNoticeOf(row.kind));
         EXPECT_EQ(recorder->Seen()[0].level, "Move");
         row.check(*peg);
-        const std::string after = State(*project, *peg);
+        const std::string after = PegState(*project, *peg);
 
         std::unique_ptr<UT_Command> redo(undo->Execute());
-        EXPECT_EQ(int(AsPeg(redo.get())->GetKind()), ReverseOf(row.reverse));
-        const std::string undone = State(*project, *peg);
+        EXPECT_EQ(int(AsPeg(redo.get())->GetKind()), PegReverseOf(row.reverse));
+        const std::string undone = PegState(*project, *peg);
         if (row.undoesToBefore)
             EXPECT_EQ(undone, before);
         std::unique_ptr<UT_Command> undoAgain(redo->Execute());
-        EXPECT_EQ(State(*project, *peg), after);
+        EXPECT_EQ(PegState(*project, *peg), after);
         std::unique_ptr<UT_Command> last(undoAgain->Execute());
-        EXPECT_EQ(State(*project, *peg), undone);
+        EXPECT_EQ(PegState(*project, *peg), undone);
     }
 }
 
 TEST_F(UpdatePegTest, restoring_kinds_give_back_the_very_function_objects)
 {
     CFunctionBase* oldRotation = peg->GetPegRotationAngle();
-    CFunctionBase* newRotation = Spline({{0, 1}});
-    Data data;
+    CFunctionBase* newRotation = PegSpline({{0, 1}});
+    PegData data;
     data.m_function = newRotation;
-    Cmd rotate = Make(Cmd::eRotation, data);
+    PegCmd rotate = Make(PegCmd::eRotation, data);
     UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
     ASSERT_TRUE(undo.ExecuteCommand(&rotate, rotate.GetLabel()));
     EXPECT_EQ(peg->GetPegRotationAngle(), newRotation);
@@ -377,9 +380,9 @@ TEST_F(UpdatePegTest, restoring_kinds_give_back_the_very_function_objects)
     EXPECT_EQ(peg->GetPegRotationAngle(), newRotation);
 
     C3DFunction* oldPath = peg->GetPegMotionPath();
-    Data pathData;
-    pathData.m_function3d = Path({{0, 1}});
-    Cmd move = Make(Cmd::eMotionPath, pathData);
+    PegData pathData;
+    pathData.m_function3d = PegPath({{0, 1}});
+    PegCmd move = Make(PegCmd::eMotionPath, pathData);
     std::unique_ptr<UT_Command> reverse(move.Execute());
     EXPECT_EQ(AsPeg(reverse.get())->GetData().m_function3d, oldPath);
     std::unique_ptr<UT_Command> again(reverse->Execute());
@@ -388,39 +391,39 @@ TEST_F(UpdatePegTest, restoring_kinds_give_back_the_very_function_objects)
 
 TEST_F(UpdatePegTest, ten_rounds_of_rotation_undo_keep_exactly_two_functions_alive)
 {
-    CountedSpline::s_alive = 0;
-    peg->SetPegRotationAngle(std::unique_ptr<CFunctionBase>(Spline<CountedSpline>({{0, 0}, {9, 1}})));
+    CountedPegSpline::s_alive = 0;
+    peg->SetPegRotationAngle(std::unique_ptr<CFunctionBase>(PegSpline<CountedPegSpline>({{0, 0}, {9, 1}})));
     {
-        Data data;
-        data.m_function = Spline<CountedSpline>({{0, 5}});
-        Cmd rotate = Make(Cmd::eRotation, data);
+        PegData data;
+        data.m_function = PegSpline<CountedPegSpline>({{0, 5}});
+        PegCmd rotate = Make(PegCmd::eRotation, data);
         UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
         ASSERT_TRUE(undo.ExecuteCommand(&rotate, rotate.GetLabel()));
         for (int i = 0; i < 10; ++i) {
             ASSERT_TRUE(undo.Undo());
             ASSERT_TRUE(undo.Redo());
-            EXPECT_EQ(CountedSpline::s_alive, 2);
+            EXPECT_EQ(CountedPegSpline::s_alive, 2);
         }
     }
     {
-        Data data;
-        data.m_function = Spline<CountedSpline>({{0, 5}});
-        EXPECT_EQ(CountedSpline::s_alive, 3);
-        Cmd never = Make(Cmd::eRotation, data);
+        PegData data;
+        data.m_function = PegSpline<CountedPegSpline>({{0, 5}});
+        EXPECT_EQ(CountedPegSpline::s_alive, 3);
+        PegCmd never = Make(PegCmd::eRotation, data);
     }
-    EXPECT_EQ(CountedSpline::s_alive, 2) << "an unexecuted command frees its record's functions";
+    EXPECT_EQ(CountedPegSpline::s_alive, 2) << "an unexecuted command frees its record's functions";
 }
 
 TEST_F(UpdatePegTest, the_size_is_the_object_and_its_functions)
 {
-    Data data;
-    data.m_function = Spline({{0, 1}, {3, 4}});
-    Cmd::BackupAllFunctions(data, peg);
-    Cmd command = Make(Cmd::eRestoreTransform, data);
+    PegData data;
+    data.m_function = PegSpline({{0, 1}, {3, 4}});
+    PegCmd::BackupAllFunctions(data, peg);
+    PegCmd command = Make(PegCmd::eRestoreTransform, data);
     int functions = data.m_function->GetSize() + data.m_rotation->GetSize() + data.m_skew->GetSize()
                     + data.m_scaleEW->GetSize() + data.m_scaleNS->GetSize() + data.m_velocity->GetSize()
                     + data.m_motionPath->GetSize() + data.m_pivot->GetSize();
-    EXPECT_EQ(command.GetSize(), int(sizeof(Cmd)) + functions);
+    EXPECT_EQ(command.GetSize(), int(sizeof(PegCmd)) + functions);
 }
 
 TEST_F(UpdatePegTest, installed_functions_snap_their_last_key_only_when_asked_and_the_old_one_ended_flat)
@@ -442,33 +445,33 @@ TEST_F(UpdatePegTest, installed_functions_snap_their_last_key_only_when_asked_an
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        SnapPrefs prefs(c.preference);
+        PegSnapPrefs prefs(c.preference);
         peg->SetPegSkewingAngle(std::unique_ptr<CFunctionBase>(
-            c.oldEndsFlat ? Spline({{0, 0}, {5, 4}, {9, 4.00005}}) : Spline({{0, 0}, {5, 4}, {9, 6}})));
-        Data data;
-        data.m_function = Spline({{0, 1}, {4, 2}, {9, 3}});
+            c.oldEndsFlat ? PegSpline({{0, 0}, {5, 4}, {9, 4.00005}}) : PegSpline({{0, 0}, {5, 4}, {9, 6}})));
+        PegData data;
+        data.m_function = PegSpline({{0, 1}, {4, 2}, {9, 3}});
         data.m_noSnap = c.noSnap;
-        Cmd shear = Make(Cmd::eSkew, data);
+        PegCmd shear = Make(PegCmd::eSkew, data);
         std::unique_ptr<UT_Command> reverse(shear.Execute());
-        EXPECT_EQ(Values(peg->GetPegSkewingAngle()).back(), c.snaps ? 2.0 : 3.0);
+        EXPECT_EQ(KeyValues(peg->GetPegSkewingAngle()).back(), c.snaps ? 2.0 : 3.0);
         EXPECT_EQ(AsPeg(reverse.get())->GetData().m_noSnap, c.noSnap);
     }
 }
 
 TEST_F(UpdatePegTest, scale_ew_with_the_flag_copies_into_scale_ns_and_proportional_statics_move_together)
 {
-    Data data;
-    data.m_function = Spline({{0, 2}, {9, 3}});
+    PegData data;
+    data.m_function = PegSpline({{0, 2}, {9, 3}});
     data.m_flag1 = true;
-    Cmd scale = Make(Cmd::eScaleEW, data);
+    PegCmd scale = Make(PegCmd::eScaleEW, data);
     std::unique_ptr<UT_Command> reverse(scale.Execute());
-    EXPECT_EQ(Values(peg->GetPegScaleNS()), (std::vector<double>{2, 3}));
+    EXPECT_EQ(KeyValues(peg->GetPegScaleNS()), (std::vector<double>{2, 3}));
     EXPECT_NE(peg->GetPegScaleNS(), peg->GetPegScaleEW());
 
     peg->SetProportionalScaling(true);
-    Data statics;
+    PegData statics;
     statics.m_value = 2.5;
-    Cmd staticScale = Make(Cmd::eStaticScaleEW, statics);
+    PegCmd staticScale = Make(PegCmd::eStaticScaleEW, statics);
     std::unique_ptr<UT_Command> undo(staticScale.Execute());
     EXPECT_EQ(peg->GetPegStaticScaleEW(), 2.5);
     EXPECT_EQ(peg->GetPegStaticScaleNS(), 2.5);
@@ -480,9 +483,9 @@ TEST_F(UpdatePegTest, scale_ew_with_the_flag_copies_into_scale_ns_and_proportion
 TEST_F(UpdatePegTest, proportions_on_and_off_restore_the_scale_ns_function)
 {
     CFunctionBase* oldNS = peg->GetPegScaleNS();
-    Data on;
+    PegData on;
     on.m_flag1 = true;
-    Cmd keep = Make(Cmd::eProportionalScaling, on);
+    PegCmd keep = Make(PegCmd::eProportionalScaling, on);
     std::unique_ptr<UT_Command> undo(keep.Execute());
     EXPECT_EQ(AsPeg(undo.get())->GetData().m_scaleNS, oldNS);
     EXPECT_EQ(AsPeg(undo.get())->GetData().m_value, 1.25);
@@ -492,8 +495,8 @@ TEST_F(UpdatePegTest, proportions_on_and_off_restore_the_scale_ns_function)
     EXPECT_EQ(peg->GetPegStaticScaleEW(), 1.25);
 
     // Turning off a peg that is off replaces nothing, and its reverse holds nothing.
-    Data off;
-    Cmd again = Make(Cmd::eProportionalScaling, off);
+    PegData off;
+    PegCmd again = Make(PegCmd::eProportionalScaling, off);
     std::unique_ptr<UT_Command> none(again.Execute());
     EXPECT_EQ(AsPeg(none.get())->GetData().m_scaleNS, nullptr);
     EXPECT_EQ(peg->GetPegScaleNS(), oldNS);
@@ -501,10 +504,10 @@ TEST_F(UpdatePegTest, proportions_on_and_off_restore_the_scale_ns_function)
 
 TEST_F(UpdatePegTest, constant_z_on_a_path_that_is_not_catmull_changes_nothing)
 {
-    peg->SetPegMotionPath(std::unique_ptr<C3DFunction>(Path({{0, 1}}, false)));
-    Data data;
+    peg->SetPegMotionPath(std::unique_ptr<C3DFunction>(PegPath({{0, 1}}, false)));
+    PegData data;
     data.m_flag1 = true;
-    Cmd command = Make(Cmd::eConstantZ, data);
+    PegCmd command = Make(PegCmd::eConstantZ, data);
     const std::string before = Digest(*project);
     std::unique_ptr<UT_Command> reverse(command.Execute());
     EXPECT_FALSE(AsPeg(reverse.get())->GetData().m_flag1);
@@ -515,7 +518,7 @@ TEST_F(UpdatePegTest, deleting_no_key_changes_nothing_and_its_undo_still_reinsta
 {
     CFunctionBase* rotation = peg->GetPegRotationAngle();
     const std::string before = Digest(*project);
-    Cmd command = Make(Cmd::eDeleteKeyframe, Data{});
+    PegCmd command = Make(PegCmd::eDeleteKeyframe, PegData{});
     std::unique_ptr<UT_Command> reverse(command.Execute());
     EXPECT_EQ(Digest(*project), before);
     std::unique_ptr<UT_Command> redo(reverse->Execute());
@@ -525,34 +528,34 @@ TEST_F(UpdatePegTest, deleting_no_key_changes_nothing_and_its_undo_still_reinsta
 
 TEST_F(UpdatePegTest, a_missing_level_changes_nothing_announces_nothing_and_frees_the_functions)
 {
-    CountedSpline::s_alive = 0;
-    Data data;
-    data.m_function = Spline<CountedSpline>({{0, 1}});
-    Cmd command(project.get(), 999, Cmd::eRotation, data, scene->GetId());
+    CountedPegSpline::s_alive = 0;
+    PegData data;
+    data.m_function = PegSpline<CountedPegSpline>({{0, 1}});
+    PegCmd command(project.get(), 999, PegCmd::eRotation, data, scene->GetId());
     const std::string before = Digest(*project);
     std::unique_ptr<UT_Command> reverse(command.Execute());
     ASSERT_TRUE(AsPeg(reverse.get()));
-    EXPECT_EQ(AsPeg(reverse.get())->GetKind(), Cmd::eNoChange);
+    EXPECT_EQ(AsPeg(reverse.get())->GetKind(), PegCmd::eNoChange);
     EXPECT_TRUE(recorder->Seen().empty());
     EXPECT_EQ(Digest(*project), before);
-    EXPECT_EQ(CountedSpline::s_alive, 0);
+    EXPECT_EQ(CountedPegSpline::s_alive, 0);
 }
 
 TEST_F(UpdatePegTest, values_that_are_no_int_change_nothing)
 {
     const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e12};
     for (double value : bad) {
-        Data data;
+        PegData data;
         data.m_value = value;
-        Cmd loop = Make(Cmd::eLoopValue, data);
+        PegCmd loop = Make(PegCmd::eLoopValue, data);
         const std::string before = Digest(*project);
         std::unique_ptr<UT_Command> reverse(loop.Execute());
         EXPECT_TRUE(reverse);
         EXPECT_EQ(Digest(*project), before);
 
-        Data stretch;
+        PegData stretch;
         stretch.m_value = value;
-        Cmd stretching = Make(Cmd::eStretchTiming, stretch);
+        PegCmd stretching = Make(PegCmd::eStretchTiming, stretch);
         std::unique_ptr<UT_Command> back(stretching.Execute());
         EXPECT_TRUE(back);
         EXPECT_EQ(Digest(*project), before);
@@ -564,19 +567,19 @@ TEST_F(UpdatePegTest, values_that_are_no_int_change_nothing)
 TEST_F(UpdatePegTest, fixing_the_span_around_a_frame)
 {
     // Inside the span: nothing.
-    EXPECT_EQ(Cmd::fixPegStartNDuration(peg, 4, project.get()), nullptr);
+    EXPECT_EQ(PegCmd::fixPegStartNDuration(peg, 4, project.get()), nullptr);
     EXPECT_TRUE(recorder->Seen().empty());
-    EXPECT_EQ(Cmd::fixPegStartNDuration(nullptr, 4, project.get()), nullptr);
+    EXPECT_EQ(PegCmd::fixPegStartNDuration(nullptr, 4, project.get()), nullptr);
 
     // Three frames before a span of (10, 5): (7, 8), keys keep their frames.
     peg->SetFirstkeyframe(10);
     peg->SetKeyframeDuration(5);
     const std::string before = Digest(*project);
-    std::unique_ptr<UT_Command> undo(Cmd::fixPegStartNDuration(peg, -3, project.get()));
+    std::unique_ptr<UT_Command> undo(PegCmd::fixPegStartNDuration(peg, -3, project.get()));
     ASSERT_TRUE(undo);
     EXPECT_EQ(peg->GetFirstKeyframe(), 7);
     EXPECT_EQ(peg->GetKeyframeDuration(), 8);
-    EXPECT_EQ(Frames(peg->GetPegRotationAngle()), (std::vector<double>{3, 6, 12}));
+    EXPECT_EQ(KeyFrames(peg->GetPegRotationAngle()), (std::vector<double>{3, 6, 12}));
     EXPECT_FALSE(peg->GetLoopFlag());
     std::unique_ptr<UT_Command> redo(undo->Execute());
     EXPECT_EQ(peg->GetFirstKeyframe(), 10);
@@ -589,7 +592,7 @@ TEST_F(UpdatePegTest, fixing_the_span_after_a_loop_and_on_an_empty_peg)
     peg->SetLoopFlag(true);
     peg->SetLoopType(Keyframe::eLoopCycles);
     peg->SetLoopValue(3);
-    std::unique_ptr<UT_Command> undo(Cmd::fixPegStartNDuration(peg, 11, project.get()));
+    std::unique_ptr<UT_Command> undo(PegCmd::fixPegStartNDuration(peg, 11, project.get()));
     ASSERT_TRUE(undo);
     EXPECT_EQ(peg->GetKeyframeDuration(), 12);
     EXPECT_EQ(peg->GetFirstKeyframe(), 2);
@@ -598,7 +601,7 @@ TEST_F(UpdatePegTest, fixing_the_span_after_a_loop_and_on_an_empty_peg)
     EXPECT_EQ(peg->GetLoopValue(), 10);
 
     peg->SetKeyframeDuration(0);
-    std::unique_ptr<UT_Command> undoEmpty(Cmd::fixPegStartNDuration(peg, 4, project.get()));
+    std::unique_ptr<UT_Command> undoEmpty(PegCmd::fixPegStartNDuration(peg, 4, project.get()));
     ASSERT_TRUE(undoEmpty);
     EXPECT_EQ(peg->GetFirstKeyframe(), 4);
     EXPECT_EQ(peg->GetKeyframeDuration(), 1);
@@ -626,14 +629,14 @@ TEST_F(UpdatePegTest, adding_and_removing_exposure_moves_the_keys_after_the_fram
         SCOPED_TRACE(c.name);
         SetUp();
         const std::string before = Digest(*project);
-        Data data;
+        PegData data;
         data.m_frame = c.frame;
         data.m_duration = c.frames;
-        Cmd command = Make(Cmd::eAddRemoveExposure, data);
+        PegCmd command = Make(PegCmd::eAddRemoveExposure, data);
         std::unique_ptr<UT_Command> undo(command.Execute());
         EXPECT_EQ(peg->GetFirstKeyframe(), c.first);
         EXPECT_EQ(peg->GetKeyframeDuration(), c.duration);
-        EXPECT_EQ(Frames(peg->GetPegRotationAngle()), c.rotation);
+        EXPECT_EQ(KeyFrames(peg->GetPegRotationAngle()), c.rotation);
         std::unique_ptr<UT_Command> redo(undo->Execute());
         EXPECT_EQ(Digest(*project), before);
     }
@@ -644,21 +647,21 @@ TEST_F(UpdatePegTest, exposure_past_the_span_changes_only_the_loop_and_past_the_
     peg->SetLoopFlag(true);
     peg->SetLoopType(Keyframe::eLoopCycles);
     peg->SetLoopValue(2); // range 19: frames 2 to 20
-    Data inside;
+    PegData inside;
     inside.m_frame = 15;
     inside.m_duration = 3;
-    Cmd loopOnly = Make(Cmd::eAddRemoveExposure, inside);
+    PegCmd loopOnly = Make(PegCmd::eAddRemoveExposure, inside);
     std::unique_ptr<UT_Command> undo(loopOnly.Execute());
     EXPECT_EQ(peg->GetKeyframeDuration(), 10);
-    EXPECT_EQ(Frames(peg->GetPegRotationAngle()), (std::vector<double>{0, 3, 9}));
+    EXPECT_EQ(KeyFrames(peg->GetPegRotationAngle()), (std::vector<double>{0, 3, 9}));
     EXPECT_EQ(peg->GetLoopType(), Keyframe::eLoopFixedLength);
     EXPECT_EQ(peg->GetLoopValue(), 22);
 
     const std::string before = Digest(*project);
-    Data past;
+    PegData past;
     past.m_frame = 40;
     past.m_duration = 3;
-    Cmd nothing = Make(Cmd::eAddRemoveExposure, past);
+    PegCmd nothing = Make(PegCmd::eAddRemoveExposure, past);
     std::unique_ptr<UT_Command> none(nothing.Execute());
     EXPECT_EQ(Digest(*project), before);
 }
@@ -668,21 +671,21 @@ TEST_F(UpdatePegTest, stretching_by_one_changes_nothing_and_by_two_doubles_the_s
     peg->SetLoopType(Keyframe::eLoopFixedLength);
     peg->SetLoopValue(10);
     const std::string before = Digest(*project);
-    Data one;
+    PegData one;
     one.m_value = 1.0;
     one.m_start = 2;
-    Cmd same = Make(Cmd::eStretchTiming, one);
+    PegCmd same = Make(PegCmd::eStretchTiming, one);
     std::unique_ptr<UT_Command> undoSame(same.Execute());
     EXPECT_EQ(Digest(*project), before);
 
-    Data two;
+    PegData two;
     two.m_value = 2.0;
     two.m_start = 2;
-    Cmd doubled = Make(Cmd::eStretchTiming, two);
+    PegCmd doubled = Make(PegCmd::eStretchTiming, two);
     std::unique_ptr<UT_Command> undo(doubled.Execute());
     EXPECT_EQ(peg->GetFirstKeyframe(), 2);
     EXPECT_EQ(peg->GetKeyframeDuration(), 2 * (10 - 1) + 1);
-    EXPECT_EQ(Frames(peg->GetPegRotationAngle()), (std::vector<double>{0, 6, 18}));
+    EXPECT_EQ(KeyFrames(peg->GetPegRotationAngle()), (std::vector<double>{0, 6, 18}));
     std::unique_ptr<UT_Command> redo(undo->Execute());
     EXPECT_EQ(Digest(*project), before);
 }
@@ -691,12 +694,12 @@ TEST_F(UpdatePegTest, change_timing_turns_the_loop_on_only_when_it_means_somethi
 {
     for (auto [value, loops] : {std::pair{1.0, false}, std::pair{3.0, true}}) {
         SetUp();
-        Data data;
+        PegData data;
         data.m_loopType = Keyframe::eLoopCycles;
         data.m_value = value;
         data.m_start = 2;
         data.m_duration = 10;
-        Cmd command = Make(Cmd::eChangeTiming, data);
+        PegCmd command = Make(PegCmd::eChangeTiming, data);
         std::unique_ptr<UT_Command> undo(command.Execute());
         EXPECT_EQ(peg->GetLoopFlag(), loops) << value;
     }
@@ -707,9 +710,9 @@ TEST_F(UpdatePegTest, extending_a_looping_peg_changes_only_the_loop_and_undo_kee
     peg->SetLoopFlag(true);
     peg->SetLoopType(Keyframe::eLoopCycles);
     peg->SetLoopValue(2);
-    Data data;
+    PegData data;
     data.m_duration = 14;
-    Cmd extend = Make(Cmd::eExtendDuration, data);
+    PegCmd extend = Make(PegCmd::eExtendDuration, data);
     std::unique_ptr<UT_Command> undo(extend.Execute());
     EXPECT_EQ(peg->GetKeyframeDuration(), 10);
     EXPECT_EQ(peg->GetLoopType(), Keyframe::eLoopFixedLength);

@@ -28,7 +28,16 @@
 #include "TestSupport/Tools/ToolRig.h"
 
 #include "GUI/Resources/PR_Preferences.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_Box2d.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 
 #include <QAction>
@@ -494,4 +503,66 @@ TEST_F(DrawingToolsShellTest, the_drawing_view_lays_the_tools_rubber_band_over_i
                                               uint8_t(highlight.blue()), 255)));
     EXPECT_EQ(band.vertices.size(), 5u);
     rend.SetVisualCanvas(previousCanvas);
+}
+
+TEST_F(DrawingToolsShellTest, the_pages_menu_adds_a_panel_which_a_click_picks_and_edit_undo_takes_away)
+{
+    // A page level exposing one page at frame 0, current.
+    CDopeSheetObj* scene = ToolsApp()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
+    scene->AddLevel(pages);
+    const DopeSheetDrawingId id = pages->CreateDrawing();
+    pages->InitDrawing(id);
+    pages->SetCellDrawingId(id, 0);
+    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    ASSERT_NE(page, nullptr);
+    page->clearPageElements();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(
+        0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, pages->GetLevelId()));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    ASSERT_EQ(cells.GetCurrentLevelPtr(), pages);
+
+    GUT_Action* addPanel = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("createPanel"));
+    ASSERT_NE(addPanel, nullptr);
+    addPanel->validateAction();
+    EXPECT_TRUE(addPanel->GetQAction()->isEnabled());
+    Trigger("createPanel");
+    ASSERT_EQ(page->GetPageElements().size(), 1u);
+    GR_PageElementObj* panel = page->GetPageElementByID(page->GetCurrentPageElementID());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(ToolsApp()->GetWorkingDocument()->GetAnimationSet()->GetUndoRedoManager()->GetUndoLabel(),
+              UT_String("Add panel"));
+
+    // A click of the Select tool inside the panel makes it the current one;
+    // a click off it clears it.
+    Trigger("selectTool");
+    CGraphicOps* ops = ToolsApp()->GetDrawingEnvironment()->GetCanvasView()->GetGrOps();
+    ASSERT_NE(ops, nullptr);
+    UT_Point inside(0, 0);
+    ops->ModelToDevice(panel->GetWorldBBox().GetCenter(), inside);
+    page->SetCurrentPageElement(nullptr);
+    Click(canvas, QPoint(inside.x, inside.y));
+    EXPECT_EQ(page->GetCurrentPageElementID(), panel->GetID());
+
+    Trigger("editUndo");
+    EXPECT_TRUE(page->GetPageElements().empty());
+    Trigger("editRedo");
+    EXPECT_EQ(page->GetPageElements().size(), 1u);
+
+    // Off a page the command is disabled.
+    ExposeFirstVectorDrawing(ToolsApp()->GetWorkingDocument()->GetAnimationSet(), 1);
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    addPanel->validateAction();
+    EXPECT_FALSE(addPanel->GetQAction()->isEnabled());
+}
+
+TEST(DrawingToolsProductConfiguration, the_core_entries_the_drawing_tools_read_hold_the_products_values)
+{
+    const std::pair<int, bool> entries[] = {{1, false},  {4, true},   {5, true},   {6, true},  {7, false},
+                                            {8, true},   {34, true},  {46, false}, {49, true}, {56, false},
+                                            {62, false}, {63, true},  {68, false}, {76, false}, {77, false}};
+    for (auto const& [entry, value] : entries)
+        EXPECT_EQ(UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::BoolConfig_t(entry), true), value) << entry;
 }

@@ -1,5 +1,5 @@
 // The shell tests run inside the product's application object, which must
-// be the process's QApplication.
+// be the process's QApplication, started as the program's main starts it.
 
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
@@ -59,8 +59,7 @@ int main(int argc, char** argv)
         char name[] = "Application_shell_tests";
         char* args[] = {name, nullptr};
         ShellTestApplication app(count, args);
-        CVNInstallApplicationServices();
-        app.ManageStartup();
+        CVNStartApplication(app);
         app.postedAtStartup = app.posted;
         result = RUN_ALL_TESTS();
     }

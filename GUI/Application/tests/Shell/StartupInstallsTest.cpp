@@ -32,6 +32,7 @@
 #include "Service/Canvas/VS_TextureShader.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Color/CM_ProjectAccess.h"
+#include "Service/Commands/DS_ExtendExposureDlgInterface.h"
 #include "Service/Compositing/AS_DSComposeStrategies.h"
 #include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Compositing/AS_DopeSheetRenderer.h"
@@ -222,6 +223,9 @@ std::map<std::string, Pending> InstalledLater()
         {"Service/Compositing/AS_DSComposeStrategies.h SetCameraCubeSource",
          {"18: the camera cube of the scene-planning symbols",
           [] { return Installed(&AS_DSComposeCameraLevel::SetCameraCubeSource); }}},
+        {"Service/Commands/DS_ExtendExposureDlgInterface.h InstallFactory",
+         {"20: the exposure sheet's extend-exposure dialog",
+          [] { return DS_ExtendExposureDlgInterface::Create() != nullptr; }}},
         {"Service/LipSync/SE_SoundConverter.h _instance",
          {"26: the lip-sync converter of the recogniser", [] { return SE_SoundConverterFactory::_instance != nullptr; }}},
         {"Service/Compositing/AS_DSDrawStrategies.h m_weatherSprites",

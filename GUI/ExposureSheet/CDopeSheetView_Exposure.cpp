@@ -1,0 +1,154 @@
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Service/Commands/DC_TimingCommands.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CellLevelInterface.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+
+#include <QCoreApplication>
+
+#include <vector>
+
+namespace {
+
+// The current element's named cells when it is a drawing, image, media or
+// page element and the selection holds cells; else null.
+AS_NamedCellLevelInterface* ExposureLevel(const AS_CellIterator& cells)
+{
+    if (!CAnimationSetObj::s_pAS || !cells.GetDopeSheet() || cells.IsEmptySelection())
+        return nullptr;
+    AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+    switch (level ? level->GetLevelType() : eSoundLevel) {
+    case eVectorDrawingLevel:
+    case eBitmapLevel:
+    case eMediaLinkLevel:
+    case ePageLevel: break;
+    default: return nullptr;
+    }
+    if (!AS_DopeSheetCellIterator(cells).SelectionWithCells())
+        return nullptr;
+    return dynamic_cast<AS_NamedCellLevelInterface*>(level);
+}
+
+// The length of the exposure at the selection's top-left cell, the
+// iterator moved there.
+int ExposureAtTopLeft(AS_CellIterator& cells, AS_NamedCellLevelInterface& level)
+{
+    cells.TopLeft();
+    int frame = cells.GetCurrentFrame();
+    return level.GetCurrentExposure(frame);
+}
+
+UT_String TrExposure(const char* text)
+{
+    return UT_String(QCoreApplication::translate("CDopeSheetView", text));
+}
+
+void EnableWhenExposed(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(ExposureLevel(AS_GlobalCellIteratorObservable::GetInstance()) != nullptr);
+}
+
+} // namespace
+
+void CDopeSheetView::ChangeExposureBy(int delta)
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_NamedCellLevelInterface* level = ExposureLevel(global);
+    if (!level)
+        return;
+    const int length = ExposureAtTopLeft(global, *level);
+    if (delta < 0 && length < 2)
+        return;
+    AS_CellIterator cells(global);
+    const int frame = global.GetCurrentFrame();
+    std::vector<int> timing;
+    level->GetRangeTiming(frame, frame, timing);
+    if (timing.empty())
+        return;
+    cells.SetSelectionToCurrentPos();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    DC_RestoreTimingCommand change(project, true, false, length + delta, timing, 1, cells,
+                                   global.GetDopeSheet()->GetId());
+    project->GetUndoRedoManager()->ExecuteCommand(&change, TrExposure(delta > 0 ? "Add Exposure" : "Remove Exposure"));
+}
+
+void CDopeSheetView::DopeSheetAddExposure(int frames)
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_NamedCellLevelInterface* level = ExposureLevel(global);
+    if (!level || frames < 1)
+        return;
+    ExposureAtTopLeft(global, *level);
+    const int frame = global.GetCurrentFrame();
+    std::vector<int> timing;
+    level->GetRangeTiming(frame, frame, timing);
+    if (timing.empty())
+        return;
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    DC_RestoreTimingCommand change(project, true, false, frames, timing,
+                                   global.GetBottomFrame() - global.GetTopFrame() + 1, global,
+                                   global.GetDopeSheet()->GetId());
+    project->GetUndoRedoManager()->ExecuteCommand(&change, TrExposure("Change Exposure"));
+}
+
+void CDopeSheetView::OnAddExposure()
+{
+    ChangeExposureBy(1);
+}
+
+void CDopeSheetView::OnUpdateAddExposure(GUT_CmdUI* ui)
+{
+    EnableWhenExposed(ui);
+}
+
+void CDopeSheetView::OnRemoveExposure()
+{
+    ChangeExposureBy(-1);
+}
+
+void CDopeSheetView::OnUpdateRemoveExposure(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    // Asked on a copy: showing a menu moves no cursor.
+    AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    AS_NamedCellLevelInterface* level = ExposureLevel(cells);
+    ui->SetEnabled(level && ExposureAtTopLeft(cells, *level) >= 2);
+}
+
+void CDopeSheetView::OnSetExposureTo1()
+{
+    DopeSheetAddExposure(1);
+}
+
+void CDopeSheetView::OnUpdateSetExposureTo1(GUT_CmdUI* ui)
+{
+    EnableWhenExposed(ui);
+}
+
+void CDopeSheetView::OnSetExposureTo2()
+{
+    DopeSheetAddExposure(2);
+}
+
+void CDopeSheetView::OnUpdateSetExposureTo2(GUT_CmdUI* ui)
+{
+    EnableWhenExposed(ui);
+}
+
+void CDopeSheetView::OnSetExposureTo3()
+{
+    DopeSheetAddExposure(3);
+}
+
+void CDopeSheetView::OnUpdateSetExposureTo3(GUT_CmdUI* ui)
+{
+    EnableWhenExposed(ui);
+}

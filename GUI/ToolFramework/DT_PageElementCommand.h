@@ -1,0 +1,110 @@
+#pragma once
+
+// DT_PageElementCommand: the undoable changes the drawing tools make to the
+// elements of a page, run through the project's undo manager. They name
+// elements by key (scene, common level id, page drawing id, element id),
+// never by address, so that they stay valid while other commands delete
+// and re-create elements. After a change the cell-iterator observers hear
+// of it.
+//
+// DT_CreatePageElementCommand adds a panel or bubble of a style to a page,
+// cascading successive ones; its reverse removes it, and the removal's
+// reverse restores it from a snapshot.
+
+#include "Service/Persistence/AS_DrawingKey.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/GUT_CommandContext.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/UtilitiesSrv/UT_Command.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+class DT_DrawingToolManager;
+class GR_PageElementObj;
+class GR_PageObj;
+class GR_VectorDrawingObj;
+
+class DT_PageElementCommand : public UT_Command
+{
+public:
+    DT_PageElementCommand(AS_DopeSheetId const& scene, DT_DrawingToolManager& manager);
+
+    int GetSize() override { return 4; }
+    void RestoreContext() override;
+
+    // The page a key names in the current scene, or null.
+    GR_PageObj* GetPageObjPtr(AS_DrawingKey const& key) const;
+    // The key of an element in the current scene; every id -1 when it is on
+    // no page there.
+    AS_DrawingKey GetPageElementObjId(GR_PageElementObj* element) const;
+
+protected:
+    // Brings the command's cell selection back and tells the cell-iterator
+    // observers.
+    void UpdateAndRestore(AS_CellIteratorObserverData::State state);
+    // The reverse goes back to the cell this command was made on.
+    void HandOver(DT_PageElementCommand& reverse) const { reverse.m_cells = m_cells; }
+
+    GUT_CommandContext m_context;
+    AS_CellIterator m_cells;
+    DT_DrawingToolManager& m_manager;
+};
+
+class DT_CreatePageElementCommand : public DT_PageElementCommand
+{
+public:
+    // Where the next element of a page goes.
+    struct Cascade
+    {
+        GR_PageObj const* page = nullptr;
+        float dx = 0;
+        float dy = 0;
+        std::int32_t column = 0;
+    };
+    static Cascade _offset;
+
+    DT_CreatePageElementCommand(AS_DopeSheetId const& scene, UT_Id const& style, GR_PageObj* page,
+                                GR_VectorDrawingObj* drawing, DT_DrawingToolManager& manager);
+
+    UT_Command* Execute() override;
+    int GetSize() override { return 20; }
+
+    GR_PageElementObj* GetCreatedElement() const { return m_created; }
+
+private:
+    UT_Id m_style;
+    GR_VectorDrawingObj* m_drawing;
+    GR_PageObj* m_page;
+    GR_PageElementObj* m_created = nullptr;
+};
+
+class DT_RemovePageElementCommand : public DT_PageElementCommand
+{
+public:
+    DT_RemovePageElementCommand(AS_DopeSheetId const& scene, std::list<GR_PageElementObj*> const& elements,
+                                DT_DrawingToolManager& manager);
+
+    UT_Command* Execute() override;
+    int GetSize() override { return 4 + 24 * int(m_keys.size()); }
+
+private:
+    std::list<AS_DrawingKey> m_keys;
+};
+
+class DT_RestorePageElementCommand : public DT_PageElementCommand
+{
+public:
+    // Takes the snapshot of the keys' elements, their pages' element order
+    // and current elements.
+    DT_RestorePageElementCommand(AS_DopeSheetId const& scene, std::list<AS_DrawingKey> const& keys,
+                                 DT_DrawingToolManager& manager);
+
+    UT_Command* Execute() override;
+    int GetSize() override { return int(m_snapshot.GetLength()) + 96; }
+
+private:
+    DB_MemFile m_snapshot;
+};
