@@ -4,6 +4,7 @@
 // every tool id.
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_OverlayWindow.h"
 #include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/Views/CCanvasView.h"
@@ -27,7 +28,6 @@
 #include "TestSupport/Tools/ToolRig.h"
 
 #include "GUI/Resources/PR_Preferences.h"
-#include "Service/Drawing/CGraphicOps.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_Box2d.h"
@@ -476,6 +476,38 @@ TEST_F(DrawingToolsShellTest, playing_the_scene_stops_every_tool_until_it_stops)
     EXPECT_FALSE(drawing->IsBlocked());
     Click(canvas, QPoint(21, 21));
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"11:down 21,21 100", "11:up 21,21"}));
+}
+
+TEST_F(DrawingToolsShellTest, the_drawing_view_lays_the_tools_rubber_band_over_its_canvas)
+{
+    CCanvasView* view = ToolsApp()->GetDrawingEnvironment()->GetCanvasView();
+    DT_OverlayWindow* overlay = view->CreateTemporaryOverlayWindow();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(view->GetOverlayWindow(), overlay);
+    EXPECT_EQ(overlay->GetWidget(), canvas);
+    EXPECT_EQ(overlay->GetCanvas(), view->GetCanvas());
+
+    CGraphicOps& ops = *view->GetGrOps();
+    RecordingCanvas surface;
+    CGraphicOpsRend& rend = *ops.RendPart();
+    VS_Canvas* previousCanvas = rend.GetVisualCanvas();
+    rend.SetVisualCanvas(&surface);
+    Trigger("brushTool");
+    ToolTests::RecordingToolSet::Instance()->log.clear();
+    // Without a saved picture the view's objects, the tool's feedback among
+    // them, are drawn again under the band.
+    surface.restoreOverlayAnswer = false;
+    overlay->DrawSelectRect(ops, 10, 10, 60, 40, true);
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"7:draw"}));
+    ASSERT_GE(surface.primitives.size(), 2u);
+    const QColor highlight = canvas->palette().brush(QPalette::Active, QPalette::Highlight).color();
+    RecordingCanvas::Primitive const& band = surface.primitives.back();
+    ASSERT_FALSE(band.colors.empty());
+    EXPECT_EQ(RecordingCanvas::Format(band.colors.front()),
+              RecordingCanvas::Format(VS_RGBA(uint8_t(highlight.red()), uint8_t(highlight.green()),
+                                              uint8_t(highlight.blue()), 255)));
+    EXPECT_EQ(band.vertices.size(), 5u);
+    rend.SetVisualCanvas(previousCanvas);
 }
 
 TEST_F(DrawingToolsShellTest, the_pages_menu_adds_a_panel_which_a_click_picks_and_edit_undo_takes_away)
