@@ -1,6 +1,10 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Drawing/CPenStyle.h"
+#include "Service/Persistence/AS_DopeSheetUpdateData.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/Tools/ToolRig.h"
@@ -10,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -270,4 +275,71 @@ TEST_F(RoutingTest, the_pressure_toggle_tells_the_pen_observers)
     EXPECT_EQ(std::vector<bool>(data.m_apply, data.m_apply + 4), (std::vector<bool>{false, true, true, true}));
     EXPECT_EQ(int(data.m_status), 0);
     EXPECT_TRUE(data.m_selectInList);
+}
+
+// The observers of the current cell and of the scene.
+
+namespace routing_tests {
+// The cell moves to a frame without telling anyone, then the observers hear
+// of the kind.
+void MoveCellAndTell(int frame, AS_CellIteratorObserverData::State kind)
+{
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(frame, cells.GetCurrentPos().visIdx);
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(kind));
+}
+
+bool Logged(std::vector<std::string> const& log, std::string const& call)
+{
+    return std::find(log.begin(), log.end(), call) != log.end();
+}
+} // namespace routing_tests
+
+TEST_F(RoutingTest, the_cell_observer_follows_the_cell_by_kind_and_spares_a_stroke)
+{
+    AS_DopeSheetDrawingObj* first = Manager().GetCurrentDrawing();
+    ASSERT_NE(first, nullptr);
+    // Kind 1 only drops the stroke display.
+    MoveCellAndTell(1, AS_CellIteratorObserverData::eTransitionPlaybackStep);
+    EXPECT_EQ(Manager().GetCurrentDrawing(), first);
+    EXPECT_TRUE(rig.log.empty());
+
+    // During a stroke a plain move changes nothing; kind 2 takes the cell.
+    MoveCellAndTell(0, AS_CellIteratorObserverData::ePositionMoved);
+    rig.Down(5, 5);
+    MoveCellAndTell(1, AS_CellIteratorObserverData::ePositionMoved);
+    EXPECT_EQ(Manager().GetCurrentDrawing(), first);
+    MoveCellAndTell(1, AS_CellIteratorObserverData::eSelectionChanged);
+    EXPECT_NE(Manager().GetCurrentDrawing(), first);
+    EXPECT_NE(Manager().GetCurrentDrawing(), nullptr);
+    rig.Up(5, 5);
+    EXPECT_EQ(CurrentId(), M::eBrushTool);
+}
+
+TEST_F(RoutingTest, the_scene_observer_resets_the_tool_for_every_kind_but_6_and_forgets_removed_drawings)
+{
+    struct Row
+    {
+        AS_DopeSheetUpdateData::enNotifKind kind;
+        bool resets;
+        bool forgets;
+    };
+    const Row rows[] = {
+        {AS_DopeSheetUpdateData::eCurrentSceneChanging, false, false},
+        {AS_DopeSheetUpdateData::eSceneDeleting, true, true},
+        {AS_DopeSheetUpdateData::eLevelsRemoving, true, true},
+        {AS_DopeSheetUpdateData::eDrawingAdded, true, false},
+        {AS_DopeSheetUpdateData::eLevelNameChanged, true, false},
+    };
+    for (Row const& row : rows) {
+        rig.SelectLevel("Ink");
+        ASSERT_NE(Manager().GetCurrentDrawing(), nullptr);
+        rig.log.clear();
+        AS_DopeSheetUpdateData data;
+        data.kind = row.kind;
+        Manager().OnUpdateDopeSheetObj(data);
+        EXPECT_EQ(Logged(rig.log, "7:reset"), row.resets) << row.kind;
+        EXPECT_EQ(Manager().GetCurrentDrawing() == nullptr, row.forgets) << row.kind;
+        EXPECT_EQ(Manager().GetCurrentContext()->GetDopeSheetDrawingObj() == nullptr, row.forgets) << row.kind;
+    }
 }

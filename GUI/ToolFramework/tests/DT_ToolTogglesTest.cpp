@@ -294,9 +294,13 @@ TEST_F(PageTest, the_auto_close_strokes_are_the_frame_through_the_element_matrix
 TEST_F(PageTest, a_button_down_of_a_page_tool_picks_the_element_first)
 {
     const UT_Point at = At(75, 50);
-    rig.Down(at.x, at.y);
+    rig.log.clear();
+    EXPECT_TRUE(rig.Down(at.x, at.y));
     EXPECT_EQ(page->GetCurrentPageElementID(), front->GetID());
-    rig.Up(at.x, at.y);
+    EXPECT_TRUE(rig.Up(at.x, at.y));
+    // On a page without a vector drawing the page tool itself gets nothing.
+    for (std::string const& call : rig.log)
+        EXPECT_TRUE(call.find(":down") == std::string::npos && call.find(":up") == std::string::npos) << call;
 }
 
 TEST_F(PageTest, add_panel_places_cascades_and_undoes_and_redoes_its_element)

@@ -36,6 +36,8 @@
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 
 #include <QAction>
@@ -522,4 +524,13 @@ TEST_F(DrawingToolsShellTest, the_pages_menu_adds_a_panel_which_a_click_picks_an
     cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     addPanel->validateAction();
     EXPECT_FALSE(addPanel->GetQAction()->isEnabled());
+}
+
+TEST(DrawingToolsProductConfiguration, the_core_entries_the_drawing_tools_read_hold_the_products_values)
+{
+    const std::pair<int, bool> entries[] = {{1, false},  {4, true},   {5, true},   {6, true},  {7, false},
+                                            {8, true},   {34, true},  {46, false}, {49, true}, {56, false},
+                                            {62, false}, {63, true},  {68, false}, {76, false}, {77, false}};
+    for (auto const& [entry, value] : entries)
+        EXPECT_EQ(UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::BoolConfig_t(entry), true), value) << entry;
 }
