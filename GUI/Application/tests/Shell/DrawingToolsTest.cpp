@@ -188,7 +188,12 @@ TEST_F(DrawingToolsShellTest, every_tool_command_selects_its_tool_and_shows_its_
         GUT_Action* action = ToolsApp()->GetAccelerators().GetAction(QString::fromLatin1(row.action));
         action->validateAction();
         EXPECT_TRUE(action->GetQAction()->isEnabled()) << row.action;
+        EXPECT_TRUE(action->GetQAction()->isChecked()) << row.action;
     }
+    // Only the selected tool's command shows the check mark.
+    GUT_Action* brush = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("brushTool"));
+    brush->validateAction();
+    EXPECT_FALSE(brush->GetQAction()->isChecked());
     // Pen Dropper has no tool in this product: its command stays disabled.
     GUT_Action* penDropper = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("penDropperTool"));
     ASSERT_NE(penDropper, nullptr);
@@ -533,4 +538,25 @@ TEST(DrawingToolsProductConfiguration, the_core_entries_the_drawing_tools_read_h
                                             {62, false}, {63, true},  {68, false}, {76, false}, {77, false}};
     for (auto const& [entry, value] : entries)
         EXPECT_EQ(UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::BoolConfig_t(entry), true), value) << entry;
+}
+
+TEST_F(DrawingToolsShellTest, a_press_gives_a_brush_tool_every_pointer_sample_and_the_others_merged_moves)
+{
+    // A brush that takes every sample, in the next project's manager.
+    ToolTests::RecordingToolSet::Instance()->specs[DT_DrawingToolManager::eBrushTool].coalescing = false;
+    ToolsApp()->CloseWorkingDoc(false);
+    SetUp();
+    const bool before = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+    Trigger("brushTool");
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressTabletEvents));
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::NoButton);
+    Trigger("pencilTool");
+    Click(canvas, QPoint(11, 11));
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_CompressTabletEvents));
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, before);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
+    ToolTests::RecordingToolSet::Instance()->specs[DT_DrawingToolManager::eBrushTool].coalescing = true;
 }
