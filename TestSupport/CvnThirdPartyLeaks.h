@@ -2,8 +2,9 @@
 
 // Memory that the libraries under the tests keep until the process ends:
 // not our leaks, so LeakSanitizer leaves them out of its reports. Every
-// main that can run under it (the test mains, the fuzz replay main) returns
-// this list from __lsan_default_suppressions and includes this header once;
+// program that can run under it (the test mains, the fuzzers and their
+// replays, fuzz/FuzzLeaks.cpp) returns this list from
+// __lsan_default_suppressions and includes this header once;
 // a program that LeakSanitizer does not watch never reads it. Each entry
 // names whose memory it is.
 

@@ -3,7 +3,6 @@
 // that every build, with any compiler, keeps a fixed fault fixed. With
 // --write-seeds it has the harness write its seed corpus instead.
 
-#include "TestSupport/CvnThirdPartyLeaks.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <algorithm>
@@ -19,13 +18,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak
 extern "C" int CvnFuzzWriteSeeds(const char* folder) __attribute__((weak));
 
 namespace fs = std::filesystem;
-
-// Under LeakSanitizer the harnesses run beside the same libraries as the
-// tests and leave out the same leaks of theirs.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return CvnThirdPartyLeaks();
-}
 
 int main(int argc, char** argv)
 {

@@ -459,8 +459,7 @@ CM_PaletteList::Found CM_PaletteList::FindInPalettes(CM_ColorId_t const& id) con
     }
 }
 
-CM_StyleId CM_PaletteList::StyleFor(AS_DopeSheetId const& scene, CM_Palette const* palette,
-                                    std::uint32_t ordinal) const
+CM_StyleId CM_PaletteList::StyleFor(AS_DopeSheetId const& scene, CM_Palette const* palette, std::uint32_t ordinal) const
 {
     const CM_ColorId_t paletteId(palette->GetId());
     if (ordinal == kNoOrdinal)

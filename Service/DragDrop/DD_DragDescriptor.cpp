@@ -4,6 +4,8 @@
 
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
 
 #include <algorithm>
 #include <memory>
@@ -136,9 +138,12 @@ void DD_DragObjectDescriptorList::Load(CPersistentStore& store)
     const DD_NestingGuard nesting(store);
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+        // An entry of another class is damage: every user of the list, its
+        // own store included, takes each entry for a descriptor.
         auto* descriptor = dynamic_cast<DD_DragObjectDescriptor*>(object.get());
-        if (descriptor)
-            object.release();
+        if (!descriptor)
+            throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1026"));
+        object.release();
         AddObjectDescriptor(descriptor, true);
     }
 }

@@ -117,7 +117,7 @@ public:
     DD_DragObjectDescriptorList& operator=(const DD_DragObjectDescriptorList&) = delete;
 
     // The count, then each descriptor as a typed object. An entry whose
-    // type is no descriptor is kept as null.
+    // type is no descriptor is damage: the load throws.
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
 

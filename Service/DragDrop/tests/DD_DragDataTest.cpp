@@ -1,6 +1,9 @@
 #include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/DragDrop/DD_SharedCellsBank.h"
+
+#include "Service/Persistence/DB_Exception.h"
 
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
@@ -157,4 +160,21 @@ TEST(DD_SharedCellsBank, records_placements_per_common_level_and_keeps_what_went
     ASSERT_TRUE(global.TakeUnplaced(kept));
     EXPECT_FALSE(global.TakeUnplaced(kept)) << "kept once";
     delete kept;
+}
+
+TEST(DD_DragObjectDescriptorList, an_entry_that_is_no_descriptor_is_refused_not_kept_as_null)
+{
+    // A damaged clipboard payload once loaded such a list and crashed storing it again.
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    out << static_cast<unsigned long>(1);
+    const DD_DragOffset offset(3);
+    out.StoreObject(&offset);
+    out << static_cast<unsigned long>(0);
+
+    mem.Reset();
+    CPersistentStore in(&mem, false);
+    DD_DragLevelDescriptorList list;
+    EXPECT_THROW(list.Load(in), DB_Exception);
+    EXPECT_EQ(list.CountObjectDescriptor(), 0u);
 }

@@ -139,17 +139,6 @@ private:
     std::vector<std::size_t> m_wide;
 };
 
-GR_Box2d BoxOf(GR_Layer const* layer)
-{
-    GR_Box2d box;
-    for (GR_VectorStroke const* s : layer->GetStrokes()) {
-        const GR_Box2d b = s->GetPath().GetControlBox();
-        if (!b.IsEmpty())
-            box.Add(b);
-    }
-    return box;
-}
-
 // Copies the strokes of the source layer into the target (content and
 // region-content layers only) so that they cut its regions without
 // painting: a coloured side becomes the marker, an uncoloured one nothing.
@@ -382,8 +371,10 @@ void Engine::Impl::cutAlongRegions(GR_DrawingAccess& access, GR_VectorDrawingObj
             GR_Layer* last = contents.back();
             for (std::size_t r = 0; r < regions.size(); ++r) {
                 GR_Layer* region = regions[r];
-                // A little wider than the outline, for points snapped onto it.
-                GR_Box2d reach = BoxOf(region);
+                // Where the region paints (a later region's outline cuts it
+                // and is left in its layer), a little wider, for points
+                // snapped onto its outline.
+                GR_Box2d reach = region->GetColoredContourBox();
                 reach.Inflate(1.0);
                 for (std::size_t c = 0; c < contents.size(); ++c) {
                     GR_Layer* n = access.CreateLayerAbove(GR_Layer::eDeformRegionContent, last->GetLayerNode());

@@ -5,6 +5,7 @@
 
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_DropDownButtonHandler.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
@@ -107,7 +108,7 @@ TEST_F(ShippedResources, a_new_project_saved_and_opened_again_asks_for_no_missin
     EXPECT_EQ(missing.lines(), QStringList());
 }
 
-TEST_F(ShippedResources, every_main_tool_bar_button_shows_a_picture_and_every_palette_a_title)
+TEST_F(ShippedResources, every_tool_bar_and_palette_button_shows_a_picture_and_every_palette_a_title)
 {
     App()->OnFileNewIndirect();
     Settle();
@@ -136,12 +137,29 @@ TEST_F(ShippedResources, every_main_tool_bar_button_shows_a_picture_and_every_pa
                     {layout->AnimationPalette(), "Animation Tools"},
                     {layout->BonePalette(), "Bone Tools"},
                     {layout->EffectsPalette(), "Effects"}};
+    int paletteButtons = 0;
     for (const auto& entry : palettes) {
         SCOPED_TRACE(entry.title);
         if (!entry.palette || !entry.palette->Window())
             continue;
         EXPECT_EQ(entry.palette->Window()->windowTitle(), QString::fromLatin1(entry.title));
+        // Each button shows its current command's picture; a group's menu
+        // shows one for every command in it.
+        for (const UI_BevelToolButton* button : entry.palette->Buttons()) {
+            ASSERT_NE(button->Control(), nullptr);
+            const GUT_Action* current = button->CurrentAction();
+            SCOPED_TRACE(current ? current->GetIconName().utf8() : std::string("no command"));
+            EXPECT_FALSE(button->Control()->ContentIcon().isNull());
+            for (const QIcon& icon : button->MenuIcons())
+                EXPECT_FALSE(icon.isNull());
+            for (const GUT_Action* action : button->Actions()) {
+                SCOPED_TRACE(action->GetIconName().utf8());
+                EXPECT_FALSE(action->iconSet().isNull());
+            }
+            ++paletteButtons;
+        }
     }
+    EXPECT_GT(paletteButtons, 0);
 }
 
 TEST_F(ShippedResources, the_skins_submenu_lists_the_default_skin)
