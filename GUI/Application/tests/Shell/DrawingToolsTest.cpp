@@ -370,8 +370,9 @@ TEST_F(DrawingToolsShellTest, the_eraser_end_of_the_stylus_erases_for_a_moment_a
     Hover(canvas, QPoint(30, 30), QTabletEvent::Eraser);
     Click(canvas, QPoint(30, 30));
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"6:down 30,30 100", "6:up 30,30"}));
-    ToolTests::RecordingToolSet::Instance()->log.clear();
     QTest::qWait(350);
+    // The view repainted meanwhile, and the tool drew its feedback.
+    ToolTests::RecordingToolSet::Instance()->log.clear();
     Click(canvas, QPoint(31, 31));
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"7:down 31,31 100", "7:up 31,31"}));
     // Hovering on does not bring it back; only coming near again does.
