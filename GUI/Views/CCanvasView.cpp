@@ -12,6 +12,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Drawing/CGraphicOps.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabletEvent>
@@ -252,6 +253,11 @@ void CCanvasView::mousePressEvent(QMouseEvent* event)
     float pressure = m_tabletStroke ? m_tabletPressure : 1.0f;
     if (tools->HandleToolMessage(DT_ToolManager::eLButtonDown, PressFlags(*event), &point, &pressure, 1, GetWindow()))
         tools->SetCurrentCursor(point);
+    // The brush tools take every pointer sample of the stroke; the others
+    // get the moves merged.
+    const bool coalesce = tools->currentToolNeedsCoalescing();
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, coalesce);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, coalesce);
     m_buttonDown = true;
 }
 

@@ -1,5 +1,6 @@
 #include "Service/Persistence/DB_DigestStream.h"
 
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_Signature.h"
 
 #include <algorithm>
@@ -233,6 +234,14 @@ struct DB_DigestStream::Private
         return staging;
     }
 
+    // Whether a write into the inner stream may move the bytes that queued
+    // jobs read there: a memory file grown large enough stays in place.
+    bool InnerMayMove() const
+    {
+        auto const* memory = dynamic_cast<DB_MemFile const*>(inner);
+        return !memory || !memory->KeepsItsBytesInPlace();
+    }
+
     // Gives the staging block's first `count` bytes to the digest.
     void SubmitStaging(std::size_t count)
     {
@@ -402,7 +411,8 @@ void DB_DigestStream::PassOnWritten()
     // Digest jobs may still read the inner stream's memory, which a write
     // can move. The block goes to the digest after the inner stream took it;
     // the digest keeps the order the bytes were submitted in.
-    FinishShared();
+    if (d->InnerMayMove())
+        FinishShared();
     d->inner->Write(d->staging, static_cast<unsigned long>(count));
     d->SubmitStaging(count);
 }
@@ -457,7 +467,8 @@ unsigned long DB_DigestStream::Write(const void* source, unsigned long count)
         return count;
     }
     d->digester.Add(static_cast<const unsigned char*>(source), count);
-    FinishShared();
+    if (d->InnerMayMove())
+        FinishShared();
     d->inner->Write(source, count);
     return count;
 }

@@ -7,7 +7,10 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -178,6 +181,9 @@ ToolRig::ToolRig()
                                          "vector Ink: A B\n"
                                          "image Paper: A\n"
                                          "peg Move: rot 0=0 3=30\n");
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    scene->AddLevel(AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId()));
+    scene->AddLevel(AS_MediaLinkLevelObj::BuildLevel(UT_String("Clip"), scene->GetNextLevelId()));
     app.focusView = nullptr;
     view.widget.show();
     // The space-bar watcher starts with its first question.

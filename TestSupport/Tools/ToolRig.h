@@ -1,7 +1,8 @@
 #pragma once
 
 // The drawing-tool tests' rig: a project of one scene holding a vector
-// level "Ink" (drawings A and B), a bitmap level "Paper" and a peg "Move";
+// level "Ink" (drawings A and B), a bitmap level "Paper", a peg "Move", a
+// sound level "Voice" and a media-link level "Clip";
 // the global cell iterator on a chosen cell; a drawing-tool manager over it,
 // twinned with a stand-in scene-planning manager; a fake drawing view over a
 // recording canvas and an offscreen widget; a fake application; a recording
@@ -254,7 +255,8 @@ public:
     StubSceneManager& Twin() { return m_twin; }
     CAnimationSetObj& Project() { return *m_project; }
 
-    // The current cell: a level by name ("Ink", "Paper", "Move") at a
+    // The current cell: a level by name ("Ink", "Paper", "Move", "Voice",
+    // "Clip") at a
     // frame, or no level. Tells the observers of the current cell.
     void SelectLevel(std::string const& name, int frame = 0);
     void SelectNoLevel();

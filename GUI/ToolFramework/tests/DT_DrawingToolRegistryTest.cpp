@@ -169,4 +169,15 @@ TEST_F(RegistryTest, the_view_tools_of_other_levels_have_contexts_of_their_own)
     EXPECT_NE(rig.Tool(2, M::eZoomTool), rig.Tool(1, M::eZoomTool));
     EXPECT_EQ(rig.Tool(2, M::eBrushTool), nullptr);
     EXPECT_EQ(Manager().GetDrawingTool()->GetCurrentToolContext()->GetCanvas(), &rig.view.canvas);
+
+    // Sound and media-link levels have the view tools of their own contexts.
+    const std::pair<const char*, int> others[] = {{"Voice", 3}, {"Clip", 4}};
+    for (auto const& [name, entry] : others) {
+        rig.SelectLevel(name);
+        Manager().OnGrabberTool();
+        EXPECT_EQ(Manager().GetDrawingTool(), rig.Tool(entry, M::eGrabberTool)) << name;
+        ASSERT_NE(Manager().GetDrawingTool(), nullptr) << name;
+        EXPECT_FALSE(Manager().ToolShouldBeEnabled(M::eBrushTool)) << name;
+        EXPECT_TRUE(Manager().ToolShouldBeEnabled(M::eCanvasRotateTool)) << name;
+    }
 }

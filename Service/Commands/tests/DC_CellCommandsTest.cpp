@@ -219,6 +219,25 @@ TEST_F(CellCommandsTest, new_drawings_are_prepared_only_while_the_setting_asks)
     }
 }
 
+TEST_F(CellCommandsTest, undoing_a_removal_with_peg_functions_keeps_the_element_peg_of_a_drawing_level)
+{
+    Reset(R"(
+scene Main
+vector Walk: A B C D E F | sns 0=1 4=2
+)");
+    const std::string before = Digest(*project);
+    DD_DropMode mode = Removing();
+    mode.SetAllPegFunctions(true);
+    DC_RemoveCellsCommand remove(project.get(), true, Cells(1, 2), mode, scene->GetId());
+    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove")));
+    EXPECT_EQ(CellsOf(*walk), "A D E F");
+    const std::string removed = Digest(*project);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Digest(*project), before);
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(Digest(*project), removed);
+}
+
 TEST_F(CellCommandsTest, undoing_added_frames_removes_exactly_those_frames)
 {
     DC_AddFramesCommand add(project.get(), true, 2, 1, Cells(1, 1, 0, 2), false, DD_DropMode(), scene->GetId());
