@@ -172,7 +172,19 @@ DC_UpdateElementCommand* DC_UpdateElementCommand::GetReverseCommand() const
     case eSkew: r.value = e->GetPegStaticSkewing(); break;
     case eDeformable: r.flag = e->IsDeformable(); break;
     }
-    return new DC_UpdateElementCommand(m_animationSet, m_levelId, m_kind, r, m_context);
+    auto* reverse = new DC_UpdateElementCommand(m_animationSet, m_levelId, m_kind, r, m_context);
+    // With proportions on, a scale moves the other scale too; putting back
+    // only this one would leave the other derived from it.
+    if ((m_kind == eScaleNS || m_kind == eScaleEW) && e->GetProportionalScaling()) {
+        reverse->m_restoreOther = true;
+        reverse->m_otherScale = m_kind == eScaleNS ? e->GetPegStaticScaleEW() : e->GetPegStaticScaleNS();
+    }
+    // Turning proportions on derives scale EW; turning them back puts it back as it was.
+    if (m_kind == eProportionalScaling) {
+        reverse->m_restoreOther = true;
+        reverse->m_otherScale = e->GetPegStaticScaleEW();
+    }
+    return reverse;
 }
 
 UT_Command* DC_UpdateElementCommand::Execute()
@@ -215,18 +227,25 @@ UT_Command* DC_UpdateElementCommand::Execute()
     case eFlipHorizontal: e->SetElementScaleEW(-e->GetPegStaticScaleEW()); break;
     case eScaleNS:
         e->SetElementScaleNS(d.value);
-        if (e->GetProportionalScaling())
+        if (m_restoreOther)
+            e->SetElementScaleEW(m_otherScale);
+        else if (e->GetProportionalScaling())
             e->SetElementScaleEW(WithSignOf(d.value, e->GetPegStaticScaleEW()));
         break;
     case eScaleEW:
         e->SetElementScaleEW(d.value);
-        if (e->GetProportionalScaling())
+        if (m_restoreOther)
+            e->SetElementScaleNS(m_otherScale);
+        else if (e->GetProportionalScaling())
             e->SetElementScaleNS(WithSignOf(d.value, e->GetPegStaticScaleNS()));
         break;
     case eElementType: e->SetElementType(static_cast<AS_BaseLevelElement::enElementType_t>(d.elementType)); break;
     case eProportionalScaling:
         e->SetElementProportionalScaling(d.flag);
-        e->SetElementScaleEW(WithSignOf(d.flag ? e->GetPegStaticScaleNS() : d.value, e->GetPegStaticScaleEW()));
+        if (m_restoreOther)
+            e->SetElementScaleEW(m_otherScale);
+        else
+            e->SetElementScaleEW(WithSignOf(d.flag ? e->GetPegStaticScaleNS() : d.value, e->GetPegStaticScaleEW()));
         break;
     case eName: e->SetLevelName(m_name); break;
     case eSkew: e->SetElementSkewAngle(d.value); break;

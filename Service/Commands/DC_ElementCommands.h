@@ -89,6 +89,9 @@ private:
     UT_String m_name;
     GUT_CommandContext m_context;
     bool m_inert = false; // a reverse of a command that found no element
+    // A reverse of a proportional scale puts the other scale back as it was.
+    bool m_restoreOther = false;
+    double m_otherScale = 0.0;
 };
 
 class DC_UpdateElementProportionalScaling : public UT_Command

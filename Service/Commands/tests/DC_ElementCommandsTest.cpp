@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -286,4 +287,30 @@ TEST_F(ElementCommandsTest, both_scales_at_once_are_undone_together_and_announce
     EXPECT_EQ(SceneTests::Digest(*project), before);
     manager.Redo();
     EXPECT_EQ(element->GetPegStaticScaleNS(), 3.0);
+}
+
+TEST_F(ElementCommandsTest, undoing_a_proportional_scale_gives_back_both_scales)
+{
+    // Scales set apart while proportions are on, as the both-scales command does.
+    element->SetElementProportionalScaling(true);
+    element->SetElementScaleEW(2.5);
+    element->SetElementScaleNS(-0.5);
+    const std::string before = SceneTests::Digest(*project);
+    for (auto kind : {DC_UpdateElementCommand::eScaleNS, DC_UpdateElementCommand::eScaleEW}) {
+        auto undo = Value(kind, 4);
+        EXPECT_EQ(std::abs(element->GetPegStaticScaleEW()), std::abs(element->GetPegStaticScaleNS()));
+        const std::string after = SceneTests::Digest(*project);
+        auto redo = std::unique_ptr<UT_Command>(undo->Execute());
+        EXPECT_EQ(SceneTests::Digest(*project), before);
+        std::unique_ptr<UT_Command>(redo->Execute());
+        EXPECT_EQ(SceneTests::Digest(*project), after);
+        std::unique_ptr<UT_Command>(undo->Execute());
+    }
+    // Keeping proportions that were kept already derives scale EW; undo puts it back.
+    ElementTestData on;
+    on.flag = true;
+    auto undo = Run(DC_UpdateElementCommand::eProportionalScaling, on);
+    EXPECT_EQ(element->GetPegStaticScaleEW(), 0.5);
+    std::unique_ptr<UT_Command>(undo->Execute());
+    EXPECT_EQ(SceneTests::Digest(*project), before);
 }
