@@ -294,6 +294,7 @@ UT_Command* DC_UpdateElementProportionalScaling::Execute()
         return reverse;
     e->SetElementScaleEW(m_scaleEW);
     e->SetElementScaleNS(m_scaleNS);
+    // Both scales at once are announced under kind 32, not the element kind.
     ElementNotify(m_animationSet, e, AS_DopeSheetUpdateData::eCameraChanged);
     return reverse;
 }
