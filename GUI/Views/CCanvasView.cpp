@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QTabletEvent>
 
+#include <algorithm>
 #include <cmath>
 
 CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
@@ -79,6 +80,7 @@ void CCanvasView::SetWindowScale()
     m_ops->SetWindowCoord(UT_Rect(0, 0, width, height));
     if (VL_View* view = GetViewParameters())
         view->SetAspectRatio(double(width) / double(height));
+    NotifyZoomChanged();
 }
 
 void CCanvasView::HandlePaintEvent()
@@ -501,4 +503,126 @@ DT_ToolManager* CSceneView::GetToolManager() const
 {
     CVNEditorEnvironment* environment = GetEnvironment();
     return environment ? environment->GetScenePlanningToolManager().get() : nullptr;
+}
+
+void CCanvasView::AddListener(CCanvasListener* listener)
+{
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void CCanvasView::RemoveListener(CCanvasListener* listener)
+{
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+void CCanvasView::NotifyZoomChanged()
+{
+    // A listener may leave while it is told.
+    std::vector<CCanvasListener*> const listeners = m_listeners;
+    for (CCanvasListener* listener : listeners)
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+            listener->OnZoomChanged();
+}
+
+namespace {
+// The view's projection changed: redraw and tell the frame.
+template <class Change>
+void ChangeView(CCanvasView& canvasView, Change change)
+{
+    VL_View* view = canvasView.GetViewParameters();
+    if (!view)
+        return;
+    change(*view);
+    canvasView.InvalidateCanvas();
+}
+} // namespace
+
+void CCanvasView::OnResetCanvasZoom()
+{
+    ChangeView(*this, [](VL_View& view) { view.ResetZoom(); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnCanvasZoomIn()
+{
+    ChangeView(*this, [](VL_View& view) { view.ZoomIn(); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnCanvasZoomOut()
+{
+    ChangeView(*this, [](VL_View& view) { view.ZoomOut(); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::Rotate(double degrees)
+{
+    // The top and side views look along an axis that does not turn.
+    if (!m_environment)
+        return;
+    const QString name = m_environment->GetName().ToQString();
+    if (name != tr("Drawing View") && name != tr("Camera View"))
+        return;
+    ChangeView(*this, [degrees](VL_View& view) { view.SetRotation(view.GetViewPoint().rotation + degrees); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnCanvasRotateClockwise()
+{
+    Rotate(-30.0);
+}
+
+void CCanvasView::OnCanvasRotateCounterClockwise()
+{
+    Rotate(30.0);
+}
+
+void CCanvasView::OnResetCanvasRotation()
+{
+    ChangeView(*this, [](VL_View& view) { view.SetRotation(0.0); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnResetCanvasCenter()
+{
+    ChangeView(*this, [](VL_View& view) { view.SetViewOffset(0.0, 0.0); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnResetCanvasTransform()
+{
+    ChangeView(*this, [](VL_View& view) {
+        view.ResetViewPosition();
+        view.ResetZoom();
+        view.SetRotation(0.0);
+    });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnCenterOnMouse()
+{
+    VL_View* view = GetViewParameters();
+    if (!view || !m_canvas)
+        return;
+    PL_Window const window = GetWindow();
+    UT_Rect client;
+    if (!window.GetClientRect(client))
+        return;
+    const UT_Point mouse = window.GetMouseLocation();
+    if (mouse.x < client.left || mouse.x > client.right || mouse.y < client.top || mouse.y > client.bottom)
+        return;
+    view->SetupGraphicOps(*m_ops, 0);
+    GR_Point2d unzoomed;
+    m_ops->DeviceToUnzoomedNormalizedDevice(GR_Point2d(mouse.x, mouse.y), unzoomed);
+    view->SetViewOffset(-unzoomed.x, -unzoomed.y);
+    view->SetupGraphicOps(*m_ops, 0);
+    InvalidateCanvas();
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnSceneSwitchviews()
+{
+    ChangeView(*this, [](VL_View& view) { view.SwitchViews(); });
+    NotifyZoomChanged();
 }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class CAnimationSetObj;
 class CAutoLightTableControl;
@@ -40,6 +41,15 @@ class CSceneViewInterface
 {
 public:
     virtual ~CSceneViewInterface() = default;
+};
+
+// Hears when a canvas view's zoom, offset, rotation or window scale
+// changed: the view frame refreshes its scroll bars from it.
+class CCanvasListener
+{
+public:
+    virtual ~CCanvasListener() = default;
+    virtual void OnZoomChanged() = 0;
 };
 
 // The light table the exposure sheet and the drawing view share.
@@ -76,6 +86,29 @@ public:
     // The canvas viewport, the context's window and the projection's aspect
     // follow the widget's size; nothing for a widget of no area.
     void SetWindowScale();
+
+    // Not owned; each is told once per change.
+    void AddListener(CCanvasListener* listener);
+    void RemoveListener(CCanvasListener* listener);
+    std::vector<CCanvasListener*> const& GetListeners() const { return m_listeners; }
+
+public slots:
+    // The view commands; each redraws and tells the listeners.
+    virtual void OnResetCanvasZoom();
+    virtual void OnCanvasZoomIn();
+    virtual void OnCanvasZoomOut();
+    // 30 degrees a step, in the drawing and camera views only.
+    virtual void OnCanvasRotateClockwise();
+    virtual void OnCanvasRotateCounterClockwise();
+    virtual void OnResetCanvasRotation();
+    virtual void OnResetCanvasCenter();
+    virtual void OnResetCanvasTransform();
+    // Centres the view on the pointer while it is over the canvas.
+    virtual void OnCenterOnMouse();
+    // Swaps the current and the saved view point.
+    virtual void OnSceneSwitchviews();
+
+public:
     // Schedules a redraw of the canvas.
     void InvalidateCanvas() override;
     int InvalidationCount() const { return m_invalidations; }
@@ -113,6 +146,9 @@ protected:
 
     void InitOnionSkinControl();
     void InitAutoLightTableControl();
+    void NotifyZoomChanged();
+    // Rotates by the angle when the view may turn.
+    void Rotate(double degrees);
     // Draws the canvas objects into the view's canvas.
     virtual void OnDraw();
     virtual void Draw(CGraphicOps& ops);
@@ -123,6 +159,7 @@ private:
     QPointer<CVNCanvasWidget> m_canvas;
     int m_invalidations = 0;
     bool m_painted = false;
+    std::vector<CCanvasListener*> m_listeners;
     bool m_buttonDown = false;
     bool m_tabletStroke = false;
     float m_tabletPressure = 1.0f;
