@@ -33,6 +33,28 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// Hands the application's tablet proximity events to a view.
+class ProximityWatcher : public QObject
+{
+public:
+    explicit ProximityWatcher(CCanvasView& view)
+        : QObject(&view)
+        , m_view(view)
+    {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance()
+            && (event->type() == QEvent::TabletEnterProximity || event->type() == QEvent::TabletLeaveProximity))
+            m_view.OnTabletProximity(*static_cast<QTabletEvent*>(event));
+        return false;
+    }
+
+private:
+    CCanvasView& m_view;
+};
+} // namespace
+
 CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     : m_set(set)
     , m_canvas(new CVNCanvasWidget(nullptr))
@@ -49,6 +71,10 @@ CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     m_canvas->setMouseTracking(true);
     m_canvas->installEventFilter(this);
+    // The tablet tells the application, not a widget, when a stylus end
+    // comes near or goes.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(new ProximityWatcher(*this));
 }
 
 CCanvasView::~CCanvasView()
@@ -454,15 +480,33 @@ void CCanvasView::tabletEvent(QTabletEvent* event)
     const bool eraser = event->pointerType() == QTabletEvent::Eraser;
     if (!eraser && event->pointerType() != QTabletEvent::Pen)
         return;
-    // Every eraser event re-arms the eraser override; a pen event ends it.
-    if (eraser)
+    // The first report of the eraser end counts as its coming near, should
+    // the proximity itself have gone unreported; the pen tip ends it.
+    if (eraser && !m_eraserInProximity) {
+        m_eraserInProximity = true;
         tools->HandlerProximity(DT_ToolManager::eEnterProximity, DT_ToolManager::ePenEraser);
-    else
-        tools->HandlerProximity(DT_ToolManager::eLeaveProximity, DT_ToolManager::ePenTip);
+    } else if (!eraser) {
+        m_eraserInProximity = false;
+        tools->HandlerProximity(DT_ToolManager::eEnterProximity, DT_ToolManager::ePenTip);
+    }
     if (event->type() == QEvent::TabletPress)
         m_tabletStroke = true;
     if (event->pressure() > 0.0)
         m_tabletPressure = float(event->pressure());
+}
+
+void CCanvasView::OnTabletProximity(QTabletEvent const& event)
+{
+    const bool eraser = event.pointerType() == QTabletEvent::Eraser;
+    if (!eraser && event.pointerType() != QTabletEvent::Pen)
+        return;
+    const bool entering = event.type() == QEvent::TabletEnterProximity;
+    m_eraserInProximity = entering && eraser;
+    DT_ToolManager* tools = GetToolManager();
+    if (!tools)
+        return;
+    tools->HandlerProximity(entering ? DT_ToolManager::eEnterProximity : DT_ToolManager::eLeaveProximity,
+                            eraser ? DT_ToolManager::ePenEraser : DT_ToolManager::ePenTip);
 }
 
 void CCanvasView::keyPressEvent(QKeyEvent* event)

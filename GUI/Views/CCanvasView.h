@@ -131,6 +131,8 @@ public:
     // Null unless the view made them; bound to the view's canvas.
     COnionSkinControl* GetOnionSkinControl() const { return m_onionSkin.get(); }
     CAutoLightTableControl* GetAutoLightTableControl() const { return m_autoLightTable.get(); }
+    // A stylus end came into or left the tablet's proximity.
+    void OnTabletProximity(QTabletEvent const& event);
 
 protected:
     // The canvas widget's input, turned into tool messages.
@@ -163,6 +165,8 @@ private:
     bool m_buttonDown = false;
     bool m_tabletStroke = false;
     float m_tabletPressure = 1.0f;
+    // The eraser end of the stylus is in the tablet's proximity.
+    bool m_eraserInProximity = false;
     UT_Point m_lastMouse;
     UT_Point m_lastPress;
     std::unique_ptr<CCanvas> m_canvasObjs;
