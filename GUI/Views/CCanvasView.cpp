@@ -670,3 +670,111 @@ void CCanvasView::OnSceneSwitchviews()
     ChangeView(*this, [](VL_View& view) { view.SwitchViews(); });
     NotifyZoomChanged();
 }
+
+VL_View* CCanvasView::Projection() const
+{
+    return m_environment ? m_environment->GetView() : nullptr;
+}
+
+int CCanvasView::WorldHalfSize() const
+{
+    if (auto* drawing = dynamic_cast<VL_DrawingView*>(Projection()))
+        return drawing->GetDrawingExtent();
+    return 5000;
+}
+
+void CCanvasView::GetWorldHorizontalMinMaxRange(int& min, int& max) const
+{
+    max = WorldHalfSize();
+    min = -max;
+}
+
+void CCanvasView::GetWorldVerticalMinMaxRange(int& min, int& max) const
+{
+    GetWorldHorizontalMinMaxRange(min, max);
+}
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+double Radians(double degrees)
+{
+    return degrees * kPi / 180.0;
+}
+} // namespace
+
+void CCanvasView::GetCanvasDimension(int& width, int& height) const
+{
+    width = height = 0;
+    VL_View* view = Projection();
+    if (!view)
+        return;
+    const double g = WorldHalfSize() / view->GetCurrentZoomFactor();
+    UT_Rect window;
+    m_ops->GetWindowCoord(window);
+    const double w = window.right - window.left;
+    const double h = window.bottom - window.top;
+    if (w <= 0.0 || h <= 0.0) {
+        width = height = int(g);
+        return;
+    }
+    if (w > h) {
+        width = int(g);
+        height = int(g * h / w);
+    } else {
+        height = int(g);
+        width = int(g * w / h);
+    }
+}
+
+void CCanvasView::GetCanvasPosition(int& x, int& y) const
+{
+    x = y = 0;
+    VL_View* view = Projection();
+    if (!view)
+        return;
+    const double w = WorldHalfSize();
+    const GR_Point2d offset = view->GetViewOffset();
+    const double r = Radians(view->GetViewPoint().rotation);
+    x = int(-(offset.x * w * std::cos(r) - offset.y * w * std::sin(r)));
+    y = int(offset.x * w * std::sin(r) + offset.y * w * std::cos(r));
+}
+
+void CCanvasView::SetCanvasPosition(int x, int y)
+{
+    VL_View* view = Projection();
+    if (!view)
+        return;
+    const double w = WorldHalfSize();
+    const double r = -Radians(view->GetViewPoint().rotation);
+    const double px = -x, py = y;
+    const double rx = px * std::cos(r) - py * std::sin(r);
+    const double ry = py * std::cos(r) + px * std::sin(r);
+    view->SetViewOffset(rx / w, ry / w);
+    InvalidateCanvas();
+}
+
+void CCanvasView::SetHorizontalCanvasPosition(int x)
+{
+    int oldX = 0, y = 0;
+    GetCanvasPosition(oldX, y);
+    SetCanvasPosition(x, y);
+}
+
+void CCanvasView::SetVerticalCanvasPosition(int y)
+{
+    int x = 0, oldY = 0;
+    GetCanvasPosition(x, oldY);
+    SetCanvasPosition(x, y);
+}
+
+int CCanvasView::GetHorizontalUnitIncrement() const
+{
+    VL_View* view = Projection();
+    const double factor = view ? view->GetCurrentZoomFactor() : 1.0;
+    return std::max(1, int(200.0 / factor));
+}
+
+int CCanvasView::GetVerticalUnitIncrement() const
+{
+    return GetHorizontalUnitIncrement();
+}

@@ -87,6 +87,18 @@ public:
     // follow the widget's size; nothing for a widget of no area.
     void SetWindowScale();
 
+    // What the frame's scroll bars show, in world units: the range, the
+    // part the window shows, where it is and a line's step.
+    virtual void GetWorldHorizontalMinMaxRange(int& min, int& max) const;
+    virtual void GetWorldVerticalMinMaxRange(int& min, int& max) const;
+    virtual void GetCanvasDimension(int& width, int& height) const;
+    virtual void GetCanvasPosition(int& x, int& y) const;
+    virtual void SetCanvasPosition(int x, int y);
+    virtual void SetHorizontalCanvasPosition(int x);
+    virtual void SetVerticalCanvasPosition(int y);
+    virtual int GetHorizontalUnitIncrement() const;
+    virtual int GetVerticalUnitIncrement() const;
+
     // Not owned; each is told once per change.
     void AddListener(CCanvasListener* listener);
     void RemoveListener(CCanvasListener* listener);
@@ -149,6 +161,9 @@ protected:
     void InitOnionSkinControl();
     void InitAutoLightTableControl();
     void NotifyZoomChanged();
+    // Half the world the scroll bars span.
+    virtual int WorldHalfSize() const;
+    VL_View* Projection() const;
     // Rotates by the angle when the view may turn.
     void Rotate(double degrees);
     // Draws the canvas objects into the view's canvas.
@@ -225,6 +240,9 @@ public:
     CSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name);
     DT_ToolManager* GetToolManager() const override;
     bool IsCameraView() const { return m_camera; }
+
+protected:
+    int WorldHalfSize() const override { return 56100; }
 
 private:
     bool m_camera;

@@ -4,6 +4,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Color/CM_ColorId_t.h"
@@ -20,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -182,4 +185,39 @@ TEST_F(CanvasViewsShellTest, the_view_menu_zooms_and_turns_the_drawing_view_with
     Trigger("resetCanvasTransform");
     EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, 0.0);
     EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
+}
+
+TEST_F(CanvasViewsShellTest, the_drawing_window_scrolls_and_wheel_zooms_its_view)
+{
+    CScrollDrawView* frame = ViewsApp()->GetDrawingEnvironment()->GetCurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(canvas->parentWidget(), frame);
+    DrawSquare(600.0f, 60.0f);
+    VL_View* projection = view->GetViewParameters();
+    const int level = projection->GetViewPoint().zoom;
+    const int shown = RedPixels(Shown(canvas));
+    ASSERT_GT(shown, 0);
+
+    QWheelEvent wheel(QPointF(10, 10), QPointF(frame->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    // The canvas leaves the wheel to its frame (Qt passes a real wheel on
+    // to the parent; a sent one goes to its receiver only).
+    QApplication::sendEvent(frame, &wheel);
+    EXPECT_EQ(projection->GetViewPoint().zoom, level + 1);
+    EXPECT_GT(RedPixels(Shown(canvas)), shown);
+
+    // Scrolling right moves the square left.
+    const QImage before = Shown(canvas);
+    frame->GetHorizontalScrollBar()->setValue(frame->GetHorizontalScrollBar()->value() + 400);
+    const QImage after = Shown(canvas);
+    auto leftmostRed = [](QImage const& image) {
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60)
+                    return x;
+        return -1;
+    };
+    ASSERT_GE(leftmostRed(before), 0);
+    EXPECT_LT(leftmostRed(after), leftmostRed(before));
+    ViewsApp()->GetDrawingEnvironment()->GetCanvasView()->OnResetCanvasTransform();
 }
