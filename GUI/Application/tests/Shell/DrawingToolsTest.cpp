@@ -91,6 +91,15 @@ void Hover(QWidget* widget, QPoint at, QTabletEvent::PointerType end)
     QApplication::sendEvent(widget, &event);
 }
 
+// A stylus end coming near the tablet or leaving it, as the tablet tells
+// the application.
+void Proximity(QEvent::Type type, QTabletEvent::PointerType end)
+{
+    QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, end, 0.0, 0, 0, 0.0, 0.0, 0, Qt::NoModifier,
+                       1, Qt::NoButton, Qt::NoButton);
+    QApplication::sendEvent(QApplication::instance(), &event);
+}
+
 // The calls of the drawn tools since the last Clear, activations and
 // resets left out.
 std::vector<std::string> ToolCalls()
@@ -361,12 +370,20 @@ TEST_F(DrawingToolsShellTest, the_eraser_end_of_the_stylus_erases_for_a_moment_a
     Hover(canvas, QPoint(30, 30), QTabletEvent::Eraser);
     Click(canvas, QPoint(30, 30));
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"6:down 30,30 100", "6:up 30,30"}));
-    ToolTests::RecordingToolSet::Instance()->log.clear();
     QTest::qWait(350);
+    // The view repainted meanwhile, and the tool drew its feedback.
+    ToolTests::RecordingToolSet::Instance()->log.clear();
     Click(canvas, QPoint(31, 31));
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"7:down 31,31 100", "7:up 31,31"}));
+    // Hovering on does not bring it back; only coming near again does.
+    ToolTests::RecordingToolSet::Instance()->log.clear();
+    Hover(canvas, QPoint(32, 32), QTabletEvent::Eraser);
+    Click(canvas, QPoint(32, 32));
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"7:down 32,32 100", "7:up 32,32"}));
+    Proximity(QEvent::TabletLeaveProximity, QTabletEvent::Eraser);
+    Proximity(QEvent::TabletEnterProximity, QTabletEvent::Eraser);
+    EXPECT_TRUE(drawing->IsEraserNear());
     // The pen tip ends it at once.
-    Hover(canvas, QPoint(30, 30), QTabletEvent::Eraser);
     Hover(canvas, QPoint(30, 30), QTabletEvent::Pen);
     EXPECT_FALSE(drawing->IsEraserNear());
 }
