@@ -99,8 +99,6 @@ bool ConfigSelectAll(bool on)
     return on;
 }
 
-} // namespace selection_tests
-using namespace selection_tests;
 
 TEST(DT_DrawingSelection, a_pick_in_a_nested_layer_selects_the_whole_outermost_group_counted_once)
 {
@@ -288,8 +286,6 @@ TEST(DT_DrawingSelection, the_highlight_draws_zones_and_lines_in_orange)
 
 // Storage against the tool context of the rig's vector drawing.
 
-namespace selection_tests {
-
 struct StoredSelectionTest : ::testing::Test
 {
     void SetUp() override
@@ -361,8 +357,6 @@ struct StoredSelectionTest : ::testing::Test
     GR_VectorStroke* line = nullptr;
     GR_DrawingAccess* access = nullptr;
 };
-
-} // namespace selection_tests
 
 TEST_F(StoredSelectionTest, an_empty_selection_stores_a_count_of_zero_and_restores_empty)
 {
@@ -579,3 +573,4 @@ TEST_F(StoredSelectionTest, a_selection_splits_by_page_element_layer_in_order_of
     EXPECT_TRUE(parts.empty());
 }
 
+} // namespace selection_tests
