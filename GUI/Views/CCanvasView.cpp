@@ -11,6 +11,19 @@
 #include "Service/Compositing/COnionSkinControl.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/Compositing/AS_LevelVisitors.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/GR_GraphicOpsCanvas.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Geometry/Access/GR_ColorTransformAutoSetter.h"
+#include "Service/Geometry/GR_VisualColorTransform.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -43,11 +56,16 @@ private:
 
 CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     : m_set(set)
-    , m_canvas(new QWidget())
+    , m_canvas(new CVNCanvasWidget(nullptr))
     , m_canvasObjs(std::make_unique<CCanvas>())
     , m_ops(std::make_unique<CGraphicOps>())
+    , m_softCanvas(std::make_unique<SR_BitMapCanvasQImage>())
+    // Texture budget, exact transparency, anti-aliased masks and edges.
+    , m_softRenderer(std::make_unique<SR_BitMapRenderer>(true, true, false, false, true, true, false))
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
+    m_canvas->SetDelegate(this);
+    m_canvasObjs->SetWindow(PL_Window(m_canvas.data()), m_softCanvas.get());
     m_canvas->setObjectName(objectName() + QStringLiteral("Canvas"));
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     m_canvas->setMouseTracking(true);
@@ -65,6 +83,73 @@ CCanvasView::~CCanvasView()
     if (m_autoLightTable)
         m_autoLightTable->SetCanvas(nullptr);
     delete m_canvas;
+}
+
+QImage const* CCanvasView::GetSoftwarePicture() const
+{
+    return m_painted ? m_softCanvas->GetImage() : nullptr;
+}
+
+void CCanvasView::SetWindowScale()
+{
+    if (!m_canvas)
+        return;
+    const int width = m_canvas->width();
+    const int height = m_canvas->height();
+    if (width <= 0 || height <= 0)
+        return;
+    const VS_Canvas::Dimension size = m_softCanvas->GetDimension();
+    if (size.width != unsigned(width) || size.height != unsigned(height))
+        m_softCanvas->Create(unsigned(width), unsigned(height), 32);
+    m_canvasObjs->SetViewport(0, 0, unsigned(width), unsigned(height));
+    m_ops->SetWindowCoord(UT_Rect(0, 0, width, height));
+    if (VL_View* view = GetViewParameters())
+        view->SetAspectRatio(double(width) / double(height));
+}
+
+void CCanvasView::HandlePaintEvent()
+{
+    SetWindowScale();
+    OnDraw();
+    m_painted = true;
+}
+
+void CCanvasView::OnDraw()
+{
+    if (!m_canvas || m_canvas->width() <= 0 || m_canvas->height() <= 0)
+        return;
+    CGraphicOpsRend* rend = m_ops->RendPart();
+    if (!rend)
+        return;
+    // The software renderer draws this pass only; tools that draw between
+    // paints keep the context's own adaptor.
+    GR_RendererAdaptor* previous = rend->GetAdaptor();
+    const bool wasOffline = rend->IsOfflineRendering();
+    rend->SetAdaptor(m_softRenderer.get());
+    rend->SetOfflineRendering(true);
+    m_softCanvas->SetBackground(VS_RGBA(255, 255, 255, 255));
+    {
+        GR_GraphicOpsCanvas binding(*m_ops, m_softCanvas.get());
+        if (m_softCanvas->BeginDraw(false, true, false)) {
+            m_softRenderer->StartNewImage();
+            Draw(*m_ops);
+            m_softRenderer->FinishImage(nullptr);
+            m_softCanvas->EndDraw(true);
+        }
+    }
+    rend->SetOfflineRendering(wasOffline);
+    rend->SetAdaptor(previous);
+}
+
+void CCanvasView::Draw(CGraphicOps& ops)
+{
+    if (VL_View* view = GetViewParameters()) {
+        view->SetupGraphicOps(ops, 0);
+        if (CGraphicOpsRend* rend = ops.RendPart())
+            rend->SetView(view);
+    }
+    ops.SetModelMatrix(VS_Matrix());
+    m_canvasObjs->DrawAllCanvasObj(ops, 0);
 }
 
 void CCanvasView::InitOnionSkinControl()
@@ -124,6 +209,56 @@ void CCanvasView::InvalidateCanvas()
 }
 
 namespace {
+// The current drawing: the drawing of the current level at the current
+// frame, washed out while the strokes are shown over it, or what the
+// current drawing tool draws in its place.
+class GlobalCellIteratorCanvasAdapter : public CCanvasObj
+{
+public:
+    explicit GlobalCellIteratorCanvasAdapter(CCanvasView& view)
+        : m_view(view)
+    {}
+    void Draw(CGraphicOps& ops) override
+    {
+        CVNEditorEnvironment* environment = m_view.GetEnvironment();
+        DT_DrawingToolManager* tools = environment ? environment->GetDrawingToolManager().get() : nullptr;
+        GR_GraphicOpsWashColorTransform wash(0.85f);
+        GR_ColorTransformAutoSetter setter(ops);
+        if (tools && (tools->GetShowStroke() || tools->OverrideWashOnCurrentDrawing()))
+            setter.Set(&wash);
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        CDopeSheetObj* scene = cells.GetDopeSheet();
+        if (scene && scene->GetPalList())
+            ops.AttachPalettes(scene->GetPalList(), scene->GetId());
+        if (tools && tools->DrawCurrentDrawing(ops))
+            return;
+        AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+        if (!level || !scene)
+            return;
+        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        const AS_COVisIdx index = cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup0);
+        if (order && (index.index < 0 || !order->IsVisible(AS_COVisIdx::eGroup0, index.index)))
+            return;
+        AS_DopeSheetLevelDrawVisitor visitor(ops, cells.GetCurrentFrame(), false);
+        level->Accept(visitor);
+    }
+
+private:
+    CCanvasView& m_view;
+};
+} // namespace
+
+QVX_BaseDrawingView::QVX_BaseDrawingView(CAnimationSetObj* set, const char* name)
+    : CCanvasView(set, name)
+{}
+
+CCanvasObj* QVX_BaseDrawingView::CreateCellIteratorCanvasAdapter()
+{
+    m_cellAdapter = new GlobalCellIteratorCanvasAdapter(*this);
+    return m_cellAdapter;
+}
+
+namespace {
 // The drawing-tool manager of the view's environment as one of its canvas
 // objects; the manager is looked up at each draw, so the view never holds
 // one that is gone.
@@ -163,8 +298,9 @@ private:
 } // namespace
 
 CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
-    : CCanvasView(set, name)
+    : QVX_BaseDrawingView(set, name)
 {
+    GetGrOps()->SetRenderMode(true);
     InitOnionSkinControl();
     InitAutoLightTableControl();
     AttachCanvasObj();
@@ -175,6 +311,7 @@ void CDrawingView::AttachCanvasObj()
     CCanvas* canvas = GetCanvas();
     canvas->AddCanvasObj(new CCanvasObjAdapter<CAutoLightTableControl>(GetAutoLightTableControl()));
     canvas->AddCanvasObj(new CCanvasObjAdapter<COnionSkinControl>(GetOnionSkinControl()));
+    canvas->AddCanvasObj(CreateCellIteratorCanvasAdapter());
     canvas->AddCanvasObj(new DrawingOverlay(*this));
     // The drawing tools' overlay comes last and is what tools redraw on
     // their own.
@@ -189,7 +326,7 @@ CLightTableControl* CDrawingView::GetStaticLightTableControl()
 }
 
 CSceneView::CSceneView(CAnimationSetObj* set, SPO_SettingsMgr*, bool camera, const char* name)
-    : CCanvasView(set, name)
+    : QVX_BaseDrawingView(set, name)
     , m_camera(camera)
 {}
 

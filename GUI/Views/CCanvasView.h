@@ -8,6 +8,8 @@
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "Service/UtilitiesSrv/UT_Point.h"
 
+#include "GUI/Views/CVNCanvasWidget.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -17,10 +19,14 @@
 class CAnimationSetObj;
 class CAutoLightTableControl;
 class CCanvas;
+class CCanvasObj;
 class CGraphicOps;
 class DT_OverlayWindow;
 class DT_ToolManager;
 class QFocusEvent;
+class QImage;
+class SR_BitMapCanvasQImage;
+class SR_BitMapRenderer;
 class QKeyEvent;
 class QMouseEvent;
 class QTabletEvent;
@@ -59,6 +65,17 @@ public:
 
     // The widget the canvas draws in; its frame takes it in.
     QWidget* GetCanvasWidget() const { return m_canvas; }
+    CVNCanvasImplementation* GetCanvasHost() const { return m_canvas.data(); }
+
+    // Every paint of the canvas widget: the window scale follows the
+    // widget, then the canvas objects are drawn.
+    void HandlePaintEvent();
+    bool HasPainted() const { return m_painted; }
+    // What the software canvas drew at the last paint; null before.
+    QImage const* GetSoftwarePicture() const;
+    // The canvas viewport, the context's window and the projection's aspect
+    // follow the widget's size; nothing for a widget of no area.
+    void SetWindowScale();
     // Schedules a redraw of the canvas.
     void InvalidateCanvas() override;
     int InvalidationCount() const { return m_invalidations; }
@@ -98,12 +115,16 @@ protected:
 
     void InitOnionSkinControl();
     void InitAutoLightTableControl();
+    // Draws the canvas objects into the view's canvas.
+    virtual void OnDraw();
+    virtual void Draw(CGraphicOps& ops);
 
 private:
     CAnimationSetObj* m_set;
     CVNEditorEnvironment* m_environment = nullptr;
-    QPointer<QWidget> m_canvas;
+    QPointer<CVNCanvasWidget> m_canvas;
     int m_invalidations = 0;
+    bool m_painted = false;
     bool m_buttonDown = false;
     bool m_tabletStroke = false;
     float m_tabletPressure = 1.0f;
@@ -113,6 +134,10 @@ private:
     UT_Point m_lastPress;
     std::unique_ptr<CCanvas> m_canvasObjs;
     std::unique_ptr<CGraphicOps> m_ops;
+    // The software back-end: the canvas the objects draw into and the
+    // renderer that rasterises what they drew.
+    std::unique_ptr<SR_BitMapCanvasQImage> m_softCanvas;
+    std::unique_ptr<SR_BitMapRenderer> m_softRenderer;
     std::unique_ptr<COnionSkinControl> m_onionSkin;
     std::unique_ptr<CAutoLightTableControl> m_autoLightTable;
     // Its Qt parent is the canvas widget, which may go first.
@@ -121,13 +146,33 @@ private:
     bool m_temporaryOverlay = false;
 };
 
-class CDrawingView : public CCanvasView, public CDrawingViewInterface
+// The views that draw the current drawing: the drawing of the current
+// level at the current frame, or what the current drawing tool draws in its
+// place.
+class QVX_BaseDrawingView : public CCanvasView
+{
+    Q_OBJECT
+
+public:
+    QVX_BaseDrawingView(CAnimationSetObj* set, const char* name);
+
+    // The canvas object that draws the current drawing, for the canvas to
+    // own; remembered by the view.
+    CCanvasObj* CreateCellIteratorCanvasAdapter();
+    CCanvasObj* GetCellIteratorCanvasAdapter() const { return m_cellAdapter; }
+
+private:
+    CCanvasObj* m_cellAdapter = nullptr;
+};
+
+class CDrawingView : public QVX_BaseDrawingView, public CDrawingViewInterface
 {
     Q_OBJECT
 
 public:
     DT_ToolManager* GetToolManager() const override;
-    // Draws the other levels (automatic light table), then the onion skins.
+    // Draws the other levels (automatic light table), the onion skins, the
+    // current drawing, the stroke display, then the tools' feedback.
     CDrawingView(CAnimationSetObj* set, const char* name);
     static CLightTableControl* GetStaticLightTableControl();
 
@@ -135,7 +180,7 @@ private:
     void AttachCanvasObj();
 };
 
-class CSceneView : public CCanvasView, public CSceneViewInterface
+class CSceneView : public QVX_BaseDrawingView, public CSceneViewInterface
 {
     Q_OBJECT
 

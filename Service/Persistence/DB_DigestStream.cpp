@@ -28,6 +28,8 @@ constexpr unsigned long long kInlineBytes = 256u << 10;
 // pass: on a busy machine a wake takes milliseconds, and with a shorter
 // queue the two sides took turns instead of running together.
 constexpr std::size_t kMostQueued = 16u << 20;
+// The most bytes of the inner stream's memory the digest takes in one go.
+constexpr std::size_t kMostJoined = 1u << 20;
 
 enum Direction { kNoPass, kWriting, kReading };
 
@@ -184,8 +186,16 @@ private:
             }
             if (m_stop)
                 return;
-            const Job job = m_queue.front();
+            Job job = m_queue.front();
             m_queue.pop_front();
+            // Runs of the inner stream's memory that follow on from each
+            // other go to the digest as one, a few lock rounds a megabyte
+            // fewer.
+            while (!job.pooled && !m_queue.empty() && !m_queue.front().pooled
+                   && m_queue.front().data == job.data + job.count && job.count < kMostJoined) {
+                job.count += m_queue.front().count;
+                m_queue.pop_front();
+            }
             m_busy = true;
             lock.unlock();
             m_signature.add(job.data, job.count);

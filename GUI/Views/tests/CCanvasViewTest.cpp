@@ -14,12 +14,13 @@ TEST(CDrawingView, the_light_table_the_onion_skin_and_the_tools_are_canvas_objec
 {
     CDrawingView view(nullptr, "DrawingView");
     std::vector<CCanvasObj*> const& objects = view.GetCanvas()->GetCanvasObjs();
-    // Then the stroke display, and the drawing tools' overlay, where the
-    // overlays start.
-    ASSERT_EQ(objects.size(), 4u);
-    EXPECT_NE(objects[2], nullptr);
+    // Then the current drawing, the stroke display, and the drawing tools'
+    // overlay, where the overlays start.
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_EQ(objects[2], view.GetCellIteratorCanvasAdapter());
     EXPECT_NE(objects[3], nullptr);
-    EXPECT_EQ(view.GetCanvas()->GetFirstOverlayIndex(), 3);
+    EXPECT_NE(objects[4], nullptr);
+    EXPECT_EQ(view.GetCanvas()->GetFirstOverlayIndex(), 4);
     auto* lightTable = dynamic_cast<CCanvasObjAdapter<CAutoLightTableControl>*>(objects[0]);
     auto* onionSkin = dynamic_cast<CCanvasObjAdapter<COnionSkinControl>*>(objects[1]);
     ASSERT_TRUE(lightTable && onionSkin) << "the light table lies behind the onion skins";
@@ -77,4 +78,40 @@ TEST(CCanvasView, invalidating_clears_the_overlay)
     overlay->SetCursorWidget(cursor);
     view.InvalidateCanvas();
     EXPECT_FALSE(cursor->isVisibleTo(view.GetCanvasWidget()));
+}
+
+TEST(CVNCanvasWidget, a_host_without_a_view_paints_nothing_and_names_its_view_to_the_routing)
+{
+    CVNCanvasWidget host(nullptr);
+    host.resize(40, 30);
+    QObject* answer = &host;
+    host.GetDelegate(&answer);
+    EXPECT_EQ(answer, nullptr);
+    QImage blank(40, 30, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    QImage painted = blank;
+    host.render(&painted, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_EQ(painted, blank);
+
+    CDrawingView view(nullptr, "DrawingView");
+    auto* widget = dynamic_cast<CVNCanvasWidget*>(view.GetCanvasWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->GetDelegate(&answer);
+    EXPECT_EQ(answer, &view);
+    EXPECT_FALSE(view.HasPainted());
+    EXPECT_EQ(view.GetSoftwarePicture(), nullptr);
+}
+
+TEST(CDrawingView, painting_without_an_editor_or_a_current_level_shows_a_blank_page)
+{
+    CDrawingView view(nullptr, "DrawingView");
+    view.GetCanvasWidget()->resize(64, 48);
+    QImage shown(64, 48, QImage::Format_ARGB32);
+    shown.fill(Qt::black);
+    view.GetCanvasWidget()->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+    ASSERT_TRUE(view.HasPainted());
+    ASSERT_NE(view.GetSoftwarePicture(), nullptr);
+    EXPECT_EQ(view.GetSoftwarePicture()->size(), QSize(64, 48));
+    EXPECT_EQ(QColor(shown.pixel(0, 0)), QColor(Qt::white));
+    EXPECT_EQ(QColor(shown.pixel(63, 47)), QColor(Qt::white));
 }

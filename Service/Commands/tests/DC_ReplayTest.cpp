@@ -11,6 +11,7 @@
 #include "Service/Commands/DC_PageCommands.h"
 #include "Service/Commands/DC_RenameLevelCommand.h"
 #include "Service/Commands/DC_ReplaceCellsCommands.h"
+#include "Service/Commands/DC_SceneCommands.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
@@ -67,6 +68,10 @@ enum Kind {
     eCreateLevel,
     eRemoveLevel,
     eMoveLevel,
+    eMoveScene,
+    eSceneProperties,
+    eToggleScene,
+    eDeleteScene,
     eKindCount
 };
 
@@ -212,6 +217,21 @@ std::unique_ptr<UT_Command> Build(CAnimationSetObj& project, const Step& step)
                                                        std::vector<DopeSheetLevelId>{level->GetLevelId()}, node, target,
                                                        nullptr, id);
     }
+    case eMoveScene: {
+        const auto from = unsigned(step.scene) % project.GetDopeSheetCount();
+        const auto to = unsigned(step.value) % (project.GetDopeSheetCount() + 1);
+        return from == to ? nullptr : std::make_unique<DC_ReorderScene>(set, from, to, nullptr);
+    }
+    case eSceneProperties:
+        return std::make_unique<DC_ChangeSceneProperties>(set, id, UT_String("S") + serial,
+                                                          0x102030ul * unsigned(step.value));
+    case eToggleScene:
+        return std::make_unique<DC_ToggleSceneVisibility>(set, id);
+    case eDeleteScene:
+        // The project keeps two scenes.
+        if (project.GetDopeSheetCount() <= 2)
+            return nullptr;
+        return std::make_unique<DC_DeleteSceneCommand>(set, id, false, nullptr);
     default:
         return nullptr;
     }
@@ -220,7 +240,8 @@ std::unique_ptr<UT_Command> Build(CAnimationSetObj& project, const Step& step)
 const char* const kKindNames[eKindCount] = {"create cells", "remove cells", "remove drawing", "clear drawing",
                                             "rename drawing", "lock drawing", "create page", "delete page",
                                             "cell note", "element note", "rename level", "relabel", "show level",
-                                            "create level", "remove level", "move level"};
+                                            "create level", "remove level", "move level",
+                                            "move scene", "scene properties", "toggle scene", "delete scene"};
 
 // The digest with the first scene current: undo makes the undone
 // command's scene current, a replay the last command's.
@@ -330,7 +351,7 @@ TEST_P(ReplayTest, the_project_is_its_start_plus_the_commands_on_the_undo_list)
         } else {
             Step step;
             step.kind = pick(eKindCount);
-            step.scene = pick(3);
+            step.scene = pick(4);
             step.level = pick(4);
             step.first = pick(7);
             step.length = 1 + pick(3);
