@@ -9,7 +9,8 @@
 //   Project, the window painted), beside a bare QApplication whose
 //   QMainWindow holds the same docks (titles, areas, tab groups and the tab
 //   in front, floating and hidden ones alike, learnt from one project child
-//   before the runs) at the same size, painted the same way.
+//   before the runs) at the same size, with tool windows of the same sizes
+//   and buttons as the palettes shown beside it, painted the same way.
 // The full children report when each step ended; the counters give their
 // means in milliseconds from the child's main. The ratios are those of the
 // medians over the repetitions.
@@ -30,7 +31,10 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <cstdio>
@@ -38,6 +42,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -145,6 +150,10 @@ void ListDocks(QMainWindow* window)
                     tabbed.isEmpty() ? "" : tabbed.front()->windowTitle().toUtf8().constData(),
                     dock->windowTitle().toUtf8().constData());
     }
+    // The other windows shown with it (the tool palettes), by size and buttons.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window && top->isVisible())
+            std::printf("window %d|%d|%d\n", top->width(), top->height(), int(top->findChildren<QToolButton*>().size()));
 }
 
 // The product's start-up, then a new project, shown and painted. With
@@ -203,10 +212,31 @@ int RunBareDocksChild(int argc, char** argv)
     }
     for (QDockWidget* dock : fronts)
         dock->raise();
+    // The tool windows CVN_BENCH_WINDOWS lists ("width|height|buttons" a
+    // line), a picture on each button.
+    std::vector<std::unique_ptr<QWidget>> tools;
+    for (const QByteArray& line : qgetenv("CVN_BENCH_WINDOWS").split('\n')) {
+        const QList<QByteArray> fields = line.split('|');
+        if (fields.size() < 3)
+            continue;
+        auto tool = std::make_unique<QWidget>(nullptr, Qt::Tool);
+        auto* column = new QVBoxLayout(tool.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (int i = fields.at(2).toInt(); i > 0; --i) {
+            auto* button = new QToolButton(tool.get());
+            button->setIcon(tool->style()->standardIcon(QStyle::StandardPixmap(QStyle::SP_TitleBarMenuButton + i % 20)));
+            column->addWidget(button);
+        }
+        tool->resize(fields.at(0).toInt(), fields.at(1).toInt());
+        tools.push_back(std::move(tool));
+    }
     const QList<QByteArray> size = qgetenv("CVN_BENCH_SIZE").split(' ');
     if (size.size() == 2)
         window.resize(size.at(0).toInt(), size.at(1).toInt());
     window.show();
+    for (const auto& tool : tools)
+        tool->show();
     QCoreApplication::processEvents();
     window.repaint();
     Report("shown");
@@ -226,6 +256,7 @@ int RunBareChild(int argc, char** argv)
 
 // The docks and size of a new project's main window, learnt once.
 QByteArray g_docks;
+QByteArray g_windows;
 QByteArray g_size;
 
 // The preference files every product child starts with, stored once by a
@@ -293,6 +324,8 @@ void LearnDocks()
     for (const QByteArray& line : RunChildOutput("project", list).split('\n')) {
         if (line.startsWith("dock "))
             g_docks += line.mid(5) + '\n';
+        else if (line.startsWith("window "))
+            g_windows += line.mid(7) + '\n';
         else if (line.startsWith("size "))
             g_size = line.mid(5);
     }
@@ -305,6 +338,7 @@ std::map<std::string, double> RunChild(const char* mode)
     if (std::strcmp(mode, "bare-docks") == 0) {
         LearnDocks();
         extra.insert("CVN_BENCH_DOCKS", QString::fromUtf8(g_docks));
+        extra.insert("CVN_BENCH_WINDOWS", QString::fromUtf8(g_windows));
         extra.insert("CVN_BENCH_SIZE", QString::fromUtf8(g_size));
     }
     std::map<std::string, double> reports;
