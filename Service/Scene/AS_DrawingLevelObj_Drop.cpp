@@ -415,7 +415,7 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
             if (write == DD_DropMode::eInsert)
                 CreateCells(int(f), true, 1);
             if (write != DD_DropMode::eDrawingsOnly && ExistingDrawingAt(f))
-                DeleteCells(int(f), 1, DD_DropMode(), true);
+                DeleteCells(int(f), 1, DD_DropMode(), false);
             changed = true;
             continue;
         }

@@ -4,8 +4,10 @@
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -219,18 +221,32 @@ TEST_F(CellCommandsTest, new_drawings_are_prepared_only_while_the_setting_asks)
     }
 }
 
-TEST_F(CellCommandsTest, undoing_a_removal_with_peg_functions_keeps_the_element_peg_of_a_drawing_level)
+// The frames of the element peg's north-south scale keys ("0 4").
+static std::string ScaleKeyFrames(AS_DrawingLevelObj& level)
+{
+    std::string frames;
+    if (CFunctionBase* scale = level.GetPegScaleNS())
+        for (const auto& key : scale->GetPointList())
+            frames += (frames.empty() ? "" : " ") + std::to_string(int(key->GetFrame()));
+    return frames;
+}
+
+TEST_F(CellCommandsTest, removing_cells_with_peg_functions_moves_the_element_peg_keys_and_undo_restores_them)
 {
     Reset(R"(
 scene Main
 vector Walk: A B C D E F | sns 0=1 4=2
 )");
+    // The element peg spans the level's six frames.
+    walk->GetCommonPegLevel()->SetPegDuration(6);
     const std::string before = Digest(*project);
+    ASSERT_EQ(ScaleKeyFrames(*walk), "0 4");
     DD_DropMode mode = Removing();
     mode.SetAllPegFunctions(true);
     DC_RemoveCellsCommand remove(project.get(), true, Cells(1, 2), mode, scene->GetId());
     ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove")));
     EXPECT_EQ(CellsOf(*walk), "A D E F");
+    EXPECT_EQ(ScaleKeyFrames(*walk), "0 2") << "the key after the removed cells moves up with them";
     const std::string removed = Digest(*project);
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Digest(*project), before);
