@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QTabletEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,6 +106,7 @@ void CCanvasView::SetWindowScale()
     m_ops->SetWindowCoord(UT_Rect(0, 0, width, height));
     if (VL_View* view = GetViewParameters())
         view->SetAspectRatio(double(width) / double(height));
+    NotifyZoomChanged();
 }
 
 void CCanvasView::HandlePaintEvent()
@@ -545,4 +547,234 @@ DT_ToolManager* CSceneView::GetToolManager() const
 {
     CVNEditorEnvironment* environment = GetEnvironment();
     return environment ? environment->GetScenePlanningToolManager().get() : nullptr;
+}
+
+void CCanvasView::AddListener(CCanvasListener* listener)
+{
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void CCanvasView::RemoveListener(CCanvasListener* listener)
+{
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+void CCanvasView::NotifyZoomChanged()
+{
+    // A listener may leave while it is told.
+    std::vector<CCanvasListener*> const listeners = m_listeners;
+    for (CCanvasListener* listener : listeners)
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+            listener->OnZoomChanged();
+}
+
+namespace {
+// The view's projection changed: redraw and tell the frame.
+template <class Change>
+void ChangeView(CCanvasView& canvasView, Change change)
+{
+    VL_View* view = canvasView.GetViewParameters();
+    if (!view)
+        return;
+    change(*view);
+    canvasView.InvalidateCanvas();
+}
+} // namespace
+
+void CCanvasView::OnResetCanvasZoom()
+{
+    ChangeView(*this, [](VL_View& view) { view.ResetZoom(); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnCanvasZoomIn()
+{
+    ChangeView(*this, [](VL_View& view) { view.ZoomIn(); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnCanvasZoomOut()
+{
+    ChangeView(*this, [](VL_View& view) { view.ZoomOut(); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::Rotate(double degrees)
+{
+    // The top and side views look along an axis that does not turn.
+    if (!m_environment)
+        return;
+    const QString name = m_environment->GetName().ToQString();
+    if (name != tr("Drawing View") && name != tr("Camera View"))
+        return;
+    ChangeView(*this, [degrees](VL_View& view) { view.SetRotation(view.GetViewPoint().rotation + degrees); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnCanvasRotateClockwise()
+{
+    Rotate(-30.0);
+}
+
+void CCanvasView::OnCanvasRotateCounterClockwise()
+{
+    Rotate(30.0);
+}
+
+void CCanvasView::OnResetCanvasRotation()
+{
+    ChangeView(*this, [](VL_View& view) { view.SetRotation(0.0); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnResetCanvasCenter()
+{
+    ChangeView(*this, [](VL_View& view) { view.SetViewOffset(0.0, 0.0); });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnResetCanvasTransform()
+{
+    ChangeView(*this, [](VL_View& view) {
+        view.ResetViewPosition();
+        view.ResetZoom();
+        view.SetRotation(0.0);
+    });
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnCenterOnMouse()
+{
+    VL_View* view = GetViewParameters();
+    if (!view || !m_canvas)
+        return;
+    PL_Window const window = GetWindow();
+    UT_Rect client;
+    if (!window.GetClientRect(client))
+        return;
+    const UT_Point mouse = window.GetMouseLocation();
+    if (mouse.x < client.left || mouse.x > client.right || mouse.y < client.top || mouse.y > client.bottom)
+        return;
+    view->SetupGraphicOps(*m_ops, 0);
+    GR_Point2d unzoomed;
+    m_ops->DeviceToUnzoomedNormalizedDevice(GR_Point2d(mouse.x, mouse.y), unzoomed);
+    view->SetViewOffset(-unzoomed.x, -unzoomed.y);
+    view->SetupGraphicOps(*m_ops, 0);
+    InvalidateCanvas();
+    NotifyZoomChanged();
+}
+
+void CCanvasView::OnSceneSwitchviews()
+{
+    ChangeView(*this, [](VL_View& view) { view.SwitchViews(); });
+    NotifyZoomChanged();
+}
+
+VL_View* CCanvasView::Projection() const
+{
+    return m_environment ? m_environment->GetView() : nullptr;
+}
+
+int CCanvasView::WorldHalfSize() const
+{
+    if (auto* drawing = dynamic_cast<VL_DrawingView*>(Projection()))
+        return drawing->GetDrawingExtent();
+    return 5000;
+}
+
+void CCanvasView::GetWorldHorizontalMinMaxRange(int& min, int& max) const
+{
+    max = WorldHalfSize();
+    min = -max;
+}
+
+void CCanvasView::GetWorldVerticalMinMaxRange(int& min, int& max) const
+{
+    GetWorldHorizontalMinMaxRange(min, max);
+}
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+double Radians(double degrees)
+{
+    return degrees * kPi / 180.0;
+}
+} // namespace
+
+void CCanvasView::GetCanvasDimension(int& width, int& height) const
+{
+    width = height = 0;
+    VL_View* view = Projection();
+    if (!view)
+        return;
+    const double g = WorldHalfSize() / view->GetCurrentZoomFactor();
+    UT_Rect window;
+    m_ops->GetWindowCoord(window);
+    const double w = window.right - window.left;
+    const double h = window.bottom - window.top;
+    if (w <= 0.0 || h <= 0.0) {
+        width = height = int(g);
+        return;
+    }
+    if (w > h) {
+        width = int(g);
+        height = int(g * h / w);
+    } else {
+        height = int(g);
+        width = int(g * w / h);
+    }
+}
+
+void CCanvasView::GetCanvasPosition(int& x, int& y) const
+{
+    x = y = 0;
+    VL_View* view = Projection();
+    if (!view)
+        return;
+    const double w = WorldHalfSize();
+    const GR_Point2d offset = view->GetViewOffset();
+    const double r = Radians(view->GetViewPoint().rotation);
+    x = int(-(offset.x * w * std::cos(r) - offset.y * w * std::sin(r)));
+    y = int(offset.x * w * std::sin(r) + offset.y * w * std::cos(r));
+}
+
+void CCanvasView::SetCanvasPosition(int x, int y)
+{
+    VL_View* view = Projection();
+    if (!view)
+        return;
+    const double w = WorldHalfSize();
+    const double r = -Radians(view->GetViewPoint().rotation);
+    const double px = -x, py = y;
+    const double rx = px * std::cos(r) - py * std::sin(r);
+    const double ry = py * std::cos(r) + px * std::sin(r);
+    view->SetViewOffset(rx / w, ry / w);
+    InvalidateCanvas();
+}
+
+void CCanvasView::SetHorizontalCanvasPosition(int x)
+{
+    int oldX = 0, y = 0;
+    GetCanvasPosition(oldX, y);
+    SetCanvasPosition(x, y);
+}
+
+void CCanvasView::SetVerticalCanvasPosition(int y)
+{
+    int x = 0, oldY = 0;
+    GetCanvasPosition(x, oldY);
+    SetCanvasPosition(x, y);
+}
+
+int CCanvasView::GetHorizontalUnitIncrement() const
+{
+    VL_View* view = Projection();
+    const double factor = view ? view->GetCurrentZoomFactor() : 1.0;
+    return std::max(1, int(200.0 / factor));
+}
+
+int CCanvasView::GetVerticalUnitIncrement() const
+{
+    return GetHorizontalUnitIncrement();
 }

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class CAnimationSetObj;
 class CAutoLightTableControl;
@@ -40,6 +41,15 @@ class CSceneViewInterface
 {
 public:
     virtual ~CSceneViewInterface() = default;
+};
+
+// Hears when a canvas view's zoom, offset, rotation or window scale
+// changed: the view frame refreshes its scroll bars from it.
+class CCanvasListener
+{
+public:
+    virtual ~CCanvasListener() = default;
+    virtual void OnZoomChanged() = 0;
 };
 
 // The light table the exposure sheet and the drawing view share.
@@ -76,6 +86,41 @@ public:
     // The canvas viewport, the context's window and the projection's aspect
     // follow the widget's size; nothing for a widget of no area.
     void SetWindowScale();
+
+    // What the frame's scroll bars show, in world units: the range, the
+    // part the window shows, where it is and a line's step.
+    virtual void GetWorldHorizontalMinMaxRange(int& min, int& max) const;
+    virtual void GetWorldVerticalMinMaxRange(int& min, int& max) const;
+    virtual void GetCanvasDimension(int& width, int& height) const;
+    virtual void GetCanvasPosition(int& x, int& y) const;
+    virtual void SetCanvasPosition(int x, int y);
+    virtual void SetHorizontalCanvasPosition(int x);
+    virtual void SetVerticalCanvasPosition(int y);
+    virtual int GetHorizontalUnitIncrement() const;
+    virtual int GetVerticalUnitIncrement() const;
+
+    // Not owned; each is told once per change.
+    void AddListener(CCanvasListener* listener);
+    void RemoveListener(CCanvasListener* listener);
+    std::vector<CCanvasListener*> const& GetListeners() const { return m_listeners; }
+
+public slots:
+    // The view commands; each redraws and tells the listeners.
+    virtual void OnResetCanvasZoom();
+    virtual void OnCanvasZoomIn();
+    virtual void OnCanvasZoomOut();
+    // 30 degrees a step, in the drawing and camera views only.
+    virtual void OnCanvasRotateClockwise();
+    virtual void OnCanvasRotateCounterClockwise();
+    virtual void OnResetCanvasRotation();
+    virtual void OnResetCanvasCenter();
+    virtual void OnResetCanvasTransform();
+    // Centres the view on the pointer while it is over the canvas.
+    virtual void OnCenterOnMouse();
+    // Swaps the current and the saved view point.
+    virtual void OnSceneSwitchviews();
+
+public:
     // Schedules a redraw of the canvas.
     void InvalidateCanvas() override;
     int InvalidationCount() const { return m_invalidations; }
@@ -115,6 +160,12 @@ protected:
 
     void InitOnionSkinControl();
     void InitAutoLightTableControl();
+    void NotifyZoomChanged();
+    // Half the world the scroll bars span.
+    virtual int WorldHalfSize() const;
+    VL_View* Projection() const;
+    // Rotates by the angle when the view may turn.
+    void Rotate(double degrees);
     // Draws the canvas objects into the view's canvas.
     virtual void OnDraw();
     virtual void Draw(CGraphicOps& ops);
@@ -125,6 +176,7 @@ private:
     QPointer<CVNCanvasWidget> m_canvas;
     int m_invalidations = 0;
     bool m_painted = false;
+    std::vector<CCanvasListener*> m_listeners;
     bool m_buttonDown = false;
     bool m_tabletStroke = false;
     float m_tabletPressure = 1.0f;
@@ -188,6 +240,9 @@ public:
     CSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name);
     DT_ToolManager* GetToolManager() const override;
     bool IsCameraView() const { return m_camera; }
+
+protected:
+    int WorldHalfSize() const override { return 56100; }
 
 private:
     bool m_camera;

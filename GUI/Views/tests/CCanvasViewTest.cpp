@@ -1,6 +1,10 @@
 #include "GUI/Views/CCanvasView.h"
 
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Compositing/VL_View.h"
 
 #include "Service/Compositing/CCanvasObjAdapter.h"
 #include "Service/Compositing/CAutoLightTableControl.h"
@@ -114,4 +118,105 @@ TEST(CDrawingView, painting_without_an_editor_or_a_current_level_shows_a_blank_p
     EXPECT_EQ(view.GetSoftwarePicture()->size(), QSize(64, 48));
     EXPECT_EQ(QColor(shown.pixel(0, 0)), QColor(Qt::white));
     EXPECT_EQ(QColor(shown.pixel(63, 47)), QColor(Qt::white));
+}
+
+namespace {
+struct CountingListener : CCanvasListener
+{
+    int changes = 0;
+    void OnZoomChanged() override { ++changes; }
+};
+} // namespace
+
+TEST(CCanvasView, rotation_turns_the_drawing_and_camera_views_only)
+{
+    struct Row
+    {
+        const char* editor;
+        int steps;
+        double clockwise;
+    } const rows[] = {
+        {"Drawing View", 6, -180.0},
+        {"Drawing View", 12, -360.0},
+        {"Camera View", 1, -30.0},
+        {"Side View", 3, 0.0},
+        {"Top View", 3, 0.0},
+    };
+    for (Row const& row : rows) {
+        auto* view = new CSceneView(nullptr, nullptr, false, "View");
+        auto* projection = new VL_SideView();
+        CVNEditorEnvironment environment(UT_String(row.editor), SmPtr<DT_DrawingToolManager>(),
+                                         SmPtr<SP_ScenePlanningToolManager>(), projection, view);
+        view->SetEnvironment(&environment);
+        CountingListener listener;
+        view->AddListener(&listener);
+        view->AddListener(&listener);
+        for (int i = 0; i < row.steps; ++i)
+            view->OnCanvasRotateClockwise();
+        EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, row.clockwise) << row.editor << " " << row.steps;
+        EXPECT_EQ(listener.changes, row.clockwise != 0.0 ? row.steps : 0) << row.editor;
+        view->OnCanvasRotateCounterClockwise();
+        view->OnResetCanvasRotation();
+        EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, 0.0);
+        view->RemoveListener(&listener);
+    }
+}
+
+TEST(CCanvasView, zoom_commands_step_the_projection_and_a_reset_puts_everything_back)
+{
+    auto* view = new CDrawingView(nullptr, "DrawingView");
+    auto* projection = new VL_DrawingView();
+    CVNEditorEnvironment environment(UT_String("Drawing View"), SmPtr<DT_DrawingToolManager>(), projection, view);
+    view->SetEnvironment(&environment);
+    CountingListener listener;
+    view->AddListener(&listener);
+    const double factor = projection->GetCurrentZoomFactor();
+    view->OnCanvasZoomIn();
+    EXPECT_NEAR(projection->GetCurrentZoomFactor(), factor * VL_View::kZoomStep, 1e-9);
+    view->OnCanvasZoomOut();
+    view->OnCanvasZoomOut();
+    EXPECT_NEAR(projection->GetCurrentZoomFactor(), factor / VL_View::kZoomStep, 1e-9);
+    view->OnResetCanvasZoom();
+    EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
+    EXPECT_EQ(listener.changes, 4);
+
+    projection->SetViewOffset(0.25, -0.5);
+    view->OnCanvasRotateCounterClockwise();
+    view->OnCanvasZoomIn();
+    view->OnResetCanvasCenter();
+    EXPECT_EQ(projection->GetViewOffset().x, 0.0);
+    EXPECT_EQ(projection->GetViewOffset().y, 0.0);
+    EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, 30.0);
+    projection->SetViewOffset(0.25, -0.5);
+    view->OnResetCanvasTransform();
+    EXPECT_EQ(projection->GetViewOffset().x, 0.0);
+    EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, 0.0);
+    EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
+    const int before = view->InvalidationCount();
+    view->OnSceneSwitchviews();
+    EXPECT_EQ(view->InvalidationCount(), before + 1);
+}
+
+TEST(CCanvasView, a_widget_of_no_area_changes_neither_viewport_nor_aspect_and_tells_nobody)
+{
+    auto* view = new CDrawingView(nullptr, "DrawingView");
+    auto* projection = new VL_DrawingView();
+    CVNEditorEnvironment environment(UT_String("Drawing View"), SmPtr<DT_DrawingToolManager>(), projection, view);
+    view->SetEnvironment(&environment);
+    CountingListener listener;
+    view->AddListener(&listener);
+    projection->SetAspectRatio(2.0);
+    for (QSize size : {QSize(0, 40), QSize(40, 0)}) {
+        view->GetCanvasWidget()->resize(size);
+        view->SetWindowScale();
+        EXPECT_DOUBLE_EQ(projection->GetAspectRatio(), 2.0);
+        EXPECT_EQ(listener.changes, 0);
+    }
+    view->GetCanvasWidget()->resize(80, 40);
+    view->SetWindowScale();
+    EXPECT_DOUBLE_EQ(projection->GetAspectRatio(), 2.0);
+    view->GetCanvasWidget()->resize(30, 60);
+    view->SetWindowScale();
+    EXPECT_DOUBLE_EQ(projection->GetAspectRatio(), 0.5);
+    EXPECT_EQ(listener.changes, 2);
 }

@@ -4,6 +4,9 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Compositing/VL_View.h"
 #include "Service/Color/CM_ColorId_t.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_LineStyle.h"
@@ -15,7 +18,11 @@
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 
 #include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -125,4 +132,92 @@ TEST_F(CanvasViewsShellTest, the_drawing_view_shows_the_strokes_of_the_current_d
     // corners bare.
     EXPECT_EQ(after.pixel(after.width() / 2, after.height() / 2) | 0xff000000u, paper | 0xff000000u);
     EXPECT_EQ(after.pixel(1, 1) | 0xff000000u, paper | 0xff000000u);
+}
+
+namespace canvas_views_shell {
+
+int RedPixels(QImage const& image)
+{
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60)
+                ++red;
+    return red;
+}
+
+void Trigger(const char* id)
+{
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    ASSERT_NE(action, nullptr) << id;
+    action->GetQAction()->trigger();
+}
+
+} // namespace canvas_views_shell
+
+TEST_F(CanvasViewsShellTest, the_view_menu_zooms_and_turns_the_drawing_view_with_the_focus)
+{
+    DrawSquare(600.0f, 60.0f);
+    if (!canvas->isVisible())
+        canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    VL_View* projection = view->GetViewParameters();
+    ASSERT_NE(projection, nullptr);
+    const int shown = RedPixels(Shown(canvas));
+    ASSERT_GT(shown, 0);
+    const double factor = projection->GetCurrentZoomFactor();
+
+    Trigger("canvasZoomIn");
+    EXPECT_GT(projection->GetCurrentZoomFactor(), factor);
+    EXPECT_GT(RedPixels(Shown(canvas)), shown) << "the square is drawn larger";
+    Trigger("canvasZoomOut");
+    Trigger("canvasZoomOut");
+    EXPECT_LT(projection->GetCurrentZoomFactor(), factor);
+    Trigger("resetCanvasZoom");
+    EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
+    EXPECT_EQ(RedPixels(Shown(canvas)), shown);
+
+    for (int turn = 0; turn < 6; ++turn)
+        Trigger("canvasRotateClockwise");
+    EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, -180.0);
+    Trigger("resetCanvasTransform");
+    EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, 0.0);
+    EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
+}
+
+TEST_F(CanvasViewsShellTest, the_drawing_window_scrolls_and_wheel_zooms_its_view)
+{
+    CScrollDrawView* frame = ViewsApp()->GetDrawingEnvironment()->GetCurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(canvas->parentWidget(), frame);
+    DrawSquare(600.0f, 60.0f);
+    VL_View* projection = view->GetViewParameters();
+    const int level = projection->GetViewPoint().zoom;
+    const int shown = RedPixels(Shown(canvas));
+    ASSERT_GT(shown, 0);
+
+    QWheelEvent wheel(QPointF(10, 10), QPointF(frame->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    // The canvas leaves the wheel to its frame (Qt passes a real wheel on
+    // to the parent; a sent one goes to its receiver only).
+    QApplication::sendEvent(frame, &wheel);
+    EXPECT_EQ(projection->GetViewPoint().zoom, level + 1);
+    EXPECT_GT(RedPixels(Shown(canvas)), shown);
+
+    // Scrolling right moves the square left.
+    const QImage before = Shown(canvas);
+    frame->GetHorizontalScrollBar()->setValue(frame->GetHorizontalScrollBar()->value() + 400);
+    const QImage after = Shown(canvas);
+    auto leftmostRed = [](QImage const& image) {
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60)
+                    return x;
+        return -1;
+    };
+    ASSERT_GE(leftmostRed(before), 0);
+    EXPECT_LT(leftmostRed(after), leftmostRed(before));
+    ViewsApp()->GetDrawingEnvironment()->GetCanvasView()->OnResetCanvasTransform();
 }
