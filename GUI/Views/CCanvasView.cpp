@@ -10,6 +10,9 @@
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/COnionSkinControl.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CVNCanvasGL.h"
+#include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -57,7 +60,6 @@ private:
 
 CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     : m_set(set)
-    , m_canvas(new CVNCanvasWidget(nullptr))
     , m_canvasObjs(std::make_unique<CCanvas>())
     , m_ops(std::make_unique<CGraphicOps>())
     , m_softCanvas(std::make_unique<SR_BitMapCanvasQImage>())
@@ -65,8 +67,28 @@ CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     , m_softRenderer(std::make_unique<SR_BitMapRenderer>(true, true, false, false, true, true, false))
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
-    m_canvas->SetDelegate(this);
-    m_canvasObjs->SetWindow(PL_Window(m_canvas.data()), m_softCanvas.get());
+    // OpenGL when start-up asked for it and made the shared context;
+    // software otherwise.
+    if (CScrollDrawView::s_useOpenGL && CVNCanvasGL::CommonContextWidget()
+        && CVNCanvasGL::CommonContextWidget()->isValid()) {
+        auto* host = new CVNCanvasGL(nullptr);
+        m_glCanvas.reset(VS_CanvasGL::CreateCanvas());
+        if (host->isValid() && m_glCanvas && m_glCanvas->Create(PL_Window(host))) {
+            m_canvas = host;
+            m_host = host;
+        } else {
+            m_glCanvas.reset();
+            delete host;
+        }
+    }
+    if (!m_canvas) {
+        auto* host = new CVNCanvasWidget(nullptr);
+        m_canvas = host;
+        m_host = host;
+    }
+    m_host->SetDelegate(this);
+    m_canvasObjs->SetWindow(PL_Window(m_canvas.data()),
+                            m_glCanvas ? m_glCanvas.get() : static_cast<VS_Canvas*>(m_softCanvas.get()));
     m_canvas->setObjectName(objectName() + QStringLiteral("Canvas"));
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     m_canvas->setMouseTracking(true);
@@ -83,12 +105,13 @@ CCanvasView::~CCanvasView()
         m_onionSkin->SetCanvas(nullptr);
     if (m_autoLightTable)
         m_autoLightTable->SetCanvas(nullptr);
+    m_glCanvas.reset();
     delete m_canvas;
 }
 
 QImage const* CCanvasView::GetSoftwarePicture() const
 {
-    return m_painted ? m_softCanvas->GetImage() : nullptr;
+    return m_painted && !m_glCanvas ? m_softCanvas->GetImage() : nullptr;
 }
 
 void CCanvasView::SetWindowScale()
@@ -100,7 +123,7 @@ void CCanvasView::SetWindowScale()
     if (width <= 0 || height <= 0)
         return;
     const VS_Canvas::Dimension size = m_softCanvas->GetDimension();
-    if (size.width != unsigned(width) || size.height != unsigned(height))
+    if (!m_glCanvas && (size.width != unsigned(width) || size.height != unsigned(height)))
         m_softCanvas->Create(unsigned(width), unsigned(height), 32);
     m_canvasObjs->SetViewport(0, 0, unsigned(width), unsigned(height));
     m_ops->SetWindowCoord(UT_Rect(0, 0, width, height));
@@ -123,6 +146,16 @@ void CCanvasView::OnDraw()
     CGraphicOpsRend* rend = m_ops->RendPart();
     if (!rend)
         return;
+    if (m_glCanvas) {
+        // The context's own adaptor draws on OpenGL; the back-end swaps.
+        m_glCanvas->SetBackground(VS_RGBA(255, 255, 255, 255));
+        GR_GraphicOpsCanvas binding(*m_ops, m_glCanvas.get());
+        if (m_glCanvas->BeginDraw(true, true, false)) {
+            Draw(*m_ops);
+            m_glCanvas->EndDraw(true);
+        }
+        return;
+    }
     // The software renderer draws this pass only; tools that draw between
     // paints keep the context's own adaptor.
     GR_RendererAdaptor* previous = rend->GetAdaptor();

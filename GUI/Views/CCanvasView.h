@@ -28,6 +28,7 @@ class QFocusEvent;
 class QImage;
 class SR_BitMapCanvasQImage;
 class SR_BitMapRenderer;
+class VS_Canvas;
 class QKeyEvent;
 class QMouseEvent;
 class QTabletEvent;
@@ -75,7 +76,9 @@ public:
 
     // The widget the canvas draws in; its frame takes it in.
     QWidget* GetCanvasWidget() const { return m_canvas; }
-    CVNCanvasImplementation* GetCanvasHost() const { return m_canvas.data(); }
+    CVNCanvasImplementation* GetCanvasHost() const { return m_canvas ? m_host : nullptr; }
+    // True when the canvas draws with OpenGL over the shared context.
+    bool DrawsWithOpenGL() const { return m_glCanvas != nullptr; }
 
     // Every paint of the canvas widget: the window scale follows the
     // widget, then the canvas objects are drawn.
@@ -173,7 +176,8 @@ protected:
 private:
     CAnimationSetObj* m_set;
     CVNEditorEnvironment* m_environment = nullptr;
-    QPointer<CVNCanvasWidget> m_canvas;
+    QPointer<QWidget> m_canvas;
+    CVNCanvasImplementation* m_host = nullptr;
     int m_invalidations = 0;
     bool m_painted = false;
     std::vector<CCanvasListener*> m_listeners;
@@ -190,6 +194,8 @@ private:
     // renderer that rasterises what they drew.
     std::unique_ptr<SR_BitMapCanvasQImage> m_softCanvas;
     std::unique_ptr<SR_BitMapRenderer> m_softRenderer;
+    // The OpenGL canvas over the widget, when the shared context exists.
+    std::unique_ptr<VS_Canvas> m_glCanvas;
     std::unique_ptr<COnionSkinControl> m_onionSkin;
     std::unique_ptr<CAutoLightTableControl> m_autoLightTable;
     // Its Qt parent is the canvas widget, which may go first.
