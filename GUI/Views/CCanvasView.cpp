@@ -12,6 +12,8 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
+#include "GUI/Views/CGridControl.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
@@ -105,6 +107,8 @@ CCanvasView::~CCanvasView()
         m_onionSkin->SetCanvas(nullptr);
     if (m_autoLightTable)
         m_autoLightTable->SetCanvas(nullptr);
+    if (m_grid)
+        m_grid->SetCanvas(nullptr);
     m_glCanvas.reset();
     delete m_canvas;
 }
@@ -185,6 +189,13 @@ void CCanvasView::Draw(CGraphicOps& ops)
     }
     ops.SetModelMatrix(VS_Matrix());
     m_canvasObjs->DrawAllCanvasObj(ops, 0);
+}
+
+void CCanvasView::InitGridControl()
+{
+    m_grid = std::make_unique<CGridControl>();
+    m_grid->SetWorldSize(5000);
+    m_grid->SetCanvas(m_canvasObjs.get());
 }
 
 void CCanvasView::InitOnionSkinControl()
@@ -336,6 +347,7 @@ CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
     : QVX_BaseDrawingView(set, name)
 {
     GetGrOps()->SetRenderMode(true);
+    InitGridControl();
     InitOnionSkinControl();
     InitAutoLightTableControl();
     AttachCanvasObj();
@@ -344,13 +356,20 @@ CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
 void CDrawingView::AttachCanvasObj()
 {
     CCanvas* canvas = GetCanvas();
+    CLightTableControl* lightTable = GetStaticLightTableControl();
+    lightTable->SetCanvas(canvas);
+    canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(GetGridControl(), &CGridControl::DrawUnderlay));
+    canvas->AddCanvasObj(
+        new CCanvasObjFunctionAdapter<CLightTableControl>(lightTable, &CLightTableControl::DrawUnderlay));
     canvas->AddCanvasObj(new CCanvasObjAdapter<CAutoLightTableControl>(GetAutoLightTableControl()));
     canvas->AddCanvasObj(new CCanvasObjAdapter<COnionSkinControl>(GetOnionSkinControl()));
     canvas->AddCanvasObj(CreateCellIteratorCanvasAdapter());
     canvas->AddCanvasObj(new DrawingOverlay(*this));
-    // The drawing tools' overlay comes last and is what tools redraw on
-    // their own.
+    // What the tools redraw over their own changes starts here.
     canvas->SetFirstOverlayIndex(int(canvas->GetCanvasObjs().size()));
+    canvas->AddCanvasObj(
+        new CCanvasObjFunctionAdapter<CLightTableControl>(lightTable, &CLightTableControl::DrawOverlay));
+    canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(GetGridControl(), &CGridControl::DrawOverlay));
     canvas->AddCanvasObj(new DrawingToolsOverlay(*this));
 }
 
@@ -811,3 +830,30 @@ int CCanvasView::GetVerticalUnitIncrement() const
 {
     return GetHorizontalUnitIncrement();
 }
+
+#define CVN_GRID_COMMAND(Command, Handler, Update, UpdateHandler)                                                     \
+    void CCanvasView::Command()                                                                                        \
+    {                                                                                                                  \
+        if (m_grid)                                                                                                    \
+            m_grid->Handler();                                                                                         \
+    }                                                                                                                  \
+    void CCanvasView::Update(GUT_CmdUI* cmd)                                                                           \
+    {                                                                                                                  \
+        if (!cmd)                                                                                                      \
+            return;                                                                                                    \
+        cmd->SetEnabled(m_grid != nullptr);                                                                            \
+        if (m_grid)                                                                                                    \
+            m_grid->UpdateHandler(cmd);                                                                                \
+    }
+
+CVN_GRID_COMMAND(OnShowHideGrid, OnShowHideGrid, OnUpdateShowHideGrid, OnUpdateShowHideGrid)
+CVN_GRID_COMMAND(OnShowHideGridMenu, OnShowHideGrid, OnUpdateShowHideGridMenu, OnUpdateShowHideGridMenu)
+CVN_GRID_COMMAND(OnNormalGrid, OnNormalGrid, OnUpdateNormalGrid, OnUpdateNormalGrid)
+CVN_GRID_COMMAND(On12FieldGrid, On12FieldGrid, OnUpdate12FieldGrid, OnUpdate12FieldGrid)
+CVN_GRID_COMMAND(On16FieldGrid, On16FieldGrid, OnUpdate16FieldGrid, OnUpdate16FieldGrid)
+CVN_GRID_COMMAND(OnOverlayGrid, OnOverlayGrid, OnUpdateOverlayGrid, OnUpdateOverlayGrid)
+CVN_GRID_COMMAND(OnOverlayGridMenu, OnOverlayGrid, OnUpdateOverlayGridMenu, OnUpdateOverlayGridMenu)
+CVN_GRID_COMMAND(OnTVSafety, OnTVSafety, OnUpdateTVSafety, OnUpdateTVSafety)
+CVN_GRID_COMMAND(OnRatioField, OnRatioField, OnUpdateRatioField, OnUpdateRatioField)
+
+#undef CVN_GRID_COMMAND

@@ -22,6 +22,8 @@ class CAutoLightTableControl;
 class CCanvas;
 class CCanvasObj;
 class CGraphicOps;
+class CGridControl;
+class GUT_CmdUI;
 class DT_OverlayWindow;
 class DT_ToolManager;
 class QFocusEvent;
@@ -53,10 +55,20 @@ public:
     virtual void OnZoomChanged() = 0;
 };
 
-// The light table the exposure sheet and the drawing view share.
+// The light table the exposure sheet and the drawing view share; it draws
+// nothing while it holds no element.
 class CLightTableControl : public QObject
 {
     Q_OBJECT
+
+public:
+    void SetCanvas(CCanvas* canvas) { m_canvas = canvas; }
+    CCanvas* GetCanvas() const { return m_canvas; }
+    void DrawUnderlay(CGraphicOps&) {}
+    void DrawOverlay(CGraphicOps&) {}
+
+private:
+    CCanvas* m_canvas = nullptr;
 };
 
 class CCanvasView : public QObject, public virtual CCanvasViewInterface
@@ -122,6 +134,25 @@ public slots:
     virtual void OnCenterOnMouse();
     // Swaps the current and the saved view point.
     virtual void OnSceneSwitchviews();
+    // The grid commands; without a grid they do nothing and are disabled.
+    void OnShowHideGrid();
+    void OnUpdateShowHideGrid(GUT_CmdUI* cmd);
+    void OnShowHideGridMenu();
+    void OnUpdateShowHideGridMenu(GUT_CmdUI* cmd);
+    void OnNormalGrid();
+    void OnUpdateNormalGrid(GUT_CmdUI* cmd);
+    void On12FieldGrid();
+    void OnUpdate12FieldGrid(GUT_CmdUI* cmd);
+    void On16FieldGrid();
+    void OnUpdate16FieldGrid(GUT_CmdUI* cmd);
+    void OnOverlayGrid();
+    void OnUpdateOverlayGrid(GUT_CmdUI* cmd);
+    void OnOverlayGridMenu();
+    void OnUpdateOverlayGridMenu(GUT_CmdUI* cmd);
+    void OnTVSafety();
+    void OnUpdateTVSafety(GUT_CmdUI* cmd);
+    void OnRatioField();
+    void OnUpdateRatioField(GUT_CmdUI* cmd);
 
 public:
     // Schedules a redraw of the canvas.
@@ -145,6 +176,7 @@ public:
     void ReleaseOverlayWindow() override;
     // Null unless the view made them; bound to the view's canvas.
     COnionSkinControl* GetOnionSkinControl() const { return m_onionSkin.get(); }
+    CGridControl* GetGridControl() const { return m_grid.get(); }
     CAutoLightTableControl* GetAutoLightTableControl() const { return m_autoLightTable.get(); }
     // A stylus end came into or left the tablet's proximity.
     void OnTabletProximity(QTabletEvent const& event);
@@ -161,6 +193,8 @@ protected:
     virtual void keyReleaseEvent(QKeyEvent* event);
     virtual void focusInEvent(QFocusEvent* event);
 
+    // The grid over a world of 5000 units.
+    void InitGridControl();
     void InitOnionSkinControl();
     void InitAutoLightTableControl();
     void NotifyZoomChanged();
@@ -196,6 +230,7 @@ private:
     std::unique_ptr<SR_BitMapRenderer> m_softRenderer;
     // The OpenGL canvas over the widget, when the shared context exists.
     std::unique_ptr<VS_Canvas> m_glCanvas;
+    std::unique_ptr<CGridControl> m_grid;
     std::unique_ptr<COnionSkinControl> m_onionSkin;
     std::unique_ptr<CAutoLightTableControl> m_autoLightTable;
     // Its Qt parent is the canvas widget, which may go first.

@@ -2,10 +2,12 @@
 
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Compositing/VL_View.h"
 
+#include "GUI/Views/CGridControl.h"
 #include "Service/Compositing/CCanvasObjAdapter.h"
 #include "Service/Compositing/CAutoLightTableControl.h"
 #include "Service/Compositing/CCanvas.h"
@@ -18,16 +20,33 @@ TEST(CDrawingView, the_light_table_the_onion_skin_and_the_tools_are_canvas_objec
 {
     CDrawingView view(nullptr, "DrawingView");
     std::vector<CCanvasObj*> const& objects = view.GetCanvas()->GetCanvasObjs();
-    // Then the current drawing, the stroke display, and the drawing tools'
-    // overlay, where the overlays start.
-    ASSERT_EQ(objects.size(), 5u);
-    EXPECT_EQ(objects[2], view.GetCellIteratorCanvasAdapter());
-    EXPECT_NE(objects[3], nullptr);
-    EXPECT_NE(objects[4], nullptr);
-    EXPECT_EQ(view.GetCanvas()->GetFirstOverlayIndex(), 4);
-    auto* lightTable = dynamic_cast<CCanvasObjAdapter<CAutoLightTableControl>*>(objects[0]);
-    auto* onionSkin = dynamic_cast<CCanvasObjAdapter<COnionSkinControl>*>(objects[1]);
+    // Under the drawing: the grid, the static and the automatic light
+    // tables, the onion skins; then the current drawing and the stroke
+    // display; the overlays the tools redraw start with the static light
+    // table's, then the grid's and the tools' own.
+    ASSERT_EQ(objects.size(), 9u);
+    EXPECT_EQ(view.GetCanvas()->GetFirstOverlayIndex(), 6);
+    using Grid = CCanvasObjFunctionAdapter<CGridControl>;
+    using Static = CCanvasObjFunctionAdapter<CLightTableControl>;
+    auto* gridUnder = dynamic_cast<Grid*>(objects[0]);
+    auto* staticUnder = dynamic_cast<Static*>(objects[1]);
+    auto* lightTable = dynamic_cast<CCanvasObjAdapter<CAutoLightTableControl>*>(objects[2]);
+    auto* onionSkin = dynamic_cast<CCanvasObjAdapter<COnionSkinControl>*>(objects[3]);
+    auto* staticOver = dynamic_cast<Static*>(objects[6]);
+    auto* gridOver = dynamic_cast<Grid*>(objects[7]);
+    ASSERT_TRUE(gridUnder && staticUnder && staticOver && gridOver);
     ASSERT_TRUE(lightTable && onionSkin) << "the light table lies behind the onion skins";
+    EXPECT_EQ(objects[4], view.GetCellIteratorCanvasAdapter());
+    EXPECT_NE(objects[5], nullptr);
+    EXPECT_NE(objects[8], nullptr);
+    ASSERT_NE(view.GetGridControl(), nullptr);
+    EXPECT_EQ(gridUnder->GetTarget(), view.GetGridControl());
+    EXPECT_TRUE(gridUnder->GetFunction() == &CGridControl::DrawUnderlay);
+    EXPECT_TRUE(gridOver->GetFunction() == &CGridControl::DrawOverlay);
+    EXPECT_EQ(staticUnder->GetTarget(), CDrawingView::GetStaticLightTableControl());
+    EXPECT_TRUE(staticOver->GetFunction() == &CLightTableControl::DrawOverlay);
+    EXPECT_EQ(view.GetGridControl()->GetWorldSize(), 5000);
+    EXPECT_EQ(view.GetGridControl()->GetCanvas(), view.GetCanvas());
     ASSERT_NE(view.GetAutoLightTableControl(), nullptr);
     EXPECT_EQ(lightTable->GetTarget(), view.GetAutoLightTableControl());
     EXPECT_EQ(onionSkin->GetTarget(), view.GetOnionSkinControl());
@@ -219,4 +238,25 @@ TEST(CCanvasView, a_widget_of_no_area_changes_neither_viewport_nor_aspect_and_te
     view->SetWindowScale();
     EXPECT_DOUBLE_EQ(projection->GetAspectRatio(), 0.5);
     EXPECT_EQ(listener.changes, 2);
+}
+
+TEST(CCanvasView, grid_commands_do_nothing_and_are_disabled_without_a_grid)
+{
+    CSceneView view(nullptr, nullptr, false, "TopView");
+    ASSERT_EQ(view.GetGridControl(), nullptr);
+    view.OnShowHideGrid();
+    view.On16FieldGrid();
+    GUT_CmdUI cmd;
+    cmd.SetEnabled(true);
+    view.OnUpdateShowHideGrid(&cmd);
+    EXPECT_FALSE(cmd.IsEnabled());
+
+    CDrawingView drawing(nullptr, "DrawingView");
+    drawing.OnUpdateShowHideGrid(&cmd);
+    EXPECT_TRUE(cmd.IsEnabled());
+    const bool shown = drawing.GetGridControl()->IsVisible();
+    drawing.OnShowHideGrid();
+    EXPECT_NE(drawing.GetGridControl()->IsVisible(), shown);
+    drawing.OnNormalGrid();
+    EXPECT_EQ(drawing.GetGridControl()->GetKind(), CGridControl::eNormal);
 }

@@ -5,6 +5,7 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CGridControl.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Color/CM_ColorId_t.h"
@@ -220,4 +221,29 @@ TEST_F(CanvasViewsShellTest, the_drawing_window_scrolls_and_wheel_zooms_its_view
     ASSERT_GE(leftmostRed(before), 0);
     EXPECT_LT(leftmostRed(after), leftmostRed(before));
     ViewsApp()->GetDrawingEnvironment()->GetCanvasView()->OnResetCanvasTransform();
+}
+
+TEST_F(CanvasViewsShellTest, the_grid_menu_shows_hides_and_shapes_the_drawing_views_grid)
+{
+    if (!canvas->isVisible())
+        canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    CGridControl* grid = view->GetGridControl();
+    ASSERT_NE(grid, nullptr);
+    const bool shown = grid->IsVisible();
+    Trigger("showHideGrid");
+    EXPECT_NE(grid->IsVisible(), shown);
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showHideGrid"));
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text(), grid->IsVisible() ? QStringLiteral("Hide Grid")
+                                                               : QStringLiteral("Show Grid"));
+    Trigger("showHideGrid");
+    EXPECT_EQ(grid->IsVisible(), shown);
+    Trigger("field16Grid");
+    EXPECT_EQ(grid->GetFieldCount(), 16);
+    Trigger("normalGrid");
+    EXPECT_EQ(grid->GetKind(), CGridControl::eNormal);
+    Trigger("field12Grid");
 }
