@@ -160,6 +160,13 @@ std::list<QUI_Layout> ShippedDefinitions(bool arrange)
             info.splitterSizes.clear();
             layout.SetWindowInfo(info);
         }
+        // The drawing tools' palette shows beside the window from the
+        // first start (the only one that holds tools yet); the others wait
+        // for the Window menu.
+        layout.SetFloatingBarState(UT_String("drawing_toolbar"), 5, 50, true);
+        layout.SetFloatingBarState(UT_String("scene-operation_toolbar"), 50, 50, false);
+        layout.SetFloatingBarState(UT_String("bone_toolbar"), 95, 50, false);
+        layout.SetFloatingBarState(UT_String("fx_toolbar"), 140, 50, false);
         if (arrange)
             layout.SetMainWindowState(ArrangedState(row));
         layouts.push_back(layout);
@@ -207,6 +214,15 @@ TEST_F(ShippedWorkspaces, the_shipped_file_is_what_our_writer_writes_and_loads_w
     }
     writer.SavePresetLayoutInFile(UT_String(temp.file("fresh.bin")), definitions);
     EXPECT_EQ(Bytes(shipped), Bytes(temp.file("fresh.bin")));
+
+    for (const QUI_Layout& layout : loaded) {
+        int x = 0, y = 0;
+        bool visible = false;
+        layout.GetFloatingBarState(UT_String("drawing_toolbar"), x, y, visible);
+        EXPECT_TRUE(visible);
+        layout.GetFloatingBarState(UT_String("bone_toolbar"), x, y, visible);
+        EXPECT_FALSE(visible);
+    }
 
     // The program starts on it.
     QMainWindow window;

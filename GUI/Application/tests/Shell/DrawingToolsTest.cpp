@@ -609,3 +609,42 @@ TEST_F(DrawingToolsShellTest, a_press_gives_a_brush_tool_every_pointer_sample_an
     QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
     ToolTests::RecordingToolSet::Instance()->specs[DT_DrawingToolManager::eBrushTool].coalescing = true;
 }
+
+TEST_F(DrawingToolsShellTest, the_spacing_steps_follow_automatic_spacing_and_merge_and_panel_content_toggle)
+{
+    DT_ToolsSettings& settings = drawing->GrabToolSettings();
+    GUT_Action* medium = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("spacingAutoSnapMedium"));
+    ASSERT_NE(medium, nullptr);
+    const bool spacing = settings.GetAutoSpacingSnapping();
+    if (!spacing)
+        Trigger("autoSpacingSnappingMenu");
+    Trigger("spacingAutoSnapMedium");
+    medium->validateAction();
+    EXPECT_TRUE(medium->GetQAction()->isEnabled());
+    EXPECT_TRUE(medium->GetQAction()->isChecked());
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("DrawingTools"),
+                                                          UT_String("SapcingForAutoSnapOnTransformation"), -1),
+              150);
+    // With automatic spacing off no step can be chosen.
+    Trigger("autoSpacingSnappingMenu");
+    medium->validateAction();
+    EXPECT_FALSE(medium->GetQAction()->isEnabled());
+    Trigger("autoSpacingSnappingMenu");
+    Trigger("spacingAutoSnapZero");
+    if (!spacing)
+        Trigger("autoSpacingSnappingMenu");
+
+    const bool merge = settings.m_mergeWithTopLayer;
+    Trigger("mergeToTopLayer");
+    EXPECT_EQ(settings.m_mergeWithTopLayer, !merge);
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("DrawingTools"), UT_String("DrawOnTop"), -1),
+              merge ? 0 : 1);
+    Trigger("mergeToTopLayer");
+    const bool content = settings.m_transformPanelContent;
+    Trigger("transformPanelAndContent");
+    GUT_Action* panel = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("transformPanelAndContent"));
+    panel->validateAction();
+    EXPECT_EQ(panel->GetQAction()->text(), content ? QStringLiteral("Turn On Transform panel content")
+                                                   : QStringLiteral("Turn Off Transform panel content"));
+    Trigger("transformPanelAndContent");
+}

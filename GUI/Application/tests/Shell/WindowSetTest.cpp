@@ -5,7 +5,9 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
@@ -329,6 +331,14 @@ TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next
               Qt::BottomDockWidgetArea);
     EXPECT_EQ(main->dockWidgetArea(qobject_cast<QDockWidget*>(Layout()->GetWindow(CVN_Window::eColor)->window())),
               Qt::RightDockWidgetArea);
+
+    // Beside it, the drawing tools' palette; the empty ones stay away.
+    auto* platform = dynamic_cast<QUI_LayoutManagerMacImpl*>(Layout());
+    ASSERT_NE(platform, nullptr);
+    ASSERT_NE(platform->DrawingPalette(), nullptr);
+    EXPECT_TRUE(platform->DrawingPalette()->IsVisible());
+    if (platform->BonePalette())
+        EXPECT_FALSE(platform->BonePalette()->IsVisible());
 
     // The Window menu's entry brings a hidden panel up.
     GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QStringLiteral("FonctionEditorWindowShowHide"));
