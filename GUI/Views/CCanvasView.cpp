@@ -296,7 +296,19 @@ private:
 
 QVX_BaseDrawingView::QVX_BaseDrawingView(CAnimationSetObj* set, const char* name)
     : CCanvasView(set, name)
-{}
+{
+    AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this);
+}
+
+QVX_BaseDrawingView::~QVX_BaseDrawingView()
+{
+    AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this);
+}
+
+void QVX_BaseDrawingView::OnUpdateCellIterator(AS_CellIteratorObserverData const&)
+{
+    InvalidateCanvas();
+}
 
 CCanvasObj* QVX_BaseDrawingView::CreateCellIteratorCanvasAdapter()
 {

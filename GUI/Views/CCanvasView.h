@@ -9,6 +9,7 @@
 #include "Service/UtilitiesSrv/UT_Point.h"
 
 #include "GUI/Views/CVNCanvasWidget.h"
+#include "Service/Scene/AS_CellIteratorObserverInterface.h"
 
 #include <QObject>
 #include <QPointer>
@@ -242,12 +243,16 @@ private:
 // The views that draw the current drawing: the drawing of the current
 // level at the current frame, or what the current drawing tool draws in its
 // place.
-class QVX_BaseDrawingView : public CCanvasView
+class QVX_BaseDrawingView : public CCanvasView, public AS_CellIteratorObserverInterface
 {
     Q_OBJECT
 
 public:
     QVX_BaseDrawingView(CAnimationSetObj* set, const char* name);
+    ~QVX_BaseDrawingView() override;
+
+    // Another cell or frame is current: the view redraws.
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
 
     // The canvas object that draws the current drawing, for the canvas to
     // own; remembered by the view.

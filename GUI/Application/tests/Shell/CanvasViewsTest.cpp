@@ -247,3 +247,21 @@ TEST_F(CanvasViewsShellTest, the_grid_menu_shows_hides_and_shapes_the_drawing_vi
     EXPECT_EQ(grid->GetKind(), CGridControl::eNormal);
     Trigger("field12Grid");
 }
+
+TEST_F(CanvasViewsShellTest, another_current_frame_redraws_the_drawing_view_with_its_cell)
+{
+    DrawSquare(600.0f, 60.0f);
+    ASSERT_GT(RedPixels(Shown(canvas)), 0);
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx level = iterator.GetCurrentPos().visIdx;
+    const int frame = iterator.GetCurrentFrame();
+    const int before = view->InvalidationCount();
+    iterator.SetCurrentPos(frame + 40, level);
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_GT(view->InvalidationCount(), before);
+    ASSERT_EQ(iterator.GetDrawing(), nullptr);
+    EXPECT_EQ(RedPixels(Shown(canvas)), 0) << "an empty cell shows the bare page";
+    iterator.SetCurrentPos(frame, level);
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_GT(RedPixels(Shown(canvas)), 0);
+}
