@@ -14,6 +14,7 @@
 #include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/Views/CGridControl.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
@@ -869,3 +870,55 @@ CVN_GRID_COMMAND(OnTVSafety, OnTVSafety, OnUpdateTVSafety, OnUpdateTVSafety)
 CVN_GRID_COMMAND(OnRatioField, OnRatioField, OnUpdateRatioField, OnUpdateRatioField)
 
 #undef CVN_GRID_COMMAND
+
+void CDrawingView::UpdateStatusBar(UT_Point const& point)
+{
+    QUI_AppServices* app = QUI_AppServices::Get();
+    VL_View* view = GetViewParameters();
+    if (!app || !view || !HasPainted())
+        return;
+    CGraphicOps& ops = *GetGrOps();
+    view->SetupGraphicOps(ops, 0);
+    GR_Point2d world;
+    ops.DeviceToWorld(point, world);
+    const auto shown = &CDrawingView::StatusBarValue;
+    app->SetStatusBarFirstShortMessage(UT_String(QString::asprintf(qPrintable(tr("X = %d")), shown(world.x))));
+    app->SetStatusBarSecondShortMessage(UT_String(QString::asprintf(qPrintable(tr("Y = %d")), shown(world.y))));
+}
+
+void CDrawingView::mouseMoveEvent(QMouseEvent* event)
+{
+    CCanvasView::mouseMoveEvent(event);
+    if (!IsButtonDown() && event->buttons() == Qt::NoButton)
+        UpdateStatusBar(PointOf(event->pos()));
+}
+
+void CDrawingView::keyReleaseEvent(QKeyEvent* event)
+{
+    CCanvasView::keyReleaseEvent(event);
+    UpdateStatusBar(GetLastMousePosition());
+}
+
+void CDrawingView::OnResetCanvasZoom()
+{
+    CCanvasView::OnResetCanvasZoom();
+    UpdateStatusBar(GetLastMousePosition());
+}
+
+void CDrawingView::OnCanvasZoomIn()
+{
+    CCanvasView::OnCanvasZoomIn();
+    UpdateStatusBar(GetLastMousePosition());
+}
+
+void CDrawingView::OnCanvasZoomOut()
+{
+    CCanvasView::OnCanvasZoomOut();
+    UpdateStatusBar(GetLastMousePosition());
+}
+
+int CDrawingView::StatusBarValue(double world)
+{
+    // To the nearest 1/1024 first, then toward zero.
+    return int(std::floor(world * 1024.0 + 0.5) / 1024.0);
+}

@@ -159,6 +159,9 @@ public:
     // Schedules a redraw of the canvas.
     void InvalidateCanvas() override;
     int InvalidationCount() const { return m_invalidations; }
+    // Where the pointer was last seen over the canvas.
+    UT_Point const& GetLastMousePosition() const { return m_lastMouse; }
+    bool IsButtonDown() const { return m_buttonDown; }
 
     // The environment's projection.
     VL_View* GetViewParameters() override;
@@ -273,6 +276,21 @@ public:
     // current drawing, the stroke display, then the tools' feedback.
     CDrawingView(CAnimationSetObj* set, const char* name);
     static CLightTableControl* GetStaticLightTableControl();
+
+    // Shows the world position under the widget point as "X = %d" and
+    // "Y = %d" in the status bar; nothing before the first paint.
+    void UpdateStatusBar(UT_Point const& point);
+    // A world coordinate as the status bar shows it.
+    static int StatusBarValue(double world);
+
+public slots:
+    void OnResetCanvasZoom() override;
+    void OnCanvasZoomIn() override;
+    void OnCanvasZoomOut() override;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void AttachCanvasObj();

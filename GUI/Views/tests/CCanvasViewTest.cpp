@@ -260,3 +260,14 @@ TEST(CCanvasView, grid_commands_do_nothing_and_are_disabled_without_a_grid)
     drawing.OnNormalGrid();
     EXPECT_EQ(drawing.GetGridControl()->GetKind(), CGridControl::eNormal);
 }
+
+TEST(CDrawingView, the_status_bar_rounds_to_a_1024th_then_drops_the_fraction)
+{
+    struct Row
+    {
+        double world;
+        int shown;
+    } const rows[] = {{0.9999, 1}, {-0.7, 0}, {12.5, 12}, {-3.9999, -4}, {-2.0005, -2}};
+    for (Row const& row : rows)
+        EXPECT_EQ(CDrawingView::StatusBarValue(row.world), row.shown) << row.world;
+}

@@ -22,10 +22,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace canvas_views_shell {
 
@@ -264,4 +269,45 @@ TEST_F(CanvasViewsShellTest, another_current_frame_redraws_the_drawing_view_with
     iterator.SetCurrentPos(frame, level);
     iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     EXPECT_GT(RedPixels(Shown(canvas)), 0);
+}
+
+TEST_F(CanvasViewsShellTest, hovering_the_drawing_view_shows_the_world_position_in_the_status_bar)
+{
+    QStatusBar* bar = ViewsApp()->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    auto* first = bar->findChild<QLabel*>(QStringLiteral("short message 1"));
+    auto* second = bar->findChild<QLabel*>(QStringLiteral("short message 2"));
+    ASSERT_TRUE(first && second);
+    Shown(canvas);
+    auto move = [this](QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    move(centre, Qt::NoButton);
+    // The middle pixel, within a pixel's width of the world's origin.
+    ASSERT_TRUE(first->text().startsWith(QStringLiteral("X = ")));
+    ASSERT_TRUE(second->text().startsWith(QStringLiteral("Y = ")));
+    EXPECT_LE(std::abs(first->text().mid(4).toInt()), 15);
+    EXPECT_LE(std::abs(second->text().mid(4).toInt()), 15);
+    // A drag leaves the status bar alone.
+    const QString still = first->text();
+    move(centre + QPoint(60, 0), Qt::LeftButton);
+    EXPECT_EQ(first->text(), still);
+    move(centre + QPoint(100, 0), Qt::NoButton);
+    const QString right = first->text();
+    ASSERT_TRUE(right.startsWith(QStringLiteral("X = ")));
+    const int x = right.mid(4).toInt();
+    EXPECT_GT(x, 0);
+
+    // Zooming in brings the same pointer nearer the centre, without a move.
+    canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    Trigger("canvasZoomIn");
+    const int zoomed = first->text().mid(4).toInt();
+    EXPECT_GT(zoomed, 0);
+    EXPECT_LT(zoomed, x);
+    Trigger("resetCanvasZoom");
+    EXPECT_EQ(first->text(), right);
 }
