@@ -30,6 +30,8 @@
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -153,7 +155,7 @@ void CCanvasView::OnDraw()
         return;
     if (m_glCanvas) {
         // The context's own adaptor draws on OpenGL; the back-end swaps.
-        m_glCanvas->SetBackground(VS_RGBA(255, 255, 255, 255));
+        m_glCanvas->SetBackground(GetCanvasBackgroundColor());
         GR_GraphicOpsCanvas binding(*m_ops, m_glCanvas.get());
         if (m_glCanvas->BeginDraw(true, true, false)) {
             Draw(*m_ops);
@@ -167,7 +169,7 @@ void CCanvasView::OnDraw()
     const bool wasOffline = rend->IsOfflineRendering();
     rend->SetAdaptor(m_softRenderer.get());
     rend->SetOfflineRendering(true);
-    m_softCanvas->SetBackground(VS_RGBA(255, 255, 255, 255));
+    m_softCanvas->SetBackground(GetCanvasBackgroundColor());
     {
         GR_GraphicOpsCanvas binding(*m_ops, m_softCanvas.get());
         if (m_softCanvas->BeginDraw(false, true, false)) {
@@ -359,6 +361,7 @@ private:
 CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
     : QVX_BaseDrawingView(set, name)
 {
+    SetSceneBackground(true);
     GetGrOps()->SetRenderMode(true);
     InitGridControl();
     InitOnionSkinControl();
@@ -921,4 +924,26 @@ int CDrawingView::StatusBarValue(double world)
 {
     // To the nearest 1/1024 first, then toward zero.
     return int(std::floor(world * 1024.0 + 0.5) / 1024.0);
+}
+
+VS_RGBA CCanvasView::GetCanvasBackgroundColor() const
+{
+    VL_View* view = Projection();
+    if (!view)
+        return VS_RGBA(255, 255, 255, 255);
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    const auto preference = [preferences](const char* key, bool fallback) {
+        return preferences ? preferences->LoadUserPref(UT_String("UIColors"), UT_String(key), fallback ? 1 : 0) != 0
+                           : fallback;
+    };
+    const VL_ViewType::ViewType type = view->GetViewType();
+    const bool sceneColour = m_sceneBackground
+                             && ((type == VL_ViewType::eCamera && !preference("useSceneBGColorInSV", false))
+                                 || (type == VL_ViewType::eDrawing && !preference("useSceneBGColor", true)));
+    CAnimationSetObj* set = m_set ? m_set : CAnimationSetObj::s_pAS;
+    if (sceneColour && set && set->GetCurrentDopeSheet())
+        return set->GetCurrentDopeSheet()->GetBackgroundColor();
+    const unsigned packed = view->GetBackgroundColor();
+    return VS_RGBA(std::uint8_t(packed & 0xff), std::uint8_t((packed >> 8) & 0xff), std::uint8_t((packed >> 16) & 0xff),
+                   255);
 }

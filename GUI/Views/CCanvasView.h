@@ -32,6 +32,7 @@ class QImage;
 class SR_BitMapCanvasQImage;
 class SR_BitMapRenderer;
 class VS_Canvas;
+struct VS_RGBA;
 class QKeyEvent;
 class QMouseEvent;
 class QTabletEvent;
@@ -102,6 +103,11 @@ public:
     // The canvas viewport, the context's window and the projection's aspect
     // follow the widget's size; nothing for a widget of no area.
     void SetWindowScale();
+    // The colour the canvas clears to: the current scene's background, or
+    // the projection's own colour, as the view kind and the "UIColors"
+    // preferences say.
+    VS_RGBA GetCanvasBackgroundColor() const;
+    void SetSceneBackground(bool scene) { m_sceneBackground = scene; }
 
     // What the frame's scroll bars show, in world units: the range, the
     // part the window shows, where it is and a line's step.
@@ -218,6 +224,7 @@ private:
     CVNCanvasImplementation* m_host = nullptr;
     int m_invalidations = 0;
     bool m_painted = false;
+    bool m_sceneBackground = false;
     std::vector<CCanvasListener*> m_listeners;
     bool m_buttonDown = false;
     bool m_tabletStroke = false;

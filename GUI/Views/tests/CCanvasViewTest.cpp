@@ -13,6 +13,13 @@
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/COnionSkinControl.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+
+#include <map>
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -270,4 +277,73 @@ TEST(CDrawingView, the_status_bar_rounds_to_a_1024th_then_drops_the_fraction)
     } const rows[] = {{0.9999, 1}, {-0.7, 0}, {12.5, 12}, {-3.9999, -4}, {-2.0005, -2}};
     for (Row const& row : rows)
         EXPECT_EQ(CDrawingView::StatusBarValue(row.world), row.shown) << row.world;
+}
+
+namespace {
+// Preferences held in memory, with a grey drawing-view background.
+struct MemoryPreferences : UT_PreferenceAccess
+{
+    std::map<std::string, int> values;
+    int LoadUserPref(const UT_String& section, const UT_String& key, int fallback) override
+    {
+        auto it = values.find(section.ToQString().toStdString() + "/" + key.ToQString().toStdString());
+        return it == values.end() ? fallback : it->second;
+    }
+    void StoreUserPref(const UT_String& section, const UT_String& key, const int& value) override
+    {
+        values[section.ToQString().toStdString() + "/" + key.ToQString().toStdString()] = value;
+    }
+    void DeleteUserPref(const UT_String&) override {}
+    unsigned GetDrawingViewBackgroundColor() override { return 0x203040; }
+};
+} // namespace
+
+TEST(CCanvasView, the_background_is_the_scenes_or_the_views_as_the_preferences_say)
+{
+    MemoryPreferences preferences;
+    UT_PreferenceAccess* previous = UT_PreferenceAccess::Install(&preferences);
+    CAnimationSetObj set;
+    set.SetCurrentDopeSheet(set.AddDopeSheet(UT_String("Scene 1")));
+    ASSERT_NE(set.GetCurrentDopeSheet(), nullptr);
+    set.GetCurrentDopeSheet()->SetBackgroundColor(VS_RGBA(10, 200, 30, 128));
+    const VS_RGBA scene(10, 200, 30, 128);
+    const VS_RGBA own(0x40, 0x30, 0x20, 255);
+    struct Row
+    {
+        const char* name;
+        bool drawing;
+        bool useScene;
+        bool useSceneInSV;
+        bool flag;
+        bool sceneColour;
+    } const rows[] = {
+        {"drawing, default", true, true, false, true, false},
+        {"drawing, preference off", true, false, false, true, true},
+        {"drawing, preference off, no flag", true, false, false, false, false},
+        {"drawing, the other preference", true, true, true, true, false},
+        {"camera, default", false, true, false, true, true},
+        {"camera, preference on", false, true, true, true, false},
+        {"camera, no flag", false, true, false, false, false},
+    };
+    for (Row const& row : rows) {
+        preferences.values["UIColors/useSceneBGColor"] = row.useScene;
+        preferences.values["UIColors/useSceneBGColorInSV"] = row.useSceneInSV;
+        CCanvasView* view = row.drawing ? static_cast<CCanvasView*>(new CDrawingView(&set, "DrawingView"))
+                                        : new CSceneView(&set, nullptr, true, "CameraView");
+        std::unique_ptr<CVNEditorEnvironment> environment;
+        if (row.drawing)
+            environment = std::make_unique<CVNEditorEnvironment>(UT_String("Drawing View"), SmPtr<DT_DrawingToolManager>(),
+                                                                 new VL_DrawingView(), static_cast<CDrawingView*>(view));
+        else
+            environment = std::make_unique<CVNEditorEnvironment>(
+                UT_String("Camera View"), SmPtr<DT_DrawingToolManager>(), SmPtr<SP_ScenePlanningToolManager>(),
+                new VL_CameraView(), static_cast<CSceneView*>(view));
+        view->SetEnvironment(environment.get());
+        view->SetSceneBackground(row.flag);
+        const VS_RGBA shown = view->GetCanvasBackgroundColor();
+        const VS_RGBA expected = row.sceneColour ? scene : own;
+        EXPECT_TRUE(shown.r == expected.r && shown.g == expected.g && shown.b == expected.b && shown.a == expected.a)
+            << row.name;
+    }
+    UT_PreferenceAccess::Install(previous);
 }
