@@ -32,6 +32,8 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -946,4 +948,36 @@ VS_RGBA CCanvasView::GetCanvasBackgroundColor() const
     const unsigned packed = view->GetBackgroundColor();
     return VS_RGBA(std::uint8_t(packed & 0xff), std::uint8_t((packed >> 8) & 0xff), std::uint8_t((packed >> 16) & 0xff),
                    255);
+}
+
+namespace {
+bool UseSceneBackgroundPreference()
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    return !preferences || preferences->LoadUserPref(UT_String("UIColors"), UT_String("useSceneBGColor"), 1) != 0;
+}
+} // namespace
+
+void CDrawingView::OnShowSceneBGColor()
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    if (!preferences)
+        return;
+    preferences->StoreUserPref(UT_String("UIColors"), UT_String("useSceneBGColor"),
+                               UseSceneBackgroundPreference() ? 0 : 1);
+    CAnimationSetObj* set = GetAnimationSet() ? GetAnimationSet() : CAnimationSetObj::s_pAS;
+    if (set && set->GetDopeSheetNotifProxy())
+        set->GetDopeSheetNotifProxy()->NotifyPreferences(nullptr);
+    InvalidateCanvas();
+}
+
+void CDrawingView::OnUpdateShowSceneBGColor(GUT_CmdUI* cmd)
+{
+    if (!cmd)
+        return;
+    const bool preference = UseSceneBackgroundPreference();
+    cmd->SetEnabled(true);
+    cmd->SetCheck(!preference, true);
+    cmd->SetText(UT_FormatMessage(UT_String(preference ? tr("Hide %S") : tr("Show %S")),
+                                  UT_String(tr("&Scene Background Colour"))));
 }

@@ -291,6 +291,9 @@ public:
     static int StatusBarValue(double world);
 
 public slots:
+    // Switches between the scene's background colour and the view's own.
+    void OnShowSceneBGColor();
+    void OnUpdateShowSceneBGColor(GUT_CmdUI* cmd);
     void OnResetCanvasZoom() override;
     void OnCanvasZoomIn() override;
     void OnCanvasZoomOut() override;

@@ -311,3 +311,23 @@ TEST_F(CanvasViewsShellTest, hovering_the_drawing_view_shows_the_world_position_
     Trigger("resetCanvasZoom");
     EXPECT_EQ(first->text(), right);
 }
+
+TEST_F(CanvasViewsShellTest, the_scene_background_command_twice_gives_the_view_its_colour_and_text_back)
+{
+    canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showSceneBGColor"));
+    ASSERT_NE(action, nullptr);
+    action->validateAction();
+    const QString text = action->GetQAction()->text();
+    const QRgb paper = Shown(canvas).pixel(2, 2);
+    Trigger("showSceneBGColor");
+    action->validateAction();
+    EXPECT_NE(action->GetQAction()->text(), text);
+    Trigger("showSceneBGColor");
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text(), text);
+    EXPECT_EQ(Shown(canvas).pixel(2, 2), paper);
+}
