@@ -13,6 +13,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Utilities/TestProductConfig.h"
@@ -112,6 +113,11 @@ bool RecordingTool::OnKeyDown(PL_Keyboard::Key key, bool)
 void RecordingTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const&) const
 {
     m_log.push_back(std::to_string(m_id) + ":pen " + std::to_string(pen.m_maximum));
+}
+
+void RecordingTool::SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const&) const
+{
+    m_log.push_back(std::to_string(m_id) + ":element " + std::to_string(style.GetValue()));
 }
 
 void RecordingTool::SetFontProperties(OB_FontPropUpdateData const& data)

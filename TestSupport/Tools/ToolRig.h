@@ -68,6 +68,8 @@ public:
     bool SelectionExist() const override { return m_spec.selection; }
     // Logs "pen <maximum>".
     void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const&) const override;
+    // Logs "element <style id>".
+    void SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const&) const override;
     // Logs "font <property>".
     void SetFontProperties(OB_FontPropUpdateData const& data) override;
 

@@ -5,6 +5,7 @@
 
 #include "Service/Commands/DC_CameraCommands.h"
 #include "Service/Commands/DC_ElementCommands.h"
+#include "Service/Commands/DC_SkeletonCommands.h"
 #include "Service/Commands/DC_SplineCommands.h"
 #include "Service/Commands/DC_UpdateBoneCommand.h"
 #include "Service/Commands/DC_UpdatePegCommand.h"
@@ -18,6 +19,7 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CommonBoneLevel.h"
 #include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <random>
@@ -35,8 +38,8 @@
 namespace {
 
 // Two scenes: a peg chain with an element under it and a motion path on the
-// outer peg, three bones and a camera in the first; a peg and an element
-// in the second.
+// outer peg, a skeleton of three bones and a camera in the first; a peg and
+// an element in the second.
 std::unique_ptr<CAnimationSetObj> PropertyReplayProject()
 {
     std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject(
@@ -51,9 +54,16 @@ std::unique_ptr<CAnimationSetObj> PropertyReplayProject()
         path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
     }
     move->SetPegMotionPath(std::move(path));
+    // A skeleton of three bones, each under the one before.
+    AS_SkeletonLevelObj* rig = AS_SkeletonLevelObj::BuildSkeleton(UT_String("Rig"), one->GetNextLevelId(), 10);
+    one->AddLevel(rig);
+    AS_SPCompositionOrder* order = one->GetSPCompositionOrder();
+    DopeSheetLevelId parent = rig->GetLevelId();
     for (const char* name : {"Shoulder", "Elbow", "Wrist"}) {
         AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String(name), one->GetNextLevelId(), 10);
         one->AddLevel(bone);
+        order->ChangeParent(order->GetIdxFromLevelId(bone->GetLevelId()), order->GetIdxFromLevelId(parent));
+        parent = bone->GetLevelId();
     }
     one->AddLevel(AS_CameraLevelObj::BuildCamera(UT_String("Camera"), one->GetNextLevelId(), 10, 640, 480));
     project->SetCurrentDopeSheet(one);
@@ -82,6 +92,8 @@ enum PropertyKind {
     eReplaySplineMove,
     eReplaySplineAdd,
     eReplaySplineDelete,
+    eReplaySkeletonColour,
+    eReplaySkeletonFlags,
     eReplayPropertyKindCount
 };
 
@@ -89,7 +101,8 @@ const char* const kPropertyKindNames[eReplayPropertyKindCount] = {
     "peg offsets", "peg static rotation", "peg static scale", "peg loop", "peg rotation keys",
     "element move", "element scale", "element flip", "element pivot", "element proportions",
     "element both scales", "element rename", "camera move", "camera width", "camera rename",
-    "bone position", "bone rotation", "bone loop", "spline move", "spline add", "spline delete"};
+    "bone position", "bone rotation", "bone loop", "spline move", "spline add", "spline delete",
+    "skeleton colour", "skeleton flags"};
 
 struct PropertyStep
 {
@@ -123,6 +136,22 @@ std::unique_ptr<UT_Command> BuildProperty(CAnimationSetObj& project, const Prope
     const UT_String serial(std::to_string(step.serial));
     auto pick = [&](auto levels) { return levels.empty() ? nullptr : levels[std::size_t(step.level) % levels.size()]; };
 
+    if (step.kind >= eReplaySkeletonColour) {
+        AS_SkeletonLevelObj* skeleton = pick(PropertyLevelsOf<AS_SkeletonLevelObj>(*scene));
+        if (!skeleton)
+            return nullptr;
+        DC_UpdateSkeletonCommand::stSkeletonData_t data;
+        data.m_color[0] = std::uint8_t(step.value * 20);
+        data.m_color[1] = std::uint8_t(step.serial);
+        data.m_color[2] = 7;
+        data.m_color[3] = std::uint8_t(255 - step.value);
+        data.m_skeletonFlag = step.value % 2 == 0;
+        data.m_showRoot = step.value % 3 == 0;
+        const auto kind = step.kind == eReplaySkeletonColour ? DC_UpdateSkeletonCommand::eColor
+                          : step.value % 2                   ? DC_UpdateSkeletonCommand::eShowSkeleton
+                                                             : DC_UpdateSkeletonCommand::eShowRoot;
+        return std::make_unique<DC_UpdateSkeletonCommand>(set, skeleton->GetLevelId(), kind, data, id);
+    }
     if (step.kind <= eReplayPegRotationKeys || step.kind >= eReplaySplineMove) {
         // Pegs proper (not elements), for the peg and motion-path kinds.
         std::vector<AS_PegLevelBase*> pegs;
@@ -281,6 +310,11 @@ std::string PropertyCompared(CAnimationSetObj& project)
         for (AS_CameraLevelObj* c : PropertyLevelsOf<AS_CameraLevelObj>(scene))
             out << "camera " << c->GetLevelName().utf8() << ' ' << c->GetPositionEW() << ',' << c->GetPositionNS()
                 << ',' << c->GetPositionFB() << ' ' << c->GetWidth() << 'x' << c->GetHeight() << '\n';
+        for (AS_SkeletonLevelObj* k : PropertyLevelsOf<AS_SkeletonLevelObj>(scene)) {
+            const AS_SkeletonLevelObj::Attributes& a = k->GetAttributes();
+            out << "skeleton " << k->GetLevelName().utf8() << ' ' << int(a.red) << ',' << int(a.green) << ','
+                << int(a.blue) << ',' << int(a.alpha) << " hidden=" << a.skeletonHidden << a.rootHidden << '\n';
+        }
         for (AS_BoneLevelObj* b : PropertyLevelsOf<AS_BoneLevelObj>(scene)) {
             const AS_CommonBoneLevel::AttributeData r = b->GetRestingData();
             out << "bone " << b->GetLevelName().utf8() << ' ' << r.positionX << ',' << r.positionY << ' '
