@@ -5,6 +5,7 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CGridControl.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Color/CM_ColorId_t.h"
@@ -14,6 +15,10 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 
@@ -21,10 +26,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace canvas_views_shell {
 
@@ -146,7 +158,7 @@ int RedPixels(QImage const& image)
     return red;
 }
 
-void Trigger(const char* id)
+void TriggerViewAction(const char* id)
 {
     GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
     ASSERT_NE(action, nullptr) << id;
@@ -169,20 +181,20 @@ TEST_F(CanvasViewsShellTest, the_view_menu_zooms_and_turns_the_drawing_view_with
     ASSERT_GT(shown, 0);
     const double factor = projection->GetCurrentZoomFactor();
 
-    Trigger("canvasZoomIn");
+    TriggerViewAction("canvasZoomIn");
     EXPECT_GT(projection->GetCurrentZoomFactor(), factor);
     EXPECT_GT(RedPixels(Shown(canvas)), shown) << "the square is drawn larger";
-    Trigger("canvasZoomOut");
-    Trigger("canvasZoomOut");
+    TriggerViewAction("canvasZoomOut");
+    TriggerViewAction("canvasZoomOut");
     EXPECT_LT(projection->GetCurrentZoomFactor(), factor);
-    Trigger("resetCanvasZoom");
+    TriggerViewAction("resetCanvasZoom");
     EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
     EXPECT_EQ(RedPixels(Shown(canvas)), shown);
 
     for (int turn = 0; turn < 6; ++turn)
-        Trigger("canvasRotateClockwise");
+        TriggerViewAction("canvasRotateClockwise");
     EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, -180.0);
-    Trigger("resetCanvasTransform");
+    TriggerViewAction("resetCanvasTransform");
     EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, 0.0);
     EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
 }
@@ -220,4 +232,154 @@ TEST_F(CanvasViewsShellTest, the_drawing_window_scrolls_and_wheel_zooms_its_view
     ASSERT_GE(leftmostRed(before), 0);
     EXPECT_LT(leftmostRed(after), leftmostRed(before));
     ViewsApp()->GetDrawingEnvironment()->GetCanvasView()->OnResetCanvasTransform();
+}
+
+TEST_F(CanvasViewsShellTest, the_grid_menu_shows_hides_and_shapes_the_drawing_views_grid)
+{
+    if (!canvas->isVisible())
+        canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    CGridControl* grid = view->GetGridControl();
+    ASSERT_NE(grid, nullptr);
+    const bool shown = grid->IsVisible();
+    TriggerViewAction("showHideGrid");
+    EXPECT_NE(grid->IsVisible(), shown);
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showHideGrid"));
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text(), grid->IsVisible() ? QStringLiteral("Hide Grid")
+                                                               : QStringLiteral("Show Grid"));
+    TriggerViewAction("showHideGrid");
+    EXPECT_EQ(grid->IsVisible(), shown);
+    TriggerViewAction("field16Grid");
+    EXPECT_EQ(grid->GetFieldCount(), 16);
+    TriggerViewAction("normalGrid");
+    EXPECT_EQ(grid->GetKind(), CGridControl::eNormal);
+    TriggerViewAction("field12Grid");
+}
+
+TEST_F(CanvasViewsShellTest, another_current_frame_redraws_the_drawing_view_with_its_cell)
+{
+    DrawSquare(600.0f, 60.0f);
+    ASSERT_GT(RedPixels(Shown(canvas)), 0);
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx level = iterator.GetCurrentPos().visIdx;
+    const int frame = iterator.GetCurrentFrame();
+    const int before = view->InvalidationCount();
+    iterator.SetCurrentPos(frame + 40, level);
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_GT(view->InvalidationCount(), before);
+    ASSERT_EQ(iterator.GetDrawing(), nullptr);
+    EXPECT_EQ(RedPixels(Shown(canvas)), 0) << "an empty cell shows the bare page";
+    iterator.SetCurrentPos(frame, level);
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_GT(RedPixels(Shown(canvas)), 0);
+}
+
+TEST_F(CanvasViewsShellTest, hovering_the_drawing_view_shows_the_world_position_in_the_status_bar)
+{
+    QStatusBar* bar = ViewsApp()->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    auto* first = bar->findChild<QLabel*>(QStringLiteral("short message 1"));
+    auto* second = bar->findChild<QLabel*>(QStringLiteral("short message 2"));
+    ASSERT_TRUE(first && second);
+    Shown(canvas);
+    auto move = [this](QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    move(centre, Qt::NoButton);
+    // The middle pixel, within a pixel's width of the world's origin.
+    ASSERT_TRUE(first->text().startsWith(QStringLiteral("X = ")));
+    ASSERT_TRUE(second->text().startsWith(QStringLiteral("Y = ")));
+    EXPECT_LE(std::abs(first->text().mid(4).toInt()), 15);
+    EXPECT_LE(std::abs(second->text().mid(4).toInt()), 15);
+    // A drag leaves the status bar alone.
+    const QString still = first->text();
+    move(centre + QPoint(60, 0), Qt::LeftButton);
+    EXPECT_EQ(first->text(), still);
+    move(centre + QPoint(100, 0), Qt::NoButton);
+    const QString right = first->text();
+    ASSERT_TRUE(right.startsWith(QStringLiteral("X = ")));
+    const int x = right.mid(4).toInt();
+    EXPECT_GT(x, 0);
+
+    // Zooming in brings the same pointer nearer the centre, without a move.
+    canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    TriggerViewAction("canvasZoomIn");
+    const int zoomed = first->text().mid(4).toInt();
+    EXPECT_GT(zoomed, 0);
+    EXPECT_LT(zoomed, x);
+    TriggerViewAction("resetCanvasZoom");
+    EXPECT_EQ(first->text(), right);
+}
+
+TEST_F(CanvasViewsShellTest, the_scene_background_command_twice_gives_the_view_its_colour_and_text_back)
+{
+    canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showSceneBGColor"));
+    ASSERT_NE(action, nullptr);
+    action->validateAction();
+    const QString text = action->GetQAction()->text();
+    const QRgb paper = Shown(canvas).pixel(2, 2);
+    TriggerViewAction("showSceneBGColor");
+    action->validateAction();
+    EXPECT_NE(action->GetQAction()->text(), text);
+    TriggerViewAction("showSceneBGColor");
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text(), text);
+    EXPECT_EQ(Shown(canvas).pixel(2, 2), paper);
+}
+
+TEST_F(CanvasViewsShellTest, the_camera_menu_lists_the_cameras_and_choosing_another_is_one_undo_step)
+{
+    auto* menu = ViewsApp()->GetMainWindow()->findChild<QMenu*>(QStringLiteral("cameraDropDown"));
+    ASSERT_NE(menu, nullptr);
+    CAnimationSetObj* set = ViewsApp()->GetWorkingDoc() ? CAnimationSetObj::s_pAS : nullptr;
+    ASSERT_NE(set, nullptr);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    auto cameraItems = [menu] {
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        QList<QAction*> items;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                items.push_back(action);
+        return items;
+    };
+    QList<QAction*> items = cameraItems();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.front()->text(), scene->GetDefaultCamera()->GetDecoratedLevelName().ToQString());
+    EXPECT_EQ(items.front()->isChecked(), scene->GetCurrentCamera() == scene->GetDefaultCamera());
+
+    TriggerViewAction("addCameraElement");
+    items = cameraItems();
+    ASSERT_GE(items.size(), 2);
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    // The item of the camera that is not current.
+    QAction* other = nullptr;
+    for (QAction* item : items)
+        if (!item->isChecked())
+            other = item;
+    ASSERT_NE(other, nullptr);
+    AS_CameraLevelObj* before = scene->GetCurrentCamera();
+    other->trigger();
+    EXPECT_NE(scene->GetCurrentCamera(), before);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Camera Change"));
+
+    // Choosing the current one again adds nothing.
+    items = cameraItems();
+    for (QAction* item : items)
+        if (item->isChecked())
+            item->trigger();
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
 }
