@@ -400,20 +400,11 @@ UT_Command* DT_ChangePageElementZOrderCommand::Execute()
             continue;
         GR_PageObj* own = element->GetOwner();
         switch (m_action) {
-        case eBringToFront:
-            own->BringToFront(element);
-            break;
-        case eBringForward:
-            own->BringForward(element);
-            break;
-        case eSendBackward:
-            own->SendBackward(element);
-            break;
-        case eSendToBack:
-            own->SendToBack(element);
-            break;
-        default:
-            break;
+        case eBringToFront: own->BringToFront(element); break;
+        case eBringForward: own->BringForward(element); break;
+        case eSendBackward: own->SendBackward(element); break;
+        case eSendToBack: own->SendToBack(element); break;
+        default: break;
         }
     }
     UpdateAndRestore(AS_CellIteratorObserverData::eTransitionPlaybackStep);
@@ -472,6 +463,95 @@ UT_Command* DT_RestorePageElementZOrderCommand::Execute()
         }
     }
     m_snapshot.Reset();
+    UpdateAndRestore(AS_CellIteratorObserverData::eTransitionPlaybackStep);
+    return reverse;
+}
+
+// Restyling.
+
+DT_ChangePageElementStyleCommand::DT_ChangePageElementStyleCommand(std::list<UT_Id> const& styles,
+                                                                   std::list<AS_DrawingKey> const& keys,
+                                                                   AS_DopeSheetId const& scene,
+                                                                   DT_DrawingToolManager& manager)
+    : DT_PageElementCommand(scene, manager)
+    , m_keys(keys)
+    , m_styles(styles)
+    , m_style(UT_Id::FromInt64(-1))
+{}
+
+DT_ChangePageElementStyleCommand::DT_ChangePageElementStyleCommand(UT_Id const& style,
+                                                                   std::list<AS_DrawingKey> const& keys,
+                                                                   AS_DopeSheetId const& scene,
+                                                                   DT_DrawingToolManager& manager)
+    : DT_PageElementCommand(scene, manager)
+    , m_keys(keys)
+    , m_style(style)
+{}
+
+UT_Command* DT_ChangePageElementStyleCommand::Execute()
+{
+    if (!m_styles.empty() && m_styles.size() != m_keys.size())
+        return nullptr;
+    std::list<UT_Id> former;
+    auto next = m_styles.begin();
+    for (AS_DrawingKey const& key : m_keys) {
+        GR_PageObj* page = GetPageObjPtr(key);
+        GR_PageElementObj* element = page ? page->GetPageElementByID(key.element) : nullptr;
+        const UT_Id style = m_styles.empty() ? m_style : *next;
+        if (!m_styles.empty())
+            ++next;
+        // A missing element keeps its place in the list with the style it
+        // is given, so that the reverse stays in step with the keys.
+        former.push_back(element ? element->GetStyleID() : style);
+        if (element)
+            element->SetStyleID(style, true);
+    }
+    auto* reverse = new DT_ChangePageElementStyleCommand(former, m_keys, m_context.GetSceneId(), m_manager);
+    HandOver(*reverse);
+    UpdateAndRestore(AS_CellIteratorObserverData::eSelectionChanged);
+    return reverse;
+}
+
+// Pens.
+
+DT_ChangePageElemPenStyleCommand::DT_ChangePageElemPenStyleCommand(AS_DopeSheetId const& scene,
+                                                                   std::list<AS_DrawingKey> const& keys,
+                                                                   DT_DrawingToolManager& manager,
+                                                                   std::vector<GR_PageElmPenStyle> const& pens)
+    : DT_PageElementCommand(scene, manager)
+    , m_keys(keys)
+    , m_pens(pens)
+{}
+
+DT_ChangePageElemPenStyleCommand::DT_ChangePageElemPenStyleCommand(AS_DopeSheetId const& scene,
+                                                                   std::list<GR_PageElementObj*> const& elements,
+                                                                   DT_DrawingToolManager& manager,
+                                                                   std::vector<GR_PageElmPenStyle> const& pens)
+    : DT_PageElementCommand(scene, manager)
+    , m_pens(pens)
+{
+    for (GR_PageElementObj* element : elements)
+        m_keys.push_back(GetPageElementObjId(element));
+}
+
+UT_Command* DT_ChangePageElemPenStyleCommand::Execute()
+{
+    std::vector<GR_PageElmPenStyle> former;
+    std::size_t next = 0;
+    for (AS_DrawingKey const& key : m_keys) {
+        GR_PageObj* page = GetPageObjPtr(key);
+        GR_PageElementObj* element = page ? page->GetPageElementByID(key.element) : nullptr;
+        if (!element || next >= m_pens.size())
+            continue;
+        GR_PageElmPenStyle& pen = element->GetPenStyle();
+        former.push_back(pen);
+        pen.SetColor(m_pens[next].GetColor());
+        pen.SetWidth(m_pens[next].GetWidth());
+        ++next;
+        element->SetDirty(true);
+    }
+    auto* reverse = new DT_ChangePageElemPenStyleCommand(m_context.GetSceneId(), m_keys, m_manager, former);
+    HandOver(*reverse);
     UpdateAndRestore(AS_CellIteratorObserverData::eTransitionPlaybackStep);
     return reverse;
 }

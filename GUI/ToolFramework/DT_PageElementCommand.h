@@ -17,11 +17,13 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/UtilitiesSrv/UT_Command.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Geometry/GR_PageElementStyle.h"
 #include "Service/UtilitiesSrv/UT_Id.h"
 
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 class DT_DrawingToolManager;
 class GR_PageElementObj;
@@ -180,4 +182,41 @@ private:
     DB_MemFile m_snapshot;
     std::list<AS_DrawingKey> m_keys;
     int m_action;
+};
+
+// Gives the elements one style, or each its own from a list of the keys'
+// length; a list of another length refuses to run.
+class DT_ChangePageElementStyleCommand : public DT_PageElementCommand
+{
+public:
+    DT_ChangePageElementStyleCommand(std::list<UT_Id> const& styles, std::list<AS_DrawingKey> const& keys,
+                                     AS_DopeSheetId const& scene, DT_DrawingToolManager& manager);
+    DT_ChangePageElementStyleCommand(UT_Id const& style, std::list<AS_DrawingKey> const& keys,
+                                     AS_DopeSheetId const& scene, DT_DrawingToolManager& manager);
+
+    UT_Command* Execute() override;
+    int GetSize() override { return m_toolSelection ? int(m_toolSelection->GetLength()) : 0; }
+
+private:
+    std::list<AS_DrawingKey> m_keys;
+    std::list<UT_Id> m_styles;
+    UT_Id m_style;
+};
+
+// Gives the n-th element found the n-th pen; elements past the pens keep
+// their own.
+class DT_ChangePageElemPenStyleCommand : public DT_PageElementCommand
+{
+public:
+    DT_ChangePageElemPenStyleCommand(AS_DopeSheetId const& scene, std::list<AS_DrawingKey> const& keys,
+                                     DT_DrawingToolManager& manager, std::vector<GR_PageElmPenStyle> const& pens);
+    DT_ChangePageElemPenStyleCommand(AS_DopeSheetId const& scene, std::list<GR_PageElementObj*> const& elements,
+                                     DT_DrawingToolManager& manager, std::vector<GR_PageElmPenStyle> const& pens);
+
+    UT_Command* Execute() override;
+    int GetSize() override { return 112; }
+
+private:
+    std::list<AS_DrawingKey> m_keys;
+    std::vector<GR_PageElmPenStyle> m_pens;
 };

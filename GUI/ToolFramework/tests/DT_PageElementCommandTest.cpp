@@ -5,6 +5,8 @@
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Geometry/GR_PageElementStyle.h"
+#include "Service/Geometry/GR_PageElementStyleRepository.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -141,6 +143,48 @@ TEST_F(PageCommandTest, command_sizes_follow_their_element_counts)
     EXPECT_EQ(insert.GetSize(), 20);
     DT_ChangePageElementZOrderCommand order(sceneId, Elements{a}, Manager(), 0);
     EXPECT_EQ(order.GetSize(), 104);
+}
+
+TEST_F(PageCommandTest, styles_apply_to_every_key_and_come_back_one_by_one)
+{
+    GR_PageElementStyleRepository::Instance().ResetForTesting();
+    const UT_Id first =
+        GR_PageElementStyleRepository::Instance().AddStyle(new GR_PageElementStyle(GR_PageElementStyle::ePanel));
+    const UT_Id second =
+        GR_PageElementStyleRepository::Instance().AddStyle(new GR_PageElementStyle(GR_PageElementStyle::ePanel));
+    const UT_Id third =
+        GR_PageElementStyleRepository::Instance().AddStyle(new GR_PageElementStyle(GR_PageElementStyle::ePanel));
+    a->SetStyleID(first, false);
+    b->SetStyleID(second, false);
+    DT_InsertPageElementCommand probe(sceneId, Elements{}, page, Manager());
+    const std::list<AS_DrawingKey> keys{probe.GetPageElementObjId(a), probe.GetPageElementObjId(b)};
+
+    DT_ChangePageElementStyleCommand wrong(
+        std::list<UT_Id>{third}, std::list<AS_DrawingKey>{keys.front(), keys.back(), keys.front()}, sceneId, Manager());
+    EXPECT_FALSE(Run(wrong)) << "a list of another length refuses to run";
+    EXPECT_EQ(a->GetStyleID(), first);
+
+    DT_ChangePageElementStyleCommand all(third, keys, sceneId, Manager());
+    ASSERT_TRUE(Run(all));
+    EXPECT_EQ(a->GetStyleID(), third);
+    EXPECT_EQ(b->GetStyleID(), third);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(a->GetStyleID(), first);
+    EXPECT_EQ(b->GetStyleID(), second);
+    GR_PageElementStyleRepository::Instance().ResetForTesting();
+}
+
+TEST_F(PageCommandTest, pens_go_to_the_elements_found_in_order_and_undo_gives_back_their_own)
+{
+    const unsigned widthA = a->GetPenStyle().GetWidth();
+    GR_PageElmPenStyle thick;
+    thick.SetWidth(widthA + 7);
+    DT_ChangePageElemPenStyleCommand pen(sceneId, Elements{a, b}, Manager(), {thick});
+    ASSERT_TRUE(Run(pen));
+    EXPECT_EQ(a->GetPenStyle().GetWidth(), widthA + 7);
+    EXPECT_EQ(b->GetPenStyle().GetWidth(), widthA) << "fewer pens than elements leave the rest alone";
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(a->GetPenStyle().GetWidth(), widthA);
 }
 
 } // namespace page_element_command_tests
