@@ -123,11 +123,26 @@ public slots:
     void OnToggleVisibilityAllPageElementLayer3() { OnToggleVisibilityAllPageElementLayerX(3); }
     void OnToggleVisibilityAllPageElementLayer4() { OnToggleVisibilityAllPageElementLayerX(4); }
     void OnToggleVisibilityAllPageElementLayer5() { OnToggleVisibilityAllPageElementLayerX(5); }
-    void OnUpdateToggleVisibilityAllPageElementLayer1(GUT_CmdUI* ui) { OnUpdateToggleVisibilityAllPageElementLayerX(1, ui); }
-    void OnUpdateToggleVisibilityAllPageElementLayer2(GUT_CmdUI* ui) { OnUpdateToggleVisibilityAllPageElementLayerX(2, ui); }
-    void OnUpdateToggleVisibilityAllPageElementLayer3(GUT_CmdUI* ui) { OnUpdateToggleVisibilityAllPageElementLayerX(3, ui); }
-    void OnUpdateToggleVisibilityAllPageElementLayer4(GUT_CmdUI* ui) { OnUpdateToggleVisibilityAllPageElementLayerX(4, ui); }
-    void OnUpdateToggleVisibilityAllPageElementLayer5(GUT_CmdUI* ui) { OnUpdateToggleVisibilityAllPageElementLayerX(5, ui); }
+    void OnUpdateToggleVisibilityAllPageElementLayer1(GUT_CmdUI* ui)
+    {
+        OnUpdateToggleVisibilityAllPageElementLayerX(1, ui);
+    }
+    void OnUpdateToggleVisibilityAllPageElementLayer2(GUT_CmdUI* ui)
+    {
+        OnUpdateToggleVisibilityAllPageElementLayerX(2, ui);
+    }
+    void OnUpdateToggleVisibilityAllPageElementLayer3(GUT_CmdUI* ui)
+    {
+        OnUpdateToggleVisibilityAllPageElementLayerX(3, ui);
+    }
+    void OnUpdateToggleVisibilityAllPageElementLayer4(GUT_CmdUI* ui)
+    {
+        OnUpdateToggleVisibilityAllPageElementLayerX(4, ui);
+    }
+    void OnUpdateToggleVisibilityAllPageElementLayer5(GUT_CmdUI* ui)
+    {
+        OnUpdateToggleVisibilityAllPageElementLayerX(5, ui);
+    }
     // In CDopeSheetView_PageLayers.cpp.
     void OnSelectAllPageElementLayerX(int n);
     void OnUpdateSelectAllPageElementLayerX(int n, GUT_CmdUI* ui);

@@ -61,8 +61,7 @@ void CDopeSheetView::OnSelectAllPageElementLayerX(int n)
     for (auto const& [id, element] : page->GetPageElements())
         if (element)
             records.push_back({AS_CellIterator(global), id, n - 1});
-    DC_ChangeCurrentLayerCommand change(CAnimationSetObj::s_pAS, true, global, global.GetDopeSheet()->GetId(),
-                                        records);
+    DC_ChangeCurrentLayerCommand change(CAnimationSetObj::s_pAS, true, global, global.GetDopeSheet()->GetId(), records);
     RunLayerCommand(change, "Change current layer");
 }
 
@@ -110,8 +109,7 @@ void CDopeSheetView::OnToggleVisibilityAllPageElementLayerX(int n)
     }
     if (records.empty())
         return;
-    DC_SetVisibleLayerCommand change(CAnimationSetObj::s_pAS, true, global, global.GetDopeSheet()->GetId(),
-                                     records);
+    DC_SetVisibleLayerCommand change(CAnimationSetObj::s_pAS, true, global, global.GetDopeSheet()->GetId(), records);
     RunLayerCommand(change, "Change layer visibility");
 }
 

@@ -275,15 +275,10 @@ bool DT_DrawingSelection::GetLineWidth(unsigned int& width) const
         for (GR_VectorStroke* stroke : entry.second.second) {
             GR_LineStyle const& style = stroke->GetLineStyle();
             switch (style.GetLineType()) {
-            case GR_LineStyle::eThick:
-                width = unsigned(style.GetThickness());
-                return true;
+            case GR_LineStyle::eThick: width = unsigned(style.GetThickness()); return true;
             case GR_LineStyle::eColored:
-            case GR_LineStyle::eHairline:
-                width = 0;
-                return true;
-            default:
-                break;
+            case GR_LineStyle::eHairline: width = 0; return true;
+            default: break;
             }
         }
     }

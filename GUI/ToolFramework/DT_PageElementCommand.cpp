@@ -8,6 +8,7 @@
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Commands/DC_DrawingToolsInterface.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
@@ -114,6 +115,13 @@ AS_DrawingKey DT_PageElementCommand::GetPageElementObjId(GR_PageElementObj* elem
     return AS_DrawingKey();
 }
 
+void DT_PageElementCommand::HandOver(DT_PageElementCommand& reverse) const
+{
+    reverse.m_cells = m_cells;
+    DC_DrawingToolsInterface* tools = DC_DrawingToolsInterface::Get();
+    reverse.m_toolSelection.reset(tools ? tools->StoreCurrentToolSelection(m_manager) : nullptr);
+}
+
 void DT_PageElementCommand::UpdateAndRestore(AS_CellIteratorObserverData::State state)
 {
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
@@ -124,6 +132,9 @@ void DT_PageElementCommand::UpdateAndRestore(AS_CellIteratorObserverData::State 
     data.flag = 0;
     data.extra = 0;
     global.UpdateAllObserver(nullptr, data);
+    if (DC_DrawingToolsInterface* tools = DC_DrawingToolsInterface::Get())
+        if (m_toolSelection)
+            tools->RestoreCurrentToolSelection(m_manager, *m_toolSelection);
 }
 
 // Creating.
@@ -289,6 +300,257 @@ UT_Command* DT_RestorePageElementCommand::Execute()
     }
     m_snapshot.Reset();
     auto* reverse = new DT_RemovePageElementCommand(m_context.GetSceneId(), restored, m_manager);
+    HandOver(*reverse);
+    UpdateAndRestore(AS_CellIteratorObserverData::eTransitionPlaybackStep);
+    return reverse;
+}
+
+// Inserting.
+
+DT_InsertPageElementCommand::DT_InsertPageElementCommand(AS_DopeSheetId const& scene,
+                                                         std::list<GR_PageElementObj*> const& elements,
+                                                         GR_PageObj* page, DT_DrawingToolManager& manager)
+    : DT_PageElementCommand(scene, manager)
+    , m_page(page)
+    , m_elements(elements)
+{}
+
+UT_Command* DT_InsertPageElementCommand::Execute()
+{
+    if (!m_page)
+        return nullptr;
+    for (GR_PageElementObj* element : m_elements) {
+        element->SetOwner(m_page, false);
+        m_page->AddPageElement(element, true);
+    }
+    auto* reverse = new DT_RemovePageElementCommand(m_context.GetSceneId(), m_elements, m_manager);
+    HandOver(*reverse);
+    UpdateAndRestore(AS_CellIteratorObserverData::eSelectionChanged);
+    return reverse;
+}
+
+// Transforming.
+
+DT_TransformPageElementCommand::DT_TransformPageElementCommand(AS_DopeSheetId const& scene,
+                                                               std::list<GR_PageElementObj*> const& elements,
+                                                               GR_Matrix2x3 matrix, DT_DrawingToolManager& manager,
+                                                               bool content)
+    : DT_PageElementCommand(scene, manager)
+    , m_matrix(matrix)
+    , m_content(content)
+{
+    for (GR_PageElementObj* element : elements)
+        m_keys.push_back(GetPageElementObjId(element));
+}
+
+DT_TransformPageElementCommand::DT_TransformPageElementCommand(AS_DopeSheetId const& scene,
+                                                               std::list<AS_DrawingKey> const& keys,
+                                                               GR_Matrix2x3 const& matrix,
+                                                               DT_DrawingToolManager& manager, bool content)
+    : DT_PageElementCommand(scene, manager)
+    , m_keys(keys)
+    , m_matrix(matrix)
+    , m_content(content)
+{}
+
+UT_Command* DT_TransformPageElementCommand::Execute()
+{
+    GR_Matrix2x3 inverse;
+    if (!inverse.MatrixInverse(m_matrix))
+        return nullptr;
+    auto* reverse = new DT_TransformPageElementCommand(m_context.GetSceneId(), m_keys, inverse, m_manager, m_content);
+    HandOver(*reverse);
+    for (AS_DrawingKey const& key : m_keys) {
+        GR_PageObj* page = GetPageObjPtr(key);
+        if (GR_PageElementObj* element = page ? page->GetPageElementByID(key.element) : nullptr)
+            element->AddTransformation(m_matrix, m_content);
+    }
+    UpdateAndRestore(AS_CellIteratorObserverData::eSelectionChanged);
+    return reverse;
+}
+
+// Restacking.
+
+DT_ChangePageElementZOrderCommand::DT_ChangePageElementZOrderCommand(AS_DopeSheetId const& scene,
+                                                                     std::list<AS_DrawingKey> const& keys,
+                                                                     DT_DrawingToolManager& manager, int action)
+    : DT_PageElementCommand(scene, manager)
+    , m_action(action)
+    , m_keys(keys)
+{}
+
+DT_ChangePageElementZOrderCommand::DT_ChangePageElementZOrderCommand(AS_DopeSheetId const& scene,
+                                                                     std::list<GR_PageElementObj*> const& elements,
+                                                                     DT_DrawingToolManager& manager, int action)
+    : DT_PageElementCommand(scene, manager)
+    , m_action(action)
+{
+    for (GR_PageElementObj* element : elements)
+        m_keys.push_back(GetPageElementObjId(element));
+}
+
+UT_Command* DT_ChangePageElementZOrderCommand::Execute()
+{
+    auto* reverse = new DT_RestorePageElementZOrderCommand(m_context.GetSceneId(), m_keys, m_manager, m_action);
+    HandOver(*reverse);
+    for (AS_DrawingKey const& key : m_keys) {
+        GR_PageObj* page = GetPageObjPtr(key);
+        GR_PageElementObj* element = page ? page->GetPageElementByID(key.element) : nullptr;
+        if (!element || !element->GetOwner())
+            continue;
+        GR_PageObj* own = element->GetOwner();
+        switch (m_action) {
+        case eBringToFront: own->BringToFront(element); break;
+        case eBringForward: own->BringForward(element); break;
+        case eSendBackward: own->SendBackward(element); break;
+        case eSendToBack: own->SendToBack(element); break;
+        default: break;
+        }
+    }
+    UpdateAndRestore(AS_CellIteratorObserverData::eTransitionPlaybackStep);
+    return reverse;
+}
+
+DT_RestorePageElementZOrderCommand::DT_RestorePageElementZOrderCommand(AS_DopeSheetId const& scene,
+                                                                       std::list<AS_DrawingKey> const& keys,
+                                                                       DT_DrawingToolManager& manager, int action)
+    : DT_PageElementCommand(scene, manager)
+    , m_keys(keys)
+    , m_action(action)
+{
+    CPersistentStore out(&m_snapshot, true);
+    out << static_cast<unsigned int>(keys.size());
+    std::vector<GR_PageObj const*> written;
+    for (AS_DrawingKey const& key : keys) {
+        key.Store(out);
+        GR_PageObj* page = GetPageObjPtr(key);
+        GR_PageElementObj* element = page ? page->GetPageElementByID(key.element) : nullptr;
+        const bool list = element && std::find(written.begin(), written.end(), page) == written.end();
+        out << list;
+        if (list) {
+            page->StoreOrderList(out);
+            written.push_back(page);
+        }
+    }
+    m_snapshot.Reset();
+}
+
+UT_Command* DT_RestorePageElementZOrderCommand::Execute()
+{
+    auto* reverse = new DT_ChangePageElementZOrderCommand(m_context.GetSceneId(), m_keys, m_manager, m_action);
+    HandOver(*reverse);
+    m_snapshot.Reset();
+    CPersistentStore in(&m_snapshot, true);
+    unsigned int count = 0;
+    in >> count;
+    for (unsigned int i = 0; i < count; ++i) {
+        AS_DrawingKey key;
+        key.Load(in);
+        bool list = false;
+        in >> list;
+        if (!list)
+            continue;
+        if (GR_PageObj* page = GetPageObjPtr(key)) {
+            page->UpdateOrderList(in);
+        } else {
+            unsigned long ids = 0;
+            in >> ids;
+            in.CheckBytesLeft(8ull * ids);
+            for (unsigned long k = 0; k < ids; ++k) {
+                UT_Id skipped{0};
+                in >> skipped;
+            }
+        }
+    }
+    m_snapshot.Reset();
+    UpdateAndRestore(AS_CellIteratorObserverData::eTransitionPlaybackStep);
+    return reverse;
+}
+
+// Restyling.
+
+DT_ChangePageElementStyleCommand::DT_ChangePageElementStyleCommand(std::list<UT_Id> const& styles,
+                                                                   std::list<AS_DrawingKey> const& keys,
+                                                                   AS_DopeSheetId const& scene,
+                                                                   DT_DrawingToolManager& manager)
+    : DT_PageElementCommand(scene, manager)
+    , m_keys(keys)
+    , m_styles(styles)
+    , m_style(UT_Id::FromInt64(-1))
+{}
+
+DT_ChangePageElementStyleCommand::DT_ChangePageElementStyleCommand(UT_Id const& style,
+                                                                   std::list<AS_DrawingKey> const& keys,
+                                                                   AS_DopeSheetId const& scene,
+                                                                   DT_DrawingToolManager& manager)
+    : DT_PageElementCommand(scene, manager)
+    , m_keys(keys)
+    , m_style(style)
+{}
+
+UT_Command* DT_ChangePageElementStyleCommand::Execute()
+{
+    if (!m_styles.empty() && m_styles.size() != m_keys.size())
+        return nullptr;
+    std::list<UT_Id> former;
+    auto next = m_styles.begin();
+    for (AS_DrawingKey const& key : m_keys) {
+        GR_PageObj* page = GetPageObjPtr(key);
+        GR_PageElementObj* element = page ? page->GetPageElementByID(key.element) : nullptr;
+        const UT_Id style = m_styles.empty() ? m_style : *next;
+        if (!m_styles.empty())
+            ++next;
+        // A missing element keeps its place in the list with the style it
+        // is given, so that the reverse stays in step with the keys.
+        former.push_back(element ? element->GetStyleID() : style);
+        if (element)
+            element->SetStyleID(style, true);
+    }
+    auto* reverse = new DT_ChangePageElementStyleCommand(former, m_keys, m_context.GetSceneId(), m_manager);
+    HandOver(*reverse);
+    UpdateAndRestore(AS_CellIteratorObserverData::eSelectionChanged);
+    return reverse;
+}
+
+// Pens.
+
+DT_ChangePageElemPenStyleCommand::DT_ChangePageElemPenStyleCommand(AS_DopeSheetId const& scene,
+                                                                   std::list<AS_DrawingKey> const& keys,
+                                                                   DT_DrawingToolManager& manager,
+                                                                   std::vector<GR_PageElmPenStyle> const& pens)
+    : DT_PageElementCommand(scene, manager)
+    , m_keys(keys)
+    , m_pens(pens)
+{}
+
+DT_ChangePageElemPenStyleCommand::DT_ChangePageElemPenStyleCommand(AS_DopeSheetId const& scene,
+                                                                   std::list<GR_PageElementObj*> const& elements,
+                                                                   DT_DrawingToolManager& manager,
+                                                                   std::vector<GR_PageElmPenStyle> const& pens)
+    : DT_PageElementCommand(scene, manager)
+    , m_pens(pens)
+{
+    for (GR_PageElementObj* element : elements)
+        m_keys.push_back(GetPageElementObjId(element));
+}
+
+UT_Command* DT_ChangePageElemPenStyleCommand::Execute()
+{
+    std::vector<GR_PageElmPenStyle> former;
+    std::size_t next = 0;
+    for (AS_DrawingKey const& key : m_keys) {
+        GR_PageObj* page = GetPageObjPtr(key);
+        GR_PageElementObj* element = page ? page->GetPageElementByID(key.element) : nullptr;
+        if (!element || next >= m_pens.size())
+            continue;
+        GR_PageElmPenStyle& pen = element->GetPenStyle();
+        former.push_back(pen);
+        pen.SetColor(m_pens[next].GetColor());
+        pen.SetWidth(m_pens[next].GetWidth());
+        ++next;
+        element->SetDirty(true);
+    }
+    auto* reverse = new DT_ChangePageElemPenStyleCommand(m_context.GetSceneId(), m_keys, m_manager, former);
     HandOver(*reverse);
     UpdateAndRestore(AS_CellIteratorObserverData::eTransitionPlaybackStep);
     return reverse;

@@ -135,12 +135,9 @@ UT_Command* DC_AddPageElementLayerCommand::Execute()
                                                 setIndex ? m_current - 1 : m_current, id, saved);
 }
 
-DC_RemovePageElementLayerCommand::DC_RemovePageElementLayerCommand(CAnimationSetObj* set,
-                                                                   DT_DrawingToolManager& manager, bool notify,
-                                                                   const AS_CellIterator& it,
-                                                                   const AS_DopeSheetId& scene, const UT_Id& element,
-                                                                   int position, int current, int layerId,
-                                                                   DB_MemFile* selection)
+DC_RemovePageElementLayerCommand::DC_RemovePageElementLayerCommand(
+    CAnimationSetObj* set, DT_DrawingToolManager& manager, bool notify, const AS_CellIterator& it,
+    const AS_DopeSheetId& scene, const UT_Id& element, int position, int current, int layerId, DB_MemFile* selection)
     : DC_PageElementLayerCommand(set, notify, it, scene)
     , m_selection(selection)
     , m_manager(manager)

@@ -83,8 +83,8 @@ private:
 class DC_RenameLayerCommand : public DC_PageElementLayerCommand
 {
 public:
-    DC_RenameLayerCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& it,
-                          const AS_DopeSheetId& scene, const UT_Id& element, int position, const UT_String& name);
+    DC_RenameLayerCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& it, const AS_DopeSheetId& scene,
+                          const UT_Id& element, int position, const UT_String& name);
     UT_Command* Execute() override;
 
 private:
@@ -96,8 +96,8 @@ private:
 class DC_ReorderLayerCommand : public DC_PageElementLayerCommand
 {
 public:
-    DC_ReorderLayerCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& it,
-                           const AS_DopeSheetId& scene, const UT_Id& element, int source, int target);
+    DC_ReorderLayerCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& it, const AS_DopeSheetId& scene,
+                           const UT_Id& element, int source, int target);
     UT_Command* Execute() override;
 
 private:
@@ -109,8 +109,8 @@ private:
 class DC_VisibleLayerCommand : public DC_PageElementLayerCommand
 {
 public:
-    DC_VisibleLayerCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& it,
-                           const AS_DopeSheetId& scene, const UT_Id& element, int position);
+    DC_VisibleLayerCommand(CAnimationSetObj* set, bool notify, const AS_CellIterator& it, const AS_DopeSheetId& scene,
+                           const UT_Id& element, int position);
     UT_Command* Execute() override;
 
 private:

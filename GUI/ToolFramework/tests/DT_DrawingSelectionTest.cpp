@@ -99,7 +99,6 @@ bool ConfigSelectAll(bool on)
     return on;
 }
 
-
 TEST(DT_DrawingSelection, a_pick_in_a_nested_layer_selects_the_whole_outermost_group_counted_once)
 {
     GR_VectorDrawingObj drawing;
@@ -297,8 +296,8 @@ struct StoredSelectionTest : ::testing::Test
         ASSERT_NE(drawing, nullptr);
         // A layer of its own on top of what the drawing holds.
         layer = new GR_Layer(drawing);
-        ASSERT_TRUE(drawing->InsertNodeAt(At({0, drawing->GetRootnode()->CountImmediateChildren()}),
-                                          *new GR_LayerNode(layer)));
+        ASSERT_TRUE(
+            drawing->InsertNodeAt(At({0, drawing->GetRootnode()->CountImmediateChildren()}), *new GR_LayerNode(layer)));
         Triangle::Build(*layer);
         line = Add(*layer, Line({{200, 0}, {300, 0}}));
         ASSERT_NE(line, nullptr);
@@ -434,17 +433,19 @@ TEST_F(StoredSelectionTest, records_match_strokes_by_path_and_drop_what_they_can
     // An old stream without part count: one part whose record names the
     // line twice, then a lost stroke used by a contour region, and an
     // index past the list.
-    const Bytes bytes = Written([&](CPersistentStore& s) {
-        s << key.scene << key.level << key.drawing << key.element; // no sub-key yet
-        s << std::uint32_t(1);
-        Position(s, UT_NodePosition(layer->GetLayerNode()));
-        s << std::uint32_t(3) << line->GetPath() << line->GetPath() << missing;
-        s << std::uint32_t(3);
-        s << false << std::uint32_t(2) << std::uint32_t(0) << std::uint32_t(2);
-        s << true << std::uint32_t(1) << std::uint32_t(1);
-        s << true << std::uint32_t(1) << std::uint32_t(9);
-        s << std::uint32_t(0) << std::uint32_t(0);
-    }, 63);
+    const Bytes bytes = Written(
+        [&](CPersistentStore& s) {
+            s << key.scene << key.level << key.drawing << key.element; // no sub-key yet
+            s << std::uint32_t(1);
+            Position(s, UT_NodePosition(layer->GetLayerNode()));
+            s << std::uint32_t(3) << line->GetPath() << line->GetPath() << missing;
+            s << std::uint32_t(3);
+            s << false << std::uint32_t(2) << std::uint32_t(0) << std::uint32_t(2);
+            s << true << std::uint32_t(1) << std::uint32_t(1);
+            s << true << std::uint32_t(1) << std::uint32_t(9);
+            s << std::uint32_t(0) << std::uint32_t(0);
+        },
+        63);
     Selection selection;
     EXPECT_TRUE(Restored(selection, bytes, nullptr, 63));
     ASSERT_EQ(selection.GetLayers().size(), 1u);

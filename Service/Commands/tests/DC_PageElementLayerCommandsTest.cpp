@@ -95,8 +95,7 @@ TEST_F(PageLayerCommandsTest, an_added_layer_takes_the_next_counter_value_and_un
 {
     const int before = element->GetLayerCount();
     DC_AddPageElementLayerCommand add(project.get(), Manager(), true, cell, scene->GetId(), element->GetID(),
-                                      GR_PageElementObj::Layers{-1, true, UT_String(), nullptr}, before, -1,
-                                      nullptr);
+                                      GR_PageElementObj::Layers{-1, true, UT_String(), nullptr}, before, -1, nullptr);
     ASSERT_TRUE(Run(add));
     ASSERT_EQ(element->GetLayerCount(), before + 1);
     GR_PageElementObj::Layers const& added = element->GetLayers().back();
@@ -124,8 +123,8 @@ TEST_F(PageLayerCommandsTest, undoing_a_removal_brings_back_id_name_visibility_a
     ASSERT_TRUE(drawing->InsertNodeAt(at, *new GR_LayerNode(layer)));
     const std::vector<std::string> names = Names();
 
-    DC_RemovePageElementLayerCommand remove(project.get(), Manager(), true, cell, scene->GetId(), element->GetID(),
-                                            0, -1, 7, nullptr);
+    DC_RemovePageElementLayerCommand remove(project.get(), Manager(), true, cell, scene->GetId(), element->GetID(), 0,
+                                            -1, 7, nullptr);
     ASSERT_TRUE(Run(remove));
     EXPECT_NE(Names(), names);
     ASSERT_TRUE(Undo().Undo());
@@ -141,8 +140,8 @@ TEST_F(PageLayerCommandsTest, removing_the_last_layer_neither_resets_the_tool_no
 {
     while (element->GetLayerCount() > 1)
         element->RemoveLayer(1);
-    DC_RemovePageElementLayerCommand remove(project.get(), Manager(), true, cell, scene->GetId(), element->GetID(),
-                                            0, -1, element->GetLayers().front().id, nullptr);
+    DC_RemovePageElementLayerCommand remove(project.get(), Manager(), true, cell, scene->GetId(), element->GetID(), 0,
+                                            -1, element->GetLayers().front().id, nullptr);
     ASSERT_TRUE(Run(remove));
     EXPECT_EQ(element->GetLayerCount(), 0);
     EXPECT_EQ(tools.log, (std::vector<std::string>{"store"}));
