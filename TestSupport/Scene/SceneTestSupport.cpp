@@ -6,10 +6,12 @@
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
@@ -85,6 +87,18 @@ AS_VectorGraphicLevelObj* AddDrawnLevel(CDopeSheetObj& scene, UT_String const& n
     level->SetElementOffsetFB(z);
     scene.AddLevel(level);
     return level;
+}
+
+PageLevel AddPageLevel(CDopeSheetObj& scene, UT_String const& name)
+{
+    PageLevel made;
+    made.level = AS_PageLevelObj::BuildLevel(name, scene.GetNextLevelId());
+    scene.AddLevel(made.level);
+    const DopeSheetDrawingId id = made.level->CreateDrawing();
+    made.level->InitDrawing(id);
+    made.level->SetCellDrawingId(id, 0);
+    made.page = dynamic_cast<GR_PageObj*>(made.level->GetDrawing(id)->GetDrawingObj());
+    return made;
 }
 
 } // namespace SceneTests

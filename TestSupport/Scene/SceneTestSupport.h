@@ -2,7 +2,8 @@
 
 // Scenes to render in tests and benchmarks: colours in a palette of the
 // project, drawings of filled rectangles and strokes, and vector levels
-// that show one drawing over a range of frames.
+// that show one drawing over a range of frames; page levels that show one
+// page.
 
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/Values/CM_Rgba.h"
@@ -10,10 +11,12 @@
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+class AS_PageLevelObj;
 class AS_VectorGraphicLevelObj;
 class CAnimationSetObj;
 class CDopeSheetObj;
 class CM_Palette;
+class GR_PageObj;
 class GR_VectorDrawingObj;
 
 namespace SceneTests {
@@ -43,5 +46,13 @@ void AddStroke(GR_VectorDrawingObj& drawing, GR_Point2d const* points, int count
 // the drawing (which it takes) at frames 0 to frames - 1.
 AS_VectorGraphicLevelObj* AddDrawnLevel(CDopeSheetObj& scene, UT_String const& name, GR_VectorDrawingObj* drawing,
                                         double z, unsigned frames = 1);
+
+// A page level of the scene showing one new page at frame 0.
+struct PageLevel
+{
+    AS_PageLevelObj* level = nullptr;
+    GR_PageObj* page = nullptr;
+};
+PageLevel AddPageLevel(CDopeSheetObj& scene, UT_String const& name);
 
 } // namespace SceneTests

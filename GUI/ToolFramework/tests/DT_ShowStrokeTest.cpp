@@ -15,12 +15,12 @@
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_CellIterator.h"
-#include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <gtest/gtest.h>
@@ -278,12 +278,7 @@ TEST_F(ManagerDisplayTest, on_a_page_the_display_shows_the_current_panels_curren
     UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eOnePageElementPerPage] = false;
     UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eCurrentPageElementFallback] = false;
     CDopeSheetObj* scene = rig.Project().GetCurrentDopeSheet();
-    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
-    scene->AddLevel(pages);
-    const DopeSheetDrawingId id = pages->CreateDrawing();
-    pages->InitDrawing(id);
-    pages->SetCellDrawingId(id, 0);
-    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    GR_PageObj* page = SceneTests::AddPageLevel(*scene, UT_String("Book")).page;
     ASSERT_NE(page, nullptr);
     GR_PageElementObj* panel = page->CreatePageElement(nullptr);
     ASSERT_NE(panel, nullptr);

@@ -15,7 +15,6 @@
 #include "Service/Geometry/GR_PageElementStyle.h"
 #include "Service/Geometry/GR_PageElementStyleRepository.h"
 #include "Service/Scene/AS_CellIterator.h"
-#include "Service/Scene/AS_PageLevelObj.h"
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -24,6 +23,7 @@
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <gtest/gtest.h>
@@ -206,12 +206,7 @@ struct PageTest : TogglesTest
         square = GR_PageElementStyleRepository::Instance().AddStyle(style);
 
         CDopeSheetObj* scene = rig.Project().GetCurrentDopeSheet();
-        AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
-        scene->AddLevel(pages);
-        const DopeSheetDrawingId id = pages->CreateDrawing();
-        pages->InitDrawing(id);
-        pages->SetCellDrawingId(id, 0);
-        page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+        page = SceneTests::AddPageLevel(*scene, UT_String("Book")).page;
         ASSERT_NE(page, nullptr);
         back = page->CreatePageElement(nullptr);
         back->SetStyleID(square, false);

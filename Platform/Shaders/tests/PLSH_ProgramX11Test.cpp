@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -30,6 +31,17 @@ protected:
                 FAIL() << "no OpenGL context under X11";
             GTEST_SKIP() << "no OpenGL context";
         }
+    }
+
+    // The colour the bound program paints over a small viewport.
+    static std::array<GLubyte, 4> Painted()
+    {
+        glViewport(0, 0, 4, 4);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glRectf(-1, -1, 1, 1);
+        std::array<GLubyte, 4> pixel = {};
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        return pixel;
     }
 
     QString Write(char const* name, char const* text)
@@ -70,11 +82,7 @@ TEST_F(ProgramsX11, uniforms_are_found_once_and_sent_while_bound)
     EXPECT_EQ(program.SamplerUnit(program.Uniform("u_texture1")), 0);
     EXPECT_EQ(program.SamplerUnit(mode), -1);
     ASSERT_TRUE(program.Bind());
-    glViewport(0, 0, 4, 4);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glRectf(-1, -1, 1, 1);
-    GLubyte pixel[4] = {};
-    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    const std::array<GLubyte, 4> pixel = Painted();
     EXPECT_EQ(pixel[1], 255);
     EXPECT_EQ(pixel[0], 0);
     program.Release();
@@ -127,11 +135,7 @@ TEST_F(ProgramsX11, defines_make_a_variant_of_the_same_files)
         ASSERT_TRUE(program.CreateFromFiles(QString(), path, green ? QStringLiteral("#define GREEN") : QString()))
             << program.Listing().toStdString();
         ASSERT_TRUE(program.Bind());
-        glViewport(0, 0, 4, 4);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glRectf(-1, -1, 1, 1);
-        GLubyte pixel[4] = {};
-        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        const std::array<GLubyte, 4> pixel = Painted();
         EXPECT_EQ(pixel[0], green ? 0 : 255);
         EXPECT_EQ(pixel[1], green ? 255 : 0);
         program.Release();

@@ -1,6 +1,6 @@
 // The canvas views as the user sees them: the drawing view paints the open
 // project's current drawing through the software renderer.
-#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -67,17 +67,7 @@ protected:
     void SetUp() override
     {
         ViewsApp()->OnFileNewIndirect();
-        AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
-        for (int index = 0; index < 8; ++index) {
-            AS_DopeSheetLevelObj* level = iterator.GetCurrentLevelPtr();
-            if (level && level->GetLevelType() == eVectorDrawingLevel)
-                break;
-            iterator.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, index));
-        }
-        iterator.UpdateAllObserver(nullptr,
-                                   AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-        ASSERT_NE(iterator.GetCurrentLevelPtr(), nullptr);
-        ASSERT_EQ(iterator.GetCurrentLevelPtr()->GetLevelType(), eVectorDrawingLevel);
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
         view = ViewsApp()->GetDrawingEnvironment()->GetCanvasView();
         ASSERT_NE(view, nullptr);
         canvas = view->GetCanvasWidget();
@@ -93,25 +83,14 @@ protected:
     // A thick closed square about the centre of the current drawing.
     void DrawSquare(float half, float thickness)
     {
-        AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
-        AS_DopeSheetDrawingObj* cell = iterator.GetDrawing();
-        if (!cell)
-            cell = iterator.CreateDrawing(nullptr);
-        ASSERT_NE(cell, nullptr);
-        if (!cell->GetDrawingObj())
-            cell->CreateDrawing();
-        auto* vector = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+        GR_VectorDrawingObj* vector = CurrentVectorDrawing();
         ASSERT_NE(vector, nullptr);
-        auto* stroke = new GR_StrokeData;
         const GR_Point2d corners[] = {GR_Point2d(-half, -half), GR_Point2d(half, -half), GR_Point2d(half, half),
                                       GR_Point2d(-half, half)};
+        std::vector<GR_Segment2d> sides;
         for (int i = 0; i < 4; ++i)
-            stroke->Append(GR_Segment2d(corners[i], corners[(i + 1) % 4]));
-        stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), thickness, true));
-        std::vector<GR_StrokeData*> strokes{stroke};
-        GR_DrawingAccess access(view->GetGrOps());
-        access.SetCurrentDrawing(vector);
-        ASSERT_NE(access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr), nullptr);
+            sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+        ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), vector, sides, thickness));
     }
     ShellBoxes boxes;
     CCanvasView* view = nullptr;

@@ -2,7 +2,7 @@
 // drawing tool bar select them, and the drawing view hands its mouse and
 // keys to the tool selected. Shell's main installs a recording tool for
 // every tool id.
-#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
 #include "GUI/ToolFramework/DT_ShowStroke.h"
@@ -25,6 +25,7 @@
 #include "TestSupport/Canvas/RecordingCanvas.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include "GUI/Resources/PR_Preferences.h"
@@ -157,16 +158,7 @@ protected:
         drawing = ToolsApp()->GetDrawingToolManager();
         ASSERT_NE(drawing, nullptr);
         // The new project's first drawing level is the current cell.
-        AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
-        for (int index = 0; index < 8; ++index) {
-            AS_DopeSheetLevelObj* level = iterator.GetCurrentLevelPtr();
-            if (level && level->GetLevelType() == eVectorDrawingLevel)
-                break;
-            iterator.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, index));
-        }
-        iterator.UpdateAllObserver(nullptr,
-                                   AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
-        ASSERT_EQ(iterator.GetCurrentLevelPtr()->GetLevelType(), eVectorDrawingLevel);
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
         canvas = ToolsApp()->GetDrawingEnvironment()->GetCanvasView()->GetCanvasWidget();
         ASSERT_NE(canvas, nullptr);
         ToolTests::RecordingToolSet::Instance()->log.clear();
@@ -288,28 +280,15 @@ TEST_F(DrawingToolsShellTest, the_cursor_over_the_drawing_view_follows_the_tool)
 
 TEST_F(DrawingToolsShellTest, showing_strokes_marks_the_free_ends_of_the_current_drawing_in_the_view)
 {
-    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
-    AS_DopeSheetDrawingObj* cell = iterator.GetDrawing();
-    if (!cell)
-        cell = iterator.CreateDrawing(nullptr);
-    ASSERT_NE(cell, nullptr);
-    if (!cell->GetDrawingObj())
-        cell->CreateDrawing();
-    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    GR_VectorDrawingObj* vector = CurrentVectorDrawing();
     ASSERT_NE(vector, nullptr);
     CCanvasView* view = ToolsApp()->GetDrawingEnvironment()->GetCanvasView();
     CGraphicOps& ops = *view->GetGrOps();
-    {
-        // One open stroke: two free ends.
-        auto* stroke = new GR_StrokeData;
-        stroke->Append(GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(40, 0)));
-        stroke->Append(GR_Segment2d(GR_Point2d(40, 0), GR_Point2d(40, 30)));
-        stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), 2.0f, true));
-        std::vector<GR_StrokeData*> strokes{stroke};
-        GR_DrawingAccess access(&ops);
-        access.SetCurrentDrawing(vector);
-        ASSERT_NE(access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr), nullptr);
-    }
+    // One open stroke: two free ends.
+    ASSERT_TRUE(AddStrokeLayer(
+        ops, vector,
+        {GR_Segment2d(GR_Point2d(0, 0), GR_Point2d(40, 0)), GR_Segment2d(GR_Point2d(40, 0), GR_Point2d(40, 30))},
+        2.0f));
 
     // What the view's canvas objects draw, on a recording surface.
     RecordingCanvas surface;
@@ -532,12 +511,7 @@ TEST_F(DrawingToolsShellTest, the_pages_menu_adds_a_panel_which_a_click_picks_an
     // A page level exposing one page at frame 0, current.
     CDopeSheetObj* scene = ToolsApp()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
     ASSERT_NE(scene, nullptr);
-    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
-    scene->AddLevel(pages);
-    const DopeSheetDrawingId id = pages->CreateDrawing();
-    pages->InitDrawing(id);
-    pages->SetCellDrawingId(id, 0);
-    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    const auto [pages, page] = SceneTests::AddPageLevel(*scene, UT_String("Book"));
     ASSERT_NE(page, nullptr);
     page->clearPageElements();
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();

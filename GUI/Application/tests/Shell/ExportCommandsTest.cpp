@@ -379,8 +379,9 @@ TEST_F(ExportCommandsTest, snapshot_and_jpeg_write_the_current_frame_as_the_rend
         EXPECT_LE(total / (written.width() * written.height()), c.meanTolerance);
         for (const QPoint at : {QPoint(2, 2), QPoint(48, 27)})
             EXPECT_LE(LargestChannelDifference(written.pixel(at), expected.pixel(at)), c.pointTolerance) << at.x();
-        if (c.pointTolerance == 0)
+        if (c.pointTolerance == 0) {
             EXPECT_EQ(written, expected);
+        }
     }
 }
 

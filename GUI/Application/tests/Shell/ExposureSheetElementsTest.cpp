@@ -2,8 +2,7 @@
 // actions run undoable commands on the open project, and Edit > Undo and
 // Redo take them back and forth.
 
-#include "GUI/Application/tests/Shell/ShellTestApplication.h"
-#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -23,69 +22,24 @@
 
 namespace {
 
-ShellTestApplication* ElementsApp()
-{
-    return ShellTestApplication::Get();
-}
-
-CDopeSheetView* ElementsView()
-{
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* view = qobject_cast<CDopeSheetView*>(widget); view && view->objectName() == "DopeSheetView")
-            return view;
-    return nullptr;
-}
-
 // A new project with at least three columns, the current cell on the first.
-class ExposureSheetElementsTest : public ::testing::Test
+class ExposureSheetElementsTest : public ShellProjectTest
 {
 protected:
     void SetUp() override
     {
-        ElementsApp()->OnFileNewIndirect();
-        ASSERT_NE(ElementsApp()->GetWorkingDocument(), nullptr);
-        set = ElementsApp()->GetWorkingDocument()->GetAnimationSet();
+        ShellProjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
         scene = set->GetCurrentDopeSheet();
         ASSERT_NE(scene, nullptr);
         order = scene->GetSPCompositionOrder();
-        ASSERT_NE(ElementsView(), nullptr);
+        ASSERT_NE(ShellDopeSheetView(), nullptr);
         while (Columns() < 3)
             Trigger("addVectorElement");
         ASSERT_GE(Columns(), 3);
         GoToColumn(0);
         set->GetUndoRedoManager()->ClearAll();
-    }
-    void TearDown() override
-    {
-        {
-            // The test's changes are not kept: the project closes.
-            ShellBoxes discard;
-            ElementsApp()->CloseWorkingDoc(false);
-        }
-        ElementsApp()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    GUT_Action* Action(const char* id) const
-    {
-        GUT_Action* action = ElementsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
-        EXPECT_NE(action, nullptr) << id;
-        return action;
-    }
-    void Trigger(const char* id) const
-    {
-        if (GUT_Action* action = Action(id))
-            action->GetQAction()->trigger();
-    }
-    // Edit > Undo or Redo, after the menu has updated its text.
-    QString UndoOrRedo(const char* id) const
-    {
-        GUT_Action* action = Action(id);
-        if (!action)
-            return QString();
-        action->validateAction();
-        const QString text = action->GetQAction()->text();
-        action->GetQAction()->trigger();
-        return text;
     }
     int Columns() const { return order->GetVisibleSize(AS_COVisIdx::eGroup3); }
     DopeSheetLevelId ColumnId(int column) const
@@ -103,11 +57,10 @@ protected:
     bool Enabled(void (CDopeSheetView::*update)(GUT_CmdUI*)) const
     {
         GUT_CmdUI ui;
-        (ElementsView()->*update)(&ui);
+        (ShellDopeSheetView()->*update)(&ui);
         return ui.IsEnabled();
     }
 
-    CAnimationSetObj* set = nullptr;
     CDopeSheetObj* scene = nullptr;
     AS_SPCompositionOrder* order = nullptr;
 };

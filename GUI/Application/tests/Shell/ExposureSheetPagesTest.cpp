@@ -3,8 +3,7 @@
 // takes the current one away with its drawing, and Edit > Undo and Redo
 // take both back and forth.
 
-#include "GUI/Application/tests/Shell/ShellTestApplication.h"
-#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -26,29 +25,16 @@
 
 namespace {
 
-ShellTestApplication* PagesApp()
-{
-    return ShellTestApplication::Get();
-}
-
-CDopeSheetView* PagesView()
-{
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* view = qobject_cast<CDopeSheetView*>(widget); view && view->objectName() == "DopeSheetView")
-            return view;
-    return nullptr;
-}
-
 // A new project whose first vector level shows one drawing, with a
 // stroke, at frames 0 to 2; the current cell is frame 0 there.
-class ExposureSheetPagesTest : public ::testing::Test
+class ExposureSheetPagesTest : public ShellProjectTest
 {
 protected:
     void SetUp() override
     {
-        PagesApp()->OnFileNewIndirect();
-        ASSERT_NE(PagesApp()->GetWorkingDocument(), nullptr);
-        set = PagesApp()->GetWorkingDocument()->GetAnimationSet();
+        ShellProjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
         level = ExposeFirstVectorDrawing(set, 3);
         if (!level)
             GTEST_SKIP() << "a new project has no vector level";
@@ -59,52 +45,11 @@ protected:
         const GR_Point2d points[] = {{0, 0}, {40, 30}};
         SceneTests::AddStroke(*content, points, 2, CM_ColorId_t(1), 2.0);
         drawing->SetDrawingObj(content);
-        ASSERT_NE(PagesView(), nullptr);
+        ASSERT_NE(ShellDopeSheetView(), nullptr);
         set->GetUndoRedoManager()->ClearAll();
-    }
-    void TearDown() override
-    {
-        {
-            // The test's changes are not kept: the project closes.
-            ShellBoxes discard;
-            PagesApp()->CloseWorkingDoc(false);
-        }
-        PagesApp()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    GUT_Action* Action(const char* id) const
-    {
-        GUT_Action* action = PagesApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
-        EXPECT_NE(action, nullptr) << id;
-        return action;
-    }
-    void Trigger(const char* id) const
-    {
-        if (GUT_Action* action = Action(id))
-            action->GetQAction()->trigger();
-    }
-    // Edit > Undo or Redo, after the menu has updated its text.
-    QString UndoOrRedo(const char* id) const
-    {
-        GUT_Action* action = Action(id);
-        if (!action)
-            return QString();
-        action->validateAction();
-        const QString text = action->GetQAction()->text();
-        action->GetQAction()->trigger();
-        return text;
-    }
-    bool Enabled(const char* id) const
-    {
-        GUT_Action* action = Action(id);
-        if (!action)
-            return false;
-        action->validateAction();
-        return action->GetQAction()->isEnabled();
     }
     std::size_t Drawings() const { return std::size_t(std::distance(level->BeginDrawing(), level->EndDrawing())); }
 
-    CAnimationSetObj* set = nullptr;
     AS_DrawingLevelObj* level = nullptr;
     AS_DopeSheetDrawingObj* drawing = nullptr;
 };

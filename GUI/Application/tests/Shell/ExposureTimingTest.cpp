@@ -2,8 +2,7 @@
 // Frames menu: the shipped actions re-time the drawing under the current
 // cell, and Edit > Undo and Redo take the change back and forth.
 
-#include "GUI/Application/tests/Shell/ShellTestApplication.h"
-#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -17,55 +16,22 @@
 
 namespace {
 
-ShellTestApplication* TimingApp()
-{
-    return ShellTestApplication::Get();
-}
-
 // A new project whose first vector level shows one drawing at frames 0 to
 // 2, the current cell on frame 0.
-class ExposureTimingTest : public ::testing::Test
+class ExposureTimingTest : public ShellProjectTest
 {
 protected:
     void SetUp() override
     {
-        TimingApp()->OnFileNewIndirect();
-        ASSERT_NE(TimingApp()->GetWorkingDocument(), nullptr);
-        set = TimingApp()->GetWorkingDocument()->GetAnimationSet();
+        ShellProjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
         level = ExposeFirstVectorDrawing(set, 3);
         if (!level)
             GTEST_SKIP() << "a new project has no vector level";
         AS_GlobalCellIteratorObservable::GetInstance().SetSelectionToCurrentPos();
         id = level->GetCellDrawingId(0);
         set->GetUndoRedoManager()->ClearAll();
-    }
-    void TearDown() override
-    {
-        {
-            ShellBoxes discard;
-            TimingApp()->CloseWorkingDoc(false);
-        }
-        TimingApp()->ResetQuit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    GUT_Action* Action(const char* id) const
-    {
-        GUT_Action* action = TimingApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
-        EXPECT_NE(action, nullptr) << id;
-        return action;
-    }
-    bool Enabled(const char* id) const
-    {
-        GUT_Action* action = Action(id);
-        if (!action)
-            return false;
-        action->validateAction();
-        return action->GetQAction()->isEnabled();
-    }
-    void Trigger(const char* id) const
-    {
-        if (GUT_Action* action = Action(id))
-            action->GetQAction()->trigger();
     }
     // The frames in a row from frame 0 that show the drawing.
     int Exposed() const
@@ -76,7 +42,6 @@ protected:
         return n;
     }
 
-    CAnimationSetObj* set = nullptr;
     AS_DrawingLevelObj* level = nullptr;
     DopeSheetDrawingId id = AS_NoDrawingId;
 };

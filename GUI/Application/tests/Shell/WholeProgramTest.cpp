@@ -413,8 +413,9 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     const bool shownBefore = visibleField() != nullptr;
     ASSERT_TRUE(Choose("&Window", "MotionCaptureDlgShowHide"));
     EXPECT_NE(visibleField() != nullptr, shownBefore) << "the Window entry shows or hides the panel";
-    if (shownBefore)
+    if (shownBefore) {
         ASSERT_TRUE(Choose("&Window", "MotionCaptureDlgShowHide"));
+    }
     QLineEdit* field = visibleField();
     ASSERT_NE(field, nullptr);
     QApplication::setActiveWindow(field->window());

@@ -1,0 +1,138 @@
+#pragma once
+
+// The open project of the shell tests: a fixture over a new project that
+// closes unsaved after each test and reaches the shipped actions by id, and
+// the current cell's level and drawing.
+
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Color/CM_ColorId_t.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/GR_Segment2d.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// The exposure sheet's view of the main window.
+inline CDopeSheetView* ShellDopeSheetView()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = qobject_cast<CDopeSheetView*>(widget); view && view->objectName() == "DopeSheetView")
+            return view;
+    return nullptr;
+}
+
+// Makes a vector drawing level among the first columns the current cell's,
+// at frame 0, and tells the views; that level, or null when there is none.
+inline AS_DopeSheetLevelObj* MakeFirstVectorLevelCurrent()
+{
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    for (int index = 0; index < 8; ++index) {
+        AS_DopeSheetLevelObj* level = iterator.GetCurrentLevelPtr();
+        if (level && level->GetLevelType() == eVectorDrawingLevel)
+            break;
+        iterator.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, index));
+    }
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    AS_DopeSheetLevelObj* level = iterator.GetCurrentLevelPtr();
+    return level && level->GetLevelType() == eVectorDrawingLevel ? level : nullptr;
+}
+
+// The vector drawing of the current cell, made there when the cell has none.
+inline GR_VectorDrawingObj* CurrentVectorDrawing()
+{
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetDrawingObj* cell = iterator.GetDrawing();
+    if (!cell)
+        cell = iterator.CreateDrawing(nullptr);
+    if (!cell)
+        return nullptr;
+    if (!cell->GetDrawingObj())
+        cell->CreateDrawing();
+    return dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+}
+
+// Adds, as a layer above the drawing's current one, a thick stroke along the
+// segments in colour 7; whether the layer was made.
+inline bool AddStrokeLayer(CGraphicOps& ops, GR_VectorDrawingObj* drawing, std::vector<GR_Segment2d> const& segments,
+                           float thickness)
+{
+    auto* stroke = new GR_StrokeData;
+    for (GR_Segment2d const& segment : segments)
+        stroke->Append(segment);
+    stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), thickness, true));
+    std::vector<GR_StrokeData*> strokes{stroke};
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(drawing);
+    return access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr) != nullptr;
+}
+
+// A new project for each test, closed without saving after it.
+class ShellProjectTest : public ::testing::Test
+{
+protected:
+    static ShellTestApplication* App() { return ShellTestApplication::Get(); }
+    void SetUp() override
+    {
+        App()->OnFileNewIndirect();
+        ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+        set = App()->GetWorkingDocument()->GetAnimationSet();
+    }
+    void TearDown() override
+    {
+        {
+            // The test's changes are not kept: the project closes.
+            ShellBoxes discard;
+            App()->CloseWorkingDoc(false);
+        }
+        App()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    GUT_Action* Action(const char* id) const
+    {
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        EXPECT_NE(action, nullptr) << id;
+        return action;
+    }
+    void Trigger(const char* id) const
+    {
+        if (GUT_Action* action = Action(id))
+            action->GetQAction()->trigger();
+    }
+    // Whether the action is enabled once its menu has updated it.
+    bool Enabled(const char* id) const
+    {
+        GUT_Action* action = Action(id);
+        if (!action)
+            return false;
+        action->validateAction();
+        return action->GetQAction()->isEnabled();
+    }
+    // Edit > Undo or Redo, after the menu has updated its text.
+    QString UndoOrRedo(const char* id) const
+    {
+        GUT_Action* action = Action(id);
+        if (!action)
+            return QString();
+        action->validateAction();
+        const QString text = action->GetQAction()->text();
+        action->GetQAction()->trigger();
+        return text;
+    }
+
+    CAnimationSetObj* set = nullptr;
+};
