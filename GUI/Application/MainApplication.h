@@ -191,8 +191,8 @@ public:
     // Status bar and titles.
     void SetupStatusBar();
     void SetStatusBarLongMessage(const UT_String& text);
-    void SetStatusBarFirstShortMessage(const UT_String& text);
-    void SetStatusBarSecondShortMessage(const UT_String& text);
+    void SetStatusBarFirstShortMessage(const UT_String& text) override;
+    void SetStatusBarSecondShortMessage(const UT_String& text) override;
     void SetStatusBarFrameRateMessage(const UT_String& text);
     void ClearStatusBar();
     void RefreshStatusBar();

@@ -10,6 +10,12 @@
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/COnionSkinControl.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CVNCanvasGL.h"
+#include "GUI/Views/CGridControl.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/QUI_AppServices.h"
+#include "Service/Canvas/OpenGL/VS_CanvasGL.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -24,6 +30,10 @@
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -57,7 +67,6 @@ private:
 
 CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     : m_set(set)
-    , m_canvas(new CVNCanvasWidget(nullptr))
     , m_canvasObjs(std::make_unique<CCanvas>())
     , m_ops(std::make_unique<CGraphicOps>())
     , m_softCanvas(std::make_unique<SR_BitMapCanvasQImage>())
@@ -65,8 +74,28 @@ CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     , m_softRenderer(std::make_unique<SR_BitMapRenderer>(true, true, false, false, true, true, false))
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
-    m_canvas->SetDelegate(this);
-    m_canvasObjs->SetWindow(PL_Window(m_canvas.data()), m_softCanvas.get());
+    // OpenGL when start-up asked for it and made the shared context;
+    // software otherwise.
+    if (CScrollDrawView::s_useOpenGL && CVNCanvasGL::CommonContextWidget()
+        && CVNCanvasGL::CommonContextWidget()->isValid()) {
+        auto* host = new CVNCanvasGL(nullptr);
+        m_glCanvas.reset(VS_CanvasGL::CreateCanvas());
+        if (host->isValid() && m_glCanvas && m_glCanvas->Create(PL_Window(host))) {
+            m_canvas = host;
+            m_host = host;
+        } else {
+            m_glCanvas.reset();
+            delete host;
+        }
+    }
+    if (!m_canvas) {
+        auto* host = new CVNCanvasWidget(nullptr);
+        m_canvas = host;
+        m_host = host;
+    }
+    m_host->SetDelegate(this);
+    m_canvasObjs->SetWindow(PL_Window(m_canvas.data()),
+                            m_glCanvas ? m_glCanvas.get() : static_cast<VS_Canvas*>(m_softCanvas.get()));
     m_canvas->setObjectName(objectName() + QStringLiteral("Canvas"));
     m_canvas->setFocusPolicy(Qt::StrongFocus);
     m_canvas->setMouseTracking(true);
@@ -83,12 +112,15 @@ CCanvasView::~CCanvasView()
         m_onionSkin->SetCanvas(nullptr);
     if (m_autoLightTable)
         m_autoLightTable->SetCanvas(nullptr);
+    if (m_grid)
+        m_grid->SetCanvas(nullptr);
+    m_glCanvas.reset();
     delete m_canvas;
 }
 
 QImage const* CCanvasView::GetSoftwarePicture() const
 {
-    return m_painted ? m_softCanvas->GetImage() : nullptr;
+    return m_painted && !m_glCanvas ? m_softCanvas->GetImage() : nullptr;
 }
 
 void CCanvasView::SetWindowScale()
@@ -100,7 +132,7 @@ void CCanvasView::SetWindowScale()
     if (width <= 0 || height <= 0)
         return;
     const VS_Canvas::Dimension size = m_softCanvas->GetDimension();
-    if (size.width != unsigned(width) || size.height != unsigned(height))
+    if (!m_glCanvas && (size.width != unsigned(width) || size.height != unsigned(height)))
         m_softCanvas->Create(unsigned(width), unsigned(height), 32);
     m_canvasObjs->SetViewport(0, 0, unsigned(width), unsigned(height));
     m_ops->SetWindowCoord(UT_Rect(0, 0, width, height));
@@ -123,13 +155,23 @@ void CCanvasView::OnDraw()
     CGraphicOpsRend* rend = m_ops->RendPart();
     if (!rend)
         return;
+    if (m_glCanvas) {
+        // The context's own adaptor draws on OpenGL; the back-end swaps.
+        m_glCanvas->SetBackground(GetCanvasBackgroundColor());
+        GR_GraphicOpsCanvas binding(*m_ops, m_glCanvas.get());
+        if (m_glCanvas->BeginDraw(true, true, false)) {
+            Draw(*m_ops);
+            m_glCanvas->EndDraw(true);
+        }
+        return;
+    }
     // The software renderer draws this pass only; tools that draw between
     // paints keep the context's own adaptor.
     GR_RendererAdaptor* previous = rend->GetAdaptor();
     const bool wasOffline = rend->IsOfflineRendering();
     rend->SetAdaptor(m_softRenderer.get());
     rend->SetOfflineRendering(true);
-    m_softCanvas->SetBackground(VS_RGBA(255, 255, 255, 255));
+    m_softCanvas->SetBackground(GetCanvasBackgroundColor());
     {
         GR_GraphicOpsCanvas binding(*m_ops, m_softCanvas.get());
         if (m_softCanvas->BeginDraw(false, true, false)) {
@@ -152,6 +194,13 @@ void CCanvasView::Draw(CGraphicOps& ops)
     }
     ops.SetModelMatrix(VS_Matrix());
     m_canvasObjs->DrawAllCanvasObj(ops, 0);
+}
+
+void CCanvasView::InitGridControl()
+{
+    m_grid = std::make_unique<CGridControl>();
+    m_grid->SetWorldSize(5000);
+    m_grid->SetCanvas(m_canvasObjs.get());
 }
 
 void CCanvasView::InitOnionSkinControl()
@@ -252,7 +301,19 @@ private:
 
 QVX_BaseDrawingView::QVX_BaseDrawingView(CAnimationSetObj* set, const char* name)
     : CCanvasView(set, name)
-{}
+{
+    AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this);
+}
+
+QVX_BaseDrawingView::~QVX_BaseDrawingView()
+{
+    AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this);
+}
+
+void QVX_BaseDrawingView::OnUpdateCellIterator(AS_CellIteratorObserverData const&)
+{
+    InvalidateCanvas();
+}
 
 CCanvasObj* QVX_BaseDrawingView::CreateCellIteratorCanvasAdapter()
 {
@@ -302,7 +363,9 @@ private:
 CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
     : QVX_BaseDrawingView(set, name)
 {
+    SetSceneBackground(true);
     GetGrOps()->SetRenderMode(true);
+    InitGridControl();
     InitOnionSkinControl();
     InitAutoLightTableControl();
     AttachCanvasObj();
@@ -311,13 +374,20 @@ CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
 void CDrawingView::AttachCanvasObj()
 {
     CCanvas* canvas = GetCanvas();
+    CLightTableControl* lightTable = GetStaticLightTableControl();
+    lightTable->SetCanvas(canvas);
+    canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(GetGridControl(), &CGridControl::DrawUnderlay));
+    canvas->AddCanvasObj(
+        new CCanvasObjFunctionAdapter<CLightTableControl>(lightTable, &CLightTableControl::DrawUnderlay));
     canvas->AddCanvasObj(new CCanvasObjAdapter<CAutoLightTableControl>(GetAutoLightTableControl()));
     canvas->AddCanvasObj(new CCanvasObjAdapter<COnionSkinControl>(GetOnionSkinControl()));
     canvas->AddCanvasObj(CreateCellIteratorCanvasAdapter());
     canvas->AddCanvasObj(new DrawingOverlay(*this));
-    // The drawing tools' overlay comes last and is what tools redraw on
-    // their own.
+    // What the tools redraw over their own changes starts here.
     canvas->SetFirstOverlayIndex(int(canvas->GetCanvasObjs().size()));
+    canvas->AddCanvasObj(
+        new CCanvasObjFunctionAdapter<CLightTableControl>(lightTable, &CLightTableControl::DrawOverlay));
+    canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(GetGridControl(), &CGridControl::DrawOverlay));
     canvas->AddCanvasObj(new DrawingToolsOverlay(*this));
 }
 
@@ -777,4 +847,137 @@ int CCanvasView::GetHorizontalUnitIncrement() const
 int CCanvasView::GetVerticalUnitIncrement() const
 {
     return GetHorizontalUnitIncrement();
+}
+
+#define CVN_GRID_COMMAND(Command, Handler, Update, UpdateHandler)                                                     \
+    void CCanvasView::Command()                                                                                        \
+    {                                                                                                                  \
+        if (m_grid)                                                                                                    \
+            m_grid->Handler();                                                                                         \
+    }                                                                                                                  \
+    void CCanvasView::Update(GUT_CmdUI* cmd)                                                                           \
+    {                                                                                                                  \
+        if (!cmd)                                                                                                      \
+            return;                                                                                                    \
+        cmd->SetEnabled(m_grid != nullptr);                                                                            \
+        if (m_grid)                                                                                                    \
+            m_grid->UpdateHandler(cmd);                                                                                \
+    }
+
+CVN_GRID_COMMAND(OnShowHideGrid, OnShowHideGrid, OnUpdateShowHideGrid, OnUpdateShowHideGrid)
+CVN_GRID_COMMAND(OnShowHideGridMenu, OnShowHideGrid, OnUpdateShowHideGridMenu, OnUpdateShowHideGridMenu)
+CVN_GRID_COMMAND(OnNormalGrid, OnNormalGrid, OnUpdateNormalGrid, OnUpdateNormalGrid)
+CVN_GRID_COMMAND(On12FieldGrid, On12FieldGrid, OnUpdate12FieldGrid, OnUpdate12FieldGrid)
+CVN_GRID_COMMAND(On16FieldGrid, On16FieldGrid, OnUpdate16FieldGrid, OnUpdate16FieldGrid)
+CVN_GRID_COMMAND(OnOverlayGrid, OnOverlayGrid, OnUpdateOverlayGrid, OnUpdateOverlayGrid)
+CVN_GRID_COMMAND(OnOverlayGridMenu, OnOverlayGrid, OnUpdateOverlayGridMenu, OnUpdateOverlayGridMenu)
+CVN_GRID_COMMAND(OnTVSafety, OnTVSafety, OnUpdateTVSafety, OnUpdateTVSafety)
+CVN_GRID_COMMAND(OnRatioField, OnRatioField, OnUpdateRatioField, OnUpdateRatioField)
+
+#undef CVN_GRID_COMMAND
+
+void CDrawingView::UpdateStatusBar(UT_Point const& point)
+{
+    QUI_AppServices* app = QUI_AppServices::Get();
+    VL_View* view = GetViewParameters();
+    if (!app || !view || !HasPainted())
+        return;
+    CGraphicOps& ops = *GetGrOps();
+    view->SetupGraphicOps(ops, 0);
+    GR_Point2d world;
+    ops.DeviceToWorld(point, world);
+    const auto shown = &CDrawingView::StatusBarValue;
+    app->SetStatusBarFirstShortMessage(UT_String(QString::asprintf(qPrintable(tr("X = %d")), shown(world.x))));
+    app->SetStatusBarSecondShortMessage(UT_String(QString::asprintf(qPrintable(tr("Y = %d")), shown(world.y))));
+}
+
+void CDrawingView::mouseMoveEvent(QMouseEvent* event)
+{
+    CCanvasView::mouseMoveEvent(event);
+    if (!IsButtonDown() && event->buttons() == Qt::NoButton)
+        UpdateStatusBar(PointOf(event->pos()));
+}
+
+void CDrawingView::keyReleaseEvent(QKeyEvent* event)
+{
+    CCanvasView::keyReleaseEvent(event);
+    UpdateStatusBar(GetLastMousePosition());
+}
+
+void CDrawingView::OnResetCanvasZoom()
+{
+    CCanvasView::OnResetCanvasZoom();
+    UpdateStatusBar(GetLastMousePosition());
+}
+
+void CDrawingView::OnCanvasZoomIn()
+{
+    CCanvasView::OnCanvasZoomIn();
+    UpdateStatusBar(GetLastMousePosition());
+}
+
+void CDrawingView::OnCanvasZoomOut()
+{
+    CCanvasView::OnCanvasZoomOut();
+    UpdateStatusBar(GetLastMousePosition());
+}
+
+int CDrawingView::StatusBarValue(double world)
+{
+    // To the nearest 1/1024 first, then toward zero.
+    return int(std::floor(world * 1024.0 + 0.5) / 1024.0);
+}
+
+VS_RGBA CCanvasView::GetCanvasBackgroundColor() const
+{
+    VL_View* view = Projection();
+    if (!view)
+        return VS_RGBA(255, 255, 255, 255);
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    const auto preference = [preferences](const char* key, bool fallback) {
+        return preferences ? preferences->LoadUserPref(UT_String("UIColors"), UT_String(key), fallback ? 1 : 0) != 0
+                           : fallback;
+    };
+    const VL_ViewType::ViewType type = view->GetViewType();
+    const bool sceneColour = m_sceneBackground
+                             && ((type == VL_ViewType::eCamera && !preference("useSceneBGColorInSV", false))
+                                 || (type == VL_ViewType::eDrawing && !preference("useSceneBGColor", true)));
+    CAnimationSetObj* set = m_set ? m_set : CAnimationSetObj::s_pAS;
+    if (sceneColour && set && set->GetCurrentDopeSheet())
+        return set->GetCurrentDopeSheet()->GetBackgroundColor();
+    const unsigned packed = view->GetBackgroundColor();
+    return VS_RGBA(std::uint8_t(packed & 0xff), std::uint8_t((packed >> 8) & 0xff), std::uint8_t((packed >> 16) & 0xff),
+                   255);
+}
+
+namespace {
+bool UseSceneBackgroundPreference()
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    return !preferences || preferences->LoadUserPref(UT_String("UIColors"), UT_String("useSceneBGColor"), 1) != 0;
+}
+} // namespace
+
+void CDrawingView::OnShowSceneBGColor()
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    if (!preferences)
+        return;
+    preferences->StoreUserPref(UT_String("UIColors"), UT_String("useSceneBGColor"),
+                               UseSceneBackgroundPreference() ? 0 : 1);
+    CAnimationSetObj* set = GetAnimationSet() ? GetAnimationSet() : CAnimationSetObj::s_pAS;
+    if (set && set->GetDopeSheetNotifProxy())
+        set->GetDopeSheetNotifProxy()->NotifyPreferences(nullptr);
+    InvalidateCanvas();
+}
+
+void CDrawingView::OnUpdateShowSceneBGColor(GUT_CmdUI* cmd)
+{
+    if (!cmd)
+        return;
+    const bool preference = UseSceneBackgroundPreference();
+    cmd->SetEnabled(true);
+    cmd->SetCheck(!preference, true);
+    cmd->SetText(UT_FormatMessage(UT_String(preference ? tr("Hide %S") : tr("Show %S")),
+                                  UT_String(tr("&Scene Background Colour"))));
 }

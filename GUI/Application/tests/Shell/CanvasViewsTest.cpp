@@ -5,6 +5,7 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CGridControl.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Color/CM_ColorId_t.h"
@@ -21,10 +22,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace canvas_views_shell {
 
@@ -220,4 +226,108 @@ TEST_F(CanvasViewsShellTest, the_drawing_window_scrolls_and_wheel_zooms_its_view
     ASSERT_GE(leftmostRed(before), 0);
     EXPECT_LT(leftmostRed(after), leftmostRed(before));
     ViewsApp()->GetDrawingEnvironment()->GetCanvasView()->OnResetCanvasTransform();
+}
+
+TEST_F(CanvasViewsShellTest, the_grid_menu_shows_hides_and_shapes_the_drawing_views_grid)
+{
+    if (!canvas->isVisible())
+        canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    CGridControl* grid = view->GetGridControl();
+    ASSERT_NE(grid, nullptr);
+    const bool shown = grid->IsVisible();
+    Trigger("showHideGrid");
+    EXPECT_NE(grid->IsVisible(), shown);
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showHideGrid"));
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text(), grid->IsVisible() ? QStringLiteral("Hide Grid")
+                                                               : QStringLiteral("Show Grid"));
+    Trigger("showHideGrid");
+    EXPECT_EQ(grid->IsVisible(), shown);
+    Trigger("field16Grid");
+    EXPECT_EQ(grid->GetFieldCount(), 16);
+    Trigger("normalGrid");
+    EXPECT_EQ(grid->GetKind(), CGridControl::eNormal);
+    Trigger("field12Grid");
+}
+
+TEST_F(CanvasViewsShellTest, another_current_frame_redraws_the_drawing_view_with_its_cell)
+{
+    DrawSquare(600.0f, 60.0f);
+    ASSERT_GT(RedPixels(Shown(canvas)), 0);
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx level = iterator.GetCurrentPos().visIdx;
+    const int frame = iterator.GetCurrentFrame();
+    const int before = view->InvalidationCount();
+    iterator.SetCurrentPos(frame + 40, level);
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_GT(view->InvalidationCount(), before);
+    ASSERT_EQ(iterator.GetDrawing(), nullptr);
+    EXPECT_EQ(RedPixels(Shown(canvas)), 0) << "an empty cell shows the bare page";
+    iterator.SetCurrentPos(frame, level);
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_GT(RedPixels(Shown(canvas)), 0);
+}
+
+TEST_F(CanvasViewsShellTest, hovering_the_drawing_view_shows_the_world_position_in_the_status_bar)
+{
+    QStatusBar* bar = ViewsApp()->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    auto* first = bar->findChild<QLabel*>(QStringLiteral("short message 1"));
+    auto* second = bar->findChild<QLabel*>(QStringLiteral("short message 2"));
+    ASSERT_TRUE(first && second);
+    Shown(canvas);
+    auto move = [this](QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    move(centre, Qt::NoButton);
+    // The middle pixel, within a pixel's width of the world's origin.
+    ASSERT_TRUE(first->text().startsWith(QStringLiteral("X = ")));
+    ASSERT_TRUE(second->text().startsWith(QStringLiteral("Y = ")));
+    EXPECT_LE(std::abs(first->text().mid(4).toInt()), 15);
+    EXPECT_LE(std::abs(second->text().mid(4).toInt()), 15);
+    // A drag leaves the status bar alone.
+    const QString still = first->text();
+    move(centre + QPoint(60, 0), Qt::LeftButton);
+    EXPECT_EQ(first->text(), still);
+    move(centre + QPoint(100, 0), Qt::NoButton);
+    const QString right = first->text();
+    ASSERT_TRUE(right.startsWith(QStringLiteral("X = ")));
+    const int x = right.mid(4).toInt();
+    EXPECT_GT(x, 0);
+
+    // Zooming in brings the same pointer nearer the centre, without a move.
+    canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    Trigger("canvasZoomIn");
+    const int zoomed = first->text().mid(4).toInt();
+    EXPECT_GT(zoomed, 0);
+    EXPECT_LT(zoomed, x);
+    Trigger("resetCanvasZoom");
+    EXPECT_EQ(first->text(), right);
+}
+
+TEST_F(CanvasViewsShellTest, the_scene_background_command_twice_gives_the_view_its_colour_and_text_back)
+{
+    canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showSceneBGColor"));
+    ASSERT_NE(action, nullptr);
+    action->validateAction();
+    const QString text = action->GetQAction()->text();
+    const QRgb paper = Shown(canvas).pixel(2, 2);
+    Trigger("showSceneBGColor");
+    action->validateAction();
+    EXPECT_NE(action->GetQAction()->text(), text);
+    Trigger("showSceneBGColor");
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text(), text);
+    EXPECT_EQ(Shown(canvas).pixel(2, 2), paper);
 }

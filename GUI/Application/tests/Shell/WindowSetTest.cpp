@@ -337,8 +337,9 @@ TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next
     ASSERT_NE(platform, nullptr);
     ASSERT_NE(platform->DrawingPalette(), nullptr);
     EXPECT_TRUE(platform->DrawingPalette()->IsVisible());
-    if (platform->BonePalette())
+    if (platform->BonePalette()) {
         EXPECT_FALSE(platform->BonePalette()->IsVisible());
+    }
 
     // The Window menu's entry brings a hidden panel up.
     GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QStringLiteral("FonctionEditorWindowShowHide"));
