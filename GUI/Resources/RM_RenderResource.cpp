@@ -9,6 +9,10 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPixmap>
+#include <QRunnable>
+#include <QSet>
+#include <QThreadPool>
+#include <QWaitCondition>
 
 namespace {
 
@@ -19,28 +23,25 @@ struct ImageCache
 {
     QMutex mutex;
     QCache<QString, QImage> images{8 * 1024}; // cost in kilobytes
+    QSet<QString> reading;                    // keys a worker is reading
+    QWaitCondition read;
 };
 
 ImageCache& Images()
 {
-    static ImageCache cache;
-    return cache;
+    // Never destroyed: a worker may still be reading when the program ends.
+    static ImageCache* cache = new ImageCache;
+    return *cache;
 }
 
-QImage ReadImage(const QString& path)
+QString KeyOf(const QFileInfo& file, const QString& path)
 {
-    if (path.isEmpty())
-        return QImage();
-    const QFileInfo file(path);
-    const QString key =
-        path + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|')
-        + QString::number(file.lastModified().toMSecsSinceEpoch());
-    ImageCache& cache = Images();
-    {
-        QMutexLocker lock(&cache.mutex);
-        if (const QImage* kept = cache.images.object(key))
-            return *kept;
-    }
+    return path + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|')
+           + QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
+QImage Decode(const QFileInfo& file, const QString& path)
+{
     // A format the library reads itself is read without asking every
     // picture plug-in whether it reads it too, which loads them all; a file
     // whose content is not what its name says is read the usual way.
@@ -53,11 +54,68 @@ QImage ReadImage(const QString& path)
     }
     if (image.isNull())
         image = QImage(path);
-    if (!image.isNull()) {
-        QMutexLocker lock(&cache.mutex);
-        cache.images.insert(key, new QImage(image), qMax<int>(1, int(image.sizeInBytes() / 1024)));
-    }
     return image;
+}
+
+void Keep(ImageCache& cache, const QString& key, const QImage& image)
+{
+    if (!image.isNull())
+        cache.images.insert(key, new QImage(image), qMax<int>(1, int(image.sizeInBytes() / 1024)));
+}
+
+QImage ReadImage(const QString& path)
+{
+    if (path.isEmpty())
+        return QImage();
+    const QFileInfo file(path);
+    const QString key = KeyOf(file, path);
+    ImageCache& cache = Images();
+    {
+        QMutexLocker lock(&cache.mutex);
+        while (cache.reading.contains(key))
+            cache.read.wait(&cache.mutex);
+        if (const QImage* kept = cache.images.object(key))
+            return *kept;
+    }
+    const QImage image = Decode(file, path);
+    QMutexLocker lock(&cache.mutex);
+    Keep(cache, key, image);
+    return image;
+}
+
+// Two workers at most: the machine is shared with the drawing.
+QThreadPool& Readers()
+{
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        made->setExpiryTimeout(2000);
+        return made;
+    }();
+    return *pool;
+}
+
+void Prefetch(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo file(path);
+    const QString key = KeyOf(file, path);
+    ImageCache& cache = Images();
+    {
+        QMutexLocker lock(&cache.mutex);
+        if (cache.reading.contains(key) || cache.images.contains(key))
+            return;
+        cache.reading.insert(key);
+    }
+    Readers().start([path, key] {
+        const QImage image = Decode(QFileInfo(path), path);
+        ImageCache& kept = Images();
+        QMutexLocker lock(&kept.mutex);
+        Keep(kept, key, image);
+        kept.reading.remove(key);
+        kept.read.wakeAll();
+    });
 }
 
 } // namespace
@@ -65,6 +123,11 @@ QImage ReadImage(const QString& path)
 QImage RM_RenderResource::RM_LoadImage(const UT_String& name, bool report)
 {
     return ReadImage(RM_CoreResource::RM_GetResourcePath(name, report).ToQString());
+}
+
+void RM_RenderResource::RM_PrefetchImage(const UT_String& name)
+{
+    Prefetch(RM_CoreResource::RM_GetResourcePath(name, false).ToQString());
 }
 
 QPixmap RM_RenderResource::RM_LoadPixmap(const UT_String& name)

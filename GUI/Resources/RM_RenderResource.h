@@ -20,4 +20,7 @@ public:
     static QPixmap RM_LoadPixmap(const UT_String& name);
     static QImage RM_LoadFadeWhiteImage(const UT_String& name, const RM_Fade& fade, const unsigned& amount);
     static QImage RM_LoadFadeToggleWhiteImage(const UT_String& name, const RM_Fade& fade, const unsigned& amount);
+    // Starts reading the picture on a worker thread, so that a later load of
+    // it finds it read; a load asked for meanwhile waits for that read.
+    static void RM_PrefetchImage(const UT_String& name);
 };

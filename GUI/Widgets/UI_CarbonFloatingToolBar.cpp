@@ -1,5 +1,6 @@
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 
+#include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Widgets/UI_CocoToolBar.h"
 #include "GUI/Widgets/UI_WindowState.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -150,6 +151,12 @@ void UI_CarbonFloatingToolBar::RestoreState(int x, int y, bool visible)
 {
     if (!m_window)
         return;
+    // The buttons' pictures are read meanwhile, off the main thread, so the
+    // first paint finds them ready.
+    if (visible)
+        for (const UI_BevelToolButton* button : m_buttons)
+            if (button->CurrentAction())
+                RM_RenderResource::RM_PrefetchImage(button->CurrentAction()->GetIconName());
     m_window->setVisible(visible);
     // Places were kept in 16 bits; one off every screen comes back on one.
     int left = std::int16_t(x);

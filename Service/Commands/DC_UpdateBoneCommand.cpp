@@ -1,5 +1,7 @@
 #include "Service/Commands/DC_UpdateBoneCommand.h"
 
+#include "Service/Commands/DC_KeyframeTiming_p.h"
+
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
@@ -20,6 +22,9 @@
 #include <utility>
 
 namespace {
+
+using DC_KeyframeTiming::FrameRound;
+using DC_KeyframeTiming::FrameToInt;
 
 using BoneGetter = CFunctionBase* (AS_CommonBoneLevel::*)() const;
 using BoneSetter = void (AS_CommonBoneLevel::*)(CFunctionBase*);
@@ -51,19 +56,6 @@ CFunctionBase* BoneInstall(AS_CommonBoneLevel* common, const BoneFunction& which
     CFunctionBase* old = (common->*which.get)();
     (common->*which.set)(std::exchange(f, nullptr));
     return old;
-}
-
-bool BoneToInt(double value, int& out)
-{
-    if (!std::isfinite(value) || value <= double(INT_MIN) - 1.0 || value >= double(INT_MAX) + 1.0)
-        return false;
-    out = static_cast<int>(value);
-    return true;
-}
-
-bool BoneRound(double value, int& out)
-{
-    return BoneToInt(value + 0.5, out);
 }
 
 } // namespace
@@ -250,7 +242,7 @@ void DC_UpdateBoneCommand::Apply(AS_BoneLevelObj& b, enBoneDataType& rk, stBoneD
     auto restoreRecord = [&]() {
         b.SetLoopType(d.m_loopType);
         b.SetLoopFlag(d.m_loopFlag);
-        if (int value = 0; BoneToInt(d.m_value, value))
+        if (int value = 0; FrameToInt(d.m_value, value))
             b.SetLoopValue(value);
         b.SetFirstkeyframe(d.m_start);
         b.SetKeyframeDuration(d.m_duration);
@@ -284,7 +276,7 @@ void DC_UpdateBoneCommand::Apply(AS_BoneLevelObj& b, enBoneDataType& rk, stBoneD
         break;
     case eLoopValue:
         r.m_value = b.GetLoopValue();
-        if (int value = 0; BoneToInt(d.m_value, value))
+        if (int value = 0; FrameToInt(d.m_value, value))
             b.SetLoopValue(value);
         break;
     case eChangeTiming:
@@ -323,7 +315,7 @@ void DC_UpdateBoneCommand::Apply(AS_BoneLevelObj& b, enBoneDataType& rk, stBoneD
         b.SetKeyframeDuration(d.m_duration);
         b.SetLoopFlag(d.m_loopFlag);
         b.SetLoopType(d.m_loopType);
-        if (int value = 0; BoneToInt(d.m_value, value))
+        if (int value = 0; FrameToInt(d.m_value, value))
             b.SetLoopValue(value);
         break;
     case eRemoveAllKeyframes:
@@ -429,7 +421,7 @@ void DC_UpdateBoneCommand::ChangeTiming(AS_BoneLevelObj& b)
     int shift = 0;
     int loopValue = 0;
     int rounded = 0;
-    if (!BoneToInt(d.m_value2, shift) || !BoneToInt(d.m_value, loopValue) || !BoneRound(d.m_value, rounded))
+    if (!FrameToInt(d.m_value2, shift) || !FrameToInt(d.m_value, loopValue) || !FrameRound(d.m_value, rounded))
         return;
     AS_CommonBoneLevel* common = b.GetCommon();
     b.SetLoopFlag(false);
@@ -441,20 +433,14 @@ void DC_UpdateBoneCommand::ChangeTiming(AS_BoneLevelObj& b)
         if (changed && common)
             for (const BoneFunction& which : kBoneFunctions)
                 if (CFunctionBase* f = (common->*which.get)())
-                    f->ChangeDuration(static_cast<short>(std::clamp(d.m_duration, int(SHRT_MIN), int(SHRT_MAX))),
-                                      false, d.m_flag1, d.m_flag2);
+                    f->ChangeDuration(static_cast<short>(std::clamp(d.m_duration, int(SHRT_MIN), int(SHRT_MAX))), false,
+                                      d.m_flag1, d.m_flag2);
     } else if (common) {
         common->shiftAllKeyFrames(shift);
     }
     b.SetLoopType(d.m_loopType);
     b.SetLoopValue(loopValue);
-    bool loop = false;
-    switch (d.m_loopType) {
-    case Keyframe::eLoopFixedLength: loop = rounded != d.m_duration; break;
-    case Keyframe::eLoopUntilFrame: loop = rounded != d.m_start + d.m_duration - 1; break;
-    case Keyframe::eLoopCycles: loop = rounded > 1; break;
-    }
-    if (loop)
+    if (DC_KeyframeTiming::LoopOutlastsKeys(d.m_loopType, rounded, d.m_start, d.m_duration))
         b.SetLoopFlag(true);
 }
 
@@ -466,7 +452,7 @@ void DC_UpdateBoneCommand::RestoreTiming(AS_BoneLevelObj& b)
     b.SetKeyframeDuration(d.m_duration);
     RestoreAllFunctions(&b);
     b.SetLoopType(d.m_loopType);
-    if (int value = 0; BoneToInt(d.m_value, value))
+    if (int value = 0; FrameToInt(d.m_value, value))
         b.SetLoopValue(value);
     b.SetLoopFlag(d.m_loopFlag);
 }
@@ -488,8 +474,9 @@ void DC_UpdateBoneCommand::StretchTiming(AS_BoneLevelObj& b)
     int first = 0;
     int lastStretched = 0;
     int loopStretched = 0;
-    if ((d.m_flag2 && !BoneToInt(d.m_value2, s)) || !BoneRound((F - p) * f, first)
-        || !BoneRound(double(F + D - 1 - p) * f, lastStretched) || !BoneRound(double(F + R - 1 - p) * f, loopStretched))
+    if ((d.m_flag2 && !FrameToInt(d.m_value2, s)) || !FrameRound((F - p) * f, first)
+        || !FrameRound(double(F + D - 1 - p) * f, lastStretched)
+        || !FrameRound(double(F + R - 1 - p) * f, loopStretched))
         return;
     const long long newFirst = static_cast<long long>(first) + p + s;
     const long long newLast = static_cast<long long>(lastStretched) + p + s;
@@ -514,21 +501,12 @@ UT_Command* DC_UpdateBoneCommand::fixBoneStartNDuration(AS_BoneLevelObj* bone, i
         return nullptr;
     const int F = bone->GetFirstKeyframe();
     const int D = bone->GetKeyframeDuration();
-    int newFirst = F;
-    int newDuration = D;
-    bool extendOnly = false;
-    if (D == 0) {
-        newDuration = 1;
-        newFirst = frame;
-    } else if (frame + 1 > D) {
-        newDuration = frame + 1;
-        extendOnly = true;
-    } else if (frame >= 0) {
+    const std::optional<DC_KeyframeTiming::SpanReachingFrame> grown = DC_KeyframeTiming::GrowSpanToFrame(F, D, frame);
+    if (!grown)
         return nullptr;
-    } else {
-        newFirst = F + frame;
-        newDuration = D - frame;
-    }
+    const int newFirst = grown->first;
+    const int newDuration = grown->duration;
+    const bool extendOnly = grown->extendOnly;
     stBoneData_t data;
     enBoneDataType kind = eChangeTiming;
     if (!extendOnly && newFirst != F) {
@@ -610,8 +588,10 @@ void DC_UpdateBoneCommand::copyRestingBonePositionAllFramesAndAddUndoCommandToCo
     }
 }
 
-void DC_UpdateBoneCommand::copyRestingBonePositionCurrentFrameAndAddUndoCommandToComplexCommand(
-    UT_ComplexCommand* undo, CAnimationSetObj* set, AS_BoneLevelObj* bone, int frame)
+void DC_UpdateBoneCommand::copyRestingBonePositionCurrentFrameAndAddUndoCommandToComplexCommand(UT_ComplexCommand* undo,
+                                                                                                CAnimationSetObj* set,
+                                                                                                AS_BoneLevelObj* bone,
+                                                                                                int frame)
 {
     AS_CommonBoneLevel* common = bone ? bone->GetCommon() : nullptr;
     if (!undo || !set || !set->GetCurrentDopeSheet() || !common)

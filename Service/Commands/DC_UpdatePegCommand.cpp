@@ -1,5 +1,7 @@
 #include "Service/Commands/DC_UpdatePegCommand.h"
 
+#include "Service/Commands/DC_KeyframeTiming_p.h"
+
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CCatmullCurve.h"
 #include "Service/Functions/CFunctionBase.h"
@@ -22,6 +24,8 @@
 
 namespace {
 
+using DC_KeyframeTiming::FrameRound;
+using DC_KeyframeTiming::FrameToInt;
 
 template <class F>
 std::unique_ptr<F> PegTake(F*& held)
@@ -33,22 +37,6 @@ template <class F>
 F* PegCopy(F* function)
 {
     return function ? function->Duplicate(true).release() : nullptr;
-}
-
-// A double read as an int by truncation; false when it is not finite or
-// out of the int range, in which case the caller changes nothing.
-bool PegToInt(double value, int& out)
-{
-    if (!std::isfinite(value) || value <= double(INT_MIN) - 1.0 || value >= double(INT_MAX) + 1.0)
-        return false;
-    out = static_cast<int>(value);
-    return true;
-}
-
-// Frame arithmetic on scaled frames: add 0.5, truncate toward zero.
-bool PegRound(double value, int& out)
-{
-    return PegToInt(value + 0.5, out);
 }
 
 short PegShort(int value)
@@ -133,8 +121,8 @@ void DC_UpdatePegCommand::RestoreContext()
 int DC_UpdatePegCommand::GetSize()
 {
     int size = static_cast<int>(sizeof(*this));
-    for (CFunctionBase* f : {m_data.m_function, m_data.m_rotation, m_data.m_skew, m_data.m_scaleEW,
-                             m_data.m_scaleNS, m_data.m_velocity})
+    for (CFunctionBase* f :
+         {m_data.m_function, m_data.m_rotation, m_data.m_skew, m_data.m_scaleEW, m_data.m_scaleNS, m_data.m_velocity})
         if (f)
             size += f->GetSize();
     for (C3DFunction* f : {m_data.m_function3d, m_data.m_motionPath, m_data.m_pivot})
@@ -256,6 +244,16 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
     stPegData_t& d = m_data;
     const bool noSnap = d.m_noSnap;
     auto backups = [&]() { BackupAllFunctions(r, &peg); };
+    // What a timing change needs to put the keys and the loop back.
+    auto recordTiming = [&]() {
+        r.m_start = peg.GetFirstKeyframe();
+        r.m_duration = peg.GetKeyframeDuration();
+        r.m_loopType = peg.GetLoopType();
+        r.m_value = peg.GetLoopValue();
+        r.m_flag1 = d.m_flag1;
+        r.m_flag2 = d.m_flag2;
+        r.m_value2 = d.m_value2;
+    };
     switch (m_kind) {
     case eOffsets:
         r.m_offsetEW = peg.GetOffsetEW();
@@ -276,7 +274,7 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
     case eLoopValue: {
         r.m_value = peg.GetLoopValue();
         int value = 0;
-        if (PegToInt(d.m_value, value))
+        if (FrameToInt(d.m_value, value))
             peg.SetLoopValue(value);
         break;
     }
@@ -393,10 +391,10 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
         r.m_velocity = PegCopy(peg.GetPegVelocity());
         peg.SetProportionalScaling(d.m_flag1);
         const PegSnap snaps[] = {PegSnap(peg, eSPFunctionMotionPath, snapping && d.m_motionPath),
-                              PegSnap(peg, eSPFunctionRotation, snapping && d.m_rotation),
-                              PegSnap(peg, eSPFunctionSkew, snapping && d.m_skew),
-                              PegSnap(peg, eSPFunctionScaleNS, snapping && d.m_scaleNS),
-                              PegSnap(peg, eSPFunctionScaleEW, snapping && d.m_scaleEW)};
+                                 PegSnap(peg, eSPFunctionRotation, snapping && d.m_rotation),
+                                 PegSnap(peg, eSPFunctionSkew, snapping && d.m_skew),
+                                 PegSnap(peg, eSPFunctionScaleNS, snapping && d.m_scaleNS),
+                                 PegSnap(peg, eSPFunctionScaleEW, snapping && d.m_scaleEW)};
         r.m_motionPath = peg.SetPegMotionPath(PegTake(d.m_motionPath)).release();
         PegClearDiscretization(r.m_motionPath);
         r.m_rotation = peg.SetPegRotationAngle(PegTake(d.m_rotation)).release();
@@ -454,14 +452,8 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
     case eChangeTiming:
         rk = eRestoreTiming;
         backups();
-        r.m_start = peg.GetFirstKeyframe();
-        r.m_duration = peg.GetKeyframeDuration();
         r.m_flag3 = peg.GetLoopFlag();
-        r.m_loopType = peg.GetLoopType();
-        r.m_value = peg.GetLoopValue();
-        r.m_flag1 = d.m_flag1;
-        r.m_flag2 = d.m_flag2;
-        r.m_value2 = d.m_value2;
+        recordTiming();
         ChangeTiming(peg);
         break;
     case eRestoreTiming:
@@ -471,13 +463,7 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
             backups();
             r.m_flag3 = peg.GetLoopFlag();
         }
-        r.m_start = peg.GetFirstKeyframe();
-        r.m_duration = peg.GetKeyframeDuration();
-        r.m_loopType = peg.GetLoopType();
-        r.m_value = peg.GetLoopValue();
-        r.m_flag1 = d.m_flag1;
-        r.m_flag2 = d.m_flag2;
-        r.m_value2 = d.m_value2;
+        recordTiming();
         RestoreTiming(peg);
         break;
     case eStartAndDuration:
@@ -496,7 +482,7 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
         peg.SetKeyframeDuration(d.m_duration);
         peg.SetLoopFlag(d.m_flag3);
         peg.SetLoopType(d.m_loopType);
-        if (int value = 0; PegToInt(d.m_value, value))
+        if (int value = 0; FrameToInt(d.m_value, value))
             peg.SetLoopValue(value);
         break;
     case ePivotAppliesToScaling:
@@ -577,10 +563,9 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
         if (d.m_flag1)
             if (C3DFunction* path = peg.GetPegMotionPath())
                 path->ClearKeyPoint(f);
-        for (auto [on, function] : {std::pair{d.m_flag2, peg.GetPegRotationAngle()},
-                                    std::pair{d.m_flag2, peg.GetPegSkewingAngle()},
-                                    std::pair{d.m_flag3, peg.GetPegScaleEW()},
-                                    std::pair{d.m_flag3, peg.GetPegScaleNS()}})
+        for (auto [on, function] :
+             {std::pair{d.m_flag2, peg.GetPegRotationAngle()}, std::pair{d.m_flag2, peg.GetPegSkewingAngle()},
+              std::pair{d.m_flag3, peg.GetPegScaleEW()}, std::pair{d.m_flag3, peg.GetPegScaleNS()}})
             if (on && function)
                 function->ClearKeyPoint(f);
         break;
@@ -625,14 +610,8 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
     case eStretchTiming:
         rk = eRestoreStretchedTiming;
         backups();
-        r.m_start = peg.GetFirstKeyframe();
-        r.m_duration = peg.GetKeyframeDuration();
         r.m_flag3 = peg.GetLoopFlag();
-        r.m_loopType = peg.GetLoopType();
-        r.m_value = peg.GetLoopValue();
-        r.m_flag1 = d.m_flag1;
-        r.m_flag2 = d.m_flag2;
-        r.m_value2 = d.m_value2;
+        recordTiming();
         StretchTiming(peg);
         break;
     case eRotationOrientedToPath:
@@ -640,8 +619,7 @@ void DC_UpdatePegCommand::Apply(AS_PegLevelBase& peg, enPegDataType& rk, stPegDa
         peg.SetRotationOrientedToPath(d.m_flag1);
         break;
     case eNoChange:
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -651,7 +629,7 @@ void DC_UpdatePegCommand::ChangeTiming(AS_PegLevelBase& peg)
     int shift = 0;
     int loopValue = 0;
     int rounded = 0;
-    if (!PegToInt(d.m_value2, shift) || !PegToInt(d.m_value, loopValue) || !PegRound(d.m_value, rounded))
+    if (!FrameToInt(d.m_value2, shift) || !FrameToInt(d.m_value, loopValue) || !FrameRound(d.m_value, rounded))
         return;
     peg.SetLoopFlag(false);
     peg.SetFirstkeyframe(d.m_start);
@@ -676,13 +654,7 @@ void DC_UpdatePegCommand::ChangeTiming(AS_PegLevelBase& peg)
     }
     peg.SetLoopType(d.m_loopType);
     peg.SetLoopValue(loopValue);
-    bool loop = false;
-    switch (d.m_loopType) {
-    case Keyframe::eLoopFixedLength: loop = rounded != d.m_duration; break;
-    case Keyframe::eLoopUntilFrame: loop = rounded != d.m_start + d.m_duration - 1; break;
-    case Keyframe::eLoopCycles: loop = rounded > 1; break;
-    }
-    if (loop)
+    if (DC_KeyframeTiming::LoopOutlastsKeys(d.m_loopType, rounded, d.m_start, d.m_duration))
         peg.SetLoopFlag(true);
     PegMakeDirty(peg);
 }
@@ -695,7 +667,7 @@ void DC_UpdatePegCommand::RestoreTiming(AS_PegLevelBase& peg)
     peg.SetKeyframeDuration(d.m_duration);
     RestoreAllFunctions(&peg);
     peg.SetLoopType(d.m_loopType);
-    if (int value = 0; PegToInt(d.m_value, value))
+    if (int value = 0; FrameToInt(d.m_value, value))
         peg.SetLoopValue(value);
     peg.SetLoopFlag(d.m_flag3);
 }
@@ -761,9 +733,9 @@ void DC_UpdatePegCommand::StretchTiming(AS_PegLevelBase& peg)
     int first = 0;
     int lastStretched = 0;
     int loopStretched = 0;
-    const bool valid = (!d.m_flag2 || PegToInt(d.m_value2, s)) && PegRound((F - p) * f, first)
-                       && PegRound(double(F + D - 1 - p) * f, lastStretched)
-                       && PegRound(double(F + R - 1 - p) * f, loopStretched);
+    const bool valid = (!d.m_flag2 || FrameToInt(d.m_value2, s)) && FrameRound((F - p) * f, first)
+                       && FrameRound(double(F + D - 1 - p) * f, lastStretched)
+                       && FrameRound(double(F + R - 1 - p) * f, loopStretched);
     if (D > 0 && valid) {
         const long long newFirst = static_cast<long long>(first) + p + s;
         const long long newLast = static_cast<long long>(lastStretched) + p + s;
@@ -797,21 +769,12 @@ UT_Command* DC_UpdatePegCommand::fixPegStartNDuration(AS_PegLevelBase* peg, int 
         return nullptr;
     const int F = peg->GetFirstKeyframe();
     const int D = peg->GetKeyframeDuration();
-    int newFirst = F;
-    int newDuration = D;
-    bool extendOnly = false;
-    if (D == 0) {
-        newDuration = 1;
-        newFirst = frame;
-    } else if (frame + 1 > D) {
-        newDuration = frame + 1;
-        extendOnly = true;
-    } else if (frame >= 0) {
+    const std::optional<DC_KeyframeTiming::SpanReachingFrame> grown = DC_KeyframeTiming::GrowSpanToFrame(F, D, frame);
+    if (!grown)
         return nullptr;
-    } else {
-        newFirst = F + frame;
-        newDuration = D - frame;
-    }
+    const int newFirst = grown->first;
+    const int newDuration = grown->duration;
+    const bool extendOnly = grown->extendOnly;
     const AS_DopeSheetId scene = set->GetCurrentDopeSheet()->GetId();
     stPegData_t data;
     enPegDataType kind = eChangeTiming;

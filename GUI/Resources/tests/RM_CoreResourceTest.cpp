@@ -217,3 +217,19 @@ TEST_F(ResourceTest, pictures_load_by_resource_name_and_missing_ones_are_null)
     EXPECT_EQ(debug.lines.filter(QStringLiteral("resource not found")),
               QStringList{QStringLiteral("resource not found (icons/none.png)")});
 }
+
+TEST_F(ResourceTest, a_prefetched_picture_loads_as_read_and_a_missing_one_stays_null_and_unreported)
+{
+    QImage blue(5, 2, QImage::Format_ARGB32);
+    blue.fill(QColor(0, 0, 255, 128));
+    QDir().mkpath(m_tmp.file("App/Resources/icons"));
+    ASSERT_TRUE(blue.save(m_tmp.file("App/Resources/icons/blue.png")));
+    DebugLines debug;
+    RM_RenderResource::RM_PrefetchImage(UT_String("icons/blue.png"));
+    RM_RenderResource::RM_PrefetchImage(UT_String("icons/blue.png"));
+    RM_RenderResource::RM_PrefetchImage(UT_String("icons/gone.png"));
+    const QImage loaded = RM_RenderResource::RM_LoadImage(UT_String("icons/blue.png"), false);
+    EXPECT_EQ(loaded.convertToFormat(QImage::Format_ARGB32), blue);
+    EXPECT_TRUE(RM_RenderResource::RM_LoadImage(UT_String("icons/gone.png"), false).isNull());
+    EXPECT_TRUE(debug.lines.filter(QStringLiteral("resource not found")).isEmpty());
+}
