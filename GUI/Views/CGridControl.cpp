@@ -22,20 +22,20 @@ namespace {
 const VS_RGBA kDark(140, 140, 140, 255);
 const VS_RGBA kLight(214, 214, 214, 255);
 
-QString Tr(const char* text)
+QString GridTr(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
 }
 
-VS_Vector At(double x, double y)
+VS_Vector GridAt(double x, double y)
 {
     return VS_Vector(float(x), float(y), 0.0f);
 }
 
-void Line(VS_CanvasObjBuilder& builder, double x1, double y1, double x2, double y2)
+void GridLine(VS_CanvasObjBuilder& builder, double x1, double y1, double x2, double y2)
 {
-    builder.AddVertice(At(x1, y1));
-    builder.AddVertice(At(x2, y2));
+    builder.AddVertice(GridAt(x1, y1));
+    builder.AddVertice(GridAt(x2, y2));
 }
 
 // Text at a scale of the shared outline font, which gets its scale back.
@@ -50,7 +50,7 @@ public:
         m_font.SetScale(scale);
     }
     ~Lettering() { m_font.SetScale(m_previous); }
-    void Text(double x, double y, char const* text) { m_font.DrawText(&m_builder, At(x, y), text, 0.0f); }
+    void Text(double x, double y, char const* text) { m_font.DrawText(&m_builder, GridAt(x, y), text, 0.0f); }
     // The width of the text at this scale.
     float Width(char const* text) const
     {
@@ -181,11 +181,11 @@ void CGridControl::BuildPixelGrid(CGraphicOps& ops)
                 if ((c % 200 == 0) != dark)
                     continue;
                 if (pass == 0) {
-                    Line(builder, c, -h, c, h);
-                    Line(builder, -c, -h, -c, h);
+                    GridLine(builder, c, -h, c, h);
+                    GridLine(builder, -c, -h, -c, h);
                 } else {
-                    Line(builder, -h, c, h, c);
-                    Line(builder, -h, -c, h, -c);
+                    GridLine(builder, -h, c, h, c);
+                    GridLine(builder, -h, -c, h, -c);
                 }
             }
         builder.EndObject();
@@ -193,11 +193,11 @@ void CGridControl::BuildPixelGrid(CGraphicOps& ops)
     builder.SetLineWidth(3.0f);
     builder.AddColor(kDark);
     builder.BeginLineList();
-    Line(builder, -h, 0, h, 0);
-    Line(builder, 0, h, 0, -h);
+    GridLine(builder, -h, 0, h, 0);
+    GridLine(builder, 0, h, 0, -h);
     builder.EndObject();
     builder.BeginPolyline();
-    for (VS_Vector const& v : {At(-h, h), At(h, h), At(h, -h), At(-h, -h), At(-h, h)})
+    for (VS_Vector const& v : {GridAt(-h, h), GridAt(h, h), GridAt(h, -h), GridAt(-h, -h), GridAt(-h, h)})
         builder.AddVertice(v);
     builder.EndObject();
     CompassLetters(builder, h, h);
@@ -214,41 +214,41 @@ void CGridControl::BuildFieldGrid(CGraphicOps& ops, double s)
     builder.SetLineWidth(1.0f);
     builder.AddColor(kDark);
     builder.BeginPolyline();
-    for (VS_Vector const& v : {At(-hw, -hh), At(hw, -hh), At(hw, hh), At(-hw, hh), At(-hw, -hh)})
+    for (VS_Vector const& v : {GridAt(-hw, -hh), GridAt(hw, -hh), GridAt(hw, hh), GridAt(-hw, hh), GridAt(-hw, -hh)})
         builder.AddVertice(v);
     builder.EndObject();
     builder.BeginLineList();
     for (int i = 1; i < f; ++i) {
         const int t = int(float(i) * float(hh) / float(f));
-        Line(builder, -hw, -t, hw, -t);
-        Line(builder, -hw, t, hw, t);
+        GridLine(builder, -hw, -t, hw, -t);
+        GridLine(builder, -hw, t, hw, t);
     }
     for (int i = 1; i < f; ++i) {
         const int t = int(float(i) * float(hw) / float(f));
-        Line(builder, t, -hh, t, hh);
-        Line(builder, -t, -hh, -t, hh);
+        GridLine(builder, t, -hh, t, hh);
+        GridLine(builder, -t, -hh, -t, hh);
     }
     builder.EndObject();
     builder.SetLineWidth(3.0f);
     builder.BeginLineList();
-    Line(builder, 0, -hh, 0, hh);
-    Line(builder, -hw, 0, hw, 0);
+    GridLine(builder, 0, -hh, 0, hh);
+    GridLine(builder, -hw, 0, hw, 0);
     builder.EndObject();
     builder.SetLineWidth(1.0f);
     builder.AddColor(kLight);
     builder.BeginLineList();
-    Line(builder, -hw, -hh, hw, hh);
-    Line(builder, hw, -hh, -hw, hh);
+    GridLine(builder, -hw, -hh, hw, hh);
+    GridLine(builder, hw, -hh, -hw, hh);
     if (m_tvSafe) {
         const int sx = int(hw * (1.0f - m_tvSafeMargin));
         const int sy = int(hh * (1.0f - m_tvSafeMargin));
-        Line(builder, -sx, -sy, sx, -sy);
-        Line(builder, sx, sy, -sx, sy);
+        GridLine(builder, -sx, -sy, sx, -sy);
+        GridLine(builder, sx, sy, -sx, sy);
     }
     if (m_ratioField) {
         const int r = int(hw / m_ratio);
-        Line(builder, -hw, r, hw, r);
-        Line(builder, -hw, -r, hw, -r);
+        GridLine(builder, -hw, r, hw, r);
+        GridLine(builder, -hw, -r, hw, -r);
     }
     builder.EndObject();
 
@@ -383,7 +383,7 @@ void CGridControl::OnUpdateOverlayGrid(GUT_CmdUI* cmd) const
 void CGridControl::OnUpdateOverlayGridMenu(GUT_CmdUI* cmd) const
 {
     cmd->SetCheck(false, false);
-    cmd->SetText(UT_String(m_overlay ? Tr("Underla&y") : Tr("Overla&y")));
+    cmd->SetText(UT_String(m_overlay ? GridTr("Underla&y") : GridTr("Overla&y")));
 }
 
 void CGridControl::OnUpdateShowHideGrid(GUT_CmdUI* cmd) const
@@ -395,5 +395,5 @@ void CGridControl::OnUpdateShowHideGrid(GUT_CmdUI* cmd) const
 void CGridControl::OnUpdateShowHideGridMenu(GUT_CmdUI* cmd) const
 {
     cmd->SetCheck(false, false);
-    cmd->SetText(UT_FormatMessage(UT_String(m_visible ? Tr("Hide %S") : Tr("Show %S")), UT_String(Tr("&Grid"))));
+    cmd->SetText(UT_FormatMessage(UT_String(m_visible ? GridTr("Hide %S") : GridTr("Show %S")), UT_String(GridTr("&Grid"))));
 }

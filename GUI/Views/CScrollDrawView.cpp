@@ -18,7 +18,7 @@ namespace {
 
 using GuiConfig = UT_Config<GUT_ConfigGUI>;
 
-QString Tr(const char* text)
+QString FrameTr(const char* text)
 {
     return QCoreApplication::translate("CScrollDrawView", text);
 }
@@ -81,7 +81,7 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
         {"resetZoom", "Reset Zoom", &CScrollDrawView::OnResetCanvasZoom},
     };
     for (auto const& reset : resets) {
-        QToolButton* button = StripButton(strip, reset.name, Tr(reset.text), edge);
+        QToolButton* button = StripButton(strip, reset.name, FrameTr(reset.text), edge);
         connect(button, &QToolButton::clicked, this, reset.slot);
         bottom->addWidget(button, 0);
     }
@@ -105,7 +105,7 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     };
     int index = 0;
     for (auto const& editor : editors) {
-        QToolButton* button = StripButton(column, editor.name, Tr(editor.text), edge);
+        QToolButton* button = StripButton(column, editor.name, FrameTr(editor.text), edge);
         button->setCheckable(true);
         const auto signal = editor.signal;
         const bool drawing = index == 0;

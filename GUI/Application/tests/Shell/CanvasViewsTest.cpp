@@ -15,6 +15,10 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 
@@ -23,6 +27,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -152,7 +158,7 @@ int RedPixels(QImage const& image)
     return red;
 }
 
-void Trigger(const char* id)
+void TriggerViewAction(const char* id)
 {
     GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
     ASSERT_NE(action, nullptr) << id;
@@ -175,20 +181,20 @@ TEST_F(CanvasViewsShellTest, the_view_menu_zooms_and_turns_the_drawing_view_with
     ASSERT_GT(shown, 0);
     const double factor = projection->GetCurrentZoomFactor();
 
-    Trigger("canvasZoomIn");
+    TriggerViewAction("canvasZoomIn");
     EXPECT_GT(projection->GetCurrentZoomFactor(), factor);
     EXPECT_GT(RedPixels(Shown(canvas)), shown) << "the square is drawn larger";
-    Trigger("canvasZoomOut");
-    Trigger("canvasZoomOut");
+    TriggerViewAction("canvasZoomOut");
+    TriggerViewAction("canvasZoomOut");
     EXPECT_LT(projection->GetCurrentZoomFactor(), factor);
-    Trigger("resetCanvasZoom");
+    TriggerViewAction("resetCanvasZoom");
     EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
     EXPECT_EQ(RedPixels(Shown(canvas)), shown);
 
     for (int turn = 0; turn < 6; ++turn)
-        Trigger("canvasRotateClockwise");
+        TriggerViewAction("canvasRotateClockwise");
     EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, -180.0);
-    Trigger("resetCanvasTransform");
+    TriggerViewAction("resetCanvasTransform");
     EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, 0.0);
     EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
 }
@@ -238,19 +244,19 @@ TEST_F(CanvasViewsShellTest, the_grid_menu_shows_hides_and_shapes_the_drawing_vi
     CGridControl* grid = view->GetGridControl();
     ASSERT_NE(grid, nullptr);
     const bool shown = grid->IsVisible();
-    Trigger("showHideGrid");
+    TriggerViewAction("showHideGrid");
     EXPECT_NE(grid->IsVisible(), shown);
     GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showHideGrid"));
     action->validateAction();
     EXPECT_EQ(action->GetQAction()->text(), grid->IsVisible() ? QStringLiteral("Hide Grid")
                                                                : QStringLiteral("Show Grid"));
-    Trigger("showHideGrid");
+    TriggerViewAction("showHideGrid");
     EXPECT_EQ(grid->IsVisible(), shown);
-    Trigger("field16Grid");
+    TriggerViewAction("field16Grid");
     EXPECT_EQ(grid->GetFieldCount(), 16);
-    Trigger("normalGrid");
+    TriggerViewAction("normalGrid");
     EXPECT_EQ(grid->GetKind(), CGridControl::eNormal);
-    Trigger("field12Grid");
+    TriggerViewAction("field12Grid");
 }
 
 TEST_F(CanvasViewsShellTest, another_current_frame_redraws_the_drawing_view_with_its_cell)
@@ -304,11 +310,11 @@ TEST_F(CanvasViewsShellTest, hovering_the_drawing_view_shows_the_world_position_
     canvas->window()->show();
     QApplication::setActiveWindow(canvas->window());
     canvas->setFocus(Qt::MouseFocusReason);
-    Trigger("canvasZoomIn");
+    TriggerViewAction("canvasZoomIn");
     const int zoomed = first->text().mid(4).toInt();
     EXPECT_GT(zoomed, 0);
     EXPECT_LT(zoomed, x);
-    Trigger("resetCanvasZoom");
+    TriggerViewAction("resetCanvasZoom");
     EXPECT_EQ(first->text(), right);
 }
 
@@ -323,11 +329,57 @@ TEST_F(CanvasViewsShellTest, the_scene_background_command_twice_gives_the_view_i
     action->validateAction();
     const QString text = action->GetQAction()->text();
     const QRgb paper = Shown(canvas).pixel(2, 2);
-    Trigger("showSceneBGColor");
+    TriggerViewAction("showSceneBGColor");
     action->validateAction();
     EXPECT_NE(action->GetQAction()->text(), text);
-    Trigger("showSceneBGColor");
+    TriggerViewAction("showSceneBGColor");
     action->validateAction();
     EXPECT_EQ(action->GetQAction()->text(), text);
     EXPECT_EQ(Shown(canvas).pixel(2, 2), paper);
+}
+
+TEST_F(CanvasViewsShellTest, the_camera_menu_lists_the_cameras_and_choosing_another_is_one_undo_step)
+{
+    auto* menu = ViewsApp()->GetMainWindow()->findChild<QMenu*>(QStringLiteral("cameraDropDown"));
+    ASSERT_NE(menu, nullptr);
+    CAnimationSetObj* set = ViewsApp()->GetWorkingDoc() ? CAnimationSetObj::s_pAS : nullptr;
+    ASSERT_NE(set, nullptr);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    auto cameraItems = [menu] {
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        QList<QAction*> items;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                items.push_back(action);
+        return items;
+    };
+    QList<QAction*> items = cameraItems();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.front()->text(), scene->GetDefaultCamera()->GetDecoratedLevelName().ToQString());
+    EXPECT_EQ(items.front()->isChecked(), scene->GetCurrentCamera() == scene->GetDefaultCamera());
+
+    TriggerViewAction("addCameraElement");
+    items = cameraItems();
+    ASSERT_GE(items.size(), 2);
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    // The item of the camera that is not current.
+    QAction* other = nullptr;
+    for (QAction* item : items)
+        if (!item->isChecked())
+            other = item;
+    ASSERT_NE(other, nullptr);
+    AS_CameraLevelObj* before = scene->GetCurrentCamera();
+    other->trigger();
+    EXPECT_NE(scene->GetCurrentCamera(), before);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Camera Change"));
+
+    // Choosing the current one again adds nothing.
+    items = cameraItems();
+    for (QAction* item : items)
+        if (item->isChecked())
+            item->trigger();
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
 }
