@@ -1,10 +1,11 @@
 #include "Service/Commands/DC_CameraCommands.h"
 
+#include "Service/Commands/DC_LevelNames_p.h"
+
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
-#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
@@ -87,13 +88,7 @@ UT_String DC_UpdateCameraCommand::GetLabel() const
 
 bool DC_UpdateCameraCommand::ValidName(const UT_String& name) const
 {
-    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
-    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
-    for (int i = 0; order && i < order->GetSize(); ++i)
-        if (AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i)))
-            if (UT_CompareNoCase(level->GetLevelName(), name) == 0)
-                return false;
-    return true;
+    return DC_LevelNames::FreeInCurrentScene(m_animationSet, name);
 }
 
 DC_UpdateCameraCommand* DC_UpdateCameraCommand::GetReverseCommand(AS_CameraLevelObj& camera) const

@@ -1,9 +1,10 @@
 #include "Service/Commands/DC_ElementCommands.h"
 
+#include "Service/Commands/DC_LevelNames_p.h"
+
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
-#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
@@ -112,13 +113,7 @@ UT_String DC_UpdateElementCommand::GetLabel() const
 
 bool DC_UpdateElementCommand::ValidName(const UT_String& name) const
 {
-    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
-    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
-    for (int i = 0; order && i < order->GetSize(); ++i)
-        if (AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i)))
-            if (UT_CompareNoCase(level->GetLevelName(), name) == 0)
-                return false;
-    return true;
+    return DC_LevelNames::FreeInCurrentScene(m_animationSet, name);
 }
 
 DC_UpdateElementCommand* DC_UpdateElementCommand::Inert() const

@@ -1,5 +1,7 @@
 #include "Service/Commands/DC_SkeletonCommands.h"
 
+#include "Service/Commands/DC_LevelNames_p.h"
+
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_UpdateBoneCommand.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
@@ -66,13 +68,7 @@ UT_String DC_UpdateSkeletonCommand::GetLabel() const
 
 bool DC_UpdateSkeletonCommand::ValidName(const UT_String& name) const
 {
-    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
-    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
-    for (int i = 0; order && i < order->GetSize(); ++i)
-        if (AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i)))
-            if (UT_CompareNoCase(level->GetLevelName(), name) == 0)
-                return false;
-    return true;
+    return DC_LevelNames::FreeInCurrentScene(m_animationSet, name);
 }
 
 UT_Command* DC_UpdateSkeletonCommand::Execute()

@@ -1,13 +1,13 @@
 #include "Service/Commands/DC_UpdateBoneCommand.h"
 
 #include "Service/Commands/DC_KeyframeTiming_p.h"
+#include "Service/Commands/DC_LevelNames_p.h"
 
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CommonBoneLevel.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
-#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -126,13 +126,7 @@ UT_String DC_UpdateBoneCommand::GetLabel() const
 
 bool DC_UpdateBoneCommand::ValidName(const UT_String& name) const
 {
-    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
-    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
-    for (int i = 0; order && i < order->GetSize(); ++i)
-        if (AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i)))
-            if (UT_CompareNoCase(level->GetLevelName(), name) == 0)
-                return false;
-    return true;
+    return DC_LevelNames::FreeInCurrentScene(m_animationSet, name);
 }
 
 void DC_UpdateBoneCommand::RestoreAllFunctions(AS_BoneLevelObj* bone)
