@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 #include <string>
 #include <vector>
 
@@ -149,9 +151,11 @@ TEST_F(RegistryTest, reselecting_announces_the_selection_again_without_a_refresh
 {
     rig.Build();
     int selections = 0;
-    QObject::connect(&Manager(), &DT_ToolManager::ToolSelected, [&] { ++selections; });
     int refreshes = 0;
-    QObject::connect(GUT_IdleTimeValidator::GetInstance(), &GUT_IdleTimeValidator::validate, [&] { ++refreshes; });
+    QObject listener; // the validator is shared: its connection must end with this test
+    QObject::connect(&Manager(), &DT_ToolManager::ToolSelected, &listener, [&] { ++selections; });
+    QObject::connect(GUT_IdleTimeValidator::GetInstance(), &GUT_IdleTimeValidator::validate, &listener,
+                     [&] { ++refreshes; });
     Manager().SelectTool(M::eBrushTool);
     EXPECT_EQ(selections, 1);
     EXPECT_EQ(refreshes, 0);

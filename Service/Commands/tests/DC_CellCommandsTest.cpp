@@ -418,7 +418,11 @@ TEST_F(CellCommandsTest, putting_saved_cells_back_gives_back_blank_notes_and_the
         }
         ASSERT_TRUE(Undo().ExecuteCommand(command.get(), UT_String("Change"))) << c.name;
         if (c.relabel) {
+            const std::string relabelled = Digest(*project);
             EXPECT_NE(CellsOf(*walk), "A _ B") << c.name;
+            ASSERT_TRUE(Undo().Undo()) << c.name;
+            ASSERT_TRUE(Undo().Redo()) << c.name;
+            EXPECT_EQ(Digest(*project), relabelled) << c.name;
             ASSERT_TRUE(Undo().Undo()) << c.name;
         }
         EXPECT_EQ(CellsOf(*walk), "A _ B") << c.name;

@@ -337,8 +337,9 @@ TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next
     ASSERT_NE(platform, nullptr);
     ASSERT_NE(platform->DrawingPalette(), nullptr);
     EXPECT_TRUE(platform->DrawingPalette()->IsVisible());
-    if (platform->BonePalette())
+    if (platform->BonePalette()) {
         EXPECT_FALSE(platform->BonePalette()->IsVisible());
+    }
 
     // The Window menu's entry brings a hidden panel up.
     GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QStringLiteral("FonctionEditorWindowShowHide"));
@@ -346,4 +347,33 @@ TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next
     showHide->GetQAction()->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(Layout()->GetWindow(CVN_Window::eFunctionEditor)->window()->isHidden());
+}
+
+TEST_F(WindowSetTest, the_window_menu_brings_a_panel_tabbed_behind_to_the_front_and_hides_it_only_from_there)
+{
+    QMainWindow* main = SetApp()->GetMainWindow();
+    main->show();
+    QCoreApplication::processEvents();
+    auto* sheet = qobject_cast<QDockWidget*>(Layout()->GetWindow(CVN_Window::eDopeSheet)->window());
+    auto* timeline = qobject_cast<QDockWidget*>(Layout()->GetWindow(CVN_Window::eTimeLine)->window());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(main->tabifiedDockWidgets(sheet).contains(timeline));
+    const QRect inside(QPoint(), main->size());
+    ASSERT_FALSE(inside.intersects(sheet->geometry()));
+
+    GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QStringLiteral("DopeSheetWindowShowHide"));
+    ASSERT_NE(showHide, nullptr);
+    showHide->GetQAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet->isHidden());
+    EXPECT_TRUE(inside.contains(sheet->geometry()));
+    EXPECT_FALSE(inside.intersects(timeline->geometry()));
+    showHide->validateAction();
+    EXPECT_TRUE(showHide->GetQAction()->isChecked());
+
+    // Now in front, the same entry hides it.
+    showHide->GetQAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet->isHidden());
 }
