@@ -1,4 +1,4 @@
-// The picture file "<sound>.img" kept beside a sound of a project's Sound
+// The picture file "<sound name>.img" kept beside a sound of a project's Sound
 // folder: four header words, then the picture's bytes. Only the program
 // writes one, but a project folder comes from anywhere. (The waveform cache
 // "<sound>.wfm" beside it is written, never read: the waveform is drawn
@@ -27,8 +27,9 @@ std::string Picture(std::int32_t width, std::int32_t height, std::int32_t depth,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The picture of "tone.wav" is "tone.img".
     static const std::string sound = CvnFuzz::Scratch() + "/tone.wav";
-    CvnFuzz::WriteFile(sound + ".img", data, size);
+    CvnFuzz::WriteFile(CvnFuzz::Scratch() + "/tone.img", data, size);
     const auto image = AS_SoundFileManager::LoadSoundFileAssociatedImage(PL_FileSpec(UT_String::FromUTF8(sound)));
     if (!image)
         return 0;
@@ -44,5 +45,11 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
     const std::string dir = folder;
     CvnFuzz::WriteFile(dir + "/2x1-rgba.img", Picture(2, 1, 32, std::string("\1\2\3\4\5\6\7\x08", 8)));
     CvnFuzz::WriteFile(dir + "/1x1-rgb.img", Picture(1, 1, 24, std::string("\xFF\0\x80", 3)));
+    // The seeds must reach past the header check.
+    const std::string picture = CvnFuzz::ReadFile(dir + "/1x1-rgb.img");
+    CvnFuzz::WriteFile(CvnFuzz::Scratch() + "/tone.img", picture);
+    if (!AS_SoundFileManager::LoadSoundFileAssociatedImage(
+            PL_FileSpec(UT_String::FromUTF8(CvnFuzz::Scratch() + "/tone.wav"))))
+        CvnFuzz::Fail("a seed picture does not read");
     return 0;
 }

@@ -59,6 +59,14 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
             continue;
         CvnFuzz::WriteFile(dir + "/" + kExtensions[i], std::string(1, char(i)) + bytes.toStdString());
     }
+    // Formats Qt reads but does not write, as other programs write them.
+    CvnFuzz::WriteFile(dir + "/gif", std::string(1, char(3)) +
+                                         std::string("GIF89a\1\0\1\0\x80\0\0\0\0\0\xFF\xFF\xFF"
+                                                     "\x21\xF9\4\1\0\0\0\0\x2C\0\0\0\0\1\0\1\0\0"
+                                                     "\2\2\x44\1\0\x3B",
+                                                     43));
+    CvnFuzz::WriteFile(dir + "/tga", std::string(1, char(13)) +
+                                         std::string("\0\0\x0A\0\0\0\0\0\0\0\0\0\3\0\1\0\x18\x20\x82\x09\x08\x07", 22));
     CvnFuzz::WriteFile(dir + "/svg", std::string(1, char(12)) +
                                          "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='3'>"
                                          "<rect width='2' height='2' fill='red'/></svg>");
