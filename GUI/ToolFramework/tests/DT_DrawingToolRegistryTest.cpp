@@ -148,10 +148,13 @@ TEST_F(RegistryTest, selecting_during_a_stroke_only_tells_the_application)
 TEST_F(RegistryTest, reselecting_announces_the_selection_again_without_a_refresh)
 {
     rig.Build();
+    // The counters live on this stack: the connections go with the test.
+    QObject scope;
     int selections = 0;
-    QObject::connect(&Manager(), &DT_ToolManager::ToolSelected, [&] { ++selections; });
+    QObject::connect(&Manager(), &DT_ToolManager::ToolSelected, &scope, [&] { ++selections; });
     int refreshes = 0;
-    QObject::connect(GUT_IdleTimeValidator::GetInstance(), &GUT_IdleTimeValidator::validate, [&] { ++refreshes; });
+    QObject::connect(GUT_IdleTimeValidator::GetInstance(), &GUT_IdleTimeValidator::validate, &scope,
+                     [&] { ++refreshes; });
     Manager().SelectTool(M::eBrushTool);
     EXPECT_EQ(selections, 1);
     EXPECT_EQ(refreshes, 0);
