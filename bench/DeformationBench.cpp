@@ -282,7 +282,7 @@ int main(int argc, char** argv)
     // The skeleton's cost grows about with the square of the vertices (5 s
     // at 1,000), so the peer runs only at the sizes where it finishes in
     // seconds; the larger rings show how the centre lines scale by themselves.
-    for (int n : {100, 300, 1000, 10000, 20000}) {
+    for (int n : {100, 300, 1000, 2000, 5000, 10000, 20000}) {
         const std::string lines = "BM_CentreLines_" + std::to_string(n);
         benchmark::RegisterBenchmark(lines.c_str(), BM_CentreLines, n)->Unit(benchmark::kMillisecond);
         if (n > 1000)

@@ -7,9 +7,10 @@
 //   QMainWindow);
 // - to the first shown main window of a new project (ManageStartup, New
 //   Project, the window painted), beside a bare QApplication whose
-//   QMainWindow holds the same docks (titles, areas, floating and hidden
-//   ones alike, learnt from one project child before the runs) at the same
-//   size, painted the same way.
+//   QMainWindow holds the same docks (titles, areas, tab groups and the tab
+//   in front, floating and hidden ones alike, learnt from one project child
+//   before the runs) at the same size, with tool windows of the same sizes
+//   and buttons as the palettes shown beside it, painted the same way.
 // The full children report when each step ended; the counters give their
 // means in milliseconds from the child's main. The ratios are those of the
 // medians over the repetitions.
@@ -27,8 +28,13 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <cstdio>
@@ -36,6 +42,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace {
@@ -127,6 +135,27 @@ int RunFullChild(int argc, char** argv)
     return RunProductChild(argc, argv, true, [](CVNApplication& app) { WaitForExpose(app.GetMainWindow()); });
 }
 
+// With CVN_BENCH_LIST_DOCKS set: the window's size and its docks, each
+// with the dock it is tabbed with and whether its tab is the one in front.
+void ListDocks(QMainWindow* window)
+{
+    if (!std::getenv("CVN_BENCH_LIST_DOCKS"))
+        return;
+    std::printf("size %d %d\n", window->width(), window->height());
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
+        const QList<QDockWidget*> tabbed = window->tabifiedDockWidgets(dock);
+        const bool front = !dock->isHidden() && QRect(QPoint(), window->size()).contains(dock->geometry());
+        std::printf("dock %d|%d|%d|%d|%s|%s\n", int(window->dockWidgetArea(dock)), dock->isFloating() ? 1 : 0,
+                    dock->isHidden() ? 1 : 0, front ? 1 : 0,
+                    tabbed.isEmpty() ? "" : tabbed.front()->windowTitle().toUtf8().constData(),
+                    dock->windowTitle().toUtf8().constData());
+    }
+    // The other windows shown with it (the tool palettes), by size and buttons.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window && top->isVisible())
+            std::printf("window %d|%d|%d\n", top->width(), top->height(), int(top->findChildren<QToolButton*>().size()));
+}
+
 // The product's start-up, then a new project, shown and painted. With
 // CVN_BENCH_LIST_DOCKS set it also lists the main window's size and docks.
 int RunProjectChild(int argc, char** argv)
@@ -140,44 +169,79 @@ int RunProjectChild(int argc, char** argv)
         QCoreApplication::processEvents();
         window->repaint();
         Report("shown");
-        if (std::getenv("CVN_BENCH_LIST_DOCKS")) {
-            std::printf("size %d %d\n", window->width(), window->height());
-            for (QDockWidget* dock : window->findChildren<QDockWidget*>())
-                std::printf("dock %d|%d|%d|%s\n", int(window->dockWidgetArea(dock)), dock->isFloating() ? 1 : 0,
-                            dock->isHidden() ? 1 : 0, dock->windowTitle().toUtf8().constData());
-        }
+        ListDocks(window);
         std::fflush(stdout);
         std::_Exit(0);
     });
 }
 
 // A bare QMainWindow with the docks CVN_BENCH_DOCKS lists ("area|floating|
-// hidden|title" a line) at the size CVN_BENCH_SIZE gives, shown and painted.
+// hidden|in front|tabbed with|title" a line) at the size CVN_BENCH_SIZE
+// gives, tabbed as listed, shown and painted.
 int RunBareDocksChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setCentralWidget(new QWidget);
     const QList<QByteArray> lines = qgetenv("CVN_BENCH_DOCKS").split('\n');
+    std::map<QString, QDockWidget*> byTitle;
+    std::vector<std::pair<QDockWidget*, QString>> tabs;
+    std::vector<QDockWidget*> fronts;
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.split('|');
-        if (fields.size() < 4)
+        if (fields.size() < 6)
             continue;
-        auto* dock = new QDockWidget(QString::fromUtf8(fields.at(3)), &window);
+        const QString title = QString::fromUtf8(fields.at(5));
+        auto* dock = new QDockWidget(title, &window);
         dock->setWidget(new QWidget);
         const int area = fields.at(0).toInt();
         window.addDockWidget(area ? Qt::DockWidgetArea(area) : Qt::LeftDockWidgetArea, dock);
         dock->setFloating(fields.at(1) == "1");
         if (fields.at(2) == "1")
             dock->hide();
+        if (fields.at(3) == "1")
+            fronts.push_back(dock);
+        if (!fields.at(4).isEmpty())
+            tabs.emplace_back(dock, QString::fromUtf8(fields.at(4)));
+        byTitle[title] = dock;
+    }
+    for (const auto& [dock, with] : tabs) {
+        QDockWidget* partner = byTitle.count(with) ? byTitle.at(with) : nullptr;
+        if (partner && window.tabifiedDockWidgets(dock).isEmpty())
+            window.tabifyDockWidget(partner, dock);
+    }
+    for (QDockWidget* dock : fronts)
+        dock->raise();
+    // The tool windows CVN_BENCH_WINDOWS lists ("width|height|buttons" a
+    // line), a picture on each button.
+    std::vector<std::unique_ptr<QWidget>> tools;
+    for (const QByteArray& line : qgetenv("CVN_BENCH_WINDOWS").split('\n')) {
+        const QList<QByteArray> fields = line.split('|');
+        if (fields.size() < 3)
+            continue;
+        auto tool = std::make_unique<QWidget>(nullptr, Qt::Tool);
+        auto* column = new QVBoxLayout(tool.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (int i = fields.at(2).toInt(); i > 0; --i) {
+            auto* button = new QToolButton(tool.get());
+            button->setIcon(tool->style()->standardIcon(QStyle::StandardPixmap(QStyle::SP_TitleBarMenuButton + i % 20)));
+            column->addWidget(button);
+        }
+        tool->resize(fields.at(0).toInt(), fields.at(1).toInt());
+        tools.push_back(std::move(tool));
     }
     const QList<QByteArray> size = qgetenv("CVN_BENCH_SIZE").split(' ');
     if (size.size() == 2)
         window.resize(size.at(0).toInt(), size.at(1).toInt());
     window.show();
+    for (const auto& tool : tools)
+        tool->show();
     QCoreApplication::processEvents();
     window.repaint();
     Report("shown");
+    ListDocks(&window);
+    std::fflush(stdout);
     std::_Exit(0);
 }
 
@@ -192,6 +256,7 @@ int RunBareChild(int argc, char** argv)
 
 // The docks and size of a new project's main window, learnt once.
 QByteArray g_docks;
+QByteArray g_windows;
 QByteArray g_size;
 
 // The preference files every product child starts with, stored once by a
@@ -259,6 +324,8 @@ void LearnDocks()
     for (const QByteArray& line : RunChildOutput("project", list).split('\n')) {
         if (line.startsWith("dock "))
             g_docks += line.mid(5) + '\n';
+        else if (line.startsWith("window "))
+            g_windows += line.mid(7) + '\n';
         else if (line.startsWith("size "))
             g_size = line.mid(5);
     }
@@ -271,6 +338,7 @@ std::map<std::string, double> RunChild(const char* mode)
     if (std::strcmp(mode, "bare-docks") == 0) {
         LearnDocks();
         extra.insert("CVN_BENCH_DOCKS", QString::fromUtf8(g_docks));
+        extra.insert("CVN_BENCH_WINDOWS", QString::fromUtf8(g_windows));
         extra.insert("CVN_BENCH_SIZE", QString::fromUtf8(g_size));
     }
     std::map<std::string, double> reports;

@@ -1,7 +1,10 @@
 // Message formatting and localised-text look-up, the two text services every
 // user-visible message goes through. Formatting runs beside QString::arg on
-// the same arguments; look-ups run against a table of 2,000 keys.
+// the same arguments; look-ups run against a table of 2,000 keys. Copying the
+// selected text of a text layer runs beside a plain string copy of as many
+// characters.
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_LoadString.h"
 
@@ -36,6 +39,39 @@ void BM_QStringArg(benchmark::State& state)
     }
 }
 BENCHMARK(BM_QStringArg);
+
+constexpr int kSelectedChars = 100000;
+
+void BM_CopySelectedText(benchmark::State& state)
+{
+    // Bold every hundred characters, so the walk crosses records and tags.
+    GR_TextLayer layer;
+    for (int i = 0; i < kSelectedChars; ++i) {
+        if (i % 100 == 0)
+            layer.setBold(i % 200 == 0);
+        layer.insertCharacter(static_cast<unsigned short>('a' + i % 26));
+    }
+    layer.selectAll();
+    for (auto _ : state) {
+        UT_String s = layer.getSelectedText();
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetItemsProcessed(state.iterations() * kSelectedChars);
+}
+BENCHMARK(BM_CopySelectedText);
+
+void BM_CopyPlainU16String(benchmark::State& state)
+{
+    std::u16string text;
+    for (int i = 0; i < kSelectedChars; ++i)
+        text.push_back(char16_t('a' + i % 26));
+    for (auto _ : state) {
+        std::u16string s(text.data(), text.size());
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetItemsProcessed(state.iterations() * kSelectedChars);
+}
+BENCHMARK(BM_CopyPlainU16String);
 
 class Tables
 {

@@ -25,6 +25,7 @@
 #include "Service/Color/Values/CM_Rgba.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QPointer>
 #include <QRgb>
 #include <QSize>
@@ -190,8 +191,8 @@ public:
     // Status bar and titles.
     void SetupStatusBar();
     void SetStatusBarLongMessage(const UT_String& text);
-    void SetStatusBarFirstShortMessage(const UT_String& text);
-    void SetStatusBarSecondShortMessage(const UT_String& text);
+    void SetStatusBarFirstShortMessage(const UT_String& text) override;
+    void SetStatusBarSecondShortMessage(const UT_String& text) override;
     void SetStatusBarFrameRateMessage(const UT_String& text);
     void ClearStatusBar();
     void RefreshStatusBar();
@@ -640,6 +641,10 @@ public:
 protected:
     // Runs a slot of this object by signature; errors become messages.
     void RunSlot(const QByteArray& signature);
+    // The two halves of BuildMenus: the bar from the definition file, and
+    // the generated menus' handlers and the recent-files list.
+    void PlaceMenuBar(const UT_String& file, const QStringList& expected);
+    void AttachGeneratedMenus();
     // The end of OnQuit.
     virtual void QuitEventLoop() { QCoreApplication::quit(); }
     // From the end of start-up on, the desktop's quit request runs OnQuit.
@@ -659,6 +664,8 @@ protected:
     CVN_RecentFileList* m_recentFiles = nullptr;
     CVNDocument* m_workingDoc = nullptr;
     RM_GuiResource::tMenuBarMap m_menuBarElements;
+    // What the bar was last built from (see BuildMenus).
+    QByteArray m_menuBarSource;
     QPointer<NU_ProjectWizard> m_welcomeWidget;
     QPointer<WM_SideWebMessageDlg> m_startScreen;
     bool m_cloudDocumentsActive = false;

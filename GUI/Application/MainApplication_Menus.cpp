@@ -3,6 +3,7 @@
 
 #include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/MainApplication.h"
+#include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/Commands/GUT_PopupMenu.h"
@@ -14,6 +15,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QAction>
+#include <QFile>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -36,6 +38,21 @@ QString MenuTitle(const char* text)
     return QCoreApplication::translate("Menu", text);
 }
 
+// What a build of the bar reads: the definition file's place and bytes, and
+// the language its titles are translated into. Empty when the file cannot
+// be read.
+QByteArray MenuBarSource(const UT_String& file)
+{
+    const UT_String path = RM_CoreResource::RM_GetResourcePath(file, false);
+    QFile definitions(path.ToQString());
+    if (path.empty() || !definitions.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = definitions.readAll();
+    if (bytes.isEmpty())
+        return QByteArray();
+    return path.ToQString().toUtf8() + '\n' + MenuTitle(kTopMenus.front()).toUtf8() + '\n' + bytes;
+}
+
 } // namespace
 
 void MainApplication::BuildMenus()
@@ -46,10 +63,23 @@ void MainApplication::BuildMenus()
     for (const char* title : kTopMenus)
         expected << MenuTitle(title);
 
-    // The menus are built aside first: a file that fails leaves the bar as
-    // it was.
     const UT_String file =
         UT_CoreConfig::GetString(m_workingDoc ? UT_ConfigCore::eMenuBarFile : UT_ConfigCore::eMenuBarFile2);
+    // A bar built from the same definitions in the same language would come
+    // out the same: it stays, and only what every build renews (the
+    // generated menus' handlers, the recent-files list) is made again.
+    const QByteArray source = MenuBarSource(file);
+    if (source.isEmpty() || source != m_menuBarSource || m_menuBarElements.empty())
+        PlaceMenuBar(file, expected);
+    m_menuBarSource = source;
+    AttachGeneratedMenus();
+}
+
+void MainApplication::PlaceMenuBar(const UT_String& file, const QStringList& expected)
+{
+    m_menuBarSource.clear();
+    // The menus are built aside first: a file that fails leaves the bar as
+    // it was.
     RM_GuiResource::tMenuBarMap menus;
     {
         QWidget aside;
@@ -107,7 +137,10 @@ void MainApplication::BuildMenus()
         if (m_quitEntry)
             lastMenu->addAction(m_quitEntry);
     }
+}
 
+void MainApplication::AttachGeneratedMenus()
+{
     delete m_recentFiles;
     m_recentFiles = nullptr;
 

@@ -8,6 +8,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/ToolFramework/DT_DrawingToolsService.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_SoftenEdgeDlg.h"
 #include "GUI/Views/CCanvasView.h"
@@ -120,11 +121,13 @@ public:
 
 CVNAppCommandImplement g_commandImplement;
 CVNAppRenderImplement g_renderImplement;
+DT_DrawingToolsService g_drawingTools;
 
 // Before main: the hooks are there from the start.
 const bool g_hooksInstalled = [] {
     CVNAppCommandInterface::_instance = &g_commandImplement;
     CVNAppRenderInterface::_instance = &g_renderImplement;
+    DC_DrawingToolsInterface::Install(&g_drawingTools);
     return true;
 }();
 

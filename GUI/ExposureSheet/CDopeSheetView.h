@@ -107,6 +107,32 @@ public slots:
     void OnUpdateSetExposureTo2(GUT_CmdUI* ui);
     void OnSetExposureTo3();
     void OnUpdateSetExposureTo3(GUT_CmdUI* ui);
+    // The layers of every element of the current page, by their place.
+    void OnSelectAllPageElementLayer1() { OnSelectAllPageElementLayerX(1); }
+    void OnSelectAllPageElementLayer2() { OnSelectAllPageElementLayerX(2); }
+    void OnSelectAllPageElementLayer3() { OnSelectAllPageElementLayerX(3); }
+    void OnSelectAllPageElementLayer4() { OnSelectAllPageElementLayerX(4); }
+    void OnSelectAllPageElementLayer5() { OnSelectAllPageElementLayerX(5); }
+    void OnUpdateSelectAllPageElementLayer1(GUT_CmdUI* ui) { OnUpdateSelectAllPageElementLayerX(1, ui); }
+    void OnUpdateSelectAllPageElementLayer2(GUT_CmdUI* ui) { OnUpdateSelectAllPageElementLayerX(2, ui); }
+    void OnUpdateSelectAllPageElementLayer3(GUT_CmdUI* ui) { OnUpdateSelectAllPageElementLayerX(3, ui); }
+    void OnUpdateSelectAllPageElementLayer4(GUT_CmdUI* ui) { OnUpdateSelectAllPageElementLayerX(4, ui); }
+    void OnUpdateSelectAllPageElementLayer5(GUT_CmdUI* ui) { OnUpdateSelectAllPageElementLayerX(5, ui); }
+    void OnToggleVisibilityAllPageElementLayer1() { OnToggleVisibilityAllPageElementLayerX(1); }
+    void OnToggleVisibilityAllPageElementLayer2() { OnToggleVisibilityAllPageElementLayerX(2); }
+    void OnToggleVisibilityAllPageElementLayer3() { OnToggleVisibilityAllPageElementLayerX(3); }
+    void OnToggleVisibilityAllPageElementLayer4() { OnToggleVisibilityAllPageElementLayerX(4); }
+    void OnToggleVisibilityAllPageElementLayer5() { OnToggleVisibilityAllPageElementLayerX(5); }
+    void OnUpdateToggleVisibilityAllPageElementLayer1(GUT_CmdUI* ui) { OnUpdateToggleVisibilityAllPageElementLayerX(1, ui); }
+    void OnUpdateToggleVisibilityAllPageElementLayer2(GUT_CmdUI* ui) { OnUpdateToggleVisibilityAllPageElementLayerX(2, ui); }
+    void OnUpdateToggleVisibilityAllPageElementLayer3(GUT_CmdUI* ui) { OnUpdateToggleVisibilityAllPageElementLayerX(3, ui); }
+    void OnUpdateToggleVisibilityAllPageElementLayer4(GUT_CmdUI* ui) { OnUpdateToggleVisibilityAllPageElementLayerX(4, ui); }
+    void OnUpdateToggleVisibilityAllPageElementLayer5(GUT_CmdUI* ui) { OnUpdateToggleVisibilityAllPageElementLayerX(5, ui); }
+    // In CDopeSheetView_PageLayers.cpp.
+    void OnSelectAllPageElementLayerX(int n);
+    void OnUpdateSelectAllPageElementLayerX(int n, GUT_CmdUI* ui);
+    void OnToggleVisibilityAllPageElementLayerX(int n);
+    void OnUpdateToggleVisibilityAllPageElementLayerX(int n, GUT_CmdUI* ui);
 
 public:
     // The sheet's paste through the paste redirector.
@@ -123,4 +149,6 @@ private:
     void DopeSheetAddExposure(int frames);
 
     CLightTableControl* m_lightTable = nullptr;
+    // The page-element layer the last Current Layer command chose.
+    int m_lastPageLayer = 0;
 };

@@ -10,8 +10,18 @@ namespace {
 struct Made
 {
     std::function<QIcon()> maker;
+    // Answers whether the icon will be empty without making it; null when
+    // only making it tells.
+    std::function<bool()> nullProbe;
     bool made = false;
     QIcon icon;
+
+    bool IsNull()
+    {
+        if (made || !nullProbe)
+            return Get().isNull();
+        return nullProbe();
+    }
 
     QIcon& Get()
     {
@@ -19,6 +29,7 @@ struct Made
             made = true;
             icon = maker();
             maker = nullptr;
+            nullProbe = nullptr;
         }
         return icon;
     }
@@ -62,7 +73,7 @@ public:
             break;
         }
         case QIconEngine::IconNameHook: *reinterpret_cast<QString*>(data) = m_made.Get().name(); break;
-        case QIconEngine::IsNullHook: *reinterpret_cast<bool*>(data) = m_made.Get().isNull(); break;
+        case QIconEngine::IsNullHook: *reinterpret_cast<bool*>(data) = m_made.IsNull(); break;
         default: QIconEngine::virtual_hook(id, data); break;
         }
     }
@@ -73,9 +84,10 @@ private:
 
 } // namespace
 
-QIcon RM_DeferredIcon::Make(std::function<QIcon()> maker)
+QIcon RM_DeferredIcon::Make(std::function<QIcon()> maker, std::function<bool()> nullProbe)
 {
     Made made;
     made.maker = std::move(maker);
+    made.nullProbe = std::move(nullProbe);
     return QIcon(new DeferredIconEngine(std::move(made)));
 }

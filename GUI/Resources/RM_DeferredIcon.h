@@ -10,7 +10,9 @@
 
 namespace RM_DeferredIcon {
 
-// The icon the maker gives, made on first use.
-QIcon Make(std::function<QIcon()> maker);
+// The icon the maker gives, made on first use. With a null probe, asking
+// whether the icon is empty asks the probe (a file's presence, say) instead
+// of making it: a widget's window icon is asked that when it is set.
+QIcon Make(std::function<QIcon()> maker, std::function<bool()> nullProbe = nullptr);
 
 } // namespace RM_DeferredIcon

@@ -3,11 +3,17 @@
 // SPO_SettingsMgr: the scene-planning settings of one project: display
 // switches (all off at first), one settings record shared by all scenes and
 // the playback range. Owned by the project document; nothing of it is
-// stored with the project.
+// stored with the project. Its observers hear of changes only when the
+// one who made them calls UpdateAllObserver; the setters tell nobody.
+
+#include "GUI/ScenePlanning/SPO_SettingsObserverInterface.h"
+#include "Service/UtilitiesSrv/OB_Observable.h"
 
 class CAnimationSetObj;
 
 class SPO_SettingsMgr
+    : public OB_Observable<SPO_SettingsObserverInterface, const SPO_SettingsUpdateData,
+                           &SPO_SettingsObserverInterface::OnUpdateSPSettings>
 {
 public:
     explicit SPO_SettingsMgr(CAnimationSetObj* set)

@@ -355,6 +355,42 @@ void DT_DrawingToolManager::SetEmptySelectionTool()
         select->SetEmptySelection();
 }
 
+DT_VectorToolContext* DT_DrawingToolManager::VectorContext() const
+{
+    return m_contexts[kVectorEntry] ? dynamic_cast<DT_VectorToolContext*>(m_contexts[kVectorEntry]->context.get())
+                                    : nullptr;
+}
+
+void DT_DrawingToolManager::RestoreEmptySelection()
+{
+    if (DT_VectorToolContext* vector = VectorContext(); vector && vector->GetSelection().Empty())
+        vector->GetSelection().Restore(*vector);
+}
+
+void DT_DrawingToolManager::ClearSelectionIfAny()
+{
+    if (DT_VectorToolContext* vector = VectorContext(); vector && !vector->GetSelection().Empty())
+        vector->GetSelection().Clear();
+}
+
+void DT_DrawingToolManager::FlushSelection()
+{
+    if (DT_VectorToolContext* vector = VectorContext()) {
+        vector->GetSelection().Clear();
+        vector->GetSelection().FlushBackup();
+    }
+}
+
+void DT_DrawingToolManager::ClearSelection(bool backup)
+{
+    DT_VectorToolContext* vector = VectorContext();
+    if (!vector || vector->GetSelection().Empty())
+        return;
+    if (backup)
+        vector->GetSelection().Backup(*vector);
+    vector->GetSelection().Clear();
+}
+
 GR_DrawingObj* DT_DrawingToolManager::GetDrawingObj() const
 {
     return m_currentDrawing ? m_currentDrawing->GetDrawingObj() : nullptr;
@@ -520,6 +556,7 @@ bool DT_DrawingToolManager::HandleToolMessage(DrawingViewToolMessage message, PL
         GR_GraphicOpsCanvas binding;
         if (context && context->GetGrOps() && canvas)
             binding.Attach(*context->GetGrOps(), canvas->GetCanvas());
+        RestoreEmptySelection();
         DT_OverlayWindow* overlay = m_view->GetOverlayWindow();
         if (overlay)
             m_cursorManager.EraseCursor(*overlay);
@@ -638,6 +675,7 @@ void DT_DrawingToolManager::ResetOverridedToolIfNeeded()
 
 void DT_DrawingToolManager::ResetCurrentTool()
 {
+    ClearSelectionIfAny();
     if (!m_currentTool)
         return;
     m_currentTool->ResetTool();
@@ -652,10 +690,13 @@ bool DT_DrawingToolManager::OnKeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_
     if (!m_currentTool)
         return false;
     if (m_toolId == eTextTool && m_currentTool == GetTool(eTextTool))
-        if (DT_TypingToolInterface* typing = dynamic_cast<DT_TypingToolInterface*>(m_currentTool))
+        if (DT_TypingToolInterface* typing = dynamic_cast<DT_TypingToolInterface*>(m_currentTool)) {
+            RestoreEmptySelection();
             return typing->OnKeyDown(key, autoRepeat, text);
+        }
     if (CheckForLockedDrawing(false) && m_toolId != eZoomTool)
         return false;
+    RestoreEmptySelection();
     return m_currentTool->OnKeyDown(key, autoRepeat);
 }
 
@@ -664,11 +705,15 @@ bool DT_DrawingToolManager::OnKeyUp(PL_Keyboard::Key key)
     if (OverrideTool())
         return false;
     bool result = false;
-    if (m_currentTool && (!CheckForLockedDrawing(false) || m_toolId == eZoomTool))
+    if (m_currentTool && (!CheckForLockedDrawing(false) || m_toolId == eZoomTool)) {
+        RestoreEmptySelection();
         result = m_currentTool->OnKeyUp(key);
+    }
     if (m_toolId == eTextTool && m_currentTool && m_currentTool == GetTool(eTextTool) && key.escapeKey())
-        if (DT_TypingToolInterface* typing = dynamic_cast<DT_TypingToolInterface*>(m_currentTool))
+        if (DT_TypingToolInterface* typing = dynamic_cast<DT_TypingToolInterface*>(m_currentTool)) {
+            RestoreEmptySelection();
             result = typing->OnKeyDown(key, false, UT_String(""));
+        }
     return result;
 }
 
@@ -780,16 +825,22 @@ void DT_DrawingToolManager::OnUpdateApplyTabletPressure(GUT_CmdUI* pCmdUI)
 void DT_DrawingToolManager::OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& data)
 {
     CPenStyle* current = GR_GlobalPenStyleObservable.m_currentPenStyle;
-    if (!current || !m_currentTool)
+    if (!current || !m_currentTool) {
+        RestoreEmptySelection();
         return;
+    }
     const CPenStyle pen = *current;
     DT_ToolContext* context = m_currentTool->GetCurrentToolContext();
     if (context)
         context->SetPenStyle(pen);
     m_currentTool->SetToolContext();
+    RestoreEmptySelection();
     const bool textTool = m_toolId == eTextTool;
+    DT_VectorToolContext* vector = VectorContext();
+    const bool elements = vector && vector->GetSelection().GetPaintedZoneSelection().HasPageElements();
     // The flags: the selection, the text, the element colour and width.
-    if (m_currentTool->SelectionExist() && (data.m_apply[0] || (data.m_apply[1] && textTool))) {
+    if (m_currentTool->SelectionExist()
+        && (data.m_apply[0] || (data.m_apply[1] && textTool) || (elements && (data.m_apply[2] || data.m_apply[3])))) {
         m_currentTool->SetPenStyle(pen, data);
         if (GR_DrawingObj* drawing = context ? context->GetDrawingObj() : nullptr)
             drawing->UpdateModificationFlags();
@@ -800,8 +851,22 @@ void DT_DrawingToolManager::OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& 
         m_currentTool->SetPenStyle(pen, data);
 }
 
-void DT_DrawingToolManager::OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const&)
-{}
+void DT_DrawingToolManager::OnUpdateElementStyleEditor(OB_ElementStyleUpdateData const& data)
+{
+    DT_VectorToolContext* vector = VectorContext();
+    if (!m_currentTool || !m_currentTool->SelectionExist() || !vector
+        || !vector->GetSelection().GetPaintedZoneSelection().HasPageElements())
+        return;
+    GR_ElementStyleObservable& styles = GR_GlobalElementStyleObservable;
+    // A kind chosen for the first time enters a null style.
+    const UT_Id style = styles.m_styleByType.try_emplace(styles.m_currentType, UT_Id(0)).first->second;
+    m_currentTool->SetElementStyle(style, data);
+    DT_ToolContext* context = m_currentTool->GetCurrentToolContext();
+    if (GR_DrawingObj* drawing = context ? context->GetDrawingObj() : nullptr)
+        drawing->UpdateModificationFlags();
+    if (CCanvas* canvas = context ? context->GetCanvas() : nullptr)
+        canvas->Invalidate();
+}
 
 void DT_DrawingToolManager::OnUpdateFontProperties(OB_FontPropUpdateData const& data)
 {
@@ -813,8 +878,10 @@ void DT_DrawingToolManager::RefreshCurrentDrawing()
 {
     AS_CellIterator iterator(AS_GlobalCellIteratorObservable::GetInstance());
     AS_DopeSheetDrawingObj* drawing = iterator.GetDrawing();
-    if (drawing != m_currentDrawing)
+    if (drawing != m_currentDrawing) {
         m_currentDrawing = drawing;
+        ClearSelectionIfAny();
+    }
 }
 
 void DT_DrawingToolManager::ReestablishTool()
@@ -859,7 +926,10 @@ void DT_DrawingToolManager::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& d
     ReestablishTool();
     ResetCurrentTool();
     if (kind == 1 || kind == 17) {
-        m_currentDrawing = nullptr;
+        if (m_currentDrawing) {
+            m_currentDrawing = nullptr;
+            ClearSelectionIfAny();
+        }
         InitSelection();
         ReestablishTool();
     } else if (IdIn(kind, {21, 2, 9, 28, 25, 5})) {
@@ -884,8 +954,14 @@ void DT_DrawingToolManager::Draw(CGraphicOps& ops)
     if (GR_PageElementObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement())
         if (GR_DrawingObjDecoratorBase* decorator = GR_DrawingObjDecoratorFactory::GetDecorator(element))
             decorator->DrawOutline(ops, VS_RGBA(64, 128, 255, 255));
-    if (m_currentTool)
+    if (m_currentTool) {
+        RestoreEmptySelection();
+        // A tool that does not hold the selection has it drawn for it.
+        DT_VectorToolContext* vector = VectorContext();
+        if (vector && !m_currentTool->IsSupportingFeature(CDrawTool::eHoldsSelection))
+            vector->GetSelection().GetPaintedZoneSelection().Draw(ops);
         m_currentTool->Draw(ops);
+    }
     m_cursorManager.FlushNextErase();
 }
 

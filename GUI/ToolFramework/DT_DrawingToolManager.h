@@ -36,6 +36,7 @@ class CCanvasViewInterface;
 class DT_ShowStroke;
 class DT_ToolContext;
 class DT_ToolsSettings;
+class DT_VectorToolContext;
 class GR_DrawingObj;
 class GUT_CmdUI;
 class QTimer;
@@ -135,6 +136,10 @@ public:
     CDrawTool* GetToolForFeature(CDrawTool::Feature feature) const;
     CDrawTool* GetCurrentSelectionTool() const { return GetToolForFeature(CDrawTool::eHoldsSelection); }
     void SetEmptySelectionTool();
+    // The selection of the vector tools: cleared with its backup; cleared,
+    // after a backup when asked.
+    void FlushSelection();
+    void ClearSelection(bool backup);
 
     // The drawing of the current cell and what tools ask of it.
     AS_DopeSheetDrawingObj* GetCurrentDrawing() const { return m_currentDrawing; }
@@ -321,6 +326,10 @@ private:
     void RefreshCurrentDrawing();
     void ReestablishTool();
     void InitSelection();
+    DT_VectorToolContext* VectorContext() const;
+    // Brings an empty selection back from its backup.
+    void RestoreEmptySelection();
+    void ClearSelectionIfAny();
     void InvalidateView() const;
     void RefreshCommandStates() const;
     void AddCursorFor(CDrawTool& tool, UT_Point const& point);

@@ -10,6 +10,7 @@
 #include "Service/Drawing/CPenStyle.h"
 
 class AS_DopeSheetDrawingObj;
+class AS_DrawingKey;
 class CCanvas;
 class CGraphicOps;
 class DT_DrawingToolManager;
@@ -47,6 +48,10 @@ public:
     bool IsLocked() const;
     bool IsInOverrideMode() const;
     GR_DrawingObj* GetDrawingObj() const;
+    // The current cell's drawing from the global cell iterator and, on a
+    // page with a current element, that element's id and current layer id;
+    // the ids are -1 without a drawing.
+    AS_DrawingKey GetCurrentDrawingId() const;
 
 private:
     DT_DrawingToolManager& m_manager;

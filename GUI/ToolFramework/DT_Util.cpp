@@ -13,14 +13,14 @@
 namespace {
 
 // Colour words of the handles: red in the low byte.
-constexpr unsigned long Word(unsigned r, unsigned g, unsigned b)
+constexpr unsigned long HandleWord(unsigned r, unsigned g, unsigned b)
 {
     return r | (g << 8) | (b << 16);
 }
 
-constexpr unsigned long kBlue = Word(64, 128, 255);
-constexpr unsigned long kWhite = Word(255, 255, 255);
-constexpr unsigned long kRed = Word(255, 0, 0);
+constexpr unsigned long kBlue = HandleWord(64, 128, 255);
+constexpr unsigned long kWhite = HandleWord(255, 255, 255);
+constexpr unsigned long kRed = HandleWord(255, 0, 0);
 
 } // namespace
 

@@ -4,8 +4,9 @@
 // every context carries it owns the editing machinery the vector tools
 // share: one drawing access and one text access pointed at the drawing of
 // the current cell, a 2048 x 2048 vectorisation canvas, the paste offsets of the drawing
-// clipboard, and the layer policy applied after a new layer was drawn.
+// clipboard, the shared selection, and the layer policy applied after a new layer was drawn.
 
+#include "GUI/ToolFramework/DT_Selection.h"
 #include "GUI/ToolFramework/DT_TextAccess.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
@@ -28,6 +29,9 @@ public:
     // Passes the ops on to the drawing access.
     void SetGrOps(CGraphicOps* ops) override;
 
+    // The selection the vector tools share.
+    DT_Selection& GetSelection() { return m_selection; }
+    DT_Selection const& GetSelection() const { return m_selection; }
     VS_VectorizationCanvas* GetVectCanvas() const { return m_vectCanvas.get(); }
     // Point the drawing access at the manager's current drawing and the
     // text access at the same drawing, then return the one asked for.
@@ -53,6 +57,7 @@ private:
 
     GR_DrawingAccess m_access;
     DT_TextAccess m_textAccess;
+    DT_Selection m_selection;
     std::unique_ptr<VS_VectorizationCanvas> m_vectCanvas;
     UT_Id m_pasteId;
     std::map<AS_DrawingKey, PasteOffsets, KeyLess> m_pasteOffsets;

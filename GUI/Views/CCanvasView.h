@@ -8,19 +8,31 @@
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "Service/UtilitiesSrv/UT_Point.h"
 
+#include "GUI/Views/CVNCanvasWidget.h"
+#include "Service/Scene/AS_CellIteratorObserverInterface.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class CAnimationSetObj;
 class CAutoLightTableControl;
 class CCanvas;
+class CCanvasObj;
 class CGraphicOps;
+class CGridControl;
+class GUT_CmdUI;
 class DT_OverlayWindow;
 class DT_ToolManager;
 class QFocusEvent;
+class QImage;
+class SR_BitMapCanvasQImage;
+class SR_BitMapRenderer;
+class VS_Canvas;
+struct VS_RGBA;
 class QKeyEvent;
 class QMouseEvent;
 class QTabletEvent;
@@ -36,10 +48,29 @@ public:
     virtual ~CSceneViewInterface() = default;
 };
 
-// The light table the exposure sheet and the drawing view share.
+// Hears when a canvas view's zoom, offset, rotation or window scale
+// changed: the view frame refreshes its scroll bars from it.
+class CCanvasListener
+{
+public:
+    virtual ~CCanvasListener() = default;
+    virtual void OnZoomChanged() = 0;
+};
+
+// The light table the exposure sheet and the drawing view share; it draws
+// nothing while it holds no element.
 class CLightTableControl : public QObject
 {
     Q_OBJECT
+
+public:
+    void SetCanvas(CCanvas* canvas) { m_canvas = canvas; }
+    CCanvas* GetCanvas() const { return m_canvas; }
+    void DrawUnderlay(CGraphicOps&) {}
+    void DrawOverlay(CGraphicOps&) {}
+
+private:
+    CCanvas* m_canvas = nullptr;
 };
 
 class CCanvasView : public QObject, public virtual CCanvasViewInterface
@@ -59,9 +90,84 @@ public:
 
     // The widget the canvas draws in; its frame takes it in.
     QWidget* GetCanvasWidget() const { return m_canvas; }
+    CVNCanvasImplementation* GetCanvasHost() const { return m_canvas ? m_host : nullptr; }
+    // True when the canvas draws with OpenGL over the shared context.
+    bool DrawsWithOpenGL() const { return m_glCanvas != nullptr; }
+
+    // Every paint of the canvas widget: the window scale follows the
+    // widget, then the canvas objects are drawn.
+    void HandlePaintEvent();
+    bool HasPainted() const { return m_painted; }
+    // What the software canvas drew at the last paint; null before.
+    QImage const* GetSoftwarePicture() const;
+    // The canvas viewport, the context's window and the projection's aspect
+    // follow the widget's size; nothing for a widget of no area.
+    void SetWindowScale();
+    // The colour the canvas clears to: the current scene's background, or
+    // the projection's own colour, as the view kind and the "UIColors"
+    // preferences say.
+    VS_RGBA GetCanvasBackgroundColor() const;
+    void SetSceneBackground(bool scene) { m_sceneBackground = scene; }
+
+    // What the frame's scroll bars show, in world units: the range, the
+    // part the window shows, where it is and a line's step.
+    virtual void GetWorldHorizontalMinMaxRange(int& min, int& max) const;
+    virtual void GetWorldVerticalMinMaxRange(int& min, int& max) const;
+    virtual void GetCanvasDimension(int& width, int& height) const;
+    virtual void GetCanvasPosition(int& x, int& y) const;
+    virtual void SetCanvasPosition(int x, int y);
+    virtual void SetHorizontalCanvasPosition(int x);
+    virtual void SetVerticalCanvasPosition(int y);
+    virtual int GetHorizontalUnitIncrement() const;
+    virtual int GetVerticalUnitIncrement() const;
+
+    // Not owned; each is told once per change.
+    void AddListener(CCanvasListener* listener);
+    void RemoveListener(CCanvasListener* listener);
+    std::vector<CCanvasListener*> const& GetListeners() const { return m_listeners; }
+
+public slots:
+    // The view commands; each redraws and tells the listeners.
+    virtual void OnResetCanvasZoom();
+    virtual void OnCanvasZoomIn();
+    virtual void OnCanvasZoomOut();
+    // 30 degrees a step, in the drawing and camera views only.
+    virtual void OnCanvasRotateClockwise();
+    virtual void OnCanvasRotateCounterClockwise();
+    virtual void OnResetCanvasRotation();
+    virtual void OnResetCanvasCenter();
+    virtual void OnResetCanvasTransform();
+    // Centres the view on the pointer while it is over the canvas.
+    virtual void OnCenterOnMouse();
+    // Swaps the current and the saved view point.
+    virtual void OnSceneSwitchviews();
+    // The grid commands; without a grid they do nothing and are disabled.
+    void OnShowHideGrid();
+    void OnUpdateShowHideGrid(GUT_CmdUI* cmd);
+    void OnShowHideGridMenu();
+    void OnUpdateShowHideGridMenu(GUT_CmdUI* cmd);
+    void OnNormalGrid();
+    void OnUpdateNormalGrid(GUT_CmdUI* cmd);
+    void On12FieldGrid();
+    void OnUpdate12FieldGrid(GUT_CmdUI* cmd);
+    void On16FieldGrid();
+    void OnUpdate16FieldGrid(GUT_CmdUI* cmd);
+    void OnOverlayGrid();
+    void OnUpdateOverlayGrid(GUT_CmdUI* cmd);
+    void OnOverlayGridMenu();
+    void OnUpdateOverlayGridMenu(GUT_CmdUI* cmd);
+    void OnTVSafety();
+    void OnUpdateTVSafety(GUT_CmdUI* cmd);
+    void OnRatioField();
+    void OnUpdateRatioField(GUT_CmdUI* cmd);
+
+public:
     // Schedules a redraw of the canvas.
     void InvalidateCanvas() override;
     int InvalidationCount() const { return m_invalidations; }
+    // Where the pointer was last seen over the canvas.
+    UT_Point const& GetLastMousePosition() const { return m_lastMouse; }
+    bool IsButtonDown() const { return m_buttonDown; }
 
     // The environment's projection.
     VL_View* GetViewParameters() override;
@@ -80,7 +186,10 @@ public:
     void ReleaseOverlayWindow() override;
     // Null unless the view made them; bound to the view's canvas.
     COnionSkinControl* GetOnionSkinControl() const { return m_onionSkin.get(); }
+    CGridControl* GetGridControl() const { return m_grid.get(); }
     CAutoLightTableControl* GetAutoLightTableControl() const { return m_autoLightTable.get(); }
+    // A stylus end came into or left the tablet's proximity.
+    void OnTabletProximity(QTabletEvent const& event);
 
 protected:
     // The canvas widget's input, turned into tool messages.
@@ -94,21 +203,45 @@ protected:
     virtual void keyReleaseEvent(QKeyEvent* event);
     virtual void focusInEvent(QFocusEvent* event);
 
+    // The grid over a world of 5000 units.
+    void InitGridControl();
     void InitOnionSkinControl();
     void InitAutoLightTableControl();
+    void NotifyZoomChanged();
+    // Half the world the scroll bars span.
+    virtual int WorldHalfSize() const;
+    VL_View* Projection() const;
+    // Rotates by the angle when the view may turn.
+    void Rotate(double degrees);
+    // Draws the canvas objects into the view's canvas.
+    virtual void OnDraw();
+    virtual void Draw(CGraphicOps& ops);
 
 private:
     CAnimationSetObj* m_set;
     CVNEditorEnvironment* m_environment = nullptr;
     QPointer<QWidget> m_canvas;
+    CVNCanvasImplementation* m_host = nullptr;
     int m_invalidations = 0;
+    bool m_painted = false;
+    bool m_sceneBackground = false;
+    std::vector<CCanvasListener*> m_listeners;
     bool m_buttonDown = false;
     bool m_tabletStroke = false;
     float m_tabletPressure = 1.0f;
+    // The eraser end of the stylus is in the tablet's proximity.
+    bool m_eraserInProximity = false;
     UT_Point m_lastMouse;
     UT_Point m_lastPress;
     std::unique_ptr<CCanvas> m_canvasObjs;
     std::unique_ptr<CGraphicOps> m_ops;
+    // The software back-end: the canvas the objects draw into and the
+    // renderer that rasterises what they drew.
+    std::unique_ptr<SR_BitMapCanvasQImage> m_softCanvas;
+    std::unique_ptr<SR_BitMapRenderer> m_softRenderer;
+    // The OpenGL canvas over the widget, when the shared context exists.
+    std::unique_ptr<VS_Canvas> m_glCanvas;
+    std::unique_ptr<CGridControl> m_grid;
     std::unique_ptr<COnionSkinControl> m_onionSkin;
     std::unique_ptr<CAutoLightTableControl> m_autoLightTable;
     // Its Qt parent is the canvas widget, which may go first.
@@ -117,21 +250,63 @@ private:
     bool m_temporaryOverlay = false;
 };
 
-class CDrawingView : public CCanvasView, public CDrawingViewInterface
+// The views that draw the current drawing: the drawing of the current
+// level at the current frame, or what the current drawing tool draws in its
+// place.
+class QVX_BaseDrawingView : public CCanvasView, public AS_CellIteratorObserverInterface
+{
+    Q_OBJECT
+
+public:
+    QVX_BaseDrawingView(CAnimationSetObj* set, const char* name);
+    ~QVX_BaseDrawingView() override;
+
+    // Another cell or frame is current: the view redraws.
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
+
+    // The canvas object that draws the current drawing, for the canvas to
+    // own; remembered by the view.
+    CCanvasObj* CreateCellIteratorCanvasAdapter();
+    CCanvasObj* GetCellIteratorCanvasAdapter() const { return m_cellAdapter; }
+
+private:
+    CCanvasObj* m_cellAdapter = nullptr;
+};
+
+class CDrawingView : public QVX_BaseDrawingView, public CDrawingViewInterface
 {
     Q_OBJECT
 
 public:
     DT_ToolManager* GetToolManager() const override;
-    // Draws the other levels (automatic light table), then the onion skins.
+    // Draws the other levels (automatic light table), the onion skins, the
+    // current drawing, the stroke display, then the tools' feedback.
     CDrawingView(CAnimationSetObj* set, const char* name);
     static CLightTableControl* GetStaticLightTableControl();
+
+    // Shows the world position under the widget point as "X = %d" and
+    // "Y = %d" in the status bar; nothing before the first paint.
+    void UpdateStatusBar(UT_Point const& point);
+    // A world coordinate as the status bar shows it.
+    static int StatusBarValue(double world);
+
+public slots:
+    // Switches between the scene's background colour and the view's own.
+    void OnShowSceneBGColor();
+    void OnUpdateShowSceneBGColor(GUT_CmdUI* cmd);
+    void OnResetCanvasZoom() override;
+    void OnCanvasZoomIn() override;
+    void OnCanvasZoomOut() override;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void AttachCanvasObj();
 };
 
-class CSceneView : public CCanvasView, public CSceneViewInterface
+class CSceneView : public QVX_BaseDrawingView, public CSceneViewInterface
 {
     Q_OBJECT
 
@@ -139,6 +314,9 @@ public:
     CSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name);
     DT_ToolManager* GetToolManager() const override;
     bool IsCameraView() const { return m_camera; }
+
+protected:
+    int WorldHalfSize() const override { return 56100; }
 
 private:
     bool m_camera;

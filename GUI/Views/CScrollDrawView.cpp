@@ -1,40 +1,139 @@
 #include "GUI/Views/CScrollDrawView.h"
 
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
-#include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/Commands/GUT_NullTarget.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+using GuiConfig = UT_Config<GUT_ConfigGUI>;
+
+QString FrameTr(const char* text)
+{
+    return QCoreApplication::translate("CScrollDrawView", text);
+}
+
+QToolButton* StripButton(QWidget* parent, const char* name, QString const& text, int edge)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(false);
+    button->setText(text);
+    button->setToolTip(text);
+    if (edge > 0)
+        button->setMinimumSize(edge, edge);
+    return button;
+}
+
+// The scroll bar's value without telling its receivers.
+void SetQuietly(QScrollBar* bar, int value)
+{
+    const QSignalBlocker blocker(bar);
+    bar->setValue(value);
+}
+
+} // namespace
 
 CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     : QFrame(parent)
-    , m_layout(new QVBoxLayout(this))
+    , m_layout(new QGridLayout(this))
+    , m_hScroll(new QScrollBar(Qt::Horizontal, this))
+    , m_vScroll(new QScrollBar(Qt::Vertical, this))
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
     m_layout->setContentsMargins(0, 0, 0, 0);
-    auto* buttons = new QHBoxLayout();
+    const int edge = GuiConfig::GetInt(GUT_ConfigGUI::IntConfig_t(35), 0);
+    const bool horizontal = GuiConfig::GetBool(GUT_ConfigGUI::eBool6, true);
+    const bool vertical = GuiConfig::GetBool(GUT_ConfigGUI::eBool7, true);
+
+    m_hScroll->setObjectName(QStringLiteral("hscrollbar"));
+    m_hScroll->setTracking(true);
+    m_hScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_vScroll->setObjectName(QStringLiteral("vscrollbar"));
+    m_vScroll->setTracking(true);
+    m_vScroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    // The bottom row: the view resets, then the horizontal scroll bar.
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("hstrip"));
+    auto* bottom = new QHBoxLayout(strip);
+    bottom->setContentsMargins(0, 0, 0, 0);
     const struct
     {
+        const char* name;
+        const char* text;
+        void (CScrollDrawView::*slot)();
+    } resets[] = {
+        {"switchView", "Switch View Points", &CScrollDrawView::OnSceneSwitchviews},
+        {"resetView", "Reset View", &CScrollDrawView::OnResetCanvasTransform},
+        {"resetCenter", "Reset Centre", &CScrollDrawView::OnResetCanvasCenter},
+        {"resetRotation", "Reset Rotation", &CScrollDrawView::OnResetCanvasRotation},
+        {"resetZoom", "Reset Zoom", &CScrollDrawView::OnResetCanvasZoom},
+    };
+    for (auto const& reset : resets) {
+        QToolButton* button = StripButton(strip, reset.name, FrameTr(reset.text), edge);
+        connect(button, &QToolButton::clicked, this, reset.slot);
+        bottom->addWidget(button, 0);
+    }
+    bottom->addWidget(m_hScroll, 1);
+
+    // The right column: the four view buttons, then the vertical scroll bar.
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("vstrip"));
+    auto* right = new QVBoxLayout(column);
+    right->setContentsMargins(0, 0, 0, 0);
+    const struct
+    {
+        const char* name;
         const char* text;
         void (CScrollDrawView::*signal)(CScrollDrawView*);
     } editors[] = {
-        {"Drawing", &CScrollDrawView::switchToDrawing},
-        {"Camera", &CScrollDrawView::switchToCamera},
-        {"Top", &CScrollDrawView::switchToTop},
-        {"Side", &CScrollDrawView::switchToSide},
+        {"switchToDrawing", "Drawing View", &CScrollDrawView::switchToDrawing},
+        {"switchToCamera", "Camera View", &CScrollDrawView::switchToCamera},
+        {"switchToSide", "Side View", &CScrollDrawView::switchToSide},
+        {"switchToTop", "Top View", &CScrollDrawView::switchToTop},
     };
-    for (const auto& editor : editors) {
-        auto* button = new QToolButton(this);
-        button->setText(QCoreApplication::translate("CScrollDrawView", editor.text));
+    int index = 0;
+    for (auto const& editor : editors) {
+        QToolButton* button = StripButton(column, editor.name, FrameTr(editor.text), edge);
+        button->setCheckable(true);
         const auto signal = editor.signal;
-        connect(button, &QToolButton::clicked, this, [this, signal] { emit(this->*signal)(this); });
-        buttons->addWidget(button);
+        const bool drawing = index == 0;
+        connect(button, &QToolButton::clicked, this, [this, signal, drawing] {
+            // Full screen keeps to the drawing view.
+            if (drawing || !window()->isFullScreen())
+                emit(this->*signal)(this);
+            CheckViewButtons();
+        });
+        right->addWidget(button, 0);
+        m_viewButtons[index++] = button;
     }
-    buttons->addStretch();
-    m_layout->addLayout(buttons);
+    right->addWidget(m_vScroll, 1);
+
+    if (horizontal) {
+        m_layout->addWidget(strip, 1, 0);
+        connect(m_hScroll, &QScrollBar::valueChanged, this, &CScrollDrawView::OnHScroll);
+    } else {
+        strip->hide();
+    }
+    if (vertical) {
+        m_layout->addWidget(column, 0, 1);
+        connect(m_vScroll, &QScrollBar::valueChanged, this, &CScrollDrawView::OnVScroll);
+    } else {
+        column->hide();
+    }
+    m_layout->setRowStretch(0, 1);
+    m_layout->setColumnStretch(0, 1);
 }
 
 CScrollDrawView::~CScrollDrawView()
@@ -48,12 +147,14 @@ void CScrollDrawView::Release()
         return;
     if (m_environment->GetCurrentFrame() == this)
         m_environment->SetCurrentFrame(nullptr);
-    if (CCanvasView* canvas = m_environment->GetCanvasView())
+    if (CCanvasView* canvas = m_environment->GetCanvasView()) {
+        canvas->RemoveListener(this);
         if (QWidget* widget = canvas->GetCanvasWidget(); widget && widget->parentWidget() == this) {
             m_layout->removeWidget(widget);
             widget->hide();
             widget->setParent(nullptr);
         }
+    }
     m_environment = nullptr;
 }
 
@@ -69,13 +170,128 @@ void CScrollDrawView::SetEditorEnvironment(CVNEditorEnvironment* environment)
     m_environment = environment;
     environment->SetCurrentFrame(this);
     CCanvasView* canvas = environment->GetCanvasView();
+    if (canvas) {
+        canvas->RemoveListener(this);
+        canvas->AddListener(this);
+        int low = 0, high = 0;
+        canvas->GetWorldHorizontalMinMaxRange(low, high);
+        {
+            const QSignalBlocker blocker(m_hScroll);
+            m_hScroll->setRange(low, high);
+        }
+        canvas->GetWorldVerticalMinMaxRange(low, high);
+        {
+            const QSignalBlocker blocker(m_vScroll);
+            m_vScroll->setRange(low, high);
+        }
+    }
     if (QWidget* widget = canvas ? canvas->GetCanvasWidget() : nullptr) {
         widget->setParent(this);
-        m_layout->addWidget(widget, 1);
+        m_layout->addWidget(widget, 0, 0);
         widget->show();
         widget->setFocus(Qt::OtherFocusReason);
     }
     if (canvas && !environment->GetScenePlanningToolManager() && environment->GetDrawingToolManager())
         environment->GetDrawingToolManager()->SetDrawingView(canvas);
+    CheckViewButtons();
+    UpdateScrollBars();
     setWindowTitle(environment->GetName().ToQString());
+}
+
+void CScrollDrawView::CheckViewButtons()
+{
+    const QString name = m_environment ? m_environment->GetName().ToQString() : QString();
+    for (QToolButton* button : m_viewButtons)
+        if (button)
+            button->setChecked(!name.isEmpty() && button->text() == name);
+}
+
+void CScrollDrawView::UpdateScrollBars()
+{
+    CCanvasView* canvas = m_environment ? m_environment->GetCanvasView() : nullptr;
+    if (!canvas)
+        return;
+    int width = 0, height = 0;
+    canvas->GetCanvasDimension(width, height);
+    m_hScroll->setPageStep(width);
+    m_hScroll->setSingleStep(canvas->GetHorizontalUnitIncrement());
+    m_vScroll->setPageStep(height);
+    m_vScroll->setSingleStep(canvas->GetVerticalUnitIncrement());
+    int x = 0, y = 0;
+    canvas->GetCanvasPosition(x, y);
+    SetQuietly(m_hScroll, x);
+    SetQuietly(m_vScroll, y);
+}
+
+void CScrollDrawView::OnHScroll(int value)
+{
+    CCanvasView* canvas = m_environment ? m_environment->GetCanvasView() : nullptr;
+    if (!canvas)
+        return;
+    canvas->SetHorizontalCanvasPosition(value);
+    canvas->InvalidateCanvas();
+    if (QWidget* widget = canvas->GetCanvasWidget())
+        widget->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void CScrollDrawView::OnVScroll(int value)
+{
+    CCanvasView* canvas = m_environment ? m_environment->GetCanvasView() : nullptr;
+    if (!canvas)
+        return;
+    canvas->SetVerticalCanvasPosition(value);
+    canvas->InvalidateCanvas();
+    if (QWidget* widget = canvas->GetCanvasWidget())
+        widget->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void CScrollDrawView::PerformOnView(const char* slot)
+{
+    CCanvasView* canvas = m_environment ? m_environment->GetCanvasView() : nullptr;
+    if (canvas && GUT_NullTarget::RespondsToSlot(canvas, slot))
+        GUT_NullTarget::PerformSlot(canvas, slot);
+}
+
+void CScrollDrawView::OnResetCanvasTransform()
+{
+    PerformOnView(SLOT(OnResetCanvasTransform()));
+}
+
+void CScrollDrawView::OnResetCanvasCenter()
+{
+    PerformOnView(SLOT(OnResetCanvasCenter()));
+}
+
+void CScrollDrawView::OnResetCanvasRotation()
+{
+    PerformOnView(SLOT(OnResetCanvasRotation()));
+}
+
+void CScrollDrawView::OnResetCanvasZoom()
+{
+    PerformOnView(SLOT(OnResetCanvasZoom()));
+}
+
+void CScrollDrawView::OnSceneSwitchviews()
+{
+    PerformOnView(SLOT(OnSceneSwitchviews()));
+}
+
+void CScrollDrawView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    if (event->modifiers() == Qt::ControlModifier) {
+        const int steps = delta.y() != 0 ? delta.y() : delta.x();
+        if (steps > 0)
+            PerformOnView(SLOT(OnCanvasZoomIn()));
+        else if (steps < 0)
+            PerformOnView(SLOT(OnCanvasZoomOut()));
+        event->accept();
+        return;
+    }
+    if (delta.y() != 0)
+        m_vScroll->setValue(m_vScroll->value() - delta.y());
+    else
+        m_hScroll->setValue(m_hScroll->value() - delta.x());
+    event->accept();
 }

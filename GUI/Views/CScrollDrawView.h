@@ -1,16 +1,23 @@
 #pragma once
 
 // CScrollDrawView: the view frame of an editor window. It shows one editor
-// environment at a time (its canvas, its title) and offers buttons that ask
-// for another editor in this frame. Start-up chooses whether its canvases
-// draw with OpenGL.
+// environment at a time (its canvas, its title) with a horizontal strip of
+// view resets and a vertical strip of the four view buttons, each beside
+// its scroll bar. The scroll bars and the Control-wheel move and zoom the
+// canvas view shown; the view buttons ask for another editor in this frame.
+// Start-up chooses whether its canvases draw with OpenGL.
+
+#include "GUI/Views/CCanvasView.h"
 
 #include <QFrame>
 
 class CVNEditorEnvironment;
-class QVBoxLayout;
+class QGridLayout;
+class QScrollBar;
+class QToolButton;
+class QWheelEvent;
 
-class CScrollDrawView : public QFrame
+class CScrollDrawView : public QFrame, public CCanvasListener
 {
     Q_OBJECT
 
@@ -23,8 +30,26 @@ public:
     CVNEditorEnvironment* GetEditorEnvironment() const { return m_environment; }
     // Shows the environment here: the one shown before is let go, a frame
     // that showed this one shows nothing any more, the canvas moves in and
-    // gets the focus, and the drawing editor's tools draw in it.
+    // gets the focus, the scroll bars take the view's ranges, and the
+    // drawing editor's tools draw in it.
     void SetEditorEnvironment(CVNEditorEnvironment* environment);
+
+    void OnZoomChanged() override { UpdateScrollBars(); }
+    // Steps and positions from the view; the values are set without
+    // scrolling the view back.
+    void UpdateScrollBars();
+
+    QScrollBar* GetHorizontalScrollBar() const { return m_hScroll; }
+    QScrollBar* GetVerticalScrollBar() const { return m_vScroll; }
+
+public slots:
+    void OnHScroll(int value);
+    void OnVScroll(int value);
+    void OnResetCanvasTransform();
+    void OnResetCanvasCenter();
+    void OnResetCanvasRotation();
+    void OnResetCanvasZoom();
+    void OnSceneSwitchviews();
 
 signals:
     void switchToDrawing(CScrollDrawView* frame);
@@ -32,9 +57,19 @@ signals:
     void switchToTop(CScrollDrawView* frame);
     void switchToSide(CScrollDrawView* frame);
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void Release();
+    // Runs the shown view's slot of that name, when it has one.
+    void PerformOnView(const char* slot);
+    void CheckViewButtons();
 
     CVNEditorEnvironment* m_environment = nullptr;
-    QVBoxLayout* m_layout;
+    QGridLayout* m_layout;
+    QScrollBar* m_hScroll;
+    QScrollBar* m_vScroll;
+    // Drawing, camera, side, top.
+    QToolButton* m_viewButtons[4] = {};
 };

@@ -1,6 +1,30 @@
 #include "GUI/Views/CVNCanvasGL.h"
 
+#include "GUI/Views/CCanvasView.h"
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
+
+namespace {
+QGLFormat FrameworkFormat()
+{
+    VS_FrameworkGL* framework = VS_FrameworkGL::GetInstance();
+    return framework ? framework->GetFormat() : QGLFormat::defaultFormat();
+}
+} // namespace
+
+CVNCanvasGL::CVNCanvasGL(QWidget* parent)
+    : QGLWidget(FrameworkFormat(), parent, CommonContextWidget())
+{
+    setAutoBufferSwap(false);
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+CVNCanvasGL::~CVNCanvasGL()
+{
+    // The shared objects stay with the shared context.
+    if (QGLWidget* shared = CommonContextWidget())
+        shared->makeCurrent();
+}
 
 bool CVNCanvasGL::CommonContextGLCreate()
 {
@@ -14,5 +38,18 @@ void CVNCanvasGL::CommonContextGLDestroy()
 
 QGLWidget* CVNCanvasGL::CommonContextWidget()
 {
-    return VS_FrameworkGL::GetInstance()->GetContextWidget();
+    VS_FrameworkGL* framework = VS_FrameworkGL::GetInstance();
+    return framework ? framework->GetContextWidget() : nullptr;
+}
+
+void CVNCanvasGL::GetDelegate(QObject** out)
+{
+    if (out)
+        *out = m_delegate.data();
+}
+
+void CVNCanvasGL::paintGL()
+{
+    if (CCanvasView* view = GetDelegateView())
+        view->HandlePaintEvent();
 }

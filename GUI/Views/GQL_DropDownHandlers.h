@@ -7,7 +7,11 @@
 
 #include <QObject>
 
+#include <map>
+
+class AS_CameraLevelObj;
 class CAnimationSetObj;
+class CDopeSheetObj;
 
 class GQL_SceneDropDownhandler : public QObject, public GUT_DropDownButtonHandler
 {
@@ -20,6 +24,8 @@ public:
 
 private:
     CAnimationSetObj* m_set;
+    // What each item of the last filling stands for.
+    std::map<int, CDopeSheetObj*> m_scenes;
 };
 
 class GQL_CameraDropDownhandler : public QObject, public GUT_DropDownButtonHandler
@@ -28,10 +34,12 @@ class GQL_CameraDropDownhandler : public QObject, public GUT_DropDownButtonHandl
 
 public:
     GQL_CameraDropDownhandler(QObject* parent, CAnimationSetObj* set);
-    // So far the scene's camera only.
+    // The scene's default camera, then every visible camera level.
     void PopulateDropDownMenu(eDropDownType type, QMenu* menu) override;
-    void OnDropDownMenuActivated(eDropDownType, int) override {}
+    // Another camera becomes current as one undo step.
+    void OnDropDownMenuActivated(eDropDownType type, int id) override;
 
 private:
     CAnimationSetObj* m_set;
+    std::map<int, AS_CameraLevelObj*> m_cameras;
 };

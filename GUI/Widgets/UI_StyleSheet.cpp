@@ -131,6 +131,10 @@ void UI_StyleSheet::applyOn(QApplication* application) const
     if (!application)
         return;
     const QString text = content(true).ToQString();
+    // The sheet in force already: setting it again would only unpolish and
+    // polish every widget anew.
+    if (!text.isEmpty() && text == application->styleSheet())
+        return;
     QWidget* active = QApplication::activeWindow();
     if (active)
         active->setUpdatesEnabled(false);

@@ -73,7 +73,7 @@ void GUT_DockingAdapter::OnTabGroupsChanged()
         if (!ours)
             DecorateStockBar(group.bar);
     }
-    for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         CVN_DockWidgetEx* ex = Ex(dock);
         if (!ex || grouped.count(dock))
             continue;

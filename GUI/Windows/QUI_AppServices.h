@@ -42,6 +42,10 @@ public:
     virtual bool ShowURL(const QString&, bool) { return false; }
     // Opens a file in the application the desktop assigns to it.
     virtual void OpenExternFile(const UT_String&) {}
+    // The status bar's two short fields (the drawing view's pointer
+    // position, for one); nothing without a status bar.
+    virtual void SetStatusBarFirstShortMessage(const UT_String&) {}
+    virtual void SetStatusBarSecondShortMessage(const UT_String&) {}
 
     // Installs the object as GUT_AppServices too. Not owned; null
     // uninstalls both.

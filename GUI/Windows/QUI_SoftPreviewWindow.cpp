@@ -1,6 +1,7 @@
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
 
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_DeferredIcon.h"
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
@@ -76,7 +77,8 @@ QUI_SoftPreviewWindow::QUI_SoftPreviewWindow(QWidget* parent, const char* name)
     setWindowTitle(tr("Effect Preview"));
     // Read when a window shows it: docked, the panel never does.
     const UT_String icon = UT_CoreConfig::GetString(UT_ConfigCore::eAppIconSmall);
-    setWindowIcon(RM_DeferredIcon::Make([icon] { return QIcon(RM_RenderResource::RM_LoadPixmap(icon)); }));
+    setWindowIcon(RM_DeferredIcon::Make([icon] { return QIcon(RM_RenderResource::RM_LoadPixmap(icon)); },
+                                        [icon] { return RM_CoreResource::RM_GetResourcePath(icon, false).empty(); }));
     QPalette look = palette();
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto r = static_cast<QPalette::ColorRole>(role);

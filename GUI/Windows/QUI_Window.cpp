@@ -7,6 +7,8 @@
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Platform/Desktop/PLD_Sheets.h"
 
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QWidget>
 
 std::map<int, QUI_Window::WindowDef>& QUI_Window::WindowsDef()
@@ -30,6 +32,19 @@ const QUI_Window::WindowDef& Row(int id)
     if (it == table.end())
         it = table.emplace(id, QUI_Window::WindowDef{-1, -1, 1, false}).first;
     return it->second;
+}
+
+// Qt keeps a dock tabbed behind another visible and parks it outside the
+// main window; only the current tab of a group lies inside.
+bool IsTabbedBehind(QWidget* top)
+{
+    auto* dock = qobject_cast<QDockWidget*>(top);
+    if (!dock || dock->isFloating() || !dock->isVisible())
+        return false;
+    auto* main = qobject_cast<QMainWindow*>(dock->parentWidget());
+    if (!main || main->tabifiedDockWidgets(dock).isEmpty())
+        return false;
+    return !QRect(QPoint(), main->size()).intersects(dock->geometry());
 }
 
 } // namespace
@@ -167,6 +182,9 @@ void QUI_Window::OnShowHide()
         m_topWidget->raise();
     } else if (m_topWidget->isMinimized()) {
         m_topWidget->showNormal();
+        m_topWidget->raise();
+    } else if (IsTabbedBehind(m_topWidget)) {
+        // Shown but behind another tab: the animator wants it in front.
         m_topWidget->raise();
     } else {
         Hide();

@@ -127,7 +127,9 @@ QDockWidget* PLD_DockingMonitor::DockOfTab(const QTabBar* bar, int index) const
     const quintptr address = quintptr(bar->tabData(index).toULongLong(&ok));
     if (!ok)
         return nullptr;
-    for (QDockWidget* dock : Window()->findChildren<QDockWidget*>()) {
+    // The window's docks are its own children, floating or not: a search
+    // of the whole widget tree below it would visit every panel's widgets.
+    for (QDockWidget* dock : Window()->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (quintptr(dock) == address)
             return dock;
     }

@@ -4,7 +4,8 @@
 // through inverseTexture (gradients and textures laid over a shape).
 // With c_mode 1 the colour comes from the lookup and the vertex gives only
 // its alpha. v_mode (1 for bitmap textures) changes nothing here.
-// VERTEX_COLOUR_ONLY: the variant that passes the vertex colour alone.
+// VERTEX_COLOUR_ONLY: the variant that passes the vertex colour alone (no
+// back colour: the canvas never lights both sides).
 
 uniform mat4 inverseTexture;
 uniform int v_mode;
@@ -18,7 +19,6 @@ void main()
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
 #ifdef VERTEX_COLOUR_ONLY
     gl_FrontColor = gl_Color;
-    gl_BackColor = gl_Color;
 #else
     vec4 color = c_mode == 1 ? vec4(1.0, 1.0, 1.0, gl_Color.a) : gl_Color;
     gl_FrontColor = color;

@@ -6,8 +6,10 @@
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Scene/AS_CellLevelInterface.h"
+#include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -34,6 +36,110 @@ void NotifyTiming(CAnimationSetObj* set, AS_DopeSheetUpdateData::enNotifKind kin
     if (AS_DopeSheetNotifProxy* proxy = set ? set->GetDopeSheetNotifProxy() : nullptr)
         proxy->NotifyTiming(nullptr, kind, cells);
 }
+
+// The pegs of the selected levels (element pegs included) as they stand,
+// to give them back exactly after a removal moved their keys.
+class PegSnapshot
+{
+public:
+    explicit PegSnapshot(const AS_CellIterator& it)
+    {
+        for (const AS_CellIterator& at : DC_SelectedLevels(it)) {
+            AS_PegLevelBase* peg = at.GetCellLevel() ? at.GetCurrentPegLevelBasePtr() : nullptr;
+            AS_CommonPegLevel* common = peg ? peg->GetCommonPegLevel() : nullptr;
+            AS_DopeSheetLevelObj* level = at.GetCurrentLevelPtr();
+            if (!common || !level)
+                continue;
+            Saved saved{level->GetLevelId(), peg->GetProperties(), std::make_unique<DB_MemFile>()};
+            {
+                CPersistentStore store(saved.curves.get(), true);
+                common->PropertyStore(store);
+            }
+            m_saved.push_back(std::move(saved));
+        }
+    }
+
+    void Restore(const AS_CellIterator& it) const
+    {
+        for (const AS_CellIterator& at : DC_SelectedLevels(it)) {
+            AS_PegLevelBase* peg = at.GetCurrentPegLevelBasePtr();
+            AS_CommonPegLevel* common = peg ? peg->GetCommonPegLevel() : nullptr;
+            AS_DopeSheetLevelObj* level = at.GetCurrentLevelPtr();
+            if (!common || !level)
+                continue;
+            for (const Saved& saved : m_saved)
+                if (saved.level == level->GetLevelId()) {
+                    saved.curves->Reset();
+                    CPersistentStore store(saved.curves.get(), true);
+                    common->PropertyLoad(store, false);
+                    saved.curves->Reset();
+                    peg->GetProperties() = saved.properties;
+                }
+        }
+    }
+
+    int GetSize() const
+    {
+        int size = 0;
+        for (const Saved& saved : m_saved)
+            size += int(saved.curves->GetLength()) + int(sizeof(AS_PegLevelBase::PegProperties));
+        return size;
+    }
+
+private:
+    struct Saved
+    {
+        DopeSheetLevelId level;
+        AS_PegLevelBase::PegProperties properties;
+        std::unique_ptr<DB_MemFile> curves;
+    };
+    std::vector<Saved> m_saved;
+};
+
+// The reverse of a removal that edited peg keys with the cells: the cells
+// go back, then the pegs as they were; redoing repeats the very removal.
+class UndoCellsAndPegsCommand : public DC_Command
+{
+public:
+    UndoCellsAndPegsCommand(CAnimationSetObj* set, bool notify, const AS_DopeSheetId& scene,
+                            std::unique_ptr<DC_AddCellsCommand> cells, const AS_CellIterator& removed,
+                            const DD_DropMode& mode, int frameLimit, bool dropFlag)
+        : DC_Command(set, notify, scene)
+        , m_cells(std::move(cells))
+        , m_pegs(removed)
+        , m_removed(removed)
+        , m_mode(mode)
+        , m_frameLimit(frameLimit)
+        , m_dropFlag(dropFlag)
+    {}
+
+    UT_Command* Execute() override
+    {
+        // The drop's own reverse would not carry the peg part: the removal
+        // below is rebuilt instead.
+        delete m_cells->Execute();
+        m_pegs.Restore(m_removed);
+        return new DC_RemoveCellsCommand(m_animationSet, m_notify, m_removed, m_mode, GetSceneId(), m_frameLimit,
+                                         m_dropFlag);
+    }
+
+    int GetSize() override { return m_cells->GetSize() + m_pegs.GetSize(); }
+
+    void RestoreContext() override
+    {
+        DC_Command::RestoreContext();
+        InitCellIterator(m_removed);
+        m_cells->RestoreContext();
+    }
+
+private:
+    std::unique_ptr<DC_AddCellsCommand> m_cells;
+    PegSnapshot m_pegs;
+    AS_CellIterator m_removed;
+    DD_DropMode m_mode;
+    int m_frameLimit;
+    bool m_dropFlag;
+};
 
 } // namespace
 
@@ -151,8 +257,13 @@ UT_Command* DC_RemoveCellsCommand::GetReverseCommand()
     } else {
         saved.SetEmptySelection();
     }
-    return new DC_AddCellsCommand(m_animationSet, m_notify, saved, reversed, DD_DragMode(true), GetSceneId(),
-                                  m_dropFlag);
+    auto cells = std::make_unique<DC_AddCellsCommand>(m_animationSet, m_notify, saved, reversed, DD_DragMode(true),
+                                                      GetSceneId(), m_dropFlag);
+    // Peg keys move with removed cells; the saved cells do not hold them.
+    if (!m_mode.IsAnyPegFunction() || m_mode.GetDeleteKind() == DD_DropMode::eDeleteLeavesCells)
+        return cells.release();
+    return new UndoCellsAndPegsCommand(m_animationSet, m_notify, GetSceneId(), std::move(cells), m_it, m_mode,
+                                       m_frameLimit, m_dropFlag);
 }
 
 UT_Command* DC_RemoveCellsCommand::Execute()

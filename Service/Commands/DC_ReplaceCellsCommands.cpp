@@ -6,7 +6,10 @@
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -66,8 +69,12 @@ DC_ReplaceCellsCommand::DC_ReplaceCellsCommand(CAnimationSetObj* set, bool notif
     case DD_DropMode::eMergeDrawings: m_mode.SetDeleteKind(3); break;
     default: break;
     }
-    if (m_mode.GetWriteMode() != DD_DropMode::eDrawingsOnly && !m_it.IsEmptySelection())
+    if (m_mode.GetWriteMode() != DD_DropMode::eDrawingsOnly && !m_it.IsEmptySelection()) {
         m_saved.reset(DD_DragUtilCmd::StoreSelection(m_it, DD_DragMode(true), m_mode));
+        for (const AS_CellIterator& at : DC_SelectedLevels(m_it))
+            if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(at.GetCurrentLevelPtr()))
+                m_lengths.emplace_back(level->GetLevelId(), level->GetCells().size());
+    }
 }
 
 DC_ReplaceCellsCommand::~DC_ReplaceCellsCommand() = default;
@@ -116,6 +123,22 @@ UT_Command* DC_ReplaceCellsCommand::Execute()
         delete DD_DragUtilCmd::LoadSelection(true, m_animationSet, m_it, store, m_mode, false, false, true, levels,
                                              frames, true);
         m_saved->Reset();
+        // Saved frames past a level's end come back as blank cells: those go.
+        DD_DropMode removing;
+        removing.SetDeleteKind(DD_DropMode::eDeleteRemoves);
+        for (const AS_CellIterator& at : DC_SelectedLevels(m_it)) {
+            auto* level = dynamic_cast<AS_DrawingLevelObj*>(at.GetCurrentLevelPtr());
+            if (!level)
+                continue;
+            for (const auto& [id, length] : m_lengths) {
+                const AS_DrawingLevelObj::CellVector& cells = level->GetCells();
+                if (id != level->GetLevelId() || cells.size() <= length)
+                    continue;
+                if (std::all_of(cells.begin() + std::ptrdiff_t(length), cells.end(),
+                                [](const CDopeSheetCellObj& cell) { return cell == CDopeSheetCellObj(); }))
+                    level->DeleteCells(int(length), int(cells.size() - length), removing, false);
+            }
+        }
     } else if (!m_it.IsEmptySelection()) {
         m_it.SetCurrentPos(m_it.GetTopFrame(), m_it.GetLeftIdx());
         m_it.SetSelectionToCurrentPos();

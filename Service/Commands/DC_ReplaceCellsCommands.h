@@ -40,6 +40,9 @@ private:
     DD_DropMode m_mode;
     std::unique_ptr<DB_MemFile> m_saved;
     std::unique_ptr<UT_Command> m_embedded;
+    // The cell count of each selected drawing level when the cells were
+    // saved: putting them back gives the level that length again.
+    std::vector<std::pair<DopeSheetLevelId, std::size_t>> m_lengths;
 };
 
 // Shows the drawing named by the cell name in the selected frames (or from

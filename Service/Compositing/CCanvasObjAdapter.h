@@ -24,3 +24,27 @@ public:
 private:
     T* m_target;
 };
+
+// The same over one drawing member function of the control (an underlay or
+// an overlay pass of it).
+template <class T>
+class CCanvasObjFunctionAdapter : public CCanvasObj
+{
+public:
+    using Function = void (T::*)(CGraphicOps&);
+    CCanvasObjFunctionAdapter(T* target, Function function)
+        : m_target(target)
+        , m_function(function)
+    {}
+    void Draw(CGraphicOps& ops) override
+    {
+        if (m_target && m_function)
+            (m_target->*m_function)(ops);
+    }
+    T* GetTarget() const { return m_target; }
+    Function GetFunction() const { return m_function; }
+
+private:
+    T* m_target;
+    Function m_function;
+};

@@ -1049,10 +1049,25 @@ UT_String GR_TextLayer::TextSelection::getSelectedText()
     const std::int64_t total = m_cursor.GetCharTotal();
     const std::int64_t begin = std::clamp<std::int64_t>(Start(), 0, total);
     const std::int64_t end = std::clamp<std::int64_t>(std::int64_t(Start()) + Length(), 0, total);
-    for (std::int64_t i = begin; i < end; ++i) {
-        unsigned short c = 0;
-        if (m_cursor.getCharacter(unsigned(i), c))
-            text.push_back(char16_t(c));
+    if (begin >= end)
+        return text;
+    // One walk over the records from the first selected character; seeking
+    // each character from the start made a long copy quadratic.
+    TextCursor walk = m_cursor;
+    if (!walk.setCursor(int(begin)))
+        return text;
+    TextStream const& s = walk.GetStream();
+    std::uint64_t left = std::uint64_t(end - begin);
+    std::uint64_t offset = std::uint64_t(std::max(walk.m_offset, 0));
+    text.reserve(std::size_t(left));
+    for (std::size_t pos = walk.m_pos, size; left > 0 && (size = walk.RecordSize(pos)) != 0; pos += size, offset = 0) {
+        if (s[pos] != eDataRecord)
+            continue;
+        const std::uint64_t count = walk.DataCount(pos);
+        for (std::uint64_t k = offset; k < count && left > 0; ++k, --left) {
+            const std::size_t at = pos + 5 + 2 * std::size_t(k);
+            text.push_back(char16_t(s[at] | s[at + 1] << 8));
+        }
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "Service/Persistence/DB_DigestStream.h"
 
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/DB_Signature.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@ constexpr unsigned long long kInlineBytes = 256u << 10;
 // pass: on a busy machine a wake takes milliseconds, and with a shorter
 // queue the two sides took turns instead of running together.
 constexpr std::size_t kMostQueued = 16u << 20;
+// The most bytes of the inner stream's memory the digest takes in one go.
+constexpr std::size_t kMostJoined = 1u << 20;
 
 enum Direction { kNoPass, kWriting, kReading };
 
@@ -183,8 +186,16 @@ private:
             }
             if (m_stop)
                 return;
-            const Job job = m_queue.front();
+            Job job = m_queue.front();
             m_queue.pop_front();
+            // Runs of the inner stream's memory that follow on from each
+            // other go to the digest as one, a few lock rounds a megabyte
+            // fewer.
+            while (!job.pooled && !m_queue.empty() && !m_queue.front().pooled
+                   && m_queue.front().data == job.data + job.count && job.count < kMostJoined) {
+                job.count += m_queue.front().count;
+                m_queue.pop_front();
+            }
             m_busy = true;
             lock.unlock();
             m_signature.add(job.data, job.count);
@@ -231,6 +242,14 @@ struct DB_DigestStream::Private
         if (!staging)
             staging = digester.TakeBlock();
         return staging;
+    }
+
+    // Whether a write into the inner stream may move the bytes that queued
+    // jobs read there: a memory file grown large enough stays in place.
+    bool InnerMayMove() const
+    {
+        auto const* memory = dynamic_cast<DB_MemFile const*>(inner);
+        return !memory || !memory->KeepsItsBytesInPlace();
     }
 
     // Gives the staging block's first `count` bytes to the digest.
@@ -402,7 +421,8 @@ void DB_DigestStream::PassOnWritten()
     // Digest jobs may still read the inner stream's memory, which a write
     // can move. The block goes to the digest after the inner stream took it;
     // the digest keeps the order the bytes were submitted in.
-    FinishShared();
+    if (d->InnerMayMove())
+        FinishShared();
     d->inner->Write(d->staging, static_cast<unsigned long>(count));
     d->SubmitStaging(count);
 }
@@ -457,7 +477,8 @@ unsigned long DB_DigestStream::Write(const void* source, unsigned long count)
         return count;
     }
     d->digester.Add(static_cast<const unsigned char*>(source), count);
-    FinishShared();
+    if (d->InnerMayMove())
+        FinishShared();
     d->inner->Write(source, count);
     return count;
 }

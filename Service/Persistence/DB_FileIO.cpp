@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,12 @@ const char kCannotSave[] =
 struct Identity
 {
     DB_Certificate* installed = nullptr;
+    // The text installed last, read into `installed` (and checked against
+    // the trust anchor then in force) when first asked for: start-up
+    // installs it, and only a signed save or load reads it.
+    std::optional<std::string> pending;
+    // Saves and loads on other threads may be the first to ask.
+    std::mutex reading;
     std::optional<std::string> decoded;
     UT_String file;
     DB_FileIO::SceneIdProvider sceneProvider = nullptr;
@@ -52,6 +59,19 @@ Identity& TheIdentity()
 {
     static Identity identity;
     return identity;
+}
+
+DB_Certificate* Installed()
+{
+    Identity& identity = TheIdentity();
+    const std::lock_guard<std::mutex> lock(identity.reading);
+    if (identity.pending) {
+        DB_Certificate* made = DB::CreateCert(identity.pending->c_str());
+        identity.pending.reset();
+        DB::DeleteCert(identity.installed);
+        identity.installed = made;
+    }
+    return identity.installed;
 }
 
 // Reads a zero-terminated text of at most `size` bytes; false when no zero came.
@@ -407,20 +427,19 @@ std::string DB_FileIO::demoCertificate()
 void DB_FileIO::setCertificate(const char* text)
 {
     Identity& identity = TheIdentity();
-    DB_Certificate* made = DB::CreateCert(text);
-    DB::DeleteCert(identity.installed);
-    identity.installed = made;
+    const std::lock_guard<std::mutex> lock(identity.reading);
+    identity.pending = std::string(text ? text : "");
 }
 
 std::string DB_FileIO::certificate(bool withPrivateKey)
 {
-    const DB_Certificate* installed = TheIdentity().installed;
+    const DB_Certificate* installed = Installed();
     return installed ? installed->certificate(withPrivateKey) : std::string();
 }
 
 DB_Certificate* DB_FileIO::installedCertificate()
 {
-    return TheIdentity().installed;
+    return Installed();
 }
 
 void DB_FileIO::SetCurrentSceneIdProvider(SceneIdProvider provider)

@@ -25,50 +25,52 @@ constexpr std::uint64_t kMaxLength = 0xFFFFFFFFu;
 #if defined(__linux__)
 // From this size on the buffer is a mapping of its own, asked for in huge
 // pages: a fresh buffer of tens of megabytes otherwise spends more time in
-// the kernel's first touch of each 4 KiB page than in the writes, and growing
-// it moves page tables (mremap) instead of copying the data.
+// the kernel's first touch of each 4 KiB page than in the writes. The
+// mapping reserves address space for the largest buffer at once (no memory
+// is committed for it), so that it grows where it stands and never moves:
+// a reader of its bytes (the digest of a signed file) may go on while it
+// grows.
 constexpr std::uint64_t kMappedFrom = 4u << 20;
 constexpr std::uint64_t kHugePage = 2u << 20;
+constexpr std::uint64_t kReserved = (kMaxLength + kHugePage) / kHugePage * kHugePage;
 
 std::uint64_t MappedSize(std::uint64_t capacity)
 {
     return (capacity + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-// Huge pages need an aligned start, so the mapping is cut from a larger one.
+// The first `size` bytes of a fresh reservation, aligned for huge pages.
 void* MapBuffer(std::uint64_t size)
 {
-    const std::uint64_t spare = size + kHugePage;
-    void* block = mmap(nullptr, spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const std::uint64_t spare = kReserved + kHugePage;
+    void* block = mmap(nullptr, spare, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
     if (aligned > start)
         munmap(block, aligned - start);
-    if (aligned + size < start + spare)
-        munmap(reinterpret_cast<void*>(aligned + size), start + spare - aligned - size);
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(aligned);
+    if (aligned + kReserved < start + spare)
+        munmap(reinterpret_cast<void*>(aligned + kReserved), start + spare - aligned - kReserved);
+    auto* buffer = reinterpret_cast<void*>(aligned);
+    if (mprotect(buffer, size, PROT_READ | PROT_WRITE) != 0) {
+        munmap(buffer, kReserved);
+        return nullptr;
+    }
+    madvise(buffer, size, MADV_HUGEPAGE);
+    return buffer;
 }
 
-// Extends the mapping where it stands, or moves its pages (not the bytes)
-// to the head of a fresh aligned one.
-void* RemapBuffer(void* block, std::uint64_t oldSize, std::uint64_t newSize)
+// Opens more of the reservation after the first `oldSize` bytes.
+bool ExtendBuffer(void* block, std::uint64_t oldSize, std::uint64_t newSize)
 {
-    void* grown = mremap(block, oldSize, newSize, 0);
-    if (grown != MAP_FAILED) {
-        madvise(grown, newSize, MADV_HUGEPAGE);
-        return grown;
-    }
-    void* target = MapBuffer(newSize);
-    if (!target)
-        return nullptr;
-    if (mremap(block, oldSize, oldSize, MREMAP_MAYMOVE | MREMAP_FIXED, target) == MAP_FAILED) {
-        munmap(target, newSize);
-        return nullptr;
-    }
-    return target;
+    if (newSize <= oldSize)
+        return true;
+    auto* more = static_cast<unsigned char*>(block) + oldSize;
+    if (mprotect(more, newSize - oldSize, PROT_READ | PROT_WRITE) != 0)
+        return false;
+    madvise(more, newSize - oldSize, MADV_HUGEPAGE);
+    return true;
 }
 #endif
 } // namespace
@@ -86,7 +88,7 @@ void DB_MemFile::Release()
 {
 #if defined(__linux__)
     if (m_mapped) {
-        munmap(m_buffer, MappedSize(m_capacity));
+        munmap(m_buffer, kReserved);
         m_mapped = false;
         m_buffer = nullptr;
         return;
@@ -103,9 +105,9 @@ bool DB_MemFile::Grow(std::uint64_t newCapacity)
         newCapacity = std::min<std::uint64_t>(MappedSize(newCapacity), kMaxLength);
         void* grown = nullptr;
         if (m_mapped) {
-            grown = RemapBuffer(m_buffer, MappedSize(m_capacity), MappedSize(newCapacity));
-            if (!grown)
+            if (!ExtendBuffer(m_buffer, MappedSize(m_capacity), MappedSize(newCapacity)))
                 return false;
+            grown = m_buffer;
         } else {
             grown = MapBuffer(MappedSize(newCapacity));
             if (!grown)

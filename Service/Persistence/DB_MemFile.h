@@ -40,6 +40,9 @@ public:
     std::uint32_t GetLength() const { return static_cast<std::uint32_t>(m_putNext - m_buffer); }
     std::uint32_t GetCapacity() const { return m_capacity; }
     const unsigned char* GetBuffer() const { return m_buffer; }
+    // The bytes stay where they are while the buffer grows (a large buffer
+    // is a mapping that grows in place); a smaller one may move.
+    bool KeepsItsBytesInPlace() const { return m_mapped; }
 
 private:
     void SetWindows(std::uint32_t length, std::uint32_t readPos);

@@ -71,7 +71,9 @@ public:
     void SetRotationPivot(const C3DPoint& pivot) { m_rotationPivot = pivot; }
     const C3DPoint& GetScalePivot() const { return m_scalePivot; }
     void SetScalePivot(const C3DPoint& pivot) { m_scalePivot = pivot; }
+    // The spare point is where the element's peg ghost is drawn.
     const C3DPoint& GetSparePoint() const { return m_sparePoint; }
+    void SetSparePoint(const C3DPoint& point) { m_sparePoint = point; }
 
     // The element property block of the level bodies and property records.
     void PropertyStore(CPersistentStore& store) const;

@@ -406,3 +406,87 @@ bool AS_BoneLevelObj::DropSequence(long first, long count, const CPersistentObjB
     m_live.firstKeyframe = shared->DropSequence(first, count, m_live.firstKeyframe, s, mode, sceneId);
     return true;
 }
+
+// Resting pose and influence
+
+AS_CommonBoneLevel::AttributeData AS_BoneLevelObj::GetRestingData() const
+{
+    const AS_CommonBoneLevel* shared = GetCommon();
+    return shared ? shared->GetAttributes().resting : AS_CommonBoneLevel::AttributeData();
+}
+
+namespace {
+
+// Runs f on the shared attributes; nothing happens without shared data.
+template <class F>
+void WithResting(const AS_BoneLevelObj& bone, F f)
+{
+    if (AS_CommonBoneLevel* shared = bone.GetCommon())
+        f(shared->GetAttributes());
+}
+
+} // namespace
+
+void AS_BoneLevelObj::SetRestingPosX(double x)
+{
+    WithResting(*this, [x](auto& a) { a.resting.positionX = x; });
+}
+
+void AS_BoneLevelObj::SetRestingPosY(double y)
+{
+    WithResting(*this, [y](auto& a) { a.resting.positionY = y; });
+}
+
+void AS_BoneLevelObj::SetRestingRotation(double degrees)
+{
+    WithResting(*this, [degrees](auto& a) { a.resting.rotation = degrees; });
+}
+
+void AS_BoneLevelObj::SetRestingLenght(double length)
+{
+    WithResting(*this, [length](auto& a) { a.resting.length = length; });
+}
+
+std::int32_t AS_BoneLevelObj::GetRestingInfluenceType() const
+{
+    const AS_CommonBoneLevel* shared = GetCommon();
+    return shared ? shared->GetAttributes().influence.influenceType : AS_CommonBoneLevel::InfluenceRegionData().influenceType;
+}
+
+void AS_BoneLevelObj::SetRestingInfluenceType(std::int32_t type)
+{
+    WithResting(*this, [type](auto& a) { a.influence.influenceType = type; });
+}
+
+#define CVN_BONE_RADIUS(Name, field)                                                                                   \
+    double AS_BoneLevelObj::GetRestingInfluenceRadius##Name() const                                                    \
+    {                                                                                                                  \
+        const AS_CommonBoneLevel* shared = GetCommon();                                                                \
+        return shared ? shared->GetAttributes().influence.field : AS_CommonBoneLevel::kDefaultRadius;                  \
+    }                                                                                                                  \
+    void AS_BoneLevelObj::SetRestingInfluenceRadius##Name(double radius)                                               \
+    {                                                                                                                  \
+        WithResting(*this, [radius](auto& a) { a.influence.field = radius; });                                         \
+    }
+
+CVN_BONE_RADIUS(Tip0, tip0)
+CVN_BONE_RADIUS(Height00, height00)
+CVN_BONE_RADIUS(Height01, height01)
+CVN_BONE_RADIUS(Height02, height02)
+CVN_BONE_RADIUS(Tip1, tip1)
+CVN_BONE_RADIUS(Height10, height10)
+CVN_BONE_RADIUS(Height11, height11)
+CVN_BONE_RADIUS(Height12, height12)
+
+#undef CVN_BONE_RADIUS
+
+GR_BezierPath2d AS_BoneLevelObj::GetRestingInfluenceRegionPath() const
+{
+    const AS_CommonBoneLevel* shared = GetCommon();
+    return shared ? shared->GetAttributes().influence.regionPath : GR_BezierPath2d();
+}
+
+void AS_BoneLevelObj::SetRestingInfluenceRegionPath(const GR_BezierPath2d& path)
+{
+    WithResting(*this, [&path](auto& a) { a.influence.regionPath = path; });
+}

@@ -81,6 +81,33 @@ public:
     const Record& GetRecord() const { return m_live; }
     const Record& GetDroppedRecord() const { return m_dropped; }
 
+    // The resting pose and influence region, kept in the shared data.
+    AS_CommonBoneLevel::AttributeData GetRestingData() const;
+    void SetRestingPosX(double x);
+    void SetRestingPosY(double y);
+    void SetRestingRotation(double degrees);
+    void SetRestingLenght(double length);
+    std::int32_t GetRestingInfluenceType() const;
+    void SetRestingInfluenceType(std::int32_t type);
+    double GetRestingInfluenceRadiusTip0() const;
+    double GetRestingInfluenceRadiusHeight00() const;
+    double GetRestingInfluenceRadiusHeight01() const;
+    double GetRestingInfluenceRadiusHeight02() const;
+    double GetRestingInfluenceRadiusTip1() const;
+    double GetRestingInfluenceRadiusHeight10() const;
+    double GetRestingInfluenceRadiusHeight11() const;
+    double GetRestingInfluenceRadiusHeight12() const;
+    void SetRestingInfluenceRadiusTip0(double radius);
+    void SetRestingInfluenceRadiusHeight00(double radius);
+    void SetRestingInfluenceRadiusHeight01(double radius);
+    void SetRestingInfluenceRadiusHeight02(double radius);
+    void SetRestingInfluenceRadiusTip1(double radius);
+    void SetRestingInfluenceRadiusHeight10(double radius);
+    void SetRestingInfluenceRadiusHeight11(double radius);
+    void SetRestingInfluenceRadiusHeight12(double radius);
+    GR_BezierPath2d GetRestingInfluenceRegionPath() const;
+    void SetRestingInfluenceRegionPath(const GR_BezierPath2d& path);
+
     // Poses.
     void GetDataForFrame(int frame, AS_CommonBoneLevel::AttributeData& out) const;
     void GetComputedFunctionValues(int frame, AS_CommonBoneLevel::AttributeData& out);

@@ -10,7 +10,7 @@
 #include "Service/Functions/CVelocityBased.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
-#include "Service/Scene/ScenePreferences_p.h"
+#include "Service/Scene/ScenePreferences.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CVelocityBased.h"
 #include "Service/DragDrop/DD_DropMode.h"
-#include "Service/Scene/ScenePreferences_p.h"
+#include "Service/Scene/ScenePreferences.h"
 
 #include <algorithm>
 #include <cmath>

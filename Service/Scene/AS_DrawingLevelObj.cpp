@@ -279,10 +279,11 @@ void AS_DrawingLevelObj::DeleteCells(int frame, int count, const DD_DropMode& mo
     DeleteCells(frame, count, mode, mode.IsAnyPegFunction());
 }
 
-void AS_DrawingLevelObj::DeleteCells(int frame, int count, const DD_DropMode& mode, bool)
+void AS_DrawingLevelObj::DeleteCells(int frame, int count, const DD_DropMode& mode, bool alsoPeg)
 {
-    // The element peg's part of a deletion belongs to the key-frame editing
-    // of the peg base; only the cells are handled here.
+    // The element peg's keys move with the cells they animate.
+    if (alsoPeg && frame >= 0 && count > 0)
+        DeletePegCells(frame, count, mode);
     if (!mode.IsFunction(DD_DropMode::eCells) || frame < 0 || count <= 0 || std::size_t(frame) >= m_cells.size())
         return;
     const auto at = m_cells.begin() + frame;
@@ -300,15 +301,16 @@ void AS_DrawingLevelObj::DeleteCells(int frame, int count, const DD_DropMode& mo
     AS_DopeSheetDrawingObj* previous = nullptr;
     if (frame > 0 && mode.GetDeleteKind() != 0 && mode.IsFunction(DD_DropMode::eExposureExtension))
         previous = ExistingDrawingAt(frame - 1);
+    const bool alsoPeg = mode.IsAnyPegFunction();
     if (!previous) {
-        DeleteCells(frame, count, mode, false);
+        DeleteCells(frame, count, mode, alsoPeg);
         return;
     }
     const int cleared = mode.IsFunction(DD_DropMode::eExposureRemainder)
                             ? GetNumberFrameToRemove(frame, count, protectedFrame)
                             : count;
     const DopeSheetDrawingId id = previous->GetDrawingId();
-    DeleteCells(frame, count, mode, false);
+    DeleteCells(frame, count, mode, alsoPeg);
     if (cleared > 0)
         SetCellDrawingId(id, unsigned(frame), unsigned(cleared));
 }

@@ -264,9 +264,17 @@ DD_DragSequence* AS_DrawingLevelObj::CreateSequence(long start, long count, DB_R
                                                     DD_DragBmpList* bitmaps)
 {
     auto* sequence = new DD_DragSequence;
-    for (long f = start; f < start + count; ++f)
-        StoreDrawingIntoSequence(ExistingDrawingAt(f), GetCellAnnotation(int(f)), !mode.IsByReference(), sequence,
-                                 registered, scene, bitmaps);
+    for (long f = start; f < start + count; ++f) {
+        AS_DopeSheetDrawingObj* record = ExistingDrawingAt(f);
+        const UT_String note = GetCellAnnotation(int(f));
+        // What undo puts back keeps the note of a blank cell: a frame with
+        // no label and no content carries it.
+        if (!record && mode.IsByReference() && !note.empty())
+            sequence->AddFrame(new DD_DragFrame(nullptr, false, UT_String(), UT_Id(0), UT_Id(0), UT_Id(0), note),
+                               false);
+        else
+            StoreDrawingIntoSequence(record, note, !mode.IsByReference(), sequence, registered, scene, bitmaps);
+    }
     if (mode.IsAllDrawings())
         if (AS_CommonDrawingLevel* common = GetCommon())
             for (auto it = common->BeginDrawing(); it != common->EndDrawing(); ++it)
@@ -411,11 +419,15 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
         const long f = start + long(i);
         DD_DragFrame* frame = frames[i].frame;
         GR_DrawingObj* content = frames[i].content;
-        if (!frame && !mergeOnce) {
+        const bool notedBlank = frame && !mergeOnce && !frame->GetDataFrame() && !frame->HasContent()
+                                && frame->GetLabel().empty() && !frame->GetAnnotation().empty();
+        if ((!frame || notedBlank) && !mergeOnce) {
             if (write == DD_DropMode::eInsert)
                 CreateCells(int(f), true, 1);
             if (write != DD_DropMode::eDrawingsOnly && ExistingDrawingAt(f))
-                DeleteCells(int(f), 1, DD_DropMode(), true);
+                DeleteCells(int(f), 1, DD_DropMode(), false);
+            if (notedBlank && write != DD_DropMode::eDrawingsOnly && long(i) < count)
+                SetCellAnnotation(int(f), frame->GetAnnotation());
             changed = true;
             continue;
         }

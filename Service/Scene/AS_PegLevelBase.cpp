@@ -11,7 +11,7 @@
 #include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/SP_Cube.h"
 #include "Service/Scene/SP_Utils.h"
-#include "Service/Scene/ScenePreferences_p.h"
+#include "Service/Scene/ScenePreferences.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Service/Scene/ScenePreferences_p.h"
+#include "Service/Scene/ScenePreferences.h"
 
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_String.h"

@@ -8,6 +8,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -216,6 +217,12 @@ void DigestScene(std::ostream& out, const CDopeSheetObj& scene)
             << '\n';
         if (auto* peg = dynamic_cast<AS_PegLevelBase*>(level))
             DigestKeys(out, *peg);
+        if (auto* element = dynamic_cast<AS_BaseLevelElement*>(level)) {
+            out << "    element type=" << int(element->GetElementType()) << " deformable=" << element->IsDeformable();
+            for (const C3DPoint* p : {&element->GetRotationPivot(), &element->GetScalePivot(), &element->GetSparePoint()})
+                out << ' ' << Number(p->x) << ',' << Number(p->y) << ',' << Number(p->z);
+            out << '\n';
+        }
         auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
         if (!drawingLevel || !drawingLevel->GetCommon())
             continue;

@@ -7,9 +7,13 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Utilities/TestProductConfig.h"
@@ -111,6 +115,11 @@ void RecordingTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData cons
     m_log.push_back(std::to_string(m_id) + ":pen " + std::to_string(pen.m_maximum));
 }
 
+void RecordingTool::SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const&) const
+{
+    m_log.push_back(std::to_string(m_id) + ":element " + std::to_string(style.GetValue()));
+}
+
 void RecordingTool::SetFontProperties(OB_FontPropUpdateData const& data)
 {
     m_log.push_back(std::to_string(m_id) + ":font " + std::to_string(data.property));
@@ -178,6 +187,9 @@ ToolRig::ToolRig()
                                          "vector Ink: A B\n"
                                          "image Paper: A\n"
                                          "peg Move: rot 0=0 3=30\n");
+    CDopeSheetObj* scene = m_project->GetCurrentDopeSheet();
+    scene->AddLevel(AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId()));
+    scene->AddLevel(AS_MediaLinkLevelObj::BuildLevel(UT_String("Clip"), scene->GetNextLevelId()));
     app.focusView = nullptr;
     view.widget.show();
     // The space-bar watcher starts with its first question.

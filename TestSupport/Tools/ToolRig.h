@@ -1,7 +1,8 @@
 #pragma once
 
 // The drawing-tool tests' rig: a project of one scene holding a vector
-// level "Ink" (drawings A and B), a bitmap level "Paper" and a peg "Move";
+// level "Ink" (drawings A and B), a bitmap level "Paper", a peg "Move", a
+// sound level "Voice" and a media-link level "Clip";
 // the global cell iterator on a chosen cell; a drawing-tool manager over it,
 // twinned with a stand-in scene-planning manager; a fake drawing view over a
 // recording canvas and an offscreen widget; a fake application; a recording
@@ -67,6 +68,8 @@ public:
     bool SelectionExist() const override { return m_spec.selection; }
     // Logs "pen <maximum>".
     void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const&) const override;
+    // Logs "element <style id>".
+    void SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const&) const override;
     // Logs "font <property>".
     void SetFontProperties(OB_FontPropUpdateData const& data) override;
 
@@ -254,7 +257,8 @@ public:
     StubSceneManager& Twin() { return m_twin; }
     CAnimationSetObj& Project() { return *m_project; }
 
-    // The current cell: a level by name ("Ink", "Paper", "Move") at a
+    // The current cell: a level by name ("Ink", "Paper", "Move", "Voice",
+    // "Clip") at a
     // frame, or no level. Tells the observers of the current cell.
     void SelectLevel(std::string const& name, int frame = 0);
     void SelectNoLevel();

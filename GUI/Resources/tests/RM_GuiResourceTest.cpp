@@ -1,3 +1,4 @@
+#include "GUI/Resources/RM_DeferredIcon.h"
 #include "GUI/Resources/RM_GuiResource.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,4 +75,30 @@ TEST_F(IconSetTest, a_plain_icon_and_a_toggle_icon_from_two_names)
     EXPECT_EQ(RedOf(toggle, QIcon::Disabled, QIcon::On), 100);
 
     EXPECT_TRUE(RM_GuiResource::RM_LoadIconSet(UT_String("missing.png")).isNull());
+}
+
+TEST(DeferredIcon, is_made_once_when_first_drawn_and_a_probe_answers_whether_it_is_empty_before)
+{
+    int made = 0;
+    const auto maker = [&made] {
+        ++made;
+        QPixmap picture(8, 8);
+        picture.fill(Qt::red);
+        return QIcon(picture);
+    };
+    QIcon probed = RM_DeferredIcon::Make(maker, [] { return false; });
+    EXPECT_FALSE(probed.isNull());
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(probed.pixmap(QSize(8, 8)).isNull());
+    EXPECT_FALSE(probed.pixmap(QSize(8, 8)).isNull());
+    EXPECT_EQ(made, 1);
+
+    // Without a probe, the question makes it.
+    QIcon plain = RM_DeferredIcon::Make(maker);
+    EXPECT_FALSE(plain.isNull());
+    EXPECT_EQ(made, 2);
+    // Once made, the icon itself answers.
+    QIcon empty = RM_DeferredIcon::Make([] { return QIcon(); }, [] { return false; });
+    empty.pixmap(QSize(8, 8));
+    EXPECT_TRUE(empty.isNull());
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 #include <string>
 #include <vector>
 
@@ -148,12 +150,11 @@ TEST_F(RegistryTest, selecting_during_a_stroke_only_tells_the_application)
 TEST_F(RegistryTest, reselecting_announces_the_selection_again_without_a_refresh)
 {
     rig.Build();
-    // The counters live on this stack: the connections go with the test.
-    QObject scope;
     int selections = 0;
-    QObject::connect(&Manager(), &DT_ToolManager::ToolSelected, &scope, [&] { ++selections; });
     int refreshes = 0;
-    QObject::connect(GUT_IdleTimeValidator::GetInstance(), &GUT_IdleTimeValidator::validate, &scope,
+    QObject listener; // the validator is shared: its connection must end with this test
+    QObject::connect(&Manager(), &DT_ToolManager::ToolSelected, &listener, [&] { ++selections; });
+    QObject::connect(GUT_IdleTimeValidator::GetInstance(), &GUT_IdleTimeValidator::validate, &listener,
                      [&] { ++refreshes; });
     Manager().SelectTool(M::eBrushTool);
     EXPECT_EQ(selections, 1);
@@ -172,4 +173,15 @@ TEST_F(RegistryTest, the_view_tools_of_other_levels_have_contexts_of_their_own)
     EXPECT_NE(rig.Tool(2, M::eZoomTool), rig.Tool(1, M::eZoomTool));
     EXPECT_EQ(rig.Tool(2, M::eBrushTool), nullptr);
     EXPECT_EQ(Manager().GetDrawingTool()->GetCurrentToolContext()->GetCanvas(), &rig.view.canvas);
+
+    // Sound and media-link levels have the view tools of their own contexts.
+    const std::pair<const char*, int> others[] = {{"Voice", 3}, {"Clip", 4}};
+    for (auto const& [name, entry] : others) {
+        rig.SelectLevel(name);
+        Manager().OnGrabberTool();
+        EXPECT_EQ(Manager().GetDrawingTool(), rig.Tool(entry, M::eGrabberTool)) << name;
+        ASSERT_NE(Manager().GetDrawingTool(), nullptr) << name;
+        EXPECT_FALSE(Manager().ToolShouldBeEnabled(M::eBrushTool)) << name;
+        EXPECT_TRUE(Manager().ToolShouldBeEnabled(M::eCanvasRotateTool)) << name;
+    }
 }

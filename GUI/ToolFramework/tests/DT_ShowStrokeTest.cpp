@@ -11,7 +11,15 @@
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
 #include "TestSupport/Tools/ToolRig.h"
 
@@ -263,4 +271,37 @@ TEST_F(ManagerDisplayTest, an_edit_of_the_drawing_shows_on_the_next_draw)
     ASSERT_NE(manager.GetStrokeDisplay(), nullptr);
     EXPECT_EQ(manager.GetStrokeDisplay()->GetStrokePaths().size(), paths + 1);
     EXPECT_EQ(manager.GetStrokeDisplay()->GetInterestPoints().size(), points + 2);
+}
+
+TEST_F(ManagerDisplayTest, on_a_page_the_display_shows_the_current_panels_current_layer)
+{
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eOnePageElementPerPage] = false;
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eCurrentPageElementFallback] = false;
+    CDopeSheetObj* scene = rig.Project().GetCurrentDopeSheet();
+    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
+    scene->AddLevel(pages);
+    const DopeSheetDrawingId id = pages->CreateDrawing();
+    pages->InitDrawing(id);
+    pages->SetCellDrawingId(id, 0);
+    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    ASSERT_NE(page, nullptr);
+    GR_PageElementObj* panel = page->CreatePageElement(nullptr);
+    ASSERT_NE(panel, nullptr);
+    rig.SelectLevel("Book");
+    page->SetCurrentPageElement(nullptr);
+    EXPECT_EQ(DT_ShowStroke::CurrentDrawing(), nullptr) << "a page without a current panel shows nothing";
+
+    page->SetCurrentPageElement(panel);
+    GR_VectorDrawingObj* layer = panel->GetLayerDrawing(panel->GetCurrentLayerIndex());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(DT_ShowStroke::CurrentDrawing(), layer);
+    GR_DrawingAccess access(&rig.view.ops);
+    access.SetCurrentDrawing(layer);
+    std::vector<GR_StrokeData*> strokes{new GR_StrokeData(Polyline({{0, 0}, {30, 0}}))};
+    ASSERT_NE(access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr), nullptr);
+    rig.Manager().GrabToolSettings().m_showStrokes = true;
+    rig.Manager().DrawDrawingOverlay(rig.view.ops);
+    ASSERT_NE(rig.Manager().GetStrokeDisplay(), nullptr);
+    EXPECT_EQ(rig.Manager().GetStrokeDisplay()->GetStrokePaths().size(), 1u);
+    EXPECT_EQ(rig.Manager().GetStrokeDisplay()->GetInterestPoints().size(), 2u);
 }

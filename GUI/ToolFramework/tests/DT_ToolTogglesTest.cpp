@@ -17,6 +17,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
+#include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -348,6 +349,42 @@ TEST_F(PageTest, add_panel_places_cascades_and_undoes_and_redoes_its_element)
     rig.SelectLevel("Ink");
     Manager().OnUpdateCreateBubble(&ui);
     EXPECT_FALSE(ui.IsEnabled());
+}
+
+TEST_F(PageTest, an_element_style_reaches_a_tool_whose_selection_holds_page_elements)
+{
+    rig.specs[M::eSelectTool].selection = true;
+    rig.Build();
+    rig.SelectLevel("Book");
+    Manager().SelectTool(M::eSelectTool);
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(Manager().GetCurrentContext());
+    ASSERT_NE(vector, nullptr);
+    GR_GlobalElementStyleObservable.m_styleByType.erase(GR_PageElementStyle::eSpeechBubble);
+    GR_GlobalElementStyleObservable.m_currentType = GR_PageElementStyle::eSpeechBubble;
+    rig.log.clear();
+    Manager().OnUpdateElementStyleEditor(OB_ElementStyleUpdateData());
+    EXPECT_TRUE(rig.log.empty()) << "no page element is selected";
+
+    vector->GetSelection().GetPaintedZoneSelection().AddToSelection(front);
+    Manager().OnUpdateElementStyleEditor(OB_ElementStyleUpdateData());
+    EXPECT_EQ(rig.log, (std::vector<std::string>{"19:element 0"}));
+    // The new kind was entered with a null style.
+    ASSERT_EQ(GR_GlobalElementStyleObservable.m_styleByType.count(GR_PageElementStyle::eSpeechBubble), 1u);
+    EXPECT_EQ(GR_GlobalElementStyleObservable.m_styleByType[GR_PageElementStyle::eSpeechBubble], UT_Id(0));
+    GR_GlobalElementStyleObservable.m_styleByType.erase(GR_PageElementStyle::eSpeechBubble);
+    GR_GlobalElementStyleObservable.m_currentType = GR_PageElementStyle::ePanel;
+
+    // Resetting the tool clears the selection; drawing the manager brings
+    // it back from its backup.
+    vector->GetSelection().Backup(*vector);
+    Manager().ResetCurrentTool();
+    EXPECT_TRUE(vector->GetSelection().Empty());
+    CGraphicOps ops;
+    Manager().Draw(ops);
+    EXPECT_FALSE(vector->GetSelection().Empty());
+    Manager().FlushSelection();
+    EXPECT_TRUE(vector->GetSelection().Empty());
+    EXPECT_FALSE(vector->GetSelection().HasBackup());
 }
 
 // Styles and drawing.

@@ -6,7 +6,12 @@
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/UtilitiesSrv/PL_DeviceContext.h"
+#include "Service/UtilitiesSrv/UT_Rect.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -135,4 +140,26 @@ TEST(GUT_PenStyleRender, the_preview_widths_follow_pressure_and_stay_within_100)
         EXPECT_FLOAT_EQ(thin, c.thin) << c.name;
         EXPECT_FLOAT_EQ(thick, c.thick) << c.name;
     }
+}
+
+TEST(GUT_PenStyleRender, the_preview_paints_the_tip_and_gives_the_painter_back_its_antialiasing)
+{
+    QImage image(120, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    PL_DeviceContext dc(&painter);
+    UT_Rect rect(0, 0, 120, 40);
+    CPenStyle pen;
+    pen.m_minimum = 3;
+    pen.m_maximum = 12;
+    GUT_PenStyleRender(pen).DrawInEditor(dc, rect, 0x000000, 0xFFFFFF);
+    EXPECT_FALSE(painter.testRenderHint(QPainter::Antialiasing));
+    painter.end();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ++inked;
+    EXPECT_GT(inked, 0);
 }

@@ -6,6 +6,7 @@
 #include "WindowsTestSupport.h"
 
 #include <QDialog>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -114,6 +115,34 @@ TEST_F(WindowTest, show_hide_hides_a_shown_panel_and_restores_a_minimised_one)
     window->Show();
     window->OnShowHide();
     EXPECT_TRUE(Dock()->isHidden());
+}
+
+TEST_F(WindowTest, show_hide_brings_a_dock_tabbed_behind_to_the_front_instead_of_hiding_it)
+{
+    QLabel* colourPanel = new QLabel("colour");
+    QUI_Window colour(UT_String("ColorWindow"), UT_String("Colour"), colourPanel, QUI_Window::ePanel, 13);
+    colour.SetParent(&main);
+    window->SetWindowMode(QUI_Window::eDocked);
+    colour.SetWindowMode(QUI_Window::eDocked);
+    auto* colourDock = qobject_cast<QDockWidget*>(colour.window());
+    main.addDockWidget(Qt::RightDockWidgetArea, Dock());
+    main.tabifyDockWidget(Dock(), colourDock);
+    QCoreApplication::processEvents();
+    const QRect inside(QPoint(), main.size());
+    ASSERT_TRUE(inside.intersects(Dock()->geometry()));
+    ASSERT_FALSE(inside.intersects(colourDock->geometry()));
+
+    colour.OnShowHide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(colourDock->isHidden());
+    EXPECT_TRUE(inside.intersects(colourDock->geometry()));
+    EXPECT_FALSE(inside.intersects(Dock()->geometry()));
+    GUT_CmdUI state;
+    colour.OnUpdateShowHide(&state);
+    EXPECT_TRUE(state.IsChecked());
+
+    colour.OnShowHide();
+    EXPECT_TRUE(colourDock->isHidden());
 }
 
 TEST_F(WindowTest, the_command_state_is_checked_while_shown_and_carries_the_title)

@@ -175,8 +175,41 @@ bool SR_GradientShader::ShadeRow(int y, int x0, int x1, SR_Colour* out) const
         const double v = t.b * mx + t.d * my + t.ty;
         out[x - x0].a = m_radial ? float(std::sqrt(u * u + v * v)) : float(u);
     }
-    ColoursAt(out, x1 - x0 + 1);
+    const int n = x1 - x0 + 1;
+    // Only a gradient along the rows can repeat its parameters row by row.
+    const bool alongRows = affine && !m_radial && (m[4] == 0.0 || t.a == 0.0) && (m[5] == 0.0 || t.c == 0.0);
+    if (!alongRows || n <= 0) {
+        ColoursAt(out, n);
+        return true;
+    }
+    const std::size_t count = std::size_t(n);
+    // The same bits, so the same colours.
+    bool same = m_rowFirst == x0 && m_rowParameters.size() == count;
+    for (std::size_t i = 0; same && i < count; ++i)
+        same = std::memcmp(&m_rowParameters[i], &out[i].a, sizeof(float)) == 0;
+    if (same) {
+        std::copy(m_rowColours.begin(), m_rowColours.end(), out);
+        return true;
+    }
+    m_rowFirst = x0;
+    m_rowParameters.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        m_rowParameters[i] = out[i].a;
+    ColoursAt(out, n);
+    m_rowColours.assign(out, out + count);
     return true;
+}
+
+void SR_GradientShader::SetAdditiveColourTransform(float r, float g, float b, float a)
+{
+    m_rowParameters.clear();
+    SR_TextureSpaceDependentShader::SetAdditiveColourTransform(r, g, b, a);
+}
+
+void SR_GradientShader::SetMultiplicativeColourTransform(float r, float g, float b, float a)
+{
+    m_rowParameters.clear();
+    SR_TextureSpaceDependentShader::SetMultiplicativeColourTransform(r, g, b, a);
 }
 
 void SR_GradientShader::ColoursAt(SR_Colour* inOut, int n) const

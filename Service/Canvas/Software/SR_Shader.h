@@ -116,9 +116,19 @@ public:
     virtual void ColoursAt(SR_Colour* inOut, int n) const;
     // u for a linear gradient, the distance from the origin for a radial one.
     float Parameter(double u, double v) const;
+    // A change of colour transform forgets the last row's colours.
+    void SetAdditiveColourTransform(float r, float g, float b, float a) override;
+    void SetMultiplicativeColourTransform(float r, float g, float b, float a) override;
 
 protected:
     bool m_radial;
+
+private:
+    // The last row's parameters and colours: a row with the same parameters
+    // (a gradient along the rows) takes its colours without looking them up.
+    mutable int m_rowFirst = 0;
+    mutable std::vector<float> m_rowParameters;
+    mutable std::vector<SR_Colour> m_rowColours;
 };
 
 class SR_GradientShaderDual : public SR_GradientShader

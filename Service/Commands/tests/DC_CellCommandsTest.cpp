@@ -4,8 +4,10 @@
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -219,6 +221,39 @@ TEST_F(CellCommandsTest, new_drawings_are_prepared_only_while_the_setting_asks)
     }
 }
 
+// The frames of the element peg's north-south scale keys ("0 4").
+static std::string ScaleKeyFrames(AS_DrawingLevelObj& level)
+{
+    std::string frames;
+    if (CFunctionBase* scale = level.GetPegScaleNS())
+        for (const auto& key : scale->GetPointList())
+            frames += (frames.empty() ? "" : " ") + std::to_string(int(key->GetFrame()));
+    return frames;
+}
+
+TEST_F(CellCommandsTest, removing_cells_with_peg_functions_moves_the_element_peg_keys_and_undo_restores_them)
+{
+    Reset(R"(
+scene Main
+vector Walk: A B C D E F | sns 0=1 4=2
+)");
+    // The element peg spans the level's six frames.
+    walk->GetCommonPegLevel()->SetPegDuration(6);
+    const std::string before = Digest(*project);
+    ASSERT_EQ(ScaleKeyFrames(*walk), "0 4");
+    DD_DropMode mode = Removing();
+    mode.SetAllPegFunctions(true);
+    DC_RemoveCellsCommand remove(project.get(), true, Cells(1, 2), mode, scene->GetId());
+    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove")));
+    EXPECT_EQ(CellsOf(*walk), "A D E F");
+    EXPECT_EQ(ScaleKeyFrames(*walk), "0 2") << "the key after the removed cells moves up with them";
+    const std::string removed = Digest(*project);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Digest(*project), before);
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(Digest(*project), removed);
+}
+
 TEST_F(CellCommandsTest, undoing_added_frames_removes_exactly_those_frames)
 {
     DC_AddFramesCommand add(project.get(), true, 2, 1, Cells(1, 1, 0, 2), false, DD_DropMode(), scene->GetId());
@@ -345,4 +380,55 @@ TEST_F(CellCommandsTest, announcements_of_inserting_and_removing)
     heard.Clear();
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(heard.Kinds(), std::vector<int>({26}));
+}
+
+// What the cells were is what undo gives back: notes on blank cells too, and
+// no blank cells after the level's last drawing. A replace puts back the
+// cells it saved when made, as undoing a relabel does.
+TEST_F(CellCommandsTest, putting_saved_cells_back_gives_back_blank_notes_and_the_level_length)
+{
+    struct Case
+    {
+        const char* name;
+        bool relabel; // else a replace, made before the range shows drawing C
+        int first, last;
+    };
+    const Case cases[] = {
+        {"relabel over a noted blank cell", true, 0, 1},
+        {"replace over a noted blank cell", false, 0, 1},
+        {"relabel past the level's end", true, 2, 4},
+        {"replace past the level's end", false, 2, 4},
+    };
+    for (const Case& c : cases) {
+        Reset("scene Main\nvector Walk: A _ B\n");
+        walk->SetCellAnnotation(1, UT_String("hold"));
+        walk->SetCellAnnotation(2, UT_String("key"));
+        const std::string before = Digest(*project);
+        std::unique_ptr<UT_Command> command;
+        if (c.relabel) {
+            command = std::make_unique<DC_ReLabelCellCommand>(project.get(), true, Cells(c.first, c.last),
+                                                              UT_String("C"), scene->GetId(), false);
+        } else {
+            DD_DropMode overwrite;
+            overwrite.SetWriteMode(DD_DropMode::eOverwrite);
+            command = std::make_unique<DC_ReplaceCellsCommand>(project.get(), true, Cells(c.first, c.last),
+                                                               overwrite, scene->GetId());
+            const DopeSheetDrawingId drawing = walk->CreateDrawing(UT_String("C"));
+            walk->SetCellDrawingId(drawing, unsigned(c.first), unsigned(c.last - c.first + 1));
+        }
+        ASSERT_TRUE(Undo().ExecuteCommand(command.get(), UT_String("Change"))) << c.name;
+        if (c.relabel) {
+            const std::string relabelled = Digest(*project);
+            EXPECT_NE(CellsOf(*walk), "A _ B") << c.name;
+            ASSERT_TRUE(Undo().Undo()) << c.name;
+            ASSERT_TRUE(Undo().Redo()) << c.name;
+            EXPECT_EQ(Digest(*project), relabelled) << c.name;
+            ASSERT_TRUE(Undo().Undo()) << c.name;
+        }
+        EXPECT_EQ(CellsOf(*walk), "A _ B") << c.name;
+        EXPECT_EQ(walk->GetCellAnnotation(1).utf8(), "hold") << c.name;
+        EXPECT_EQ(walk->GetCellAnnotation(2).utf8(), "key") << c.name;
+        if (c.relabel)
+            EXPECT_EQ(Digest(*project), before) << c.name;
+    }
 }

@@ -254,8 +254,9 @@ TEST_F(LevelCommandsTest, new_levels_are_placed_beside_the_reference)
         std::unique_ptr<DC_CreateLevelCommand> create = Create(1, c.kind, c.beside, c.before);
         ASSERT_TRUE(Undo().ExecuteCommand(create.get(), UT_String("Add an Element"))) << c.name;
         EXPECT_EQ(Names(), c.names) << c.name;
-        if (std::strcmp(c.beside, "Arm") == 0)
+        if (std::strcmp(c.beside, "Arm") == 0) {
             EXPECT_EQ(order->GetParentIdx(Node("New")), Node("Move")) << c.name;
+        }
     }
 }
 

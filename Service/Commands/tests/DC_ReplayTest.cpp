@@ -5,11 +5,13 @@
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_DrawingCommands.h"
 #include "Service/Commands/DC_DrawingNameCommands.h"
+#include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
 #include "Service/Commands/DC_NoteCommands.h"
 #include "Service/Commands/DC_PageCommands.h"
 #include "Service/Commands/DC_RenameLevelCommand.h"
 #include "Service/Commands/DC_ReplaceCellsCommands.h"
+#include "Service/Commands/DC_SceneCommands.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
@@ -63,6 +65,13 @@ enum Kind {
     eRenameLevel,
     eRelabel,
     eShowLevel,
+    eCreateLevel,
+    eRemoveLevel,
+    eMoveLevel,
+    eMoveScene,
+    eSceneProperties,
+    eToggleScene,
+    eDeleteScene,
     eKindCount
 };
 
@@ -113,6 +122,9 @@ std::unique_ptr<UT_Command> Build(CAnimationSetObj& project, const Step& step)
     const UT_String serial(std::to_string(step.serial));
     CAnimationSetObj* set = &project;
     AS_DopeSheetDrawingObj* drawing = level->GetDrawing(unsigned(step.first));
+    auto parent = [&](int node) {
+        return node + 1 < order->GetSize() && order->GetLevelDepth(node + 1) > order->GetLevelDepth(node);
+    };
 
     switch (step.kind) {
     case eCreateCells:
@@ -180,6 +192,46 @@ std::unique_ptr<UT_Command> Build(CAnimationSetObj& project, const Step& step)
             return nullptr;
         return std::make_unique<DC_ShowLevelCommand>(set, false, ids, show, cells, id);
     }
+    case eCreateLevel:
+        return std::make_unique<DC_CreateLevelCommand>(set, false, 1, UT_String("New") + serial, eVectorDrawingLevel,
+                                                       false, at, 10, id, step.value % 2 == 0);
+    case eRemoveLevel: {
+        // A scene keeps two drawing levels; a peg goes with its children.
+        // Clones are left alone: a removed clone kept for undo still counts
+        // in its brothers' decorated names.
+        if (levels.size() <= 2 || parent(order->GetIdxFromLevelId(level->GetLevelId())) || !level->IsLastClone())
+            return nullptr;
+        return std::make_unique<DC_RemoveLevelCommand>(set, false, id, std::vector<DopeSheetLevelId>{level->GetLevelId()},
+                                                       cells);
+    }
+    case eMoveLevel: {
+        // A top-level leaf to another top-level place.
+        const int node = order->GetIdxFromLevelId(level->GetLevelId());
+        if (order->GetLevelDepth(node) != 0 || parent(node))
+            return nullptr;
+        const int target = step.value % order->GetSize();
+        if (target == node || order->GetLevelDepth(target) != 0)
+            return nullptr;
+        AS_CellIterator selection(cells);
+        return std::make_unique<DC_SwitchLevelCommand>(set, false, selection,
+                                                       std::vector<DopeSheetLevelId>{level->GetLevelId()}, node, target,
+                                                       nullptr, id);
+    }
+    case eMoveScene: {
+        const auto from = unsigned(step.scene) % project.GetDopeSheetCount();
+        const auto to = unsigned(step.value) % (project.GetDopeSheetCount() + 1);
+        return from == to ? nullptr : std::make_unique<DC_ReorderScene>(set, from, to, nullptr);
+    }
+    case eSceneProperties:
+        return std::make_unique<DC_ChangeSceneProperties>(set, id, UT_String("S") + serial,
+                                                          0x102030ul * unsigned(step.value));
+    case eToggleScene:
+        return std::make_unique<DC_ToggleSceneVisibility>(set, id);
+    case eDeleteScene:
+        // The project keeps two scenes.
+        if (project.GetDopeSheetCount() <= 2)
+            return nullptr;
+        return std::make_unique<DC_DeleteSceneCommand>(set, id, false, nullptr);
     default:
         return nullptr;
     }
@@ -187,7 +239,9 @@ std::unique_ptr<UT_Command> Build(CAnimationSetObj& project, const Step& step)
 
 const char* const kKindNames[eKindCount] = {"create cells", "remove cells", "remove drawing", "clear drawing",
                                             "rename drawing", "lock drawing", "create page", "delete page",
-                                            "cell note", "element note", "rename level", "relabel", "show level"};
+                                            "cell note", "element note", "rename level", "relabel", "show level",
+                                            "create level", "remove level", "move level",
+                                            "move scene", "scene properties", "toggle scene", "delete scene"};
 
 // The digest with the first scene current: undo makes the undone
 // command's scene current, a replay the last command's.
@@ -297,7 +351,7 @@ TEST_P(ReplayTest, the_project_is_its_start_plus_the_commands_on_the_undo_list)
         } else {
             Step step;
             step.kind = pick(eKindCount);
-            step.scene = pick(3);
+            step.scene = pick(4);
             step.level = pick(4);
             step.first = pick(7);
             step.length = 1 + pick(3);

@@ -354,8 +354,9 @@ TEST_F(UpdatePegTest, every_kind_changes_its_values_reverses_along_its_chain_and
         std::unique_ptr<UT_Command> redo(undo->Execute());
         EXPECT_EQ(int(AsPeg(redo.get())->GetKind()), PegReverseOf(row.reverse));
         const std::string undone = PegState(*project, *peg);
-        if (row.undoesToBefore)
+        if (row.undoesToBefore) {
             EXPECT_EQ(undone, before);
+        }
         std::unique_ptr<UT_Command> undoAgain(redo->Execute());
         EXPECT_EQ(PegState(*project, *peg), after);
         std::unique_ptr<UT_Command> last(undoAgain->Execute());

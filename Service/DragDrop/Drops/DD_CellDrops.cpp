@@ -9,6 +9,7 @@
 #include "Service/DragDrop/DD_SharedCellsBank.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -105,8 +106,11 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
         if (!target || !level || !descriptor)
             continue;
         // The element peg keeps its own functions: the dragged sequences of
-        // drawing levels carry none for it.
+        // drawing and media elements carry none for it, and dropping peg
+        // functions from them would put an empty peg in its place.
         DD_DropMode levelMode = mode;
+        if (dynamic_cast<AS_BaseLevelElement*>(target))
+            levelMode.SetAllPegFunctions(false);
         if (levelMode.GetNameConflictMode() == 2)
             levelMode.SetNameConflictMode(
                 levels->GetSceneId() == scene.GetId() && target->GetCommonLevelId() == SourceCommonId(*level) ? 1

@@ -278,6 +278,27 @@ TEST(GR_TextLayer, moves_and_selections)
     EXPECT_EQ(layer.GetCursor().GetCharTotal(), 0);
 }
 
+TEST(GR_TextLayer, a_selection_across_formatted_records_reads_every_character_once)
+{
+    GR_TextLayer layer;
+    Type(layer, "Hi ");
+    layer.setItalic(true);
+    Type(layer, "there");
+    layer.setBold(true);
+    Type(layer, "!");
+    EXPECT_TRUE(layer.selectAll());
+    EXPECT_EQ(layer.getSelectedText(), UT_String("Hi there!"));
+    EXPECT_TRUE(layer.goToNextChar());
+    EXPECT_TRUE(layer.goToPrevChar());
+    EXPECT_TRUE(layer.goToPrevChar());
+    EXPECT_TRUE(layer.goToPrevChar());
+    EXPECT_TRUE(layer.goToPrevChar());
+    // From inside "there" back to the second character.
+    for (int i = 0; i < 4; ++i)
+        layer.decrementSelection();
+    EXPECT_EQ(layer.getSelectedText(), UT_String("i th"));
+}
+
 
 Bytes StoredLayer(GR_TextLayer const& layer, int version)
 {
@@ -376,6 +397,7 @@ TEST(GR_TextLayer, a_stored_selection_beyond_the_text_is_cut_to_it)
         {"an origin past the end", 1000, -1, 3, 0, ""},
         {"an origin before the start", -5, 7, 0, 2, "ab"},
         {"inside the text, kept", 2, -1, 2, -1, "b"},
+        {"the lowest count", 1, INT32_MIN, 1, -1, "a"},
     };
     GR_TextLayer source;
     Type(source, "abc");

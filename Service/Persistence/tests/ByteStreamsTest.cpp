@@ -115,6 +115,26 @@ TEST(DB_MemFile, keeps_every_byte_and_the_read_position_while_growing_to_many_me
     EXPECT_EQ(into.GetLength(), expected.size() + 1);
 }
 
+// The digest of a signed file reads a large memory file's bytes while
+// values are still being written: past a few megabytes the bytes must not
+// move as the buffer grows.
+TEST(DB_MemFile, a_large_buffer_grows_where_it_stands)
+{
+    DB_MemFile mem;
+    Append(mem, Bytes(1000, 3));
+    EXPECT_FALSE(mem.KeepsItsBytesInPlace()) << "a small buffer is an ordinary block";
+    Append(mem, Bytes(6'000'000, 4));
+    ASSERT_TRUE(mem.KeepsItsBytesInPlace());
+    const unsigned char* at = mem.GetBuffer();
+    for (int i = 0; i < 6; ++i)
+        Append(mem, Bytes(7'000'000, std::uint8_t(5 + i)));
+    EXPECT_EQ(mem.GetBuffer(), at);
+    EXPECT_EQ(mem.GetLength(), 1000u + 6'000'000u + 42'000'000u);
+    EXPECT_EQ(mem.GetBuffer()[999], 3);
+    EXPECT_EQ(mem.GetBuffer()[1000], 4);
+    EXPECT_EQ(mem.GetBuffer()[mem.GetLength() - 1], 10);
+}
+
 TEST(DB_MemFile, seek_has_no_effect_and_its_name_is_memory_file)
 {
     DB_MemFile mem;

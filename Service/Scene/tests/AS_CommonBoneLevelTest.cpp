@@ -28,14 +28,6 @@ Bytes PathBytes(const GR_BezierPath2d& path)
     return BytesOf(mem);
 }
 
-Bytes BoneProperties(const AS_CommonBoneLevel& bone)
-{
-    DB_MemFile mem;
-    CPersistentStore out(&mem, false);
-    bone.PropertyStore(out);
-    return BytesOf(mem);
-}
-
 // The common-level part, the resting values and four constant curves.
 Bytes BoneHead(const std::u16string& name, int id, int duration)
 {

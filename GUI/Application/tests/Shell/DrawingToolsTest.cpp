@@ -4,6 +4,7 @@
 // every tool id.
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_OverlayWindow.h"
 #include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/Views/CCanvasView.h"
@@ -27,7 +28,6 @@
 #include "TestSupport/Tools/ToolRig.h"
 
 #include "GUI/Resources/PR_Preferences.h"
-#include "Service/Drawing/CGraphicOps.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_Box2d.h"
@@ -89,6 +89,15 @@ void Hover(QWidget* widget, QPoint at, QTabletEvent::PointerType end)
     QTabletEvent event(QEvent::TabletMove, QPointF(at), QPointF(widget->mapToGlobal(at)), QTabletEvent::Stylus, end,
                        0.0, 0, 0, 0.0, 0.0, 0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
     QApplication::sendEvent(widget, &event);
+}
+
+// A stylus end coming near the tablet or leaving it, as the tablet tells
+// the application.
+void Proximity(QEvent::Type type, QTabletEvent::PointerType end)
+{
+    QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, end, 0.0, 0, 0, 0.0, 0.0, 0, Qt::NoModifier,
+                       1, Qt::NoButton, Qt::NoButton);
+    QApplication::sendEvent(QApplication::instance(), &event);
 }
 
 // The calls of the drawn tools since the last Clear, activations and
@@ -188,7 +197,12 @@ TEST_F(DrawingToolsShellTest, every_tool_command_selects_its_tool_and_shows_its_
         GUT_Action* action = ToolsApp()->GetAccelerators().GetAction(QString::fromLatin1(row.action));
         action->validateAction();
         EXPECT_TRUE(action->GetQAction()->isEnabled()) << row.action;
+        EXPECT_TRUE(action->GetQAction()->isChecked()) << row.action;
     }
+    // Only the selected tool's command shows the check mark.
+    GUT_Action* brush = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("brushTool"));
+    brush->validateAction();
+    EXPECT_FALSE(brush->GetQAction()->isChecked());
     // Pen Dropper has no tool in this product: its command stays disabled.
     GUT_Action* penDropper = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("penDropperTool"));
     ASSERT_NE(penDropper, nullptr);
@@ -356,12 +370,20 @@ TEST_F(DrawingToolsShellTest, the_eraser_end_of_the_stylus_erases_for_a_moment_a
     Hover(canvas, QPoint(30, 30), QTabletEvent::Eraser);
     Click(canvas, QPoint(30, 30));
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"6:down 30,30 100", "6:up 30,30"}));
-    ToolTests::RecordingToolSet::Instance()->log.clear();
     QTest::qWait(350);
+    // The view repainted meanwhile, and the tool drew its feedback.
+    ToolTests::RecordingToolSet::Instance()->log.clear();
     Click(canvas, QPoint(31, 31));
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"7:down 31,31 100", "7:up 31,31"}));
+    // Hovering on does not bring it back; only coming near again does.
+    ToolTests::RecordingToolSet::Instance()->log.clear();
+    Hover(canvas, QPoint(32, 32), QTabletEvent::Eraser);
+    Click(canvas, QPoint(32, 32));
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"7:down 32,32 100", "7:up 32,32"}));
+    Proximity(QEvent::TabletLeaveProximity, QTabletEvent::Eraser);
+    Proximity(QEvent::TabletEnterProximity, QTabletEvent::Eraser);
+    EXPECT_TRUE(drawing->IsEraserNear());
     // The pen tip ends it at once.
-    Hover(canvas, QPoint(30, 30), QTabletEvent::Eraser);
     Hover(canvas, QPoint(30, 30), QTabletEvent::Pen);
     EXPECT_FALSE(drawing->IsEraserNear());
 }
@@ -473,6 +495,38 @@ TEST_F(DrawingToolsShellTest, playing_the_scene_stops_every_tool_until_it_stops)
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"11:down 21,21 100", "11:up 21,21"}));
 }
 
+TEST_F(DrawingToolsShellTest, the_drawing_view_lays_the_tools_rubber_band_over_its_canvas)
+{
+    CCanvasView* view = ToolsApp()->GetDrawingEnvironment()->GetCanvasView();
+    DT_OverlayWindow* overlay = view->CreateTemporaryOverlayWindow();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(view->GetOverlayWindow(), overlay);
+    EXPECT_EQ(overlay->GetWidget(), canvas);
+    EXPECT_EQ(overlay->GetCanvas(), view->GetCanvas());
+
+    CGraphicOps& ops = *view->GetGrOps();
+    RecordingCanvas surface;
+    CGraphicOpsRend& rend = *ops.RendPart();
+    VS_Canvas* previousCanvas = rend.GetVisualCanvas();
+    rend.SetVisualCanvas(&surface);
+    Trigger("brushTool");
+    ToolTests::RecordingToolSet::Instance()->log.clear();
+    // Without a saved picture the view's objects, the tool's feedback among
+    // them, are drawn again under the band.
+    surface.restoreOverlayAnswer = false;
+    overlay->DrawSelectRect(ops, 10, 10, 60, 40, true);
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"7:draw"}));
+    ASSERT_GE(surface.primitives.size(), 2u);
+    const QColor highlight = canvas->palette().brush(QPalette::Active, QPalette::Highlight).color();
+    RecordingCanvas::Primitive const& band = surface.primitives.back();
+    ASSERT_FALSE(band.colors.empty());
+    EXPECT_EQ(RecordingCanvas::Format(band.colors.front()),
+              RecordingCanvas::Format(VS_RGBA(uint8_t(highlight.red()), uint8_t(highlight.green()),
+                                              uint8_t(highlight.blue()), 255)));
+    EXPECT_EQ(band.vertices.size(), 5u);
+    rend.SetVisualCanvas(previousCanvas);
+}
+
 TEST_F(DrawingToolsShellTest, the_pages_menu_adds_a_panel_which_a_click_picks_and_edit_undo_takes_away)
 {
     // A page level exposing one page at frame 0, current.
@@ -533,4 +587,64 @@ TEST(DrawingToolsProductConfiguration, the_core_entries_the_drawing_tools_read_h
                                             {62, false}, {63, true},  {68, false}, {76, false}, {77, false}};
     for (auto const& [entry, value] : entries)
         EXPECT_EQ(UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::BoolConfig_t(entry), true), value) << entry;
+}
+
+TEST_F(DrawingToolsShellTest, a_press_gives_a_brush_tool_every_pointer_sample_and_the_others_merged_moves)
+{
+    // A brush that takes every sample, in the next project's manager.
+    ToolTests::RecordingToolSet::Instance()->specs[DT_DrawingToolManager::eBrushTool].coalescing = false;
+    ToolsApp()->CloseWorkingDoc(false);
+    SetUp();
+    const bool before = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+    Trigger("brushTool");
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressTabletEvents));
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::NoButton);
+    Trigger("pencilTool");
+    Click(canvas, QPoint(11, 11));
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_CompressTabletEvents));
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, before);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
+    ToolTests::RecordingToolSet::Instance()->specs[DT_DrawingToolManager::eBrushTool].coalescing = true;
+}
+
+TEST_F(DrawingToolsShellTest, the_spacing_steps_follow_automatic_spacing_and_merge_and_panel_content_toggle)
+{
+    DT_ToolsSettings& settings = drawing->GrabToolSettings();
+    GUT_Action* medium = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("spacingAutoSnapMedium"));
+    ASSERT_NE(medium, nullptr);
+    const bool spacing = settings.GetAutoSpacingSnapping();
+    if (!spacing)
+        Trigger("autoSpacingSnappingMenu");
+    Trigger("spacingAutoSnapMedium");
+    medium->validateAction();
+    EXPECT_TRUE(medium->GetQAction()->isEnabled());
+    EXPECT_TRUE(medium->GetQAction()->isChecked());
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("DrawingTools"),
+                                                          UT_String("SapcingForAutoSnapOnTransformation"), -1),
+              150);
+    // With automatic spacing off no step can be chosen.
+    Trigger("autoSpacingSnappingMenu");
+    medium->validateAction();
+    EXPECT_FALSE(medium->GetQAction()->isEnabled());
+    Trigger("autoSpacingSnappingMenu");
+    Trigger("spacingAutoSnapZero");
+    if (!spacing)
+        Trigger("autoSpacingSnappingMenu");
+
+    const bool merge = settings.m_mergeWithTopLayer;
+    Trigger("mergeToTopLayer");
+    EXPECT_EQ(settings.m_mergeWithTopLayer, !merge);
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("DrawingTools"), UT_String("DrawOnTop"), -1),
+              merge ? 0 : 1);
+    Trigger("mergeToTopLayer");
+    const bool content = settings.m_transformPanelContent;
+    Trigger("transformPanelAndContent");
+    GUT_Action* panel = ToolsApp()->GetAccelerators().GetAction(QStringLiteral("transformPanelAndContent"));
+    panel->validateAction();
+    EXPECT_EQ(panel->GetQAction()->text(), content ? QStringLiteral("Turn On Transform panel content")
+                                                   : QStringLiteral("Turn Off Transform panel content"));
+    Trigger("transformPanelAndContent");
 }

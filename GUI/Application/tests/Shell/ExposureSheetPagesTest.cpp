@@ -13,6 +13,7 @@
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 
@@ -151,6 +152,23 @@ TEST_F(ExposureSheetPagesTest, inserting_a_page_adds_it_after_the_last_frame_and
     EXPECT_TRUE(UndoOrRedo("editRedo").contains("Create Page"));
     EXPECT_EQ(Drawings(), drawings + 1);
     EXPECT_NE(level->GetDrawing(unsigned(frame)), nullptr);
+}
+
+TEST_F(ExposureSheetPagesTest, configured_to_follow_the_current_frame_the_page_goes_right_after_it)
+{
+    auto& flags = UT_Config<UT_ConfigCore>::_boolConfigs;
+    const auto saved = flags.find(UT_ConfigCore::eBool42);
+    ASSERT_NE(saved, flags.end()) << "the program configures where new pages go";
+    EXPECT_FALSE(saved->second);
+    saved->second = true;
+    Trigger("insertCellAndDrawing");
+    saved->second = false;
+    AS_DopeSheetDrawingObj* page = level->GetDrawing(1u);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page, drawing) << "a new cell was inserted after frame 0";
+    EXPECT_EQ(level->GetDrawing(0u), drawing);
+    EXPECT_EQ(level->GetDrawing(2u), drawing);
+    EXPECT_EQ(level->GetDrawing(3u), drawing) << "the cells below moved down";
 }
 
 TEST_F(ExposureSheetPagesTest, removing_a_page_takes_its_cell_and_drawing_and_undo_gives_them_back)

@@ -1,3 +1,4 @@
+#include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/MainMainWindow.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <gtest/gtest.h>
@@ -212,4 +214,29 @@ TEST(Startup, the_shipped_window_menu_opens_with_the_layout_managers_commands)
     for (const char* id : {"windowMinimize", "bringAllFront", "viewStatusBar", "toggleSideDockPriority"})
         EXPECT_TRUE(names.contains(id)) << id << " in " << names.join(' ').toStdString();
     EXPECT_EQ(names.count("windowMinimize"), 1);
+}
+
+TEST_F(MenuBarTest, a_build_from_unchanged_definitions_keeps_the_menus_and_renews_the_generated_ones)
+{
+    const QByteArray definitions = "<menu-def><menu text='&amp;File'><menu text='Open &amp;Recent'/></menu>"
+                                   "<menu text='Goodies'/></menu-def>";
+    Build(definitions);
+    const QMenu* file = App()->GetMenuBarElements().at(UT_String("&File")).second;
+    QPointer<QObject> recent = App()->GetRecentFileList();
+    QPointer<GUT_TutorialsMenuHandler> tutorials = App()->findChild<GUT_TutorialsMenuHandler*>();
+    ASSERT_TRUE(file && recent && tutorials);
+
+    Build(definitions);
+    EXPECT_EQ(App()->GetMenuBarElements().at(UT_String("&File")).second, file);
+    EXPECT_EQ(BarTitles(), (QStringList{"&File", "Goodies"}));
+    // The generated menus' handlers and the recent-files list are new.
+    EXPECT_TRUE(recent.isNull());
+    EXPECT_TRUE(tutorials.isNull());
+    EXPECT_NE(App()->GetRecentFileList(), nullptr);
+    EXPECT_EQ(App()->findChildren<GUT_TutorialsMenuHandler*>().size(), 1);
+    EXPECT_EQ(App()->GetSpecialMenus()[4], file->findChild<QMenu*>());
+
+    // Changed definitions are read again.
+    Build("<menu-def><menu text='&amp;Help'/></menu-def>");
+    EXPECT_EQ(BarTitles(), QStringList{"&Help"});
 }

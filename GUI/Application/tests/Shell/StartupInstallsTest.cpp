@@ -13,6 +13,8 @@
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolsService.h"
+#include "Service/Commands/DC_DrawingToolsInterface.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -147,6 +149,8 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return Installed(&GR_CurrentProjectIntrf::Install) && GR_CurrentSceneIntrf::Installed() != nullptr; }},
         {"Service/Commands/DC_ApplicationInterface.h Install",
          [] { return DC_ApplicationInterface::Installed() != nullptr; }},
+        {"Service/Commands/DC_DrawingToolsInterface.h Install",
+         [] { return dynamic_cast<DT_DrawingToolsService*>(DC_DrawingToolsInterface::Get()) != nullptr; }},
         {"Service/Drawing/GR_DrawingSelfMerge.h Install", [] { return GR_DrawingSelfMerge::Installed() != nullptr; }},
         {"Service/Geometry/Access/GR_DrawingAccess.h InstallSelfMerge",
          [] { return GR_DrawingSelfMerge::Installed() != nullptr; }},

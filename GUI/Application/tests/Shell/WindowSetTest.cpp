@@ -5,6 +5,9 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
@@ -14,10 +17,14 @@
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -281,4 +288,92 @@ TEST_F(WindowSetTest, a_frame_that_lost_its_editor_takes_its_window_along_when_t
         ASSERT_NE(FrameOf(id), nullptr);
         EXPECT_NE(FrameOf(id)->GetEditorEnvironment(), nullptr);
     }
+}
+
+TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next_panels_tabbed_and_the_rest_hidden)
+{
+    QMainWindow* main = SetApp()->GetMainWindow();
+    main->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Layout()->CurrentLayout().GetName(), UT_String("Drawing"));
+    EXPECT_TRUE(Layout()->IsCentralWidget(CVN_Window::eDrawingView));
+
+    // In front, seen whole in the window; tabbed behind one of them; or
+    // hidden until the Window menu shows it.
+    std::set<int> front, behind, hidden;
+    std::set<QDockWidget*> inFront;
+    for (int id : Ids()) {
+        auto* dock = qobject_cast<QDockWidget*>(Layout()->GetWindow(id)->window());
+        if (!dock)
+            continue;
+        if (dock->isHidden())
+            hidden.insert(id);
+        else if (QRect(QPoint(), main->size()).contains(dock->geometry()))
+            front.insert(id), inFront.insert(dock);
+        else
+            behind.insert(id);
+    }
+    EXPECT_EQ(front, (std::set<int>{CVN_Window::eTimeLine, CVN_Window::eElementProperties, CVN_Window::eColor}));
+    EXPECT_EQ(behind, (std::set<int>{CVN_Window::eDopeSheet, CVN_Window::eTemplateBrowser, CVN_Window::eFont,
+                                     CVN_Window::eCells, CVN_Window::ePen}));
+    EXPECT_EQ(hidden, (std::set<int>{CVN_Window::eCameraView, CVN_Window::eTopView, CVN_Window::eSideView,
+                                     CVN_Window::eFunctionEditor, CVN_Window::eTransitionManager,
+                                     CVN_Window::eSoftPreview, CVN_Window::eMotionCapture, CVN_Window::eLipSync}));
+    for (int id : behind) {
+        SCOPED_TRACE(id);
+        QDockWidget* dock = qobject_cast<QDockWidget*>(Layout()->GetWindow(id)->window());
+        bool tabbedWithFront = false;
+        for (QDockWidget* partner : main->tabifiedDockWidgets(dock))
+            tabbedWithFront = tabbedWithFront || inFront.count(partner);
+        EXPECT_TRUE(tabbedWithFront);
+    }
+    EXPECT_EQ(main->dockWidgetArea(qobject_cast<QDockWidget*>(Layout()->GetWindow(CVN_Window::eTimeLine)->window())),
+              Qt::BottomDockWidgetArea);
+    EXPECT_EQ(main->dockWidgetArea(qobject_cast<QDockWidget*>(Layout()->GetWindow(CVN_Window::eColor)->window())),
+              Qt::RightDockWidgetArea);
+
+    // Beside it, the drawing tools' palette; the empty ones stay away.
+    auto* platform = dynamic_cast<QUI_LayoutManagerMacImpl*>(Layout());
+    ASSERT_NE(platform, nullptr);
+    ASSERT_NE(platform->DrawingPalette(), nullptr);
+    EXPECT_TRUE(platform->DrawingPalette()->IsVisible());
+    if (platform->BonePalette()) {
+        EXPECT_FALSE(platform->BonePalette()->IsVisible());
+    }
+
+    // The Window menu's entry brings a hidden panel up.
+    GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QStringLiteral("FonctionEditorWindowShowHide"));
+    ASSERT_NE(showHide, nullptr);
+    showHide->GetQAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Layout()->GetWindow(CVN_Window::eFunctionEditor)->window()->isHidden());
+}
+
+TEST_F(WindowSetTest, the_window_menu_brings_a_panel_tabbed_behind_to_the_front_and_hides_it_only_from_there)
+{
+    QMainWindow* main = SetApp()->GetMainWindow();
+    main->show();
+    QCoreApplication::processEvents();
+    auto* sheet = qobject_cast<QDockWidget*>(Layout()->GetWindow(CVN_Window::eDopeSheet)->window());
+    auto* timeline = qobject_cast<QDockWidget*>(Layout()->GetWindow(CVN_Window::eTimeLine)->window());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(main->tabifiedDockWidgets(sheet).contains(timeline));
+    const QRect inside(QPoint(), main->size());
+    ASSERT_FALSE(inside.intersects(sheet->geometry()));
+
+    GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QStringLiteral("DopeSheetWindowShowHide"));
+    ASSERT_NE(showHide, nullptr);
+    showHide->GetQAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet->isHidden());
+    EXPECT_TRUE(inside.contains(sheet->geometry()));
+    EXPECT_FALSE(inside.intersects(timeline->geometry()));
+    showHide->validateAction();
+    EXPECT_TRUE(showHide->GetQAction()->isChecked());
+
+    // Now in front, the same entry hides it.
+    showHide->GetQAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet->isHidden());
 }

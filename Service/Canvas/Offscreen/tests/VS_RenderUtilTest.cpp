@@ -51,8 +51,9 @@ TEST(VS_RenderUtil, drawings_are_framed_by_their_box_or_the_camera)
             VS_RenderUtil::FrameDrawing(c.empty ? GR_Box2d() : box, c.camera ? scene : nullptr, c.fitToCamera,
                                         c.withMargin);
         EXPECT_EQ(framing.extent, c.extent);
-        if (!c.empty)
+        if (!c.empty) {
             EXPECT_NEAR(framing.box.GetHeight() / 2, c.halfHeight, 1e-9);
+        }
     }
     EXPECT_EQ(VS_RenderUtil::FrameDrawing(box, scene, false, false).box.GetCenter(), GR_Point2d(50, 70));
 }

@@ -198,3 +198,34 @@ TEST(SR_GradientShader, RowMatchesPoints)
         }
     }
 }
+
+// Rows of a gradient along them repeat their colours; a new colour
+// transform gives them anew.
+TEST(SR_GradientShader, RowsAlongTheGradientFollowAColourTransform)
+{
+    const Stops stops = {Stop(0, 0, 255, 1, 0.0f), Stop(255, 0, 0, 1, 0.5f), Stop(0, 255, 0, 1, 1.0f)};
+    SR_GradientShaderMultiple shader(GR_Matrix2x3(0.01, 0, 0, 0.01, 0, 0), SR_Matrix(), stops, false, false);
+    std::vector<SR_Colour> row(100);
+    auto matches = [&](int y) {
+        if (!shader.ShadeRow(y, 0, 99, row.data()))
+            return false;
+        for (int x = 0; x < 100; ++x) {
+            SR_Colour one;
+            shader.Shade(GR_Point2d(x, y), one);
+            if (std::memcmp(&one, &row[std::size_t(x)], sizeof one) != 0)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(matches(0));
+    EXPECT_TRUE(matches(1));
+    shader.SetMultiplicativeColourTransform(0.5f, 1, 1, 1);
+    EXPECT_TRUE(matches(2)) << "multiplied";
+    shader.SetAdditiveColourTransform(10, 0, 0, 0);
+    EXPECT_TRUE(matches(3)) << "offset";
+    // A shorter row at another place is no repeat.
+    ASSERT_TRUE(shader.ShadeRow(4, 30, 39, row.data()));
+    SR_Colour at30;
+    shader.Shade(GR_Point2d(30, 4), at30);
+    EXPECT_EQ(std::memcmp(&at30, &row[0], sizeof at30), 0);
+}

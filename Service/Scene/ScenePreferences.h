@@ -1,8 +1,8 @@
 #pragma once
 
-// The user preferences (section "Scene") that the scene model reads: read
-// on every call through the installed preference access; without one, the
-// defaults.
+// The user preferences (section "Scene") that the scene model and the
+// document commands read: read on every call through the installed
+// preference access; without one, the defaults.
 
 namespace ScenePreferences {
 

@@ -1,0 +1,385 @@
+// The canvas views as the user sees them: the drawing view paints the open
+// project's current drawing through the software renderer.
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Views/CScrollDrawView.h"
+#include "GUI/Views/CGridControl.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Color/CM_ColorId_t.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+
+#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace canvas_views_shell {
+
+ShellTestApplication* ViewsApp()
+{
+    return ShellTestApplication::Get();
+}
+
+// What the widget shows now, painted afresh.
+QImage Shown(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int PixelsOtherThan(QImage const& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) | 0xff000000u) != (colour | 0xff000000u))
+                ++count;
+    return count;
+}
+
+class CanvasViewsShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ViewsApp()->OnFileNewIndirect();
+        AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+        for (int index = 0; index < 8; ++index) {
+            AS_DopeSheetLevelObj* level = iterator.GetCurrentLevelPtr();
+            if (level && level->GetLevelType() == eVectorDrawingLevel)
+                break;
+            iterator.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, index));
+        }
+        iterator.UpdateAllObserver(nullptr,
+                                   AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        ASSERT_NE(iterator.GetCurrentLevelPtr(), nullptr);
+        ASSERT_EQ(iterator.GetCurrentLevelPtr()->GetLevelType(), eVectorDrawingLevel);
+        view = ViewsApp()->GetDrawingEnvironment()->GetCanvasView();
+        ASSERT_NE(view, nullptr);
+        canvas = view->GetCanvasWidget();
+        if (canvas->width() < 64 || canvas->height() < 64)
+            canvas->resize(320, 240);
+    }
+    void TearDown() override
+    {
+        ViewsApp()->CloseWorkingDoc(false);
+        ViewsApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A thick closed square about the centre of the current drawing.
+    void DrawSquare(float half, float thickness)
+    {
+        AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+        AS_DopeSheetDrawingObj* cell = iterator.GetDrawing();
+        if (!cell)
+            cell = iterator.CreateDrawing(nullptr);
+        ASSERT_NE(cell, nullptr);
+        if (!cell->GetDrawingObj())
+            cell->CreateDrawing();
+        auto* vector = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+        ASSERT_NE(vector, nullptr);
+        auto* stroke = new GR_StrokeData;
+        const GR_Point2d corners[] = {GR_Point2d(-half, -half), GR_Point2d(half, -half), GR_Point2d(half, half),
+                                      GR_Point2d(-half, half)};
+        for (int i = 0; i < 4; ++i)
+            stroke->Append(GR_Segment2d(corners[i], corners[(i + 1) % 4]));
+        stroke->SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), thickness, true));
+        std::vector<GR_StrokeData*> strokes{stroke};
+        GR_DrawingAccess access(view->GetGrOps());
+        access.SetCurrentDrawing(vector);
+        ASSERT_NE(access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr), nullptr);
+    }
+    ShellBoxes boxes;
+    CCanvasView* view = nullptr;
+    QWidget* canvas = nullptr;
+};
+
+} // namespace canvas_views_shell
+using namespace canvas_views_shell;
+
+TEST_F(CanvasViewsShellTest, the_drawing_view_shows_the_strokes_of_the_current_drawing)
+{
+    const QImage before = Shown(canvas);
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(view->HasPainted());
+    const QRgb paper = before.pixel(2, 2);
+    EXPECT_EQ(PixelsOtherThan(before, paper), 0) << "an empty drawing shows the bare page";
+
+    DrawSquare(1000.0f, 60.0f);
+    const QImage after = Shown(canvas);
+    const int inked = PixelsOtherThan(after, paper);
+    EXPECT_GT(inked, 0) << "the square's lines show";
+    // In the palette's colour 7, the new project's red.
+    int red = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (qRed(after.pixel(x, y)) > 200 && qGreen(after.pixel(x, y)) < 60 && qBlue(after.pixel(x, y)) < 60)
+                ++red;
+    EXPECT_GT(red, inked / 2);
+    // A square about the centre leaves the middle of the view and its
+    // corners bare.
+    EXPECT_EQ(after.pixel(after.width() / 2, after.height() / 2) | 0xff000000u, paper | 0xff000000u);
+    EXPECT_EQ(after.pixel(1, 1) | 0xff000000u, paper | 0xff000000u);
+}
+
+namespace canvas_views_shell {
+
+int RedPixels(QImage const& image)
+{
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60)
+                ++red;
+    return red;
+}
+
+void TriggerViewAction(const char* id)
+{
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    ASSERT_NE(action, nullptr) << id;
+    action->GetQAction()->trigger();
+}
+
+} // namespace canvas_views_shell
+
+TEST_F(CanvasViewsShellTest, the_view_menu_zooms_and_turns_the_drawing_view_with_the_focus)
+{
+    DrawSquare(600.0f, 60.0f);
+    if (!canvas->isVisible())
+        canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    VL_View* projection = view->GetViewParameters();
+    ASSERT_NE(projection, nullptr);
+    const int shown = RedPixels(Shown(canvas));
+    ASSERT_GT(shown, 0);
+    const double factor = projection->GetCurrentZoomFactor();
+
+    TriggerViewAction("canvasZoomIn");
+    EXPECT_GT(projection->GetCurrentZoomFactor(), factor);
+    EXPECT_GT(RedPixels(Shown(canvas)), shown) << "the square is drawn larger";
+    TriggerViewAction("canvasZoomOut");
+    TriggerViewAction("canvasZoomOut");
+    EXPECT_LT(projection->GetCurrentZoomFactor(), factor);
+    TriggerViewAction("resetCanvasZoom");
+    EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
+    EXPECT_EQ(RedPixels(Shown(canvas)), shown);
+
+    for (int turn = 0; turn < 6; ++turn)
+        TriggerViewAction("canvasRotateClockwise");
+    EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, -180.0);
+    TriggerViewAction("resetCanvasTransform");
+    EXPECT_DOUBLE_EQ(projection->GetViewPoint().rotation, 0.0);
+    EXPECT_DOUBLE_EQ(projection->GetCurrentZoomFactor(), factor);
+}
+
+TEST_F(CanvasViewsShellTest, the_drawing_window_scrolls_and_wheel_zooms_its_view)
+{
+    CScrollDrawView* frame = ViewsApp()->GetDrawingEnvironment()->GetCurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(canvas->parentWidget(), frame);
+    DrawSquare(600.0f, 60.0f);
+    VL_View* projection = view->GetViewParameters();
+    const int level = projection->GetViewPoint().zoom;
+    const int shown = RedPixels(Shown(canvas));
+    ASSERT_GT(shown, 0);
+
+    QWheelEvent wheel(QPointF(10, 10), QPointF(frame->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    // The canvas leaves the wheel to its frame (Qt passes a real wheel on
+    // to the parent; a sent one goes to its receiver only).
+    QApplication::sendEvent(frame, &wheel);
+    EXPECT_EQ(projection->GetViewPoint().zoom, level + 1);
+    EXPECT_GT(RedPixels(Shown(canvas)), shown);
+
+    // Scrolling right moves the square left.
+    const QImage before = Shown(canvas);
+    frame->GetHorizontalScrollBar()->setValue(frame->GetHorizontalScrollBar()->value() + 400);
+    const QImage after = Shown(canvas);
+    auto leftmostRed = [](QImage const& image) {
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60)
+                    return x;
+        return -1;
+    };
+    ASSERT_GE(leftmostRed(before), 0);
+    EXPECT_LT(leftmostRed(after), leftmostRed(before));
+    ViewsApp()->GetDrawingEnvironment()->GetCanvasView()->OnResetCanvasTransform();
+}
+
+TEST_F(CanvasViewsShellTest, the_grid_menu_shows_hides_and_shapes_the_drawing_views_grid)
+{
+    if (!canvas->isVisible())
+        canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    CGridControl* grid = view->GetGridControl();
+    ASSERT_NE(grid, nullptr);
+    const bool shown = grid->IsVisible();
+    TriggerViewAction("showHideGrid");
+    EXPECT_NE(grid->IsVisible(), shown);
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showHideGrid"));
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text(), grid->IsVisible() ? QStringLiteral("Hide Grid")
+                                                               : QStringLiteral("Show Grid"));
+    TriggerViewAction("showHideGrid");
+    EXPECT_EQ(grid->IsVisible(), shown);
+    TriggerViewAction("field16Grid");
+    EXPECT_EQ(grid->GetFieldCount(), 16);
+    TriggerViewAction("normalGrid");
+    EXPECT_EQ(grid->GetKind(), CGridControl::eNormal);
+    TriggerViewAction("field12Grid");
+}
+
+TEST_F(CanvasViewsShellTest, another_current_frame_redraws_the_drawing_view_with_its_cell)
+{
+    DrawSquare(600.0f, 60.0f);
+    ASSERT_GT(RedPixels(Shown(canvas)), 0);
+    AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx level = iterator.GetCurrentPos().visIdx;
+    const int frame = iterator.GetCurrentFrame();
+    const int before = view->InvalidationCount();
+    iterator.SetCurrentPos(frame + 40, level);
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_GT(view->InvalidationCount(), before);
+    ASSERT_EQ(iterator.GetDrawing(), nullptr);
+    EXPECT_EQ(RedPixels(Shown(canvas)), 0) << "an empty cell shows the bare page";
+    iterator.SetCurrentPos(frame, level);
+    iterator.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_GT(RedPixels(Shown(canvas)), 0);
+}
+
+TEST_F(CanvasViewsShellTest, hovering_the_drawing_view_shows_the_world_position_in_the_status_bar)
+{
+    QStatusBar* bar = ViewsApp()->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    auto* first = bar->findChild<QLabel*>(QStringLiteral("short message 1"));
+    auto* second = bar->findChild<QLabel*>(QStringLiteral("short message 2"));
+    ASSERT_TRUE(first && second);
+    Shown(canvas);
+    auto move = [this](QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    move(centre, Qt::NoButton);
+    // The middle pixel, within a pixel's width of the world's origin.
+    ASSERT_TRUE(first->text().startsWith(QStringLiteral("X = ")));
+    ASSERT_TRUE(second->text().startsWith(QStringLiteral("Y = ")));
+    EXPECT_LE(std::abs(first->text().mid(4).toInt()), 15);
+    EXPECT_LE(std::abs(second->text().mid(4).toInt()), 15);
+    // A drag leaves the status bar alone.
+    const QString still = first->text();
+    move(centre + QPoint(60, 0), Qt::LeftButton);
+    EXPECT_EQ(first->text(), still);
+    move(centre + QPoint(100, 0), Qt::NoButton);
+    const QString right = first->text();
+    ASSERT_TRUE(right.startsWith(QStringLiteral("X = ")));
+    const int x = right.mid(4).toInt();
+    EXPECT_GT(x, 0);
+
+    // Zooming in brings the same pointer nearer the centre, without a move.
+    canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    TriggerViewAction("canvasZoomIn");
+    const int zoomed = first->text().mid(4).toInt();
+    EXPECT_GT(zoomed, 0);
+    EXPECT_LT(zoomed, x);
+    TriggerViewAction("resetCanvasZoom");
+    EXPECT_EQ(first->text(), right);
+}
+
+TEST_F(CanvasViewsShellTest, the_scene_background_command_twice_gives_the_view_its_colour_and_text_back)
+{
+    canvas->window()->show();
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showSceneBGColor"));
+    ASSERT_NE(action, nullptr);
+    action->validateAction();
+    const QString text = action->GetQAction()->text();
+    const QRgb paper = Shown(canvas).pixel(2, 2);
+    TriggerViewAction("showSceneBGColor");
+    action->validateAction();
+    EXPECT_NE(action->GetQAction()->text(), text);
+    TriggerViewAction("showSceneBGColor");
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text(), text);
+    EXPECT_EQ(Shown(canvas).pixel(2, 2), paper);
+}
+
+TEST_F(CanvasViewsShellTest, the_camera_menu_lists_the_cameras_and_choosing_another_is_one_undo_step)
+{
+    auto* menu = ViewsApp()->GetMainWindow()->findChild<QMenu*>(QStringLiteral("cameraDropDown"));
+    ASSERT_NE(menu, nullptr);
+    CAnimationSetObj* set = ViewsApp()->GetWorkingDoc() ? CAnimationSetObj::s_pAS : nullptr;
+    ASSERT_NE(set, nullptr);
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    auto cameraItems = [menu] {
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        QList<QAction*> items;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                items.push_back(action);
+        return items;
+    };
+    QList<QAction*> items = cameraItems();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.front()->text(), scene->GetDefaultCamera()->GetDecoratedLevelName().ToQString());
+    EXPECT_EQ(items.front()->isChecked(), scene->GetCurrentCamera() == scene->GetDefaultCamera());
+
+    TriggerViewAction("addCameraElement");
+    items = cameraItems();
+    ASSERT_GE(items.size(), 2);
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    // The item of the camera that is not current.
+    QAction* other = nullptr;
+    for (QAction* item : items)
+        if (!item->isChecked())
+            other = item;
+    ASSERT_NE(other, nullptr);
+    AS_CameraLevelObj* before = scene->GetCurrentCamera();
+    other->trigger();
+    EXPECT_NE(scene->GetCurrentCamera(), before);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Camera Change"));
+
+    // Choosing the current one again adds nothing.
+    items = cameraItems();
+    for (QAction* item : items)
+        if (item->isChecked())
+            item->trigger();
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// DT_DrawingToolsService: the drawing tools as the document commands see
+// them. It keeps the manager's shared selection, whether a tool was current
+// and which one, and that tool's own selection, in one stream, and gives
+// the tool its selection back only when it is still the current tool.
+
+#include "Service/Commands/DC_DrawingToolsInterface.h"
+
+class DT_DrawingToolsService : public DC_DrawingToolsInterface
+{
+public:
+    DB_MemFile* StoreCurrentToolSelection(DT_DrawingToolManager& manager) override;
+    void RestoreCurrentToolSelection(DT_DrawingToolManager& manager, DB_MemFile& stream) override;
+    void ResetCurrentTool(DT_DrawingToolManager& manager) override;
+};

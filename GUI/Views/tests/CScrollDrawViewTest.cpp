@@ -1,0 +1,186 @@
+#include "GUI/Views/CScrollDrawView.h"
+
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/Compositing/VL_View.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using GuiConfig = UT_Config<GUT_ConfigGUI>;
+
+// A drawing editor over its own projection, shown in no frame yet.
+struct DrawingEditor
+{
+    DrawingEditor()
+        : view(new CDrawingView(nullptr, "DrawingView"))
+        , projection(new VL_DrawingView())
+        , environment(UT_String("Drawing View"), SmPtr<DT_DrawingToolManager>(), projection, view)
+    {
+        view->SetEnvironment(&environment);
+    }
+    CDrawingView* view;
+    VL_DrawingView* projection;
+    CVNEditorEnvironment environment;
+};
+
+void Wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+TEST(CScrollDrawView, binding_an_editor_twice_registers_the_frame_once)
+{
+    DrawingEditor editor;
+    CScrollDrawView frame(nullptr, "DrawingViewWindow");
+    frame.SetEditorEnvironment(&editor.environment);
+    frame.SetEditorEnvironment(&editor.environment);
+    EXPECT_EQ(editor.view->GetListeners().size(), 1u);
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Drawing View"));
+    EXPECT_EQ(frame.GetHorizontalScrollBar()->minimum(), -5000);
+    EXPECT_EQ(frame.GetVerticalScrollBar()->maximum(), 5000);
+    auto* drawing = frame.findChild<QToolButton*>(QStringLiteral("switchToDrawing"));
+    auto* camera = frame.findChild<QToolButton*>(QStringLiteral("switchToCamera"));
+    ASSERT_TRUE(drawing && camera);
+    EXPECT_TRUE(drawing->isChecked());
+    EXPECT_FALSE(camera->isChecked());
+
+    frame.SetEditorEnvironment(nullptr);
+    EXPECT_TRUE(editor.view->GetListeners().empty());
+    frame.SetEditorEnvironment(&editor.environment);
+    EXPECT_EQ(editor.view->GetListeners().size(), 1u);
+    frame.SetEditorEnvironment(nullptr);
+}
+
+TEST(CScrollDrawView, a_zoom_moves_the_scroll_bars_without_scrolling_the_view)
+{
+    DrawingEditor editor;
+    CScrollDrawView frame(nullptr, "DrawingViewWindow");
+    frame.SetEditorEnvironment(&editor.environment);
+    editor.projection->SetViewOffset(0.1, 0.05);
+    const int step = frame.GetHorizontalScrollBar()->singleStep();
+    editor.view->OnCanvasZoomIn();
+    EXPECT_LT(frame.GetHorizontalScrollBar()->singleStep(), step);
+    EXPECT_EQ(frame.GetHorizontalScrollBar()->value(), -500);
+    EXPECT_EQ(frame.GetVerticalScrollBar()->value(), 250);
+    EXPECT_DOUBLE_EQ(editor.projection->GetViewOffset().x, 0.1) << "the view stays where it was";
+
+    // The user's scroll moves the view.
+    frame.GetHorizontalScrollBar()->setValue(1000);
+    EXPECT_NEAR(editor.projection->GetViewOffset().x, -0.2, 1e-9);
+    frame.SetEditorEnvironment(nullptr);
+}
+
+TEST(CScrollDrawView, the_control_wheel_zooms_one_step_and_the_others_scroll)
+{
+    DrawingEditor editor;
+    CScrollDrawView frame(nullptr, "DrawingViewWindow");
+    frame.SetEditorEnvironment(&editor.environment);
+    struct Row
+    {
+        const char* name;
+        int delta;
+        Qt::KeyboardModifiers modifiers;
+        int zoomSteps;
+        int scrolled;
+    } const rows[] = {
+        {"Ctrl +120", 120, Qt::ControlModifier, 1, 0},
+        {"Ctrl -360", -360, Qt::ControlModifier, -1, 0},
+        {"Ctrl 0", 0, Qt::ControlModifier, 0, 0},
+        {"Shift -120", -120, Qt::ShiftModifier, 0, 120},
+        {"Alt +120", 120, Qt::AltModifier, 0, -120},
+        {"Ctrl+Shift +120", 120, Qt::ControlModifier | Qt::ShiftModifier, 0, -120},
+    };
+    for (Row const& row : rows) {
+        editor.view->OnResetCanvasTransform();
+        const int level = editor.projection->GetViewPoint().zoom;
+        const int value = frame.GetVerticalScrollBar()->value();
+        Wheel(&frame, row.delta, row.modifiers);
+        EXPECT_EQ(editor.projection->GetViewPoint().zoom - level, row.zoomSteps) << row.name;
+        EXPECT_EQ(frame.GetVerticalScrollBar()->value() - value, row.scrolled) << row.name;
+    }
+    frame.SetEditorEnvironment(nullptr);
+}
+
+TEST(CScrollDrawView, without_either_strip_the_canvas_fills_the_frame)
+{
+    struct Row
+    {
+        bool horizontal;
+        bool vertical;
+    } const rows[] = {{false, false}, {true, false}, {false, true}};
+    for (Row const& row : rows) {
+        GuiConfig::_boolConfigs[GUT_ConfigGUI::eBool6] = row.horizontal;
+        GuiConfig::_boolConfigs[GUT_ConfigGUI::eBool7] = row.vertical;
+        CScrollDrawView frame(nullptr, "DrawingViewWindow");
+        frame.resize(200, 150);
+        frame.show();
+        EXPECT_EQ(frame.GetHorizontalScrollBar()->isVisible(), row.horizontal);
+        EXPECT_EQ(frame.GetVerticalScrollBar()->isVisible(), row.vertical);
+        EXPECT_EQ(frame.findChild<QToolButton*>(QStringLiteral("resetZoom"))->isVisible(), row.horizontal);
+        EXPECT_EQ(frame.findChild<QToolButton*>(QStringLiteral("switchToTop"))->isVisible(), row.vertical);
+    }
+    GuiConfig::_boolConfigs.erase(GUT_ConfigGUI::eBool6);
+    GuiConfig::_boolConfigs.erase(GUT_ConfigGUI::eBool7);
+}
+
+TEST(CCanvasView, the_scroll_position_round_trips_through_the_view_rotation)
+{
+    DrawingEditor editor;
+    editor.view->GetCanvasWidget()->resize(400, 200);
+    editor.view->SetWindowScale();
+    for (double angle : {0.0, 30.0, 90.0, -135.0}) {
+        editor.projection->SetRotation(angle);
+        editor.view->SetCanvasPosition(1234, -567);
+        int x = 0, y = 0;
+        editor.view->GetCanvasPosition(x, y);
+        EXPECT_NEAR(x, 1234, 1) << angle;
+        EXPECT_NEAR(y, -567, 1) << angle;
+    }
+    int width = 0, height = 0;
+    editor.projection->SetRotation(0.0);
+    editor.view->GetCanvasDimension(width, height);
+    EXPECT_EQ(height, width / 2);
+}
+
+TEST(CCanvasView, the_scroll_ranges_and_steps_follow_the_projection_and_the_zoom)
+{
+    // A drawing view over a camera projection spans the default world.
+    auto* drawing = new CDrawingView(nullptr, "DrawingView");
+    CVNEditorEnvironment odd(UT_String("Drawing View"), SmPtr<DT_DrawingToolManager>(),
+                             SmPtr<SP_ScenePlanningToolManager>(), new VL_CameraView(), nullptr);
+    drawing->SetEnvironment(&odd);
+    int low = 0, high = 0;
+    drawing->GetWorldHorizontalMinMaxRange(low, high);
+    EXPECT_EQ(low, -5000);
+    EXPECT_EQ(high, 5000);
+    delete drawing;
+
+    auto* scene = new CSceneView(nullptr, nullptr, true, "CameraView");
+    auto* camera = new VL_CameraView();
+    CVNEditorEnvironment environment(UT_String("Camera View"), SmPtr<DT_DrawingToolManager>(),
+                                     SmPtr<SP_ScenePlanningToolManager>(), camera, scene);
+    scene->SetEnvironment(&environment);
+    scene->GetWorldVerticalMinMaxRange(low, high);
+    EXPECT_EQ(low, -56100);
+    EXPECT_EQ(high, 56100);
+    camera->ResetZoom();
+    EXPECT_EQ(scene->GetHorizontalUnitIncrement(), int(200.0 / camera->GetCurrentZoomFactor()));
+    // The deepest zoom, 0.99 x (4/3)^14, steps 200 / 55.6 world units.
+    camera->ZoomByFactor(1000.0);
+    EXPECT_EQ(scene->GetVerticalUnitIncrement(), 3);
+}

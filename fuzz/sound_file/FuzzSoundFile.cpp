@@ -1,0 +1,63 @@
+// Sound files as a project's Sound folder or an import hands them over:
+// libsndfile's reading of every format it opens, then the waveform drawn
+// from the samples. What reads must agree with what the header promised.
+
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Sound/SE_SoundData.h"
+
+#include "fuzz/FuzzSupport.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    PLA_SoundInfo info;
+    if (!PLA_ReadSound(data, size, info))
+        return 0;
+    if (info.sampleRate <= 0 || info.channels <= 0 || info.frames < 0)
+        CvnFuzz::Fail("a sound was accepted with no rate, no channel or a negative length");
+    PLA_SoundInfo again;
+    std::vector<float> samples;
+    if (!PLA_ReadSound(data, size, again, &samples))
+        CvnFuzz::Fail("a sound read for its header was refused for its samples");
+    if (samples.size() % std::size_t(again.channels) != 0
+        || samples.size() / std::size_t(again.channels) > std::uint64_t(again.frames))
+        CvnFuzz::Fail("more samples were read than the header holds");
+    SE_SoundData sound;
+    if (!sound.ImportFile_priv(reinterpret_cast<const char*>(data), static_cast<unsigned long>(size),
+                               UT_String("fuzz.wav")))
+        CvnFuzz::Fail("a readable sound was refused on import");
+    bool clipped = false;
+    for (const auto& pair : sound.GetWaveForm(&clipped))
+        if (pair.first > pair.second && !(pair.first == 127 && pair.second == -127))
+            CvnFuzz::Fail("a waveform stretch has its minimum above its maximum");
+    return 0;
+}
+
+extern "C" int CvnFuzzWriteSeeds(const char* folder)
+{
+    const std::string dir = folder;
+    std::vector<float> mono;
+    for (int i = 0; i < 400; ++i)
+        mono.push_back(0.5f * float(std::sin(i * 0.1)));
+    const std::vector<unsigned char> wav = PLA_EncodeWav(8000, 1, mono);
+    if (wav.empty())
+        CvnFuzz::Fail("a seed could not be encoded");
+    CvnFuzz::WriteFile(dir + "/mono-8k.wav", wav.data(), wav.size());
+    std::vector<float> stereo;
+    for (int i = 0; i < 64; ++i) {
+        stereo.push_back(i % 2 ? 1.0f : -1.0f);
+        stereo.push_back(0.0f);
+    }
+    const std::vector<unsigned char> clipped = PLA_EncodeWav(44100, 2, stereo);
+    CvnFuzz::WriteFile(dir + "/stereo-full-scale.wav", clipped.data(), clipped.size());
+    // A 16-bit big-endian AIFF of four frames, as other programs write it.
+    const unsigned char aiff[] = {
+        'F', 'O', 'R', 'M', 0, 0, 0, 46, 'A', 'I', 'F', 'F', 'C', 'O', 'M', 'M', 0, 0, 0, 18, 0, 1, 0, 0, 0, 4,
+        0, 16, 0x40, 0x0B, 0xAC, 0x44, 0, 0, 0, 0, 0, 0, 'S', 'S', 'N', 'D', 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0,
+        0x10, 0x00, 0xF0, 0x00, 0x7F, 0xFF, 0x80, 0x00};
+    CvnFuzz::WriteFile(dir + "/four-frames.aiff", aiff, sizeof aiff);
+    return 0;
+}
