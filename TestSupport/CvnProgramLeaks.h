@@ -4,8 +4,8 @@
 // program itself as a child process under LeakSanitizer: the list that the
 // child reads from a file (LSAN_OPTIONS suppressions). The child records
 // whole stacks (Qt has no frame pointers), so each entry names the Qt
-// function that made the memory, never a whole library. Each entry names
-// whose memory it is.
+// function that made the memory; only libraries without symbols are named
+// whole. Each entry names whose memory it is.
 
 inline const char* CvnProgramThirdPartyLeaks()
 {
@@ -17,5 +17,10 @@ inline const char* CvnProgramThirdPartyLeaks()
         // Qt's legacy QGLContext keeps the QOpenGLContext it made where no
         // OpenGL context can be created (the offscreen platform), though the
         // widgets that own the QGLContexts are deleted.
-        "leak:QGLContext::chooseContext\n";
+        "leak:QGLContext::chooseContext\n"
+        // On X11: libdbus's read buffers of the connection Qt's D-Bus thread
+        // keeps open, and Mesa's software OpenGL, whose driver is unloaded
+        // before the report so that its stacks end in Mesa's GLX library.
+        "leak:libdbus-1.so\n"
+        "leak:libGLX_mesa.so\n";
 }

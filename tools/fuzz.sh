@@ -33,8 +33,8 @@ fi
 cmake --build "$build" --target "fuzz_$name" -- -j"${CVN_FUZZ_JOBS:-4}"
 mkdir -p "$build/corpus/$name" "$build/crashes/$name"
 cd "$build"
-# Full stacks for leaks, so that the suppressions see frames inside Qt.
+# Full stacks for leaks, so that the fuzzers' list of third-party leaks
+# (fuzz/FuzzLeaks.cpp) sees frames inside Qt.
 export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 QT_QPA_PLATFORM=offscreen exec "./fuzz/fuzz_$name" -max_total_time="$seconds" \
   -artifact_prefix="$build/crashes/$name/" "$@" "$build/corpus/$name" "$root/fuzz/$name/seeds"

@@ -46,6 +46,10 @@ void MainApplication::OnCloseMainAppForFileConverter()
         m_drawingEnv->GetDrawingToolManager()->SetDrawingView(nullptr);
     delete m_drawingEnv;
     m_drawingEnv = nullptr;
+    // The tool managers observe the converted project, which the converter
+    // frees once it is done: they go with the mode, as with a closed project.
+    m_drawingToolManager = SmPtr<DT_DrawingToolManager>();
+    m_sceneToolManager = SmPtr<SP_ScenePlanningToolManager>();
     AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(static_cast<AS_CellIteratorObserverInterface*>(this));
     if (CAnimationSetObj* set = m_workingDoc->GetAnimationSet())
         if (AS_DopeSheetNotifProxy* proxy = set->GetDopeSheetNotifProxy())

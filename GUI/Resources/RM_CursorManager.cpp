@@ -97,6 +97,7 @@ constexpr ShapeCursor kShapes[] = {
 };
 
 RM_CursorManager g_manager;
+bool g_clearsWithApplication = false;
 
 } // namespace
 
@@ -143,6 +144,17 @@ void RM_CursorManager::BuildCursorMap()
         m_cursors[s.value] = CursorDef{nullptr, -1, -1, new QCursor(s.shape)};
     for (const PictureCursor& p : kPictures)
         m_cursors[p.value] = CursorDef{p.file, p.hotX, p.hotY, nullptr};
+    // The process-wide cursors go with the application, whose destructor
+    // runs this while they can still be released; the manager itself dies
+    // later, without it.
+    if (this == &g_manager && !g_clearsWithApplication && QCoreApplication::instance()) {
+        g_clearsWithApplication = true;
+        qAddPostRoutine([] {
+            g_manager.Clear();
+            g_manager.m_built = false;
+            g_clearsWithApplication = false;
+        });
+    }
 }
 
 void RM_CursorManager::BuildCursorFromDef(CursorDef& def)

@@ -1058,7 +1058,9 @@ void DT_DrawingToolManager::createPageElement(GR_PageElementStyle::Type, UT_Stri
     GR_ElementStyleObservable& styles = GR_GlobalElementStyleObservable;
     auto chosen = styles.m_styleByType.find(styles.m_currentType);
     const UT_Id style = chosen != styles.m_styleByType.end() ? chosen->second : styles.m_newElementStyle;
-    undo->ExecuteCommand(new DT_CreatePageElementCommand(scene->GetId(), style, page, nullptr, *this), label);
+    // The undo manager keeps only the reverse.
+    DT_CreatePageElementCommand create(scene->GetId(), style, page, nullptr, *this);
+    undo->ExecuteCommand(&create, label);
 }
 
 void DT_DrawingToolManager::OnCreatePanel()

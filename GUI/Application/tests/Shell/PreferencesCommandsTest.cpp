@@ -173,5 +173,6 @@ TEST(FileConverterMode, init_makes_one_drawing_editor_and_close_takes_it_down)
     PrefApp()->OnCloseMainAppForFileConverter();
     EXPECT_EQ(PrefApp()->GetWorkingDocument(), nullptr);
     EXPECT_EQ(PrefApp()->GetDrawingEnvironment(), nullptr);
+    EXPECT_EQ(PrefApp()->GetDrawingToolManager(), nullptr) << "nothing refers to the converted project";
     PrefApp()->OnCloseMainAppForFileConverter();
 }

@@ -42,7 +42,9 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home)
         const QString before = environment.value(QString::fromLatin1(variable));
         environment.insert(QString::fromLatin1(variable), before.isEmpty() ? option : before + ":" + option);
     };
-    append("LSAN_OPTIONS", "suppressions=" + leaks);
+    // Quoted: the temporary folder is named after the application, which
+    // has a space, and the sanitizers split their options at spaces.
+    append("LSAN_OPTIONS", "suppressions=\"" + leaks + "\"");
     append("ASAN_OPTIONS", QStringLiteral("fast_unwind_on_malloc=0"));
     // Nothing opens at start-up.
     QDir().mkpath(home.filePath("XDG_CONFIG_HOME/Celvane"));

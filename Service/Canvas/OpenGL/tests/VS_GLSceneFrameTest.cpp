@@ -143,6 +143,11 @@ TEST(GLSceneFrame, the_opengl_frame_matches_the_software_frame)
             FAIL() << "no OpenGL context under X11";
         GTEST_SKIP() << "no OpenGL context";
     }
+    // As the program's exit does, after every widget sharing it is gone.
+    struct DropSharedContext
+    {
+        ~DropSharedContext() { VS_FrameworkGL::CommonContextGLDestroy(); }
+    } dropShared;
     VS_FrameworkGL::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources"));
     // As the start-up does: gradient colours get their lookup shaders.
     CM_ColorCanvasObjRegisterImplementation::Install();
