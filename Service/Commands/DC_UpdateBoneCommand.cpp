@@ -216,6 +216,21 @@ void DC_UpdateBoneCommand::Apply(AS_BoneLevelObj& b, enBoneDataType& rk, stBoneD
         r.m_loopType = b.GetLoopType();
         r.m_value = b.GetLoopValue();
     };
+    // Everything that clearing the keys loses, for the reverse to put back.
+    auto keepAllKeys = [&]() {
+        copies();
+        spanAndLoop();
+        r.m_restingX = resting.positionX;
+        r.m_restingY = resting.positionY;
+        r.m_restingLength = resting.length;
+        r.m_restingRotation = resting.rotation;
+    };
+    auto clearAllKeys = [&](bool resetResting) {
+        if (common)
+            common->initializeBone(0, true, resetResting);
+        b.SetFirstkeyframe(0);
+        b.SetKeyframeDuration(0);
+    };
     auto sameFlags = [&]() {
         r.m_flag1 = d.m_flag1;
         r.m_flag2 = d.m_flag2;
@@ -314,16 +329,8 @@ void DC_UpdateBoneCommand::Apply(AS_BoneLevelObj& b, enBoneDataType& rk, stBoneD
         break;
     case eRemoveAllKeyframes:
         rk = eRestoreAllKeyframes;
-        copies();
-        spanAndLoop();
-        r.m_restingX = resting.positionX;
-        r.m_restingY = resting.positionY;
-        r.m_restingLength = resting.length;
-        r.m_restingRotation = resting.rotation;
-        if (common)
-            common->initializeBone(0, true, false);
-        b.SetFirstkeyframe(0);
-        b.SetKeyframeDuration(0);
+        keepAllKeys();
+        clearAllKeys(false);
         break;
     case eRestoreAllKeyframes:
         rk = eRemoveAllKeyframes;
@@ -334,17 +341,9 @@ void DC_UpdateBoneCommand::Apply(AS_BoneLevelObj& b, enBoneDataType& rk, stBoneD
         break;
     case eResetBone:
         rk = eRestoreResetBone;
-        copies();
-        spanAndLoop();
-        r.m_restingX = resting.positionX;
-        r.m_restingY = resting.positionY;
-        r.m_restingLength = resting.length;
-        r.m_restingRotation = resting.rotation;
+        keepAllKeys();
         influence();
-        if (common)
-            common->initializeBone(0, true, true);
-        b.SetFirstkeyframe(0);
-        b.SetKeyframeDuration(0);
+        clearAllKeys(true);
         break;
     case eRestoreResetBone:
         rk = eResetBone;
