@@ -199,40 +199,6 @@ void VS_CanvasObj::Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform
             if (xf)
                 xf->SetReference(0);
             break;
-        case kPushMatrix: canvas.PushMatrix(); break;
-        case kPopMatrix: canvas.PopMatrix(); break;
-        case kAddModelMatrix: canvas.AddModelMatrix(Read<Matrix>(at).matrix); break;
-        case kSetModelMatrix: canvas.SetModelMatrix(Read<Matrix>(at).matrix); break;
-        case kSetProjectionMatrix: canvas.SetProjectionMatrix(Read<Matrix>(at).matrix); break;
-        case kSaveState: canvas.SaveGraphicState(); break;
-        case kRestoreState: canvas.RestoreGraphicState(); break;
-        case kDepthTest: canvas.SetDepthTest(VS_CanvasObjBuilder::DepthMode(Read<State>(at).value)); break;
-        case kTransparency: canvas.SetTransparency(Read<State>(at).value != 0); break;
-        case kDepth: canvas.SetDepth(Read<State>(at).value != 0); break;
-        case kLineWidth: canvas.SetLineWidth(Read<StateFloat>(at).value); break;
-        case kPointSize: canvas.SetPointSize(Read<StateFloat>(at).value); break;
-        case kSmoothing: canvas.SetSmoothing(Read<State>(at).value != 0); break;
-        case kBlendMode: canvas.SetBlendMode(VS_CanvasObjBuilder::BlendMode(Read<State>(at).value)); break;
-        case kBeginClip: {
-            const Clip clip = Read<Clip>(at);
-            if (mask & clip.mask)
-                canvas.BeginClippingMaskImpl(clip.inverted != 0);
-            break;
-        }
-        case kClearClip:
-            if (mask & Read<Clip>(at).mask)
-                canvas.ClearClippingMaskImpl();
-            break;
-        case kEndClip: {
-            const Clip clip = Read<Clip>(at);
-            if (mask & clip.mask) {
-                if (clip.inverted)
-                    canvas.EndInvertedClippingMaskImpl();
-                else
-                    canvas.EndClippingMaskImpl();
-            }
-            break;
-        }
         case kBeginColorRef: {
             const BeginColorRef group = Read<BeginColorRef>(at);
             VS_RGBA const* color = group.colorIndex < colors.size() ? &colors[group.colorIndex] : nullptr;
@@ -250,6 +216,8 @@ void VS_CanvasObj::Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform
             break;
         }
         default:
+            if (ReplayState(canvas, kind, at, mask))
+                break;
             if (IsIndexed(kind)) {
                 const Indexed shape = Read<Indexed>(at);
                 if (!m_colorPerVertex && shape.firstColor < colors.size())
@@ -289,6 +257,48 @@ void VS_CanvasObj::Replay(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform
     }
 
     canvas.ClearArrays();
+}
+
+bool VS_CanvasObj::ReplayState(VS_Canvas& canvas, std::uint32_t kind, std::size_t at, unsigned mask) const
+{
+    switch (kind) {
+    case kPushMatrix: canvas.PushMatrix(); break;
+    case kPopMatrix: canvas.PopMatrix(); break;
+    case kAddModelMatrix: canvas.AddModelMatrix(Read<Matrix>(at).matrix); break;
+    case kSetModelMatrix: canvas.SetModelMatrix(Read<Matrix>(at).matrix); break;
+    case kSetProjectionMatrix: canvas.SetProjectionMatrix(Read<Matrix>(at).matrix); break;
+    case kSaveState: canvas.SaveGraphicState(); break;
+    case kRestoreState: canvas.RestoreGraphicState(); break;
+    case kDepthTest: canvas.SetDepthTest(VS_CanvasObjBuilder::DepthMode(Read<State>(at).value)); break;
+    case kTransparency: canvas.SetTransparency(Read<State>(at).value != 0); break;
+    case kDepth: canvas.SetDepth(Read<State>(at).value != 0); break;
+    case kLineWidth: canvas.SetLineWidth(Read<StateFloat>(at).value); break;
+    case kPointSize: canvas.SetPointSize(Read<StateFloat>(at).value); break;
+    case kSmoothing: canvas.SetSmoothing(Read<State>(at).value != 0); break;
+    case kBlendMode: canvas.SetBlendMode(VS_CanvasObjBuilder::BlendMode(Read<State>(at).value)); break;
+    case kBeginClip: {
+        const Clip clip = Read<Clip>(at);
+        if (mask & clip.mask)
+            canvas.BeginClippingMaskImpl(clip.inverted != 0);
+        break;
+    }
+    case kClearClip:
+        if (mask & Read<Clip>(at).mask)
+            canvas.ClearClippingMaskImpl();
+        break;
+    case kEndClip: {
+        const Clip clip = Read<Clip>(at);
+        if (mask & clip.mask) {
+            if (clip.inverted)
+                canvas.EndInvertedClippingMaskImpl();
+            else
+                canvas.EndClippingMaskImpl();
+        }
+        break;
+    }
+    default: return false;
+    }
+    return true;
 }
 
 VS_RGBA VS_CanvasObj::ShapeColor(std::uint32_t firstColor, VS_ColorTransform* transform) const
@@ -485,43 +495,7 @@ bool VS_CanvasObj::ReplayFromBuffers(VS_Canvas& canvas, CGraphicOps& ops, VS_Col
             canvas.EndColorRefImpl(nullptr, mask, ops);
         } else {
             flush();
-            switch (kind) {
-            case kPushMatrix: canvas.PushMatrix(); break;
-            case kPopMatrix: canvas.PopMatrix(); break;
-            case kAddModelMatrix: canvas.AddModelMatrix(Read<Matrix>(at).matrix); break;
-            case kSetModelMatrix: canvas.SetModelMatrix(Read<Matrix>(at).matrix); break;
-            case kSetProjectionMatrix: canvas.SetProjectionMatrix(Read<Matrix>(at).matrix); break;
-            case kSaveState: canvas.SaveGraphicState(); break;
-            case kRestoreState: canvas.RestoreGraphicState(); break;
-            case kDepthTest: canvas.SetDepthTest(VS_CanvasObjBuilder::DepthMode(Read<State>(at).value)); break;
-            case kTransparency: canvas.SetTransparency(Read<State>(at).value != 0); break;
-            case kDepth: canvas.SetDepth(Read<State>(at).value != 0); break;
-            case kLineWidth: canvas.SetLineWidth(Read<StateFloat>(at).value); break;
-            case kPointSize: canvas.SetPointSize(Read<StateFloat>(at).value); break;
-            case kSmoothing: canvas.SetSmoothing(Read<State>(at).value != 0); break;
-            case kBlendMode: canvas.SetBlendMode(VS_CanvasObjBuilder::BlendMode(Read<State>(at).value)); break;
-            case kBeginClip: {
-                const Clip clip = Read<Clip>(at);
-                if (mask & clip.mask)
-                    canvas.BeginClippingMaskImpl(clip.inverted != 0);
-                break;
-            }
-            case kClearClip:
-                if (mask & Read<Clip>(at).mask)
-                    canvas.ClearClippingMaskImpl();
-                break;
-            case kEndClip: {
-                const Clip clip = Read<Clip>(at);
-                if (mask & clip.mask) {
-                    if (clip.inverted)
-                        canvas.EndInvertedClippingMaskImpl();
-                    else
-                        canvas.EndClippingMaskImpl();
-                }
-                break;
-            }
-            default: break;
-            }
+            ReplayState(canvas, kind, at, mask);
         }
         at = next;
     }

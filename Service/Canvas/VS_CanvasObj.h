@@ -116,6 +116,8 @@ private:
     // one call. False, having drawn nothing, when the object cannot be drawn
     // that way.
     bool ReplayFromBuffers(VS_Canvas& canvas, CGraphicOps& ops, VS_ColorTransform* transform, unsigned mask);
+    // Plays a matrix, state or clipping record; false for any other kind.
+    bool ReplayState(VS_Canvas& canvas, std::uint32_t kind, std::size_t at, unsigned mask) const;
     // The colour of every vertex, from the colour of the shapes it is drawn
     // in (the transform's, where the plain replay sets them); false when a
     // vertex would need two colours.
