@@ -6,6 +6,7 @@
 #include "Service/Effects/FX_Factory.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CInterpolation.h"
+#include "Service/Functions/FunctionPreferences.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_DSLevelInfo.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
@@ -112,20 +113,30 @@ UT_Command* RunKeyFrame(bool add, AS_EffectLevel* level, int frame, Same* self, 
     auto* effect = level ? dynamic_cast<Effect*>(level->GetEffect()) : nullptr;
     if (!effect)
         return opposite();
-    UT_Command* reverse = nullptr;
+    const std::vector<CInterpolation*> curves = effect->GetFunctions();
     if (add) {
-        if (effect->IsKeyFrame(frame)) {
-            reverse = new Same(set, settings, self->GetLevelId(), frame, scene);
+        if (effect->IsKeyFrame(frame))
+            return new Same(set, settings, self->GetLevelId(), frame, scene);
+        const std::vector<std::optional<double>>& restored = self->GetRestoredValues();
+        if (restored.size() == curves.size()) {
+            for (std::size_t i = 0; i < curves.size(); ++i)
+                if (restored[i] && curves[i]->GetKeyPointNumber(frame) < 0)
+                    curves[i]->AddPoint(FunctionPreferences::UseLinearSpline(), false, frame, *restored[i], true);
         } else {
             effect->AddKeyFrame(frame);
-            reverse = opposite();
         }
-    } else {
-        if (!effect->IsKeyFrame(frame))
-            return nullptr;
-        reverse = opposite();
-        effect->RemoveKeyFrame(frame);
+        return opposite();
     }
+    if (!effect->IsKeyFrame(frame))
+        return nullptr;
+    std::vector<std::optional<double>> values;
+    for (CInterpolation* curve : curves) {
+        const short key = curve->GetKeyPointNumber(frame);
+        values.push_back(key >= 0 ? std::optional<double>(curve->ValueAt(frame)) : std::nullopt);
+    }
+    Opposite* reverse = opposite();
+    reverse->SetRestoredValues(std::move(values));
+    effect->RemoveKeyFrame(frame);
     return reverse;
 }
 

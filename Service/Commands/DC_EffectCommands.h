@@ -19,6 +19,8 @@
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class AS_EffectLevel;
 class CAnimationSetObj;
@@ -35,6 +37,11 @@ public:
 
     int GetFrame() const { return m_frame; }
     DopeSheetLevelId GetLevelId() const { return m_levelId; }
+    // An add made to undo a removal puts back the removed keys' values,
+    // one a curve (none where the curve had no key), not the values the
+    // curves would have there without them.
+    void SetRestoredValues(std::vector<std::optional<double>> values) { m_restored = std::move(values); }
+    const std::vector<std::optional<double>>& GetRestoredValues() const { return m_restored; }
 
 protected:
     DC_EffectKeyFrameCommand(CAnimationSetObj* set, SPO_SettingsMgr* settings, DopeSheetLevelId level, int frame,
@@ -49,6 +56,7 @@ protected:
     CAnimationSetObj* m_animationSet; // not owned
     GUT_CommandContext m_context;
     SPO_SettingsMgr* m_settings; // not owned
+    std::vector<std::optional<double>> m_restored;
 };
 
 class DC_AddColorTransformPointCommand : public DC_EffectKeyFrameCommand

@@ -354,3 +354,27 @@ TEST_F(EffectCommandsTest, each_effect_whose_name_cannot_be_made_unique_is_repor
     for (const auto& shown : messages.shown)
         EXPECT_NE(shown.text.utf8().find("[E1174]"), std::string::npos);
 }
+
+TEST_F(EffectCommandsTest, undoing_a_key_frame_removal_gives_back_each_curves_own_value)
+{
+    AS_EffectLevel* ct = AddEffect(FX_Factory::eColorTransform, "Tint");
+    FX_ColorTransform* effect = Transform(ct);
+    effect->AddKeyFrame(6);
+    // A value the neighbours would not give, and a curve without a key there.
+    double value = 0.2;
+    double frame = 0.0;
+    effect->GetChannel(FX_ColorTransform::eGreenMultiplier)->MovePoint(1, value, frame);
+    effect->GetChannel(FX_ColorTransform::eBlueAddend)->RemovePoint(1);
+    std::vector<Keys> before;
+    for (CInterpolation* curve : effect->GetFunctions())
+        before.push_back(KeysOf(*curve));
+
+    DC_DeleteColorTransformPointCommand remove(project.get(), settings, ct->GetLevelId(), 6, scene->GetId());
+    ASSERT_TRUE(Undo().ExecuteCommand(&remove, UT_String("Remove CT KeyFrame")));
+    EXPECT_FALSE(effect->IsKeyFrame(6));
+    ASSERT_TRUE(Undo().Undo());
+    std::vector<Keys> after;
+    for (CInterpolation* curve : effect->GetFunctions())
+        after.push_back(KeysOf(*curve));
+    EXPECT_EQ(after, before);
+}
