@@ -136,7 +136,7 @@ DT_DrawingToolManager::~DT_DrawingToolManager()
     GUT_ActionTargetList::UnregisterTarget(this);
     m_undoRedo->EndUndo();
     if (DT_VectorToolContext* vector = VectorContext())
-        vector->GetCurrentDrawingAccess()->RemoveListener(m_changeListener.get());
+        vector->GetAccess().RemoveListener(m_changeListener.get());
     DeleteAllTools();
     FUI_GlobalFontPropObservable.RemoveObserver(this);
     if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
@@ -166,8 +166,7 @@ void DT_DrawingToolManager::InitPredefinedTools()
     auto vector = std::make_unique<ContextEntry>();
     vector->context = std::make_unique<DT_VectorToolContext>(*this, *m_settings);
     vector->context->SetUndoRedoManager(undo);
-    if (auto* access = static_cast<DT_VectorToolContext&>(*vector->context).GetCurrentDrawingAccess())
-        access->AddListener(m_changeListener.get());
+    static_cast<DT_VectorToolContext&>(*vector->context).GetAccess().AddListener(m_changeListener.get());
     for (ToolEnum id : {eContourEditorTool, eBrushTool, eRectangleTool, eEllipseTool, eZoomTool, eGrabberTool,
                         eSelectTool, eCutterTool, eScissorTool, ePaintTool, eUnpaintTool, ePaintUnpaintedTool,
                         eBrushSelectionTool, eRepositionAllTool, eDropperTool}) {

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -281,6 +282,9 @@ public:
     RecordingTool* Current() const;
 
     std::map<int, ToolSpec> specs;
+    // Run by Build after the recording creators went in: real tools
+    // installed here replace the recording ones of their ids.
+    std::function<void()> installTools;
     // Every creator call, as "<entry>:<id>".
     std::vector<std::string> created;
     std::vector<std::string> log;
