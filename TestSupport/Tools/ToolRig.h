@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,7 @@ public:
     FakeView();
     ~FakeView() override;
 
-    VL_View* GetViewParameters() override { return nullptr; }
+    VL_View* GetViewParameters() override { return viewParameters; }
     void InvalidateCanvas() override { ++invalidations; }
     CCanvas* GetCanvas() override { return &canvas; }
     CGraphicOps* GetGrOps() override { return &ops; }
@@ -149,7 +150,7 @@ public:
     PL_Window GetWindow() override { return PL_Window(&widget); }
     DT_OverlayWindow* CreateOverlayWindow() override { return nullptr; }
     DT_OverlayWindow* GetOverlayWindow() override { return nullptr; }
-    DT_OverlayWindow* CreateTemporaryOverlayWindow() override { return nullptr; }
+    DT_OverlayWindow* CreateTemporaryOverlayWindow() override { return overlay; }
     void ReleaseOverlayWindow() override {}
     CCanvasView* GetCanvasView() override { return nullptr; }
 
@@ -157,6 +158,10 @@ public:
     RecordingCanvas surface;
     CCanvas canvas;
     CGraphicOps ops;
+    // Not owned; none unless a test gives one.
+    VL_View* viewParameters = nullptr;
+    // Not owned; none unless a test gives one.
+    DT_OverlayWindow* overlay = nullptr;
     int invalidations = 0;
 };
 
@@ -285,6 +290,8 @@ public:
     // Run by Build after the recording creators went in: real tools
     // installed here replace the recording ones of their ids.
     std::function<void()> installTools;
+    // Ids left to the manager's own tools: no recording creator for them.
+    std::set<int> frameworkTools;
     // Every creator call, as "<entry>:<id>".
     std::vector<std::string> created;
     std::vector<std::string> log;
