@@ -13,6 +13,7 @@
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_CursorManager.h"
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "GUI/Widgets/UI_StyleSheet.h"
@@ -54,7 +55,8 @@
 namespace {
 
 // What the document commands ask of the program: the wait cursor of the
-// cursor manager while a long command runs.
+// cursor manager while a long command runs, and the notices of the
+// scene-planning settings.
 class CVNCommandApplication : public DC_ApplicationInterface
 {
     struct Waiting : WaitCursor
@@ -71,6 +73,13 @@ public:
         auto waiting = std::make_unique<Waiting>();
         waiting->cursor = cursors->SetWaitCursor();
         return waiting;
+    }
+
+    void UpdateSettingsObservers(SPO_SettingsMgr* settings, int kind) override
+    {
+        SPO_SettingsUpdateData data;
+        data.kind = kind;
+        settings->UpdateAllObserver(nullptr, data);
     }
 };
 

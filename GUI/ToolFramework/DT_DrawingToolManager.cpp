@@ -3,6 +3,7 @@
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/ToolFramework/DT_CanvasTools.h"
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
 #include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
@@ -60,6 +61,17 @@ std::map<int, DT_DrawingToolManager::ToolCreator>& Creators()
 AS_DopeSheetLevelObj* CurrentLevel()
 {
     return AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr();
+}
+
+// The tools this library makes itself, for ids no creator was installed for.
+CDrawTool* MakeFrameworkTool(int id, DT_ToolContext& context)
+{
+    switch (id) {
+    case DT_DrawingToolManager::eGrabberTool: return new DT_CanvasMoveTool(context);
+    case DT_DrawingToolManager::eZoomTool: return new DT_CanvasZoomTool(context);
+    case DT_DrawingToolManager::eCanvasRotateTool: return new DT_CanvasRotateTool(context);
+    default: return nullptr;
+    }
 }
 
 bool IdIn(int id, std::initializer_list<int> ids)
@@ -125,9 +137,8 @@ DT_DrawingToolManager::~DT_DrawingToolManager()
 void DT_DrawingToolManager::CreateTool(ContextEntry& entry, ToolEnum id)
 {
     auto found = Creators().find(id);
-    if (found == Creators().end())
-        return;
-    if (CDrawTool* tool = found->second(*entry.context))
+    CDrawTool* tool = found != Creators().end() ? found->second(*entry.context) : MakeFrameworkTool(id, *entry.context);
+    if (tool)
         entry.tools[id] = tool;
 }
 

@@ -242,6 +242,8 @@ bool ReleaseOn(DT_ToolManager& manager, int x, int y)
 void ToolRig::InstallCreators()
 {
     InstallRecordingCreators(specs, created, log);
+    for (int id : frameworkTools)
+        DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ToolEnum(id), {});
 }
 
 void ToolRig::Build()

@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,7 @@ public:
     FakeView();
     ~FakeView() override;
 
-    VL_View* GetViewParameters() override { return nullptr; }
+    VL_View* GetViewParameters() override { return viewParameters; }
     void InvalidateCanvas() override { ++invalidations; }
     CCanvas* GetCanvas() override { return &canvas; }
     CGraphicOps* GetGrOps() override { return &ops; }
@@ -148,7 +149,7 @@ public:
     PL_Window GetWindow() override { return PL_Window(&widget); }
     DT_OverlayWindow* CreateOverlayWindow() override { return nullptr; }
     DT_OverlayWindow* GetOverlayWindow() override { return nullptr; }
-    DT_OverlayWindow* CreateTemporaryOverlayWindow() override { return nullptr; }
+    DT_OverlayWindow* CreateTemporaryOverlayWindow() override { return overlay; }
     void ReleaseOverlayWindow() override {}
     CCanvasView* GetCanvasView() override { return nullptr; }
 
@@ -156,6 +157,10 @@ public:
     RecordingCanvas surface;
     CCanvas canvas;
     CGraphicOps ops;
+    // Not owned; none unless a test gives one.
+    VL_View* viewParameters = nullptr;
+    // Not owned; none unless a test gives one.
+    DT_OverlayWindow* overlay = nullptr;
     int invalidations = 0;
 };
 
@@ -281,6 +286,8 @@ public:
     RecordingTool* Current() const;
 
     std::map<int, ToolSpec> specs;
+    // Ids left to the manager's own tools: no recording creator for them.
+    std::set<int> frameworkTools;
     // Every creator call, as "<entry>:<id>".
     std::vector<std::string> created;
     std::vector<std::string> log;
