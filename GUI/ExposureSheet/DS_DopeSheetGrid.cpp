@@ -32,7 +32,7 @@
 
 namespace {
 
-bool GuiFlag(int n)
+bool GridGuiFlag(int n)
 {
     return UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::BoolConfig_t(n), true);
 }
@@ -139,7 +139,7 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, QWidget* parent, co
     , m_model(new DS_DopeSheetGridModel(this))
 {
     setObjectName(QLatin1String(name));
-    m_framesAsRows = GuiFlag(59);
+    m_framesAsRows = GridGuiFlag(59);
     m_model->SetFramesAsRows(m_framesAsRows);
     m_item = std::make_unique<DS_DopeSheetGridItem>(this);
     QHeaderView* elementHeader = m_framesAsRows ? horizontalHeader() : verticalHeader();
@@ -148,8 +148,8 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, QWidget* parent, co
     m_frameHeaderStyle = std::make_unique<DS_DopeSheetGridHeaderStyle>(frameHeader);
 
     m_showThumbnail = UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eExposureSheetThumbnails, true);
-    m_showLevelName = m_showThumbnail ? GuiFlag(4) : true;
-    m_showText = m_showThumbnail ? GuiFlag(2) : true;
+    m_showLevelName = m_showThumbnail ? GridGuiFlag(4) : true;
+    m_showText = m_showThumbnail ? GridGuiFlag(2) : true;
     m_thumbnailRowHeight = CoreInt(UT_ConfigCore::eGridCellPictureSize);
     m_fullRowHeight = m_thumbnailRowHeight + m_textRowHeight;
 
@@ -161,7 +161,7 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, QWidget* parent, co
         verticalHeader()->setFixedWidth(UT_Config<GUT_ConfigGUI>::GetInt(GUT_ConfigGUI::IntConfig_t(10), 0));
 
     viewport()->setAttribute(Qt::WA_StaticContents);
-    const bool readOnly = GuiFlag(17);
+    const bool readOnly = GridGuiFlag(17);
     m_model->SetReadOnly(readOnly);
     setModel(m_model);
     setItemDelegate(new DS_DopeSheetGridDelegate(this));
@@ -177,7 +177,7 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, QWidget* parent, co
     setDragDropMode(QAbstractItemView::DragOnly);
     setAcceptDrops(false);
     setAutoScroll(true);
-    setShowGrid(GuiFlag(24));
+    setShowGrid(GridGuiFlag(24));
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -187,14 +187,14 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, QWidget* parent, co
 
     CreateMenus();
 
-    if (GuiFlag(9))
+    if (GridGuiFlag(9))
         elementHeader->viewport()->installEventFilter(this);
-    if (GuiFlag(11))
+    if (GridGuiFlag(11))
         frameHeader->viewport()->installEventFilter(this);
     frameHeader->setSectionResizeMode(QHeaderView::Fixed);
-    if (!GuiFlag(9))
+    if (!GridGuiFlag(9))
         frameHeader->hide();
-    if (!GuiFlag(11))
+    if (!GridGuiFlag(11))
         elementHeader->hide();
     viewport()->installEventFilter(this);
 
@@ -223,7 +223,7 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, QWidget* parent, co
     m_autoScroll.setSingleShot(true);
     connect(&m_autoScroll, &QTimer::timeout, this, &DS_DopeSheetGrid::StartAutoScroll);
 
-    if (GuiFlag(1)) {
+    if (GridGuiFlag(1)) {
         // The scroll bar along the frames is always there.
         setVerticalScrollBarPolicy(m_framesAsRows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
         setHorizontalScrollBarPolicy(m_framesAsRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
@@ -475,7 +475,7 @@ void DS_DopeSheetGrid::AdjustAllCols()
 
 void DS_DopeSheetGrid::UpdateHeight()
 {
-    if (!GuiFlag(25))
+    if (!GridGuiFlag(25))
         return;
     setFixedHeight(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + CoreInt(UT_ConfigCore::eGridHeightExtra));
 }
@@ -563,7 +563,7 @@ void DS_DopeSheetGrid::OnContentsMoving()
 
 void DS_DopeSheetGrid::OnContextMenuRequested(int row, int column, const QPoint& globalPos)
 {
-    if (!GuiFlag(15))
+    if (!GridGuiFlag(15))
         return;
     if (row < 0 || column < 0) {
         if (QMenu* menu = GetElementMenu())
@@ -681,7 +681,7 @@ bool DS_DopeSheetGrid::eventFilter(QObject* watched, QEvent* event)
             StopAutoScroll();
             break;
         case QEvent::MouseButtonDblClick:
-            if (!GuiFlag(19))
+            if (!GridGuiFlag(19))
                 return true;
             if (onElements)
                 return HeaderDoubleClick(static_cast<QMouseEvent*>(event));
@@ -709,7 +709,7 @@ bool DS_DopeSheetGrid::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         case QEvent::ToolTip:
-            if (!GuiFlag(20))
+            if (!GridGuiFlag(20))
                 break;
             if (onElements)
                 return HeaderToolTip(static_cast<QHelpEvent*>(event), true);
@@ -882,7 +882,7 @@ void DS_DopeSheetGrid::paintEmptyArea(QPainter* painter, const QRect& area)
     const int cellsBottom = numRows() > 0 ? rowPos(numRows() - 1) + rowHeight(numRows() - 1) : 0;
     QRegion outside(area);
     outside -= QRegion(0, 0, cellsRight, cellsBottom);
-    const QColor fill = GuiFlag(67) && m_fillColor.isValid() ? m_fillColor : palette().color(QPalette::Button);
+    const QColor fill = GridGuiFlag(67) && m_fillColor.isValid() ? m_fillColor : palette().color(QPalette::Button);
     for (const QRect& rect : outside)
         painter->fillRect(rect.translated(-contentsX(), -contentsY()), fill);
 }

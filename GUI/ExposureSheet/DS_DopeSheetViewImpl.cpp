@@ -29,11 +29,6 @@
 
 namespace {
 
-bool GuiFlag(int n)
-{
-    return UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::BoolConfig_t(n), true);
-}
-
 int FrameMargin()
 {
     return UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eEmptyFramesAfterLast, 0);
@@ -103,6 +98,11 @@ DS_DopeSheetViewImpl::~DS_DopeSheetViewImpl()
     m_refreshTimer->stop();
     if (m_registered)
         UnRegister();
+    if (m_grid)
+        m_grid->RemoveObserver(this);
+    // Without a window the widgets are this object's to end.
+    if (!m_owner)
+        delete m_verticalSplitter;
     m_owner = nullptr;
 }
 

@@ -96,9 +96,9 @@ private:
     bool m_showElementName = true;
     bool m_showNotes = true;
     DS_ButtonBar* m_toolBar = nullptr;
-    QSplitter* m_verticalSplitter = nullptr;
+    QPointer<QSplitter> m_verticalSplitter;
     QSplitter* m_horizontalSplitter = nullptr;
-    DS_DopeSheetGrid* m_grid = nullptr;
+    QPointer<DS_DopeSheetGrid> m_grid;
     CQVXListBox* m_elementList = nullptr;
     DS_SLTListBox* m_sltList = nullptr;
     QTimer* m_refreshTimer;

@@ -28,12 +28,12 @@
 
 namespace {
 
-bool GuiFlag(int n)
+bool ItemGuiFlag(int n)
 {
     return UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::BoolConfig_t(n), true);
 }
 
-UT_String Tr(const char* text)
+UT_String ItemTr(const char* text)
 {
     return UT_String(QCoreApplication::translate("DS_DopeSheetGridItem", text));
 }
@@ -43,7 +43,7 @@ constexpr int kLongName = 200;
 
 UT_String TooLong(const char* code)
 {
-    return UT_String(Tr("Name Too Long.").ToQString() + QLatin1Char('\n') + QLatin1String(code));
+    return UT_String(ItemTr("Name Too Long.").ToQString() + QLatin1Char('\n') + QLatin1String(code));
 }
 
 QPixmap LoadIcon(const char* name)
@@ -137,7 +137,7 @@ void DS_DopeSheetGridItem::paint(QPainter* painter, const QPalette& palette, int
     SetFrameElement(frame, element);
     const bool current = m_grid && row == m_grid->currentRow() && column == m_grid->currentColumn();
     m_highlighted = selected || current;
-    const bool styled = GuiFlag(67);
+    const bool styled = ItemGuiFlag(67);
     if (!m_grid || !m_grid->IsBackgroundTransparent()) {
         QBrush brush = m_highlighted ? palette.brush(QPalette::Highlight) : QBrush(RowColor(row));
         if (styled && m_grid && m_grid->GetFillColor().isValid())
@@ -147,7 +147,7 @@ void DS_DopeSheetGridItem::paint(QPainter* painter, const QPalette& palette, int
     QPixmap overlay;
     if (m_grid) {
         overlay = m_highlighted ? m_grid->m_cellBkgImgFirstSelected : m_grid->m_cellBkgImgFirst;
-        if (styled && GuiFlag(66) && frame != m_grid->currentRow()) {
+        if (styled && ItemGuiFlag(66) && frame != m_grid->currentRow()) {
             const bool last = column == m_grid->numCols() - 1;
             if (column == 0)
                 overlay = m_highlighted ? m_grid->m_cellBkgImgFirstSelected : m_grid->m_cellBkgImgFirst;
@@ -182,7 +182,7 @@ void DS_DopeSheetGridItem::PaintDrawingLevel(QPainter* painter, const QRect& rec
                                              int frame) const
 {
     const AS_DopeSheetDrawingObj* drawing = DrawingAt(level, frame);
-    const bool frameNumbers = GuiFlag(3);
+    const bool frameNumbers = ItemGuiFlag(3);
     if (drawing || frameNumbers) {
         const UT_String text = frameNumbers ? UT_String(QString::number(frame + 1)) : GetDrawingText(level, frame);
         const QRect bottomStrip(QPoint(rect.left() - 7, rect.bottom() - 19), QPoint(rect.right(), rect.bottom() - 1));
@@ -194,7 +194,7 @@ void DS_DopeSheetGridItem::PaintDrawingLevel(QPainter* painter, const QRect& rec
             DrawText(painter, textRect, text, drawing && drawing->IsDrawingLocked(), note);
         }
     }
-    if (!GuiFlag(67))
+    if (!ItemGuiFlag(67))
         FillStripe(painter, rect, level);
 }
 
@@ -231,7 +231,7 @@ UT_String DS_DopeSheetGridItem::GetDrawingText(const AS_DrawingLevelObj* level, 
     if (!m_grid || m_grid->GetShowLevelName()) {
         const QString name = level->GetLevelName().ToQString();
         if (name.size() + suffix.size() + 1 < kLongName) {
-            QString text = Tr("%S-%S").ToQString();
+            QString text = ItemTr("%S-%S").ToQString();
             const int first = text.indexOf(QLatin1String("%S"));
             if (first >= 0)
                 text.replace(first, 2, name);
@@ -332,7 +332,7 @@ void DS_DopeSheetGridItem::DrawPixmap(QPainter* painter, const QRect& rect, cons
     const int height = rect.bottom() - rect.top();
     int x = (width - pixmap.width()) / 2;
     int y = (height - pixmap.height()) / 2;
-    if (GuiFlag(66)) {
+    if (ItemGuiFlag(66)) {
         const int pictureSize = UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eGridCellPictureSize, 0);
         const int columnWidth = UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eColumnWidth, 0);
         y = (pictureSize - UT_Config<GUT_ConfigGUI>::GetInt(GUT_ConfigGUI::IntConfig_t(5), 0)) / 2;

@@ -1,7 +1,7 @@
 #include "GUI/ExposureSheet/DS_LumwickGridObservable.h"
 
 namespace {
-DS_LumwickGridUpdateData Of(DS_LumwickGridUpdateData::Kind kind)
+DS_LumwickGridUpdateData EventOf(DS_LumwickGridUpdateData::Kind kind)
 {
     DS_LumwickGridUpdateData data;
     data.kind = kind;
@@ -11,7 +11,7 @@ DS_LumwickGridUpdateData Of(DS_LumwickGridUpdateData::Kind kind)
 
 void DS_LumwickGridObservable::LWGGridReOrder(DS_LumwickGridObserverInterface* excluded, int from, int to)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eGridReOrder);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eGridReOrder);
     data.firstIndex = from;
     data.secondIndex = to;
     Send(excluded, data);
@@ -19,14 +19,14 @@ void DS_LumwickGridObservable::LWGGridReOrder(DS_LumwickGridObserverInterface* e
 
 void DS_LumwickGridObservable::LWGSelectionChange(DS_LumwickGridObserverInterface* excluded)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eSelectionChange);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eSelectionChange);
     Send(excluded, data);
 }
 
 void DS_LumwickGridObservable::LWGRenameCell(DS_LumwickGridObserverInterface* excluded, const UT_String& text,
                                              bool renameExposure)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eRenameCell);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eRenameCell);
     data.name = text;
     data.renameExposure = renameExposure;
     Send(excluded, data);
@@ -34,13 +34,13 @@ void DS_LumwickGridObservable::LWGRenameCell(DS_LumwickGridObserverInterface* ex
 
 void DS_LumwickGridObservable::LWGRefreshList(DS_LumwickGridObserverInterface* excluded)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eRefreshList);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eRefreshList);
     Send(excluded, data);
 }
 
 void DS_LumwickGridObservable::LWLevelVisible(DS_LumwickGridObserverInterface* excluded, int index)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eLevelVisible);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eLevelVisible);
     data.firstIndex = index;
     data.secondIndex = index;
     Send(excluded, data);
@@ -48,7 +48,7 @@ void DS_LumwickGridObservable::LWLevelVisible(DS_LumwickGridObserverInterface* e
 
 void DS_LumwickGridObservable::LWListReOrder(DS_LumwickGridObserverInterface* excluded, int from, int to)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eListReOrder);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eListReOrder);
     data.firstIndex = from;
     data.secondIndex = to;
     Send(excluded, data);
@@ -56,7 +56,7 @@ void DS_LumwickGridObservable::LWListReOrder(DS_LumwickGridObserverInterface* ex
 
 void DS_LumwickGridObservable::LWLevelHide(DS_LumwickGridObserverInterface* excluded, int index)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eLevelHide);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eLevelHide);
     data.firstIndex = index;
     data.secondIndex = index;
     Send(excluded, data);
@@ -64,7 +64,7 @@ void DS_LumwickGridObservable::LWLevelHide(DS_LumwickGridObserverInterface* excl
 
 void DS_LumwickGridObservable::LWStartDrag(DS_LumwickGridObserverInterface* excluded)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eStartDrag);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eStartDrag);
     Send(excluded, data);
 }
 
@@ -72,7 +72,7 @@ void DS_LumwickGridObservable::LWDropDrag(DS_LumwickGridObserverInterface* exclu
                                           const DD_DropMode& mode, bool insertElements, bool insertCells,
                                           AS_COVisIdx target, long targetFrame)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eDropDrag);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eDropDrag);
     data.dragObject = object;
     data.dropMode = mode;
     data.insertElements = insertElements;
@@ -85,7 +85,7 @@ void DS_LumwickGridObservable::LWDropDrag(DS_LumwickGridObserverInterface* exclu
 void DS_LumwickGridObservable::LWGUpdateDragExposure(DS_LumwickGridObserverInterface* excluded, AS_COVisIdx start,
                                                      int startFrame, AS_COVisIdx target, long lastFrame)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eUpdateDragExposure);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eUpdateDragExposure);
     data.startPos = start;
     data.startFrame = startFrame;
     data.target = target;
@@ -96,7 +96,7 @@ void DS_LumwickGridObservable::LWGUpdateDragExposure(DS_LumwickGridObserverInter
 void DS_LumwickGridObservable::LWGChangeColumnSize(DS_LumwickGridObserverInterface* excluded, AS_COVisIdx column,
                                                    long width)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eChangeColumnSize);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eChangeColumnSize);
     data.target = column;
     data.targetFrame = width;
     Send(excluded, data);
@@ -104,7 +104,7 @@ void DS_LumwickGridObservable::LWGChangeColumnSize(DS_LumwickGridObserverInterfa
 
 void DS_LumwickGridObservable::LWScrollToLevel(DS_LumwickGridObserverInterface* excluded, int index)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eScrollToLevel);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eScrollToLevel);
     data.firstIndex = index;
     data.secondIndex = index;
     Send(excluded, data);
@@ -112,7 +112,7 @@ void DS_LumwickGridObservable::LWScrollToLevel(DS_LumwickGridObserverInterface* 
 
 void DS_LumwickGridObservable::LWGImportSound(DS_LumwickGridObserverInterface* excluded, const UT_String& sound)
 {
-    DS_LumwickGridUpdateData data = Of(DS_LumwickGridUpdateData::eImportSound);
+    DS_LumwickGridUpdateData data = EventOf(DS_LumwickGridUpdateData::eImportSound);
     data.name = sound;
     Send(excluded, data);
 }

@@ -125,6 +125,9 @@ TEST_F(ExposureGridTest, the_sheet_opens_from_the_window_menu_with_the_scenes_el
     EXPECT_GE(grid->numRows(), order->CalculateCellRange() + 1);
     EXPECT_EQ(grid->horizontalHeader()->height(), 20);
     EXPECT_EQ(grid->rowHeight(0), 20);
+    for (const char* menu : {"element", "elementTop", "soundTop", "lipsyncTop", "drawing", "image", "media", "sound",
+                             "lipsync"})
+        EXPECT_NE(grid->GetMenu(menu), nullptr) << menu;
 
     // The element's header carries its name, its cells the drawing's name,
     // then the bar of the hold.
