@@ -4,6 +4,7 @@
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/FontManager.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
@@ -162,6 +163,8 @@ void CVNInstallApplicationServices()
     // Text layers measure and outline their glyphs through it; it reads
     // the font database, which needs the application object.
     FontManager::InstallShared();
+    // The drawing view's tools, made by every drawing-tool manager.
+    DT_InstallDrawingTools();
 }
 
 void CVNStartApplication(CVNApplication& app)

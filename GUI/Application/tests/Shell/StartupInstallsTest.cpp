@@ -8,6 +8,7 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 
 #include "GUI/Documents/CVNDocumentHost.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/FontManager.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CursorManager.h"
@@ -109,6 +110,10 @@ std::map<std::string, Check> InstalledAtStartup()
         {"GUI/DrawingTools/FontManager.h InstallShared",
          [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManager*>(&GR_FontManagerIntrf::Get()); }},
         {"GUI/Resources/RM_CursorManager.h m_instance", [] { return RM_CursorManagerInterface::m_instance != nullptr; }},
+        // The drawing-tools library's own tools; the shell tests put
+        // recording ones over them afterwards.
+        {"GUI/ToolFramework/DT_DrawingToolManager.h InstallToolCreator",
+         [] { return DT_DrawingToolsInstalled() && DT_DrawingToolManager::HasToolCreator(DT_DrawingToolManager::eBrushTool); }},
         {"GUI/ToolFramework/CVNAppCommandInterface.h _instance",
          [] { return CVNAppCommandInterface::_instance != nullptr; }},
         {"GUI/Widgets/KLV_Localizer.h _instance",
@@ -212,13 +217,6 @@ std::map<std::string, Pending> InstalledLater()
         return false;
     };
     return {
-        // The recording tools are the tests' own.
-        {"GUI/ToolFramework/DT_DrawingToolManager.h InstallToolCreator",
-         {"17: the drawing, paint and text tools, which the drawing-tools library registers",
-          [] {
-              return DT_DrawingToolManager::HasToolCreator(DT_DrawingToolManager::eBrushTool)
-                     && ToolTests::RecordingToolSet::Instance() == nullptr;
-          }}},
         {"Service/Scene/AS_DSLevelModifierAbstract.h _instance",
          {"16: the merge modifier of the drawing-tool framework", [] { return AS_DSLevelModifierAbstract::_instance; }}},
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetDrawingToolManager",
