@@ -191,7 +191,7 @@ void MainApplication::OnReloadCVNTemplates()
 
 bool MainApplication::InPlayback() const
 {
-    return m_playback && (m_playback->IsPlaying() || m_playback->IsPlayingWithTransitions());
+    return m_playback && (m_playback->IsPlaying() || m_playback->IsReplayPending());
 }
 
 void MainApplication::StopPlayback()

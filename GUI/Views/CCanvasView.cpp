@@ -310,9 +310,13 @@ QVX_BaseDrawingView::~QVX_BaseDrawingView()
     AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this);
 }
 
-void QVX_BaseDrawingView::OnUpdateCellIterator(AS_CellIteratorObserverData const&)
+void QVX_BaseDrawingView::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
 {
     InvalidateCanvas();
+    // Playback waits for each frame to be shown before it asks for the next.
+    QWidget* canvas = GetCanvasWidget();
+    if (data.state == AS_CellIteratorObserverData::ePlaybackFrameAdvanced && canvas && canvas->isVisible())
+        canvas->repaint();
 }
 
 CCanvasObj* QVX_BaseDrawingView::CreateCellIteratorCanvasAdapter()

@@ -9,8 +9,9 @@ class MemorySoundBuffer final : public SE_SoundBufferIntrf
 public:
     MemorySoundBuffer(UT_SharedPtr<SE_SoundData> sound, const SE_SoundBufferDesc& desc)
         : m_sound(std::move(sound))
-        , m_desc(desc)
-    {}
+    {
+        SetProperties(desc);
+    }
 
     UT_SharedPtr<SE_SoundData> GetSoundData() const override { return m_sound; }
     UT_String GetSoundName() const override { return m_sound->GetName(); }
@@ -39,7 +40,11 @@ public:
     {
         return static_cast<unsigned long>(sizeof *this + m_desc.m_envelope.m_points.size() * 12);
     }
-    void SetProperties(const SE_SoundBufferDesc& desc) override { m_desc = desc; }
+    void SetProperties(const SE_SoundBufferDesc& desc) override
+    {
+        m_desc = desc;
+        m_desc.Normalise();
+    }
     SE_SoundBufferDesc GetProperties() const override { return m_desc; }
 
 private:

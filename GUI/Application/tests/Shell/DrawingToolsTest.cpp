@@ -3,6 +3,8 @@
 // keys to the tool selected. Shell's main installs a recording tool for
 // every tool id.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
 #include "GUI/ToolFramework/DT_ShowStroke.h"
@@ -460,6 +462,11 @@ TEST_F(DrawingToolsShellTest, the_drawing_tool_bar_selects_every_tool_it_shows)
 TEST_F(DrawingToolsShellTest, playing_the_scene_stops_every_tool_until_it_stops)
 {
     Trigger("pencilTool");
+    // A range of several frames, so Play has something to play.
+    SPO_SettingsMgr* range = ToolsApp()->GetWorkingDocument()->GetSPOSettingMgr();
+    range->SetPlaybackFreeRange(true);
+    range->SetPlaybackStartFrame(0);
+    range->SetPlaybackEndFrame(240);
     Trigger("flipLoopPlayStop");
     ASSERT_TRUE(ToolsApp()->InPlayback());
     EXPECT_TRUE(drawing->IsBlocked());

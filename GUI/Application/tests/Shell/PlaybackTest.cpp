@@ -1,0 +1,141 @@
+// Interactive playback as the user runs it: the Playback menu plays the
+// scene in the drawing view, which shows each frame's drawing as it comes.
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CInteractivePlaybackControl.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Geometry/GR_Segment2d.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace playback_shell {
+
+int RedPixels(QImage const& image)
+{
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60)
+                ++red;
+    return red;
+}
+
+// Runs the event loop until the condition holds or two seconds have gone.
+bool RunUntil(std::function<bool()> const& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class PlaybackShellTest : public ShellProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellProjectTest::SetUp();
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+        view = App()->GetDrawingEnvironment()->GetCanvasView();
+        ASSERT_NE(view, nullptr);
+        if (view->GetCanvasWidget()->width() < 64 || view->GetCanvasWidget()->height() < 64)
+            view->GetCanvasWidget()->resize(320, 240);
+        // A red square at frame 0; frames 1 to 5 are empty.
+        GR_VectorDrawingObj* vector = CurrentVectorDrawing();
+        ASSERT_NE(vector, nullptr);
+        const GR_Point2d corners[] = {GR_Point2d(-600, -600), GR_Point2d(600, -600), GR_Point2d(600, 600),
+                                      GR_Point2d(-600, 600)};
+        std::vector<GR_Segment2d> sides;
+        for (int i = 0; i < 4; ++i)
+            sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+        ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), vector, sides, 60.0f));
+        SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
+        ASSERT_NE(settings, nullptr);
+        settings->SetPlaybackFreeRange(true);
+        settings->SetPlaybackStartFrame(0);
+        settings->SetPlaybackEndFrame(5);
+        view->GetCanvasWidget()->repaint();
+    }
+    void TearDown() override
+    {
+        App()->StopPlayback();
+        ShellProjectTest::TearDown();
+    }
+    static AS_GlobalCellIteratorObservable& Cells() { return AS_GlobalCellIteratorObservable::GetInstance(); }
+    // The command's text as its menu shows it, without the mnemonic.
+    QString TextOf(const char* id) const
+    {
+        GUT_Action* action = Action(id);
+        if (!action)
+            return QString();
+        action->validateAction();
+        return action->GetQAction()->text().remove(QLatin1Char('&'));
+    }
+    // What the drawing view painted last, without painting it now.
+    int RedShown() const
+    {
+        QImage const* picture = view->GetSoftwarePicture();
+        return picture ? RedPixels(*picture) : -1;
+    }
+    CCanvasView* view = nullptr;
+};
+
+} // namespace playback_shell
+using namespace playback_shell;
+
+TEST_F(PlaybackShellTest, play_advances_the_frame_and_the_drawing_view_repaints_each_frame_until_the_end)
+{
+    CInteractivePlaybackControl* control = App()->GetPlaybackControl();
+    ASSERT_NE(control, nullptr);
+    ASSERT_GT(RedShown(), 0) << "frame 0 shows its square";
+    EXPECT_EQ(TextOf("flipLoopPlayStop"), "Play");
+    ASSERT_TRUE(Enabled("flipLoopPlayStop"));
+    const int paintedBefore = view->InvalidationCount();
+
+    Trigger("flipLoopPlayStop");
+    EXPECT_TRUE(App()->InPlayback());
+    EXPECT_EQ(TextOf("flipLoopPlayStop"), "Stop");
+    EXPECT_FALSE(Enabled("playbackNextFrame")) << "no stepping while playing";
+    ASSERT_TRUE(RunUntil([] { return Cells().GetCurrentFrame() >= 2; }));
+    ASSERT_TRUE(RunUntil([this] { return RedShown() == 0; })) << "the view painted an empty frame by itself";
+    EXPECT_GT(view->InvalidationCount(), paintedBefore + 1);
+
+    ASSERT_TRUE(RunUntil([&] { return !App()->InPlayback(); })) << "the end of the range stops playback";
+    EXPECT_EQ(Cells().GetCurrentFrame(), 5);
+    EXPECT_EQ(TextOf("flipLoopPlayStop"), "Play");
+
+    // Back to the start, and the square shows again.
+    ASSERT_TRUE(Enabled("playbackGoToStart"));
+    Trigger("playbackGoToStart");
+    EXPECT_EQ(Cells().GetCurrentFrame(), 0);
+    EXPECT_TRUE(RunUntil([this] { return RedShown() > 0; }));
+}
+
+TEST_F(PlaybackShellTest, a_looping_playback_starts_again_at_the_start_until_stopped)
+{
+    CInteractivePlaybackControl* control = App()->GetPlaybackControl();
+    ASSERT_NE(control, nullptr);
+    Trigger("playback30FPS");
+    Trigger("playbackLoop");
+    Action("playbackLoop")->validateAction();
+    EXPECT_TRUE(Action("playbackLoop")->GetQAction()->isChecked());
+    Trigger("flipLoopPlayStop");
+    ASSERT_TRUE(RunUntil([] { return Cells().GetCurrentFrame() == 5; }));
+    ASSERT_TRUE(RunUntil([] { return Cells().GetCurrentFrame() < 5; })) << "the next pass started";
+    EXPECT_TRUE(App()->InPlayback());
+    EXPECT_TRUE(RunUntil([this] { return RedShown() > 0; })) << "frame 0 shows again in the next pass";
+
+    Trigger("flipLoopPlayStop");
+    EXPECT_FALSE(App()->InPlayback());
+    EXPECT_FALSE(control->IsClockRunning());
+    EXPECT_TRUE(control->IsLooping()) << "stopping keeps the loop switch";
+}
