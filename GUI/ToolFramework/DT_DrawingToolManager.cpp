@@ -32,6 +32,7 @@
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -379,6 +380,35 @@ void DT_DrawingToolManager::FlushSelection()
         vector->GetSelection().Clear();
         vector->GetSelection().FlushBackup();
     }
+}
+
+bool DT_DrawingToolManager::StoreSelection(CPersistentStore& store)
+{
+    CDrawTool* tool = GetDrawingTool();
+    auto* context = dynamic_cast<DT_VectorToolContext*>(GetCurrentContext());
+    const bool stored = context && context->GetSelection().Store(*context, store);
+    store << stored;
+    store << (tool != nullptr) << std::int32_t(GetDrawingToolID());
+    if (tool)
+        tool->StoreSelection(store);
+    return stored;
+}
+
+bool DT_DrawingToolManager::RestoreSelection(CPersistentStore& store)
+{
+    CDrawTool* tool = GetDrawingTool();
+    auto* context = dynamic_cast<DT_VectorToolContext*>(GetCurrentContext());
+    // Without a drawing to match nothing further of the stream applies.
+    const bool restored = context && context->GetSelection().Restore(*context, store);
+    if (!restored)
+        return false;
+    bool stored = false;
+    bool hadTool = false;
+    std::int32_t id = 0;
+    store >> stored >> hadTool >> id;
+    if (tool && hadTool && id == GetDrawingToolID())
+        tool->RestoreSelection(store);
+    return true;
 }
 
 void DT_DrawingToolManager::ClearSelection(bool backup)

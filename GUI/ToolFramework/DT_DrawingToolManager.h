@@ -32,6 +32,7 @@ class CM_ColorId_t;
 class GR_PageElementObj;
 class GR_StrokeData;
 class CAnimationSetObj;
+class CPersistentStore;
 class CCanvasViewInterface;
 class DT_ShowStroke;
 class DT_ToolContext;
@@ -140,6 +141,11 @@ public:
     // after a backup when asked.
     void FlushSelection();
     void ClearSelection(bool backup);
+    // The vector tools' selection, whether a tool is current and its id,
+    // then that tool's own selection, which comes back only into the same
+    // tool. False when nothing was stored or restored.
+    bool StoreSelection(CPersistentStore& store);
+    bool RestoreSelection(CPersistentStore& store);
 
     // The drawing of the current cell and what tools ask of it.
     AS_DopeSheetDrawingObj* GetCurrentDrawing() const { return m_currentDrawing; }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kPickRadius = 5;
+constexpr int kPickPickRadius = 5;
 
 } // namespace
 
@@ -77,7 +77,7 @@ GR_ManipulableObj* DT_Picking::PickAt(UT_Point const& point) const
 {
     if (!m_canvas)
         return nullptr;
-    return dynamic_cast<GR_ManipulableObj*>(m_canvas->PickAt(point.x, point.y, kPickRadius));
+    return dynamic_cast<GR_ManipulableObj*>(m_canvas->PickAt(point.x, point.y, kPickPickRadius));
 }
 
 void DT_Picking::Terminate(DT_ToolContext&)

@@ -15,29 +15,29 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kEpsilon = 1e-6;
-constexpr VS_RGBA kBlue{64, 128, 255, 255};
-constexpr unsigned long kHandleBlue = 64ul | (128ul << 8) | (255ul << 16);
-constexpr unsigned long kHandleWhite = 255ul | (255ul << 8) | (255ul << 16);
+constexpr double kLatticePi = 3.14159265358979323846;
+constexpr double kLatticeEpsilon = 1e-6;
+constexpr VS_RGBA kLatticeBlue{64, 128, 255, 255};
+constexpr unsigned long kLatticeHandleBlue = 64ul | (128ul << 8) | (255ul << 16);
+constexpr unsigned long kLatticeHandleWhite = 255ul | (255ul << 8) | (255ul << 16);
 
-double Cross(GR_Vector2d const& a, GR_Vector2d const& b)
+double LatticeCross(GR_Vector2d const& a, GR_Vector2d const& b)
 {
     return a.x * b.y - a.y * b.x;
 }
 
-GR_Point2d Mid(GR_Point2d const& a, GR_Point2d const& b)
+GR_Point2d LatticeMid(GR_Point2d const& a, GR_Point2d const& b)
 {
     return GR_Point2d((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
 }
 
-double Snap1024(double v)
+double LatticeSnap1024(double v)
 {
     return std::floor(v * 1024.0 + 0.5) / 1024.0;
 }
 
 // Each index the lattice point it moves.
-void ReadPoints(CPersistentStore& store, std::uint32_t count, std::vector<GR_Point2d>& out)
+void LatticeReadPoints(CPersistentStore& store, std::uint32_t count, std::vector<GR_Point2d>& out)
 {
     for (std::uint32_t i = 0; i < count; ++i) {
         double x = 0, y = 0;
@@ -92,7 +92,7 @@ DT_SelectableLatticeManipulator::Manipulator DT_SelectableLatticeManipulator::Is
     ops.DeviceToModel(point, p);
     const std::size_t n = m_current.size();
     for (std::size_t k = n; k >= 1; --k) {
-        if ((Mid(m_current[k - 1], m_current[k % n]) - p).Length() < r)
+        if ((LatticeMid(m_current[k - 1], m_current[k % n]) - p).Length() < r)
             return Manipulator(2 * k);
         if ((m_current[k - 1] - p).Length() < r)
             return Manipulator(2 * k - 1);
@@ -131,7 +131,7 @@ bool DT_SelectableLatticeManipulator::MoveSelection(GR_Vector2d const& displacem
         const GR_Vector2d v = displacement - mean;
         const double a0 = v.Length() > 0.0 ? std::atan2(v.y, v.x) : 0.0;
         const double r = v.Length();
-        const double step = 2.0 * kPi / count;
+        const double step = 2.0 * kLatticePi / count;
         int k = 0;
         for (auto it = m_picked.rbegin(); it != m_picked.rend(); ++it, ++k)
             if (it->first < lattice.size())
@@ -162,10 +162,10 @@ bool DT_SelectableLatticeManipulator::CalculateVAndU(GR_Point2d const& p, double
     const GR_Vector2d e1 = b - a, e2 = d - a;
     const GR_Vector2d t = (c - d) - e1;
     const GR_Vector2d q = p - a;
-    const double m = Cross(e1, t);
-    const double o = Cross(e1, e2) - Cross(q, t);
-    const double g = -Cross(q, e2);
-    if (std::fabs(m) >= kEpsilon) {
+    const double m = LatticeCross(e1, t);
+    const double o = LatticeCross(e1, e2) - LatticeCross(q, t);
+    const double g = -LatticeCross(q, e2);
+    if (std::fabs(m) >= kLatticeEpsilon) {
         const double disc = o * o - 4 * m * g;
         const double w = disc > 0 ? std::sqrt(disc) : 0.0;
         const double u1 = (-o - w) / (2 * m), u2 = (w - o) / (2 * m);
@@ -173,15 +173,15 @@ bool DT_SelectableLatticeManipulator::CalculateVAndU(GR_Point2d const& p, double
         const bool takeSecond = (!inside(u1) && inside(u2)) ||
                                 ((inside(u2) || !inside(u1)) && std::fabs(u1 - 0.5) > std::fabs(u2 - 0.5));
         u = takeSecond ? u2 : u1;
-    } else if (std::fabs(o) >= kEpsilon) {
+    } else if (std::fabs(o) >= kLatticeEpsilon) {
         u = -g / o;
     } else {
         u = 0.0;
     }
     const double dx = t.x * u + e2.x, dy = t.y * u + e2.y;
-    if (std::fabs(dx) >= kEpsilon && std::fabs(dx) >= std::fabs(dy))
+    if (std::fabs(dx) >= kLatticeEpsilon && std::fabs(dx) >= std::fabs(dy))
         v = (p.x - (a.x + e1.x * u)) / dx;
-    else if (std::fabs(dy) >= kEpsilon)
+    else if (std::fabs(dy) >= kLatticeEpsilon)
         v = (p.y - (a.y + e1.y * u)) / dy;
     else
         v = 0.0;
@@ -204,7 +204,7 @@ GR_Point2d DT_SelectableLatticeManipulator::TransformPoint(GR_Point2d const& poi
         const GR_Vector2d twist = (p2 - p3) - (p1 - p0);
         out = p0 + (p1 - p0) * u + (p3 - p0) * v + twist * (u * v);
     }
-    return GR_Point2d(Snap1024(out.x), Snap1024(out.y));
+    return GR_Point2d(LatticeSnap1024(out.x), LatticeSnap1024(out.y));
 }
 
 bool DT_SelectableLatticeManipulator::StoreSelection(CPersistentStore& store, DT_DrawingSelection const& selection,
@@ -232,8 +232,8 @@ bool DT_SelectableLatticeManipulator::RestoreSelection(CPersistentStore& store, 
     if ((current != 0 && current != 4) || (initial != 0 && initial != 4))
         return restored;
     store.CheckBytesLeft(16ull * (current + initial));
-    ReadPoints(store, current, m_current);
-    ReadPoints(store, initial, m_initial);
+    LatticeReadPoints(store, current, m_current);
+    LatticeReadPoints(store, initial, m_initial);
     return restored;
 }
 
@@ -248,7 +248,7 @@ void DT_SelectableLatticeManipulator::DrawLatticeRect(CGraphicOps const& ops, st
     if (!rend || !rend->HasVisualBuilder() || lattice.empty())
         return;
     VS_Canvas& builder = rend->GetVisualBuilder();
-    const VS_RGBA colour = ops.GetPickingTransform() ? ops.ApplyColor(kHandleBlue) : kBlue;
+    const VS_RGBA colour = ops.GetPickingTransform() ? ops.ApplyColor(kLatticeHandleBlue) : kLatticeBlue;
     const std::size_t n = lattice.size();
     for (std::size_t i = 0; i < n; ++i) {
         GR_Point2d const& a = lattice[i];
@@ -265,8 +265,8 @@ void DT_SelectableLatticeManipulator::DrawLatticeRect(CGraphicOps const& ops, st
 void DT_SelectableLatticeManipulator::DrawPickingPoint(GR_Point2d const& point, CGraphicOps& ops, unsigned int,
                                                        bool)
 {
-    VU_RendUtils::DrawFixedSizeFilledSquare(ops, VS_Vector(float(point.x), float(point.y), 0.0f), 0.0, kHandleBlue,
-                                            kHandleWhite, 6.0);
+    VU_RendUtils::DrawFixedSizeFilledSquare(ops, VS_Vector(float(point.x), float(point.y), 0.0f), 0.0, kLatticeHandleBlue,
+                                            kLatticeHandleWhite, 6.0);
 }
 
 void DT_SelectableLatticeManipulator::DrawManipulators(CGraphicOps& ops) const
@@ -277,7 +277,7 @@ void DT_SelectableLatticeManipulator::DrawManipulators(CGraphicOps& ops) const
     const std::size_t n = m_current.size();
     for (std::size_t i = 0; i < n; ++i) {
         DrawPickingPoint(m_current[i], ops, unsigned(2 * i + 1), false);
-        DrawPickingPoint(Mid(m_current[i], m_current[(i + 1) % n]), ops, unsigned(2 * i + 2), true);
+        DrawPickingPoint(LatticeMid(m_current[i], m_current[(i + 1) % n]), ops, unsigned(2 * i + 2), true);
     }
 }
 
@@ -286,5 +286,5 @@ void DT_SelectableLatticeManipulator::DrawStrokes(CGraphicOps& ops, StrokeMap co
     GR_LayerRenderer renderer;
     for (auto const& [position, container] : strokes)
         for (GR_StrokeData const* data : container.strokes)
-            renderer.DrawBezierPath(ops, data->GetPath(), kBlue, false, 0.0f, 1.0f);
+            renderer.DrawBezierPath(ops, data->GetPath(), kLatticeBlue, false, 0.0f, 1.0f);
 }

@@ -18,66 +18,66 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kObjPi = 3.14159265358979323846;
 
-constexpr VS_RGBA kBlue{64, 128, 255, 255};
-constexpr VS_RGBA kGuideBlue{64, 128, 255, 120};
-constexpr VS_RGBA kGrey{200, 200, 200, 120};
-constexpr VS_RGBA kGapRed{255, 0, 0, 120};
+constexpr VS_RGBA kObjBlue{64, 128, 255, 255};
+constexpr VS_RGBA kObjGuideBlue{64, 128, 255, 120};
+constexpr VS_RGBA kObjGrey{200, 200, 200, 120};
+constexpr VS_RGBA kObjGapRed{255, 0, 0, 120};
 
 // Handle colour words: red in the low byte.
-constexpr unsigned long Word(VS_RGBA c)
+constexpr unsigned long ObjWord(VS_RGBA c)
 {
     return (unsigned long)c.r | ((unsigned long)c.g << 8) | ((unsigned long)c.b << 16);
 }
 
-constexpr unsigned long kHandleBlue = Word(VS_RGBA{64, 128, 255, 255});
-constexpr unsigned long kHandleWhite = Word(VS_RGBA{255, 255, 255, 255});
-constexpr unsigned long kMarkerRed = Word(VS_RGBA{255, 0, 0, 120});
+constexpr unsigned long kObjHandleBlue = ObjWord(VS_RGBA{64, 128, 255, 255});
+constexpr unsigned long kObjHandleWhite = ObjWord(VS_RGBA{255, 255, 255, 255});
+constexpr unsigned long kObjMarkerRed = ObjWord(VS_RGBA{255, 0, 0, 120});
 
-bool Near(double a, double v, double t)
+bool ObjNear(double a, double v, double t)
 {
     return a > v - t && a < v + t;
 }
 
-bool Between(double a, double lo, double hi)
+bool ObjBetween(double a, double lo, double hi)
 {
     return a > lo && a < hi;
 }
 
-VS_Vector ToVector(GR_Point2d const& p)
+VS_Vector ObjToVector(GR_Point2d const& p)
 {
     return VS_Vector(float(p.x), float(p.y), 0.0f);
 }
 
-GR_Point2d Mid(GR_Point2d const& a, GR_Point2d const& b)
+GR_Point2d ObjMid(GR_Point2d const& a, GR_Point2d const& b)
 {
     return GR_Point2d((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
 }
 
 // One polyline in drawing coordinates through the context's visual builder.
-void Polyline(CGraphicOps& ops, std::initializer_list<GR_Point2d> points, VS_RGBA colour, float width)
+void ObjPolyline(CGraphicOps& ops, std::initializer_list<GR_Point2d> points, VS_RGBA colour, float width)
 {
     CGraphicOpsRend* rend = ops.RendPart();
     if (!rend || !rend->HasVisualBuilder())
         return;
     VS_Canvas& builder = rend->GetVisualBuilder();
     builder.SetLineWidth(width);
-    builder.AddColor(ops.GetPickingTransform() ? ops.ApplyColor(Word(colour)) : colour);
+    builder.AddColor(ops.GetPickingTransform() ? ops.ApplyColor(ObjWord(colour)) : colour);
     builder.BeginPolyline();
     for (GR_Point2d const& p : points)
-        builder.AddVertice(ToVector(p));
+        builder.AddVertice(ObjToVector(p));
     builder.EndObject();
 }
 
-void Outline(CGraphicOps& ops, GR_Box2d const& box, VS_RGBA colour, float width)
+void ObjOutline(CGraphicOps& ops, GR_Box2d const& box, VS_RGBA colour, float width)
 {
     const GR_Point2d c0(box.m_min.x, box.m_min.y), c1(box.m_min.x, box.m_max.y), c2(box.m_max.x, box.m_max.y),
         c3(box.m_max.x, box.m_min.y);
-    Polyline(ops, {c0, c1, c2, c3, c0}, colour, width);
+    ObjPolyline(ops, {c0, c1, c2, c3, c0}, colour, width);
 }
 
-double ViewRotation(CGraphicOps const& ops)
+double ObjViewRotation(CGraphicOps const& ops)
 {
     VS_Vector scale;
     float angle = 0.0f;
@@ -85,31 +85,31 @@ double ViewRotation(CGraphicOps const& ops)
     return double(angle);
 }
 
-bool ShiftHeld()
+bool ObjShiftHeld()
 {
     return PL_Keyboard::Flags(true).IsShiftPressed();
 }
 
-bool OptionHeld()
+bool ObjOptionHeld()
 {
     return PL_Keyboard::Flags(true).IsAlternatePressed();
 }
 
-GR_Point2d ToModel(CGraphicOps const& ops, GR_Point2d const& device)
+GR_Point2d ObjToModel(CGraphicOps const& ops, GR_Point2d const& device)
 {
     GR_Point2d out;
     ops.DeviceToModel(device, out);
     return out;
 }
 
-GR_Point2d ToDevice(CGraphicOps const& ops, GR_Point2d const& model)
+GR_Point2d ObjToDevice(CGraphicOps const& ops, GR_Point2d const& model)
 {
     GR_Point2d out;
     ops.ModelToDevice(model, out);
     return out;
 }
 
-GR_Point2d ToModel(CGraphicOps const& ops, UT_Point const& device)
+GR_Point2d ObjToModel(CGraphicOps const& ops, UT_Point const& device)
 {
     GR_Point2d out;
     ops.DeviceToModel(device, out);
@@ -117,21 +117,21 @@ GR_Point2d ToModel(CGraphicOps const& ops, UT_Point const& device)
 }
 
 // The handle box's corners in drawing coordinates, as seen on screen.
-struct Corners
+struct ObjCorners
 {
     GR_Point2d tl, tr, bl, br;
 };
 
-Corners ScreenCorners(CGraphicOps const& ops, GR_Box2d const& handles, bool pageElements)
+ObjCorners ObjScreenCorners(CGraphicOps const& ops, GR_Box2d const& handles, bool pageElements)
 {
     if (pageElements)
         return {GR_Point2d(handles.m_min.x, handles.m_max.y), handles.m_max, handles.m_min,
                 GR_Point2d(handles.m_max.x, handles.m_min.y)};
-    return {ToModel(ops, handles.m_min), ToModel(ops, GR_Point2d(handles.m_max.x, handles.m_min.y)),
-            ToModel(ops, GR_Point2d(handles.m_min.x, handles.m_max.y)), ToModel(ops, handles.m_max)};
+    return {ObjToModel(ops, handles.m_min), ObjToModel(ops, GR_Point2d(handles.m_max.x, handles.m_min.y)),
+            ObjToModel(ops, GR_Point2d(handles.m_min.x, handles.m_max.y)), ObjToModel(ops, handles.m_max)};
 }
 
-double SignOf(double v)
+double ObjSignOf(double v)
 {
     return v < 0 ? -1.0 : 1.0;
 }
@@ -167,28 +167,28 @@ void DT_SelectableObjectManipulator::ContourCanvasObj::Draw(CGraphicOps& ops)
     GR_Point2d c0(handles.m_min.x, handles.m_min.y), c1(handles.m_min.x, handles.m_max.y),
         c2(handles.m_max.x, handles.m_max.y), c3(handles.m_max.x, handles.m_min.y);
     if (!m_pageElements) {
-        c0 = ToModel(ops, c0);
-        c1 = ToModel(ops, c1);
-        c2 = ToModel(ops, c2);
-        c3 = ToModel(ops, c3);
+        c0 = ObjToModel(ops, c0);
+        c1 = ObjToModel(ops, c1);
+        c2 = ObjToModel(ops, c2);
+        c3 = ObjToModel(ops, c3);
     }
-    unsigned long first = kHandleBlue, second = kHandleWhite;
+    unsigned long first = kObjHandleBlue, second = kObjHandleWhite;
     if (m_inverted)
         std::swap(first, second);
     if (!m_pivotOnly) {
-        Polyline(ops, {c0, c1, c2, c3, c0}, kBlue, 1.0f);
-        const double a = m_pageElements ? ViewRotation(ops) - kPi : 0.0;
-        const GR_Point2d origin = ToModel(ops, GR_Point2d(0, 0));
-        const GR_Point2d end = ToModel(ops, GR_Point2d(20 * std::cos(-a), 20 * std::sin(-a)));
-        const GR_Point2d b = Mid(c2, c3);
+        ObjPolyline(ops, {c0, c1, c2, c3, c0}, kObjBlue, 1.0f);
+        const double a = m_pageElements ? ObjViewRotation(ops) - kObjPi : 0.0;
+        const GR_Point2d origin = ObjToModel(ops, GR_Point2d(0, 0));
+        const GR_Point2d end = ObjToModel(ops, GR_Point2d(20 * std::cos(-a), 20 * std::sin(-a)));
+        const GR_Point2d b = ObjMid(c2, c3);
         const GR_Point2d knob = b + (end - origin);
-        Polyline(ops, {b, knob}, kBlue, 1.0f);
-        VU_RendUtils::DrawFixedSizeFilledCircle(ops, ToVector(knob), first, second, 8.0);
-        const double degrees = a * 180.0 / kPi;
-        for (GR_Point2d const& p : {c0, c1, c2, c3, Mid(c0, c1), Mid(c1, c2), b, Mid(c3, c0)})
-            VU_RendUtils::DrawFixedSizeFilledSquare(ops, ToVector(p), degrees, first, second, 6.0);
+        ObjPolyline(ops, {b, knob}, kObjBlue, 1.0f);
+        VU_RendUtils::DrawFixedSizeFilledCircle(ops, ObjToVector(knob), first, second, 8.0);
+        const double degrees = a * 180.0 / kObjPi;
+        for (GR_Point2d const& p : {c0, c1, c2, c3, ObjMid(c0, c1), ObjMid(c1, c2), b, ObjMid(c3, c0)})
+            VU_RendUtils::DrawFixedSizeFilledSquare(ops, ObjToVector(p), degrees, first, second, 6.0);
     }
-    VU_RendUtils::DrawFixedSizeFilledCircle(ops, ToVector(m_box.GetCenter() + m_pivotOffset), first, second, 8.0);
+    VU_RendUtils::DrawFixedSizeFilledCircle(ops, ObjToVector(m_box.GetCenter() + m_pivotOffset), first, second, 8.0);
 }
 
 void DT_SelectableObjectManipulator::ContourCanvasObj::DrawOnlyBox(CGraphicOps& ops, VS_RGBA colour,
@@ -196,7 +196,7 @@ void DT_SelectableObjectManipulator::ContourCanvasObj::DrawOnlyBox(CGraphicOps& 
 {
     if (m_pivotOnly || m_box.IsEmpty())
         return;
-    Outline(ops, m_box, colour, float(width));
+    ObjOutline(ops, m_box, colour, float(width));
 }
 
 // The manipulator.
@@ -229,49 +229,49 @@ int DT_SelectableObjectManipulator::AnalyzePoint(UT_Point const& point, CGraphic
         t = std::max(ops.DeviceToModel(4.0), 4.0);
         r = ops.DeviceToModel(32.0) - t;
         k = 2.0 * ops.DeviceToModel(20.0);
-        p = ToModel(ops, point);
-        base = ViewRotation(ops) - kPi;
+        p = ObjToModel(ops, point);
+        base = ObjViewRotation(ops) - kObjPi;
     } else {
-        centre = ToDevice(ops, pivot);
+        centre = ObjToDevice(ops, pivot);
     }
     angle = float(base);
     const double x = p.x, y = p.y;
     const double x0 = handles.m_min.x, y0 = handles.m_min.y, x1 = handles.m_max.x, y1 = handles.m_max.y;
     const double cx = (x0 + x1) * 0.5, cy = (y0 + y1) * 0.5;
 
-    if (Near(x, centre.x, t) && Near(y, centre.y, t))
+    if (ObjNear(x, centre.x, t) && ObjNear(y, centre.y, t))
         return 10;
 
     const bool rotation =
-        (Between(x, x0 - r, x0 - t) && Between(y, y0 - r, y0 + t)) ||
-        (Between(y, y0 - r, y0 - t) && Between(x, x0 - r, x0 + t)) ||
-        (Between(x, x1 + t, x1 + r) && Between(y, y0 - r, y0 + t)) ||
-        (Between(y, y0 - r, y0 - t) && Between(x, x1 - t, x1 + r)) ||
-        (Between(x, x0 - r, x0 - t) && Between(y, y1 - t, y1 + r)) ||
-        (Between(y, y1 + t, y1 + r) && Between(x, x0 - r, x0 + t)) ||
-        (Between(x, x1 + t, x1 + r) && Between(y, y1 - t, y1 + r)) ||
-        (Between(y, y1 + t, y1 + r) && Between(x, x1 - t, x1 + r));
+        (ObjBetween(x, x0 - r, x0 - t) && ObjBetween(y, y0 - r, y0 + t)) ||
+        (ObjBetween(y, y0 - r, y0 - t) && ObjBetween(x, x0 - r, x0 + t)) ||
+        (ObjBetween(x, x1 + t, x1 + r) && ObjBetween(y, y0 - r, y0 + t)) ||
+        (ObjBetween(y, y0 - r, y0 - t) && ObjBetween(x, x1 - t, x1 + r)) ||
+        (ObjBetween(x, x0 - r, x0 - t) && ObjBetween(y, y1 - t, y1 + r)) ||
+        (ObjBetween(y, y1 + t, y1 + r) && ObjBetween(x, x0 - r, x0 + t)) ||
+        (ObjBetween(x, x1 + t, x1 + r) && ObjBetween(y, y1 - t, y1 + r)) ||
+        (ObjBetween(y, y1 + t, y1 + r) && ObjBetween(x, x1 - t, x1 + r));
     if (rotation)
         return 9;
 
-    const bool rowA = Near(y, y0, t), rowB = Near(y, y1, t), middle = Near(y, cy, t);
+    const bool rowA = ObjNear(y, y0, t), rowB = ObjNear(y, y1, t), middle = ObjNear(y, cy, t);
     int zone = 0;
-    if (Near(x, x0, t)) {
+    if (ObjNear(x, x0, t)) {
         zone = middle ? 2 : rowA ? (pageElements ? 3 : 1) : rowB ? (pageElements ? 1 : 3) : 0;
-    } else if (Near(x, cx, t)) {
+    } else if (ObjNear(x, cx, t)) {
         zone = rowA ? (pageElements ? 5 : 4) : rowB ? (pageElements ? 4 : 5) : 0;
-    } else if (Near(x, x1, t)) {
+    } else if (ObjNear(x, x1, t)) {
         zone = middle ? 7 : rowA ? (pageElements ? 8 : 6) : rowB ? (pageElements ? 6 : 8) : 0;
     } else {
-        return Near(x, x1 + k, t) && Near(y, cy, t) ? 9 : 0;
+        return ObjNear(x, x1 + k, t) && ObjNear(y, cy, t) ? 9 : 0;
     }
     switch (zone) {
     case 1:
-    case 8: angle += float(-kPi / 4); break;
+    case 8: angle += float(-kObjPi / 4); break;
     case 3:
-    case 6: angle += float(kPi / 4); break;
+    case 6: angle += float(kObjPi / 4); break;
     case 4:
-    case 5: angle += float(kPi / 2); break;
+    case 5: angle += float(kObjPi / 2); break;
     default: break;
     }
     return zone;
@@ -280,7 +280,7 @@ int DT_SelectableObjectManipulator::AnalyzePoint(UT_Point const& point, CGraphic
 bool DT_SelectableObjectManipulator::GeometricPicking(UT_Point const& point, CGraphicOps& ops, GR_Box2d const& box)
 {
     m_centreAtPick = box.GetCenter();
-    m_downPoint = ToModel(ops, point);
+    m_downPoint = ObjToModel(ops, point);
     if (box.IsEmpty()) {
         m_zone = 0;
         return false;
@@ -309,7 +309,7 @@ void DT_SelectableObjectManipulator::OnButtonDown(UT_Point const& point, CCanvas
 {
     if (m_mode == eIdle) {
         m_mode = eMove;
-        m_downPoint = ToModel(ops, point);
+        m_downPoint = ObjToModel(ops, point);
     }
     m_transformation.Identity();
     if (emptySelection)
@@ -322,7 +322,7 @@ void DT_SelectableObjectManipulator::OnMouseMove(UT_Point const& point, CCanvas&
     if (m_mode == eIdle)
         return;
     CalculatePivot(ops, box);
-    const GR_Point2d p = ToModel(ops, point);
+    const GR_Point2d p = ObjToModel(ops, point);
     preview = ops;
     switch (m_mode) {
     case eMove:
@@ -347,8 +347,8 @@ void DT_SelectableObjectManipulator::CalculatePivot(CGraphicOps const& ops, GR_B
 {
     GR_Box2d handles;
     ContourCanvasObj(box, m_pivotOffset, false, false, m_pageElements).ComputeBox(handles, ops);
-    const Corners c = ScreenCorners(ops, handles, m_pageElements);
-    const bool option = OptionHeld();
+    const ObjCorners c = ObjScreenCorners(ops, handles, m_pageElements);
+    const bool option = ObjOptionHeld();
     const GR_Point2d pivot = m_centreAtPick + m_pivotOffset;
     switch (m_mode) {
     case eRotate: m_origin = option ? m_centreAtPick : pivot; break;
@@ -356,17 +356,17 @@ void DT_SelectableObjectManipulator::CalculatePivot(CGraphicOps const& ops, GR_B
         if (option)
             m_origin = pivot;
         else if (m_zone == 7)
-            m_origin = Mid(c.tl, c.bl);
+            m_origin = ObjMid(c.tl, c.bl);
         else if (m_zone == 2)
-            m_origin = Mid(c.tr, c.br);
+            m_origin = ObjMid(c.tr, c.br);
         break;
     case eScaleVertical:
         if (option)
             m_origin = pivot;
         else if (m_zone == 5)
-            m_origin = Mid(c.tl, c.tr);
+            m_origin = ObjMid(c.tl, c.tr);
         else if (m_zone == 4)
-            m_origin = Mid(c.bl, c.br);
+            m_origin = ObjMid(c.bl, c.br);
         break;
     case eScaleCorner:
         if (option)
@@ -423,9 +423,9 @@ GR_Matrix2x3 DT_SelectableObjectManipulator::GetScalingTransformation(CGraphicOp
 {
     GR_Point2d o = m_origin, f = from, t = to;
     if (!m_pageElements) {
-        o = ToDevice(ops, o);
-        f = ToDevice(ops, f);
-        t = ToDevice(ops, t);
+        o = ObjToDevice(ops, o);
+        f = ObjToDevice(ops, f);
+        t = ObjToDevice(ops, t);
     }
     const GR_Vector2d n = t - o, d = f - o;
     double sx = 1.0, sy = 1.0;
@@ -433,16 +433,16 @@ GR_Matrix2x3 DT_SelectableObjectManipulator::GetScalingTransformation(CGraphicOp
         sx = (n.x == 0.0 ? 1.0 : n.x) / d.x;
     if ((m_mode == eScaleVertical || m_mode == eScaleCorner) && d.y != 0.0)
         sy = (n.y == 0.0 ? 1.0 : n.y) / d.y;
-    if (ShiftHeld()) {
+    if (ObjShiftHeld()) {
         if (m_mode == eScaleCorner) {
             if (std::fabs(sx) > std::fabs(sy))
-                sy = std::fabs(sx) * SignOf(sy);
+                sy = std::fabs(sx) * ObjSignOf(sy);
             else
-                sx = std::fabs(sy) * SignOf(sx);
+                sx = std::fabs(sy) * ObjSignOf(sx);
         } else if (m_mode == eScaleHorizontal) {
-            sy = std::fabs(sx) * SignOf(sy);
+            sy = std::fabs(sx) * ObjSignOf(sy);
         } else if (m_mode == eScaleVertical) {
-            sx = std::fabs(sy) * SignOf(sx);
+            sx = std::fabs(sy) * ObjSignOf(sx);
         }
     }
     GR_Matrix2x3 m = GR_Matrix2x3::CreateTranslate(GR_Point2d() - o);
@@ -458,7 +458,7 @@ GR_Matrix2x3 DT_SelectableObjectManipulator::GetScalingTransformation(CGraphicOp
 void DT_SelectableObjectManipulator::ComputeScaling(CGraphicOps& ops, GR_Point2d const& point, GR_Box2d const& box)
 {
     GR_Point2d p = point;
-    if (m_snapping && !ShiftHeld()) {
+    if (m_snapping && !ObjShiftHeld()) {
         const GR_Matrix2x3 first = GetScalingTransformation(ops, m_downPoint, p);
         const GR_Point2d a = first.Transform(box.m_min), b = first.Transform(box.m_max);
         const bool mirrorX = a.x > b.x, mirrorY = a.y > b.y;
@@ -498,8 +498,8 @@ void DT_SelectableObjectManipulator::ComputeRotation(CGraphicOps& ops, GR_Point2
         theta = -std::atan2(v.x * u.y - v.y * u.x, v.x * u.x + v.y * u.y);
     }
     if (m_constrain) {
-        const double degrees = std::floor(-theta * 180.0 / kPi / 15.0 + 0.5) * 15.0;
-        theta = -degrees * kPi / 180.0;
+        const double degrees = std::floor(-theta * 180.0 / kObjPi / 15.0 + 0.5) * 15.0;
+        theta = -degrees * kObjPi / 180.0;
     }
     m_transformation = GR_Matrix2x3::CreateTranslate(GR_Point2d() - m_origin);
     m_transformation.Rotate(theta);
@@ -536,24 +536,24 @@ void DT_SelectableObjectManipulator::DrawRotatePath(CGraphicOps&, GR_Box2d const
 
 double DT_SelectableObjectManipulator::MarkerAngle(CGraphicOps const& ops) const
 {
-    return m_pageElements ? (ViewRotation(ops) - kPi) * 180.0 / kPi : 0.0;
+    return m_pageElements ? (ObjViewRotation(ops) - kObjPi) * 180.0 / kObjPi : 0.0;
 }
 
 void DT_SelectableObjectManipulator::DrawSnappingPts(CGraphicOps& ops, GR_Point2d const& point)
 {
-    VU_RendUtils::DrawFixedSizeFilledSquare(ops, ToVector(point), MarkerAngle(ops), kMarkerRed, kHandleWhite, 6.0);
+    VU_RendUtils::DrawFixedSizeFilledSquare(ops, ObjToVector(point), MarkerAngle(ops), kObjMarkerRed, kObjHandleWhite, 6.0);
 }
 
 void DT_SelectableObjectManipulator::DrawSpacingSnappingPts(CGraphicOps& ops, GR_Point2d const& point, bool vertical)
 {
-    VU_RendUtils::DrawFixedSizeFilledDrawRectangle(ops, ToVector(point), MarkerAngle(ops), kMarkerRed, kHandleWhite,
+    VU_RendUtils::DrawFixedSizeFilledDrawRectangle(ops, ObjToVector(point), MarkerAngle(ops), kObjMarkerRed, kObjHandleWhite,
                                                    vertical ? 2.0 : 9.0, vertical ? 9.0 : 2.0);
 }
 
 void DT_SelectableObjectManipulator::DrawSnapDecoration(CGraphicOps& ops, GR_Box2d const& box)
 {
     if (m_snapResult.bHasSnap())
-        ContourCanvasObj(box, GR_Vector2d(), false, false, m_pageElements).DrawOnlyBox(ops, kGrey, 1);
+        ContourCanvasObj(box, GR_Vector2d(), false, false, m_pageElements).DrawOnlyBox(ops, kObjGrey, 1);
     if (!m_snapping)
         return;
     for (GR_SnapData::Side side : {GR_SnapData::eMinY, GR_SnapData::eCenterY, GR_SnapData::eMaxY,
@@ -565,7 +565,7 @@ void DT_SelectableObjectManipulator::DrawSnapDecoration(CGraphicOps& ops, GR_Box
         if ((flags & 1) && aligned != m_snapResult.alignedBoxes.end() && !aligned->second.empty()) {
             GR_SnapData::BoxList const& targets = aligned->second;
             for (GR_Box2d const& target : targets)
-                Outline(ops, target, kGrey, 1.0f);
+                ObjOutline(ops, target, kObjGrey, 1.0f);
             const double line = GR_SnapData::SideValue(targets.front(), side);
             // The guide runs across the centres, along the other axis.
             std::set<double> centres;
@@ -573,7 +573,7 @@ void DT_SelectableObjectManipulator::DrawSnapDecoration(CGraphicOps& ops, GR_Box
             for (GR_Box2d const& target : targets)
                 centres.insert(vertical ? target.GetCenter().x : target.GetCenter().y);
             auto at = [&](double along) { return vertical ? GR_Point2d(along, line) : GR_Point2d(line, along); };
-            Polyline(ops, {at(*centres.begin()), at(*centres.rbegin())}, kGuideBlue, 1.0f);
+            ObjPolyline(ops, {at(*centres.begin()), at(*centres.rbegin())}, kObjGuideBlue, 1.0f);
             for (double along : centres)
                 DrawSnappingPts(ops, at(along));
         }
@@ -581,7 +581,7 @@ void DT_SelectableObjectManipulator::DrawSnapDecoration(CGraphicOps& ops, GR_Box
         if ((flags & 2) && spaced != m_snapResult.spacedBoxes.end() && !spaced->second.empty()) {
             GR_SnapData::BoxList const& targets = spaced->second;
             for (GR_Box2d const& target : targets)
-                Outline(ops, target, kGrey, 1.0f);
+                ObjOutline(ops, target, kObjGrey, 1.0f);
             GR_Box2d const& first = targets.front();
             double from = 0.0, to = 0.0, lo = 0.0, hi = 0.0;
             double targetsLo = vertical ? first.m_min.x : first.m_min.y;
@@ -605,7 +605,7 @@ void DT_SelectableObjectManipulator::DrawSnapDecoration(CGraphicOps& ops, GR_Box
                 return vertical ? GR_Point2d(across, along) : GR_Point2d(along, across);
             };
             for (double across : {lo, hi}) {
-                Polyline(ops, {at(across, from), at(across, to)}, kGapRed, 1.0f);
+                ObjPolyline(ops, {at(across, from), at(across, to)}, kObjGapRed, 1.0f);
                 DrawSpacingSnappingPts(ops, at(across, from), !vertical);
                 DrawSpacingSnappingPts(ops, at(across, to), !vertical);
             }

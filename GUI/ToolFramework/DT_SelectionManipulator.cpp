@@ -29,18 +29,18 @@
 namespace {
 
 // What selection copies that only bound a zone are drawn with: nothing.
-GR_LineStyle BoundaryOnly()
+GR_LineStyle ManipBoundaryOnly()
 {
     return GR_LineStyle(GR_LineStyle::eNone, CM_ColorId_t(0), 1.0f, true);
 }
 
-bool IsDrawnLine(GR_LineStyle const& style)
+bool ManipIsDrawnLine(GR_LineStyle const& style)
 {
     const auto type = style.GetLineType();
     return type == GR_LineStyle::eColored || type == GR_LineStyle::eHairline || type == GR_LineStyle::eThick;
 }
 
-GR_StrokeData* CopyOf(GR_VectorStroke const& stroke)
+GR_StrokeData* ManipCopyOf(GR_VectorStroke const& stroke)
 {
     auto* data = new GR_StrokeData();
     stroke.CopyAttributes(*data);
@@ -100,7 +100,7 @@ void DT_SelectionManipulator::TransformContour(GR_Contour const& contour, ColorP
     do {
         if (access.IsEmpty() || copies.size() >= limit)
             return;
-        std::unique_ptr<GR_StrokeData> data(CopyOf(*access.GetStroke()));
+        std::unique_ptr<GR_StrokeData> data(ManipCopyOf(*access.GetStroke()));
         if (transform)
             TransformBezierPath(data->GetPath(), access.GetStroke()->GetPath());
         if (access.GetExtremity() == GR_StrokeAccess::eEnd) {
@@ -110,8 +110,8 @@ void DT_SelectionManipulator::TransformContour(GR_Contour const& contour, ColorP
             data->SetFirstColor(color);
             data->SetSecondColor(ColorPtr());
         }
-        if (IsDrawnLine(data->GetLineStyle()))
-            data->SetLineStyle(BoundaryOnly());
+        if (ManipIsDrawnLine(data->GetLineStyle()))
+            data->SetLineStyle(ManipBoundaryOnly());
         copies.push_back(std::move(data));
         access = access.GetNextInContour();
     } while (access != start);
@@ -150,7 +150,7 @@ void DT_SelectionManipulator::CopyEntry(DT_DrawingSelection::LayerEntry const& e
                 TransformContour(*child, colour, container, transform);
     }
     for (GR_VectorStroke* stroke : entry.second) {
-        GR_StrokeData* data = CopyOf(*stroke);
+        GR_StrokeData* data = ManipCopyOf(*stroke);
         if (transform)
             TransformBezierPath(data->GetPath(), stroke->GetPath());
         data->SetFirstColor(ColorPtr());
@@ -255,7 +255,7 @@ void DT_SelectionManipulator::DeleteSelection(GR_DrawingAccess& access, DT_Drawi
         if (contour)
             DeleteContour(access, *contour);
     for (GR_VectorStroke* stroke : entry.second)
-        access.SetLineStyle(stroke, BoundaryOnly());
+        access.SetLineStyle(stroke, ManipBoundaryOnly());
 }
 
 void DT_SelectionManipulator::DeleteSelection(GR_DrawingAccess& access, DT_DrawingSelection const& selection)
