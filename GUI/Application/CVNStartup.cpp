@@ -4,15 +4,20 @@
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/FontManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_PickTool.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/Dialogs/PR_ProjectConversionSettingsUI.h"
+#include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/Resources/RM_CursorManager.h"
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Widgets/UI_QuorvaneStyle.h"
 #include "GUI/Widgets/UI_StyleSheet.h"
@@ -54,7 +59,8 @@
 namespace {
 
 // What the document commands ask of the program: the wait cursor of the
-// cursor manager while a long command runs.
+// cursor manager while a long command runs, and the notices of the
+// scene-planning settings.
 class CVNCommandApplication : public DC_ApplicationInterface
 {
     struct Waiting : WaitCursor
@@ -71,6 +77,13 @@ public:
         auto waiting = std::make_unique<Waiting>();
         waiting->cursor = cursors->SetWaitCursor();
         return waiting;
+    }
+
+    void UpdateSettingsObservers(SPO_SettingsMgr* settings, int kind) override
+    {
+        SPO_SettingsUpdateData data;
+        data.kind = kind;
+        settings->UpdateAllObserver(nullptr, data);
     }
 };
 
@@ -111,6 +124,9 @@ void CVNInstallResourceServices()
         [](const UT_String& name) { return RM_CoreResource::RM_GetResourcePath(name, true); });
     // Media objects build their scenes by dropping library nodes.
     QV_InstallTemplateLibrary();
+    // The scene-planning selection follows every project's scenes; it must
+    // be in place before the first project is made.
+    SP_GlobalSelectionMgrObservable::Install();
     // Pasted and restored cells drop into their levels as undoable commands.
     DD_InstallCellDrops();
     // Palette colours draw through the shaders of the canvas register; a
@@ -149,6 +165,16 @@ void CVNInstallApplicationServices()
     // Text layers measure and outline their glyphs through it; it reads
     // the font database, which needs the application object.
     FontManager::InstallShared();
+    // The drawing view's tools, made by every drawing-tool manager.
+    DT_InstallDrawingTools();
+    // The droppers; the manager makes the pen dropper only where the
+    // product has it.
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eDropperTool, [](DT_ToolContext& context) {
+        return static_cast<CDrawTool*>(new DT_PickTool(context, false));
+    });
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePenDropperTool, [](DT_ToolContext& context) {
+        return static_cast<CDrawTool*>(new DT_PickTool(context, true));
+    });
 }
 
 void CVNStartApplication(CVNApplication& app)

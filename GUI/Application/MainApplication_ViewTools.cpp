@@ -9,7 +9,6 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
-#include "GUI/ToolFramework/DT_PickTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_SoftenEdgeDlg.h"
 #include "GUI/Views/CCanvasView.h"
@@ -129,14 +128,6 @@ const bool g_hooksInstalled = [] {
     CVNAppCommandInterface::_instance = &g_commandImplement;
     CVNAppRenderInterface::_instance = &g_renderImplement;
     DC_DrawingToolsInterface::Install(&g_drawingTools);
-    // The droppers; the manager makes the pen dropper only where the
-    // product has it.
-    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eDropperTool, [](DT_ToolContext& context) {
-        return static_cast<CDrawTool*>(new DT_PickTool(context, false));
-    });
-    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePenDropperTool, [](DT_ToolContext& context) {
-        return static_cast<CDrawTool*>(new DT_PickTool(context, true));
-    });
     return true;
 }();
 

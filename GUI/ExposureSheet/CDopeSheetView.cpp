@@ -7,9 +7,11 @@
 #include "Service/Commands/DC_DrawingCommands.h"
 #include "Service/Commands/DC_DrawingNameCommands.h"
 #include "Service/Commands/DC_DrawingSelection.h"
+#include "Service/Commands/DC_EffectCommands.h"
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
 #include "Service/Commands/DC_PageCommands.h"
+#include "Service/Effects/FX_Factory.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_ClonableLevel.h"
@@ -372,6 +374,54 @@ void CDopeSheetView::OnAddPegElement()
 void CDopeSheetView::OnAddCameraElement()
 {
     AddElement("Camera", eCameraLevel, 20);
+}
+
+void CDopeSheetView::DopeSheetAddFxLevel(unsigned count, const UT_String& name, int effectType)
+{
+    CDopeSheetObj* scene = CurrentScene();
+    if (!scene)
+        return;
+    DC_CreateEffectCommand create(CAnimationSetObj::s_pAS, true, name, static_cast<int>(count), effectType,
+                                  AS_COVisIdx(AS_COVisIdx::eGroup3, 0), scene->GetId());
+    Run(create, "Add an Element");
+    UT_WarningMessage(Translated("The new element(s) you added cannot be seen or modified in Drawing Mode. To see "
+                                 "and modify these elements, you must switch to Sceneplanning Mode.\n[E1066]"));
+}
+
+void CDopeSheetView::AddFxElement(const char* name, int effectType)
+{
+    if (CDopeSheetObj* scene = CurrentScene())
+        DopeSheetAddFxLevel(1, scene->UniqLevelName(Translated(name)), effectType);
+}
+
+void CDopeSheetView::OnAddColorFxElement()
+{
+    AddFxElement("Effect", FX_Factory::eColorTransform);
+}
+
+void CDopeSheetView::OnAddClipFxElement()
+{
+    AddFxElement("Effect", FX_Factory::eClip);
+}
+
+void CDopeSheetView::OnAddBlurFxElement()
+{
+    AddFxElement("Blur", FX_Factory::eBlur);
+}
+
+void CDopeSheetView::OnAddShakeFxElement()
+{
+    AddFxElement("Shake", FX_Factory::eShake);
+}
+
+void CDopeSheetView::OnAddWeatherFxElement()
+{
+    AddFxElement("Weather", FX_Factory::eNatureParticles);
+}
+
+void CDopeSheetView::OnAddHollywoodFxElement()
+{
+    AddFxElement("Blockbuster", FX_Factory::eBlockbusterParticles);
 }
 
 void CDopeSheetView::OnDopeSheetDeleteElement()

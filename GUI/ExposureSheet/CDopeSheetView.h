@@ -12,6 +12,7 @@
 #include <vector>
 
 class CLightTableControl;
+class UT_String;
 class GUT_CmdUI;
 
 class CDopeSheetView : public QWidget, public GUT_PasteStrategyInterface
@@ -63,6 +64,14 @@ public slots:
     void OnAddSoundElement();
     void OnAddPegElement();
     void OnAddCameraElement();
+    // One effect element of a kind before the first column, with its
+    // parameter groups.
+    void OnAddColorFxElement();
+    void OnAddClipFxElement();
+    void OnAddBlurFxElement();
+    void OnAddShakeFxElement();
+    void OnAddWeatherFxElement();
+    void OnAddHollywoodFxElement();
     // The current element, while a drawing element stays in the scene.
     void OnDopeSheetDeleteElement();
     void OnUpdateDopeSheetDeleteElement(GUT_CmdUI* ui);
@@ -156,6 +165,9 @@ public:
 
 private:
     void AddElement(const char* name, int kind, int factoryValue);
+    // One effect element under a unique form of the name.
+    void AddFxElement(const char* name, int effectType);
+    void DopeSheetAddFxLevel(unsigned count, const UT_String& name, int effectType);
     // Moves the current column to a visible index under the label.
     void MoveCurrentElement(int target, const char* label);
     void HideShowElements(const std::vector<int>& levels, bool show, const char* label);

@@ -20,3 +20,9 @@ std::unique_ptr<DC_ApplicationInterface::WaitCursor> DC_ApplicationInterface::Sh
 {
     return s_installed ? s_installed->SetWaitCursor() : nullptr;
 }
+
+void DC_ApplicationInterface::NotifySettingsObservers(SPO_SettingsMgr* settings, int kind)
+{
+    if (s_installed && settings)
+        s_installed->UpdateSettingsObservers(settings, kind);
+}

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class SPO_SettingsMgr;
+
 class DC_ApplicationInterface
 {
 public:
@@ -20,10 +22,16 @@ public:
 
     // The wait cursor while a long command runs; null when there is none.
     virtual std::unique_ptr<WaitCursor> SetWaitCursor() = 0;
+    // Tells the observers of a project's scene-planning settings that they
+    // changed, with the notice's kind; the settings live above the
+    // commands, so only the application can reach them.
+    virtual void UpdateSettingsObservers(SPO_SettingsMgr*, int) {}
 
     // Returns the one installed before; null uninstalls.
     static DC_ApplicationInterface* Install(DC_ApplicationInterface* application);
     static DC_ApplicationInterface* Installed();
     // The installed one's wait cursor, or null.
     static std::unique_ptr<WaitCursor> ShowWaitCursor();
+    // Through the installed one; nothing without one or without settings.
+    static void NotifySettingsObservers(SPO_SettingsMgr* settings, int kind);
 };

@@ -1,5 +1,6 @@
 #include "Service/Effects/FX_Effects.h"
 
+#include "Service/Functions/CInterpolation.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 
@@ -13,20 +14,6 @@ CVN_REGISTER_STORED_CLASS(FX_BlurEffect, "FX_BlurEffect", 503)
 CVN_REGISTER_STORED_CLASS(FX_ShakeEffect, "FX_ShakeEffect", 504)
 CVN_REGISTER_STORED_CLASS(FX_WeatherEffect, "FX_WeatherEffect", 505)
 
-namespace {
-// Where a local frame sits between the first (0) and last (1) value.
-float Phase(int frame, int duration)
-{
-    if (duration <= 1)
-        return 0.0f;
-    return static_cast<float>(std::clamp(frame, 0, duration - 1)) / static_cast<float>(duration - 1);
-}
-
-float Between(const float (&v)[2], float t)
-{
-    return v[0] + (v[1] - v[0]) * t;
-}
-} // namespace
 
 void FX_Base::getMatrix(VS_Matrix& m, int) const
 {
@@ -43,42 +30,67 @@ void FX_Base::Store(CPersistentStore&) const {}
 
 FX_ColorTransform::FX_ColorTransform()
 {
-    for (int k = 0; k < 2; ++k)
-        for (int c = 0; c < 4; ++c) {
-            m_mul[k][c] = 1.0f;
-            m_add[k][c] = 0.0f;
-        }
+    for (int c = 0; c < eChannelCount; ++c)
+        m_channels[c] = NewFunction(c < eRedAddend ? 1.0 : 0.0);
+}
+
+FX_ColorTransform::~FX_ColorTransform() = default;
+
+std::vector<CInterpolation*> FX_ColorTransform::GetFunctions() const
+{
+    std::vector<CInterpolation*> functions;
+    for (const auto& channel : m_channels)
+        functions.push_back(channel.get());
+    return functions;
+}
+
+CInterpolation* FX_ColorTransform::GetChannel(int channel) const
+{
+    return channel >= 0 && channel < eChannelCount ? m_channels[channel].get() : nullptr;
+}
+
+bool FX_ColorTransform::UpdateChannel(int channel, CFunctionBase* function)
+{
+    return channel >= 0 && channel < eChannelCount && Replace(m_channels[channel], function);
 }
 
 FX_ParamList FX_ColorTransform::GetParamList() const
 {
-    return {{UT_String("Red"), m_mul[0][0]}, {UT_String("Green"), m_mul[0][1]},
-            {UT_String("Blue"), m_mul[0][2]}, {UT_String("Alpha"), m_mul[0][3]}};
+    return {{UT_String("Red"), float(m_channels[eRedMultiplier]->ValueAt(0))},
+            {UT_String("Green"), float(m_channels[eGreenMultiplier]->ValueAt(0))},
+            {UT_String("Blue"), float(m_channels[eBlueMultiplier]->ValueAt(0))},
+            {UT_String("Alpha"), float(m_channels[eAlphaMultiplier]->ValueAt(0))}};
 }
 
 void FX_ColorTransform::GetColorTransform(float* mul, float* add, int frame) const
 {
-    const float t = Phase(frame, m_duration);
+    int f = frame < 0 ? 0 : frame;
+    const int duration = m_channels[eRedAddend]->GetDuration();
+    if (duration < f)
+        f = duration - 1;
     for (int c = 0; c < 4; ++c) {
-        mul[c] = m_mul[0][c] + (m_mul[1][c] - m_mul[0][c]) * t;
-        add[c] = m_add[0][c] + (m_add[1][c] - m_add[0][c]) * t;
+        mul[c] = static_cast<float>(m_channels[eRedMultiplier + c]->ValueAt(f));
+        add[c] = static_cast<float>(m_channels[eRedAddend + c]->ValueAt(f));
     }
 }
 
 void FX_ColorTransform::Store(CPersistentStore& store) const
 {
-    for (int k = 0; k < 2; ++k)
-        for (int c = 0; c < 4; ++c)
-            store << m_mul[k][c] << m_add[k][c];
-    store << m_flatten;
+    for (const auto& channel : m_channels)
+        StoreFunction(store, channel);
+    if (store.GetFileVersion() >= kVersionFlatten)
+        store << m_flatten;
 }
 
 void FX_ColorTransform::Load(CPersistentStore& store)
 {
-    for (int k = 0; k < 2; ++k)
-        for (int c = 0; c < 4; ++c)
-            store >> m_mul[k][c] >> m_add[k][c];
-    store >> m_flatten;
+    for (auto& channel : m_channels)
+        LoadFunction(store, channel);
+    m_flatten = false;
+    if (store.GetFileVersion() >= kVersionFlatten)
+        store >> m_flatten;
+    for (auto& channel : m_channels)
+        channel->SetNeverCreateConstantKeyFrame(true);
 }
 
 void FX_ClipEffect::Store(CPersistentStore& store) const
@@ -130,58 +142,95 @@ void FX_DropShadow::Load(CPersistentStore& store)
     store >> m_offsetX >> m_offsetY;
 }
 
+FX_BlurEffect::FX_BlurEffect()
+    : m_radius(NewFunction(4.0))
+    , m_angle(NewFunction(0.0))
+{}
+
+FX_BlurEffect::~FX_BlurEffect() = default;
+
+std::vector<CInterpolation*> FX_BlurEffect::GetFunctions() const
+{
+    return {m_radius.get(), m_angle.get()};
+}
+
 FX_ParamList FX_BlurEffect::GetParamList() const
 {
-    return {{UT_String("Radius"), m_radius[0]}, {UT_String("Angle"), m_angle[0]}};
+    return {{UT_String("Radius"), GetRadius(0)}, {UT_String("Angle"), GetAngle(0)}};
 }
 
 float FX_BlurEffect::GetRadius(int frame) const
 {
-    return Between(m_radius, Phase(frame, m_duration));
+    return static_cast<float>(m_radius->ValueAt(frame));
 }
 
 float FX_BlurEffect::GetAngle(int frame) const
 {
-    return Between(m_angle, Phase(frame, m_duration));
+    return static_cast<float>(m_angle->ValueAt(frame));
 }
 
 void FX_BlurEffect::Store(CPersistentStore& store) const
 {
-    store << m_radius[0] << m_radius[1] << m_angle[0] << m_angle[1] << m_mode;
+    store << std::int32_t(m_mode);
+    StoreFunction(store, m_radius);
+    StoreFunction(store, m_angle);
 }
 
 void FX_BlurEffect::Load(CPersistentStore& store)
 {
-    store >> m_radius[0] >> m_radius[1] >> m_angle[0] >> m_angle[1] >> m_mode;
+    std::int32_t mode = 0;
+    store >> mode;
+    m_mode = mode;
+    LoadFunction(store, m_radius);
+    LoadFunction(store, m_angle);
+}
+
+FX_ShakeEffect::FX_ShakeEffect()
+    : m_amplitude(NewFunction(20.0))
+{}
+
+FX_ShakeEffect::~FX_ShakeEffect() = default;
+
+std::vector<CInterpolation*> FX_ShakeEffect::GetFunctions() const
+{
+    return {m_amplitude.get()};
+}
+
+double FX_ShakeEffect::GetAmplitude(int frame) const
+{
+    return m_amplitude->ValueAt(frame);
 }
 
 FX_ParamList FX_ShakeEffect::GetParamList() const
 {
-    return {{UT_String("Amplitude"), m_amplitude}};
+    return {{UT_String("Amplitude"), static_cast<float>(GetAmplitude(0))}};
 }
 
 void FX_ShakeEffect::getMatrixAtLocalFrame(VS_Matrix& m, int frame) const
 {
-    // A small hash of seed and frame: the same frame always shakes the same way.
+    // A small hash of the frame: the same frame always shakes the same way.
     auto unit = [&](std::uint32_t salt) {
-        std::uint32_t h = m_seed * 2654435761u ^ (static_cast<std::uint32_t>(frame) + salt) * 2246822519u;
+        std::uint32_t h = 2654435761u ^ (static_cast<std::uint32_t>(frame) + salt) * 2246822519u;
         h ^= h >> 15;
         h *= 3266489917u;
         h ^= h >> 13;
         return static_cast<float>(h % 20001u) / 10000.0f - 1.0f;
     };
+    const auto amplitude = static_cast<float>(GetAmplitude(frame));
     m.IdentityMatrix();
-    m.TranslateMatrix(unit(0) * m_amplitude, unit(7919) * m_amplitude, 0.0f);
+    m.TranslateMatrix(unit(0) * amplitude, unit(7919) * amplitude, 0.0f);
 }
 
 void FX_ShakeEffect::Store(CPersistentStore& store) const
 {
-    store << m_amplitude << m_seed;
+    store << m_axis << m_halfLife << m_period;
+    StoreFunction(store, m_amplitude);
 }
 
 void FX_ShakeEffect::Load(CPersistentStore& store)
 {
-    store >> m_amplitude >> m_seed;
+    store >> m_axis >> m_halfLife >> m_period;
+    LoadFunction(store, m_amplitude);
 }
 
 FX_ParamList FX_WeatherEffect::GetParamList() const

@@ -1,31 +1,66 @@
 #pragma once
 
-// The six effect classes. Their parameters animate from a first to a last
-// value over the effect's duration unless said otherwise.
+// The six effect classes. The colour transform, the blur and the shake
+// animate through curves of their own (FX_BaseKeyframedEffect).
 
 #include "Service/Effects/FX_Base.h"
+#include "Service/Effects/FX_BaseKeyframedEffect.h"
 
 #include <cstdint>
+#include <memory>
 
 class AS_DrawingLevelObj;
 class CDopeSheetObj;
 struct VS_Vector;
 
-class FX_ColorTransform : public FX_Base
+class FX_ColorTransform : public FX_BaseKeyframedEffect
 {
 public:
+    // The curves in their stored order.
+    enum Channel : int {
+        eRedMultiplier = 0,
+        eGreenMultiplier,
+        eBlueMultiplier,
+        eAlphaMultiplier,
+        eRedAddend,
+        eGreenAddend,
+        eBlueAddend,
+        eAlphaAddend,
+        eChannelCount,
+    };
+
+    // The flatten flag is stored from this file version on.
+    static constexpr int kVersionFlatten = 54;
+
     FX_ColorTransform();
+    ~FX_ColorTransform() override;
     UT_String GetEffectName() const override { return UT_String("Color Transform"); }
     EffectType GetEffectType() const override { return eColorTransform; }
     FX_ParamList GetParamList() const override;
-    // RGBA multipliers and offsets at a frame, clamped to the duration.
+    // RGBA multipliers and addends at a frame; frames before 0 read 0,
+    // frames past the curves their last key.
     void GetColorTransform(float* mul, float* add, int frame) const;
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
+    std::vector<CInterpolation*> GetFunctions() const override;
 
-    float m_mul[2][4];
-    float m_add[2][4];
+    CInterpolation* GetChannel(int channel) const;
+    // Takes an interpolation curve for the channel, freeing the one it
+    // replaces; anything else (null included) is refused and not taken.
+    bool UpdateChannel(int channel, CFunctionBase* function);
+    void UpdateRedMultiplicative(CFunctionBase* f) { UpdateChannel(eRedMultiplier, f); }
+    void UpdateGreenMultiplicative(CFunctionBase* f) { UpdateChannel(eGreenMultiplier, f); }
+    void UpdateBlueMultiplicative(CFunctionBase* f) { UpdateChannel(eBlueMultiplier, f); }
+    void UpdateAlphaMultiplicative(CFunctionBase* f) { UpdateChannel(eAlphaMultiplier, f); }
+    void UpdateRedAdditive(CFunctionBase* f) { UpdateChannel(eRedAddend, f); }
+    void UpdateGreenAdditive(CFunctionBase* f) { UpdateChannel(eGreenAddend, f); }
+    void UpdateBlueAdditive(CFunctionBase* f) { UpdateChannel(eBlueAddend, f); }
+    void UpdateAlphaAdditive(CFunctionBase* f) { UpdateChannel(eAlphaAddend, f); }
+
     bool m_flatten = false;
+
+private:
+    std::unique_ptr<CInterpolation> m_channels[eChannelCount];
 };
 
 class FX_ClipEffect : public FX_Base
@@ -60,9 +95,11 @@ public:
     float m_offsetY = -10.0f;
 };
 
-class FX_BlurEffect : public FX_Base
+class FX_BlurEffect : public FX_BaseKeyframedEffect
 {
 public:
+    FX_BlurEffect();
+    ~FX_BlurEffect() override;
     UT_String GetEffectName() const override { return UT_String("Blur"); }
     EffectType GetEffectType() const override { return eBlur; }
     FX_ParamList GetParamList() const override;
@@ -71,26 +108,46 @@ public:
     float GetAngle(int frame) const;
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
+    // Radius, then angle.
+    std::vector<CInterpolation*> GetFunctions() const override;
 
-    float m_radius[2] = {4.0f, 4.0f};
-    float m_angle[2] = {0.0f, 0.0f};
+    // 0 radial, 1 along the angle.
     int m_mode = 0;
+
+private:
+    std::unique_ptr<CInterpolation> m_radius;
+    std::unique_ptr<CInterpolation> m_angle;
 };
 
-class FX_ShakeEffect : public FX_Base
+class FX_ShakeEffect : public FX_BaseKeyframedEffect
 {
 public:
+    FX_ShakeEffect();
+    ~FX_ShakeEffect() override;
     UT_String GetEffectName() const override { return UT_String("Shake"); }
     EffectType GetEffectType() const override { return eShake; }
     FX_ParamList GetParamList() const override;
     void getMatrix(VS_Matrix& m, int frame) const override { getMatrixAtLocalFrame(m, frame); }
-    // A repeatable offset of at most the amplitude, new each frame.
+    // A repeatable offset of at most the amplitude at the frame, new each
+    // frame.
     void getMatrixAtLocalFrame(VS_Matrix& m, int frame) const;
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
+    // The amplitude alone.
+    std::vector<CInterpolation*> GetFunctions() const override;
+    double GetAmplitude(int frame) const;
 
-    float m_amplitude = 20.0f;
-    std::uint32_t m_seed = 1;
+    // Stored with the shake; the offset above reads only the amplitude.
+    std::int32_t m_axis = 0;
+    double m_halfLife = 6.0;
+    double m_period = 4.0;
+
+protected:
+    // A key the user adds shakes by 1.
+    double NewKeyValue(const CInterpolation&, int) const override { return 1.0; }
+
+private:
+    std::unique_ptr<CInterpolation> m_amplitude;
 };
 
 class FX_WeatherEffect : public FX_Base

@@ -1,6 +1,6 @@
 #include "Service/Functions/C3DFunction.h"
 
-#include "Service/Functions/FunctionPreferences_p.h"
+#include "Service/Functions/FunctionPreferences.h"
 #include "Service/Functions/FunctionStream_p.h"
 #include "Service/Persistence/CPersistentStore.h"
 

@@ -2,7 +2,7 @@
 
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/C3DFunctionBox.h"
-#include "Service/Functions/FunctionPreferences_p.h"
+#include "Service/Functions/FunctionPreferences.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // pasting frames does to a peg's motion and pivot paths.
 #include "Service/Functions/C3DFunction.h"
 
-#include "Service/Functions/FunctionPreferences_p.h"
+#include "Service/Functions/FunctionPreferences.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 

@@ -1,7 +1,7 @@
 #include "Service/Functions/CCatmullCurve.h"
 
 #include "Service/Functions/CFunctionBox.h"
-#include "Service/Functions/FunctionPreferences_p.h"
+#include "Service/Functions/FunctionPreferences.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 

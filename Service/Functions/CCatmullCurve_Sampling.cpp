@@ -4,7 +4,7 @@
 
 #include "Service/Functions/CDiscretizedCurve.h"
 #include "Service/Functions/CFunctionBase.h"
-#include "Service/Functions/FunctionPreferences_p.h"
+#include "Service/Functions/FunctionPreferences.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Service/Functions/CFunctionBase.h"
 
 #include "Service/Functions/CDiscretizedCurve.h"
-#include "Service/Functions/FunctionPreferences_p.h"
+#include "Service/Functions/FunctionPreferences.h"
 #include "Service/Functions/FunctionStream_p.h"
 #include "Service/Persistence/CPersistentStore.h"
 

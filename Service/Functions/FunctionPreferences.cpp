@@ -1,4 +1,4 @@
-#include "Service/Functions/FunctionPreferences_p.h"
+#include "Service/Functions/FunctionPreferences.h"
 
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_String.h"

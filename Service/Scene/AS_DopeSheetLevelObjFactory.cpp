@@ -8,6 +8,7 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_DSLevelInfo.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_EffectLevel.h"
@@ -53,6 +54,15 @@ AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateLevel(const AS_DopeShee
     default:
         return nullptr;
     }
+}
+
+AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateLevel(const AS_DopeSheetLevelType& kind,
+                                                               const UT_String& name, const DopeSheetLevelId& id,
+                                                               const AS_DSLevelInfo& info) const
+{
+    if (const auto* effect = dynamic_cast<const AS_DSEffectLevelInfo*>(&info); effect && kind == eEffectLevel)
+        return AS_EffectLevel::BuildLevel(name, id, effect->GetEffect());
+    return CreateLevel(kind, name, id, 0, 0, 0);
 }
 
 AS_DopeSheetLevelObj* AS_DopeSheetLevelObjFactory::CreateGroup(const UT_String& name, const DopeSheetLevelId& id,

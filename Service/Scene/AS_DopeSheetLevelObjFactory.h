@@ -7,6 +7,7 @@
 #include "Service/UtilitiesSrv/UT_String.h"
 
 class AS_DopeSheetLevelObj;
+class AS_DSLevelInfo;
 class DD_DragFileDescriptor;
 class DD_DropMode;
 class DD_SharedCellsBankList;
@@ -22,6 +23,11 @@ public:
     // class here (6 and any other value). The caller owns the level.
     AS_DopeSheetLevelObj* CreateLevel(const AS_DopeSheetLevelType& kind, const UT_String& name,
                                       const DopeSheetLevelId& id, int a = 0, int b = 0, int c = 0) const;
+    // An effect level (kind 7) over the effect of an AS_DSEffectLevelInfo,
+    // which it then owns; any other kind or record as above, the record's
+    // effect left to the caller.
+    AS_DopeSheetLevelObj* CreateLevel(const AS_DopeSheetLevelType& kind, const UT_String& name,
+                                      const DopeSheetLevelId& id, const AS_DSLevelInfo& info) const;
     // The level a dragged library file makes: sound, bitmap or media link
     // level; null for any other file.
     AS_DopeSheetLevelObj* CreateLevel(const DD_DragFileDescriptor& descriptor, const UT_String& name,

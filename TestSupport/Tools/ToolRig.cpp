@@ -242,11 +242,15 @@ bool ReleaseOn(DT_ToolManager& manager, int x, int y)
 void ToolRig::InstallCreators()
 {
     InstallRecordingCreators(specs, created, log);
+    for (int id : frameworkTools)
+        DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ToolEnum(id), {});
 }
 
 void ToolRig::Build()
 {
     InstallCreators();
+    if (installTools)
+        installTools();
     m_manager = std::make_unique<DT_DrawingToolManager>(m_project.get());
     app.manager = m_manager.get();
     m_manager->SetTwinToolManager(&m_twin);

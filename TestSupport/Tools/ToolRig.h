@@ -21,9 +21,11 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,7 +142,7 @@ public:
     FakeView();
     ~FakeView() override;
 
-    VL_View* GetViewParameters() override { return nullptr; }
+    VL_View* GetViewParameters() override { return viewParameters; }
     void InvalidateCanvas() override { ++invalidations; }
     CCanvas* GetCanvas() override { return &canvas; }
     CGraphicOps* GetGrOps() override { return &ops; }
@@ -148,7 +150,7 @@ public:
     PL_Window GetWindow() override { return PL_Window(&widget); }
     DT_OverlayWindow* CreateOverlayWindow() override { return nullptr; }
     DT_OverlayWindow* GetOverlayWindow() override { return nullptr; }
-    DT_OverlayWindow* CreateTemporaryOverlayWindow() override { return nullptr; }
+    DT_OverlayWindow* CreateTemporaryOverlayWindow() override { return overlay; }
     void ReleaseOverlayWindow() override {}
     CCanvasView* GetCanvasView() override { return nullptr; }
 
@@ -156,6 +158,10 @@ public:
     RecordingCanvas surface;
     CCanvas canvas;
     CGraphicOps ops;
+    // Not owned; none unless a test gives one.
+    VL_View* viewParameters = nullptr;
+    // Not owned; none unless a test gives one.
+    DT_OverlayWindow* overlay = nullptr;
     int invalidations = 0;
 };
 
@@ -281,6 +287,11 @@ public:
     RecordingTool* Current() const;
 
     std::map<int, ToolSpec> specs;
+    // Run by Build after the recording creators went in: real tools
+    // installed here replace the recording ones of their ids.
+    std::function<void()> installTools;
+    // Ids left to the manager's own tools: no recording creator for them.
+    std::set<int> frameworkTools;
     // Every creator call, as "<entry>:<id>".
     std::vector<std::string> created;
     std::vector<std::string> log;

@@ -11,6 +11,7 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Color/CM_Texture.h"
 #include "Service/Drawing/CPenStyle.h"
+#include "Service/Effects/FX_Effects.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Functions/C3DInterpolation.h"
@@ -89,6 +90,15 @@ void UseCurve(CPersistentObjBase* object)
         C3DPoint before;
         C3DPoint after;
         path->GetBracketedFramePoint(3, at, before, after);
+    } else if (auto* effect = dynamic_cast<FX_BaseKeyframedEffect*>(object)) {
+        effect->Range();
+        effect->IsKeyFrame(3);
+        if (auto* transform = dynamic_cast<FX_ColorTransform*>(object))
+            for (int frame : {-1, 0, 7, 1000}) {
+                float mul[4];
+                float add[4];
+                transform->GetColorTransform(mul, add, frame);
+            }
     }
 }
 
@@ -142,6 +152,14 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     media->InsertSequence(AS_MediaSequence(item, 0, 6, 0));
     media->InsertSequence(AS_MediaSequence(item, 8, 12, 3));
     all.emplace_back(media);
+    // The effects that animate through curves: a colour transform with a
+    // channel of three keys, a blur and a shake.
+    auto* tint = new FX_ColorTransform();
+    tint->GetChannel(FX_ColorTransform::eAlphaMultiplier)->AddPoint(true, false, 9, 0.5, true);
+    tint->m_flatten = true;
+    all.emplace_back(tint);
+    all.emplace_back(new FX_BlurEffect);
+    all.emplace_back(new FX_ShakeEffect);
     return all;
 }
 

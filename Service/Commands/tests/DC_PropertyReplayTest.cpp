@@ -4,6 +4,7 @@
 // executed, in order.
 
 #include "Service/Commands/DC_CameraCommands.h"
+#include "Service/Commands/DC_EffectCommands.h"
 #include "Service/Commands/DC_ElementCommands.h"
 #include "Service/Commands/DC_SkeletonCommands.h"
 #include "Service/Commands/DC_SplineCommands.h"
@@ -11,13 +12,16 @@
 #include "Service/Commands/DC_UpdatePegCommand.h"
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/C3DPoint.h"
+#include "Service/Effects/FX_Effects.h"
 #include "Service/Functions/CCatmullCurve.h"
+#include "Service/Functions/CInterpolation.h"
 #include "Service/Functions/CSpline.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CommonBoneLevel.h"
+#include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -38,8 +42,8 @@
 namespace {
 
 // Two scenes: a peg chain with an element under it and a motion path on the
-// outer peg, a skeleton of three bones and a camera in the first; a peg and
-// an element in the second.
+// outer peg, a skeleton of three bones, a camera and a colour transform in
+// the first; a peg and an element in the second.
 std::unique_ptr<CAnimationSetObj> PropertyReplayProject()
 {
     std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject(
@@ -66,6 +70,9 @@ std::unique_ptr<CAnimationSetObj> PropertyReplayProject()
         parent = bone->GetLevelId();
     }
     one->AddLevel(AS_CameraLevelObj::BuildCamera(UT_String("Camera"), one->GetNextLevelId(), 10, 640, 480));
+    AS_EffectLevel* tint = AS_EffectLevel::BuildLevel(UT_String("Tint"), one->GetNextLevelId(), new FX_ColorTransform());
+    tint->SetStartFrame(2);
+    one->AddLevel(tint);
     project->SetCurrentDopeSheet(one);
     return project;
 }
@@ -94,6 +101,10 @@ enum PropertyKind {
     eReplaySplineDelete,
     eReplaySkeletonColour,
     eReplaySkeletonFlags,
+    eReplayEffectKeyAdd,
+    eReplayEffectKeyDelete,
+    eReplayEffectTiming,
+    eReplayEffectColour,
     eReplayPropertyKindCount
 };
 
@@ -102,7 +113,7 @@ const char* const kPropertyKindNames[eReplayPropertyKindCount] = {
     "element move", "element scale", "element flip", "element pivot", "element proportions",
     "element both scales", "element rename", "camera move", "camera width", "camera rename",
     "bone position", "bone rotation", "bone loop", "spline move", "spline add", "spline delete",
-    "skeleton colour", "skeleton flags"};
+    "skeleton colour", "skeleton flags", "effect key add", "effect key delete", "effect timing", "effect colour"};
 
 struct PropertyStep
 {
@@ -136,6 +147,40 @@ std::unique_ptr<UT_Command> BuildProperty(CAnimationSetObj& project, const Prope
     const UT_String serial(std::to_string(step.serial));
     auto pick = [&](auto levels) { return levels.empty() ? nullptr : levels[std::size_t(step.level) % levels.size()]; };
 
+    if (step.kind >= eReplayEffectKeyAdd) {
+        AS_EffectLevel* level = pick(PropertyLevelsOf<AS_EffectLevel>(*scene));
+        auto* transform = level ? dynamic_cast<FX_ColorTransform*>(level->GetEffect()) : nullptr;
+        if (!transform)
+            return nullptr;
+        const DopeSheetLevelId id3 = level->GetLevelId();
+        CInterpolation* red = transform->GetChannel(FX_ColorTransform::eRedMultiplier);
+        const auto& keys = red->GetPointList();
+        switch (step.kind) {
+        case eReplayEffectKeyAdd:
+            return std::make_unique<DC_AddColorTransformPointCommand>(set, nullptr, id3, 1 + step.value, id);
+        case eReplayEffectKeyDelete:
+            // An inner key; the ends stay.
+            if (keys.size() <= 2)
+                return nullptr;
+            return std::make_unique<DC_DeleteColorTransformPointCommand>(
+                set, nullptr, id3, int(keys[1 + std::size_t(step.value) % (keys.size() - 2)]->GetFrame()), id);
+        case eReplayEffectTiming: {
+            DC_GeneralEffectCommand::stCTData_t data;
+            data.m_startFrame = v / 2 + 0.5;
+            data.m_functionDuration = 15 + step.value;
+            data.m_range = data.m_functionDuration + (step.value % 3) * 5;
+            return std::make_unique<DC_GeneralEffectCommand>(set, id3, DC_GeneralEffectCommand::eTiming, data, id);
+        }
+        default: {
+            const auto channel = DC_UpdateColorTransformCommand::enCTDataType(step.value % 8);
+            CInterpolation* curve = transform->GetChannel(channel);
+            const auto& points = curve->GetPointList();
+            const int frame = level->GetStartFrame() + int(points[std::size_t(step.serial) % points.size()]->GetFrame());
+            return std::make_unique<DC_UpdateColorTransformCommand>(
+                set, id3, channel, DC_UpdateColorTransformCommand::FunctionWithInfo(frame, v / 12, *curve), id);
+        }
+        }
+    }
     if (step.kind >= eReplaySkeletonColour) {
         AS_SkeletonLevelObj* skeleton = pick(PropertyLevelsOf<AS_SkeletonLevelObj>(*scene));
         if (!skeleton)
@@ -314,6 +359,17 @@ std::string PropertyCompared(CAnimationSetObj& project)
             const AS_SkeletonLevelObj::Attributes& a = k->GetAttributes();
             out << "skeleton " << k->GetLevelName().utf8() << ' ' << int(a.red) << ',' << int(a.green) << ','
                 << int(a.blue) << ',' << int(a.alpha) << " hidden=" << a.skeletonHidden << a.rootHidden << '\n';
+        }
+        for (AS_EffectLevel* e : PropertyLevelsOf<AS_EffectLevel>(scene)) {
+            out << "effect " << e->GetLevelName().utf8() << " start=" << e->GetStartFrame() << " range=" << e->Range()
+                << " duration=" << e->GetFunctionDuration();
+            if (auto* transform = dynamic_cast<FX_ColorTransform*>(e->GetEffect()))
+                for (CInterpolation* curve : transform->GetFunctions()) {
+                    out << " |";
+                    for (const auto& point : curve->GetPointList())
+                        out << ' ' << point->GetFrame() << '=' << point->GetValue();
+                }
+            out << '\n';
         }
         for (AS_BoneLevelObj* b : PropertyLevelsOf<AS_BoneLevelObj>(scene)) {
             const AS_CommonBoneLevel::AttributeData r = b->GetRestingData();

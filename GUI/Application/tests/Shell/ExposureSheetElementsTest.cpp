@@ -4,10 +4,15 @@
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Service/Commands/DC_EffectCommands.h"
+#include "Service/Effects/FX_Effects.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -91,6 +96,84 @@ TEST_F(ExposureSheetElementsTest, a_peg_is_added_with_the_drawing_mode_warning)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("[E1065]"));
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add an Element"));
+}
+
+namespace {
+
+// The effect levels of a scene with the names of the groups under each.
+std::vector<std::pair<AS_EffectLevel*, std::vector<QString>>> EffectsOf(CDopeSheetObj& scene)
+{
+    std::vector<std::pair<AS_EffectLevel*, std::vector<QString>>> effects;
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    for (int i = 0; i < order->GetSize(); ++i)
+        if (auto* effect = dynamic_cast<AS_EffectLevel*>(scene.GetLevelPtr(order->GetLevelId(i)))) {
+            std::vector<QString> groups;
+            for (int j = 0; j < order->GetSize(); ++j)
+                if (order->GetParentIdx(j) == i)
+                    if (auto* group = dynamic_cast<AS_ParamGroupLevel*>(scene.GetLevelPtr(order->GetLevelId(j))))
+                        groups.push_back(group->GetLevelName().ToQString());
+            effects.emplace_back(effect, groups);
+        }
+    return effects;
+}
+
+struct SettingsHeard : SPO_SettingsObserverInterface
+{
+    void OnUpdateSPSettings(const SPO_SettingsUpdateData& data) override { kinds.push_back(data.kind); }
+    std::vector<int> kinds;
+};
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, an_effect_is_added_with_its_groups_and_undone_from_the_edit_menu)
+{
+    ShellBoxes boxes;
+    ASSERT_TRUE(EffectsOf(*scene).empty());
+    Trigger("addBlurFxElement");
+    auto effects = EffectsOf(*scene);
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].first->GetLevelName().ToQString(), "Blur");
+    EXPECT_TRUE(dynamic_cast<FX_BlurEffect*>(effects[0].first->GetEffect()));
+    EXPECT_EQ(effects[0].second, (std::vector<QString>{"Radius", "Angle"}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("[E1066]"));
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add an Element"));
+
+    Trigger("addColorFxElement");
+    ASSERT_EQ(EffectsOf(*scene).size(), 2u);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Add an Element"));
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Add an Element"));
+    EXPECT_TRUE(EffectsOf(*scene).empty()) << "one undo takes the effect and its groups";
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Add an Element"));
+    effects = EffectsOf(*scene);
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].second.size(), 2u);
+}
+
+TEST_F(ExposureSheetElementsTest, an_effect_key_frame_redraws_the_scene_planning_views_and_is_undone)
+{
+    ShellBoxes boxes;
+    Trigger("addColorFxElement");
+    const auto effects = EffectsOf(*scene);
+    ASSERT_EQ(effects.size(), 1u);
+    AS_EffectLevel* level = effects[0].first;
+    auto* transform = dynamic_cast<FX_ColorTransform*>(level->GetEffect());
+    ASSERT_NE(transform, nullptr);
+
+    SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
+    ASSERT_NE(settings, nullptr);
+    SettingsHeard heard;
+    settings->AddObserver(&heard);
+    DC_AddColorTransformPointCommand add(set, settings, level->GetLevelId(), 7, scene->GetId());
+    ASSERT_TRUE(set->GetUndoRedoManager()->ExecuteCommand(&add, UT_String("Add CT KeyFrame")));
+    EXPECT_TRUE(transform->IsKeyFrame(7));
+    EXPECT_EQ(heard.kinds, std::vector<int>{SPO_SettingsUpdateData::eRedraw});
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Add CT KeyFrame"));
+    EXPECT_FALSE(transform->IsKeyFrame(7));
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Add CT KeyFrame"));
+    EXPECT_TRUE(transform->IsKeyFrame(7));
+    EXPECT_EQ(heard.kinds.size(), 3u);
+    settings->RemoveObserver(&heard);
 }
 
 TEST_F(ExposureSheetElementsTest, hiding_and_showing_columns_is_undoable)

@@ -8,9 +8,11 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 
 #include "GUI/Documents/CVNDocumentHost.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/FontManager.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CursorManager.h"
+#include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
@@ -108,10 +110,18 @@ std::map<std::string, Check> InstalledAtStartup()
         {"GUI/DrawingTools/FontManager.h InstallShared",
          [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManager*>(&GR_FontManagerIntrf::Get()); }},
         {"GUI/Resources/RM_CursorManager.h m_instance", [] { return RM_CursorManagerInterface::m_instance != nullptr; }},
+        // The drawing-tools library's own tools; the shell tests put
+        // recording ones over them afterwards.
+        {"GUI/ToolFramework/DT_DrawingToolManager.h InstallToolCreator",
+         [] { return DT_DrawingToolsInstalled() && DT_DrawingToolManager::HasToolCreator(DT_DrawingToolManager::eBrushTool); }},
         {"GUI/ToolFramework/CVNAppCommandInterface.h _instance",
          [] { return CVNAppCommandInterface::_instance != nullptr; }},
         {"GUI/Widgets/KLV_Localizer.h _instance",
          [] { return dynamic_cast<QUI_Localizer*>(KLV_Localizer::Instance()) != nullptr; }},
+        {"GUI/ScenePlanning/SP_SelectionManager.h Install",
+         [] { return AS_SelectionManagerIntrf::Installed() == &SP_GlobalSelectionMgrObservable::GetInstance(); }},
+        {"Service/Scene/AS_SelectionManagerIntrf.h Install",
+         [] { return AS_SelectionManagerIntrf::Installed() != nullptr; }},
         {"GUI/Windows/Commands/GUT_AppServices.h Install", [] { return GUT_AppServices::Get() != nullptr; }},
         // The exposure sheet's grid helpers per level kind.
         {"GUI/Windows/GUT_HelperFactory.h _instance",
@@ -207,21 +217,12 @@ std::map<std::string, Pending> InstalledLater()
         return false;
     };
     return {
-        // The recording tools are the tests' own.
-        {"GUI/ToolFramework/DT_DrawingToolManager.h InstallToolCreator",
-         {"17: the drawing, paint and text tools, which the drawing-tools library registers",
-          [] {
-              return DT_DrawingToolManager::HasToolCreator(DT_DrawingToolManager::eBrushTool)
-                     && ToolTests::RecordingToolSet::Instance() == nullptr;
-          }}},
         {"Service/Scene/AS_DSLevelModifierAbstract.h _instance",
          {"16: the merge modifier of the drawing-tool framework", [] { return AS_DSLevelModifierAbstract::_instance; }}},
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetDrawingToolManager",
          {"16: the tool-properties window's drawing-tool manager", toolPropertiesWindowExists}},
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetSceneToolManager",
          {"18: the tool-properties window's scene-planning tool manager", toolPropertiesWindowExists}},
-        {"Service/Scene/AS_SelectionManagerIntrf.h Install",
-         {"18: the scene-planning selection manager", [] { return AS_SelectionManagerIntrf::Installed() != nullptr; }}},
         {"Service/Compositing/AS_DopeSheetRenderer.h m_spRendering",
          {"18: the scene-planning symbols' renderer", [] { return AS_DopeSheetRenderer::m_spRendering != nullptr; }}},
         {"Service/Compositing/AS_DSComposeStrategies.h SetCameraCubeSource",

@@ -1,7 +1,7 @@
 #pragma once
 
-// The user preferences (section "Scene") that decide how the curves make
-// keys and points for the user. Read on every call through the installed
+// The user preferences (section "Scene") that decide how the curves, and
+// the effects that animate through them, make keys and points for the user. Read on every call through the installed
 // preference access; without one, the defaults.
 
 namespace FunctionPreferences {
