@@ -40,6 +40,7 @@
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/Engine/MMX_SoundEngine.h"
 #include "Service/Templates/QV_TemplateLibrary.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -158,6 +159,8 @@ void CVNInstallProgramServices()
     CUI_FavoriteColor::RegisterWithFormFactory();
     // Images decode and encode through the platform's codecs.
     MMX_BitmapSystemQT::Install();
+    // Sounds keep their bytes in the engine's blocks.
+    MMX_SoundEngine::Install();
 }
 
 void CVNInstallApplicationServices()
