@@ -6,6 +6,8 @@
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/FontManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_PickTool.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/Dialogs/PR_ProjectConversionSettingsUI.h"
@@ -168,6 +170,14 @@ void CVNInstallApplicationServices()
     FontManager::InstallShared();
     // The drawing view's tools, made by every drawing-tool manager.
     DT_InstallDrawingTools();
+    // The droppers; the manager makes the pen dropper only where the
+    // product has it.
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eDropperTool, [](DT_ToolContext& context) {
+        return static_cast<CDrawTool*>(new DT_PickTool(context, false));
+    });
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePenDropperTool, [](DT_ToolContext& context) {
+        return static_cast<CDrawTool*>(new DT_PickTool(context, true));
+    });
 }
 
 void CVNStartApplication(CVNApplication& app)
