@@ -134,9 +134,11 @@ void DS_DopeSheetGridModel::SetColumns(int columns)
     }
 }
 
-DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, QWidget* parent, const char* name)
+DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, CThumbnailDrawingMgr* thumbnails, QWidget* parent,
+                                   const char* name)
     : QTableView(parent)
     , m_model(new DS_DopeSheetGridModel(this))
+    , m_thumbnails(thumbnails)
 {
     setObjectName(QLatin1String(name));
     m_framesAsRows = GridGuiFlag(59);

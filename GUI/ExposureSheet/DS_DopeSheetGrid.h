@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 
+class CThumbnailDrawingMgr;
 class DS_DopeSheetGridHeaderStyle;
 class DS_DopeSheetGridItem;
 class GUT_RenameLineEdit;
@@ -99,10 +100,11 @@ public:
     QPixmap m_soundIconPixmap;
     QPixmap m_keyframeIconPixmap;
 
-    DS_DopeSheetGrid(int frames, int elements, QWidget* parent, const char* name);
+    DS_DopeSheetGrid(int frames, int elements, CThumbnailDrawingMgr* thumbnails, QWidget* parent, const char* name);
     ~DS_DopeSheetGrid() override;
 
     bool IsFramesAsRows() const { return m_framesAsRows; }
+    CThumbnailDrawingMgr* GetThumbnailDrawingManager() const { return m_thumbnails; }
     DS_DopeSheetGridItem* GetItem() const { return m_item.get(); }
     // The shared item moved to a table cell (frame and element by orientation).
     DS_DopeSheetGridItem* item(int row, int column) const;
@@ -231,6 +233,7 @@ private:
     DS_DopeSheetGridModel* m_model; // owned by Qt
     std::unique_ptr<DS_DopeSheetGridItem> m_item;
     bool m_framesAsRows = true;
+    CThumbnailDrawingMgr* m_thumbnails; // not owned
     std::unique_ptr<DS_DopeSheetGridHeaderStyle> m_elementHeaderStyle;
     std::unique_ptr<DS_DopeSheetGridHeaderStyle> m_frameHeaderStyle;
     QColor m_fillColor;

@@ -166,7 +166,7 @@ TEST(DS_LumwickGridObservable, each_sender_fills_exactly_its_kinds_fields_and_sk
 
 TEST_F(ExposureGridFixture, the_product_grid_shows_frames_as_rows_with_its_fixed_row_heights_and_column_floor)
 {
-    DS_DopeSheetGrid grid(101, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(101, 3, nullptr, nullptr, "grid");
     grid.resize(400, 300);
     grid.show();
     EXPECT_TRUE(grid.IsFramesAsRows());
@@ -198,7 +198,7 @@ TEST_F(ExposureGridFixture, the_product_grid_shows_frames_as_rows_with_its_fixed
 
 TEST_F(ExposureGridFixture, ranges_read_the_last_row_of_a_short_table_and_the_current_cell_without_a_selection)
 {
-    DS_DopeSheetGrid grid(5, 2, nullptr, "grid");
+    DS_DopeSheetGrid grid(5, 2, nullptr, nullptr, "grid");
     grid.resize(400, 600);
     grid.show();
     QCoreApplication::processEvents();
@@ -220,7 +220,7 @@ TEST_F(ExposureGridFixture, ranges_read_the_last_row_of_a_short_table_and_the_cu
 
 TEST_F(ExposureGridFixture, keys_other_than_moves_and_f2_never_start_an_edit)
 {
-    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
     grid.resize(400, 300);
     grid.show();
     grid.setFocus();
@@ -235,7 +235,7 @@ TEST_F(ExposureGridFixture, keys_other_than_moves_and_f2_never_start_an_edit)
 
 TEST_F(ExposureGridFixture, the_editor_moves_with_return_and_up_and_stops_at_the_table_ends)
 {
-    DS_DopeSheetGrid grid(3, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(3, 3, nullptr, nullptr, "grid");
     grid.resize(400, 300);
     grid.show();
     EventSpy spy;
@@ -266,7 +266,7 @@ TEST_F(ExposureGridFixture, the_editor_moves_with_return_and_up_and_stops_at_the
 
 TEST_F(ExposureGridFixture, dragging_the_end_of_a_hold_raises_one_exposure_event_with_the_hold_start)
 {
-    DS_DopeSheetGrid grid(20, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(20, 3, nullptr, nullptr, "grid");
     grid.resize(400, 500);
     grid.show();
     QCoreApplication::processEvents();
@@ -304,7 +304,7 @@ TEST_F(ExposureGridFixture, dragging_the_end_of_a_hold_raises_one_exposure_event
 
 TEST_F(ExposureGridFixture, cell_texts_show_names_holds_and_refuse_names_that_do_not_fit)
 {
-    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
     DS_DopeSheetGridItem* item = grid.GetItem();
     AS_DrawingLevelObj* walk = Drawings("Walk");
     ASSERT_NE(walk, nullptr);
@@ -348,7 +348,7 @@ TEST_F(ExposureGridFixture, cell_texts_show_names_holds_and_refuse_names_that_do
 
 TEST_F(ExposureGridFixture, name_editors_refuse_slashes_and_colons)
 {
-    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
     QWidget parent;
     grid.item(0, Column("Walk"));
     std::unique_ptr<QWidget> widget(grid.GetItem()->createEditor(&parent));
@@ -362,7 +362,7 @@ TEST_F(ExposureGridFixture, name_editors_refuse_slashes_and_colons)
 
 TEST_F(ExposureGridFixture, the_element_label_sits_between_the_icon_areas_and_pages_have_no_kind_icon)
 {
-    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
     DS_DopeSheetGridHeaderStyle* style = grid.GetElementHeaderStyle();
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(DS_DopeSheetGridHeaderStyle::LabelText(Column("Run")), "Run");
