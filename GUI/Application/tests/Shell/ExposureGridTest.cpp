@@ -11,6 +11,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/ExposureSheet/DS_RefreshThumbSys.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -256,6 +258,15 @@ TEST_F(ExposureGridTest, f2_edits_a_cell_and_return_commits_it_and_opens_the_nex
 
 TEST_F(ExposureGridTest, a_project_closed_with_a_selection_update_pending_leaves_nothing_to_fire)
 {
+    OpenFromWindowMenu();
+    // A refresh step due: thumbnails on, the timer running, a cell queued.
+    DS_DopeSheetViewImpl* logic = sheet->GetLogic();
+    logic->DopeSheetShowBmp(true);
+    grid->viewport()->grab();
+    logic->GetRefreshList()->UpdateCurrent(level->GetLevelId(), 0, false, false);
+    ASSERT_TRUE(logic->GetRefreshTimer()->isActive());
+    ASSERT_FALSE(logic->GetRefreshList()->GetQueue().empty());
+    const QPointer<CDopeSheetView> old(sheet);
     sheet->UpdateSelection_deferred(true);
     {
         ShellBoxes discard;
@@ -264,7 +275,9 @@ TEST_F(ExposureGridTest, a_project_closed_with_a_selection_update_pending_leaves
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     GridApp()->OnFileNewIndirect();
     ASSERT_NE(GridApp()->GetWorkingDocument(), nullptr);
-    QTest::qWait(10);
+    EXPECT_TRUE(old.isNull()) << "the old window went with its project";
+    // Longer than two refresh ticks (500 ms each) and the deferred update.
+    QTest::qWait(1100);
     ASSERT_NE(GridApp()->GetDopeSheetView(), nullptr);
     EXPECT_NE(GridApp()->GetDopeSheetView()->GetGrid(), nullptr);
 }
