@@ -769,8 +769,11 @@ bool DS_DopeSheetGrid::CellToolTip(QHelpEvent* event)
         return false;
     auto* level = dynamic_cast<AS_DrawingLevelObj*>(DS_DopeSheetGridItem::ElementAt(index.column()));
     const UT_String note = level ? level->GetCellAnnotation(index.row()) : UT_String();
-    if (note.empty())
+    if (note.empty()) {
+        // The note of the cell left behind goes.
+        QToolTip::hideText();
         return false;
+    }
     QToolTip::showText(event->globalPos(), note.ToQString(), viewport());
     return true;
 }

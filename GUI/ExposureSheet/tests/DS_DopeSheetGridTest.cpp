@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -411,4 +412,33 @@ TEST_F(ExposureGridFixture, the_logic_sizes_the_grid_from_the_scene_and_follows_
     EXPECT_EQ(grid->numCols(), 0);
     EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eSelectionChange), 0);
     logic.UnRegister();
+}
+
+TEST_F(ExposureGridFixture, cell_tooltips_show_the_note_of_the_cell_under_the_pointer_also_when_scrolled)
+{
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::BoolConfig_t(20)] = true;
+    Drawings("Run")->SetCellAnnotation(1, UT_String("run starts"));
+    Drawings("Run")->SetCellAnnotation(60, UT_String("far down"));
+    DS_DopeSheetGrid grid(105, 3, nullptr, nullptr, "grid");
+    grid.resize(400, 300);
+    grid.show();
+    QCoreApplication::processEvents();
+    const int column = Column("Run");
+    const auto tipAt = [&grid](int row, int col) {
+        const QPoint at = grid.cellGeometry(row, col).center() - QPoint(grid.contentsX(), grid.contentsY());
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const auto tipGoes = [] { return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000); };
+    EXPECT_EQ(tipAt(1, column), "run starts");
+    tipAt(2, column);
+    EXPECT_TRUE(tipGoes()) << "a cell without a note shows none";
+    EXPECT_EQ(tipAt(1, column), "run starts");
+    tipAt(1, Column("Walk"));
+    EXPECT_TRUE(tipGoes());
+    grid.ensureCellVisible(60, column);
+    ASSERT_GT(grid.contentsY(), 0);
+    EXPECT_EQ(tipAt(60, column), "far down");
+    QToolTip::hideText();
 }
