@@ -1,4 +1,5 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_TableHeaderHack.h"
 
 #include "GUI/ExposureSheet/DS_DopeSheetGridStyle.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
@@ -174,6 +175,7 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, CThumbnailDrawingMg
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     elementHeader->setSectionsMovable(true);
+    m_headerHack = new DS_TableHeaderHack(this);
     setFrameShape(QFrame::NoFrame);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);

@@ -25,6 +25,7 @@
 class CThumbnailDrawingMgr;
 class DS_DopeSheetGridHeaderStyle;
 class DS_DopeSheetGridItem;
+class DS_TableHeaderHack;
 class GUT_RenameLineEdit;
 class QMenu;
 
@@ -178,6 +179,8 @@ public:
     QMenu* GetMenu(const char* name) const;
     QMenu* GetElementMenu() const { return GetMenu("element"); }
     GUT_RenameLineEdit* GetRenameEditor() const { return m_renameEditor; }
+    // The column-move marker of the element header.
+    DS_TableHeaderHack* GetHeaderHack() const { return m_headerHack; }
     DS_DopeSheetGridHeaderStyle* GetElementHeaderStyle() const { return m_elementHeaderStyle.get(); }
 
     void SelectSoundAt(int frame, int element);
@@ -267,6 +270,7 @@ private:
     bool m_scrollVertically = true;
     std::map<QString, QMenu*> m_menus; // children of the grid
     GUT_RenameLineEdit* m_renameEditor = nullptr;
+    DS_TableHeaderHack* m_headerHack = nullptr; // child of the grid
     int m_autoScrollMargin = 10;
     int m_thumbnailRowHeight = 60;
     int m_textRowHeight = 20;

@@ -29,7 +29,7 @@
 
 namespace {
 
-void ConfigureAsProduct()
+void ConfigureSheetWindowAsProduct()
 {
     auto& gui = UT_Config<GUT_ConfigGUI>::_boolConfigs;
     for (int flag : {3, 12, 17, 22, 24, 25, 26, 28, 66, 67})
@@ -86,7 +86,7 @@ class SheetWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ConfigureAsProduct();
+        ConfigureSheetWindowAsProduct();
         DS_InstallExposureSheetServices();
         QUI_AppServices::Install(&services);
         project = SceneTests::BuildProject(kScenes);

@@ -2,6 +2,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGridStyle.h"
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/ExposureSheet/DS_TableHeaderHack.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QStyle>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -441,4 +443,134 @@ TEST_F(ExposureGridFixture, cell_tooltips_show_the_note_of_the_cell_under_the_po
     ASSERT_GT(grid.contentsY(), 0);
     EXPECT_EQ(tipAt(60, column), "far down");
     QToolTip::hideText();
+}
+
+namespace {
+
+// Arm and Leg under the peg Move (not a column), Free at the top level:
+// visible columns Arm, Leg, Free; composition indices Move 0, Arm 1, Leg 2,
+// Free 3.
+class PegTreeGridTest : public ExposureGridFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExposureGridFixture::SetUp();
+        tree = SceneTests::BuildProject("scene Tree\npeg Move: rot 0=0\nvector Arm < Move: A\n"
+                                        "vector Leg < Move: L\nvector Free: F\n");
+        CAnimationSetObj::s_pAS = tree.get();
+        scene = SceneTests::SceneNamed(*tree, "Tree");
+        tree->SetCurrentDopeSheet(scene);
+        scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene,
+                                                                              scene->GetSPCompositionOrder());
+    }
+    void TearDown() override
+    {
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+        ExposureGridFixture::TearDown();
+        tree.reset();
+    }
+    std::unique_ptr<CAnimationSetObj> tree;
+};
+
+void SendHeaderMouse(QHeaderView* header, QEvent::Type type, int x, Qt::MouseButtons buttons)
+{
+    const QPoint at(x, header->viewport()->height() / 2);
+    QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &event);
+}
+
+} // namespace
+
+TEST_F(PegTreeGridTest, column_moves_stay_inside_their_parents_range)
+{
+    ASSERT_EQ(scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), 3);
+    ASSERT_EQ(Column("Arm"), 0);
+    ASSERT_EQ(Column("Free"), 2);
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
+    struct Case
+    {
+        const char* name;
+        int from, line; // visible column, header line (0 before the first)
+        int absoluteFrom, absoluteTo;
+    };
+    const Case cases[] = {
+        {"a child past its sibling", 0, 2, 1, 2},
+        {"a child before its sibling", 1, 0, 2, 1},
+        {"a child out past the top-level element", 0, 3, 1, -1},
+        {"a child out from the end", 1, 3, 2, -1},
+        {"the top-level element before the peg", 2, 0, 3, 0},
+        {"the top-level element between the children", 2, 1, 3, -1},
+    };
+    for (const Case& c : cases) {
+        int from = c.from;
+        int to = c.line;
+        grid.GetAbsoluteColumnIndexForMove(from, to);
+        EXPECT_EQ(from, c.absoluteFrom) << c.name;
+        EXPECT_EQ(to, c.absoluteTo) << c.name;
+    }
+}
+
+TEST_F(PegTreeGridTest, dragging_a_header_section_marks_refused_moves_and_reorders_only_allowed_ones)
+{
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
+    grid.resize(500, 200);
+    grid.show();
+    QCoreApplication::processEvents();
+    EventSpy spy;
+    grid.AddObserver(&spy);
+    QHeaderView* header = grid.horizontalHeader();
+    DS_TableHeaderHack* hack = grid.GetHeaderHack();
+    ASSERT_NE(hack, nullptr);
+    const auto left = [header](int visual) { return header->sectionViewportPosition(header->logicalIndex(visual)); };
+    const int width = header->sectionSize(0);
+    auto* overlay = header->viewport()->findChild<QWidget*>(QStringLiteral("DS_TableHeaderMark"));
+    ASSERT_NE(overlay, nullptr);
+
+    // Arm pressed and moved a little: its own place, Qt's own indicator.
+    const int arm = left(0) + width / 2;
+    SendHeaderMouse(header, QEvent::MouseButtonPress, arm, Qt::LeftButton);
+    SendHeaderMouse(header, QEvent::MouseMove, arm + 20, Qt::LeftButton);
+    EXPECT_EQ(hack->GetMark(), DS_TableHeaderHack::eOwnPlace);
+    EXPECT_FALSE(overlay->isVisible());
+
+    // Past Free, out of Move's range: refused, the red box on the end line.
+    SendHeaderMouse(header, QEvent::MouseMove, left(2) + width - 2, Qt::LeftButton);
+    EXPECT_EQ(hack->GetTargetLine(), 3);
+    EXPECT_EQ(hack->GetMark(), DS_TableHeaderHack::eRefused);
+    EXPECT_TRUE(overlay->isVisible());
+    const QRect box = hack->GetRefusalRect();
+    const int endLine = left(2) + width;
+    EXPECT_LE(std::abs(box.center().x() - endLine), 1) << "centred on the end line";
+    EXPECT_EQ(box.width(), header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header));
+    EXPECT_EQ(box.top(), 2);
+    EXPECT_EQ(box.bottom(), header->viewport()->height() - 4);
+    const QImage shot = overlay->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(box.topLeft()), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(box.topLeft() + QPoint(1, 1)), QColor(Qt::red)) << "doubled edge and diagonal";
+    EXPECT_EQ(shot.pixelColor(box.bottomRight() - QPoint(1, 1)), QColor(Qt::red));
+
+    // Released there: the header moves nothing and no reorder is raised.
+    SendHeaderMouse(header, QEvent::MouseButtonRelease, left(2) + width - 2, Qt::NoButton);
+    EXPECT_EQ(hack->GetMark(), DS_TableHeaderHack::eNoMove);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eGridReOrder), 0);
+    EXPECT_EQ(header->logicalIndex(0), 0);
+
+    // Past Leg, inside Move's range: allowed, one reorder Arm 1 -> 2.
+    SendHeaderMouse(header, QEvent::MouseButtonPress, arm, Qt::LeftButton);
+    SendHeaderMouse(header, QEvent::MouseMove, arm + 20, Qt::LeftButton);
+    SendHeaderMouse(header, QEvent::MouseMove, left(1) + width - 2, Qt::LeftButton);
+    EXPECT_EQ(hack->GetTargetLine(), 2);
+    EXPECT_EQ(hack->GetMark(), DS_TableHeaderHack::eAllowed);
+    EXPECT_FALSE(overlay->isVisible());
+    SendHeaderMouse(header, QEvent::MouseButtonRelease, left(1) + width - 2, Qt::NoButton);
+    ASSERT_EQ(spy.Count(DS_LumwickGridUpdateData::eGridReOrder), 1);
+    const auto reorder = std::find_if(spy.seen.begin(), spy.seen.end(),
+                                      [](const auto& d) { return d.kind == DS_LumwickGridUpdateData::eGridReOrder; });
+    EXPECT_EQ(reorder->firstIndex, 1);
+    EXPECT_EQ(reorder->secondIndex, 2);
+    EXPECT_EQ(header->logicalIndex(0), 0) << "the scene reorders; the header moves back";
+    grid.RemoveObserver(&spy);
 }
