@@ -10,7 +10,12 @@
 #include "GUI/Windows/Commands/GUT_LineEdit.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_HelperFactory.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Persistence/AS_DrawingKey.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_MediaLinkLevelObj.h"
@@ -170,6 +175,61 @@ void DS_DopeSheetGridItem::paint(QPainter* painter, const QPalette& palette, int
         helper->PaintLevel(painter, rect, level, frame);
     if (!overlay.isNull())
         painter->drawPixmap(rect, overlay);
+    if (level && m_grid)
+        PaintMarks(painter, rect, level, frame, element);
+}
+
+void DS_DopeSheetGridItem::PaintMarks(QPainter* painter, const QRect& rect, AS_DopeSheetLevelObj* level, int frame,
+                                      int element) const
+{
+    auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(level);
+    // A key of the element's own transformation, at the bottom-right corner.
+    if (drawings && !m_grid->m_keyframeIconPixmap.isNull()) {
+        const C3DFunction* path = drawings->GetPegMotionPath();
+        if (path && path->IsKeyPoint(double(frame - drawings->GetFirstKeyframe()))) {
+            const QPixmap& icon = m_grid->m_keyframeIconPixmap;
+            painter->drawPixmap(rect.right() - icon.width() + 1, rect.bottom() - icon.height() + 1, icon);
+        }
+    }
+    if (element != UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eSoundLevelPosition, 0))
+        return;
+    const auto atLeftBottom = [painter, &rect](const QPixmap& icon) {
+        if (!icon.isNull())
+            painter->drawPixmap(rect.left(), rect.bottom() - icon.height() + 1, icon);
+    };
+    // The imported and recorded sound tracks, the last of each name.
+    const AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    const AS_CompositionOrder* order = cells.GetCompositionOrder();
+    if (order) {
+        const UT_String imported = UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackImport);
+        const UT_String recorded = UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackRecord);
+        AS_SoundLevel* tracks[2] = {nullptr, nullptr};
+        for (int i = 0; i < order->GetSize(); ++i) {
+            auto* sound = dynamic_cast<AS_SoundLevel*>(order->GetLevelPtr(unsigned(i)));
+            if (!sound)
+                continue;
+            if (sound->GetLevelName() == imported)
+                tracks[0] = sound;
+            else if (sound->GetLevelName() == recorded)
+                tracks[1] = sound;
+        }
+        for (AS_SoundLevel* track : tracks) {
+            if (!track)
+                continue;
+            std::vector<SE_SoundBufferIntrf*> buffers;
+            track->GetBuffers(buffers);
+            if (!buffers.empty() && track->GetSoundCellAt(frame))
+                atLeftBottom(m_grid->m_soundIconPixmap);
+        }
+    }
+    // A recorded note on the exposed drawing.
+    const AS_DopeSheetDrawingObj* drawing = drawings ? DrawingAt(drawings, frame) : nullptr;
+    CAnimationSetObj* set = CAnimationSetObj::s_pAS;
+    CDopeSheetObj* scene = cells.GetDopeSheet();
+    if (drawing && set && scene && set->GetSoundAnnotationsManager() &&
+        set->GetSoundAnnotationsManager()->hasAnnotation(
+            AS_DrawingKey(scene->GetId(), drawings->GetCommonLevelId(), drawing->GetDrawingId())))
+        atLeftBottom(m_grid->m_recordedSoundIconPixmap);
 }
 
 void DS_DopeSheetGridItem::FillStripe(QPainter* painter, const QRect& rect, const AS_DopeSheetLevelObj* level) const

@@ -102,6 +102,9 @@ public:
 private:
     DS_GridItemTypeHelperAbstract* Helper(const AS_DopeSheetLevelObj* level) const;
     void FillStripe(QPainter* painter, const QRect& rect, const AS_DopeSheetLevelObj* level) const;
+    // Steps 9 to 11 of the cell's painting: the keyframe mark, the sound-track
+    // marks and the voice-annotation mark.
+    void PaintMarks(QPainter* painter, const QRect& rect, AS_DopeSheetLevelObj* level, int frame, int element) const;
     // The frame and element of a table cell.
     void FrameElementOf(int row, int column, int& frame, int& element) const;
 
