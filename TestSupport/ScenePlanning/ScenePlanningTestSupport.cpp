@@ -2,6 +2,7 @@
 
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "Service/Compositing/VL_View.h"
+#include "Service/UtilitiesSrv/UT_Rect.h"
 
 namespace ScenePlanningTests {
 
@@ -33,6 +34,14 @@ FakeSceneView::FakeSceneView(std::string name, int viewType, std::vector<std::st
 {}
 
 FakeSceneView::~FakeSceneView() = default;
+
+void FakeSceneView::UseGraphics(int width, int height)
+{
+    m_ops = std::make_unique<CGraphicOps>();
+    m_ops->SetWindowCoord(UT_Rect(0, 0, width, height));
+    m_view->SetupGraphicOps(*m_ops, 0);
+    m_canvas = std::make_unique<CCanvas>();
+}
 
 PL_Window FakeSceneView::GetWindow()
 {

@@ -8,6 +8,8 @@
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTool.h"
+#include "Service/Compositing/CCanvas.h"
+#include "Service/Drawing/CGraphicOps.h"
 
 #include <memory>
 #include <string>
@@ -27,8 +29,8 @@ public:
 
     VL_View* GetViewParameters() override { return m_view.get(); }
     void InvalidateCanvas() override { m_log.push_back(m_name + ":invalidate"); }
-    CCanvas* GetCanvas() override { return nullptr; }
-    CGraphicOps* GetGrOps() override { return nullptr; }
+    CCanvas* GetCanvas() override { return m_canvas.get(); }
+    CGraphicOps* GetGrOps() override { return m_ops.get(); }
     VS_PickingCanvas* GetVisualPickingCanvas() override { return nullptr; }
     PL_Window GetWindow() override;
     DT_OverlayWindow* CreateOverlayWindow() override { return nullptr; }
@@ -40,6 +42,12 @@ public:
     // Answers the object last given, which the view keeps.
     SP_PickableObject* PerformPicking(UT_Point const& point, bool nearby) override;
     void SetPicked(std::unique_ptr<SP_PickableObject> picked);
+    // Logs "<name>:validate".
+    void ValidatePosition() override { m_log.push_back(m_name + ":validate"); }
+    // Gives the view a drawing context over a window of the size, set up
+    // for its projection at frame 0, and a canvas; without this call both
+    // are null.
+    void UseGraphics(int width, int height);
     std::vector<UT_Point> pickedAt;
 
 private:
@@ -47,6 +55,8 @@ private:
     std::vector<std::string>& m_log;
     std::unique_ptr<VL_View> m_view;
     std::unique_ptr<SP_PickableObject> m_picked;
+    std::unique_ptr<CGraphicOps> m_ops;
+    std::unique_ptr<CCanvas> m_canvas;
 };
 
 // Logs "<id>:<call>" with the points of mouse calls, "(x,y)", a move's

@@ -4,6 +4,7 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
 #include "GUI/ScenePlanning/Tools/SP_InertCanvasTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
@@ -37,6 +38,10 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
     switch (id) {
     case SP_ScenePlanningToolManager::eSelectTool:
         return std::make_unique<SP_CanvasSelectTool>();
+    case SP_ScenePlanningToolManager::eGrabberTool:
+        return std::make_unique<SP_CanvasGrabberTool>();
+    case SP_ScenePlanningToolManager::eZoomTool:
+        return std::make_unique<SP_CanvasZoomTool>();
     default:
         return std::make_unique<SP_InertCanvasTool>();
     }
