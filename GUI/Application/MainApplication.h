@@ -366,6 +366,7 @@ public slots:
     void raisePropertyWindow();
     void OnSaveGlobalTemplates();
     bool interactiveRenderUpdateBlocked() const;
+    bool InteractiveRenderUpdateBlocked() const override { return interactiveRenderUpdateBlocked(); }
 
     void OnTurnOnOffOnion();
     void OnUpdateTurnOnOffOnion(GUT_CmdUI* cmdUI);

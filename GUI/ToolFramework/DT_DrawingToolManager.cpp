@@ -8,11 +8,14 @@
 #include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
+#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
 #include "Service/Canvas/VS_CanvasObjManager.h"
+#include "Service/Commands/DC_DrawingCommands.h"
+#include "Service/Commands/DC_TimingCommands.h"
 #include "Service/Color/CM_ColorId_t.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/GR_DrawingObjDecorator.h"
@@ -26,10 +29,14 @@
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_PageElementStyle.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
+#include "Service/Persistence/AS_DrawingKey.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -80,6 +87,23 @@ bool IdIn(int id, std::initializer_list<int> ids)
 }
 } // namespace
 
+// Clears transient tool state before any change of the vector context's
+// drawing.
+class DT_DrawingToolManager::DT_DrawingChangeListener : public GR_DrawingAccess::GR_Listener
+{
+public:
+    explicit DT_DrawingChangeListener(DT_DrawingToolManager& manager)
+        : m_manager(manager)
+    {}
+    void Notify(GR_VectorDrawingObj const& drawing, UT_Node const& node, Event const& event) override
+    {
+        m_manager.DrawingIsAboutToBeChanged(drawing, node, event);
+    }
+
+private:
+    DT_DrawingToolManager& m_manager;
+};
+
 void DT_DrawingToolManager::InstallToolCreator(ToolEnum id, ToolCreator creator)
 {
     if (creator)
@@ -102,6 +126,8 @@ DT_DrawingToolManager::DT_DrawingToolManager(CAnimationSetObj* animationSet)
     : DT_ToolManager("DrawingToolManager")
     , m_settings(std::make_unique<DT_ToolsSettings>())
     , m_animationSet(animationSet)
+    , m_changeListener(std::make_unique<DT_DrawingChangeListener>(*this))
+    , m_undoRedo(std::make_unique<UndoRedo>(*this))
 {
     SetupToolGroups();
     AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this);
@@ -120,6 +146,9 @@ DT_DrawingToolManager::DT_DrawingToolManager(CAnimationSetObj* animationSet)
 DT_DrawingToolManager::~DT_DrawingToolManager()
 {
     GUT_ActionTargetList::UnregisterTarget(this);
+    m_undoRedo->EndUndo();
+    if (DT_VectorToolContext* vector = VectorContext())
+        vector->GetAccess().RemoveListener(m_changeListener.get());
     DeleteAllTools();
     FUI_GlobalFontPropObservable.RemoveObserver(this);
     if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
@@ -148,6 +177,7 @@ void DT_DrawingToolManager::InitPredefinedTools()
     auto vector = std::make_unique<ContextEntry>();
     vector->context = std::make_unique<DT_VectorToolContext>(*this, *m_settings);
     vector->context->SetUndoRedoManager(undo);
+    static_cast<DT_VectorToolContext&>(*vector->context).GetAccess().AddListener(m_changeListener.get());
     for (ToolEnum id : {eContourEditorTool, eBrushTool, eRectangleTool, eEllipseTool, eZoomTool, eGrabberTool,
                         eSelectTool, eCutterTool, eScissorTool, ePaintTool, eUnpaintTool, ePaintUnpaintedTool,
                         eBrushSelectionTool, eRepositionAllTool, eDropperTool}) {
@@ -404,12 +434,212 @@ void DT_DrawingToolManager::ClearSelection(bool backup)
 
 GR_DrawingObj* DT_DrawingToolManager::GetDrawingObj() const
 {
+    // A page stays the page here: the routing keeps page tools off it.
     return m_currentDrawing ? m_currentDrawing->GetDrawingObj() : nullptr;
 }
 
 bool DT_DrawingToolManager::IsLocked() const
 {
+    if (Config::GetBool(UT_ConfigCore::eOnePageElementPerPage, true) && m_currentDrawing) {
+        auto* page = dynamic_cast<GR_PageObj*>(m_currentDrawing->GetDrawingObj());
+        GR_PageElementObj* element = page ? page->GetPageElementByID(page->GetCurrentPageElementID()) : nullptr;
+        if (element) {
+            const int index = element->GetCurrentLayerIndex();
+            if (index >= 0 && index < element->GetLayerCount())
+                return !element->GetLayers()[std::size_t(index)].visible;
+        }
+    }
     return m_currentDrawing && m_currentDrawing->IsDrawingLocked();
+}
+
+void DT_DrawingToolManager::LoadDrawingObj(bool* existed)
+{
+    bool was = true;
+    AS_DopeSheetDrawingObj* cell = m_currentDrawing;
+    if (!cell) {
+        AS_CellIterator& global = AS_GlobalCellIteratorObservable::GetInstance();
+        AS_CellIterator cells(global);
+        CVNAppCommandInterface* app = CVNAppCommandInterface::_instance;
+        const bool elsewhere = app && !app->XSheetInFocus() && !app->DrawingViewInFocus();
+        if (elsewhere && Config::GetBool(UT_ConfigCore::eExposureSheetPasteInserts, true))
+            ExtendExposureToCurrentFrame(cells);
+        cell = cells.CreateDrawing(this);
+        if (cell) {
+            const CSelection at = global.GetCurrentPos();
+            global.SetSelection(at.frame, at.visIdx, at.frame, at.visIdx);
+            global.SetCurrentPos(at.frame, at.visIdx);
+            if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
+                m_animationSet->GetDopeSheetNotifProxy()->NotifyTiming(this, AS_DopeSheetUpdateData::eTimingChanged,
+                                                                        AS_CellIterator(global));
+        }
+        was = false;
+    }
+    if (cell) {
+        if (cell != m_currentDrawing) {
+            m_currentDrawing = cell;
+            ClearSelectionIfAny();
+        }
+        if (!GetDrawingObj())
+            cell->CreateDrawing();
+        if (!was)
+            UnloadDrawingObj(true);
+    }
+    if (existed)
+        *existed = was;
+}
+
+void DT_DrawingToolManager::ExtendExposureToCurrentFrame(AS_CellIterator const& cells)
+{
+    AS_NamedCellLevelInterface* named = cells.GetNamedCellLevel();
+    AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+    const int frame = cells.GetCurrentFrame();
+    if (!named || !level || !m_animationSet)
+        return;
+    const int last = level->LastFrame();
+    if (!(last < frame - 1))
+        return;
+    AS_CellIterator run(cells);
+    const AS_COVisIdx column = cells.GetCurrentPos().visIdx;
+    run.SetSelection(last, column, frame - 1, column);
+    run.SetCurrentPos(last, column);
+    std::vector<int> lengths;
+    named->GetRangeTiming(last, last, lengths);
+    if (lengths.empty())
+        return;
+    const int length = lengths.front() + (frame - 1) - last;
+    CDopeSheetObj* scene = cells.GetDopeSheet();
+    auto* command = new DC_RestoreTimingCommand(m_animationSet, true, true, length, lengths, 1, run,
+                                                scene ? scene->GetId() : AS_NoDopeSheetId);
+    AS_DopeSheetNotifProxy* proxy = m_animationSet->GetDopeSheetNotifProxy();
+    if (proxy)
+        proxy->RemoveObserver(this);
+    if (UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager())
+        undo->ExecuteCommand(command, UT_String(tr("Change Exposure")));
+    delete command;
+    if (proxy)
+        proxy->AddObserver(this);
+}
+
+void DT_DrawingToolManager::UnloadDrawingObj(bool addUndo) const
+{
+    if (!m_currentDrawing || !m_currentDrawing->GetDrawingObj() || !m_animationSet)
+        return;
+    AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    CDopeSheetObj* scene = cells.GetDopeSheet();
+    auto remove = std::make_unique<DC_RemoveDrawingCommand>(m_animationSet, true, cells,
+                                                            scene ? scene->GetId() : AS_NoDopeSheetId);
+    if (addUndo) {
+        if (UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager()) {
+            undo->AddUndo(remove.release(), UT_String(tr("Create Drawing")));
+            return;
+        }
+    }
+    std::unique_ptr<UT_Command> reverse(remove->Execute());
+}
+
+AS_DrawingKey DT_DrawingToolManager::GetCurrentDrawingId() const
+{
+    AS_CellIterator const& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    if (!m_currentDrawing || !cells.GetDopeSheet() || !cells.GetCurrentLevelPtr())
+        return AS_DrawingKey();
+    AS_DrawingKey key(cells.GetDopeSheet()->GetId(), cells.GetCommonLevelId(), m_currentDrawing->GetDrawingId());
+    if (GR_PageElementObj* element = cells.GetCurrentPageElement()) {
+        key.element = element->GetID();
+        const int index = element->GetCurrentLayerIndex();
+        if (index >= 0 && index < element->GetLayerCount())
+            key.subKey = element->GetLayers()[std::size_t(index)].id;
+    }
+    return key;
+}
+
+DT_DrawingToolManager::UndoRedo& DT_DrawingToolManager::GetUndoRedo(GR_DrawingAccess& access)
+{
+    m_undoRedo->access = &access;
+    return *m_undoRedo;
+}
+
+void DT_DrawingToolManager::UndoRedo::BeginUndo(UT_String const& label)
+{
+    BeginUndo(label, DT_VectorDrawingCommand::StoreCurrentToolSelection(manager));
+}
+
+void DT_DrawingToolManager::UndoRedo::BeginUndo(UT_String const& label, DB_MemFile* selection)
+{
+    std::unique_ptr<DB_MemFile> owned(selection);
+    DT_ToolContext* context = manager.GetCurrentContext();
+    UT_UndoRedoManager* undo = context ? context->GetUndoRedoManager() : nullptr;
+    if (!undo || !access)
+        return;
+    EndUndo();
+    listener = new DT_UndoListener(label, manager, *undo, owned.release());
+    access->AddListener(listener);
+}
+
+void DT_DrawingToolManager::UndoRedo::EndUndo()
+{
+    if (!listener)
+        return;
+    if (access)
+        access->RemoveListener(listener);
+    delete listener;
+    listener = nullptr;
+}
+
+void DT_DrawingToolManager::DrawingIsAboutToBeChanged(GR_VectorDrawingObj const&, UT_Node const& node,
+                                                      GR_DrawingAccess::GR_Listener::Event)
+{
+    ResetOverridedToolIfNeeded();
+    DT_ToolContext* context = GetCurrentContext();
+    if (auto* layerNode = dynamic_cast<GR_LayerNode const*>(&node); layerNode && layerNode->GetLayer() && context
+                                                                     && context->GetCanvas())
+        VS_CanvasObjManager::Instance()->RemoveCanvasObj(layerNode->GetLayer()->GetCanvasObjId());
+    if (DT_VectorToolContext* vector = VectorContext(); vector && !vector->GetSelection().Empty()) {
+        vector->GetSelection().Backup(*vector);
+        vector->GetSelection().Clear();
+    }
+    m_showStroke.reset();
+    if (CVNAppCommandInterface* app = CVNAppCommandInterface::_instance)
+        app->RefreshAllEditors(m_view);
+}
+
+int DT_DrawingToolManager::StoreSelection(CPersistentStore& store)
+{
+    DT_VectorToolContext* vector = VectorContext();
+    if (vector && vector->GetSelection().Empty())
+        vector->GetSelection().Restore(*vector);
+    DT_ToolContext* context = GetCurrentContext();
+    if (vector)
+        vector->GetSelection().Store(context ? *context : *vector, store);
+    CDrawTool* tool = m_toolId != eNoTool ? GetTool(m_toolId) : nullptr;
+    store << (tool != nullptr);
+    if (tool) {
+        store << std::int32_t(m_toolId);
+        tool->StoreSelection(store);
+    }
+    return 1;
+}
+
+bool DT_DrawingToolManager::RestoreSelection(CPersistentStore& store)
+{
+    DT_VectorToolContext* vector = VectorContext();
+    DT_ToolContext* context = GetCurrentContext();
+    if (vector)
+        vector->GetSelection().Restore(context ? *context : *vector, store);
+    bool result = false;
+    bool present = false;
+    store >> present;
+    if (present) {
+        std::uint32_t id = 0;
+        store >> id;
+        CDrawTool* tool = id != 0 && int(id) == m_toolId ? GetTool(int(id)) : nullptr;
+        if (tool) {
+            tool->RestoreSelection(store);
+            result = true;
+        }
+    }
+    if (vector)
+        vector->GetSelection().Backup(*vector);
+    return result;
 }
 
 bool DT_DrawingToolManager::GetShowStroke() const

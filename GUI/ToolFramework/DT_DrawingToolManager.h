@@ -17,6 +17,7 @@
 #include "GUI/ToolFramework/DT_ToolManager.h"
 #include "GUI/ToolFramework/FUI_FontPropObservable.h"
 #include "Service/Drawing/GR_PenStyleObservable.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_ElementStyleObservable.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
@@ -27,7 +28,12 @@
 #include <memory>
 #include <vector>
 
+class AS_CellIterator;
 class AS_DopeSheetDrawingObj;
+class AS_DrawingKey;
+class CPersistentStore;
+class DB_MemFile;
+class DT_UndoListener;
 class CM_ColorId_t;
 class GR_PageElementObj;
 class GR_StrokeData;
@@ -146,6 +152,39 @@ public:
     GR_DrawingObj* GetDrawingObj() const;
     bool IsLocked() const;
     bool CheckForLockedDrawing(bool /*warn*/) const { return IsLocked(); }
+    // Makes sure the current cell holds a drawing, creating one in an empty
+    // cell (filed as "Create Drawing"); existed tells whether the cell was
+    // there already. Not on a level without drawings.
+    void LoadDrawingObj(bool* existed);
+    // Removes the current cell's drawing: as the undo of its creation, or
+    // at once.
+    void UnloadDrawingObj(bool addUndo) const;
+    AS_DrawingKey GetCurrentDrawingId() const;
+
+    // The undo bracket of one edit through a drawing access: what the access
+    // announces between BeginUndo and EndUndo becomes one undo command.
+    struct UndoRedo
+    {
+        explicit UndoRedo(DT_DrawingToolManager& owner)
+            : manager(owner)
+        {}
+        // The tool selection is stored now.
+        void BeginUndo(UT_String const& label);
+        // Takes the selection (null for none).
+        void BeginUndo(UT_String const& label, DB_MemFile* selection);
+        // Files what was recorded; nothing on a closed bracket.
+        void EndUndo();
+        bool IsOpen() const { return listener != nullptr; }
+
+        DT_DrawingToolManager& manager;
+        DT_UndoListener* listener = nullptr;
+        GR_DrawingAccess* access = nullptr;
+    };
+    UndoRedo& GetUndoRedo(GR_DrawingAccess& access);
+    // Before a node of the current drawing changes or goes, after one came
+    // or moved: transient tool state gives way.
+    void DrawingIsAboutToBeChanged(GR_VectorDrawingObj const& drawing, UT_Node const& node,
+                                   GR_DrawingAccess::GR_Listener::Event event);
     bool GetShowStroke() const;
     bool CurrentDrawingDrawnInWashMode() const { return GetShowStroke(); }
     bool OverrideWashOnCurrentDrawing() const { return false; }
@@ -182,6 +221,10 @@ public:
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
     // Passes the change to the current tool.
     void OnUpdateFontProperties(OB_FontPropUpdateData const& data) override;
+    // The selection and the current tool's, as the undo commands keep them.
+    virtual int StoreSelection(CPersistentStore& store);
+    // True when the current tool read its part.
+    virtual bool RestoreSelection(CPersistentStore& store);
 
     // What the manager draws over the drawing view: the current page
     // element's outline and the current tool's feedback; nothing during
@@ -307,6 +350,8 @@ public slots:
     void OnUpdateCreateBubble(GUT_CmdUI* pCmdUI);
 
 private:
+    class DT_DrawingChangeListener;
+
     struct ContextEntry
     {
         std::unique_ptr<DT_ToolContext> context;
@@ -335,6 +380,9 @@ private:
     void AddCursorFor(CDrawTool& tool, UT_Point const& point);
     // Whether the current level is a vector or a page level.
     bool OnDrawingLevel() const;
+    // Lengthens the level's last exposure up to the frame before the
+    // current one, so that a new drawing follows it without a gap.
+    void ExtendExposureToCurrentFrame(AS_CellIterator const& cells);
     void UpdateToggle(GUT_CmdUI* cmdUI, bool checked, const char* word) const;
     void UpdateSpacingStep(GUT_CmdUI* cmdUI, int spacing) const;
 
@@ -355,4 +403,6 @@ private:
     bool m_oneShotDropper = false;
     QTimer* m_eraserTimer = nullptr;
     std::unique_ptr<DT_ShowStroke> m_showStroke;
+    std::unique_ptr<DT_DrawingChangeListener> m_changeListener;
+    std::unique_ptr<UndoRedo> m_undoRedo;
 };

@@ -19,29 +19,29 @@
 
 namespace {
 
-constexpr unsigned long Word(VS_RGBA const& c)
+constexpr unsigned long ManipulatorColourWord(VS_RGBA const& c)
 {
     return static_cast<unsigned long>(c.r) | (static_cast<unsigned long>(c.g) << 8)
            | (static_cast<unsigned long>(c.b) << 16);
 }
 
-constexpr unsigned long kBlue = 64u | (128u << 8) | (255u << 16);
-constexpr unsigned long kWhite = 255u | (255u << 8) | (255u << 16);
-constexpr int kHitPixels = 3;
+constexpr unsigned long kManipulatorBlue = 64u | (128u << 8) | (255u << 16);
+constexpr unsigned long kManipulatorWhite = 255u | (255u << 8) | (255u << 16);
+constexpr int kManipulatorHitPixels = 3;
 
-bool Picking(CGraphicOps const& ops)
+bool DrawsForPicking(CGraphicOps const& ops)
 {
     return ops.GetPickMode() != 0;
 }
 
 // Straight blue lines between pairs of model points.
-void DrawLines(CGraphicOps& ops, std::vector<std::pair<GR_Point2d, GR_Point2d>> const& lines)
+void DrawManipulatorLines(CGraphicOps& ops, std::vector<std::pair<GR_Point2d, GR_Point2d>> const& lines)
 {
     CGraphicOpsRend* rend = ops.RendPart();
     if (!rend || !rend->HasVisualBuilder())
         return;
     VS_Canvas& canvas = rend->GetVisualBuilder();
-    canvas.AddColor(ops.ApplyColor(kBlue));
+    canvas.AddColor(ops.ApplyColor(kManipulatorBlue));
     canvas.BeginLineList();
     for (auto const& [from, to] : lines) {
         canvas.AddVertice(VS_Vector(float(from.x), float(from.y)));
@@ -50,24 +50,24 @@ void DrawLines(CGraphicOps& ops, std::vector<std::pair<GR_Point2d, GR_Point2d>> 
     canvas.EndObject();
 }
 
-bool Hit(CGraphicOps const& ops, UT_Point const& point, GR_Point2d const& handle)
+bool HandleHit(CGraphicOps const& ops, UT_Point const& point, GR_Point2d const& handle)
 {
     UT_Point device;
     ops.ModelToDevice(handle, device);
-    return std::abs(device.x - point.x) <= kHitPixels && std::abs(device.y - point.y) <= kHitPixels;
+    return std::abs(device.x - point.x) <= kManipulatorHitPixels && std::abs(device.y - point.y) <= kManipulatorHitPixels;
 }
 
-double Angle(GR_Vector2d const& v)
+double SweepAngle(GR_Vector2d const& v)
 {
     return v.x == 0.0 && v.y == 0.0 ? 0.0 : std::atan2(v.y, v.x);
 }
 
 // The matrix followed by a rotation about a model point; Shift snaps the
 // sweep to 15 degrees.
-GR_Matrix2x3 RotateAbout(GR_Matrix2x3 const& m, GR_Point2d const& pivot, GR_Point2d const& previous,
+GR_Matrix2x3 RotateManipulatorAbout(GR_Matrix2x3 const& m, GR_Point2d const& pivot, GR_Point2d const& previous,
                          GR_Point2d const& current)
 {
-    double angle = Angle(current - pivot) - Angle(previous - pivot);
+    double angle = SweepAngle(current - pivot) - SweepAngle(previous - pivot);
     if (PL_Keyboard::Flags(true).IsShiftPressed()) {
         constexpr double step = std::numbers::pi / 12.0;
         angle = std::floor(angle / step + 0.5) * step;
@@ -79,14 +79,14 @@ GR_Matrix2x3 RotateAbout(GR_Matrix2x3 const& m, GR_Point2d const& pivot, GR_Poin
 
 // The axis a, kept on its line, its length following the projection of the
 // current point.
-GR_Vector2d ProjectedAxis(GR_Vector2d const& a, GR_Point2d const& origin, GR_Point2d const& current)
+GR_Vector2d ProjectedManipulatorAxis(GR_Vector2d const& a, GR_Point2d const& origin, GR_Point2d const& current)
 {
     const double lengthSq = a.LengthSq();
     const double t = lengthSq == 0.0 ? 0.0 : (current - origin).Dot(a) / lengthSq;
     return a * t;
 }
 
-GR_Matrix2x3 NonSingular(GR_Matrix2x3 const& result, GR_Matrix2x3 const& original)
+GR_Matrix2x3 NonSingularManipulator(GR_Matrix2x3 const& result, GR_Matrix2x3 const& original)
 {
     return result.Determinant() == 0.0 ? original : result;
 }
@@ -119,10 +119,10 @@ void DT_TransformManipulator::DrawControlPoint(CGraphicOps& ops, bool square, GR
     GR_PickingColorTransform::Context context{};
     if (transform)
         context = transform->BeginPickableObj(new GR_AnchorData<Pickable>(Pickable(id)));
-    unsigned long outline = kBlue;
-    unsigned long fill = kWhite;
+    unsigned long outline = kManipulatorBlue;
+    unsigned long fill = kManipulatorWhite;
     if (picking)
-        outline = fill = Word(ops.ApplyColor(CM_ColorId_t(0)));
+        outline = fill = ManipulatorColourWord(ops.ApplyColor(CM_ColorId_t(0)));
     const VS_Vector at(float(point.x), float(point.y));
     if (square)
         VU_RendUtils::DrawFixedSizeFilledSquare(ops, at, 0.0, outline, fill, size);
@@ -165,15 +165,15 @@ GR_Matrix2x3 DT_TransformManipulator::MoveSquareHandle(std::int32_t id, GR_Point
         result.ty += delta.y;
         break;
     }
-    case eRotate: result = RotateAbout(m, pivot, previous, current); break;
+    case eRotate: result = RotateManipulatorAbout(m, pivot, previous, current); break;
     case eXAxis: {
-        const GR_Vector2d axis = ProjectedAxis(Local(1.0, 0.0) - origin, origin, current);
+        const GR_Vector2d axis = ProjectedManipulatorAxis(Local(1.0, 0.0) - origin, origin, current);
         result.a = axis.x;
         result.b = axis.y;
         break;
     }
     case eYAxis: {
-        const GR_Vector2d axis = ProjectedAxis(Local(0.0, 1.0) - origin, origin, current);
+        const GR_Vector2d axis = ProjectedManipulatorAxis(Local(0.0, 1.0) - origin, origin, current);
         result.c = axis.x;
         result.d = axis.y;
         break;
@@ -205,7 +205,7 @@ GR_Matrix2x3 DT_TransformManipulator::MoveSquareHandle(std::int32_t id, GR_Point
     }
     default: return m;
     }
-    return NonSingular(result, m);
+    return NonSingularManipulator(result, m);
 }
 
 // Texture.
@@ -217,8 +217,8 @@ void DT_TextureManipulator::Draw(CGraphicOps& ops)
     const GR_Point2d p01 = Local(0.0, 1.0), p00 = Local(0.0, 0.0), p51 = Local(0.5, 1.0), p11 = Local(1.0, 1.0),
                      p105 = Local(1.0, 0.5), p10 = Local(1.0, 0.0);
     const GR_Point2d r = Sg_CalculateAddedDeltaPoint(p00, p10, ops);
-    if (!Picking(ops))
-        DrawLines(ops, {{p01, p00}, {p01, p11}, {p00, r}, {p11, p10}});
+    if (!DrawsForPicking(ops))
+        DrawManipulatorLines(ops, {{p01, p00}, {p01, p11}, {p00, r}, {p11, p10}});
     DrawControlPoint(ops, true, p01, eYAxis);
     DrawControlPoint(ops, false, p00, eMove);
     DrawControlPoint(ops, true, p51, eTopMiddle);
@@ -241,7 +241,7 @@ std::int32_t DT_TextureManipulator::IsOverManipulator(UT_Point const& point, CGr
         {eYAxis, Local(0.0, 1.0)},
     };
     for (auto const& [id, at] : handles)
-        if (Hit(ops, point, at))
+        if (HandleHit(ops, point, at))
             return id;
     return eNone;
 }
@@ -260,8 +260,8 @@ void DT_LinearGradientManipulator::Draw(CGraphicOps& ops)
 {
     const GR_Point2d c = Local(0.5, 0.0), e = Local(1.0, 0.0);
     const GR_Point2d r = Sg_CalculateAddedDeltaPoint(c, e, ops);
-    if (!Picking(ops))
-        DrawLines(ops, {{Local(0.0, 0.5), Local(0.0, -0.5)}, {Local(0.0, 0.0), r}, {Local(1.0, 0.5), Local(1.0, -0.5)}});
+    if (!DrawsForPicking(ops))
+        DrawManipulatorLines(ops, {{Local(0.0, 0.5), Local(0.0, -0.5)}, {Local(0.0, 0.0), r}, {Local(1.0, 0.5), Local(1.0, -0.5)}});
     DrawControlPoint(ops, false, c, eMove);
     DrawControlPoint(ops, true, e, eXAxis);
     DrawControlPoint(ops, false, r, eRotate);
@@ -276,7 +276,7 @@ std::int32_t DT_LinearGradientManipulator::IsOverManipulator(UT_Point const& poi
         {eMove, c},
     };
     for (auto const& [id, at] : handles)
-        if (Hit(ops, point, at))
+        if (HandleHit(ops, point, at))
             return id;
     return eNone;
 }
@@ -292,13 +292,13 @@ GR_Matrix2x3 DT_LinearGradientManipulator::MoveManipulator(Pickable const& handl
     // The end line follows the cursor's projection on the axis; the frame
     // stays square.
     const GR_Point2d origin = Local(0.0, 0.0);
-    const GR_Vector2d axis = ProjectedAxis(Local(1.0, 0.0) - origin, origin, current);
+    const GR_Vector2d axis = ProjectedManipulatorAxis(Local(1.0, 0.0) - origin, origin, current);
     GR_Matrix2x3 result = m_matrix;
     result.a = axis.x;
     result.b = axis.y;
     result.c = -axis.y;
     result.d = axis.x;
-    return NonSingular(result, m_matrix);
+    return NonSingularManipulator(result, m_matrix);
 }
 
 // Radial gradient.
@@ -307,7 +307,7 @@ DT_RadialGradientManipulator::~DT_RadialGradientManipulator() = default;
 
 void DT_RadialGradientManipulator::Draw(CGraphicOps& ops)
 {
-    if (!Picking(ops)) {
+    if (!DrawsForPicking(ops)) {
         constexpr double k = 0.5522847498;
         const GR_Point2d points[] = {
             Local(0, 1),  Local(k, 1),   Local(1, k),   Local(1, 0),   Local(1, -k),  Local(k, -1), Local(0, -1),

@@ -36,6 +36,8 @@ public:
     // Point the drawing access at the manager's current drawing and the
     // text access at the same drawing, then return the one asked for.
     GR_DrawingAccess* GetCurrentDrawingAccess();
+    // The access as it stands, pointed at nothing new.
+    GR_DrawingAccess& GetAccess() { return m_access; }
     DT_TextAccess* GetCurrentTextAccess();
     // Merges the layer just drawn with the one below, or moves it to the
     // bottom, as the settings say; merging wins.

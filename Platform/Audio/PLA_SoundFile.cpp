@@ -79,6 +79,25 @@ SF_VIRTUAL_IO MemoryIO()
     return io;
 }
 
+// The stored sample size; 16 for the compressed codecs.
+int BitsOf(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 8;
+    case SF_FORMAT_PCM_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 32;
+    case SF_FORMAT_DOUBLE:
+        return 64;
+    default:
+        return 16;
+    }
+}
+
 bool ReadOpen(SNDFILE* file, const SF_INFO& sf, PLA_SoundInfo& info, std::vector<float>* samples)
 {
     if (!file)
@@ -88,6 +107,7 @@ bool ReadOpen(SNDFILE* file, const SF_INFO& sf, PLA_SoundInfo& info, std::vector
         info.sampleRate = sf.samplerate;
         info.channels = sf.channels;
         info.frames = sf.frames;
+        info.bitsPerSample = BitsOf(sf.format);
         if (samples) {
             samples->assign(static_cast<std::size_t>(sf.frames) * static_cast<std::size_t>(sf.channels), 0.0f);
             const sf_count_t got = sf_readf_float(file, samples->data(), sf.frames);

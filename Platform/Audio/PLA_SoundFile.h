@@ -14,6 +14,7 @@ struct PLA_SoundInfo
     int sampleRate = 0;
     int channels = 0;
     std::int64_t frames = 0;
+    int bitsPerSample = 0;
 
     // Seconds; 0 without a rate.
     double Duration() const { return sampleRate > 0 ? double(frames) / sampleRate : 0.0; }

@@ -129,6 +129,11 @@ bool UT_UndoRedoManager::Walk(List& source, List& target)
         source.push_back(entry);
         ReportStreamFailure();
         return false;
+    } catch (const char* reason) {
+        // A command that cannot find what it changed stays where it was.
+        source.push_back(entry);
+        UT_MessageBox(UT_MessageHandler::eError, UT_String("Error"), UT_String(reason));
+        return false;
     }
     return true;
 }

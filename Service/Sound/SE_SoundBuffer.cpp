@@ -1,9 +1,76 @@
 #include "Service/Sound/SE_SoundBuffer.h"
 
+#include "Platform/Audio/PLA_SoundFile.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
+// Until the decoding iterators take over, the memory buffers measure and
+// sample through libsndfile.
+bool Measure(SE_SoundData& sound)
+{
+    SE_SoundData::SoundFormat format;
+    if (sound.GetSoundFormat(format))
+        return true;
+    unsigned long size = 0;
+    const unsigned char* bytes = sound.GetSoundDataPtr(size);
+    PLA_SoundInfo info;
+    const bool read = bytes && PLA_ReadSound(bytes, size, info) && info.sampleRate > 0 && info.channels > 0;
+    sound.UnlockData();
+    if (!read)
+        return false;
+    format.sampleRate = static_cast<std::uint32_t>(info.sampleRate);
+    format.bitsPerSample = static_cast<std::int16_t>(info.bitsPerSample);
+    format.channels = static_cast<std::int16_t>(info.channels);
+    format.frameCount = static_cast<std::uint32_t>(info.frames);
+    format.duration = static_cast<float>(double(info.frames) / info.sampleRate);
+    sound.SetSoundFormat(format);
+    return true;
+}
+
+// The high bytes of the left and right samples of the sound converted to
+// 1500 frames a second, 16 bits (a mono sound on both channels).
+std::unique_ptr<SE_SoundData::WaveForm> Sample1500(SE_SoundData& sound)
+{
+    unsigned long size = 0;
+    const unsigned char* bytes = sound.GetSoundDataPtr(size);
+    PLA_SoundInfo info;
+    std::vector<float> samples;
+    const bool read = bytes && PLA_ReadSound(bytes, size, info, &samples) && info.sampleRate > 0 && info.channels > 0;
+    sound.UnlockData();
+    if (!read)
+        return nullptr;
+    const std::size_t channels = static_cast<std::size_t>(info.channels);
+    const std::size_t frames = samples.size() / channels;
+    const double step = double(info.sampleRate) / SE_SoundData::kWavePairsPerSecond;
+    const auto points = static_cast<std::size_t>(float(frames) * (float(SE_SoundData::kWavePairsPerSecond) /
+                                                                 float(info.sampleRate)));
+    const auto high = [](double v) {
+        const long s = std::clamp(std::lround(v * 32768.0), -32768L, 32767L);
+        return static_cast<char>(static_cast<std::uint16_t>(static_cast<std::int16_t>(s)) >> 8);
+    };
+    auto wave = std::make_unique<SE_SoundData::WaveForm>();
+    wave->reserve(points);
+    for (std::size_t p = 0; p < points; ++p) {
+        const auto from = static_cast<std::size_t>(double(p) * step);
+        const std::size_t to = std::min(frames, std::max(from + 1, static_cast<std::size_t>(double(p + 1) * step)));
+        double left = 0.0, right = 0.0;
+        for (std::size_t f = from; f < to; ++f) {
+            left += samples[f * channels];
+            right += samples[f * channels + (channels > 1 ? 1 : 0)];
+        }
+        const double n = double(to - from);
+        wave->emplace_back(high(left / n), high(right / n));
+    }
+    return wave;
+}
+
+bool AtFullScale(char v)
+{
+    return v == 127 || v == -128;
+}
+
 class MemorySoundBuffer final : public SE_SoundBufferIntrf
 {
 public:
@@ -16,12 +83,23 @@ public:
     UT_SharedPtr<SE_SoundData> GetSoundData() const override { return m_sound; }
     UT_String GetSoundName() const override { return m_sound->GetName(); }
     int GetSoundFormat(SE_SoundData::SoundFormat& format) const override { return m_sound->GetSoundFormat(format); }
-    void ComputeWaveForm(UT_Progress*) override { m_sound->GetWaveForm(); }
-    void ComputeFormat() override {}
+    void ComputeWaveForm(UT_Progress*) override
+    {
+        if (m_sound->LoadWFFData() && Measure(*m_sound))
+            return;
+        if (!Measure(*m_sound) || m_sound->GetWaveForm())
+            return;
+        m_sound->SetWFFData(Sample1500(*m_sound));
+    }
+    void ComputeFormat() override { Measure(*m_sound); }
     bool GetWaveFormAmplitude(std::pair<WaveIter, WaveIter>& range, float fromSeconds, float toSeconds,
                               float& pairsPerSecond, bool& clipped) const override
     {
-        const auto& wave = m_sound->GetWaveForm(&clipped);
+        clipped = false;
+        if (!m_sound->LoadWFFData())
+            const_cast<MemorySoundBuffer*>(this)->ComputeWaveForm(nullptr);
+        static const SE_SoundData::WaveForm none;
+        const SE_SoundData::WaveForm& wave = m_sound->GetWaveForm() ? *m_sound->GetWaveForm() : none;
         pairsPerSecond = static_cast<float>(SE_SoundData::kWavePairsPerSecond);
         if (wave.empty() || !(toSeconds > fromSeconds))
             return false;
@@ -34,6 +112,9 @@ public:
         if (a >= b)
             return false;
         range = {wave.begin() + static_cast<std::ptrdiff_t>(a), wave.begin() + static_cast<std::ptrdiff_t>(b)};
+        clipped = std::any_of(range.first, range.second, [](const SE_SoundData::WavePair& p) {
+            return AtFullScale(p.first) || AtFullScale(p.second);
+        });
         return true;
     }
     unsigned long GetSize() const override
@@ -57,16 +138,16 @@ class MemorySoundBufferFactory final : public SE_SoundBufferFactoryAbstract
 public:
     SE_SoundBufferIntrf* Create(UT_SharedPtr<SE_SoundData> sound, const SE_SoundBufferDesc& desc) override
     {
-        SE_SoundData::SoundFormat format;
-        if (!sound || sound->GetSoundFormat(format) == 0)
+        if (!sound || !Measure(*sound))
             return nullptr;
         return new MemorySoundBuffer(std::move(sound), desc);
     }
     SE_SoundBufferIntrf* Create(UT_SharedPtr<SE_SoundData> sound, int frameRate) override
     {
         SE_SoundData::SoundFormat format;
-        if (!sound || sound->GetSoundFormat(format) == 0)
+        if (!sound || !Measure(*sound))
             return nullptr;
+        sound->GetSoundFormat(format);
         SE_SoundBufferDesc desc;
         desc.m_stopTime = format.duration;
         desc.m_stopFrame = static_cast<std::uint32_t>(static_cast<float>(frameRate) * format.duration) + 1;

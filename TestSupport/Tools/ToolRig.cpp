@@ -249,6 +249,8 @@ void ToolRig::InstallCreators()
 void ToolRig::Build()
 {
     InstallCreators();
+    if (installTools)
+        installTools();
     m_manager = std::make_unique<DT_DrawingToolManager>(m_project.get());
     app.manager = m_manager.get();
     m_manager->SetTwinToolManager(&m_twin);

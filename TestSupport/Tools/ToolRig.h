@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -286,6 +287,9 @@ public:
     RecordingTool* Current() const;
 
     std::map<int, ToolSpec> specs;
+    // Run by Build after the recording creators went in: real tools
+    // installed here replace the recording ones of their ids.
+    std::function<void()> installTools;
     // Ids left to the manager's own tools: no recording creator for them.
     std::set<int> frameworkTools;
     // Every creator call, as "<entry>:<id>".

@@ -60,6 +60,9 @@ int main(int argc, char** argv)
         char* args[] = {name, nullptr};
         ShellTestApplication app(count, args);
         CVNStartApplication(app);
+        // Start-up installed the real tools; the recording ones go back
+        // over them, and a test that draws installs the real ones again.
+        ToolTests::InstallRecordingCreators(tools.specs, tools.created, tools.log);
         app.postedAtStartup = app.posted;
         result = RUN_ALL_TESTS();
     }

@@ -8,6 +8,7 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 
 #include "GUI/Documents/CVNDocumentHost.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/FontManager.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CursorManager.h"
@@ -64,6 +65,7 @@
 #include "Service/Scene/AS_TemplateLibraryIntrf.h"
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/UT_ImportProviderAbstract.h"
+#include "Service/Sound/Engine/MMX_SoundDataImpl.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -110,6 +112,10 @@ std::map<std::string, Check> InstalledAtStartup()
         {"GUI/DrawingTools/FontManager.h InstallShared",
          [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManager*>(&GR_FontManagerIntrf::Get()); }},
         {"GUI/Resources/RM_CursorManager.h m_instance", [] { return RM_CursorManagerInterface::m_instance != nullptr; }},
+        // The drawing-tools library's own tools; the shell tests put
+        // recording ones over them afterwards.
+        {"GUI/ToolFramework/DT_DrawingToolManager.h InstallToolCreator",
+         [] { return DT_DrawingToolsInstalled() && DT_DrawingToolManager::HasToolCreator(DT_DrawingToolManager::eBrushTool); }},
         {"GUI/ToolFramework/CVNAppCommandInterface.h _instance",
          [] { return CVNAppCommandInterface::_instance != nullptr; }},
         {"GUI/Widgets/KLV_Localizer.h _instance",
@@ -194,6 +200,8 @@ std::map<std::string, Check> InstalledAtStartup()
         {"Service/Scene/AS_UserColorSettingsIntrf.h InstallFactory",
          [] { return Installed(&AS_UserColorSettingsIntrf::InstallFactory); }},
         {"Service/Sound/SE_SoundBuffer.h m_impl", [] { return SE_SoundBufferFactoryAbstract::m_impl != nullptr; }},
+        {"Service/Sound/SE_SoundData.h m_impl",
+         [] { return dynamic_cast<MMX_SoundDataFactory*>(SE_SoundDataAbstrFactory::m_impl) != nullptr; }},
         {"Service/UtilitiesSrv/UT_Config.h Install",
          [] {
              return UT_Config<UT_ConfigCore>::GetInstance() && UT_Config<GUT_ConfigGUI>::GetInstance()
@@ -223,13 +231,6 @@ std::map<std::string, Pending> InstalledLater()
         return false;
     };
     return {
-        // The recording tools are the tests' own.
-        {"GUI/ToolFramework/DT_DrawingToolManager.h InstallToolCreator",
-         {"17: the drawing, paint and text tools, which the drawing-tools library registers",
-          [] {
-              return DT_DrawingToolManager::HasToolCreator(DT_DrawingToolManager::eBrushTool)
-                     && ToolTests::RecordingToolSet::Instance() == nullptr;
-          }}},
         {"Service/Scene/AS_DSLevelModifierAbstract.h _instance",
          {"16: the merge modifier of the drawing-tool framework", [] { return AS_DSLevelModifierAbstract::_instance; }}},
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetDrawingToolManager",

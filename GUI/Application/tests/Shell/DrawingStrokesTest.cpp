@@ -1,0 +1,149 @@
+// Drawing with the program's own tools: the brush chosen from the Tools
+// menu, a drag on the drawing view, the stroke in the drawing and on the
+// screen, and undo. Shell's main puts recording tools over the real ones;
+// these tests install the real ones again for their projects.
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/DrawingTools/DT_BrushTool.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_ToolContext.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Color/Values/CM_Rgba.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "TestSupport/Tools/ToolRig.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace drawing_strokes_shell {
+
+ShellTestApplication* StrokesApp()
+{
+    return ShellTestApplication::Get();
+}
+
+void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+QImage Shown(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int Differing(QImage const& a, QImage const& b)
+{
+    int count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if ((a.pixel(x, y) | 0xff000000u) != (b.pixel(x, y) | 0xff000000u))
+                ++count;
+    return count;
+}
+
+class DrawingStrokesShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+        DT_InstallDrawingTools();
+        StrokesApp()->OnFileNewIndirect();
+        drawing = StrokesApp()->GetDrawingToolManager();
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+        view = StrokesApp()->GetDrawingEnvironment()->GetCanvasView();
+        ASSERT_NE(view, nullptr);
+        canvas = view->GetCanvasWidget();
+        if (canvas->width() < 64 || canvas->height() < 64)
+            canvas->resize(320, 240);
+    }
+    void TearDown() override
+    {
+        StrokesApp()->CloseWorkingDoc(false);
+        StrokesApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
+        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+    }
+    // A drag across the view's middle.
+    void Drag(int y)
+    {
+        const int x0 = canvas->width() / 4;
+        const int x1 = canvas->width() * 3 / 4;
+        Mouse(canvas, QEvent::MouseButtonPress, QPoint(x0, y), Qt::LeftButton);
+        for (int x = x0 + 4; x <= x1; x += 4)
+            Mouse(canvas, QEvent::MouseMove, QPoint(x, y), Qt::LeftButton);
+        Mouse(canvas, QEvent::MouseButtonRelease, QPoint(x1, y), Qt::NoButton);
+    }
+    void Trigger(const char* id)
+    {
+        GUT_Action* action = StrokesApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->GetQAction()->trigger();
+    }
+    ShellBoxes boxes;
+    DT_DrawingToolManager* drawing = nullptr;
+    CCanvasView* view = nullptr;
+    QWidget* canvas = nullptr;
+};
+
+} // namespace drawing_strokes_shell
+using namespace drawing_strokes_shell;
+
+TEST_F(DrawingStrokesShellTest, a_brush_drag_on_the_drawing_view_draws_a_stroke_that_undo_takes_away)
+{
+    // The user picks a red, then the brush from the Tools menu.
+    StrokesApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("brushTool");
+    ASSERT_NE(dynamic_cast<CFreehandTool*>(drawing->GetDrawingTool()), nullptr);
+    CAnimationSetObj* set = drawing->GetAnimationSet();
+    ASSERT_NE(set, nullptr);
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    auto* before = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    const unsigned layersBefore = before ? before->GetLayerCount() : 0;
+    const QImage bare = Shown(canvas);
+
+    Drag(canvas->height() / 2);
+
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_NE(vector, nullptr) << "the stroke made the drawing";
+    ASSERT_EQ(vector->GetLayerCount(), layersBefore + 1);
+    EXPECT_EQ(vector->GetTopLayer()->GetLayerType(), GR_Layer::LayerType(2));
+    EXPECT_GT(vector->GetTopLayer()->GetStrokeCount(), 0u);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), before ? UT_String("Brush Tool") : UT_String("Create Drawing"));
+    const QImage inked = Shown(canvas);
+    EXPECT_GT(Differing(bare, inked), 50) << "the stroke shows";
+    int red = 0;
+    for (int y = 0; y < inked.height(); ++y)
+        for (int x = 0; x < inked.width(); ++x)
+            if (qRed(inked.pixel(x, y)) > 180 && qGreen(inked.pixel(x, y)) < 80 && qBlue(inked.pixel(x, y)) < 80)
+                ++red;
+    EXPECT_GT(red, 50) << "in the pen's colour";
+    EXPECT_NE(inked.pixel(canvas->width() / 2, canvas->height() / 2) | 0xff000000u,
+              bare.pixel(canvas->width() / 2, canvas->height() / 2) | 0xff000000u)
+        << "on the drag's line";
+
+    // Undo from the Edit menu takes it away exactly.
+    Trigger("editUndo");
+    EXPECT_EQ(undo.GetUndoCount(), steps);
+    auto* after = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    EXPECT_EQ(after ? after->GetLayerCount() : 0u, layersBefore);
+    EXPECT_EQ(Differing(bare, Shown(canvas)), 0) << "the view is bare again";
+    EXPECT_TRUE(boxes.shown.empty());
+}

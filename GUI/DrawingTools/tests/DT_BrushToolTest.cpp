@@ -1,0 +1,273 @@
+#include "GUI/DrawingTools/DT_BrushTool.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_FreehandRecorder.h"
+#include "GUI/ToolFramework/DT_ToolContext.h"
+#include "Service/Canvas/VS_CanvasObj.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/Access/GR_ShapeBuilderList.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/Values/CM_Rgba.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Canvas/RecordingCanvas.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
+#include "TestSupport/Tools/ToolRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace brush_tests {
+
+struct BrushTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        rig.installTools = [] { DT_InstallDrawingTools(); };
+        // Two pixels a unit: the default pen (3 to 12 units) is 6 to 24
+        // pixels wide; the window's centre is the origin.
+        rig.view.ops.SetProjectionMatrix(VS_Matrix().OrthoMatrix(-100, 100, 100, -100, -1, 1));
+        rig.Build();
+        // The pen draws in a colour of the project's palette.
+        ink = SceneTests::AddColour(SceneTests::PaletteOf(rig.Project()), 77, CM_Rgba(200, 30, 30, 255));
+        rig.view.ops.AttachPalettes(rig.Project().GetMainPaletteList(),
+                                    AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet()->GetId());
+        rig.Manager().GetCurrentContext()->GetPenStyle().m_colorId = ink;
+        rig.Manager().SelectTool(DT_DrawingToolManager::eBrushTool);
+        brush = dynamic_cast<CFreehandTool*>(rig.Manager().GetDrawingTool());
+        ASSERT_NE(brush, nullptr);
+    }
+    UT_UndoRedoManager& Undo() { return *rig.Project().GetUndoRedoManager(); }
+    GR_VectorDrawingObj* Drawing() { return dynamic_cast<GR_VectorDrawingObj*>(rig.Manager().GetDrawingObj()); }
+    CGraphicOps& Ops() { return rig.view.ops; }
+    GR_Point2d Model(int x, int y)
+    {
+        GR_Point2d model;
+        Ops().DeviceToModel(UT_Point(x, y), model);
+        return model;
+    }
+    // A straight drag of that many samples from (x0, y) to (x1, y), in
+    // moves of ten samples each.
+    void Drag(int x0, int x1, int y, int samples, float pressure = 1.0f)
+    {
+        ASSERT_TRUE(rig.Down(x0, y, pressure));
+        std::vector<UT_Point> points;
+        std::vector<float> pressures;
+        for (int i = 1; i <= samples; ++i) {
+            points.emplace_back(x0 + (x1 - x0) * i / samples, y);
+            pressures.push_back(pressure);
+            if (points.size() == 10 || i == samples) {
+                rig.Manager().HandleToolMessage(DT_ToolManager::eMouseMove, PL_Keyboard::Flags(int(Qt::LeftButton)),
+                                                points.data(), pressures.data(), int(points.size()),
+                                                rig.view.GetWindow());
+                points.clear();
+                pressures.clear();
+            }
+        }
+        ASSERT_TRUE(rig.Up(x1, y));
+    }
+    bool Painted(GR_VectorDrawingObj const& drawing, GR_Point2d const& at)
+    {
+        return drawing.FindContainingContour(at) != nullptr;
+    }
+
+    ToolTests::ToolRig rig;
+    CFreehandTool* brush = nullptr;
+    CM_ColorId_t ink;
+};
+
+} // namespace brush_tests
+using namespace brush_tests;
+
+TEST_F(BrushTest, the_brush_is_made_only_for_the_vector_context)
+{
+    EXPECT_NE(dynamic_cast<CFreehandTool*>(rig.Manager().GetToolOfContext(1, DT_DrawingToolManager::eBrushTool)),
+              nullptr);
+    EXPECT_EQ(rig.Manager().GetToolOfContext(2, DT_DrawingToolManager::eBrushTool), nullptr);
+    EXPECT_FALSE(brush->toolNeedsCoalescing());
+    EXPECT_EQ(brush->GetCursor(UT_Point(0, 0)), RM_CursorManagerInterface::eCross);
+}
+
+TEST_F(BrushTest, a_straight_drag_adds_one_filled_layer_on_top_as_one_step)
+{
+    GR_VectorDrawingObj* drawing = Drawing();
+    ASSERT_NE(drawing, nullptr);
+    const unsigned layers = drawing->GetLayerCount();
+    const std::size_t entries = Undo().GetUndoCount();
+    Drag(100, 300, 200, 200);
+
+    ASSERT_EQ(drawing->GetLayerCount(), layers + 1);
+    GR_Layer* top = drawing->GetTopLayer();
+    EXPECT_EQ(top->GetLayerType(), GR_Layer::LayerType(2));
+    ASSERT_GT(top->GetStrokeCount(), 0u);
+    for (GR_VectorStroke* stroke : top->GetStrokes())
+        EXPECT_EQ(int(stroke->GetLineStyle().GetLineType()), 0);
+    // Inside the sweep, and well outside it.
+    EXPECT_TRUE(Painted(*drawing, Model(200, 200)));
+    EXPECT_FALSE(Painted(*drawing, Model(200, 200 + 3 * 24)));
+    ASSERT_EQ(Undo().GetUndoCount(), entries + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Brush Tool"));
+
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(drawing->GetLayerCount(), layers);
+    EXPECT_FALSE(Painted(*drawing, Model(200, 200)));
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(drawing->GetLayerCount(), layers + 1);
+    EXPECT_TRUE(Painted(*drawing, Model(200, 200)));
+}
+
+TEST_F(BrushTest, a_click_commits_one_dot)
+{
+    GR_VectorDrawingObj* drawing = Drawing();
+    const unsigned layers = drawing->GetLayerCount();
+    ASSERT_TRUE(rig.Down(150, 150, 1.0f));
+    ASSERT_TRUE(rig.Up(150, 150));
+    ASSERT_EQ(drawing->GetLayerCount(), layers + 1);
+    EXPECT_TRUE(Painted(*drawing, Model(150, 150)));
+    EXPECT_FALSE(Painted(*drawing, Model(150, 190)));
+}
+
+TEST_F(BrushTest, a_stroke_into_an_empty_cell_creates_the_drawing_and_one_undo_removes_it)
+{
+    rig.SelectLevel("Ink", 5);
+    ASSERT_EQ(rig.Manager().GetCurrentDrawing(), nullptr);
+    const std::size_t entries = Undo().GetUndoCount();
+    Drag(100, 200, 100, 50);
+    GR_VectorDrawingObj* drawing = Drawing();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->GetLayerCount(), 1u);
+    ASSERT_EQ(Undo().GetUndoCount(), entries + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Create Drawing"));
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetDrawing(), nullptr);
+}
+
+TEST_F(BrushTest, the_canvas_scale_uses_the_vectorisation_canvas_well)
+{
+    struct Row
+    {
+        int width, height;
+        float sx, sy;
+    };
+    const Row rows[] = {{682, 10, 3, 3},       {683, 10, 2, 3},        {700, 100, 2, 3}, {1024, 10, 2, 3},
+                        {1025, 10, 1, 3},      {2048, 10, 1, 3},       {3000, 10, 0.5f, 3},
+                        {4097, 10, 1.0f / 3, 3}, {0, 0, 3, 3}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.width);
+        UT_Rect rect(10, 20, 10 + row.width, 20 + row.height);
+        VS_Matrix toBitmap;
+        VS_Matrix fromBitmap;
+        DT_BrushTool::CalculateTransformationMatrix(rect, toBitmap, fromBitmap);
+        const VS_Vector corner = toBitmap.TransformVector(VS_Vector(10 + 100.0f, 20 + 10.0f, 0));
+        EXPECT_NEAR(corner.x, 100 * row.sx, 1e-3);
+        EXPECT_NEAR(corner.y, 10 * row.sy, 1e-3);
+        const VS_Vector back = fromBitmap.TransformVector(corner);
+        EXPECT_NEAR(back.x, 110, 1e-2);
+        EXPECT_NEAR(back.y, 30, 1e-2);
+        EXPECT_EQ(rect.left, 0);
+        EXPECT_EQ(rect.top, 0);
+        EXPECT_EQ(rect.right, int(row.sx * float(row.width)));
+        EXPECT_EQ(rect.bottom, int(row.sy * float(row.height)));
+    }
+}
+
+// The recorder.
+
+namespace {
+// Logs each sweep the recorder draws.
+struct Sweep
+{
+    GR_Point2d from, to;
+    double fromSize, toSize;
+};
+} // namespace
+
+TEST(FreehandRecorder, the_same_point_twice_keeps_one_sample_at_the_higher_pressure)
+{
+    CGraphicOps ops;
+    DT_FreehandRecorder recorder;
+    recorder.SetPenAttributes(2, 10, nullptr);
+    recorder.AddPoint(ops, UT_Point(10, 10), 0.25f);
+    recorder.AddPoint(ops, UT_Point(10, 10), 0.75f);
+    EXPECT_EQ(recorder.GetPointCount(), 1u);
+    ASSERT_EQ(recorder.GetPressureMap().GetSamples().size(), 1u);
+    EXPECT_FLOAT_EQ(recorder.GetPressureMap().GetSamples().front().m_pressure, 0.75f);
+    // addLastPoint records nothing.
+    recorder.addLastPoint(ops, UT_Point(50, 50));
+    EXPECT_EQ(recorder.GetPointCount(), 1u);
+}
+
+TEST(FreehandRecorder, pressures_zero_and_one_give_the_minimum_and_the_maximum)
+{
+    CGraphicOps ops;
+    DT_FreehandRecorder recorder;
+    recorder.SetPenAttributes(2, 10, nullptr);
+    recorder.AddPoint(ops, UT_Point(0, 0), 0.0f);
+    recorder.AddPoint(ops, UT_Point(0, 0), 0.0f);
+    recorder.AddPoint(ops, UT_Point(100, 0), 1.0f);
+    EXPECT_DOUBLE_EQ(recorder.SizeAt(0), 2);
+    EXPECT_DOUBLE_EQ(recorder.SizeAt(recorder.GetLength()), 10);
+    DT_FreehandRecorder flat;
+    flat.SetPenAttributes(6, 6, nullptr);
+    flat.AddPoint(ops, UT_Point(0, 0), 0.1f);
+    flat.AddPoint(ops, UT_Point(40, 0), 0.9f);
+    EXPECT_DOUBLE_EQ(flat.SizeAt(0), 6);
+    EXPECT_DOUBLE_EQ(flat.SizeAt(flat.GetLength()), 6);
+}
+
+TEST(FreehandRecorder, a_one_point_stroke_is_a_dot_boxed_by_the_widest_tip)
+{
+    CGraphicOps ops;
+    DT_FreehandRecorder recorder;
+    recorder.SetPenAttributes(2, 10, nullptr);
+    recorder.AddPoint(ops, UT_Point(50, 60), 1.0f);
+    const UT_Rect box = recorder.GetDeviceBBox(ops);
+    const int margin = int(std::ceil(ops.ModelToDevice(10.0) + 2));
+    GR_Point2d device;
+    GR_Point2d model;
+    ops.DeviceToModel(UT_Point(50, 60), model);
+    ops.ModelToDevice(model, device);
+    EXPECT_EQ(box.left, int(std::floor(device.x - margin)));
+    EXPECT_EQ(box.right, int(std::ceil(device.x + margin)));
+    EXPECT_EQ(box.top, int(std::floor(device.y - margin)));
+    EXPECT_EQ(box.bottom, int(std::ceil(device.y + margin)));
+}
+
+TEST(FreehandRecorder, the_last_segment_and_the_one_before_are_drawn_with_a_real_tip)
+{
+    RecordingCanvas canvas;
+    CGraphicOps ops;
+    ops.RendPart()->SetVisualCanvas(&canvas);
+    DT_FreehandRecorder recorder;
+    recorder.SetPenAttributes(2, 10, GR_ShapeBuilderList::Instance().GetShape(CPenStyle::PenStyleEnum(0)));
+    recorder.AddPoint(ops, UT_Point(0, 0), 0.5f);
+    recorder.DrawLastSegment(ops);
+    const std::size_t dot = canvas.primitives.size();
+    EXPECT_GT(dot, 0u);
+    recorder.AddPoint(ops, UT_Point(20, 0), 0.5f);
+    recorder.AddPoint(ops, UT_Point(40, 0), 0.5f);
+    canvas.primitives.clear();
+    recorder.DrawLastSegment(ops);
+    const std::size_t two = canvas.primitives.size();
+    canvas.primitives.clear();
+    recorder.Draw(ops);
+    // Two sweeps now, as many as the whole stroke of two segments takes.
+    EXPECT_EQ(two, canvas.primitives.size());
+    EXPECT_GT(two, dot);
+    // Without a shape nothing is drawn.
+    DT_FreehandRecorder bare;
+    bare.AddPoint(ops, UT_Point(0, 0), 1.0f);
+    canvas.primitives.clear();
+    bare.Draw(ops);
+    EXPECT_TRUE(canvas.primitives.empty());
+}
