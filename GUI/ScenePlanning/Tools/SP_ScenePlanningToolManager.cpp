@@ -487,6 +487,16 @@ void SP_ScenePlanningToolManager::UpdateToolCommand(GUT_CmdUI* cmdUI, int toolId
     cmdUI->SetCheck(IsCurrentToolManager() && m_currentToolId == toolId, true);
 }
 
+void SP_ScenePlanningToolManager::OnSceneSelectTool()
+{
+    SelectToolCommand(eSelectTool);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateSceneSelectTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eSelectTool);
+}
+
 void SP_ScenePlanningToolManager::OnMotionTransformTool()
 {
     SelectToolCommand(eMotionTransformTool);

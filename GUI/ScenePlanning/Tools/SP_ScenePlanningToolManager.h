@@ -142,6 +142,8 @@ signals:
     void motionCaptureFrameChanged(int frame);
 
 public slots:
+    void OnSceneSelectTool();
+    void OnUpdateSceneSelectTool(GUT_CmdUI* cmdUI);
     void OnMotionTransformTool();
     void OnUpdateMotionTransformTool(GUT_CmdUI* cmdUI);
     void OnSceneZoomTool();

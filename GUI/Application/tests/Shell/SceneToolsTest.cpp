@@ -1,15 +1,21 @@
 // The scene-planning tools as the program reaches them: the Tools menu's
-// Zoom and Hand select them in the project's scene-planning tool manager,
+// Zoom and Hand (and the scene select command) select them in the project's scene-planning tool manager,
 // and the events that manager routes from its current scene view reach the
 // tool, which zooms and pans that view. The scene views themselves are not
 // the program's yet; a fake one over the real top-view projection stands in.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_BaseLevelElement.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/PL_Window.h"
 #include "TestSupport/ScenePlanning/ScenePlanningTestSupport.h"
 
@@ -114,4 +120,44 @@ TEST_F(SceneToolsShellTest, the_hand_menu_entry_makes_the_scene_grabber_current_
     EXPECT_GT(view->GetViewOffset().x, offset.x) << "dragged right";
     Message(DT_ToolManager::eLButtonUp, UT_Point(160, 100));
     EXPECT_FALSE(manager->GetCurrentTool()->InInteractiveMode());
+}
+
+TEST_F(SceneToolsShellTest, the_scene_select_command_selects_the_tool_and_a_drag_moves_a_drawing_as_one_undo_step)
+{
+    // The manager starts with the static transform tool, which already
+    // selects: the select tool is inactive under it (Part 18.101).
+    Trigger("sceneSelectTool");
+    EXPECT_EQ(manager->GetCurrentTool(), nullptr);
+    Trigger("grabberTool");
+    Trigger("sceneSelectTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eSelectTool);
+    ASSERT_NE(dynamic_cast<SP_CanvasSelectTool*>(manager->GetCurrentTool()), nullptr);
+
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    ASSERT_NE(project, nullptr);
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    AS_BaseLevelElement* element = nullptr;
+    for (int i = 0; i < scene->GetNumberOfLevel() && !element; ++i)
+        element = dynamic_cast<AS_BaseLevelElement*>(scene->GetLevelListElem(i).GetLevel());
+    ASSERT_NE(element, nullptr) << "a new project has a drawing level";
+    AS_CameraLevelObj* camera = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+    top.GetViewParameters()->SetCamera(camera);
+    top.UseGraphics(400, 300);
+    top.SetPicked(std::make_unique<SP_PickableBaseLevelObj>(element));
+    ShowTop();
+
+    const double ew = element->GetOffsetEW();
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    Message(DT_ToolManager::eLButtonDown, UT_Point(200, 150));
+    EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr(), element);
+    Message(DT_ToolManager::eMouseMove, UT_Point(260, 150));
+    EXPECT_GT(element->GetOffsetEW(), ew) << "moved live";
+    Message(DT_ToolManager::eLButtonUp, UT_Point(260, 150));
+    EXPECT_GT(element->GetOffsetEW(), ew);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Move Drawing"));
+    undo->Undo();
+    EXPECT_EQ(element->GetOffsetEW(), ew);
 }
