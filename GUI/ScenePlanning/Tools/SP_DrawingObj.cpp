@@ -67,6 +67,58 @@ unsigned long SP_RendUtils::Packed(VS_RGBA colour)
     return static_cast<unsigned long>(colour.r) + 256ul * colour.g + 65536ul * colour.b;
 }
 
+namespace {
+
+// The difference of an extracted angle and an incoming one, within -180 to
+// 180.
+double AngleChange(double extracted, double incoming)
+{
+    if (extracted < 0.0)
+        extracted += 360.0;
+    double d = extracted - std::fmod(incoming, 360.0);
+    if (d < 0.0)
+        d += 360.0;
+    if (d > 180.0)
+        d -= 360.0;
+    return d;
+}
+
+} // namespace
+
+void SP_RendUtils::GetEquivalentTransform(CGraphicOps& ops, VS_Matrix const& worldMatrix,
+                                          VS_Matrix const& localMatrix, VS_Vector const& position,
+                                          VS_Vector const& scalingPivot, VS_Vector const& rotationPivot, bool flipX,
+                                          bool flipY, VS_Matrix const& transform, VS_Vector& outTranslation,
+                                          double& rotation, double& skew, VS_Vector& scale)
+{
+    VS_Matrix restore = ops.GetModelMatrix();
+    if (VS_Canvas* builder = BuilderOf(ops))
+        builder->GetModelMatrix(restore);
+    ops.SetModelMatrix(worldMatrix);
+    VS_Matrix inModel;
+    ops.WorldToModel(transform, inModel);
+    ops.SetModelMatrix(restore);
+    const VS_Matrix m = inModel * localMatrix;
+    double r = 0.0;
+    double k = 0.0;
+    VS_Vector s;
+    SP_Utils::ExtractComponents(m, flipX, flipY, r, k, s);
+    if (r < 0.0)
+        r += 360.0;
+    if (k < 0.0)
+        k += 360.0;
+    rotation = AngleChange(r, rotation);
+    skew = AngleChange(k, skew);
+    scale.x = scale.x != 0.0f ? s.x / scale.x : s.x;
+    scale.y = scale.y != 0.0f ? s.y / scale.y : s.y;
+    scale.z = 1.0f;
+    VS_Matrix n;
+    SP_Utils::ComposeStandardMatrix(n, VS_Vector(0, 0, 0), r, k, s, scalingPivot, rotationPivot);
+    const VS_Vector tm = m.GetTranslation();
+    const VS_Vector tn = n.GetTranslation();
+    outTranslation = VS_Vector(tm.x - tn.x - position.x, tm.y - tn.y - position.y, tm.z - tn.z - position.z);
+}
+
 VS_CanvasObjBuilder* SP_DrawingObj::MakeBuilder(CGraphicOps& ops, GR_PickableObj* object)
 {
     if (!m_picking) {

@@ -142,4 +142,12 @@ void DrawFixedSizeFilledSquare(CGraphicOps& ops, VS_Vector& point, double angle,
 void DrawPivotPoint(CGraphicOps& ops, VS_Vector& point, VS_RGBA colour, double size, bool filled);
 void DrawAnchor(CGraphicOps& ops, VS_Vector& point);
 unsigned long Packed(VS_RGBA colour);
+// A world-space transform of a level restated in the level's own values:
+// the translation change, the rotation and skew changes (degrees, within
+// -180 to 180) relative to the incoming rotation and skew, and the scale
+// factors relative to the incoming scale.
+void GetEquivalentTransform(CGraphicOps& ops, VS_Matrix const& worldMatrix, VS_Matrix const& localMatrix,
+                            VS_Vector const& position, VS_Vector const& scalingPivot, VS_Vector const& rotationPivot,
+                            bool flipX, bool flipY, VS_Matrix const& transform, VS_Vector& outTranslation,
+                            double& rotation, double& skew, VS_Vector& scale);
 } // namespace SP_RendUtils

@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -45,6 +49,12 @@ protected:
     void SetUp() override
     {
         App()->OnFileNewIndirect();
+        // A modifier or the space bar an earlier test left down would lend
+        // the manager an override tool.
+        QWidget keys;
+        for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Space})
+            QTest::keyRelease(&keys, key, Qt::NoModifier);
+        ASSERT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
         manager = App()->GetSceneToolManagerPtr().get();
         ASSERT_NE(manager, nullptr);
         top.UseGraphics(400, 300);
