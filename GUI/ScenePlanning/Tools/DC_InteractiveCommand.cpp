@@ -31,7 +31,7 @@
 
 namespace {
 
-AS_CellIterator& Cells()
+AS_CellIterator& CommandCells()
 {
     return AS_GlobalCellIteratorObservable::GetInstance();
 }
@@ -48,7 +48,7 @@ bool LinearSplines()
     return !preferences || preferences->useLinearSpline;
 }
 
-CDopeSheetObj* Scene(CAnimationSetObj* set)
+CDopeSheetObj* CommandScene(CAnimationSetObj* set)
 {
     return set ? set->GetCurrentDopeSheet() : nullptr;
 }
@@ -118,7 +118,7 @@ void DC_InteractiveCommand::InitializeMatrix()
 {
     m_matrixValid = true;
     m_parentMatrix = VS_Matrix();
-    SP_Utils::GetParentMatrix(m_parentMatrix, Cells().GetCurrentFrame(), nullptr);
+    SP_Utils::GetParentMatrix(m_parentMatrix, CommandCells().GetCurrentFrame(), nullptr);
     m_inverseParentMatrix = VS_Matrix();
     m_inverseParentMatrix.MatrixInverse(m_parentMatrix);
 }
@@ -144,7 +144,7 @@ void DC_InteractiveCommand::SetDefaultColor(VS_CanvasObjBuilder* builder, CGraph
 void DC_InteractiveSelectCommand::Announce(AS_DopeSheetLevelObj* level, int kind)
 {
     m_changed = true;
-    CDopeSheetObj* scene = Scene(m_animationSet);
+    CDopeSheetObj* scene = CommandScene(m_animationSet);
     if (!scene || !m_animationSet->GetDopeSheetNotifProxy())
         return;
     AS_DopeSheetUpdateData data;
@@ -182,7 +182,7 @@ void DC_InteractiveSelectElementCommand::ChangePosition(C3DPoint const& p)
 
 void DC_InteractiveSelectElementCommand::Finalize(SP_ToolContext& context)
 {
-    CDopeSheetObj* scene = Scene(m_animationSet);
+    CDopeSheetObj* scene = CommandScene(m_animationSet);
     if (m_changed && m_element && scene) {
         const C3DPoint current = ElementOffsets(*m_element);
         const C3DPoint ghost = m_element->GetSparePoint();
@@ -232,7 +232,7 @@ void DC_InteractiveSelectPegCommand::Initialize(CAnimationSetObj* set, AS_DopeSh
     if (m_ghostElement) {
         m_ghostStart = m_ghostElement->GetSparePoint();
         VS_Matrix m;
-        m_ghostElement->GetMatrix(m, Cells().GetCurrentFrame());
+        m_ghostElement->GetMatrix(m, CommandCells().GetCurrentFrame());
         const VS_Vector start = m.TransformVector(VS_Vector(m_ghostStart.x, m_ghostStart.y, m_ghostStart.z));
         m_startPosition = C3DPoint(start.x, start.y, start.z);
         const C3DPoint offsets = ElementOffsets(*m_ghostElement);
@@ -256,7 +256,7 @@ void DC_InteractiveSelectPegCommand::ChangePosition(C3DPoint const& p)
         m_ghostElement->SetElementOffsetEW(p.x + m_ghostOffset.x);
         m_ghostElement->SetElementOffsetNS(p.y + m_ghostOffset.y);
     } else {
-        const int frame = Cells().GetCurrentFrame();
+        const int frame = CommandCells().GetCurrentFrame();
         VS_Matrix m;
         m_ghostElement->GetMatrix(m, frame);
         AS_BaseLevelElementGetBBoxVisitor visitor(frame);
@@ -275,7 +275,7 @@ void DC_InteractiveSelectPegCommand::ChangePosition(C3DPoint const& p)
 
 void DC_InteractiveSelectPegCommand::Finalize(SP_ToolContext& context)
 {
-    CDopeSheetObj* scene = Scene(m_animationSet);
+    CDopeSheetObj* scene = CommandScene(m_animationSet);
     if (m_changed && m_peg && scene) {
         if (!m_ghostElement) {
             DC_UpdatePegCommand::stPegData_t data;
@@ -357,7 +357,7 @@ void DC_InteractiveSelectCameraCommand::ChangeFOV(double fov)
         m_camera->SetStaticFOV(AS_CameraLevelObj::ClipFOV(fov));
     } else {
         CFunctionBase* function = m_camera->GetFOV();
-        const double rel = Cells().GetCurrentFrame() - m_camera->FirstFrame();
+        const double rel = CommandCells().GetCurrentFrame() - m_camera->FirstFrame();
         const short key = function->GetKeyPointNumber(rel);
         if (key >= 0) {
             double value = fov;
@@ -372,7 +372,7 @@ void DC_InteractiveSelectCameraCommand::ChangeFOV(double fov)
 
 void DC_InteractiveSelectCameraCommand::Finalize(SP_ToolContext& context)
 {
-    CDopeSheetObj* scene = Scene(m_animationSet);
+    CDopeSheetObj* scene = CommandScene(m_animationSet);
     if (m_changed && m_camera && scene) {
         DC_UpdateCameraCommand::stCAMERA_DATA_t data;
         if (m_fovHandleSelected) {
@@ -411,7 +411,7 @@ DC_InteractiveSelectSplinePointCommand::~DC_InteractiveSelectSplinePointCommand(
 
 int DC_InteractiveSelectSplinePointCommand::RelativeFrame() const
 {
-    return m_peg ? Cells().GetCurrentFrame() - m_peg->GetFirstKeyframe() : 0;
+    return m_peg ? CommandCells().GetCurrentFrame() - m_peg->GetFirstKeyframe() : 0;
 }
 
 void DC_InteractiveSelectSplinePointCommand::Initialize(CAnimationSetObj* set, AS_DopeSheetLevelObj* level)
@@ -433,7 +433,7 @@ void DC_InteractiveSelectSplinePointCommand::Initialize(CAnimationSetObj* set, A
     if (!point)
         m_pointIndex = -1;
     m_startPosition = point ? C3DPoint(point->x, point->y, point->z)
-                            : m_peg->GetPegMotionPathValueAt(Cells().GetCurrentFrame());
+                            : m_peg->GetPegMotionPathValueAt(CommandCells().GetCurrentFrame());
     m_currentPosition = m_startPosition;
 }
 
@@ -483,12 +483,12 @@ void DC_InteractiveSelectSplinePointCommand::Finalize(SP_ToolContext& context)
 {
     if (m_pending) {
         m_peg->SetPegMotionPath(m_pathSnapshot->Duplicate(true));
-        CDopeSheetObj* scene = Scene(m_animationSet);
+        CDopeSheetObj* scene = CommandScene(m_animationSet);
         bool registered = false;
         if (m_changed && scene && Differs(m_currentPosition, m_startPosition)) {
             if (m_keyAdded) {
                 DC_AddSplinePointCommand add(m_animationSet, m_level->GetLevelId(), m_currentPosition,
-                                             Cells().GetCurrentFrame(), true, scene->GetId(), ConstantKeys(),
+                                             CommandCells().GetCurrentFrame(), true, scene->GetId(), ConstantKeys(),
                                              LinearSplines(), false);
                 if (ExecuteInto(*m_pending, add)) {
                     Register(context, m_pending, add.GetLabel());
@@ -520,7 +520,7 @@ void DC_InteractiveSelectSplinePointCommand::Finalize(SP_ToolContext& context)
 DC_InteractiveSelectSplinePointByChildCommand::DC_InteractiveSelectSplinePointByChildCommand(
     SPO_SettingsMgr* settings)
     : DC_InteractiveSelectCommand(settings)
-    , m_frame(Cells().GetCurrentFrame())
+    , m_frame(CommandCells().GetCurrentFrame())
 {}
 
 DC_InteractiveSelectSplinePointByChildCommand::~DC_InteractiveSelectSplinePointByChildCommand() = default;
@@ -531,7 +531,7 @@ void DC_InteractiveSelectSplinePointByChildCommand::Initialize(CAnimationSetObj*
     m_child = child;
     m_pointIndex = -1;
     m_keyAdded = false;
-    m_peg = Cells().GetCurrentPegLevelBasePtr();
+    m_peg = CommandCells().GetCurrentPegLevelBasePtr();
     m_startPosition = C3DPoint();
     if (auto* camera = dynamic_cast<AS_CameraLevelObj*>(child)) {
         m_startPosition = C3DPoint(float(camera->GetPositionEW()), float(camera->GetPositionNS()),
@@ -586,7 +586,7 @@ void DC_InteractiveSelectSplinePointByChildCommand::Finalize(SP_ToolContext& con
 {
     if (m_peg && m_pending) {
         m_peg->SetPegMotionPath(m_pathSnapshot->Duplicate(true));
-        CDopeSheetObj* scene = Scene(m_animationSet);
+        CDopeSheetObj* scene = CommandScene(m_animationSet);
         auto* pegLevel = dynamic_cast<AS_DopeSheetLevelObj*>(m_peg);
         if (m_changed && scene && pegLevel && Differs(m_newPoint, m_startPosition)) {
             if (m_keyAdded) {

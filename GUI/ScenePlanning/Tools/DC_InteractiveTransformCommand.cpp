@@ -30,30 +30,30 @@
 
 namespace {
 
-AS_CellIterator& Cells()
+AS_CellIterator& TransformCells()
 {
     return AS_GlobalCellIteratorObservable::GetInstance();
 }
 
-CDopeSheetObj* Scene(SP_ToolContext& context)
+CDopeSheetObj* TransformScene(SP_ToolContext& context)
 {
     return context.animationSet ? context.animationSet->GetCurrentDopeSheet() : nullptr;
 }
 
 AS_DopeSheetLevelObj* LevelOf(SP_ToolContext& context, DopeSheetLevelId id)
 {
-    CDopeSheetObj* scene = Scene(context);
+    CDopeSheetObj* scene = TransformScene(context);
     return scene ? scene->GetLevelPtr(id) : nullptr;
 }
 
-VS_Matrix ParentMatrix(AS_DopeSheetLevelObj* level, int frame)
+VS_Matrix TransformParentMatrix(AS_DopeSheetLevelObj* level, int frame)
 {
     VS_Matrix m;
     SP_Utils::GetParentMatrix(nullptr, frame, level->GetLevelId(), 0, m, -1);
     return m;
 }
 
-VS_Vector V(C3DPoint const& p)
+VS_Vector ToVector(C3DPoint const& p)
 {
     return VS_Vector(p.x, p.y, p.z);
 }
@@ -113,8 +113,8 @@ std::vector<DC_InteractiveTransformCommand::Handled> DC_InteractiveTransformComm
                                                                                                    bool parents)
 {
     std::vector<Handled> handled;
-    AS_CellIterator walk(Cells());
-    AS_SPCompositionOrder* order = Cells().GetCompositionOrder();
+    AS_CellIterator walk(TransformCells());
+    AS_SPCompositionOrder* order = TransformCells().GetCompositionOrder();
     auto add = [&handled](AS_DopeSheetLevelObj* level, bool camera) {
         for (Handled const& h : handled)
             if (h.level == level)
@@ -144,7 +144,7 @@ void DC_InteractiveStaticTransformCommand::Initialize()
 {
     m_interactive = true;
     m_properties.clear();
-    const int frame = Cells().GetCurrentFrame();
+    const int frame = TransformCells().GetCurrentFrame();
     for (Handled const& h : WalkSelection(true, false)) {
         staticProperties r;
         r.levelId = h.level->GetLevelId();
@@ -152,7 +152,7 @@ void DC_InteractiveStaticTransformCommand::Initialize()
             auto* camera = dynamic_cast<AS_CameraLevelObj*>(h.level);
             if (!camera)
                 continue;
-            r.worldMatrix = ParentMatrix(h.level, frame);
+            r.worldMatrix = TransformParentMatrix(h.level, frame);
             r.position = C3DPoint(float(camera->GetPositionEW()), float(camera->GetPositionNS()),
                                   float(camera->GetPositionFB()));
         } else {
@@ -161,7 +161,7 @@ void DC_InteractiveStaticTransformCommand::Initialize()
                 continue;
             r.proportionalScaling = peg->GetProportionalScaling();
             peg->GetMatrix(r.localMatrix, frame);
-            r.worldMatrix = r.localMatrix * ParentMatrix(h.level, frame);
+            r.worldMatrix = r.localMatrix * TransformParentMatrix(h.level, frame);
             r.position = C3DPoint(float(peg->GetOffsetEW()), float(peg->GetOffsetNS()), float(peg->GetOffsetFB()));
             r.staticRotation = peg->GetPegStaticRotation();
             r.staticSkew = peg->GetPegStaticSkewing();
@@ -178,8 +178,8 @@ void DC_InteractiveStaticTransformCommand::ApplyTransform(SP_ToolContext& contex
                                                           bool skewOnly)
 {
     CGraphicOps* ops = context.graphicOps;
-    CDopeSheetObj* scene = Scene(context);
-    const int frame = Cells().GetCurrentFrame();
+    CDopeSheetObj* scene = TransformScene(context);
+    const int frame = TransformCells().GetCurrentFrame();
     for (staticProperties const& r : m_properties) {
         AS_DopeSheetLevelObj* level = LevelOf(context, r.levelId);
         if (!level)
@@ -190,7 +190,7 @@ void DC_InteractiveStaticTransformCommand::ApplyTransform(SP_ToolContext& contex
                 double rotation = 0.0;
                 double skew = 0.0;
                 VS_Vector scale(1, 1, 1);
-                SP_RendUtils::GetEquivalentTransform(*ops, r.worldMatrix, VS_Matrix(), V(r.position), VS_Vector(),
+                SP_RendUtils::GetEquivalentTransform(*ops, r.worldMatrix, VS_Matrix(), ToVector(r.position), VS_Vector(),
                                                      VS_Vector(), false, false, matrix, dP, rotation, skew, scale);
                 double x = camera->GetPositionEW();
                 double y = camera->GetPositionNS();
@@ -230,8 +230,8 @@ void DC_InteractiveStaticTransformCommand::ApplyTransform(SP_ToolContext& contex
             double dRot = r.staticRotation;
             double dSkew = r.staticSkew;
             VS_Vector k(float(r.staticScaleEW), float(r.staticScaleNS), 1.0f);
-            SP_RendUtils::GetEquivalentTransform(*ops, r.worldMatrix, r.localMatrix, V(r.position), V(r.scalingPivot),
-                                                 V(r.rotationPivot), fx, fy, matrix, dP, dRot, dSkew, k);
+            SP_RendUtils::GetEquivalentTransform(*ops, r.worldMatrix, r.localMatrix, ToVector(r.position), ToVector(r.scalingPivot),
+                                                 ToVector(r.rotationPivot), fx, fy, matrix, dP, dRot, dSkew, k);
             peg->SetProportionalScaling(false);
             peg->SetPegStaticSkewing(r.staticSkew + dSkew - peg->GetPegSkewingAngleValueAt(frame));
             if (!skewOnly) {
@@ -317,7 +317,7 @@ void DC_InteractiveDynamicTransformCommand::Initialize()
 
 void DC_InteractiveDynamicTransformCommand::Capture(SP_ToolContext& context)
 {
-    const int frame = Cells().GetCurrentFrame();
+    const int frame = TransformCells().GetCurrentFrame();
     for (Handled const& h : WalkSelection(false, true)) {
         auto* peg = dynamic_cast<AS_PegLevelBase*>(h.level);
         if (!peg)
@@ -336,7 +336,7 @@ void DC_InteractiveDynamicTransformCommand::Capture(SP_ToolContext& context)
                 r.holdLastKey[i] = peg->ShouldSnapLastFrame(kinds[i]);
         }
         peg->GetMatrix(r.localMatrix, frame);
-        r.worldMatrix = r.localMatrix * ParentMatrix(h.level, frame);
+        r.worldMatrix = r.localMatrix * TransformParentMatrix(h.level, frame);
         r.motionPathBackup = peg->GetPegMotionPath() ? peg->GetPegMotionPath()->Duplicate(true) : nullptr;
         r.rotationBackup = Copy(peg->GetPegRotationAngle());
         r.skewBackup = Copy(peg->GetPegSkewingAngle());
@@ -364,8 +364,8 @@ void DC_InteractiveDynamicTransformCommand::ApplyTransform(SP_ToolContext& conte
     if (!m_captured)
         Capture(context);
     CGraphicOps* ops = context.graphicOps;
-    CDopeSheetObj* scene = Scene(context);
-    const int frame = Cells().GetCurrentFrame();
+    CDopeSheetObj* scene = TransformScene(context);
+    const int frame = TransformCells().GetCurrentFrame();
     for (pegProperties& r : m_properties) {
         auto* peg = dynamic_cast<AS_PegLevelBase*>(LevelOf(context, r.levelId));
         if (!peg)
@@ -378,8 +378,8 @@ void DC_InteractiveDynamicTransformCommand::ApplyTransform(SP_ToolContext& conte
             double dRot = r.rotation;
             double dSkew = r.skew;
             VS_Vector k(r.scaleEW, r.scaleNS, r.scaleZ);
-            SP_RendUtils::GetEquivalentTransform(*ops, r.worldMatrix, r.localMatrix, V(r.position), V(r.scalingPivot),
-                                                 V(r.rotationPivot), fx, fy, matrix, dP, dRot, dSkew, k);
+            SP_RendUtils::GetEquivalentTransform(*ops, r.worldMatrix, r.localMatrix, ToVector(r.position), ToVector(r.scalingPivot),
+                                                 ToVector(r.rotationPivot), fx, fy, matrix, dP, dRot, dSkew, k);
             // Every update starts again from the functions before the drag.
             if (r.skewBackup)
                 peg->SetPegSkewingAngle(r.skewBackup->Duplicate(true));

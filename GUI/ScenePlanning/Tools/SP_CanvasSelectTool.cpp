@@ -32,7 +32,7 @@
 
 namespace {
 
-AS_CellIterator& Cells()
+AS_CellIterator& SelectCells()
 {
     return AS_GlobalCellIteratorObservable::GetInstance();
 }
@@ -41,10 +41,10 @@ AS_CellIterator& Cells()
 // group 1.
 void PositionAt(AS_DopeSheetLevelObj* level)
 {
-    AS_SPCompositionOrder* order = Cells().GetCompositionOrder();
+    AS_SPCompositionOrder* order = SelectCells().GetCompositionOrder();
     if (!level || !order)
         return;
-    Cells().SetCurrentPos(Cells().GetCurrentFrame(),
+    SelectCells().SetCurrentPos(SelectCells().GetCurrentFrame(),
                           order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
 }
 
@@ -56,11 +56,11 @@ bool PivotLinkedVector(AS_DopeSheetLevelObj* level)
     return SP_Utils::HasPivotLinkedParent(level, first);
 }
 
-VS_Matrix ParentMatrix(AS_DopeSheetLevelObj* level, int kind)
+VS_Matrix SelectParentMatrix(AS_DopeSheetLevelObj* level, int kind)
 {
     VS_Matrix m;
     if (level)
-        SP_Utils::GetParentMatrix(nullptr, Cells().GetCurrentFrame(), level->GetLevelId(), kind, m, -1);
+        SP_Utils::GetParentMatrix(nullptr, SelectCells().GetCurrentFrame(), level->GetLevelId(), kind, m, -1);
     return m;
 }
 
@@ -71,7 +71,7 @@ VS_Matrix Inverse(VS_Matrix const& m)
     return inverse;
 }
 
-CDopeSheetObj* Scene(SP_ToolContext& context)
+CDopeSheetObj* SelectScene(SP_ToolContext& context)
 {
     return context.animationSet ? context.animationSet->GetCurrentDopeSheet() : nullptr;
 }
@@ -109,15 +109,15 @@ void SP_CanvasSelectTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard::Fl
     if (context.toolManager)
         context.toolManager->PerformPicking(context, this, point, true);
     const bool stop =
-        (Cells().GetSelectionType() == AS_CellIterator::eSelFramePoint &&
-         Cells().GetSelectedFramePoint() != AS_CellIterator::CURRENT_FRAME) ||
-        PivotLinkedVector(Cells().GetCurrentLevelPtr()) || Cells().IsEmptySelection();
+        (SelectCells().GetSelectionType() == AS_CellIterator::eSelFramePoint &&
+         SelectCells().GetSelectedFramePoint() != AS_CellIterator::CURRENT_FRAME) ||
+        PivotLinkedVector(SelectCells().GetCurrentLevelPtr()) || SelectCells().IsEmptySelection();
     if (!stop) {
         m_settingsMgr = context.settingsMgr;
         m_command.reset(CreateSelectCommand(context, flags.IsAlternatePressed()));
         if (m_command) {
             m_command->SetSelectedHandle(m_selectedHandle);
-            m_command->Initialize(context.animationSet, Cells().GetCurrentLevelPtr());
+            m_command->Initialize(context.animationSet, SelectCells().GetCurrentLevelPtr());
             m_dragStart = point;
             m_command->m_depthMode = flags.IsAlternatePressed() && !m_ghostElement;
         }
@@ -133,14 +133,14 @@ void SP_CanvasSelectTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::Flag
         return;
     const UT_Point p = points[count - 1];
     if (m_command) {
-        const int frame = Cells().GetCurrentFrame();
-        AS_DopeSheetLevelObj* current = Cells().GetCurrentLevelPtr();
-        const int type = Cells().GetSelectionType();
+        const int frame = SelectCells().GetCurrentFrame();
+        AS_DopeSheetLevelObj* current = SelectCells().GetCurrentLevelPtr();
+        const int type = SelectCells().GetSelectionType();
         CGraphicOps* ops = context.graphicOps;
         if (type == AS_CellIterator::eSelCamera && m_selectedHandle == 0) {
-            AS_CameraLevelObj* camera = Cells().GetCurrentCameraLevelPtr();
+            AS_CameraLevelObj* camera = SelectCells().GetCurrentCameraLevelPtr();
             if (context.forwardingMode != 4 && ops && camera) {
-                ops->SetModelMatrix(ParentMatrix(camera, 1));
+                ops->SetModelMatrix(SelectParentMatrix(camera, 1));
                 SP_CameraDrawingObj overlay(camera, nullptr);
                 UT_Point handle = p;
                 const double fov = overlay.FOVFromHandleScreenPos(ops, camera->GetFOVValueAt(frame), &handle);
@@ -150,7 +150,7 @@ void SP_CanvasSelectTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::Flag
         } else if (m_command->m_depthMode && m_command->CanMoveFB() && context.viewType == VL_ViewType::eCamera) {
             m_showLine = true;
             const float dz = float(p.y - m_dragStart.y);
-            const VS_Matrix inverse = Inverse(ParentMatrix(current, 0));
+            const VS_Matrix inverse = Inverse(SelectParentMatrix(current, 0));
             const VS_Vector a0 = inverse.TransformVector(VS_Vector(0, 0, 0));
             const VS_Vector a1 = inverse.TransformVector(VS_Vector(0, 0, dz));
             C3DPoint position = m_command->GetStartPosition();
@@ -167,26 +167,26 @@ void SP_CanvasSelectTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::Flag
                     const C3DPoint path = peg->GetPegMotionPathValueAt(frame);
                     local = C3DPoint(local.x + path.x, local.y + path.y, local.z + path.z);
                 }
-                m = ParentMatrix(current, 0);
+                m = SelectParentMatrix(current, 0);
             } else if (type == AS_CellIterator::eSelPeg || type == AS_CellIterator::eSelSkeleton) {
                 if (m_ghostElement) {
                     if (auto* peg = dynamic_cast<AS_PegLevelBase*>(current))
                         peg->GetMatrix(m, frame);
-                    m = m * ParentMatrix(current, 0);
+                    m = m * SelectParentMatrix(current, 0);
                 } else {
-                    m = ParentMatrix(current, 0);
+                    m = SelectParentMatrix(current, 0);
                 }
             } else if (type == AS_CellIterator::eSelSplinePoint || type == AS_CellIterator::eSelFramePoint) {
                 if (auto* peg = dynamic_cast<AS_PegLevelBase*>(current))
                     peg->GetStaticTranslationMatrix(m, frame);
-                m = m * ParentMatrix(current, 0);
+                m = m * SelectParentMatrix(current, 0);
             } else if (type == AS_CellIterator::eSelCamera) {
-                m = ParentMatrix(current, 1);
+                m = SelectParentMatrix(current, 1);
             } else if (type != 0) {
-                m = ParentMatrix(current, 0);
+                m = SelectParentMatrix(current, 0);
             }
             double depth = m.TransformVector(VS_Vector(local.x, local.y, local.z)).z;
-            CDopeSheetObj* scene = Scene(context);
+            CDopeSheetObj* scene = SelectScene(context);
             if (scene && current && current == scene->GetCurrentCamera())
                 depth -= 4000.0;
             VS_Vector deviceDepth;
@@ -248,18 +248,18 @@ void SP_CanvasSelectTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::Flag
         m_hoverCursor = RM_CursorManagerInterface::eArrow;
         m_ghostElement = nullptr;
     }
-    if (context.forwardingMode == 4 || Cells().GetSelectionType() != AS_CellIterator::eSelFramePoint)
+    if (context.forwardingMode == 4 || SelectCells().GetSelectionType() != AS_CellIterator::eSelFramePoint)
         return;
-    AS_DopeSheetLevelObj* level = Cells().GetCurrentLevelPtr();
-    AS_PegLevelBase* peg = Cells().GetCurrentPegLevelBasePtr();
+    AS_DopeSheetLevelObj* level = SelectCells().GetCurrentLevelPtr();
+    AS_PegLevelBase* peg = SelectCells().GetCurrentPegLevelBasePtr();
     if (!peg)
         return;
-    const int rel = Cells().GetCurrentFrame() - peg->GetFirstKeyframe();
+    const int rel = SelectCells().GetCurrentFrame() - peg->GetFirstKeyframe();
     const short key = peg->GetPegMotionPath() ? peg->GetPegMotionPath()->GetKeyPointNumber(rel) : short(-1);
     if (key >= 0)
-        Cells().SelectSplinePoint(level, key);
+        SelectCells().SelectSplinePoint(level, key);
     else
-        Cells().SetSelection(level);
+        SelectCells().SetSelection(level);
     PositionAt(dynamic_cast<AS_DopeSheetLevelObj*>(peg));
     NotifyForNewSelection();
 }
@@ -281,7 +281,7 @@ bool SP_CanvasSelectTool::OnKeyDown(SP_ToolContext& context, PL_Keyboard::Key ke
     double dx = 0.0;
     double dz = 0.0;
     CalculateOffset(parameters->GetViewType(), key, live.IsAlternatePressed(), step, dy, dx, dz);
-    switch (Cells().GetSelectionType()) {
+    switch (SelectCells().GetSelectionType()) {
     case AS_CellIterator::eSelDrawing:
     case AS_CellIterator::eSelMediaLink: ChangeElementOffset(context, dy, dx, dz); return true;
     case AS_CellIterator::eSelPeg: ChangePegOffset(context, dy, dx, dz); return true;
@@ -296,7 +296,7 @@ void SP_CanvasSelectTool::Draw(CGraphicOps& ops)
     if (!m_showLine)
         return;
     const bool cameraView = ops.RendPart() && ops.RendPart()->CurrentViewType() == VL_ViewType::eCamera;
-    if (cameraView && Cells().GetCurrentCameraLevelPtr())
+    if (cameraView && SelectCells().GetCurrentCameraLevelPtr())
         return;
     if (!PL_Keyboard::Flags(true).IsShiftPressed())
         return;
@@ -315,20 +315,20 @@ void SP_CanvasSelectTool::SetSelectedHandle(int handle)
 void SP_CanvasSelectTool::SetSelectedCamera(AS_CameraLevelObj* camera)
 {
     m_selectedHandle = -1;
-    Cells().SetSelection(camera);
+    SelectCells().SetSelection(camera);
     PositionAt(camera);
 }
 
 void SP_CanvasSelectTool::SetSelectedPeg(AS_DopeSheetLevelObj* level)
 {
     m_selectedHandle = -1;
-    Cells().SetSelection(level);
+    SelectCells().SetSelection(level);
     PositionAt(level);
 }
 
 void SP_CanvasSelectTool::SetSelectedBaseLevelElement(AS_BaseLevelElement* element)
 {
-    AS_SPCompositionOrder* order = Cells().GetCompositionOrder();
+    AS_SPCompositionOrder* order = SelectCells().GetCompositionOrder();
     if (element && m_settingsMgr && m_settingsMgr->IsPegOnlyMode()) {
         if (AS_DopeSheetLevelObj* peg = order ? order->GetNextPegParent(element->GetLevelId()) : nullptr)
             SetSelectedPeg(peg);
@@ -337,7 +337,7 @@ void SP_CanvasSelectTool::SetSelectedBaseLevelElement(AS_BaseLevelElement* eleme
         return;
     }
     m_selectedHandle = -1;
-    Cells().SetSelection(element);
+    SelectCells().SetSelection(element);
     PositionAt(element);
 }
 
@@ -348,14 +348,14 @@ void SP_CanvasSelectTool::SetSelectedFramePoint(AS_DopeSheetLevelObj* level, int
         return;
     }
     m_selectedHandle = -1;
-    Cells().SelectFramePoint(level, AS_CellIterator::CURRENT_FRAME);
+    SelectCells().SelectFramePoint(level, AS_CellIterator::CURRENT_FRAME);
     PositionAt(level);
 }
 
 void SP_CanvasSelectTool::SetSelectedSplinePoint(AS_DopeSheetLevelObj* level, int index)
 {
     m_selectedHandle = -1;
-    Cells().SelectSplinePoint(level, index);
+    SelectCells().SelectSplinePoint(level, index);
     SetSelectedHandle(index);
 }
 
@@ -385,7 +385,7 @@ bool SP_CanvasSelectTool::InInteractiveMode()
 void SP_CanvasSelectTool::SetEmptySelection()
 {
     m_selectedHandle = -1;
-    Cells().SetEmptySelection();
+    SelectCells().SetEmptySelection();
 }
 
 SP_CanvasTool::Cursor SP_CanvasSelectTool::GetStandardHoverCursor()
@@ -399,7 +399,7 @@ SP_CanvasTool::Cursor SP_CanvasSelectTool::GetStandardHoverCursor()
 
 DC_InteractiveSelectCommand* SP_CanvasSelectTool::CreateSelectCommand(SP_ToolContext& context, bool alt)
 {
-    AS_DopeSheetLevelObj* level = Cells().GetCurrentLevelPtr();
+    AS_DopeSheetLevelObj* level = SelectCells().GetCurrentLevelPtr();
     if (!level)
         return nullptr;
     switch (level->GetLevelType()) {
@@ -412,10 +412,10 @@ DC_InteractiveSelectCommand* SP_CanvasSelectTool::CreateSelectCommand(SP_ToolCon
         return new DC_InteractiveSelectElementCommand(m_settingsMgr);
     case ePegLevel:
     case eSkeletonLevel:
-        if (Cells().GetSelectedFramePoint() == AS_CellIterator::CURRENT_FRAME)
+        if (SelectCells().GetSelectedFramePoint() == AS_CellIterator::CURRENT_FRAME)
             return new DC_InteractiveSelectSplinePointCommand(m_settingsMgr, -1);
-        if (Cells().GetSelectedSplinePointIndex() >= 0)
-            return new DC_InteractiveSelectSplinePointCommand(m_settingsMgr, Cells().GetSelectedSplinePointIndex());
+        if (SelectCells().GetSelectedSplinePointIndex() >= 0)
+            return new DC_InteractiveSelectSplinePointCommand(m_settingsMgr, SelectCells().GetSelectedSplinePointIndex());
         return new DC_InteractiveSelectPegCommand(m_settingsMgr, alt, m_ghostElement);
     case eCameraLevel:
         if (context.forwardingMode == 4)
@@ -470,8 +470,8 @@ void SP_CanvasSelectTool::CalculateOffset(VL_ViewType::ViewType view, PL_Keyboar
 
 void SP_CanvasSelectTool::ChangeElementOffset(SP_ToolContext& context, double dy, double dx, double dz)
 {
-    AS_BaseLevelElement* element = Cells().GetCurrentBaseLevelElementPtr();
-    CDopeSheetObj* scene = Scene(context);
+    AS_BaseLevelElement* element = SelectCells().GetCurrentBaseLevelElementPtr();
+    CDopeSheetObj* scene = SelectScene(context);
     if (!element || !scene)
         return;
     DC_UpdateElementCommand::stElementData_t data;
@@ -485,9 +485,9 @@ void SP_CanvasSelectTool::ChangeElementOffset(SP_ToolContext& context, double dy
 
 void SP_CanvasSelectTool::ChangePegOffset(SP_ToolContext& context, double dy, double dx, double dz)
 {
-    AS_PegLevelBase* peg = Cells().GetCurrentPegLevelBasePtr();
-    AS_DopeSheetLevelObj* level = Cells().GetCurrentLevelPtr();
-    CDopeSheetObj* scene = Scene(context);
+    AS_PegLevelBase* peg = SelectCells().GetCurrentPegLevelBasePtr();
+    AS_DopeSheetLevelObj* level = SelectCells().GetCurrentLevelPtr();
+    CDopeSheetObj* scene = SelectScene(context);
     if (!peg || !level || !scene)
         return;
     DC_UpdatePegCommand::stPegData_t data;
@@ -501,8 +501,8 @@ void SP_CanvasSelectTool::ChangePegOffset(SP_ToolContext& context, double dy, do
 
 void SP_CanvasSelectTool::ChangeCameraOffset(SP_ToolContext& context, double dy, double dx, double dz)
 {
-    AS_CameraLevelObj* camera = Cells().GetCurrentCameraLevelPtr();
-    CDopeSheetObj* scene = Scene(context);
+    AS_CameraLevelObj* camera = SelectCells().GetCurrentCameraLevelPtr();
+    CDopeSheetObj* scene = SelectScene(context);
     if (!camera || !scene)
         return;
     DC_UpdateCameraCommand::stCAMERA_DATA_t data;
@@ -516,10 +516,10 @@ void SP_CanvasSelectTool::ChangeCameraOffset(SP_ToolContext& context, double dy,
 
 void SP_CanvasSelectTool::ChangeSplinePointOffset(SP_ToolContext& context, double dy, double dx, double dz)
 {
-    AS_PegLevelBase* peg = Cells().GetCurrentPegLevelBasePtr();
-    AS_DopeSheetLevelObj* level = Cells().GetCurrentLevelPtr();
-    CDopeSheetObj* scene = Scene(context);
-    const int index = Cells().GetSelectedSplinePointIndex();
+    AS_PegLevelBase* peg = SelectCells().GetCurrentPegLevelBasePtr();
+    AS_DopeSheetLevelObj* level = SelectCells().GetCurrentLevelPtr();
+    CDopeSheetObj* scene = SelectScene(context);
+    const int index = SelectCells().GetSelectedSplinePointIndex();
     C3DFunction* path = peg ? peg->GetPegMotionPath() : nullptr;
     C3DFunctionPoint* point = path && index >= 0 ? path->GetFunctionPoint(short(index)) : nullptr;
     if (!point || !level || !scene)

@@ -22,7 +22,7 @@ namespace {
 constexpr double kDegrees = 57.29577951308232;
 constexpr double kRadians = 0.017453292519943295;
 
-AS_GlobalCellIteratorObservable& Cells()
+AS_GlobalCellIteratorObservable& ToolCells()
 {
     return AS_GlobalCellIteratorObservable::GetInstance();
 }
@@ -59,19 +59,19 @@ SP_CanvasTool::Cursor SP_CanvasTool::GetCursor(SP_ToolContext& context, SP_Picka
 
 void SP_CanvasTool::SetSelectedPeg(AS_DopeSheetLevelObj* level)
 {
-    Cells().SetSelection(level);
+    ToolCells().SetSelection(level);
     NotifyForNewSelection();
 }
 
 void SP_CanvasTool::SetSelectedBaseLevelElement(AS_BaseLevelElement* element)
 {
-    AS_SPCompositionOrder* order = Cells().GetCompositionOrder();
+    AS_SPCompositionOrder* order = ToolCells().GetCompositionOrder();
     AS_DopeSheetLevelObj* found =
         SP_Utils::getFirstParentOfType(order, element, eSkeletonLevel, AS_DopeSheetLevelType(-1), true);
     if (auto* skeleton = dynamic_cast<AS_SkeletonLevelObj*>(found);
         skeleton && !skeleton->GetAttributes().deformationDisabled
         && order->IsSceneVisible(order->GetIdxFromLevelId(skeleton->GetLevelId()))) {
-        Cells().SetSelection(skeleton);
+        ToolCells().SetSelection(skeleton);
         NotifyForNewSelection();
         return;
     }
@@ -82,13 +82,13 @@ void SP_CanvasTool::SetSelectedBaseLevelElement(AS_BaseLevelElement* element)
             SetEmptySelection();
         return;
     }
-    Cells().SetSelection(element);
+    ToolCells().SetSelection(element);
     NotifyForNewSelection();
 }
 
 void SP_CanvasTool::SetSelectedBoneLevel(SP_ToolContext&, AS_DopeSheetLevelObj* bone)
 {
-    Cells().SetSelection(bone);
+    ToolCells().SetSelection(bone);
     NotifyForNewSelection();
 }
 
@@ -99,7 +99,7 @@ void SP_CanvasTool::NotifyForNewSelection()
     data.flag = 0;
     data.extra = 0;
     // A copy: an observer may leave the list while it is told.
-    const auto observers = Cells().GetObservers();
+    const auto observers = ToolCells().GetObservers();
     for (AS_CellIteratorObserverInterface* observer : observers)
         if (observer)
             observer->OnUpdateCellIterator(data);
@@ -107,14 +107,14 @@ void SP_CanvasTool::NotifyForNewSelection()
 
 void SP_CanvasTool::SetEmptySelection()
 {
-    Cells().SetEmptySelection();
+    ToolCells().SetEmptySelection();
     NotifyForNewSelection();
 }
 
 bool SP_CanvasTool::onLButtonDownDelegate(SP_ToolContext& context, PL_Keyboard::Flags flags, UT_Point const& point,
                                           float pressure)
 {
-    if (AS_BoneLevelObj* bone = Cells().GetCurrentBoneLevelPtr())
+    if (AS_BoneLevelObj* bone = ToolCells().GetCurrentBoneLevelPtr())
         m_delegateTool = context.toolManager ? context.toolManager->getDelegateToolForObject(this, bone) : nullptr;
     if (!m_delegateTool)
         return false;
@@ -128,7 +128,7 @@ SP_CanvasTool::Cursor SP_CanvasTool::onGetCursorDelegate(SP_ToolContext& context
 {
     SP_CanvasTool* const saved = m_delegateTool;
     SP_CanvasTool* candidate = saved;
-    if (AS_BoneLevelObj* bone = Cells().GetCurrentBoneLevelPtr())
+    if (AS_BoneLevelObj* bone = ToolCells().GetCurrentBoneLevelPtr())
         candidate = context.toolManager ? context.toolManager->getDelegateToolForObject(this, bone) : nullptr;
     handled = false;
     if (!candidate)

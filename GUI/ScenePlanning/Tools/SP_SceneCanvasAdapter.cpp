@@ -61,7 +61,7 @@ bool Picking(CGraphicOps const& ops)
     return ops.GetPickMode() != 0;
 }
 
-VS_Canvas* BuilderOf(CGraphicOps& ops)
+VS_Canvas* AdapterBuilderOf(CGraphicOps& ops)
 {
     return ops.RendPart() ? ops.RendPart()->GetVisualCanvas() : nullptr;
 }
@@ -112,7 +112,7 @@ public:
         if (!skeleton || !renderer.m_ops)
             return;
         CGraphicOps& ops = *renderer.m_ops;
-        VS_Canvas* canvas = BuilderOf(ops);
+        VS_Canvas* canvas = AdapterBuilderOf(ops);
         if (!canvas)
             return;
         canvas->SaveGraphicState();
@@ -136,7 +136,7 @@ public:
         if (it == entry.m_boneCollection->m_bones.end())
             return;
         CGraphicOps& ops = *renderer.m_ops;
-        VS_Canvas* canvas = BuilderOf(ops);
+        VS_Canvas* canvas = AdapterBuilderOf(ops);
         if (!canvas)
             return;
         canvas->SaveGraphicState();
@@ -174,7 +174,7 @@ public:
         if (!camera || !renderer.m_ops || CoreFlagOff(UT_ConfigCore::eDrawCameraFrame))
             return;
         CGraphicOps& ops = *renderer.m_ops;
-        VS_Canvas* canvas = BuilderOf(ops);
+        VS_Canvas* canvas = AdapterBuilderOf(ops);
         if (!canvas)
             return;
         const bool picking = Picking(ops);
@@ -268,7 +268,7 @@ void SP_SceneCanvasAdapter::Draw(CGraphicOps& ops)
         drawTransitions(ops);
         return;
     }
-    VS_Canvas* builder = BuilderOf(ops);
+    VS_Canvas* builder = AdapterBuilderOf(ops);
     if (!builder)
         return;
     const bool picking = Picking(ops);
@@ -569,7 +569,7 @@ void SP_SceneCanvasAdapter::ElementFrame(CGraphicOps& ops, AS_BaseLevelElement* 
     bool installed = false;
     if (pick) {
         context = pick->BeginPickableObj(new SP_PickableBaseLevelObj(element));
-        if (VS_Canvas* builder = BuilderOf(ops))
+        if (VS_Canvas* builder = AdapterBuilderOf(ops))
             builder->AddColor(pick->GetCurrentColor());
     } else if (selected || hilite) {
         previous = ops.SetColorTransform(selected ? &strong : &light);
@@ -627,7 +627,7 @@ void SP_SceneCanvasAdapter::DrawPeg(CGraphicOps& ops, AS_DopeSheetLevelObj* leve
     const int type = Cells().GetSelectionType();
     if (type == AS_CellIterator::eSelSplinePoint || type == AS_CellIterator::eSelFramePoint)
         selected = false;
-    VS_Canvas* builder = BuilderOf(ops);
+    VS_Canvas* builder = AdapterBuilderOf(ops);
     if (!builder)
         return;
     builder->SaveGraphicState();
@@ -659,7 +659,7 @@ void SP_SceneCanvasAdapter::DrawCamera(CGraphicOps& ops, AS_CameraLevelObj* came
     GR_PickingColorTransform::Context context{VS_RGBA(0, 0, 0, 255)};
     if (pick)
         context = pick->BeginPickableObj(new SP_PickableCameraLevelObj(camera));
-    VS_Canvas* builder = BuilderOf(ops);
+    VS_Canvas* builder = AdapterBuilderOf(ops);
     if (builder) {
         builder->SaveGraphicState();
         if (camera != m_viewCamera && !picking) {
@@ -682,7 +682,7 @@ void SP_SceneCanvasAdapter::DrawCamera(CGraphicOps& ops, AS_CameraLevelObj* came
 void SP_SceneCanvasAdapter::DrawClipEffectLevel(CGraphicOps& ops, AS_EffectLevel*, bool, VS_Matrix const&,
                                                 AS_DopeSheetRenderData* data)
 {
-    VS_Canvas* builder = BuilderOf(ops);
+    VS_Canvas* builder = AdapterBuilderOf(ops);
     if (!data || !builder)
         return;
     AS_DopeSheetLevelObj* currentLevel = Cells().GetCurrentLevelPtr();
@@ -753,7 +753,7 @@ void SP_SceneCanvasAdapter::drawTransitions(CGraphicOps& ops)
 {
     auto* cameraView = dynamic_cast<VL_CameraView*>(m_view);
     CAnimationSetObj* set = CAnimationSetObj::s_pAS;
-    VS_Canvas* canvas = BuilderOf(ops);
+    VS_Canvas* canvas = AdapterBuilderOf(ops);
     if (!set || !canvas)
         return;
     const VL_View::ViewPoint point = m_view->GetViewPoint();
