@@ -34,6 +34,7 @@ class CVNSoftwareCanvas;
 class SR_BitMapRenderer;
 class VS_Canvas;
 struct VS_RGBA;
+class QContextMenuEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QTabletEvent;
@@ -184,6 +185,8 @@ public:
     CAutoLightTableControl* GetAutoLightTableControl() const { return m_autoLightTable.get(); }
     // A stylus end came into or left the tablet's proximity.
     void OnTabletProximity(QTabletEvent const& event);
+    // The space bar is held over a canvas.
+    static bool IsSpacePressed();
 
 protected:
     // The canvas widget's input, turned into tool messages.
@@ -196,12 +199,18 @@ protected:
     virtual void keyPressEvent(QKeyEvent* event);
     virtual void keyReleaseEvent(QKeyEvent* event);
     virtual void focusInEvent(QFocusEvent* event);
+    // Nothing here; the drawing view shows its menu.
+    virtual void contextMenuEvent(QContextMenuEvent* event);
+    // Puts the arrow back as the pointer's shape.
+    virtual void leaveEvent(QEvent* event);
 
     // The grid over a world of 5000 units.
     void InitGridControl();
     void InitOnionSkinControl();
     void InitAutoLightTableControl();
     void NotifyZoomChanged();
+    // From a press to the release, moves are merged as the tool asks.
+    static void SetMouseCoalescing(DT_ToolManager* tools);
     // Half the world the scroll bars span.
     virtual int WorldHalfSize() const;
     VL_View* Projection() const;
@@ -224,7 +233,11 @@ private:
     std::vector<CCanvasListener*> m_listeners;
     bool m_buttonDown = false;
     bool m_tabletStroke = false;
-    float m_tabletPressure = 1.0f;
+    // A copy of a move waits in the queue; the tablet points collected
+    // meanwhile reach the tool with it.
+    bool m_moveReposted = false;
+    std::vector<UT_Point> m_tabletPoints;
+    std::vector<float> m_tabletPressures;
     // The eraser end of the stylus is in the tablet's proximity.
     bool m_eraserInProximity = false;
     UT_Point m_lastMouse;

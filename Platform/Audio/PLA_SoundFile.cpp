@@ -175,6 +175,63 @@ bool PLA_WriteWav(const std::string& utf8Path, int sampleRate, int channels, con
     return bool(file);
 }
 
+struct PLA_SoundReader::State
+{
+    MemoryFile mem;
+    SF_VIRTUAL_IO io = MemoryIO();
+    SNDFILE* file = nullptr;
+};
+
+PLA_SoundReader::PLA_SoundReader()
+    : m_state(new State)
+{}
+
+PLA_SoundReader::~PLA_SoundReader()
+{
+    if (m_state->file)
+        sf_close(m_state->file);
+    delete m_state;
+}
+
+bool PLA_SoundReader::Open(const unsigned char* bytes, std::size_t size)
+{
+    if (m_state->file)
+        sf_close(m_state->file);
+    m_state->file = nullptr;
+    m_info = PLA_SoundInfo();
+    if (!bytes || size == 0)
+        return false;
+    m_state->mem = MemoryFile();
+    m_state->mem.bytes = bytes;
+    m_state->mem.size = static_cast<sf_count_t>(size);
+    SF_INFO sf{};
+    m_state->file = sf_open_virtual(&m_state->io, SFM_READ, &sf, &m_state->mem);
+    if (!m_state->file)
+        return false;
+    if (sf.samplerate <= 0 || sf.channels <= 0 || sf.frames < 0) {
+        sf_close(m_state->file);
+        m_state->file = nullptr;
+        return false;
+    }
+    m_info.sampleRate = sf.samplerate;
+    m_info.channels = sf.channels;
+    m_info.frames = sf.frames;
+    m_info.bitsPerSample = BitsOf(sf.format);
+    return true;
+}
+
+bool PLA_SoundReader::Seek(std::int64_t frame)
+{
+    return m_state->file && sf_seek(m_state->file, frame, SEEK_SET) >= 0;
+}
+
+std::int64_t PLA_SoundReader::Read(std::int16_t* out, std::int64_t frames)
+{
+    if (!m_state->file || frames <= 0)
+        return 0;
+    return std::max<sf_count_t>(0, sf_readf_short(m_state->file, out, frames));
+}
+
 bool PLA_IsSoundExtension(const std::string& extension)
 {
     if (extension.empty())

@@ -26,6 +26,29 @@ bool PLA_ReadSound(const unsigned char* bytes, std::size_t size, PLA_SoundInfo& 
                    std::vector<float>* samples = nullptr);
 bool PLA_ReadSoundFile(const std::string& utf8Path, PLA_SoundInfo& info, std::vector<float>* samples = nullptr);
 
+// A sound in memory read frame by frame as 16-bit samples. The bytes must
+// outlive the reader.
+class PLA_SoundReader
+{
+public:
+    PLA_SoundReader();
+    ~PLA_SoundReader();
+    PLA_SoundReader(const PLA_SoundReader&) = delete;
+    PLA_SoundReader& operator=(const PLA_SoundReader&) = delete;
+
+    // False when the bytes are not a sound libsndfile reads.
+    bool Open(const unsigned char* bytes, std::size_t size);
+    const PLA_SoundInfo& Info() const { return m_info; }
+    bool Seek(std::int64_t frame);
+    // Interleaved frames into out; the count read, 0 at the end or on error.
+    std::int64_t Read(std::int16_t* out, std::int64_t frames);
+
+private:
+    struct State;
+    State* m_state;
+    PLA_SoundInfo m_info;
+};
+
 // Whether libsndfile names a format of its own with this extension (no
 // dot; letter case ignored).
 bool PLA_IsSoundExtension(const std::string& extension);

@@ -1,9 +1,12 @@
 #include "Service/Sound/SE_SoundBuffer.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/UtilitiesSrv/UT_LoadString.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 // Until the decoding iterators take over, the memory buffers measure and
@@ -31,7 +34,10 @@ bool Measure(SE_SoundData& sound)
 
 // The high bytes of the left and right samples of the sound converted to
 // 1500 frames a second, 16 bits (a mono sound on both channels).
-std::unique_ptr<SE_SoundData::WaveForm> Sample1500(SE_SoundData& sound)
+// Points go out in blocks of 32,768 so that a progress can cancel between them.
+constexpr std::size_t kWaveBlock = 32768;
+
+std::unique_ptr<SE_SoundData::WaveForm> Sample1500(SE_SoundData& sound, UT_Progress* progress)
 {
     unsigned long size = 0;
     const unsigned char* bytes = sound.GetSoundDataPtr(size);
@@ -50,9 +56,19 @@ std::unique_ptr<SE_SoundData::WaveForm> Sample1500(SE_SoundData& sound)
         const long s = std::clamp(std::lround(v * 32768.0), -32768L, 32767L);
         return static_cast<char>(static_cast<std::uint16_t>(static_cast<std::int16_t>(s)) >> 8);
     };
+    if (progress) {
+        progress->SetMsg(UT_LoadString(UT_String("Waveform sampling")));
+        progress->SetRange(0, static_cast<unsigned>(points >> 15), 1);
+        progress->SetPos(0);
+    }
     auto wave = std::make_unique<SE_SoundData::WaveForm>();
     wave->reserve(points);
     for (std::size_t p = 0; p < points; ++p) {
+        if (p > 0 && p % kWaveBlock == 0 && progress) {
+            progress->NextStep();
+            if (progress->Cancelled())
+                return nullptr;
+        }
         const auto from = static_cast<std::size_t>(double(p) * step);
         const std::size_t to = std::min(frames, std::max(from + 1, static_cast<std::size_t>(double(p + 1) * step)));
         double left = 0.0, right = 0.0;
@@ -62,6 +78,11 @@ std::unique_ptr<SE_SoundData::WaveForm> Sample1500(SE_SoundData& sound)
         }
         const double n = double(to - from);
         wave->emplace_back(high(left / n), high(right / n));
+    }
+    if (progress) {
+        progress->NextStep();
+        if (progress->Cancelled())
+            return nullptr;
     }
     return wave;
 }
@@ -78,20 +99,31 @@ public:
         : m_sound(std::move(sound))
     {
         SetProperties(desc);
+        SE_SoundBufferFactoryAbstract::Register(this);
     }
+    ~MemorySoundBuffer() override { SE_SoundBufferFactoryAbstract::Unregister(this); }
+    MemorySoundBuffer(const MemorySoundBuffer&) = delete;
+    MemorySoundBuffer& operator=(const MemorySoundBuffer&) = delete;
 
     UT_SharedPtr<SE_SoundData> GetSoundData() const override { return m_sound; }
     UT_String GetSoundName() const override { return m_sound->GetName(); }
     int GetSoundFormat(SE_SoundData::SoundFormat& format) const override { return m_sound->GetSoundFormat(format); }
-    void ComputeWaveForm(UT_Progress*) override
+    bool ComputeWaveForm(UT_Progress* progress) override
     {
-        if (m_sound->LoadWFFData() && Measure(*m_sound))
-            return;
-        if (!Measure(*m_sound) || m_sound->GetWaveForm())
-            return;
-        m_sound->SetWFFData(Sample1500(*m_sound));
+        const bool cached = m_sound->LoadWFFData() != nullptr;
+        if (!Measure(*m_sound))
+            return false;
+        if (cached)
+            return true;
+        m_sound->SetWFFData(Sample1500(*m_sound, progress));
+        return m_sound->GetWaveForm() != nullptr;
     }
-    void ComputeFormat() override { Measure(*m_sound); }
+    bool ComputeFormat() override { return Measure(*m_sound); }
+    bool IsDisplayable() const override
+    {
+        SE_SoundData::SoundFormat format;
+        return m_sound && m_sound->GetWaveForm() && m_sound->GetSoundFormat(format);
+    }
     bool GetWaveFormAmplitude(std::pair<WaveIter, WaveIter>& range, float fromSeconds, float toSeconds,
                               float& pairsPerSecond, bool& clipped) const override
     {
@@ -163,3 +195,36 @@ MemorySoundBufferFactory s_memoryFactory;
 } // namespace
 
 SE_SoundBufferFactoryAbstract* SE_SoundBufferFactoryAbstract::m_impl = &s_memoryFactory;
+std::list<SE_SoundBufferIntrf*> SE_SoundBufferFactoryAbstract::sSoundBufferList;
+
+void SE_SoundBufferFactoryAbstract::Register(SE_SoundBufferIntrf* buffer)
+{
+    sSoundBufferList.push_back(buffer);
+}
+
+void SE_SoundBufferFactoryAbstract::Unregister(SE_SoundBufferIntrf* buffer)
+{
+    sSoundBufferList.remove(buffer);
+}
+
+SE_SoundBufferIntrf* SE_SoundBufferFactoryAbstract::GetSoundBuffer(const UT_String& name)
+{
+    for (SE_SoundBufferIntrf* b : sSoundBufferList)
+        if (b->GetSoundName() == name)
+            return b;
+    return nullptr;
+}
+
+void SE_SoundBufferFactoryAbstract::GetSoundNameList(std::vector<UT_String>& names)
+{
+    std::set<UT_String> distinct;
+    for (const SE_SoundBufferIntrf* b : sSoundBufferList)
+        distinct.insert(b->GetSoundName());
+    names.assign(distinct.begin(), distinct.end());
+}
+
+void SE_SoundBufferFactoryAbstract::ComputeAllWaveForm(UT_Progress* progress)
+{
+    for (SE_SoundBufferIntrf* b : sSoundBufferList)
+        b->ComputeWaveForm(progress);
+}

@@ -7,6 +7,7 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/CDatabaseManager.h"
 #include "Service/Persistence/DB_SaveLog.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
@@ -703,4 +704,95 @@ TEST(SE_SoundBufferFactory, a_whole_sound_buffer_and_its_waveform_stretch)
     EXPECT_EQ(copy->GetSoundData(), b->GetSoundData());
     EXPECT_EQ(SE_SoundBufferFactoryAbstract::m_impl->Create(UT_SharedPtr<SE_SoundData>(new SE_SoundData()), 24),
               nullptr);
+}
+
+namespace {
+class CountingProgress final : public UT_Progress
+{
+public:
+    void SetRange(unsigned lower, unsigned upper, unsigned step) override
+    {
+        m_lower = lower;
+        m_upper = upper;
+        m_step = step;
+    }
+    unsigned GetLower() const override { return m_lower; }
+    unsigned GetUpper() const override { return m_upper; }
+    unsigned GetStep() const override { return m_step; }
+    void NextStep() override { ++steps; }
+    bool Cancelled() const override { return cancelAfter >= 0 && steps > cancelAfter; }
+    void SetPos(unsigned position) override { m_pos = position; }
+    unsigned GetPos() const override { return m_pos; }
+    void PeekAndPump() override {}
+    void SetMsg(const UT_String& message) override { msg = message; }
+    void setCaption(const UT_String&) override {}
+    void Show() override {}
+    void Hide() override {}
+
+    int steps = 0;
+    int cancelAfter = -1;
+    UT_String msg;
+
+private:
+    unsigned m_lower = 0, m_upper = 0, m_step = 0, m_pos = 99;
+};
+} // namespace
+
+TEST(SE_SoundBufferFactory, the_registry_finds_lists_and_samples_every_live_buffer)
+{
+    auto b = Sound("b", TestWav());
+    auto a = Sound("a", TestWav(8000, 0.5f));
+    std::unique_ptr<SE_SoundBufferIntrf> first(SE_SoundBufferFactoryAbstract::m_impl->Create(b, 24));
+    std::unique_ptr<SE_SoundBufferIntrf> second(SE_SoundBufferFactoryAbstract::m_impl->Create(a, 24));
+    std::unique_ptr<SE_SoundBufferIntrf> third(SE_SoundBufferFactoryAbstract::m_impl->Clone(second.get()));
+    std::vector<UT_String> names{UT_String("stale")};
+    SE_SoundBufferFactoryAbstract::GetSoundNameList(names);
+    EXPECT_EQ(names, (std::vector<UT_String>{UT_String("a"), UT_String("b")}));
+    EXPECT_EQ(SE_SoundBufferFactoryAbstract::GetSoundBuffer(UT_String("a")), second.get());
+    EXPECT_EQ(SE_SoundBufferFactoryAbstract::GetSoundBuffer(UT_String("A")), nullptr);
+
+    EXPECT_FALSE(first->IsDisplayable());
+    SE_SoundBufferFactoryAbstract::ComputeAllWaveForm(nullptr);
+    EXPECT_TRUE(first->IsDisplayable());
+    EXPECT_TRUE(third->IsDisplayable());
+
+    second.reset();
+    EXPECT_EQ(SE_SoundBufferFactoryAbstract::GetSoundBuffer(UT_String("a")), third.get());
+    third.reset();
+    first.reset();
+    SE_SoundBufferFactoryAbstract::GetSoundNameList(names);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(SE_SoundBufferFactory, a_cancelled_sampling_leaves_no_waveform)
+{
+    auto s = Sound("long.wav", TestWav(8000, 60.0f)); // 90,000 points: three blocks
+    std::unique_ptr<SE_SoundBufferIntrf> b(SE_SoundBufferFactoryAbstract::m_impl->Create(s, 24));
+    ASSERT_TRUE(b);
+    CountingProgress progress;
+    progress.cancelAfter = 1;
+    EXPECT_FALSE(b->ComputeWaveForm(&progress));
+    EXPECT_EQ(s->GetWaveForm(), nullptr);
+    EXPECT_FALSE(b->IsDisplayable());
+    EXPECT_EQ(progress.msg, UT_String("Waveform sampling"));
+    EXPECT_EQ(progress.GetUpper(), 90000u >> 15);
+    EXPECT_EQ(progress.GetPos(), 0u);
+
+    CountingProgress whole;
+    EXPECT_TRUE(b->ComputeWaveForm(&whole));
+    EXPECT_EQ(whole.steps, 3);
+    ASSERT_TRUE(s->GetWaveForm());
+    EXPECT_EQ(s->GetWaveForm()->size(), 90000u);
+    CountingProgress again;
+    EXPECT_TRUE(b->ComputeWaveForm(&again));
+    EXPECT_EQ(again.steps, 0) << "a known waveform is not sampled again";
+}
+
+TEST(SE_SoundBufferFactory, a_whole_sound_clip_ends_one_frame_after_its_last_whole_frame)
+{
+    auto s = Sound("w.wav", TestWav(8000, 2.5f));
+    std::unique_ptr<SE_SoundBufferIntrf> b(SE_SoundBufferFactoryAbstract::m_impl->Create(s, 24));
+    ASSERT_TRUE(b);
+    EXPECT_FLOAT_EQ(b->GetProperties().m_stopTime, 2.5f);
+    EXPECT_EQ(b->GetProperties().m_stopFrame, 61u);
 }
