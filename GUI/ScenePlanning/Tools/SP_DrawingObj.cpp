@@ -4,11 +4,15 @@
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "Service/Canvas/VS_Canvas.h"
 #include "Service/Canvas/VS_Matrix.h"
+#include "Service/Compositing/AS_LevelVisitors.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/GR_LayerRenderer.h"
 #include "Service/Compositing/VU_Circle.h"
 #include "Service/Compositing/VU_RendUtils.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/C3DFunctionPoint.h"
+#include "Service/Functions/CDiscretized3DCurve.h"
 #include "Service/Geometry/CDRect.h"
 #include "Service/Geometry/GR_VisualColorTransform.h"
 #include "Service/Geometry/VU_Utils.h"
@@ -16,6 +20,8 @@
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/SP_Cube.h"
@@ -27,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -629,4 +636,470 @@ void SP_RendUtils::DrawAnchor(CGraphicOps& ops, VS_Vector& point)
     builder->AddVertice(point + V(w / 2, -h, 0));
     builder->AddVertice(point + V(-w / 2, -h, 0));
     builder->EndObject();
+}
+
+// The peg overlay.
+
+namespace {
+
+AS_CellIterator& PegCells()
+{
+    return AS_GlobalCellIteratorObservable::GetInstance();
+}
+
+// 0.01 along the view's depth axis.
+VS_Vector DepthNudge(CGraphicOps& ops)
+{
+    switch (ViewTypeOf(ops)) {
+    case 1: return VS_Vector(0, 0, 0.01f);
+    case 3: return VS_Vector(0, 0.01f, 0);
+    default: return VS_Vector(0.01f, 0, 0);
+    }
+}
+
+VS_Vector Plus(VS_Vector const& a, VS_Vector const& b)
+{
+    return VS_Vector(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+
+VS_Vector Of(C3DPoint const& p)
+{
+    return VS_Vector(p.x, p.y, p.z);
+}
+
+VS_Matrix ModelOf(VS_CanvasObjBuilder* builder, CGraphicOps& ops)
+{
+    VS_Matrix m = ops.GetModelMatrix();
+    if (builder)
+        builder->GetModelMatrix(m);
+    return m;
+}
+
+VS_Matrix InverseOf(VS_Matrix const& m)
+{
+    VS_Matrix inverse;
+    inverse.MatrixInverse(m);
+    return inverse;
+}
+
+unsigned long Rgb(int r, int g, int b)
+{
+    return SP_RendUtils::Packed(VS_RGBA(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), 255));
+}
+
+// The first-to-last vector of the discretized curve.
+VS_Vector CycleOf(C3DFunction* path)
+{
+    if (!path)
+        return VS_Vector(0, 0, 0);
+    CDiscretized3DCurve const& curve = path->GetDiscretizedCurve();
+    const int count = curve.GetCurvePointCount();
+    if (count < 2)
+        return VS_Vector(0, 0, 0);
+    C3DCurvePoint first;
+    C3DCurvePoint last;
+    curve.GetCurvePoint(0, first);
+    curve.GetCurvePoint(count - 1, last);
+    return VS_Vector(last.position.x - first.position.x, last.position.y - first.position.y,
+                     last.position.z - first.position.z);
+}
+
+} // namespace
+
+SP_PegDrawingObj::SP_PegDrawingObj(AS_DopeSheetLevelObj* level)
+    : m_peg(dynamic_cast<AS_PegLevelBase*>(level))
+    , m_level(level)
+{}
+
+int SP_PegDrawingObj::Repetitions() const
+{
+    const int d = m_peg ? m_peg->GetKeyframeDuration() : 0;
+    const int r = m_peg ? m_peg->GetKeyframeRange() : 0;
+    return d >= 2 ? (r - 2) / (d - 1) + 1 : 1;
+}
+
+int SP_PegDrawingObj::CopyEnd(int copy) const
+{
+    const int d = m_peg ? m_peg->GetKeyframeDuration() : 0;
+    const int r = m_peg ? m_peg->GetKeyframeRange() : 0;
+    const int n = Repetitions();
+    return std::min(r + n - 1, d * (copy + 1)) - d * copy - 1;
+}
+
+void SP_PegDrawingObj::DrawCatmullCurve(CGraphicOps& ops, bool showPivotPath, bool showGhosts, bool showFrameMarkers,
+                                        int frame, bool showPoints, bool selected)
+{
+    VS_Canvas* builder = BuilderOf(ops);
+    if (!builder || !m_peg)
+        return;
+    if (m_picking)
+        builder->SetLineWidth(4);
+    SetDefaultColor(builder, ops);
+    C3DFunction* path = m_peg->GetPegMotionPath();
+    if (path)
+        path->DiscretizeCurve(false);
+    const bool current = PegCells().GetCurrentPegLevelBasePtr() == m_peg;
+    if (showGhosts && current)
+        DrawMotionPathGhosts(builder, ops, path, frame);
+    DrawMotionPath(builder, ops, selected);
+    if (showPivotPath && current)
+        DrawPivotPath(builder, ops, showPoints, selected, frame);
+    const int point = current ? PegCells().GetSelectedSplinePointIndex() : -1;
+    const int framePoint = current ? PegCells().GetSelectedFramePoint() : -1;
+    DrawMotionPathPoints(builder, ops, path, showFrameMarkers, frame, point, framePoint, showPoints);
+    if (m_picking)
+        builder->SetLineWidth(1);
+}
+
+void SP_PegDrawingObj::Draw3DPath(VS_CanvasObjBuilder* builder, C3DFunction* path, int frames, bool, double dx,
+                                  double dy, double dz)
+{
+    if (!builder || !path)
+        return;
+    CDiscretized3DCurve const& curve = path->GetDiscretizedCurve();
+    const int count = curve.GetCurvePointCount();
+    if (count < 2)
+        return;
+    builder->BeginPolyline();
+    for (int i = 0; i < count; ++i) {
+        C3DCurvePoint p;
+        curve.GetCurvePoint(i, p);
+        builder->AddVertice(V(p.position.x + dx, p.position.y + dy, p.position.z + dz));
+        if (p.time > frames - 1)
+            break;
+    }
+    builder->EndObject();
+}
+
+void SP_PegDrawingObj::DrawMotionPath(VS_CanvasObjBuilder* builder, CGraphicOps& ops, bool selected)
+{
+    C3DFunction* path = m_peg ? m_peg->GetPegMotionPath() : nullptr;
+    VS_CanvasObjBuilder* b = builder;
+    float base = 1.0f;
+    const bool pick = m_picking && Factory();
+    if (pick) {
+        b = MakeBuilder(ops, Factory()->GetPickableDSLevelObj(m_level, false));
+        base = 3.0f;
+    }
+    if (!b || !path)
+        return;
+    const bool oriented = m_peg->IsRotationOrientedToPath();
+    const unsigned long colour = oriented ? (selected ? Rgb(0, 0, 255) : Rgb(0, 0, 64))
+                                          : (selected ? Rgb(190, 150, 80) : Rgb(100, 75, 40));
+    SetColor(b, ops.ApplyColor(colour));
+    b->SetLineWidth(selected ? base + 1 : base);
+    const VS_Vector cycle = CycleOf(path);
+    const int n = Repetitions();
+    for (int i = 0; i < n; ++i) {
+        Draw3DPath(b, path, CopyEnd(i) + 1, selected, i * cycle.x, i * cycle.y, i * cycle.z + 0.01);
+        SetColor(b, ops.ApplyColor(selected ? Rgb(0, 0, 192) : Rgb(0, 0, 64)));
+        b->SetLineWidth(selected ? base + 1 : base);
+    }
+    b->SetLineWidth(1);
+    if (pick)
+        EndBuilder(ops, b);
+}
+
+void SP_PegDrawingObj::DrawMotionPathPoints(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunction* path,
+                                            bool showFrameMarkers, int frame, int selectedPointNumber,
+                                            int selectedFramePoint, bool showPoints)
+{
+    if (showFrameMarkers && path)
+        DrawMotionPathFramePoints(builder, ops, path, selectedFramePoint, showPoints);
+    if (showPoints && path) {
+        auto& points = path->GetPointList();
+        const int count = int(points.size());
+        for (int j = 0; j < count; ++j) {
+            C3DFunctionPoint* point = points[std::size_t(j)].get();
+            const bool chosen = point->GetPointNumber() == selectedPointNumber;
+            if (point->GetLockedInTime()) {
+                const ShapeModifier modifier = j == 0 ? eFirst : (j == count - 1 ? eLast : eNone);
+                DrawBoxAt3DPoint(builder, ops, point, chosen ? Rgb(255, 0, 0) : Rgb(128, 0, 0), false, modifier,
+                                 true);
+            } else {
+                DrawBoxAt3DPoint(builder, ops, point, chosen ? Rgb(0, 255, 0) : Rgb(0, 128, 0), true, eNone, true);
+            }
+        }
+    }
+    DrawCurrentFrameIndicator(builder, ops, frame, 9, nullptr);
+}
+
+void SP_PegDrawingObj::DrawBoxAt3DPoint(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunctionPoint* point,
+                                        unsigned long colour, bool diamond, ShapeModifier modifier, bool pickable)
+{
+    if (!point)
+        return;
+    VS_CanvasObjBuilder* b = builder;
+    const bool pick = m_picking && pickable && Factory();
+    if (pick)
+        b = MakeBuilder(ops, Factory()->GetPickableSplinePointObj(m_level, point->GetPointNumber()));
+    if (!b)
+        return;
+    SetColor(b, ops.ApplyColor(colour));
+    const VS_Matrix model = ModelOf(b, ops);
+    const VS_Matrix inverse = InverseOf(model);
+    const VS_Vector at = Of(*point);
+    VS_Vector c = model.TransformVector(at);
+    const VS_Vector nudge = DepthNudge(ops);
+    auto corner = [&](int dx, int dy) {
+        VS_Vector w;
+        SP_RendUtils::ScreenSizeToWorld(ops, c, dx, dy, w);
+        return Plus(Plus(inverse.TransformFloatingVector(w), nudge), at);
+    };
+    static const int kDiamond[4][2] = {{0, 5}, {5, 0}, {-5, 0}, {0, -5}};
+    static const int kSquare[4][2] = {{4, 4}, {4, -4}, {-4, 4}, {-4, -4}};
+    b->BeginTriangleStrip();
+    for (auto const& o : diamond ? kDiamond : kSquare)
+        b->AddVertice(corner(o[0], o[1]));
+    b->EndObject();
+    if (modifier != eNone) {
+        const int s = modifier == eLast ? 1 : -1;
+        b->BeginTriangleStrip();
+        b->AddVertice(corner(4 * s, 0));
+        b->AddVertice(corner(9 * s, modifier == eLast ? -5 : 5));
+        b->AddVertice(corner(9 * s, modifier == eLast ? 5 : -5));
+        b->EndObject();
+    }
+    if (pick)
+        EndBuilder(ops, b);
+}
+
+void SP_PegDrawingObj::DrawMotionPathFramePoints(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunction* path,
+                                                 int selectedFramePoint, bool showPoints)
+{
+    if (!m_peg || !path)
+        return;
+    VS_Matrix saved = ops.GetModelMatrix();
+    ops.SetModelMatrix(VS_Matrix());
+    const int d = m_peg->GetKeyframeDuration();
+    const int r = std::max(1, m_peg->GetKeyframeRange());
+    for (int i = 0; i < r; ++i) {
+        if (i < d && showPoints && path->IsKeyPoint(i))
+            continue;
+        C3DPoint point;
+        C3DPoint before;
+        C3DPoint after;
+        m_peg->GetPegMotionPathBracketedFramePoint(m_peg->GetFirstKeyframe() + i, point, before, after);
+        DrawFramePoint(builder, ops, saved, point, before, after, i, i == selectedFramePoint);
+    }
+    ops.SetModelMatrix(saved);
+}
+
+void SP_PegDrawingObj::DrawFramePoint(VS_CanvasObjBuilder* builder, CGraphicOps& ops, VS_Matrix& model,
+                                      C3DPoint& point, C3DPoint& before, C3DPoint& after, int index, bool selected)
+{
+    VS_CanvasObjBuilder* b = builder;
+    const bool pick = m_picking && Factory();
+    if (pick)
+        b = MakeBuilder(ops, Factory()->GetPickableFramePointObj(m_level, index));
+    if (!b)
+        return;
+    SetColor(b, ops.ApplyColor(selected ? Rgb(255, 0, 0) : Rgb(0, 0, 128)));
+    VS_Vector a;
+    VS_Vector z;
+    ops.WorldToDevice(model.TransformVector(Of(before)), a);
+    ops.WorldToDevice(model.TransformVector(Of(after)), z);
+    const double dx = double(a.x) - double(z.x);
+    const double dy = double(a.y) - double(z.y);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    double tx = 0.0;
+    double ty = 1.0;
+    if (length > 1e-15) {
+        tx = dy / length;
+        ty = -dx / length;
+    }
+    const int px = int(tx * 7.0);
+    const int py = int(ty * 7.0);
+    VS_Vector c = model.TransformVector(Of(point));
+    const VS_Vector nudge = DepthNudge(ops);
+    VS_Vector plus;
+    VS_Vector minus;
+    SP_RendUtils::ScreenSizeToWorld(ops, c, px, py, plus);
+    SP_RendUtils::ScreenSizeToWorld(ops, c, -px, -py, minus);
+    b->BeginLineList();
+    b->AddVertice(Plus(Plus(c, plus), nudge));
+    b->AddVertice(Plus(Plus(c, minus), nudge));
+    b->EndObject();
+    if (pick)
+        EndBuilder(ops, b);
+}
+
+void SP_PegDrawingObj::DrawCurrentFrameIndicator(VS_CanvasObjBuilder* builder, CGraphicOps& ops, int frame,
+                                                 int radiusPixels, AS_BaseLevelElement*)
+{
+    if (!m_peg)
+        return;
+    VS_CanvasObjBuilder* b = builder;
+    const bool pick = m_picking && Factory();
+    if (pick)
+        b = MakeBuilder(ops, Factory()->GetPickableFramePointObj(m_level, AS_CellIterator::CURRENT_FRAME));
+    if (!b)
+        return;
+    const C3DPoint p = m_peg->GetPegMotionPathValueAt(frame);
+    SetColor(b, ops.ApplyColor(SP_RendUtils::Packed(m_colour)));
+    const VS_Matrix saved = ops.GetModelMatrix();
+    const VS_Matrix model = ModelOf(b, ops);
+    VS_Vector c = model.TransformVector(Of(p));
+    ops.SetModelMatrix(VS_Matrix());
+    VS_Vector r;
+    SP_RendUtils::ScreenSizeToWorld(ops, c, 0, radiusPixels, r);
+    r = Plus(r, DepthNudge(ops));
+    VS_Matrix const& view = ops.GetViewMatrix();
+    const VS_Vector axis(view.m[8], view.m[9], view.m[10]);
+    const float radius = Length(r);
+    VU_Circle::BuildThick(b, c, axis, radius, 4, radius / 3.0f);
+    ops.SetModelMatrix(saved);
+    if (pick)
+        EndBuilder(ops, b);
+}
+
+void SP_PegDrawingObj::DrawMotionPathGhosts(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunction* path,
+                                            int frame)
+{
+    AS_SPCompositionOrder* order = PegCells().GetCompositionOrder();
+    if (!order || !m_peg || !m_level || !path)
+        return;
+    const int pegIdx = order->GetIdxFromLevelId(m_level->GetLevelId());
+    if (pegIdx < 0)
+        return;
+    const VS_Matrix viewModel = ops.GetModelMatrix();
+    const VS_Vector cycle = CycleOf(path);
+    const int n = Repetitions();
+    for (int k = 0;; ++k) {
+        const int child = order->GetChildIndex(pegIdx, k, true);
+        if (child < 0)
+            break;
+        auto* element = dynamic_cast<AS_BaseLevelElement*>(order->GetLevelPtr(unsigned(child)));
+        if (!element || !order->IsSceneVisible(child))
+            continue;
+        const C3DPoint saved = element->GetSparePoint();
+        VS_CanvasObjBuilder* b = builder;
+        const bool pick = m_picking && Factory();
+        if (pick)
+            b = MakeBuilder(ops, Factory()->GetPickableGhostSpline(m_level, element));
+        if (!b) {
+            continue;
+        }
+        SetColor(b, ops.ApplyColor(Rgb(160, 120, 65)));
+        VS_Matrix e;
+        element->GetMatrix(e, frame);
+        VS_Matrix pegMatrix;
+        m_peg->GetMatrix(pegMatrix, frame);
+        const C3DPoint q = m_peg->GetPegMotionPathValueAt(frame);
+        AS_BaseLevelElementGetBBoxVisitor visitor(frame);
+        element->Accept(visitor);
+        C3DPoint anchor = saved;
+        if (!visitor.m_box.IsEmpty()) {
+            const GR_Box2d box = VU_Utils::TransformBox(visitor.m_box, e);
+            const VS_Vector world = e.TransformVector(Of(anchor));
+            const GR_Point2d clipped = box.GetClip(GR_Point2d(world.x, world.y));
+            const VS_Vector local = InverseOf(e).TransformVector(
+                V(clipped.x, clipped.y, element->GetOffsetFB()));
+            anchor = C3DPoint(local.x, local.y, local.z);
+            element->SetSparePoint(anchor);
+        }
+        const VS_Vector through = (e * pegMatrix).TransformVector(VS_Vector(anchor.x, anchor.y, 0));
+        const VS_Matrix shift = VS_Matrix::CreateTranslate(
+            V(-m_peg->GetOffsetEW() + through.x - q.x, -m_peg->GetOffsetNS() + through.y - q.y,
+              -m_peg->GetOffsetFB() + through.z - q.z));
+        ops.SetModelMatrix(shift * viewModel);
+        for (int i = 0; i < n; ++i)
+            Draw3DPath(b, path, CopyEnd(i) + 1, false, i * cycle.x, i * cycle.y, i * cycle.z);
+        DrawCurrentFrameIndicator(b, ops, frame, 3, element);
+        if (pick)
+            EndBuilder(ops, b);
+        element->SetSparePoint(saved);
+    }
+    ops.SetModelMatrix(viewModel);
+}
+
+void SP_PegDrawingObj::DrawPivotPath(VS_CanvasObjBuilder* builder, CGraphicOps& ops, bool showPoints, bool selected,
+                                     int)
+{
+    if (!m_peg)
+        return;
+    VS_CanvasObjBuilder* b = builder;
+    const bool pick = m_picking && Factory();
+    if (pick)
+        b = MakeBuilder(ops, Factory()->GetPickableDSLevelObj(m_level, true));
+    if (!b)
+        return;
+    C3DFunction* path = m_peg->GetPegMotionPath();
+    const int d = m_peg->GetKeyframeDuration();
+    const bool draw = path && path->GetDiscretizedCurve().GetCurvePointCount() > 0 && d >= 1;
+    if (draw) {
+        SetColor(b, ops.ApplyColor(selected ? Rgb(0, 0, 255) : Rgb(0, 0, 128)));
+        const bool applies = m_peg->GetPivotAppliesToScaling();
+        auto rotated = [&](C3DPoint const& offset, double time) {
+            if (!applies)
+                return VS_Vector(offset.x, offset.y, offset.z);
+            const double a = std::fmod(m_peg->GetPegRotationAngleValueAt(time), 360.0) * M_PI / 180.0;
+            return V(offset.x * std::cos(a) - offset.y * std::sin(a), offset.x * std::sin(a) + offset.y * std::cos(a),
+                     offset.z);
+        };
+        const int first = m_peg->GetFirstKeyframe();
+        CDiscretized3DCurve const& curve = path->GetDiscretizedCurve();
+        C3DCurvePoint c0;
+        C3DCurvePoint c1;
+        curve.GetCurvePoint(0, c0);
+        curve.GetCurvePoint(curve.GetCurvePointCount() - 1, c1);
+        const double t0 = first + c0.time;
+        const double t1 = first + c1.time;
+        const VS_Vector end = Plus(Of(c1.position), rotated(m_peg->GetPegPivotPointValueAt(t1, false), t1));
+        const VS_Vector start = Plus(Of(c0.position), rotated(m_peg->GetPegPivotPointValueAt(t0, false), t0));
+        const VS_Vector cycle(end.x - start.x, end.y - start.y, end.z - start.z);
+        const double step = applies ? 0.05 : 0.1;
+        const int last = first + d - 1;
+        const int count = int(std::floor((last - first) / step));
+        struct Sample
+        {
+            C3DPoint position;
+            C3DPoint offset;
+        };
+        std::vector<Sample> samples;
+        b->BeginPolyline();
+        double time = first;
+        for (int j = 0; j <= count; ++j) {
+            const double t = j == count ? double(last) : first + j * step;
+            Sample s{m_peg->GetPegMotionPathValueAt(t), m_peg->GetPegPivotPointValueAt(t, false)};
+            samples.push_back(s);
+            b->AddVertice(Plus(Of(s.position), rotated(s.offset, t)));
+            time = t;
+        }
+        const int n = Repetitions();
+        for (int copy = 1; copy < n; ++copy)
+            for (Sample const& s : samples) {
+                time += step;
+                const VS_Vector shifted(s.position.x + copy * cycle.x, s.position.y + copy * cycle.y,
+                                        s.position.z + copy * cycle.z);
+                b->AddVertice(Plus(shifted, rotated(s.offset, time)));
+            }
+        b->EndObject();
+        // The arms, from the path to the pivot.
+        auto arm = [&](double frame, C3DPoint const& offset) {
+            const VS_Vector from = Of(m_peg->GetPegMotionPathValueAt(frame));
+            const VS_Vector to = Plus(from, rotated(offset, frame));
+            SetColor(b, ops.ApplyColor(Rgb(0, 0, 128)));
+            b->BeginLineList();
+            b->AddVertice(from);
+            b->AddVertice(to);
+            b->EndObject();
+            if (showPoints) {
+                C3DFunctionPoint box;
+                box.x = to.x;
+                box.y = to.y;
+                box.z = to.z;
+                DrawBoxAt3DPoint(b, ops, &box, Rgb(0, 0, 128), false, eNone, false);
+            }
+        };
+        C3DFunction* pivot = m_peg->GetPegPivotPoint();
+        if (pivot)
+            for (auto const& key : pivot->GetPointList())
+                arm(first + key->GetFrame(), *key);
+        for (auto const& point : path->GetPointList())
+            if (point->GetLockedInTime() && !(pivot && pivot->IsKeyPoint(point->GetFrame())))
+                arm(first + point->GetFrame(), m_peg->GetPegPivotPointValueAt(first + point->GetFrame(), false));
+    }
+    if (pick)
+        EndBuilder(ops, b);
 }

@@ -14,6 +14,11 @@
 #include "Service/Geometry/GR_Rect2d.h"
 
 class AS_BaseLevelElement;
+class AS_DopeSheetLevelObj;
+class AS_PegLevelBase;
+class C3DFunction;
+class C3DFunctionPoint;
+class C3DPoint;
 class AS_BoneLevelObj;
 class AS_CameraLevelObj;
 class AS_SkeletonLevelObj;
@@ -85,6 +90,48 @@ public:
     static Shape ShapeOf(DrawBoneData const& data);
 
     AS_BoneLevelObj* m_bone;
+    VS_RGBA m_colour{255, 0, 0, 255};
+};
+
+// The overlay of one peg (peg, skeleton or element level): its motion path,
+// repeated for loops, the path's points, frame markers, the current-frame
+// ring, the pivot path with its arms and the ghosts of the path through the
+// peg's elements. The same code draws for picking, every part then its own
+// pickable object (the pivot drawing one object).
+class SP_PegDrawingObj : public SP_DrawingObj
+{
+public:
+    // 0 none, 1 first point (a triangle on the left), 2 last point (right).
+    enum ShapeModifier { eNone = 0, eFirst = 1, eLast = 2 };
+
+    explicit SP_PegDrawingObj(AS_DopeSheetLevelObj* level);
+    ~SP_PegDrawingObj() override = default;
+
+    void DrawCatmullCurve(CGraphicOps& ops, bool showPivotPath, bool showGhosts, bool showFrameMarkers, int frame,
+                          bool showPoints, bool selected);
+    void DrawMotionPath(VS_CanvasObjBuilder* builder, CGraphicOps& ops, bool selected);
+    void Draw3DPath(VS_CanvasObjBuilder* builder, C3DFunction* path, int frames, bool selected, double dx, double dy,
+                    double dz);
+    void DrawMotionPathPoints(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunction* path,
+                              bool showFrameMarkers, int frame, int selectedPointNumber, int selectedFramePoint,
+                              bool showPoints);
+    void DrawMotionPathFramePoints(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunction* path,
+                                   int selectedFramePoint, bool showPoints);
+    void DrawFramePoint(VS_CanvasObjBuilder* builder, CGraphicOps& ops, VS_Matrix& model, C3DPoint& point,
+                        C3DPoint& before, C3DPoint& after, int index, bool selected);
+    void DrawBoxAt3DPoint(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunctionPoint* point,
+                          unsigned long colour, bool diamond, ShapeModifier modifier, bool pickable);
+    void DrawCurrentFrameIndicator(VS_CanvasObjBuilder* builder, CGraphicOps& ops, int frame, int radiusPixels,
+                                   AS_BaseLevelElement* element);
+    void DrawMotionPathGhosts(VS_CanvasObjBuilder* builder, CGraphicOps& ops, C3DFunction* path, int frame);
+    void DrawPivotPath(VS_CanvasObjBuilder* builder, CGraphicOps& ops, bool showPoints, bool selected, int frame);
+
+    // How many times the path is drawn (loops), and where copy i ends.
+    int Repetitions() const;
+    int CopyEnd(int copy) const;
+
+    AS_PegLevelBase* m_peg = nullptr;
+    AS_DopeSheetLevelObj* m_level = nullptr;
     VS_RGBA m_colour{255, 0, 0, 255};
 };
 

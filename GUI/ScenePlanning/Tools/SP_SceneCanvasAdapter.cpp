@@ -106,6 +106,22 @@ std::unique_ptr<AS_CameraLevelObj>& PlaybackCamera()
 class SP_SceneRendering : public AS_DopeSheetRenderer::SPRendering
 {
 public:
+    // The peg overlay: motion path, points, frame markers, ghosts and pivot
+    // path, a skeleton in its own colour.
+    void DrawPegSymbol(CGraphicOps& ops, AS_DopeSheetLevelObj& level, PegSymbol const& symbol) override
+    {
+        SP_PegDrawingObj peg(&level);
+        if (!peg.m_peg)
+            return;
+        peg.m_picking = symbol.picking;
+        if (auto* skeleton = dynamic_cast<AS_SkeletonLevelObj*>(&level)) {
+            const AS_SkeletonLevelObj::Attributes& a = skeleton->GetAttributes();
+            peg.m_colour = VS_RGBA(a.red, a.green, a.blue, 255);
+        }
+        peg.DrawCatmullCurve(ops, symbol.pivotPath, symbol.ghosts, symbol.ticks, symbol.frame, symbol.pathOption,
+                             symbol.current);
+    }
+
     void DrawSkeletonRoot(AS_DopeSheetRenderer& renderer, AS_DopeSheetRenderData::LevelInfo const& entry) override
     {
         auto* skeleton = dynamic_cast<AS_SkeletonLevelObj*>(entry.m_level);
