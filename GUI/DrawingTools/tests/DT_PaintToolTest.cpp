@@ -1,5 +1,6 @@
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
+#include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
@@ -304,4 +305,110 @@ TEST_F(PaintToolTest, a_line_is_recoloured_with_the_lines_that_follow_it_and_unp
     for (GR_VectorStroke* s : following)
         EXPECT_EQ(int(s->GetLineStyle().GetLineType()), 0);
     EXPECT_EQ(int(apart->GetLineStyle().GetLineType()), int(GR_LineStyle::eHairline));
+}
+
+namespace paint_tool_tests {
+
+GR_BezierPath2d Closed(std::initializer_list<GR_Point2d> points)
+{
+    GR_BezierPath2d path;
+    const GR_Point2d* prev = nullptr;
+    for (GR_Point2d const& p : points) {
+        if (prev)
+            path.Append(GR_Segment2d(*prev, p));
+        prev = &p;
+    }
+    path.Append(GR_Segment2d(*prev, *points.begin()));
+    return path;
+}
+
+struct PaintUnpaintedTest : PaintToolTest
+{
+    DT_PaintUnpaintedTool* Tool()
+    {
+        rig.Manager().SelectTool(DT_DrawingToolManager::ePaintUnpaintedTool);
+        return dynamic_cast<DT_PaintUnpaintedTool*>(rig.Manager().GetDrawingTool());
+    }
+    UT_Point Device(GR_Point2d const& p)
+    {
+        UT_Point d;
+        rig.view.ops.ModelToDevice(p, d);
+        return d;
+    }
+};
+
+} // namespace paint_tool_tests
+
+TEST_F(PaintUnpaintedTest, a_rectangle_over_part_of_a_zone_paints_the_whole_zone_in_one_step)
+{
+    AddLayer({Square(-90, -20, 40, 0.0), Square(30, -20, 40, 0.0)});
+    DT_PaintUnpaintedTool* tool = Tool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetCursor(UT_Point(0, 0)), RM_CursorManagerInterface::ePaintUnpainted);
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    // From inside the left square to the gap between the two.
+    const UT_Point a = Device({-60, -10}), b = Device({0, 10});
+    ASSERT_TRUE(rig.Down(a.x, a.y));
+    ASSERT_TRUE(rig.Move({{(a.x + b.x) / 2, (a.y + b.y) / 2}, {b.x, b.y}}));
+    ASSERT_TRUE(rig.Up(b.x, b.y));
+    EXPECT_EQ(tool->GetRecorder(), nullptr);
+    EXPECT_EQ(ZoneAt({-80, 15}), solid.GetValue()) << "the whole zone, beyond the rectangle";
+    EXPECT_EQ(ZoneAt({50, 0}), -1) << "a zone outside stays";
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Paint Unpainted Tool"));
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(ZoneAt({-80, 15}), -1);
+}
+
+TEST_F(PaintUnpaintedTest, a_lasso_paints_the_zone_it_lies_in_but_not_around_a_hole_it_lies_in)
+{
+    // A ring: the frame with a square island.
+    AddLayer({Square(-80, -80, 160, 0.0), Square(-20, -20, 40, 0.0)});
+    DT_PaintUnpaintedTool* tool = Tool();
+    ASSERT_NE(tool, nullptr);
+    tool->ModifySelectionPermenantly(Closed({{-5, -5}, {5, -5}, {0, 5}}));
+    EXPECT_EQ(ZoneAt({-50, -50}), -1) << "inside the hole, the ring is not meant";
+    EXPECT_EQ(ZoneAt({0, 0}), solid.GetValue()) << "the hole's own zone is";
+    tool->ModifySelectionPermenantly(Closed({{-60, -60}, {-50, -60}, {-55, -50}}));
+    EXPECT_EQ(ZoneAt({-50, -50}), solid.GetValue());
+    EXPECT_EQ(ZoneAt({70, 70}), solid.GetValue()) << "all of the ring";
+}
+
+TEST_F(PaintUnpaintedTest, coloured_zones_stay_and_zones_of_lines_from_several_layers_are_found)
+{
+    // Half a square in each of two layers, and a textured square beside.
+    AddLayer({Line({{-90, -20}, {-50, -20}, {-50, 20}})});
+    AddLayer({Line({{-50, 20}, {-90, 20}, {-90, -20}})});
+    AddLayer({Square(30, -20, 40, 0.0)});
+    AddLayer({Square(-30, -20, 40, 3.0)});
+    Pen(tiled);
+    DT_BasePaintTool::PaintRegionAt(Context(), GR_Point2d(50, 0), true);
+    ASSERT_EQ(ZoneAt({50, 0}), tiled.GetValue());
+    Pen(solid);
+    Tool()->ModifySelectionPermenantly(Closed({{-100, -30}, {100, -30}, {100, 30}, {-100, 30}}));
+    EXPECT_EQ(ZoneAt({-70, 0}), solid.GetValue()) << "closed by lines of two layers";
+    EXPECT_EQ(ZoneAt({50, 0}), tiled.GetValue()) << "never repainted";
+    EXPECT_EQ(ZoneAt({-10, 0}), -1) << "a zone with a gap is not one";
+}
+
+TEST(DT_PaintUnpaintedTool, the_point_inside_is_the_midpoint_of_the_first_two_crossings)
+{
+    auto crossing = [](double x, double y) {
+        GR_Segment2d::Intersection i;
+        i.m_first.m_point = GR_Point2d(x, y);
+        return i;
+    };
+    const std::vector<GR_Segment2d::Intersection> along = {crossing(9, 1), crossing(3, 1), crossing(3, 1),
+                                                           crossing(5, 1)};
+    const GR_Point2d h = DirectionPointSort<false>::GetFirstInsidePoint(along);
+    EXPECT_EQ(h.x, 4.0);
+    EXPECT_EQ(h.y, 1.0);
+    const std::vector<GR_Segment2d::Intersection> up = {crossing(2, 8), crossing(2, -4), crossing(2, 6)};
+    const GR_Point2d v = DirectionPointSort<true>::GetFirstInsidePoint(up);
+    EXPECT_EQ(v.x, 2.0);
+    EXPECT_EQ(v.y, 1.0);
+    const GR_Point2d none = DirectionPointSort<true>::GetFirstInsidePoint({crossing(1, 1)});
+    EXPECT_EQ(none.x, 0.0);
+    EXPECT_EQ(none.y, 0.0);
 }

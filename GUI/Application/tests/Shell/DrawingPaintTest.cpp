@@ -4,6 +4,7 @@
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
+#include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
@@ -200,4 +201,37 @@ TEST_F(DrawingPaintShellTest, unpaint_takes_the_colour_of_the_zone_away_as_one_s
     EXPECT_EQ(undo.GetUndoLabel(), UT_String("Unpaint Tool"));
     Trigger("editUndo");
     EXPECT_EQ(ZoneColour(centre), PenColour());
+}
+
+TEST_F(DrawingPaintShellTest, paint_unpainted_fills_the_loops_a_rectangle_meets)
+{
+    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("brushTool");
+    const int radius = std::min(canvas->width() / 8, canvas->height() / 4);
+    const QPoint left(canvas->width() / 4, canvas->height() / 2);
+    const QPoint right(canvas->width() * 3 / 4, canvas->height() / 2);
+    Loop(left, radius, 0, 380);
+    Loop(right, radius, 0, 380);
+    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    Trigger("paintUnpaintedTool");
+    ASSERT_NE(dynamic_cast<DT_PaintUnpaintedTool*>(drawing->GetDrawingTool()), nullptr);
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+
+    // A rectangle over the left loop's right half only.
+    const QPoint from = left + QPoint(radius / 3, -radius / 3);
+    const QPoint to = left + QPoint(radius * 3 / 2, radius / 3);
+    Mouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, to, Qt::NoButton);
+
+    EXPECT_EQ(ZoneColour(left - QPoint(radius / 2, 0)), PenColour()) << "the whole loop's inside";
+    EXPECT_EQ(ZoneColour(right), -1) << "the loop the rectangle missed";
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Paint Unpainted Tool"));
+    const QRgb shown = Shown(canvas).pixel(left);
+    EXPECT_TRUE(qGreen(shown) > 150 && qRed(shown) < 80) << std::hex << shown;
+    Trigger("editUndo");
+    EXPECT_EQ(ZoneColour(left), -1);
 }
