@@ -78,6 +78,8 @@ protected:
     }
     void TearDown() override
     {
+        // No editor refresh stays pending for the tests after these.
+        PaintApp()->RefreshAllEditorsDelayed();
         PaintApp()->CloseWorkingDoc(false);
         PaintApp()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
