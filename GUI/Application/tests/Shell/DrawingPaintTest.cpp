@@ -5,6 +5,8 @@
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
+#include "GUI/DrawingTools/PenStyleCommand.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
@@ -236,4 +238,39 @@ TEST_F(DrawingPaintShellTest, paint_unpainted_fills_the_loops_a_rectangle_meets)
     EXPECT_TRUE(qGreen(shown) > 150 && qRed(shown) < 80) << std::hex << shown;
     Trigger("editUndo");
     EXPECT_EQ(ZoneColour(left), -1);
+}
+
+TEST_F(DrawingPaintShellTest, pen_commands_run_through_the_projects_undo_manager_and_the_edit_menu)
+{
+    CAnimationSetObj* set = drawing->GetAnimationSet();
+    ASSERT_NE(set, nullptr);
+    CPenStyleList& pens = set->GetPenStyles();
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const unsigned count = pens.Size();
+    ASSERT_GT(count, 0u);
+    const AS_DopeSheetId scene = set->GetCurrentDopeSheet()->GetId();
+    CPenStyle wash;
+    wash.m_name = UT_String("Wash");
+    wash.m_minimum = 17;
+    wash.m_maximum = 41;
+    ASSERT_TRUE(undo.ExecuteCommand(
+        new EditPenListCommand(wash, &pens, nullptr, EditPenListCommand::eAdd, -1, scene), UT_String("New Pen")));
+    ASSERT_EQ(pens.Size(), count + 1);
+    EXPECT_EQ(pens.At(count)->m_name, UT_String("Wash"));
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("New Pen"));
+
+    CPenStyle renamed = *pens.At(count);
+    renamed.m_name = UT_String("Glaze");
+    ASSERT_TRUE(undo.ExecuteCommand(new PenStyleCommand(renamed, &pens, PenStyleCommand::eRename, int(count), scene,
+                                                        OB_PenStyleUpdateData::eNoStatus),
+                                    UT_String("Rename Pen")));
+    EXPECT_EQ(pens.At(count)->m_name, UT_String("Glaze"));
+
+    Trigger("editUndo");
+    EXPECT_EQ(pens.At(count)->m_name, UT_String("Wash"));
+    Trigger("editUndo");
+    EXPECT_EQ(pens.Size(), count);
+    Trigger("editRedo");
+    ASSERT_EQ(pens.Size(), count + 1);
+    EXPECT_EQ(pens.At(count)->m_maximum, 41u);
 }
