@@ -1,6 +1,8 @@
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 
+#include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
+#include "GUI/DrawingTools/DT_PenTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -16,6 +18,15 @@ DT_DrawingToolManager::ToolCreator VectorTool()
         return new Tool(context);
     };
 }
+
+DT_DrawingToolManager::ToolCreator BrushSelection(DT_BrushSelectionTool::BrushType type)
+{
+    return [type](DT_ToolContext& context) -> CDrawTool* {
+        if (!dynamic_cast<DT_VectorToolContext*>(&context))
+            return nullptr;
+        return new DT_BrushSelectionTool(type, context);
+    };
+}
 } // namespace
 
 bool DT_DrawingToolsInstalled()
@@ -27,4 +38,8 @@ void DT_InstallDrawingTools()
 {
     g_installed = true;
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eBrushTool, VectorTool<CFreehandTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePencilTool, VectorTool<DT_PenTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eEraserTool, BrushSelection(DT_BrushSelectionTool::eEraser));
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eBrushSelectionTool,
+                                              BrushSelection(DT_BrushSelectionTool::eSelection));
 }

@@ -21,6 +21,7 @@
 #include "TestSupport/Canvas/RecordingCanvas.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Tools/ToolRig.h"
+#include "GUI/DrawingTools/tests/DrawingToolsRig.h"
 
 #include <gtest/gtest.h>
 
@@ -29,61 +30,16 @@
 
 namespace brush_tests {
 
-struct BrushTest : ::testing::Test
+struct BrushTest : drawing_tools_tests::DrawingToolsTest
 {
     void SetUp() override
     {
-        rig.installTools = [] { DT_InstallDrawingTools(); };
-        // Two pixels a unit: the default pen (3 to 12 units) is 6 to 24
-        // pixels wide; the window's centre is the origin.
-        rig.view.ops.SetProjectionMatrix(VS_Matrix().OrthoMatrix(-100, 100, 100, -100, -1, 1));
-        rig.Build();
-        // The pen draws in a colour of the project's palette.
-        ink = SceneTests::AddColour(SceneTests::PaletteOf(rig.Project()), 77, CM_Rgba(200, 30, 30, 255));
-        rig.view.ops.AttachPalettes(rig.Project().GetMainPaletteList(),
-                                    AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet()->GetId());
-        rig.Manager().GetCurrentContext()->GetPenStyle().m_colorId = ink;
-        rig.Manager().SelectTool(DT_DrawingToolManager::eBrushTool);
+        DrawingToolsTest::SetUp();
+        Select(DT_DrawingToolManager::eBrushTool);
         brush = dynamic_cast<CFreehandTool*>(rig.Manager().GetDrawingTool());
         ASSERT_NE(brush, nullptr);
     }
-    UT_UndoRedoManager& Undo() { return *rig.Project().GetUndoRedoManager(); }
-    GR_VectorDrawingObj* Drawing() { return dynamic_cast<GR_VectorDrawingObj*>(rig.Manager().GetDrawingObj()); }
-    CGraphicOps& Ops() { return rig.view.ops; }
-    GR_Point2d Model(int x, int y)
-    {
-        GR_Point2d model;
-        Ops().DeviceToModel(UT_Point(x, y), model);
-        return model;
-    }
-    // A straight drag of that many samples from (x0, y) to (x1, y), in
-    // moves of ten samples each.
-    void Drag(int x0, int x1, int y, int samples, float pressure = 1.0f)
-    {
-        ASSERT_TRUE(rig.Down(x0, y, pressure));
-        std::vector<UT_Point> points;
-        std::vector<float> pressures;
-        for (int i = 1; i <= samples; ++i) {
-            points.emplace_back(x0 + (x1 - x0) * i / samples, y);
-            pressures.push_back(pressure);
-            if (points.size() == 10 || i == samples) {
-                rig.Manager().HandleToolMessage(DT_ToolManager::eMouseMove, PL_Keyboard::Flags(int(Qt::LeftButton)),
-                                                points.data(), pressures.data(), int(points.size()),
-                                                rig.view.GetWindow());
-                points.clear();
-                pressures.clear();
-            }
-        }
-        ASSERT_TRUE(rig.Up(x1, y));
-    }
-    bool Painted(GR_VectorDrawingObj const& drawing, GR_Point2d const& at)
-    {
-        return drawing.FindContainingContour(at) != nullptr;
-    }
-
-    ToolTests::ToolRig rig;
     CFreehandTool* brush = nullptr;
-    CM_ColorId_t ink;
 };
 
 } // namespace brush_tests

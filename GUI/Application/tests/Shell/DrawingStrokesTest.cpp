@@ -3,6 +3,7 @@
 // screen, and undo. Shell's main puts recording tools over the real ones;
 // these tests install the real ones again for their projects.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -145,5 +146,45 @@ TEST_F(DrawingStrokesShellTest, a_brush_drag_on_the_drawing_view_draws_a_stroke_
     auto* after = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
     EXPECT_EQ(after ? after->GetLayerCount() : 0u, layersBefore);
     EXPECT_EQ(Differing(bare, Shown(canvas)), 0) << "the view is bare again";
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingStrokesShellTest, the_eraser_and_the_pencil_from_the_tools_menu_change_the_drawing)
+{
+    // A colour other than the last test's, so that the pen hears of it.
+    StrokesApp()->ChangeCurrentColor(CM_Rgba(20, 20, 220, 255));
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    // The view is on the screen before the user draws on it.
+    Shown(canvas);
+    Trigger("brushTool");
+    Drag(canvas->height() / 2);
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+    const QPoint middle(canvas->width() / 2, canvas->height() / 2);
+    const QImage inked = Shown(canvas);
+
+    // The eraser across the middle of the stroke.
+    Trigger("eraserTool");
+    ASSERT_NE(dynamic_cast<DT_BrushSelectionTool*>(drawing->GetDrawingTool()), nullptr);
+    const std::size_t steps = undo.GetUndoCount();
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(middle.x(), middle.y() - 40), Qt::LeftButton);
+    for (int y = middle.y() - 36; y <= middle.y() + 40; y += 4)
+        Mouse(canvas, QEvent::MouseMove, QPoint(middle.x(), y), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(middle.x(), middle.y() + 40), Qt::NoButton);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Eraser Tool"));
+    const QImage erased = Shown(canvas);
+    EXPECT_NE(erased.pixel(middle) | 0xff000000u, inked.pixel(middle) | 0xff000000u) << "the middle is erased";
+    EXPECT_EQ(erased.pixel(canvas->width() / 3, middle.y()) | 0xff000000u,
+              inked.pixel(canvas->width() / 3, middle.y()) | 0xff000000u)
+        << "the rest stays";
+
+    // A pencil line in a layer of its own.
+    Trigger("pencilTool");
+    const unsigned layers = vector->GetLayerCount();
+    Drag(canvas->height() / 3);
+    ASSERT_EQ(vector->GetLayerCount(), layers + 1);
+    EXPECT_EQ(vector->GetTopLayer()->GetLayerType(), GR_Layer::LayerType(3));
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Pencil Tool"));
     EXPECT_TRUE(boxes.shown.empty());
 }
