@@ -9,6 +9,7 @@
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/Dialogs/PR_ProjectConversionSettingsUI.h"
+#include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
@@ -121,6 +122,9 @@ void CVNInstallResourceServices()
         [](const UT_String& name) { return RM_CoreResource::RM_GetResourcePath(name, true); });
     // Media objects build their scenes by dropping library nodes.
     QV_InstallTemplateLibrary();
+    // The scene-planning selection follows every project's scenes; it must
+    // be in place before the first project is made.
+    SP_GlobalSelectionMgrObservable::Install();
     // Pasted and restored cells drop into their levels as undoable commands.
     DD_InstallCellDrops();
     // Palette colours draw through the shaders of the canvas register; a

@@ -1,9 +1,12 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
-void SPO_SettingsMgr::SceneRange(int& first, int& last) const
+SPO_SettingsMgr::~SPO_SettingsMgr() = default;
+
+void SPO_Settings::SceneRange(int& first, int& last) const
 {
     first = 0;
     last = 0;
@@ -11,7 +14,7 @@ void SPO_SettingsMgr::SceneRange(int& first, int& last) const
         scene->GetSPCompositionOrder()->GetFrameRange(first, last);
 }
 
-int SPO_SettingsMgr::GetPlaybackStartFrame() const
+int SPO_Settings::GetPlaybackStartFrame() const
 {
     if (m_freeRange)
         return m_playbackStart;
@@ -20,7 +23,7 @@ int SPO_SettingsMgr::GetPlaybackStartFrame() const
     return first;
 }
 
-int SPO_SettingsMgr::GetPlaybackEndFrame() const
+int SPO_Settings::GetPlaybackEndFrame() const
 {
     if (m_freeRange)
         return m_playbackEnd;
@@ -29,7 +32,7 @@ int SPO_SettingsMgr::GetPlaybackEndFrame() const
     return last;
 }
 
-void SPO_SettingsMgr::SetPlaybackFreeRange(bool on)
+void SPO_Settings::SetPlaybackFreeRange(bool on)
 {
     m_freeRange = on;
     SceneRange(m_playbackStart, m_playbackEnd);

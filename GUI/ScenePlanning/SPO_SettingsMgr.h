@@ -1,13 +1,16 @@
 #pragma once
 
-// SPO_SettingsMgr: the scene-planning settings of one project: display
-// switches (all off at first), one settings record shared by all scenes and
-// the playback range. Owned by the project document; nothing of it is
-// stored with the project. Its observers hear of changes only when the
-// one who made them calls UpdateAllObserver; the setters tell nobody.
+// SPO_SettingsMgr: the scene-planning settings of one project: the display
+// switches of the scene views and, through one SPO_Settings, the playback
+// range. Owned by the project document; nothing of it is stored with the
+// project. Its observers hear of changes only when the one who made them
+// calls UpdateAllObserver; the setters tell nobody.
 
+#include "GUI/ScenePlanning/SPO_Settings.h"
 #include "GUI/ScenePlanning/SPO_SettingsObserverInterface.h"
 #include "Service/UtilitiesSrv/OB_Observable.h"
+
+#include <memory>
 
 class CAnimationSetObj;
 
@@ -18,29 +21,42 @@ class SPO_SettingsMgr
 public:
     explicit SPO_SettingsMgr(CAnimationSetObj* set)
         : m_set(set)
+        , m_settings(std::make_unique<SPO_Settings>(set, -1))
     {}
+    ~SPO_SettingsMgr() override;
 
     CAnimationSetObj* GetAnimationSet() const { return m_set; }
-    bool IsDisplayOn() const { return m_displayOn; }
-    void SetDisplayOn(bool on) { m_displayOn = on; }
 
-    // With the free range on, the stored frames; otherwise the first and
-    // last frame of the current scene, read at each call.
-    int GetPlaybackStartFrame() const;
-    int GetPlaybackEndFrame() const;
-    void SetPlaybackStartFrame(int frame) { m_playbackStart = frame; }
-    void SetPlaybackEndFrame(int frame) { m_playbackEnd = frame; }
-    bool IsPlaybackFreeRange() const { return m_freeRange; }
-    // Either way the stored frames become the current scene's range.
-    void SetPlaybackFreeRange(bool on);
+    bool DisplayAllPegs() const { return m_displayAllPegs; }
+    void SetDisplayAllPegs(bool on) { m_displayAllPegs = on; }
+    bool DisplayPegGhosts() const { return m_displayPegGhosts; }
+    void SetDisplayPegGhosts(bool on) { m_displayPegGhosts = on; }
+    bool DisplayPegTicks() const { return m_displayPegTicks; }
+    void SetDisplayPegTicks(bool on) { m_displayPegTicks = on; }
+    bool ShowElementArms() const { return m_showElementArms; }
+    void SetShowElementArms(bool on) { m_showElementArms = on; }
+    bool DisplayPivotPath() const { return m_displayPivotPath; }
+    void SetDisplayPivotPath(bool on) { m_displayPivotPath = on; }
+    bool DisableAllEffects() const { return m_disableAllEffects; }
+    void SetDisableAllEffects(bool on) { m_disableAllEffects = on; }
+    bool IsPegOnlyMode() const { return m_pegOnlyMode; }
+    void SetPegOnlyMode(bool on) { m_pegOnlyMode = on; }
+
+    int GetPlaybackStartFrame() const { return m_settings->GetPlaybackStartFrame(); }
+    int GetPlaybackEndFrame() const { return m_settings->GetPlaybackEndFrame(); }
+    void SetPlaybackStartFrame(int frame) { m_settings->SetPlaybackStartFrame(frame); }
+    void SetPlaybackEndFrame(int frame) { m_settings->SetPlaybackEndFrame(frame); }
+    bool IsPlaybackFreeRange() const { return m_settings->IsPlaybackFreeRange(); }
+    void SetPlaybackFreeRange(bool on) { m_settings->SetPlaybackFreeRange(on); }
 
 private:
-    // The current scene's frame range; (0, 0) without one.
-    void SceneRange(int& first, int& last) const;
-
     CAnimationSetObj* m_set;
-    bool m_displayOn = false;
-    bool m_freeRange = false;
-    int m_playbackStart = 0;
-    int m_playbackEnd = 0;
+    bool m_displayAllPegs = false;
+    bool m_displayPegGhosts = false;
+    bool m_displayPegTicks = true;
+    bool m_showElementArms = false;
+    bool m_displayPivotPath = false;
+    bool m_disableAllEffects = false;
+    bool m_pegOnlyMode = false;
+    std::unique_ptr<SPO_Settings> m_settings;
 };

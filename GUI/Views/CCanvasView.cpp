@@ -12,6 +12,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
+#include "GUI/Views/CVNSoftwareCanvas.h"
 #include "GUI/Views/CGridControl.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
@@ -19,6 +20,7 @@
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Canvas/Software/SR_Layers.h"
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Compositing/AS_LevelVisitors.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
@@ -69,7 +71,7 @@ CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     : m_set(set)
     , m_canvasObjs(std::make_unique<CCanvas>())
     , m_ops(std::make_unique<CGraphicOps>())
-    , m_softCanvas(std::make_unique<SR_BitMapCanvasQImage>())
+    , m_softCanvas(std::make_unique<CVNSoftwareCanvas>())
     // Texture budget, exact transparency, anti-aliased masks and edges.
     , m_softRenderer(std::make_unique<SR_BitMapRenderer>(true, true, false, false, true, true, false))
 {
@@ -175,8 +177,20 @@ void CCanvasView::OnDraw()
     {
         GR_GraphicOpsCanvas binding(*m_ops, m_softCanvas.get());
         if (m_softCanvas->BeginDraw(false, true, false)) {
+            SetUpDraw(*m_ops);
+            // What the renderer collected is composed before the next object
+            // draws into the canvas itself, so both keep the list's order.
             m_softRenderer->StartNewImage();
-            Draw(*m_ops);
+            for (CCanvasObj* object : m_canvasObjs->GetCanvasObjs()) {
+                if (!object)
+                    continue;
+                object->Draw(*m_ops);
+                SR_LayerContainer* collected = m_softRenderer->BackContainer();
+                if (collected && !collected->Children().empty()) {
+                    m_softRenderer->FinishImage(nullptr);
+                    m_softRenderer->StartNewImage();
+                }
+            }
             m_softRenderer->FinishImage(nullptr);
             m_softCanvas->EndDraw(true);
         }
@@ -185,7 +199,7 @@ void CCanvasView::OnDraw()
     rend->SetAdaptor(previous);
 }
 
-void CCanvasView::Draw(CGraphicOps& ops)
+void CCanvasView::SetUpDraw(CGraphicOps& ops)
 {
     if (VL_View* view = GetViewParameters()) {
         view->SetupGraphicOps(ops, 0);
@@ -193,6 +207,11 @@ void CCanvasView::Draw(CGraphicOps& ops)
             rend->SetView(view);
     }
     ops.SetModelMatrix(VS_Matrix());
+}
+
+void CCanvasView::Draw(CGraphicOps& ops)
+{
+    SetUpDraw(ops);
     m_canvasObjs->DrawAllCanvasObj(ops, 0);
 }
 

@@ -29,7 +29,7 @@ class DT_OverlayWindow;
 class DT_ToolManager;
 class QFocusEvent;
 class QImage;
-class SR_BitMapCanvasQImage;
+class CVNSoftwareCanvas;
 class SR_BitMapRenderer;
 class VS_Canvas;
 struct VS_RGBA;
@@ -215,6 +215,8 @@ protected:
     void Rotate(double degrees);
     // Draws the canvas objects into the view's canvas.
     virtual void OnDraw();
+    // The projection and model matrix every draw starts from.
+    void SetUpDraw(CGraphicOps& ops);
     virtual void Draw(CGraphicOps& ops);
 
 private:
@@ -237,7 +239,7 @@ private:
     std::unique_ptr<CGraphicOps> m_ops;
     // The software back-end: the canvas the objects draw into and the
     // renderer that rasterises what they drew.
-    std::unique_ptr<SR_BitMapCanvasQImage> m_softCanvas;
+    std::unique_ptr<CVNSoftwareCanvas> m_softCanvas;
     std::unique_ptr<SR_BitMapRenderer> m_softRenderer;
     // The OpenGL canvas over the widget, when the shared context exists.
     std::unique_ptr<VS_Canvas> m_glCanvas;

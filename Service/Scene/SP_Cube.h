@@ -7,6 +7,8 @@
 
 #include "Service/Canvas/VS_Vector.h"
 
+class VS_Matrix;
+
 class SP_Cube
 {
 public:
@@ -21,8 +23,12 @@ public:
     void Reset() { *this = SP_Cube(); }
     // The first point sets both corners.
     void ExtendToInclude(VS_Vector const& p);
+    // Both corners taken in; callers start from an empty cube.
+    void SetFromCorners(VS_Vector const& a, VS_Vector const& b);
     // The union; an empty cube adds nothing.
-    void Union(SP_Cube const& other);
+    SP_Cube Union(SP_Cube const& other) const;
+    // The bounds of the eight transformed corners; emptiness is kept.
+    void TransformCube(VS_Matrix& matrix);
 
     bool IsEmpty() const { return m_empty; }
     void GetMinCorner(VS_Vector& min) const { min = m_min; }

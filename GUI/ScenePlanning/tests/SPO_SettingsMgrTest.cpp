@@ -1,5 +1,8 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -7,19 +10,41 @@
 
 TEST(SPO_SettingsMgr, the_playback_range_is_the_scenes_until_the_free_range_is_on)
 {
-    CAnimationSetObj project;
-    project.AddDopeSheet(UT_String("Scene-1"));
-    SPO_SettingsMgr settings(&project);
-    settings.SetPlaybackStartFrame(4);
-    EXPECT_EQ(settings.GetPlaybackStartFrame(), -1); // an empty scene
+    auto project = SceneTests::BuildProject("scene Main\nvector Walk: A A B\n");
+    SPO_SettingsMgr settings(project.get());
+    // Set while off: invisible.
+    settings.SetPlaybackStartFrame(2);
+    EXPECT_EQ(settings.GetPlaybackStartFrame(), 0);
+    EXPECT_EQ(settings.GetPlaybackEndFrame(), 2);
+    // Turning it on stores the scene's range over what was set.
     settings.SetPlaybackFreeRange(true);
-    EXPECT_EQ(settings.GetPlaybackStartFrame(), -1); // turning it on takes the scene's range
-    settings.SetPlaybackStartFrame(4);
+    EXPECT_EQ(settings.GetPlaybackStartFrame(), 0);
+    EXPECT_EQ(settings.GetPlaybackEndFrame(), 2);
+    settings.SetPlaybackStartFrame(1);
     settings.SetPlaybackEndFrame(9);
-    EXPECT_EQ(settings.GetPlaybackStartFrame(), 4);
+    EXPECT_EQ(settings.GetPlaybackStartFrame(), 1);
     EXPECT_EQ(settings.GetPlaybackEndFrame(), 9);
+    // Off again: the live range follows a scene that grows.
+    settings.SetPlaybackFreeRange(false);
+    SceneTests::AddToProject(*project, "vector Long: A A A A A A\n");
+    project->GetCurrentDopeSheet()->GetSPCompositionOrder()->InvalidateFrameRange();
+    EXPECT_EQ(settings.GetPlaybackStartFrame(), 0);
+    EXPECT_EQ(settings.GetPlaybackEndFrame(), 5);
     SPO_SettingsMgr without(nullptr);
     EXPECT_EQ(without.GetPlaybackEndFrame(), 0);
+}
+
+TEST(SPO_SettingsMgr, the_switches_start_as_the_views_expect)
+{
+    SPO_SettingsMgr settings(nullptr);
+    EXPECT_FALSE(settings.DisplayAllPegs());
+    EXPECT_FALSE(settings.DisplayPegGhosts());
+    EXPECT_TRUE(settings.DisplayPegTicks());
+    EXPECT_FALSE(settings.ShowElementArms());
+    EXPECT_FALSE(settings.DisplayPivotPath());
+    EXPECT_FALSE(settings.DisableAllEffects());
+    EXPECT_FALSE(settings.IsPegOnlyMode());
+    EXPECT_FALSE(settings.IsPlaybackFreeRange());
 }
 
 namespace {
@@ -39,9 +64,12 @@ TEST(SPO_SettingsMgr, every_observer_but_the_origin_hears_an_update_and_the_sett
     SettingsListener first, second;
     settings.AddObserver(&first);
     settings.AddObserver(&second);
-    settings.SetDisplayOn(true);
+    settings.SetDisplayAllPegs(true);
+    settings.SetPegOnlyMode(true);
     settings.SetPlaybackStartFrame(3);
+    settings.SetPlaybackFreeRange(true);
     EXPECT_TRUE(first.kinds.empty());
+    EXPECT_TRUE(second.kinds.empty());
     SPO_SettingsUpdateData data;
     data.kind = SPO_SettingsUpdateData::ePlaybackStartFrameChanged;
     settings.UpdateAllObserver(&first, data);

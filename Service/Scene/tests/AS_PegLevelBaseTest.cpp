@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PegMatrixCase{"zero_scale_is_a_thousandth", 0, C3DPoint(), false, 0, 1000, 11, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AS_PegLevelBase, the_inverse_translation_rotation_turns_back_before_it_moves_back)
+TEST(AS_PegLevelBase, the_inverse_translation_rotation_moves_back_then_turns_back)
 {
     KeyframedTestLevel level(1);
     level.SetPegMotionPath(std::make_unique<C3DInterpolation>(C3DPoint(), 0, C3DPoint(10, 20, 0)));
@@ -278,10 +278,10 @@ TEST(AS_PegLevelBase, the_inverse_translation_rotation_turns_back_before_it_move
     MapPoint(forward, 1, 0, x, y);
     EXPECT_NEAR(x, 15, 1e-4);
     EXPECT_NEAR(y, 19, 1e-4);
-    // The inverse steps in forward order: turn by -90, then move by -(15, 20).
-    MapPoint(inverse, 1, 0, x, y);
-    EXPECT_NEAR(x, -15, 1e-4);
-    EXPECT_NEAR(y, -19, 1e-4);
+    // The exact inverse: move by -(15, 20), then turn by -90.
+    MapPoint(inverse, 15, 19, x, y);
+    EXPECT_NEAR(x, 1, 1e-4);
+    EXPECT_NEAR(y, 0, 1e-4);
 }
 
 TEST(AS_PegLevelBase, snaps_the_last_key_only_when_the_preference_is_on)

@@ -22,8 +22,8 @@ TEST(SP_Cube, the_first_point_sets_both_corners_and_unions_skip_empty_cubes)
     EXPECT_EQ(min, VS_Vector(1, 2, 3));
     EXPECT_EQ(max, VS_Vector(1, 2, 3));
     cube.ExtendToInclude(VS_Vector(-1, 5, 0));
-    cube.Union(SP_Cube());
-    cube.Union(SP_Cube(VS_Vector(0, 0, 0), VS_Vector(0, 0, 9)));
+    cube = cube.Union(SP_Cube());
+    cube = cube.Union(SP_Cube(VS_Vector(0, 0, 0), VS_Vector(0, 0, 9)));
     cube.GetMinCorner(min);
     cube.GetMaxCorner(max);
     EXPECT_EQ(min, VS_Vector(-1, 0, 0));
@@ -84,5 +84,8 @@ TEST(SP_Utils, parent_matrices_chain_from_the_nearest_parent_up)
     EXPECT_EQ(inverse, outerInv * innerInv);
     VS_Matrix stopped;
     SP_Utils::GetParentMatrix(&order, 0, 2003, SP_Utils::kParentsFull, stopped, 2001);
-    EXPECT_EQ(stopped, innerM) << "the chain ends below the stop level";
+    EXPECT_EQ(stopped, innerM * outerM) << "the chain ends with the stop level's own matrix";
+    VS_Matrix atInner;
+    SP_Utils::GetParentMatrix(&order, 0, 2003, SP_Utils::kParentsFull, atInner, 2002);
+    EXPECT_EQ(atInner, innerM) << "stopping at the parent gives its matrix alone";
 }

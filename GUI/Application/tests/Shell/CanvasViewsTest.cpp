@@ -2,6 +2,7 @@
 // project's current drawing through the software renderer.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_OverlayWindow.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -102,6 +103,12 @@ using namespace canvas_views_shell;
 
 TEST_F(CanvasViewsShellTest, the_drawing_view_shows_the_strokes_of_the_current_drawing)
 {
+    // The bare page, without the grid.
+    CGridControl* grid = view->GetGridControl();
+    ASSERT_NE(grid, nullptr);
+    const bool gridShown = grid->IsVisible();
+    if (gridShown)
+        view->OnShowHideGrid();
     const QImage before = Shown(canvas);
     ASSERT_FALSE(before.isNull());
     ASSERT_TRUE(view->HasPainted());
@@ -123,6 +130,8 @@ TEST_F(CanvasViewsShellTest, the_drawing_view_shows_the_strokes_of_the_current_d
     // corners bare.
     EXPECT_EQ(after.pixel(after.width() / 2, after.height() / 2) | 0xff000000u, paper | 0xff000000u);
     EXPECT_EQ(after.pixel(1, 1) | 0xff000000u, paper | 0xff000000u);
+    if (gridShown)
+        view->OnShowHideGrid();
 }
 
 namespace canvas_views_shell {
@@ -361,4 +370,80 @@ TEST_F(CanvasViewsShellTest, the_camera_menu_lists_the_cameras_and_choosing_anot
         if (item->isChecked())
             item->trigger();
     EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+}
+
+namespace canvas_views_shell {
+
+int GreyPixels(QImage const& image)
+{
+    int grey = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) < 235 && std::abs(qRed(p) - qGreen(p)) < 8 && std::abs(qRed(p) - qBlue(p)) < 8)
+                ++grey;
+        }
+    return grey;
+}
+
+} // namespace canvas_views_shell
+
+TEST_F(CanvasViewsShellTest, without_opengl_the_grid_lies_under_the_drawing_or_over_it_as_the_menu_says)
+{
+    ASSERT_FALSE(view->DrawsWithOpenGL());
+    CGridControl* grid = view->GetGridControl();
+    ASSERT_NE(grid, nullptr);
+    const bool wasShown = grid->IsVisible();
+    const bool wasOverlay = grid->IsOverlay();
+    if (!wasShown)
+        view->OnShowHideGrid();
+    if (wasOverlay)
+        view->OnOverlayGrid();
+    DrawSquare(600.0f, 60.0f);
+
+    const QImage under = Shown(canvas);
+    EXPECT_GT(GreyPixels(under), 500) << "the field chart's lines show";
+    view->OnOverlayGrid();
+    const QImage over = Shown(canvas);
+    EXPECT_LT(RedPixels(over), RedPixels(under)) << "laid over the drawing, the lines cross the square";
+    view->OnShowHideGrid();
+    const QImage none = Shown(canvas);
+    EXPECT_EQ(GreyPixels(none), 0);
+    // Under the drawing the lines leave the square whole; only its smoothed
+    // edges blend with them.
+    EXPECT_NEAR(RedPixels(none), RedPixels(under), RedPixels(none) / 50) << "under the drawing";
+
+    if (wasShown)
+        view->OnShowHideGrid();
+    if (!wasOverlay)
+        view->OnOverlayGrid();
+}
+
+TEST_F(CanvasViewsShellTest, without_opengl_the_stroke_display_marks_the_ends_of_a_line_over_it)
+{
+    ASSERT_FALSE(view->DrawsWithOpenGL());
+    DT_DrawingToolManager* tools = ViewsApp()->GetDrawingToolManager();
+    ASSERT_NE(tools, nullptr);
+    if (tools->GetShowStroke())
+        tools->OnCommandShowHideStroke();
+    // An open line: its two ends are where paint could leak.
+    GR_VectorDrawingObj* vector = CurrentVectorDrawing();
+    ASSERT_NE(vector, nullptr);
+    ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), vector, {GR_Segment2d(GR_Point2d(-1500, 0), GR_Point2d(1500, 0))},
+                               60.0f));
+    const auto marks = [](QImage const& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) > 100 && qRed(p) < 160 && qGreen(p) < 40 && qBlue(p) < 40)
+                    ++dark;
+            }
+        return dark;
+    };
+    EXPECT_EQ(marks(Shown(canvas)), 0);
+    tools->OnCommandShowHideStroke();
+    const QImage shown = Shown(canvas);
+    EXPECT_GT(marks(shown), 4) << "a marker at each end, over the washed line";
+    tools->OnCommandShowHideStroke();
 }

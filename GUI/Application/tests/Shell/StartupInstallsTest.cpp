@@ -12,6 +12,7 @@
 #include "GUI/DrawingTools/FontManager.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CursorManager.h"
+#include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
@@ -117,6 +118,10 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return CVNAppCommandInterface::_instance != nullptr; }},
         {"GUI/Widgets/KLV_Localizer.h _instance",
          [] { return dynamic_cast<QUI_Localizer*>(KLV_Localizer::Instance()) != nullptr; }},
+        {"GUI/ScenePlanning/SP_SelectionManager.h Install",
+         [] { return AS_SelectionManagerIntrf::Installed() == &SP_GlobalSelectionMgrObservable::GetInstance(); }},
+        {"Service/Scene/AS_SelectionManagerIntrf.h Install",
+         [] { return AS_SelectionManagerIntrf::Installed() != nullptr; }},
         {"GUI/Windows/Commands/GUT_AppServices.h Install", [] { return GUT_AppServices::Get() != nullptr; }},
         // The exposure sheet's grid helpers per level kind.
         {"GUI/Windows/GUT_HelperFactory.h _instance",
@@ -218,8 +223,6 @@ std::map<std::string, Pending> InstalledLater()
          {"16: the tool-properties window's drawing-tool manager", toolPropertiesWindowExists}},
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetSceneToolManager",
          {"18: the tool-properties window's scene-planning tool manager", toolPropertiesWindowExists}},
-        {"Service/Scene/AS_SelectionManagerIntrf.h Install",
-         {"18: the scene-planning selection manager", [] { return AS_SelectionManagerIntrf::Installed() != nullptr; }}},
         {"Service/Compositing/AS_DopeSheetRenderer.h m_spRendering",
          {"18: the scene-planning symbols' renderer", [] { return AS_DopeSheetRenderer::m_spRendering != nullptr; }}},
         {"Service/Compositing/AS_DSComposeStrategies.h SetCameraCubeSource",

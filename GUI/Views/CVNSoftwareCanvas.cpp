@@ -1,0 +1,164 @@
+#include "GUI/Views/CVNSoftwareCanvas.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QColor ToQColor(VS_RGBA const& c)
+{
+    return QColor(c.r, c.g, c.b, c.a);
+}
+
+} // namespace
+
+void CVNSoftwareCanvas::SetArrays(VS_Vector const* vertices, VS_RGBA const* colors, unsigned long)
+{
+    m_vertices = vertices;
+    m_colors = colors;
+}
+
+void CVNSoftwareCanvas::SetArray(VS_Vector const* vertices, unsigned long, VS_RGBA color)
+{
+    m_vertices = vertices;
+    m_colors = nullptr;
+    m_drawColor = color;
+}
+
+void CVNSoftwareCanvas::SetColor(VS_RGBA color)
+{
+    m_colors = nullptr;
+    m_drawColor = color;
+}
+
+void CVNSoftwareCanvas::ClearArrays()
+{
+    m_vertices = nullptr;
+    m_colors = nullptr;
+}
+
+void CVNSoftwareCanvas::SetPointSizeImpl(float size)
+{
+    m_pointSize = size;
+}
+
+VS_RGBA CVNSoftwareCanvas::ColorAt(unsigned index) const
+{
+    return m_colors ? m_colors[index] : m_drawColor;
+}
+
+bool CVNSoftwareCanvas::ToPixel(VS_Vector const& v, QPointF& out) const
+{
+    VS_Matrix model, projection;
+    GetModelMatrix(model);
+    GetProjectionMatrix(projection);
+    const VS_Matrix m = model * projection;
+    if (m.TransformVectorWouldFail(v))
+        return false;
+    const VS_Vector p = m.TransformVector(v);
+    QImage const* image = GetImage();
+    const double w = image ? image->width() : 0, h = image ? image->height() : 0;
+    out = QPointF((p.x + 1.0) * 0.5 * w, (1.0 - p.y) * 0.5 * h);
+    return true;
+}
+
+void CVNSoftwareCanvas::Draw(unsigned kind, unsigned count, unsigned const* order)
+{
+    QImage* image = GetImage();
+    if (!image || image->isNull() || !m_vertices || count == 0)
+        return;
+    std::vector<QPointF> points(count);
+    for (unsigned i = 0; i < count; ++i)
+        if (!ToPixel(m_vertices[order[i]], points[i]))
+            return;
+    ++m_directPrimitives;
+    QPainter painter(image);
+    painter.setRenderHint(QPainter::Antialiasing, GetSmoothing());
+    const auto pen = [this](VS_RGBA const& c) {
+        QPen p(ToQColor(c), std::max(1.0f, m_lineWidth));
+        p.setCapStyle(Qt::FlatCap);
+        return p;
+    };
+    const auto triangle = [&](unsigned a, unsigned b, unsigned c) {
+        const QPointF corners[3] = {points[a], points[b], points[c]};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ToQColor(ColorAt(order[a])));
+        painter.drawPolygon(corners, 3);
+    };
+    switch (kind) {
+    case kTriangleList:
+    case kIndexedTriangles:
+        for (unsigned i = 0; i + 2 < count; i += 3)
+            triangle(i, i + 1, i + 2);
+        break;
+    case kTriangleFan:
+    case kIndexedTriangleFan:
+        for (unsigned i = 1; i + 1 < count; ++i)
+            triangle(0, i, i + 1);
+        break;
+    case kTriangleStrip:
+    case kIndexedTriangleStrip:
+        for (unsigned i = 0; i + 2 < count; ++i)
+            triangle(i, i + 1, i + 2);
+        break;
+    case kLineList:
+    case kIndexedLines:
+        for (unsigned i = 0; i + 1 < count; i += 2) {
+            painter.setPen(pen(ColorAt(order[i])));
+            painter.drawLine(points[i], points[i + 1]);
+        }
+        break;
+    case kPolyline:
+    case kIndexedLineStrip:
+        for (unsigned i = 0; i + 1 < count; ++i) {
+            painter.setPen(pen(ColorAt(order[i])));
+            painter.drawLine(points[i], points[i + 1]);
+        }
+        break;
+    case kPointList:
+        painter.setPen(Qt::NoPen);
+        for (unsigned i = 0; i < count; ++i) {
+            const double half = std::max(1.0f, m_pointSize) / 2.0;
+            painter.fillRect(QRectF(points[i].x() - half, points[i].y() - half, 2 * half, 2 * half),
+                             ToQColor(ColorAt(order[i])));
+        }
+        break;
+    default: break;
+    }
+}
+
+void CVNSoftwareCanvas::RenderVertices(unsigned kind, unsigned count, unsigned first, VS_TextureCoord const*,
+                                       VS_CanvasTextureObj const*)
+{
+    std::vector<unsigned> order(count);
+    for (unsigned i = 0; i < count; ++i)
+        order[i] = first + i;
+    Draw(kind, count, order.data());
+}
+
+void CVNSoftwareCanvas::RenderIndexVertices(unsigned kind, unsigned count, std::uint32_t const* indices)
+{
+    if (!indices)
+        return;
+    std::vector<unsigned> order(indices, indices + count);
+    Draw(kind, count, order.data());
+}
+
+void CVNSoftwareCanvas::Points(unsigned count, unsigned colorCount, VS_Vector const* points, VS_RGBA const* colors)
+{
+    if (!points || count == 0)
+        return;
+    std::vector<VS_RGBA> filled(count, colorCount ? colors[0] : m_drawColor);
+    for (unsigned i = 0; i < count && i < colorCount; ++i)
+        filled[i] = colors[i];
+    VS_Vector const* vertices = m_vertices;
+    VS_RGBA const* vertexColors = m_colors;
+    m_vertices = points;
+    m_colors = filled.data();
+    RenderVertices(kPointList, count, 0, nullptr, nullptr);
+    m_vertices = vertices;
+    m_colors = vertexColors;
+}

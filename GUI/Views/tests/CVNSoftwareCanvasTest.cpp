@@ -1,0 +1,85 @@
+// The software view canvas paints the primitives it is fed where the
+// OpenGL canvas would: through the model and projection matrices, with the
+// top of the normalised device square at the top of the image.
+#include "GUI/Views/CVNSoftwareCanvas.h"
+
+#include "Service/Canvas/VS_Matrix.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QRgb Opaque(QRgb p)
+{
+    return p | 0xff000000u;
+}
+
+class SoftwareCanvasTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(canvas.Create(40, 20, 32));
+        canvas.SetBackground(VS_RGBA(255, 255, 255, 255));
+        ASSERT_TRUE(canvas.BeginDraw(false, true, false));
+    }
+    QImage const& Image() const { return *canvas.GetImage(); }
+    CVNSoftwareCanvas canvas;
+};
+
+} // namespace
+
+TEST_F(SoftwareCanvasTest, triangles_fill_their_corner_with_the_first_vertex_colour)
+{
+    const VS_Vector corner[3] = {VS_Vector(0, 0, 0), VS_Vector(1, 0, 0), VS_Vector(1, 1, 0)};
+    const VS_RGBA colours[3] = {VS_RGBA(255, 0, 0, 255), VS_RGBA(0, 255, 0, 255), VS_RGBA(0, 0, 255, 255)};
+    canvas.SetArrays(corner, colours, 3);
+    canvas.RenderVertices(VS_CanvasObjBuilder::kTriangleList, 3, 0, nullptr, nullptr);
+    EXPECT_EQ(Opaque(Image().pixel(36, 3)), qRgb(255, 0, 0)) << "the upper right corner";
+    EXPECT_EQ(Opaque(Image().pixel(3, 16)), qRgb(255, 255, 255));
+    EXPECT_EQ(Opaque(Image().pixel(36, 16)), qRgb(255, 255, 255)) << "below the middle row";
+    EXPECT_EQ(canvas.DirectPrimitiveCount(), 1);
+}
+
+TEST_F(SoftwareCanvasTest, lines_and_indexed_lines_go_through_the_matrices)
+{
+    // Half size, then shifted down a quarter of the square.
+    VS_Matrix model;
+    model.ScaleMatrix(0.5f, 0.5f, 1.0f);
+    VS_Matrix projection;
+    projection.TranslateMatrix(0.0f, -0.5f, 0.0f);
+    canvas.SetModelMatrixImpl(model);
+    canvas.SetProjectionMatrixImpl(projection);
+    const VS_Vector ends[2] = {VS_Vector(-1, 0, 0), VS_Vector(1, 0, 0)};
+    canvas.SetArray(ends, 2, VS_RGBA(0, 0, 0, 255));
+    canvas.RenderVertices(VS_CanvasObjBuilder::kLineList, 2, 0, nullptr, nullptr);
+    // y = -0.5 in the device square is row 15 of 20; x spans 10 to 30.
+    EXPECT_EQ(Opaque(Image().pixel(20, 15)), qRgb(0, 0, 0));
+    EXPECT_EQ(Opaque(Image().pixel(20, 10)), qRgb(255, 255, 255));
+    EXPECT_EQ(Opaque(Image().pixel(4, 15)), qRgb(255, 255, 255)) << "the line ends at a quarter";
+
+    const std::uint32_t order[2] = {1, 0};
+    canvas.SetModelMatrixImpl(VS_Matrix());
+    canvas.SetProjectionMatrixImpl(VS_Matrix());
+    canvas.SetColor(VS_RGBA(0, 0, 255, 255));
+    canvas.SetArray(ends, 2, VS_RGBA(0, 0, 255, 255));
+    canvas.RenderIndexVertices(VS_CanvasObjBuilder::kIndexedLines, 2, order);
+    EXPECT_EQ(Opaque(Image().pixel(4, 10)), qRgb(0, 0, 255));
+}
+
+TEST_F(SoftwareCanvasTest, nothing_is_drawn_without_vertices_or_for_a_point_at_infinity)
+{
+    canvas.RenderVertices(VS_CanvasObjBuilder::kTriangleList, 3, 0, nullptr, nullptr);
+    VS_Matrix flat;
+    flat.m[15] = 0.0f; // every point has w = 0
+    canvas.SetProjectionMatrixImpl(flat);
+    const VS_Vector corner[3] = {VS_Vector(0, 0, 0), VS_Vector(1, 0, 0), VS_Vector(1, 1, 0)};
+    canvas.SetArray(corner, 3, VS_RGBA(0, 0, 0, 255));
+    canvas.RenderVertices(VS_CanvasObjBuilder::kTriangleList, 3, 0, nullptr, nullptr);
+    EXPECT_EQ(canvas.DirectPrimitiveCount(), 0);
+    for (int y = 0; y < Image().height(); ++y)
+        for (int x = 0; x < Image().width(); ++x)
+            ASSERT_EQ(Opaque(Image().pixel(x, y)), qRgb(255, 255, 255));
+}
