@@ -3,6 +3,7 @@
 #include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
 #include "GUI/DrawingTools/DT_PenTool.h"
+#include "GUI/DrawingTools/DT_RectTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -39,6 +40,9 @@ void DT_InstallDrawingTools()
     g_installed = true;
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eBrushTool, VectorTool<CFreehandTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePencilTool, VectorTool<DT_PenTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eRectangleTool, VectorTool<DT_RectTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eEllipseTool, VectorTool<CEllipseTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eLineTool, VectorTool<CLineTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eEraserTool, BrushSelection(DT_BrushSelectionTool::eEraser));
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eBrushSelectionTool,
                                               BrushSelection(DT_BrushSelectionTool::eSelection));

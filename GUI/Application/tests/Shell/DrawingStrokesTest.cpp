@@ -188,3 +188,36 @@ TEST_F(DrawingStrokesShellTest, the_eraser_and_the_pencil_from_the_tools_menu_ch
     EXPECT_EQ(undo.GetUndoLabel(), UT_String("Pencil Tool"));
     EXPECT_TRUE(boxes.shown.empty());
 }
+
+TEST_F(DrawingStrokesShellTest, the_rectangle_and_the_line_from_the_tools_menu_add_one_shape_each)
+{
+    StrokesApp()->ChangeCurrentColor(CM_Rgba(20, 180, 40, 255));
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    Shown(canvas);
+    Trigger("brushTool");
+    Drag(canvas->height() / 2);
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+
+    Trigger("rectangleTool");
+    const unsigned layers = vector->GetLayerCount();
+    const std::size_t steps = undo.GetUndoCount();
+    const QPoint from(canvas->width() / 3, canvas->height() / 3);
+    const QPoint to(canvas->width() * 2 / 3, canvas->height() * 2 / 3);
+    Mouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int k = 1; k <= 10; ++k)
+        Mouse(canvas, QEvent::MouseMove, from + (to - from) * k / 10, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_EQ(vector->GetLayerCount(), layers + 1);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+
+    Trigger("lineTool");
+    Drag(canvas->height() / 4);
+    ASSERT_EQ(vector->GetLayerCount(), layers + 2);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 2);
+
+    Trigger("editUndo");
+    Trigger("editUndo");
+    EXPECT_EQ(vector->GetLayerCount(), layers);
+    EXPECT_TRUE(boxes.shown.empty());
+}
