@@ -36,9 +36,9 @@ private:
     DT_CanvasTool& m_tool;
 };
 
-constexpr float kPi = 3.1415927f;
+constexpr float kCanvasToolPi = 3.1415927f;
 
-UT_Rect OrderedBox(UT_Point const& a, UT_Point const& b)
+UT_Rect OrderedZoomBox(UT_Point const& a, UT_Point const& b)
 {
     UT_Rect rect;
     rect.left = std::min(a.x, b.x);
@@ -172,7 +172,7 @@ void DT_CanvasRotateTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points
         return;
     CGraphicOps preview(*ops);
     const double rotation = view->GetViewPoint().rotation;
-    view->SetRotation(rotation + angle * 180.0f / kPi);
+    view->SetRotation(rotation + angle * 180.0f / kCanvasToolPi);
     view->SetupGraphicOps(preview, m_context->GetCurrentFrame());
     DrawCanvasOverlay(preview);
     view->SetRotation(rotation);
@@ -187,7 +187,7 @@ void DT_CanvasRotateTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const& point)
     float angle = 0.0f;
     if (!view || !ComputeRotation(point, angle))
         return;
-    view->SetRotation(view->GetViewPoint().rotation + angle * 180.0f / kPi);
+    view->SetRotation(view->GetViewPoint().rotation + angle * 180.0f / kCanvasToolPi);
     // The last preview may predate the release point.
     InvalidateCanvas();
 }
@@ -266,7 +266,7 @@ void DT_CanvasZoomTool::OnMouseMove(PL_Keyboard::Flags, UT_Point const* points, 
     }
     if (!m_pressed || !m_recorder)
         return;
-    const UT_Rect box = OrderedBox(m_down, at);
+    const UT_Rect box = OrderedZoomBox(m_down, at);
     m_recorder->SetRectPath(UT_Point(box.left, box.top), UT_Point(box.right, box.bottom));
     CCanvasViewInterface* view = m_context->GetManager().GetDrawingView();
     DT_OverlayWindow* overlay = view ? view->CreateTemporaryOverlayWindow() : nullptr;
@@ -285,7 +285,7 @@ void DT_CanvasZoomTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& po
         if (view && ops) {
             const bool dragged = std::abs(point.x - m_down.x) > 3 || std::abs(point.y - m_down.y) > 3;
             if (dragged && m_moved && m_recorder)
-                view->ZoomToRect(ops, OrderedBox(m_down, point));
+                view->ZoomToRect(ops, OrderedZoomBox(m_down, point));
             else if (flags.IsAlternatePressed())
                 view->ZoomOutWithFixedPoint(ops, point, m_context->GetCurrentFrame());
             else

@@ -14,7 +14,6 @@
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/GUT_CommandContext.h"
 #include "Service/Scene/AS_CompositionOrder.h"
-#include "Service/Scene/AS_DopeSheetLevelType.h"
 #include "Service/UtilitiesSrv/UT_Command.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 

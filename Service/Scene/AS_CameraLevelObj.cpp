@@ -5,8 +5,8 @@
 #include "Service/Functions/CSpline.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Scene/ScenePreferences.h"
 #include "Service/UtilitiesSrv/UT_Coordinate.h"
-#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
 #include <algorithm>
 
@@ -14,12 +14,6 @@ CVN_REGISTER_STORED_CLASS(AS_CommonCameraLevel, "AS_CommonCameraLevel", AS_Commo
 CVN_REGISTER_STORED_CLASS(AS_CameraLevelObj, "AS_CameraLevelObj", AS_CameraLevelObj::kTypeId)
 
 namespace {
-
-bool UseLinearSpline()
-{
-    UT_PreferenceAccess* prefs = UT_PreferenceAccess::Installed();
-    return !prefs || prefs->LoadUserPref(UT_String("Scene"), UT_String("useLinearSpline"), 1) != 0;
-}
 
 // The default distance: 12 depth fields.
 double DefaultDistance()
@@ -36,7 +30,7 @@ std::unique_ptr<CSpline> FlatFOV(int first, int range)
     if (range <= 1)
         return std::make_unique<CSpline>(d, static_cast<short>(first), v);
     return std::make_unique<CSpline>(d, static_cast<short>(first), v,
-                                     static_cast<short>(std::min(first + range - 1, 32767)), v, UseLinearSpline());
+                                     static_cast<short>(std::min(first + range - 1, 32767)), v, ScenePreferences::UseLinearSpline());
 }
 
 } // namespace

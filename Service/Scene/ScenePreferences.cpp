@@ -1,5 +1,6 @@
 #include "Service/Scene/ScenePreferences.h"
 
+#include "Service/Functions/FunctionPreferences.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -17,14 +18,15 @@ bool ReadFlag(const char* key, bool defaultValue)
 
 namespace ScenePreferences {
 
+// The curves read the key-creation preferences themselves; one reader.
 bool CreateConstantKeyFrame()
 {
-    return ReadFlag("CreateConstantKeyFrame", false);
+    return FunctionPreferences::CreateConstantKeyFrame();
 }
 
 bool UseLinearSpline()
 {
-    return ReadFlag("useLinearSpline", true);
+    return FunctionPreferences::UseLinearSpline();
 }
 
 bool ShouldSnapLastFrame()
