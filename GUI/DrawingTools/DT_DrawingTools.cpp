@@ -4,6 +4,7 @@
 #include "GUI/DrawingTools/DT_BrushTool.h"
 #include "GUI/DrawingTools/DT_PenTool.h"
 #include "GUI/DrawingTools/DT_RectTool.h"
+#include "GUI/DrawingTools/DT_StrokeTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -17,6 +18,15 @@ DT_DrawingToolManager::ToolCreator VectorTool()
         if (!dynamic_cast<DT_VectorToolContext*>(&context))
             return nullptr;
         return new Tool(context);
+    };
+}
+
+DT_DrawingToolManager::ToolCreator Stroke(DT_StrokeTool::StrokeToolType type)
+{
+    return [type](DT_ToolContext& context) -> CDrawTool* {
+        if (!dynamic_cast<DT_VectorToolContext*>(&context))
+            return nullptr;
+        return new DT_StrokeTool(type, context);
     };
 }
 
@@ -43,6 +53,8 @@ void DT_InstallDrawingTools()
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eRectangleTool, VectorTool<DT_RectTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eEllipseTool, VectorTool<CEllipseTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eLineTool, VectorTool<CLineTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eStrokeTool, Stroke(DT_StrokeTool::eStroke));
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eCutterTool, Stroke(DT_StrokeTool::eCutter));
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eEraserTool, BrushSelection(DT_BrushSelectionTool::eEraser));
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eBrushSelectionTool,
                                               BrushSelection(DT_BrushSelectionTool::eSelection));

@@ -221,3 +221,36 @@ TEST_F(DrawingStrokesShellTest, the_rectangle_and_the_line_from_the_tools_menu_a
     EXPECT_EQ(vector->GetLayerCount(), layers);
     EXPECT_TRUE(boxes.shown.empty());
 }
+
+TEST_F(DrawingStrokesShellTest, the_cutter_and_the_stroke_tool_from_the_tools_menu_cut_and_add_strokes)
+{
+    StrokesApp()->ChangeCurrentColor(CM_Rgba(200, 120, 20, 255));
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    Shown(canvas);
+    Trigger("brushTool");
+    Drag(canvas->height() / 2);
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+    const unsigned layers = vector->GetLayerCount();
+    const std::size_t steps = undo.GetUndoCount();
+
+    // The cutter down the middle of the stroke.
+    Trigger("cutterTool");
+    const QPoint middle(canvas->width() / 2, canvas->height() / 2);
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(middle.x(), middle.y() - 40), Qt::LeftButton);
+    for (int y = middle.y() - 36; y <= middle.y() + 40; y += 4)
+        Mouse(canvas, QEvent::MouseMove, QPoint(middle.x(), y), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(middle.x(), middle.y() + 40), Qt::NoButton);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Cu&t Drawing Object"));
+    EXPECT_EQ(vector->GetLayerCount(), layers);
+
+    // An invisible stroke, with strokes hidden: the user is told.
+    Trigger("strokeTool");
+    Drag(canvas->height() / 3);
+    ASSERT_EQ(vector->GetLayerCount(), layers + 1);
+    EXPECT_EQ(vector->GetTopLayer()->GetLayerType(), GR_Layer::LayerType(7));
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Stroke Tool"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains(QStringLiteral("Show Strokes")));
+}
