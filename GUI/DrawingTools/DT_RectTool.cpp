@@ -22,7 +22,7 @@
 namespace {
 constexpr double kKappa = 0.2761423749154;
 
-GR_LineStyle IdleLineStyle()
+GR_LineStyle ShapeIdleLineStyle()
 {
     return GR_LineStyle(GR_LineStyle::LineType(0), CM_ColorId_t(0), 1.0f, true);
 }
@@ -110,7 +110,7 @@ void CLineTool::LineCanvasObj::Draw(CGraphicOps& ops)
 
 DT_RectTool::DT_RectTool(DT_ToolContext& context)
     : CDrawTool(context)
-    , m_lineStyle(IdleLineStyle())
+    , m_lineStyle(ShapeIdleLineStyle())
 {}
 
 DT_RectTool::~DT_RectTool() = default;
@@ -128,7 +128,7 @@ UT_String DT_RectTool::GetToolName() const
 void DT_RectTool::ResetTool()
 {
     m_path.reset();
-    m_lineStyle = IdleLineStyle();
+    m_lineStyle = ShapeIdleLineStyle();
 }
 
 GR_Point2d DT_RectTool::Model(int x, int y) const
@@ -304,7 +304,7 @@ void CEllipseTool::CalcBezierPath(UT_Point const& p1, UT_Point const& p2, float 
 
 CLineTool::CLineTool(DT_ToolContext& context)
     : CDrawTool(context)
-    , m_lineStyle(IdleLineStyle())
+    , m_lineStyle(ShapeIdleLineStyle())
 {}
 
 CLineTool::~CLineTool()
@@ -315,7 +315,7 @@ CLineTool::~CLineTool()
 void CLineTool::ResetTool()
 {
     m_path.Clear();
-    m_lineStyle = IdleLineStyle();
+    m_lineStyle = ShapeIdleLineStyle();
     m_drawing = false;
     m_firstLine = true;
 }
@@ -399,7 +399,7 @@ void CLineTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point)
         }
     }
     m_path.Clear();
-    m_lineStyle = IdleLineStyle();
+    m_lineStyle = ShapeIdleLineStyle();
     m_drawing = false;
     CCanvas* canvas = m_context->GetCanvas();
     if (canvas)

@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace {
-UT_String Tr(const char* text)
+UT_String StrokeTr(const char* text)
 {
     return UT_String(QCoreApplication::translate("DT_StrokeTool", text));
 }
@@ -89,7 +89,7 @@ void DT_StrokeTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
             if (m_context->GetDrawingObj()) {
                 if (GR_DrawingAccess* access = GetDrawingAccess(); access && access->GetCurrentDrawing()) {
                     auto& bracket = manager.GetUndoRedo(*access);
-                    bracket.BeginUndo(Tr("Cu&t Drawing Object"));
+                    bracket.BeginUndo(StrokeTr("Cu&t Drawing Object"));
                     std::vector<GR_StrokeData*> strokes{stroke.release()};
                     access->Erase(strokes);
                     for (GR_StrokeData* left : strokes)
@@ -103,7 +103,7 @@ void DT_StrokeTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
             GR_DrawingAccess* access = GetDrawingAccess();
             if (access && access->GetCurrentDrawing()) {
                 if (existed)
-                    manager.GetUndoRedo(*access).BeginUndo(Tr("Stroke Tool"));
+                    manager.GetUndoRedo(*access).BeginUndo(StrokeTr("Stroke Tool"));
                 std::vector<GR_StrokeData*> strokes{stroke.release()};
                 GR_Layer* layer = access->CreateLayerAbove(strokes, GR_Layer::LayerType(7), nullptr);
                 for (GR_StrokeData* left : strokes)
@@ -113,7 +113,7 @@ void DT_StrokeTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const&)
                 if (existed)
                     manager.GetUndoRedo(*access).EndUndo();
                 if (!manager.GetShowStroke())
-                    UT_AnnoyingInfoMessage(Tr("You have added a stroke to the drawing but it will not be visible "
+                    UT_AnnoyingInfoMessage(StrokeTr("You have added a stroke to the drawing but it will not be visible "
                                               "unless you activate Show Strokes from the View menu."));
             }
         }

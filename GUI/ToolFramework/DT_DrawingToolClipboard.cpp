@@ -24,7 +24,7 @@
 namespace {
 using Config = UT_Config<UT_ConfigCore>;
 
-UT_String Tr(const char* text)
+UT_String ClipboardTr(const char* text)
 {
     return UT_String(QCoreApplication::translate("DT_DrawingToolManager", text));
 }
@@ -34,13 +34,13 @@ bool ObjectMenuTexts()
     return Config::GetBool(UT_ConfigCore::eCutCopyPasteState, true);
 }
 
-void Update(GUT_CmdUI* cmdUI, bool enabled, const char* text = nullptr)
+void UpdateEditCommand(GUT_CmdUI* cmdUI, bool enabled, const char* text = nullptr)
 {
     if (!cmdUI)
         return;
     cmdUI->SetEnabled(enabled);
     if (text && ObjectMenuTexts())
-        cmdUI->SetText(Tr(text));
+        cmdUI->SetText(ClipboardTr(text));
 }
 
 // The payload store over a memory file: stream flag set, the default file
@@ -79,7 +79,7 @@ void DT_DrawingToolManager::updateCopy(GUT_CmdUI* i_cmdUI)
     CDrawTool* tool = GetCurrentSelectionTool();
     const bool enabled = tool && !m_blocked &&
                          (HasClipboardSelection(tool) || (m_toolId == eTextTool && tool->SelectionExist()));
-    Update(i_cmdUI, enabled,
+    UpdateEditCommand(i_cmdUI, enabled,
            enabled && m_toolId == eEditTextureTool ? "&Copy Texture mapping" : "&Copy Drawing Object");
 }
 
@@ -88,7 +88,7 @@ void DT_DrawingToolManager::cut()
     CDrawTool* tool = GetCurrentSelectionTool();
     if (HasClipboardSelection(tool) && !CheckForLockedDrawing(false)) {
         copy();
-        DeleteSelection(Tr("Cut Object"));
+        DeleteSelection(ClipboardTr("Cut Object"));
         if (DT_VectorToolContext* vector = VectorContext())
             vector->ClearPasteOffsetMap();
         if (m_view)
@@ -102,7 +102,7 @@ void DT_DrawingToolManager::updateCut(GUT_CmdUI* i_cmdUI)
     const bool enabled =
         m_toolId != eEditTextureTool && !m_blocked && tool &&
         ((HasClipboardSelection(tool) && !CheckForLockedDrawing(false)) || (m_toolId == eTextTool && tool->SelectionExist()));
-    Update(i_cmdUI, enabled, "Cu&t Drawing Object");
+    UpdateEditCommand(i_cmdUI, enabled, "Cu&t Drawing Object");
 }
 
 void DT_DrawingToolManager::paste()
@@ -145,7 +145,7 @@ void DT_DrawingToolManager::updatePaste(GUT_CmdUI* i_cmdUI)
         enabled = tool && tool->IsSupportingFeature(CDrawTool::eClipboard) && !CheckForLockedDrawing(false) &&
                   IsClipboardDataAvailable();
     }
-    Update(i_cmdUI, enabled, "&Paste Drawing Object");
+    UpdateEditCommand(i_cmdUI, enabled, "&Paste Drawing Object");
 }
 
 bool DT_DrawingToolManager::IsClipboardDataAvailable() const
@@ -176,7 +176,7 @@ void DT_DrawingToolManager::OnClear()
     CDrawTool* tool = GetToolForFeature(CDrawTool::eDeleteSelection);
     if (!tool || !tool->SelectionExist() || CheckForLockedDrawing(false))
         return;
-    DeleteSelection(Tr("&Delete Object"));
+    DeleteSelection(ClipboardTr("&Delete Object"));
     ClearSelectionIfAny();
 }
 
@@ -190,9 +190,9 @@ void DT_DrawingToolManager::OnUpdateClear(GUT_CmdUI* i_cmdUI)
         return;
     i_cmdUI->SetEnabled(enabled);
     if (enabled && ObjectMenuTexts())
-        i_cmdUI->SetText(Tr("&Delete Drawing Object"));
+        i_cmdUI->SetText(ClipboardTr("&Delete Drawing Object"));
     else if (!enabled)
-        i_cmdUI->SetText(Tr("&Delete"));
+        i_cmdUI->SetText(ClipboardTr("&Delete"));
 }
 
 void DT_DrawingToolManager::selectAll()
@@ -219,7 +219,7 @@ void DT_DrawingToolManager::selectAll()
 void DT_DrawingToolManager::updateSelectAll(GUT_CmdUI* i_cmdUI)
 {
     CDrawTool* tool = GetCurrentSelectionTool();
-    Update(i_cmdUI, tool && tool->GetCurrentToolContext() && tool->GetCurrentToolContext()->GetDrawingObj());
+    UpdateEditCommand(i_cmdUI, tool && tool->GetCurrentToolContext() && tool->GetCurrentToolContext()->GetDrawingObj());
 }
 
 void DT_DrawingToolManager::deselect()
@@ -238,7 +238,7 @@ void DT_DrawingToolManager::updateDeselect(GUT_CmdUI* i_cmdUI)
 {
     RestoreEmptySelection();
     CDrawTool* tool = GetCurrentSelectionTool();
-    Update(i_cmdUI, tool && tool->SelectionExist());
+    UpdateEditCommand(i_cmdUI, tool && tool->SelectionExist());
 }
 
 bool DT_DrawingToolManager::IsSelectionEmpty()
