@@ -22,6 +22,11 @@
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Tools/ToolRig.h"
 #include "GUI/DrawingTools/tests/DrawingToolsRig.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "Service/Drawing/CPenStyle.h"
+
+#include <QElapsedTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -226,4 +231,95 @@ TEST(FreehandRecorder, the_last_segment_and_the_one_before_are_drawn_with_a_real
     canvas.primitives.clear();
     bare.Draw(ops);
     EXPECT_TRUE(canvas.primitives.empty());
+}
+
+namespace brush_tests {
+// How far the painted area reaches above a point of the drag, in model
+// units, probed every half unit.
+double PaintedReach(BrushTest& test, GR_VectorDrawingObj const& drawing, int x, int y)
+{
+    double reach = 0;
+    for (int dy = 0; dy <= 60; ++dy) {
+        if (!test.Painted(drawing, test.Model(x, y - dy)))
+            break;
+        reach = std::fabs(test.Model(x, y - dy).y - test.Model(x, y).y);
+    }
+    return reach;
+}
+} // namespace brush_tests
+
+TEST_F(BrushTest, a_pressure_ramp_widens_the_stroke_from_the_minimum_to_the_maximum)
+{
+    CPenStyle& pen = rig.Manager().GetCurrentContext()->GetPenStyle();
+    brush->SetToolContext();
+    ASSERT_TRUE(rig.Down(100, 200, 0.0f));
+    std::vector<UT_Point> points;
+    std::vector<float> pressures;
+    const int samples = 200;
+    for (int i = 1; i <= samples; ++i) {
+        points.emplace_back(100 + 200 * i / samples, 200);
+        pressures.push_back(float(i) / samples);
+    }
+    rig.Manager().HandleToolMessage(DT_ToolManager::eMouseMove, PL_Keyboard::Flags(int(Qt::LeftButton)), points.data(),
+                                    pressures.data(), int(points.size()), rig.view.GetWindow());
+    ASSERT_TRUE(rig.Up(300, 200));
+    GR_VectorDrawingObj& drawing = *Drawing();
+    const double early = PaintedReach(*this, drawing, 110, 200);
+    const double late = PaintedReach(*this, drawing, 290, 200);
+    // The pen's widths reach that far on each side of the path.
+    const double minimum = double(pen.GetEffectiveMinimum());
+    const double maximum = double(pen.m_maximum);
+    ASSERT_LT(minimum, maximum);
+    EXPECT_NEAR(early, minimum + 0.05 * (maximum - minimum), 1.0) << "near the minimum at 5 %";
+    EXPECT_NEAR(late, minimum + 0.95 * (maximum - minimum), 1.0) << "near the maximum at 95 %";
+}
+
+TEST_F(BrushTest, live_strokes_reach_the_screen_at_most_every_35_ms)
+{
+    auto flushes = [&] {
+        int n = 0;
+        for (std::string const& call : rig.view.surface.calls)
+            n += call == "EndDraw 1" ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(rig.Down(100, 200));
+    rig.view.surface.calls.clear();
+    // Moves in quick succession: the first flush waits for 35 ms after the
+    // press, then none come within 35 ms of another.
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(rig.Move({{102 + i, 200}}));
+    if (clock.elapsed() < 30)
+        EXPECT_EQ(flushes(), 0);
+    QTest::qWait(40);
+    const int before = flushes();
+    ASSERT_TRUE(rig.Move({{120, 200}}));
+    EXPECT_EQ(flushes(), before + 1) << "35 ms after the last, a move flushes";
+    clock.restart();
+    ASSERT_TRUE(rig.Move({{121, 200}}));
+    if (clock.elapsed() < 30)
+        EXPECT_EQ(flushes(), before + 1) << "and the next one within 35 ms does not";
+    ASSERT_TRUE(rig.Up(121, 200));
+}
+
+TEST_F(BrushTest, the_full_redraw_mode_needs_full_scene_anti_aliasing_and_the_opengl_renderer)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    ASSERT_NE(preferences, nullptr);
+    const bool fsaa = preferences->openGLFSAA;
+    const int renderer = preferences->RendererType();
+    const struct
+    {
+        bool fsaa;
+        int renderer;
+        bool full;
+    } rows[] = {{true, 14, true}, {false, 14, false}, {true, 13, false}, {false, 0, false}};
+    for (auto const& row : rows) {
+        preferences->openGLFSAA = row.fsaa;
+        preferences->SetRendererType(row.renderer);
+        EXPECT_EQ(DT_BrushTool::FullRedrawMode(), row.full) << row.fsaa << " " << row.renderer;
+    }
+    preferences->openGLFSAA = fsaa;
+    preferences->SetRendererType(renderer);
 }
