@@ -16,6 +16,7 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
@@ -322,4 +323,38 @@ TEST_F(BrushTest, the_full_redraw_mode_needs_full_scene_anti_aliasing_and_the_op
     }
     preferences->openGLFSAA = fsaa;
     preferences->SetRendererType(renderer);
+}
+
+TEST_F(BrushTest, past_the_level_end_with_neither_sheet_nor_view_focused_the_exposure_grows_in_the_same_step)
+{
+    struct Row
+    {
+        const char* name;
+        bool xsheetFocus;
+        bool extended;
+    };
+    const Row rows[] = {{"neither focused", false, true}, {"exposure sheet focused", true, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.app.drawingFocus = false;
+        rig.app.xsheetFocus = row.xsheetFocus;
+        // "Ink" holds A and B at frames 0 and 1.
+        rig.SelectLevel("Ink", 6);
+        AS_DopeSheetLevelObj* level = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr();
+        ASSERT_NE(level, nullptr);
+        ASSERT_EQ(level->LastFrame(), 1);
+        const std::size_t entries = Undo().GetUndoCount();
+        Drag(100, 200, 100, 50);
+        ASSERT_NE(Drawing(), nullptr);
+        EXPECT_EQ(level->LastFrame(), 6);
+        ASSERT_EQ(Undo().GetUndoCount(), entries + 1) << "one entry";
+        EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Create Drawing"));
+        rig.SelectLevel("Ink", 4);
+        EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetDrawing() != nullptr, row.extended)
+            << "the frames between hold the last drawing only when extended";
+        ASSERT_TRUE(Undo().Undo());
+        EXPECT_EQ(level->LastFrame(), 1) << "undo takes both back";
+        rig.app.xsheetFocus = false;
+        rig.app.drawingFocus = true;
+    }
 }
