@@ -87,3 +87,17 @@ TEST_F(EraserTest, the_hidden_brush_selection_never_changes_the_drawing)
     EXPECT_EQ(Undo().GetUndoCount(), entries);
     EXPECT_EQ(tool->GetCursor(UT_Point(0, 0)), RM_CursorManagerInterface::eInk);
 }
+
+TEST_F(EraserTest, switching_from_the_eraser_gives_the_brush_pen_back)
+{
+    // The pens as start-up sets them: the brush's is current.
+    GR_GlobalPenStyleManager.InitPenStyles();
+    ASSERT_TRUE(GR_GlobalPenStyleManager.IsBrushMode());
+    ASSERT_NE(Eraser(), nullptr);
+    EXPECT_FALSE(GR_GlobalPenStyleManager.IsBrushMode()) << "the eraser draws with the eraser pen";
+    EXPECT_EQ(GR_GlobalPenStyleObservable.m_currentPenStyle, &GR_GlobalPenStyleManager.GetEraserPen());
+    Select(DT_DrawingToolManager::eBrushTool);
+    EXPECT_TRUE(GR_GlobalPenStyleManager.IsBrushMode());
+    EXPECT_EQ(GR_GlobalPenStyleObservable.m_currentPenStyle, &GR_GlobalPenStyleManager.GetBrushPen());
+    GR_GlobalPenStyleObservable.m_currentPenStyle = nullptr;
+}
