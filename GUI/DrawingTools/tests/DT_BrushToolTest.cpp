@@ -25,6 +25,9 @@
 #include "GUI/DrawingTools/tests/DrawingToolsRig.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "Service/Drawing/CPenStyle.h"
+#include "GUI/ToolFramework/DT_DrawingSelection.h"
+#include "GUI/ToolFramework/DT_Selection.h"
+#include "GUI/ToolFramework/DT_VectorToolContext.h"
 
 #include <QElapsedTimer>
 #include <QtTest/QTest>
@@ -357,4 +360,33 @@ TEST_F(BrushTest, past_the_level_end_with_neither_sheet_nor_view_focused_the_exp
         rig.app.xsheetFocus = false;
         rig.app.drawingFocus = true;
     }
+}
+
+TEST_F(BrushTest, a_pen_without_a_tip_draws_nothing_and_leaves_no_entry)
+{
+    ASSERT_EQ(GR_ShapeBuilderList::Instance().GetShape(CPenStyle::PenStyleEnum(42)), nullptr);
+    rig.Manager().GetCurrentContext()->GetPenStyle().m_shape = CPenStyle::PenStyleEnum(42);
+    brush->SetToolContext();
+    GR_VectorDrawingObj* drawing = Drawing();
+    const unsigned layers = drawing->GetLayerCount();
+    const std::size_t entries = Undo().GetUndoCount();
+    Drag(100, 300, 200, 100);
+    EXPECT_EQ(drawing->GetLayerCount(), layers);
+    EXPECT_EQ(Undo().GetUndoCount(), entries);
+    EXPECT_FALSE(Painted(*drawing, Model(200, 200)));
+}
+
+TEST_F(BrushTest, a_selection_is_flushed_before_the_stroke_is_added)
+{
+    Drag(100, 300, 200, 100);
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(rig.Manager().GetCurrentContext());
+    ASSERT_NE(vector, nullptr);
+    GR_Layer* first = Drawing()->GetTopLayer();
+    first->UpdateTopology();
+    vector->GetSelection().GetPaintedZoneSelection().AddToSelection(*first);
+    ASSERT_FALSE(vector->GetSelection().Empty());
+    Drag(100, 300, 120, 100);
+    EXPECT_TRUE(vector->GetSelection().Empty());
+    EXPECT_FALSE(vector->GetSelection().HasBackup()) << "flushed, not backed up";
+    EXPECT_TRUE(Painted(*Drawing(), Model(200, 120)));
 }
