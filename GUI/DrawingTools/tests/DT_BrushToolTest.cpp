@@ -7,6 +7,7 @@
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Contour.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -389,4 +390,33 @@ TEST_F(BrushTest, a_selection_is_flushed_before_the_stroke_is_added)
     EXPECT_TRUE(vector->GetSelection().Empty());
     EXPECT_FALSE(vector->GetSelection().HasBackup()) << "flushed, not backed up";
     EXPECT_TRUE(Painted(*Drawing(), Model(200, 120)));
+}
+
+TEST_F(BrushTest, a_stroke_looping_across_itself_keeps_its_loop)
+{
+    // A circle of 100 pixels around (200, 200), drawn on past its start so
+    // that the stroke crosses itself.
+    ASSERT_TRUE(rig.Down(200, 300));
+    std::vector<UT_Point> points;
+    std::vector<float> pressures;
+    const double pi = 3.14159265358979323846;
+    for (int i = 1; i <= 240; ++i) {
+        const double a = pi / 2 + 2 * pi * 1.15 * i / 240;
+        points.emplace_back(int(std::lround(200 + 100 * std::cos(a))), int(std::lround(200 + 100 * std::sin(a))));
+        pressures.push_back(1.0f);
+    }
+    rig.Manager().HandleToolMessage(DT_ToolManager::eMouseMove, PL_Keyboard::Flags(int(Qt::LeftButton)), points.data(),
+                                    pressures.data(), int(points.size()), rig.view.GetWindow());
+    ASSERT_TRUE(rig.Up(points.back().x, points.back().y));
+    GR_Layer* layer = Drawing()->GetTopLayer();
+    layer->UpdateTopology();
+    auto colourAt = [&](int x, int y) {
+        GR_Contour* zone = layer->FindContainingContour(Model(x, y));
+        return zone && zone->GetInsideColor() ? int(zone->GetInsideColor()->GetColorID().GetValue()) : -1;
+    };
+    EXPECT_EQ(colourAt(300, 200), int(ink.GetValue())) << "on the ring";
+    EXPECT_EQ(colourAt(200, 100), int(ink.GetValue())) << "on the ring";
+    GR_Contour* hole = layer->FindContainingContour(Model(200, 200));
+    ASSERT_NE(hole, nullptr) << "the zone inside the loop exists";
+    EXPECT_EQ(colourAt(200, 200), -1) << "and is not painted";
 }
