@@ -465,3 +465,35 @@ TEST_F(VectorCommandTest, a_change_drops_transient_state_and_refreshes_the_edito
     AddSquareLayer(0);
     EXPECT_GT(rig.app.refreshes, refreshes);
 }
+
+TEST_F(VectorCommandTest, a_selection_stored_under_another_tool_restores_only_the_drawing_selection)
+{
+    GR_Layer* layer = AddSquareLayer(0);
+    ASSERT_NE(layer, nullptr);
+    layer->UpdateTopology();
+    rig.Manager().SelectTool(DT_DrawingToolManager::eBrushTool);
+    context->GetSelection().GetPaintedZoneSelection().AddToSelection(*layer);
+    ASSERT_FALSE(context->GetSelection().Empty());
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        rig.Manager().StoreSelection(store);
+    }
+    struct Row
+    {
+        const char* name;
+        int tool;
+        bool answer;
+    };
+    const Row rows[] = {{"the same tool", DT_DrawingToolManager::eBrushTool, true},
+                        {"another tool", DT_DrawingToolManager::ePencilTool, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.Manager().SelectTool(row.tool);
+        context->GetSelection().Clear();
+        memory.Reset();
+        CPersistentStore store(&memory, true);
+        EXPECT_EQ(rig.Manager().RestoreSelection(store), row.answer);
+        EXPECT_FALSE(context->GetSelection().Empty()) << "the drawing selection comes back";
+    }
+}
