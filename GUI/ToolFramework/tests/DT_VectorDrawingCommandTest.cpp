@@ -11,6 +11,12 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
@@ -496,4 +502,43 @@ TEST_F(VectorCommandTest, a_selection_stored_under_another_tool_restores_only_th
         EXPECT_EQ(rig.Manager().RestoreSelection(store), row.answer);
         EXPECT_FALSE(context->GetSelection().Empty()) << "the drawing selection comes back";
     }
+}
+
+TEST(PageLock, with_one_element_per_page_a_hidden_current_sub_layer_locks_the_page)
+{
+    ToolTests::ToolRig rig;
+    CDopeSheetObj* scene = rig.Project().GetCurrentDopeSheet();
+    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
+    scene->AddLevel(pages);
+    const DopeSheetDrawingId id = pages->CreateDrawing();
+    pages->InitDrawing(id);
+    pages->SetCellDrawingId(id, 0);
+    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    ASSERT_NE(page, nullptr);
+    page->clearPageElements();
+    GR_PageElementObj* element = page->CreatePageElement(nullptr);
+    ASSERT_NE(element, nullptr);
+    page->SetCurrentPageElement(element);
+    rig.Build();
+    rig.SelectLevel("Book");
+    ASSERT_GE(element->GetCurrentLayerIndex(), 0);
+    const int current = element->GetCurrentLayerIndex();
+    struct Row
+    {
+        const char* name;
+        bool onePerPage;
+        bool visible;
+        bool locked;
+    };
+    const Row rows[] = {{"shown", true, true, false},
+                        {"hidden", true, false, true},
+                        {"hidden, entry 68 off", false, false, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eOnePageElementPerPage] = row.onePerPage;
+        if (element->GetVisible(current) != row.visible)
+            element->ChangeVisible(current);
+        EXPECT_EQ(rig.Manager().IsLocked(), row.locked);
+    }
+    UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eOnePageElementPerPage);
 }
