@@ -9,6 +9,9 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/Views/CCanvasView.h"
+#include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
+#include <QtTest/QTest>
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Color/Values/CM_Rgba.h"
@@ -253,4 +256,30 @@ TEST_F(DrawingStrokesShellTest, the_cutter_and_the_stroke_tool_from_the_tools_me
     EXPECT_EQ(undo.GetUndoLabel(), UT_String("Stroke Tool"));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().contains(QStringLiteral("Show Strokes")));
+}
+
+TEST_F(DrawingStrokesShellTest, the_brush_of_the_drawing_palette_draws_too)
+{
+    StrokesApp()->ChangeCurrentColor(CM_Rgba(60, 160, 200, 255));
+    Trigger("selectTool");
+    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(StrokesApp()->GetLayoutManager());
+    ASSERT_NE(layout, nullptr);
+    UI_CarbonFloatingToolBar* bar = layout->DrawingPalette();
+    ASSERT_NE(bar, nullptr);
+    UI_BevelToolButton* brush = nullptr;
+    for (UI_BevelToolButton* button : bar->Buttons())
+        if (GUT_Action* action = button->CurrentAction(); action && action->objectName() == QLatin1String("brushTool"))
+            brush = button;
+    ASSERT_NE(brush, nullptr);
+    ASSERT_NE(brush->Control(), nullptr);
+    QTest::mouseClick(brush->Control(), Qt::LeftButton);
+    ASSERT_NE(dynamic_cast<CFreehandTool*>(drawing->GetDrawingTool()), nullptr);
+    Shown(canvas);
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    const unsigned layers = vector ? vector->GetLayerCount() : 0;
+    Drag(canvas->height() / 2);
+    vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ(vector->GetLayerCount(), layers + 1);
+    EXPECT_EQ(vector->GetTopLayer()->GetLayerType(), GR_Layer::LayerType(2));
 }
