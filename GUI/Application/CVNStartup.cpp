@@ -6,6 +6,8 @@
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/FontManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_PickTool.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/Dialogs/PR_ProjectConversionSettingsUI.h"
@@ -38,6 +40,7 @@
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/Engine/MMX_SoundEngine.h"
 #include "Service/Templates/QV_TemplateLibrary.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -156,6 +159,8 @@ void CVNInstallProgramServices()
     CUI_FavoriteColor::RegisterWithFormFactory();
     // Images decode and encode through the platform's codecs.
     MMX_BitmapSystemQT::Install();
+    // Sounds keep their bytes in the engine's blocks.
+    MMX_SoundEngine::Install();
 }
 
 void CVNInstallApplicationServices()
@@ -165,6 +170,14 @@ void CVNInstallApplicationServices()
     FontManager::InstallShared();
     // The drawing view's tools, made by every drawing-tool manager.
     DT_InstallDrawingTools();
+    // The droppers; the manager makes the pen dropper only where the
+    // product has it.
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eDropperTool, [](DT_ToolContext& context) {
+        return static_cast<CDrawTool*>(new DT_PickTool(context, false));
+    });
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePenDropperTool, [](DT_ToolContext& context) {
+        return static_cast<CDrawTool*>(new DT_PickTool(context, true));
+    });
 }
 
 void CVNStartApplication(CVNApplication& app)

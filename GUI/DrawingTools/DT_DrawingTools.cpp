@@ -5,6 +5,7 @@
 #include "GUI/DrawingTools/DT_PenTool.h"
 #include "GUI/DrawingTools/DT_RectTool.h"
 #include "GUI/DrawingTools/DT_StrokeTool.h"
+#include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -58,4 +59,8 @@ void DT_InstallDrawingTools()
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eEraserTool, BrushSelection(DT_BrushSelectionTool::eEraser));
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eBrushSelectionTool,
                                               BrushSelection(DT_BrushSelectionTool::eSelection));
+
+    // The paint tools.
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePaintTool, VectorTool<DT_PaintTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eUnpaintTool, VectorTool<DT_UnpaintTool>());
 }

@@ -92,22 +92,6 @@ UT_String Tr(const char* text)
 
 } // namespace
 
-CDopeSheetView::CDopeSheetView(QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("DopeSheetView"));
-    // A click on the panel gives it the focus, so the routed Edit commands reach it.
-    setFocusPolicy(Qt::StrongFocus);
-    GUT_ActionTargetList::RegisterTarget(this);
-    GUT_PasteRedirector::GetInstance()->RegisterPaster(this);
-}
-
-CDopeSheetView::~CDopeSheetView()
-{
-    GUT_PasteRedirector::GetInstance()->UnregisterPaster(this);
-    GUT_ActionTargetList::UnregisterTarget(this);
-}
-
 void CDopeSheetView::OnDopeSheetEmptyCell()
 {
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;

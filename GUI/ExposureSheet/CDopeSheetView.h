@@ -1,21 +1,24 @@
 #pragma once
 
-// CDopeSheetView: the exposure-sheet view. So far the light-table control
-// it shares with the drawing view, and the menu commands that act on the
-// application's current cells. It is the named command target
-// "DopeSheetView", so its commands reach it wherever the focus is.
+// CDopeSheetView: the exposure-sheet window, one per open project. Its
+// logic object (DS_DopeSheetViewImpl) builds the grid inside it and keeps
+// it in step with the scene; the window itself is the command front: the
+// named command target "DopeSheetView", so its menu commands reach it
+// wherever the focus is, and the sheet's paste strategy.
 
 #include "GUI/Windows/Commands/GUT_PasteRedirector.h"
 
-#include <QWidget>
+#include <QMainWindow>
 
 #include <vector>
 
 class CLightTableControl;
+class DS_DopeSheetGrid;
+class DS_DopeSheetViewImpl;
 class UT_String;
 class GUT_CmdUI;
 
-class CDopeSheetView : public QWidget, public GUT_PasteStrategyInterface
+class CDopeSheetView : public QMainWindow, public GUT_PasteStrategyInterface
 {
     Q_OBJECT
 
@@ -23,10 +26,32 @@ public:
     explicit CDopeSheetView(QWidget* parent = nullptr);
     ~CDopeSheetView() override;
 
-    void SetLightTableCtrl(CLightTableControl* control) { m_lightTable = control; }
+    void SetLightTableCtrl(CLightTableControl* control);
     CLightTableControl* GetLightTableCtrl() const { return m_lightTable; }
 
+    DS_DopeSheetViewImpl* GetLogic() const { return m_logic; }
+    DS_DopeSheetGrid* GetGrid() const;
+    bool IsDoDrag() const;
+    // One selection update of the logic per pass of the event loop, scrolling
+    // the selection into view when any request asked for it.
+    void UpdateSelection_deferred(bool ensureVisible);
+    // The grid's current cell one frame on.
+    void NextFrame();
+    // The previous or next element column, selected whole.
+    void PreviousLevel();
+    void NextLevel();
+    // Makes the project's scene at `index` current; a negative index or the
+    // current scene's changes nothing.
+    void SetCurrentScene(int index);
+
 public slots:
+    void OnTimer();
+    void OnShowSceneList();
+    void OnShowContextMenu();
+    void DoUpdateSelection_deferred();
+    // The element note editor comes with the sheet's dialogs.
+    void OnInsertLevelAnnotation() {}
+
     // Empties the drawings the selection shows in a vector element ("Clear
     // Drawing"); the cells keep them.
     void OnDopeSheetEmptyCell();
@@ -163,7 +188,12 @@ public:
     bool updatePasteStrategy(GUT_CmdUI* ui) override;
     void pasteStrategy() override;
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void MoveToLevel(bool next);
     void AddElement(const char* name, int kind, int factoryValue);
     // One effect element under a unique form of the name.
     void AddFxElement(const char* name, int effectType);
@@ -175,6 +205,10 @@ private:
     void ChangeExposureBy(int delta);
     void DopeSheetAddExposure(int frames);
 
+    DS_DopeSheetViewImpl* m_logic = nullptr; // owned
+    bool m_selectionUpdatePending = false;
+    bool m_pendingEnsureVisible = false;
+    int m_timerTicks = 0;
     CLightTableControl* m_lightTable = nullptr;
     // The page-element layer the last Current Layer command chose.
     int m_lastPageLayer = 0;

@@ -41,6 +41,10 @@ public:
     CPenStyle& GetPenStyle() { return m_penStyle; }
     CPenStyle const& GetPenStyle() const { return m_penStyle; }
     void SetPenStyle(CPenStyle const& pen) { m_penStyle = pen; }
+    // While set, a picking pass draws the current page element instead of
+    // the drawing (the select tool sets it while it picks on a page).
+    bool IsPageElementPicking() const { return m_pageElementPicking; }
+    void SetPageElementPicking(bool on) { m_pageElementPicking = on; }
 
     // The manager's current exposure-sheet drawing, or null.
     AS_DopeSheetDrawingObj* GetDopeSheetDrawingObj() const;
@@ -61,6 +65,7 @@ private:
     VS_PickingCanvas* m_pickingCanvas = nullptr;
     UT_UndoRedoManager* m_undo = nullptr;
     CPenStyle m_penStyle;
+    bool m_pageElementPicking = false;
 };
 
 // The context of bitmap levels.

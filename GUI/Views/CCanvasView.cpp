@@ -10,6 +10,12 @@
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/COnionSkinControl.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_GuiResource.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
+#include "GUI/Windows/Commands/GUT_PopupMenu.h"
+#include "Platform/Desktop/PLD_FrontProcess.h"
+#include "Platform/Input/PLI_Keyboard.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNCanvasGL.h"
 #include "GUI/Views/CVNSoftwareCanvas.h"
@@ -37,8 +43,12 @@
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabletEvent>
 
@@ -392,6 +402,45 @@ CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
     InitOnionSkinControl();
     InitAutoLightTableControl();
     AttachCanvasObj();
+    LoadMenus();
+}
+
+CDrawingView::~CDrawingView()
+{
+    delete m_drawingMenu;
+}
+
+void CDrawingView::LoadMenus()
+{
+    GUT_AppServices* app = GUT_AppServices::Get();
+    UI_Accelerators* accelerators = app ? app->GetAccelerators() : nullptr;
+    if (!accelerators)
+        return;
+    RM_GuiResource::tMenuBarMap menus;
+    try {
+        QWidget parent;
+        RM_GuiResource::RM_LoadMenus(UT_String("canvas_popup_menus.xml"), *accelerators, &parent, &menus);
+        const UT_String drawing(QCoreApplication::translate("Menu", "drawing"));
+        for (auto& [title, entry] : menus) {
+            if (!entry.second)
+                continue;
+            entry.second->setParent(nullptr, entry.second->windowFlags());
+            if (title == drawing && !m_drawingMenu)
+                m_drawingMenu = entry.second;
+            else
+                delete entry.second;
+        }
+    } catch (std::exception const& error) {
+        // A broken file leaves the view without its menu, as a missing one does.
+        qWarning("canvas_popup_menus.xml: %s", error.what());
+    }
+}
+
+void CDrawingView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (m_drawingMenu)
+        m_drawingMenu->exec(event->globalPos());
 }
 
 void CDrawingView::AttachCanvasObj()
@@ -451,17 +500,67 @@ PL_Keyboard::Flags FullFlags(QMouseEvent const& event)
 }
 } // namespace
 
+namespace {
+// Held over a canvas: the right button and the context menu go to the tools.
+bool s_spacePressed = false;
+
+// The live modifiers, with those the event carries (the same on a real
+// desktop; a sent event brings its own).
+Qt::KeyboardModifiers LiveModifiers(Qt::KeyboardModifiers event)
+{
+    return event | PLI_Keyboard::CurrentModifiers();
+}
+
+// Meta is the Control key of the Part's keyboards: alone, it asks for the
+// context menu.
+bool IsControlAlone(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::MetaModifier) && !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool TabletIgnored()
+{
+    return PR_Preferences::GetInstance()->LoadUserPref(UT_String("Tablet"), UT_String("Ignored"), 0) != 0;
+}
+
+// Halves round upward: 2.5 gives 3, -2.5 gives -2.
+QPoint RoundedGlobal(QPointF const& p)
+{
+    return QPoint(int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5)));
+}
+} // namespace
+
+bool CCanvasView::IsSpacePressed()
+{
+    return s_spacePressed;
+}
+
 bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_canvas)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
         focusInEvent(nullptr);
-        mousePressEvent(static_cast<QMouseEvent*>(event));
+        if (mouse->modifiers() == Qt::MetaModifier && !s_spacePressed) {
+            // X11 turns no Control click into a context-menu request; the
+            // view asks for one itself.
+            if (mouse->button() == Qt::LeftButton)
+                QCoreApplication::postEvent(m_canvas, new QContextMenuEvent(QContextMenuEvent::Mouse, mouse->pos(),
+                                                                            mouse->globalPos(), Qt::NoModifier));
+        } else {
+            mousePressEvent(mouse);
+        }
         return true;
+    }
     case QEvent::MouseButtonRelease:
         mouseReleaseEvent(static_cast<QMouseEvent*>(event));
+        m_temporaryOverlay = false;
+        if (!m_persistentOverlay) {
+            delete m_overlay.data();
+            m_overlay = nullptr;
+        }
         if (m_canvas)
             m_canvas->setFocus(Qt::MouseFocusReason);
         return true;
@@ -477,8 +576,20 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::MouseMove: mouseMoveEvent(static_cast<QMouseEvent*>(event)); return true;
-    case QEvent::KeyPress: keyPressEvent(static_cast<QKeyEvent*>(event)); return true;
-    case QEvent::KeyRelease: keyReleaseEvent(static_cast<QKeyEvent*>(event)); return true;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space)
+            s_spacePressed = true;
+        keyPressEvent(key);
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && !key->isAutoRepeat())
+            s_spacePressed = false;
+        keyReleaseEvent(key);
+        return true;
+    }
     case QEvent::ShortcutOverride: {
         // Typed text reaches the view as key presses, not as shortcuts.
         auto* drawing = dynamic_cast<DT_DrawingToolManager*>(GetToolManager());
@@ -487,62 +598,139 @@ bool CCanvasView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::FocusIn: focusInEvent(static_cast<QFocusEvent*>(event)); return false;
-    case QEvent::TabletPress:
+    case QEvent::Enter: return true;
+    case QEvent::Leave: leaveEvent(event); return true;
+    case QEvent::ContextMenu: {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        const Qt::KeyboardModifiers live = LiveModifiers(menu->modifiers());
+        if (!(live & (Qt::ControlModifier | Qt::AltModifier)) && !s_spacePressed)
+            contextMenuEvent(menu);
+        return true;
+    }
+    case QEvent::TabletPress: {
+        if (QApplication::activeModalWidget())
+            return false;
+        auto* tablet = static_cast<QTabletEvent*>(event);
+        if (IsControlAlone(LiveModifiers(tablet->modifiers())) && !s_spacePressed) {
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, tablet->pos(), tablet->globalPos(), Qt::NoModifier);
+            contextMenuEvent(&menu);
+            return true;
+        }
+        if (TabletIgnored())
+            return QObject::eventFilter(watched, event);
+        tabletEvent(tablet);
+        // Left unaccepted, Qt follows it with the matching mouse event.
+        return false;
+    }
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
+        if (TabletIgnored())
+            return QObject::eventFilter(watched, event);
         tabletEvent(static_cast<QTabletEvent*>(event));
-        // Qt follows it with the matching mouse event.
         return false;
     default: return QObject::eventFilter(watched, event);
     }
 }
 
+void CCanvasView::SetMouseCoalescing(DT_ToolManager* tools)
+{
+    PLI_Keyboard::SetMouseCoalescingEnabled(!tools || tools->currentToolNeedsCoalescing());
+}
+
 void CCanvasView::mousePressEvent(QMouseEvent* event)
 {
+    if (!m_painted)
+        return;
     m_lastPress = PointOf(event->pos());
+    // The context menu takes a plain right press.
+    if (event->button() == Qt::RightButton
+        && (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::MetaModifier) && !s_spacePressed)
+        return;
     DT_ToolManager* tools = GetToolManager();
     if (!tools || m_buttonDown)
         return;
-    // The context menu takes a plain right press.
-    if (event->button() == Qt::RightButton
-        && (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::MetaModifier))
-        return;
-    UT_Point point = m_lastPress;
-    float pressure = m_tabletStroke ? m_tabletPressure : 1.0f;
-    if (tools->HandleToolMessage(DT_ToolManager::eLButtonDown, PressFlags(*event), &point, &pressure, 1, GetWindow()))
-        tools->SetCurrentCursor(point);
-    // The brush tools take every pointer sample of the stroke; the others
-    // get the moves merged.
-    const bool coalesce = tools->currentToolNeedsCoalescing();
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, coalesce);
-    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, coalesce);
+    const PL_Keyboard::Flags flags = PressFlags(*event);
+    bool handled = false;
+    if (m_tabletStroke) {
+        const bool any = !m_tabletPoints.empty();
+        handled = tools->HandleToolMessage(DT_ToolManager::eLButtonDown, flags, any ? m_tabletPoints.data() : nullptr,
+                                           any ? m_tabletPressures.data() : nullptr, 1, GetWindow());
+        SetMouseCoalescing(tools);
+        if (m_tabletPoints.size() > 1)
+            handled = tools->HandleToolMessage(DT_ToolManager::eMouseMove, flags, m_tabletPoints.data() + 1,
+                                               m_tabletPressures.data() + 1, int(m_tabletPoints.size() - 1),
+                                               GetWindow());
+        m_tabletPoints.clear();
+        m_tabletPressures.clear();
+    } else {
+        UT_Point point = m_lastPress;
+        float pressure = 1.0f;
+        handled = tools->HandleToolMessage(DT_ToolManager::eLButtonDown, flags, &point, &pressure, 1, GetWindow());
+        SetMouseCoalescing(tools);
+    }
+    if (handled)
+        tools->SetCurrentCursor(PointOf(event->pos()));
     m_buttonDown = true;
+    NotifyZoomChanged();
 }
 
 void CCanvasView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (!m_painted)
+        return;
     DT_ToolManager* tools = GetToolManager();
     if (!tools)
         return;
-    if (event->spontaneous() || !m_buttonDown)
+    if (event->spontaneous()) {
         m_lastMouse = PointOf(event->pos());
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        if (m_tabletStroke && !m_moveReposted && dispatcher && dispatcher->hasPendingEvents() && m_canvas) {
+            m_moveReposted = true;
+            QCoreApplication::postEvent(m_canvas, new QMouseEvent(QEvent::MouseMove, event->localPos(),
+                                                                  event->windowPos(), event->screenPos(),
+                                                                  event->button(), event->buttons(),
+                                                                  event->modifiers()));
+        }
+    } else {
+        m_moveReposted = false;
+        // A move sent by the program itself is where the pointer is too.
+        m_lastMouse = PointOf(event->pos());
+    }
+    bool sent = false;
     bool handled = false;
-    if (m_buttonDown) {
-        UT_Point point = PointOf(event->pos());
-        m_lastMouse = point;
-        float pressure = m_tabletStroke ? m_tabletPressure : 1.0f;
+    if (m_tabletStroke) {
+        if (m_tabletPoints.empty()) {
+            PL_Window window = GetWindow();
+            tools->OnCursorMove(m_lastMouse, window);
+            NotifyZoomChanged();
+            return;
+        }
+        if (m_buttonDown && !m_moveReposted) {
+            handled = tools->HandleToolMessage(DT_ToolManager::eMouseMove, FullFlags(*event), m_tabletPoints.data(),
+                                               m_tabletPressures.data(), int(m_tabletPoints.size()), GetWindow());
+            sent = true;
+            m_tabletPoints.clear();
+            m_tabletPressures.clear();
+        }
+    } else if (m_buttonDown) {
+        UT_Point point = m_lastMouse;
+        float pressure = 1.0f;
         handled =
             tools->HandleToolMessage(DT_ToolManager::eMouseMove, FullFlags(*event), &point, &pressure, 1, GetWindow());
+        sent = true;
     }
-    if (!handled) {
+    if (!sent || !handled) {
         PL_Window window = GetWindow();
         tools->OnCursorMove(m_lastMouse, window);
         tools->SetCurrentCursor(m_lastMouse);
     }
+    NotifyZoomChanged();
 }
 
 void CCanvasView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!m_painted)
+        return;
     DT_ToolManager* tools = GetToolManager();
     if (tools && (m_buttonDown || m_tabletStroke)) {
         UT_Point point = PointOf(event->pos());
@@ -552,10 +740,15 @@ void CCanvasView::mouseReleaseEvent(QMouseEvent* event)
     }
     m_buttonDown = false;
     m_tabletStroke = false;
+    m_tabletPoints.clear();
+    m_tabletPressures.clear();
+    PLI_Keyboard::SetMouseCoalescingEnabled(true);
 }
 
 void CCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (!m_painted)
+        return;
     DT_ToolManager* tools = GetToolManager();
     if (!tools)
         return;
@@ -563,29 +756,52 @@ void CCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
     float pressure = 1.0f;
     if (tools->HandleToolMessage(DT_ToolManager::eLButtonDblClk, FullFlags(*event), &point, &pressure, 1, GetWindow()))
         tools->SetCurrentCursor(point);
+    NotifyZoomChanged();
 }
 
 void CCanvasView::tabletEvent(QTabletEvent* event)
 {
-    DT_ToolManager* tools = GetToolManager();
-    if (!tools)
+    if (!m_painted)
         return;
+    if (!PLD_FrontProcess::IsFrontProcess())
+        PLD_FrontProcess::MakeFrontProcess(m_canvas);
     const bool eraser = event->pointerType() == QTabletEvent::Eraser;
     if (!eraser && event->pointerType() != QTabletEvent::Pen)
         return;
-    // The first report of the eraser end counts as its coming near, should
-    // the proximity itself have gone unreported; the pen tip ends it.
-    if (eraser && !m_eraserInProximity) {
-        m_eraserInProximity = true;
+    DT_ToolManager* tools = GetToolManager();
+    if (!tools)
+        return;
+    // Each eraser report re-arms the eraser override; the pen tip ends it.
+    m_eraserInProximity = eraser;
+    if (eraser)
         tools->HandlerProximity(DT_ToolManager::eEnterProximity, DT_ToolManager::ePenEraser);
-    } else if (!eraser) {
-        m_eraserInProximity = false;
-        tools->HandlerProximity(DT_ToolManager::eEnterProximity, DT_ToolManager::ePenTip);
-    }
-    if (event->type() == QEvent::TabletPress)
+    else
+        tools->HandlerProximity(DT_ToolManager::eLeaveProximity, DT_ToolManager::ePenTip);
+    const auto at = [this, event] {
+        const QPoint global = RoundedGlobal(event->globalPosF());
+        const QPoint local = m_canvas ? m_canvas->mapFromGlobal(global) : global;
+        return UT_Point(local.x(), local.y());
+    };
+    if (!m_tabletStroke) {
+        m_tabletPoints.clear();
+        m_tabletPressures.clear();
+        if (event->type() != QEvent::TabletPress)
+            return;
+        m_tabletPoints.push_back(at());
+        m_tabletPressures.push_back(float(event->pressure()));
         m_tabletStroke = true;
-    if (event->pressure() > 0.0)
-        m_tabletPressure = float(event->pressure());
+        return;
+    }
+    if (event->type() != QEvent::TabletMove)
+        return;
+    const float pressure = float(event->pressure());
+    if (pressure == 0.0f)
+        return;
+    const UT_Point point = at();
+    if (!m_tabletPoints.empty() && m_tabletPoints.back() == point && m_tabletPressures.back() == pressure)
+        return;
+    m_tabletPoints.push_back(point);
+    m_tabletPressures.push_back(pressure);
 }
 
 void CCanvasView::OnTabletProximity(QTabletEvent const& event)
@@ -604,6 +820,8 @@ void CCanvasView::OnTabletProximity(QTabletEvent const& event)
 
 void CCanvasView::keyPressEvent(QKeyEvent* event)
 {
+    if (!m_painted)
+        return;
     DT_ToolManager* tools = GetToolManager();
     if (!tools)
         return;
@@ -613,11 +831,21 @@ void CCanvasView::keyPressEvent(QKeyEvent* event)
 
 void CCanvasView::keyReleaseEvent(QKeyEvent* event)
 {
+    if (!m_painted)
+        return;
     DT_ToolManager* tools = GetToolManager();
     if (!tools || event->isAutoRepeat())
         return;
     tools->OnKeyUp(PL_Keyboard::Key(event->key()));
     tools->SetCurrentCursor(m_lastMouse);
+}
+
+void CCanvasView::contextMenuEvent(QContextMenuEvent*) {}
+
+void CCanvasView::leaveEvent(QEvent*)
+{
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    QApplication::restoreOverrideCursor();
 }
 
 void CCanvasView::focusInEvent(QFocusEvent*)

@@ -33,7 +33,9 @@ class CVNSoftwareCanvas;
 class SR_BitMapRenderer;
 class VS_Canvas;
 struct VS_RGBA;
+class QContextMenuEvent;
 class QKeyEvent;
+class QMenu;
 class QMouseEvent;
 class QTabletEvent;
 class CCanvasView;
@@ -190,6 +192,8 @@ public:
     CAutoLightTableControl* GetAutoLightTableControl() const { return m_autoLightTable.get(); }
     // A stylus end came into or left the tablet's proximity.
     void OnTabletProximity(QTabletEvent const& event);
+    // The space bar is held over a canvas.
+    static bool IsSpacePressed();
 
 protected:
     // The canvas widget's input, turned into tool messages.
@@ -202,12 +206,18 @@ protected:
     virtual void keyPressEvent(QKeyEvent* event);
     virtual void keyReleaseEvent(QKeyEvent* event);
     virtual void focusInEvent(QFocusEvent* event);
+    // Nothing here; the drawing view shows its menu.
+    virtual void contextMenuEvent(QContextMenuEvent* event);
+    // Puts the arrow back as the pointer's shape.
+    virtual void leaveEvent(QEvent* event);
 
     // The grid over a world of 5000 units.
     void InitGridControl();
     void InitOnionSkinControl();
     void InitAutoLightTableControl();
     void NotifyZoomChanged();
+    // From a press to the release, moves are merged as the tool asks.
+    static void SetMouseCoalescing(DT_ToolManager* tools);
     // Half the world the scroll bars span.
     virtual int WorldHalfSize() const;
     VL_View* Projection() const;
@@ -230,7 +240,11 @@ private:
     std::vector<CCanvasListener*> m_listeners;
     bool m_buttonDown = false;
     bool m_tabletStroke = false;
-    float m_tabletPressure = 1.0f;
+    // A copy of a move waits in the queue; the tablet points collected
+    // meanwhile reach the tool with it.
+    bool m_moveReposted = false;
+    std::vector<UT_Point> m_tabletPoints;
+    std::vector<float> m_tabletPressures;
     // The eraser end of the stylus is in the tablet's proximity.
     bool m_eraserInProximity = false;
     UT_Point m_lastMouse;
@@ -284,7 +298,11 @@ public:
     // Draws the other levels (automatic light table), the onion skins, the
     // current drawing, the stroke display, then the tools' feedback.
     CDrawingView(CAnimationSetObj* set, const char* name);
+    ~CDrawingView() override;
     static CLightTableControl* GetStaticLightTableControl();
+    // The view's context menu ("drawing" of "canvas_popup_menus.xml"); null
+    // when the file or the menu is missing.
+    QMenu* GetDrawingMenu() const { return m_drawingMenu; }
 
     // Shows the world position under the widget point as "X = %d" and
     // "Y = %d" in the status bar; nothing before the first paint.
@@ -303,9 +321,14 @@ public slots:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Runs the drawing menu where the pointer is.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void AttachCanvasObj();
+    void LoadMenus();
+
+    QMenu* m_drawingMenu = nullptr;
 };
 
 class CSceneView : public QVX_BaseDrawingView, public CSceneViewInterface

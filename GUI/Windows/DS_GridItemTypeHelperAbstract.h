@@ -12,6 +12,7 @@
 class AS_DopeSheetLevelObj;
 class DS_DopeSheetGridItem;
 class QAction;
+class QMenu;
 class QPainter;
 class QRect;
 class QWidget;
@@ -26,8 +27,9 @@ public:
 
     virtual void PaintLevel(QPainter* painter, const QRect& rect, const AS_DopeSheetLevelObj* level, int frame) = 0;
     virtual QWidget* CreateEditor(QWidget* parent, const AS_DopeSheetLevelObj* level, int frame) = 0;
-    virtual void ShowContextMenu(AS_DopeSheetLevelObj* level, int frame, std::vector<QAction*>& actions) = 0;
-    virtual void ShowTopContextMenu(AS_DopeSheetLevelObj* level) = 0;
+    // The menu to show, or null; `actions` receives extra entries.
+    virtual QMenu* ShowContextMenu(AS_DopeSheetLevelObj* level, int frame, std::vector<QAction*>& actions) = 0;
+    virtual QMenu* ShowTopContextMenu(AS_DopeSheetLevelObj* level) = 0;
 
     // The grid item the helper serves now; meaningful only until the next
     // request to the factory.

@@ -29,6 +29,8 @@ public:
     // Interactive playback: whether it runs, and stopping it.
     virtual bool InPlayback() const { return false; }
     virtual void StopPlayback() {}
+    // While true, views skip their interactive render updates.
+    virtual bool InteractiveRenderUpdateBlocked() const { return false; }
     // Brings the motion-capture window to the front (hidden and shown
     // again), and the main window back unless it is minimised.
     virtual void RaiseMotionCaptureWindow() {}

@@ -79,6 +79,25 @@ SF_VIRTUAL_IO MemoryIO()
     return io;
 }
 
+// The stored sample size; 16 for the compressed codecs.
+int BitsOf(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 8;
+    case SF_FORMAT_PCM_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 32;
+    case SF_FORMAT_DOUBLE:
+        return 64;
+    default:
+        return 16;
+    }
+}
+
 bool ReadOpen(SNDFILE* file, const SF_INFO& sf, PLA_SoundInfo& info, std::vector<float>* samples)
 {
     if (!file)
@@ -88,6 +107,7 @@ bool ReadOpen(SNDFILE* file, const SF_INFO& sf, PLA_SoundInfo& info, std::vector
         info.sampleRate = sf.samplerate;
         info.channels = sf.channels;
         info.frames = sf.frames;
+        info.bitsPerSample = BitsOf(sf.format);
         if (samples) {
             samples->assign(static_cast<std::size_t>(sf.frames) * static_cast<std::size_t>(sf.channels), 0.0f);
             const sf_count_t got = sf_readf_float(file, samples->data(), sf.frames);
@@ -153,6 +173,63 @@ bool PLA_WriteWav(const std::string& utf8Path, int sampleRate, int channels, con
     std::ofstream file(utf8Path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return bool(file);
+}
+
+struct PLA_SoundReader::State
+{
+    MemoryFile mem;
+    SF_VIRTUAL_IO io = MemoryIO();
+    SNDFILE* file = nullptr;
+};
+
+PLA_SoundReader::PLA_SoundReader()
+    : m_state(new State)
+{}
+
+PLA_SoundReader::~PLA_SoundReader()
+{
+    if (m_state->file)
+        sf_close(m_state->file);
+    delete m_state;
+}
+
+bool PLA_SoundReader::Open(const unsigned char* bytes, std::size_t size)
+{
+    if (m_state->file)
+        sf_close(m_state->file);
+    m_state->file = nullptr;
+    m_info = PLA_SoundInfo();
+    if (!bytes || size == 0)
+        return false;
+    m_state->mem = MemoryFile();
+    m_state->mem.bytes = bytes;
+    m_state->mem.size = static_cast<sf_count_t>(size);
+    SF_INFO sf{};
+    m_state->file = sf_open_virtual(&m_state->io, SFM_READ, &sf, &m_state->mem);
+    if (!m_state->file)
+        return false;
+    if (sf.samplerate <= 0 || sf.channels <= 0 || sf.frames < 0) {
+        sf_close(m_state->file);
+        m_state->file = nullptr;
+        return false;
+    }
+    m_info.sampleRate = sf.samplerate;
+    m_info.channels = sf.channels;
+    m_info.frames = sf.frames;
+    m_info.bitsPerSample = BitsOf(sf.format);
+    return true;
+}
+
+bool PLA_SoundReader::Seek(std::int64_t frame)
+{
+    return m_state->file && sf_seek(m_state->file, frame, SEEK_SET) >= 0;
+}
+
+std::int64_t PLA_SoundReader::Read(std::int16_t* out, std::int64_t frames)
+{
+    if (!m_state->file || frames <= 0)
+        return 0;
+    return std::max<sf_count_t>(0, sf_readf_short(m_state->file, out, frames));
 }
 
 bool PLA_IsSoundExtension(const std::string& extension)

@@ -64,4 +64,17 @@ bool IsSpacePressed()
     return g_watcher && g_watcher->pressed;
 }
 
+// The X11 plug-in reads the attribute for every motion event, so it can
+// change from one stroke to the next.
+void SetMouseCoalescingEnabled(bool enabled)
+{
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, enabled);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, enabled);
+}
+
+bool IsMouseCoalescingEnabled()
+{
+    return QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+}
+
 } // namespace PLI_Keyboard

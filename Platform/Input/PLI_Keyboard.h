@@ -17,4 +17,9 @@ bool IsSpacePressed();
 // Starts watching now (the application object must exist).
 void WatchSpaceBar();
 
+// Whether mouse moves (and tablet moves) that pile up in the queue are
+// merged into the last one; on by default.
+void SetMouseCoalescingEnabled(bool enabled);
+bool IsMouseCoalescingEnabled();
+
 } // namespace PLI_Keyboard

@@ -1024,7 +1024,10 @@ void GR_Renderer::updatePickingColors(CGraphicOps& ops, LayerInfos const& layers
         for (StrokeGroup const& group : entry->strokeGroups) {
             if (group.strokes.empty() || !group.strokes.front())
                 continue;
-            if (!strokeCounts(ops, group.strokes.front()->GetLineStyle()))
+            // Every line the replay draws is owned, the type-2 lines it
+            // draws unseen too: no pixel of the pass names nothing.
+            GR_LineStyle const& style = group.strokes.front()->GetLineStyle();
+            if (!strokeCounts(ops, style) && style.GetLineType() != GR_LineStyle::eColored)
                 continue;
             for (GR_VectorStroke const* stroke : group.strokes)
                 if (stroke)
@@ -1053,7 +1056,8 @@ void GR_Renderer::updateSpPickingColors(CGraphicOps& ops, LayerInfos const& laye
         for (StrokeGroup const& group : entry->strokeGroups) {
             if (group.strokes.empty() || !group.strokes.front())
                 continue;
-            if (!strokeCounts(ops, group.strokes.front()->GetLineStyle()))
+            GR_LineStyle const& style = group.strokes.front()->GetLineStyle();
+            if (!strokeCounts(ops, style) && style.GetLineType() != GR_LineStyle::eColored)
                 continue;
             for (GR_VectorStroke const* stroke : group.strokes)
                 if (stroke)

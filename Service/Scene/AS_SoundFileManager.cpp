@@ -71,11 +71,16 @@ UT_SharedPtr<SE_SoundData> AS_SoundFileManager::CreateOpenFile(const UT_String& 
     if (UT_SharedPtr<SE_SoundData> found = Find(name))
         return found;
     const PL_FileSpec folder = GetSoundFolder();
-    UT_SharedPtr<SE_SoundData> sound(new SE_SoundData());
-    if (!sound->OpenFile_priv(name, folder))
+    if (!SE_SoundData::IsSafeFileName(name) || !folder.IsValid())
         return nullptr;
     PL_FileSpec file = folder;
     file.Add(name);
+    // The bytes are read at first use; a file that is not there opens nothing.
+    if (!file.IsFile() || file.TestAccess() != 0)
+        return nullptr;
+    UT_SharedPtr<SE_SoundData> sound(new SE_SoundData());
+    if (!sound->OpenFile_priv(name, folder))
+        return nullptr;
     const auto image = LoadSoundFileAssociatedImage(file);
     sound->SetTemplateImageBuffer(image.get());
     m_sounds.push_back(sound);

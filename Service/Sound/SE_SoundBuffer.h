@@ -1,12 +1,14 @@
 #pragma once
 
 // A clip's buffer: one shared sound and the description of the stretch
-// played (SE_SoundBufferIntrf), and the factory that makes buffers.
+// played (SE_SoundBufferIntrf), and the registry of every live buffer with
+// the installed factory that makes them.
 
 #include "Service/Sound/SE_SoundBufferDesc.h"
 #include "Service/Sound/SE_SoundData.h"
 #include "Service/UtilitiesSrv/UT_SharedPtr.h"
 
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -22,8 +24,13 @@ public:
     virtual UT_SharedPtr<SE_SoundData> GetSoundData() const = 0;
     virtual UT_String GetSoundName() const = 0;
     virtual int GetSoundFormat(SE_SoundData::SoundFormat& format) const = 0;
-    virtual void ComputeWaveForm(UT_Progress* progress) = 0;
-    virtual void ComputeFormat() = 0;
+    // The waveform from the sound's cache or sampled at 1500 points a second;
+    // false when it cannot be made or the progress was cancelled (the sound
+    // then has none).
+    virtual bool ComputeWaveForm(UT_Progress* progress) = 0;
+    virtual bool ComputeFormat() = 0;
+    // A waveform and a known format to draw.
+    virtual bool IsDisplayable() const = 0;
     // The (min, max) pairs between the two times in the sound, and the pairs
     // per second; false when there are none.
     virtual bool GetWaveFormAmplitude(std::pair<WaveIter, WaveIter>& range, float fromSeconds, float toSeconds,
@@ -44,6 +51,18 @@ public:
     virtual SE_SoundBufferIntrf* Create(UT_SharedPtr<SE_SoundData> sound, int frameRate) = 0;
     virtual SE_SoundBufferIntrf* Clone(SE_SoundBufferIntrf* buffer) = 0;
 
+    // Every live buffer enters the registry when made and leaves it when
+    // destroyed. GUI thread only.
+    static void Register(SE_SoundBufferIntrf* buffer);
+    static void Unregister(SE_SoundBufferIntrf* buffer);
+    // The first registered buffer of that sound name (exact, case sensitive).
+    static SE_SoundBufferIntrf* GetSoundBuffer(const UT_String& name);
+    // The distinct sound names, ascending.
+    static void GetSoundNameList(std::vector<UT_String>& names);
+    // Every registered buffer's waveform, in registration order.
+    static void ComputeAllWaveForm(UT_Progress* progress);
+
     // The installed factory; a plain memory one unless replaced.
     static SE_SoundBufferFactoryAbstract* m_impl;
+    static std::list<SE_SoundBufferIntrf*> sSoundBufferList; // not owned
 };

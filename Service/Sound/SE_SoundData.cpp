@@ -1,64 +1,190 @@
 #include "Service/Sound/SE_SoundData.h"
 
-#include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_SaveLog.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+SE_SoundDataAbstrFactory* SE_SoundDataAbstrFactory::m_impl = nullptr;
 
 namespace {
-bool ReadWhole(const PL_FileSpec& file, std::vector<unsigned char>& out)
+struct FileCloser
+{
+    void operator()(std::FILE* f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File Open(const PL_FileSpec& file, const char* mode)
 {
     const std::string path = file.GetUTF8Path();
-    if (path.empty() || !file.IsFile())
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return File(path.empty() ? nullptr : std::fopen(path.c_str(), mode));
 }
 
-bool WriteWhole(const PL_FileSpec& file, const unsigned char* bytes, std::size_t size)
+// Readable and not empty.
+bool HasContent(const PL_FileSpec& file)
 {
-    const std::string path = file.GetUTF8Path();
-    if (path.empty())
+    if (!file.IsFile())
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    out.close();
-    return bool(out);
+    File f = Open(file, "rb");
+    return f && std::fgetc(f.get()) != EOF;
 }
 
-// What 16-bit samples read back as at full scale.
-constexpr float kFullScale = 32767.0f / 32768.0f;
-
-char ToByte(float v)
+PL_FileSpec WithNew(const PL_FileSpec& file)
 {
-    return static_cast<char>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f));
+    PL_FileSpec out = file;
+    out.AddExtension(UT_String("new"));
+    return out;
+}
+
+// A rename to the target already waits in the save in progress.
+bool RenamePending(const PL_FileSpec& target)
+{
+    SmPtr<DB_SaveLog> log = CDatabaseManager::GetSaveLog();
+    for (const auto& e : log->entries.list)
+        if (e.type == DB_SaveLog::Entries::Entry::RenameFile && e.second == target)
+            return true;
+    return false;
 }
 } // namespace
 
-SE_SoundData::~SE_SoundData() = default;
+// ---- the plain block ----------------------------------------------------
 
-const unsigned char* SE_SoundData::GetSoundDataPtr(unsigned long& size) const
+bool SE_SoundDataBlock::ReadFile(const PL_FileSpec& file)
 {
-    size = static_cast<unsigned long>(m_bytes.size());
-    return m_bytes.empty() ? nullptr : m_bytes.data();
+    m_block.reset();
+    m_readFailed = true;
+    File f = Open(file, "rb");
+    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0)
+        return false;
+    const long length = std::ftell(f.get());
+    if (length <= 0 || std::fseek(f.get(), 0, SEEK_SET) != 0)
+        return false;
+    auto block = std::make_unique<std::vector<char>>();
+    try {
+        block->resize(static_cast<std::size_t>(length));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (std::fread(block->data(), 1, block->size(), f.get()) != block->size())
+        return false;
+    m_block = std::move(block);
+    m_readFailed = false;
+    return true;
 }
 
-int SE_SoundData::GetSoundFormat(SoundFormat& format) const
+bool SE_SoundDataBlock::ImportFile_priv(const char* bytes, unsigned long size)
+{
+    m_block = std::make_unique<std::vector<char>>(bytes, bytes + (bytes ? size : 0));
+    m_readFailed = false;
+    return true;
+}
+
+unsigned long SE_SoundDataBlock::GetDataSize() const
+{
+    return m_block ? static_cast<unsigned long>(m_block->size()) : 0;
+}
+
+void SE_SoundDataBlock::AddData(const char* bytes, unsigned long size)
+{
+    if (!m_block)
+        return;
+    if (bytes)
+        m_block->insert(m_block->end(), bytes, bytes + size);
+    m_readFailed = false;
+}
+
+char* SE_SoundDataBlock::LockData()
+{
+    return m_block && !m_block->empty() ? m_block->data() : nullptr;
+}
+
+// ---- sound data ---------------------------------------------------------
+
+SE_SoundData::SE_SoundData()
+    : m_data(SE_SoundDataAbstrFactory::m_impl ? SE_SoundDataAbstrFactory::m_impl->CreateSoundData()
+                                              : new SE_SoundDataBlock)
+{}
+
+SE_SoundData::~SE_SoundData()
+{
+    if (m_scratchFile.IsValid() && m_scratchFile.IsFile())
+        m_scratchFile.Delete();
+}
+
+PL_FileSpec SE_SoundData::SoundPath(const PL_FileSpec& folder) const
+{
+    if (!IsSafeFileName(m_name) || !folder.IsValid())
+        return PL_FileSpec();
+    PL_FileSpec file = folder;
+    file.Add(m_name);
+    return file;
+}
+
+void SE_SoundData::LoadBytes()
+{
+    if (m_data->HasBlock() || !m_storedInProject || m_data->ReadFailed())
+        return;
+    const PL_FileSpec file = SoundPath(m_folder);
+    if (!file.IsValid() || !m_data->ReadFile(file))
+        qCDebug(cvnDiagnostics).noquote() << "SE_SoundData: cannot read" << QString::fromStdString(file.GetUTF8Path());
+}
+
+const unsigned char* SE_SoundData::GetSoundDataPtr(unsigned long& size)
+{
+    LoadBytes();
+    size = m_data->GetDataSize();
+    return reinterpret_cast<const unsigned char*>(m_data->LockData());
+}
+
+unsigned long SE_SoundData::GetDataSize()
+{
+    LoadBytes();
+    return m_data->GetDataSize();
+}
+
+void SE_SoundData::LockData()
+{
+    m_data->LockData();
+}
+
+void SE_SoundData::UnlockData()
+{
+    m_data->UnlockData();
+}
+
+void SE_SoundData::AddData(const char* bytes, unsigned long size)
+{
+    m_data->AddData(bytes, size);
+}
+
+bool SE_SoundData::IsSameSound(const unsigned char* bytes, unsigned long size)
+{
+    LoadBytes();
+    if (!m_data->HasBlock() || m_data->GetDataSize() != size)
+        return false;
+    const char* mine = m_data->LockData();
+    const bool same = size == 0 || (bytes && std::memcmp(mine, bytes, size) == 0);
+    m_data->UnlockData();
+    return same;
+}
+
+bool SE_SoundData::GetSoundFormat(SoundFormat& format) const
 {
     format = m_format;
-    return format.type;
+    return m_formatKnown;
 }
 
-bool SE_SoundData::IsSameSound(const unsigned char* bytes, unsigned long size) const
+void SE_SoundData::SetSoundFormat(const SoundFormat& format)
 {
-    return size == m_bytes.size() && (size == 0 || std::memcmp(bytes, m_bytes.data(), size) == 0);
+    m_format = format;
+    m_format.valid = true;
+    m_formatKnown = true;
 }
 
 bool SE_SoundData::IsSafeFileName(const UT_String& name)
@@ -69,122 +195,154 @@ bool SE_SoundData::IsSafeFileName(const UT_String& name)
            name.find(u'\0') == UT_String::npos;
 }
 
-bool SE_SoundData::TakeBytes(std::vector<unsigned char> bytes, const UT_String& name)
-{
-    PLA_SoundInfo info;
-    if (!PLA_ReadSound(bytes.data(), bytes.size(), info))
-        return false;
-    m_bytes = std::move(bytes);
-    m_name = name;
-    m_format.type = 1;
-    m_format.sampleRate = static_cast<unsigned long>(info.sampleRate);
-    m_format.channels = info.channels;
-    m_format.duration = static_cast<float>(info.Duration());
-    m_waveDone = false;
-    m_wave.clear();
-    return true;
-}
-
 bool SE_SoundData::OpenFile_priv(const UT_String& name, const PL_FileSpec& folder)
 {
-    if (!IsSafeFileName(name) || !folder.IsValid())
+    if (!IsSafeFileName(name))
         return false;
-    PL_FileSpec file = folder;
-    file.Add(name);
-    std::vector<unsigned char> bytes;
-    if (!ReadWhole(file, bytes) || !TakeBytes(std::move(bytes), name))
-        return false;
-    m_savedIn = folder;
-    return true;
+    m_storedInProject = true;
+    m_name = name;
+    m_folder = folder;
+    return m_data->OpenFile_priv(name, folder);
 }
 
 bool SE_SoundData::ImportFile_priv(const PL_FileSpec& file, const UT_String& name)
 {
-    std::vector<unsigned char> bytes;
-    return ReadWhole(file, bytes) && TakeBytes(std::move(bytes), name);
+    m_storedInProject = false;
+    if (!m_data->ImportFile_priv(file))
+        return false;
+    m_name = name;
+    m_wave.reset();
+    return true;
 }
 
 bool SE_SoundData::ImportFile_priv(const char* bytes, unsigned long size, const UT_String& name)
 {
-    if (!bytes || size == 0)
-        return false;
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    return TakeBytes(std::vector<unsigned char>(b, b + size), name);
+    m_storedInProject = false;
+    const bool imported = m_data->ImportFile_priv(bytes, size);
+    m_name = name;
+    m_wave.reset();
+    return imported;
 }
 
-PL_FileSpec SE_SoundData::WaveFormCacheFile(const PL_FileSpec& folder, const UT_String& name)
+UT_String SE_SoundData::GetExtension() const
 {
-    PL_FileSpec file = folder;
-    file.Add(name + UT_String(".wfm"));
-    return file;
+    const std::size_t dot = m_name.rfind(u'.');
+    return dot == UT_String::npos ? UT_String() : m_name.substr(dot + 1);
+}
+
+UT_String SE_SoundData::GetWffFileName() const
+{
+    const std::size_t dot = m_name.rfind(u'.');
+    return (dot == UT_String::npos ? m_name : m_name.substr(0, dot)) + UT_String(".wff");
+}
+
+const SE_SoundData::WaveForm* SE_SoundData::LoadWFFData()
+{
+    if (m_wave)
+        return m_wave.get();
+    if (!m_storedInProject || m_data->ReadFailed() || !IsSafeFileName(m_name) || !m_folder.IsValid())
+        return nullptr;
+    PL_FileSpec cache = m_folder;
+    cache.Add(GetWffFileName());
+    if (!HasContent(cache))
+        return nullptr;
+    if (File f = Open(cache, "rb"))
+        m_wave = ReadWaveForm(f.get());
+    return m_wave.get();
+}
+
+void SE_SoundData::SetWFFData(std::unique_ptr<WaveForm> wave)
+{
+    m_wave = std::move(wave);
+}
+
+bool SE_SoundData::WriteWaveForm(std::FILE* file, const WaveForm& wave)
+{
+    if (!file || std::fwrite("BINW", 1, 4, file) != 4)
+        return false;
+    std::vector<char> bytes;
+    bytes.reserve(wave.size() * 2);
+    for (const WavePair& p : wave) {
+        bytes.push_back(p.first);
+        bytes.push_back(p.second);
+    }
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+std::unique_ptr<SE_SoundData::WaveForm> SE_SoundData::ReadWaveForm(std::FILE* file)
+{
+    char magic[4];
+    if (!file || std::fread(magic, 1, 4, file) != 4)
+        return nullptr;
+    auto wave = std::make_unique<WaveForm>();
+    if (std::memcmp(magic, "BINW", 4) == 0) {
+        char pair[2];
+        // A lone last byte is no point.
+        while (std::fread(pair, 1, 2, file) == 2)
+            wave->emplace_back(pair[0], pair[1]);
+        return wave;
+    }
+    if (std::memcmp(magic, "TXTW", 4) == 0) {
+        int a = 0, b = 0;
+        while (std::fscanf(file, "%i%i", &a, &b) == 2)
+            wave->emplace_back(static_cast<char>(a & 0xFF), static_cast<char>(b & 0xFF));
+        return wave;
+    }
+    return nullptr;
 }
 
 bool SE_SoundData::DoSave(const PL_FileSpec& folder)
 {
-    if (!IsSafeFileName(m_name) || !folder.IsValid() || m_bytes.empty())
+    const PL_FileSpec sound = SoundPath(folder);
+    if (!sound.IsValid())
         return false;
-    PL_FileSpec file = folder;
-    file.Add(m_name);
-    if (!file.IsFile() && !WriteWhole(file, m_bytes.data(), m_bytes.size()))
-        return false;
-    const PL_FileSpec cache = WaveFormCacheFile(folder, m_name);
-    if (!cache.IsFile()) {
-        const auto& wave = GetWaveForm();
-        WriteWhole(cache, reinterpret_cast<const unsigned char*>(wave.data()), wave.size() * sizeof(WavePair));
-    }
-    m_savedIn = folder;
-    return true;
-}
+    PL_FileSpec cache = folder;
+    cache.Add(GetWffFileName());
+    LoadBytes();
+    m_folder = folder;
+    m_storedInProject = true;
 
-void SE_SoundData::RemoveFile(const PL_FileSpec& folder)
-{
-    if (!m_savedIn.IsValid() || !IsSafeFileName(m_name))
-        return;
-    PL_FileSpec file = folder;
-    file.Add(m_name);
-    CDatabaseManager::AddDeleteFileEntry(file);
-    CDatabaseManager::AddDeleteFileEntry(WaveFormCacheFile(folder, m_name));
-}
-
-const std::vector<SE_SoundData::WavePair>& SE_SoundData::GetWaveForm(bool* clipped) const
-{
-    if (!m_waveDone) {
-        m_waveDone = true;
-        m_wave.clear();
-        m_clipped = false;
-        PLA_SoundInfo info;
-        std::vector<float> samples;
-        if (PLA_ReadSound(m_bytes.data(), m_bytes.size(), info, &samples) && info.channels > 0) {
-            const std::size_t frames = samples.size() / static_cast<std::size_t>(info.channels);
-            const double perPair = double(info.sampleRate) / kWavePairsPerSecond;
-            const std::size_t pairs = static_cast<std::size_t>(std::ceil(double(frames) / perPair));
-            m_wave.reserve(pairs);
-            for (std::size_t p = 0; p < pairs; ++p) {
-                const std::size_t from = static_cast<std::size_t>(p * perPair);
-                const std::size_t to = std::min(frames, std::max(from + 1, static_cast<std::size_t>((p + 1) * perPair)));
-                float lo = 1.0f, hi = -1.0f;
-                for (std::size_t f = from; f < to; ++f) {
-                    float sum = 0.0f;
-                    for (int c = 0; c < info.channels; ++c) {
-                        const float s = samples[f * info.channels + c];
-                        sum += s;
-                        if (std::fabs(s) >= kFullScale)
-                            m_clipped = true;
-                    }
-                    const float v = sum / static_cast<float>(info.channels);
-                    lo = std::min(lo, v);
-                    hi = std::max(hi, v);
-                }
-                m_wave.emplace_back(ToByte(lo), ToByte(hi));
+    if (!sound.IsFile() && m_data->HasBlock() && !RenamePending(sound)) {
+        const PL_FileSpec temporary = WithNew(sound);
+        if (File f = Open(temporary, "wb")) {
+            const char* bytes = m_data->LockData();
+            const std::size_t size = m_data->GetDataSize();
+            const bool written = std::fwrite(bytes, 1, size, f.get()) == size;
+            m_data->UnlockData();
+            if (std::fclose(f.release()) == 0 && written) {
+                CDatabaseManager::AddRenameEntry(temporary, sound);
+                qCDebug(cvnDiagnostics) << "SE_SoundData::DoSave: " << QString::fromStdString(sound.GetUTF8Path());
             }
         }
     }
-    if (clipped)
-        *clipped = m_clipped;
-    return m_wave;
+    if (m_wave && !cache.IsFile() && !RenamePending(cache)) {
+        const PL_FileSpec temporary = WithNew(cache);
+        if (File f = Open(temporary, "wb")) {
+            const bool written = WriteWaveForm(f.get(), *m_wave);
+            if (std::fclose(f.release()) == 0 && written)
+                CDatabaseManager::AddRenameEntry(temporary, cache);
+        }
+    }
+    return true;
+}
+
+bool SE_SoundData::RemoveFile(const PL_FileSpec& folder)
+{
+    if (!m_storedInProject)
+        return true;
+    const PL_FileSpec sound = SoundPath(folder);
+    if (!sound.IsValid() || !HasContent(sound))
+        return false;
+    CDatabaseManager::AddDeleteFileEntry(sound);
+    PL_FileSpec cache = folder;
+    cache.Add(GetWffFileName());
+    if (cache.IsFile())
+        CDatabaseManager::AddDeleteFileEntry(cache);
+    return true;
 }
 
 void SE_SoundData::SetTemplateImageBuffer(const DD_DragObject::TemplateImageBufferStruct* image)
 {
-    m_image.reset(image ? new DD_DragObject::TemplateImageBufferStruct(*image) : nullptr);
+    if (image && image->IsComplete())
+        m_image = std::make_unique<DD_DragObject::TemplateImageBufferStruct>(*image);
 }

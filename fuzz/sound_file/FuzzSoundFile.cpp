@@ -1,13 +1,15 @@
 // Sound files as a project's Sound folder or an import hands them over:
-// libsndfile's reading of every format it opens, then the waveform drawn
-// from the samples. What reads must agree with what the header promised.
+// libsndfile's reading of every format it opens, then the waveform a clip
+// samples from them at 1500 points a second. What reads must agree with what the header promised.
 
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/Sound/SE_SoundData.h"
 
 #include "fuzz/FuzzSupport.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,14 +27,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (samples.size() % std::size_t(again.channels) != 0
         || samples.size() / std::size_t(again.channels) > std::uint64_t(again.frames))
         CvnFuzz::Fail("more samples were read than the header holds");
-    SE_SoundData sound;
-    if (!sound.ImportFile_priv(reinterpret_cast<const char*>(data), static_cast<unsigned long>(size),
-                               UT_String("fuzz.wav")))
+    UT_SharedPtr<SE_SoundData> sound(new SE_SoundData);
+    if (!sound->ImportFile_priv(reinterpret_cast<const char*>(data), static_cast<unsigned long>(size),
+                                UT_String("fuzz.wav")))
         CvnFuzz::Fail("a readable sound was refused on import");
-    bool clipped = false;
-    for (const auto& pair : sound.GetWaveForm(&clipped))
-        if (pair.first > pair.second && !(pair.first == 127 && pair.second == -127))
-            CvnFuzz::Fail("a waveform stretch has its minimum above its maximum");
+    std::unique_ptr<SE_SoundBufferIntrf> buffer(SE_SoundBufferFactoryAbstract::m_impl->Create(sound, 24));
+    if (!buffer)
+        CvnFuzz::Fail("a readable sound gave no clip");
+    buffer->ComputeWaveForm(nullptr);
+    SE_SoundData::SoundFormat format;
+    sound->GetSoundFormat(format);
+    const SE_SoundData::WaveForm* wave = sound->GetWaveForm();
+    if (!wave)
+        CvnFuzz::Fail("a readable sound gave no waveform");
+    const auto expected = static_cast<std::size_t>(float(format.frameCount) * (1500.0f / float(format.sampleRate)));
+    if (wave->size() != expected)
+        CvnFuzz::Fail("the waveform does not hold 1500 points a second");
     return 0;
 }
 

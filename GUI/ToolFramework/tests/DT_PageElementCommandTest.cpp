@@ -1,5 +1,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
+#include "GUI/ToolFramework/DT_SelectionManipulator.h"
+#include "GUI/ToolFramework/DT_ToolContext.h"
 #include "Service/Commands/DC_DrawingToolsInterface.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
@@ -185,6 +187,43 @@ TEST_F(PageCommandTest, pens_go_to_the_elements_found_in_order_and_undo_gives_ba
     EXPECT_EQ(b->GetPenStyle().GetWidth(), widthA) << "fewer pens than elements leave the rest alone";
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(a->GetPenStyle().GetWidth(), widthA);
+}
+
+TEST_F(PageCommandTest, selected_elements_are_transformed_or_copied_as_one_transform_panel_step)
+{
+    DT_ToolContext& context = *Manager().GetCurrentContext();
+    ASSERT_EQ(context.GetUndoRedoManager(), &Undo());
+    DT_DrawingSelection selection;
+    ASSERT_TRUE(selection.AddToSelection(a));
+    ASSERT_TRUE(selection.AddToSelection(b));
+    const GR_Matrix2x3 m = GR_Matrix2x3::CreateTranslate(GR_Vector2d(10, 0));
+    const double before = a->GetTransform().tx;
+    DT_SelectionManipulator manipulator;
+    DT_DrawingSelection::PageElementContainer result;
+
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eSelectAllPageElements] = false;
+    manipulator.TransformPageElements(context, selection, result, m, false, false);
+    EXPECT_EQ(Undo().GetUndoCount(), 0u) << "with entry 72 off nothing is recorded";
+    EXPECT_DOUBLE_EQ(a->GetTransform().tx, before);
+    UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eSelectAllPageElements);
+
+    manipulator.TransformPageElements(context, selection, result, m, false, false);
+    ASSERT_EQ(Undo().GetUndoCount(), 1u);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Transform Panel"));
+    EXPECT_DOUBLE_EQ(a->GetTransform().tx, before + 10);
+    EXPECT_EQ(result.size(), 2u);
+    EXPECT_TRUE(result.contains(a));
+
+    manipulator.TransformPageElements(context, selection, result, m, true, false);
+    ASSERT_EQ(Undo().GetUndoCount(), 2u);
+    EXPECT_EQ(page->GetPageElements().size(), 4u) << "copies inserted";
+    EXPECT_FALSE(result.contains(a));
+    EXPECT_DOUBLE_EQ(result.InZOrder().begin()->second->GetTransform().tx, before + 20);
+    EXPECT_DOUBLE_EQ(a->GetTransform().tx, before + 10) << "the originals stay";
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(page->GetPageElements().size(), 2u);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_DOUBLE_EQ(a->GetTransform().tx, before);
 }
 
 } // namespace page_element_command_tests

@@ -15,8 +15,8 @@ struct Helper : DS_GridItemTypeHelperAbstract
     ~Helper() override { ++g_deleted; }
     void PaintLevel(QPainter*, const QRect&, const AS_DopeSheetLevelObj*, int) override {}
     QWidget* CreateEditor(QWidget*, const AS_DopeSheetLevelObj*, int) override { return nullptr; }
-    void ShowContextMenu(AS_DopeSheetLevelObj*, int, std::vector<QAction*>&) override {}
-    void ShowTopContextMenu(AS_DopeSheetLevelObj*) override {}
+    QMenu* ShowContextMenu(AS_DopeSheetLevelObj*, int, std::vector<QAction*>&) override { return nullptr; }
+    QMenu* ShowTopContextMenu(AS_DopeSheetLevelObj*) override { return nullptr; }
 };
 struct VectorHelper : Helper
 {

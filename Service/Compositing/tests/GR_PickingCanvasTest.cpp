@@ -232,3 +232,56 @@ TEST(GR_PickingCanvas, finds_the_stroke_drawn_under_the_point_on_a_picking_canva
     EXPECT_EQ(picking.PickAt(20, 17, 3), found) << "within three pixels";
     picking.EndPicking();
 }
+
+TEST(GR_PickingCanvas, an_unseen_line_the_pass_draws_is_found_under_the_point)
+{
+    struct Case
+    {
+        const char* name;
+        GR_LineStyle style;
+    };
+    const Case cases[] = {
+        {"a type-2 line of colour 3", GR_LineStyle(GR_LineStyle::eColored, CM_ColorId_t(3), 1.0f, true)},
+        {"a type-4 line thinner than half a unit", GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(1), 0.4f, true)},
+    };
+    for (Case const& k : cases) {
+        GR_VectorDrawingObj drawing;
+        GR_Layer* layer = drawing_test::InsertFirstLayer(drawing);
+        GR_StrokeData line;
+        line.Append(GR_Segment2d(GR_Point2d(-0.5, 0.0), GR_Point2d(0.5, 0.0)));
+        line.SetLineStyle(k.style);
+        ASSERT_TRUE(layer->Insert(line));
+        GR_VectorStroke* stroke = layer->GetStrokes().Front();
+        ASSERT_EQ(stroke->GetLineStyle().GetLineType(), GR_LineStyle::eColored) << k.name;
+
+        struct OneStroke : GR_Renderer::LayerInfoFunctor
+        {
+            GR_Renderer::LayerInfos layers;
+            void populate(GR_Renderer::LayerInfos& out) const override { out = layers; }
+        } functor;
+        auto* entry = new GR_Renderer::LayerInfo;
+        entry->layer = layer;
+        GR_Renderer::StrokeGroup group;
+        group.strokes = {stroke};
+        group.reference = 4;
+        entry->strokeGroups = {group};
+        functor.layers.push_back(SmPtr<GR_Renderer::LayerInfo>(entry));
+
+        VS_PickingCanvas canvas(40, 40, false);
+        CGraphicOps ops;
+        ops.RendPart()->SetVisualCanvas(&canvas);
+        GR_Renderer renderer;
+        SmPtr<VS_Shader> object(renderer.buildCanvasObj(ops, functor.layers, 2.0));
+        GR_PickingCanvas picking;
+        ASSERT_TRUE(picking.BeginDrawForPicking(&canvas, ops));
+        ops.SetPickMode(2);
+        renderer.drawCanvasObj(ops, object, functor);
+        ops.SetPickMode(0);
+        picking.EndDraw();
+        auto const* found = dynamic_cast<GR_StyledStrokeData const*>(picking.PickAt(20, 20, 0));
+        ASSERT_NE(found, nullptr) << k.name << ": never nothing at a drawn pixel";
+        EXPECT_EQ(found->m_stroke, stroke) << k.name;
+        picking.EndPicking();
+        ops.RendPart()->SetVisualCanvas(nullptr);
+    }
+}

@@ -5,6 +5,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_File.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Sound/SE_SoundBuffer.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
 
@@ -78,8 +79,11 @@ TEST(AS_SoundFileManager, identical_bytes_reuse_a_sound_unless_a_new_one_is_forc
     EXPECT_EQ(c->GetName(), UT_String("a-1.wav"));
     EXPECT_EQ(m.Find(UT_String("a-1.wav")), c);
     EXPECT_EQ(m.GetSounds().size(), 2u);
+    // Bytes are taken as they come; only a clip finds out they are no sound.
     const unsigned char junk[] = {1, 2, 3};
-    EXPECT_EQ(m.CreateWithPtr(UT_String("x.wav"), junk, 3, false), nullptr);
+    auto x = m.CreateWithPtr(UT_String("x.wav"), junk, 3, false);
+    ASSERT_TRUE(x);
+    EXPECT_EQ(SE_SoundBufferFactoryAbstract::m_impl->Create(x, 24), nullptr);
 }
 
 TEST(AS_SoundFileManager, an_empty_project_without_the_folder_flag_makes_no_sound_folder)
@@ -100,13 +104,16 @@ TEST(AS_SoundFileManager, an_unused_sound_loses_its_files_only_when_the_save_suc
     m.SetRootDirectory(PL_FileSpec(UT_String(temp.path())));
     {
         auto used = Make(m, "v.wav", 0.3f);
+        std::unique_ptr<SE_SoundBufferIntrf> clip(SE_SoundBufferFactoryAbstract::m_impl->Create(used, 24));
+        ASSERT_TRUE(clip);
+        clip->ComputeWaveForm(nullptr);
         const auto image = Preview(7);
         used->SetTemplateImageBuffer(&image);
         auto log = CDatabaseManager::GetSaveLog();
         m.SaveAllSoundFiles(false);
     }
     EXPECT_TRUE(QFile::exists(temp.file("Sound/v.wav")));
-    EXPECT_TRUE(QFile::exists(temp.file("Sound/v.wav.wfm")));
+    EXPECT_TRUE(QFile::exists(temp.file("Sound/v.wff")));
     EXPECT_TRUE(QFile::exists(temp.file("Sound/v.img")));
     m.AfterStoreCompleted();
     ASSERT_EQ(m.GetSounds().size(), 0u);
@@ -130,7 +137,7 @@ TEST(AS_SoundFileManager, an_unused_sound_loses_its_files_only_when_the_save_suc
         EXPECT_TRUE(QFile::exists(temp.file("Sound/v.wav")));
     }
     EXPECT_FALSE(QFile::exists(temp.file("Sound/v.wav")));
-    EXPECT_FALSE(QFile::exists(temp.file("Sound/v.wav.wfm")));
+    EXPECT_FALSE(QFile::exists(temp.file("Sound/v.wff")));
     EXPECT_FALSE(QFile::exists(temp.file("Sound/v.img")));
     EXPECT_TRUE(m.GetSounds().empty());
 }

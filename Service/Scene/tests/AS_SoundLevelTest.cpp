@@ -336,9 +336,11 @@ TEST_F(SoundLevelTest, dropped_bytes_insert_or_place_and_lip_sync_uses_the_insta
     EXPECT_TRUE(level->DropSound(wav.data(), unsigned(wav.size()), UT_String("c.wav"), 10, DD_DropMode(), placed));
     EXPECT_EQ(placed, 13u);
     EXPECT_EQ(Spans(), (Spans_t{{0, 10}, {10, 23}, {23, 37}}));
+    // Bytes that are no sound give no clip: the insert stops and reports nothing placed.
     EXPECT_FALSE(level->DropSound(reinterpret_cast<const unsigned char*>("junk"), 4, UT_String("d.wav"), 50,
                                   DD_DropMode(), placed));
-    EXPECT_EQ(placed, 0u);
+    EXPECT_EQ(placed, 13u);
+    EXPECT_EQ(Spans(), (Spans_t{{0, 10}, {10, 23}, {23, 37}}));
 
     NoProgress progress;
     EXPECT_EQ(level->ComputeLipSync(12, &progress), 0);

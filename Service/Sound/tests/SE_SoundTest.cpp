@@ -5,11 +5,20 @@
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_SaveLog.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -372,21 +381,30 @@ TEST(SE_SoundBuffer, properties_are_normalised_when_given)
     EXPECT_EQ(b->GetProperties().m_loopCount, 1u);
 }
 
-TEST(SE_SoundData, imported_bytes_give_the_format_and_compare_by_content)
+TEST(SE_SoundData, imported_bytes_are_measured_by_a_buffer_and_compare_by_content)
 {
     const auto wav = TestWav();
     auto s = Sound("voice.wav", wav);
     SE_SoundData::SoundFormat f;
-    EXPECT_EQ(s->GetSoundFormat(f), 1);
+    EXPECT_FALSE(s->GetSoundFormat(f)) << "importing measures nothing";
+    std::unique_ptr<SE_SoundBufferIntrf> b(SE_SoundBufferFactoryAbstract::m_impl->Create(s, 24));
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(s->GetSoundFormat(f));
+    EXPECT_TRUE(f.valid);
     EXPECT_EQ(f.sampleRate, 8000u);
+    EXPECT_EQ(f.bitsPerSample, 16);
+    EXPECT_EQ(f.channels, 1);
+    EXPECT_EQ(f.frameCount, 8000u);
     EXPECT_FLOAT_EQ(f.duration, 1.0f);
     EXPECT_TRUE(s->IsSameSound(wav.data(), wav.size()));
     auto other = TestWav(8000, 0.5f);
     EXPECT_FALSE(s->IsSameSound(other.data(), other.size()));
+    EXPECT_FALSE(s->IsSameSound(wav.data(), wav.size() - 1)) << "equal bytes of another length";
 
-    SE_SoundData junk;
-    EXPECT_FALSE(junk.ImportFile_priv("not a sound", 11, UT_String("x.wav")));
-    EXPECT_EQ(junk.GetSoundFormat(f), 0);
+    UT_SharedPtr<SE_SoundData> junk(new SE_SoundData);
+    EXPECT_TRUE(junk->ImportFile_priv("not a sound", 11, UT_String("x.wav")));
+    EXPECT_EQ(SE_SoundBufferFactoryAbstract::m_impl->Create(junk, 24), nullptr);
+    EXPECT_FALSE(junk->GetSoundFormat(f));
 }
 
 TEST(SE_SoundData, names_that_leave_their_folder_are_refused)
@@ -395,20 +413,271 @@ TEST(SE_SoundData, names_that_leave_their_folder_are_refused)
         EXPECT_FALSE(SE_SoundData::IsSafeFileName(UT_String(bad))) << bad;
         SE_SoundData s;
         EXPECT_FALSE(s.OpenFile_priv(UT_String(bad), PL_FileSpec("/tmp"))) << bad;
+        s.SetName(UT_String(bad));
+        EXPECT_FALSE(s.DoSave(PL_FileSpec("/tmp"))) << bad;
     }
     EXPECT_TRUE(SE_SoundData::IsSafeFileName(UT_String("voice..wav")));
 }
 
-TEST(SE_SoundData, the_waveform_holds_1500_pairs_a_second_and_reports_full_scale)
+TEST(SE_SoundData, the_cache_is_named_after_the_sound_without_its_extension)
 {
-    auto s = Sound("w.wav", TestWav());
+    const struct
+    {
+        const char* name;
+        const char* cache;
+        const char* extension;
+    } cases[] = {
+        {"a.b.wav", "a.b.wff", "wav"},
+        {"noext", "noext.wff", ""},
+        {"voice.aiff", "voice.wff", "aiff"},
+    };
+    for (const auto& c : cases) {
+        SE_SoundData s;
+        s.SetName(UT_String(c.name));
+        EXPECT_EQ(s.GetWffFileName(), UT_String(c.cache)) << c.name;
+        EXPECT_EQ(s.GetExtension(), UT_String(c.extension)) << c.name;
+    }
+}
+
+namespace {
+struct Closer
+{
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using TmpFile = std::unique_ptr<std::FILE, Closer>;
+
+Bytes ReadBack(std::FILE* f)
+{
+    std::rewind(f);
+    Bytes b;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        b.push_back(std::uint8_t(c));
+    return b;
+}
+
+std::unique_ptr<SE_SoundData::WaveForm> ReadCache(const std::string& bytes)
+{
+    TmpFile f(std::tmpfile());
+    std::fwrite(bytes.data(), 1, bytes.size(), f.get());
+    std::rewind(f.get());
+    return SE_SoundData::ReadWaveForm(f.get());
+}
+} // namespace
+
+TEST(SE_SoundData, the_waveform_cache_is_the_magic_then_two_bytes_a_point)
+{
+    for (std::size_t n : {0u, 1u, 3u}) {
+        SE_SoundData::WaveForm wave;
+        for (std::size_t i = 0; i < n; ++i)
+            wave.emplace_back(char(-3 - int(i)), char(100 + int(i)));
+        TmpFile f(std::tmpfile());
+        ASSERT_TRUE(SE_SoundData::WriteWaveForm(f.get(), wave));
+        Bytes expected = {'B', 'I', 'N', 'W'};
+        for (const auto& p : wave) {
+            expected.push_back(std::uint8_t(p.first));
+            expected.push_back(std::uint8_t(p.second));
+        }
+        const Bytes written = ReadBack(f.get());
+        EXPECT_EQ(written, expected) << n << " points";
+        EXPECT_EQ(written.size(), 4 + 2 * n);
+        std::rewind(f.get());
+        auto back = SE_SoundData::ReadWaveForm(f.get());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, wave);
+    }
+}
+
+TEST(SE_SoundData, the_cache_reader_takes_binary_and_text_pairs_and_nothing_else)
+{
+    using W = SE_SoundData::WaveForm;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool read;
+        W wave;
+    } cases[] = {
+        {"text pairs in C notation", "TXTW -3 5 0x10 7", true, {{-3, 5}, {16, 7}}},
+        {"text values keep their low byte", "TXTW 300 -200 011 1 2", true, {{44, 56}, {9, 1}}},
+        {"odd trailing byte ignored", std::string("BINW\x01\xFF\x05", 7), true, {{1, -1}}},
+        {"magic alone", "BINW", true, {}},
+        {"bad magic", std::string("BINX\x01\x02", 6), false, {}},
+        {"short magic", "BIN", false, {}},
+    };
+    for (const auto& c : cases) {
+        auto wave = ReadCache(c.bytes);
+        EXPECT_EQ(bool(wave), c.read) << c.name;
+        if (wave)
+            EXPECT_EQ(*wave, c.wave) << c.name;
+    }
+}
+
+namespace {
+std::string Slurp(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+void Spit(const QString& path, const std::string& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+} // namespace
+
+TEST(SE_SoundData, saving_writes_new_files_and_journals_their_renames_once)
+{
+    CvnTestTemp temp;
+    const PL_FileSpec folder(UT_String(temp.path()));
+    const auto wav = TestWav(8000, 10.0f);
+    auto s = Sound("voice.aiff", wav);
+    std::unique_ptr<SE_SoundBufferIntrf> b(SE_SoundBufferFactoryAbstract::m_impl->Create(s, 24));
+    ASSERT_TRUE(b);
+    b->ComputeWaveForm(nullptr);
+    ASSERT_TRUE(s->GetWaveForm());
+    EXPECT_EQ(s->GetWaveForm()->size(), 15000u) << "1500 points a second of a 10 s sound";
+    {
+        SmPtr<DB_SaveLog> log = CDatabaseManager::GetSaveLog();
+        EXPECT_TRUE(s->DoSave(folder));
+        EXPECT_TRUE(s->DoSave(folder));
+        EXPECT_FALSE(QFile::exists(temp.file("voice.aiff"))) << "nothing lands before the journal runs";
+        EXPECT_EQ(Slurp(temp.file("voice.aiff.new")), std::string(wav.begin(), wav.end()));
+        EXPECT_EQ(Slurp(temp.file("voice.wff.new")).size(), 30004u);
+        std::vector<std::pair<QString, QString>> renames;
+        for (const auto& e : log->entries.list)
+            if (e.type == DB_SaveLog::Entries::Entry::RenameFile)
+                renames.emplace_back(QFileInfo(QString::fromStdString(e.first.GetUTF8Path())).fileName(),
+                                     QFileInfo(QString::fromStdString(e.second.GetUTF8Path())).fileName());
+        const std::vector<std::pair<QString, QString>> expected = {{"voice.aiff.new", "voice.aiff"},
+                                                                   {"voice.wff.new", "voice.wff"}};
+        EXPECT_EQ(renames, expected);
+    }
+    EXPECT_EQ(Slurp(temp.file("voice.aiff")), std::string(wav.begin(), wav.end()));
+    EXPECT_FALSE(QFile::exists(temp.file("voice.aiff.new")));
+    EXPECT_TRUE(s->IsStoredInProject());
+
+    const QDateTime before = QFileInfo(temp.file("voice.aiff")).lastModified();
+    SmPtr<DB_SaveLog> again = CDatabaseManager::GetSaveLog();
+    EXPECT_TRUE(s->DoSave(folder));
+    EXPECT_TRUE(again->IsEmpty()) << "the second save writes nothing";
+    EXPECT_FALSE(QFile::exists(temp.file("voice.aiff.new")));
+    EXPECT_EQ(QFileInfo(temp.file("voice.aiff")).lastModified(), before);
+}
+
+TEST(SE_SoundData, an_opened_sound_reads_its_bytes_and_cache_once)
+{
+    CvnTestTemp temp;
+    const PL_FileSpec folder(UT_String(temp.path()));
+    const auto wav = TestWav();
+    Spit(temp.file("voice.wav"), std::string(wav.begin(), wav.end()));
+    Spit(temp.file("voice.wff"), "TXTW 1 2 3 4");
+    UT_SharedPtr<SE_SoundData> s(new SE_SoundData);
+    ASSERT_TRUE(s->OpenFile_priv(UT_String("voice.wav"), folder));
+    EXPECT_TRUE(s->IsSameSound(wav.data(), wav.size()));
+    ASSERT_TRUE(s->LoadWFFData());
+    EXPECT_EQ(*s->LoadWFFData(), (SE_SoundData::WaveForm{{1, 2}, {3, 4}}));
+
+    // A cache of another magic is drawn again from the sound.
+    Spit(temp.file("voice.wff"), "JUNK");
+    UT_SharedPtr<SE_SoundData> fresh(new SE_SoundData);
+    ASSERT_TRUE(fresh->OpenFile_priv(UT_String("voice.wav"), folder));
+    EXPECT_FALSE(fresh->LoadWFFData());
+    std::unique_ptr<SE_SoundBufferIntrf> b(SE_SoundBufferFactoryAbstract::m_impl->Create(fresh, 24));
+    ASSERT_TRUE(b);
+    b->ComputeWaveForm(nullptr);
+    ASSERT_TRUE(fresh->GetWaveForm());
+    EXPECT_EQ(fresh->GetWaveForm()->size(), 1500u);
+
+    UT_SharedPtr<SE_SoundData> missing(new SE_SoundData);
+    ASSERT_TRUE(missing->OpenFile_priv(UT_String("later.wav"), folder));
+    EXPECT_EQ(missing->GetDataSize(), 0u);
+    Spit(temp.file("later.wav"), std::string(wav.begin(), wav.end()));
+    Spit(temp.file("later.wff"), "TXTW 1 2");
+    EXPECT_EQ(missing->GetDataSize(), 0u) << "a failed read is not tried again";
+    EXPECT_FALSE(missing->LoadWFFData());
+    missing->AddData("ab", 2);
+    EXPECT_EQ(missing->GetDataSize(), 0u) << "no block to add to";
+
+    Spit(temp.file("empty.wav"), "");
+    UT_SharedPtr<SE_SoundData> empty(new SE_SoundData);
+    ASSERT_TRUE(empty->OpenFile_priv(UT_String("empty.wav"), folder));
+    EXPECT_EQ(empty->GetDataSize(), 0u);
+}
+
+TEST(SE_SoundData, added_bytes_grow_an_existing_block)
+{
+    SE_SoundData s;
+    s.ImportFile_priv("abc", 3, UT_String("x.wav"));
+    s.AddData("de", 2);
+    EXPECT_TRUE(s.IsSameSound(reinterpret_cast<const unsigned char*>("abcde"), 5));
+}
+
+TEST(SE_SoundData, removing_journals_the_deletions_and_deletes_nothing_before_they_run)
+{
+    CvnTestTemp temp;
+    const PL_FileSpec folder(UT_String(temp.path()));
+    Spit(temp.file("voice.wav"), "RIFF");
+    Spit(temp.file("voice.wff"), "BINW");
+    SE_SoundData imported;
+    EXPECT_TRUE(imported.RemoveFile(folder)) << "a sound never stored has nothing to remove";
+    SE_SoundData gone;
+    ASSERT_TRUE(gone.OpenFile_priv(UT_String("other.wav"), folder));
+    EXPECT_FALSE(gone.RemoveFile(folder));
+    SE_SoundData s;
+    ASSERT_TRUE(s.OpenFile_priv(UT_String("voice.wav"), folder));
+    {
+        SmPtr<DB_SaveLog> log = CDatabaseManager::GetSaveLog();
+        EXPECT_TRUE(s.RemoveFile(folder));
+        EXPECT_EQ(log->entries.list.size(), 2u);
+        EXPECT_TRUE(QFile::exists(temp.file("voice.wav")));
+        EXPECT_TRUE(QFile::exists(temp.file("voice.wff")));
+    }
+    EXPECT_FALSE(QFile::exists(temp.file("voice.wav")));
+    EXPECT_FALSE(QFile::exists(temp.file("voice.wff")));
+}
+
+TEST(SE_SoundData, only_a_complete_preview_image_is_taken)
+{
+    SE_SoundData s;
+    const unsigned char px[6] = {1, 2, 3, 4, 5, 6};
+    const DD_DragObject::TemplateImageBufferStruct image(1, 2, 24, 6, px);
+    s.SetTemplateImageBuffer(&image);
+    ASSERT_TRUE(s.GetTemplateImageBuffer());
+    const DD_DragObject::TemplateImageBufferStruct flat(0, 2, 24, 6, px);
+    s.SetTemplateImageBuffer(&flat);
+    s.SetTemplateImageBuffer(nullptr);
+    ASSERT_TRUE(s.GetTemplateImageBuffer());
+    EXPECT_EQ(*s.GetTemplateImageBuffer(), image);
+}
+
+TEST(SE_SoundBuffer, the_waveform_is_the_high_bytes_of_each_channel_at_1500_hz)
+{
+    // Half a second of silence, then left at full scale and right at -0.5.
+    std::vector<float> samples;
+    for (int i = 0; i < 8000; ++i) {
+        samples.push_back(i < 4000 ? 0.0f : 1.0f);
+        samples.push_back(i < 4000 ? 0.0f : -0.5f);
+    }
+    auto s = Sound("w.wav", PLA_EncodeWav(8000, 2, samples));
+    std::unique_ptr<SE_SoundBufferIntrf> b(SE_SoundBufferFactoryAbstract::m_impl->Create(s, 24));
+    ASSERT_TRUE(b);
+    b->ComputeWaveForm(nullptr);
+    const auto* wave = s->GetWaveForm();
+    ASSERT_TRUE(wave);
+    EXPECT_EQ(wave->size(), 1500u);
+    EXPECT_EQ(wave->front(), SE_SoundData::WavePair(0, 0));
+    EXPECT_EQ(wave->back(), SE_SoundData::WavePair(127, -64));
+    std::pair<SE_SoundBufferIntrf::WaveIter, SE_SoundBufferIntrf::WaveIter> range;
+    float perSecond = 0;
     bool clipped = false;
-    const auto& wave = s->GetWaveForm(&clipped);
-    EXPECT_EQ(wave.size(), 1500u);
+    ASSERT_TRUE(b->GetWaveFormAmplitude(range, 0.0f, 0.4f, perSecond, clipped));
+    EXPECT_FALSE(clipped);
+    ASSERT_TRUE(b->GetWaveFormAmplitude(range, 0.6f, 0.7f, perSecond, clipped));
     EXPECT_TRUE(clipped);
-    EXPECT_EQ(wave.front(), SE_SoundData::WavePair(0, 0));
-    EXPECT_EQ(wave.back().first, -127);
-    EXPECT_EQ(wave.back().second, 127);
 }
 
 TEST(SE_SoundBufferFactory, a_whole_sound_buffer_and_its_waveform_stretch)
@@ -435,4 +704,95 @@ TEST(SE_SoundBufferFactory, a_whole_sound_buffer_and_its_waveform_stretch)
     EXPECT_EQ(copy->GetSoundData(), b->GetSoundData());
     EXPECT_EQ(SE_SoundBufferFactoryAbstract::m_impl->Create(UT_SharedPtr<SE_SoundData>(new SE_SoundData()), 24),
               nullptr);
+}
+
+namespace {
+class CountingProgress final : public UT_Progress
+{
+public:
+    void SetRange(unsigned lower, unsigned upper, unsigned step) override
+    {
+        m_lower = lower;
+        m_upper = upper;
+        m_step = step;
+    }
+    unsigned GetLower() const override { return m_lower; }
+    unsigned GetUpper() const override { return m_upper; }
+    unsigned GetStep() const override { return m_step; }
+    void NextStep() override { ++steps; }
+    bool Cancelled() const override { return cancelAfter >= 0 && steps > cancelAfter; }
+    void SetPos(unsigned position) override { m_pos = position; }
+    unsigned GetPos() const override { return m_pos; }
+    void PeekAndPump() override {}
+    void SetMsg(const UT_String& message) override { msg = message; }
+    void setCaption(const UT_String&) override {}
+    void Show() override {}
+    void Hide() override {}
+
+    int steps = 0;
+    int cancelAfter = -1;
+    UT_String msg;
+
+private:
+    unsigned m_lower = 0, m_upper = 0, m_step = 0, m_pos = 99;
+};
+} // namespace
+
+TEST(SE_SoundBufferFactory, the_registry_finds_lists_and_samples_every_live_buffer)
+{
+    auto b = Sound("b", TestWav());
+    auto a = Sound("a", TestWav(8000, 0.5f));
+    std::unique_ptr<SE_SoundBufferIntrf> first(SE_SoundBufferFactoryAbstract::m_impl->Create(b, 24));
+    std::unique_ptr<SE_SoundBufferIntrf> second(SE_SoundBufferFactoryAbstract::m_impl->Create(a, 24));
+    std::unique_ptr<SE_SoundBufferIntrf> third(SE_SoundBufferFactoryAbstract::m_impl->Clone(second.get()));
+    std::vector<UT_String> names{UT_String("stale")};
+    SE_SoundBufferFactoryAbstract::GetSoundNameList(names);
+    EXPECT_EQ(names, (std::vector<UT_String>{UT_String("a"), UT_String("b")}));
+    EXPECT_EQ(SE_SoundBufferFactoryAbstract::GetSoundBuffer(UT_String("a")), second.get());
+    EXPECT_EQ(SE_SoundBufferFactoryAbstract::GetSoundBuffer(UT_String("A")), nullptr);
+
+    EXPECT_FALSE(first->IsDisplayable());
+    SE_SoundBufferFactoryAbstract::ComputeAllWaveForm(nullptr);
+    EXPECT_TRUE(first->IsDisplayable());
+    EXPECT_TRUE(third->IsDisplayable());
+
+    second.reset();
+    EXPECT_EQ(SE_SoundBufferFactoryAbstract::GetSoundBuffer(UT_String("a")), third.get());
+    third.reset();
+    first.reset();
+    SE_SoundBufferFactoryAbstract::GetSoundNameList(names);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(SE_SoundBufferFactory, a_cancelled_sampling_leaves_no_waveform)
+{
+    auto s = Sound("long.wav", TestWav(8000, 60.0f)); // 90,000 points: three blocks
+    std::unique_ptr<SE_SoundBufferIntrf> b(SE_SoundBufferFactoryAbstract::m_impl->Create(s, 24));
+    ASSERT_TRUE(b);
+    CountingProgress progress;
+    progress.cancelAfter = 1;
+    EXPECT_FALSE(b->ComputeWaveForm(&progress));
+    EXPECT_EQ(s->GetWaveForm(), nullptr);
+    EXPECT_FALSE(b->IsDisplayable());
+    EXPECT_EQ(progress.msg, UT_String("Waveform sampling"));
+    EXPECT_EQ(progress.GetUpper(), 90000u >> 15);
+    EXPECT_EQ(progress.GetPos(), 0u);
+
+    CountingProgress whole;
+    EXPECT_TRUE(b->ComputeWaveForm(&whole));
+    EXPECT_EQ(whole.steps, 3);
+    ASSERT_TRUE(s->GetWaveForm());
+    EXPECT_EQ(s->GetWaveForm()->size(), 90000u);
+    CountingProgress again;
+    EXPECT_TRUE(b->ComputeWaveForm(&again));
+    EXPECT_EQ(again.steps, 0) << "a known waveform is not sampled again";
+}
+
+TEST(SE_SoundBufferFactory, a_whole_sound_clip_ends_one_frame_after_its_last_whole_frame)
+{
+    auto s = Sound("w.wav", TestWav(8000, 2.5f));
+    std::unique_ptr<SE_SoundBufferIntrf> b(SE_SoundBufferFactoryAbstract::m_impl->Create(s, 24));
+    ASSERT_TRUE(b);
+    EXPECT_FLOAT_EQ(b->GetProperties().m_stopTime, 2.5f);
+    EXPECT_EQ(b->GetProperties().m_stopFrame, 61u);
 }

@@ -163,6 +163,8 @@ protected:
         ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
         canvas = ToolsApp()->GetDrawingEnvironment()->GetCanvasView()->GetCanvasWidget();
         ASSERT_NE(canvas, nullptr);
+        // The view takes input once it has painted.
+        canvas->grab();
         ToolTests::RecordingToolSet::Instance()->log.clear();
     }
     void TearDown() override
@@ -356,11 +358,11 @@ TEST_F(DrawingToolsShellTest, the_eraser_end_of_the_stylus_erases_for_a_moment_a
     ToolTests::RecordingToolSet::Instance()->log.clear();
     Click(canvas, QPoint(31, 31));
     EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"7:down 31,31 100", "7:up 31,31"}));
-    // Hovering on does not bring it back; only coming near again does.
+    // Each report of the eraser end over the view arms it again.
     ToolTests::RecordingToolSet::Instance()->log.clear();
     Hover(canvas, QPoint(32, 32), QTabletEvent::Eraser);
     Click(canvas, QPoint(32, 32));
-    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"7:down 32,32 100", "7:up 32,32"}));
+    EXPECT_EQ(ToolCalls(), (std::vector<std::string>{"6:down 32,32 100", "6:up 32,32"}));
     Proximity(QEvent::TabletLeaveProximity, QTabletEvent::Eraser);
     Proximity(QEvent::TabletEnterProximity, QTabletEvent::Eraser);
     EXPECT_TRUE(drawing->IsEraserNear());

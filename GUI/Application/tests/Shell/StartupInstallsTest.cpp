@@ -64,6 +64,7 @@
 #include "Service/Scene/AS_TemplateLibraryIntrf.h"
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/UT_ImportProviderAbstract.h"
+#include "Service/Sound/Engine/MMX_SoundDataImpl.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -188,6 +189,8 @@ std::map<std::string, Check> InstalledAtStartup()
         {"Service/Scene/AS_UserColorSettingsIntrf.h InstallFactory",
          [] { return Installed(&AS_UserColorSettingsIntrf::InstallFactory); }},
         {"Service/Sound/SE_SoundBuffer.h m_impl", [] { return SE_SoundBufferFactoryAbstract::m_impl != nullptr; }},
+        {"Service/Sound/SE_SoundData.h m_impl",
+         [] { return dynamic_cast<MMX_SoundDataFactory*>(SE_SoundDataAbstrFactory::m_impl) != nullptr; }},
         {"Service/UtilitiesSrv/UT_Config.h Install",
          [] {
              return UT_Config<UT_ConfigCore>::GetInstance() && UT_Config<GUT_ConfigGUI>::GetInstance()

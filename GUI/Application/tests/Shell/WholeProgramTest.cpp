@@ -334,7 +334,8 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     ASSERT_NE(shown, AS_NoDrawingId);
     CDopeSheetView* sheet = FocusedSheet();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(QApplication::focusWidget(), sheet);
+    // The window hands its focus on to its grid.
+    ASSERT_TRUE(QApplication::focusWidget() == sheet || sheet->isAncestorOf(QApplication::focusWidget()));
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
     const AS_COVisIdx column = cells.GetCurrentPos().visIdx;
     cells.SetSelection(column.group, 0, column.index, 1, column.index);

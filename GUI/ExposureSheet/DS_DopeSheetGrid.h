@@ -1,0 +1,271 @@
+#pragma once
+
+// DS_DopeSheetGrid: the table in the middle of the exposure-sheet window,
+// one column per exposure-sheet element of the current scene and one row
+// per frame (or the other way round, by GUI configuration flag 59). It
+// holds no items: every cell is painted and edited through the one shared
+// DS_DopeSheetGridItem. What the user does that the scene must follow
+// becomes a grid event for the exposure-sheet logic.
+//
+// Built on QTableView over a model that only counts rows and columns; the
+// contents scroll per pixel, so the table's "contents coordinates" are the
+// scroll bars' values.
+
+#include "GUI/ExposureSheet/DS_LumwickGridObservable.h"
+
+#include <QAbstractTableModel>
+#include <QPixmap>
+#include <QPointer>
+#include <QTableView>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+class DS_DopeSheetGridHeaderStyle;
+class DS_DopeSheetGridItem;
+class GUT_RenameLineEdit;
+class QMenu;
+
+// The table's model: row and column counts, frame numbers (from 1) in the
+// frame header, nothing else.
+class DS_DopeSheetGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    QVariant data(const QModelIndex&, int) const override { return QVariant(); }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Counts change by inserting or removing at the end, so the selection
+    // and the current cell survive.
+    void SetRows(int rows);
+    void SetColumns(int columns);
+    void SetFramesAsRows(bool framesAsRows) { m_framesAsRows = framesAsRows; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+private:
+    int m_rows = 0;
+    int m_columns = 0;
+    bool m_framesAsRows = true;
+    bool m_readOnly = false;
+};
+
+class DS_DopeSheetGrid : public QTableView, public DS_LumwickGridObservable
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor fillcolor READ GetFillColor WRITE SetFillColor)
+    Q_PROPERTY(bool isBckgrndTransparent READ IsBackgroundTransparent WRITE SetBackgroundTransparent)
+    Q_PROPERTY(QPixmap cellBkgImgFirst MEMBER m_cellBkgImgFirst)
+    Q_PROPERTY(QPixmap cellBkgImgLast MEMBER m_cellBkgImgLast)
+    Q_PROPERTY(QPixmap cellBkgImgLeft MEMBER m_cellBkgImgLeft)
+    Q_PROPERTY(QPixmap cellBkgImgRight MEMBER m_cellBkgImgRight)
+    Q_PROPERTY(QPixmap cellBkgImgFirstSelected MEMBER m_cellBkgImgFirstSelected)
+    Q_PROPERTY(QPixmap cellBkgImgLastSelected MEMBER m_cellBkgImgLastSelected)
+    Q_PROPERTY(QPixmap cellBkgImgLeftSelected MEMBER m_cellBkgImgLeftSelected)
+    Q_PROPERTY(QPixmap cellBkgImgRightSelected MEMBER m_cellBkgImgRightSelected)
+    Q_PROPERTY(QPixmap cellBkgImgFirstFocus MEMBER m_cellBkgImgFirstFocus)
+    Q_PROPERTY(QPixmap cellBkgImgLastFocus MEMBER m_cellBkgImgLastFocus)
+    Q_PROPERTY(QPixmap cellBkgImgLeftFocus MEMBER m_cellBkgImgLeftFocus)
+    Q_PROPERTY(QPixmap cellBkgImgRightFocus MEMBER m_cellBkgImgRightFocus)
+    Q_PROPERTY(QPixmap cellBaseBkgImg MEMBER m_cellBaseBkgImg)
+    Q_PROPERTY(QPixmap recordedSoundIconPixmap MEMBER m_recordedSoundIconPixmap)
+    Q_PROPERTY(QPixmap soundIconPixmap MEMBER m_soundIconPixmap)
+    Q_PROPERTY(QPixmap keyframeIconPixmap MEMBER m_keyframeIconPixmap)
+
+public:
+    // Style pictures the style system sets; read by the cell painting.
+    QPixmap m_cellBkgImgFirst;
+    QPixmap m_cellBkgImgLast;
+    QPixmap m_cellBkgImgLeft;
+    QPixmap m_cellBkgImgRight;
+    QPixmap m_cellBkgImgFirstSelected;
+    QPixmap m_cellBkgImgLastSelected;
+    QPixmap m_cellBkgImgLeftSelected;
+    QPixmap m_cellBkgImgRightSelected;
+    QPixmap m_cellBkgImgFirstFocus;
+    QPixmap m_cellBkgImgLastFocus;
+    QPixmap m_cellBkgImgLeftFocus;
+    QPixmap m_cellBkgImgRightFocus;
+    QPixmap m_cellBaseBkgImg;
+    QPixmap m_recordedSoundIconPixmap;
+    QPixmap m_soundIconPixmap;
+    QPixmap m_keyframeIconPixmap;
+
+    DS_DopeSheetGrid(int frames, int elements, QWidget* parent, const char* name);
+    ~DS_DopeSheetGrid() override;
+
+    bool IsFramesAsRows() const { return m_framesAsRows; }
+    DS_DopeSheetGridItem* GetItem() const { return m_item.get(); }
+    // The shared item moved to a table cell (frame and element by orientation).
+    DS_DopeSheetGridItem* item(int row, int column) const;
+
+    // Display switches; they only store the value, the caller refreshes.
+    bool GetShowLevelName() const { return m_showLevelName; }
+    void SetShowLevelName(bool show) { m_showLevelName = show; }
+    bool GetShowTimingAsBar() const { return m_showTimingAsBar; }
+    void SetShowTimingAsBar(bool show) { m_showTimingAsBar = show; }
+    bool GetShowThumbnail() const { return m_showThumbnail; }
+    void SetShowThumbnail(bool show) { m_showThumbnail = show; }
+    bool GetShowNotes() const { return m_showNotes; }
+    void SetShowNotes(bool show) { m_showNotes = show; }
+    bool GetShowText() const { return m_showText; }
+    void EnableMediaLink(bool enable) { m_mediaLinks = enable; }
+    bool IsMediaLinkEnabled() const { return m_mediaLinks; }
+
+    QColor GetFillColor() const { return m_fillColor; }
+    void SetFillColor(const QColor& color) { m_fillColor = color; }
+    bool IsBackgroundTransparent() const { return m_transparent; }
+    void SetBackgroundTransparent(bool transparent) { m_transparent = transparent; }
+
+    // The table's vocabulary, in contents coordinates.
+    int numRows() const;
+    int numCols() const;
+    void setNumRows(int rows);
+    void setNumCols(int columns);
+    int currentRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int row, int column);
+    int contentsX() const;
+    int contentsY() const;
+    void setContentsPos(int x, int y);
+    int visibleWidth() const;
+    int visibleHeight() const;
+    int rowAt(int y) const;
+    int columnAt(int x) const;
+    int rowPos(int row) const;
+    int columnPos(int column) const;
+    QRect cellGeometry(int row, int column) const;
+    QRect frameCellGeometry(int frame, int element) const;
+    void ensureCellVisible(int row, int column);
+    void updateContents(const QRect& rect);
+    void updateContents();
+    bool isSelected(int row, int column) const;
+    // One rectangular selection from (row0, column0) to (row1, column1).
+    void selectCells(int row0, int column0, int row1, int column1);
+    void selectColumn(int column);
+    void selectRow(int row);
+    void clearSelection();
+    bool IsEditing() const { return m_editor != nullptr; }
+    QWidget* cellWidget(int row, int column) const;
+
+    void GetVisibleCellRange(int& topRow, int& leftColumn, int& bottomRow, int& rightColumn) const;
+    void GetVisibleFrameCellRange(int& firstFrame, int& firstElement, int& lastFrame, int& lastElement) const;
+    void GetCellRange(int& firstFrame, int& firstElement, int& lastFrame, int& lastElement) const;
+
+    void AdjustAllRows();
+    void AdjustAllCols();
+    void UpdateHeight();
+    // The height every row has (one row of elements-as-rows may differ).
+    int RowHeight(int row) const;
+
+    void StopAutoScroll();
+    void SetAutoScrollAxes(bool horizontal, bool vertical)
+    {
+        m_scrollHorizontally = horizontal;
+        m_scrollVertically = vertical;
+    }
+
+    QMenu* GetMenu(const char* name) const;
+    QMenu* GetElementMenu() const { return GetMenu("element"); }
+    GUT_RenameLineEdit* GetRenameEditor() const { return m_renameEditor; }
+    DS_DopeSheetGridHeaderStyle* GetElementHeaderStyle() const { return m_elementHeaderStyle.get(); }
+
+    void SelectSoundAt(int frame, int element);
+    void SelectSoundAt(int first, int second, int element);
+
+    // A move of a visible column as composition-order indices; -1 in `to`
+    // when the move is refused.
+    void GetAbsoluteColumnIndexForMove(int& from, int& to) const;
+
+    bool IsDragExposureActive() const { return m_exposureDrag.active; }
+
+public slots:
+    void StartAutoScroll();
+
+signals:
+    void EditAnnotationRequested();
+
+protected slots:
+    void OnSelectionChanged();
+    void OnDoubleClicked(int row, int column, Qt::MouseButton button);
+    void OnContentsMoving();
+    void OnContextMenuRequested(int row, int column, const QPoint& globalPos);
+    void columnWidthChanged(int column, int oldWidth, int newWidth);
+    void rowHeightChanged(int row, int oldHeight, int newHeight);
+    void columnIndexChanged(int section, int from, int to);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    virtual void paintEmptyArea(QPainter* painter, const QRect& area);
+
+private:
+    friend class DS_DopeSheetGridDelegate;
+    void CreateMenus();
+    // The cell editor moves one row: commit, then open the next one.
+    bool MoveEditor(int rows);
+    bool HeaderDoubleClick(QMouseEvent* event);
+    bool HeaderToolTip(QHelpEvent* event, bool elementHeader);
+    bool CellToolTip(QHelpEvent* event);
+    int ElementOfColumn(int column) const { return m_framesAsRows ? column : -1; }
+    void RepaintExposureRect();
+
+    DS_DopeSheetGridModel* m_model; // owned by Qt
+    std::unique_ptr<DS_DopeSheetGridItem> m_item;
+    bool m_framesAsRows = true;
+    std::unique_ptr<DS_DopeSheetGridHeaderStyle> m_elementHeaderStyle;
+    std::unique_ptr<DS_DopeSheetGridHeaderStyle> m_frameHeaderStyle;
+    QColor m_fillColor;
+    bool m_transparent = false;
+    bool m_showLevelName = true;
+    bool m_showTimingAsBar = true;
+    bool m_showThumbnail = false;
+    bool m_showNotes = true;
+    bool m_mediaLinks = true;
+    bool m_showText = true;
+    bool m_adjustingRows = false;
+    QPointer<QWidget> m_editor;
+    int m_editorRow = -1;
+    int m_editorColumn = -1;
+    bool m_movingBack = false;
+
+    struct ExposureDrag
+    {
+        bool active = false;
+        int holdStart = 0;
+        int element = 0;
+        int pressX = 0;
+        int pressFrame = 0;
+        int endFrame = 0;
+        QRect rect;
+        QRect previous;
+    } m_exposureDrag;
+
+    QTimer m_autoScroll;
+    bool m_scrollHorizontally = true;
+    bool m_scrollVertically = true;
+    std::map<QString, QMenu*> m_menus; // children of the grid
+    GUT_RenameLineEdit* m_renameEditor = nullptr;
+    int m_autoScrollMargin = 10;
+    int m_thumbnailRowHeight = 60;
+    int m_textRowHeight = 20;
+    int m_fullRowHeight = 80;
+};

@@ -1,0 +1,590 @@
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/CQVXListBox.h"
+#include "GUI/ExposureSheet/DS_ButtonBar.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/ExposureSheet/DS_SLTListBox.h"
+#include "GUI/Resources/PR_UserColorSettings.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+int FrameMargin()
+{
+    return UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eEmptyFramesAfterLast, 0);
+}
+
+bool FixedGridSize()
+{
+    return UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eExposureSheetGridLayout, true);
+}
+
+// The label "pageNumbering" of the application's main window, when it has one.
+QLabel* FindPageLabel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(widget))
+            if (auto* label = widget->findChild<QLabel*>(QStringLiteral("pageNumbering")))
+                return label;
+    return nullptr;
+}
+
+// Blocks a widget's signals for one scope.
+class SignalBlock
+{
+public:
+    explicit SignalBlock(QObject* object)
+        : m_object(object)
+        , m_was(object ? object->blockSignals(true) : false)
+    {}
+    ~SignalBlock()
+    {
+        if (m_object)
+            m_object->blockSignals(m_was);
+    }
+    SignalBlock(const SignalBlock&) = delete;
+    SignalBlock& operator=(const SignalBlock&) = delete;
+
+private:
+    QObject* m_object;
+    bool m_was;
+};
+
+// The grid and its selection model, whose signals reach the grid's events.
+class GridBlock
+{
+public:
+    explicit GridBlock(DS_DopeSheetGrid* grid)
+        : m_grid(grid)
+        , m_selection(grid ? grid->selectionModel() : nullptr)
+    {}
+
+private:
+    SignalBlock m_grid;
+    SignalBlock m_selection;
+};
+
+} // namespace
+
+DS_DopeSheetViewImpl::DS_DopeSheetViewImpl()
+    : m_pageLabel(FindPageLabel())
+    , m_refreshTimer(new QTimer(this))
+{
+    m_refreshTimer->setObjectName(QStringLiteral("DS_RefreshTimer"));
+}
+
+DS_DopeSheetViewImpl::~DS_DopeSheetViewImpl()
+{
+    m_refreshTimer->stop();
+    if (m_registered)
+        UnRegister();
+    if (m_grid)
+        m_grid->RemoveObserver(this);
+    // Without a window the widgets are this object's to end.
+    if (!m_owner)
+        delete m_verticalSplitter;
+    m_owner = nullptr;
+}
+
+CAnimationSetObj* DS_DopeSheetViewImpl::Project() const
+{
+    return CAnimationSetObj::s_pAS;
+}
+
+CDopeSheetObj* DS_DopeSheetViewImpl::GetCurrentDopeSheet() const
+{
+    return Project() ? Project()->GetCurrentDopeSheet() : nullptr;
+}
+
+int DS_DopeSheetViewImpl::GetVisibleNumber() const
+{
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    return order ? order->GetVisibleSize(AS_COVisIdx::eGroup3) : 0;
+}
+
+int DS_DopeSheetViewImpl::GetNbFrame() const
+{
+    if (!m_grid)
+        return 0;
+    return m_grid->IsFramesAsRows() ? m_grid->numRows() : m_grid->numCols();
+}
+
+void DS_DopeSheetViewImpl::EnableMediaLinks()
+{
+    if (m_grid)
+        m_grid->EnableMediaLink(!(Project() && Project()->IsCurrDSaTemplate()));
+}
+
+void DS_DopeSheetViewImpl::CreateDopeSheetView()
+{
+    QMainWindow* window = m_owner;
+    m_verticalSplitter = new QSplitter(Qt::Vertical, window);
+    m_verticalSplitter->setObjectName(QStringLiteral("verticalSplitter"));
+    if (window)
+        window->setCentralWidget(m_verticalSplitter);
+    m_horizontalSplitter = new QSplitter(Qt::Horizontal, m_verticalSplitter);
+    m_horizontalSplitter->setObjectName(QStringLiteral("horizontalSplitter"));
+    m_horizontalSplitter->setFrameShape(QFrame::NoFrame);
+    m_verticalSplitter->setCollapsible(0, false);
+
+    const int frames = FrameMargin() +
+                       (UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eExposureSheetGridLayout, true) ? 0 : 1);
+    m_grid = new DS_DopeSheetGrid(frames, 1, m_horizontalSplitter, "DS_DopeSheetGrid");
+    EnableMediaLinks();
+    m_horizontalSplitter->setCollapsible(0, false);
+    m_grid->show();
+
+    m_elementList = new CQVXListBox(m_horizontalSplitter);
+    m_horizontalSplitter->setCollapsible(1, false);
+    m_horizontalSplitter->setStretchFactor(0, 1);
+    m_elementList->setVisible(m_showElementList);
+
+    m_sltList = new DS_SLTListBox(m_verticalSplitter);
+    const int stripHeight = m_sltList->horizontalScrollBar()->sizeHint().height() + 114;
+    m_sltList->setFixedHeight(stripHeight);
+    m_verticalSplitter->setCollapsible(1, false);
+    m_verticalSplitter->setStretchFactor(0, 1);
+    m_sltList->setVisible(m_showStaticLightTable);
+
+    if (window && UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eExposureSheetButtonBar, true)) {
+        m_toolBar = new DS_ButtonBar(window, "DS_ButtonBar");
+        m_toolBar->setMovable(false);
+    }
+    const QSize size = window ? window->size() : QSize(400, 400);
+    m_horizontalSplitter->setSizes({std::max(0, size.width() - 110), 110});
+    m_verticalSplitter->setSizes({std::max(0, size.height() - stripHeight), stripHeight});
+
+    Register();
+    m_grid->AddObserver(this);
+    m_grid->SetShowNotes(m_showNotes);
+}
+
+void DS_DopeSheetViewImpl::Register()
+{
+    m_registered = true;
+    m_registeredProject = Project();
+    if (m_registeredProject && m_registeredProject->GetDopeSheetNotifProxy())
+        m_registeredProject->GetDopeSheetNotifProxy()->AddObserver(this);
+    AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this);
+    if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(m_registeredProject)) {
+        m_exposureWithText = settings->timingAsBar;
+        m_showElementName = settings->showLevelNames;
+        m_showNotes = settings->showNotes;
+        m_showThumbnails = settings->showThumbnails;
+    }
+    if (m_grid) {
+        m_grid->SetShowTimingAsBar(m_exposureWithText);
+        m_grid->SetShowLevelName(m_showElementName);
+        m_grid->SetShowNotes(m_showNotes);
+        m_grid->SetShowThumbnail(m_showThumbnails);
+        m_grid->AdjustAllRows();
+    }
+    InternalUpdate();
+    UpdateGrid();
+    UpdateSelection(false);
+    ReloadListBox();
+}
+
+void DS_DopeSheetViewImpl::UnRegister()
+{
+    m_registered = false;
+    AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this);
+    if (m_registeredProject && m_registeredProject->GetDopeSheetNotifProxy())
+        m_registeredProject->GetDopeSheetNotifProxy()->RemoveObserver(this);
+    m_registeredProject = nullptr;
+}
+
+void DS_DopeSheetViewImpl::OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data)
+{
+    if (!m_registered || !m_grid || data.kind == AS_DopeSheetUpdateData::eCurrentSceneChanging)
+        return;
+    switch (data.subject) {
+    case AS_DopeSheetUpdateData::eSceneSubject:
+        UpdateForDopeSheet(data);
+        break;
+    case AS_DopeSheetUpdateData::eLevelSubject:
+        UpdateForLevel(data);
+        break;
+    case AS_DopeSheetUpdateData::eDrawingSubject:
+        switch (data.kind) {
+        case AS_DopeSheetUpdateData::eDrawingRemoving:
+        case AS_DopeSheetUpdateData::eDrawingsRemoved:
+        case AS_DopeSheetUpdateData::eDrawingAdded:
+        case AS_DopeSheetUpdateData::eDrawingRemovalStart:
+            return;
+        default:
+            UpdateSelection(false);
+        }
+        break;
+    case AS_DopeSheetUpdateData::eTimingSubject:
+        if (data.kind == AS_DopeSheetUpdateData::eCellNoteChanged) {
+            UpdateSelection(false);
+        } else if (data.kind == AS_DopeSheetUpdateData::eTimingChanged ||
+                   data.kind == AS_DopeSheetUpdateData::eCellsRemoved) {
+            UpdateGrid();
+            if (data.cells) {
+                const AS_DopeSheetCellIterator cells(*data.cells);
+                const int element = cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index;
+                const int frame = cells.GetCurrentFrame();
+                {
+                    GridBlock block(m_grid);
+                    if (m_grid->IsFramesAsRows())
+                        m_grid->setCurrentCell(frame, element);
+                    else
+                        m_grid->setCurrentCell(element, frame);
+                }
+                UpdateAllElement(cells);
+            }
+            UpdateSelection(false);
+            if (UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eExposureSheetSceneChanges, true))
+                m_grid->AdjustAllCols();
+        }
+        break;
+    case AS_DopeSheetUpdateData::eCompositionOrderSubject:
+        InternalUpdate();
+        ReloadListBox();
+        if (m_owner)
+            m_owner->UpdateSelection_deferred(true);
+        break;
+    case AS_DopeSheetUpdateData::eAnimSettingsSubject:
+    case AS_DopeSheetUpdateData::ePreferencesSubject:
+        InternalUpdate();
+        break;
+    default:
+        break;
+    }
+    m_grid->updateContents();
+}
+
+void DS_DopeSheetViewImpl::UpdateForDopeSheet(const AS_DopeSheetUpdateData& data)
+{
+    switch (data.kind) {
+    case AS_DopeSheetUpdateData::eCurrentSceneChanged:
+    case AS_DopeSheetUpdateData::eSceneDeleted:
+        InternalUpdate();
+        UpdateGrid();
+        ReloadListBox();
+        UpdateSelection(false);
+        break;
+    case AS_DopeSheetUpdateData::eSceneDeleting:
+        if (m_elementList)
+            m_elementList->clear();
+        break;
+    default:
+        break;
+    }
+    EnableMediaLinks();
+}
+
+void DS_DopeSheetViewImpl::UpdateForLevel(const AS_DopeSheetUpdateData& data)
+{
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    if (!scene || (data.scene && data.scene != scene) ||
+        (data.sceneId != AS_NoDopeSheetId && data.sceneId != scene->GetId()))
+        return;
+    switch (data.kind) {
+    case AS_DopeSheetUpdateData::eLevelRemoved:
+        ReloadListBox();
+        InternalUpdate();
+        UpdateSelection(false);
+        break;
+    case AS_DopeSheetUpdateData::eLevelNameChanged:
+        UpdateOneElement(data.level);
+        ReloadListBox();
+        break;
+    case AS_DopeSheetUpdateData::eElementNoteChanged:
+        if (data.level)
+            UpdateOneElement(data.level);
+        break;
+    case AS_DopeSheetUpdateData::eLipSyncChanged:
+        UpdateOneElement(data.level);
+        break;
+    case AS_DopeSheetUpdateData::eLevelsAdded:
+    case AS_DopeSheetUpdateData::eLevelsCreated:
+        InternalUpdate();
+        UpdateSelection(true);
+        ReloadListBox();
+        break;
+    case AS_DopeSheetUpdateData::eLevelsRemoving: {
+        GridBlock block(m_grid);
+        const int removed = int(data.levelIds.size());
+        if (m_grid->IsFramesAsRows())
+            m_grid->setNumCols(std::max(0, m_grid->numCols() - removed));
+        else
+            m_grid->setNumRows(std::max(0, m_grid->numRows() - removed));
+        if (m_elementList)
+            m_elementList->clear();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DS_DopeSheetViewImpl::OnUpdateCellIterator(const AS_CellIteratorObserverData& data)
+{
+    if (!m_registered || !m_grid)
+        return;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    if (m_pageLabel)
+        m_pageLabel->setText(QStringLiteral("%1 / %2").arg(global.GetCurrentFrame() + 1).arg(
+            global.GetMaxVisibleRange() + 1));
+    if (data.state == AS_CellIteratorObserverData::ePositionMoved)
+        InternalUpdate();
+    if (data.state == AS_CellIteratorObserverData::ePlaybackControlsStep) {
+        UpdateSelection(false);
+        m_grid->updateContents();
+        return;
+    }
+    if (data.state == AS_CellIteratorObserverData::ePlaybackStopped) {
+        UpdateSelection(false);
+        GridBlock block(m_grid);
+        const int element = global.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index;
+        if (m_grid->IsFramesAsRows())
+            m_grid->setCurrentCell(global.GetCurrentFrame(), element);
+        else
+            m_grid->setCurrentCell(element, global.GetCurrentFrame());
+        m_grid->updateContents();
+    }
+    if (data.state != AS_CellIteratorObserverData::ePositionMoved &&
+        data.state != AS_CellIteratorObserverData::ePlaybackFrameAdvanced && m_owner)
+        m_owner->UpdateSelection_deferred(false);
+    if (global.GetCurrentFrame() >= GetNbFrame()) {
+        AddMissingFrames();
+        UpdateGrid();
+    }
+    if (data.state == AS_CellIteratorObserverData::ePlaybackFrameAdvanced)
+        return;
+    m_grid->updateContents();
+}
+
+void DS_DopeSheetViewImpl::OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& data)
+{
+    switch (data.kind) {
+    case DS_LumwickGridUpdateData::eSelectionChange:
+        SelectionChange();
+        break;
+    case DS_LumwickGridUpdateData::eChangeColumnSize:
+        if (AS_DopeSheetLevelObj* level = DS_DopeSheetGridItem::ElementAt(data.target.index))
+            if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project()))
+                if (settings->GetColumnWidth(*level) != int(data.targetFrame))
+                    settings->SetColumnWidth(*level, int(data.targetFrame), true);
+        break;
+    default:
+        // The operations the other events ask for come with the exposure
+        // sheet's commands.
+        break;
+    }
+}
+
+void DS_DopeSheetViewImpl::UpdateGrid()
+{
+    if (!m_grid)
+        return;
+    GridBlock block(m_grid);
+    const bool framesAsRows = m_grid->IsFramesAsRows();
+    auto setCount = [&](int count) {
+        if (framesAsRows)
+            m_grid->setNumRows(count);
+        else
+            m_grid->setNumCols(count);
+    };
+    if (FixedGridSize()) {
+        setCount(UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eMaxSceneFrames, 0));
+    } else {
+        CDopeSheetObj* scene = GetCurrentDopeSheet();
+        const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+        const int needed = (order ? order->CalculateCellRange() : 0) + 1;
+        const int margin = FrameMargin();
+        const int count = GetNbFrame();
+        if (UT_Config<GUT_ConfigGUI>::HasBool(GUT_ConfigGUI::eBool22) &&
+            !UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eBool22, true)) {
+            // The sheet only grows.
+            if (!(count > needed && count >= needed + margin))
+                setCount(needed + margin);
+        } else if (!(count == needed && margin == 0)) {
+            setCount(needed + margin);
+        }
+    }
+    m_grid->AdjustAllRows();
+}
+
+void DS_DopeSheetViewImpl::AddMissingFrames()
+{
+    if (!m_grid)
+        return;
+    GridBlock block(m_grid);
+    if (m_grid->IsFramesAsRows())
+        m_grid->setNumRows(m_grid->numRows() + FrameMargin());
+    else
+        m_grid->setNumCols(m_grid->numCols() + FrameMargin());
+    m_grid->AdjustAllRows();
+}
+
+void DS_DopeSheetViewImpl::InternalUpdate()
+{
+    if (!m_grid)
+        return;
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    const int elements = order ? order->GetVisibleSize(AS_COVisIdx::eGroup3) : 0;
+    {
+        GridBlock block(m_grid);
+        if (m_grid->IsFramesAsRows())
+            m_grid->setNumCols(elements);
+        else
+            m_grid->setNumRows(elements);
+    }
+    if (order)
+        for (int element = 0; element < elements; ++element)
+            UpdateOneElement(order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, element)));
+    m_refreshListScene = scene ? int(scene->GetId()) : -1;
+    m_grid->horizontalHeader()->viewport()->update();
+    m_grid->verticalHeader()->viewport()->update();
+    m_grid->updateContents();
+}
+
+void DS_DopeSheetViewImpl::UpdateSelection(bool ensureVisible)
+{
+    if (!m_grid)
+        return;
+    GridBlock block(m_grid);
+    const AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    const bool framesAsRows = m_grid->IsFramesAsRows();
+    const int x = m_grid->contentsX();
+    const int y = m_grid->contentsY();
+    m_grid->clearSelection();
+    if (!cells.IsEmptySelection() && cells.GetDopeSheet()) {
+        const int left = cells.GetLeftIdx().index;
+        const int right = cells.GetRightIdx().index;
+        if (cells.IsWholeLevels()) {
+            for (int element = left; element <= right; ++element)
+                if (cells.IsLevelSelected(AS_COVisIdx(AS_COVisIdx::eGroup3, element))) {
+                    if (framesAsRows)
+                        m_grid->selectionModel()->select(
+                            QItemSelection(m_grid->model()->index(0, element),
+                                           m_grid->model()->index(m_grid->numRows() - 1, element)),
+                            QItemSelectionModel::Select);
+                    else
+                        m_grid->selectionModel()->select(
+                            QItemSelection(m_grid->model()->index(element, 0),
+                                           m_grid->model()->index(element, m_grid->numCols() - 1)),
+                            QItemSelectionModel::Select);
+                }
+        } else if (framesAsRows) {
+            m_grid->selectCells(cells.GetTopFrame(), left, cells.GetBottomFrame(), right);
+        } else {
+            m_grid->selectCells(left, cells.GetTopFrame(), right, cells.GetBottomFrame());
+        }
+    }
+    const int element = cells.GetDopeSheet() ? cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index : -1;
+    if (element < 0) {
+        m_grid->setCurrentCell(-1, -1);
+        m_grid->setContentsPos(x, y);
+    } else {
+        const int frame = cells.GetCurrentFrame();
+        const int row = framesAsRows ? frame : element;
+        const int column = framesAsRows ? element : frame;
+        m_grid->setCurrentCell(row, column);
+        if (ensureVisible)
+            m_grid->ensureCellVisible(row, column);
+    }
+    m_grid->updateContents();
+}
+
+void DS_DopeSheetViewImpl::SelectionChange()
+{
+    if (!m_grid)
+        return;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SPCompositionOrder* order = global.GetCompositionOrder();
+    const int count = GetVisibleNumber();
+    if (!order || !global.GetDopeSheet() || count <= 0)
+        return;
+    int firstFrame = 0;
+    int firstElement = 0;
+    int lastFrame = 0;
+    int lastElement = 0;
+    m_grid->GetCellRange(firstFrame, firstElement, lastFrame, lastElement);
+    auto clampElement = [count](int element) { return std::clamp(element, 0, count - 1); };
+    firstFrame = std::max(0, firstFrame);
+    lastFrame = std::max(0, lastFrame);
+    firstElement = clampElement(firstElement);
+    lastElement = clampElement(lastElement);
+    const bool framesAsRows = m_grid->IsFramesAsRows();
+    const bool whole = framesAsRows ? m_grid->selectionModel()->isColumnSelected(firstElement, QModelIndex())
+                                    : m_grid->selectionModel()->isRowSelected(firstElement, QModelIndex());
+    if (whole) {
+        AS_COVisIdxCol levels;
+        for (int element = firstElement; element <= lastElement; ++element)
+            levels.emplace_back(AS_COVisIdx::eGroup3, element);
+        global.SetSelection(levels);
+    } else {
+        global.SetSelection(AS_COVisIdx::eGroup3, firstFrame, firstElement, lastFrame, lastElement);
+    }
+    const int row = m_grid->currentRow();
+    const int column = m_grid->currentColumn();
+    const int frame = std::max(0, framesAsRows ? row : column);
+    const int element = clampElement(framesAsRows ? column : row);
+    const int node = order->GetIdxFromVisIdx(AS_COVisIdx(AS_COVisIdx::eGroup3, element));
+    if (node >= 0)
+        global.SetCurrentPos(frame, AS_COVisIdx(AS_COVisIdx::eGroup1, node));
+    global.UpdateAllObserver(this, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+}
+
+void DS_DopeSheetViewImpl::ReloadListBox()
+{
+    // The element list is still empty.
+}
+
+void DS_DopeSheetViewImpl::UpdateOneElement(AS_DopeSheetLevelObj* level)
+{
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (!level || !order || !m_grid)
+        return;
+    const int element = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, level->GetLevelId()).index;
+    if (element < 0 || element >= order->GetVisibleSize(AS_COVisIdx::eGroup3))
+        return;
+    if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project())) {
+        const int width = settings->GetColumnWidth(*level);
+        if (width > 0 && m_grid->columnWidth(element) != width) {
+            SignalBlock block(m_grid->horizontalHeader());
+            m_grid->setColumnWidth(element, width);
+        }
+    }
+    m_grid->updateContents();
+    m_grid->horizontalHeader()->viewport()->update();
+}
+
+void DS_DopeSheetViewImpl::UpdateAllElement(const AS_DopeSheetCellIterator& cells)
+{
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (order && !cells.IsEmptySelection())
+        for (int element = cells.GetLeftIdx().index; element <= cells.GetRightIdx().index; ++element)
+            if (cells.IsLevelSelected(AS_COVisIdx(AS_COVisIdx::eGroup3, element)))
+                UpdateOneElement(order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, element)));
+    m_refreshListScene = scene ? int(scene->GetId()) : -1;
+}

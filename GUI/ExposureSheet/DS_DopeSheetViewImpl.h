@@ -1,0 +1,111 @@
+#pragma once
+
+// DS_DopeSheetViewImpl: the logic behind the exposure-sheet window. It
+// builds the window's inside (the grid, the element list, the static-light-
+// table strip, the tool bar), keeps the grid in step with the scene model,
+// and carries the grid's selection into the application-wide cell iterator
+// and back. Everything runs on the GUI thread; every programmatic change of
+// the grid's size, current cell or selection is made with its signals
+// blocked, so the grid raises no event for it.
+
+#include "GUI/ExposureSheet/DS_LumwickGridObservable.h"
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
+#include "Service/Scene/AS_CellIteratorObserverInterface.h"
+
+#include <QObject>
+#include <QPointer>
+
+class AS_DopeSheetCellIterator;
+class AS_DopeSheetLevelObj;
+class CAnimationSetObj;
+class CDopeSheetObj;
+class CDopeSheetView;
+class CLightTableControl;
+class CQVXListBox;
+class DS_ButtonBar;
+class DS_DopeSheetGrid;
+class DS_SLTListBox;
+class QLabel;
+class QSplitter;
+class QTimer;
+
+class DS_DopeSheetViewImpl : public QObject,
+                             public AS_DopeSheetObserverInterface,
+                             public AS_CellIteratorObserverInterface,
+                             public DS_LumwickGridObserverInterface
+{
+    Q_OBJECT
+
+public:
+    DS_DopeSheetViewImpl();
+    ~DS_DopeSheetViewImpl() override;
+
+    void SetOwnerWindow(CDopeSheetView* window) { m_owner = window; }
+    CDopeSheetView* GetOwnerWindow() const { return m_owner; }
+    void SetShowElementList(bool show) { m_showElementList = show; }
+    void SetShowStaticLightTable(bool show) { m_showStaticLightTable = show; }
+
+    // Builds the window's widgets and registers with the model.
+    void CreateDopeSheetView();
+    void Register();
+    void UnRegister();
+    bool IsRegistered() const { return m_registered; }
+
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override;
+    void UpdateForDopeSheet(const AS_DopeSheetUpdateData& data);
+    void UpdateForLevel(const AS_DopeSheetUpdateData& data);
+    void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override;
+    void OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& data) override;
+
+    // The grid's frame count.
+    void UpdateGrid();
+    void AddMissingFrames();
+    // The grid's element columns again from the current scene.
+    void InternalUpdate();
+    // Shows the model's selection in the grid.
+    void UpdateSelection(bool ensureVisible);
+    // Takes the grid's selection into the model.
+    void SelectionChange();
+    void ReloadListBox();
+    void UpdateOneElement(AS_DopeSheetLevelObj* level);
+    void UpdateAllElement(const AS_DopeSheetCellIterator& cells);
+    void SetLightTableCtrl(CLightTableControl* control) { m_lightTable = control; }
+    CLightTableControl* GetLightTableCtrl() const { return m_lightTable; }
+
+    DS_DopeSheetGrid* GetGrid() const { return m_grid; }
+    QTimer* GetRefreshTimer() const { return m_refreshTimer; }
+    bool IsDoDrag() const { return m_dragInProgress; }
+    int GetNbFrame() const;
+    CDopeSheetObj* GetCurrentDopeSheet() const;
+    int GetVisibleNumber() const;
+    bool GetShowThumbnails() const { return m_showThumbnails; }
+    bool GetExposureWithText() const { return m_exposureWithText; }
+    bool GetShowElementName() const { return m_showElementName; }
+    bool GetShowNotes() const { return m_showNotes; }
+
+private:
+    CAnimationSetObj* Project() const;
+    void EnableMediaLinks();
+
+    QPointer<QLabel> m_pageLabel;
+    CDopeSheetView* m_owner = nullptr;
+    bool m_showThumbnails = false;
+    bool m_showElementList = false;
+    bool m_showStaticLightTable = false;
+    bool m_exposureWithText = true;
+    bool m_showElementName = true;
+    bool m_showNotes = true;
+    DS_ButtonBar* m_toolBar = nullptr;
+    QPointer<QSplitter> m_verticalSplitter;
+    QSplitter* m_horizontalSplitter = nullptr;
+    QPointer<DS_DopeSheetGrid> m_grid;
+    CQVXListBox* m_elementList = nullptr;
+    DS_SLTListBox* m_sltList = nullptr;
+    QTimer* m_refreshTimer;
+    bool m_registered = false;
+    // The project registered with, so unregistering finds it after a switch.
+    CAnimationSetObj* m_registeredProject = nullptr;
+    bool m_dragInProgress = false;
+    CLightTableControl* m_lightTable = nullptr;
+    int m_refreshListScene = -1;
+};

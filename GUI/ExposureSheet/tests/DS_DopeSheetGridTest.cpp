@@ -1,0 +1,414 @@
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGridStyle.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The product's settings of the grid, without the product's configuration.
+void ConfigureAsProduct()
+{
+    auto& gui = UT_Config<GUT_ConfigGUI>::_boolConfigs;
+    for (int flag : {3, 12, 17, 22, 24, 25, 26, 28, 66, 67})
+        gui[GUT_ConfigGUI::BoolConfig_t(flag)] = false;
+    auto& core = UT_Config<UT_ConfigCore>::_boolConfigs;
+    core[UT_ConfigCore::eExposureSheetThumbnails] = false;
+    core[UT_ConfigCore::eExposureSheetGridLayout] = false;
+    core[UT_ConfigCore::eExposureSheetGridDrop] = false;
+    auto& ints = UT_Config<UT_ConfigCore>::_intConfigs;
+    ints[UT_ConfigCore::eEmptyFramesAfterLast] = 100;
+    ints[UT_ConfigCore::eMaxSceneFrames] = 100000;
+    ints[UT_ConfigCore::eColumnWidth] = 100;
+    ints[UT_ConfigCore::eGridCellPictureSize] = 60;
+}
+
+struct EventSpy : DS_LumwickGridObserverInterface
+{
+    std::vector<DS_LumwickGridUpdateData> seen;
+    void OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& data) override { seen.push_back(data); }
+    int Count(int kind) const
+    {
+        return int(std::count_if(seen.begin(), seen.end(), [kind](const auto& d) { return d.kind == kind; }));
+    }
+};
+
+constexpr const char* kScene = R"(
+scene Main
+vector Walk: A A B _ C
+image Back: X
+vector Run: R R R
+)";
+
+class ExposureGridFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ConfigureAsProduct();
+        DS_InstallExposureSheetServices();
+        project = SceneTests::BuildProject(kScene);
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneTests::SceneNamed(*project, "Main");
+        project->SetCurrentDopeSheet(scene);
+        scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+    }
+    void TearDown() override
+    {
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+        CAnimationSetObj::s_pAS = nullptr;
+        UT_Config<GUT_ConfigGUI>::Reset();
+        UT_Config<UT_ConfigCore>::Reset();
+    }
+    // The exposure-sheet index of a level.
+    int Column(const char* name) const
+    {
+        return scene->GetSPCompositionOrder()
+            ->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, SceneTests::LevelNamed(*scene, name)->GetLevelId())
+            .index;
+    }
+    AS_DrawingLevelObj* Drawings(const char* name) const { return SceneTests::DrawingLevelNamed(*scene, name); }
+
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+};
+
+} // namespace
+
+TEST(DS_LumwickGridObservable, each_sender_fills_exactly_its_kinds_fields_and_skips_the_excluded_observer)
+{
+    DS_LumwickGridObservable grid;
+    EventSpy spy;
+    EventSpy excluded;
+    grid.AddObserver(&spy);
+    grid.AddObserver(&excluded);
+    const AS_COVisIdx column(AS_COVisIdx::eGroup3, 4);
+    const AS_COVisIdx target(AS_COVisIdx::eGroup3, 6);
+    DD_DropMode mode;
+    mode.SetWriteMode(2);
+    grid.LWGGridReOrder(&excluded, 3, 7);
+    grid.LWGSelectionChange(&excluded);
+    grid.LWGRenameCell(&excluded, UT_String("B2"), true);
+    grid.LWGRefreshList(&excluded);
+    grid.LWLevelVisible(&excluded, 5);
+    grid.LWListReOrder(&excluded, 1, 2);
+    grid.LWLevelHide(&excluded, 8);
+    grid.LWStartDrag(&excluded);
+    grid.LWDropDrag(&excluded, nullptr, mode, true, false, target, 12);
+    grid.LWGUpdateDragExposure(&excluded, column, 3, column, 9);
+    grid.LWGChangeColumnSize(&excluded, column, 55);
+    grid.LWScrollToLevel(&excluded, 2);
+    grid.LWGImportSound(&excluded, UT_String("Boom"));
+    EXPECT_TRUE(excluded.seen.empty());
+    ASSERT_EQ(spy.seen.size(), 13u);
+
+    struct Row
+    {
+        const char* name;
+        int kind;
+        int first, second;
+        const char* text;
+        int startIndex, startFrame, targetIndex;
+        long targetFrame;
+        bool insertElements, renameExposure;
+    };
+    const Row rows[] = {
+        {"reorder", 0, 3, 7, "", -1, -1, -1, -1, false, false},
+        {"selection", 1, -1, -1, "", -1, -1, -1, -1, false, false},
+        {"rename", 2, -1, -1, "B2", -1, -1, -1, -1, false, true},
+        {"refresh", 3, -1, -1, "", -1, -1, -1, -1, false, false},
+        {"visible", 4, 5, 5, "", -1, -1, -1, -1, false, false},
+        {"list reorder", 5, 1, 2, "", -1, -1, -1, -1, false, false},
+        {"hide", 6, 8, 8, "", -1, -1, -1, -1, false, false},
+        {"start drag", 8, -1, -1, "", -1, -1, -1, -1, false, false},
+        {"drop", 9, -1, -1, "", -1, -1, 6, 12, true, false},
+        {"drag exposure", 10, -1, -1, "", 4, 3, 4, 9, false, false},
+        {"column size", 11, -1, -1, "", -1, -1, 4, 55, false, false},
+        {"scroll to", 12, 2, 2, "", -1, -1, -1, -1, false, false},
+        {"import sound", 13, -1, -1, "Boom", -1, -1, -1, -1, false, false},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const DS_LumwickGridUpdateData& data = spy.seen[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(data.kind, row.kind);
+        EXPECT_EQ(data.firstIndex, row.first);
+        EXPECT_EQ(data.secondIndex, row.second);
+        EXPECT_EQ(data.name.ToQString(), QString::fromLatin1(row.text));
+        EXPECT_EQ(data.startPos.index, row.startIndex);
+        EXPECT_EQ(data.startFrame, row.startFrame);
+        EXPECT_EQ(data.target.index, row.targetIndex);
+        EXPECT_EQ(data.targetFrame, row.targetFrame);
+        EXPECT_EQ(data.insertElements, row.insertElements);
+        EXPECT_EQ(data.renameExposure, row.renameExposure);
+        EXPECT_EQ(data.dropMode.GetWriteMode(), row.kind == 9 ? 2 : DD_DropMode().GetWriteMode());
+        EXPECT_NE(data.kind, int(DS_LumwickGridUpdateData::eFocusGrid));
+    }
+}
+
+TEST_F(ExposureGridFixture, the_product_grid_shows_frames_as_rows_with_its_fixed_row_heights_and_column_floor)
+{
+    DS_DopeSheetGrid grid(101, 3, nullptr, "grid");
+    grid.resize(400, 300);
+    grid.show();
+    EXPECT_TRUE(grid.IsFramesAsRows());
+    EXPECT_EQ(grid.numRows(), 101);
+    EXPECT_EQ(grid.numCols(), 3);
+    EXPECT_EQ(grid.horizontalHeader()->height(), 20);
+    EXPECT_EQ(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(grid.showGrid());
+    EXPECT_NE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid.rowHeight(0), 20);
+    EXPECT_EQ(grid.RowHeight(7), 20);
+
+    // A row dragged to another height springs back.
+    grid.verticalHeader()->resizeSection(4, 55);
+    EXPECT_EQ(grid.rowHeight(4), 20);
+
+    // A column narrowed below 40 becomes 40; no width below 40 reaches the logic.
+    EventSpy spy;
+    grid.AddObserver(&spy);
+    grid.setColumnWidth(1, 25);
+    EXPECT_EQ(grid.columnWidth(1), 40);
+    for (const DS_LumwickGridUpdateData& data : spy.seen) {
+        if (data.kind == DS_LumwickGridUpdateData::eChangeColumnSize) {
+            EXPECT_GE(data.targetFrame, 40);
+        }
+    }
+    EXPECT_GE(spy.Count(DS_LumwickGridUpdateData::eChangeColumnSize), 1);
+}
+
+TEST_F(ExposureGridFixture, ranges_read_the_last_row_of_a_short_table_and_the_current_cell_without_a_selection)
+{
+    DS_DopeSheetGrid grid(5, 2, nullptr, "grid");
+    grid.resize(400, 600);
+    grid.show();
+    QCoreApplication::processEvents();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    grid.GetVisibleCellRange(top, left, bottom, right);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(bottom, 4);
+    EXPECT_EQ(right, 1);
+
+    grid.setCurrentCell(3, 1);
+    grid.clearSelection();
+    int firstFrame = 0, firstElement = 0, lastFrame = 0, lastElement = 0;
+    grid.GetCellRange(firstFrame, firstElement, lastFrame, lastElement);
+    EXPECT_EQ(std::vector<int>({firstFrame, firstElement, lastFrame, lastElement}), std::vector<int>({3, 1, 3, 1}));
+    grid.selectCells(1, 0, 2, 1);
+    grid.GetCellRange(firstFrame, firstElement, lastFrame, lastElement);
+    EXPECT_EQ(std::vector<int>({firstFrame, firstElement, lastFrame, lastElement}), std::vector<int>({1, 0, 3, 1}));
+}
+
+TEST_F(ExposureGridFixture, keys_other_than_moves_and_f2_never_start_an_edit)
+{
+    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    grid.resize(400, 300);
+    grid.show();
+    grid.setFocus();
+    grid.setCurrentCell(0, Column("Walk"));
+    QTest::keyClick(&grid, Qt::Key_Q);
+    EXPECT_FALSE(grid.IsEditing());
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_TRUE(grid.IsEditing());
+}
+
+TEST_F(ExposureGridFixture, the_editor_moves_with_return_and_up_and_stops_at_the_table_ends)
+{
+    DS_DopeSheetGrid grid(3, 3, nullptr, "grid");
+    grid.resize(400, 300);
+    grid.show();
+    EventSpy spy;
+    grid.AddObserver(&spy);
+    const int column = Column("Walk");
+    auto open = [&](int row) {
+        grid.setFocus();
+        grid.setCurrentCell(row, column);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        return qobject_cast<QLineEdit*>(grid.cellWidget(row, column));
+    };
+    QLineEdit* editor = open(1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Up);
+    EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eRenameCell), 1);
+    EXPECT_NE(grid.cellWidget(0, column), nullptr);
+    // At the first row Up commits and opens nothing.
+    QTest::keyClick(grid.cellWidget(0, column), Qt::Key_Up);
+    EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eRenameCell), 2);
+    EXPECT_FALSE(grid.IsEditing());
+    // At the last row Return commits and opens nothing.
+    editor = open(2);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eRenameCell), 3);
+    EXPECT_FALSE(grid.IsEditing());
+}
+
+TEST_F(ExposureGridFixture, dragging_the_end_of_a_hold_raises_one_exposure_event_with_the_hold_start)
+{
+    DS_DopeSheetGrid grid(20, 3, nullptr, "grid");
+    grid.resize(400, 500);
+    grid.show();
+    QCoreApplication::processEvents();
+    EventSpy spy;
+    grid.AddObserver(&spy);
+    const int column = Column("Walk");
+    // Walk: A A B _ C; the hold of A ends at frame 1.
+    const QRect last = grid.cellGeometry(1, column);
+    const QPoint zone(last.center().x(), last.bottom() - 1);
+    EXPECT_TRUE(grid.GetItem()->IsDragExposureZone(zone, 1, column));
+    EXPECT_FALSE(grid.GetItem()->IsDragExposureZone(QPoint(zone.x(), last.bottom() - 5), 1, column));
+    EXPECT_FALSE(grid.GetItem()->IsDragExposureZone(QPoint(zone.x(), grid.cellGeometry(0, column).bottom()), 0, column));
+    EXPECT_EQ(grid.GetItem()->GetStartOfGroup(1, column), 0);
+
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, zone);
+    ASSERT_TRUE(grid.IsDragExposureActive());
+    QMouseEvent move(QEvent::MouseMove, grid.cellGeometry(4, column).center(), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(grid.viewport(), &move);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.cellGeometry(4, column).center());
+    ASSERT_EQ(spy.Count(DS_LumwickGridUpdateData::eUpdateDragExposure), 1);
+    const auto event = std::find_if(spy.seen.begin(), spy.seen.end(), [](const auto& d) {
+        return d.kind == DS_LumwickGridUpdateData::eUpdateDragExposure;
+    });
+    EXPECT_EQ(event->startFrame, 0);
+    EXPECT_EQ(event->targetFrame, 4);
+    EXPECT_EQ(event->startPos.index, column);
+
+    // Released on the press row: nothing.
+    spy.seen.clear();
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, zone);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, zone);
+    EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eUpdateDragExposure), 0);
+}
+
+TEST_F(ExposureGridFixture, cell_texts_show_names_holds_and_refuse_names_that_do_not_fit)
+{
+    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    DS_DopeSheetGridItem* item = grid.GetItem();
+    AS_DrawingLevelObj* walk = Drawings("Walk");
+    ASSERT_NE(walk, nullptr);
+    struct Row
+    {
+        const char* name;
+        bool levelName;
+        bool bar;
+        int frame;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"first of a hold", true, true, 0, "Walk-A"},
+        {"held", true, true, 1, "|"},
+        {"held, bar off", true, false, 1, "Walk-A"},
+        {"new drawing", true, true, 2, "Walk-B"},
+        {"empty cell", true, true, 3, ""},
+        {"without the element's name", false, true, 4, "C"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        grid.SetShowLevelName(row.levelName);
+        grid.SetShowTimingAsBar(row.bar);
+        EXPECT_EQ(item->GetDrawingText(walk, row.frame).ToQString(), QString::fromLatin1(row.text));
+    }
+    grid.SetShowLevelName(true);
+    EXPECT_EQ(item->GetEditableDrawingText(walk, 1).ToQString(), "A");
+
+    // Name and suffix of 198 characters fit; of 199 they do not.
+    walk->SetLevelName(UT_String(QString(197, QLatin1Char('w'))));
+    EXPECT_EQ(item->GetDrawingText(walk, 0).ToQString().size(), 199);
+    walk->SetLevelName(UT_String(QString(198, QLatin1Char('w'))));
+    EXPECT_EQ(item->GetDrawingText(walk, 0).ToQString(), "Name Too Long.\n[E1061]");
+
+    for (int code = 0; code <= 8; ++code)
+        EXPECT_EQ(DS_DopeSheetGridItem::MouthLetter(code), code >= 1 && code <= 7 ? char('A' + code - 1) : 'X')
+            << code;
+    EXPECT_EQ(DS_DopeSheetGridItem::RowColor(0), QColor(255, 255, 255));
+    EXPECT_EQ(DS_DopeSheetGridItem::RowColor(3), QColor(237, 243, 254));
+}
+
+TEST_F(ExposureGridFixture, name_editors_refuse_slashes_and_colons)
+{
+    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    QWidget parent;
+    grid.item(0, Column("Walk"));
+    std::unique_ptr<QWidget> widget(grid.GetItem()->createEditor(&parent));
+    auto* editor = qobject_cast<QLineEdit*>(widget.get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "A");
+    editor->clear();
+    QTest::keyClicks(editor, QStringLiteral("a/b:c"));
+    EXPECT_EQ(editor->text(), "abc");
+}
+
+TEST_F(ExposureGridFixture, the_element_label_sits_between_the_icon_areas_and_pages_have_no_kind_icon)
+{
+    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    DS_DopeSheetGridHeaderStyle* style = grid.GetElementHeaderStyle();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(DS_DopeSheetGridHeaderStyle::LabelText(Column("Run")), "Run");
+    EXPECT_EQ(DS_DopeSheetGridHeaderStyle::LabelText(17), "");
+    const QRect section(100, 0, 100, 20);
+    const QRect text = style->LabelTextRect(section);
+    EXPECT_EQ(text.left(), section.left() + style->GetKindPixmap(eVectorDrawingLevel).width() + 2);
+    EXPECT_EQ(text.right(), section.right() - style->GetAnnotationIconWidth() - 2);
+    EXPECT_TRUE(style->GetPixmap(ePageLevel, false, QStringLiteral("Story")).isNull());
+    EXPECT_TRUE(style->GetLevelPixmapByLevelName(QStringLiteral("Walk")).isNull());
+    // The frame header keeps the application's look.
+    EXPECT_EQ(grid.verticalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin),
+              QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin));
+}
+
+TEST_F(ExposureGridFixture, the_logic_sizes_the_grid_from_the_scene_and_follows_element_removals)
+{
+    DS_DopeSheetViewImpl logic;
+    logic.CreateDopeSheetView();
+    DS_DopeSheetGrid* grid = logic.GetGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->numCols(), 3);
+    // Walk's last exposed frame is 4: five frames and the margin of 100.
+    EXPECT_EQ(grid->numRows(), 105);
+
+    // Kind 6 changes nothing.
+    AS_DopeSheetUpdateData ignored;
+    ignored.subject = AS_DopeSheetUpdateData::eLevelSubject;
+    ignored.kind = AS_DopeSheetUpdateData::eCurrentSceneChanging;
+    ignored.levelIds = {1, 2, 3};
+    logic.OnUpdateDopeSheetObj(ignored);
+    EXPECT_EQ(grid->numCols(), 3);
+
+    // Three elements going at once drop three columns; more leave none.
+    EventSpy spy;
+    grid->AddObserver(&spy);
+    AS_DopeSheetUpdateData removing;
+    removing.subject = AS_DopeSheetUpdateData::eLevelSubject;
+    removing.kind = AS_DopeSheetUpdateData::eLevelsRemoving;
+    removing.scene = scene;
+    removing.levelIds = {1, 2};
+    logic.OnUpdateDopeSheetObj(removing);
+    EXPECT_EQ(grid->numCols(), 1);
+    removing.levelIds = {1, 2, 3};
+    logic.OnUpdateDopeSheetObj(removing);
+    EXPECT_EQ(grid->numCols(), 0);
+    EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eSelectionChange), 0);
+    logic.UnRegister();
+}

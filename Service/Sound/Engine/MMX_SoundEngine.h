@@ -1,0 +1,9 @@
+#pragma once
+
+// The one install call of the sound engine, made by the program's start-up
+// and by the test programs that need the engine: a static library would
+// drop installs made from static initialisers.
+
+namespace MMX_SoundEngine {
+void Install();
+} // namespace MMX_SoundEngine

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Writes the exposure sheet's pictures: the cell lock and note icons, the element
+kind icons of the grid's header and the mouth shapes of lip-sync cells, as small
+RGBA PNGs. Run from the source root with Resources as the argument; the
+pictures are committed."""
+import struct, zlib, os, sys
+root = sys.argv[1]
+
+def png(path, w, h, px):
+    raw = b''.join(b'\x00' + b''.join(struct.pack('BBBB', *px(x, y)) for x in range(w)) for y in range(h))
+    def chunk(t, d):
+        c = struct.pack('>I', len(d)) + t + d
+        return c + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) \
+        + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    open(full, 'wb').write(data)
+
+CLEAR = (0, 0, 0, 0)
+
+def lock(x, y):
+    # shackle over a body
+    dark = (60, 60, 70, 255)
+    gold = (214, 170, 60, 255)
+    if 4 <= y <= 7 and x in (3, 4, 9, 10): return dark
+    if y in (2, 3) and 4 <= x <= 9: return dark
+    if 7 <= y <= 13 and 2 <= x <= 11:
+        if y in (7, 13) or x in (2, 11): return dark
+        if 9 <= y <= 10 and 6 <= x <= 7: return dark
+        return gold
+    return CLEAR
+png('icons/DopeSheetLib/cell_lock.png', 14, 15, lock)
+
+def note(x, y):
+    paper = (255, 236, 120, 255)
+    edge = (150, 120, 30, 255)
+    if x + y > 16: return CLEAR  # folded corner
+    if x == 0 or y == 0 or x == 11 or y == 11 or x + y == 16: return edge
+    if y in (3, 5, 7) and 2 <= x <= 9 - (y == 7) * 3: return edge
+    return paper
+png('icons/cell_annot.png', 12, 12, note)
+
+def kind_icon(colour, shape):
+    def px(x, y):
+        border = tuple(int(c * 0.6) for c in colour) + (255,)
+        if not (1 <= x <= 14 and 1 <= y <= 14): return CLEAR
+        if x in (1, 14) or y in (1, 14): return border
+        if shape(x, y): return (255, 255, 255, 255)
+        return colour + (255,)
+    return px
+
+def pen(x, y): return abs(x - (15 - y)) <= 1 and 4 <= x <= 11
+def picture(x, y): return (y >= 10 and abs(x - 7) <= y - 9) or (x - 10) ** 2 + (y - 5) ** 2 <= 2
+def wave(x, y): return x >= 3 and x <= 12 and abs(y - 7.5) <= [1, 3, 5, 2, 4, 5, 3, 1, 2, 1][x - 3]
+def film(x, y): return (x in (3, 4, 11, 12) and y % 3 == 0) or (6 <= x <= 9 and 4 <= y <= 11)
+def vnote(x, y): return pen(x, y) or (y in (4, 6) and 3 <= x <= 7)
+def fore(x, y): return 4 <= x <= 11 and 4 <= y <= 11
+def back(x, y): return (4 <= x <= 11 and 4 <= y <= 11) and (x in (4, 11) or y in (4, 11))
+png('icons/element/anim_vector_element.png', 16, 16, kind_icon((70, 120, 200), pen))
+png('icons/element/image_element.png', 16, 16, kind_icon((60, 150, 90), picture))
+png('icons/element/sound_element.png', 16, 16, kind_icon((200, 110, 50), wave))
+png('icons/element/media_element.png', 16, 16, kind_icon((140, 80, 170), film))
+png('icons/element/vector_note_element.png', 16, 16, kind_icon((200, 170, 40), vnote))
+png('icons/element/foreground_level.png', 16, 16, kind_icon((90, 90, 90), fore))
+png('icons/element/background_level.png', 16, 16, kind_icon((160, 160, 160), back))
+
+# Mouth shapes, 50 x 50: an ellipse whose width and height tell the phoneme.
+mouths = {'A': (14, 10), 'B': (16, 2), 'C': (15, 7), 'D': (17, 13), 'E': (10, 9), 'F': (15, 4), 'G': (7, 7),
+          'X': (13, 1)}
+for letter, (rx, ry) in mouths.items():
+    def px(x, y, rx=rx, ry=ry):
+        dx, dy = (x - 24.5) / rx, (y - 26.5) / max(ry, 1)
+        d = dx * dx + dy * dy
+        lips = (190, 70, 80, 255)
+        inside = (90, 20, 30, 255)
+        if d <= 1.0:
+            if ry > 3 and ((x - 24.5) / (rx - 3)) ** 2 + ((y - 26.5) / (ry - 3)) ** 2 <= 1.0:
+                if y < 26.5 - (ry - 3) + 3 and ry >= 9: return (245, 245, 240, 255)  # teeth
+                return inside
+            return lips
+        return CLEAR
+    png('icons/LipSyncLib/Mouth%s_big.png' % letter, 50, 50, px)
