@@ -21,6 +21,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
+#include "TestSupport/Drawing/CanonicalDrawing.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Tools/ToolRig.h"
 #include "GUI/DrawingTools/tests/DrawingToolsRig.h"
@@ -68,7 +69,10 @@ TEST_F(BrushTest, a_straight_drag_adds_one_filled_layer_on_top_as_one_step)
 {
     GR_VectorDrawingObj* drawing = Drawing();
     ASSERT_NE(drawing, nullptr);
+    // Another layer below, which undo leaves alone.
+    Drag(100, 300, 120, 60);
     const unsigned layers = drawing->GetLayerCount();
+    const std::string before = DrawingTests::Canonical(*drawing);
     const std::size_t entries = Undo().GetUndoCount();
     Drag(100, 300, 200, 200);
 
@@ -84,11 +88,14 @@ TEST_F(BrushTest, a_straight_drag_adds_one_filled_layer_on_top_as_one_step)
     ASSERT_EQ(Undo().GetUndoCount(), entries + 1);
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Brush Tool"));
 
+    const std::string after = DrawingTests::Canonical(*drawing);
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(drawing->GetLayerCount(), layers);
+    EXPECT_EQ(DrawingTests::Canonical(*drawing), before) << "undo removes only that layer";
     EXPECT_FALSE(Painted(*drawing, Model(200, 200)));
     ASSERT_TRUE(Undo().Redo());
     EXPECT_EQ(drawing->GetLayerCount(), layers + 1);
+    EXPECT_EQ(DrawingTests::Canonical(*drawing), after) << "redo restores the same drawing";
     EXPECT_TRUE(Painted(*drawing, Model(200, 200)));
 }
 

@@ -19,6 +19,7 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "TestSupport/Drawing/CanonicalDrawing.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
 #include "TestSupport/Tools/ToolRig.h"
 
@@ -51,42 +52,7 @@ UT_NodePosition At(std::initializer_list<unsigned> path)
     return position;
 }
 
-// The drawing as text: the tree depth first, each layer with its type and
-// its strokes (line type and points on the 1/1024 grid), sorted, since
-// splitting orders strokes by address.
-void Describe(UT_Node const& node, std::ostringstream& out)
-{
-    if (auto const* layerNode = dynamic_cast<GR_LayerNode const*>(&node)) {
-        GR_Layer const* layer = layerNode->GetLayer();
-        std::vector<std::string> strokes;
-        for (GR_VectorStroke* stroke : layer->GetStrokes()) {
-            std::ostringstream s;
-            s << int(stroke->GetLineStyle().GetLineType()) << ":";
-            GR_BezierPath2d const& path = stroke->GetPath();
-            for (std::size_t i = 0; i < path.GetPointCount(); ++i)
-                s << std::lround(path.GetPoint(i).x * 1024) << "," << std::lround(path.GetPoint(i).y * 1024) << " ";
-            strokes.push_back(s.str());
-        }
-        std::sort(strokes.begin(), strokes.end());
-        out << "L" << layer->GetLayerType() << "[";
-        for (std::string const& s : strokes)
-            out << s << ";";
-        out << "]";
-        return;
-    }
-    out << "G(";
-    for (UT_Node const* child = node.GetFirstChild(); child; child = child->GetNextSibling())
-        Describe(*child, out);
-    out << ")";
-}
-
-std::string Canonical(GR_VectorDrawingObj const& drawing)
-{
-    std::ostringstream out;
-    if (drawing.GetConstRootnode())
-        Describe(*drawing.GetConstRootnode(), out);
-    return out.str();
-}
+using DrawingTests::Canonical;
 
 struct VectorCommandTest : ::testing::Test
 {
