@@ -6,6 +6,7 @@
 #include "GUI/DrawingTools/DT_RectTool.h"
 #include "GUI/DrawingTools/DT_StrokeTool.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
+#include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -63,4 +64,6 @@ void DT_InstallDrawingTools()
     // The paint tools.
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePaintTool, VectorTool<DT_PaintTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eUnpaintTool, VectorTool<DT_UnpaintTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePaintUnpaintedTool,
+                                              VectorTool<DT_PaintUnpaintedTool>());
 }

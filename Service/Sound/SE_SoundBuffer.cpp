@@ -130,24 +130,7 @@ public:
         clipped = false;
         if (!m_sound->LoadWFFData())
             const_cast<MemorySoundBuffer*>(this)->ComputeWaveForm(nullptr);
-        static const SE_SoundData::WaveForm none;
-        const SE_SoundData::WaveForm& wave = m_sound->GetWaveForm() ? *m_sound->GetWaveForm() : none;
-        pairsPerSecond = static_cast<float>(SE_SoundData::kWavePairsPerSecond);
-        if (wave.empty() || !(toSeconds > fromSeconds))
-            return false;
-        const auto index = [&](float t) {
-            const double i = std::floor(double(t) * SE_SoundData::kWavePairsPerSecond);
-            return static_cast<std::size_t>(std::clamp(i, 0.0, double(wave.size())));
-        };
-        const std::size_t a = index(fromSeconds);
-        const std::size_t b = index(toSeconds);
-        if (a >= b)
-            return false;
-        range = {wave.begin() + static_cast<std::ptrdiff_t>(a), wave.begin() + static_cast<std::ptrdiff_t>(b)};
-        clipped = std::any_of(range.first, range.second, [](const SE_SoundData::WavePair& p) {
-            return AtFullScale(p.first) || AtFullScale(p.second);
-        });
-        return true;
+        return SliceWaveForm(m_sound->GetWaveForm(), range, fromSeconds, toSeconds, pairsPerSecond, clipped);
     }
     unsigned long GetSize() const override
     {
@@ -193,6 +176,28 @@ public:
 
 MemorySoundBufferFactory s_memoryFactory;
 } // namespace
+
+bool SE_SoundBufferIntrf::SliceWaveForm(const SE_SoundData::WaveForm* wave, std::pair<WaveIter, WaveIter>& range,
+                                        float fromSeconds, float toSeconds, float& pairsPerSecond, bool& clipped)
+{
+    clipped = false;
+    pairsPerSecond = static_cast<float>(SE_SoundData::kWavePairsPerSecond);
+    if (!wave || wave->empty() || !(toSeconds > fromSeconds))
+        return false;
+    const auto index = [&](float t) {
+        const double i = std::floor(double(t) * SE_SoundData::kWavePairsPerSecond);
+        return static_cast<std::size_t>(std::clamp(i, 0.0, double(wave->size())));
+    };
+    const std::size_t a = index(fromSeconds);
+    const std::size_t b = index(toSeconds);
+    if (a >= b)
+        return false;
+    range = {wave->begin() + static_cast<std::ptrdiff_t>(a), wave->begin() + static_cast<std::ptrdiff_t>(b)};
+    clipped = std::any_of(range.first, range.second, [](const SE_SoundData::WavePair& p) {
+        return AtFullScale(p.first) || AtFullScale(p.second);
+    });
+    return true;
+}
 
 SE_SoundBufferFactoryAbstract* SE_SoundBufferFactoryAbstract::m_impl = &s_memoryFactory;
 std::list<SE_SoundBufferIntrf*> SE_SoundBufferFactoryAbstract::sSoundBufferList;

@@ -38,6 +38,12 @@ public:
     virtual unsigned long GetSize() const = 0;
     virtual void SetProperties(const SE_SoundBufferDesc& desc) = 0;
     virtual SE_SoundBufferDesc GetProperties() const = 0;
+
+protected:
+    // The stretch of the sound's waveform between two times; clipped tells
+    // whether a point in it reached full scale.
+    static bool SliceWaveForm(const SE_SoundData::WaveForm* wave, std::pair<WaveIter, WaveIter>& range,
+                              float fromSeconds, float toSeconds, float& pairsPerSecond, bool& clipped);
 };
 
 class SE_SoundBufferFactoryAbstract

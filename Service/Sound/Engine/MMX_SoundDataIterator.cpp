@@ -1,5 +1,7 @@
 #include "Service/Sound/Engine/MMX_SoundDataIterator.h"
 
+#include "Service/Media/MMX_Util.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -8,13 +10,6 @@
 namespace {
 constexpr std::int64_t kWindowFrames = 4096;
 
-std::string Lower(const UT_String& text)
-{
-    std::string s = text.utf8();
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 } // namespace
 
 MMX_SoundDataIterator::MMX_SoundDataIterator(UT_SharedPtr<SE_SoundData> sound)
@@ -24,7 +19,7 @@ MMX_SoundDataIterator::MMX_SoundDataIterator(UT_SharedPtr<SE_SoundData> sound)
 
 SE_SoundDataIteratorInterface* MMX_SoundDataIterator::CreateSoundIterator(UT_SharedPtr<SE_SoundData> sound, bool)
 {
-    if (!sound || !PLA_IsSoundExtension(Lower(sound->GetExtension())))
+    if (!sound || !MMX_Util::IsFormatSupported(sound->GetExtension()))
         return nullptr;
     const PL_FileSpec& scratch = sound->GetScratchFile();
     if (scratch.IsValid() && scratch.IsFile()) {
