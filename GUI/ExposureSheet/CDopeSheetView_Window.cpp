@@ -4,6 +4,7 @@
 
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 
+#include "GUI/ExposureSheet/CThumbnailDrawingMgr.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/Resources/PR_Preferences.h"
@@ -95,7 +96,8 @@ void CDopeSheetView::OnTimer()
         return;
     QTimer* timer = m_logic ? m_logic->GetRefreshTimer() : nullptr;
     const bool blocked = timer ? timer->blockSignals(true) : false;
-    // One thumbnail step; the thumbnails come with their cache.
+    if (m_logic && !m_logic->GetThumbnailManager()->IsRendering())
+        m_logic->UpdateRandomThumbnail();
     m_timerTicks = 0;
     if (timer)
         timer->blockSignals(blocked);
@@ -181,4 +183,6 @@ void CDopeSheetView::focusInEvent(QFocusEvent* event)
 void CDopeSheetView::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    if (m_logic)
+        m_logic->UpdateRefreshList(DS_DopeSheetViewImpl::eGridRebuilt, CM_ColorId_t());
 }

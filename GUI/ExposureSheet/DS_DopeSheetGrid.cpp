@@ -1,4 +1,5 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_TableHeaderHack.h"
 
 #include "GUI/ExposureSheet/DS_DopeSheetGridStyle.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
@@ -134,9 +135,11 @@ void DS_DopeSheetGridModel::SetColumns(int columns)
     }
 }
 
-DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, QWidget* parent, const char* name)
+DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, CThumbnailDrawingMgr* thumbnails, QWidget* parent,
+                                   const char* name)
     : QTableView(parent)
     , m_model(new DS_DopeSheetGridModel(this))
+    , m_thumbnails(thumbnails)
 {
     setObjectName(QLatin1String(name));
     m_framesAsRows = GridGuiFlag(59);
@@ -172,6 +175,7 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, QWidget* parent, co
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     elementHeader->setSectionsMovable(true);
+    m_headerHack = new DS_TableHeaderHack(this);
     setFrameShape(QFrame::NoFrame);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
@@ -767,8 +771,11 @@ bool DS_DopeSheetGrid::CellToolTip(QHelpEvent* event)
         return false;
     auto* level = dynamic_cast<AS_DrawingLevelObj*>(DS_DopeSheetGridItem::ElementAt(index.column()));
     const UT_String note = level ? level->GetCellAnnotation(index.row()) : UT_String();
-    if (note.empty())
+    if (note.empty()) {
+        // The note of the cell left behind goes.
+        QToolTip::hideText();
         return false;
+    }
     QToolTip::showText(event->globalPos(), note.ToQString(), viewport());
     return true;
 }

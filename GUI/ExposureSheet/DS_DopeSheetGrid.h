@@ -22,8 +22,10 @@
 #include <map>
 #include <memory>
 
+class CThumbnailDrawingMgr;
 class DS_DopeSheetGridHeaderStyle;
 class DS_DopeSheetGridItem;
+class DS_TableHeaderHack;
 class GUT_RenameLineEdit;
 class QMenu;
 
@@ -99,10 +101,11 @@ public:
     QPixmap m_soundIconPixmap;
     QPixmap m_keyframeIconPixmap;
 
-    DS_DopeSheetGrid(int frames, int elements, QWidget* parent, const char* name);
+    DS_DopeSheetGrid(int frames, int elements, CThumbnailDrawingMgr* thumbnails, QWidget* parent, const char* name);
     ~DS_DopeSheetGrid() override;
 
     bool IsFramesAsRows() const { return m_framesAsRows; }
+    CThumbnailDrawingMgr* GetThumbnailDrawingManager() const { return m_thumbnails; }
     DS_DopeSheetGridItem* GetItem() const { return m_item.get(); }
     // The shared item moved to a table cell (frame and element by orientation).
     DS_DopeSheetGridItem* item(int row, int column) const;
@@ -176,6 +179,8 @@ public:
     QMenu* GetMenu(const char* name) const;
     QMenu* GetElementMenu() const { return GetMenu("element"); }
     GUT_RenameLineEdit* GetRenameEditor() const { return m_renameEditor; }
+    // The column-move marker of the element header.
+    DS_TableHeaderHack* GetHeaderHack() const { return m_headerHack; }
     DS_DopeSheetGridHeaderStyle* GetElementHeaderStyle() const { return m_elementHeaderStyle.get(); }
 
     void SelectSoundAt(int frame, int element);
@@ -231,6 +236,7 @@ private:
     DS_DopeSheetGridModel* m_model; // owned by Qt
     std::unique_ptr<DS_DopeSheetGridItem> m_item;
     bool m_framesAsRows = true;
+    CThumbnailDrawingMgr* m_thumbnails; // not owned
     std::unique_ptr<DS_DopeSheetGridHeaderStyle> m_elementHeaderStyle;
     std::unique_ptr<DS_DopeSheetGridHeaderStyle> m_frameHeaderStyle;
     QColor m_fillColor;
@@ -264,6 +270,7 @@ private:
     bool m_scrollVertically = true;
     std::map<QString, QMenu*> m_menus; // children of the grid
     GUT_RenameLineEdit* m_renameEditor = nullptr;
+    DS_TableHeaderHack* m_headerHack = nullptr; // child of the grid
     int m_autoScrollMargin = 10;
     int m_thumbnailRowHeight = 60;
     int m_textRowHeight = 20;

@@ -2,13 +2,18 @@
 
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/CQVXListBox.h"
+#include "GUI/ExposureSheet/CThumbnailDrawingMgr.h"
+#include "GUI/ExposureSheet/DS_RefreshThumbSys.h"
 #include "GUI/ExposureSheet/DS_ButtonBar.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_SLTListBox.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
@@ -88,6 +93,8 @@ private:
 
 DS_DopeSheetViewImpl::DS_DopeSheetViewImpl()
     : m_pageLabel(FindPageLabel())
+    , m_thumbnails(std::make_unique<CThumbnailDrawingMgr>())
+    , m_refreshList(std::make_unique<DS_RefreshThumbSys>())
     , m_refreshTimer(new QTimer(this))
 {
     m_refreshTimer->setObjectName(QStringLiteral("DS_RefreshTimer"));
@@ -96,6 +103,7 @@ DS_DopeSheetViewImpl::DS_DopeSheetViewImpl()
 DS_DopeSheetViewImpl::~DS_DopeSheetViewImpl()
 {
     m_refreshTimer->stop();
+    m_thumbnails->DestroyAllThumbnails();
     if (m_registered)
         UnRegister();
     if (m_grid)
@@ -150,7 +158,7 @@ void DS_DopeSheetViewImpl::CreateDopeSheetView()
 
     const int frames = FrameMargin() +
                        (UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eExposureSheetGridLayout, true) ? 0 : 1);
-    m_grid = new DS_DopeSheetGrid(frames, 1, m_horizontalSplitter, "DS_DopeSheetGrid");
+    m_grid = new DS_DopeSheetGrid(frames, 1, m_thumbnails.get(), m_horizontalSplitter, "DS_DopeSheetGrid");
     EnableMediaLinks();
     m_horizontalSplitter->setCollapsible(0, false);
     m_grid->show();
@@ -175,6 +183,7 @@ void DS_DopeSheetViewImpl::CreateDopeSheetView()
     m_horizontalSplitter->setSizes({std::max(0, size.width() - 110), 110});
     m_verticalSplitter->setSizes({std::max(0, size.height() - stripHeight), stripHeight});
 
+    m_thumbnails->Initialize(m_grid);
     Register();
     m_grid->AddObserver(this);
     m_grid->SetShowNotes(m_showNotes);
@@ -201,7 +210,7 @@ void DS_DopeSheetViewImpl::Register()
         m_grid->AdjustAllRows();
     }
     InternalUpdate();
-    UpdateGrid();
+    DopeSheetShowBmp(m_showThumbnails);
     UpdateSelection(false);
     ReloadListBox();
 }
@@ -234,6 +243,7 @@ void DS_DopeSheetViewImpl::OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& da
         case AS_DopeSheetUpdateData::eDrawingRemovalStart:
             return;
         default:
+            UpdateRefreshList(eGridRebuilt, CM_ColorId_t());
             UpdateSelection(false);
         }
         break;
@@ -282,12 +292,15 @@ void DS_DopeSheetViewImpl::UpdateForDopeSheet(const AS_DopeSheetUpdateData& data
     switch (data.kind) {
     case AS_DopeSheetUpdateData::eCurrentSceneChanged:
     case AS_DopeSheetUpdateData::eSceneDeleted:
+        if (data.kind == AS_DopeSheetUpdateData::eCurrentSceneChanged)
+            m_refreshList->ClearAll();
         InternalUpdate();
         UpdateGrid();
         ReloadListBox();
         UpdateSelection(false);
         break;
     case AS_DopeSheetUpdateData::eSceneDeleting:
+        m_refreshList->ClearAll();
         if (m_elementList)
             m_elementList->clear();
         break;
@@ -385,6 +398,9 @@ void DS_DopeSheetViewImpl::OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& d
     case DS_LumwickGridUpdateData::eSelectionChange:
         SelectionChange();
         break;
+    case DS_LumwickGridUpdateData::eRefreshList:
+        UpdateRefreshList(eGridAsked, CM_ColorId_t());
+        break;
     case DS_LumwickGridUpdateData::eChangeColumnSize:
         if (AS_DopeSheetLevelObj* level = DS_DopeSheetGridItem::ElementAt(data.target.index))
             if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project()))
@@ -449,17 +465,30 @@ void DS_DopeSheetViewImpl::InternalUpdate()
     CDopeSheetObj* scene = GetCurrentDopeSheet();
     const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
     const int elements = order ? order->GetVisibleSize(AS_COVisIdx::eGroup3) : 0;
-    {
+    const bool framesAsRows = m_grid->IsFramesAsRows();
+    if ((framesAsRows ? m_grid->numCols() : m_grid->numRows()) != elements) {
         GridBlock block(m_grid);
-        if (m_grid->IsFramesAsRows())
+        m_grid->setUpdatesEnabled(false);
+        if (framesAsRows)
             m_grid->setNumCols(elements);
         else
             m_grid->setNumRows(elements);
+        const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+        const int element = global.GetDopeSheet() ? global.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index : -1;
+        if (element >= 0 && element < elements) {
+            if (framesAsRows)
+                m_grid->setCurrentCell(global.GetCurrentFrame(), element);
+            else
+                m_grid->setCurrentCell(element, global.GetCurrentFrame());
+        }
+        m_grid->setUpdatesEnabled(true);
     }
+    UpdateGrid();
     if (order)
         for (int element = 0; element < elements; ++element)
             UpdateOneElement(order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, element)));
     m_refreshListScene = scene ? int(scene->GetId()) : -1;
+    UpdateRefreshList(eGridRebuilt, CM_ColorId_t());
     m_grid->horizontalHeader()->viewport()->update();
     m_grid->verticalHeader()->viewport()->update();
     m_grid->updateContents();
@@ -587,4 +616,213 @@ void DS_DopeSheetViewImpl::UpdateAllElement(const AS_DopeSheetCellIterator& cell
             if (cells.IsLevelSelected(AS_COVisIdx(AS_COVisIdx::eGroup3, element)))
                 UpdateOneElement(order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, element)));
     m_refreshListScene = scene ? int(scene->GetId()) : -1;
+}
+
+namespace {
+
+// The vector drawing a cell shows, or null.
+GR_VectorDrawingObj* VectorDrawingAt(AS_DopeSheetLevelObj* element, int frame, AS_DopeSheetDrawingObj** cell)
+{
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(element);
+    AS_DopeSheetDrawingObj* drawing = level && frame >= 0 ? level->GetDrawing(unsigned(frame)) : nullptr;
+    if (cell)
+        *cell = drawing;
+    return drawing ? dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
+}
+
+} // namespace
+
+void DS_DopeSheetViewImpl::UpdateRefreshList(int type, const CM_ColorId_t& color)
+{
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    if (!m_showThumbnails || !m_grid || !scene || m_refreshListScene != int(scene->GetId()))
+        return;
+    m_refreshList->ResetCurrent();
+    AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    if (!cells.GetDopeSheet())
+        return;
+    const int f0 = cells.GetCurrentFrame();
+    const int c0 = cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index;
+    int f1 = 0, c1 = 0, f2 = 0, c2 = 0;
+    m_grid->GetVisibleFrameCellRange(f1, c1, f2, c2);
+    if (!cells.IsEmptySelection()) {
+        f1 = std::max(f1, cells.GetTopFrame());
+        c1 = std::max(c1, cells.GetLeftIdx().index);
+        f2 = std::min(f2, cells.GetBottomFrame());
+        c2 = std::min(c2, cells.GetRightIdx().index);
+    }
+    const bool inside = f0 >= f1 && f0 <= f2 && c0 >= c1 && c0 <= c2;
+    const int fs = inside ? f0 : f1;
+    const int cs = inside ? c0 : c1;
+    const int radius = std::max(fs - f1, f2 - fs);
+    auto offer = [&](int column, int frame) {
+        if (column >= c1 && column <= c2 && frame >= f1 && frame <= f2)
+            AddToRefreshListTail(AS_COVisIdx(AS_COVisIdx::eGroup3, column), frame, &cells, type, color);
+    };
+    offer(cs, fs);
+    int d = 0;
+    for (int k = 0; k <= c2 - c1; ++k) {
+        if (cs + d >= c1 && cs + d <= c2)
+            for (int i = 0; i <= radius; ++i) {
+                if (i != 0 || d != 0)
+                    offer(cs + d, fs + i);
+                offer(cs + d, fs - 1 - i);
+            }
+        const int step = d >= 1 ? 1 : -1;
+        if (cs + d + step >= c1 && cs + d + step <= c2)
+            for (int i = 1; i <= radius + 1; ++i) {
+                offer(cs + d + step, fs + i - 1);
+                offer(cs + d + step, fs - i);
+            }
+        d = -(d + step);
+    }
+    if (type != eColorChanged)
+        return;
+    const AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    const int elements = order ? order->GetVisibleSize(AS_COVisIdx::eGroup3) : 0;
+    for (int column = 0; column < elements; ++column) {
+        AS_DopeSheetLevelObj* element = order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, column));
+        if (!element)
+            continue;
+        for (int frame = 0; frame < GetNbFrame(); ++frame) {
+            if (column >= c1 && column <= c2 && frame >= f1 && frame <= f2)
+                continue;
+            GR_VectorDrawingObj* drawing = VectorDrawingAt(element, frame, nullptr);
+            if (drawing && drawing->IsColorUsed(color))
+                m_refreshList->UpdateGlobal(element->GetLevelId(), frame, false);
+        }
+    }
+}
+
+void DS_DopeSheetViewImpl::AddToRefreshListTail(AS_COVisIdx column, long frame, AS_DopeSheetCellIterator* cells,
+                                                int type, const CM_ColorId_t& color)
+{
+    if (!cells || !cells->GetCompositionOrder())
+        return;
+    cells->SetCurrentPos(int(frame), column);
+    cells->SetSelectionToCurrentPos();
+    AS_DopeSheetLevelObj* element = cells->GetCompositionOrder()->GetLevelVisiblePtr(column);
+    GR_VectorDrawingObj* drawing = VectorDrawingAt(element, int(frame), nullptr);
+    if (!drawing)
+        return;
+    const bool onlyIfOutOfDate = !(type == eColorChanged && drawing->IsColorUsed(color));
+    m_refreshList->UpdateCurrent(element->GetLevelId(), int(frame), onlyIfOutOfDate, false);
+}
+
+void DS_DopeSheetViewImpl::UpdateCurrentThumbnail(int column, int frame, bool force)
+{
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (column < 0 || !order || !m_grid)
+        return;
+    AS_DopeSheetLevelObj* element = order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, column));
+    if (!element)
+        return;
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(element);
+    AS_DopeSheetDrawingObj* drawing = level && frame >= 0 ? level->GetDrawing(unsigned(frame)) : nullptr;
+    const AS_DopeSheetId sceneId = scene->GetId();
+    const std::int32_t common = element->GetCommonLevelId();
+    if (force && drawing)
+        m_thumbnails->UnSynchronizeThumbnail(sceneId, common, drawing);
+    if (m_thumbnails->IsSynchronizedThumbnail(sceneId, common, drawing))
+        return;
+    bool refreshed = true;
+    if (drawing && m_showThumbnails) {
+        const bool rendered = m_thumbnails->UpdateThumbnail(sceneId, common, drawing, scene->GetPalList()) != nullptr;
+        refreshed = rendered || !m_thumbnails->IsRendering();
+    }
+    if (!refreshed)
+        return;
+    m_refreshList->RemoveCurrent(element->GetLevelId(), frame);
+    m_grid->updateContents(m_grid->frameCellGeometry(frame, column));
+    // The run of the same drawing around the cell shows the new picture too.
+    auto same = [&](int at) { return level && at >= 0 && level->GetDrawing(unsigned(at)) == drawing && drawing; };
+    for (int at = frame - 1; at >= 0 && same(at); --at) {
+        m_grid->updateContents(m_grid->frameCellGeometry(at, column));
+        m_refreshList->RemoveCurrent(element->GetLevelId(), at);
+    }
+    for (int at = frame + 1; at < GetNbFrame() && same(at); ++at) {
+        m_grid->updateContents(m_grid->frameCellGeometry(at, column));
+        m_refreshList->RemoveCurrent(element->GetLevelId(), at);
+    }
+}
+
+void DS_DopeSheetViewImpl::UpdateRandomThumbnail()
+{
+    const AS_DopeSheetCellIterator current(AS_GlobalCellIteratorObservable::GetInstance());
+    if (current.GetDopeSheet())
+        UpdateCurrentThumbnail(current.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index, current.GetCurrentFrame(),
+                               false);
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    DS_RefreshThumbSys::ColRow cell;
+    while (order && m_refreshList->GetCurrent(&cell)) {
+        const int column = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, cell.level).index;
+        if (column < 0 || column >= order->GetVisibleSize(AS_COVisIdx::eGroup3)) {
+            m_refreshList->SkipCurrent(cell);
+            continue;
+        }
+        UpdateCurrentThumbnail(column, cell.frame, true);
+        return;
+    }
+}
+
+void DS_DopeSheetViewImpl::UpdateAllunSynchronizedThumbnails()
+{
+    m_refreshTimer->stop();
+    m_refreshList->MakeAllunSynchCurrent();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    DS_RefreshThumbSys::ColRow cell;
+    while (m_refreshList->GetCurrent(&cell)) {
+        const int column = order ? order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, cell.level).index : -1;
+        if (column < 0 || column >= order->GetVisibleSize(AS_COVisIdx::eGroup3)) {
+            m_refreshList->SkipCurrent(cell);
+            continue;
+        }
+        UpdateCurrentThumbnail(column, cell.frame, true);
+        DS_RefreshThumbSys::ColRow front;
+        // A cell left in front (its drawing gone) is dropped, so the loop ends.
+        if (m_refreshList->GetCurrent(&front) && front == cell)
+            m_refreshList->SkipCurrent(cell);
+    }
+    m_refreshList->ClearAll();
+    if (m_showThumbnails)
+        m_refreshTimer->start(500);
+}
+
+void DS_DopeSheetViewImpl::ResetThumbnails(int column)
+{
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    AS_DopeSheetLevelObj* element =
+        order ? order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, column)) : nullptr;
+    if (!element)
+        return;
+    m_thumbnails->DestroyThumbnailsForLevel(scene->GetId(), element->GetCommonLevelId());
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(element);
+    if (!level || !m_showThumbnails)
+        return;
+    for (int frame = 0; frame <= level->LastFrame(); ++frame)
+        if (AS_DopeSheetDrawingObj* drawing = level->GetDrawing(unsigned(frame)))
+            m_thumbnails->UpdateThumbnail(scene->GetId(), element->GetCommonLevelId(), drawing, scene->GetPalList());
+}
+
+void DS_DopeSheetViewImpl::DopeSheetShowBmp(bool show)
+{
+    m_showThumbnails = show;
+    if (m_grid) {
+        m_grid->SetShowThumbnail(show);
+        GridBlock block(m_grid);
+        m_grid->AdjustAllRows();
+        m_grid->updateContents();
+    }
+    if (show) {
+        m_refreshTimer->start(500);
+        UpdateRefreshList(eThumbnailsSwitched, CM_ColorId_t());
+    } else {
+        m_refreshTimer->stop();
+        m_thumbnails->DestroyAllThumbnails();
+        m_refreshList->ClearAll();
+    }
 }

@@ -10,10 +10,13 @@
 
 #include "GUI/ExposureSheet/DS_LumwickGridObservable.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
+#include "Service/Color/CM_ColorId_t.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
 
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
 
 class AS_DopeSheetCellIterator;
 class AS_DopeSheetLevelObj;
@@ -22,6 +25,8 @@ class CDopeSheetObj;
 class CDopeSheetView;
 class CLightTableControl;
 class CQVXListBox;
+class CThumbnailDrawingMgr;
+class DS_RefreshThumbSys;
 class DS_ButtonBar;
 class DS_DopeSheetGrid;
 class DS_SLTListBox;
@@ -72,6 +77,23 @@ public:
     void SetLightTableCtrl(CLightTableControl* control) { m_lightTable = control; }
     CLightTableControl* GetLightTableCtrl() const { return m_lightTable; }
 
+    // Why a refresh list is built: thumbnails switched, grid rebuilt, the
+    // grid asked, a palette colour changed.
+    enum refreshThumbType { eThumbnailsSwitched = 0, eGridRebuilt = 1, eGridAsked = 2, eColorChanged = 4 };
+    // The refresh queue again, outwards from the current cell.
+    void UpdateRefreshList(int type, const CM_ColorId_t& color);
+    void AddToRefreshListTail(AS_COVisIdx column, long frame, AS_DopeSheetCellIterator* cells, int type,
+                              const CM_ColorId_t& color);
+    // One timer step: the current cell and at most one queued cell.
+    void UpdateRandomThumbnail();
+    void UpdateAllunSynchronizedThumbnails();
+    void UpdateCurrentThumbnail(int column, int frame, bool force);
+    void ResetThumbnails(int column);
+    // Thumbnails on or off: the rows' height, the refresh timer.
+    void DopeSheetShowBmp(bool show);
+
+    CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
+    DS_RefreshThumbSys* GetRefreshList() const { return m_refreshList.get(); }
     DS_DopeSheetGrid* GetGrid() const { return m_grid; }
     QTimer* GetRefreshTimer() const { return m_refreshTimer; }
     bool IsDoDrag() const { return m_dragInProgress; }
@@ -88,6 +110,8 @@ private:
     void EnableMediaLinks();
 
     QPointer<QLabel> m_pageLabel;
+    std::unique_ptr<CThumbnailDrawingMgr> m_thumbnails;
+    std::unique_ptr<DS_RefreshThumbSys> m_refreshList;
     CDopeSheetView* m_owner = nullptr;
     bool m_showThumbnails = false;
     bool m_showElementList = false;

@@ -1,6 +1,8 @@
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 
+#include "GUI/ExposureSheet/CThumbnailDrawingMgr.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_SoundMediaThumbnails.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Resources/RM_RenderResource.h"
@@ -8,7 +10,12 @@
 #include "GUI/Windows/Commands/GUT_LineEdit.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_HelperFactory.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Persistence/AS_DrawingKey.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_MediaLinkLevelObj.h"
@@ -137,6 +144,8 @@ void DS_DopeSheetGridItem::paint(QPainter* painter, const QPalette& palette, int
     SetFrameElement(frame, element);
     const bool current = m_grid && row == m_grid->currentRow() && column == m_grid->currentColumn();
     m_highlighted = selected || current;
+    m_row = row;
+    m_highlight = palette.color(QPalette::Highlight);
     const bool styled = ItemGuiFlag(67);
     if (!m_grid || !m_grid->IsBackgroundTransparent()) {
         QBrush brush = m_highlighted ? palette.brush(QPalette::Highlight) : QBrush(RowColor(row));
@@ -166,6 +175,61 @@ void DS_DopeSheetGridItem::paint(QPainter* painter, const QPalette& palette, int
         helper->PaintLevel(painter, rect, level, frame);
     if (!overlay.isNull())
         painter->drawPixmap(rect, overlay);
+    if (level && m_grid)
+        PaintMarks(painter, rect, level, frame, element);
+}
+
+void DS_DopeSheetGridItem::PaintMarks(QPainter* painter, const QRect& rect, AS_DopeSheetLevelObj* level, int frame,
+                                      int element) const
+{
+    auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(level);
+    // A key of the element's own transformation, at the bottom-right corner.
+    if (drawings && !m_grid->m_keyframeIconPixmap.isNull()) {
+        const C3DFunction* path = drawings->GetPegMotionPath();
+        if (path && path->IsKeyPoint(double(frame - drawings->GetFirstKeyframe()))) {
+            const QPixmap& icon = m_grid->m_keyframeIconPixmap;
+            painter->drawPixmap(rect.right() - icon.width() + 1, rect.bottom() - icon.height() + 1, icon);
+        }
+    }
+    if (element != UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eSoundLevelPosition, 0))
+        return;
+    const auto atLeftBottom = [painter, &rect](const QPixmap& icon) {
+        if (!icon.isNull())
+            painter->drawPixmap(rect.left(), rect.bottom() - icon.height() + 1, icon);
+    };
+    // The imported and recorded sound tracks, the last of each name.
+    const AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    const AS_CompositionOrder* order = cells.GetCompositionOrder();
+    if (order) {
+        const UT_String imported = UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackImport);
+        const UT_String recorded = UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackRecord);
+        AS_SoundLevel* tracks[2] = {nullptr, nullptr};
+        for (int i = 0; i < order->GetSize(); ++i) {
+            auto* sound = dynamic_cast<AS_SoundLevel*>(order->GetLevelPtr(unsigned(i)));
+            if (!sound)
+                continue;
+            if (sound->GetLevelName() == imported)
+                tracks[0] = sound;
+            else if (sound->GetLevelName() == recorded)
+                tracks[1] = sound;
+        }
+        for (AS_SoundLevel* track : tracks) {
+            if (!track)
+                continue;
+            std::vector<SE_SoundBufferIntrf*> buffers;
+            track->GetBuffers(buffers);
+            if (!buffers.empty() && track->GetSoundCellAt(frame))
+                atLeftBottom(m_grid->m_soundIconPixmap);
+        }
+    }
+    // A recorded note on the exposed drawing.
+    const AS_DopeSheetDrawingObj* drawing = drawings ? DrawingAt(drawings, frame) : nullptr;
+    CAnimationSetObj* set = CAnimationSetObj::s_pAS;
+    CDopeSheetObj* scene = cells.GetDopeSheet();
+    if (drawing && set && scene && set->GetSoundAnnotationsManager() &&
+        set->GetSoundAnnotationsManager()->hasAnnotation(
+            AS_DrawingKey(scene->GetId(), drawings->GetCommonLevelId(), drawing->GetDrawingId())))
+        atLeftBottom(m_grid->m_recordedSoundIconPixmap);
 }
 
 void DS_DopeSheetGridItem::FillStripe(QPainter* painter, const QRect& rect, const AS_DopeSheetLevelObj* level) const
@@ -187,6 +251,13 @@ void DS_DopeSheetGridItem::PaintDrawingLevel(QPainter* painter, const QRect& rec
         const UT_String text = frameNumbers ? UT_String(QString::number(frame + 1)) : GetDrawingText(level, frame);
         const QRect bottomStrip(QPoint(rect.left() - 7, rect.bottom() - 19), QPoint(rect.right(), rect.bottom() - 1));
         QRect textRect = rect;
+        if (drawing && m_grid && m_grid->GetShowThumbnail()) {
+            const QPixmap picture = GetDrawingPixmap(level, frame);
+            if (!picture.isNull()) {
+                DrawPixmap(painter, rect, picture, frame);
+                textRect = bottomStrip;
+            }
+        }
         if (!m_grid || m_grid->GetShowText()) {
             if (!drawing)
                 textRect = bottomStrip;
@@ -204,8 +275,7 @@ void DS_DopeSheetGridItem::PaintSoundLevel(QPainter* painter, const QRect& rect,
     const UT_String text = GetSoundText(level, frame);
     QRect textRect = rect;
     if (m_grid && m_grid->GetShowThumbnail()) {
-        const QPixmap picture = GetLipSyncSoundPixmap(level, frame);
-        DrawPixmap(painter, rect, picture, frame);
+        DrawPixmap(painter, rect, GetSoundPixmap(level, frame), frame);
         textRect = QRect(QPoint(rect.left(), rect.bottom() - 19), QPoint(rect.right(), rect.bottom() - 1));
     }
     DrawText(painter, textRect, text, false, false);
@@ -215,8 +285,14 @@ void DS_DopeSheetGridItem::PaintSoundLevel(QPainter* painter, const QRect& rect,
 void DS_DopeSheetGridItem::PaintMediaLevel(QPainter* painter, const QRect& rect, const AS_MediaLinkLevelObj* level,
                                            int frame) const
 {
-    if (level && level->GetMediaSequenceUnderSeq(frame, 1))
-        DrawText(painter, rect, GetMediaText(level, frame), false, false);
+    if (level && level->GetMediaSequenceUnderSeq(frame, 1)) {
+        QRect textRect = rect;
+        if (m_grid && m_grid->GetShowThumbnail()) {
+            DrawPixmap(painter, rect, GetMediaPixmap(level, frame), frame);
+            textRect = QRect(QPoint(rect.left(), rect.bottom() - 19), QPoint(rect.right(), rect.bottom() - 1));
+        }
+        DrawText(painter, textRect, GetMediaText(level, frame), false, false);
+    }
     FillStripe(painter, rect, level);
 }
 
@@ -313,6 +389,54 @@ UT_String DS_DopeSheetGridItem::GetMediaText(const AS_MediaLinkLevelObj* level, 
     UT_String name;
     level->GetCellName(frame, name);
     return name.ToQString().size() < kLongName ? name : TooLong("[E1063]");
+}
+
+std::uint32_t DS_DopeSheetGridItem::Packed(const QColor& colour)
+{
+    return std::uint32_t(colour.red()) + std::uint32_t(colour.green()) * 256u + std::uint32_t(colour.blue()) * 65536u;
+}
+
+QPixmap DS_DopeSheetGridItem::GetDrawingPixmap(const AS_DrawingLevelObj* level, int frame) const
+{
+    CThumbnailDrawingMgr* thumbnails = m_grid ? m_grid->GetThumbnailDrawingManager() : nullptr;
+    AS_DopeSheetDrawingObj* drawing = level && frame >= 0 ? level->GetDrawing(unsigned(frame)) : nullptr;
+    CAnimationSetObj* set = CAnimationSetObj::s_pAS;
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    if (!thumbnails || !drawing || !scene)
+        return QPixmap();
+    const int currentFrame = m_grid->IsFramesAsRows() ? m_grid->currentRow() : m_grid->currentColumn();
+    bool outOfDate = false;
+    const CThumbnail* picture = thumbnails->getMostRecentThumbnail(
+        scene->GetId(), level->GetCommonLevelId(), drawing, scene->GetPalList(), outOfDate, frame != currentFrame);
+    return picture ? QPixmap(*picture) : QPixmap();
+}
+
+QPixmap DS_DopeSheetGridItem::GetSoundPixmap(const AS_SoundLevel* level, int frame) const
+{
+    if (!level)
+        return QPixmap();
+    switch (Mutable(level)->GetSoundCellType(frame)) {
+    case 0:
+        return GetLipSyncSoundPixmap(level, frame);
+    case 1:
+        return GetWaveSoundPixmap(level, frame);
+    default:
+        return QPixmap();
+    }
+}
+
+QPixmap DS_DopeSheetGridItem::GetWaveSoundPixmap(const AS_SoundLevel* level, int frame) const
+{
+    const QColor background = m_highlighted ? m_highlight : RowColor(m_row);
+    return DS_SoundThumbnailMgr::GetPixmap(level, frame, Packed(background));
+}
+
+QPixmap DS_DopeSheetGridItem::GetMediaPixmap(const AS_MediaLinkLevelObj* level, int frame) const
+{
+    if (!level || !level->GetMediaSequenceUnderSeq(frame, 1))
+        return QPixmap();
+    const QColor base = m_grid ? m_grid->palette().color(QPalette::Base) : QColor(Qt::white);
+    return DS_MediaThumbnailMgr::GetPixmap(level, frame, Packed(base));
 }
 
 QPixmap DS_DopeSheetGridItem::GetLipSyncSoundPixmap(const AS_SoundLevel* level, int frame) const

@@ -12,6 +12,8 @@
 #include <QColor>
 #include <QPixmap>
 
+#include <cstdint>
+
 class AS_DrawingLevelObj;
 class AS_MediaLinkLevelObj;
 class AS_SoundLevel;
@@ -54,7 +56,13 @@ public:
     UT_String GetLipSyncSoundText(const AS_SoundLevel* level, int frame) const;
     UT_String GetEditableSoundText(const AS_SoundLevel* level, int frame) const;
     UT_String GetMediaText(const AS_MediaLinkLevelObj* level, int frame) const;
+    QPixmap GetDrawingPixmap(const AS_DrawingLevelObj* level, int frame) const;
+    QPixmap GetSoundPixmap(const AS_SoundLevel* level, int frame) const;
+    QPixmap GetWaveSoundPixmap(const AS_SoundLevel* level, int frame) const;
     QPixmap GetLipSyncSoundPixmap(const AS_SoundLevel* level, int frame) const;
+    QPixmap GetMediaPixmap(const AS_MediaLinkLevelObj* level, int frame) const;
+    // A colour as red + green * 256 + blue * 65536.
+    static std::uint32_t Packed(const QColor& colour);
     // The letter of a lip-sync code: A to G for 1 to 7, X otherwise.
     static char MouthLetter(int code);
 
@@ -94,6 +102,9 @@ public:
 private:
     DS_GridItemTypeHelperAbstract* Helper(const AS_DopeSheetLevelObj* level) const;
     void FillStripe(QPainter* painter, const QRect& rect, const AS_DopeSheetLevelObj* level) const;
+    // Steps 9 to 11 of the cell's painting: the keyframe mark, the sound-track
+    // marks and the voice-annotation mark.
+    void PaintMarks(QPainter* painter, const QRect& rect, AS_DopeSheetLevelObj* level, int frame, int element) const;
     // The frame and element of a table cell.
     void FrameElementOf(int row, int column, int& frame, int& element) const;
 
@@ -103,6 +114,8 @@ private:
     int m_frame = 0;
     int m_element = 0;
     bool m_highlighted = false;
+    int m_row = 0;
+    QColor m_highlight;
 };
 
 // Vector, bitmap and page elements: drawing names, the name editor.

@@ -1,6 +1,8 @@
 #include "GUI/ToolFramework/DT_SelectionManipulator.h"
 
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
+#include "GUI/ToolFramework/DT_SwapTextLayerCommand.h"
+#include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "Service/Canvas/CCanvasObj.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -338,6 +340,30 @@ void DT_SelectionManipulator::TransformPageElements(DT_ToolContext& context, DT_
     DT_TransformPageElementCommand transform(scene->GetId(), listed, m, context.GetManager(), content);
     steps->AddCommand(transform.Execute());
     undo->AddUndo(steps.release(), UT_String("Transform Panel"));
+}
+
+void DT_SelectionManipulator::TransformTextLayers(DT_DrawingSelection const& selection, GR_Matrix2x3 const& m,
+                                                  DT_ToolContext& context, std::vector<GR_TextLayer*>& changed) const
+{
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(&context);
+    UT_UndoRedoManager* undo = context.GetUndoRedoManager();
+    if (!vector || !undo)
+        return;
+    for (GR_TextLayer const* text : selection.GetTextLayers()) {
+        GR_TextNode* node = text->GetTextNode();
+        GR_DrawingAccess* access = vector->GetCurrentDrawingAccess();
+        GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
+        if (!node || !drawing)
+            continue;
+        // Made before the change: it keeps the text as it was.
+        auto* swap = new DT_SwapTextLayerCommand(
+            *node, UT_NodePosition(node), *drawing, DT_SwapTextLayerCommand::eSwapTransform,
+            DT_VectorDrawingCommand::StoreCurrentToolSelection(context.GetManager()), UT_NodePosition(), -1);
+        auto* moved = const_cast<GR_TextLayer*>(text);
+        moved->applyTransform(m);
+        changed.push_back(moved);
+        undo->AddUndo(swap, UT_String("Move Text"));
+    }
 }
 
 GR_ManipulableObj* DT_SelectionManipulator::GetFrontMostObject(UT_Point const& point, DT_ToolContext& context,

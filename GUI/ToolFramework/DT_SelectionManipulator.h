@@ -89,6 +89,10 @@ public:
                                DT_DrawingSelection::PageElementContainer& result, GR_Matrix2x3 const& m, bool copy,
                                bool content) const;
 
+    // One undo step "Move Text" for each selected text layer, in order.
+    void TransformTextLayers(DT_DrawingSelection const& selection, GR_Matrix2x3 const& m, DT_ToolContext& context,
+                             std::vector<GR_TextLayer*>& changed) const;
+
     // Null when nothing is under the point or the pass cannot start.
     GR_ManipulableObj* GetFrontMostObject(UT_Point const& point, DT_ToolContext& context, CCanvasObj& extra);
     void FlushPicking();

@@ -82,6 +82,8 @@ public:
     AS_DrawingKey GetDrawingId(GR_VectorDrawingObj const& drawing) const;
 
 private:
+    // Text objects find their drawing again the same way.
+    friend class DT_SwapTextLayerCommand;
     using InfoList = std::list<Info>;
 
     GR_VectorDrawingObj* GetDrawingWithInfo(Info const& info, bool restoreCell) const;

@@ -2,6 +2,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGridStyle.h"
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/ExposureSheet/DS_TableHeaderHack.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QStyle>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -166,7 +169,7 @@ TEST(DS_LumwickGridObservable, each_sender_fills_exactly_its_kinds_fields_and_sk
 
 TEST_F(ExposureGridFixture, the_product_grid_shows_frames_as_rows_with_its_fixed_row_heights_and_column_floor)
 {
-    DS_DopeSheetGrid grid(101, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(101, 3, nullptr, nullptr, "grid");
     grid.resize(400, 300);
     grid.show();
     EXPECT_TRUE(grid.IsFramesAsRows());
@@ -198,7 +201,7 @@ TEST_F(ExposureGridFixture, the_product_grid_shows_frames_as_rows_with_its_fixed
 
 TEST_F(ExposureGridFixture, ranges_read_the_last_row_of_a_short_table_and_the_current_cell_without_a_selection)
 {
-    DS_DopeSheetGrid grid(5, 2, nullptr, "grid");
+    DS_DopeSheetGrid grid(5, 2, nullptr, nullptr, "grid");
     grid.resize(400, 600);
     grid.show();
     QCoreApplication::processEvents();
@@ -220,7 +223,7 @@ TEST_F(ExposureGridFixture, ranges_read_the_last_row_of_a_short_table_and_the_cu
 
 TEST_F(ExposureGridFixture, keys_other_than_moves_and_f2_never_start_an_edit)
 {
-    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
     grid.resize(400, 300);
     grid.show();
     grid.setFocus();
@@ -235,7 +238,7 @@ TEST_F(ExposureGridFixture, keys_other_than_moves_and_f2_never_start_an_edit)
 
 TEST_F(ExposureGridFixture, the_editor_moves_with_return_and_up_and_stops_at_the_table_ends)
 {
-    DS_DopeSheetGrid grid(3, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(3, 3, nullptr, nullptr, "grid");
     grid.resize(400, 300);
     grid.show();
     EventSpy spy;
@@ -266,7 +269,7 @@ TEST_F(ExposureGridFixture, the_editor_moves_with_return_and_up_and_stops_at_the
 
 TEST_F(ExposureGridFixture, dragging_the_end_of_a_hold_raises_one_exposure_event_with_the_hold_start)
 {
-    DS_DopeSheetGrid grid(20, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(20, 3, nullptr, nullptr, "grid");
     grid.resize(400, 500);
     grid.show();
     QCoreApplication::processEvents();
@@ -304,7 +307,7 @@ TEST_F(ExposureGridFixture, dragging_the_end_of_a_hold_raises_one_exposure_event
 
 TEST_F(ExposureGridFixture, cell_texts_show_names_holds_and_refuse_names_that_do_not_fit)
 {
-    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
     DS_DopeSheetGridItem* item = grid.GetItem();
     AS_DrawingLevelObj* walk = Drawings("Walk");
     ASSERT_NE(walk, nullptr);
@@ -348,7 +351,7 @@ TEST_F(ExposureGridFixture, cell_texts_show_names_holds_and_refuse_names_that_do
 
 TEST_F(ExposureGridFixture, name_editors_refuse_slashes_and_colons)
 {
-    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
     QWidget parent;
     grid.item(0, Column("Walk"));
     std::unique_ptr<QWidget> widget(grid.GetItem()->createEditor(&parent));
@@ -362,7 +365,7 @@ TEST_F(ExposureGridFixture, name_editors_refuse_slashes_and_colons)
 
 TEST_F(ExposureGridFixture, the_element_label_sits_between_the_icon_areas_and_pages_have_no_kind_icon)
 {
-    DS_DopeSheetGrid grid(10, 3, nullptr, "grid");
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
     DS_DopeSheetGridHeaderStyle* style = grid.GetElementHeaderStyle();
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(DS_DopeSheetGridHeaderStyle::LabelText(Column("Run")), "Run");
@@ -411,4 +414,163 @@ TEST_F(ExposureGridFixture, the_logic_sizes_the_grid_from_the_scene_and_follows_
     EXPECT_EQ(grid->numCols(), 0);
     EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eSelectionChange), 0);
     logic.UnRegister();
+}
+
+TEST_F(ExposureGridFixture, cell_tooltips_show_the_note_of_the_cell_under_the_pointer_also_when_scrolled)
+{
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::BoolConfig_t(20)] = true;
+    Drawings("Run")->SetCellAnnotation(1, UT_String("run starts"));
+    Drawings("Run")->SetCellAnnotation(60, UT_String("far down"));
+    DS_DopeSheetGrid grid(105, 3, nullptr, nullptr, "grid");
+    grid.resize(400, 300);
+    grid.show();
+    QCoreApplication::processEvents();
+    const int column = Column("Run");
+    const auto tipAt = [&grid](int row, int col) {
+        const QPoint at = grid.cellGeometry(row, col).center() - QPoint(grid.contentsX(), grid.contentsY());
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const auto tipGoes = [] { return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000); };
+    EXPECT_EQ(tipAt(1, column), "run starts");
+    tipAt(2, column);
+    EXPECT_TRUE(tipGoes()) << "a cell without a note shows none";
+    EXPECT_EQ(tipAt(1, column), "run starts");
+    tipAt(1, Column("Walk"));
+    EXPECT_TRUE(tipGoes());
+    grid.ensureCellVisible(60, column);
+    ASSERT_GT(grid.contentsY(), 0);
+    EXPECT_EQ(tipAt(60, column), "far down");
+    QToolTip::hideText();
+}
+
+namespace {
+
+// Arm and Leg under the peg Move (not a column), Free at the top level:
+// visible columns Arm, Leg, Free; composition indices Move 0, Arm 1, Leg 2,
+// Free 3.
+class PegTreeGridTest : public ExposureGridFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExposureGridFixture::SetUp();
+        tree = SceneTests::BuildProject("scene Tree\npeg Move: rot 0=0\nvector Arm < Move: A\n"
+                                        "vector Leg < Move: L\nvector Free: F\n");
+        CAnimationSetObj::s_pAS = tree.get();
+        scene = SceneTests::SceneNamed(*tree, "Tree");
+        tree->SetCurrentDopeSheet(scene);
+        scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene,
+                                                                              scene->GetSPCompositionOrder());
+    }
+    void TearDown() override
+    {
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+        ExposureGridFixture::TearDown();
+        tree.reset();
+    }
+    std::unique_ptr<CAnimationSetObj> tree;
+};
+
+void SendHeaderMouse(QHeaderView* header, QEvent::Type type, int x, Qt::MouseButtons buttons)
+{
+    const QPoint at(x, header->viewport()->height() / 2);
+    QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &event);
+}
+
+} // namespace
+
+TEST_F(PegTreeGridTest, column_moves_stay_inside_their_parents_range)
+{
+    ASSERT_EQ(scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), 3);
+    ASSERT_EQ(Column("Arm"), 0);
+    ASSERT_EQ(Column("Free"), 2);
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
+    struct Case
+    {
+        const char* name;
+        int from, line; // visible column, header line (0 before the first)
+        int absoluteFrom, absoluteTo;
+    };
+    const Case cases[] = {
+        {"a child past its sibling", 0, 2, 1, 2},
+        {"a child before its sibling", 1, 0, 2, 1},
+        {"a child out past the top-level element", 0, 3, 1, -1},
+        {"a child out from the end", 1, 3, 2, -1},
+        {"the top-level element before the peg", 2, 0, 3, 0},
+        {"the top-level element between the children", 2, 1, 3, -1},
+    };
+    for (const Case& c : cases) {
+        int from = c.from;
+        int to = c.line;
+        grid.GetAbsoluteColumnIndexForMove(from, to);
+        EXPECT_EQ(from, c.absoluteFrom) << c.name;
+        EXPECT_EQ(to, c.absoluteTo) << c.name;
+    }
+}
+
+TEST_F(PegTreeGridTest, dragging_a_header_section_marks_refused_moves_and_reorders_only_allowed_ones)
+{
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
+    grid.resize(500, 200);
+    grid.show();
+    QCoreApplication::processEvents();
+    EventSpy spy;
+    grid.AddObserver(&spy);
+    QHeaderView* header = grid.horizontalHeader();
+    DS_TableHeaderHack* hack = grid.GetHeaderHack();
+    ASSERT_NE(hack, nullptr);
+    const auto left = [header](int visual) { return header->sectionViewportPosition(header->logicalIndex(visual)); };
+    const int width = header->sectionSize(0);
+    auto* overlay = header->viewport()->findChild<QWidget*>(QStringLiteral("DS_TableHeaderMark"));
+    ASSERT_NE(overlay, nullptr);
+
+    // Arm pressed and moved a little: its own place, Qt's own indicator.
+    const int arm = left(0) + width / 2;
+    SendHeaderMouse(header, QEvent::MouseButtonPress, arm, Qt::LeftButton);
+    SendHeaderMouse(header, QEvent::MouseMove, arm + 20, Qt::LeftButton);
+    EXPECT_EQ(hack->GetMark(), DS_TableHeaderHack::eOwnPlace);
+    EXPECT_FALSE(overlay->isVisible());
+
+    // Past Free, out of Move's range: refused, the red box on the end line.
+    SendHeaderMouse(header, QEvent::MouseMove, left(2) + width - 2, Qt::LeftButton);
+    EXPECT_EQ(hack->GetTargetLine(), 3);
+    EXPECT_EQ(hack->GetMark(), DS_TableHeaderHack::eRefused);
+    EXPECT_TRUE(overlay->isVisible());
+    const QRect box = hack->GetRefusalRect();
+    const int endLine = left(2) + width;
+    EXPECT_LE(std::abs(box.center().x() - endLine), 1) << "centred on the end line";
+    EXPECT_EQ(box.width(), header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header));
+    EXPECT_EQ(box.top(), 2);
+    EXPECT_EQ(box.bottom(), header->viewport()->height() - 4);
+    const QImage shot = overlay->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(box.topLeft()), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(box.topLeft() + QPoint(1, 1)), QColor(Qt::red)) << "doubled edge and diagonal";
+    EXPECT_EQ(shot.pixelColor(box.bottomRight() - QPoint(1, 1)), QColor(Qt::red));
+
+    // Released there: the header moves nothing and no reorder is raised.
+    SendHeaderMouse(header, QEvent::MouseButtonRelease, left(2) + width - 2, Qt::NoButton);
+    EXPECT_EQ(hack->GetMark(), DS_TableHeaderHack::eNoMove);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eGridReOrder), 0);
+    EXPECT_EQ(header->logicalIndex(0), 0);
+
+    // Past Leg, inside Move's range: allowed, one reorder Arm 1 -> 2.
+    SendHeaderMouse(header, QEvent::MouseButtonPress, arm, Qt::LeftButton);
+    SendHeaderMouse(header, QEvent::MouseMove, arm + 20, Qt::LeftButton);
+    SendHeaderMouse(header, QEvent::MouseMove, left(1) + width - 2, Qt::LeftButton);
+    EXPECT_EQ(hack->GetTargetLine(), 2);
+    EXPECT_EQ(hack->GetMark(), DS_TableHeaderHack::eAllowed);
+    EXPECT_FALSE(overlay->isVisible());
+    SendHeaderMouse(header, QEvent::MouseButtonRelease, left(1) + width - 2, Qt::NoButton);
+    ASSERT_EQ(spy.Count(DS_LumwickGridUpdateData::eGridReOrder), 1);
+    const auto reorder = std::find_if(spy.seen.begin(), spy.seen.end(),
+                                      [](const auto& d) { return d.kind == DS_LumwickGridUpdateData::eGridReOrder; });
+    EXPECT_EQ(reorder->firstIndex, 1);
+    EXPECT_EQ(reorder->secondIndex, 2);
+    EXPECT_EQ(header->logicalIndex(0), 0) << "the scene reorders; the header moves back";
+    grid.RemoveObserver(&spy);
 }

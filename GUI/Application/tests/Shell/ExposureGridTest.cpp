@@ -6,8 +6,12 @@
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/CThumbnailDrawingMgr.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGridStyle.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/ExposureSheet/DS_RefreshThumbSys.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
@@ -20,6 +24,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -253,6 +258,15 @@ TEST_F(ExposureGridTest, f2_edits_a_cell_and_return_commits_it_and_opens_the_nex
 
 TEST_F(ExposureGridTest, a_project_closed_with_a_selection_update_pending_leaves_nothing_to_fire)
 {
+    OpenFromWindowMenu();
+    // A refresh step due: thumbnails on, the timer running, a cell queued.
+    DS_DopeSheetViewImpl* logic = sheet->GetLogic();
+    logic->DopeSheetShowBmp(true);
+    grid->viewport()->grab();
+    logic->GetRefreshList()->UpdateCurrent(level->GetLevelId(), 0, false, false);
+    ASSERT_TRUE(logic->GetRefreshTimer()->isActive());
+    ASSERT_FALSE(logic->GetRefreshList()->GetQueue().empty());
+    const QPointer<CDopeSheetView> old(sheet);
     sheet->UpdateSelection_deferred(true);
     {
         ShellBoxes discard;
@@ -261,7 +275,48 @@ TEST_F(ExposureGridTest, a_project_closed_with_a_selection_update_pending_leaves
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     GridApp()->OnFileNewIndirect();
     ASSERT_NE(GridApp()->GetWorkingDocument(), nullptr);
-    QTest::qWait(10);
+    EXPECT_TRUE(old.isNull()) << "the old window went with its project";
+    // Longer than two refresh ticks (500 ms each) and the deferred update.
+    QTest::qWait(1100);
     ASSERT_NE(GridApp()->GetDopeSheetView(), nullptr);
     EXPECT_NE(GridApp()->GetDopeSheetView()->GetGrid(), nullptr);
+}
+
+TEST_F(ExposureGridTest, cells_show_the_elements_colour_the_lock_and_with_thumbnails_the_drawings_picture)
+{
+    OpenFromWindowMenu();
+    const int column = Column();
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    AS_UserColorSettings::ColumnSettings colour = settings->GetSettingForLevelObj(*level);
+    colour.red = 200, colour.green = 10, colour.blue = 10;
+    settings->SetSettingForLevelObj(*level, colour);
+    level->GetDrawing(0u)->LockDrawing(true);
+    grid->updateContents();
+    QCoreApplication::processEvents();
+    QImage shot = grid->viewport()->grab().toImage();
+    const QPoint cell = grid->cellGeometry(1, column).topLeft() - QPoint(grid->contentsX(), grid->contentsY());
+    // The stripe at x 3 to 4.
+    EXPECT_EQ(shot.pixelColor(cell + QPoint(3, 8)), QColor(200, 10, 10));
+    EXPECT_EQ(shot.pixelColor(cell + QPoint(4, 8)), QColor(200, 10, 10));
+    EXPECT_NE(shot.pixelColor(cell + QPoint(6, 8)), QColor(200, 10, 10));
+    // The lock's body at (left + 5, top + 3) of the cell's text rectangle.
+    const QImage lock = grid->GetItem()->GetLockIcon().toImage();
+    ASSERT_FALSE(lock.isNull());
+    EXPECT_EQ(shot.pixelColor(cell + QPoint(5 + 6, 3 + 10)), lock.pixelColor(6, 10));
+
+    // Thumbnails on: taller rows, the refresh timer runs and the drawing is
+    // rendered for its cell.
+    DS_DopeSheetViewImpl* logic = sheet->GetLogic();
+    logic->DopeSheetShowBmp(true);
+    EXPECT_EQ(grid->rowHeight(0), 80);
+    EXPECT_TRUE(logic->GetRefreshTimer()->isActive());
+    grid->updateContents();
+    QCoreApplication::processEvents();
+    shot = grid->viewport()->grab().toImage();
+    EXPECT_GE(logic->GetThumbnailManager()->GetCount(), 1u);
+    logic->DopeSheetShowBmp(false);
+    EXPECT_EQ(grid->rowHeight(0), 20);
+    EXPECT_FALSE(logic->GetRefreshTimer()->isActive());
+    EXPECT_EQ(logic->GetThumbnailManager()->GetCount(), 0u);
 }

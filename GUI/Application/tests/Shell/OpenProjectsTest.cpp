@@ -1,5 +1,7 @@
 #include "GUI/Application/CVN_RecentFileList.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ProjectDialogs/Wizard/NU_NewProjectWidget.h"
 #include "GUI/ProjectDialogs/Wizard/NU_ProjectWizard.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -385,7 +387,10 @@ TEST_F(OpenProjectsTest, an_opened_project_clamps_a_global_iterator_left_past_it
         document.GetAnimationSet()->GetCurrentDopeSheet()->AddLevel(level);
         ASSERT_TRUE(document.saveAs());
     }
-    // Left far past the end while the opened project is being set up.
+    // Attaching the document starts the global iterator at frame 0 of the
+    // current scene (CVNDocument::AttachCellIterator): a project stores no
+    // current cell, so that start is right. The hook leaves it far past the
+    // end while the opened project is being set up, after that start.
     AS_GlobalCellIteratorObservable& iterator = AS_GlobalCellIteratorObservable::GetInstance();
     OpenApp()->onApplicationCrtl = [&iterator] {
         CDopeSheetObj* opened = OpenApp()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
@@ -400,6 +405,14 @@ TEST_F(OpenProjectsTest, an_opened_project_clamps_a_global_iterator_left_past_it
     ASSERT_NE(scene, nullptr);
     ASSERT_GE(scene->GetDSMaxRange(), 0);
     EXPECT_EQ(iterator.GetDopeSheet(), scene);
+    EXPECT_EQ(iterator.GetCurrentFrame(), scene->GetDSMaxRange());
+    // The exposure sheet follows the clamped cell; the drawing views draw
+    // the global iterator's frame, so they agree by construction.
+    QCoreApplication::processEvents();
+    CDopeSheetView* sheet = OpenApp()->GetDopeSheetView();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->GetGrid(), nullptr);
+    EXPECT_EQ(sheet->GetGrid()->currentRow(), scene->GetDSMaxRange());
     EXPECT_EQ(iterator.GetCurrentFrame(), scene->GetDSMaxRange());
 }
 

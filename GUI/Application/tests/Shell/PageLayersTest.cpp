@@ -1,9 +1,14 @@
 // The Pages menu on a page: panels and bubbles added, the same layer of
-// every element shown, hidden and made current, and all of it taken back
-// and done again through Edit > Undo and Redo.
+// every element shown, hidden and made current, all of it taken back and
+// done again through Edit > Undo and Redo, and the page saved, closed and
+// opened again unchanged.
 
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -13,14 +18,19 @@
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
+#include <string>
 
 namespace page_layers_shell {
 
@@ -58,15 +68,60 @@ std::set<long long> IdsOf(GR_PageObj const& page)
     return ids;
 }
 
+// The page as the user sees it: its elements in z-order, each with its id,
+// style, transform and layers (id, name, visibility), and the current layer.
+std::string PageDigest(GR_PageObj const& page)
+{
+    std::ostringstream text;
+    for (UT_Id const& id : page.GetZOrder()) {
+        GR_PageElementObj* element = page.GetPageElementByID(id);
+        if (!element) {
+            text << "missing " << id.GetValue() << "\n";
+            continue;
+        }
+        GR_Matrix2x3 const& m = element->GetTransform();
+        text << "element " << id.GetValue() << " style " << element->GetStyleID().GetValue() << " transform " << m.a
+             << ' ' << m.b << ' ' << m.c << ' ' << m.d << ' ' << m.tx << ' ' << m.ty << " current "
+             << element->GetCurrentLayerIndex() << "\n";
+        for (auto const& layer : element->GetLayers())
+            text << "  layer " << layer.id << ' ' << layer.name.ToQString().toStdString() << ' '
+                 << (layer.visible ? "shown" : "hidden") << "\n";
+    }
+    return text.str();
+}
+
+// The page at frame 0 of the level "Book" of the open project's scene.
+GR_PageObj* BookPage()
+{
+    CVNDocument* document = App()->GetWorkingDocument();
+    CDopeSheetObj* scene = document ? document->GetAnimationSet()->GetCurrentDopeSheet() : nullptr;
+    auto* level = scene ? dynamic_cast<AS_PageLevelObj*>(SceneTests::LevelNamed(*scene, "Book")) : nullptr;
+    AS_DopeSheetDrawingObj* drawing = level ? level->GetDrawing(0u) : nullptr;
+    return drawing ? dynamic_cast<GR_PageObj*>(drawing->GetDrawingObj()) : nullptr;
+}
+
 class PageLayersShellTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        GUT_FileDialog::SetSaveAsScript(
+            [this](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
+    }
     void TearDown() override
     {
         App()->CloseWorkingDoc(false);
         App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GUT_FileDialog::SetSaveAsScript(nullptr);
+        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setIdentityFile(UT_String());
     }
+    CvnTestTemp temp;
+    QString saveTo;
     // Closing a changed project answers Don't Save.
     ShellBoxes boxes;
 };
@@ -78,6 +133,11 @@ TEST_F(PageLayersShellTest, panels_and_their_layers_from_the_pages_menu_are_undo
     CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
     CDopeSheetObj* scene = project->GetCurrentDopeSheet();
     ASSERT_NE(scene, nullptr);
+    if (!MakeFirstVectorLevelCurrent())
+        SceneTests::AddToProject(*project, "vector Ink: A\n");
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    EXPECT_FALSE(Enabled("createPanel")) << "a vector level takes no panel";
+    EXPECT_FALSE(Enabled("createBubble"));
     AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
     scene->AddLevel(pages);
     const DopeSheetDrawingId id = pages->CreateDrawing();
@@ -137,6 +197,23 @@ TEST_F(PageLayersShellTest, panels_and_their_layers_from_the_pages_menu_are_undo
     EXPECT_EQ(IdsOf(*page), ids);
     for (auto const& entry : page->GetPageElements())
         EXPECT_FALSE(entry.second->GetVisible(0));
+
+    // Saved, closed and opened again: the same page.
+    const std::string digest = PageDigest(*page);
+    saveTo = temp.file("Pages");
+    Trigger("fileSave");
+    const QString package = saveTo + ".qvpd";
+    ASSERT_TRUE(QFileInfo(package).isDir());
+    EXPECT_FALSE(App()->GetWorkingDocument()->IsDocumentDirty());
+    App()->CloseWorkingDoc(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    GR_PageObj* reopened = BookPage();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(PageDigest(*reopened), digest);
+    EXPECT_EQ(IdsOf(*reopened), ids);
 }
 
 } // namespace page_layers_shell

@@ -1,0 +1,292 @@
+// The exposure-sheet window's own logic: the deferred selection update,
+// the thumbnail timer's pace, element navigation and the scene list.
+
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/ExposureSheet/DS_RefreshThumbSys.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/QUI_AppServices.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void ConfigureSheetWindowAsProduct()
+{
+    auto& gui = UT_Config<GUT_ConfigGUI>::_boolConfigs;
+    for (int flag : {3, 12, 17, 22, 24, 25, 26, 28, 66, 67})
+        gui[GUT_ConfigGUI::BoolConfig_t(flag)] = false;
+    auto& core = UT_Config<UT_ConfigCore>::_boolConfigs;
+    core[UT_ConfigCore::eExposureSheetThumbnails] = false;
+    core[UT_ConfigCore::eExposureSheetGridLayout] = false;
+    core[UT_ConfigCore::eExposureSheetGridDrop] = false;
+    auto& ints = UT_Config<UT_ConfigCore>::_intConfigs;
+    ints[UT_ConfigCore::eEmptyFramesAfterLast] = 100;
+    ints[UT_ConfigCore::eMaxSceneFrames] = 100000;
+    ints[UT_ConfigCore::eColumnWidth] = 100;
+    ints[UT_ConfigCore::eGridCellPictureSize] = 60;
+}
+
+// Render updates blocked or not, as a drawing tool in use blocks them.
+struct BlockingServices : QUI_AppServices
+{
+    bool blocked = false;
+    bool InteractiveRenderUpdateBlocked() const override { return blocked; }
+    UI_Accelerators* GetAccelerators() const override { return nullptr; }
+    QUI_DocumentInterface* GetWorkingDoc() const override { return nullptr; }
+    QUI_LayoutManagerInterface* GetLayoutManager() const override { return nullptr; }
+};
+
+struct SelectionRecorder : AS_CellIteratorObserverInterface
+{
+    const char* name;
+    std::vector<std::string>* log;
+    SelectionRecorder(const char* n, std::vector<std::string>* l)
+        : name(n)
+        , log(l)
+    {
+        AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this);
+    }
+    ~SelectionRecorder() override { AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this); }
+    void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override
+    {
+        log->push_back(std::string(name) + ":" + std::to_string(int(data.state)));
+    }
+};
+
+constexpr const char* kScenes = R"(
+scene Main
+vector Walk: A A B _ C C C D
+image Back: X
+vector Run: R R R S S T
+scene Other
+vector Jump: J
+)";
+
+class SheetWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ConfigureSheetWindowAsProduct();
+        DS_InstallExposureSheetServices();
+        QUI_AppServices::Install(&services);
+        project = SceneTests::BuildProject(kScenes);
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneTests::SceneNamed(*project, "Main");
+        project->SetCurrentDopeSheet(scene);
+        scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+        window = std::make_unique<CDopeSheetView>();
+        window->resize(500, 300);
+        window->show();
+        QCoreApplication::processEvents();
+        grid = window->GetGrid();
+        ASSERT_NE(grid, nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+        CAnimationSetObj::s_pAS = nullptr;
+        QUI_AppServices::Install(nullptr);
+        UT_Config<GUT_ConfigGUI>::Reset();
+        UT_Config<UT_ConfigCore>::Reset();
+    }
+    // Puts the model's current cell and selection at (frame, column),
+    // telling no one.
+    void MoveModelQuietly(long frame, int column)
+    {
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetCurrentPos(frame, AS_COVisIdx(AS_COVisIdx::eGroup3, column));
+        cells.SetSelectionToCurrentPos();
+    }
+    int CurrentColumn() const
+    {
+        return AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index;
+    }
+
+    BlockingServices services;
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    std::unique_ptr<CDopeSheetView> window;
+    DS_DopeSheetGrid* grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(SheetWindowTest, deferred_selection_requests_before_the_event_loop_make_one_update_that_scrolls)
+{
+    MoveModelQuietly(90, 1);
+    window->UpdateSelection_deferred(false);
+    window->UpdateSelection_deferred(true);
+    window->UpdateSelection_deferred(false);
+    EXPECT_EQ(grid->currentRow(), 0) << "nothing happens before the event loop runs";
+    EXPECT_EQ(grid->contentsY(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return grid->currentRow() == 90; }, 2000));
+    EXPECT_TRUE(grid->isSelected(90, 1));
+    const QRect cell = grid->cellGeometry(90, 1);
+    EXPECT_GE(cell.top(), grid->contentsY()) << "one request asked to see the selection";
+    EXPECT_LE(cell.bottom(), grid->contentsY() + grid->viewport()->height());
+
+    // One update only: scrolled back, nothing scrolls it again.
+    grid->verticalScrollBar()->setValue(0);
+    QTest::qWait(50);
+    EXPECT_EQ(grid->contentsY(), 0);
+
+    // Without a request to see it, the selection moves and the view stays.
+    MoveModelQuietly(60, 0);
+    window->UpdateSelection_deferred(false);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return grid->currentRow() == 60; }, 2000));
+    EXPECT_EQ(grid->contentsY(), 0);
+}
+
+TEST_F(SheetWindowTest, the_thumbnail_step_runs_on_every_second_unblocked_tick)
+{
+    DS_DopeSheetViewImpl* logic = window->GetLogic();
+    logic->DopeSheetShowBmp(true);
+    logic->GetRefreshTimer()->stop();
+    // The first frames painted once, then waiting for new pictures.
+    grid->viewport()->grab();
+    for (const char* name : {"Walk", "Run"})
+        for (int frame = 0; frame < 3; ++frame)
+            logic->GetRefreshList()->UpdateCurrent(SceneTests::LevelNamed(*scene, name)->GetLevelId(), frame, false,
+                                                   false);
+    const auto queued = [logic] { return logic->GetRefreshList()->GetQueue().size(); };
+    ASSERT_EQ(queued(), 6u);
+
+    struct Tick
+    {
+        const char* name;
+        bool blocked;
+        bool steps;
+    };
+    const Tick ticks[] = {
+        {"first", false, false},         {"second", false, true},
+        {"third", false, false},         {"blocked", true, false},
+        {"after block", false, false},   {"again", false, true},
+        {"fourth blocked", true, false}, {"fifth blocked", true, false},
+        {"one", false, false},           {"two", false, true},
+    };
+    for (const Tick& tick : ticks) {
+        services.blocked = tick.blocked;
+        const auto before = queued();
+        window->OnTimer();
+        if (tick.steps)
+            EXPECT_LT(queued(), before) << tick.name;
+        else
+            EXPECT_EQ(queued(), before) << tick.name;
+    }
+    logic->DopeSheetShowBmp(false);
+}
+
+TEST_F(SheetWindowTest, previous_and_next_level_select_whole_elements_and_stop_at_the_ends)
+{
+    std::vector<std::string> log;
+    SelectionRecorder first("first", &log);
+    SelectionRecorder second("second", &log);
+    MoveModelQuietly(2, 0);
+
+    window->NextLevel();
+    EXPECT_EQ(CurrentColumn(), 1);
+    AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    EXPECT_TRUE(cells.IsWholeLevels());
+    const std::vector<std::string> once = {"first:2", "second:2"};
+    EXPECT_EQ(log, once) << "kind 2, to the observers in registration order";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return grid->currentColumn() == 1; }, 2000)) << "the grid follows";
+    EXPECT_TRUE(grid->isSelected(0, 1));
+    EXPECT_TRUE(grid->isSelected(7, 1));
+
+    window->NextLevel();
+    EXPECT_EQ(CurrentColumn(), 2);
+    log.clear();
+    window->NextLevel();
+    EXPECT_EQ(CurrentColumn(), 2) << "the last column stays";
+    EXPECT_TRUE(log.empty());
+
+    MoveModelQuietly(2, 0);
+    window->PreviousLevel();
+    EXPECT_EQ(CurrentColumn(), 0) << "the first column stays";
+    EXPECT_TRUE(log.empty());
+    MoveModelQuietly(2, 2);
+    window->PreviousLevel();
+    EXPECT_EQ(CurrentColumn(), 1);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(SheetWindowTest, next_frame_moves_the_grids_current_cell_one_frame_on)
+{
+    MoveModelQuietly(4, 1);
+    window->UpdateSelection_deferred(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return grid->currentRow() == 4; }, 2000));
+    window->NextFrame();
+    EXPECT_EQ(grid->currentRow(), 5);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(), 5);
+}
+
+TEST_F(SheetWindowTest, set_current_scene_ignores_a_negative_index_and_the_current_scene)
+{
+    CDopeSheetObj* other = SceneTests::SceneNamed(*project, "Other");
+    ASSERT_NE(other, nullptr);
+    int otherIndex = -1;
+    for (std::size_t i = 0; i < project->GetDopeSheetCount(); ++i)
+        if (project->GetDopeSheetAt(i) == other)
+            otherIndex = int(i);
+    ASSERT_GE(otherIndex, 0);
+    window->SetCurrentScene(-1);
+    EXPECT_EQ(project->GetCurrentDopeSheet(), scene);
+    window->SetCurrentScene(1 - otherIndex);
+    EXPECT_EQ(project->GetCurrentDopeSheet(), scene);
+    window->SetCurrentScene(otherIndex);
+    EXPECT_EQ(project->GetCurrentDopeSheet(), other);
+}
+
+TEST_F(SheetWindowTest, the_scene_list_checks_the_current_scene_and_picks_another)
+{
+    QStringList names;
+    QList<bool> checkable;
+    QList<bool> checked;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* pick = nullptr;
+        for (QAction* entry : menu->actions()) {
+            names << entry->text();
+            checkable << entry->isCheckable();
+            checked << entry->isChecked();
+            if (entry->text() == QStringLiteral("Other"))
+                pick = entry;
+        }
+        if (!pick) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(pick);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    window->OnShowSceneList();
+    EXPECT_EQ(names, QStringList({"Main", "Other"}));
+    EXPECT_EQ(checkable, QList<bool>({true, true}));
+    EXPECT_EQ(checked, QList<bool>({true, false}));
+    EXPECT_EQ(project->GetCurrentDopeSheet(), SceneTests::SceneNamed(*project, "Other"));
+}

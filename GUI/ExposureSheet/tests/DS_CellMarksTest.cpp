@@ -1,0 +1,168 @@
+// The marks over a cell's content (Part 20.140, steps 9 to 11): the
+// element's own keys, the sound tracks' clips and recorded notes on drawings.
+
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/CCatmullCurve.h"
+#include "Service/Persistence/AS_DrawingKey.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SoundFileManager.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QPixmap SolidMark(int size, const QColor& colour)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(colour);
+    return pixmap;
+}
+
+const QColor kKeyColour(0, 160, 0);
+const QColor kSoundColour(0, 0, 220);
+const QColor kVoiceColour(220, 0, 220);
+
+class CellMarksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto& gui = UT_Config<GUT_ConfigGUI>::_boolConfigs;
+        for (int flag : {3, 12, 17, 22, 24, 25, 26, 28, 66, 67})
+            gui[GUT_ConfigGUI::BoolConfig_t(flag)] = false;
+        UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eExposureSheetThumbnails] = false;
+        UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eAdjustSoundLength] = false;
+        UT_Config<UT_ConfigCore>::_intConfigs[UT_ConfigCore::eColumnWidth] = 100;
+        DS_InstallExposureSheetServices();
+        project = SceneTests::BuildProject("scene Main\nvector Walk: A A B B B B B B B B\nvector Other: O O O O O O\n");
+        project->SettingsChanged(24, 640, 480);
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneTests::SceneNamed(*project, "Main");
+        project->SetCurrentDopeSheet(scene);
+        walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+        // Keys of Walk's own path at frames 0 and 3.
+        auto path = std::make_unique<CCatmullCurve>(C3DPoint(), walk->GetPegVelocityBox());
+        for (double frame : {0.0, 3.0}) {
+            short number = 0;
+            path->AddPoint(false, C3DPoint(frame * 10, 0, 0), frame, number, true, false, 0.0);
+        }
+        walk->SetPegMotionPath(std::move(path));
+        // The imported sound track: one second from frame 4.
+        track = AS_SoundLevel::BuildLevel(UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackImport), 4001);
+        scene->AddLevel(track);
+        const auto wav = PLA_EncodeWav(8000, 1, std::vector<float>(8000, 0.25f));
+        sound = project->GetSoundFileManager()->CreateWithPtr(UT_String("track.wav"), wav.data(),
+                                                              static_cast<unsigned long>(wav.size()), false);
+        ASSERT_GT(track->Import(sound, 4), 0);
+        scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+    }
+    void TearDown() override
+    {
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+        sound = UT_SharedPtr<SE_SoundData>();
+        project.reset();
+        CAnimationSetObj::s_pAS = nullptr;
+        UT_Config<GUT_ConfigGUI>::Reset();
+        UT_Config<UT_ConfigCore>::Reset();
+    }
+    int ColumnOf(const char* name) const
+    {
+        return scene->GetSPCompositionOrder()
+            ->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, SceneTests::LevelNamed(*scene, name)->GetLevelId())
+            .index;
+    }
+    // The grid's cell picture with the three marks set as style properties.
+    QImage Shot(DS_DopeSheetGrid& grid)
+    {
+        grid.setProperty("keyframeIconPixmap", SolidMark(6, kKeyColour));
+        grid.setProperty("soundIconPixmap", SolidMark(5, kSoundColour));
+        grid.setProperty("recordedSoundIconPixmap", SolidMark(3, kVoiceColour));
+        grid.resize(500, 400);
+        grid.show();
+        QCoreApplication::processEvents();
+        return grid.viewport()->grab().toImage();
+    }
+    QRect Cell(DS_DopeSheetGrid& grid, int frame, int column) const
+    {
+        return grid.cellGeometry(frame, column).translated(-grid.contentsX(), -grid.contentsY());
+    }
+
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    AS_DrawingLevelObj* walk = nullptr;
+    AS_SoundLevel* track = nullptr;
+    UT_SharedPtr<SE_SoundData> sound;
+};
+
+} // namespace
+
+TEST_F(CellMarksTest, keys_sit_bottom_right_and_sound_track_clips_mark_the_sound_column_at_the_left)
+{
+    ASSERT_EQ(ColumnOf("Walk"), 0) << "core integer 22 is 0: the first column shows the sound marks";
+    const int other = ColumnOf("Other");
+    DS_DopeSheetGrid grid(12, scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), nullptr,
+                          nullptr, "grid");
+    const QImage shot = Shot(grid);
+    struct Row
+    {
+        int frame;
+        bool key, sound;
+    };
+    const Row rows[] = {{0, true, false}, {1, false, false}, {3, true, false}, {4, false, true}, {9, false, true}};
+    for (const Row& row : rows) {
+        const QRect cell = Cell(grid, row.frame, 0);
+        EXPECT_EQ(shot.pixelColor(cell.bottomRight()) == kKeyColour, row.key) << "key mark, frame " << row.frame;
+        EXPECT_EQ(shot.pixelColor(cell.bottomRight() - QPoint(5, 5)) == kKeyColour, row.key)
+            << "a 6 px mark, frame " << row.frame;
+        EXPECT_EQ(shot.pixelColor(cell.bottomLeft()) == kSoundColour, row.sound) << "sound mark, frame " << row.frame;
+        EXPECT_EQ(shot.pixelColor(cell.bottomLeft() + QPoint(4, -4)) == kSoundColour, row.sound)
+            << "frame " << row.frame;
+    }
+    // Another column: no sound marks; its default path keys only its start.
+    EXPECT_NE(shot.pixelColor(Cell(grid, 4, other).bottomLeft()), kSoundColour);
+    EXPECT_EQ(shot.pixelColor(Cell(grid, 0, other).bottomRight()), kKeyColour);
+    EXPECT_NE(shot.pixelColor(Cell(grid, 3, other).bottomRight()), kKeyColour);
+
+    // With the sound column moved to the second column the first shows none.
+    UT_Config<UT_ConfigCore>::_intConfigs[UT_ConfigCore::eSoundLevelPosition] = other;
+    grid.updateContents();
+    const QImage moved = grid.viewport()->grab().toImage();
+    EXPECT_NE(moved.pixelColor(Cell(grid, 4, 0).bottomLeft()), kSoundColour);
+    EXPECT_EQ(moved.pixelColor(Cell(grid, 4, other).bottomLeft()), kSoundColour);
+}
+
+TEST_F(CellMarksTest, a_recorded_note_on_the_exposed_drawing_marks_its_cells)
+{
+    const AS_DopeSheetDrawingObj* b = walk->GetDrawing(2u);
+    ASSERT_NE(b, nullptr);
+    project->GetSoundAnnotationsManager()->addAnnotation(
+        AS_DrawingKey(scene->GetId(), walk->GetCommonLevelId(), b->GetDrawingId()), sound);
+    DS_DopeSheetGrid grid(12, scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), nullptr,
+                          nullptr, "grid");
+    const QImage shot = Shot(grid);
+    EXPECT_NE(shot.pixelColor(Cell(grid, 1, 0).bottomLeft()), kVoiceColour) << "drawing A has no note";
+    EXPECT_EQ(shot.pixelColor(Cell(grid, 2, 0).bottomLeft()), kVoiceColour);
+    EXPECT_EQ(shot.pixelColor(Cell(grid, 3, 0).bottomLeft() + QPoint(2, -2)), kVoiceColour);
+    // Over the sound-track mark, which shows around the 3 px note.
+    EXPECT_EQ(shot.pixelColor(Cell(grid, 5, 0).bottomLeft()), kVoiceColour);
+    EXPECT_EQ(shot.pixelColor(Cell(grid, 5, 0).bottomLeft() + QPoint(4, -4)), kSoundColour);
+    EXPECT_NE(shot.pixelColor(Cell(grid, 12 - 1, 0).bottomLeft()), kVoiceColour) << "an empty cell";
+}
