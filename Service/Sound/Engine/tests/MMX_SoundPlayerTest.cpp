@@ -210,3 +210,34 @@ TEST(MMX_SoundPlayer, a_moved_target_is_left_after_a_fade_or_once_heard)
         EXPECT_FLOAT_EQ(player.GetCurrentPlayTime(), 2.0f);
     }
 }
+
+TEST(MMX_SoundPlayer, the_sample_tracker_counts_the_frames_of_heard_buffers)
+{
+    MMX_SoundPlayer::SampleTracker t;
+    t.AddBuffer(2048, 22050.0f);
+    t.AddBuffer(1000, 22050.0f);
+    t.AddBuffer(2048, 11025.0f);
+    unsigned long samples = 0;
+    float rate = 0;
+    ASSERT_TRUE(t.GetBufferInfo(0, samples, rate));
+    EXPECT_EQ(samples, 0u);
+    ASSERT_TRUE(t.GetBufferInfo(2, samples, rate));
+    EXPECT_EQ(samples, 3048u);
+    ASSERT_TRUE(t.GetBufferInfo(3, samples, rate));
+    EXPECT_EQ(samples, 5096u);
+    EXPECT_EQ(rate, 11025.0f);
+    EXPECT_FALSE(t.GetBufferInfo(4, samples, rate)) << "past the pending buffers";
+
+    t.Flush(2);
+    EXPECT_EQ(t.FlushedCount(), 2u);
+    EXPECT_EQ(t.FlushedSamples(), 3048u);
+    EXPECT_FALSE(t.GetBufferInfo(1, samples, rate)) << "below the flushed count";
+    ASSERT_TRUE(t.GetBufferInfo(2, samples, rate));
+    EXPECT_EQ(samples, 3048u);
+    t.Flush(10);
+    EXPECT_EQ(t.FlushedCount(), 3u);
+    t.Reset();
+    EXPECT_EQ(t.FlushedSamples(), 0u);
+    ASSERT_TRUE(t.GetBufferInfo(0, samples, rate));
+    EXPECT_EQ(rate, 22050.0f);
+}
