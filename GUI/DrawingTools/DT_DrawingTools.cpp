@@ -1,6 +1,7 @@
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 
 #include "GUI/DrawingTools/DT_BrushTool.h"
+#include "GUI/DrawingTools/DT_CloseGapTool.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -35,4 +36,5 @@ void DT_InstallDrawingTools()
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eUnpaintTool, VectorTool<DT_UnpaintTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePaintUnpaintedTool,
                                               VectorTool<DT_PaintUnpaintedTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eCloseGapTool, VectorTool<DT_CloseGapTool>());
 }

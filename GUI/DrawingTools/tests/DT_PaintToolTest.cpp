@@ -1,3 +1,4 @@
+#include "GUI/DrawingTools/DT_CloseGapTool.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
@@ -411,4 +412,150 @@ TEST(DT_PaintUnpaintedTool, the_point_inside_is_the_midpoint_of_the_first_two_cr
     const GR_Point2d none = DirectionPointSort<true>::GetFirstInsidePoint({crossing(1, 1)});
     EXPECT_EQ(none.x, 0.0);
     EXPECT_EQ(none.y, 0.0);
+}
+
+namespace paint_tool_tests {
+
+// A polyline through the points, sampled every unit, as a recorder gives.
+GR_BezierPath2d Drawn(std::initializer_list<GR_Point2d> points)
+{
+    GR_BezierPath2d path;
+    const GR_Point2d* prev = nullptr;
+    for (GR_Point2d const& p : points) {
+        if (prev) {
+            const GR_Vector2d d = p - *prev;
+            const int steps = std::max(1, int(std::ceil(d.Length())));
+            for (int i = 0; i < steps; ++i)
+                path.Append(GR_Segment2d(*prev + GR_Vector2d(d.x * i / steps, d.y * i / steps),
+                                         *prev + GR_Vector2d(d.x * (i + 1) / steps, d.y * (i + 1) / steps)));
+        }
+        prev = &p;
+    }
+    return path;
+}
+
+struct CloseGapTest : PaintToolTest
+{
+    void SetUp() override
+    {
+        PaintToolTest::SetUp();
+        // The rig's drawing starts with a stroke of its own.
+        std::vector<GR_Layer*> layers;
+        for (GR_LayerNode* n = Drawing()->GetBottomLayerNode(); n; n = n->GetNextLayerNode())
+            layers.push_back(n->GetLayer());
+        for (GR_Layer* layer : layers)
+            Access().Erase(layer);
+    }
+    DT_CloseGapTool* Tool()
+    {
+        rig.Manager().SelectTool(DT_DrawingToolManager::eCloseGapTool);
+        return dynamic_cast<DT_CloseGapTool*>(rig.Manager().GetDrawingTool());
+    }
+    std::vector<GR_VectorStroke*> Closing()
+    {
+        std::vector<GR_VectorStroke*> out;
+        GR_Layer* top = Drawing()->GetTopLayer();
+        if (top && top->GetLayerType() == GR_Layer::LayerType(8))
+            for (GR_VectorStroke* s : top->GetStrokes())
+                out.push_back(s);
+        return out;
+    }
+    static bool OnGrid(GR_Point2d const& p)
+    {
+        return p.x * 1024 == std::floor(p.x * 1024) && p.y * 1024 == std::floor(p.y * 1024);
+    }
+    // Whether some stroke of the layer has an anchor within 1/1024 of p.
+    static bool AnchorAt(GR_Layer const& layer, GR_Point2d const& p)
+    {
+        for (GR_VectorStroke* s : layer.GetStrokes()) {
+            GR_BezierPath2d const& path = s->GetPath();
+            for (unsigned k = 0; k < path.GetKnotCount(); ++k)
+                if ((path.GetPoint(path.GetKnot(k)) - p).Length() <= 1.0 / 1024)
+                    return true;
+        }
+        return false;
+    }
+};
+
+} // namespace paint_tool_tests
+
+TEST_F(CloseGapTest, a_line_across_two_stroke_ends_adds_one_invisible_closing_stroke_on_top)
+{
+    GR_Layer* lines = AddLayer({Line({{-40, 0.3}, {-5, 0.3}}), Line({{5.2, 0}, {40, 0}})});
+    ASSERT_NE(lines, nullptr);
+    DT_CloseGapTool* tool = Tool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetCursor(UT_Point(0, 0)), RM_CursorManagerInterface::eStroke);
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const unsigned layers = Drawing()->GetLayerCount();
+    ASSERT_TRUE(tool->CloseGaps(Drawn({{-9, -6}, {9, 6}})));
+
+    ASSERT_EQ(Drawing()->GetLayerCount(), layers + 1);
+    const std::vector<GR_VectorStroke*> closing = Closing();
+    ASSERT_EQ(closing.size(), 1u);
+    GR_VectorStroke const& gap = *closing.front();
+    EXPECT_EQ(int(gap.GetLineStyle().GetLineType()), int(GR_LineStyle::eColored));
+    ASSERT_EQ(gap.GetPath().GetPointCount(), 2u);
+    const GR_Point2d a = gap.GetPath().GetPoint(0), b = gap.GetPath().GetPoint(1);
+    EXPECT_TRUE(OnGrid(a) && OnGrid(b));
+    EXPECT_NEAR(a.x, -5, 0.01);
+    EXPECT_NEAR(b.x, 5.2, 0.01);
+    GR_Layer const* source = Drawing()->GetBottomLayer();
+    for (GR_LayerNode const* n = Drawing()->GetBottomLayerNode(); n; n = n->GetNextLayerNode())
+        if (n->GetLayer()->GetLayerType() == GR_Layer::LayerType(3))
+            source = n->GetLayer();
+    EXPECT_TRUE(AnchorAt(*source, a));
+    EXPECT_TRUE(AnchorAt(*source, b));
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Close Gap Tool"));
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers);
+}
+
+TEST_F(CloseGapTest, three_strokes_take_two_closing_strokes_and_a_c_closes_on_itself)
+{
+    AddLayer({Line({{-10, -20}, {-10, 20}}), Line({{0, -20}, {0, 20}}), Line({{10, -20}, {10, 20}})});
+    ASSERT_TRUE(Tool()->CloseGaps(Drawn({{-14, 1}, {14, 1}})));
+    EXPECT_EQ(Closing().size(), 2u);
+
+    // An open C with its ends 6 units apart, at the drawing's other side.
+    AddLayer({Line({{46, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 46}})});
+    ASSERT_TRUE(Tool()->CloseGaps(Drawn({{49, 37}, {37, 49}})));
+    const std::vector<GR_VectorStroke*> c = Closing();
+    ASSERT_EQ(c.size(), 1u);
+    const GR_Point2d a = c.front()->GetPath().GetPoint(0), b = c.front()->GetPath().GetPoint(1);
+    EXPECT_NEAR((b - a).Length(), std::hypot(6.0, 6.0), 0.5) << "across the C's gap";
+}
+
+TEST_F(CloseGapTest, breaks_between_near_points)
+{
+    GR_Layer* layer = AddLayer({Line({{-40, -40}, {-20, -40}, {-20, -20}}),
+                                Line({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}}), Line({{40, 40}, {50, 50}})});
+    ASSERT_NE(layer, nullptr);
+    GR_VectorStroke* open = nullptr;
+    GR_VectorStroke* closed = nullptr;
+    GR_VectorStroke* other = nullptr;
+    for (GR_VectorStroke* s : layer->GetStrokes()) {
+        const GR_Point2d p = s->GetPath().GetPoint(0);
+        (p.x == -40 ? open : p.x == 40 ? other : closed) = s;
+    }
+    ASSERT_TRUE(open && closed && other);
+    const unsigned sides = closed->GetPath().GetSegmentCount();
+    DT_CloseGapTool* tool = Tool();
+    struct Case
+    {
+        const char* name;
+        DT_CloseGapTool::NearPoint a, b;
+        bool brk;
+    };
+    const Case cases[] = {
+        {"different strokes", {open, 0.5}, {other, 0.5}, true},
+        {"within one segment's length", {open, 0.2}, {open, 1.1}, false},
+        {"an open stroke, a segment apart", {open, 0.2}, {open, 1.2}, true},
+        {"a closed stroke across its seam", {closed, 0.1}, {closed, sides - 0.1}, false},
+        {"a closed stroke, S - 1 apart", {closed, 0.5}, {closed, sides - 0.5}, true},
+    };
+    for (Case const& k : cases)
+        EXPECT_EQ(tool->IsABreak(k.a, k.b), k.brk) << k.name;
 }
