@@ -22,6 +22,8 @@
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -558,4 +560,102 @@ TEST_F(CloseGapTest, breaks_between_near_points)
     };
     for (Case const& k : cases)
         EXPECT_EQ(tool->IsABreak(k.a, k.b), k.brk) << k.name;
+}
+
+TEST_F(PaintToolTest, solid_colours_paint_on_button_down_gradients_on_button_up_along_the_drag)
+{
+    AddLayer({Square(-90, -60, 40, 0.0), Square(-40, -60, 30, 0.0)});
+    SetGap(DT_ToolsSettings::eGapDisabled);
+    rig.Manager().SelectTool(DT_DrawingToolManager::ePaintTool);
+    auto* tool = dynamic_cast<DT_PaintTool*>(rig.Manager().GetDrawingTool());
+    ASSERT_NE(tool, nullptr);
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const PL_Keyboard::Flags button(int(Qt::LeftButton));
+    auto device = [&](GR_Point2d const& p) {
+        UT_Point d;
+        rig.view.ops.ModelToDevice(p, d);
+        return d;
+    };
+    auto model = [&](UT_Point const& d) {
+        GR_Point2d m;
+        rig.view.ops.DeviceToModel(d, m);
+        return m;
+    };
+
+    Pen(solid);
+    const std::size_t steps = undo.GetUndoCount();
+    tool->OnLButtonDown(button, device({-70, -40}), 1.0f);
+    EXPECT_FALSE(tool->IsDragging());
+    EXPECT_EQ(ZoneAt({-70, -40}), solid.GetValue()) << "painted at the press";
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Paint Tool"));
+    tool->OnLButtonUp(button, device({-70, -40}));
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+
+    Pen(linear);
+    const UT_Point down = device({-35, -45}), up = device({-15, -45});
+    tool->OnLButtonDown(button, down, 1.0f);
+    EXPECT_TRUE(tool->IsDragging());
+    EXPECT_EQ(ZoneAt({-25, -45}), -1) << "nothing before the release";
+    const UT_Point mid((down.x + up.x) / 2, down.y);
+    float pressure = 1.0f;
+    tool->OnMouseMove(button, &mid, &pressure, 1);
+    tool->OnLButtonUp(button, up);
+    GR_Contour* zone = Drawing()->FindContainingContour(GR_Point2d(-25, -45));
+    ASSERT_NE(zone, nullptr);
+    ASSERT_TRUE(zone->GetInsideColor());
+    EXPECT_EQ(zone->GetInsideColor()->GetColorID(), linear);
+    ExpectMatrix(zone->GetInsideColor()->GetMatrix(), GR_Color::CalculateMatrixFrom2Point(model(down), model(up)),
+                 "along the drag");
+    EXPECT_EQ(undo.GetUndoCount(), steps + 2);
+    EXPECT_EQ(ZoneAt({-70, -40}), solid.GetValue());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(ZoneAt({-25, -45}), -1);
+    EXPECT_EQ(ZoneAt({-70, -40}), solid.GetValue());
+}
+
+TEST_F(PaintToolTest, shift_alt_paints_every_drawing_of_the_vector_level_as_one_step)
+{
+    auto* level = dynamic_cast<AS_VectorGraphicLevelObj*>(
+        AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+    ASSERT_NE(level, nullptr);
+    std::vector<GR_VectorDrawingObj*> drawings;
+    for (int i = 0; i <= level->ComputeMaxRange(); ++i)
+        if (AS_DopeSheetDrawingObj* cell = level->GetDrawing(unsigned(i)))
+            drawings.push_back(dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()));
+    ASSERT_GE(drawings.size(), 2u);
+    GR_DrawingAccess& access = dynamic_cast<DT_VectorToolContext&>(Context()).GetAccess();
+    for (GR_VectorDrawingObj* d : drawings) {
+        ASSERT_NE(d, nullptr);
+        access.SetCurrentDrawing(d);
+        std::vector<GR_StrokeData*> data{new GR_StrokeData(Square(-90, -60, 40, 0.0))};
+        access.CreateLayerAbove(data, GR_Layer::LayerType(3), nullptr);
+    }
+    SetGap(DT_ToolsSettings::eGapDisabled);
+    rig.Manager().SelectTool(DT_DrawingToolManager::ePaintTool);
+    auto* tool = dynamic_cast<DT_PaintTool*>(rig.Manager().GetDrawingTool());
+    ASSERT_NE(tool, nullptr);
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    UT_Point at;
+    rig.view.ops.ModelToDevice(GR_Point2d(-70, -40), at);
+    const PL_Keyboard::Flags every(int(Qt::LeftButton | Qt::ShiftModifier | Qt::AltModifier));
+    tool->OnLButtonDown(every, at, 1.0f);
+    tool->OnLButtonUp(every, at);
+    for (GR_VectorDrawingObj* d : drawings) {
+        GR_Contour* zone = d->FindContainingContour(GR_Point2d(-70, -40));
+        ASSERT_NE(zone, nullptr);
+        ASSERT_TRUE(zone->GetInsideColor());
+        EXPECT_EQ(zone->GetInsideColor()->GetColorID(), solid);
+    }
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step for the level";
+    ASSERT_TRUE(undo.Undo());
+    for (GR_VectorDrawingObj* d : drawings) {
+        GR_Contour* zone = d->FindContainingContour(GR_Point2d(-70, -40));
+        EXPECT_FALSE(zone && zone->GetInsideColor()) << "undone in every drawing";
+    }
+
+    // Off a vector level nothing is painted.
+    rig.SelectLevel("Paper");
+    DT_BasePaintTool::PaintRegionAt(Context(), GR_Point2d(-70, -40), false);
 }
