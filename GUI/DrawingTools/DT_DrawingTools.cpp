@@ -4,6 +4,7 @@
 #include "GUI/DrawingTools/DT_CloseGapTool.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
+#include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -37,4 +38,5 @@ void DT_InstallDrawingTools()
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePaintUnpaintedTool,
                                               VectorTool<DT_PaintUnpaintedTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eCloseGapTool, VectorTool<DT_CloseGapTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePolylineTool, VectorTool<DT_PolylineTool>());
 }

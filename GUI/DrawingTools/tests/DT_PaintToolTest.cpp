@@ -2,6 +2,7 @@
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
+#include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
@@ -658,4 +659,126 @@ TEST_F(PaintToolTest, shift_alt_paints_every_drawing_of_the_vector_level_as_one_
     // Off a vector level nothing is painted.
     rig.SelectLevel("Paper");
     DT_BasePaintTool::PaintRegionAt(Context(), GR_Point2d(-70, -40), false);
+}
+
+namespace paint_tool_tests {
+
+struct PolylineTest : PaintToolTest
+{
+    void SetUp() override
+    {
+        PaintToolTest::SetUp();
+        rig.Manager().SelectTool(DT_DrawingToolManager::ePolylineTool);
+        tool = dynamic_cast<DT_PolylineTool*>(rig.Manager().GetDrawingTool());
+        ASSERT_NE(tool, nullptr);
+    }
+    UT_Point Device(GR_Point2d const& p)
+    {
+        UT_Point d;
+        rig.view.ops.ModelToDevice(p, d);
+        return d;
+    }
+    void Click(GR_Point2d const& p)
+    {
+        const UT_Point d = Device(p);
+        ASSERT_TRUE(rig.Down(d.x, d.y));
+        ASSERT_TRUE(rig.Up(d.x, d.y));
+    }
+    // Press at p, drag to q, release.
+    void Drag(GR_Point2d const& p, GR_Point2d const& q)
+    {
+        const UT_Point a = Device(p), b = Device(q);
+        ASSERT_TRUE(rig.Down(a.x, a.y));
+        ASSERT_TRUE(rig.Move({{(a.x + b.x) / 2, (a.y + b.y) / 2}, {b.x, b.y}}));
+        ASSERT_TRUE(rig.Up(b.x, b.y));
+    }
+    GR_Layer* Top() { return Drawing()->GetTopLayer(); }
+    GR_Point2d Model(GR_Point2d const& p)
+    {
+        GR_Point2d m;
+        rig.view.ops.DeviceToModel(Device(p), m);
+        return DT_PolylineTool::Grid(m);
+    }
+
+    DT_PolylineTool* tool = nullptr;
+};
+
+} // namespace paint_tool_tests
+
+TEST_F(PolylineTest, two_plain_clicks_write_one_straight_segment_as_one_step)
+{
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const unsigned layers = Drawing()->GetLayerCount();
+    EXPECT_EQ(tool->GetCursor(Device({-50, -50})), RM_CursorManagerInterface::ePoly);
+    Click({-60, -60});
+    EXPECT_EQ(tool->GetState(), 2u);
+    Click({-20, -40});
+    ASSERT_EQ(Drawing()->GetLayerCount(), layers + 1);
+    EXPECT_EQ(Top()->GetLayerType(), GR_Layer::LayerType(6));
+    ASSERT_EQ(Top()->GetStrokeCount(), 1u);
+    GR_BezierPath2d const& path = Top()->GetStrokes().Front()->GetPath();
+    ASSERT_EQ(path.GetPointCount(), 2u) << "straight, degree 1";
+    EXPECT_EQ(path.GetPoint(0).x, Model({-60, -60}).x);
+    EXPECT_EQ(path.GetPoint(1).y, Model({-20, -40}).y);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Polyline Tool"));
+
+    // A third anchor continues the chain in the same layer.
+    Click({-20, -80});
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers + 1);
+    EXPECT_EQ(Top()->GetStrokeCount(), 2u);
+    EXPECT_EQ(tool->GetPieces().size(), 2u);
+    // Back on the chain's start anchor: the chain ends.
+    EXPECT_EQ(tool->GetCursor(Device({-20, -80})), RM_CursorManagerInterface::ePolyEnd);
+    EXPECT_EQ(tool->GetCursor(Device({-60, -60})), RM_CursorManagerInterface::ePolySnap);
+    Click({-20, -80});
+    EXPECT_EQ(tool->GetState(), 0u);
+    EXPECT_EQ(Top()->GetStrokeCount(), 2u);
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Top()->GetStrokeCount(), 1u);
+    // Escape forgets the pieces, the strokes stay.
+    rig.Key(Qt::Key_Escape);
+    EXPECT_TRUE(tool->GetPieces().empty());
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers + 1);
+}
+
+TEST_F(PolylineTest, a_drag_makes_a_cubic_whose_incoming_handle_mirrors_the_dragged_one)
+{
+    Click({-60, -60});
+    Drag({-20, -60}, {-10, -50});
+    ASSERT_EQ(tool->GetPieces().size(), 1u);
+    GR_BezierPath2d const& path = tool->GetPieces().front().path;
+    ASSERT_EQ(path.GetPointCount(), 4u) << "cubic";
+    const GR_Point2d end = Model({-20, -60});
+    const GR_Point2d handle = Model({-10, -50});
+    EXPECT_EQ(path.GetPoint(3).x, end.x);
+    EXPECT_NEAR(path.GetPoint(2).x, end.x - (handle.x - end.x), 1.0 / 512);
+    EXPECT_NEAR(path.GetPoint(2).y, end.y - (handle.y - end.y), 1.0 / 512);
+    EXPECT_EQ(tool->GetSegment().m_points[1].x, handle.x) << "the next segment leaves along the handle";
+}
+
+TEST(DT_PolylineTool, the_incoming_handle_follows_the_drag_while_aligned)
+{
+    struct Case
+    {
+        const char* name;
+        GR_Vector2d old, inc, drag;
+        bool follows;
+    };
+    const Case cases[] = {
+        {"no incoming handle", {1, 0}, {0, 0}, {0, 1}, true},
+        {"aligned with the old handle", {1, 0}, {1, 0}, {1, 0.2}, true},
+        {"within the sweep", {1, 0}, {1, 0.5}, {1, 1}, true},
+        {"5 degrees of slack below", {1, 0}, {1, -0.08}, {1, 1}, true},
+        {"outside the sweep", {1, 0}, {1, -0.2}, {1, 1}, false},
+        {"sweep the other way", {1, 0}, {1, -0.5}, {1, -1}, true},
+        {"beyond the other sweep", {1, 0}, {1, -2}, {1, -1}, false},
+    };
+    for (Case const& c : cases) {
+        const GR_Vector2d r = DT_PolylineTool::CheckColinearityBreak(c.old, c.inc, c.drag);
+        const GR_Vector2d want = c.follows ? c.drag : c.inc;
+        EXPECT_TRUE(r.x == want.x && r.y == want.y) << c.name;
+    }
 }

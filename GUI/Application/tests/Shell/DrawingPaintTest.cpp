@@ -6,6 +6,7 @@
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
+#include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/DrawingTools/PenStyleCommand.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -19,6 +20,7 @@
 #include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -314,4 +316,35 @@ TEST_F(DrawingPaintShellTest, close_gap_joins_the_ends_of_a_loop_so_that_it_fill
     Trigger("paintTool");
     Click(centre);
     EXPECT_EQ(ZoneColour(centre), PenColour()) << "closed by the new stroke";
+}
+
+TEST_F(DrawingPaintShellTest, the_polyline_tool_draws_a_chain_of_straight_segments_from_clicks)
+{
+    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("polylineTool");
+    ASSERT_NE(dynamic_cast<DT_PolylineTool*>(drawing->GetDrawingTool()), nullptr);
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const QImage bare = Shown(canvas);
+    const int w = canvas->width(), h = canvas->height();
+    const QPoint a(w / 4, h / 4), b(w / 2, h * 3 / 4), c(w * 3 / 4, h / 4);
+    Click(a);
+    Click(b);
+    Click(c);
+    Mouse(canvas, QEvent::MouseButtonDblClick, c, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, c, Qt::NoButton);
+
+    auto* vector = Drawing();
+    ASSERT_NE(vector, nullptr);
+    GR_Layer* top = vector->GetTopLayer();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetLayerType(), GR_Layer::LayerType(6));
+    ASSERT_EQ(top->GetStrokeCount(), 2u) << "two segments";
+    for (GR_VectorStroke* s : top->GetStrokes())
+        EXPECT_EQ(s->GetPath().GetPointCount(), 2u) << "straight";
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Polyline Tool"));
+    const QImage drawn = Shown(canvas);
+    EXPECT_GT(Differing(bare, drawn), 50) << "the chain shows";
+    // Midway along the first segment, in the pen's colour.
+    const QRgb mid = drawn.pixel((a + b) / 2);
+    EXPECT_TRUE(qRed(mid) > 150 && qGreen(mid) < 100) << std::hex << mid;
 }
