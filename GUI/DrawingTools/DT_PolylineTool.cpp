@@ -15,6 +15,8 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_Node.h"
 
 #include <QObject>
@@ -82,6 +84,10 @@ GR_Point2d DT_PolylineTool::Grid(GR_Point2d const& p)
 
 void DT_PolylineTool::ResetTool()
 {
+    // Reverting its own changes makes the drawing's views reset the tool.
+    if (m_reverting)
+        return;
+    m_reverse.reset();
     m_pieces.clear();
     m_state = 0;
     m_flags = 0;
@@ -185,7 +191,7 @@ GR_Vector2d DT_PolylineTool::CheckColinearityBreak(GR_Vector2d const& old, GR_Ve
     return inc;
 }
 
-void DT_PolylineTool::OnLButtonDown(PL_Keyboard::Flags, UT_Point const& point, float)
+void DT_PolylineTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& point, float)
 {
     CGraphicOps* ops = GetCurrentGrOps();
     if (!ops)
@@ -207,7 +213,12 @@ void DT_PolylineTool::OnLButtonDown(PL_Keyboard::Flags, UT_Point const& point, f
         p = q;
     CCanvas* canvas = m_context->GetCanvas();
     GR_Point2d* c = m_segment.m_points;
-    if (m_state == 0) {
+    // Removal snaps within 6 pixels whatever the setting.
+    if (flags.IsShiftPressed() && RemoveAnchorIfCloseEnough(q)) {
+        ModifyDrawingPermenantly(false);
+        if (canvas)
+            canvas->Draw(*ops);
+    } else if (m_state == 0) {
         c[0] = c[1] = p;
         m_state = 1;
         if (canvas)
@@ -303,8 +314,9 @@ void DT_PolylineTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const& point)
     OnMove(point);
     if (m_state == 3) {
         m_state = 4;
-        BuildLastSegment();
-        ModifyDrawingPermenantly();
+        bool incremental = true;
+        BuildLastSegment(incremental);
+        ModifyDrawingPermenantly(incremental);
     } else if (m_state == 1) {
         m_state = 2;
     }
@@ -318,21 +330,51 @@ void DT_PolylineTool::OnLButtonUp(PL_Keyboard::Flags, UT_Point const& point)
     m_flags = 0;
 }
 
-void DT_PolylineTool::BuildLastSegment()
+void DT_PolylineTool::BuildLastSegment(bool& incremental)
 {
+    incremental = true;
     if (m_state != 4)
         return;
+    CGraphicOps* ops = GetCurrentGrOps();
     const bool snap = m_context->GetSettings().m_snapToContour;
+    const bool onLine = snap && !m_pieces.empty() && (m_flags & 1u);
     GR_Point2d* c = m_segment.m_points;
     const bool continues = !m_pieces.empty() && Same(LastAnchor(m_pieces.back().path), c[0]);
+    if (onLine && ops) {
+        // The end anchor lies on a pending line: that piece gets an anchor.
+        const double tolerance = VU_RendUtils::ScreenSizeToWorld(*ops, kSnapPixels);
+        double best = tolerance * tolerance;
+        Piece* winner = nullptr;
+        double winnerT = 0.0;
+        for (Piece& piece : m_pieces) {
+            double distance = best;
+            double t = 0.0;
+            if (piece.path.GetClosestPoint(c[3], distance, t) && distance < best) {
+                best = distance;
+                winner = &piece;
+                winnerT = t;
+            }
+        }
+        if (winner) {
+            winner->path.InsertPoint(winnerT);
+            c[3] = Grid(winner->path.Evaluate(std::ceil(winnerT)));
+            incremental = false;
+        }
+    }
     GR_Bezier2d segment = m_segment;
     segment.Straighten();
-    Piece piece;
-    piece.path.Append(segment);
-    piece.style = m_context->GetPenStyle().GetLineStyle();
-    piece.snapStart = continues ? m_pieces.back().snapEnd : snap;
-    piece.snapEnd = snap;
-    m_pieces.push_back(piece);
+    const GR_LineStyle style = m_context->GetPenStyle().GetLineStyle();
+    if (!incremental && continues && m_pieces.back().style == style) {
+        m_pieces.back().path.Append(segment);
+        m_pieces.back().snapEnd = onLine;
+    } else {
+        Piece piece;
+        piece.path.Append(segment);
+        piece.style = style;
+        piece.snapStart = continues ? m_pieces.back().snapEnd : snap;
+        piece.snapEnd = snap && !onLine;
+        m_pieces.push_back(piece);
+    }
     c[0] = c[3];
     c[1] = m_outHandle;
     m_outHandle = c[2] = c[3] = GR_Point2d(0, 0);
@@ -340,57 +382,189 @@ void DT_PolylineTool::BuildLastSegment()
     m_flags &= ~1u;
 }
 
-void DT_PolylineTool::ModifyDrawingPermenantly()
+bool DT_PolylineTool::RemoveAnchorIfCloseEnough(GR_Point2d const& q)
 {
-    if (m_pieces.empty())
-        return;
-    DT_DrawingToolManager& manager = m_context->GetManager();
-    auto* vector = dynamic_cast<DT_VectorToolContext*>(m_context);
-    if (!vector)
-        return;
-    if (!vector->GetSelection().Empty())
-        manager.FlushSelection();
-    bool existed = false;
-    manager.LoadDrawingObj(&existed);
-    GR_DrawingAccess* access = vector->GetCurrentDrawingAccess();
-    GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
-    if (!drawing)
-        return;
-    // New layers go on top; a piece continuing the previous one of the same
-    // style joins its layer.
-    UT_Node* root = drawing->GetRootnode();
-    unsigned n = root ? root->CountImmediateChildren() : 0;
-    Piece const& last = m_pieces.back();
-    if (m_pieces.size() >= 2) {
-        Piece const& before = m_pieces[m_pieces.size() - 2];
-        if (Same(FirstAnchor(last.path), LastAnchor(before.path)) && before.style == last.style && n != 0)
-            --n;
+    bool removed = false;
+    GR_Point2d* c = m_segment.m_points;
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        GR_BezierPath2d* path = &m_pieces[i].path;
+        for (unsigned k = 0; k < path->GetKnotCount(); ++k) {
+            if (!Same(path->GetPoint(path->GetKnot(k)), q))
+                continue;
+            removed = true;
+            const unsigned knots = path->GetKnotCount();
+            if (k == 0) {
+                if (knots <= 2) {
+                    m_pieces.erase(m_pieces.begin() + std::ptrdiff_t(i));
+                    --i;
+                    break;
+                }
+                path->Erase(0, path->GetKnot(1));
+                k = unsigned(-1);
+                continue;
+            }
+            if (k + 1 == knots) {
+                const bool joins = i + 1 < m_pieces.size() && m_pieces[i + 1].style == m_pieces[i].style
+                                   && Same(FirstAnchor(m_pieces[i + 1].path), q);
+                if (joins) {
+                    GR_BezierPath2d next = m_pieces[i + 1].path;
+                    path->Append(next);
+                    m_pieces.erase(m_pieces.begin() + std::ptrdiff_t(i + 1));
+                    path = &m_pieces[i].path;
+                    // Now an interior anchor.
+                } else {
+                    if (m_state == 2 && Same(c[0], q)) {
+                        const unsigned before = path->GetKnot(k - 1);
+                        c[0] = path->GetPoint(before);
+                        c[1] = path->GetPoint(before + 1);
+                    }
+                    if (knots <= 2) {
+                        m_pieces.erase(m_pieces.begin() + std::ptrdiff_t(i));
+                        --i;
+                    } else {
+                        path->Erase(path->GetKnot(k - 1) + 1, unsigned(path->GetPointCount()));
+                    }
+                    break;
+                }
+            }
+            // An interior anchor goes with its handles, merging its segments.
+            const unsigned at = path->GetKnot(k);
+            const bool cubicBefore = at - path->GetKnot(k - 1) == 3;
+            const bool cubicAfter = path->GetKnot(k + 1) - at == 3;
+            path->Erase(at - (cubicBefore ? 1 : 0), at + (cubicAfter ? 1 : 0) + 1);
+            --k;
+        }
     }
+    return removed;
+}
+
+UT_NodePosition DT_PolylineTool::GetInsertionPosition() const
+{
     UT_NodePosition pos;
     pos.Append(0);
-    pos.Append(n);
-    GR_StrokeData data;
-    data.GetPath() = last.path;
-    data.SetLineStyle(last.style);
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(m_context->GetDrawingObj());
+    UT_Node const* root = drawing ? drawing->GetConstRootnode() : nullptr;
+    pos.Append(root ? root->CountImmediateChildren() : 0);
+    return pos;
+}
 
+void DT_PolylineTool::DoPreModification(bool incremental)
+{
+    UT_UndoRedoManager* undo = m_context->GetUndoRedoManager();
+    if (incremental || !m_reverse || !undo)
+        return;
+    // Back to the drawing as it was before the tool's first change.
+    undo->OpenUndoMark();
+    m_reverting = true;
+    undo->ExecuteCommand(m_reverse.get(), Label());
+    m_reverting = false;
+}
+
+UT_Command* DT_PolylineTool::ChangeDrawing(Inserts& inserts, Erasures const& erasures)
+{
+    if (inserts.empty())
+        return nullptr;
+    DT_DrawingToolManager& manager = m_context->GetManager();
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(m_context);
+    bool existed = false;
+    manager.LoadDrawingObj(&existed);
+    GR_DrawingAccess* access = vector ? vector->GetCurrentDrawingAccess() : nullptr;
+    GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
+    if (!drawing)
+        return nullptr;
+    DT_Util::UndoListener listener;
+    access->AddListener(&listener);
     DT_DrawingToolManager::UndoRedo& bracket = manager.GetUndoRedo(*access);
     if (existed) {
         bracket.BeginUndo(Label(), m_selection);
         m_selection = nullptr;
     }
     access->BeginOperations(1);
-    GR_Layer* layer = nullptr;
-    if (root)
-        if (auto* node = dynamic_cast<GR_LayerNode*>(drawing->GetNodeAt(pos)))
-            layer = node->GetLayer();
-    if (!layer)
-        if (GR_LayerNode* node = access->CreateLayerNodeAt(GR_Layer::LayerType(6), pos))
-            layer = node->GetLayer();
-    if (layer)
-        access->Insert(data, layer);
+    for (auto& [pos, strokes] : inserts) {
+        GR_Layer* layer = nullptr;
+        if (drawing->GetRootnode())
+            if (auto* node = dynamic_cast<GR_LayerNode*>(drawing->GetNodeAt(pos)))
+                layer = node->GetLayer();
+        if (!layer)
+            if (GR_LayerNode* node = access->CreateLayerNodeAt(GR_Layer::LayerType(6), pos))
+                layer = node->GetLayer();
+        for (GR_StrokeData* data : strokes)
+            if (layer)
+                access->Insert(*data, layer);
+    }
+    for (GR_VectorStroke* stroke : erasures)
+        access->Erase(stroke);
     access->EndOperations(true);
     if (existed)
         bracket.EndUndo();
+    access->RemoveListener(&listener);
+    return listener.Retrieve();
+}
+
+void DT_PolylineTool::DoModification(Inserts& inserts, Erasures const& erasures, bool incremental)
+{
+    UT_Command* made = ChangeDrawing(inserts, erasures);
+    if (!incremental && m_reverse) {
+        if (UT_UndoRedoManager* undo = m_context->GetUndoRedoManager())
+            undo->CloseUndoMark(Label(), nullptr);
+        m_reverse.reset();
+    }
+    if (!made)
+        return;
+    if (!m_reverse) {
+        m_reverse.reset(made);
+        return;
+    }
+    auto* both = new UT_ComplexCommand;
+    both->AddCommand(m_reverse.release());
+    both->AddCommand(made);
+    m_reverse.reset(both);
+}
+
+void DT_PolylineTool::ModifyDrawingPermenantly(bool incremental)
+{
+    if (m_pieces.empty() && (incremental || !m_reverse))
+        return;
+    DT_DrawingToolManager& manager = m_context->GetManager();
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(m_context);
+    if (vector && !vector->GetSelection().Empty())
+        manager.FlushSelection();
+    DoPreModification(incremental);
+    Inserts inserts;
+    const Erasures erasures;
+    if (!m_pieces.empty()) {
+        unsigned n = GetInsertionPosition().Path().back();
+        auto entry = [&](unsigned at, Piece const& piece) {
+            UT_NodePosition pos;
+            pos.Append(0);
+            pos.Append(at);
+            auto* data = new GR_StrokeData;
+            data->GetPath() = piece.path;
+            data->SetLineStyle(piece.style);
+            inserts[pos].push_back(data);
+        };
+        if (incremental) {
+            // A piece continuing the previous one of the same style joins its layer.
+            Piece const& last = m_pieces.back();
+            if (m_pieces.size() >= 2) {
+                Piece const& before = m_pieces[m_pieces.size() - 2];
+                if (Same(FirstAnchor(last.path), LastAnchor(before.path)) && before.style == last.style && n != 0)
+                    --n;
+            }
+            entry(n, last);
+        } else {
+            // Each change of style opens the next layer up.
+            for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+                if (i > 0 && !(m_pieces[i].style == m_pieces[i - 1].style))
+                    ++n;
+                entry(n, m_pieces[i]);
+            }
+        }
+    }
+    DoModification(inserts, erasures, incremental);
+    for (auto& [pos, strokes] : inserts)
+        for (GR_StrokeData* data : strokes)
+            delete data;
 }
 
 std::unique_ptr<CCanvasObj> DT_PolylineTool::DrawInteractivePart() const

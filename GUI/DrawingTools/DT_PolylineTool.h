@@ -13,12 +13,20 @@
 #include "Service/Geometry/GR_Bezier2d.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
 
+#include "Service/UtilitiesSrv/UT_Node.h"
+
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CCanvasObj;
 class DB_MemFile;
+class GR_StrokeData;
+class GR_VectorStroke;
+class UT_Command;
+class UT_NodePosition;
 
 class DT_PolylineTool : public CDrawTool
 {
@@ -63,15 +71,29 @@ private:
     bool SnapOnLine(GR_Point2d& p) const;
     bool SnapOnDrawing(GR_Point2d& p) const;
     double DeviceDistance(GR_Point2d const& a, GR_Point2d const& b) const;
-    void BuildLastSegment();
-    void ModifyDrawingPermenantly();
+    using Inserts = std::map<UT_NodePosition, std::vector<GR_StrokeData*>>;
+    using Erasures = std::set<GR_VectorStroke*>;
+
+    bool RemoveAnchorIfCloseEnough(GR_Point2d const& q);
+    // incremental is cleared when the segment ends on a pending line.
+    void BuildLastSegment(bool& incremental);
+    // Incremental writes the last piece; otherwise every change the tool
+    // made is reverted and all pieces are written anew, as one step.
+    void ModifyDrawingPermenantly(bool incremental);
+    void DoPreModification(bool incremental);
+    UT_NodePosition GetInsertionPosition() const;
+    UT_Command* ChangeDrawing(Inserts& inserts, Erasures const& erasures);
+    void DoModification(Inserts& inserts, Erasures const& erasures, bool incremental);
     std::unique_ptr<CCanvasObj> DrawInteractivePart() const;
     void DrawOverlay();
 
     std::uint32_t m_flags = 0;
+    // Undoes every change the tool made since its reset.
+    std::unique_ptr<UT_Command> m_reverse;
     std::vector<Piece> m_pieces;
     GR_Bezier2d m_segment;
     GR_Point2d m_outHandle;
     unsigned m_state = 0;
     DB_MemFile* m_selection = nullptr;
+    bool m_reverting = false;
 };

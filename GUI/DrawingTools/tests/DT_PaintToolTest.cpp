@@ -782,3 +782,46 @@ TEST(DT_PolylineTool, the_incoming_handle_follows_the_drag_while_aligned)
         EXPECT_TRUE(r.x == want.x && r.y == want.y) << c.name;
     }
 }
+
+TEST_F(PolylineTest, shift_clicks_remove_anchors_and_rewrite_every_piece_as_one_step)
+{
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const unsigned layers = Drawing()->GetLayerCount();
+    Click({-80, -80});
+    Click({-50, -80});
+    Click({-50, -50});
+    Click({-20, -50});
+    ASSERT_EQ(tool->GetPieces().size(), 3u);
+    ASSERT_EQ(Top()->GetStrokeCount(), 3u);
+    const std::size_t steps = undo.GetUndoCount();
+    const PL_Keyboard::Flags shift(int(Qt::LeftButton | Qt::ShiftModifier));
+    auto shiftClick = [&](GR_Point2d const& p) {
+        tool->OnLButtonDown(shift, Device(p), 1.0f);
+        tool->OnLButtonUp(shift, Device(p));
+    };
+
+    // Where two pieces of one style meet, their segments merge.
+    shiftClick({-50, -80});
+    ASSERT_EQ(tool->GetPieces().size(), 2u);
+    EXPECT_EQ(tool->GetPieces().front().path.GetPointCount(), 2u) << "one straight segment";
+    EXPECT_EQ(tool->GetPieces().front().path.GetPoint(1).y, Model({-50, -50}).y);
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers + 1);
+    EXPECT_EQ(Top()->GetStrokeCount(), 2u);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Polyline Tool"));
+
+    // The chain's start goes back to the anchor before it.
+    shiftClick({-20, -50});
+    ASSERT_EQ(tool->GetPieces().size(), 1u);
+    EXPECT_EQ(tool->GetState(), 2u);
+    EXPECT_EQ(tool->GetSegment().m_points[0].x, Model({-50, -50}).x);
+    EXPECT_EQ(Top()->GetStrokeCount(), 1u);
+
+    // The first anchor of the last one-segment piece: all of the tool's strokes go.
+    shiftClick({-80, -80});
+    EXPECT_TRUE(tool->GetPieces().empty());
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers);
+    EXPECT_EQ(undo.GetUndoCount(), steps + 3);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers + 1);
+}
