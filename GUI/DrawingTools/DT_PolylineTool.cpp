@@ -10,6 +10,7 @@
 #include "Service/Compositing/VU_RendUtils.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_SharedPath.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
@@ -56,6 +57,24 @@ GR_Point2d FirstAnchor(GR_BezierPath2d const& path)
 GR_Point2d LastAnchor(GR_BezierPath2d const& path)
 {
     return path.GetPoint(path.GetPointCount() - 1);
+}
+
+// The path with its first (or last) point moved.
+void MoveEnd(GR_BezierPath2d& path, bool last, GR_Point2d const& p)
+{
+    if (path.GetPointCount() == 0)
+        return;
+    std::vector<GR_BezierPath2d::Point> points = path.GetPoints();
+    (last ? points.back() : points.front()) = GR_BezierPath2d::Point(float(p.x), float(p.y));
+    std::vector<std::uint16_t> knots = path.GetKnotIndices();
+    path.SetChecked(std::move(points), std::move(knots), path.GetFixedDegree());
+}
+
+void RoundEnd(GR_BezierPath2d& path, bool last)
+{
+    if (path.GetPointCount() == 0)
+        return;
+    MoveEnd(path, last, DT_PolylineTool::Grid(last ? LastAnchor(path) : FirstAnchor(path)));
 }
 
 UT_String Label()
@@ -438,6 +457,84 @@ bool DT_PolylineTool::RemoveAnchorIfCloseEnough(GR_Point2d const& q)
     return removed;
 }
 
+void DT_PolylineTool::SeekSnappedLine(std::size_t index, bool checkStart, Cuts& cuts)
+{
+    Piece& piece = m_pieces[index];
+    if (checkStart && piece.snapStart) {
+        GR_Point2d s = FirstAnchor(piece.path);
+        const GR_Point2d was = s;
+        if (FindClosestStrokesAndCut(s, cuts)) {
+            if (index > 0 && Same(LastAnchor(m_pieces[index - 1].path), was))
+                MoveEnd(m_pieces[index - 1].path, true, s);
+            MoveEnd(piece.path, false, s);
+        }
+    }
+    if (piece.snapEnd) {
+        GR_Point2d e = LastAnchor(piece.path);
+        const GR_Point2d was = e;
+        if (FindClosestStrokesAndCut(e, cuts)) {
+            if (index + 1 < m_pieces.size() && Same(FirstAnchor(m_pieces[index + 1].path), was))
+                MoveEnd(m_pieces[index + 1].path, false, e);
+            MoveEnd(piece.path, true, e);
+        }
+    }
+}
+
+bool DT_PolylineTool::FindClosestStrokesAndCut(GR_Point2d& p, Cuts& cuts) const
+{
+    CGraphicOps* ops = GetCurrentGrOps();
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(m_context);
+    GR_DrawingAccess* access = vector ? vector->GetCurrentDrawingAccess() : nullptr;
+    if (!ops || !access)
+        return false;
+    const double tolerance = VU_RendUtils::ScreenSizeToWorld(*ops, kDrawingSnapPixels);
+    std::pair<GR_VectorStroke*, double> near{nullptr, 0.0};
+    if (!access->GetClosestPoint(p, tolerance * tolerance, near) || !near.first)
+        return false;
+    const GR_Point2d at = Grid(near.first->GetPath().Evaluate(near.second));
+    const bool moved = !Same(at, p);
+    p = at;
+    const double t = near.second;
+    if (t > 0.0 && t < double(near.first->GetPath().GetSegmentCount())) {
+        // Every stroke sharing the geometry is cut alike.
+        cuts[near.first].insert(t);
+        if (GR_SharedPath* shared = near.first->GetSharedPath())
+            for (GR_VectorStroke* s : shared->m_strokes)
+                cuts[s].insert(t);
+    }
+    return moved;
+}
+
+void DT_PolylineTool::CutVectorStrokes(Cuts const& cuts, Inserts& inserts, Erasures& erasures)
+{
+    for (auto const& [stroke, parameters] : cuts) {
+        if (parameters.empty() || !stroke->GetLayer() || !stroke->GetLayer()->GetLayerNode())
+            continue;
+        UT_NodePosition pos;
+        pos.Set(*stroke->GetLayer()->GetLayerNode());
+        GR_StrokeData base;
+        stroke->CopyAttributes(base);
+        base.GetPath() = stroke->GetPath();
+        auto add = [&](GR_StrokeData const& piece) { inserts[pos].push_back(new GR_StrokeData(piece)); };
+        for (auto it = parameters.begin(); std::next(it) != parameters.end(); ++it) {
+            GR_StrokeData middle = base;
+            middle.GetPath().Truncate(*it, *std::next(it));
+            RoundEnd(middle.GetPath(), false);
+            RoundEnd(middle.GetPath(), true);
+            add(middle);
+        }
+        GR_StrokeData after = base;
+        after.GetPath().TruncateTo(*parameters.rbegin());
+        RoundEnd(after.GetPath(), false);
+        GR_StrokeData before = base;
+        before.GetPath().TruncateFrom(*parameters.begin());
+        RoundEnd(before.GetPath(), true);
+        add(before);
+        add(after);
+        erasures.insert(stroke);
+    }
+}
+
 UT_NodePosition DT_PolylineTool::GetInsertionPosition() const
 {
     UT_NodePosition pos;
@@ -531,7 +628,17 @@ void DT_PolylineTool::ModifyDrawingPermenantly(bool incremental)
         manager.FlushSelection();
     DoPreModification(incremental);
     Inserts inserts;
-    const Erasures erasures;
+    Erasures erasures;
+    if (!m_pieces.empty() && dynamic_cast<GR_VectorDrawingObj*>(m_context->GetDrawingObj())) {
+        Cuts cuts;
+        if (incremental) {
+            SeekSnappedLine(m_pieces.size() - 1, true, cuts);
+        } else {
+            for (std::size_t i = 0; i < m_pieces.size(); ++i)
+                SeekSnappedLine(i, i == 0 || !m_pieces[i - 1].snapEnd, cuts);
+        }
+        CutVectorStrokes(cuts, inserts, erasures);
+    }
     if (!m_pieces.empty()) {
         unsigned n = GetInsertionPosition().Path().back();
         auto entry = [&](unsigned at, Piece const& piece) {

@@ -74,7 +74,12 @@ private:
     using Inserts = std::map<UT_NodePosition, std::vector<GR_StrokeData*>>;
     using Erasures = std::set<GR_VectorStroke*>;
 
+    using Cuts = std::map<GR_VectorStroke*, std::set<double>>;
+
     bool RemoveAnchorIfCloseEnough(GR_Point2d const& q);
+    void SeekSnappedLine(std::size_t piece, bool checkStart, Cuts& cuts);
+    bool FindClosestStrokesAndCut(GR_Point2d& p, Cuts& cuts) const;
+    static void CutVectorStrokes(Cuts const& cuts, Inserts& inserts, Erasures& erasures);
     // incremental is cleared when the segment ends on a pending line.
     void BuildLastSegment(bool& incremental);
     // Incremental writes the last piece; otherwise every change the tool

@@ -825,3 +825,39 @@ TEST_F(PolylineTest, shift_clicks_remove_anchors_and_rewrite_every_piece_as_one_
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(Drawing()->GetLayerCount(), layers + 1);
 }
+
+TEST_F(PolylineTest, with_contour_snapping_an_end_on_a_stroke_cuts_it_exactly_and_loses_nothing)
+{
+    GR_Layer* lines = AddLayer({Line({{-90, -40}, {-10, -40}})});
+    ASSERT_NE(lines, nullptr);
+    const GR_BezierPath2d original = lines->GetStrokes().Front()->GetPath();
+    Context().GetSettings().m_snapToContour = true;
+    Click({-60, -70});
+    Click({-60, -40.8}); // within 5 pixels of the stroke
+    ASSERT_EQ(tool->GetPieces().size(), 1u);
+    GR_BezierPath2d const& drawn = tool->GetPieces().front().path;
+    const GR_Point2d end = drawn.GetPoint(drawn.GetPointCount() - 1);
+    EXPECT_EQ(end.y, -40.0) << "the end lies on the stroke";
+    EXPECT_TRUE(CloseGapTest::OnGrid(end));
+
+    ASSERT_EQ(lines->GetStrokeCount(), 2u) << "the stroke is cut where the end touches it";
+    for (GR_VectorStroke* s : lines->GetStrokes()) {
+        GR_BezierPath2d const& piece = s->GetPath();
+        const bool touches = (piece.GetPoint(0) - end).Length() <= 1.0 / 1024
+                             || (piece.GetPoint(piece.GetPointCount() - 1) - end).Length() <= 1.0 / 1024;
+        EXPECT_TRUE(touches) << "each cut end on the crossed stroke";
+    }
+    // Every sample of the old stroke lies on one of the pieces.
+    for (double t = 0.0; t <= 1.0; t += 1.0 / 64) {
+        const GR_Point2d p = original.Evaluate(t);
+        double best = 1e9;
+        for (GR_VectorStroke* s : lines->GetStrokes()) {
+            double d = 1.0;
+            double u = 0.0;
+            if (s->GetPath().GetClosestPoint(p, d, u))
+                best = std::min(best, std::sqrt(d));
+        }
+        EXPECT_LE(best, 0.5) << "at " << t;
+    }
+    Context().GetSettings().m_snapToContour = false;
+}
