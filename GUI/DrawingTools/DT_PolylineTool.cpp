@@ -15,6 +15,8 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Persistence/AS_DrawingKey.h"
+#include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -729,4 +731,42 @@ RM_CursorManagerInterface::Cursor DT_PolylineTool::GetCursor(UT_Point const& poi
     if (SnapOnLine(line) || SnapOnDrawing(line))
         return C::ePolyAdd;
     return C::ePoly;
+}
+
+bool DT_PolylineTool::StoreSelection(CPersistentStore& store)
+{
+    m_context->GetCurrentDrawingId().Store(store);
+    DT_Util::StoreCommand(store, m_reverse.get());
+    store << std::uint32_t(m_pieces.size());
+    for (Piece const& piece : m_pieces)
+        store << piece.path << piece.style << piece.snapStart << piece.snapEnd;
+    for (GR_Point2d const& p : m_segment.m_points)
+        store << p.x << p.y;
+    store << m_outHandle.x << m_outHandle.y << std::uint32_t(m_state) << m_flags;
+    return true;
+}
+
+bool DT_PolylineTool::RestoreSelection(CPersistentStore& store)
+{
+    ResetTool();
+    AS_DrawingKey key;
+    key.Load(store);
+    m_reverse.reset(DT_Util::LoadCommand(store));
+    std::uint32_t count = 0;
+    store >> count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Piece piece;
+        store >> piece.path >> piece.style >> piece.snapStart >> piece.snapEnd;
+        m_pieces.push_back(piece);
+    }
+    for (GR_Point2d& p : m_segment.m_points)
+        store >> p.x >> p.y;
+    std::uint32_t state = 0;
+    store >> m_outHandle.x >> m_outHandle.y >> state >> m_flags;
+    m_state = state;
+    if (!(key == m_context->GetCurrentDrawingId())) {
+        ResetTool();
+        return false;
+    }
+    return true;
 }

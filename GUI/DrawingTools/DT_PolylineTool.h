@@ -53,6 +53,10 @@ public:
     bool OnKeyDown(PL_Keyboard::Key key, bool autoRepeat) override;
     void Draw(CGraphicOps& ops) override;
     RM_CursorManagerInterface::Cursor GetCursor(UT_Point const& point) override;
+    // The half-drawn chain with the tool's changes, for the drawing's undo.
+    bool StoreSelection(CPersistentStore& store) override;
+    // False, the tool reset, for a state stored with another drawing.
+    bool RestoreSelection(CPersistentStore& store) override;
 
     // The new incoming handle vector of a drag: it mirrors the dragged
     // handle while the two stay aligned (5 degrees of slack).

@@ -21,6 +21,8 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_Color.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -860,4 +862,41 @@ TEST_F(PolylineTest, with_contour_snapping_an_end_on_a_stroke_cuts_it_exactly_an
         EXPECT_LE(best, 0.5) << "at " << t;
     }
     Context().GetSettings().m_snapToContour = false;
+}
+
+TEST_F(PolylineTest, the_tool_state_round_trips_byte_for_byte_and_belongs_to_its_drawing)
+{
+    Click({-80, -80});
+    Drag({-50, -80}, {-40, -70});
+    Click({-50, -50});
+    ASSERT_EQ(tool->GetPieces().size(), 2u);
+    auto stored = [&] {
+        DB_MemFile mem;
+        {
+            CPersistentStore store(&mem, true);
+            EXPECT_TRUE(tool->StoreSelection(store));
+        }
+        return std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
+    };
+    auto restored = [&](std::vector<unsigned char> const& bytes) {
+        DB_MemFile mem;
+        {
+            CPersistentStore writer(&mem, true);
+            for (unsigned char b : bytes)
+                writer << b;
+        }
+        mem.Reset();
+        CPersistentStore store(&mem, true);
+        return tool->RestoreSelection(store);
+    };
+    const std::vector<unsigned char> first = stored();
+    ASSERT_TRUE(restored(first));
+    EXPECT_EQ(tool->GetPieces().size(), 2u);
+    EXPECT_EQ(tool->GetState(), 2u);
+    EXPECT_EQ(stored(), first);
+
+    rig.SelectLevel("Ink", 1);
+    EXPECT_FALSE(restored(first)) << "stored with another drawing";
+    EXPECT_TRUE(tool->GetPieces().empty());
+    EXPECT_EQ(tool->GetState(), 0u);
 }
