@@ -3,6 +3,7 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveCommand.h"
+#include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_DrawingObj.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
@@ -116,7 +117,8 @@ SP_CanvasTransformTool::SP_CanvasTransformTool(TransformMode mode)
         m_transformCommand = std::make_unique<DC_InteractiveStaticTransformCommand>();
     else if (mode == eDynamic)
         m_transformCommand = std::make_unique<DC_InteractiveDynamicTransformCommand>();
-    // The motion-sketch command (Part 18.132) is not built: mode 2 drags nothing.
+    else
+        m_transformCommand = std::make_unique<DC_InteractiveMotionSketchTransformCommand>();
 }
 
 SP_CanvasTransformTool::~SP_CanvasTransformTool() = default;
@@ -641,6 +643,8 @@ void SP_CanvasTransformTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard:
 {
     if (onLButtonDownDelegate(context, flags, point, pressure))
         return;
+    if (auto* sketch = dynamic_cast<DC_InteractiveMotionSketchTransformCommand*>(m_transformCommand.get()))
+        sketch->SetAnimationSet(context.animationSet);
     m_pressPoint = point;
     m_pressWorldPoint = ToWorld(context, point, &m_pressDevicePoint);
     SetSelectedHandle(-1);

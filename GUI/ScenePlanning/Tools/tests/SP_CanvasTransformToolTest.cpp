@@ -1,6 +1,8 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
+#include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveTransformCommand.h"
+#include "Service/Functions/C3DFunction.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -269,4 +271,61 @@ TEST_F(TransformToolTest, a_press_on_empty_space_of_the_camera_view_draws_a_rubb
     EXPECT_TRUE(Undo().IsUndoListEmpty()) << "a selection is no step";
     manager->SetCurrentView(&top);
     manager->SetCameraView(nullptr);
+}
+
+TEST_F(TransformToolTest, a_motion_sketch_keeps_the_first_sample_of_each_clock_frame_and_keys_them_as_one_step)
+{
+    auto* sketch = dynamic_cast<DC_InteractiveMotionSketchTransformCommand*>(
+        Tool(SP_ScenePlanningToolManager::eMotionTransformTool)->GetTransformCommand());
+    ASSERT_NE(sketch, nullptr);
+    Cells().SetSelection(Level("Move"));
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(Level("Move"));
+    double now = 0.0;
+    sketch->SetClock([&now] { return now; });
+    sketch->SetAnimationSet(project.get());
+    std::vector<int> announced;
+    QObject::connect(sketch, &DC_InteractiveMotionSketchTransformCommand::captureFrameChanged,
+                     [&announced](int frame) { announced.push_back(frame); });
+    int starts = 0, ends = 0;
+    QObject::connect(manager.get(), &SP_ScenePlanningToolManager::motionCaptureStart, [&starts] { ++starts; });
+    QObject::connect(manager.get(), &SP_ScenePlanningToolManager::motionCaptureEnd, [&ends] { ++ends; });
+
+    const double before = peg->GetPegMotionPathValueAt(4).x;
+    sketch->Initialize();
+    EXPECT_TRUE(sketch->IsInInteractiveMode());
+    EXPECT_EQ(starts, 1) << "the manager hears the start";
+    EXPECT_EQ(sketch->GetStartFrame(), 0);
+    const float rate = sketch->GetRate();
+    EXPECT_FLOAT_EQ(rate, float(project->GetFrameRate()));
+    EXPECT_EQ(sketch->GetTimerInterval(), int(200.0f / rate));
+    auto move = [](float x) { return VS_Matrix::CreateTranslate(VS_Vector(x, 0, 0)); };
+    VS_Matrix m = move(10);
+    sketch->ApplyTransform(Context(), m, false, false, true, false, VS_Vector());
+    now = 2.5 * 1000.0 / rate; // frame 2
+    m = move(20);
+    sketch->ApplyTransform(Context(), m, false, false, true, false, VS_Vector());
+    m = move(30);
+    sketch->ApplyTransform(Context(), m, false, false, true, false, VS_Vector());
+    EXPECT_EQ(sketch->GetSampleFrames(), (std::vector<int>{0, 2})) << "one sample a frame, the first";
+    now = 4.5 * 1000.0 / rate; // frame 4
+    sketch->onTimer();
+    EXPECT_EQ(announced, (std::vector<int>{0, 2, 4}));
+    m = move(40);
+    sketch->Finalize(Context(), m, false, false, true);
+    EXPECT_FALSE(sketch->IsInInteractiveMode());
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(sketch->GetStartFrame(), -1);
+    C3DFunction* path = peg->GetPegMotionPath();
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(path->IsKeyPoint(2 - peg->GetFirstKeyframe()));
+    EXPECT_TRUE(path->IsKeyPoint(4 - peg->GetFirstKeyframe()));
+    EXPECT_FALSE(path->IsKeyPoint(3 - peg->GetFirstKeyframe())) << "no key between samples";
+    EXPECT_NEAR(peg->GetPegMotionPathValueAt(0).x, 0.0, 1e-6) << "the start frame keeps the starting pose";
+    EXPECT_NE(peg->GetPegMotionPathValueAt(4).x, before);
+    EXPECT_FALSE(peg->GetProportionalScaling());
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Transform"));
+    Undo().Undo();
+    EXPECT_NEAR(peg->GetPegMotionPathValueAt(4).x, before, 1e-6);
+    EXPECT_FALSE(peg->GetPegMotionPath() && peg->GetPegMotionPath()->IsKeyPoint(2 - peg->GetFirstKeyframe()));
 }
