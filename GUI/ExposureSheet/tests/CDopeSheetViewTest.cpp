@@ -2,13 +2,20 @@
 // the thumbnail timer's pace, element navigation and the scene list.
 
 #include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/CThumbnailDrawingMgr.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_RefreshThumbSys.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "Service/Color/CM_PaletteListObserverInterface.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "TestSupport/Drawing/DrawingShapes.h"
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -25,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -289,4 +297,56 @@ TEST_F(SheetWindowTest, the_scene_list_checks_the_current_scene_and_picks_anothe
     EXPECT_EQ(checkable, QList<bool>({true, true}));
     EXPECT_EQ(checked, QList<bool>({true, false}));
     EXPECT_EQ(project->GetCurrentDopeSheet(), SceneTests::SceneNamed(*project, "Other"));
+}
+
+TEST_F(SheetWindowTest, a_colour_change_queues_the_shown_cells_and_marks_the_others_out_of_date)
+{
+    auto* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    // Drawings A (frames 0 and 1) and D (frame 7) fill a square with colour 1.
+    for (unsigned frame : {0u, 7u}) {
+        auto* vector = dynamic_cast<GR_VectorDrawingObj*>(walk->GetDrawing(frame)->GetDrawingObj());
+        ASSERT_NE(vector, nullptr);
+        GR_StrokeData square = drawing_test::Square(0, 0, 100);
+        square.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+        square.SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(1)));
+        ASSERT_TRUE(drawing_test::InsertFirstLayer(*vector)->Insert(square));
+        ASSERT_TRUE(vector->IsColorUsed(CM_ColorId_t(1)));
+    }
+    DS_DopeSheetViewImpl* logic = window->GetLogic();
+    logic->DopeSheetShowBmp(true);
+    logic->GetRefreshTimer()->stop();
+    grid->viewport()->grab();
+    DS_RefreshThumbSys* list = logic->GetRefreshList();
+    list->ClearAll();
+    AS_DopeSheetDrawingObj* current = walk->GetDrawing(0u);
+    CThumbnailDrawingMgr* thumbnails = logic->GetThumbnailManager();
+    ASSERT_GE(thumbnails->GetCount(), 1u) << "the shown cells were painted";
+    ASSERT_TRUE(thumbnails->IsSynchronizedThumbnail(scene->GetId(), walk->GetCommonLevelId(), current));
+    int lastShown = 0, first = 0, left = 0, right = 0;
+    grid->GetVisibleFrameCellRange(first, left, lastShown, right);
+    ASSERT_LT(lastShown, 7) << "Walk's last drawing lies below the shown cells";
+
+    CM_ColorUpdateData changed;
+    changed.m_colorId = CM_ColorId_t(1);
+    CM_GlobalColorEditorObservable.UpdateAllObserver(nullptr, changed);
+
+    EXPECT_FALSE(thumbnails->IsSynchronizedThumbnail(scene->GetId(), walk->GetCommonLevelId(), current))
+        << "the current cell's picture is out of date";
+    const auto& queue = list->GetQueue();
+    const auto queued = [&queue](DopeSheetLevelId level, int frame) {
+        return std::count(queue.begin(), queue.end(), DS_RefreshThumbSys::ColRow{frame, level});
+    };
+    EXPECT_EQ(queued(walk->GetLevelId(), 0), 1) << "a shown cell is queued";
+    EXPECT_EQ(queued(walk->GetLevelId(), 7), 0) << "a cell below the shown ones is not";
+    bool flag = true;
+    ASSERT_TRUE(list->HasFlag(walk->GetLevelId(), 7, &flag));
+    EXPECT_FALSE(flag) << "it is marked out of date";
+    EXPECT_FALSE(list->HasFlag(walk->GetLevelId(), 3, &flag)) << "the empty cell has no entry";
+    EXPECT_FALSE(list->HasFlag(walk->GetLevelId(), 5, &flag)) << "drawing C has no colour 1";
+
+    // Hidden thumbnails: nothing happens.
+    logic->DopeSheetShowBmp(false);
+    list->ClearAll();
+    CM_GlobalColorEditorObservable.UpdateAllObserver(nullptr, changed);
+    EXPECT_TRUE(list->GetQueue().empty());
 }
