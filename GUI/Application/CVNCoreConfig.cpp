@@ -27,6 +27,7 @@ void CVNCoreConfig::Init(BoolMap& b, IntMap& i, StringMap& s)
         {eSceneTransformLevelValid, true},
         {eScenePlanningDropDefaults, true},
         {eColorPickerOverrideKey, true},
+        {ePaintContourKeepsGapArea, false},
         {ePaintCursorWithShiftAlt, true},
         {eCanvasRotation, true},
         {eNewSceneDefaultLevelsFlag, true},

@@ -196,7 +196,8 @@ public:
     void SetStatusBarFrameRateMessage(const UT_String& text);
     void ClearStatusBar();
     void RefreshStatusBar();
-    virtual StatusBarState GetStatusBarState() const { return StatusBarState(); }
+    // So far the playback fields; the product fills in the rest.
+    virtual StatusBarState GetStatusBarState() const;
     void ApplyStatusBarState(const StatusBarState& state);
     static void GetSplinePointPos(UT_String& out, const UT_String& levelName, const StatusBarState& state);
     static void ShowHide(QWidget* widget);

@@ -1,6 +1,7 @@
 // The status bar's fields and the titles of the main window.
 
 #include "GUI/Application/MainApplication.h"
+#include "GUI/Views/CInteractivePlaybackControl.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -77,6 +78,14 @@ void MainApplication::ClearStatusBar()
 {
     for (QLabel* label : {m_longMessage, m_shortMessage1, m_shortMessage2, m_frameRateMessage})
         SetText(label, UT_String());
+}
+
+MainApplication::StatusBarState MainApplication::GetStatusBarState() const
+{
+    StatusBarState state;
+    state.playing = InPlayback();
+    state.frameRate = m_playback && state.playing ? m_playback->GetFrameRate() : 0.0;
+    return state;
 }
 
 void MainApplication::RefreshStatusBar()

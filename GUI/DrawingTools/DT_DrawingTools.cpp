@@ -1,6 +1,7 @@
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 
 #include "GUI/DrawingTools/DT_BrushTool.h"
+#include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -27,4 +28,8 @@ void DT_InstallDrawingTools()
 {
     g_installed = true;
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eBrushTool, VectorTool<CFreehandTool>());
+
+    // The paint tools.
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePaintTool, VectorTool<DT_PaintTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eUnpaintTool, VectorTool<DT_UnpaintTool>());
 }

@@ -4,7 +4,11 @@
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_CanvasTools.h"
+#include "GUI/ToolFramework/DT_EditTransformTool.h"
+#include "GUI/ToolFramework/DT_LatticeTool.h"
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
+#include "GUI/ToolFramework/DT_RepositionAllDrawingTool.h"
+#include "GUI/ToolFramework/DT_SelectTool.h"
 #include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
@@ -77,6 +81,17 @@ CDrawTool* MakeFrameworkTool(int id, DT_ToolContext& context)
     case DT_DrawingToolManager::eGrabberTool: return new DT_CanvasMoveTool(context);
     case DT_DrawingToolManager::eZoomTool: return new DT_CanvasZoomTool(context);
     case DT_DrawingToolManager::eCanvasRotateTool: return new DT_CanvasRotateTool(context);
+    default: break;
+    }
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(&context);
+    if (!vector)
+        return nullptr;
+    switch (id) {
+    case DT_DrawingToolManager::eSelectTool:
+        return new DT_SelectTool(vector->GetSelection().GetPaintedZoneSelection(), context);
+    case DT_DrawingToolManager::eEditTextureTool: return new DT_EditTransformTool(context);
+    case DT_DrawingToolManager::eRepositionAllTool: return new DT_RepositionAllDrawingTool(context);
+    case DT_DrawingToolManager::ePerspectiveTool: return new DT_LatticeTool(context);
     default: return nullptr;
     }
 }

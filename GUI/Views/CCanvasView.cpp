@@ -11,6 +11,9 @@
 #include "Service/Compositing/COnionSkinControl.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_GuiResource.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
+#include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "Platform/Desktop/PLD_FrontProcess.h"
 #include "Platform/Input/PLI_Keyboard.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -45,6 +48,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabletEvent>
 
@@ -398,6 +402,45 @@ CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
     InitOnionSkinControl();
     InitAutoLightTableControl();
     AttachCanvasObj();
+    LoadMenus();
+}
+
+CDrawingView::~CDrawingView()
+{
+    delete m_drawingMenu;
+}
+
+void CDrawingView::LoadMenus()
+{
+    GUT_AppServices* app = GUT_AppServices::Get();
+    UI_Accelerators* accelerators = app ? app->GetAccelerators() : nullptr;
+    if (!accelerators)
+        return;
+    RM_GuiResource::tMenuBarMap menus;
+    try {
+        QWidget parent;
+        RM_GuiResource::RM_LoadMenus(UT_String("canvas_popup_menus.xml"), *accelerators, &parent, &menus);
+        const UT_String drawing(QCoreApplication::translate("Menu", "drawing"));
+        for (auto& [title, entry] : menus) {
+            if (!entry.second)
+                continue;
+            entry.second->setParent(nullptr, entry.second->windowFlags());
+            if (title == drawing && !m_drawingMenu)
+                m_drawingMenu = entry.second;
+            else
+                delete entry.second;
+        }
+    } catch (std::exception const& error) {
+        // A broken file leaves the view without its menu, as a missing one does.
+        qWarning("canvas_popup_menus.xml: %s", error.what());
+    }
+}
+
+void CDrawingView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (m_drawingMenu)
+        m_drawingMenu->exec(event->globalPos());
 }
 
 void CDrawingView::AttachCanvasObj()

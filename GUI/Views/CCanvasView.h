@@ -35,6 +35,7 @@ class VS_Canvas;
 struct VS_RGBA;
 class QContextMenuEvent;
 class QKeyEvent;
+class QMenu;
 class QMouseEvent;
 class QTabletEvent;
 class CCanvasView;
@@ -297,7 +298,11 @@ public:
     // Draws the other levels (automatic light table), the onion skins, the
     // current drawing, the stroke display, then the tools' feedback.
     CDrawingView(CAnimationSetObj* set, const char* name);
+    ~CDrawingView() override;
     static CLightTableControl* GetStaticLightTableControl();
+    // The view's context menu ("drawing" of "canvas_popup_menus.xml"); null
+    // when the file or the menu is missing.
+    QMenu* GetDrawingMenu() const { return m_drawingMenu; }
 
     // Shows the world position under the widget point as "X = %d" and
     // "Y = %d" in the status bar; nothing before the first paint.
@@ -316,9 +321,14 @@ public slots:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Runs the drawing menu where the pointer is.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void AttachCanvasObj();
+    void LoadMenus();
+
+    QMenu* m_drawingMenu = nullptr;
 };
 
 class CSceneView : public QVX_BaseDrawingView, public CSceneViewInterface

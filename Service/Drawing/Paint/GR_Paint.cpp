@@ -14,6 +14,8 @@
 #include <cmath>
 
 namespace {
+// How far a gap segment is drawn past the stroke it reaches, in model units.
+constexpr double kAcrossOvershoot = 1.0 / 256.0;
 
 using Intersection = GR_Segment2d::Intersection;
 using Extremity = GR_StrokeAccess::StrokeExtremity;
@@ -336,8 +338,15 @@ void GR_Paint::FindIntersections(GR_BezierPath2d const& path, EventSet& events, 
         }
         // Across the gap: the event lands on the first stroke the gap
         // segment meets.
+        // A little past the stroke point, so that meeting the stroke at the
+        // segment's very end still counts as a crossing.
         EventSet across;
-        FindIntersections(TwoPointPath(r.m_first.m_point, r.m_second.m_point), across, false);
+        const GR_Vector2d v = r.m_second.m_point - r.m_first.m_point;
+        const double len = v.Length();
+        const GR_Point2d beyond =
+            len > 0.0 ? r.m_second.m_point + GR_Vector2d(v.x / len * kAcrossOvershoot, v.y / len * kAcrossOvershoot)
+                      : r.m_second.m_point;
+        FindIntersections(TwoPointPath(r.m_first.m_point, beyond), across, false);
         if (across.empty())
             continue;
         Event const& hit = *across.begin();

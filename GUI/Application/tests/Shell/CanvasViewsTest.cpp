@@ -33,6 +33,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -446,4 +448,39 @@ TEST_F(CanvasViewsShellTest, without_opengl_the_stroke_display_marks_the_ends_of
     const QImage shown = Shown(canvas);
     EXPECT_GT(marks(shown), 4) << "a marker at each end, over the washed line";
     tools->OnCommandShowHideStroke();
+}
+
+TEST_F(CanvasViewsShellTest, a_control_click_on_the_drawing_view_opens_its_menu_of_edit_commands)
+{
+    auto* drawing = dynamic_cast<CDrawingView*>(view);
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(drawing->GetDrawingMenu(), nullptr);
+    if (!canvas->isVisible())
+        canvas->window()->show();
+    canvas->grab();
+    QStringList shown;
+    // The menu runs its own loop; it is read and closed from inside it.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&shown, &watch] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    shown << action->text().remove(QLatin1Char('&'));
+            menu->close();
+            watch.stop();
+        }
+    });
+    watch.start(10);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(30, 30), QPointF(canvas->mapToGlobal(QPoint(30, 30))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::MetaModifier);
+    QApplication::sendEvent(canvas, &click);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(30, 30), QPointF(canvas->mapToGlobal(QPoint(30, 30))),
+                        Qt::LeftButton, Qt::NoButton, Qt::MetaModifier);
+    QApplication::sendEvent(canvas, &release);
+    QElapsedTimer waited;
+    waited.start();
+    while (shown.isEmpty() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    watch.stop();
+    EXPECT_EQ(shown, (QStringList{"Cut", "Copy", "Paste", "Undo", "Redo"}));
 }

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -109,7 +111,15 @@ TEST_F(PlaybackShellTest, play_advances_the_frame_and_the_drawing_view_repaints_
     ASSERT_TRUE(RunUntil([this] { return RedShown() == 0; })) << "the view painted an empty frame by itself";
     EXPECT_GT(view->InvalidationCount(), paintedBefore + 1);
 
+    // The status bar shows the rate measured while playing.
+    QStatusBar* bar = App()->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    QLabel* rate = bar->findChild<QLabel*>("Frame Rate");
+    ASSERT_NE(rate, nullptr);
+    EXPECT_TRUE(rate->text().startsWith("Frame Rate: ")) << rate->text().toStdString();
+
     ASSERT_TRUE(RunUntil([&] { return !App()->InPlayback(); })) << "the end of the range stops playback";
+    EXPECT_EQ(rate->text(), "");
     EXPECT_EQ(Cells().GetCurrentFrame(), 5);
     EXPECT_EQ(TextOf("flipLoopPlayStop"), "Play");
 
@@ -138,4 +148,45 @@ TEST_F(PlaybackShellTest, a_looping_playback_starts_again_at_the_start_until_sto
     EXPECT_FALSE(App()->InPlayback());
     EXPECT_FALSE(control->IsClockRunning());
     EXPECT_TRUE(control->IsLooping()) << "stopping keeps the loop switch";
+}
+
+namespace playback_shell {
+
+// What the views hear of a storyline playback.
+struct StorylineListener : AS_CellIteratorObserverInterface
+{
+    StorylineListener() { AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this); }
+    ~StorylineListener() override { AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this); }
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override
+    {
+        if (data.state == AS_CellIteratorObserverData::ePlaybackFrameAdvanced && data.flag)
+            storylineFrames.push_back(data.extra);
+        if (data.state == AS_CellIteratorObserverData::ePlaybackStopped)
+            ++stops;
+    }
+    std::vector<int> storylineFrames;
+    int stops = 0;
+};
+
+} // namespace playback_shell
+
+TEST_F(PlaybackShellTest, the_storyline_plays_frame_by_frame_with_transitions_and_stops_at_its_end)
+{
+    ASSERT_NE(ExposeFirstVectorDrawing(set, 6), nullptr);
+    Cells().SetCurrentFrame(0);
+    Trigger("playback30FPS");
+    ASSERT_TRUE(Enabled("playbackWithTransitions"));
+    StorylineListener views;
+    Trigger("playbackWithTransitions");
+    CInteractivePlaybackControl* control = App()->GetPlaybackControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->IsPlayingWithTransitions());
+    control->ChangeSpeed(250); // a quick run through the storyline
+    ASSERT_TRUE(RunUntil([&] { return !control->IsPlaying(); })) << "the end of the storyline stops it";
+    ASSERT_GE(views.storylineFrames.size(), 6u);
+    for (std::size_t i = 1; i < views.storylineFrames.size(); ++i)
+        EXPECT_EQ(views.storylineFrames[i], views.storylineFrames[i - 1] + 1) << "every storyline frame in turn";
+    EXPECT_EQ(views.storylineFrames.front(), 0);
+    EXPECT_EQ(views.stops, 1);
+    EXPECT_FALSE(control->IsPlayingWithTransitions());
 }

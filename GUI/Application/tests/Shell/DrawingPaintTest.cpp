@@ -1,0 +1,203 @@
+// Painting with the program's own tools: brush loops drawn on the drawing
+// view, then the paint tool from the Tools menu clicked inside them; the
+// zone's colour in the drawing and on the screen, the gap setting, and undo.
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/DrawingTools/DT_PaintTool.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_ToolContext.h"
+#include "GUI/ToolFramework/DT_ToolsSettings.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Color/Values/CM_Rgba.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "TestSupport/Tools/ToolRig.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace drawing_paint_shell {
+
+ShellTestApplication* PaintApp()
+{
+    return ShellTestApplication::Get();
+}
+
+void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+QImage Shown(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int Differing(QImage const& a, QImage const& b)
+{
+    int count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if ((a.pixel(x, y) | 0xff000000u) != (b.pixel(x, y) | 0xff000000u))
+                ++count;
+    return count;
+}
+
+class DrawingPaintShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+        DT_InstallDrawingTools();
+        PaintApp()->OnFileNewIndirect();
+        drawing = PaintApp()->GetDrawingToolManager();
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+        view = PaintApp()->GetDrawingEnvironment()->GetCanvasView();
+        ASSERT_NE(view, nullptr);
+        canvas = view->GetCanvasWidget();
+        if (canvas->width() < 320 || canvas->height() < 240)
+            canvas->resize(320, 240);
+        // The view lays itself out at its first paint.
+        Shown(canvas);
+    }
+    void TearDown() override
+    {
+        PaintApp()->CloseWorkingDoc(false);
+        PaintApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
+        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+    }
+    // A brush drag round a circle, from angle `from` to angle `to` degrees.
+    void Loop(QPoint centre, int radius, double from, double to)
+    {
+        auto at = [&](double degrees) {
+            const double a = degrees * M_PI / 180.0;
+            return centre + QPoint(int(std::lround(radius * std::cos(a))), int(std::lround(radius * std::sin(a))));
+        };
+        Mouse(canvas, QEvent::MouseButtonPress, at(from), Qt::LeftButton);
+        for (double d = from + 5; d < to; d += 5)
+            Mouse(canvas, QEvent::MouseMove, at(d), Qt::LeftButton);
+        Mouse(canvas, QEvent::MouseMove, at(to), Qt::LeftButton);
+        Mouse(canvas, QEvent::MouseButtonRelease, at(to), Qt::NoButton);
+    }
+    void Click(QPoint at)
+    {
+        Mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    void Trigger(const char* id)
+    {
+        GUT_Action* action = PaintApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->GetQAction()->trigger();
+    }
+    GR_VectorDrawingObj* Drawing() { return dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()); }
+    GR_Point2d Model(QPoint at)
+    {
+        GR_Point2d model;
+        drawing->GetCurrentContext()->GetGrOps()->DeviceToModel(UT_Point(at.x(), at.y()), model);
+        return model;
+    }
+    // The colour id of the painted zone at the device point; -1 for none.
+    std::int64_t ZoneColour(QPoint at)
+    {
+        GR_VectorDrawingObj* vector = Drawing();
+        GR_Contour* zone = vector ? vector->FindContainingContour(Model(at)) : nullptr;
+        UT_SharedPtr<GR_Color> colour = zone ? zone->GetInsideColor() : UT_SharedPtr<GR_Color>();
+        return colour ? colour->GetColorID().GetValue() : -1;
+    }
+    std::int64_t PenColour() const { return drawing->GetCurrentContext()->GetPenStyle().m_colorId.GetValue(); }
+
+    ShellBoxes boxes;
+    DT_DrawingToolManager* drawing = nullptr;
+    CCanvasView* view = nullptr;
+    QWidget* canvas = nullptr;
+};
+
+} // namespace drawing_paint_shell
+using namespace drawing_paint_shell;
+
+TEST_F(DrawingPaintShellTest, paint_fills_a_closed_loop_and_closes_a_small_gap_only_when_asked)
+{
+    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("brushTool");
+    const QPoint closed(canvas->width() / 4, canvas->height() / 2);
+    const QPoint gapped(canvas->width() * 3 / 4, canvas->height() / 2);
+    const int radius = std::min(canvas->width() / 8, canvas->height() / 4);
+    Loop(closed, radius, 0, 380);
+    Loop(gapped, radius, 0, 359);
+    ASSERT_NE(Drawing(), nullptr);
+
+    // A green, then the paint tool from the Tools menu.
+    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    Trigger("autoGapDisabled");
+    Trigger("paintTool");
+    ASSERT_NE(dynamic_cast<DT_PaintTool*>(drawing->GetDrawingTool()), nullptr);
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const QImage bare = Shown(canvas);
+    EXPECT_EQ(ZoneColour(closed), -1);
+
+    Click(closed);
+    EXPECT_EQ(ZoneColour(closed), PenColour()) << "the loop's inside carries the current colour";
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Paint Tool"));
+    const QImage painted = Shown(canvas);
+    const QRgb shown = painted.pixel(closed);
+    EXPECT_TRUE(qGreen(shown) > 150 && qRed(shown) < 80 && qBlue(shown) < 100) << std::hex << shown;
+
+    // Without gap closing the gapped loop does not fill; with large gaps it does.
+    Click(gapped);
+    EXPECT_EQ(ZoneColour(gapped), -1);
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "nothing was recorded";
+    Trigger("autoGapLarge");
+    Click(gapped);
+    EXPECT_EQ(ZoneColour(gapped), PenColour());
+    EXPECT_EQ(undo.GetUndoCount(), steps + 2);
+
+    // Undo takes back each click alone, exactly.
+    Trigger("editUndo");
+    EXPECT_EQ(ZoneColour(gapped), -1);
+    EXPECT_EQ(ZoneColour(closed), PenColour());
+    Trigger("editUndo");
+    EXPECT_EQ(ZoneColour(closed), -1);
+    EXPECT_EQ(Differing(bare, Shown(canvas)), 0) << "the view is as before the paint";
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingPaintShellTest, unpaint_takes_the_colour_of_the_zone_away_as_one_step)
+{
+    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("brushTool");
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    Loop(centre, std::min(canvas->width() / 8, canvas->height() / 4), 0, 380);
+    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 40, 200, 255));
+    Trigger("paintTool");
+    Click(centre);
+    ASSERT_EQ(ZoneColour(centre), PenColour());
+
+    Trigger("unpaintTool");
+    ASSERT_NE(dynamic_cast<DT_UnpaintTool*>(drawing->GetDrawingTool()), nullptr);
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    Click(centre);
+    EXPECT_EQ(ZoneColour(centre), -1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Unpaint Tool"));
+    Trigger("editUndo");
+    EXPECT_EQ(ZoneColour(centre), PenColour());
+}

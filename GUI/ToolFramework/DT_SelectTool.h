@@ -1,0 +1,69 @@
+#pragma once
+
+// DT_SelectTool: the drawing view's tool that picks filled zones, lines,
+// text blocks and page elements, gathers them with a rubber-band rectangle
+// or a lasso, and moves, copies, scales, rotates or bends them in place.
+// The press decides what the gesture is, the base tool carries it, and the
+// release writes it into the drawing as one undo step.
+
+#include "GUI/ToolFramework/DT_BaseSelectionTool.h"
+#include "GUI/ToolFramework/DT_BezierPathRecorder.h"
+
+#include <memory>
+
+class DT_VectorToolContext;
+
+class DT_SelectTool : public DT_BaseSelectionTool
+{
+public:
+    DT_SelectTool(DT_DrawingSelection& selection, DT_ToolContext& context);
+    ~DT_SelectTool() override;
+
+    void OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& point, float pressure) override;
+    void OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& point) override;
+    void OnMouseMove(PL_Keyboard::Flags flags, UT_Point const* points, float const* pressures, unsigned count) override;
+    void OnLButtonDblClk(PL_Keyboard::Flags flags, UT_Point const& point) override;
+    void ResetTool() override;
+    void ActivateTool() override;
+    bool OnKeyUp(PL_Keyboard::Key key) override;
+    bool OnKeyDown(PL_Keyboard::Key key, bool autoRepeat) override;
+    void Draw(CGraphicOps& ops) override;
+    RM_CursorManagerInterface::Cursor GetCursor(UT_Point const& point) override;
+    bool SelectionExist() const override { return !m_selection->IsEmpty(); }
+    // Clears the selection and its backup.
+    void SetEmptySelection() override;
+    // Every layer and text of a drawing, or every element of a page.
+    bool SelectAll() override;
+    bool IsSupportingFeature(Feature features) const override { return (features & 31) == features; }
+    bool LockedDrawingAware() const override { return true; }
+    // The pivot offset, as two floats.
+    bool StoreSelection(CPersistentStore& store) override;
+    bool RestoreSelection(CPersistentStore& store) override;
+
+    bool IsSelectionEmpty() const override { return m_selection->IsEmpty(); }
+    GR_Box2d GetSelectionBoundingBox() const override { return m_selection->GetBoundingBox(); }
+    // Inside a current page element, that element's box.
+    GR_Rect2d GetClientRect() const override;
+    void DrawSelectionOutline(CGraphicOps& ops) override;
+    void DrawPerspectiveTransform(CGraphicOps& ops) override;
+    // One undo step labelled after the gesture.
+    void ModifySelectionPermenantly(GR_Matrix2x3 const& m, bool move) override;
+    // Each bent part of a layer goes to a new layer right above it.
+    void ModifyLatticeSelectionPermenantly(DT_DrawingSelection& selection) override;
+    DT_DrawingSelection* GetSelection() const override { return m_selection; }
+
+    DT_BezierPathRecorder const* GetRecorder() const { return m_recorder.get(); }
+
+private:
+    DT_VectorToolContext* Vector() const;
+    // The lattice laid around the selection, or reset when it is empty.
+    void InitLattice();
+    void BackupSelection();
+    // Ends a rubber band: gathers what the path meets.
+    void GatherRubberBand(PL_Keyboard::Flags flags, UT_Point const& point);
+
+    UT_Point m_down{0, 0};
+    bool m_dragStarted = false;
+    std::unique_ptr<DT_BezierPathRecorder> m_recorder;
+    DT_DrawingSelection* m_selection;
+};
