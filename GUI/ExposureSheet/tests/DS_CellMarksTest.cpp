@@ -47,6 +47,8 @@ protected:
         auto& gui = UT_Config<GUT_ConfigGUI>::_boolConfigs;
         for (int flag : {3, 12, 17, 22, 24, 25, 26, 28, 66, 67})
             gui[GUT_ConfigGUI::BoolConfig_t(flag)] = false;
+        // No focus rectangle over the current cell's corners.
+        gui[GUT_ConfigGUI::BoolConfig_t(8)] = false;
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eExposureSheetThumbnails] = false;
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eAdjustSoundLength] = false;
         UT_Config<UT_ConfigCore>::_intConfigs[UT_ConfigCore::eColumnWidth] = 100;

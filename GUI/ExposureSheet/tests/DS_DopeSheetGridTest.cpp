@@ -574,3 +574,27 @@ TEST_F(PegTreeGridTest, dragging_a_header_section_marks_refused_moves_and_reorde
     EXPECT_EQ(header->logicalIndex(0), 0) << "the scene reorders; the header moves back";
     grid.RemoveObserver(&spy);
 }
+
+TEST_F(ExposureGridFixture, the_current_cell_shows_the_standard_focus_only_with_gui_flag_8)
+{
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    grid.setCurrentCell(2, Column("Walk"));
+    QCoreApplication::processEvents();
+    const QRect cell = grid.cellGeometry(2, Column("Walk"));
+    const QRect other = grid.cellGeometry(5, Column("Run"));
+    auto shot = [&grid](bool focusFlag) {
+        UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::BoolConfig_t(8)] = focusFlag;
+        grid.updateContents();
+        return grid.viewport()->grab().toImage();
+    };
+    if (!grid.hasFocus())
+        GTEST_SKIP() << "the platform gives the grid no focus";
+    const QImage without = shot(false);
+    const QImage with = shot(true);
+    EXPECT_NE(with.copy(cell), without.copy(cell)) << "the focus rectangle over the current cell";
+    EXPECT_EQ(with.copy(other), without.copy(other));
+}
