@@ -5,6 +5,7 @@
 #include "GUI/ExposureSheet/DS_TableHeaderHack.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -597,4 +598,36 @@ TEST_F(ExposureGridFixture, the_current_cell_shows_the_standard_focus_only_with_
     const QImage with = shot(true);
     EXPECT_NE(with.copy(cell), without.copy(cell)) << "the focus rectangle over the current cell";
     EXPECT_EQ(with.copy(other), without.copy(other));
+}
+
+TEST_F(ExposureGridFixture, the_frame_rows_keep_a_margin_of_a_hundred_only_grow_and_follow_the_current_frame)
+{
+    AS_DrawingLevelObj* walk = Drawings("Walk");
+    walk->SetCellDrawingId(walk->GetDrawing(0u)->GetDrawingId(), 5, 36); // exposed up to frame 40
+    DS_DopeSheetViewImpl logic;
+    logic.CreateDopeSheetView();
+    DS_DopeSheetGrid* grid = logic.GetGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->numRows(), 141) << "a scene ending at frame 40";
+
+    AS_DopeSheetUpdateData timing;
+    timing.subject = AS_DopeSheetUpdateData::eTimingSubject;
+    timing.kind = AS_DopeSheetUpdateData::eCellsRemoved;
+    timing.scene = scene;
+    walk->SetCellDrawingId(-1, 5, 36);
+    logic.OnUpdateDopeSheetObj(timing);
+    EXPECT_EQ(grid->numRows(), 141) << "removed exposures leave the rows";
+
+    EventSpy spy;
+    grid->AddObserver(&spy);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(140, AS_COVisIdx(AS_COVisIdx::eGroup3, Column("Walk")));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePositionMoved));
+    EXPECT_EQ(grid->numRows(), 141) << "the last row is still a row";
+    cells.SetCurrentPos(141, AS_COVisIdx(AS_COVisIdx::eGroup3, Column("Walk")));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePositionMoved));
+    EXPECT_EQ(grid->numRows(), 241) << "a current frame past the rows adds a hundred";
+    EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eSelectionChange), 0);
+    grid->RemoveObserver(&spy);
+    logic.UnRegister();
 }
