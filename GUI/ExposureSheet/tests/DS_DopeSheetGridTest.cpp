@@ -14,6 +14,7 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -630,4 +631,49 @@ TEST_F(ExposureGridFixture, the_frame_rows_keep_a_margin_of_a_hundred_only_grow_
     EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eSelectionChange), 0);
     grid->RemoveObserver(&spy);
     logic.UnRegister();
+}
+
+TEST_F(ExposureGridFixture, auto_scroll_near_the_top_of_the_cells_moves_up_a_row_a_step_and_stops_at_row_0)
+{
+    DS_DopeSheetGrid grid(100, 3, nullptr, nullptr, "grid");
+    grid.resize(400, 300);
+    grid.show();
+    QCoreApplication::processEvents();
+    grid.setContentsPos(0, grid.rowPos(3));
+    const int header = grid.horizontalHeader()->height();
+    QCursor::setPos(grid.mapToGlobal(QPoint(grid.verticalHeader()->width() + 50, header + 5)));
+    if (grid.mapFromGlobal(QCursor::pos()).y() != header + 5)
+        GTEST_SKIP() << "the platform does not move the pointer";
+    std::vector<int> tops;
+    for (int step = 0; step < 5; ++step) {
+        grid.StartAutoScroll();
+        int top = 0, left = 0, bottom = 0, right = 0;
+        grid.GetVisibleCellRange(top, left, bottom, right);
+        tops.push_back(top);
+    }
+    grid.StopAutoScroll();
+    EXPECT_EQ(tops, std::vector<int>({2, 1, 0, 0, 0}));
+    EXPECT_EQ(grid.contentsY(), 0);
+}
+
+TEST_F(ExposureGridFixture, outside_the_cells_the_grid_paints_only_when_its_background_is_not_transparent)
+{
+    DS_DopeSheetGrid grid(3, 2, nullptr, nullptr, "grid");
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Button, QColor(250, 0, 250));
+    grid.setPalette(palette);
+    grid.resize(500, 400);
+    grid.show();
+    QCoreApplication::processEvents();
+    const QPoint below(20, grid.rowPos(2) + grid.rowHeight(2) + 30);
+    const QPoint right(grid.columnPos(1) + grid.columnWidth(1) + 30, 10);
+    QImage shot = grid.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(below), QColor(250, 0, 250));
+    EXPECT_EQ(shot.pixelColor(right), QColor(250, 0, 250));
+    grid.setProperty("isBckgrndTransparent", true);
+    grid.updateContents();
+    shot = grid.viewport()->grab().toImage();
+    EXPECT_NE(shot.pixelColor(below), QColor(250, 0, 250));
+    EXPECT_NE(shot.pixelColor(right), QColor(250, 0, 250));
+    EXPECT_NE(shot.pixelColor(QPoint(20, 10)), DS_DopeSheetGridItem::RowColor(0)) << "nor the cells' fill";
 }
