@@ -3,8 +3,10 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_TableHeaderHack.h"
+#include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -676,4 +680,48 @@ TEST_F(ExposureGridFixture, outside_the_cells_the_grid_paints_only_when_its_back
     EXPECT_NE(shot.pixelColor(below), QColor(250, 0, 250));
     EXPECT_NE(shot.pixelColor(right), QColor(250, 0, 250));
     EXPECT_NE(shot.pixelColor(QPoint(20, 10)), DS_DopeSheetGridItem::RowColor(0)) << "nor the cells' fill";
+}
+
+TEST_F(ExposureGridFixture, register_reads_the_four_display_switches_and_the_page_label_follows_the_frame)
+{
+    // The program's timeline settings, as start-up installs them.
+    const auto previous = AS_UserColorSettingsIntrf::InstallFactory(&PR_UserColorSettings::Create);
+    struct Restore
+    {
+        decltype(previous) factory;
+        ~Restore() { AS_UserColorSettingsIntrf::InstallFactory(factory); }
+    } restore{previous};
+    AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+    project = SceneTests::BuildProject(kScene);
+    CAnimationSetObj::s_pAS = project.get();
+    scene = SceneTests::SceneNamed(*project, "Main");
+    project->SetCurrentDopeSheet(scene);
+    scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+    AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(project.get());
+    ASSERT_NE(settings, nullptr);
+    settings->showLevelNames = false;
+    settings->timingAsBar = false;
+    settings->showNotes = false;
+    settings->showThumbnails = true;
+    QMainWindow main;
+    auto* label = new QLabel(&main);
+    label->setObjectName(QStringLiteral("pageNumbering"));
+    DS_DopeSheetViewImpl logic;
+    logic.CreateDopeSheetView();
+    EXPECT_FALSE(logic.GetShowElementName());
+    EXPECT_FALSE(logic.GetExposureWithText());
+    EXPECT_FALSE(logic.GetShowNotes());
+    EXPECT_TRUE(logic.GetShowThumbnails());
+    ASSERT_NE(logic.GetGrid(), nullptr);
+    EXPECT_FALSE(logic.GetGrid()->GetShowTimingAsBar());
+    EXPECT_FALSE(logic.GetGrid()->GetShowNotes());
+    EXPECT_TRUE(logic.GetGrid()->GetShowThumbnail());
+
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(4, AS_COVisIdx(AS_COVisIdx::eGroup3, Column("Walk")));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_EQ(label->text(), QStringLiteral("5 / %1").arg(cells.GetMaxVisibleRange() + 1));
+    logic.DopeSheetShowBmp(false);
+    logic.UnRegister();
 }
