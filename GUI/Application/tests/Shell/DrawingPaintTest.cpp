@@ -4,6 +4,9 @@
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
+#include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
+#include "GUI/DrawingTools/PenStyleCommand.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
@@ -77,6 +80,8 @@ protected:
     }
     void TearDown() override
     {
+        // No editor refresh stays pending for the tests after these.
+        PaintApp()->RefreshAllEditorsDelayed();
         PaintApp()->CloseWorkingDoc(false);
         PaintApp()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -200,4 +205,72 @@ TEST_F(DrawingPaintShellTest, unpaint_takes_the_colour_of_the_zone_away_as_one_s
     EXPECT_EQ(undo.GetUndoLabel(), UT_String("Unpaint Tool"));
     Trigger("editUndo");
     EXPECT_EQ(ZoneColour(centre), PenColour());
+}
+
+TEST_F(DrawingPaintShellTest, paint_unpainted_fills_the_loops_a_rectangle_meets)
+{
+    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("brushTool");
+    const int radius = std::min(canvas->width() / 8, canvas->height() / 4);
+    const QPoint left(canvas->width() / 4, canvas->height() / 2);
+    const QPoint right(canvas->width() * 3 / 4, canvas->height() / 2);
+    Loop(left, radius, 0, 380);
+    Loop(right, radius, 0, 380);
+    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    Trigger("paintUnpaintedTool");
+    ASSERT_NE(dynamic_cast<DT_PaintUnpaintedTool*>(drawing->GetDrawingTool()), nullptr);
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+
+    // A rectangle over the left loop's right half only.
+    const QPoint from = left + QPoint(radius / 3, -radius / 3);
+    const QPoint to = left + QPoint(radius * 3 / 2, radius / 3);
+    Mouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, to, Qt::NoButton);
+
+    EXPECT_EQ(ZoneColour(left - QPoint(radius / 2, 0)), PenColour()) << "the whole loop's inside";
+    EXPECT_EQ(ZoneColour(right), -1) << "the loop the rectangle missed";
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Paint Unpainted Tool"));
+    const QRgb shown = Shown(canvas).pixel(left);
+    EXPECT_TRUE(qGreen(shown) > 150 && qRed(shown) < 80) << std::hex << shown;
+    Trigger("editUndo");
+    EXPECT_EQ(ZoneColour(left), -1);
+}
+
+TEST_F(DrawingPaintShellTest, pen_commands_run_through_the_projects_undo_manager_and_the_edit_menu)
+{
+    CAnimationSetObj* set = drawing->GetAnimationSet();
+    ASSERT_NE(set, nullptr);
+    CPenStyleList& pens = set->GetPenStyles();
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const unsigned count = pens.Size();
+    ASSERT_GT(count, 0u);
+    const AS_DopeSheetId scene = set->GetCurrentDopeSheet()->GetId();
+    CPenStyle wash;
+    wash.m_name = UT_String("Wash");
+    wash.m_minimum = 17;
+    wash.m_maximum = 41;
+    ASSERT_TRUE(undo.ExecuteCommand(
+        new EditPenListCommand(wash, &pens, nullptr, EditPenListCommand::eAdd, -1, scene), UT_String("New Pen")));
+    ASSERT_EQ(pens.Size(), count + 1);
+    EXPECT_EQ(pens.At(count)->m_name, UT_String("Wash"));
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("New Pen"));
+
+    CPenStyle renamed = *pens.At(count);
+    renamed.m_name = UT_String("Glaze");
+    ASSERT_TRUE(undo.ExecuteCommand(new PenStyleCommand(renamed, &pens, PenStyleCommand::eRename, int(count), scene,
+                                                        OB_PenStyleUpdateData::eNoStatus),
+                                    UT_String("Rename Pen")));
+    EXPECT_EQ(pens.At(count)->m_name, UT_String("Glaze"));
+
+    Trigger("editUndo");
+    EXPECT_EQ(pens.At(count)->m_name, UT_String("Wash"));
+    Trigger("editUndo");
+    EXPECT_EQ(pens.Size(), count);
+    Trigger("editRedo");
+    ASSERT_EQ(pens.Size(), count + 1);
+    EXPECT_EQ(pens.At(count)->m_maximum, 41u);
 }
