@@ -4,6 +4,7 @@
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_TableHeaderHack.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
@@ -724,4 +725,57 @@ TEST_F(ExposureGridFixture, register_reads_the_four_display_switches_and_the_pag
     EXPECT_EQ(label->text(), QStringLiteral("5 / %1").arg(cells.GetMaxVisibleRange() + 1));
     logic.DopeSheetShowBmp(false);
     logic.UnRegister();
+}
+
+TEST_F(ExposureGridFixture, element_headers_show_the_kind_icon_note_elements_and_the_note_icon_only_with_a_note)
+{
+    // The shipped icons.
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    struct ResetFolder
+    {
+        ~ResetFolder() { PLT_Bundle::SetResourceFolder(u""); }
+    } resetFolder;
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
+    DS_DopeSheetGridHeaderStyle* style = grid.GetElementHeaderStyle();
+    ASSERT_NE(style, nullptr);
+    struct Kind
+    {
+        const char* name;
+        int kind;
+        bool icon;
+    };
+    const Kind kinds[] = {{"vector", eVectorDrawingLevel, true}, {"image", eBitmapLevel, true},
+                          {"sound", eSoundLevel, true},          {"media", eMediaLinkLevel, true},
+                          {"page", ePageLevel, false},           {"peg", ePegLevel, false}};
+    for (const Kind& k : kinds)
+        EXPECT_EQ(!style->GetPixmap(k.kind, false, QStringLiteral("X")).isNull(), k.icon) << k.name;
+    // A note element of kind 0: its own icon and "Annotation-" before its name.
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    const int run = Column("Run");
+    order->SetNoteLevel(order->GetIdxFromVisIdx(AS_COVisIdx(AS_COVisIdx::eGroup3, run)), true);
+    EXPECT_EQ(DS_DopeSheetGridHeaderStyle::LabelText(run), "Annotation-Run");
+    EXPECT_FALSE(style->GetPixmap(eVectorDrawingLevel, true, QStringLiteral("Run")).isNull());
+    EXPECT_NE(style->GetPixmap(eVectorDrawingLevel, true, QStringLiteral("Run")).toImage(),
+              style->GetKindPixmap(eVectorDrawingLevel).toImage());
+
+    // The note icon at the section's right end, only for a note that is not empty.
+    grid.resize(500, 200);
+    grid.show();
+    QCoreApplication::processEvents();
+    QHeaderView* header = grid.horizontalHeader();
+    const int walk = Column("Walk");
+    const QImage icon = style->GetAnnotationIcon().toImage();
+    ASSERT_FALSE(icon.isNull());
+    const QPoint at(header->sectionViewportPosition(walk) + header->sectionSize(walk) - icon.width() / 2 - 1,
+                    header->height() / 2);
+    const auto noted = [&] {
+        header->viewport()->update();
+        const QImage shot = header->viewport()->grab().toImage();
+        return shot.pixelColor(at) == icon.pixelColor(icon.width() - icon.width() / 2 - 1, icon.height() / 2);
+    };
+    EXPECT_FALSE(noted());
+    SceneTests::LevelNamed(*scene, "Walk")->SetAnnotation(UT_String("walk slower"));
+    EXPECT_TRUE(noted());
+    SceneTests::LevelNamed(*scene, "Walk")->SetAnnotation(UT_String());
+    EXPECT_FALSE(noted());
 }
