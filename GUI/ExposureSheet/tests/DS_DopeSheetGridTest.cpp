@@ -7,6 +7,7 @@
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -23,6 +24,7 @@
 #include <QMainWindow>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QStyle>
 #include <QToolTip>
@@ -778,4 +780,30 @@ TEST_F(ExposureGridFixture, element_headers_show_the_kind_icon_note_elements_and
     EXPECT_TRUE(noted());
     SceneTests::LevelNamed(*scene, "Walk")->SetAnnotation(UT_String());
     EXPECT_FALSE(noted());
+}
+
+TEST_F(ExposureGridFixture, a_grid_selection_past_the_last_element_reaches_the_model_as_the_last_element)
+{
+    DS_DopeSheetViewImpl logic;
+    logic.CreateDopeSheetView();
+    DS_DopeSheetGrid* grid = logic.GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->numCols(), 3);
+    {
+        // Columns not yet dropped after their elements went.
+        const QSignalBlocker blocker(grid);
+        const QSignalBlocker selection(grid->selectionModel());
+        grid->setNumCols(5);
+        grid->setCurrentCell(2, 4);
+        grid->selectCells(2, 3, 4, 4);
+    }
+    logic.SelectionChange();
+    const AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    EXPECT_EQ(cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index, 2);
+    EXPECT_EQ(cells.GetCurrentFrame(), 2);
+    EXPECT_EQ(cells.GetLeftIdx().index, 2);
+    EXPECT_EQ(cells.GetRightIdx().index, 2);
+    EXPECT_EQ(cells.GetTopFrame(), 2);
+    EXPECT_EQ(cells.GetBottomFrame(), 4);
+    logic.UnRegister();
 }
