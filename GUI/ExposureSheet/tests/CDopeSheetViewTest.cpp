@@ -497,3 +497,17 @@ TEST_F(RefreshOrderTest, refreshing_one_cell_of_a_hold_drops_the_whole_hold_from
     const std::vector<std::pair<int, int>> rest = {{h, 2}, {h, 1}, {h, 0}};
     EXPECT_EQ(Queue(), rest);
 }
+
+TEST_F(RefreshOrderTest, refreshing_everything_ends_when_a_queued_cells_drawing_went_meanwhile)
+{
+    AllOutOfDate();
+    Select(0, columns[0], -1, 0, 0, 0);
+    logic->UpdateRefreshList(DS_DopeSheetViewImpl::eGridRebuilt, CM_ColorId_t());
+    ASSERT_FALSE(logic->GetRefreshList()->GetQueue().empty());
+    // A's cell at frame 4 loses its drawing after it was queued.
+    SceneTests::DrawingLevelNamed(*scene, "A")->SetCellDrawingId(-1, 4, 1);
+    logic->UpdateAllunSynchronizedThumbnails();
+    EXPECT_TRUE(logic->GetRefreshList()->GetQueue().empty());
+    EXPECT_TRUE(logic->GetRefreshTimer()->isActive()) << "thumbnails shown: the timer runs again";
+    logic->GetRefreshTimer()->stop();
+}
