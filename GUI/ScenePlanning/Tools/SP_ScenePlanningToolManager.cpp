@@ -6,6 +6,7 @@
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_InertCanvasTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
@@ -38,6 +39,12 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
     switch (id) {
     case SP_ScenePlanningToolManager::eSelectTool:
         return std::make_unique<SP_CanvasSelectTool>();
+    case SP_ScenePlanningToolManager::eTransformTool:
+        return std::make_unique<SP_CanvasTransformTool>(SP_CanvasTransformTool::eDynamic);
+    case SP_ScenePlanningToolManager::eStaticTransformTool:
+        return std::make_unique<SP_CanvasTransformTool>(SP_CanvasTransformTool::eStatic);
+    case SP_ScenePlanningToolManager::eMotionTransformTool:
+        return std::make_unique<SP_CanvasTransformTool>(SP_CanvasTransformTool::eMotionSketch);
     case SP_ScenePlanningToolManager::eGrabberTool:
         return std::make_unique<SP_CanvasGrabberTool>();
     case SP_ScenePlanningToolManager::eZoomTool:
@@ -495,6 +502,32 @@ void SP_ScenePlanningToolManager::OnSceneSelectTool()
 void SP_ScenePlanningToolManager::OnUpdateSceneSelectTool(GUT_CmdUI* cmdUI)
 {
     UpdateToolCommand(cmdUI, eSelectTool);
+}
+
+void SP_ScenePlanningToolManager::OnTransformTool()
+{
+    SelectToolCommand(eTransformTool);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateTransformTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eTransformTool);
+}
+
+void SP_ScenePlanningToolManager::OnStaticTransformTool()
+{
+    const bool effect =
+        AS_GlobalCellIteratorObservable::GetInstance().GetSelectionType() == AS_CellIterator::eSelEffect;
+    SelectToolCommand(effect ? eShadowTool : eStaticTransformTool);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateStaticTransformTool(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    cmdUI->SetEnabled(true);
+    cmdUI->SetCheck(IsCurrentToolManager() && (m_currentToolId == eStaticTransformTool || m_currentToolId == eShadowTool),
+                    true);
 }
 
 void SP_ScenePlanningToolManager::OnMotionTransformTool()
