@@ -12,6 +12,8 @@
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/Dialogs/PR_ProjectConversionSettingsUI.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
+#include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_PrefsGUI.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
@@ -128,6 +130,11 @@ void CVNInstallResourceServices()
     // The scene-planning selection follows every project's scenes; it must
     // be in place before the first project is made.
     SP_GlobalSelectionMgrObservable::Install();
+    // The scene overlays register what picking in the scene views finds.
+    SP_PickableLevelObjFactoryImpl::InstallFactory();
+    // The frame renderer draws cameras, bones and skeleton roots of the
+    // camera view, and the compositor frames cameras, through the scene tools.
+    SP_SceneCanvasAdapter::InstallRenderingHooks();
     // Pasted and restored cells drop into their levels as undoable commands.
     DD_InstallCellDrops();
     // Palette colours draw through the shaders of the canvas register; a

@@ -25,7 +25,8 @@ void MainApplication::MakeToolManagers()
 {
     CAnimationSetObj* set = m_workingDoc ? m_workingDoc->GetAnimationSet() : nullptr;
     SmPtr<DT_DrawingToolManager> drawing(new DT_DrawingToolManager(set));
-    SmPtr<SP_ScenePlanningToolManager> scene(new SP_ScenePlanningToolManager());
+    SmPtr<SP_ScenePlanningToolManager> scene(
+        new SP_ScenePlanningToolManager(set, m_workingDoc ? m_workingDoc->GetSPOSettingMgr() : nullptr));
     drawing->SetTwinToolManager(scene.get());
     scene->SetTwinToolManager(drawing.get());
     drawing->SetCurrentToolManager(true);

@@ -5,6 +5,7 @@
 // environment it draws. CDrawingView draws one drawing, CSceneView a scene
 // from above or the side, CMainSceneView through the camera.
 
+#include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "Service/UtilitiesSrv/UT_Point.h"
 
@@ -42,13 +43,6 @@ class CCanvasView;
 class COnionSkinControl;
 class CVNEditorEnvironment;
 class SPO_SettingsMgr;
-
-// What the scene tools hold of a scene view.
-class CSceneViewInterface
-{
-public:
-    virtual ~CSceneViewInterface() = default;
-};
 
 // Hears when a canvas view's zoom, offset, rotation or window scale
 // changed: the view frame refreshes its scroll bars from it.

@@ -1,67 +1,556 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 
+#include "GUI/Resources/RM_CursorManager.h"
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
+#include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
+#include "GUI/ScenePlanning/Tools/SP_InertCanvasTool.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
+#include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
+#include "Service/Compositing/CCanvas.h"
+#include "Service/Compositing/GR_GraphicOpsCanvas.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/CAnimationSetObj.h"
 
-SP_ScenePlanningToolManager::SP_ScenePlanningToolManager()
+#include <algorithm>
+#include <optional>
+
+float SP_ScenePlanningToolManager::_m_movementThreshold = 9.0f;
+
+namespace {
+
+bool g_deformationEnveloppeShown = false;
+
+// The creation order of the tool table.
+constexpr int kCreationOrder[] = {1, 2, 4, 3, 11, 5, 6, 7, 8, 10, 9, 12, 13, 14, 15, 16, 17, 18};
+
+std::unique_ptr<SP_CanvasTool> MakeTool(int id)
+{
+    switch (id) {
+    case SP_ScenePlanningToolManager::eSelectTool:
+        return std::make_unique<SP_CanvasSelectTool>();
+    case SP_ScenePlanningToolManager::eGrabberTool:
+        return std::make_unique<SP_CanvasGrabberTool>();
+    case SP_ScenePlanningToolManager::eZoomTool:
+        return std::make_unique<SP_CanvasZoomTool>();
+    default:
+        return std::make_unique<SP_InertCanvasTool>();
+    }
+}
+
+} // namespace
+
+SP_ScenePlanningToolManager::SP_ScenePlanningToolManager(CAnimationSetObj* set, SPO_SettingsMgr* settings)
     : DT_ToolManager("ScenePlanningToolManager")
-{}
+    , m_animationSet(set)
+    , m_settingsMgr(settings)
+{
+    SetupToolGroups();
+    if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
+        m_animationSet->GetDopeSheetNotifProxy()->AddObserver(this);
+    AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this);
+    if (m_settingsMgr)
+        m_settingsMgr->AddObserver(this);
+    InitPredefinedTools();
+    GUT_ActionTargetList::RegisterTarget(this);
+}
+
+SP_ScenePlanningToolManager::~SP_ScenePlanningToolManager()
+{
+    GUT_ActionTargetList::UnregisterTarget(this);
+    if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
+        m_animationSet->GetDopeSheetNotifProxy()->RemoveObserver(this);
+    if (m_settingsMgr)
+        m_settingsMgr->RemoveObserver(this);
+    AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this);
+    m_currentTool = m_selectedTool = nullptr;
+    for (int id : m_creationOrder)
+        m_tools.erase(id);
+}
+
+void SP_ScenePlanningToolManager::InitPredefinedTools()
+{
+    for (int id : kCreationOrder) {
+        m_tools[id] = MakeTool(id);
+        m_creationOrder.push_back(id);
+    }
+    m_toolContext = std::make_unique<SP_ToolContext>();
+    m_toolContext->animationSet = m_animationSet;
+    m_toolContext->undoRedoManager = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
+    m_toolContext->settingsMgr = m_settingsMgr;
+    m_toolContext->toolManager = this;
+    SelectTool(eStaticTransformTool);
+}
+
+void SP_ScenePlanningToolManager::SetupToolGroups()
+{
+    m_toolGroups.clear();
+    m_toolGroups.push_back(SP_ToolGroup{{eRotateTool, eSkewTool}, eNoTool});
+}
+
+SP_CanvasTool* SP_ScenePlanningToolManager::GetTool(int toolId) const
+{
+    const auto it = m_tools.find(toolId);
+    return it == m_tools.end() ? nullptr : it->second.get();
+}
+
+void SP_ScenePlanningToolManager::ReplaceTool(int toolId, std::unique_ptr<SP_CanvasTool> tool)
+{
+    const auto it = m_tools.find(toolId);
+    if (it == m_tools.end() || !tool)
+        return;
+    const bool current = it->second.get() == m_currentTool;
+    if (it->second.get() == m_selectedTool)
+        m_selectedTool = nullptr;
+    if (current)
+        m_currentTool = nullptr;
+    it->second = std::move(tool);
+    if (current)
+        SelectTool(toolId);
+}
+
+bool SP_ScenePlanningToolManager::ToolShouldBeActive(int toolId) const
+{
+    if (!m_tools.count(toolId))
+        return false;
+    if (toolId == eSelectTool)
+        return m_currentToolId != eTransformTool && m_currentToolId != eStaticTransformTool
+               && m_currentToolId != eMotionTransformTool;
+    return true;
+}
 
 bool SP_ScenePlanningToolManager::SelectTool(int toolId)
 {
-    m_currentToolId = toolId;
+    SP_CanvasTool* target = ToolShouldBeActive(toolId) ? GetTool(toolId) : nullptr;
+    if (target != m_currentTool) {
+        if (m_currentTool) {
+            ResetCurrentTool();
+            m_currentTool->OnExitTool();
+        }
+        m_currentTool = m_selectedTool = target;
+        m_currentToolId = toolId;
+        m_overrideActive = false;
+        if (target) {
+            target->SetSettingsMgr(m_settingsMgr);
+            target->OnEnterTool();
+        }
+        InvalidateViews();
+        emit GUT_IdleTimeValidator::GetInstance()->validate();
+    } else {
+        m_currentTool = m_selectedTool = target;
+        m_currentToolId = toolId;
+        m_overrideActive = false;
+    }
     emit ToolSelected();
     return true;
 }
 
-void SP_ScenePlanningToolManager::OnMotionTransformTool()
+void SP_ScenePlanningToolManager::ResetCurrentTool()
 {
-    SetCurrentToolManager(true);
-    SelectTool(kMotionTransformTool);
+    if (m_currentTool && m_toolContext)
+        m_currentTool->ResetTool(*m_toolContext);
 }
 
-void SP_ScenePlanningToolManager::OnUpdateMotionTransformTool(GUT_CmdUI* i_cmdUI)
+void SP_ScenePlanningToolManager::CycleThroughToolGroupAndSelect(SP_ToolGroup const& group)
 {
-    if (!i_cmdUI)
+    const int n = int(group.tools.size());
+    if (n == 0)
         return;
-    i_cmdUI->SetEnabled(true);
-    i_cmdUI->SetCheck(IsCurrentToolManager() && m_currentToolId == kMotionTransformTool, true);
+    int start = 0;
+    int first = 0;
+    const auto current = std::find(group.tools.begin(), group.tools.end(), m_currentToolId);
+    if (current != group.tools.end()) {
+        start = int(current - group.tools.begin());
+        first = IsCurrentToolManager() ? 1 : 0;
+    } else if (group.defaultTool != eNoTool) {
+        const auto def = std::find(group.tools.begin(), group.tools.end(), group.defaultTool);
+        start = def == group.tools.end() ? 0 : int(def - group.tools.begin());
+    }
+    for (int k = first; k < n; ++k) {
+        const int id = group.tools[std::size_t((start + k) % n)];
+        if (id != eNoTool && ToolShouldBeActive(id)) {
+            SelectTool(id);
+            return;
+        }
+    }
+}
+
+bool SP_ScenePlanningToolManager::OverrideTool()
+{
+    if (m_currentTool && m_currentTool->InInteractiveMode())
+        return false;
+    const PL_Keyboard::Flags live(true);
+    const bool space = PL_Keyboard::IsSpacePressed();
+    std::optional<int> candidate;
+    if (live.IsControlPressed() && space && !live.IsShiftPressed() && !live.IsCommandPressed())
+        candidate = eZoomTool;
+    else if (space && !live.IsControlPressed() && !live.IsAlternatePressed() && !live.IsShiftPressed()
+             && !live.IsCommandPressed())
+        candidate = eGrabberTool;
+    else if (live.IsCommandPressed() && !space && !live.IsControlPressed())
+        candidate = eSelectTool;
+    if (candidate && ToolShouldBeActive(*candidate) && GetTool(*candidate)) {
+        SP_CanvasTool* tool = GetTool(*candidate);
+        if (tool == m_currentTool)
+            return false;
+        m_overrideActive = true;
+        m_selectedTool = m_currentTool;
+        if (m_selectedTool)
+            m_selectedTool->OnEnterOverride();
+        m_currentTool = tool;
+        tool->SetSettingsMgr(m_settingsMgr);
+        InvalidateViews();
+        return true;
+    }
+    if (!m_overrideActive)
+        return false;
+    if (m_selectedTool)
+        m_selectedTool->OnExitOverride();
+    // The override tool is reset and left; the remembered one entered again.
+    SelectTool(m_currentToolId);
+    InvalidateViews();
+    m_overrideActive = false;
+    return true;
+}
+
+CSceneViewInterface* SP_ScenePlanningToolManager::GetViewWithFocus() const
+{
+    return dynamic_cast<CSceneViewInterface*>(GetCanvasViewWithFocus());
+}
+
+void SP_ScenePlanningToolManager::SetCurrentView(CSceneViewInterface* view)
+{
+    if (view == m_currentView)
+        return;
+    m_currentView = view;
+    if (view) {
+        m_toolContext->canvas = view->GetCanvas();
+        m_toolContext->graphicOps = view->GetGrOps();
+        m_toolContext->view = view->GetViewParameters();
+        if (m_toolContext->view) {
+            m_currentViewType = m_toolContext->view->GetViewType();
+            m_toolContext->viewType = m_currentViewType;
+        }
+    } else {
+        m_toolContext->canvas = nullptr;
+        m_toolContext->graphicOps = nullptr;
+        m_toolContext->view = nullptr;
+    }
+}
+
+void SP_ScenePlanningToolManager::SetCurrentCamera(AS_CameraLevelObj* camera)
+{
+    if (!camera)
+        return;
+    for (CSceneViewInterface* view : {m_cameraView, m_topView, m_sideView})
+        if (VL_View* parameters = view ? view->GetViewParameters() : nullptr)
+            parameters->SetCamera(camera);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::InvalidateViews()
+{
+    for (CSceneViewInterface* view : {m_topView, m_sideView, m_cameraView})
+        if (view)
+            view->InvalidateCanvas();
+}
+
+void SP_ScenePlanningToolManager::RefreshTools()
+{
+    if (m_currentTool)
+        m_currentTool->Refresh(*m_toolContext, false);
+    if (m_overrideActive && m_selectedTool)
+        m_selectedTool->Refresh(*m_toolContext, true);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
+{
+    switch (data.state) {
+    case AS_CellIteratorObserverData::ePositionMoved:
+    case AS_CellIteratorObserverData::eGeneralUpdate:
+    case AS_CellIteratorObserverData::ePlaybackFrameAdvanced:
+    case AS_CellIteratorObserverData::ePlaybackControlsStep:
+    case AS_CellIteratorObserverData::ePlaybackStopped:
+        RefreshTools();
+        break;
+    case AS_CellIteratorObserverData::eSelectionChanged: {
+        SP_CanvasTool* const before = m_currentTool;
+        if (!m_overrideActive) {
+            int id = m_currentToolId;
+            const bool effect =
+                AS_GlobalCellIteratorObservable::GetInstance().GetSelectionType() == AS_CellIterator::eSelEffect;
+            if (id == eStaticTransformTool && effect)
+                id = eShadowTool;
+            else if (id == eShadowTool && !effect)
+                id = eStaticTransformTool;
+            SelectTool(id);
+        }
+        OverrideTool();
+        RefreshTools();
+        if (m_currentTool != before)
+            InvalidateViews();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SP_ScenePlanningToolManager::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
+{
+    using Data = AS_DopeSheetUpdateData;
+    if (data.kind == Data::eCurrentSceneChanging)
+        return;
+    if (data.subject == Data::eSceneElementSubject
+        || (data.subject == Data::eTimingSubject && (int(data.kind) == 25 || int(data.kind) == 26)))
+        RefreshTools();
+    if (int(data.kind) == 37 && data.level && data.level->GetLevelType() == eCameraLevel)
+        SetCurrentCamera(dynamic_cast<AS_CameraLevelObj*>(data.level));
+}
+
+bool SP_ScenePlanningToolManager::OnKeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const&)
+{
+    OverrideTool();
+    if (!m_currentTool)
+        return false;
+    const bool handled = m_currentTool->OnKeyDown(*m_toolContext, key, autoRepeat);
+    if (handled)
+        InvalidateViews();
+    return handled;
+}
+
+bool SP_ScenePlanningToolManager::OnKeyUp(PL_Keyboard::Key key)
+{
+    OverrideTool();
+    bool handled = false;
+    if ((m_currentToolId == eTransformTool || m_currentToolId == eStaticTransformTool) && m_currentTool)
+        handled = m_currentTool->OnKeyUp(*m_toolContext, key);
+    InvalidateViews();
+    return handled;
+}
+
+bool SP_ScenePlanningToolManager::HandleToolMessage(DrawingViewToolMessage message, PL_Keyboard::Flags flags,
+                                                    UT_Point const* points, float* pressures, int count,
+                                                    PL_Window const&)
+{
+    OverrideTool();
+    if (!m_currentTool || m_playbackRunning || !points || count <= 0)
+        return false;
+    GR_GraphicOpsCanvas bound;
+    if (m_currentView && m_currentView->GetGrOps() && m_currentView->GetCanvas())
+        bound.Attach(*m_currentView->GetGrOps(), m_currentView->GetCanvas()->GetCanvas());
+    SP_CanvasTool* tool = m_currentTool;
+    if (!m_thresholdPassed && message == eMouseMove) {
+        if (tool->NeedThresholdOnMouseMove()) {
+            const UT_Point& last = points[count - 1];
+            const int dx = m_buttonDownPoint.x - last.x;
+            const int dy = m_buttonDownPoint.y - last.y;
+            if (float(dx * dx + dy * dy) > _m_movementThreshold)
+                m_thresholdPassed = true;
+        } else {
+            m_thresholdPassed = true;
+        }
+    }
+    const float pressure = pressures ? pressures[0] : 1.0f;
+    switch (message) {
+    case eLButtonDown:
+        m_buttonDownPoint = points[0];
+        m_thresholdPassed = false;
+        tool->OnLButtonDown(*m_toolContext, flags, points[0], pressure);
+        break;
+    case eLButtonUp:
+        tool->OnLButtonUp(*m_toolContext, flags, points[0]);
+        OverrideTool();
+        break;
+    case eMouseMove:
+        if (m_thresholdPassed)
+            tool->OnMouseMove(*m_toolContext, flags, points, pressures, unsigned(count));
+        break;
+    case eLButtonDblClk:
+        tool->OnLButtonDblClk(*m_toolContext, flags, points[0]);
+        break;
+    case eRButtonUp:
+        tool->OnRButtonUp(*m_toolContext, flags, points[0]);
+        break;
+    default:
+        break;
+    }
+    if (!(message == eMouseMove && (m_currentToolId == eGrabberTool || m_currentToolId == eZoomTool)))
+        InvalidateViews();
+    return true;
+}
+
+void SP_ScenePlanningToolManager::PerformPicking(SP_ToolContext& context, SP_CanvasTool* tool,
+                                                 UT_Point const& point, bool nearby)
+{
+    if (!tool)
+        return;
+    SP_PickableObject* picked = m_currentView ? m_currentView->PerformPicking(point, nearby) : nullptr;
+    if (picked)
+        picked->PerformSelection(context, tool);
+    else
+        tool->SetEmptySelection();
+    tool->NotifyForNewSelection();
+}
+
+SP_CanvasTool* SP_ScenePlanningToolManager::getDelegateToolForObject(SP_CanvasTool* tool,
+                                                                     AS_DopeSheetLevelObj* level) const
+{
+    if (!level || level->GetLevelType() != eBoneLevel)
+        return nullptr;
+    for (int id = eBoneManipulatorTool; id <= eBoneInfluenceTool; ++id)
+        if (GetTool(id) == tool)
+            return nullptr;
+    return GetTool(eBoneManipulatorTool);
+}
+
+void SP_ScenePlanningToolManager::SetCurrentCursor(UT_Point const& point)
+{
+    if (!m_currentView)
+        return;
+    RM_CursorManagerInterface::Cursor kind = RM_CursorManagerInterface::eArrow;
+    if (m_currentTool && !m_playbackRunning) {
+        if (m_currentTool->InInteractiveMode())
+            kind = m_currentTool->GetInteractiveCursor(*m_toolContext, point);
+        else
+            kind = m_currentTool->GetCursor(*m_toolContext, m_currentView->PerformPicking(point, true));
+    }
+    if (RM_CursorManagerInterface* cursors = RM_CursorManagerInterface::m_instance)
+        cursors->ChangeCursor(kind, m_currentView->GetWindow());
+}
+
+bool SP_ScenePlanningToolManager::GetDisableBoneTransforms() const
+{
+    if (m_overrideActive && m_selectedTool)
+        return m_selectedTool->GetDisableBoneTransforms();
+    return m_currentTool ? m_currentTool->GetDisableBoneTransforms() : false;
+}
+
+void SP_ScenePlanningToolManager::HintApplyOnFunction(bool& position, bool& scale, bool& rotation, bool& skew) const
+{
+    position = scale = rotation = skew = false;
+    switch (m_currentToolId) {
+    case eRotateTool:
+        rotation = true;
+        break;
+    case eScaleTool:
+        scale = true;
+        break;
+    case eSkewTool:
+        skew = true;
+        break;
+    case eControlPointTool:
+        position = true;
+        break;
+    default:
+        position = scale = rotation = skew = true;
+        break;
+    }
+}
+
+bool SP_ScenePlanningToolManager::showDeformationEnveloppe()
+{
+    return g_deformationEnveloppeShown;
+}
+
+bool SP_ScenePlanningToolManager::forceBoneSetupmode() const
+{
+    return g_deformationEnveloppeShown;
+}
+
+void SP_ScenePlanningToolManager::SetDeformationEnveloppeShown(bool shown)
+{
+    g_deformationEnveloppeShown = shown;
+}
+
+void SP_ScenePlanningToolManager::SelectToolCommand(int toolId)
+{
+    SetCurrentToolManager(true);
+    SelectTool(toolId);
+    OverrideTool();
+}
+
+void SP_ScenePlanningToolManager::UpdateToolCommand(GUT_CmdUI* cmdUI, int toolId) const
+{
+    if (!cmdUI)
+        return;
+    cmdUI->SetEnabled(true);
+    cmdUI->SetCheck(IsCurrentToolManager() && m_currentToolId == toolId, true);
+}
+
+void SP_ScenePlanningToolManager::OnSceneSelectTool()
+{
+    SelectToolCommand(eSelectTool);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateSceneSelectTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eSelectTool);
+}
+
+void SP_ScenePlanningToolManager::OnMotionTransformTool()
+{
+    SelectToolCommand(eMotionTransformTool);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateMotionTransformTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eMotionTransformTool);
+}
+
+void SP_ScenePlanningToolManager::OnSceneZoomTool()
+{
+    SelectToolCommand(eZoomTool);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateSceneZoomTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eZoomTool);
+}
+
+void SP_ScenePlanningToolManager::OnSceneGrabberTool()
+{
+    SelectToolCommand(eGrabberTool);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateSceneGrabberTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eGrabberTool);
+}
+
+void SP_ScenePlanningToolManager::OnCycleRotate()
+{
+    if (!m_toolGroups.empty())
+        CycleThroughToolGroupAndSelect(m_toolGroups.front());
+    SetCurrentToolManager(true);
 }
 
 void SP_ScenePlanningToolManager::onMotionCaptureStart()
 {
     emit motionCaptureStart();
+    if (m_timelineCommandHandler)
+        m_timelineCommandHandler->OnMotionCaptureStart();
 }
 
 void SP_ScenePlanningToolManager::onMotionCaptureEnd()
 {
     emit motionCaptureEnd();
+    if (m_timelineCommandHandler)
+        m_timelineCommandHandler->OnMotionCaptureEnd();
 }
 
 void SP_ScenePlanningToolManager::onMotionCaptureFrameChanged(int frame)
 {
     emit motionCaptureFrameChanged(frame);
-}
-
-void SP_ScenePlanningToolManager::OnSceneZoomTool()
-{
-    SelectTool(kSceneZoomTool);
-    SetCurrentToolManager(true);
-}
-
-void SP_ScenePlanningToolManager::OnSceneGrabberTool()
-{
-    SelectTool(kSceneGrabberTool);
-    SetCurrentToolManager(true);
-}
-
-void SP_ScenePlanningToolManager::OnUpdateSceneZoomTool(GUT_CmdUI* cmdUI) const
-{
-    if (cmdUI)
-        cmdUI->SetCheck(IsCurrentToolManager() && m_currentToolId == kSceneZoomTool, true);
-}
-
-void SP_ScenePlanningToolManager::OnUpdateSceneGrabberTool(GUT_CmdUI* cmdUI) const
-{
-    if (cmdUI)
-        cmdUI->SetCheck(IsCurrentToolManager() && m_currentToolId == kSceneGrabberTool, true);
+    if (m_timelineCommandHandler)
+        m_timelineCommandHandler->OnMotionCaptureFrame(frame);
 }

@@ -1,50 +1,140 @@
 #pragma once
 
-// SP_ScenePlanningToolManager: the tool manager of the scene-planning
-// views. So far it knows its current tool, answers the motion-sketch
-// transform command and passes on the signals of a motion capture.
+// SP_ScenePlanningToolManager: the tool manager of the camera, top and side
+// views. It owns the eighteen scene tools, routes the views' mouse and key
+// events to the current one with a small movement threshold, applies the
+// keyboard overrides (space: grabber; control and space: zoom; command:
+// select), lets the object under the mouse select itself for the tool,
+// hands clicks on bones to the bone manipulator and follows selection and
+// scene changes. A command target named "ScenePlanningToolManager".
 
+#include "GUI/ScenePlanning/SPO_SettingsObserverInterface.h"
 #include "GUI/ToolFramework/DT_ToolManager.h"
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
+#include "Service/Scene/AS_CellIteratorObserverInterface.h"
 
+#include <map>
+#include <memory>
+#include <vector>
+
+class AS_CameraLevelObj;
+class AS_DopeSheetLevelObj;
+class CAnimationSetObj;
+class CSceneViewInterface;
 class GUT_CmdUI;
+class SP_CanvasTool;
+class SP_ToolContext;
+class SPO_SettingsMgr;
+class TL_TimelineCommHandlerQTIntr;
 
-class SP_ScenePlanningToolManager : public DT_ToolManager
+class SP_ScenePlanningToolManager : public DT_ToolManager,
+                                    public AS_CellIteratorObserverInterface,
+                                    public AS_DopeSheetObserverInterface,
+                                    public SPO_SettingsObserverInterface
 {
     Q_OBJECT
 
 public:
-    // The motion-sketch transform tool.
-    static constexpr int kMotionTransformTool = 4;
-    static constexpr int kSceneGrabberTool = 9;
-    static constexpr int kSceneZoomTool = 10;
+    enum ToolEnum : int {
+        eNoTool = 0,
+        eSelectTool = 1,
+        eTransformTool = 2,
+        eStaticTransformTool = 3,
+        eMotionTransformTool = 4,
+        eRotateTool = 5,
+        eScaleTool = 6,
+        eSkewTool = 7,
+        eControlPointTool = 8,
+        eGrabberTool = 9,
+        eZoomTool = 10,
+        eShadowTool = 11,
+        eBoneManipulatorTool = 12,
+        eNaturalBoneManipulatorTool = 13,
+        eNaturalBoneManipulatorAltTool = 14,
+        eBoneSetupManipulatorTool = 15,
+        eBoneDrawingTool = 16,
+        eBoneParentTool = 17,
+        eBoneInfluenceTool = 18,
+    };
+    static constexpr int kMotionTransformTool = eMotionTransformTool;
+    static constexpr int kSceneGrabberTool = eGrabberTool;
+    static constexpr int kSceneZoomTool = eZoomTool;
 
-    SP_ScenePlanningToolManager();
+    struct SP_ToolGroup
+    {
+        std::vector<int> tools;
+        int defaultTool = eNoTool;
+    };
 
+    // Compared with the squared distance in device pixels.
+    static float _m_movementThreshold;
+
+    SP_ScenePlanningToolManager(CAnimationSetObj* set, SPO_SettingsMgr* settings);
+    ~SP_ScenePlanningToolManager() override;
+
+    // Always true; an inactive id leaves no tool current.
+    bool SelectTool(int toolId);
+    bool ToolShouldBeActive(int toolId) const;
+    void ResetCurrentTool() override;
+    void CycleThroughToolGroupAndSelect(SP_ToolGroup const& group);
+    // Starts or ends a keyboard override; true when the current tool changed.
+    bool OverrideTool();
+
+    SP_CanvasTool* GetCurrentTool() const { return m_currentTool; }
+    // The tool under an id of the table, current or not.
+    SP_CanvasTool* GetTool(int toolId) const;
+    int GetToolCount() const { return int(m_tools.size()); }
+    // Puts another tool under an id of the table (the tests' recording
+    // tools); the id's tool is given up first when current.
+    void ReplaceTool(int toolId, std::unique_ptr<SP_CanvasTool> tool);
     int GetCurrentToolID() const { return m_currentToolId; }
     int GetCurrentToolIdentifier() const override { return GetCurrentToolID(); }
-    // Makes the tool current and tells the listeners of ToolSelected().
-    bool SelectTool(int toolId);
-    // Make this manager current with the scene zoom or grabber tool.
-    void OnSceneZoomTool();
-    void OnSceneGrabberTool();
-    // Checked, also in menus, while current with that tool; the enabled
-    // state stays the caller's.
-    void OnUpdateSceneZoomTool(GUT_CmdUI* cmdUI) const;
-    void OnUpdateSceneGrabberTool(GUT_CmdUI* cmdUI) const;
+    bool IsOverrideActive() const { return m_overrideActive; }
+    CAnimationSetObj* GetAnimationSet() const { return m_animationSet; }
+    SPO_SettingsMgr* GetSettingsMgr() const { return m_settingsMgr; }
+    SP_ToolContext& GetToolContext() { return *m_toolContext; }
+    CSceneViewInterface* GetCurrentView() const { return m_currentView; }
+    int GetCurrentViewType() const { return m_currentViewType; }
+    CSceneViewInterface* GetViewWithFocus() const;
+    CSceneViewInterface* GetCameraView() const { return m_cameraView; }
+    CSceneViewInterface* GetTopView() const { return m_topView; }
+    CSceneViewInterface* GetSideView() const { return m_sideView; }
+    void SetCameraView(CSceneViewInterface* view) { m_cameraView = view; }
+    void SetTopView(CSceneViewInterface* view) { m_topView = view; }
+    void SetSideView(CSceneViewInterface* view) { m_sideView = view; }
+    void SetCurrentView(CSceneViewInterface* view);
+    void SetCurrentCamera(AS_CameraLevelObj* camera);
+    void SetTimelineCommandHandler(TL_TimelineCommHandlerQTIntr* handler) { m_timelineCommandHandler = handler; }
+    // Top, side and camera view, in this order.
+    void InvalidateViews();
 
-    // The scene views' tools are not built yet: messages reach no tool.
-    bool OnKeyUp(PL_Keyboard::Key) override { return false; }
-    bool OnKeyDown(PL_Keyboard::Key, bool, UT_String const&) override { return false; }
-    bool HandleToolMessage(DrawingViewToolMessage, PL_Keyboard::Flags, UT_Point const*, float*, int,
-                           PL_Window const&) override
-    {
-        return false;
-    }
-    void ResetCurrentTool() override {}
-    void SetCurrentCursor(UT_Point const&) override {}
-    void OnInteractivePlaybackStart() override {}
-    void OnInteractivePlaybackStop() override {}
+    bool OnKeyUp(PL_Keyboard::Key key) override;
+    bool OnKeyDown(PL_Keyboard::Key key, bool autoRepeat, UT_String const& text) override;
+    bool HandleToolMessage(DrawingViewToolMessage message, PL_Keyboard::Flags flags, UT_Point const* points,
+                           float* pressures, int count, PL_Window const& window) override;
+    void SetCurrentCursor(UT_Point const& point) override;
+    void OnInteractivePlaybackStart() override { m_playbackRunning = true; }
+    void OnInteractivePlaybackStop() override { m_playbackRunning = false; }
+    bool IsPlaybackRunning() const { return m_playbackRunning; }
     bool currentToolNeedsCoalescing() const override { return true; }
+
+    // Makes the object under the point select itself for the tool, or
+    // empties the selection, then tells the cell iterator's observers.
+    void PerformPicking(SP_ToolContext& context, SP_CanvasTool* tool, UT_Point const& point, bool nearby);
+    // The bone manipulator for a bone level met by a non-bone tool.
+    SP_CanvasTool* getDelegateToolForObject(SP_CanvasTool* tool, AS_DopeSheetLevelObj* level) const;
+    bool GetDisableBoneTransforms() const;
+    // Which peg functions the timeline's keyframe commands touch.
+    void HintApplyOnFunction(bool& position, bool& scale, bool& rotation, bool& skew) const;
+
+    // Shared by every manager for the program's run.
+    static bool showDeformationEnveloppe();
+    virtual bool forceBoneSetupmode() const;
+    static void SetDeformationEnveloppeShown(bool shown);
+
+    void OnUpdateSPSettings(SPO_SettingsUpdateData const&) override {}
+    void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
 
 signals:
     void motionCaptureStart();
@@ -52,12 +142,45 @@ signals:
     void motionCaptureFrameChanged(int frame);
 
 public slots:
+    void OnSceneSelectTool();
+    void OnUpdateSceneSelectTool(GUT_CmdUI* cmdUI);
     void OnMotionTransformTool();
-    void OnUpdateMotionTransformTool(GUT_CmdUI* i_cmdUI);
+    void OnUpdateMotionTransformTool(GUT_CmdUI* cmdUI);
+    void OnSceneZoomTool();
+    void OnUpdateSceneZoomTool(GUT_CmdUI* cmdUI);
+    void OnSceneGrabberTool();
+    void OnUpdateSceneGrabberTool(GUT_CmdUI* cmdUI);
+    void OnCycleRotate();
     void onMotionCaptureStart();
     void onMotionCaptureEnd();
     void onMotionCaptureFrameChanged(int frame);
 
 private:
-    int m_currentToolId = 3;
+    void InitPredefinedTools();
+    void SetupToolGroups();
+    void RefreshTools();
+    // Makes this manager current with the tool, as every tool command does.
+    void SelectToolCommand(int toolId);
+    void UpdateToolCommand(GUT_CmdUI* cmdUI, int toolId) const;
+
+    std::unique_ptr<SP_ToolContext> m_toolContext;
+    std::map<int, std::unique_ptr<SP_CanvasTool>> m_tools;
+    SP_CanvasTool* m_currentTool = nullptr;
+    SP_CanvasTool* m_selectedTool = nullptr;
+    bool m_overrideActive = false;
+    int m_currentToolId = eNoTool;
+    CAnimationSetObj* m_animationSet = nullptr;
+    CSceneViewInterface* m_currentView = nullptr;
+    CSceneViewInterface* m_topView = nullptr;
+    CSceneViewInterface* m_sideView = nullptr;
+    CSceneViewInterface* m_cameraView = nullptr;
+    int m_currentViewType = 1;
+    SPO_SettingsMgr* m_settingsMgr = nullptr;
+    TL_TimelineCommHandlerQTIntr* m_timelineCommandHandler = nullptr;
+    UT_Point m_buttonDownPoint;
+    bool m_thresholdPassed = false;
+    bool m_playbackRunning = false;
+    std::vector<SP_ToolGroup> m_toolGroups;
+    // The creation order, which is also the order of destruction.
+    std::vector<int> m_creationOrder;
 };

@@ -13,6 +13,7 @@
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
@@ -123,6 +124,16 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return AS_SelectionManagerIntrf::Installed() == &SP_GlobalSelectionMgrObservable::GetInstance(); }},
         {"Service/Scene/AS_SelectionManagerIntrf.h Install",
          [] { return AS_SelectionManagerIntrf::Installed() != nullptr; }},
+        {"Service/Compositing/AS_DopeSheetRenderer.h m_spRendering",
+         [] { return AS_DopeSheetRenderer::m_spRendering != nullptr; }},
+        {"Service/Compositing/AS_DSComposeStrategies.h SetCameraCubeSource",
+         [] { return Installed(&AS_DSComposeCameraLevel::SetCameraCubeSource); }},
+        {"GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h InstallRenderingHooks",
+         [] { return AS_DopeSheetRenderer::m_spRendering != nullptr; }},
+        {"GUI/ScenePlanning/Tools/SP_PickableObject.h _instance",
+         [] { return SP_PickableLevelObjFactoryInterface::_instance != nullptr; }},
+        {"GUI/ScenePlanning/Tools/SP_PickableObject.h InstallFactory",
+         [] { return SP_PickableLevelObjFactoryInterface::_instance == &SP_PickableLevelObjFactoryImpl::Instance(); }},
         {"GUI/Windows/Commands/GUT_AppServices.h Install", [] { return GUT_AppServices::Get() != nullptr; }},
         // The exposure sheet's grid helpers per level kind.
         {"GUI/Windows/GUT_HelperFactory.h _instance",
@@ -226,11 +237,6 @@ std::map<std::string, Pending> InstalledLater()
          {"16: the tool-properties window's drawing-tool manager", toolPropertiesWindowExists}},
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetSceneToolManager",
          {"18: the tool-properties window's scene-planning tool manager", toolPropertiesWindowExists}},
-        {"Service/Compositing/AS_DopeSheetRenderer.h m_spRendering",
-         {"18: the scene-planning symbols' renderer", [] { return AS_DopeSheetRenderer::m_spRendering != nullptr; }}},
-        {"Service/Compositing/AS_DSComposeStrategies.h SetCameraCubeSource",
-         {"18: the camera cube of the scene-planning symbols",
-          [] { return Installed(&AS_DSComposeCameraLevel::SetCameraCubeSource); }}},
         {"Service/Commands/DS_ExtendExposureDlgInterface.h InstallFactory",
          {"20: the exposure sheet's extend-exposure dialog",
           [] { return DS_ExtendExposureDlgInterface::Create() != nullptr; }}},

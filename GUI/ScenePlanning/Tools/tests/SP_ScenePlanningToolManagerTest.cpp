@@ -1,15 +1,31 @@
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/ScenePlanning/SP_SelectionManager.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/ScenePlanning/ScenePlanningTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
+using ScenePlanningTests::FakeSceneView;
+using ScenePlanningTests::RecordingSceneTool;
+using Manager = SP_ScenePlanningToolManager;
+
 TEST(SP_ScenePlanningToolManager, the_motion_transform_command_selects_tool_4_and_checks_its_entry)
 {
-    SP_ScenePlanningToolManager manager;
+    SP_ScenePlanningToolManager manager(nullptr, nullptr);
     GUT_CmdUI state;
     manager.OnUpdateMotionTransformTool(&state);
     EXPECT_TRUE(state.IsEnabled());
@@ -23,7 +39,7 @@ TEST(SP_ScenePlanningToolManager, the_motion_transform_command_selects_tool_4_an
 
 TEST(SP_ScenePlanningToolManager, drives_the_motion_capture_and_tool_property_windows)
 {
-    SP_ScenePlanningToolManager manager;
+    SP_ScenePlanningToolManager manager(nullptr, nullptr);
     QUI_MotionCaptureToolDlg dialog(nullptr);
     dialog.init(&manager);
     dialog.OnMotionTransformTool();
@@ -40,4 +56,250 @@ TEST(SP_ScenePlanningToolManager, drives_the_motion_capture_and_tool_property_wi
     EXPECT_EQ(panel.GetShownWidgets(), (std::list<QWidget*>{panel.GetNoticeLabel()}));
     manager.SelectTool(SP_ScenePlanningToolManager::kMotionTransformTool);
     EXPECT_EQ(panel.GetShownWidgets(), (std::list<QWidget*>{&speed}));
+}
+
+namespace {
+
+// A project with a peg and a drawing, the manager over it with the three
+// fake views, and recording tools under the ids a test asks for.
+class ToolManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SP_GlobalSelectionMgrObservable::Install();
+        project = SceneTests::BuildProject("scene Main\npeg Move: rot 0=0 4=40\nvector Walk < Move: A A\n"
+                                           "vector Back: A\n");
+        project->SetCurrentDopeSheet(project->GetCurrentDopeSheet(), CAnimationSetObj::eProjectScene);
+        settings = std::make_unique<SPO_SettingsMgr>(project.get());
+        manager = std::make_unique<Manager>(project.get(), settings.get());
+        manager->SetTopView(&top);
+        manager->SetSideView(&side);
+        manager->SetCameraView(&camera);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        SP_GlobalSelectionMgrObservable::Uninstall();
+        AS_GlobalCellIteratorObservable::GetInstance().Initialize(nullptr, nullptr);
+    }
+    RecordingSceneTool& Record(int id, bool threshold = true)
+    {
+        auto tool = std::make_unique<RecordingSceneTool>(id, log, threshold);
+        RecordingSceneTool& kept = *tool;
+        manager->ReplaceTool(id, std::move(tool));
+        return kept;
+    }
+    // Select is inactive while a transform id is current.
+    void Use(int id)
+    {
+        manager->SelectTool(Manager::eRotateTool);
+        manager->SelectTool(id);
+    }
+    bool Send(Manager::DrawingViewToolMessage message, std::vector<UT_Point> points)
+    {
+        std::vector<float> pressures(points.size(), 1.0f);
+        return manager->HandleToolMessage(message, PL_Keyboard::Flags(false), points.data(), pressures.data(),
+                                          int(points.size()), PL_Window());
+    }
+    std::vector<std::string> Calls()
+    {
+        std::vector<std::string> calls;
+        for (const std::string& entry : log)
+            if (entry.find(":invalidate") == std::string::npos)
+                calls.push_back(entry);
+        log.clear();
+        return calls;
+    }
+    AS_DopeSheetLevelObj* Level(const char* name)
+    {
+        return SceneTests::LevelNamed(*project->GetCurrentDopeSheet(), name);
+    }
+
+    std::unique_ptr<CAnimationSetObj> project;
+    std::unique_ptr<SPO_SettingsMgr> settings;
+    std::unique_ptr<Manager> manager;
+    std::vector<std::string> log;
+    FakeSceneView top{"top", 3, log}, side{"side", 2, log}, camera{"camera", 1, log};
+};
+
+} // namespace
+
+TEST_F(ToolManagerTest, starts_with_the_static_transform_tool_and_registers_as_a_target)
+{
+    EXPECT_EQ(manager->GetCurrentToolID(), Manager::eStaticTransformTool);
+    EXPECT_EQ(manager->GetCurrentTool(), manager->GetTool(Manager::eStaticTransformTool));
+    EXPECT_EQ(manager->GetCurrentView(), nullptr);
+    EXPECT_EQ(manager->GetCurrentViewType(), 1);
+    EXPECT_EQ(manager->GetToolCount(), 18);
+    for (int id = 1; id <= 18; ++id)
+        EXPECT_NE(manager->GetTool(id), nullptr) << id;
+    EXPECT_EQ(manager->objectName(), QStringLiteral("ScenePlanningToolManager"));
+    EXPECT_TRUE(GUT_ActionTargetList::IsRegistred(manager.get()));
+    EXPECT_EQ(manager->GetToolContext().toolManager, manager.get());
+    EXPECT_EQ(manager->GetToolContext().undoRedoManager, project->GetUndoRedoManager());
+}
+
+TEST_F(ToolManagerTest, routes_moves_only_past_the_threshold_and_redraws_top_side_camera)
+{
+    Record(Manager::eSelectTool);
+    Use(Manager::eSelectTool);
+    manager->SetCurrentView(&camera);
+    log.clear();
+    EXPECT_TRUE(Send(Manager::eLButtonDown, {{10, 10}}));
+    EXPECT_EQ(log, (std::vector<std::string>{"1:down(10,10)", "top:invalidate", "side:invalidate",
+                                             "camera:invalidate"}));
+    log.clear();
+    Send(Manager::eMouseMove, {{13, 10}}); // a squared distance of 9 is still inside
+    Send(Manager::eMouseMove, {{20, 40}, {12, 10}, {13, 11}}); // the newest sample decides
+    Send(Manager::eMouseMove, {{11, 10}}); // and every later move passes
+    Send(Manager::eLButtonUp, {{11, 10}});
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"1:move3(13,11)", "1:move1(11,10)", "1:up(11,10)"}));
+    Send(Manager::eLButtonDown, {{0, 0}});
+    Send(Manager::eMouseMove, {{1, 0}});
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"1:down(0,0)"})) << "a new press sets the threshold again";
+}
+
+TEST_F(ToolManagerTest, a_tool_without_the_threshold_gets_every_move_and_playback_drops_messages)
+{
+    Record(Manager::eSelectTool, false);
+    Use(Manager::eSelectTool);
+    log.clear();
+    Send(Manager::eLButtonDown, {{0, 0}});
+    Send(Manager::eMouseMove, {{1, 0}});
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"1:down(0,0)", "1:move1(1,0)"}));
+    manager->OnInteractivePlaybackStart();
+    EXPECT_FALSE(Send(Manager::eLButtonDown, {{0, 0}}));
+    EXPECT_TRUE(log.empty());
+    manager->OnInteractivePlaybackStop();
+    manager->SelectTool(99); // no tool under it
+    log.clear();
+    EXPECT_FALSE(Send(Manager::eLButtonDown, {{0, 0}}));
+    EXPECT_TRUE(log.empty()) << "nothing routed, nothing redrawn";
+}
+
+TEST_F(ToolManagerTest, moves_of_the_grabber_and_zoom_redraw_nothing)
+{
+    for (int id : {int(Manager::eGrabberTool), int(Manager::eZoomTool)}) {
+        Record(id, false);
+        manager->SelectTool(id);
+        log.clear();
+        Send(Manager::eMouseMove, {{5, 5}});
+        EXPECT_EQ(log, (std::vector<std::string>{std::to_string(id) + ":move1(5,5)"}));
+    }
+}
+
+TEST_F(ToolManagerTest, selecting_tools_resets_and_leaves_the_old_one_and_select_waits_for_transform)
+{
+    Record(Manager::eStaticTransformTool);
+    Record(Manager::eRotateTool);
+    log.clear();
+    manager->SelectTool(Manager::eRotateTool);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"3:reset", "3:exit", "5:enter"}));
+    manager->SelectTool(Manager::eStaticTransformTool);
+    Calls();
+    EXPECT_FALSE(manager->ToolShouldBeActive(Manager::eSelectTool));
+    manager->SelectTool(Manager::eSelectTool);
+    EXPECT_EQ(manager->GetCurrentTool(), nullptr);
+    EXPECT_EQ(manager->GetCurrentToolID(), Manager::eSelectTool);
+    EXPECT_TRUE(manager->ToolShouldBeActive(Manager::eSelectTool));
+}
+
+TEST_F(ToolManagerTest, cycling_rotate_goes_from_any_tool_to_rotate_then_skew_then_rotate)
+{
+    manager->SelectTool(Manager::eScaleTool);
+    manager->OnCycleRotate();
+    EXPECT_EQ(manager->GetCurrentToolID(), Manager::eRotateTool);
+    manager->OnCycleRotate();
+    EXPECT_EQ(manager->GetCurrentToolID(), Manager::eSkewTool);
+    manager->OnCycleRotate();
+    EXPECT_EQ(manager->GetCurrentToolID(), Manager::eRotateTool);
+}
+
+TEST_F(ToolManagerTest, hints_the_functions_of_the_current_tool)
+{
+    struct Case
+    {
+        int id;
+        bool position, scale, rotation, skew;
+    };
+    const Case cases[] = {
+        {Manager::eRotateTool, false, false, true, false}, {Manager::eScaleTool, false, true, false, false},
+        {Manager::eSkewTool, false, false, false, true},   {Manager::eControlPointTool, true, false, false, false},
+        {Manager::eSelectTool, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        manager->SelectTool(c.id);
+        bool position, scale, rotation, skew;
+        manager->HintApplyOnFunction(position, scale, rotation, skew);
+        EXPECT_EQ(position, c.position) << c.id;
+        EXPECT_EQ(scale, c.scale) << c.id;
+        EXPECT_EQ(rotation, c.rotation) << c.id;
+        EXPECT_EQ(skew, c.skew) << c.id;
+    }
+}
+
+TEST_F(ToolManagerTest, key_up_reaches_only_the_transform_tools_but_always_redraws)
+{
+    Record(Manager::eRotateTool).keyHandled = true;
+    manager->SelectTool(Manager::eRotateTool);
+    log.clear();
+    EXPECT_FALSE(manager->OnKeyUp(PL_Keyboard::Key(Qt::Key_Left)));
+    EXPECT_EQ(log, (std::vector<std::string>{"top:invalidate", "side:invalidate", "camera:invalidate"}));
+    log.clear();
+    EXPECT_TRUE(manager->OnKeyDown(PL_Keyboard::Key(Qt::Key_Left), false, UT_String()));
+    EXPECT_EQ(log.front(), "5:keyDown");
+    EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(ToolManagerTest, a_selection_other_than_an_effect_gives_the_static_transform_back)
+{
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_CellIteratorObserverData changed(AS_CellIteratorObserverData::eSelectionChanged);
+    SceneTests::AddToProject(*project, "peg Other: rot 0=0\n");
+    cells.SetSelection(Level("Move"));
+    manager->OnUpdateCellIterator(changed);
+    EXPECT_EQ(manager->GetCurrentToolID(), Manager::eStaticTransformTool);
+    manager->SelectTool(Manager::eShadowTool);
+    manager->OnUpdateCellIterator(changed);
+    EXPECT_EQ(manager->GetCurrentToolID(), Manager::eStaticTransformTool) << "anything but an effect switches back";
+}
+
+TEST_F(ToolManagerTest, picking_selects_through_the_picked_object_or_empties_the_selection)
+{
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    SceneTests::CellIteratorRecorder heard;
+    Use(Manager::eSelectTool);
+    manager->SetCurrentView(&top);
+    camera.SetPicked(nullptr);
+    top.SetPicked(std::make_unique<SP_PickablePegLevelObj>(Level("Move"), false));
+    Send(Manager::eLButtonDown, {{4, 4}});
+    EXPECT_EQ(cells.GetCurrentLevelPtr(), Level("Move"));
+    ASSERT_FALSE(heard.Seen().empty());
+    EXPECT_EQ(heard.Seen().back().state, AS_CellIteratorObserverData::eSelectionChanged);
+    top.SetPicked(nullptr);
+    Send(Manager::eLButtonDown, {{4, 4}});
+    EXPECT_TRUE(cells.IsEmptySelection());
+    EXPECT_EQ(top.pickedAt.size(), 2u);
+}
+
+TEST_F(ToolManagerTest, bones_are_handed_to_the_bone_manipulator_by_tools_other_than_the_bone_tools)
+{
+    std::unique_ptr<AS_BoneLevelObj> bone(AS_BoneLevelObj::BuildBone(UT_String("Bone"), 900, 10));
+    SP_CanvasTool* manipulator = manager->GetTool(Manager::eBoneManipulatorTool);
+    EXPECT_EQ(manager->getDelegateToolForObject(manager->GetTool(Manager::eSelectTool), bone.get()), manipulator);
+    EXPECT_EQ(manager->getDelegateToolForObject(manager->GetTool(Manager::eBoneDrawingTool), bone.get()), nullptr);
+    EXPECT_EQ(manager->getDelegateToolForObject(manager->GetTool(Manager::eSelectTool), Level("Move")), nullptr);
+    EXPECT_EQ(manager->getDelegateToolForObject(manager->GetTool(Manager::eSelectTool), nullptr), nullptr);
+}
+
+TEST_F(ToolManagerTest, the_motion_capture_slots_reach_the_timeline_handler)
+{
+    ScenePlanningTests::RecordingTimelineHandler timeline;
+    manager->onMotionCaptureStart();
+    manager->SetTimelineCommandHandler(&timeline);
+    manager->onMotionCaptureStart();
+    manager->onMotionCaptureFrameChanged(7);
+    manager->onMotionCaptureEnd();
+    EXPECT_EQ(timeline.log, (std::vector<std::string>{"captureStart", "captureFrame 7", "captureEnd"}));
 }

@@ -1,0 +1,173 @@
+// The scene-planning tools as the program reaches them: the Tools menu's
+// Zoom and Hand (and the scene select command) select them in the project's scene-planning tool manager,
+// and the events that manager routes from its current scene view reach the
+// tool, which zooms and pans that view. The scene views themselves are not
+// the program's yet; a fake one over the real top-view projection stands in.
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Persistence/QUI_DocumentInterface.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_BaseLevelElement.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/PL_Window.h"
+#include "TestSupport/ScenePlanning/ScenePlanningTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace scene_tools_shell {
+
+ShellTestApplication* App()
+{
+    return ShellTestApplication::Get();
+}
+
+void Trigger(const char* id)
+{
+    GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    ASSERT_NE(action, nullptr) << id;
+    action->GetQAction()->trigger();
+}
+
+class SceneToolsShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        App()->OnFileNewIndirect();
+        // A modifier or the space bar an earlier test left down would lend
+        // the manager an override tool.
+        QWidget keys;
+        for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Space})
+            QTest::keyRelease(&keys, key, Qt::NoModifier);
+        ASSERT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
+        manager = App()->GetSceneToolManagerPtr().get();
+        ASSERT_NE(manager, nullptr);
+        top.UseGraphics(400, 300);
+    }
+    void TearDown() override
+    {
+        if (manager) {
+            manager->SetCurrentView(nullptr);
+            manager->SetTopView(nullptr);
+        }
+        App()->CloseWorkingDoc(false);
+        App()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void Message(DT_ToolManager::DrawingViewToolMessage message, UT_Point point,
+                 PL_Keyboard::Flags flags = PL_Keyboard::Flags(false))
+    {
+        float pressure = 1.0f;
+        manager->HandleToolMessage(message, flags, &point, &pressure, 1, PL_Window());
+    }
+    void ShowTop()
+    {
+        manager->SetTopView(&top);
+        manager->SetCurrentView(&top);
+    }
+
+    SP_ScenePlanningToolManager* manager = nullptr;
+    std::vector<std::string> log;
+    ScenePlanningTests::FakeSceneView top{"top", 3, log};
+};
+
+} // namespace scene_tools_shell
+using namespace scene_tools_shell;
+
+TEST_F(SceneToolsShellTest, the_project_scene_tool_manager_is_the_camera_environment_s)
+{
+    if (CVNEditorEnvironment* camera = App()->GetCameraEnvironment()) {
+        EXPECT_EQ(camera->GetScenePlanningToolManager().get(), manager);
+    }
+    EXPECT_EQ(manager->GetSettingsMgr(), App()->GetWorkingDocument()->GetSPOSettingMgr())
+        << "the manager reads the project's scene-planning switches";
+}
+
+TEST_F(SceneToolsShellTest, the_zoom_menu_entry_makes_the_scene_zoom_tool_current_and_a_click_zooms_in)
+{
+    Trigger("zoomTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eZoomTool);
+    ASSERT_NE(dynamic_cast<SP_CanvasZoomTool*>(manager->GetCurrentTool()), nullptr);
+
+    ShowTop();
+    VL_View* view = top.GetViewParameters();
+    const int level = view->GetViewPoint().zoom;
+    Message(DT_ToolManager::eLButtonDown, UT_Point(200, 150));
+    Message(DT_ToolManager::eLButtonUp, UT_Point(200, 150));
+    EXPECT_EQ(view->GetViewPoint().zoom, level + 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "top:validate"), log.end())
+        << "the zoom keeps the view inside its world range";
+}
+
+TEST_F(SceneToolsShellTest, the_hand_menu_entry_makes_the_scene_grabber_current_and_a_drag_pans)
+{
+    Trigger("grabberTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eGrabberTool);
+    ASSERT_NE(dynamic_cast<SP_CanvasGrabberTool*>(manager->GetCurrentTool()), nullptr);
+
+    ShowTop();
+    VL_View* view = top.GetViewParameters();
+    const GR_Point2d offset = view->GetViewOffset();
+    Message(DT_ToolManager::eLButtonDown, UT_Point(100, 100));
+    Message(DT_ToolManager::eMouseMove, UT_Point(101, 100));
+    EXPECT_EQ(view->GetViewOffset().x, offset.x) << "within the movement threshold";
+    Message(DT_ToolManager::eMouseMove, UT_Point(160, 100));
+    EXPECT_GT(view->GetViewOffset().x, offset.x) << "dragged right";
+    Message(DT_ToolManager::eLButtonUp, UT_Point(160, 100));
+    EXPECT_FALSE(manager->GetCurrentTool()->InInteractiveMode());
+}
+
+TEST_F(SceneToolsShellTest, the_scene_select_command_selects_the_tool_and_a_drag_moves_a_drawing_as_one_undo_step)
+{
+    // The manager starts with the static transform tool, which already
+    // selects: the select tool is inactive under it (Part 18.101).
+    Trigger("sceneSelectTool");
+    EXPECT_EQ(manager->GetCurrentTool(), nullptr);
+    Trigger("grabberTool");
+    Trigger("sceneSelectTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eSelectTool);
+    ASSERT_NE(dynamic_cast<SP_CanvasSelectTool*>(manager->GetCurrentTool()), nullptr);
+
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    ASSERT_NE(project, nullptr);
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    AS_BaseLevelElement* element = nullptr;
+    for (int i = 0; i < scene->GetNumberOfLevel() && !element; ++i)
+        element = dynamic_cast<AS_BaseLevelElement*>(scene->GetLevelListElem(i).GetLevel());
+    ASSERT_NE(element, nullptr) << "a new project has a drawing level";
+    AS_CameraLevelObj* camera = scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+    top.GetViewParameters()->SetCamera(camera);
+    top.UseGraphics(400, 300);
+    top.SetPicked(std::make_unique<SP_PickableBaseLevelObj>(element));
+    ShowTop();
+
+    const double ew = element->GetOffsetEW();
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    Message(DT_ToolManager::eLButtonDown, UT_Point(200, 150));
+    EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr(), element);
+    Message(DT_ToolManager::eMouseMove, UT_Point(260, 150));
+    EXPECT_GT(element->GetOffsetEW(), ew) << "moved live";
+    Message(DT_ToolManager::eLButtonUp, UT_Point(260, 150));
+    EXPECT_GT(element->GetOffsetEW(), ew);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Move Drawing"));
+    undo->Undo();
+    EXPECT_EQ(element->GetOffsetEW(), ew);
+}
