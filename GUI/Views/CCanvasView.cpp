@@ -187,21 +187,11 @@ void CCanvasView::OnDraw()
     {
         GR_GraphicOpsCanvas binding(*m_ops, m_softCanvas.get());
         if (m_softCanvas->BeginDraw(false, true, false)) {
-            SetUpDraw(*m_ops);
-            // What the renderer collected is composed before the next object
-            // draws into the canvas itself, so both keep the list's order.
+            m_softwarePass = true;
             m_softRenderer->StartNewImage();
-            for (CCanvasObj* object : m_canvasObjs->GetCanvasObjs()) {
-                if (!object)
-                    continue;
-                object->Draw(*m_ops);
-                SR_LayerContainer* collected = m_softRenderer->BackContainer();
-                if (collected && !collected->Children().empty()) {
-                    m_softRenderer->FinishImage(nullptr);
-                    m_softRenderer->StartNewImage();
-                }
-            }
+            Draw(*m_ops);
             m_softRenderer->FinishImage(nullptr);
+            m_softwarePass = false;
             m_softCanvas->EndDraw(true);
         }
     }
@@ -222,7 +212,28 @@ void CCanvasView::SetUpDraw(CGraphicOps& ops)
 void CCanvasView::Draw(CGraphicOps& ops)
 {
     SetUpDraw(ops);
-    m_canvasObjs->DrawAllCanvasObj(ops, 0);
+    DrawCanvasObjects(ops, 0, unsigned(m_canvasObjs->GetCanvasObjs().size()));
+}
+
+void CCanvasView::DrawCanvasObjects(CGraphicOps& ops, unsigned first, unsigned count)
+{
+    // On the software path, what the renderer collected is composed before
+    // the next object draws into the canvas itself, so both keep the list's
+    // order.
+    auto const& objects = m_canvasObjs->GetCanvasObjs();
+    const std::size_t end = std::min<std::size_t>(objects.size(), std::size_t(first) + count);
+    for (std::size_t i = first; i < end; ++i) {
+        if (!objects[i])
+            continue;
+        objects[i]->Draw(ops);
+        if (!m_softwarePass)
+            continue;
+        SR_LayerContainer* collected = m_softRenderer->BackContainer();
+        if (collected && !collected->Children().empty()) {
+            m_softRenderer->FinishImage(nullptr);
+            m_softRenderer->StartNewImage();
+        }
+    }
 }
 
 void CCanvasView::InitGridControl()
@@ -468,11 +479,6 @@ CLightTableControl* CDrawingView::GetStaticLightTableControl()
     static CLightTableControl control;
     return &control;
 }
-
-CSceneView::CSceneView(CAnimationSetObj* set, SPO_SettingsMgr*, bool camera, const char* name)
-    : QVX_BaseDrawingView(set, name)
-    , m_camera(camera)
-{}
 
 CMainSceneView::CMainSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name)
     : CSceneView(set, settings, camera, name)
@@ -862,12 +868,6 @@ DT_ToolManager* CDrawingView::GetToolManager() const
 {
     CVNEditorEnvironment* environment = GetEnvironment();
     return environment ? environment->GetDrawingToolManager().get() : nullptr;
-}
-
-DT_ToolManager* CSceneView::GetToolManager() const
-{
-    CVNEditorEnvironment* environment = GetEnvironment();
-    return environment ? environment->GetScenePlanningToolManager().get() : nullptr;
 }
 
 void CCanvasView::AddListener(CCanvasListener* listener)

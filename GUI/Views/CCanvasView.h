@@ -5,6 +5,7 @@
 // environment it draws. CDrawingView draws one drawing, CSceneView a scene
 // from above or the side, CMainSceneView through the camera.
 
+#include "GUI/ScenePlanning/SPO_SettingsObserverInterface.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "Service/UtilitiesSrv/UT_Point.h"
@@ -43,6 +44,7 @@ class CCanvasView;
 class COnionSkinControl;
 class CVNEditorEnvironment;
 class SPO_SettingsMgr;
+class SP_SceneCanvasAdapter;
 
 // Hears when a canvas view's zoom, offset, rotation or window scale
 // changed: the view frame refreshes its scroll bars from it.
@@ -222,6 +224,8 @@ protected:
     // The projection and model matrix every draw starts from.
     void SetUpDraw(CGraphicOps& ops);
     virtual void Draw(CGraphicOps& ops);
+    // Draws count of the canvas objects from first, inside a draw.
+    void DrawCanvasObjects(CGraphicOps& ops, unsigned first, unsigned count);
 
 private:
     CAnimationSetObj* m_set;
@@ -249,6 +253,8 @@ private:
     // renderer that rasterises what they drew.
     std::unique_ptr<CVNSoftwareCanvas> m_softCanvas;
     std::unique_ptr<SR_BitMapRenderer> m_softRenderer;
+    // A software paint is under way.
+    bool m_softwarePass = false;
     // The OpenGL canvas over the widget, when the shared context exists.
     std::unique_ptr<VS_Canvas> m_glCanvas;
     std::unique_ptr<CGridControl> m_grid;
@@ -325,19 +331,52 @@ private:
     QMenu* m_drawingMenu = nullptr;
 };
 
-class CSceneView : public QVX_BaseDrawingView, public CSceneViewInterface
+// A view of the whole scene through a scene-planning canvas object: the
+// camera view, through the scene camera, and the top and side views. In the
+// camera view the drawing tools draw the current drawing in place.
+class CSceneView : public QVX_BaseDrawingView, public CSceneViewInterface, public SPO_SettingsObserverInterface
 {
     Q_OBJECT
 
 public:
     CSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name);
+    ~CSceneView() override;
+    // The drawing-tool manager while it is current with a drawing tool
+    // chosen in the camera view; else the scene-planning tool manager,
+    // told this view is the current one.
     DT_ToolManager* GetToolManager() const override;
     bool IsCameraView() const { return m_camera; }
 
+    void SetDrawSelectionAndDecorationNow(bool now) override { m_drawSelectionAndDecoration = now; }
+    bool GetDrawSelectionAndDecorationNow() const { return m_drawSelectionAndDecoration; }
+    // The camera view, a vector or page level current, the drawing tools
+    // current with a tool chosen, and selections drawn now.
+    bool IsValidDrawingContext() const;
+    // Null until the first draw with an environment made it.
+    SP_SceneCanvasAdapter* GetSceneObject() const { return m_sceneObject; }
+
+    // Kind 4 in the camera view hands the playback's storyline frame to the
+    // scene object, kind 6 takes it back; kinds 1 and above 6 are ignored.
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
+    // The playback range kinds (6 to 8) are ignored; the rest redraw.
+    void OnUpdateSPSettings(SPO_SettingsUpdateData const& data) override;
+
 protected:
     int WorldHalfSize() const override { return 56100; }
+    // Draws only once the scene-planning tools know their camera view; over
+    // the storyline only the scene object is drawn.
+    void Draw(CGraphicOps& ops) override;
 
 private:
+    // The scene object, then the current drawing and the tools' feedback,
+    // in the order the camera view draws them in place.
+    void AttachCanvasObj();
+    class DrawingContextObject;
+
+    SPO_SettingsMgr* m_settings;
+    SP_SceneCanvasAdapter* m_sceneObject = nullptr;
+    bool m_drawSelectionAndDecoration = true;
+    bool m_attached = false;
     bool m_camera;
 };
 

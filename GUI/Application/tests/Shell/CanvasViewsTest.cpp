@@ -1,6 +1,7 @@
 // The canvas views as the user sees them: the drawing view paints the open
 // project's current drawing through the software renderer.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
 #include "GUI/Views/CCanvasView.h"
@@ -483,4 +484,71 @@ TEST_F(CanvasViewsShellTest, a_control_click_on_the_drawing_view_opens_its_menu_
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     watch.stop();
     EXPECT_EQ(shown, (QStringList{"Cut", "Copy", "Paste", "Undo", "Redo"}));
+}
+
+TEST_F(CanvasViewsShellTest, the_camera_view_shows_the_scene_with_its_drawing_and_follows_storyline_playback)
+{
+    DrawSquare(1000.0f, 60.0f);
+    auto* camera = dynamic_cast<CSceneView*>(ViewsApp()->GetCameraEnvironment()->GetCanvasView());
+    auto* top = dynamic_cast<CSceneView*>(ViewsApp()->GetTopEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(top, nullptr);
+    for (CSceneView* scene : {camera, top})
+        if (scene->GetCanvasWidget()->width() < 64 || scene->GetCanvasWidget()->height() < 64)
+            scene->GetCanvasWidget()->resize(320, 240);
+
+    // The camera view looks at the drawing through the scene camera: the
+    // square's red shows; the top view sees the scene from above, not it.
+    const QImage seen = Shown(camera->GetCanvasWidget());
+    ASSERT_NE(camera->GetSceneObject(), nullptr);
+    EXPECT_GT(RedPixels(seen), 0) << "the drawing shows through the camera";
+    const QImage above = Shown(top->GetCanvasWidget());
+    ASSERT_NE(top->GetSceneObject(), nullptr);
+    EXPECT_GT(PixelsOtherThan(above, above.pixel(1, 1)), 0) << "the top view draws the scene's marks";
+
+    // The scene-planning tools take the views' input until a drawing tool is
+    // chosen; then the camera view alone hands it to the drawing tools.
+    DT_DrawingToolManager* drawingTools = ViewsApp()->GetCameraEnvironment()->GetDrawingToolManager().get();
+    ASSERT_NE(drawingTools, nullptr);
+    const bool drawingToolChosen = drawingTools->IsCurrentToolManager() && drawingTools->GetDrawingToolID() != 0;
+    EXPECT_EQ(camera->GetToolManager() == drawingTools, drawingToolChosen);
+    EXPECT_NE(top->GetToolManager(), drawingTools);
+    EXPECT_EQ(camera->IsValidDrawingContext(), drawingToolChosen);
+    EXPECT_FALSE(top->IsValidDrawingContext());
+
+    // Playback over the storyline hands its global frame to the camera view's
+    // scene object only; the stop takes it back.
+    struct Case
+    {
+        const char* name;
+        AS_CellIteratorObserverData::State state;
+        int storyline;
+        int frame;
+        bool cameraMode;
+        int cameraFrame;
+    };
+    const Case cases[] = {
+        {"a frame of the storyline", AS_CellIteratorObserverData::ePlaybackFrameAdvanced, 1, 17, true, 17},
+        {"a transition step is ignored", AS_CellIteratorObserverData::eTransitionPlaybackStep, 0, 3, true, 17},
+        {"the stop", AS_CellIteratorObserverData::ePlaybackStopped, 0, 0, false, 0},
+        {"a frame of the scene alone", AS_CellIteratorObserverData::ePlaybackFrameAdvanced, 0, 5, false, 5},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AS_CellIteratorObserverData data(c.state);
+        data.flag = c.storyline;
+        data.extra = c.frame;
+        const int cameraBefore = camera->InvalidationCount();
+        const int topBefore = top->InvalidationCount();
+        AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(nullptr, data);
+        EXPECT_EQ(camera->GetSceneObject()->IsTransitionMode(), c.cameraMode);
+        EXPECT_EQ(camera->GetSceneObject()->GetTransitionFrame(), c.cameraFrame);
+        EXPECT_FALSE(top->GetSceneObject()->IsTransitionMode());
+        const bool redraws = c.state != AS_CellIteratorObserverData::eTransitionPlaybackStep;
+        EXPECT_EQ(camera->InvalidationCount() > cameraBefore, redraws);
+        EXPECT_EQ(top->InvalidationCount() > topBefore, redraws);
+    }
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackStopped));
+    EXPECT_GT(RedPixels(Shown(camera->GetCanvasWidget())), 0);
 }

@@ -1,0 +1,191 @@
+#include "GUI/Views/CCanvasView.h"
+
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_ToolsSettings.h"
+#include "GUI/Views/CGridControl.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Compositing/CCanvas.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+
+// One of the camera view's own objects over the scene: it draws only while
+// the view is a valid drawing context, where the scene object last found
+// the current drawing.
+class CSceneView::DrawingContextObject : public CCanvasObj
+{
+public:
+    enum Kind { eNothing, eGridUnderlay, eCurrentDrawing, eDrawingOverlay, eGridOverlay, eDrawingTools };
+    DrawingContextObject(CSceneView& view, Kind kind, CCanvasObj* currentDrawing = nullptr)
+        : m_view(view)
+        , m_kind(kind)
+        , m_currentDrawing(currentDrawing)
+    {}
+    ~DrawingContextObject() override { delete m_currentDrawing; }
+    void Draw(CGraphicOps& ops) override
+    {
+        if (!m_view.IsValidDrawingContext())
+            return;
+        if (SP_SceneCanvasAdapter* scene = m_view.GetSceneObject())
+            ops.SetModelMatrix(scene->GetCurrentMatrix());
+        CVNEditorEnvironment* environment = m_view.GetEnvironment();
+        DT_DrawingToolManager* tools = environment ? environment->GetDrawingToolManager().get() : nullptr;
+        switch (m_kind) {
+        case eNothing:
+            break;
+        case eGridUnderlay:
+            if (CGridControl* grid = m_view.GetGridControl())
+                grid->DrawUnderlay(ops);
+            break;
+        case eCurrentDrawing:
+            if (m_currentDrawing)
+                m_currentDrawing->Draw(ops);
+            break;
+        case eDrawingOverlay:
+            if (tools)
+                tools->DrawDrawingOverlay(ops);
+            break;
+        case eGridOverlay:
+            if (CGridControl* grid = m_view.GetGridControl())
+                grid->DrawOverlay(ops);
+            break;
+        case eDrawingTools:
+            if (tools)
+                tools->Draw(ops);
+            break;
+        }
+    }
+
+private:
+    CSceneView& m_view;
+    Kind m_kind;
+    // The base's current-drawing adapter, owned here as the canvas owns
+    // this object.
+    CCanvasObj* m_currentDrawing;
+};
+
+CSceneView::CSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name)
+    : QVX_BaseDrawingView(set, name)
+    , m_settings(settings)
+    , m_camera(camera)
+{
+    SetSceneBackground(camera);
+    GetGrOps()->SetRenderMode(false);
+    if (m_settings)
+        m_settings->AddObserver(this);
+}
+
+CSceneView::~CSceneView()
+{
+    if (m_settings)
+        m_settings->RemoveObserver(this);
+}
+
+DT_ToolManager* CSceneView::GetToolManager() const
+{
+    CVNEditorEnvironment* environment = GetEnvironment();
+    if (!environment)
+        return nullptr;
+    DT_DrawingToolManager* drawing = environment->GetDrawingToolManager().get();
+    if (drawing && drawing->IsCurrentToolManager() && drawing->GetDrawingToolID() != 0 && m_camera)
+        return drawing;
+    SP_ScenePlanningToolManager* scene = environment->GetScenePlanningToolManager().get();
+    if (scene)
+        scene->SetCurrentView(const_cast<CSceneView*>(this));
+    return scene;
+}
+
+bool CSceneView::IsValidDrawingContext() const
+{
+    if (!m_camera || !m_drawSelectionAndDecoration)
+        return false;
+    AS_DopeSheetLevelObj* level = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr();
+    if (!level
+        || (level->GetLevelType() != AS_DopeSheetLevelType::eVectorDrawingLevel
+            && level->GetLevelType() != AS_DopeSheetLevelType::ePageLevel))
+        return false;
+    CVNEditorEnvironment* environment = GetEnvironment();
+    DT_DrawingToolManager* drawing = environment ? environment->GetDrawingToolManager().get() : nullptr;
+    return drawing && drawing->IsCurrentToolManager() && drawing->GetDrawingToolID() != 0;
+}
+
+void CSceneView::AttachCanvasObj()
+{
+    CVNEditorEnvironment* environment = GetEnvironment();
+    if (m_attached || !environment)
+        return;
+    m_attached = true;
+    m_sceneObject = new SP_SceneCanvasAdapter(environment->GetScenePlanningToolManager().get(),
+                                              environment->GetDrawingToolManager().get(), m_settings,
+                                              environment->GetView(), GetOnionSkinControl());
+    CCanvas* canvas = GetCanvas();
+    canvas->AddCanvasObj(m_sceneObject);
+    if (GetGridControl())
+        canvas->AddCanvasObj(new DrawingContextObject(*this, DrawingContextObject::eGridUnderlay));
+    // The scene object composes the onion skins itself: this one draws
+    // nothing.
+    if (GetOnionSkinControl())
+        canvas->AddCanvasObj(new DrawingContextObject(*this, DrawingContextObject::eNothing));
+    canvas->AddCanvasObj(
+        new DrawingContextObject(*this, DrawingContextObject::eCurrentDrawing, CreateCellIteratorCanvasAdapter()));
+    canvas->AddCanvasObj(new DrawingContextObject(*this, DrawingContextObject::eDrawingOverlay));
+    if (GetGridControl())
+        canvas->AddCanvasObj(new DrawingContextObject(*this, DrawingContextObject::eGridOverlay));
+    canvas->AddCanvasObj(new DrawingContextObject(*this, DrawingContextObject::eDrawingTools));
+    canvas->SetFirstOverlayIndex(1);
+}
+
+void CSceneView::Draw(CGraphicOps& ops)
+{
+    AttachCanvasObj();
+    CVNEditorEnvironment* environment = GetEnvironment();
+    SP_ScenePlanningToolManager* sceneTools = environment ? environment->GetScenePlanningToolManager().get() : nullptr;
+    if (!m_sceneObject || !sceneTools || !sceneTools->GetCameraView())
+        return;
+    if (DT_DrawingToolManager* drawing = environment->GetDrawingToolManager().get())
+        m_sceneObject->SetCurrentDrawingOnTop(drawing->GrabToolSettings().GetDrawOnTop());
+    // Until a scene notification names it, the view looks through the
+    // scene's current camera.
+    VL_View* view = GetViewParameters();
+    if (view && !view->GetCamera()) {
+        CDopeSheetObj* scene = GetAnimationSet() ? GetAnimationSet()->GetCurrentDopeSheet() : nullptr;
+        if (scene)
+            view->SetCamera(scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera());
+    }
+    if (CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet())
+        if (scene->GetPalList())
+            ops.AttachPalettes(scene->GetPalList(), scene->GetId());
+    SetUpDraw(ops);
+    const unsigned count = unsigned(GetCanvas()->GetCanvasObjs().size());
+    DrawCanvasObjects(ops, 0, m_sceneObject->IsTransitionMode() ? 1u : count);
+}
+
+void CSceneView::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
+{
+    if (data.state == AS_CellIteratorObserverData::eTransitionPlaybackStep
+        || data.state > AS_CellIteratorObserverData::ePlaybackStopped)
+        return;
+    if (m_sceneObject && m_camera) {
+        if (data.state == AS_CellIteratorObserverData::ePlaybackFrameAdvanced)
+            m_sceneObject->SetTransitionMode(data.flag != 0, data.extra);
+        else if (data.state == AS_CellIteratorObserverData::ePlaybackStopped)
+            m_sceneObject->SetTransitionMode(false, 0);
+    }
+    QVX_BaseDrawingView::OnUpdateCellIterator(data);
+}
+
+void CSceneView::OnUpdateSPSettings(SPO_SettingsUpdateData const& data)
+{
+    if (data.kind == SPO_SettingsUpdateData::ePlaybackStartFrameChanged
+        || data.kind == SPO_SettingsUpdateData::ePlaybackEndFrameChanged
+        || data.kind == SPO_SettingsUpdateData::ePlaybackFreeRangeChanged)
+        return;
+    InvalidateCanvas();
+}
