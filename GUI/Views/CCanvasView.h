@@ -361,6 +361,17 @@ public:
     // The playback range kinds (6 to 8) are ignored; the rest redraw.
     void OnUpdateSPSettings(SPO_SettingsUpdateData const& data) override;
 
+    // The scroll bars over the view offset, scaled by 40 x (4/3)^14 and
+    // turned by the view's rotation; the part shown is (4/3)^14 over the
+    // zoom factor.
+    void GetCanvasDimension(int& width, int& height) const override;
+    void GetCanvasPosition(int& x, int& y) const override;
+    void SetCanvasPosition(int x, int y) override;
+    // Keeps the scroll position inside the world range.
+    void ValidatePosition() override;
+    // Not while a drawing tool is in use.
+    void OnCenterOnMouse() override;
+
 protected:
     int WorldHalfSize() const override { return 56100; }
     // Draws only once the scene-planning tools know their camera view; over

@@ -15,6 +15,10 @@
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Rect.h"
+
+#include <algorithm>
+#include <cmath>
 
 // One of the camera view's own objects over the scene: it draws only while
 // the view is a valid drawing context, where the scene object last found
@@ -188,4 +192,88 @@ void CSceneView::OnUpdateSPSettings(SPO_SettingsUpdateData const& data)
         || data.kind == SPO_SettingsUpdateData::ePlaybackFreeRangeChanged)
         return;
     InvalidateCanvas();
+}
+
+namespace {
+// (4/3)^14: the deepest zoom step of the scene projections.
+double SceneScale()
+{
+    return std::pow(4.0 / 3.0, 14.0);
+}
+
+double Radians(double degrees)
+{
+    return degrees * 3.14159265358979323846 / 180.0;
+}
+} // namespace
+
+void CSceneView::GetCanvasDimension(int& width, int& height) const
+{
+    width = height = 0;
+    VL_View* view = const_cast<CSceneView*>(this)->GetViewParameters();
+    if (!view)
+        return;
+    const double s = float(SceneScale() / view->GetCurrentZoomFactor());
+    UT_Rect window;
+    const_cast<CSceneView*>(this)->GetGrOps()->GetWindowCoord(window);
+    const double w = window.right - window.left;
+    const double h = window.bottom - window.top;
+    if (w <= 0.0 || h <= 0.0) {
+        width = height = int(s);
+        return;
+    }
+    if (w > h) {
+        width = int(s);
+        height = int(s * h / w);
+    } else {
+        height = int(s);
+        width = int(s * w / h);
+    }
+}
+
+void CSceneView::GetCanvasPosition(int& x, int& y) const
+{
+    x = y = 0;
+    VL_View* view = const_cast<CSceneView*>(this)->GetViewParameters();
+    if (!view)
+        return;
+    const double scale = 40.0 * SceneScale();
+    const GR_Point2d offset = view->GetViewOffset();
+    const double r = Radians(view->GetViewPoint().rotation);
+    x = int(-scale * (offset.x * std::cos(r) - offset.y * std::sin(r)));
+    y = int(scale * (offset.x * std::sin(r) + offset.y * std::cos(r)));
+}
+
+void CSceneView::SetCanvasPosition(int x, int y)
+{
+    VL_View* view = GetViewParameters();
+    if (!view)
+        return;
+    const double scale = 40.0 * SceneScale();
+    const double r = Radians(view->GetViewPoint().rotation);
+    const double a = -x, b = y;
+    view->SetViewOffset((a * std::cos(r) + b * std::sin(r)) / scale, (b * std::cos(r) - a * std::sin(r)) / scale);
+    InvalidateCanvas();
+}
+
+void CSceneView::ValidatePosition()
+{
+    int x = 0, y = 0, hMin = 0, hMax = 0, vMin = 0, vMax = 0, width = 0, height = 0;
+    GetCanvasPosition(x, y);
+    GetWorldHorizontalMinMaxRange(hMin, hMax);
+    GetWorldVerticalMinMaxRange(vMin, vMax);
+    GetCanvasDimension(width, height);
+    const int validX = std::max(hMin, std::min(hMax - width, x));
+    const int validY = std::max(vMin, std::min(vMax - height, y));
+    if (validX != x || validY != y)
+        SetCanvasPosition(validX, validY);
+}
+
+void CSceneView::OnCenterOnMouse()
+{
+    CVNEditorEnvironment* environment = GetEnvironment();
+    DT_DrawingToolManager* drawing = environment ? environment->GetDrawingToolManager().get() : nullptr;
+    if (!drawing || drawing->ToolInUse())
+        return;
+    CCanvasView::OnCenterOnMouse();
 }
