@@ -421,7 +421,7 @@ CDrawingView::~CDrawingView()
     delete m_drawingMenu;
 }
 
-void CDrawingView::LoadMenus()
+void CCanvasView::LoadPopupMenus(QMenu** drawing, QMenu** camera)
 {
     GUT_AppServices* app = GUT_AppServices::Get();
     UI_Accelerators* accelerators = app ? app->GetAccelerators() : nullptr;
@@ -431,20 +431,28 @@ void CDrawingView::LoadMenus()
     try {
         QWidget parent;
         RM_GuiResource::RM_LoadMenus(UT_String("canvas_popup_menus.xml"), *accelerators, &parent, &menus);
-        const UT_String drawing(QCoreApplication::translate("Menu", "drawing"));
+        const UT_String drawingKey(QCoreApplication::translate("Menu", "drawing"));
+        const UT_String cameraKey(QCoreApplication::translate("Menu", "camera"));
         for (auto& [title, entry] : menus) {
             if (!entry.second)
                 continue;
             entry.second->setParent(nullptr, entry.second->windowFlags());
-            if (title == drawing && !m_drawingMenu)
-                m_drawingMenu = entry.second;
+            if (drawing && title == drawingKey && !*drawing)
+                *drawing = entry.second;
+            else if (camera && title == cameraKey && !*camera)
+                *camera = entry.second;
             else
                 delete entry.second;
         }
     } catch (std::exception const& error) {
-        // A broken file leaves the view without its menu, as a missing one does.
+        // A broken file leaves the view without its menus, as a missing one does.
         qWarning("canvas_popup_menus.xml: %s", error.what());
     }
+}
+
+void CDrawingView::LoadMenus()
+{
+    LoadPopupMenus(&m_drawingMenu, nullptr);
 }
 
 void CDrawingView::contextMenuEvent(QContextMenuEvent* event)
@@ -480,11 +488,6 @@ CLightTableControl* CDrawingView::GetStaticLightTableControl()
     return &control;
 }
 
-CMainSceneView::CMainSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name)
-    : CSceneView(set, settings, camera, name)
-{
-    InitOnionSkinControl();
-}
 
 namespace {
 // A double click this far from the press is a new press.

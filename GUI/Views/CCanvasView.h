@@ -207,6 +207,9 @@ protected:
     // Puts the arrow back as the pointer's shape.
     virtual void leaveEvent(QEvent* event);
 
+    // The menus "drawing" and "camera" of "canvas_popup_menus.xml", each
+    // asked for; one missing stays null.
+    static void LoadPopupMenus(QMenu** drawing, QMenu** camera);
     // The grid over a world of 5000 units.
     void InitGridControl();
     void InitOnionSkinControl();
@@ -397,5 +400,28 @@ class CMainSceneView : public CSceneView
     Q_OBJECT
 
 public:
+    // With a grid and an onion-skin control and the menus "camera" and
+    // "drawing".
     CMainSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name);
+    ~CMainSceneView() override;
+    QMenu* GetCameraMenu() const { return m_cameraMenu; }
+    QMenu* GetDrawingMenu() const { return m_drawingMenu; }
+    // The drawing menu in a valid drawing context, else the camera menu.
+    QMenu* GetContextMenu() const { return IsValidDrawingContext() ? m_drawingMenu : m_cameraMenu; }
+
+public slots:
+    // The "UIColors" preference "useSceneBGColorInSV": while it is off the
+    // view shows the scene's background colour.
+    void OnShowSceneBGColor();
+    void OnUpdateShowSceneBGColor(GUT_CmdUI* cmd);
+    // The drawing tools' draw-on-top setting.
+    void OnShowCurrentDrawingOnTop();
+    void OnUpdateShowCurrentDrawingOnTop(GUT_CmdUI* cmd);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QMenu* m_cameraMenu = nullptr;
+    QMenu* m_drawingMenu = nullptr;
 };

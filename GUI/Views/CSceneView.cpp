@@ -7,6 +7,10 @@
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/Views/CGridControl.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -16,6 +20,9 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
 
 #include <algorithm>
 #include <cmath>
@@ -276,4 +283,76 @@ void CSceneView::OnCenterOnMouse()
     if (!drawing || drawing->ToolInUse())
         return;
     CCanvasView::OnCenterOnMouse();
+}
+
+CMainSceneView::CMainSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name)
+    : CSceneView(set, settings, camera, name)
+{
+    InitGridControl();
+    InitOnionSkinControl();
+    LoadPopupMenus(&m_drawingMenu, &m_cameraMenu);
+}
+
+CMainSceneView::~CMainSceneView()
+{
+    delete m_cameraMenu;
+    delete m_drawingMenu;
+}
+
+void CMainSceneView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (QMenu* menu = GetContextMenu())
+        menu->exec(event->globalPos());
+}
+
+namespace {
+bool SceneBackgroundInSceneViews()
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    return preferences && preferences->LoadUserPref(UT_String("UIColors"), UT_String("useSceneBGColorInSV"), 0) != 0;
+}
+} // namespace
+
+void CMainSceneView::OnShowSceneBGColor()
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    if (!preferences)
+        return;
+    preferences->StoreUserPref(UT_String("UIColors"), UT_String("useSceneBGColorInSV"),
+                               SceneBackgroundInSceneViews() ? 0 : 1);
+    CAnimationSetObj* set = GetAnimationSet() ? GetAnimationSet() : CAnimationSetObj::s_pAS;
+    if (set && set->GetDopeSheetNotifProxy())
+        set->GetDopeSheetNotifProxy()->NotifyPreferences(nullptr);
+    InvalidateCanvas();
+}
+
+void CMainSceneView::OnUpdateShowSceneBGColor(GUT_CmdUI* cmd)
+{
+    if (!cmd)
+        return;
+    const bool preference = SceneBackgroundInSceneViews();
+    cmd->SetCheck(preference, false);
+    cmd->SetText(UT_FormatMessage(UT_String(preference ? tr("Show %S") : tr("Hide %S")),
+                                  UT_String(tr("&Scene Background Colour"))));
+}
+
+void CMainSceneView::OnShowCurrentDrawingOnTop()
+{
+    CVNEditorEnvironment* environment = GetEnvironment();
+    DT_DrawingToolManager* drawing = environment ? environment->GetDrawingToolManager().get() : nullptr;
+    if (!drawing)
+        return;
+    DT_ToolsSettings& settings = drawing->GrabToolSettings();
+    settings.SetDrawOnTop(!settings.GetDrawOnTop());
+    InvalidateCanvas();
+}
+
+void CMainSceneView::OnUpdateShowCurrentDrawingOnTop(GUT_CmdUI* cmd)
+{
+    CVNEditorEnvironment* environment = GetEnvironment();
+    DT_DrawingToolManager* drawing = environment ? environment->GetDrawingToolManager().get() : nullptr;
+    if (!cmd || !drawing)
+        return;
+    cmd->SetCheck(drawing->GrabToolSettings().GetDrawOnTop(), true);
 }

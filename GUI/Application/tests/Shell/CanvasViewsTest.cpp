@@ -552,3 +552,69 @@ TEST_F(CanvasViewsShellTest, the_camera_view_shows_the_scene_with_its_drawing_an
         nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackStopped));
     EXPECT_GT(RedPixels(Shown(camera->GetCanvasWidget())), 0);
 }
+
+TEST_F(CanvasViewsShellTest, the_camera_view_has_its_own_scene_background_command_and_camera_menu)
+{
+    auto* camera = dynamic_cast<CMainSceneView*>(ViewsApp()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* cameraCanvas = camera->GetCanvasWidget();
+    if (cameraCanvas->width() < 64 || cameraCanvas->height() < 64)
+        cameraCanvas->resize(320, 240);
+    cameraCanvas->window()->show();
+    QApplication::setActiveWindow(cameraCanvas->window());
+    cameraCanvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), cameraCanvas);
+
+    // The command reaches the focused camera view: "Hide" while the view
+    // shows the scene's colour, "Show" with a check mark kept out of the
+    // menus once it is switched off; twice gives all back.
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showSceneBGColor"));
+    ASSERT_NE(action, nullptr);
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Hide Scene Background Colour"));
+    EXPECT_FALSE(action->GetQAction()->isChecked());
+    const int before = camera->InvalidationCount();
+    TriggerViewAction("showSceneBGColor");
+    EXPECT_GT(camera->InvalidationCount(), before);
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Show Scene Background Colour"));
+    EXPECT_TRUE(action->GetQAction()->isChecked());
+    TriggerViewAction("showSceneBGColor");
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Hide Scene Background Colour"));
+
+    // A Control-click opens the drawing menu while the drawing tools draw
+    // in place (a vector level and a drawing tool current, as a new project
+    // starts), else the camera menu.
+    ASSERT_NE(camera->GetCameraMenu(), nullptr);
+    ASSERT_NE(camera->GetDrawingMenu(), nullptr);
+    ASSERT_TRUE(camera->IsValidDrawingContext());
+    cameraCanvas->grab();
+    for (bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "drawing in place" : "selections not drawn now");
+        camera->SetDrawSelectionAndDecorationNow(inPlace);
+        QWidget* opened = nullptr;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&opened, &watch] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                opened = menu;
+                menu->close();
+                watch.stop();
+            }
+        });
+        watch.start(10);
+        const QPointF at(30, 30);
+        const QPointF global(cameraCanvas->mapToGlobal(QPoint(30, 30)));
+        QMouseEvent click(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::MetaModifier);
+        QApplication::sendEvent(cameraCanvas, &click);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::MetaModifier);
+        QApplication::sendEvent(cameraCanvas, &release);
+        QElapsedTimer waited;
+        waited.start();
+        while (!opened && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        watch.stop();
+        EXPECT_EQ(opened, inPlace ? camera->GetDrawingMenu() : camera->GetCameraMenu());
+    }
+    camera->SetDrawSelectionAndDecorationNow(true);
+}
