@@ -6,6 +6,7 @@
 // from above or the side, CMainSceneView through the camera.
 
 #include "GUI/ScenePlanning/SPO_SettingsObserverInterface.h"
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "Service/UtilitiesSrv/UT_Point.h"
@@ -337,7 +338,10 @@ private:
 // A view of the whole scene through a scene-planning canvas object: the
 // camera view, through the scene camera, and the top and side views. In the
 // camera view the drawing tools draw the current drawing in place.
-class CSceneView : public QVX_BaseDrawingView, public CSceneViewInterface, public SPO_SettingsObserverInterface
+class CSceneView : public QVX_BaseDrawingView,
+                   public CSceneViewInterface,
+                   public SPO_SettingsObserverInterface,
+                   public AS_DopeSheetObserverInterface
 {
     Q_OBJECT
 
@@ -363,6 +367,10 @@ public:
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
     // The playback range kinds (6 to 8) are ignored; the rest redraw.
     void OnUpdateSPSettings(SPO_SettingsUpdateData const& data) override;
+    // Scene-model changes: every kind but 6 redraws; a deleted scene clears
+    // the view's camera, a deleted or current scene gives it the scene's
+    // current camera, a spline change makes its peg's motion path dirty.
+    void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
 
     // The scroll bars over the view offset, scaled by 40 x (4/3)^14 and
     // turned by the view's rotation; the part shown is (4/3)^14 over the

@@ -17,6 +17,8 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Functions/C3DFunction.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
@@ -91,12 +93,41 @@ CSceneView::CSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool ca
     GetGrOps()->SetRenderMode(false);
     if (m_settings)
         m_settings->AddObserver(this);
+    if (set && set->GetDopeSheetNotifProxy())
+        set->GetDopeSheetNotifProxy()->AddObserver(static_cast<AS_DopeSheetObserverInterface*>(this));
 }
 
 CSceneView::~CSceneView()
 {
     if (m_settings)
         m_settings->RemoveObserver(this);
+    if (CAnimationSetObj* set = GetAnimationSet(); set && set->GetDopeSheetNotifProxy())
+        set->GetDopeSheetNotifProxy()->RemoveObserver(static_cast<AS_DopeSheetObserverInterface*>(this));
+}
+
+void CSceneView::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
+{
+    if (data.kind == AS_DopeSheetUpdateData::eCurrentSceneChanging)
+        return;
+    if (data.subject == AS_DopeSheetUpdateData::eSceneElementSubject
+        && data.kind == AS_DopeSheetUpdateData::eSplineChanged) {
+        if (auto* peg = dynamic_cast<AS_PegLevelBase*>(data.level))
+            if (C3DFunction* path = peg->GetPegMotionPath())
+                path->MakeDirty();
+    } else if (data.subject == AS_DopeSheetUpdateData::eSceneSubject) {
+        VL_View* view = GetViewParameters();
+        if (data.kind == AS_DopeSheetUpdateData::eSceneDeleting && view) {
+            view->SetCamera(nullptr);
+        } else if ((data.kind == AS_DopeSheetUpdateData::eSceneDeleted
+                    || data.kind == AS_DopeSheetUpdateData::eCurrentSceneChanged)
+                   && view) {
+            CAnimationSetObj* set = GetAnimationSet() ? GetAnimationSet() : CAnimationSetObj::s_pAS;
+            CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+            view->SetCamera(scene ? scene->GetCurrentCamera() : nullptr);
+        }
+    }
+    // The background colour is read at each draw.
+    InvalidateCanvas();
 }
 
 DT_ToolManager* CSceneView::GetToolManager() const
