@@ -1,7 +1,14 @@
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 
+#include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
+#include "GUI/DrawingTools/DT_CloseGapTool.h"
+#include "GUI/DrawingTools/DT_PenTool.h"
+#include "GUI/DrawingTools/DT_RectTool.h"
+#include "GUI/DrawingTools/DT_StrokeTool.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
+#include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
+#include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -17,6 +24,24 @@ DT_DrawingToolManager::ToolCreator VectorTool()
         return new Tool(context);
     };
 }
+
+DT_DrawingToolManager::ToolCreator Stroke(DT_StrokeTool::StrokeToolType type)
+{
+    return [type](DT_ToolContext& context) -> CDrawTool* {
+        if (!dynamic_cast<DT_VectorToolContext*>(&context))
+            return nullptr;
+        return new DT_StrokeTool(type, context);
+    };
+}
+
+DT_DrawingToolManager::ToolCreator BrushSelection(DT_BrushSelectionTool::BrushType type)
+{
+    return [type](DT_ToolContext& context) -> CDrawTool* {
+        if (!dynamic_cast<DT_VectorToolContext*>(&context))
+            return nullptr;
+        return new DT_BrushSelectionTool(type, context);
+    };
+}
 } // namespace
 
 bool DT_DrawingToolsInstalled()
@@ -28,8 +53,21 @@ void DT_InstallDrawingTools()
 {
     g_installed = true;
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eBrushTool, VectorTool<CFreehandTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePencilTool, VectorTool<DT_PenTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eRectangleTool, VectorTool<DT_RectTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eEllipseTool, VectorTool<CEllipseTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eLineTool, VectorTool<CLineTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eStrokeTool, Stroke(DT_StrokeTool::eStroke));
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eCutterTool, Stroke(DT_StrokeTool::eCutter));
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eEraserTool, BrushSelection(DT_BrushSelectionTool::eEraser));
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eBrushSelectionTool,
+                                              BrushSelection(DT_BrushSelectionTool::eSelection));
 
     // The paint tools.
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePaintTool, VectorTool<DT_PaintTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eUnpaintTool, VectorTool<DT_UnpaintTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePaintUnpaintedTool,
+                                              VectorTool<DT_PaintUnpaintedTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eCloseGapTool, VectorTool<DT_CloseGapTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePolylineTool, VectorTool<DT_PolylineTool>());
 }

@@ -872,13 +872,14 @@ void DT_DrawingSelection::RestoreRecords(DT_ToolContext&, CPersistentStore& stor
 bool DT_DrawingSelection::RestoreStrokes(DT_ToolContext& context, CPersistentStore& store,
                                          LayerTranslate const* translate)
 {
+    // Without a vector drawing the block is still read, so that what a
+    // caller stored after it (a lattice) is read in its place.
     auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(context.GetDrawingObj());
-    if (!drawing)
-        return false;
     AS_DrawingKey key;
     key.Load(store);
-    RestoreRecords(context, store, translate, drawing, key == context.GetCurrentDrawingId(), true);
-    return true;
+    RestoreRecords(context, store, translate, drawing, drawing && key == context.GetCurrentDrawingId(),
+                   drawing != nullptr);
+    return drawing != nullptr;
 }
 
 bool DT_DrawingSelection::Restore(DT_ToolContext& context, CPersistentStore& store, LayerTranslate const* translate)

@@ -162,6 +162,8 @@ public:
 
     // The stored form.
     static bool StoreStrokes(DT_ToolContext& context, CPersistentStore& store, StrokeMap const& strokes);
+    // Reads the whole stored block even when the context has no vector
+    // drawing to select in, and then answers false.
     bool RestoreStrokes(DT_ToolContext& context, CPersistentStore& store, LayerTranslate const* translate);
     static void StoreTopography(CPersistentStore& store, std::set<Region> const& regions);
     static std::uint32_t RestoreTopography(CPersistentStore& store, std::set<Region>& regions);

@@ -221,6 +221,16 @@ public:
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
     // Passes the change to the current tool.
     void OnUpdateFontProperties(OB_FontPropUpdateData const& data) override;
+    // The edit commands on drawing objects (the clipboard): the payload of
+    // the selection tool in its clipboard format.
+    void DeleteSelection(UT_String const& label);
+    bool IsClipboardDataAvailable() const;
+    // After restoring an emptied selection: no selection tool, or nothing
+    // selected.
+    bool IsSelectionEmpty();
+    static UT_String OldVectorClipboardFormat() { return UT_String("Celvane Vector"); }
+    static UT_String TextClipboardFormat() { return UT_String("text/plain"); }
+
     // The selection and the current tool's, as the undo commands keep them.
     virtual int StoreSelection(CPersistentStore& store);
     // True when the current tool read its part.
@@ -250,6 +260,18 @@ public:
     void createPageElement(GR_PageElementStyle::Type type, UT_String const& label);
 
 public slots:
+    void cut() override;
+    void updateCut(GUT_CmdUI* i_cmdUI) override;
+    void copy() override;
+    void updateCopy(GUT_CmdUI* i_cmdUI) override;
+    void paste() override;
+    void updatePaste(GUT_CmdUI* i_cmdUI) override;
+    void OnClear() override;
+    void OnUpdateClear(GUT_CmdUI* i_cmdUI) override;
+    void selectAll() override;
+    void updateSelectAll(GUT_CmdUI* i_cmdUI) override;
+    void deselect() override;
+    void updateDeselect(GUT_CmdUI* i_cmdUI) override;
     void OnGrabberTool();
     void OnUpdateGrabberTool(GUT_CmdUI* pCmdUI);
     void OnCloseGapTool();

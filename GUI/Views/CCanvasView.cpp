@@ -23,6 +23,7 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Canvas/OpenGL/VS_CanvasGL.h"
+#include "Service/Canvas/Picking/VS_PickingCanvas.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -84,6 +85,7 @@ CCanvasView::CCanvasView(CAnimationSetObj* set, const char* name)
     , m_softCanvas(std::make_unique<CVNSoftwareCanvas>())
     // Texture budget, exact transparency, anti-aliased masks and edges.
     , m_softRenderer(std::make_unique<SR_BitMapRenderer>(true, true, false, false, true, true, false))
+    , m_pickingCanvas(std::make_unique<VS_PickingCanvas>(1, 1, false))
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
     // OpenGL when start-up asked for it and made the shared context;
@@ -146,6 +148,11 @@ void CCanvasView::SetWindowScale()
     const VS_Canvas::Dimension size = m_softCanvas->GetDimension();
     if (!m_glCanvas && (size.width != unsigned(width) || size.height != unsigned(height)))
         m_softCanvas->Create(unsigned(width), unsigned(height), 32);
+    int x = 0, y = 0;
+    unsigned pickWidth = 0, pickHeight = 0;
+    m_pickingCanvas->GetWindowPos(x, y, pickWidth, pickHeight);
+    if (pickWidth != unsigned(width) || pickHeight != unsigned(height))
+        m_pickingCanvas->Create(unsigned(width), unsigned(height));
     m_canvasObjs->SetViewport(0, 0, unsigned(width), unsigned(height));
     m_ops->SetWindowCoord(UT_Rect(0, 0, width, height));
     if (VL_View* view = GetViewParameters())

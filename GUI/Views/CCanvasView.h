@@ -173,8 +173,9 @@ public:
     // The canvas objects the view draws, in drawing order.
     CCanvas* GetCanvas() override { return m_canvasObjs.get(); }
     CGraphicOps* GetGrOps() override { return m_ops.get(); }
-    // The views have no picking pass of their own yet.
-    VS_PickingCanvas* GetVisualPickingCanvas() override { return nullptr; }
+    // The tools' picking pass draws here, the view's size, whatever the
+    // back-end: the view's own canvas never reads back what tools draw.
+    VS_PickingCanvas* GetVisualPickingCanvas() override { return m_pickingCanvas.get(); }
     PL_Window GetWindow() override { return PL_Window(m_canvas.data()); }
     // The tools' overlay over the canvas widget, made on first use: kept
     // by the persistent request until released, by the temporary one for
@@ -261,6 +262,7 @@ private:
     bool m_softwarePass = false;
     // The OpenGL canvas over the widget, when the shared context exists.
     std::unique_ptr<VS_Canvas> m_glCanvas;
+    std::unique_ptr<VS_PickingCanvas> m_pickingCanvas;
     std::unique_ptr<CGridControl> m_grid;
     std::unique_ptr<COnionSkinControl> m_onionSkin;
     std::unique_ptr<CAutoLightTableControl> m_autoLightTable;

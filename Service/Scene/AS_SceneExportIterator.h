@@ -45,6 +45,7 @@ public:
     bool InScenePlanning() const { return m_inScenePlanning; }
     bool IsScenePlanning() const { return m_inScenePlanning; }
     bool ExportFullAnimation() const { return m_withTransitions || !m_scene; }
+    bool WithTransitions() const { return m_withTransitions; }
     CAnimationSetObj* GetAnimationSet() const { return m_project; }
 
     // Sets up the iterator for the next scene; false when there is none.

@@ -3,6 +3,7 @@
 // samples from them at 1500 points a second. What reads must agree with what the header promised.
 
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Sound/Engine/MMX_SoundDataIterator.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/Sound/SE_SoundData.h"
 
@@ -43,6 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto expected = static_cast<std::size_t>(float(format.frameCount) * (1500.0f / float(format.sampleRate)));
     if (wave->size() != expected)
         CvnFuzz::Fail("the waveform does not hold 1500 points a second");
+    // Long sounds (a few frames at 1 Hz last for hours) would only slow the run.
+    if (!(format.duration < 30.0f))
+        return 0;
+    // The engine's decoder converts to what a player and the waveform ask.
+    std::unique_ptr<SE_SoundDataIteratorInterface> it(MMX_SoundDataIterator::CreateSoundIterator(sound));
+    if (!it)
+        CvnFuzz::Fail("a readable sound gave no decoder");
+    for (unsigned long rate : {22050ul, 1500ul, static_cast<unsigned long>(format.sampleRate)}) {
+        it->Begin(rate, 16, 2);
+        it->Seek(0);
+        std::vector<std::int16_t> out(2 * 4096);
+        unsigned long total = 0, n = 4096;
+        while (it->FillNextBuffer(out.data(), n = 4096))
+            total += n;
+        if (total > it->GetSampleCount())
+            CvnFuzz::Fail("the decoder gave more frames than it counts");
+    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Contour.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -16,11 +17,22 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Canvas/RecordingCanvas.h"
+#include "TestSupport/Drawing/CanonicalDrawing.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 #include "TestSupport/Tools/ToolRig.h"
+#include "GUI/DrawingTools/tests/DrawingToolsRig.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "Service/Drawing/CPenStyle.h"
+#include "GUI/ToolFramework/DT_DrawingSelection.h"
+#include "GUI/ToolFramework/DT_Selection.h"
+#include "GUI/ToolFramework/DT_VectorToolContext.h"
+
+#include <QElapsedTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,61 +41,16 @@
 
 namespace brush_tests {
 
-struct BrushTest : ::testing::Test
+struct BrushTest : drawing_tools_tests::DrawingToolsTest
 {
     void SetUp() override
     {
-        rig.installTools = [] { DT_InstallDrawingTools(); };
-        // Two pixels a unit: the default pen (3 to 12 units) is 6 to 24
-        // pixels wide; the window's centre is the origin.
-        rig.view.ops.SetProjectionMatrix(VS_Matrix().OrthoMatrix(-100, 100, 100, -100, -1, 1));
-        rig.Build();
-        // The pen draws in a colour of the project's palette.
-        ink = SceneTests::AddColour(SceneTests::PaletteOf(rig.Project()), 77, CM_Rgba(200, 30, 30, 255));
-        rig.view.ops.AttachPalettes(rig.Project().GetMainPaletteList(),
-                                    AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet()->GetId());
-        rig.Manager().GetCurrentContext()->GetPenStyle().m_colorId = ink;
-        rig.Manager().SelectTool(DT_DrawingToolManager::eBrushTool);
+        DrawingToolsTest::SetUp();
+        Select(DT_DrawingToolManager::eBrushTool);
         brush = dynamic_cast<CFreehandTool*>(rig.Manager().GetDrawingTool());
         ASSERT_NE(brush, nullptr);
     }
-    UT_UndoRedoManager& Undo() { return *rig.Project().GetUndoRedoManager(); }
-    GR_VectorDrawingObj* Drawing() { return dynamic_cast<GR_VectorDrawingObj*>(rig.Manager().GetDrawingObj()); }
-    CGraphicOps& Ops() { return rig.view.ops; }
-    GR_Point2d Model(int x, int y)
-    {
-        GR_Point2d model;
-        Ops().DeviceToModel(UT_Point(x, y), model);
-        return model;
-    }
-    // A straight drag of that many samples from (x0, y) to (x1, y), in
-    // moves of ten samples each.
-    void Drag(int x0, int x1, int y, int samples, float pressure = 1.0f)
-    {
-        ASSERT_TRUE(rig.Down(x0, y, pressure));
-        std::vector<UT_Point> points;
-        std::vector<float> pressures;
-        for (int i = 1; i <= samples; ++i) {
-            points.emplace_back(x0 + (x1 - x0) * i / samples, y);
-            pressures.push_back(pressure);
-            if (points.size() == 10 || i == samples) {
-                rig.Manager().HandleToolMessage(DT_ToolManager::eMouseMove, PL_Keyboard::Flags(int(Qt::LeftButton)),
-                                                points.data(), pressures.data(), int(points.size()),
-                                                rig.view.GetWindow());
-                points.clear();
-                pressures.clear();
-            }
-        }
-        ASSERT_TRUE(rig.Up(x1, y));
-    }
-    bool Painted(GR_VectorDrawingObj const& drawing, GR_Point2d const& at)
-    {
-        return drawing.FindContainingContour(at) != nullptr;
-    }
-
-    ToolTests::ToolRig rig;
     CFreehandTool* brush = nullptr;
-    CM_ColorId_t ink;
 };
 
 } // namespace brush_tests
@@ -102,7 +69,10 @@ TEST_F(BrushTest, a_straight_drag_adds_one_filled_layer_on_top_as_one_step)
 {
     GR_VectorDrawingObj* drawing = Drawing();
     ASSERT_NE(drawing, nullptr);
+    // Another layer below, which undo leaves alone.
+    Drag(100, 300, 120, 60);
     const unsigned layers = drawing->GetLayerCount();
+    const std::string before = DrawingTests::Canonical(*drawing);
     const std::size_t entries = Undo().GetUndoCount();
     Drag(100, 300, 200, 200);
 
@@ -118,11 +88,14 @@ TEST_F(BrushTest, a_straight_drag_adds_one_filled_layer_on_top_as_one_step)
     ASSERT_EQ(Undo().GetUndoCount(), entries + 1);
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Brush Tool"));
 
+    const std::string after = DrawingTests::Canonical(*drawing);
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(drawing->GetLayerCount(), layers);
+    EXPECT_EQ(DrawingTests::Canonical(*drawing), before) << "undo removes only that layer";
     EXPECT_FALSE(Painted(*drawing, Model(200, 200)));
     ASSERT_TRUE(Undo().Redo());
     EXPECT_EQ(drawing->GetLayerCount(), layers + 1);
+    EXPECT_EQ(DrawingTests::Canonical(*drawing), after) << "redo restores the same drawing";
     EXPECT_TRUE(Painted(*drawing, Model(200, 200)));
 }
 
@@ -270,4 +243,187 @@ TEST(FreehandRecorder, the_last_segment_and_the_one_before_are_drawn_with_a_real
     canvas.primitives.clear();
     bare.Draw(ops);
     EXPECT_TRUE(canvas.primitives.empty());
+}
+
+namespace brush_tests {
+// How far the painted area reaches above a point of the drag, in model
+// units, probed every half unit.
+double PaintedReach(BrushTest& test, GR_VectorDrawingObj const& drawing, int x, int y)
+{
+    double reach = 0;
+    for (int dy = 0; dy <= 60; ++dy) {
+        if (!test.Painted(drawing, test.Model(x, y - dy)))
+            break;
+        reach = std::fabs(test.Model(x, y - dy).y - test.Model(x, y).y);
+    }
+    return reach;
+}
+} // namespace brush_tests
+
+TEST_F(BrushTest, a_pressure_ramp_widens_the_stroke_from_the_minimum_to_the_maximum)
+{
+    CPenStyle& pen = rig.Manager().GetCurrentContext()->GetPenStyle();
+    brush->SetToolContext();
+    ASSERT_TRUE(rig.Down(100, 200, 0.0f));
+    std::vector<UT_Point> points;
+    std::vector<float> pressures;
+    const int samples = 200;
+    for (int i = 1; i <= samples; ++i) {
+        points.emplace_back(100 + 200 * i / samples, 200);
+        pressures.push_back(float(i) / samples);
+    }
+    rig.Manager().HandleToolMessage(DT_ToolManager::eMouseMove, PL_Keyboard::Flags(int(Qt::LeftButton)), points.data(),
+                                    pressures.data(), int(points.size()), rig.view.GetWindow());
+    ASSERT_TRUE(rig.Up(300, 200));
+    GR_VectorDrawingObj& drawing = *Drawing();
+    const double early = PaintedReach(*this, drawing, 110, 200);
+    const double late = PaintedReach(*this, drawing, 290, 200);
+    // The pen's widths reach that far on each side of the path.
+    const double minimum = double(pen.GetEffectiveMinimum());
+    const double maximum = double(pen.m_maximum);
+    ASSERT_LT(minimum, maximum);
+    EXPECT_NEAR(early, minimum + 0.05 * (maximum - minimum), 1.0) << "near the minimum at 5 %";
+    EXPECT_NEAR(late, minimum + 0.95 * (maximum - minimum), 1.0) << "near the maximum at 95 %";
+}
+
+TEST_F(BrushTest, live_strokes_reach_the_screen_at_most_every_35_ms)
+{
+    auto flushes = [&] {
+        int n = 0;
+        for (std::string const& call : rig.view.surface.calls)
+            n += call == "EndDraw 1" ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(rig.Down(100, 200));
+    rig.view.surface.calls.clear();
+    // Moves in quick succession: the first flush waits for 35 ms after the
+    // press, then none come within 35 ms of another.
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(rig.Move({{102 + i, 200}}));
+    if (clock.elapsed() < 30)
+        EXPECT_EQ(flushes(), 0);
+    QTest::qWait(40);
+    const int before = flushes();
+    ASSERT_TRUE(rig.Move({{120, 200}}));
+    EXPECT_EQ(flushes(), before + 1) << "35 ms after the last, a move flushes";
+    clock.restart();
+    ASSERT_TRUE(rig.Move({{121, 200}}));
+    if (clock.elapsed() < 30)
+        EXPECT_EQ(flushes(), before + 1) << "and the next one within 35 ms does not";
+    ASSERT_TRUE(rig.Up(121, 200));
+}
+
+TEST_F(BrushTest, the_full_redraw_mode_needs_full_scene_anti_aliasing_and_the_opengl_renderer)
+{
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    ASSERT_NE(preferences, nullptr);
+    const bool fsaa = preferences->openGLFSAA;
+    const int renderer = preferences->RendererType();
+    const struct
+    {
+        bool fsaa;
+        int renderer;
+        bool full;
+    } rows[] = {{true, 14, true}, {false, 14, false}, {true, 13, false}, {false, 0, false}};
+    for (auto const& row : rows) {
+        preferences->openGLFSAA = row.fsaa;
+        preferences->SetRendererType(row.renderer);
+        EXPECT_EQ(DT_BrushTool::FullRedrawMode(), row.full) << row.fsaa << " " << row.renderer;
+    }
+    preferences->openGLFSAA = fsaa;
+    preferences->SetRendererType(renderer);
+}
+
+TEST_F(BrushTest, past_the_level_end_with_neither_sheet_nor_view_focused_the_exposure_grows_in_the_same_step)
+{
+    struct Row
+    {
+        const char* name;
+        bool xsheetFocus;
+        bool extended;
+    };
+    const Row rows[] = {{"neither focused", false, true}, {"exposure sheet focused", true, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.app.drawingFocus = false;
+        rig.app.xsheetFocus = row.xsheetFocus;
+        // "Ink" holds A and B at frames 0 and 1.
+        rig.SelectLevel("Ink", 6);
+        AS_DopeSheetLevelObj* level = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr();
+        ASSERT_NE(level, nullptr);
+        ASSERT_EQ(level->LastFrame(), 1);
+        const std::size_t entries = Undo().GetUndoCount();
+        Drag(100, 200, 100, 50);
+        ASSERT_NE(Drawing(), nullptr);
+        EXPECT_EQ(level->LastFrame(), 6);
+        ASSERT_EQ(Undo().GetUndoCount(), entries + 1) << "one entry";
+        EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Create Drawing"));
+        rig.SelectLevel("Ink", 4);
+        EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetDrawing() != nullptr, row.extended)
+            << "the frames between hold the last drawing only when extended";
+        ASSERT_TRUE(Undo().Undo());
+        EXPECT_EQ(level->LastFrame(), 1) << "undo takes both back";
+        rig.app.xsheetFocus = false;
+        rig.app.drawingFocus = true;
+    }
+}
+
+TEST_F(BrushTest, a_pen_without_a_tip_draws_nothing_and_leaves_no_entry)
+{
+    ASSERT_EQ(GR_ShapeBuilderList::Instance().GetShape(CPenStyle::PenStyleEnum(42)), nullptr);
+    rig.Manager().GetCurrentContext()->GetPenStyle().m_shape = CPenStyle::PenStyleEnum(42);
+    brush->SetToolContext();
+    GR_VectorDrawingObj* drawing = Drawing();
+    const unsigned layers = drawing->GetLayerCount();
+    const std::size_t entries = Undo().GetUndoCount();
+    Drag(100, 300, 200, 100);
+    EXPECT_EQ(drawing->GetLayerCount(), layers);
+    EXPECT_EQ(Undo().GetUndoCount(), entries);
+    EXPECT_FALSE(Painted(*drawing, Model(200, 200)));
+}
+
+TEST_F(BrushTest, a_selection_is_flushed_before_the_stroke_is_added)
+{
+    Drag(100, 300, 200, 100);
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(rig.Manager().GetCurrentContext());
+    ASSERT_NE(vector, nullptr);
+    GR_Layer* first = Drawing()->GetTopLayer();
+    first->UpdateTopology();
+    vector->GetSelection().GetPaintedZoneSelection().AddToSelection(*first);
+    ASSERT_FALSE(vector->GetSelection().Empty());
+    Drag(100, 300, 120, 100);
+    EXPECT_TRUE(vector->GetSelection().Empty());
+    EXPECT_FALSE(vector->GetSelection().HasBackup()) << "flushed, not backed up";
+    EXPECT_TRUE(Painted(*Drawing(), Model(200, 120)));
+}
+
+TEST_F(BrushTest, a_stroke_looping_across_itself_keeps_its_loop)
+{
+    // A circle of 100 pixels around (200, 200), drawn on past its start so
+    // that the stroke crosses itself.
+    ASSERT_TRUE(rig.Down(200, 300));
+    std::vector<UT_Point> points;
+    std::vector<float> pressures;
+    const double pi = 3.14159265358979323846;
+    for (int i = 1; i <= 240; ++i) {
+        const double a = pi / 2 + 2 * pi * 1.15 * i / 240;
+        points.emplace_back(int(std::lround(200 + 100 * std::cos(a))), int(std::lround(200 + 100 * std::sin(a))));
+        pressures.push_back(1.0f);
+    }
+    rig.Manager().HandleToolMessage(DT_ToolManager::eMouseMove, PL_Keyboard::Flags(int(Qt::LeftButton)), points.data(),
+                                    pressures.data(), int(points.size()), rig.view.GetWindow());
+    ASSERT_TRUE(rig.Up(points.back().x, points.back().y));
+    GR_Layer* layer = Drawing()->GetTopLayer();
+    layer->UpdateTopology();
+    auto colourAt = [&](int x, int y) {
+        GR_Contour* zone = layer->FindContainingContour(Model(x, y));
+        return zone && zone->GetInsideColor() ? int(zone->GetInsideColor()->GetColorID().GetValue()) : -1;
+    };
+    EXPECT_EQ(colourAt(300, 200), int(ink.GetValue())) << "on the ring";
+    EXPECT_EQ(colourAt(200, 100), int(ink.GetValue())) << "on the ring";
+    GR_Contour* hole = layer->FindContainingContour(Model(200, 200));
+    ASSERT_NE(hole, nullptr) << "the zone inside the loop exists";
+    EXPECT_EQ(colourAt(200, 200), -1) << "and is not painted";
 }

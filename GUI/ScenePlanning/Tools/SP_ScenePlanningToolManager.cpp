@@ -6,6 +6,8 @@
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
+#include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_InertCanvasTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
@@ -38,6 +40,12 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
     switch (id) {
     case SP_ScenePlanningToolManager::eSelectTool:
         return std::make_unique<SP_CanvasSelectTool>();
+    case SP_ScenePlanningToolManager::eTransformTool:
+        return std::make_unique<SP_CanvasTransformTool>(SP_CanvasTransformTool::eDynamic);
+    case SP_ScenePlanningToolManager::eStaticTransformTool:
+        return std::make_unique<SP_CanvasTransformTool>(SP_CanvasTransformTool::eStatic);
+    case SP_ScenePlanningToolManager::eMotionTransformTool:
+        return std::make_unique<SP_CanvasTransformTool>(SP_CanvasTransformTool::eMotionSketch);
     case SP_ScenePlanningToolManager::eGrabberTool:
         return std::make_unique<SP_CanvasGrabberTool>();
     case SP_ScenePlanningToolManager::eZoomTool:
@@ -83,6 +91,16 @@ void SP_ScenePlanningToolManager::InitPredefinedTools()
         m_tools[id] = MakeTool(id);
         m_creationOrder.push_back(id);
     }
+    // The motion-sketch recording is announced to the manager's listeners.
+    if (auto* tool = dynamic_cast<SP_CanvasTransformTool*>(m_tools[eMotionTransformTool].get()))
+        if (auto* sketch = dynamic_cast<DC_InteractiveMotionSketchTransformCommand*>(tool->GetTransformCommand())) {
+            connect(sketch, &DC_InteractiveMotionSketchTransformCommand::captureStart, this,
+                    &SP_ScenePlanningToolManager::onMotionCaptureStart);
+            connect(sketch, &DC_InteractiveMotionSketchTransformCommand::captureEnd, this,
+                    &SP_ScenePlanningToolManager::onMotionCaptureEnd);
+            connect(sketch, &DC_InteractiveMotionSketchTransformCommand::captureFrameChanged, this,
+                    &SP_ScenePlanningToolManager::onMotionCaptureFrameChanged);
+        }
     m_toolContext = std::make_unique<SP_ToolContext>();
     m_toolContext->animationSet = m_animationSet;
     m_toolContext->undoRedoManager = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;
@@ -495,6 +513,32 @@ void SP_ScenePlanningToolManager::OnSceneSelectTool()
 void SP_ScenePlanningToolManager::OnUpdateSceneSelectTool(GUT_CmdUI* cmdUI)
 {
     UpdateToolCommand(cmdUI, eSelectTool);
+}
+
+void SP_ScenePlanningToolManager::OnTransformTool()
+{
+    SelectToolCommand(eTransformTool);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateTransformTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eTransformTool);
+}
+
+void SP_ScenePlanningToolManager::OnStaticTransformTool()
+{
+    const bool effect =
+        AS_GlobalCellIteratorObservable::GetInstance().GetSelectionType() == AS_CellIterator::eSelEffect;
+    SelectToolCommand(effect ? eShadowTool : eStaticTransformTool);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateStaticTransformTool(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    cmdUI->SetEnabled(true);
+    cmdUI->SetCheck(IsCurrentToolManager() && (m_currentToolId == eStaticTransformTool || m_currentToolId == eShadowTool),
+                    true);
 }
 
 void SP_ScenePlanningToolManager::OnMotionTransformTool()

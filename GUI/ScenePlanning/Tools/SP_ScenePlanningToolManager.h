@@ -144,6 +144,11 @@ signals:
 public slots:
     void OnSceneSelectTool();
     void OnUpdateSceneSelectTool(GUT_CmdUI* cmdUI);
+    void OnTransformTool();
+    void OnUpdateTransformTool(GUT_CmdUI* cmdUI);
+    // Tool 11 instead of 3 when the selection is exactly an effect.
+    void OnStaticTransformTool();
+    void OnUpdateStaticTransformTool(GUT_CmdUI* cmdUI);
     void OnMotionTransformTool();
     void OnUpdateMotionTransformTool(GUT_CmdUI* cmdUI);
     void OnSceneZoomTool();

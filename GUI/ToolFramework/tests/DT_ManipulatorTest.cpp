@@ -801,6 +801,32 @@ TEST_F(LatticeTest, store_and_restore_bring_both_lattices_back_without_picked_po
     EXPECT_TRUE(restored.GetPickedPoints().empty());
 }
 
+TEST_F(LatticeTest, a_lattice_stored_on_a_vector_drawing_is_read_back_whole_where_there_is_none)
+{
+    ToolTests::ToolRig rig;
+    rig.Build();
+    lattice.Select(Lattice::Manipulator(5));
+    lattice.MoveSelection(GR_Vector2d(10, 5), false);
+    DB_MemFile mem;
+    {
+        CPersistentStore store(&mem, true);
+        lattice.StoreSelection(store, selection, *rig.Manager().GetCurrentContext());
+    }
+    mem.Reset();
+    rig.SelectLevel("Paper");
+    DT_ToolContext& bitmap = *rig.Manager().GetCurrentContext();
+    ASSERT_EQ(dynamic_cast<GR_VectorDrawingObj*>(bitmap.GetDrawingObj()), nullptr);
+    Lattice restored;
+    DT_DrawingSelection out;
+    {
+        CPersistentStore store(&mem, true);
+        EXPECT_FALSE(restored.RestoreSelection(store, out, bitmap)) << "no strokes to select";
+    }
+    EXPECT_TRUE(out.IsEmpty());
+    EXPECT_EQ(restored.GetCurrentLattice(), lattice.GetCurrentLattice()) << "the strokes' block is passed over";
+    EXPECT_EQ(restored.GetInitialLattice(), lattice.GetInitialLattice());
+}
+
 TEST_F(LatticeTest, a_damaged_lattice_count_leaves_the_lattice_empty)
 {
     ToolTests::ToolRig rig;

@@ -11,8 +11,15 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "TestSupport/Drawing/CanonicalDrawing.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
 #include "TestSupport/Tools/ToolRig.h"
 
@@ -45,42 +52,7 @@ UT_NodePosition At(std::initializer_list<unsigned> path)
     return position;
 }
 
-// The drawing as text: the tree depth first, each layer with its type and
-// its strokes (line type and points on the 1/1024 grid), sorted, since
-// splitting orders strokes by address.
-void Describe(UT_Node const& node, std::ostringstream& out)
-{
-    if (auto const* layerNode = dynamic_cast<GR_LayerNode const*>(&node)) {
-        GR_Layer const* layer = layerNode->GetLayer();
-        std::vector<std::string> strokes;
-        for (GR_VectorStroke* stroke : layer->GetStrokes()) {
-            std::ostringstream s;
-            s << int(stroke->GetLineStyle().GetLineType()) << ":";
-            GR_BezierPath2d const& path = stroke->GetPath();
-            for (std::size_t i = 0; i < path.GetPointCount(); ++i)
-                s << std::lround(path.GetPoint(i).x * 1024) << "," << std::lround(path.GetPoint(i).y * 1024) << " ";
-            strokes.push_back(s.str());
-        }
-        std::sort(strokes.begin(), strokes.end());
-        out << "L" << layer->GetLayerType() << "[";
-        for (std::string const& s : strokes)
-            out << s << ";";
-        out << "]";
-        return;
-    }
-    out << "G(";
-    for (UT_Node const* child = node.GetFirstChild(); child; child = child->GetNextSibling())
-        Describe(*child, out);
-    out << ")";
-}
-
-std::string Canonical(GR_VectorDrawingObj const& drawing)
-{
-    std::ostringstream out;
-    if (drawing.GetConstRootnode())
-        Describe(*drawing.GetConstRootnode(), out);
-    return out.str();
-}
+using DrawingTests::Canonical;
 
 struct VectorCommandTest : ::testing::Test
 {
@@ -464,4 +436,75 @@ TEST_F(VectorCommandTest, a_change_drops_transient_state_and_refreshes_the_edito
     const int refreshes = rig.app.refreshes;
     AddSquareLayer(0);
     EXPECT_GT(rig.app.refreshes, refreshes);
+}
+
+TEST_F(VectorCommandTest, a_selection_stored_under_another_tool_restores_only_the_drawing_selection)
+{
+    GR_Layer* layer = AddSquareLayer(0);
+    ASSERT_NE(layer, nullptr);
+    layer->UpdateTopology();
+    rig.Manager().SelectTool(DT_DrawingToolManager::eBrushTool);
+    context->GetSelection().GetPaintedZoneSelection().AddToSelection(*layer);
+    ASSERT_FALSE(context->GetSelection().Empty());
+    DB_MemFile memory;
+    {
+        CPersistentStore store(&memory, true);
+        rig.Manager().StoreSelection(store);
+    }
+    struct Row
+    {
+        const char* name;
+        int tool;
+        bool answer;
+    };
+    const Row rows[] = {{"the same tool", DT_DrawingToolManager::eBrushTool, true},
+                        {"another tool", DT_DrawingToolManager::ePencilTool, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.Manager().SelectTool(row.tool);
+        context->GetSelection().Clear();
+        memory.Reset();
+        CPersistentStore store(&memory, true);
+        EXPECT_EQ(rig.Manager().RestoreSelection(store), row.answer);
+        EXPECT_FALSE(context->GetSelection().Empty()) << "the drawing selection comes back";
+    }
+}
+
+TEST(PageLock, with_one_element_per_page_a_hidden_current_sub_layer_locks_the_page)
+{
+    ToolTests::ToolRig rig;
+    CDopeSheetObj* scene = rig.Project().GetCurrentDopeSheet();
+    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
+    scene->AddLevel(pages);
+    const DopeSheetDrawingId id = pages->CreateDrawing();
+    pages->InitDrawing(id);
+    pages->SetCellDrawingId(id, 0);
+    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    ASSERT_NE(page, nullptr);
+    page->clearPageElements();
+    GR_PageElementObj* element = page->CreatePageElement(nullptr);
+    ASSERT_NE(element, nullptr);
+    page->SetCurrentPageElement(element);
+    rig.Build();
+    rig.SelectLevel("Book");
+    ASSERT_GE(element->GetCurrentLayerIndex(), 0);
+    const int current = element->GetCurrentLayerIndex();
+    struct Row
+    {
+        const char* name;
+        bool onePerPage;
+        bool visible;
+        bool locked;
+    };
+    const Row rows[] = {{"shown", true, true, false},
+                        {"hidden", true, false, true},
+                        {"hidden, entry 68 off", false, false, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eOnePageElementPerPage] = row.onePerPage;
+        if (element->GetVisible(current) != row.visible)
+            element->ChangeVisible(current);
+        EXPECT_EQ(rig.Manager().IsLocked(), row.locked);
+    }
+    UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eOnePageElementPerPage);
 }

@@ -105,6 +105,7 @@ void MMX_SndFileSoundDataIterator::Begin(unsigned long sampleRate, int bitsPerSa
     m_channels = std::max(1, channels);
     m_position = 0;
     m_windowFrames = 0;
+    m_readAt = -1;
 }
 
 unsigned long MMX_SndFileSoundDataIterator::GetSampleCount() const
@@ -130,6 +131,7 @@ bool MMX_SndFileSoundDataIterator::Window(std::int64_t frame)
     m_window.resize(static_cast<std::size_t>(kWindowFrames * channels));
     m_windowStart = frame;
     m_windowFrames = 0;
+    m_readAt = -1;
     if (!m_reader.Seek(frame))
         return false;
     m_windowFrames = m_reader.Read(m_window.data(), kWindowFrames);
@@ -142,6 +144,17 @@ bool MMX_SndFileSoundDataIterator::FillNextBuffer(void* buffer, unsigned long& f
     const unsigned long count = GetSampleCount();
     const unsigned long wanted = m_position < count ? std::min(frames, count - m_position) : 0;
     const int inChannels = info.channels;
+    if (info.sampleRate == std::int64_t(m_sampleRate) && inChannels == m_channels && m_bitsPerSample == 16) {
+        // The source's own format: libsndfile's frames as they are.
+        if (m_readAt != std::int64_t(m_position) && !m_reader.Seek(m_position))
+            return (frames = 0), false;
+        const std::int64_t got = wanted ? m_reader.Read(static_cast<std::int16_t*>(buffer), std::int64_t(wanted)) : 0;
+        m_readAt = std::int64_t(m_position) + got;
+        frames = static_cast<unsigned long>(got);
+        m_position += static_cast<std::uint32_t>(got);
+        return got > 0;
+    }
+    m_readAt = -1;
     const double step = double(info.sampleRate) / double(m_sampleRate);
     auto* out16 = static_cast<std::int16_t*>(buffer);
     auto* out8 = static_cast<std::uint8_t*>(buffer);

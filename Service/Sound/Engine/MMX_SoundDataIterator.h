@@ -87,4 +87,6 @@ private:
     std::vector<std::int16_t> m_window;
     std::int64_t m_windowStart = 0;
     std::int64_t m_windowFrames = 0;
+    // The source frame the reader stands at, -1 when unknown.
+    std::int64_t m_readAt = -1;
 };

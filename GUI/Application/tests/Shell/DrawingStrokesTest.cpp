@@ -3,11 +3,15 @@
 // screen, and undo. Shell's main puts recording tools over the real ones;
 // these tests install the real ones again for their projects.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/Views/CCanvasView.h"
+#include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
+#include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
+#include <QtTest/QTest>
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Color/Values/CM_Rgba.h"
@@ -146,4 +150,149 @@ TEST_F(DrawingStrokesShellTest, a_brush_drag_on_the_drawing_view_draws_a_stroke_
     EXPECT_EQ(after ? after->GetLayerCount() : 0u, layersBefore);
     EXPECT_EQ(Differing(bare, Shown(canvas)), 0) << "the view is bare again";
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingStrokesShellTest, the_eraser_and_the_pencil_from_the_tools_menu_change_the_drawing)
+{
+    // A colour other than the last test's, so that the pen hears of it.
+    StrokesApp()->ChangeCurrentColor(CM_Rgba(20, 20, 220, 255));
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    // The view is on the screen before the user draws on it.
+    Shown(canvas);
+    Trigger("brushTool");
+    Drag(canvas->height() / 2);
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+    const QPoint middle(canvas->width() / 2, canvas->height() / 2);
+    const QImage inked = Shown(canvas);
+
+    // The eraser across the middle of the stroke.
+    Trigger("eraserTool");
+    ASSERT_NE(dynamic_cast<DT_BrushSelectionTool*>(drawing->GetDrawingTool()), nullptr);
+    const std::size_t steps = undo.GetUndoCount();
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(middle.x(), middle.y() - 40), Qt::LeftButton);
+    for (int y = middle.y() - 36; y <= middle.y() + 40; y += 4)
+        Mouse(canvas, QEvent::MouseMove, QPoint(middle.x(), y), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(middle.x(), middle.y() + 40), Qt::NoButton);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Eraser Tool"));
+    const QImage erased = Shown(canvas);
+    EXPECT_NE(erased.pixel(middle) | 0xff000000u, inked.pixel(middle) | 0xff000000u) << "the middle is erased";
+    EXPECT_EQ(erased.pixel(canvas->width() / 3, middle.y()) | 0xff000000u,
+              inked.pixel(canvas->width() / 3, middle.y()) | 0xff000000u)
+        << "the rest stays";
+
+    // A pencil line in a layer of its own.
+    Trigger("pencilTool");
+    const unsigned layers = vector->GetLayerCount();
+    Drag(canvas->height() / 3);
+    ASSERT_EQ(vector->GetLayerCount(), layers + 1);
+    EXPECT_EQ(vector->GetTopLayer()->GetLayerType(), GR_Layer::LayerType(3));
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Pencil Tool"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingStrokesShellTest, the_rectangle_and_the_line_from_the_tools_menu_add_one_shape_each)
+{
+    StrokesApp()->ChangeCurrentColor(CM_Rgba(20, 180, 40, 255));
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    Shown(canvas);
+    Trigger("brushTool");
+    Drag(canvas->height() / 2);
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+
+    Trigger("rectangleTool");
+    const unsigned layers = vector->GetLayerCount();
+    const std::size_t steps = undo.GetUndoCount();
+    const QPoint from(canvas->width() / 3, canvas->height() / 3);
+    const QPoint to(canvas->width() * 2 / 3, canvas->height() * 2 / 3);
+    Mouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int k = 1; k <= 10; ++k)
+        Mouse(canvas, QEvent::MouseMove, from + (to - from) * k / 10, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_EQ(vector->GetLayerCount(), layers + 1);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+
+    Trigger("lineTool");
+    Drag(canvas->height() / 4);
+    ASSERT_EQ(vector->GetLayerCount(), layers + 2);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 2);
+
+    Trigger("editUndo");
+    Trigger("editUndo");
+    EXPECT_EQ(vector->GetLayerCount(), layers);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingStrokesShellTest, the_cutter_and_the_stroke_tool_from_the_tools_menu_cut_and_add_strokes)
+{
+    StrokesApp()->ChangeCurrentColor(CM_Rgba(200, 120, 20, 255));
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    Shown(canvas);
+    Trigger("brushTool");
+    Drag(canvas->height() / 2);
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+    const unsigned layers = vector->GetLayerCount();
+    const std::size_t steps = undo.GetUndoCount();
+
+    // The cutter down the middle of the stroke.
+    Trigger("cutterTool");
+    const QPoint middle(canvas->width() / 2, canvas->height() / 2);
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(middle.x(), middle.y() - 40), Qt::LeftButton);
+    for (int y = middle.y() - 36; y <= middle.y() + 40; y += 4)
+        Mouse(canvas, QEvent::MouseMove, QPoint(middle.x(), y), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(middle.x(), middle.y() + 40), Qt::NoButton);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Cu&t Drawing Object"));
+    EXPECT_EQ(vector->GetLayerCount(), layers);
+
+    // An invisible stroke, with strokes hidden: the user is told.
+    Trigger("strokeTool");
+    Drag(canvas->height() / 3);
+    ASSERT_EQ(vector->GetLayerCount(), layers + 1);
+    EXPECT_EQ(vector->GetTopLayer()->GetLayerType(), GR_Layer::LayerType(7));
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Stroke Tool"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.ToQString().contains(QStringLiteral("Show Strokes")));
+}
+
+TEST_F(DrawingStrokesShellTest, the_brush_of_the_drawing_palette_draws_too)
+{
+    StrokesApp()->ChangeCurrentColor(CM_Rgba(60, 160, 200, 255));
+    Trigger("selectTool");
+    auto* layout = dynamic_cast<QUI_LayoutManagerMacImpl*>(StrokesApp()->GetLayoutManager());
+    ASSERT_NE(layout, nullptr);
+    UI_CarbonFloatingToolBar* bar = layout->DrawingPalette();
+    ASSERT_NE(bar, nullptr);
+    UI_BevelToolButton* brush = nullptr;
+    for (UI_BevelToolButton* button : bar->Buttons())
+        if (GUT_Action* action = button->CurrentAction(); action && action->objectName() == QLatin1String("brushTool"))
+            brush = button;
+    ASSERT_NE(brush, nullptr);
+    ASSERT_NE(brush->Control(), nullptr);
+    QTest::mouseClick(brush->Control(), Qt::LeftButton);
+    ASSERT_NE(dynamic_cast<CFreehandTool*>(drawing->GetDrawingTool()), nullptr);
+    Shown(canvas);
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    const unsigned layers = vector ? vector->GetLayerCount() : 0;
+    Drag(canvas->height() / 2);
+    vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ(vector->GetLayerCount(), layers + 1);
+    EXPECT_EQ(vector->GetTopLayer()->GetLayerType(), GR_Layer::LayerType(2));
+}
+
+TEST_F(DrawingStrokesShellTest, with_nothing_selected_the_edit_menu_offers_no_drawing_object_commands)
+{
+    Trigger("brushTool");
+    for (const char* id : {"editCut", "editCopy", "editDelete"}) {
+        GUT_Action* action = StrokesApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->validateAction();
+        EXPECT_FALSE(action->GetQAction()->isEnabled()) << id;
+    }
+    GUT_Action* remove = StrokesApp()->GetAccelerators().GetAction(QStringLiteral("editDelete"));
+    EXPECT_EQ(remove->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Delete"));
 }

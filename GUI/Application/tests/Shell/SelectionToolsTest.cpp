@@ -3,13 +3,22 @@
 // nudge the drawing's lines, each change one undo step.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_EditTransformTool.h"
 #include "GUI/ToolFramework/DT_LatticeTool.h"
 #include "GUI/ToolFramework/DT_RepositionAllDrawingTool.h"
 #include "GUI/ToolFramework/DT_SelectTool.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_GradientData.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_Point2d.h"
 #include "Service/Geometry/GR_Segment2d.h"
@@ -27,7 +36,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace selection_tools_shell {
@@ -382,4 +396,455 @@ TEST_F(PerspectiveShellTest, escape_lets_the_selection_go)
     ASSERT_TRUE(Lattice()->SelectionExist());
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Lattice()->SelectionExist());
+}
+
+TEST_F(SelectionToolsShellTest, the_cursor_names_the_handle_under_the_pointer_and_holds_through_the_drag)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    Drag({At(-1400, 1400), At(1400, -1400)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const GR_Box2d box = Tool()->GetSelectionBoundingBox();
+    auto cursorAt = [&](QPoint p) { return Tool()->GetCursor(UT_Point(p.x(), p.y())); };
+    const QPoint right = At(box.m_max.x, 0);
+    const QPoint corner = At(box.m_max.x, box.m_max.y);
+    EXPECT_EQ(cursorAt(At(0, 0)), RM_CursorManagerInterface::eDrag) << "the pivot";
+    EXPECT_EQ(cursorAt(right), RM_CursorManagerInterface::eResize0);
+    const RM_CursorManagerInterface::Cursor diagonal = cursorAt(corner);
+    EXPECT_TRUE(diagonal == RM_CursorManagerInterface::eResize45 || diagonal == RM_CursorManagerInterface::eResizeM45)
+        << diagonal;
+    EXPECT_NE(cursorAt(At(box.m_max.x, box.m_min.y)), diagonal) << "the other diagonal";
+    EXPECT_EQ(cursorAt(corner + QPoint(12, -12)), RM_CursorManagerInterface::eRotate) << "outside a corner";
+
+    // Hover the handle, then drag it far: the cursor stays the handle's, and
+    // Shift replays the pointer while the drag lasts only.
+    EXPECT_FALSE(Tool()->OnKeyDown(PL_Keyboard::Key(Qt::Key_Shift), false)) << "idle";
+    SelMouse(canvas, QEvent::MouseMove, right, Qt::NoButton);
+    EXPECT_EQ(cursorAt(right), RM_CursorManagerInterface::eResize0);
+    SelMouse(canvas, QEvent::MouseButtonPress, right, Qt::LeftButton);
+    SelMouse(canvas, QEvent::MouseMove, right + QPoint(60, 40), Qt::LeftButton);
+    EXPECT_EQ(cursorAt(At(0, 0)), RM_CursorManagerInterface::eResize0);
+    EXPECT_TRUE(Tool()->OnKeyDown(PL_Keyboard::Key(Qt::Key_Shift), false));
+    SelMouse(canvas, QEvent::MouseButtonRelease, right + QPoint(60, 40), Qt::NoButton);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Scale Object"));
+}
+
+namespace selection_tools_shell {
+// Seeded gestures with live modifiers: nothing crashes, and every step a
+// gesture adds is undone to the bytes from before it and redone to after.
+// The number of steps the gestures made.
+int RunSeededGestures(SelectionToolsShellTest& test, QWidget* canvas, UT_UndoRedoManager* undo,
+                      std::function<std::string()> const& bytes, unsigned seed, int gestures)
+{
+    int made = 0;
+    std::mt19937 random(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const std::pair<Qt::Key, Qt::KeyboardModifier> modifiers[] = {
+        {Qt::Key_Shift, Qt::ShiftModifier}, {Qt::Key_Alt, Qt::AltModifier}, {Qt::Key_Control, Qt::ControlModifier}};
+    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape};
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    for (int i = 0; i < gestures; ++i) {
+        Qt::KeyboardModifiers state = Qt::NoModifier;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifier>> held;
+        for (auto const& modifier : modifiers)
+            if (pick(0, 3) == 0) {
+                state |= modifier.second;
+                QTest::keyPress(canvas, modifier.first, state);
+                held.push_back(modifier);
+            }
+        const std::string before = bytes();
+        const std::size_t steps = undo->GetUndoCount();
+        if (pick(0, 4) == 0) {
+            const Qt::Key key = keys[pick(0, 4)];
+            QKeyEvent press(QEvent::KeyPress, key, state);
+            QApplication::sendEvent(canvas, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, state);
+            QApplication::sendEvent(canvas, &release);
+        } else {
+            QPoint p = centre + QPoint(pick(-120, 120), pick(-90, 90));
+            SelMouse(canvas, QEvent::MouseButtonPress, p, Qt::LeftButton, state);
+            for (int m = pick(0, 4); m > 0; --m) {
+                p += QPoint(pick(-40, 40), pick(-40, 40));
+                SelMouse(canvas, QEvent::MouseMove, p, Qt::LeftButton, state);
+            }
+            SelMouse(canvas, QEvent::MouseButtonRelease, p, Qt::NoButton, state);
+        }
+        for (auto const& modifier : held) {
+            state &= ~Qt::KeyboardModifiers(modifier.second);
+            QTest::keyRelease(canvas, modifier.first, state);
+        }
+        if (undo->GetUndoCount() > steps) {
+            ++made;
+            EXPECT_EQ(undo->GetUndoCount(), steps + 1) << "gesture " << i << " of seed " << seed;
+            const std::string after = bytes();
+            EXPECT_TRUE(undo->Undo());
+            EXPECT_EQ(bytes(), before) << "gesture " << i << " of seed " << seed << ": " << undo->GetRedoLabel();
+            EXPECT_TRUE(undo->Redo());
+            EXPECT_EQ(bytes(), after) << "gesture " << i << " of seed " << seed;
+        }
+        if (test.HasFailure())
+            break;
+    }
+    return made;
+}
+} // namespace selection_tools_shell
+
+TEST_F(SelectionToolsShellTest, seeded_gestures_with_the_select_tool_undo_to_the_bytes_before)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_GT(RunSeededGestures(
+                  *this, canvas, undo, [this] { return Bytes(); }, 57, 200),
+              0);
+}
+
+TEST_F(PerspectiveShellTest, seeded_gestures_with_the_perspective_tool_undo_to_the_bytes_before)
+{
+    SelTrigger("perspectiveTool");
+    ASSERT_NE(Lattice(), nullptr);
+    EXPECT_GT(RunSeededGestures(
+                  *this, canvas, undo, [this] { return Bytes(); }, 1657, 200),
+              0);
+}
+
+TEST_F(RepositionAllShellTest, seeded_gestures_with_the_reposition_tool_undo_every_drawing)
+{
+    SelTrigger("repositionAllTool");
+    ASSERT_NE(dynamic_cast<DT_RepositionAllDrawingTool*>(drawing->GetDrawingTool()), nullptr);
+    const int made = RunSeededGestures(
+        *this, canvas, undo,
+        [this] {
+            std::string all;
+            for (std::string const& one : All())
+                all += one;
+            return all;
+        },
+        2657, 120);
+    EXPECT_GT(made, 0);
+}
+
+TEST_F(SelectionToolsShellTest, pressing_on_a_line_selects_it_and_the_drag_moves_it_as_one_undo_step)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    const std::string before = Bytes();
+    const QPoint from = At(-500, -1000);
+    Drag({from, from + QPoint(10, 0), from + QPoint(30, 0)});
+    ASSERT_TRUE(Tool()->SelectionExist()) << "the picked line is selected";
+    const std::string after = Bytes();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Move Object"));
+    EXPECT_GT(Tool()->GetSelectionBoundingBox().m_min.x, -1020.0 + 100.0);
+
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(Bytes(), after);
+
+    // A press beside the line starts a rubber band instead.
+    const QPoint empty = At(0, 0) + QPoint(3, 3);
+    Drag({empty, empty + QPoint(2, 2), empty + QPoint(4, 4)});
+    EXPECT_FALSE(Tool()->SelectionExist());
+}
+
+namespace selection_tools_shell {
+// Inside the fixture's square, a smaller one filled with a linear gradient
+// of the project's first palette.
+class EditTextureShellTest : public SelectionToolsShellTest
+{
+protected:
+    void SetUp() override
+    {
+        SelM::InstallToolCreator(SelM::eEditTextureTool, {});
+        SelectionToolsShellTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        CM_PaletteList* palettes = view->GetGrOps()->GetPalettes();
+        ASSERT_NE(palettes, nullptr);
+        ASSERT_GT(palettes->GetPaletteCount(), 0u);
+        CM_Palette* palette = palettes->GetPalette(0u);
+        const CM_StyleId style = palette->GetCurrentStyleId();
+        auto* gradient = new CM_Color(style, UT_String("ramp"), CM_Color::eLinearGradient, kGradient, true);
+        gradient->AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(250, 10, 10, 255)));
+        gradient->AddColorMarker(style, CM_GradientData(1.0, CM_Rgba(10, 10, 250, 255)));
+        palette->AddColor(gradient);
+
+        auto* stroke = new GR_StrokeData;
+        const double half = 500.0;
+        const GR_Point2d corners[] = {GR_Point2d(-half, -half), GR_Point2d(half, -half), GR_Point2d(half, half),
+                                      GR_Point2d(-half, half)};
+        for (int i = 0; i < 4; ++i)
+            stroke->Append(GR_Segment2d(corners[i], corners[(i + 1) % 4]));
+        stroke->SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(kGradient)));
+        stroke->SetSecondColor(GR_Color::CreateWith(CM_ColorId_t(kGradient)));
+        std::vector<GR_StrokeData*> strokes{stroke};
+        GR_DrawingAccess access(view->GetGrOps());
+        access.SetCurrentDrawing(vector);
+        ASSERT_NE(access.CreateLayerAbove(strokes, GR_Layer::eOrdinary, nullptr), nullptr);
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    }
+    CDrawTool* Texture() const { return drawing->GetDrawingTool(); }
+    // A device point near the given one where the tool shows the cursor.
+    QPoint Near(QPoint centre, RM_CursorManagerInterface::Cursor cursor)
+    {
+        for (int r = 0; r <= 40; ++r)
+            for (int dx = -r; dx <= r; ++dx)
+                for (int dy = -r; dy <= r; ++dy)
+                    if (Texture()->GetCursor(UT_Point(centre.x() + dx, centre.y() + dy)) == cursor)
+                        return centre + QPoint(dx, dy);
+        return QPoint(-1, -1);
+    }
+    static constexpr long long kGradient = 0x570157;
+};
+} // namespace selection_tools_shell
+
+TEST_F(EditTextureShellTest, a_click_on_the_gradient_shows_its_handles_and_a_drag_moves_it_as_one_step)
+{
+    SelTrigger("editTextureTool");
+    ASSERT_NE(dynamic_cast<DT_EditTransformTool*>(Texture()), nullptr);
+    EXPECT_FALSE(Texture()->SelectionExist());
+    const QPoint inside = At(250, 250);
+    Drag({inside, inside});
+    ASSERT_TRUE(Texture()->SelectionExist()) << "the gradient zone is picked";
+
+    const QPoint move = Near(At(0, 0), RM_CursorManagerInterface::eDrag);
+    ASSERT_GE(move.x(), 0) << "no move handle near the gradient's origin";
+    const std::string before = Bytes();
+    Drag({move, move + QPoint(10, 5), move + QPoint(25, 10)});
+    const std::string after = Bytes();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Edit Transform Tool"));
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(Bytes(), after);
+
+    // A click on the plain line square lets the handles go.
+    const QPoint line = At(-1000, 0);
+    Drag({line, line});
+    EXPECT_FALSE(Texture()->SelectionExist());
+}
+
+TEST_F(EditTextureShellTest, the_texture_matrix_record_copies_six_values_and_refuses_a_matrix_without_inverse)
+{
+    SelTrigger("editTextureTool");
+    auto* tool = dynamic_cast<DT_EditTransformTool*>(Texture());
+    ASSERT_NE(tool, nullptr);
+    auto record = [&](DB_MemFile& file, bool any, std::vector<double> const& values) {
+        {
+            CPersistentStore store(&file, true);
+            store << DT_EditTransformTool::GetCopyClipboardName() << std::int32_t(any ? 1 : 0);
+            for (double v : values)
+                store << v;
+        }
+        file.Reset();
+    };
+    auto copied = [&] {
+        DB_MemFile file;
+        {
+            CPersistentStore store(&file, true);
+            tool->SerializeToStore(store);
+        }
+        return std::string(reinterpret_cast<char const*>(file.GetBuffer()), file.GetLength());
+    };
+
+    // Nothing picked: the record says so, and pasting it does nothing.
+    const std::string empty = copied();
+    ASSERT_EQ(empty.size(), 4u + 34u + 4u);
+    EXPECT_EQ(empty.substr(38), std::string(4, '\0'));
+    {
+        DB_MemFile file;
+        record(file, false, {});
+        CPersistentStore store(&file, true);
+        EXPECT_FALSE(tool->AddFromStore(store));
+    }
+
+    const QPoint inside = At(250, 250);
+    Drag({inside, inside});
+    ASSERT_TRUE(tool->SelectionExist());
+    const std::string before = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (std::vector<double> const& bad :
+         {std::vector<double>{1, 0, 0, 1, nan, 0}, std::vector<double>{0, 0, 0, 0, 5, 5},
+          std::vector<double>{2, 4, 1, 2, 0, 0}}) {
+        DB_MemFile file;
+        record(file, true, bad);
+        CPersistentStore store(&file, true);
+        EXPECT_FALSE(tool->AddFromStore(store)) << bad[0] << " " << bad[4];
+    }
+    EXPECT_EQ(Bytes(), before) << "refused matrices change nothing";
+    EXPECT_EQ(undo->GetUndoCount(), steps);
+
+    const std::vector<double> m{0.5, 0.25, -0.125, 2.0, 300.0, -40.0};
+    {
+        DB_MemFile file;
+        record(file, true, m);
+        CPersistentStore store(&file, true);
+        EXPECT_TRUE(tool->AddFromStore(store));
+    }
+    EXPECT_NE(Bytes(), before);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    const std::string again = copied();
+    ASSERT_EQ(again.size(), 4u + 34u + 4u + 6u * 8u);
+    DB_MemFile file;
+    record(file, true, m);
+    EXPECT_EQ(again, std::string(reinterpret_cast<char const*>(file.GetBuffer()), file.GetLength()))
+        << "the six values come back exactly";
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SelectionToolsShellTest, deleting_the_selection_is_one_step_and_an_empty_one_opens_none)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    const std::size_t steps = undo->GetUndoCount();
+    Tool()->DeleteSelection(UT_String("Delete"));
+    EXPECT_EQ(undo->GetUndoCount(), steps) << "nothing selected";
+
+    Drag({At(-1400, 1400), At(1400, -1400)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const std::string before = Bytes();
+    Tool()->DeleteSelection(UT_String("Delete"));
+    EXPECT_FALSE(Tool()->SelectionExist());
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Delete"));
+    const std::string after = Bytes();
+    EXPECT_NE(after, before);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(Bytes(), after);
+}
+
+TEST_F(SelectionToolsShellTest, with_option_held_a_corner_drag_bends_the_selection_into_new_layers_above)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    Drag({At(-1400, 1400), At(1400, -1400)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const std::string before = Bytes();
+    const GR_Box2d box = Tool()->GetSelectionBoundingBox();
+
+    QTest::keyPress(canvas, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(Tool()->PerspectiveMode());
+    const QPoint near = At(1020, 1020);
+    QPoint corner(-1, -1);
+    for (int r = 0; r <= 12 && corner.x() < 0; ++r)
+        for (int dx = -r; dx <= r && corner.x() < 0; ++dx)
+            for (int dy = -r; dy <= r; ++dy) {
+                const UT_Point p(near.x() + dx, near.y() + dy);
+                if (Tool()->GetLatticeManipulator().IsOverAManipulator(*view->GetGrOps(), p) % 2 == 1) {
+                    corner = QPoint(p.x, p.y);
+                    break;
+                }
+            }
+    ASSERT_GE(corner.x(), 0) << "no lattice corner";
+    Drag({corner, corner + QPoint(10, 0), corner + QPoint(30, 0)}, Qt::AltModifier);
+    QTest::keyRelease(canvas, Qt::Key_Alt, Qt::NoModifier);
+
+    const std::string after = Bytes();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Perspective Tool"));
+    ASSERT_TRUE(Tool()->SelectionExist());
+    EXPECT_EQ(Tool()->GetSelection()->GetLayers().size(), 1u) << "the new layer is selected";
+    EXPECT_GT(Tool()->GetSelectionBoundingBox().m_max.x, box.m_max.x + 100.0) << "the corner went right";
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(Bytes(), after);
+}
+
+TEST_F(RepositionAllShellTest, an_empty_bottom_layer_does_not_hide_the_strokes_above_it)
+{
+    SelTrigger("repositionAllTool");
+    auto* tool = dynamic_cast<DT_RepositionAllDrawingTool*>(drawing->GetDrawingTool());
+    ASSERT_NE(tool, nullptr);
+    GR_DrawingAccess access(view->GetGrOps());
+    access.SetCurrentDrawing(first);
+    ASSERT_NE(access.CreateLayerUnder(GR_Layer::eOrdinary, first->GetBottomLayerNode()), nullptr);
+    ASSERT_TRUE(first->GetBottomLayer()->GetStrokes().IsEmpty());
+    EXPECT_FALSE(tool->IsSelectionEmpty());
+    const std::string before = BytesOf(first);
+    Key(Qt::Key_Right);
+    EXPECT_NE(BytesOf(first), before) << "the nudge moved the drawing";
+}
+
+TEST_F(PerspectiveShellTest, a_drawing_changed_behind_its_back_makes_the_tool_let_go_instead_of_writing)
+{
+    SelTrigger("perspectiveTool");
+    ASSERT_NE(Lattice(), nullptr);
+    Drag({At(-1400, 1400), At(1400, -1400)});
+    ASSERT_TRUE(Lattice()->SelectionExist());
+    const QPoint corner = CornerNear(1020, 1020);
+    ASSERT_GE(corner.x(), 0);
+    Drag({corner, corner + QPoint(10, 0), corner + QPoint(30, 0)});
+    ASSERT_EQ(undo->GetUndoLabel(), UT_String("Perspective Tool"));
+
+    // Another edit, not the tool's, changes the drawing.
+    std::vector<GR_Segment2d> line{GR_Segment2d(GR_Point2d(-2000, -2000), GR_Point2d(-1800, -2000))};
+    ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), vector, line, 10.0f));
+    const std::string changed = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+
+    const QPoint moved = CornerNear(corner + QPoint(30, 0));
+    ASSERT_GE(moved.x(), 0);
+    Drag({moved, moved + QPoint(0, 10), moved + QPoint(0, 30)});
+    EXPECT_EQ(Bytes(), changed) << "the stale take-back is not replayed";
+    EXPECT_EQ(undo->GetUndoCount(), steps);
+    EXPECT_FALSE(Lattice()->SelectionExist());
+}
+
+TEST_F(SelectionToolsShellTest, a_drag_with_option_copies_and_shift_click_removes_the_last_line)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    const QPoint on = At(-500, -1000);
+    SelMouse(canvas, QEvent::MouseButtonPress, on, Qt::LeftButton);
+    SelMouse(canvas, QEvent::MouseButtonRelease, on, Qt::NoButton);
+    ASSERT_TRUE(Tool()->SelectionExist());
+    int before = 0;
+    for (GR_LayerNode* node = vector->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        for ([[maybe_unused]] GR_VectorStroke* stroke : node->GetLayer()->GetStrokes())
+            ++before;
+    const std::string original = Bytes();
+
+    QTest::keyPress(canvas, Qt::Key_Alt, Qt::AltModifier);
+    Drag({on, on + QPoint(10, 0), on + QPoint(30, 0)}, Qt::AltModifier);
+    QTest::keyRelease(canvas, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Copy Object"));
+    int after = 0;
+    for (GR_LayerNode* node = vector->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        for ([[maybe_unused]] GR_VectorStroke* stroke : node->GetLayer()->GetStrokes())
+            ++after;
+    EXPECT_GT(after, before) << "the original stays beside its copy";
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), original);
+
+    // Shift-click on the one selected line removes it and the lattice goes.
+    Drag({on, on});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    QTest::keyPress(canvas, Qt::Key_Shift, Qt::ShiftModifier);
+    Drag({on, on}, Qt::ShiftModifier);
+    QTest::keyRelease(canvas, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_FALSE(Tool()->SelectionExist());
+    EXPECT_EQ(Bytes(), original);
+}
+
+TEST_F(SelectionToolsShellTest, with_the_lasso_key_a_press_on_an_unselected_line_starts_a_lasso)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    const std::string original = Bytes();
+    QTest::keyPress(canvas, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(Tool()->GetCursor(UT_Point(5, 5)), RM_CursorManagerInterface::eSelectLasso);
+    const QPoint on = At(-500, -1000);
+    SelMouse(canvas, QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_NE(dynamic_cast<DT_LassoRecorder const*>(Tool()->GetRecorder()), nullptr);
+    for (QPoint p : {At(-1400, -1400), At(-1400, 1400), At(1400, 1400), At(1400, -1400), At(-400, -1400)})
+        SelMouse(canvas, QEvent::MouseMove, p, Qt::LeftButton, Qt::ControlModifier);
+    SelMouse(canvas, QEvent::MouseButtonRelease, At(-400, -1400), Qt::NoButton, Qt::ControlModifier);
+    QTest::keyRelease(canvas, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_TRUE(Tool()->SelectionExist()) << "the lasso met the square";
+    EXPECT_EQ(Bytes(), original) << "a lasso writes nothing";
 }

@@ -193,7 +193,7 @@ TEST_F(WindowSetTest, switching_editors_raises_a_shown_window_and_swaps_with_a_h
 TEST_F(WindowSetTest, editor_refreshes_wait_a_second_after_the_last_request)
 {
     QTimer* timer = SetApp()->EditorsRefreshTimer();
-    // A refresh an earlier test's tool asked for is still pending in the shared program: let it go first.
+    // A refresh an earlier test left pending goes first.
     SetApp()->RefreshAllEditorsDelayed();
     CCanvasView* drawing = SetApp()->GetDrawingEnvironment()->GetCanvasView();
     CCanvasView* camera = SetApp()->GetCameraEnvironment()->GetCanvasView();
