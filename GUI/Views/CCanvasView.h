@@ -46,6 +46,8 @@ class COnionSkinControl;
 class CVNEditorEnvironment;
 class SPO_SettingsMgr;
 class SP_SceneCanvasAdapter;
+class GR_PickingCanvas;
+class SP_PickableObject;
 
 // Hears when a canvas view's zoom, offset, rotation or window scale
 // changed: the view frame refreshes its scroll bars from it.
@@ -382,6 +384,12 @@ public:
     void SetCanvasPosition(int x, int y) override;
     // Keeps the scroll position inside the world range.
     void ValidatePosition() override;
+    // Draws the canvas objects in picking colours into the view's picking
+    // canvas; false when it cannot draw.
+    bool BuildPickingCanvas();
+    // The pickable scene object at the device point; extended, the 24
+    // points around it may give one of higher priority.
+    SP_PickableObject* PerformPicking(UT_Point const& point, bool extended) override;
     // Not while a drawing tool is in use.
     void OnCenterOnMouse() override;
 
@@ -399,6 +407,7 @@ private:
 
     SPO_SettingsMgr* m_settings;
     SP_SceneCanvasAdapter* m_sceneObject = nullptr;
+    std::unique_ptr<GR_PickingCanvas> m_picking;
     bool m_drawSelectionAndDecoration = true;
     bool m_attached = false;
     bool m_camera;

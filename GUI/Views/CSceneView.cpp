@@ -1,7 +1,10 @@
 #include "GUI/Views/CCanvasView.h"
 
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
+#include "Service/Compositing/GR_PickingCanvas.h"
+#include "Service/Canvas/Picking/VS_PickingCanvas.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
@@ -87,6 +90,7 @@ private:
 CSceneView::CSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name)
     : QVX_BaseDrawingView(set, name)
     , m_settings(settings)
+    , m_picking(std::make_unique<GR_PickingCanvas>())
     , m_camera(camera)
 {
     SetSceneBackground(camera);
@@ -386,4 +390,50 @@ void CMainSceneView::OnUpdateShowCurrentDrawingOnTop(GUT_CmdUI* cmd)
     if (!cmd || !drawing)
         return;
     cmd->SetCheck(drawing->GrabToolSettings().GetDrawOnTop(), true);
+}
+
+bool CSceneView::BuildPickingCanvas()
+{
+    VS_PickingCanvas* target = GetVisualPickingCanvas();
+    CGraphicOps& ops = *GetGrOps();
+    AttachCanvasObj();
+    if (!target || !m_sceneObject || !m_picking->BeginDrawForPicking(target, ops))
+        return false;
+    if (CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet())
+        if (scene->GetPalList())
+            ops.AttachPalettes(scene->GetPalList(), scene->GetId());
+    SetUpDraw(ops);
+    const auto previous = ops.GetPickMode();
+    ops.SetPickMode(1);
+    GetCanvas()->DrawAllCanvasObj(ops, 0);
+    ops.SetPickMode(previous);
+    m_picking->EndDraw();
+    m_picking->EndPicking();
+    return true;
+}
+
+SP_PickableObject* CSceneView::PerformPicking(UT_Point const& point, bool extended)
+{
+    // The picture is drawn afresh for each pick: the view does not track
+    // what changed since the last one.
+    if (!BuildPickingCanvas())
+        return nullptr;
+    m_picking->BeginPicking(GetVisualPickingCanvas(), *GetGrOps());
+    const int x = int(point.x), y = int(point.y);
+    auto* best = dynamic_cast<SP_PickableObject*>(m_picking->PickAt(x, y, 0));
+    if (extended) {
+        static const int around[24][2] = {{0, -1}, {1, 0},  {0, 1},  {-1, 0}, {1, 1},   {-1, 1},  {-1, -1}, {1, -1},
+                                          {2, 0},  {0, -2}, {-2, 0}, {0, 2},  {2, 1},   {2, -1},  {-2, 1},  {-2, -1},
+                                          {1, -2}, {-1, -2}, {1, 2}, {-1, 2}, {2, 2},   {2, -2},  {-2, 2},  {-2, -2}};
+        int priority = best ? best->GetPickingPriority() : 0;
+        for (auto const& d : around) {
+            auto* found = dynamic_cast<SP_PickableObject*>(m_picking->PickAt(x + d[0], y + d[1], 0));
+            if (found && found->GetPickingPriority() > priority) {
+                best = found;
+                priority = found->GetPickingPriority();
+            }
+        }
+    }
+    m_picking->EndPicking();
+    return best;
 }

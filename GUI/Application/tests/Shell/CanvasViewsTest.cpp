@@ -1,6 +1,7 @@
 // The canvas views as the user sees them: the drawing view paints the open
 // project's current drawing through the software renderer.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
@@ -617,4 +618,39 @@ TEST_F(CanvasViewsShellTest, the_camera_view_has_its_own_scene_background_comman
         EXPECT_EQ(opened, inPlace ? camera->GetDrawingMenu() : camera->GetCameraMenu());
     }
     camera->SetDrawSelectionAndDecorationNow(true);
+}
+
+TEST_F(CanvasViewsShellTest, picking_in_the_top_view_finds_the_current_level_where_it_shows)
+{
+    DrawSquare(1000.0f, 60.0f);
+    auto* top = dynamic_cast<CSceneView*>(ViewsApp()->GetTopEnvironment()->GetCanvasView());
+    ASSERT_NE(top, nullptr);
+    QWidget* topCanvas = top->GetCanvasWidget();
+    if (topCanvas->width() < 64 || topCanvas->height() < 64)
+        topCanvas->resize(320, 240);
+    const QImage shown = Shown(topCanvas);
+    // Every point of the view is tried; a level is found somewhere, and
+    // nowhere far from where the view shows marks.
+    const QRgb background = shown.pixel(1, 1);
+    SP_PickableObject* found = nullptr;
+    bool currentLevelFound = false;
+    int pickedOnBackground = 0;
+    for (int y = 0; y < shown.height(); y += 3)
+        for (int x = 0; x < shown.width(); x += 3)
+            if (SP_PickableObject* picked = top->PerformPicking(UT_Point(x, y), false)) {
+                found = picked;
+                if (auto* level = dynamic_cast<SP_PickableLevelObj*>(picked))
+                    currentLevelFound = currentLevelFound
+                                     || level->GetLevelObj()
+                                            == AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr();
+                bool nearMark = false;
+                for (int dy = -3; dy <= 3 && !nearMark; ++dy)
+                    for (int dx = -3; dx <= 3 && !nearMark; ++dx)
+                        nearMark = shown.valid(x + dx, y + dy)
+                                && (shown.pixel(x + dx, y + dy) | 0xff000000u) != (background | 0xff000000u);
+                pickedOnBackground += nearMark ? 0 : 1;
+            }
+    ASSERT_NE(found, nullptr) << "the scene's marks are pickable";
+    EXPECT_TRUE(currentLevelFound) << "the current level is among them";
+    EXPECT_EQ(pickedOnBackground, 0);
 }
