@@ -243,7 +243,7 @@ double SceneScale()
     return std::pow(4.0 / 3.0, 14.0);
 }
 
-double Radians(double degrees)
+double SceneRadians(double degrees)
 {
     return degrees * 3.14159265358979323846 / 180.0;
 }
@@ -281,7 +281,7 @@ void CSceneView::GetCanvasPosition(int& x, int& y) const
         return;
     const double scale = 40.0 * SceneScale();
     const GR_Point2d offset = view->GetViewOffset();
-    const double r = Radians(view->GetViewPoint().rotation);
+    const double r = SceneRadians(view->GetViewPoint().rotation);
     x = int(-scale * (offset.x * std::cos(r) - offset.y * std::sin(r)));
     y = int(scale * (offset.x * std::sin(r) + offset.y * std::cos(r)));
 }
@@ -292,7 +292,7 @@ void CSceneView::SetCanvasPosition(int x, int y)
     if (!view)
         return;
     const double scale = 40.0 * SceneScale();
-    const double r = Radians(view->GetViewPoint().rotation);
+    const double r = SceneRadians(view->GetViewPoint().rotation);
     const double a = -x, b = y;
     view->SetViewOffset((a * std::cos(r) + b * std::sin(r)) / scale, (b * std::cos(r) - a * std::sin(r)) / scale);
     InvalidateCanvas();
