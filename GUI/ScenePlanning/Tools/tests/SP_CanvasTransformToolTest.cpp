@@ -329,3 +329,30 @@ TEST_F(TransformToolTest, a_motion_sketch_keeps_the_first_sample_of_each_clock_f
     EXPECT_NEAR(peg->GetPegMotionPathValueAt(4).x, before, 1e-6);
     EXPECT_FALSE(peg->GetPegMotionPath() && peg->GetPegMotionPath()->IsKeyPoint(2 - peg->GetFirstKeyframe()));
 }
+
+TEST_F(TransformToolTest, the_flip_commands_flip_the_transform_selection_the_current_peg_or_the_current_element)
+{
+    Cells().SetSelection(Level("Move"));
+    Cells().SetCurrentPos(0, Cells().GetCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                Level("Move")->GetLevelId()));
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(Level("Move"));
+    ASSERT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eStaticTransformTool);
+    manager->OnElementFlipHorizontal();
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Transform")) << "the transform tool flips its selection";
+    EXPECT_NEAR(peg->GetPegStaticScaleEW(), -1.0, 1e-6);
+    Undo().Undo();
+
+    manager->SelectTool(SP_ScenePlanningToolManager::eGrabberTool);
+    manager->OnElementFlipVertical();
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Flip Vertical")) << "another tool flips the peg's scale";
+    EXPECT_NEAR(peg->GetPegScaleNSValueAt(0), -1.0, 1e-6);
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    Undo().Undo();
+    EXPECT_NEAR(peg->GetPegScaleNSValueAt(0), 1.0, 1e-6);
+
+    Cells().SetSelection(Level("Back"));
+    Cells().SetCurrentPos(0, Cells().GetCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                Level("Back")->GetLevelId()));
+    manager->OnElementFlipHorizontal();
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Flip Horizontal")) << "the current element's own flip";
+}
