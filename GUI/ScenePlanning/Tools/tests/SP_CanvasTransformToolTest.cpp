@@ -13,6 +13,7 @@
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -291,6 +292,9 @@ TEST_F(TransformToolTest, a_motion_sketch_keeps_the_first_sample_of_each_clock_f
     QObject::connect(manager.get(), &SP_ScenePlanningToolManager::motionCaptureEnd, [&ends] { ++ends; });
 
     const double before = peg->GetPegMotionPathValueAt(4).x;
+    AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    ASSERT_NE(walk, nullptr);
+    const std::string cells = SceneTests::CellsOf(*walk);
     sketch->Initialize();
     EXPECT_TRUE(sketch->IsInInteractiveMode());
     EXPECT_EQ(starts, 1) << "the manager hears the start";
@@ -325,8 +329,10 @@ TEST_F(TransformToolTest, a_motion_sketch_keeps_the_first_sample_of_each_clock_f
     EXPECT_FALSE(peg->GetProportionalScaling());
     EXPECT_EQ(Undo().GetUndoCount(), 1u);
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Transform"));
+    EXPECT_EQ(SceneTests::CellsOf(*walk).substr(0, 9), "A A A A A") << "the exposure runs to the last sample";
     Undo().Undo();
     EXPECT_NEAR(peg->GetPegMotionPathValueAt(4).x, before, 1e-6);
+    EXPECT_EQ(SceneTests::CellsOf(*walk), cells) << "the relabelled cells are undone with the keys";
     EXPECT_FALSE(peg->GetPegMotionPath() && peg->GetPegMotionPath()->IsKeyPoint(2 - peg->GetFirstKeyframe()));
 }
 
