@@ -604,12 +604,13 @@ SP_CanvasTool::Cursor SP_CanvasTransformTool::GetCursor(SP_ToolContext& context,
         level = pickable->GetLevelObj();
     const bool shift = PL_Keyboard::Flags(true).IsShiftPressed();
     if (!Selected(level)) {
-        if (AncestorSelected(level))
+        if (AncestorSelected(level) && !m_rubberBand)
             return underMouse->GetHoverCursor(this);
         return IsValidForSelection(level, shift) ? RM_CursorManagerInterface::eSelect
                                                  : RM_CursorManagerInterface::eArrow;
     }
-    return IsValidForSelection(level, shift) ? underMouse->GetHoverCursor(this) : RM_CursorManagerInterface::eArrow;
+    return IsValidForSelection(level, shift) && !m_rubberBand ? underMouse->GetHoverCursor(this)
+                                                               : RM_CursorManagerInterface::eArrow;
 }
 
 // Interaction.
@@ -919,6 +920,9 @@ void SP_CanvasTransformTool::Draw(CGraphicOps& ops)
         DrawWidgets(ops);
     if (m_rubberBand)
         DrawRubberBand(ops);
+    // The motion sketch shows its recorded drag positions.
+    if (m_translating && m_transformCommand)
+        m_transformCommand->Draw(ops);
 }
 
 void SP_CanvasTransformTool::DrawRubberBand(CGraphicOps& ops)
