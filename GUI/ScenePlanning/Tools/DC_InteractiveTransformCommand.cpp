@@ -471,7 +471,7 @@ void DC_InteractiveDynamicTransformCommand::Finalize(SP_ToolContext& context, VS
     m_interactive = false;
 }
 
-// The motion-sketch command (Part 18.132).
+// The motion-sketch command.
 
 class DC_InteractiveMotionSketchTransformCommandPrivate
 {

@@ -323,7 +323,7 @@ void SP_CanvasTransformTool::CalcBoundingBox()
                     AddToBoundingBox(childElement, first);
                     first = false;
                 }
-                // Weather-effect children (Part 0.27) are not counted here.
+                // Weather-effect children are not counted here.
             }
         }
         ++position;
@@ -518,8 +518,7 @@ void SP_CanvasTransformTool::SkewingHandle(VS_Matrix& matrix, VS_Vector const& p
     const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
     const double bx = double(press.x) - anchor.x, by = double(press.y) - anchor.y, bz = double(press.z) - anchor.z;
     const double base = std::sqrt(bx * bx + by * by + bz * bz);
-    // On the pivot's own line the factor divides by zero; the spec leaves
-    // that open, the factor stays 1 there.
+    // On the pivot's own line the factor would divide by zero; it stays 1.
     const double g = base > 0.0 ? length / base : 1.0;
     double angle = 0.0;
     if (length > 1e-15) {

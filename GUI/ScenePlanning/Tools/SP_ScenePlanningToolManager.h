@@ -152,7 +152,7 @@ public slots:
     void OnMotionTransformTool();
     void OnUpdateMotionTransformTool(GUT_CmdUI* cmdUI);
     // The flips of the current element, of the transform tool's selection
-    // or of the current peg's scale (Part 18.102).
+    // or of the current peg's scale.
     void OnElementFlipHorizontal();
     void OnUpdateElementFlipHorizontal(GUT_CmdUI* cmdUI);
     void OnElementFlipVertical();

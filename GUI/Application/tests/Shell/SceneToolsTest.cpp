@@ -138,7 +138,7 @@ TEST_F(SceneToolsShellTest, the_hand_menu_entry_makes_the_scene_grabber_current_
 TEST_F(SceneToolsShellTest, the_scene_select_command_selects_the_tool_and_a_drag_moves_a_drawing_as_one_undo_step)
 {
     // The manager starts with the static transform tool, which already
-    // selects: the select tool is inactive under it (Part 18.101).
+    // selects: the select tool is inactive under it.
     Trigger("sceneSelectTool");
     EXPECT_EQ(manager->GetCurrentTool(), nullptr);
     Trigger("grabberTool");
