@@ -3,6 +3,7 @@
 // zone's colour in the drawing and on the screen, the gap setting, undo,
 // and the fill kept when the project is saved and opened again.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/DrawingTools/DT_CloseGapTool.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
@@ -48,27 +49,9 @@ ShellTestApplication* PaintApp()
     return ShellTestApplication::Get();
 }
 
-void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-QImage Shown(QWidget* widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-int Differing(QImage const& a, QImage const& b)
-{
-    int count = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if ((a.pixel(x, y) | 0xff000000u) != (b.pixel(x, y) | 0xff000000u))
-                ++count;
-    return count;
-}
+using shell_view::Mouse;
+using shell_view::Shown;
+using shell_view::Differing;
 
 class DrawingPaintShellTest : public ::testing::Test
 {

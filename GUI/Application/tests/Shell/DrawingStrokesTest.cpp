@@ -3,6 +3,7 @@
 // screen, and undo. Shell's main puts recording tools over the real ones;
 // these tests install the real ones again for their projects.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
@@ -36,27 +37,9 @@ ShellTestApplication* StrokesApp()
     return ShellTestApplication::Get();
 }
 
-void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-QImage Shown(QWidget* widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-int Differing(QImage const& a, QImage const& b)
-{
-    int count = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if ((a.pixel(x, y) | 0xff000000u) != (b.pixel(x, y) | 0xff000000u))
-                ++count;
-    return count;
-}
+using shell_view::Mouse;
+using shell_view::Shown;
+using shell_view::Differing;
 
 class DrawingStrokesShellTest : public ::testing::Test
 {

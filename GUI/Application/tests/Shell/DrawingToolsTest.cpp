@@ -3,6 +3,7 @@
 // keys to the tool selected. Shell's main installs a recording tool for
 // every tool id.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -72,12 +73,7 @@ void Trigger(const char* id)
     action->GetQAction()->trigger();
 }
 
-void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
+using shell_view::Mouse;
 
 // A press and a release at one point of the view.
 void Click(QWidget* widget, QPoint at)

@@ -3,6 +3,7 @@
 // change what the view shows. The program's own canvas tools serve here:
 // the recording tools of the other tests step aside for their ids.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/ToolFramework/DT_CanvasTools.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
@@ -39,13 +40,7 @@ void Trigger(const char* id)
     action->GetQAction()->trigger();
 }
 
-void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, modifiers);
-    QApplication::sendEvent(widget, &event);
-}
+using shell_view::Mouse;
 
 int RedPixels(QImage const& image)
 {
