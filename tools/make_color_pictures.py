@@ -31,9 +31,10 @@ def write_png(path, width, height, pixel):
         f.write(data)
 
 
-def spectrum(x, y, width=200, height=48, greys=12):
-    # Hues across, white to the pure hue to black down; a grey ramp at the
-    # right end so that black and white are there exactly.
+def spectrum(x, y, width=204, height=49, greys=12):
+    # Hues across (192 columns, so the pure and half hues fall on whole
+    # columns), white to the pure hue (the middle row) to black down; a
+    # grey ramp at the right end so that black and white are there exactly.
     if x >= width - greys:
         v = round(255 * (1 - y / (height - 1)))
         return (v, v, v, 255)
@@ -58,7 +59,7 @@ def ring(inner, outer, colour, size):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    write_png(os.path.join(OUT, "spectrum.png"), 200, 48, spectrum)
+    write_png(os.path.join(OUT, "spectrum.png"), 204, 49, spectrum)
     write_png(os.path.join(OUT, "ColorPickerSamplingIndicator.png"), 9, 9, ring(2.5, 4.0, (255, 255, 255, 255), 9))
     write_png(os.path.join(OUT, "favoritePot.png"), 24, 24, ring(9.0, 11.0, (90, 90, 90, 255), 24))
     write_png(os.path.join(OUT, "favoritePotSelected.png"), 24, 24, ring(8.0, 11.5, (20, 110, 230, 255), 24))
