@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 #include <algorithm>
@@ -66,6 +67,8 @@ public:
         m_grid->GetItem()->paint(painter, option.palette, index.row(), index.column(),
                                  QRect(QPoint(0, 0), option.rect.size()), option.state & QStyle::State_Selected);
         painter->restore();
+        if (option.state & QStyle::State_HasFocus)
+            m_grid->PaintFocus(painter, option, index.column());
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -947,6 +950,29 @@ void DS_DopeSheetGrid::columnIndexChanged(int section, int from, int to)
     setCurrentCell(0, to);
     selectColumn(to);
     (void)section;
+}
+
+void DS_DopeSheetGrid::PaintFocus(QPainter* painter, const QStyleOptionViewItem& option, int column) const
+{
+    if (!GridGuiFlag(8))
+        return;
+    if (!GridGuiFlag(67)) {
+        // The table's standard focus rectangle.
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor = option.palette.color(
+            (option.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+        return;
+    }
+    // The style's Focus pixmaps, chosen by column as the overlays are.
+    const QPixmap& pixmap = column == 0        ? m_cellBkgImgFirstFocus
+                            : column % 2 == 1 ? (column == numCols() - 1 ? m_cellBkgImgLastFocus
+                                                                         : m_cellBkgImgLeftFocus)
+                                              : m_cellBkgImgRightFocus;
+    if (!pixmap.isNull())
+        painter->drawPixmap(option.rect, pixmap);
 }
 
 void DS_DopeSheetGrid::GetAbsoluteColumnIndexForMove(int& from, int& to) const

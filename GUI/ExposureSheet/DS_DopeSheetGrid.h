@@ -189,6 +189,9 @@ public:
     // A move of a visible column as composition-order indices; -1 in `to`
     // when the move is refused.
     void GetAbsoluteColumnIndexForMove(int& from, int& to) const;
+    // The current cell's focus: none without GUI flag 8, the standard focus
+    // rectangle without GUI flag 67, else the style's Focus pixmaps.
+    void PaintFocus(QPainter* painter, const QStyleOptionViewItem& option, int column) const;
 
     bool IsDragExposureActive() const { return m_exposureDrag.active; }
 

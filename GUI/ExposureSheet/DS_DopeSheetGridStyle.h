@@ -25,6 +25,7 @@ public:
     void applyStyle(bool customLabels);
     bool HasCustomLabels() const { return m_customLabels; }
     int GetAnnotationIconWidth() const { return m_annotationIcon.width(); }
+    const QPixmap& GetAnnotationIcon() const { return m_annotationIcon; }
     QPixmap GetPixmap(int kind, bool isNote, const QString& name) const;
     QPixmap GetLevelPixmapByLevelName(const QString& name) const;
     QPixmap GetKindPixmap(int kind) const;

@@ -196,6 +196,7 @@ void DS_DopeSheetViewImpl::Register()
     if (m_registeredProject && m_registeredProject->GetDopeSheetNotifProxy())
         m_registeredProject->GetDopeSheetNotifProxy()->AddObserver(this);
     AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this);
+    CM_GlobalColorEditorObservable.AddObserver(this);
     if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(m_registeredProject)) {
         m_exposureWithText = settings->timingAsBar;
         m_showElementName = settings->showLevelNames;
@@ -218,6 +219,7 @@ void DS_DopeSheetViewImpl::Register()
 void DS_DopeSheetViewImpl::UnRegister()
 {
     m_registered = false;
+    CM_GlobalColorEditorObservable.RemoveObserver(this);
     AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this);
     if (m_registeredProject && m_registeredProject->GetDopeSheetNotifProxy())
         m_registeredProject->GetDopeSheetNotifProxy()->RemoveObserver(this);
@@ -745,6 +747,23 @@ void DS_DopeSheetViewImpl::UpdateCurrentThumbnail(int column, int frame, bool fo
         m_grid->updateContents(m_grid->frameCellGeometry(at, column));
         m_refreshList->RemoveCurrent(element->GetLevelId(), at);
     }
+}
+
+void DS_DopeSheetViewImpl::OnUpdateColorEditor(const CM_ColorUpdateData& data)
+{
+    if (!m_registered || !m_showThumbnails)
+        return;
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (order && cells.GetDopeSheet()) {
+        AS_DopeSheetLevelObj* element = order->GetLevelVisiblePtr(cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup3));
+        AS_DopeSheetDrawingObj* cell = nullptr;
+        GR_VectorDrawingObj* drawing = VectorDrawingAt(element, cells.GetCurrentFrame(), &cell);
+        if (drawing && drawing->IsColorUsed(data.m_colorId))
+            m_thumbnails->UnSynchronizeThumbnail(scene->GetId(), element->GetCommonLevelId(), cell);
+    }
+    UpdateRefreshList(eColorChanged, data.m_colorId);
 }
 
 void DS_DopeSheetViewImpl::UpdateRandomThumbnail()

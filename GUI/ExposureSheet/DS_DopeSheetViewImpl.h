@@ -11,6 +11,7 @@
 #include "GUI/ExposureSheet/DS_LumwickGridObservable.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Color/CM_ColorId_t.h"
+#include "Service/Color/CM_PaletteListObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
 
 #include <QObject>
@@ -35,6 +36,7 @@ class QSplitter;
 class QTimer;
 
 class DS_DopeSheetViewImpl : public QObject,
+                             public CM_ColorEditorObserverInterface,
                              public AS_DopeSheetObserverInterface,
                              public AS_CellIteratorObserverInterface,
                              public DS_LumwickGridObserverInterface
@@ -61,6 +63,9 @@ public:
     void UpdateForLevel(const AS_DopeSheetUpdateData& data);
     void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override;
     void OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& data) override;
+    // A palette colour changed: with thumbnails shown, the current cell's
+    // picture when its drawing uses the colour, and the refresh list.
+    void OnUpdateColorEditor(const CM_ColorUpdateData& data) override;
 
     // The grid's frame count.
     void UpdateGrid();

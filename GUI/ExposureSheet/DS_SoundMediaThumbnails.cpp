@@ -8,6 +8,7 @@
 #include "Service/Scene/AS_MediaObj.h"
 #include "Service/Scene/AS_MediaSequence.h"
 #include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Sound/SE_SoundBuffer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -28,8 +29,15 @@ QPixmap DS_SoundThumbnailMgr::GetPixmap(const AS_SoundLevel* level, int frame, s
     picture.fill(Opaque(background));
     AS_SoundLevel::WavePairs pairs;
     bool stereo = false;
-    if (level)
-        level->GetWaveFormAmplitude(frame, frame, pairs, stereo);
+    if (level) {
+        // The model's flag tells a clipped peak; the channels come from the
+        // format of the clip's sound at the frame.
+        bool clipped = false;
+        level->GetWaveFormAmplitude(frame, frame, pairs, clipped);
+        SE_SoundData::SoundFormat format;
+        if (const SE_SoundBufferIntrf* buffer = const_cast<AS_SoundLevel*>(level)->GetBufferAt(frame))
+            stereo = buffer->GetSoundFormat(format) && format.valid && format.channels >= 2;
+    }
     QPainter painter(&picture);
     painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);

@@ -4,11 +4,14 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/DS_GridItemTypeHelperAbstract.h"
+#include "GUI/Windows/GUT_HelperFactory.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CCatmullCurve.h"
 #include "Service/Persistence/AS_DrawingKey.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SoundFileManager.h"
@@ -20,6 +23,8 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -47,6 +52,8 @@ protected:
         auto& gui = UT_Config<GUT_ConfigGUI>::_boolConfigs;
         for (int flag : {3, 12, 17, 22, 24, 25, 26, 28, 66, 67})
             gui[GUT_ConfigGUI::BoolConfig_t(flag)] = false;
+        // No focus rectangle over the current cell's corners.
+        gui[GUT_ConfigGUI::BoolConfig_t(8)] = false;
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eExposureSheetThumbnails] = false;
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eAdjustSoundLength] = false;
         UT_Config<UT_ConfigCore>::_intConfigs[UT_ConfigCore::eColumnWidth] = 100;
@@ -165,4 +172,27 @@ TEST_F(CellMarksTest, a_recorded_note_on_the_exposed_drawing_marks_its_cells)
     EXPECT_EQ(shot.pixelColor(Cell(grid, 5, 0).bottomLeft()), kVoiceColour);
     EXPECT_EQ(shot.pixelColor(Cell(grid, 5, 0).bottomLeft() + QPoint(4, -4)), kSoundColour);
     EXPECT_NE(shot.pixelColor(Cell(grid, 12 - 1, 0).bottomLeft()), kVoiceColour) << "an empty cell";
+}
+
+TEST_F(CellMarksTest, a_lip_sync_cell_opens_the_mouth_name_editor_and_a_plain_waveform_cell_none)
+{
+    DS_DopeSheetGrid grid(12, scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), nullptr,
+                          nullptr, "grid");
+    DS_GridItemTypeHelperAbstract* helper =
+        GUT_HelperFactory::_instance.GetGridItemHelper(eSoundLevel, grid.GetItem());
+    ASSERT_NE(helper, nullptr);
+    QWidget parent;
+    EXPECT_EQ(helper->CreateEditor(&parent, track, 5), nullptr) << "a waveform cell has no editor";
+    EXPECT_EQ(helper->CreateEditor(&parent, track, 1), nullptr) << "nor a frame outside the clips";
+
+    AS_DopeSheetSoundCell* clip = track->GetSoundCellAt(5);
+    ASSERT_NE(clip, nullptr);
+    clip->SetLipSyncMode(true);
+    clip->SetLipSyncInfo(5, 2, false);
+    std::unique_ptr<QWidget> editor(helper->CreateEditor(&parent, track, 5));
+    auto* line = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(line, nullptr) << "a lip-sync cell edits its mouth's name";
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("o/p:en"));
+    EXPECT_EQ(line->text(), "open");
 }

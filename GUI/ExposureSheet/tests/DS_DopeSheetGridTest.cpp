@@ -3,8 +3,13 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_TableHeaderHack.h"
+#include "GUI/Resources/PR_UserColorSettings.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
+#include "Service/Scene/AS_UserColorSettingsIntrf.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -13,9 +18,13 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QStyle>
 #include <QToolTip>
@@ -573,4 +582,228 @@ TEST_F(PegTreeGridTest, dragging_a_header_section_marks_refused_moves_and_reorde
     EXPECT_EQ(reorder->secondIndex, 2);
     EXPECT_EQ(header->logicalIndex(0), 0) << "the scene reorders; the header moves back";
     grid.RemoveObserver(&spy);
+}
+
+TEST_F(ExposureGridFixture, the_current_cell_shows_the_standard_focus_only_with_gui_flag_8)
+{
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    grid.setCurrentCell(2, Column("Walk"));
+    QCoreApplication::processEvents();
+    const QRect cell = grid.cellGeometry(2, Column("Walk"));
+    const QRect other = grid.cellGeometry(5, Column("Run"));
+    auto shot = [&grid](bool focusFlag) {
+        UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::BoolConfig_t(8)] = focusFlag;
+        grid.updateContents();
+        return grid.viewport()->grab().toImage();
+    };
+    if (!grid.hasFocus())
+        GTEST_SKIP() << "the platform gives the grid no focus";
+    const QImage without = shot(false);
+    const QImage with = shot(true);
+    EXPECT_NE(with.copy(cell), without.copy(cell)) << "the focus rectangle over the current cell";
+    EXPECT_EQ(with.copy(other), without.copy(other));
+}
+
+TEST_F(ExposureGridFixture, the_frame_rows_keep_a_margin_of_a_hundred_only_grow_and_follow_the_current_frame)
+{
+    AS_DrawingLevelObj* walk = Drawings("Walk");
+    walk->SetCellDrawingId(walk->GetDrawing(0u)->GetDrawingId(), 5, 36); // exposed up to frame 40
+    DS_DopeSheetViewImpl logic;
+    logic.CreateDopeSheetView();
+    DS_DopeSheetGrid* grid = logic.GetGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->numRows(), 141) << "a scene ending at frame 40";
+
+    AS_DopeSheetUpdateData timing;
+    timing.subject = AS_DopeSheetUpdateData::eTimingSubject;
+    timing.kind = AS_DopeSheetUpdateData::eCellsRemoved;
+    timing.scene = scene;
+    walk->SetCellDrawingId(-1, 5, 36);
+    logic.OnUpdateDopeSheetObj(timing);
+    EXPECT_EQ(grid->numRows(), 141) << "removed exposures leave the rows";
+
+    EventSpy spy;
+    grid->AddObserver(&spy);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(140, AS_COVisIdx(AS_COVisIdx::eGroup3, Column("Walk")));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePositionMoved));
+    EXPECT_EQ(grid->numRows(), 141) << "the last row is still a row";
+    cells.SetCurrentPos(141, AS_COVisIdx(AS_COVisIdx::eGroup3, Column("Walk")));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePositionMoved));
+    EXPECT_EQ(grid->numRows(), 241) << "a current frame past the rows adds a hundred";
+    EXPECT_EQ(spy.Count(DS_LumwickGridUpdateData::eSelectionChange), 0);
+    grid->RemoveObserver(&spy);
+    logic.UnRegister();
+}
+
+TEST_F(ExposureGridFixture, auto_scroll_near_the_top_of_the_cells_moves_up_a_row_a_step_and_stops_at_row_0)
+{
+    DS_DopeSheetGrid grid(100, 3, nullptr, nullptr, "grid");
+    grid.resize(400, 300);
+    grid.show();
+    QCoreApplication::processEvents();
+    grid.setContentsPos(0, grid.rowPos(3));
+    const int header = grid.horizontalHeader()->height();
+    QCursor::setPos(grid.mapToGlobal(QPoint(grid.verticalHeader()->width() + 50, header + 5)));
+    if (grid.mapFromGlobal(QCursor::pos()).y() != header + 5)
+        GTEST_SKIP() << "the platform does not move the pointer";
+    std::vector<int> tops;
+    for (int step = 0; step < 5; ++step) {
+        grid.StartAutoScroll();
+        int top = 0, left = 0, bottom = 0, right = 0;
+        grid.GetVisibleCellRange(top, left, bottom, right);
+        tops.push_back(top);
+    }
+    grid.StopAutoScroll();
+    EXPECT_EQ(tops, std::vector<int>({2, 1, 0, 0, 0}));
+    EXPECT_EQ(grid.contentsY(), 0);
+}
+
+TEST_F(ExposureGridFixture, outside_the_cells_the_grid_paints_only_when_its_background_is_not_transparent)
+{
+    DS_DopeSheetGrid grid(3, 2, nullptr, nullptr, "grid");
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Button, QColor(250, 0, 250));
+    grid.setPalette(palette);
+    grid.resize(500, 400);
+    grid.show();
+    QCoreApplication::processEvents();
+    const QPoint below(20, grid.rowPos(2) + grid.rowHeight(2) + 30);
+    const QPoint right(grid.columnPos(1) + grid.columnWidth(1) + 30, 10);
+    QImage shot = grid.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(below), QColor(250, 0, 250));
+    EXPECT_EQ(shot.pixelColor(right), QColor(250, 0, 250));
+    grid.setProperty("isBckgrndTransparent", true);
+    grid.updateContents();
+    shot = grid.viewport()->grab().toImage();
+    EXPECT_NE(shot.pixelColor(below), QColor(250, 0, 250));
+    EXPECT_NE(shot.pixelColor(right), QColor(250, 0, 250));
+    EXPECT_NE(shot.pixelColor(QPoint(20, 10)), DS_DopeSheetGridItem::RowColor(0)) << "nor the cells' fill";
+}
+
+TEST_F(ExposureGridFixture, register_reads_the_four_display_switches_and_the_page_label_follows_the_frame)
+{
+    // The program's timeline settings, as start-up installs them.
+    const auto previous = AS_UserColorSettingsIntrf::InstallFactory(&PR_UserColorSettings::Create);
+    struct Restore
+    {
+        decltype(previous) factory;
+        ~Restore() { AS_UserColorSettingsIntrf::InstallFactory(factory); }
+    } restore{previous};
+    AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+    project = SceneTests::BuildProject(kScene);
+    CAnimationSetObj::s_pAS = project.get();
+    scene = SceneTests::SceneNamed(*project, "Main");
+    project->SetCurrentDopeSheet(scene);
+    scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+    AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(project.get());
+    ASSERT_NE(settings, nullptr);
+    settings->showLevelNames = false;
+    settings->timingAsBar = false;
+    settings->showNotes = false;
+    settings->showThumbnails = true;
+    QMainWindow main;
+    auto* label = new QLabel(&main);
+    label->setObjectName(QStringLiteral("pageNumbering"));
+    DS_DopeSheetViewImpl logic;
+    logic.CreateDopeSheetView();
+    EXPECT_FALSE(logic.GetShowElementName());
+    EXPECT_FALSE(logic.GetExposureWithText());
+    EXPECT_FALSE(logic.GetShowNotes());
+    EXPECT_TRUE(logic.GetShowThumbnails());
+    ASSERT_NE(logic.GetGrid(), nullptr);
+    EXPECT_FALSE(logic.GetGrid()->GetShowTimingAsBar());
+    EXPECT_FALSE(logic.GetGrid()->GetShowNotes());
+    EXPECT_TRUE(logic.GetGrid()->GetShowThumbnail());
+
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(4, AS_COVisIdx(AS_COVisIdx::eGroup3, Column("Walk")));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    EXPECT_EQ(label->text(), QStringLiteral("5 / %1").arg(cells.GetMaxVisibleRange() + 1));
+    logic.DopeSheetShowBmp(false);
+    logic.UnRegister();
+}
+
+TEST_F(ExposureGridFixture, element_headers_show_the_kind_icon_note_elements_and_the_note_icon_only_with_a_note)
+{
+    // The shipped icons.
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    struct ResetFolder
+    {
+        ~ResetFolder() { PLT_Bundle::SetResourceFolder(u""); }
+    } resetFolder;
+    DS_DopeSheetGrid grid(10, 3, nullptr, nullptr, "grid");
+    DS_DopeSheetGridHeaderStyle* style = grid.GetElementHeaderStyle();
+    ASSERT_NE(style, nullptr);
+    struct Kind
+    {
+        const char* name;
+        int kind;
+        bool icon;
+    };
+    const Kind kinds[] = {{"vector", eVectorDrawingLevel, true}, {"image", eBitmapLevel, true},
+                          {"sound", eSoundLevel, true},          {"media", eMediaLinkLevel, true},
+                          {"page", ePageLevel, false},           {"peg", ePegLevel, false}};
+    for (const Kind& k : kinds)
+        EXPECT_EQ(!style->GetPixmap(k.kind, false, QStringLiteral("X")).isNull(), k.icon) << k.name;
+    // A note element of kind 0: its own icon and "Annotation-" before its name.
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    const int run = Column("Run");
+    order->SetNoteLevel(order->GetIdxFromVisIdx(AS_COVisIdx(AS_COVisIdx::eGroup3, run)), true);
+    EXPECT_EQ(DS_DopeSheetGridHeaderStyle::LabelText(run), "Annotation-Run");
+    EXPECT_FALSE(style->GetPixmap(eVectorDrawingLevel, true, QStringLiteral("Run")).isNull());
+    EXPECT_NE(style->GetPixmap(eVectorDrawingLevel, true, QStringLiteral("Run")).toImage(),
+              style->GetKindPixmap(eVectorDrawingLevel).toImage());
+
+    // The note icon at the section's right end, only for a note that is not empty.
+    grid.resize(500, 200);
+    grid.show();
+    QCoreApplication::processEvents();
+    QHeaderView* header = grid.horizontalHeader();
+    const int walk = Column("Walk");
+    const QImage icon = style->GetAnnotationIcon().toImage();
+    ASSERT_FALSE(icon.isNull());
+    const QPoint at(header->sectionViewportPosition(walk) + header->sectionSize(walk) - icon.width() / 2 - 1,
+                    header->height() / 2);
+    const auto noted = [&] {
+        header->viewport()->update();
+        const QImage shot = header->viewport()->grab().toImage();
+        return shot.pixelColor(at) == icon.pixelColor(icon.width() - icon.width() / 2 - 1, icon.height() / 2);
+    };
+    EXPECT_FALSE(noted());
+    SceneTests::LevelNamed(*scene, "Walk")->SetAnnotation(UT_String("walk slower"));
+    EXPECT_TRUE(noted());
+    SceneTests::LevelNamed(*scene, "Walk")->SetAnnotation(UT_String());
+    EXPECT_FALSE(noted());
+}
+
+TEST_F(ExposureGridFixture, a_grid_selection_past_the_last_element_reaches_the_model_as_the_last_element)
+{
+    DS_DopeSheetViewImpl logic;
+    logic.CreateDopeSheetView();
+    DS_DopeSheetGrid* grid = logic.GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->numCols(), 3);
+    {
+        // Columns not yet dropped after their elements went.
+        const QSignalBlocker blocker(grid);
+        const QSignalBlocker selection(grid->selectionModel());
+        grid->setNumCols(5);
+        grid->setCurrentCell(2, 4);
+        grid->selectCells(2, 3, 4, 4);
+    }
+    logic.SelectionChange();
+    const AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    EXPECT_EQ(cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index, 2);
+    EXPECT_EQ(cells.GetCurrentFrame(), 2);
+    EXPECT_EQ(cells.GetLeftIdx().index, 2);
+    EXPECT_EQ(cells.GetRightIdx().index, 2);
+    EXPECT_EQ(cells.GetTopFrame(), 2);
+    EXPECT_EQ(cells.GetBottomFrame(), 4);
+    logic.UnRegister();
 }

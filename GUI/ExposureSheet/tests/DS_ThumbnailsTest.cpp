@@ -1,9 +1,12 @@
 #include "GUI/ExposureSheet/CThumbnailDrawingMgr.h"
 #include "GUI/ExposureSheet/DS_RefreshThumbSys.h"
 #include "GUI/ExposureSheet/DS_SoundMediaThumbnails.h"
+#include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Geometry/GR_DrawingObj.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SoundFileManager.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -204,4 +208,89 @@ TEST(DS_MediaThumbnailMgr, no_media_gives_the_background_colour)
     const QImage picture = DS_MediaThumbnailMgr::GetPixmap(nullptr, 0, 0x00302010u).toImage();
     ASSERT_EQ(picture.size(), QSize(50, 50));
     EXPECT_EQ(picture.pixelColor(25, 25), QColor(0x10, 0x20, 0x30));
+}
+
+namespace {
+
+// A sound level with one clip of a one-second full-scale sound from frame 0.
+class WaveSliceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eAdjustSoundLength] = false;
+        CAnimationSetObj::s_pAS = &project;
+    }
+    void TearDown() override
+    {
+        level.reset();
+        CAnimationSetObj::s_pAS = nullptr;
+        UT_Config<UT_ConfigCore>::Reset();
+    }
+    void Build(int fps, int channels)
+    {
+        project.SettingsChanged(fps, 640, 480);
+        level.reset(AS_SoundLevel::BuildLevel(UT_String("Voice"), 2001));
+        const auto wav = PLA_EncodeWav(8000, channels, std::vector<float>(std::size_t(8000 * channels), 1.0f));
+        sound = project.GetSoundFileManager()->CreateWithPtr(UT_String(channels == 1 ? "mono.wav" : "stereo.wav"),
+                                                             wav.data(), static_cast<unsigned long>(wav.size()),
+                                                             false);
+        ASSERT_GT(level->Import(sound, 0), 0);
+    }
+    // The columns of a picture's row that are black.
+    static std::vector<int> BlackAt(const QImage& picture, int row)
+    {
+        std::vector<int> xs;
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, row) == QColor(Qt::black))
+                xs.push_back(x);
+        return xs;
+    }
+
+    CAnimationSetObj project;
+    std::unique_ptr<AS_SoundLevel> level;
+    UT_SharedPtr<SE_SoundData> sound;
+};
+
+} // namespace
+
+TEST_F(WaveSliceTest, a_frame_holds_fifteen_hundred_pairs_a_second_of_which_fifty_rows_show)
+{
+    struct Case
+    {
+        int fps;
+        std::size_t pairs;
+    };
+    for (const Case c : {Case{24, 62}, Case{12, 125}}) {
+        Build(c.fps, 1);
+        AS_SoundLevel::WavePairs pairs;
+        bool clipped = false;
+        level->GetWaveFormAmplitude(3, 3, pairs, clipped);
+        // 1500 / 24 is 62.5: a frame's slice rounds to 62 or 63 pairs.
+        EXPECT_GE(pairs.size(), c.pairs) << c.fps << " fps";
+        EXPECT_LE(pairs.size(), c.pairs + 1) << c.fps << " fps";
+        const QImage picture = DS_SoundThumbnailMgr::GetPixmap(level.get(), 3, 0x00ffffffu).toImage();
+        // A mono peak of 127: a box from x 1 to 63 on every one of the 50 rows.
+        for (int row : {0, 25, 49}) {
+            const std::vector<int> black = BlackAt(picture, row);
+            ASSERT_FALSE(black.empty()) << c.fps << " fps, row " << row;
+            EXPECT_EQ(black.front(), 1) << c.fps << " fps, row " << row;
+            EXPECT_EQ(black.back(), 63) << c.fps << " fps, row " << row;
+            // A one-row box is a line: unbroken over the one axis, though the peak clips.
+            EXPECT_EQ(black.size(), 63u) << c.fps << " fps, row " << row;
+        }
+    }
+}
+
+TEST_F(WaveSliceTest, a_stereo_peak_draws_boxes_of_half_width_fifteen_round_both_axes)
+{
+    Build(24, 2);
+    const QImage picture = DS_SoundThumbnailMgr::GetPixmap(level.get(), 3, 0x00ffffffu).toImage();
+    const std::vector<int> black = BlackAt(picture, 20);
+    ASSERT_FALSE(black.empty());
+    EXPECT_EQ(black.front(), 16 - 15);
+    EXPECT_EQ(black.back(), 48 + 15);
+    EXPECT_NE(std::find(black.begin(), black.end(), 16 + 15), black.end());
+    EXPECT_NE(std::find(black.begin(), black.end(), 48 - 15), black.end());
+    EXPECT_EQ(std::find(black.begin(), black.end(), 32), black.end()) << "two boxes, apart at the middle";
 }

@@ -830,3 +830,21 @@ TEST_F(SelectionToolsShellTest, a_drag_with_option_copies_and_shift_click_remove
     EXPECT_FALSE(Tool()->SelectionExist());
     EXPECT_EQ(Bytes(), original);
 }
+
+TEST_F(SelectionToolsShellTest, with_the_lasso_key_a_press_on_an_unselected_line_starts_a_lasso)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    const std::string original = Bytes();
+    QTest::keyPress(canvas, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(Tool()->GetCursor(UT_Point(5, 5)), RM_CursorManagerInterface::eSelectLasso);
+    const QPoint on = At(-500, -1000);
+    SelMouse(canvas, QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_NE(dynamic_cast<DT_LassoRecorder const*>(Tool()->GetRecorder()), nullptr);
+    for (QPoint p : {At(-1400, -1400), At(-1400, 1400), At(1400, 1400), At(1400, -1400), At(-400, -1400)})
+        SelMouse(canvas, QEvent::MouseMove, p, Qt::LeftButton, Qt::ControlModifier);
+    SelMouse(canvas, QEvent::MouseButtonRelease, At(-400, -1400), Qt::NoButton, Qt::ControlModifier);
+    QTest::keyRelease(canvas, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_TRUE(Tool()->SelectionExist()) << "the lasso met the square";
+    EXPECT_EQ(Bytes(), original) << "a lasso writes nothing";
+}
