@@ -68,7 +68,8 @@ void CUI_EyeDropper::mouseMoveEvent(QMouseEvent* event)
     auto* widget = qobject_cast<QWidget*>(parent());
     if (Inside(event->pos())) {
         if (widget)
-            widget->setCursor(RM_GuiResource::RM_LoadCursor(UT_String("pick_col.png"), 7, 23));
+            // The hot spot is the picture's pipette tip, as for the cursor manager's.
+            widget->setCursor(RM_GuiResource::RM_LoadCursor(UT_String("pick_col.png"), 1, 14));
         emit ColorChanged(GetCurrentColor(event->pos()));
     } else if (widget) {
         widget->unsetCursor();
