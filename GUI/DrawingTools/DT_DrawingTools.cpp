@@ -2,11 +2,13 @@
 
 #include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
+#include "GUI/DrawingTools/DT_CloseGapTool.h"
 #include "GUI/DrawingTools/DT_PenTool.h"
 #include "GUI/DrawingTools/DT_RectTool.h"
 #include "GUI/DrawingTools/DT_StrokeTool.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
+#include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -66,4 +68,6 @@ void DT_InstallDrawingTools()
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eUnpaintTool, VectorTool<DT_UnpaintTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePaintUnpaintedTool,
                                               VectorTool<DT_PaintUnpaintedTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eCloseGapTool, VectorTool<DT_CloseGapTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePolylineTool, VectorTool<DT_PolylineTool>());
 }

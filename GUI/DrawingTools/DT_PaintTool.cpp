@@ -31,6 +31,7 @@
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_Rect.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QObject>
@@ -275,9 +276,15 @@ void DT_BasePaintTool::PaintRegionAt(DT_ToolContext& context, GR_DrawingObj& dra
     VS_Canvas* target = context.GetPickingCanvas();
     std::unique_ptr<VS_PickingCanvas> own;
     if (!target && canvas->GetCanvas()) {
-        int x = 0, y = 0;
-        unsigned width = 0, height = 0;
-        canvas->GetCanvas()->GetWindowPos(x, y, width, height);
+        // The device space of the tool's points is the window of its ops.
+        UT_Rect window;
+        ops->GetWindowCoord(window);
+        unsigned width = unsigned(std::max(0, window.right - window.left + 1));
+        unsigned height = unsigned(std::max(0, window.bottom - window.top + 1));
+        if (width <= 1 || height <= 1) {
+            int x = 0, y = 0;
+            canvas->GetCanvas()->GetWindowPos(x, y, width, height);
+        }
         own = std::make_unique<VS_PickingCanvas>(long(width), long(height), false);
         target = own.get();
     }

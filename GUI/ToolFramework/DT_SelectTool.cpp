@@ -2,6 +2,7 @@
 
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_PageElementCommand.h"
 #include "GUI/ToolFramework/DT_SelectionUtil.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
@@ -144,6 +145,51 @@ bool DT_SelectTool::SelectAll()
     BackupSelection();
     InitLattice();
     return !m_selection->IsEmpty();
+}
+
+void DT_SelectTool::DeleteSelection(UT_String const& label)
+{
+    DT_VectorToolContext* vector = Vector();
+    GR_DrawingAccess* access = vector ? vector->GetCurrentDrawingAccess() : nullptr;
+    if (m_selection->IsEmpty() || !access)
+        return;
+    UT_UndoRedoManager* undo = m_context->GetUndoRedoManager();
+    SelectUndoMark mark(undo);
+    std::vector<DT_DrawingSelection> parts;
+    m_selection->SplitSelectionInLayers(parts, *vector);
+    for (DT_DrawingSelection const& part : parts) {
+        if (part.HasPageElements()) {
+            CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet();
+            if (!scene || !undo)
+                continue;
+            std::list<GR_PageElementObj*> elements;
+            for (auto const& [order, element] : part.GetPageElements().InZOrder())
+                elements.push_back(element);
+            DT_RemovePageElementCommand command(scene->GetId(), elements, m_context->GetManager());
+            undo->ExecuteCommand(&command, SelectToolText("Remove Page Element"));
+            continue;
+        }
+        if (!part.HasObjects())
+            continue;
+        DT_DrawingToolManager::UndoRedo& bracket = m_context->GetManager().GetUndoRedo(*access);
+        bracket.BeginUndo(label);
+        try {
+            access->BeginOperations(1);
+            DT_SelectionManipulator::DeleteSelection(*access, part);
+            access->EndOperations(true);
+        } catch (...) {
+            bracket.EndUndo();
+            throw;
+        }
+        bracket.EndUndo();
+    }
+    mark.Close(label);
+    m_selection->Clear();
+    m_objectManipulator.ResetManipulator();
+    ClearPerspectiveStrokes();
+    m_latticeManipulator.Reset();
+    BackupSelection();
+    InvalidateCanvas();
 }
 
 GR_Rect2d DT_SelectTool::GetClientRect() const

@@ -1,6 +1,8 @@
+#include "GUI/DrawingTools/DT_CloseGapTool.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
+#include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
@@ -19,8 +21,12 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_Color.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -411,4 +417,486 @@ TEST(DT_PaintUnpaintedTool, the_point_inside_is_the_midpoint_of_the_first_two_cr
     const GR_Point2d none = DirectionPointSort<true>::GetFirstInsidePoint({crossing(1, 1)});
     EXPECT_EQ(none.x, 0.0);
     EXPECT_EQ(none.y, 0.0);
+}
+
+namespace paint_tool_tests {
+
+// A polyline through the points, sampled every unit, as a recorder gives.
+GR_BezierPath2d Drawn(std::initializer_list<GR_Point2d> points)
+{
+    GR_BezierPath2d path;
+    const GR_Point2d* prev = nullptr;
+    for (GR_Point2d const& p : points) {
+        if (prev) {
+            const GR_Vector2d d = p - *prev;
+            const int steps = std::max(1, int(std::ceil(d.Length())));
+            for (int i = 0; i < steps; ++i)
+                path.Append(GR_Segment2d(*prev + GR_Vector2d(d.x * i / steps, d.y * i / steps),
+                                         *prev + GR_Vector2d(d.x * (i + 1) / steps, d.y * (i + 1) / steps)));
+        }
+        prev = &p;
+    }
+    return path;
+}
+
+struct CloseGapTest : PaintToolTest
+{
+    void SetUp() override
+    {
+        PaintToolTest::SetUp();
+        // The rig's drawing starts with a stroke of its own.
+        std::vector<GR_Layer*> layers;
+        for (GR_LayerNode* n = Drawing()->GetBottomLayerNode(); n; n = n->GetNextLayerNode())
+            layers.push_back(n->GetLayer());
+        for (GR_Layer* layer : layers)
+            Access().Erase(layer);
+    }
+    DT_CloseGapTool* Tool()
+    {
+        rig.Manager().SelectTool(DT_DrawingToolManager::eCloseGapTool);
+        return dynamic_cast<DT_CloseGapTool*>(rig.Manager().GetDrawingTool());
+    }
+    std::vector<GR_VectorStroke*> Closing()
+    {
+        std::vector<GR_VectorStroke*> out;
+        GR_Layer* top = Drawing()->GetTopLayer();
+        if (top && top->GetLayerType() == GR_Layer::LayerType(8))
+            for (GR_VectorStroke* s : top->GetStrokes())
+                out.push_back(s);
+        return out;
+    }
+    static bool OnGrid(GR_Point2d const& p)
+    {
+        return p.x * 1024 == std::floor(p.x * 1024) && p.y * 1024 == std::floor(p.y * 1024);
+    }
+    // Whether some stroke of the layer has an anchor within 1/1024 of p.
+    static bool AnchorAt(GR_Layer const& layer, GR_Point2d const& p)
+    {
+        for (GR_VectorStroke* s : layer.GetStrokes()) {
+            GR_BezierPath2d const& path = s->GetPath();
+            for (unsigned k = 0; k < path.GetKnotCount(); ++k)
+                if ((path.GetPoint(path.GetKnot(k)) - p).Length() <= 1.0 / 1024)
+                    return true;
+        }
+        return false;
+    }
+};
+
+} // namespace paint_tool_tests
+
+TEST_F(CloseGapTest, a_line_across_two_stroke_ends_adds_one_invisible_closing_stroke_on_top)
+{
+    GR_Layer* lines = AddLayer({Line({{-40, 0.3}, {-5, 0.3}}), Line({{5.2, 0}, {40, 0}})});
+    ASSERT_NE(lines, nullptr);
+    DT_CloseGapTool* tool = Tool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetCursor(UT_Point(0, 0)), RM_CursorManagerInterface::eStroke);
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const unsigned layers = Drawing()->GetLayerCount();
+    ASSERT_TRUE(tool->CloseGaps(Drawn({{-9, -6}, {9, 6}})));
+
+    ASSERT_EQ(Drawing()->GetLayerCount(), layers + 1);
+    const std::vector<GR_VectorStroke*> closing = Closing();
+    ASSERT_EQ(closing.size(), 1u);
+    GR_VectorStroke const& gap = *closing.front();
+    EXPECT_EQ(int(gap.GetLineStyle().GetLineType()), int(GR_LineStyle::eColored));
+    ASSERT_EQ(gap.GetPath().GetPointCount(), 2u);
+    const GR_Point2d a = gap.GetPath().GetPoint(0), b = gap.GetPath().GetPoint(1);
+    EXPECT_TRUE(OnGrid(a) && OnGrid(b));
+    EXPECT_NEAR(a.x, -5, 0.01);
+    EXPECT_NEAR(b.x, 5.2, 0.01);
+    GR_Layer const* source = Drawing()->GetBottomLayer();
+    for (GR_LayerNode const* n = Drawing()->GetBottomLayerNode(); n; n = n->GetNextLayerNode())
+        if (n->GetLayer()->GetLayerType() == GR_Layer::LayerType(3))
+            source = n->GetLayer();
+    EXPECT_TRUE(AnchorAt(*source, a));
+    EXPECT_TRUE(AnchorAt(*source, b));
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Close Gap Tool"));
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers);
+}
+
+TEST_F(CloseGapTest, three_strokes_take_two_closing_strokes_and_a_c_closes_on_itself)
+{
+    AddLayer({Line({{-10, -20}, {-10, 20}}), Line({{0, -20}, {0, 20}}), Line({{10, -20}, {10, 20}})});
+    ASSERT_TRUE(Tool()->CloseGaps(Drawn({{-14, 1}, {14, 1}})));
+    EXPECT_EQ(Closing().size(), 2u);
+
+    // An open C with its ends 6 units apart, at the drawing's other side.
+    AddLayer({Line({{46, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 46}})});
+    ASSERT_TRUE(Tool()->CloseGaps(Drawn({{49, 37}, {37, 49}})));
+    const std::vector<GR_VectorStroke*> c = Closing();
+    ASSERT_EQ(c.size(), 1u);
+    const GR_Point2d a = c.front()->GetPath().GetPoint(0), b = c.front()->GetPath().GetPoint(1);
+    EXPECT_NEAR((b - a).Length(), std::hypot(6.0, 6.0), 0.5) << "across the C's gap";
+}
+
+TEST_F(CloseGapTest, breaks_between_near_points)
+{
+    GR_Layer* layer = AddLayer({Line({{-40, -40}, {-20, -40}, {-20, -20}}),
+                                Line({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}}), Line({{40, 40}, {50, 50}})});
+    ASSERT_NE(layer, nullptr);
+    GR_VectorStroke* open = nullptr;
+    GR_VectorStroke* closed = nullptr;
+    GR_VectorStroke* other = nullptr;
+    for (GR_VectorStroke* s : layer->GetStrokes()) {
+        const GR_Point2d p = s->GetPath().GetPoint(0);
+        (p.x == -40 ? open : p.x == 40 ? other : closed) = s;
+    }
+    ASSERT_TRUE(open && closed && other);
+    const unsigned sides = closed->GetPath().GetSegmentCount();
+    DT_CloseGapTool* tool = Tool();
+    struct Case
+    {
+        const char* name;
+        DT_CloseGapTool::NearPoint a, b;
+        bool brk;
+    };
+    const Case cases[] = {
+        {"different strokes", {open, 0.5}, {other, 0.5}, true},
+        {"within one segment's length", {open, 0.2}, {open, 1.1}, false},
+        {"an open stroke, a segment apart", {open, 0.2}, {open, 1.2}, true},
+        {"a closed stroke across its seam", {closed, 0.1}, {closed, sides - 0.1}, false},
+        {"a closed stroke, S - 1 apart", {closed, 0.5}, {closed, sides - 0.5}, true},
+    };
+    for (Case const& k : cases)
+        EXPECT_EQ(tool->IsABreak(k.a, k.b), k.brk) << k.name;
+}
+
+TEST_F(PaintToolTest, solid_colours_paint_on_button_down_gradients_on_button_up_along_the_drag)
+{
+    AddLayer({Square(-90, -60, 40, 0.0), Square(-40, -60, 30, 0.0)});
+    SetGap(DT_ToolsSettings::eGapDisabled);
+    rig.Manager().SelectTool(DT_DrawingToolManager::ePaintTool);
+    auto* tool = dynamic_cast<DT_PaintTool*>(rig.Manager().GetDrawingTool());
+    ASSERT_NE(tool, nullptr);
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const PL_Keyboard::Flags button(int(Qt::LeftButton));
+    auto device = [&](GR_Point2d const& p) {
+        UT_Point d;
+        rig.view.ops.ModelToDevice(p, d);
+        return d;
+    };
+    auto model = [&](UT_Point const& d) {
+        GR_Point2d m;
+        rig.view.ops.DeviceToModel(d, m);
+        return m;
+    };
+
+    Pen(solid);
+    const std::size_t steps = undo.GetUndoCount();
+    tool->OnLButtonDown(button, device({-70, -40}), 1.0f);
+    EXPECT_FALSE(tool->IsDragging());
+    EXPECT_EQ(ZoneAt({-70, -40}), solid.GetValue()) << "painted at the press";
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Paint Tool"));
+    tool->OnLButtonUp(button, device({-70, -40}));
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+
+    Pen(linear);
+    const UT_Point down = device({-35, -45}), up = device({-15, -45});
+    tool->OnLButtonDown(button, down, 1.0f);
+    EXPECT_TRUE(tool->IsDragging());
+    EXPECT_EQ(ZoneAt({-25, -45}), -1) << "nothing before the release";
+    const UT_Point mid((down.x + up.x) / 2, down.y);
+    float pressure = 1.0f;
+    tool->OnMouseMove(button, &mid, &pressure, 1);
+    tool->OnLButtonUp(button, up);
+    GR_Contour* zone = Drawing()->FindContainingContour(GR_Point2d(-25, -45));
+    ASSERT_NE(zone, nullptr);
+    ASSERT_TRUE(zone->GetInsideColor());
+    EXPECT_EQ(zone->GetInsideColor()->GetColorID(), linear);
+    ExpectMatrix(zone->GetInsideColor()->GetMatrix(), GR_Color::CalculateMatrixFrom2Point(model(down), model(up)),
+                 "along the drag");
+    EXPECT_EQ(undo.GetUndoCount(), steps + 2);
+    EXPECT_EQ(ZoneAt({-70, -40}), solid.GetValue());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(ZoneAt({-25, -45}), -1);
+    EXPECT_EQ(ZoneAt({-70, -40}), solid.GetValue());
+}
+
+TEST_F(PaintToolTest, shift_alt_paints_every_drawing_of_the_vector_level_as_one_step)
+{
+    auto* level = dynamic_cast<AS_VectorGraphicLevelObj*>(
+        AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr());
+    ASSERT_NE(level, nullptr);
+    std::vector<GR_VectorDrawingObj*> drawings;
+    for (int i = 0; i <= level->ComputeMaxRange(); ++i)
+        if (AS_DopeSheetDrawingObj* cell = level->GetDrawing(unsigned(i)))
+            drawings.push_back(dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()));
+    ASSERT_GE(drawings.size(), 2u);
+    GR_DrawingAccess& access = dynamic_cast<DT_VectorToolContext&>(Context()).GetAccess();
+    for (GR_VectorDrawingObj* d : drawings) {
+        ASSERT_NE(d, nullptr);
+        access.SetCurrentDrawing(d);
+        std::vector<GR_StrokeData*> data{new GR_StrokeData(Square(-90, -60, 40, 0.0))};
+        access.CreateLayerAbove(data, GR_Layer::LayerType(3), nullptr);
+    }
+    SetGap(DT_ToolsSettings::eGapDisabled);
+    rig.Manager().SelectTool(DT_DrawingToolManager::ePaintTool);
+    auto* tool = dynamic_cast<DT_PaintTool*>(rig.Manager().GetDrawingTool());
+    ASSERT_NE(tool, nullptr);
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    UT_Point at;
+    rig.view.ops.ModelToDevice(GR_Point2d(-70, -40), at);
+    const PL_Keyboard::Flags every(int(Qt::LeftButton | Qt::ShiftModifier | Qt::AltModifier));
+    tool->OnLButtonDown(every, at, 1.0f);
+    tool->OnLButtonUp(every, at);
+    for (GR_VectorDrawingObj* d : drawings) {
+        GR_Contour* zone = d->FindContainingContour(GR_Point2d(-70, -40));
+        ASSERT_NE(zone, nullptr);
+        ASSERT_TRUE(zone->GetInsideColor());
+        EXPECT_EQ(zone->GetInsideColor()->GetColorID(), solid);
+    }
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step for the level";
+    ASSERT_TRUE(undo.Undo());
+    for (GR_VectorDrawingObj* d : drawings) {
+        GR_Contour* zone = d->FindContainingContour(GR_Point2d(-70, -40));
+        EXPECT_FALSE(zone && zone->GetInsideColor()) << "undone in every drawing";
+    }
+
+    // Off a vector level nothing is painted.
+    rig.SelectLevel("Paper");
+    DT_BasePaintTool::PaintRegionAt(Context(), GR_Point2d(-70, -40), false);
+}
+
+namespace paint_tool_tests {
+
+struct PolylineTest : PaintToolTest
+{
+    void SetUp() override
+    {
+        PaintToolTest::SetUp();
+        rig.Manager().SelectTool(DT_DrawingToolManager::ePolylineTool);
+        tool = dynamic_cast<DT_PolylineTool*>(rig.Manager().GetDrawingTool());
+        ASSERT_NE(tool, nullptr);
+    }
+    UT_Point Device(GR_Point2d const& p)
+    {
+        UT_Point d;
+        rig.view.ops.ModelToDevice(p, d);
+        return d;
+    }
+    void Click(GR_Point2d const& p)
+    {
+        const UT_Point d = Device(p);
+        ASSERT_TRUE(rig.Down(d.x, d.y));
+        ASSERT_TRUE(rig.Up(d.x, d.y));
+    }
+    // Press at p, drag to q, release.
+    void Drag(GR_Point2d const& p, GR_Point2d const& q)
+    {
+        const UT_Point a = Device(p), b = Device(q);
+        ASSERT_TRUE(rig.Down(a.x, a.y));
+        ASSERT_TRUE(rig.Move({{(a.x + b.x) / 2, (a.y + b.y) / 2}, {b.x, b.y}}));
+        ASSERT_TRUE(rig.Up(b.x, b.y));
+    }
+    GR_Layer* Top() { return Drawing()->GetTopLayer(); }
+    GR_Point2d Model(GR_Point2d const& p)
+    {
+        GR_Point2d m;
+        rig.view.ops.DeviceToModel(Device(p), m);
+        return DT_PolylineTool::Grid(m);
+    }
+
+    DT_PolylineTool* tool = nullptr;
+};
+
+} // namespace paint_tool_tests
+
+TEST_F(PolylineTest, two_plain_clicks_write_one_straight_segment_as_one_step)
+{
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const unsigned layers = Drawing()->GetLayerCount();
+    EXPECT_EQ(tool->GetCursor(Device({-50, -50})), RM_CursorManagerInterface::ePoly);
+    Click({-60, -60});
+    EXPECT_EQ(tool->GetState(), 2u);
+    Click({-20, -40});
+    ASSERT_EQ(Drawing()->GetLayerCount(), layers + 1);
+    EXPECT_EQ(Top()->GetLayerType(), GR_Layer::LayerType(6));
+    ASSERT_EQ(Top()->GetStrokeCount(), 1u);
+    GR_BezierPath2d const& path = Top()->GetStrokes().Front()->GetPath();
+    ASSERT_EQ(path.GetPointCount(), 2u) << "straight, degree 1";
+    EXPECT_EQ(path.GetPoint(0).x, Model({-60, -60}).x);
+    EXPECT_EQ(path.GetPoint(1).y, Model({-20, -40}).y);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Polyline Tool"));
+
+    // A third anchor continues the chain in the same layer.
+    Click({-20, -80});
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers + 1);
+    EXPECT_EQ(Top()->GetStrokeCount(), 2u);
+    EXPECT_EQ(tool->GetPieces().size(), 2u);
+    // Back on the chain's start anchor: the chain ends.
+    EXPECT_EQ(tool->GetCursor(Device({-20, -80})), RM_CursorManagerInterface::ePolyEnd);
+    EXPECT_EQ(tool->GetCursor(Device({-60, -60})), RM_CursorManagerInterface::ePolySnap);
+    Click({-20, -80});
+    EXPECT_EQ(tool->GetState(), 0u);
+    EXPECT_EQ(Top()->GetStrokeCount(), 2u);
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Top()->GetStrokeCount(), 1u);
+    // Escape forgets the pieces, the strokes stay.
+    rig.Key(Qt::Key_Escape);
+    EXPECT_TRUE(tool->GetPieces().empty());
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers + 1);
+}
+
+TEST_F(PolylineTest, a_drag_makes_a_cubic_whose_incoming_handle_mirrors_the_dragged_one)
+{
+    Click({-60, -60});
+    Drag({-20, -60}, {-10, -50});
+    ASSERT_EQ(tool->GetPieces().size(), 1u);
+    GR_BezierPath2d const& path = tool->GetPieces().front().path;
+    ASSERT_EQ(path.GetPointCount(), 4u) << "cubic";
+    const GR_Point2d end = Model({-20, -60});
+    const GR_Point2d handle = Model({-10, -50});
+    EXPECT_EQ(path.GetPoint(3).x, end.x);
+    EXPECT_NEAR(path.GetPoint(2).x, end.x - (handle.x - end.x), 1.0 / 512);
+    EXPECT_NEAR(path.GetPoint(2).y, end.y - (handle.y - end.y), 1.0 / 512);
+    EXPECT_EQ(tool->GetSegment().m_points[1].x, handle.x) << "the next segment leaves along the handle";
+}
+
+TEST(DT_PolylineTool, the_incoming_handle_follows_the_drag_while_aligned)
+{
+    struct Case
+    {
+        const char* name;
+        GR_Vector2d old, inc, drag;
+        bool follows;
+    };
+    const Case cases[] = {
+        {"no incoming handle", {1, 0}, {0, 0}, {0, 1}, true},
+        {"aligned with the old handle", {1, 0}, {1, 0}, {1, 0.2}, true},
+        {"within the sweep", {1, 0}, {1, 0.5}, {1, 1}, true},
+        {"5 degrees of slack below", {1, 0}, {1, -0.08}, {1, 1}, true},
+        {"outside the sweep", {1, 0}, {1, -0.2}, {1, 1}, false},
+        {"sweep the other way", {1, 0}, {1, -0.5}, {1, -1}, true},
+        {"beyond the other sweep", {1, 0}, {1, -2}, {1, -1}, false},
+    };
+    for (Case const& c : cases) {
+        const GR_Vector2d r = DT_PolylineTool::CheckColinearityBreak(c.old, c.inc, c.drag);
+        const GR_Vector2d want = c.follows ? c.drag : c.inc;
+        EXPECT_TRUE(r.x == want.x && r.y == want.y) << c.name;
+    }
+}
+
+TEST_F(PolylineTest, shift_clicks_remove_anchors_and_rewrite_every_piece_as_one_step)
+{
+    UT_UndoRedoManager& undo = *rig.Project().GetUndoRedoManager();
+    const unsigned layers = Drawing()->GetLayerCount();
+    Click({-80, -80});
+    Click({-50, -80});
+    Click({-50, -50});
+    Click({-20, -50});
+    ASSERT_EQ(tool->GetPieces().size(), 3u);
+    ASSERT_EQ(Top()->GetStrokeCount(), 3u);
+    const std::size_t steps = undo.GetUndoCount();
+    const PL_Keyboard::Flags shift(int(Qt::LeftButton | Qt::ShiftModifier));
+    auto shiftClick = [&](GR_Point2d const& p) {
+        tool->OnLButtonDown(shift, Device(p), 1.0f);
+        tool->OnLButtonUp(shift, Device(p));
+    };
+
+    // Where two pieces of one style meet, their segments merge.
+    shiftClick({-50, -80});
+    ASSERT_EQ(tool->GetPieces().size(), 2u);
+    EXPECT_EQ(tool->GetPieces().front().path.GetPointCount(), 2u) << "one straight segment";
+    EXPECT_EQ(tool->GetPieces().front().path.GetPoint(1).y, Model({-50, -50}).y);
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers + 1);
+    EXPECT_EQ(Top()->GetStrokeCount(), 2u);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Polyline Tool"));
+
+    // The chain's start goes back to the anchor before it.
+    shiftClick({-20, -50});
+    ASSERT_EQ(tool->GetPieces().size(), 1u);
+    EXPECT_EQ(tool->GetState(), 2u);
+    EXPECT_EQ(tool->GetSegment().m_points[0].x, Model({-50, -50}).x);
+    EXPECT_EQ(Top()->GetStrokeCount(), 1u);
+
+    // The first anchor of the last one-segment piece: all of the tool's strokes go.
+    shiftClick({-80, -80});
+    EXPECT_TRUE(tool->GetPieces().empty());
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers);
+    EXPECT_EQ(undo.GetUndoCount(), steps + 3);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers + 1);
+}
+
+TEST_F(PolylineTest, with_contour_snapping_an_end_on_a_stroke_cuts_it_exactly_and_loses_nothing)
+{
+    GR_Layer* lines = AddLayer({Line({{-90, -40}, {-10, -40}})});
+    ASSERT_NE(lines, nullptr);
+    const GR_BezierPath2d original = lines->GetStrokes().Front()->GetPath();
+    Context().GetSettings().m_snapToContour = true;
+    Click({-60, -70});
+    Click({-60, -40.8}); // within 5 pixels of the stroke
+    ASSERT_EQ(tool->GetPieces().size(), 1u);
+    GR_BezierPath2d const& drawn = tool->GetPieces().front().path;
+    const GR_Point2d end = drawn.GetPoint(drawn.GetPointCount() - 1);
+    EXPECT_EQ(end.y, -40.0) << "the end lies on the stroke";
+    EXPECT_TRUE(CloseGapTest::OnGrid(end));
+
+    ASSERT_EQ(lines->GetStrokeCount(), 2u) << "the stroke is cut where the end touches it";
+    for (GR_VectorStroke* s : lines->GetStrokes()) {
+        GR_BezierPath2d const& piece = s->GetPath();
+        const bool touches = (piece.GetPoint(0) - end).Length() <= 1.0 / 1024
+                             || (piece.GetPoint(piece.GetPointCount() - 1) - end).Length() <= 1.0 / 1024;
+        EXPECT_TRUE(touches) << "each cut end on the crossed stroke";
+    }
+    // Every sample of the old stroke lies on one of the pieces.
+    for (double t = 0.0; t <= 1.0; t += 1.0 / 64) {
+        const GR_Point2d p = original.Evaluate(t);
+        double best = 1e9;
+        for (GR_VectorStroke* s : lines->GetStrokes()) {
+            double d = 1.0;
+            double u = 0.0;
+            if (s->GetPath().GetClosestPoint(p, d, u))
+                best = std::min(best, std::sqrt(d));
+        }
+        EXPECT_LE(best, 0.5) << "at " << t;
+    }
+    Context().GetSettings().m_snapToContour = false;
+}
+
+TEST_F(PolylineTest, the_tool_state_round_trips_byte_for_byte_and_belongs_to_its_drawing)
+{
+    Click({-80, -80});
+    Drag({-50, -80}, {-40, -70});
+    Click({-50, -50});
+    ASSERT_EQ(tool->GetPieces().size(), 2u);
+    auto stored = [&] {
+        DB_MemFile mem;
+        {
+            CPersistentStore store(&mem, true);
+            EXPECT_TRUE(tool->StoreSelection(store));
+        }
+        return std::vector<unsigned char>(mem.GetBuffer(), mem.GetBuffer() + mem.GetLength());
+    };
+    auto restored = [&](std::vector<unsigned char> const& bytes) {
+        DB_MemFile mem;
+        {
+            CPersistentStore writer(&mem, true);
+            for (unsigned char b : bytes)
+                writer << b;
+        }
+        mem.Reset();
+        CPersistentStore store(&mem, true);
+        return tool->RestoreSelection(store);
+    };
+    const std::vector<unsigned char> first = stored();
+    ASSERT_TRUE(restored(first));
+    EXPECT_EQ(tool->GetPieces().size(), 2u);
+    EXPECT_EQ(tool->GetState(), 2u);
+    EXPECT_EQ(stored(), first);
+
+    rig.SelectLevel("Ink", 1);
+    EXPECT_FALSE(restored(first)) << "stored with another drawing";
+    EXPECT_TRUE(tool->GetPieces().empty());
+    EXPECT_EQ(tool->GetState(), 0u);
 }

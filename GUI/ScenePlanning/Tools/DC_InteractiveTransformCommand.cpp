@@ -1,8 +1,13 @@
 #include "GUI/ScenePlanning/Tools/DC_InteractiveTransformCommand.h"
+#include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 
 #include "GUI/ScenePlanning/Tools/SP_DrawingObj.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "Service/Canvas/VS_CanvasObjBuilder.h"
+#include "Service/Compositing/VU_RendUtils.h"
+#include "Service/Persistence/AS_DopeSheetUpdateData.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Commands/DC_CameraCommands.h"
 #include "Service/Commands/DC_UpdatePegCommand.h"
 #include "Service/Compositing/Context/VL_ViewType.h"
@@ -23,9 +28,13 @@
 #include "Service/Scene/SP_Utils.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <cmath>
 
 namespace {
@@ -457,4 +466,288 @@ void DC_InteractiveDynamicTransformCommand::Finalize(SP_ToolContext& context, VS
     m_captured = false;
     m_properties.clear();
     m_interactive = false;
+}
+
+// The motion-sketch command (Part 18.132).
+
+class DC_InteractiveMotionSketchTransformCommandPrivate
+{
+public:
+    struct TransformationData
+    {
+        VS_Matrix transform;
+        bool flipX = false;
+        bool flipY = false;
+        bool allowDepth = false;
+        bool skewOnly = false;
+        VS_Vector position;
+    };
+    using pegProperties = DC_InteractiveDynamicTransformCommand::pegProperties;
+
+    QElapsedTimer clock;
+    QTimer timer;
+    int startFrame = -1;
+    int currentFrame = -1;
+    float rate = 24.0f;
+    bool recording = false;
+    std::unique_ptr<UT_ComplexCommand> group;
+    std::map<int, TransformationData> samples;
+    std::vector<pegProperties> backups;
+    CAnimationSetObj* animationSet = nullptr;
+    std::function<double()> elapsed;
+};
+
+DC_InteractiveMotionSketchTransformCommand::DC_InteractiveMotionSketchTransformCommand()
+    : d(std::make_unique<DC_InteractiveMotionSketchTransformCommandPrivate>())
+{
+    QObject::connect(&d->timer, &QTimer::timeout, this, &DC_InteractiveMotionSketchTransformCommand::onTimer);
+}
+
+DC_InteractiveMotionSketchTransformCommand::~DC_InteractiveMotionSketchTransformCommand() = default;
+
+int DC_InteractiveMotionSketchTransformCommand::GetStartFrame() const { return d->startFrame; }
+int DC_InteractiveMotionSketchTransformCommand::GetCurrentFrame() const { return d->currentFrame; }
+float DC_InteractiveMotionSketchTransformCommand::GetRate() const { return d->rate; }
+int DC_InteractiveMotionSketchTransformCommand::GetTimerInterval() const { return d->timer.interval(); }
+bool DC_InteractiveMotionSketchTransformCommand::IsInInteractiveMode() { return d->recording; }
+
+std::vector<int> DC_InteractiveMotionSketchTransformCommand::GetSampleFrames() const
+{
+    std::vector<int> frames;
+    for (auto const& sample : d->samples)
+        frames.push_back(sample.first);
+    return frames;
+}
+
+void DC_InteractiveMotionSketchTransformCommand::SetAnimationSet(CAnimationSetObj* set)
+{
+    d->animationSet = set;
+}
+
+void DC_InteractiveMotionSketchTransformCommand::SetClock(std::function<double()> elapsedMilliseconds)
+{
+    d->elapsed = std::move(elapsedMilliseconds);
+}
+
+void DC_InteractiveMotionSketchTransformCommand::Initialize()
+{
+    d->samples.clear();
+    d->recording = true;
+    d->startFrame = d->currentFrame = TransformCells().GetCurrentFrame();
+    if (!d->animationSet)
+        d->animationSet = CAnimationSetObj::s_pAS;
+    CAnimationSetObj* set = d->animationSet;
+    const int speed = PR_Preferences::GetInstance() ? PR_Preferences::GetInstance()->motionCaptureSpeed : 100;
+    const unsigned product = unsigned(speed * (set ? set->GetFrameRate() : 24));
+    d->rate = float(product) / 100.0f;
+    d->group = std::make_unique<UT_ComplexCommand>();
+    BackupCurrentPegProperties(nullptr);
+    emit captureStart();
+    emit captureFrameChanged(d->startFrame);
+    d->clock.start();
+    d->timer.setSingleShot(false);
+    d->timer.start(d->rate > 0.0f ? int(200.0f / d->rate) : 0);
+}
+
+void DC_InteractiveMotionSketchTransformCommand::BackupCurrentPegProperties(SP_ToolContext*)
+{
+    const int frame = d->startFrame;
+    d->backups.clear();
+    for (Handled const& h : WalkSelection(false, true)) {
+        auto* peg = dynamic_cast<AS_PegLevelBase*>(h.level);
+        if (!peg)
+            continue;
+        if (UT_Command* reverse =
+                DC_UpdatePegCommand::fixPegStartNDuration(peg, frame - peg->GetFirstKeyframe(), d->animationSet))
+            d->group->AddCommand(reverse);
+        DC_InteractiveMotionSketchTransformCommandPrivate::pegProperties r;
+        r.levelId = h.level->GetLevelId();
+        r.proportionalScaling = peg->GetProportionalScaling();
+        if (peg->GetKeyframeDuration() != frame - peg->GetFirstKeyframe() + 1) {
+            const enSPFunctionType kinds[] = {eSPFunctionMotionPath, eSPFunctionRotation, eSPFunctionSkew,
+                                              eSPFunctionScaleNS, eSPFunctionScaleEW};
+            for (int i = 0; i < 5; ++i)
+                r.holdLastKey[i] = peg->ShouldSnapLastFrame(kinds[i]);
+        }
+        peg->GetMatrix(r.localMatrix, frame);
+        r.worldMatrix = r.localMatrix * TransformParentMatrix(h.level, frame);
+        r.motionPathBackup = peg->GetPegMotionPath() ? peg->GetPegMotionPath()->Duplicate(true) : nullptr;
+        r.rotationBackup = Copy(peg->GetPegRotationAngle());
+        r.skewBackup = Copy(peg->GetPegSkewingAngle());
+        r.scaleEWBackup = Copy(peg->GetPegScaleEW());
+        r.scaleNSBackup = Copy(peg->GetPegScaleNS());
+        const C3DPoint path = peg->GetPegMotionPathValueAt(frame);
+        r.position = C3DPoint(float(path.x + peg->GetOffsetEW()), float(path.y + peg->GetOffsetNS()),
+                              float(path.z + peg->GetOffsetFB()));
+        Pivots(h.level, *peg, frame, r.rotationPivot, r.scalingPivot);
+        r.rotation = peg->GetPegRotationAngleValueAt(frame) + peg->GetPegStaticRotation();
+        r.skew = peg->GetPegSkewingAngleValueAt(frame) + peg->GetPegStaticSkewing();
+        r.scaleEW = float(peg->GetPegScaleEWValueAt(frame) * peg->GetPegStaticScaleEW());
+        r.scaleNS = float(peg->GetPegScaleNSValueAt(frame) * peg->GetPegStaticScaleNS());
+        d->backups.push_back(std::move(r));
+    }
+}
+
+void DC_InteractiveMotionSketchTransformCommand::FrameClock()
+{
+    if (d->startFrame == -1)
+        return;
+    const double ms = d->elapsed ? d->elapsed() : double(d->clock.elapsed());
+    const int f = int(float(d->startFrame) + float(ms) * d->rate / 1000.0f);
+    if (f != d->currentFrame) {
+        d->currentFrame = f;
+        emit captureFrameChanged(f);
+    }
+}
+
+void DC_InteractiveMotionSketchTransformCommand::onTimer()
+{
+    FrameClock();
+}
+
+void DC_InteractiveMotionSketchTransformCommand::ApplyTransform(SP_ToolContext& context, VS_Matrix& matrix,
+                                                                bool flipX, bool flipY, bool allowDepth,
+                                                                bool skewOnly, VS_Vector position)
+{
+    if (d->startFrame != -1) {
+        const double ms = d->elapsed ? d->elapsed() : double(d->clock.elapsed());
+        const int f = int(float(d->startFrame) + float(ms) * d->rate / 1000.0f);
+        if (d->samples.empty() || d->samples.rbegin()->first != f)
+            d->samples.emplace(f, DC_InteractiveMotionSketchTransformCommandPrivate::TransformationData{
+                                      matrix, flipX, flipY, allowDepth, skewOnly, position});
+    }
+    ApplyTransformOnPeg(context, d->startFrame, matrix, flipX, flipY, allowDepth, skewOnly);
+    FrameClock();
+}
+
+void DC_InteractiveMotionSketchTransformCommand::ApplyTransformOnPeg(SP_ToolContext& context, int frame,
+                                                                     VS_Matrix const& matrix, bool flipX, bool flipY,
+                                                                     bool allowDepth, bool skewOnly)
+{
+    CGraphicOps* ops = context.graphicOps;
+    if (!ops)
+        return;
+    for (auto& r : d->backups) {
+        auto* peg = dynamic_cast<AS_PegLevelBase*>(LevelOf(context, r.levelId));
+        if (!peg)
+            continue;
+        const int ls = d->startFrame - peg->GetFirstKeyframe();
+        const int lf = frame - peg->GetFirstKeyframe();
+        VS_Vector t;
+        double rotation = r.rotation;
+        double skew = r.skew;
+        VS_Vector s(r.scaleEW, r.scaleNS, r.scaleZ);
+        VS_Matrix transform = matrix;
+        SP_RendUtils::GetEquivalentTransform(*ops, r.worldMatrix, r.localMatrix, ToVector(r.position),
+                                             ToVector(r.scalingPivot), ToVector(r.rotationPivot),
+                                             Flip(flipX, r.scaleEW), Flip(flipY, r.scaleNS), transform, t, rotation,
+                                             skew, s);
+        const C3DPoint m = r.motionPathBackup ? r.motionPathBackup->ValueAt(ls) : C3DPoint();
+        const C3DPoint key(m.x + t.x, m.y + t.y, allowDepth ? m.z + t.z : m.z);
+        peg->SetProportionalScaling(false);
+        if (CFunctionBase* function = peg->GetPegSkewingAngle())
+            function->MakeKeyPoint(lf, skew + FunctionAt(r.skewBackup.get(), ls, 0.0), false, 0.0, true);
+        if (!skewOnly) {
+            if (CFunctionBase* ew = peg->GetPegScaleEW())
+                ew->MakeKeyPoint(lf, s.x * FunctionAt(r.scaleEWBackup.get(), ls, 1.0), false, 0.0, true);
+            if (CFunctionBase* ns = peg->GetPegScaleNS())
+                ns->MakeKeyPoint(lf, s.y * FunctionAt(r.scaleNSBackup.get(), ls, 1.0), false, 0.0, true);
+            if (CFunctionBase* rot = peg->GetPegRotationAngle())
+                rot->MakeKeyPoint(lf, rotation + FunctionAt(r.rotationBackup.get(), ls, 0.0), false, 0.0, true);
+            if (C3DFunction* path = peg->GetPegMotionPath()) {
+                short index = -1;
+                path->MakeKeyPoint(key, lf, index, true, false, 0.0);
+            }
+        }
+        const enSPFunctionType kinds[] = {eSPFunctionMotionPath, eSPFunctionRotation, eSPFunctionSkew,
+                                          eSPFunctionScaleNS, eSPFunctionScaleEW};
+        for (int i = 0; i < 5; ++i)
+            if (r.holdLastKey[i])
+                peg->SnapLastFrame(kinds[i]);
+    }
+}
+
+void DC_InteractiveMotionSketchTransformCommand::Finalize(SP_ToolContext& context, VS_Matrix& matrix, bool flipX,
+                                                          bool flipY, bool allowDepth)
+{
+    ApplyTransform(context, matrix, flipX, flipY, allowDepth, false, VS_Vector());
+    emit captureEnd();
+    CDopeSheetObj* scene = TransformScene(context);
+    if (d->startFrame != -1 && !d->samples.empty() && d->group) {
+        const int last = d->samples.rbegin()->first;
+        for (auto& r : d->backups)
+            if (auto* peg = dynamic_cast<AS_PegLevelBase*>(LevelOf(context, r.levelId)))
+                if (UT_Command* reverse = DC_UpdatePegCommand::fixPegStartNDuration(
+                        peg, last - peg->GetFirstKeyframe(), context.animationSet))
+                    d->group->AddCommand(reverse);
+        // The keys of the recorded range go first.
+        for (auto& r : d->backups) {
+            auto* peg = dynamic_cast<AS_PegLevelBase*>(LevelOf(context, r.levelId));
+            if (!peg)
+                continue;
+            const int fk = peg->GetFirstKeyframe();
+            for (int f = d->startFrame - fk; f <= last - fk; ++f) {
+                for (CFunctionBase* function : {peg->GetPegSkewingAngle(), peg->GetPegScaleEW(),
+                                                peg->GetPegScaleNS(), peg->GetPegRotationAngle()})
+                    if (function && function->IsKeyPoint(f))
+                        function->ClearKeyPoint(f);
+                if (C3DFunction* path = peg->GetPegMotionPath(); path && path->IsKeyPoint(f))
+                    path->ClearKeyPoint(f);
+            }
+        }
+        d->samples.begin()->second.transform = VS_Matrix();
+        bool first = true;
+        for (auto const& [frame, sample] : d->samples) {
+            ApplyTransformOnPeg(context, first ? d->startFrame : frame, sample.transform, sample.flipX,
+                                sample.flipY, sample.allowDepth, sample.skewOnly);
+            first = false;
+        }
+        // The recorded functions become one undoable change.
+        for (auto& r : d->backups) {
+            auto* peg = dynamic_cast<AS_PegLevelBase*>(LevelOf(context, r.levelId));
+            if (!peg || !scene)
+                continue;
+            DC_UpdatePegCommand::stPegData_t data;
+            if (r.skewBackup)
+                data.m_skew = peg->SetPegSkewingAngle(std::move(r.skewBackup)).release();
+            if (r.scaleEWBackup)
+                data.m_scaleEW = peg->SetPegScaleEW(std::move(r.scaleEWBackup)).release();
+            if (r.scaleNSBackup)
+                data.m_scaleNS = peg->SetPegScaleNS(std::move(r.scaleNSBackup)).release();
+            if (r.motionPathBackup)
+                data.m_motionPath = peg->SetPegMotionPath(std::move(r.motionPathBackup)).release();
+            if (r.rotationBackup)
+                data.m_rotation = peg->SetPegRotationAngle(std::move(r.rotationBackup)).release();
+            data.m_noSnap = peg->GetKeyframeDuration() == d->startFrame - peg->GetFirstKeyframe() + 1;
+            data.m_flag1 = false;
+            DC_UpdatePegCommand transform(context.animationSet, r.levelId, DC_UpdatePegCommand::eTransform, data,
+                                          scene->GetId());
+            if (UT_Command* reverse = transform.Execute())
+                d->group->AddCommand(reverse);
+        }
+        // The extension of drawing exposures over the recorded range
+        // ("motionCaptureExtendExposure") is not built.
+        if (context.undoRedoManager)
+            context.undoRedoManager->AddUndo(d->group.release(), UT_String(QObject::tr("Transform")));
+        if (context.animationSet && context.animationSet->GetDopeSheetNotifProxy())
+            context.animationSet->GetDopeSheetNotifProxy()->NotifyTiming(
+                nullptr, AS_DopeSheetUpdateData::eTimingChanged, AS_CellIterator(TransformCells()));
+    }
+    d->group.reset();
+    d->backups.clear();
+    d->samples.clear();
+    d->startFrame = -1;
+    d->recording = false;
+    d->timer.stop();
+}
+
+void DC_InteractiveMotionSketchTransformCommand::Draw(CGraphicOps& ops)
+{
+    if (d->samples.empty())
+        return;
+    const VS_Matrix saved = ops.GetModelMatrix();
+    ops.SetModelMatrix(VS_Matrix());
+    for (auto const& sample : d->samples)
+        VU_RendUtils::DrawFixedSizeFilledCircle(ops, sample.second.position, 0x808080ul, 0xFFFFFFul, 2.0);
+    ops.SetModelMatrix(saved);
 }

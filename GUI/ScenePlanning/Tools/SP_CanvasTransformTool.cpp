@@ -3,6 +3,7 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveCommand.h"
+#include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_DrawingObj.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
@@ -16,6 +17,8 @@
 #include "Service/Compositing/VU_RendUtils.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_PickingColorTransform.h"
+#include "Service/Geometry/CDRect.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
 #include "Service/Geometry/VU_Utils.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
@@ -114,7 +117,8 @@ SP_CanvasTransformTool::SP_CanvasTransformTool(TransformMode mode)
         m_transformCommand = std::make_unique<DC_InteractiveStaticTransformCommand>();
     else if (mode == eDynamic)
         m_transformCommand = std::make_unique<DC_InteractiveDynamicTransformCommand>();
-    // The motion-sketch command (Part 18.132) is not built: mode 2 drags nothing.
+    else
+        m_transformCommand = std::make_unique<DC_InteractiveMotionSketchTransformCommand>();
 }
 
 SP_CanvasTransformTool::~SP_CanvasTransformTool() = default;
@@ -425,6 +429,8 @@ void SP_CanvasTransformTool::CalculateCurrentTransform(VS_Matrix& matrix, VS_Vec
     case 4:
     case 5:
     case 6: ScalingHandle(matrix, point, flipX, flipY, shift); break;
+    case 7:
+    case 8: SkewingHandle(matrix, point); break;
     default: matrix = VS_Matrix(); break;
     }
 }
@@ -485,6 +491,77 @@ void SP_CanvasTransformTool::RotationHandle(VS_Matrix& matrix, VS_Vector const& 
     rotation.RotateZ(float(angle));
     matrix = About(c, rotation);
     m_rotationAngle = angle * 180.0 / M_PI;
+}
+
+void SP_CanvasTransformTool::SkewingHandle(VS_Matrix& matrix, VS_Vector const& point)
+{
+    const VS_Vector c = DragPivot();
+    const VS_Vector press = m_pressWorldPoint;
+    const bool sides = m_selectedHandle == 8;
+    VS_Vector p = point;
+    VS_Vector anchor;
+    if (sides) {
+        anchor = VS_Vector(c.x, press.y, c.z);
+        p.x = press.x;
+    } else {
+        anchor = VS_Vector(press.x, c.y, c.z);
+        p.y = press.y;
+    }
+    // In double precision: the angle comes from an arc cosine near 1 for
+    // small drags, which single precision would spoil.
+    double vx = double(p.x) - anchor.x, vy = double(p.y) - anchor.y, vz = double(p.z) - anchor.z;
+    if ((sides && c.x > press.x) || (!sides && c.y > press.y)) {
+        vx = -vx;
+        vy = -vy;
+        vz = -vz;
+    }
+    const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
+    const double bx = double(press.x) - anchor.x, by = double(press.y) - anchor.y, bz = double(press.z) - anchor.z;
+    const double base = std::sqrt(bx * bx + by * by + bz * bz);
+    // On the pivot's own line the factor divides by zero; the spec leaves
+    // that open, the factor stays 1 there.
+    const double g = base > 0.0 ? length / base : 1.0;
+    double angle = 0.0;
+    if (length > 1e-15) {
+        if (sides) {
+            angle = std::acos(std::clamp(vx / length, -1.0, 1.0));
+            if (vy < 0)
+                angle = -angle;
+        } else {
+            angle = std::acos(std::clamp(vy / length, -1.0, 1.0));
+            if (vx < 0)
+                angle = -angle;
+        }
+    }
+    VS_Matrix operation;
+    if (sides) {
+        operation.Scale(float(g), 1.0f, 1.0f);
+        operation.SkewY(float(angle));
+    } else {
+        operation.Scale(1.0f, float(g), 1.0f);
+        operation.SkewX(float(angle));
+    }
+    matrix = About(c, operation);
+}
+
+void SP_CanvasTransformTool::FlipSelection(SP_ToolContext& context, bool horizontal, bool vertical)
+{
+    if (m_mode == eMotionSketch || !m_transformCommand)
+        return;
+    m_currentMatrix = About(DragPivot(), VS_Matrix::CreateScale(VS_Vector(horizontal ? -1.0f : 1.0f,
+                                                                           vertical ? -1.0f : 1.0f, 1.0f)));
+    if (context.graphicOps && context.canvas && context.canvas->GetCanvas() && context.graphicOps->RendPart())
+        context.graphicOps->RendPart()->SetVisualCanvas(context.canvas->GetCanvas());
+    m_applyingTransform = true;
+    m_transformCommand->Initialize();
+    m_transformCommand->ApplyTransform(context, m_currentMatrix, horizontal, vertical, true, false, VS_Vector());
+    m_transformCommand->Finalize(context, m_currentMatrix, horizontal, vertical, false);
+    m_applyingTransform = false;
+    SetSelectedHandle(-1);
+    m_currentMatrix = VS_Matrix();
+    CalcBoundingBox();
+    m_rotationAngle = 0.0;
+    Redraw(context);
 }
 
 SP_CanvasTool::Cursor SP_CanvasTransformTool::HandleCursor(int handle, TransformMode mode)
@@ -566,6 +643,8 @@ void SP_CanvasTransformTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard:
 {
     if (onLButtonDownDelegate(context, flags, point, pressure))
         return;
+    if (auto* sketch = dynamic_cast<DC_InteractiveMotionSketchTransformCommand*>(m_transformCommand.get()))
+        sketch->SetAnimationSet(context.animationSet);
     m_pressPoint = point;
     m_pressWorldPoint = ToWorld(context, point, &m_pressDevicePoint);
     SetSelectedHandle(-1);
@@ -599,8 +678,11 @@ void SP_CanvasTransformTool::OnLButtonDown(SP_ToolContext& context, PL_Keyboard:
             }
         }
         Redraw(context);
+    } else if (GroupRules() && context.viewType == VL_ViewType::eCamera) {
+        m_rubberBand = true;
+        m_rubberBandStarted = false;
+        m_widgetsVisible = false;
     }
-    // The rubber band of the camera view (Part 18.121) is not built.
     m_lastPoint = point;
     m_lastFlags = flags;
 }
@@ -615,6 +697,19 @@ void SP_CanvasTransformTool::OnMouseMove(SP_ToolContext& context, PL_Keyboard::F
         return;
     }
     const UT_Point point = points[count - 1];
+    if (m_rubberBand && context.viewType == VL_ViewType::eCamera) {
+        if (!m_rubberBandStarted) {
+            const double dx = double(m_pressPoint.x) - m_lastPoint.x;
+            const double dy = double(m_pressPoint.y) - m_lastPoint.y;
+            if (std::sqrt(dx * dx + dy * dy) > 3.0)
+                m_rubberBandStarted = true;
+        }
+        if (m_rubberBandStarted)
+            Redraw(context);
+        m_lastPoint = point;
+        m_lastFlags = flags;
+        return;
+    }
     if (!InInteractiveMode()) {
         m_lastPoint = point;
         m_lastFlags = flags;
@@ -666,7 +761,14 @@ void SP_CanvasTransformTool::OnLButtonUp(SP_ToolContext& context, PL_Keyboard::F
         m_delegateTool = nullptr;
         return;
     }
-    if (InInteractiveMode()) {
+    if (m_rubberBand) {
+        if (m_rubberBandStarted)
+            RubberBandSelection(context, m_pressPoint, point);
+        m_rubberBand = m_rubberBandStarted = false;
+        m_widgetsVisible = true;
+        CalcBoundingBox();
+        Redraw(context);
+    } else if (InInteractiveMode()) {
         if (m_selectedHandle == 1) {
             if (m_transformCommand)
                 m_transformCommand->FinalizePivotMove(context);
@@ -812,9 +914,113 @@ void SP_CanvasTransformTool::Refresh(SP_ToolContext&, bool)
 
 void SP_CanvasTransformTool::Draw(CGraphicOps& ops)
 {
-    if (TransformToolCells().IsEmptySelection() || m_boundingBox.IsEmpty() || !ValidateExistingSelection())
+    if (!TransformToolCells().IsEmptySelection() && !m_boundingBox.IsEmpty() && m_widgetsVisible &&
+        ValidateExistingSelection())
+        DrawWidgets(ops);
+    if (m_rubberBand)
+        DrawRubberBand(ops);
+}
+
+void SP_CanvasTransformTool::DrawRubberBand(CGraphicOps& ops)
+{
+    CGraphicOpsRend* rend = ops.RendPart();
+    if (!rend || !rend->HasVisualBuilder() || rend->CurrentViewType() != VL_ViewType::eCamera)
         return;
-    DrawWidgets(ops);
+    VS_Canvas& builder = rend->GetVisualBuilder();
+    if (m_transformCommand)
+        m_transformCommand->SetDefaultColor(&builder, ops);
+    const VS_Matrix saved = ops.GetModelMatrix();
+    ops.SetModelMatrix(VS_Matrix());
+    VS_Vector origin;
+    ops.WorldToDevice(VS_Vector(), origin);
+    VS_Vector a, b;
+    ops.DeviceToWorld(VS_Vector(float(m_pressPoint.x), float(m_pressPoint.y), origin.z), a);
+    ops.DeviceToWorld(VS_Vector(float(m_lastPoint.x), float(m_lastPoint.y), origin.z), b);
+    const std::vector<VS_Vector> corners{VS_Vector(a.x, a.y, a.z), VS_Vector(b.x, a.y, a.z),
+                                         VS_Vector(b.x, b.y, a.z), VS_Vector(a.x, b.y, a.z),
+                                         VS_Vector(a.x, a.y, a.z)};
+    for (const auto& [colour, width] : {std::pair<unsigned long, int>{0xFFFFFFul, 3}, {0ul, 1}}) {
+        builder.AddColor(ops.ApplyColor(colour));
+        builder.SetLineWidth(width);
+        builder.BeginPolyline();
+        for (VS_Vector const& v : corners)
+            builder.AddVertice(v);
+        builder.EndObject();
+    }
+    ops.SetModelMatrix(saved);
+}
+
+void SP_CanvasTransformTool::RubberBandSelection(SP_ToolContext& context, UT_Point const& p0, UT_Point const& p1)
+{
+    AS_CellIterator& cells = TransformToolCells();
+    AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    CGraphicOps* ops = context.graphicOps;
+    if (!order || !ops)
+        return;
+    const double xmin = std::min(p0.x, p1.x), xmax = std::max(p0.x, p1.x);
+    const double ymin = std::min(p0.y, p1.y), ymax = std::max(p0.y, p1.y);
+    const int frame = cells.GetCurrentFrame();
+    const VS_Matrix saved = ops->GetModelMatrix();
+    bool add = m_addToSelection;
+    const unsigned count = unsigned(order->GetSize());
+    for (unsigned i = 0; i < count; ++i) {
+        auto* element = dynamic_cast<AS_BaseLevelElement*>(order->GetLevelPtr(i));
+        if (!element || !order->IsSceneVisible(int(i)) || element->IsScenePlanningLocked())
+            continue;
+        const int kind = element->GetLevelType();
+        AS_DopeSheetLevelObj* target = element;
+        if (!(kind == eVectorDrawingLevel || kind == eBitmapLevel || kind == ePegLevel ||
+              kind == eMediaLinkLevel || kind == eSkeletonLevel))
+            target = order->GetParent(element);
+        if (!dynamic_cast<AS_PegLevelBase*>(target) || Selected(target))
+            continue;
+        VS_Matrix w;
+        element->GetMatrix(w, frame);
+        w = w * TransformToolParent(element, frame) * ops->GetMatrix();
+        VS_Matrix inverse;
+        if (!inverse.MatrixInverse(w))
+            continue;
+        const float z = w.TransformVector(VS_Vector()).z;
+        auto local = [&](double x, double y) {
+            const VS_Vector v = inverse.TransformVector(VS_Vector(float(x), float(y), z));
+            return GR_Point2d(v.x, v.y);
+        };
+        const GR_Point2d corners[5] = {local(xmin, ymin), local(xmin, ymax), local(xmax, ymax), local(xmax, ymin),
+                                       local(xmin, ymin)};
+        GR_BezierPath2d path;
+        for (int k = 0; k < 4; ++k)
+            path.Append(GR_Segment2d(corners[k], corners[k + 1]));
+        AS_BaseLevelElementIsIntersectingVisitor meets(frame, path);
+        element->Accept(meets);
+        AS_DopeSheetLevelObj* found =
+            SP_Utils::getFirstParentOfType(order, element, eSkeletonLevel, AS_DopeSheetLevelType(-1), true);
+        if (auto* skeleton = dynamic_cast<AS_SkeletonLevelObj*>(found);
+            skeleton && !skeleton->GetAttributes().deformationDisabled &&
+            order->IsSceneVisible(order->GetIdxFromLevelId(skeleton->GetLevelId())))
+            target = skeleton;
+        if (m_settingsMgr && m_settingsMgr->IsPegOnlyMode())
+            if (AS_DopeSheetLevelObj* peg = order->GetNextPegParent(element->GetLevelId()))
+                target = peg;
+        if (meets.m_result && IsValidForSelection(target, add)) {
+            m_selectionChanged = true;
+            const bool wasEmpty = cells.IsEmptySelection();
+            const AS_COVisIdx index = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, target->GetLevelId());
+            if (wasEmpty)
+                cells.SetSelection(target);
+            else
+                cells.AddToSelection(index);
+            if (wasEmpty) {
+                cells.SetCurrentPos(frame, index);
+                InitPivotPoint(true);
+            }
+            add = GroupRules();
+        }
+    }
+    ops->SetModelMatrix(saved);
+    if (m_selectionChanged) {
+        CalcBoundingBox();
+        NotifyForNewSelection();
+    }
 }
 
 void SP_CanvasTransformTool::DrawHandle(CGraphicOps& ops, VS_Vector const& position, int id, double angle,
@@ -832,6 +1038,45 @@ void SP_CanvasTransformTool::DrawHandle(CGraphicOps& ops, VS_Vector const& posit
                                             size);
     if (picking)
         picking->EndPickableObj(pick);
+}
+
+void SP_CanvasTransformTool::DrawSideSkewHandle(CGraphicOps& ops, float x0, float y0, float x1, float y1, int id)
+{
+    GR_PickingColorTransform* picking = ops.GetPickingTransform();
+    CGraphicOpsRend* rend = ops.RendPart();
+    if (!picking || !rend || !rend->HasVisualBuilder())
+        return;
+    GR_PickingColorTransform::Context pick = picking->BeginPickableObj(new SP_PickableHandle(id, 0.0));
+    VU_RendUtils::DrawRectangle(ops, rend->GetVisualBuilder(),
+                                CDRect(std::min(x0, x1), std::max(y0, y1), std::max(x0, x1), std::min(y0, y1)), true,
+                                0ul, false, 0ul, 1.0f);
+    picking->EndPickableObj(pick);
+}
+
+void SP_CanvasTransformTool::DrawSkewHandles(CGraphicOps& ops, float l, float r, float t, float b, bool altMode)
+{
+    if (altMode) {
+        const float mx = (l + r) / 2;
+        const float my = (t + b) / 2;
+        DrawHandle(ops, VS_Vector(mx, t, 0), 7, m_rotationAngle, 8);
+        DrawHandle(ops, VS_Vector(mx, b, 0), 7, m_rotationAngle, 8);
+        DrawHandle(ops, VS_Vector(l, my, 0), 8, m_rotationAngle, 8);
+        DrawHandle(ops, VS_Vector(r, my, 0), 8, m_rotationAngle, 8);
+    }
+    if (ops.GetPickMode() == 0)
+        return;
+    // The invisible strips along the edges, in world units, with gaps for
+    // the corner and middle squares.
+    const float hw = std::fabs(std::trunc((r - l) / 2));
+    const float hh = std::fabs(std::trunc((t - b) / 2));
+    for (const float y : {t, b}) {
+        DrawSideSkewHandle(ops, l + 20, y - 15, l + hw - 20, y + 15, 7);
+        DrawSideSkewHandle(ops, l + hw + 20, y - 15, r - 20, y + 15, 7);
+    }
+    for (const float x : {r, l}) {
+        DrawSideSkewHandle(ops, x - 15, t - 20, x + 15, t - hh + 20, 8);
+        DrawSideSkewHandle(ops, x - 15, t - hh - 20, x + 15, b + 20, 8);
+    }
 }
 
 void SP_CanvasTransformTool::DrawWidgets(CGraphicOps& ops)
@@ -863,6 +1108,8 @@ void SP_CanvasTransformTool::DrawWidgets(CGraphicOps& ops)
         auto* peg = dynamic_cast<AS_PegLevelBase*>(TransformToolCells().GetCurrentLevelPtr());
         const bool oriented = peg && peg->IsRotationOrientedToPath();
         const bool alt = m_altAtPress || (!InInteractiveMode() && PL_Keyboard::Flags(true).IsAlternatePressed());
+        if (!oriented)
+            DrawSkewHandles(ops, l, r, t, b, alt);
         if (!oriented && !alt) {
             const float mx = (l + r) / 2;
             const float my = (t + b) / 2;

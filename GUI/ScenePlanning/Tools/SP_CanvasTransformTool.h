@@ -83,6 +83,13 @@ public:
     void CalculateCurrentTransform(VS_Matrix& matrix, VS_Vector const& point, bool& flipX, bool& flipY);
     void ScalingHandle(VS_Matrix& matrix, VS_Vector const& point, bool& flipX, bool& flipY, bool uniform);
     void RotationHandle(VS_Matrix& matrix, VS_Vector const& point, bool snap);
+    void SkewingHandle(VS_Matrix& matrix, VS_Vector const& point);
+    // The flip of the selection about the drag pivot, one "Transform" step
+    // (nothing in mode 2).
+    void FlipSelection(SP_ToolContext& context, bool horizontal, bool vertical);
+    // Adds to the selection the elements of the scene whose drawing meets
+    // the device rectangle spanned by p0 and p1 (or their skeleton or peg).
+    void RubberBandSelection(SP_ToolContext& context, UT_Point const& p0, UT_Point const& p1);
     static Cursor HandleCursor(int handle, TransformMode mode);
 
     TransformMode GetMode() const { return m_mode; }
@@ -90,6 +97,9 @@ public:
     GR_Box2d const& GetBoundingBox() const { return m_boundingBox; }
     int GetSelectedHandle() const { return m_selectedHandle; }
     bool HitSelection() const { return m_hitSelection; }
+    bool RubberBandArmed() const { return m_rubberBand; }
+    bool RubberBandStarted() const { return m_rubberBandStarted; }
+    VS_Vector const& GetPressWorldPoint() const { return m_pressWorldPoint; }
     VS_Vector const& GetPivotOffset() const { return m_pivotOffset; }
     double GetRotationAngle() const { return m_rotationAngle; }
 
@@ -97,7 +107,10 @@ private:
     VS_Vector ToWorld(SP_ToolContext& context, UT_Point const& point, VS_Vector* device = nullptr);
     void Redraw(SP_ToolContext& context);
     void DrawWidgets(CGraphicOps& ops);
+    void DrawRubberBand(CGraphicOps& ops);
     void DrawHandle(CGraphicOps& ops, VS_Vector const& position, int id, double angle, double size);
+    void DrawSkewHandles(CGraphicOps& ops, float l, float r, float t, float b, bool altMode);
+    void DrawSideSkewHandle(CGraphicOps& ops, float x0, float y0, float x1, float y1, int id);
 
     TransformMode m_mode;
     std::unique_ptr<DC_InteractiveTransformCommand> m_transformCommand;
@@ -128,5 +141,8 @@ private:
     bool m_nudging = false;
     bool m_translating = false;
     bool m_flipX = false;
+    bool m_rubberBand = false;
+    bool m_rubberBandStarted = false;
+    bool m_widgetsVisible = true;
     bool m_flipY = false;
 };

@@ -6,6 +6,7 @@
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
+#include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_InertCanvasTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
@@ -90,6 +91,16 @@ void SP_ScenePlanningToolManager::InitPredefinedTools()
         m_tools[id] = MakeTool(id);
         m_creationOrder.push_back(id);
     }
+    // The motion-sketch recording is announced to the manager's listeners.
+    if (auto* tool = dynamic_cast<SP_CanvasTransformTool*>(m_tools[eMotionTransformTool].get()))
+        if (auto* sketch = dynamic_cast<DC_InteractiveMotionSketchTransformCommand*>(tool->GetTransformCommand())) {
+            connect(sketch, &DC_InteractiveMotionSketchTransformCommand::captureStart, this,
+                    &SP_ScenePlanningToolManager::onMotionCaptureStart);
+            connect(sketch, &DC_InteractiveMotionSketchTransformCommand::captureEnd, this,
+                    &SP_ScenePlanningToolManager::onMotionCaptureEnd);
+            connect(sketch, &DC_InteractiveMotionSketchTransformCommand::captureFrameChanged, this,
+                    &SP_ScenePlanningToolManager::onMotionCaptureFrameChanged);
+        }
     m_toolContext = std::make_unique<SP_ToolContext>();
     m_toolContext->animationSet = m_animationSet;
     m_toolContext->undoRedoManager = m_animationSet ? m_animationSet->GetUndoRedoManager() : nullptr;

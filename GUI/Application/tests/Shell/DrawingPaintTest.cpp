@@ -2,9 +2,11 @@
 // view, then the paint tool from the Tools menu clicked inside them; the
 // zone's colour in the drawing and on the screen, the gap setting, and undo.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/DrawingTools/DT_CloseGapTool.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
+#include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/DrawingTools/PenStyleCommand.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -16,7 +18,9 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -273,4 +277,74 @@ TEST_F(DrawingPaintShellTest, pen_commands_run_through_the_projects_undo_manager
     Trigger("editRedo");
     ASSERT_EQ(pens.Size(), count + 1);
     EXPECT_EQ(pens.At(count)->m_maximum, 41u);
+}
+
+TEST_F(DrawingPaintShellTest, close_gap_joins_the_ends_of_a_loop_so_that_it_fills_without_gap_closing)
+{
+    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("brushTool");
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    const int radius = std::min(canvas->width() / 8, canvas->height() / 4);
+    Loop(centre, radius, 20, 340);
+    Trigger("autoGapDisabled");
+    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    Trigger("paintTool");
+    Click(centre);
+    ASSERT_EQ(ZoneColour(centre), -1) << "the gap is open";
+
+    Trigger("closeGapTool");
+    ASSERT_NE(dynamic_cast<DT_CloseGapTool*>(drawing->GetDrawingTool()), nullptr);
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    // Across the gap, from beyond one end to beyond the other.
+    auto at = [&](double degrees) {
+        const double a = degrees * M_PI / 180.0;
+        return centre + QPoint(int(std::lround(radius * std::cos(a))), int(std::lround(radius * std::sin(a))));
+    };
+    Mouse(canvas, QEvent::MouseButtonPress, at(30), Qt::LeftButton);
+    for (int d = 28; d >= -30; d -= 2)
+        Mouse(canvas, QEvent::MouseMove, at(d), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, at(-30), Qt::NoButton);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Close Gap Tool"));
+    auto* vector = Drawing();
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ(vector->GetTopLayer()->GetLayerType(), GR_Layer::LayerType(8));
+    EXPECT_FALSE(boxes.shown.empty()) << "the hint about showing strokes";
+    boxes.shown.clear();
+
+    Trigger("paintTool");
+    Click(centre);
+    EXPECT_EQ(ZoneColour(centre), PenColour()) << "closed by the new stroke";
+}
+
+TEST_F(DrawingPaintShellTest, the_polyline_tool_draws_a_chain_of_straight_segments_from_clicks)
+{
+    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("polylineTool");
+    ASSERT_NE(dynamic_cast<DT_PolylineTool*>(drawing->GetDrawingTool()), nullptr);
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const QImage bare = Shown(canvas);
+    const int w = canvas->width(), h = canvas->height();
+    const QPoint a(w / 4, h / 4), b(w / 2, h * 3 / 4), c(w * 3 / 4, h / 4);
+    Click(a);
+    Click(b);
+    Click(c);
+    Mouse(canvas, QEvent::MouseButtonDblClick, c, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, c, Qt::NoButton);
+
+    auto* vector = Drawing();
+    ASSERT_NE(vector, nullptr);
+    GR_Layer* top = vector->GetTopLayer();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetLayerType(), GR_Layer::LayerType(6));
+    ASSERT_EQ(top->GetStrokeCount(), 2u) << "two segments";
+    for (GR_VectorStroke* s : top->GetStrokes())
+        EXPECT_EQ(s->GetPath().GetPointCount(), 2u) << "straight";
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Polyline Tool"));
+    const QImage drawn = Shown(canvas);
+    EXPECT_GT(Differing(bare, drawn), 50) << "the chain shows";
+    // Midway along the first segment, in the pen's colour.
+    const QRgb mid = drawn.pixel((a + b) / 2);
+    EXPECT_TRUE(qRed(mid) > 150 && qGreen(mid) < 100) << std::hex << mid;
 }

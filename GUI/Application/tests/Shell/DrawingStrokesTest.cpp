@@ -283,3 +283,16 @@ TEST_F(DrawingStrokesShellTest, the_brush_of_the_drawing_palette_draws_too)
     EXPECT_EQ(vector->GetLayerCount(), layers + 1);
     EXPECT_EQ(vector->GetTopLayer()->GetLayerType(), GR_Layer::LayerType(2));
 }
+
+TEST_F(DrawingStrokesShellTest, with_nothing_selected_the_edit_menu_offers_no_drawing_object_commands)
+{
+    Trigger("brushTool");
+    for (const char* id : {"editCut", "editCopy", "editDelete"}) {
+        GUT_Action* action = StrokesApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->validateAction();
+        EXPECT_FALSE(action->GetQAction()->isEnabled()) << id;
+    }
+    GUT_Action* remove = StrokesApp()->GetAccelerators().GetAction(QStringLiteral("editDelete"));
+    EXPECT_EQ(remove->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Delete"));
+}

@@ -209,3 +209,44 @@ TEST_F(SceneToolsShellTest, the_static_transform_command_selects_its_tool_and_a_
     undo->Undo();
     EXPECT_NEAR(element->GetOffsetEW(), ew, 1e-6);
 }
+
+TEST_F(SceneToolsShellTest, the_motion_sketch_command_selects_its_tool_and_a_drag_records_one_transform_step)
+{
+    Trigger("grabberTool");
+    Trigger("sceneMotionSketchTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eMotionTransformTool);
+    auto* tool = dynamic_cast<SP_CanvasTransformTool*>(manager->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetMode(), SP_CanvasTransformTool::eMotionSketch);
+
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    AS_BaseLevelElement* element = nullptr;
+    for (int i = 0; i < scene->GetNumberOfLevel() && !element; ++i)
+        element = dynamic_cast<AS_BaseLevelElement*>(scene->GetLevelListElem(i).GetLevel());
+    ASSERT_NE(element, nullptr);
+    top.GetViewParameters()->SetCamera(scene->GetCurrentCamera() ? scene->GetCurrentCamera()
+                                                                 : scene->GetDefaultCamera());
+    top.UseGraphics(400, 300);
+    top.SetPicked(std::make_unique<SP_PickableBaseLevelObj>(element));
+    ShowTop();
+
+    int starts = 0, ends = 0;
+    QObject::connect(manager, &SP_ScenePlanningToolManager::motionCaptureStart, [&starts] { ++starts; });
+    QObject::connect(manager, &SP_ScenePlanningToolManager::motionCaptureEnd, [&ends] { ++ends; });
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    Message(DT_ToolManager::eLButtonDown, UT_Point(200, 150));
+    Message(DT_ToolManager::eLButtonUp, UT_Point(200, 150));
+    EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr(), element) << "the press selects";
+    const std::size_t steps = undo->GetUndoCount();
+    starts = ends = 0; // the first click may already have been on the selection
+    Message(DT_ToolManager::eLButtonDown, UT_Point(200, 150));
+    EXPECT_EQ(starts, 1) << "the recording starts at the press on the selection";
+    Message(DT_ToolManager::eMouseMove, UT_Point(230, 150));
+    Message(DT_ToolManager::eMouseMove, UT_Point(260, 150));
+    Message(DT_ToolManager::eLButtonUp, UT_Point(260, 150));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Transform"));
+    EXPECT_FALSE(element->GetProportionalScaling()) << "a recorded peg loses proportional scaling";
+}

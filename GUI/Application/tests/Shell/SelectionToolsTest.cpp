@@ -41,6 +41,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace selection_tools_shell {
@@ -438,35 +439,40 @@ int RunSeededGestures(SelectionToolsShellTest& test, QWidget* canvas, UT_UndoRed
     int made = 0;
     std::mt19937 random(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    const Qt::Key modifiers[] = {Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Control};
+    const std::pair<Qt::Key, Qt::KeyboardModifier> modifiers[] = {
+        {Qt::Key_Shift, Qt::ShiftModifier}, {Qt::Key_Alt, Qt::AltModifier}, {Qt::Key_Control, Qt::ControlModifier}};
     const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Escape};
     const QPoint centre(canvas->width() / 2, canvas->height() / 2);
     for (int i = 0; i < gestures; ++i) {
-        std::vector<Qt::Key> held;
-        for (Qt::Key key : modifiers)
+        Qt::KeyboardModifiers state = Qt::NoModifier;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifier>> held;
+        for (auto const& modifier : modifiers)
             if (pick(0, 3) == 0) {
-                QTest::keyPress(canvas, key);
-                held.push_back(key);
+                state |= modifier.second;
+                QTest::keyPress(canvas, modifier.first, state);
+                held.push_back(modifier);
             }
         const std::string before = bytes();
         const std::size_t steps = undo->GetUndoCount();
         if (pick(0, 4) == 0) {
             const Qt::Key key = keys[pick(0, 4)];
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QKeyEvent press(QEvent::KeyPress, key, state);
             QApplication::sendEvent(canvas, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, key, state);
             QApplication::sendEvent(canvas, &release);
         } else {
             QPoint p = centre + QPoint(pick(-120, 120), pick(-90, 90));
-            SelMouse(canvas, QEvent::MouseButtonPress, p, Qt::LeftButton);
+            SelMouse(canvas, QEvent::MouseButtonPress, p, Qt::LeftButton, state);
             for (int m = pick(0, 4); m > 0; --m) {
                 p += QPoint(pick(-40, 40), pick(-40, 40));
-                SelMouse(canvas, QEvent::MouseMove, p, Qt::LeftButton);
+                SelMouse(canvas, QEvent::MouseMove, p, Qt::LeftButton, state);
             }
-            SelMouse(canvas, QEvent::MouseButtonRelease, p, Qt::NoButton);
+            SelMouse(canvas, QEvent::MouseButtonRelease, p, Qt::NoButton, state);
         }
-        for (Qt::Key key : held)
-            QTest::keyRelease(canvas, key);
+        for (auto const& modifier : held) {
+            state &= ~Qt::KeyboardModifiers(modifier.second);
+            QTest::keyRelease(canvas, modifier.first, state);
+        }
         if (undo->GetUndoCount() > steps) {
             ++made;
             EXPECT_EQ(undo->GetUndoCount(), steps + 1) << "gesture " << i << " of seed " << seed;
@@ -686,4 +692,159 @@ TEST_F(EditTextureShellTest, the_texture_matrix_record_copies_six_values_and_ref
         << "the six values come back exactly";
     ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SelectionToolsShellTest, deleting_the_selection_is_one_step_and_an_empty_one_opens_none)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    const std::size_t steps = undo->GetUndoCount();
+    Tool()->DeleteSelection(UT_String("Delete"));
+    EXPECT_EQ(undo->GetUndoCount(), steps) << "nothing selected";
+
+    Drag({At(-1400, 1400), At(1400, -1400)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const std::string before = Bytes();
+    Tool()->DeleteSelection(UT_String("Delete"));
+    EXPECT_FALSE(Tool()->SelectionExist());
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Delete"));
+    const std::string after = Bytes();
+    EXPECT_NE(after, before);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(Bytes(), after);
+}
+
+TEST_F(SelectionToolsShellTest, with_option_held_a_corner_drag_bends_the_selection_into_new_layers_above)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    Drag({At(-1400, 1400), At(1400, -1400)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const std::string before = Bytes();
+    const GR_Box2d box = Tool()->GetSelectionBoundingBox();
+
+    QTest::keyPress(canvas, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(Tool()->PerspectiveMode());
+    const QPoint near = At(1020, 1020);
+    QPoint corner(-1, -1);
+    for (int r = 0; r <= 12 && corner.x() < 0; ++r)
+        for (int dx = -r; dx <= r && corner.x() < 0; ++dx)
+            for (int dy = -r; dy <= r; ++dy) {
+                const UT_Point p(near.x() + dx, near.y() + dy);
+                if (Tool()->GetLatticeManipulator().IsOverAManipulator(*view->GetGrOps(), p) % 2 == 1) {
+                    corner = QPoint(p.x, p.y);
+                    break;
+                }
+            }
+    ASSERT_GE(corner.x(), 0) << "no lattice corner";
+    Drag({corner, corner + QPoint(10, 0), corner + QPoint(30, 0)}, Qt::AltModifier);
+    QTest::keyRelease(canvas, Qt::Key_Alt, Qt::NoModifier);
+
+    const std::string after = Bytes();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Perspective Tool"));
+    ASSERT_TRUE(Tool()->SelectionExist());
+    EXPECT_EQ(Tool()->GetSelection()->GetLayers().size(), 1u) << "the new layer is selected";
+    EXPECT_GT(Tool()->GetSelectionBoundingBox().m_max.x, box.m_max.x + 100.0) << "the corner went right";
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(Bytes(), after);
+}
+
+TEST_F(RepositionAllShellTest, an_empty_bottom_layer_does_not_hide_the_strokes_above_it)
+{
+    SelTrigger("repositionAllTool");
+    auto* tool = dynamic_cast<DT_RepositionAllDrawingTool*>(drawing->GetDrawingTool());
+    ASSERT_NE(tool, nullptr);
+    GR_DrawingAccess access(view->GetGrOps());
+    access.SetCurrentDrawing(first);
+    ASSERT_NE(access.CreateLayerUnder(GR_Layer::eOrdinary, first->GetBottomLayerNode()), nullptr);
+    ASSERT_TRUE(first->GetBottomLayer()->GetStrokes().IsEmpty());
+    EXPECT_FALSE(tool->IsSelectionEmpty());
+    const std::string before = BytesOf(first);
+    Key(Qt::Key_Right);
+    EXPECT_NE(BytesOf(first), before) << "the nudge moved the drawing";
+}
+
+TEST_F(PerspectiveShellTest, a_drawing_changed_behind_its_back_makes_the_tool_let_go_instead_of_writing)
+{
+    SelTrigger("perspectiveTool");
+    ASSERT_NE(Lattice(), nullptr);
+    Drag({At(-1400, 1400), At(1400, -1400)});
+    ASSERT_TRUE(Lattice()->SelectionExist());
+    const QPoint corner = CornerNear(1020, 1020);
+    ASSERT_GE(corner.x(), 0);
+    Drag({corner, corner + QPoint(10, 0), corner + QPoint(30, 0)});
+    ASSERT_EQ(undo->GetUndoLabel(), UT_String("Perspective Tool"));
+
+    // Another edit, not the tool's, changes the drawing.
+    std::vector<GR_Segment2d> line{GR_Segment2d(GR_Point2d(-2000, -2000), GR_Point2d(-1800, -2000))};
+    ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), vector, line, 10.0f));
+    const std::string changed = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+
+    const QPoint moved = CornerNear(corner + QPoint(30, 0));
+    ASSERT_GE(moved.x(), 0);
+    Drag({moved, moved + QPoint(0, 10), moved + QPoint(0, 30)});
+    EXPECT_EQ(Bytes(), changed) << "the stale take-back is not replayed";
+    EXPECT_EQ(undo->GetUndoCount(), steps);
+    EXPECT_FALSE(Lattice()->SelectionExist());
+}
+
+TEST_F(SelectionToolsShellTest, a_drag_with_option_copies_and_shift_click_removes_the_last_line)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    const QPoint on = At(-500, -1000);
+    SelMouse(canvas, QEvent::MouseButtonPress, on, Qt::LeftButton);
+    SelMouse(canvas, QEvent::MouseButtonRelease, on, Qt::NoButton);
+    ASSERT_TRUE(Tool()->SelectionExist());
+    int before = 0;
+    for (GR_LayerNode* node = vector->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        for ([[maybe_unused]] GR_VectorStroke* stroke : node->GetLayer()->GetStrokes())
+            ++before;
+    const std::string original = Bytes();
+
+    QTest::keyPress(canvas, Qt::Key_Alt, Qt::AltModifier);
+    Drag({on, on + QPoint(10, 0), on + QPoint(30, 0)}, Qt::AltModifier);
+    QTest::keyRelease(canvas, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Copy Object"));
+    int after = 0;
+    for (GR_LayerNode* node = vector->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        for ([[maybe_unused]] GR_VectorStroke* stroke : node->GetLayer()->GetStrokes())
+            ++after;
+    EXPECT_GT(after, before) << "the original stays beside its copy";
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), original);
+
+    // Shift-click on the one selected line removes it and the lattice goes.
+    Drag({on, on});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    QTest::keyPress(canvas, Qt::Key_Shift, Qt::ShiftModifier);
+    Drag({on, on}, Qt::ShiftModifier);
+    QTest::keyRelease(canvas, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_FALSE(Tool()->SelectionExist());
+    EXPECT_EQ(Bytes(), original);
+}
+
+TEST_F(SelectionToolsShellTest, with_the_lasso_key_a_press_on_an_unselected_line_starts_a_lasso)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    const std::string original = Bytes();
+    QTest::keyPress(canvas, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(Tool()->GetCursor(UT_Point(5, 5)), RM_CursorManagerInterface::eSelectLasso);
+    const QPoint on = At(-500, -1000);
+    SelMouse(canvas, QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_NE(dynamic_cast<DT_LassoRecorder const*>(Tool()->GetRecorder()), nullptr);
+    for (QPoint p : {At(-1400, -1400), At(-1400, 1400), At(1400, 1400), At(1400, -1400), At(-400, -1400)})
+        SelMouse(canvas, QEvent::MouseMove, p, Qt::LeftButton, Qt::ControlModifier);
+    SelMouse(canvas, QEvent::MouseButtonRelease, At(-400, -1400), Qt::NoButton, Qt::ControlModifier);
+    QTest::keyRelease(canvas, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_TRUE(Tool()->SelectionExist()) << "the lasso met the square";
+    EXPECT_EQ(Bytes(), original) << "a lasso writes nothing";
 }

@@ -1,6 +1,8 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
+#include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveTransformCommand.h"
+#include "Service/Functions/C3DFunction.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -23,6 +25,7 @@
 
 #include <Qt>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,4 +191,141 @@ TEST_F(TransformToolTest, the_handle_cursors_follow_the_table)
     EXPECT_EQ(TransformTool::HandleCursor(4, TransformTool::eStatic), RM_CursorManagerInterface::eResize0);
     EXPECT_EQ(TransformTool::HandleCursor(5, TransformTool::eStatic), RM_CursorManagerInterface::eResize45);
     EXPECT_EQ(TransformTool::HandleCursor(6, TransformTool::eStatic), RM_CursorManagerInterface::eResizeM45);
+}
+
+TEST_F(TransformToolTest, a_side_skew_drag_shears_about_the_pivot_and_the_grabbed_point_follows)
+{
+    TransformTool& tool = *Tool(SP_ScenePlanningToolManager::eStaticTransformTool);
+    Cells().SetSelection(Level("Move"));
+    tool.CalcBoundingBox();
+    top.SetPicked(std::make_unique<SP_PickableHandle>(8, 0.0));
+    Press(tool, UT_Point(260, 150));
+    ASSERT_EQ(tool.GetSelectedHandle(), 8);
+    const VS_Vector c = tool.DragPivot();
+    const VS_Vector press = tool.GetPressWorldPoint();
+    ASSERT_GT(std::fabs(press.x - c.x), 1e-3) << "the press is off the pivot's line";
+    VS_Matrix m;
+    // The mouse goes 10 units up; any x it has is ignored by the side handle.
+    tool.SkewingHandle(m, VS_Vector(press.x + 7.0f, press.y + 10.0f, press.z));
+    const VS_Vector fixed = m.TransformVector(c);
+    EXPECT_NEAR(fixed.x, c.x, 1e-3);
+    EXPECT_NEAR(fixed.y, c.y, 1e-3);
+    const VS_Vector grabbed = m.TransformVector(press);
+    EXPECT_NEAR(grabbed.x, press.x, 1e-3) << "x keeps its length";
+    // The grabbed point follows the mouse, by the share of the press's
+    // distance from the anchor that lies along x (all of it in the plane).
+    const double dx = press.x - c.x;
+    const double dz = press.z - c.z;
+    EXPECT_NEAR(grabbed.y, press.y + 10.0 * std::fabs(dx) / std::sqrt(dx * dx + dz * dz), 1e-3)
+        << "dx " << dx << " dz " << dz;
+    EXPECT_GT(std::fabs(m.m[1]), 1e-4) << "y shifts with x";
+    const VS_Vector above = m.TransformVector(VS_Vector(c.x, c.y + 5.0f, c.z));
+    EXPECT_NEAR(above.x, c.x, 1e-3) << "the pivot's vertical line stays";
+    EXPECT_NEAR(above.y, c.y + 5.0f, 1e-3);
+    tool.OnLButtonUp(Context(), PL_Keyboard::Flags(false), UT_Point(260, 150));
+}
+
+TEST_F(TransformToolTest, a_flip_is_one_transform_step_about_the_pivot_and_does_nothing_in_motion_sketch)
+{
+    TransformTool& tool = *Tool(SP_ScenePlanningToolManager::eStaticTransformTool);
+    Cells().SetSelection(Level("Move"));
+    tool.CalcBoundingBox();
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(Level("Move"));
+    const double scale = peg->GetPegStaticScaleEW();
+    tool.FlipSelection(Context(), true, false);
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Transform"));
+    EXPECT_NEAR(peg->GetPegStaticScaleEW(), -scale, 1e-6) << "flipped horizontally";
+    EXPECT_NEAR(peg->GetPegStaticScaleNS(), 1.0, 1e-6);
+    EXPECT_EQ(tool.GetSelectedHandle(), -1);
+    Undo().Undo();
+    EXPECT_NEAR(peg->GetPegStaticScaleEW(), scale, 1e-6);
+
+    Tool(SP_ScenePlanningToolManager::eMotionTransformTool)->FlipSelection(Context(), true, true);
+    EXPECT_EQ(Undo().GetUndoCount(), 0u);
+}
+
+TEST_F(TransformToolTest, a_press_on_empty_space_of_the_camera_view_draws_a_rubber_band_that_selects_what_it_meets)
+{
+    TransformTool& tool = *Tool(SP_ScenePlanningToolManager::eStaticTransformTool);
+    Press(tool, UT_Point(5, 5));
+    EXPECT_FALSE(tool.RubberBandArmed()) << "no band in the top view";
+    tool.OnLButtonUp(Context(), PL_Keyboard::Flags(false), UT_Point(5, 5));
+
+    FakeSceneView camera{"camera", 1, log};
+    camera.GetViewParameters()->SetCamera(top.GetViewParameters()->GetCamera());
+    camera.UseGraphics(400, 300);
+    manager->SetCameraView(&camera);
+    manager->SetCurrentView(&camera);
+    Press(tool, UT_Point(1, 1));
+    ASSERT_TRUE(tool.RubberBandArmed());
+    const UT_Point near(2, 2), far(399, 299);
+    tool.OnMouseMove(Context(), PL_Keyboard::Flags(false), &near, nullptr, 1);
+    EXPECT_FALSE(tool.RubberBandStarted()) << "within the 3-pixel threshold";
+    tool.OnMouseMove(Context(), PL_Keyboard::Flags(false), &far, nullptr, 1);
+    tool.OnMouseMove(Context(), PL_Keyboard::Flags(false), &far, nullptr, 1);
+    EXPECT_TRUE(tool.RubberBandStarted());
+    tool.OnLButtonUp(Context(), PL_Keyboard::Flags(false), far);
+    EXPECT_FALSE(tool.RubberBandArmed());
+    EXPECT_TRUE(Cells().IsLevelSelected(Level("Back")->GetLevelId())) << "the band spans the whole view";
+    EXPECT_TRUE(Undo().IsUndoListEmpty()) << "a selection is no step";
+    manager->SetCurrentView(&top);
+    manager->SetCameraView(nullptr);
+}
+
+TEST_F(TransformToolTest, a_motion_sketch_keeps_the_first_sample_of_each_clock_frame_and_keys_them_as_one_step)
+{
+    auto* sketch = dynamic_cast<DC_InteractiveMotionSketchTransformCommand*>(
+        Tool(SP_ScenePlanningToolManager::eMotionTransformTool)->GetTransformCommand());
+    ASSERT_NE(sketch, nullptr);
+    Cells().SetSelection(Level("Move"));
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(Level("Move"));
+    double now = 0.0;
+    sketch->SetClock([&now] { return now; });
+    sketch->SetAnimationSet(project.get());
+    std::vector<int> announced;
+    QObject::connect(sketch, &DC_InteractiveMotionSketchTransformCommand::captureFrameChanged,
+                     [&announced](int frame) { announced.push_back(frame); });
+    int starts = 0, ends = 0;
+    QObject::connect(manager.get(), &SP_ScenePlanningToolManager::motionCaptureStart, [&starts] { ++starts; });
+    QObject::connect(manager.get(), &SP_ScenePlanningToolManager::motionCaptureEnd, [&ends] { ++ends; });
+
+    const double before = peg->GetPegMotionPathValueAt(4).x;
+    sketch->Initialize();
+    EXPECT_TRUE(sketch->IsInInteractiveMode());
+    EXPECT_EQ(starts, 1) << "the manager hears the start";
+    EXPECT_EQ(sketch->GetStartFrame(), 0);
+    const float rate = sketch->GetRate();
+    EXPECT_FLOAT_EQ(rate, float(project->GetFrameRate()));
+    EXPECT_EQ(sketch->GetTimerInterval(), int(200.0f / rate));
+    auto move = [](float x) { return VS_Matrix::CreateTranslate(VS_Vector(x, 0, 0)); };
+    VS_Matrix m = move(10);
+    sketch->ApplyTransform(Context(), m, false, false, true, false, VS_Vector());
+    now = 2.5 * 1000.0 / rate; // frame 2
+    m = move(20);
+    sketch->ApplyTransform(Context(), m, false, false, true, false, VS_Vector());
+    m = move(30);
+    sketch->ApplyTransform(Context(), m, false, false, true, false, VS_Vector());
+    EXPECT_EQ(sketch->GetSampleFrames(), (std::vector<int>{0, 2})) << "one sample a frame, the first";
+    now = 4.5 * 1000.0 / rate; // frame 4
+    sketch->onTimer();
+    EXPECT_EQ(announced, (std::vector<int>{0, 2, 4}));
+    m = move(40);
+    sketch->Finalize(Context(), m, false, false, true);
+    EXPECT_FALSE(sketch->IsInInteractiveMode());
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(sketch->GetStartFrame(), -1);
+    C3DFunction* path = peg->GetPegMotionPath();
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(path->IsKeyPoint(2 - peg->GetFirstKeyframe()));
+    EXPECT_TRUE(path->IsKeyPoint(4 - peg->GetFirstKeyframe()));
+    EXPECT_FALSE(path->IsKeyPoint(3 - peg->GetFirstKeyframe())) << "no key between samples";
+    EXPECT_NEAR(peg->GetPegMotionPathValueAt(0).x, 0.0, 1e-6) << "the start frame keeps the starting pose";
+    EXPECT_NE(peg->GetPegMotionPathValueAt(4).x, before);
+    EXPECT_FALSE(peg->GetProportionalScaling());
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Transform"));
+    Undo().Undo();
+    EXPECT_NEAR(peg->GetPegMotionPathValueAt(4).x, before, 1e-6);
+    EXPECT_FALSE(peg->GetPegMotionPath() && peg->GetPegMotionPath()->IsKeyPoint(2 - peg->GetFirstKeyframe()));
 }
