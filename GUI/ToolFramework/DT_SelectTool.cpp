@@ -674,8 +674,8 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
         // is refused whole rather than pasted in part.
         if (texts || elements)
             return false;
-    } catch (std::exception const&) {
-        return false;
+    } catch (std::exception const& e) {
+            return false;
     }
     bool any = false;
     for (auto const& [position, container] : strokes)

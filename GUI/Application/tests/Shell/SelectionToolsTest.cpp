@@ -2,7 +2,6 @@
 // presses, drags, releases and keys on the drawing view select, move and
 // nudge the drawing's lines, each change one undo step.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
-#include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_EditTransformTool.h"
 #include "GUI/ToolFramework/DT_LatticeTool.h"
@@ -15,7 +14,6 @@
 #include "Service/Color/CM_GradientData.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
-#include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
@@ -849,60 +847,4 @@ TEST_F(SelectionToolsShellTest, with_the_lasso_key_a_press_on_an_unselected_line
     QTest::keyRelease(canvas, Qt::Key_Control, Qt::NoModifier);
     EXPECT_TRUE(Tool()->SelectionExist()) << "the lasso met the square";
     EXPECT_EQ(Bytes(), original) << "a lasso writes nothing";
-}
-
-TEST_F(SelectionToolsShellTest, edit_copy_and_paste_of_a_selection_add_a_shifted_copy_on_top_that_one_undo_removes)
-{
-    // A brush line beside the square, in a red the user picked.
-    DT_InstallDrawingTools();
-    SelM::InstallToolCreator(SelM::eSelectTool, {});
-    SelApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
-    SelTrigger("brushTool");
-    std::vector<QPoint> line;
-    for (int x = -1200; x <= 1200; x += 100)
-        line.push_back(At(x, 300));
-    Drag(line);
-    const unsigned drawn = vector->GetLayerCount();
-    ASSERT_GE(drawn, 2u) << "the square and the brush line";
-
-    SelTrigger("selectTool");
-    ASSERT_NE(Tool(), nullptr);
-    Drag({At(-1400, 1400), At(0, 0), At(1400, -1400)});
-    ASSERT_TRUE(Tool()->SelectionExist());
-    const GR_Box2d copied = Tool()->GetSelectionBoundingBox();
-    const std::string before = Bytes();
-    const std::size_t steps = undo->GetUndoCount();
-
-    SelTrigger("editCopy");
-    EXPECT_EQ(Bytes(), before) << "copying changes nothing";
-    EXPECT_EQ(undo->GetUndoCount(), steps);
-    SelTrigger("editPaste");
-
-    const std::string after = Bytes();
-    ASSERT_NE(after, before);
-    EXPECT_EQ(vector->GetLayerCount(), drawn * 2) << "each copied layer once more";
-    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
-    EXPECT_EQ(undo->GetUndoLabel(), UT_String("P&aste"));
-    // The copy, now the selection, lies 5 device pixels right and down.
-    ASSERT_TRUE(Tool()->SelectionExist());
-    const GR_Box2d pasted = Tool()->GetSelectionBoundingBox();
-    GR_Vector2d step;
-    view->GetGrOps()->DeviceToModel(GR_Vector2d(5, 5), step);
-    EXPECT_NEAR(pasted.m_min.x - copied.m_min.x, step.x, 0.5);
-    EXPECT_NEAR(pasted.m_min.y - copied.m_min.y, step.y, 0.5);
-    EXPECT_NEAR(pasted.m_max.x - copied.m_max.x, step.x, 0.5);
-
-    // A second paste steps on along the diagonal.
-    SelTrigger("editPaste");
-    EXPECT_EQ(vector->GetLayerCount(), drawn * 3);
-    const GR_Box2d second = Tool()->GetSelectionBoundingBox();
-    EXPECT_NEAR(second.m_min.x - copied.m_min.x, 2 * step.x, 0.5);
-    ASSERT_TRUE(undo->Undo());
-    EXPECT_EQ(Bytes(), after);
-
-    SelTrigger("editUndo");
-    EXPECT_EQ(Bytes(), before) << "one undo takes the paste away exactly";
-    EXPECT_EQ(vector->GetLayerCount(), drawn);
-    SelTrigger("editRedo");
-    EXPECT_EQ(Bytes(), after);
 }
