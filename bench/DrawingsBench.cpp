@@ -5,7 +5,7 @@
 // QTextLayout on the same text, faces, sizes and line width, and building
 // the glyph drawing beside QRawFont::pathForGlyph over the same glyphs.
 
-#include "GUI/DrawingTools/FontManager.h"
+#include "GUI/DrawingTools/FontManagerWrap.h"
 #include "Platform/Fonts/PLFN_Fonts.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/GR_Layer.h"
@@ -179,7 +179,7 @@ struct Run
 
 struct TextData
 {
-    std::unique_ptr<FontManager> fonts;
+    std::unique_ptr<FontManagerWrap> fonts;
     unsigned family = 0;
     QString text;
     std::vector<Run> runs;
@@ -188,7 +188,7 @@ struct TextData
     TextData()
     {
         CvnTestFonts::DejaVuSans();
-        fonts = std::make_unique<FontManager>();
+        fonts = std::make_unique<FontManagerWrap>();
         GR_FontManagerIntrf::Install(fonts.get());
         fonts->getDicoIndex(UT_String("DejaVu Sans"), family, true);
         std::mt19937 random(11);

@@ -5,7 +5,7 @@
 #include "GUI/Application/CVNGUIConfig.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
-#include "GUI/DrawingTools/FontManager.h"
+#include "GUI/DrawingTools/FontManagerWrap.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_PickTool.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
@@ -174,7 +174,7 @@ void CVNInstallApplicationServices()
 {
     // Text layers measure and outline their glyphs through it; it reads
     // the font database, which needs the application object.
-    FontManager::InstallShared();
+    FontManagerWrap::InstallShared();
     // The drawing view's tools, made by every drawing-tool manager.
     DT_InstallDrawingTools();
     // The droppers; the manager makes the pen dropper only where the

@@ -63,6 +63,11 @@ void MainApplication::CreateCommonCtrl(SmPtr<DT_DrawingToolManager>& drawingTool
     GUT_ActionTargetList::RegisterTarget(drawingCanvas);
     if (drawingTools)
         drawingTools->SetDrawingView(drawingCanvas);
+    if (sceneTools) {
+        sceneTools->SetCameraView(static_cast<CSceneView*>(m_cameraEnv->GetCanvasView()));
+        sceneTools->SetTopView(static_cast<CSceneView*>(m_topEnv->GetCanvasView()));
+        sceneTools->SetSideView(static_cast<CSceneView*>(m_sideEnv->GetCanvasView()));
+    }
     for (CVNEditorEnvironment* environment : {m_drawingEnv, m_topEnv, m_sideEnv, m_cameraEnv})
         CreateEditorsView(environment);
 }
@@ -75,6 +80,13 @@ void MainApplication::DeleteCommonCtrl()
     AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(static_cast<AS_CellIteratorObserverInterface*>(this));
     if (m_drawingEnv && m_drawingEnv->GetDrawingToolManager())
         m_drawingEnv->GetDrawingToolManager()->SetDrawingView(nullptr);
+    if (SP_ScenePlanningToolManager* sceneTools =
+            m_cameraEnv ? m_cameraEnv->GetScenePlanningToolManager().get() : nullptr) {
+        sceneTools->SetCameraView(nullptr);
+        sceneTools->SetTopView(nullptr);
+        sceneTools->SetSideView(nullptr);
+        sceneTools->SetCurrentView(nullptr);
+    }
     for (CVNEditorEnvironment** environment : {&m_drawingEnv, &m_cameraEnv, &m_topEnv, &m_sideEnv}) {
         delete *environment;
         *environment = nullptr;

@@ -6,7 +6,7 @@
 #include "GUI/Application/MainApplication.h"
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
 #include "GUI/Documents/CVNDocument.h"
-#include "GUI/DrawingTools/FUI_FontDlg.h"
+#include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
@@ -195,8 +195,8 @@ void MainApplication::DeletePropertiesWnd(CPropertyBar*& panel)
 
 void MainApplication::CreateFontWnd(GUT_BasePanelDlg*& panel)
 {
-    FUI_FontDlg::RegisterWidget();
-    panel = LoadPanel<FUI_FontDlg>("forms/FUI_FontDlgForm.ui");
+    FUI_FontTabDlg::RegisterWidget();
+    panel = LoadPanel<FUI_FontTabDlg>("forms/FUI_FontDlgForm.ui");
 }
 
 void MainApplication::DeleteFontWnd(GUT_BasePanelDlg*& panel)

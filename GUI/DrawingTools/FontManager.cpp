@@ -2,134 +2,70 @@
 
 namespace {
 
-PLFN_Fonts::Style PlatformStyle(GR_FontManagerIntrf::FontStyle_ style)
+// The installed manager when it is one of ours, else the program's.
+FontManagerWrap& Wrap()
 {
-    switch (style) {
-    case GR_FontManagerIntrf::BOLD: return PLFN_Fonts::eBold;
-    case GR_FontManagerIntrf::ITALIC: return PLFN_Fonts::eItalic;
-    case GR_FontManagerIntrf::BOLD_ITALIC: return PLFN_Fonts::eBoldItalic;
-    default: return PLFN_Fonts::ePlain;
-    }
-}
-
-GR_FontManagerIntrf::FontStyle_ ManagerStyle(PLFN_Fonts::Style style)
-{
-    switch (style) {
-    case PLFN_Fonts::eBold: return GR_FontManagerIntrf::BOLD;
-    case PLFN_Fonts::eItalic: return GR_FontManagerIntrf::ITALIC;
-    case PLFN_Fonts::eBoldItalic: return GR_FontManagerIntrf::BOLD_ITALIC;
-    default: return GR_FontManagerIntrf::PLAIN;
-    }
+    if (auto* installed = dynamic_cast<FontManagerWrap*>(&GR_FontManagerIntrf::Get()))
+        return *installed;
+    return FontManagerWrap::Instance();
 }
 
 } // namespace
 
-FontManager::FontManager()
+FontManager::FontList const& FontManager::getAvailableFonts(FontList const*& list)
 {
-    m_fonts.Families();
-}
-
-FontManager::~FontManager()
-{
-    if (&Get() == this)
-        Install(nullptr);
-}
-
-FontManager& FontManager::InstallShared()
-{
-    static FontManager shared;
-    Install(&shared);
-    return shared;
-}
-
-int FontManager::getAvailableFonts(std::vector<std::pair<UT_String, unsigned int>>& fonts)
-{
-    fonts.clear();
-    for (auto const& entry : m_fonts.Families())
-        fonts.emplace_back(UT_String(entry.first), entry.second);
-    return kOk;
-}
-
-unsigned int FontManager::getDefaultFontId()
-{
-    return m_fonts.DefaultFamily();
+    list = &Wrap().Dictionary();
+    return *list;
 }
 
 int FontManager::getFontName(unsigned int id, UT_String& name)
 {
-    QString family;
-    if (!m_fonts.FamilyName(id, family))
-        return kUnknownFont;
-    name = UT_String(family);
-    return kOk;
+    return Wrap().getFontName(id, name);
 }
 
-int FontManager::getDicoIndex(UT_String const& name, unsigned int& id, bool caseSensitive)
+int FontManager::getDicoIndex(UT_String const& name, unsigned int& id, bool exact)
 {
-    return m_fonts.FindFamily(name.ToQString(), caseSensitive, id) ? kOk : kUnknownFont;
+    return Wrap().getDicoIndex(name, id, exact);
+}
+
+bool FontManager::addFont(UT_String const& name, unsigned int mask)
+{
+    return Wrap().addFont(name, mask);
+}
+
+unsigned int FontManager::getDefaultFontId()
+{
+    return Wrap().getDefaultFontId();
 }
 
 int FontManager::fixFontStyle(unsigned int id, FontStyle_& style)
 {
-    PLFN_Fonts::Style s = PlatformStyle(style);
-    if (!m_fonts.Substitute(id, s))
-        return kUnknownFont;
-    style = ManagerStyle(s);
-    return kOk;
+    return Wrap().fixFontStyle(id, style);
 }
 
 int FontManager::getFontInfo(unsigned int id, FontStyle_ style, SizeMetrics const*& size, GenMetrix const*& gen)
 {
-    const auto key = std::make_pair(id, int(style));
-    auto found = m_metrics.find(key);
-    if (found == m_metrics.end()) {
-        PLFN_Fonts::Metrics m;
-        if (!m_fonts.GetMetrics(id, PlatformStyle(style), m))
-            return kUnknownFont;
-        SizeMetrics s;
-        s.unitsPerEm = PLFN_Fonts::kUnitsPerEm;
-        s.lineHeight = m.ascent - m.descent + m.leading;
-        found = m_metrics.emplace(key, std::make_pair(s, GenMetrix{m.ascent, m.descent, m.leading, m.maxAdvance})).first;
-    }
-    size = &found->second.first;
-    gen = &found->second.second;
-    return kOk;
+    return Wrap().getFontInfo(id, style, size, gen);
 }
 
 int FontManager::getGlyphInfo(unsigned int id, FontStyle_ style, unsigned short c, GlyphInfo& info)
 {
-    int advance = 0;
-    if (!m_fonts.GetAdvance(id, PlatformStyle(style), char16_t(c), advance))
-        return kNoGlyph;
-    info.advance = advance;
-    return kOk;
-}
-
-int FontManager::getKerning(unsigned int id, FontStyle_ style, unsigned short left, unsigned short right, float,
-                            int& dx, int& dy)
-{
-    dy = 0;
-    if (!m_fonts.GetKerning(id, PlatformStyle(style), char16_t(left), char16_t(right), dx))
-        return kNoGlyph;
-    return kOk;
+    return Wrap().getGlyphInfo(id, style, c, info);
 }
 
 int FontManager::getCharBox(unsigned int id, FontStyle_ style, unsigned short c, GR_Box2d& box)
 {
-    QRectF r;
-    if (!m_fonts.GetBox(id, PlatformStyle(style), char16_t(c), r))
-        return kNoGlyph;
-    box = r.isEmpty() ? GR_Box2d() : GR_Box2d(GR_Point2d(r.left(), r.top()), GR_Point2d(r.right(), r.bottom()));
-    return kOk;
+    return Wrap().getCharBox(id, style, c, box);
 }
 
 int FontManager::getChar(unsigned int id, FontStyle_ style, unsigned short c, FM_const_StrokeIterator& begin,
                          FM_const_StrokeIterator& end)
 {
-    PLFN_Fonts::Outline const* outline = m_fonts.GetOutline(id, PlatformStyle(style), char16_t(c));
-    if (!outline)
-        return kNoGlyph;
-    begin = FM_const_StrokeIterator(outline->data());
-    end = FM_const_StrokeIterator(outline->data() + outline->size());
-    return kOk;
+    return Wrap().getChar(id, style, c, begin, end);
+}
+
+int FontManager::getKerning(unsigned int id, FontStyle_ style, unsigned short first, unsigned short second,
+                            float size, int& dx, int& dy)
+{
+    return Wrap().getKerning(id, style, first, second, size, dx, dy);
 }

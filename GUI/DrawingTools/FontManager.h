@@ -1,43 +1,34 @@
 #pragma once
 
-// FontManager: the fonts of the text tools and of every text layer, over
-// the platform's font database. Font ids stay the same for the whole run;
-// every measure is in glyph units, 4,608 to the em, y up.
+// FontManager: the font queries of the tools and panels, all at size 72
+// (glyph units, 1/64 of a unit). Each forwards to the installed
+// FontManagerWrap, else to the program's one.
 
-#include "Platform/Fonts/PLFN_Fonts.h"
-#include "Service/Drawing/GR_FontManagerIntrf.h"
+#include "GUI/DrawingTools/FontManagerWrap.h"
 
-#include <map>
-#include <utility>
-
-class FontManager : public GR_FontManagerIntrf
+class FontManager
 {
 public:
-    FontManager();
-    ~FontManager() override;
-    FontManager(FontManager const&) = delete;
-    FontManager& operator=(FontManager const&) = delete;
+    using FontStyle_ = GR_FontManagerIntrf::FontStyle_;
+    using SizeMetrics = GR_FontManagerIntrf::SizeMetrics;
+    using GenMetrix = GR_FontManagerIntrf::GenMetrix;
+    using GlyphInfo = GR_FontManagerIntrf::GlyphInfo;
+    using FontList = std::vector<std::pair<UT_String, unsigned int>>;
 
-    // The program's manager, installed for the drawing model; start-up calls it.
-    static FontManager& InstallShared();
+    FontManager() = delete;
 
-    int getAvailableFonts(std::vector<std::pair<UT_String, unsigned int>>& fonts) override;
-    unsigned int getDefaultFontId() override;
-    int getFontName(unsigned int id, UT_String& name) override;
-    int getDicoIndex(UT_String const& name, unsigned int& id, bool caseSensitive) override;
-    int fixFontStyle(unsigned int id, FontStyle_& style) override;
-    int getFontInfo(unsigned int id, FontStyle_ style, SizeMetrics const*& size, GenMetrix const*& gen) override;
-    int getGlyphInfo(unsigned int id, FontStyle_ style, unsigned short c, GlyphInfo& info) override;
-    int getKerning(unsigned int id, FontStyle_ style, unsigned short left, unsigned short right, float size,
-                   int& dx, int& dy) override;
-    int getCharBox(unsigned int id, FontStyle_ style, unsigned short c, GR_Box2d& box) override;
-    int getChar(unsigned int id, FontStyle_ style, unsigned short c, FM_const_StrokeIterator& begin,
-                FM_const_StrokeIterator& end) override;
-
-private:
-    // Error code of the queries about glyphs the font lacks.
-    static constexpr int kNoGlyph = 1;
-
-    PLFN_Fonts m_fonts;
-    std::map<std::pair<unsigned, int>, std::pair<SizeMetrics, GenMetrix>> m_metrics;
+    // (display name, style mask) by font id.
+    static FontList const& getAvailableFonts(FontList const*& list);
+    static int getFontName(unsigned int id, UT_String& name);
+    static int getDicoIndex(UT_String const& name, unsigned int& id, bool exact);
+    static bool addFont(UT_String const& name, unsigned int mask);
+    static unsigned int getDefaultFontId();
+    static int fixFontStyle(unsigned int id, FontStyle_& style);
+    static int getFontInfo(unsigned int id, FontStyle_ style, SizeMetrics const*& size, GenMetrix const*& gen);
+    static int getGlyphInfo(unsigned int id, FontStyle_ style, unsigned short c, GlyphInfo& info);
+    static int getCharBox(unsigned int id, FontStyle_ style, unsigned short c, GR_Box2d& box);
+    static int getChar(unsigned int id, FontStyle_ style, unsigned short c, FM_const_StrokeIterator& begin,
+                       FM_const_StrokeIterator& end);
+    static int getKerning(unsigned int id, FontStyle_ style, unsigned short first, unsigned short second, float size,
+                          int& dx, int& dy);
 };

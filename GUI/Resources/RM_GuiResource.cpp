@@ -99,6 +99,17 @@ QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& offName, const UT_St
     return RM_DeferredIcon::Make([offName, onName] { return ToggleIconSet_priv(offName, onName); });
 }
 
+QIcon RM_GuiResource::RM_LoadFadeToggleWhiteIconSet(const UT_String& name, const unsigned int&)
+{
+    return RM_LoadToggleIconSet(name);
+}
+
+QIcon RM_GuiResource::RM_LoadFadeToggleWhiteIconSet(const UT_String& offName, const UT_String& onName,
+                                                    const unsigned int&)
+{
+    return RM_LoadToggleIconSet(offName, onName);
+}
+
 QCursor RM_GuiResource::RM_LoadCursor(const UT_String& name, int hotX, int hotY)
 {
     return QCursor(RM_RenderResource::RM_LoadPixmap(UT_String("cursors/macos/") + name), hotX, hotY);

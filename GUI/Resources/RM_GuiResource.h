@@ -37,6 +37,11 @@ public:
     // A toggle icon from two base names: the unchecked picture first, the
     // checked one second, each with its "_hover" and "_disabled" pictures.
     static QIcon RM_LoadToggleIconSet(const UT_String& offName, const UT_String& onName);
+    // The same toggle icons for buttons on a panel; the background colour
+    // is not used.
+    static QIcon RM_LoadFadeToggleWhiteIconSet(const UT_String& name, const unsigned int& colour);
+    static QIcon RM_LoadFadeToggleWhiteIconSet(const UT_String& offName, const UT_String& onName,
+                                               const unsigned int& colour);
     // A cursor from the picture "cursors/macos/" + name with the hot spot.
     static QCursor RM_LoadCursor(const UT_String& name, int hotX, int hotY);
 

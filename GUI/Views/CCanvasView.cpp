@@ -194,21 +194,11 @@ void CCanvasView::OnDraw()
     {
         GR_GraphicOpsCanvas binding(*m_ops, m_softCanvas.get());
         if (m_softCanvas->BeginDraw(false, true, false)) {
-            SetUpDraw(*m_ops);
-            // What the renderer collected is composed before the next object
-            // draws into the canvas itself, so both keep the list's order.
+            m_softwarePass = true;
             m_softRenderer->StartNewImage();
-            for (CCanvasObj* object : m_canvasObjs->GetCanvasObjs()) {
-                if (!object)
-                    continue;
-                object->Draw(*m_ops);
-                SR_LayerContainer* collected = m_softRenderer->BackContainer();
-                if (collected && !collected->Children().empty()) {
-                    m_softRenderer->FinishImage(nullptr);
-                    m_softRenderer->StartNewImage();
-                }
-            }
+            Draw(*m_ops);
             m_softRenderer->FinishImage(nullptr);
+            m_softwarePass = false;
             m_softCanvas->EndDraw(true);
         }
     }
@@ -229,7 +219,28 @@ void CCanvasView::SetUpDraw(CGraphicOps& ops)
 void CCanvasView::Draw(CGraphicOps& ops)
 {
     SetUpDraw(ops);
-    m_canvasObjs->DrawAllCanvasObj(ops, 0);
+    DrawCanvasObjects(ops, 0, unsigned(m_canvasObjs->GetCanvasObjs().size()));
+}
+
+void CCanvasView::DrawCanvasObjects(CGraphicOps& ops, unsigned first, unsigned count)
+{
+    // On the software path, what the renderer collected is composed before
+    // the next object draws into the canvas itself, so both keep the list's
+    // order.
+    auto const& objects = m_canvasObjs->GetCanvasObjs();
+    const std::size_t end = std::min<std::size_t>(objects.size(), std::size_t(first) + count);
+    for (std::size_t i = first; i < end; ++i) {
+        if (!objects[i])
+            continue;
+        objects[i]->Draw(ops);
+        if (!m_softwarePass)
+            continue;
+        SR_LayerContainer* collected = m_softRenderer->BackContainer();
+        if (collected && !collected->Children().empty()) {
+            m_softRenderer->FinishImage(nullptr);
+            m_softRenderer->StartNewImage();
+        }
+    }
 }
 
 void CCanvasView::InitGridControl()
@@ -417,7 +428,7 @@ CDrawingView::~CDrawingView()
     delete m_drawingMenu;
 }
 
-void CDrawingView::LoadMenus()
+void CCanvasView::LoadPopupMenus(QMenu** drawing, QMenu** camera)
 {
     GUT_AppServices* app = GUT_AppServices::Get();
     UI_Accelerators* accelerators = app ? app->GetAccelerators() : nullptr;
@@ -427,20 +438,28 @@ void CDrawingView::LoadMenus()
     try {
         QWidget parent;
         RM_GuiResource::RM_LoadMenus(UT_String("canvas_popup_menus.xml"), *accelerators, &parent, &menus);
-        const UT_String drawing(QCoreApplication::translate("Menu", "drawing"));
+        const UT_String drawingKey(QCoreApplication::translate("Menu", "drawing"));
+        const UT_String cameraKey(QCoreApplication::translate("Menu", "camera"));
         for (auto& [title, entry] : menus) {
             if (!entry.second)
                 continue;
             entry.second->setParent(nullptr, entry.second->windowFlags());
-            if (title == drawing && !m_drawingMenu)
-                m_drawingMenu = entry.second;
+            if (drawing && title == drawingKey && !*drawing)
+                *drawing = entry.second;
+            else if (camera && title == cameraKey && !*camera)
+                *camera = entry.second;
             else
                 delete entry.second;
         }
     } catch (std::exception const& error) {
-        // A broken file leaves the view without its menu, as a missing one does.
+        // A broken file leaves the view without its menus, as a missing one does.
         qWarning("canvas_popup_menus.xml: %s", error.what());
     }
+}
+
+void CDrawingView::LoadMenus()
+{
+    LoadPopupMenus(&m_drawingMenu, nullptr);
 }
 
 void CDrawingView::contextMenuEvent(QContextMenuEvent* event)
@@ -476,16 +495,6 @@ CLightTableControl* CDrawingView::GetStaticLightTableControl()
     return &control;
 }
 
-CSceneView::CSceneView(CAnimationSetObj* set, SPO_SettingsMgr*, bool camera, const char* name)
-    : QVX_BaseDrawingView(set, name)
-    , m_camera(camera)
-{}
-
-CMainSceneView::CMainSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name)
-    : CSceneView(set, settings, camera, name)
-{
-    InitOnionSkinControl();
-}
 
 namespace {
 // A double click this far from the press is a new press.
@@ -869,12 +878,6 @@ DT_ToolManager* CDrawingView::GetToolManager() const
 {
     CVNEditorEnvironment* environment = GetEnvironment();
     return environment ? environment->GetDrawingToolManager().get() : nullptr;
-}
-
-DT_ToolManager* CSceneView::GetToolManager() const
-{
-    CVNEditorEnvironment* environment = GetEnvironment();
-    return environment ? environment->GetScenePlanningToolManager().get() : nullptr;
 }
 
 void CCanvasView::AddListener(CCanvasListener* listener)

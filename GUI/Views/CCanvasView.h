@@ -5,6 +5,8 @@
 // environment it draws. CDrawingView draws one drawing, CSceneView a scene
 // from above or the side, CMainSceneView through the camera.
 
+#include "GUI/ScenePlanning/SPO_SettingsObserverInterface.h"
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "Service/UtilitiesSrv/UT_Point.h"
@@ -43,6 +45,9 @@ class CCanvasView;
 class COnionSkinControl;
 class CVNEditorEnvironment;
 class SPO_SettingsMgr;
+class SP_SceneCanvasAdapter;
+class GR_PickingCanvas;
+class SP_PickableObject;
 
 // Hears when a canvas view's zoom, offset, rotation or window scale
 // changed: the view frame refreshes its scroll bars from it.
@@ -206,6 +211,9 @@ protected:
     // Puts the arrow back as the pointer's shape.
     virtual void leaveEvent(QEvent* event);
 
+    // The menus "drawing" and "camera" of "canvas_popup_menus.xml", each
+    // asked for; one missing stays null.
+    static void LoadPopupMenus(QMenu** drawing, QMenu** camera);
     // The grid over a world of 5000 units.
     void InitGridControl();
     void InitOnionSkinControl();
@@ -223,6 +231,8 @@ protected:
     // The projection and model matrix every draw starts from.
     void SetUpDraw(CGraphicOps& ops);
     virtual void Draw(CGraphicOps& ops);
+    // Draws count of the canvas objects from first, inside a draw.
+    void DrawCanvasObjects(CGraphicOps& ops, unsigned first, unsigned count);
 
 private:
     CAnimationSetObj* m_set;
@@ -250,6 +260,8 @@ private:
     // renderer that rasterises what they drew.
     std::unique_ptr<CVNSoftwareCanvas> m_softCanvas;
     std::unique_ptr<SR_BitMapRenderer> m_softRenderer;
+    // A software paint is under way.
+    bool m_softwarePass = false;
     // The OpenGL canvas over the widget, when the shared context exists.
     std::unique_ptr<VS_Canvas> m_glCanvas;
     std::unique_ptr<VS_PickingCanvas> m_pickingCanvas;
@@ -327,19 +339,77 @@ private:
     QMenu* m_drawingMenu = nullptr;
 };
 
-class CSceneView : public QVX_BaseDrawingView, public CSceneViewInterface
+// A view of the whole scene through a scene-planning canvas object: the
+// camera view, through the scene camera, and the top and side views. In the
+// camera view the drawing tools draw the current drawing in place.
+class CSceneView : public QVX_BaseDrawingView,
+                   public CSceneViewInterface,
+                   public SPO_SettingsObserverInterface,
+                   public AS_DopeSheetObserverInterface
 {
     Q_OBJECT
 
 public:
     CSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name);
+    ~CSceneView() override;
+    // The drawing-tool manager while it is current with a drawing tool
+    // chosen in the camera view; else the scene-planning tool manager,
+    // told this view is the current one.
     DT_ToolManager* GetToolManager() const override;
     bool IsCameraView() const { return m_camera; }
 
+    void SetDrawSelectionAndDecorationNow(bool now) override { m_drawSelectionAndDecoration = now; }
+    bool GetDrawSelectionAndDecorationNow() const { return m_drawSelectionAndDecoration; }
+    // The camera view, a vector or page level current, the drawing tools
+    // current with a tool chosen, and selections drawn now.
+    bool IsValidDrawingContext() const;
+    // Null until the first draw with an environment made it.
+    SP_SceneCanvasAdapter* GetSceneObject() const { return m_sceneObject; }
+
+    // Kind 4 in the camera view hands the playback's storyline frame to the
+    // scene object, kind 6 takes it back; kinds 1 and above 6 are ignored.
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
+    // The playback range kinds (6 to 8) are ignored; the rest redraw.
+    void OnUpdateSPSettings(SPO_SettingsUpdateData const& data) override;
+    // Scene-model changes: every kind but 6 redraws; a deleted scene clears
+    // the view's camera, a deleted or current scene gives it the scene's
+    // current camera, a spline change makes its peg's motion path dirty.
+    void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
+
+    // The scroll bars over the view offset, scaled by 40 x (4/3)^14 and
+    // turned by the view's rotation; the part shown is (4/3)^14 over the
+    // zoom factor.
+    void GetCanvasDimension(int& width, int& height) const override;
+    void GetCanvasPosition(int& x, int& y) const override;
+    void SetCanvasPosition(int x, int y) override;
+    // Keeps the scroll position inside the world range.
+    void ValidatePosition() override;
+    // Draws the canvas objects in picking colours into the view's picking
+    // canvas; false when it cannot draw.
+    bool BuildPickingCanvas();
+    // The pickable scene object at the device point; extended, the 24
+    // points around it may give one of higher priority.
+    SP_PickableObject* PerformPicking(UT_Point const& point, bool extended) override;
+    // Not while a drawing tool is in use.
+    void OnCenterOnMouse() override;
+
 protected:
     int WorldHalfSize() const override { return 56100; }
+    // Draws only once the scene-planning tools know their camera view; over
+    // the storyline only the scene object is drawn.
+    void Draw(CGraphicOps& ops) override;
 
 private:
+    // The scene object, then the current drawing and the tools' feedback,
+    // in the order the camera view draws them in place.
+    void AttachCanvasObj();
+    class DrawingContextObject;
+
+    SPO_SettingsMgr* m_settings;
+    SP_SceneCanvasAdapter* m_sceneObject = nullptr;
+    std::unique_ptr<GR_PickingCanvas> m_picking;
+    bool m_drawSelectionAndDecoration = true;
+    bool m_attached = false;
     bool m_camera;
 };
 
@@ -349,5 +419,28 @@ class CMainSceneView : public CSceneView
     Q_OBJECT
 
 public:
+    // With a grid and an onion-skin control and the menus "camera" and
+    // "drawing".
     CMainSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name);
+    ~CMainSceneView() override;
+    QMenu* GetCameraMenu() const { return m_cameraMenu; }
+    QMenu* GetDrawingMenu() const { return m_drawingMenu; }
+    // The drawing menu in a valid drawing context, else the camera menu.
+    QMenu* GetContextMenu() const { return IsValidDrawingContext() ? m_drawingMenu : m_cameraMenu; }
+
+public slots:
+    // The "UIColors" preference "useSceneBGColorInSV": while it is off the
+    // view shows the scene's background colour.
+    void OnShowSceneBGColor();
+    void OnUpdateShowSceneBGColor(GUT_CmdUI* cmd);
+    // The drawing tools' draw-on-top setting.
+    void OnShowCurrentDrawingOnTop();
+    void OnUpdateShowCurrentDrawingOnTop(GUT_CmdUI* cmd);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QMenu* m_cameraMenu = nullptr;
+    QMenu* m_drawingMenu = nullptr;
 };

@@ -23,7 +23,8 @@ public:
     }
     unsigned int getDefaultFontId() override { return 0; }
     int getFontName(unsigned int, UT_String&) override { return kUnknownFont; }
-    int getDicoIndex(UT_String const&, unsigned int&, bool) override { return kUnknownFont; }
+    // A name not in the list.
+    int getDicoIndex(UT_String const&, unsigned int&, bool) override { return 12; }
     int fixFontStyle(unsigned int, FontStyle_&) override { return kUnknownFont; }
     int getFontInfo(unsigned int, FontStyle_, SizeMetrics const*&, GenMetrix const*&) override { return kUnknownFont; }
     int getGlyphInfo(unsigned int, FontStyle_, unsigned short, GlyphInfo&) override { return kUnknownFont; }

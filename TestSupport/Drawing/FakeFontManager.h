@@ -47,7 +47,8 @@ public:
                 id = f.first;
                 return kOk;
             }
-        return kUnknownFont;
+        // A name not in the list.
+        return 12;
     }
     int fixFontStyle(unsigned int id, FontStyle_& style) override
     {

@@ -15,12 +15,12 @@ constexpr double kScale36 = 36 * GR_TextLayer::dFontScaleFactor;
 
 struct WithDejaVu : ::testing::Test
 {
-    std::unique_ptr<FontManager> fonts;
+    std::unique_ptr<FontManagerWrap> fonts;
     unsigned dejaVu = 0;
     void SetUp() override
     {
         CVN_REQUIRE_DEJAVU_SANS();
-        fonts = std::make_unique<FontManager>();
+        fonts = std::make_unique<FontManagerWrap>();
         GR_FontManagerIntrf::Install(fonts.get());
         ASSERT_EQ(fonts->getDicoIndex(UT_String("DejaVu Sans"), dejaVu, true), 0);
     }
@@ -57,7 +57,7 @@ TEST_F(WithDejaVu, answers_the_font_list_names_and_styles)
     unsigned id = 0;
     EXPECT_EQ(fonts->getDicoIndex(UT_String("DEJAVU SANS"), id, false), 0);
     EXPECT_EQ(id, dejaVu);
-    EXPECT_NE(fonts->getDicoIndex(UT_String("No Such Font"), id, false), 0);
+    EXPECT_EQ(fonts->getDicoIndex(UT_String("No Such Font"), id, false), 12);
     GR_FontManagerIntrf::FontStyle_ style = GR_FontManagerIntrf::BOLD_ITALIC;
     EXPECT_EQ(fonts->fixFontStyle(dejaVu, style), 0);
     EXPECT_EQ(style, GR_FontManagerIntrf::BOLD_ITALIC);
@@ -161,4 +161,101 @@ TEST_F(WithDejaVu, a_drawing_stores_its_font_table_by_name_and_reads_it_back)
     std::set<unsigned> used;
     back.GetTextLayerAt(0)->getUsedFonts(used);
     EXPECT_EQ(used, std::set<unsigned>{dejaVu});
+}
+
+TEST_F(WithDejaVu, the_static_manager_lists_names_sorted_by_code_units_with_their_style_masks)
+{
+    FontManager::FontList const* list = nullptr;
+    FontManager::getAvailableFonts(list);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->size(), dejaVu);
+    for (std::size_t i = 1; i < list->size(); ++i)
+        EXPECT_LT(QString::compare((*list)[i - 1].first.ToQString(), (*list)[i].first.ToQString(), Qt::CaseSensitive),
+                  0)
+            << (*list)[i].first.ToQString().toStdString();
+    for (auto const& entry : *list) {
+        EXPECT_FALSE(entry.first.ToQString().isEmpty());
+        EXPECT_FALSE(entry.first.ToQString().startsWith(QLatin1Char('.')));
+        EXPECT_NE(entry.second, 0u) << entry.first.ToQString().toStdString();
+    }
+    EXPECT_EQ((*list)[dejaVu].first, UT_String("DejaVu Sans"));
+    EXPECT_EQ((*list)[dejaVu].second & 5u, 5u) << "regular and bold faces";
+
+    unsigned id = 0;
+    EXPECT_EQ(FontManager::getDicoIndex(UT_String("dejavu sans"), id, true), 12);
+    EXPECT_EQ(FontManager::getDicoIndex(UT_String("dejavu sans"), id, false), 0);
+    EXPECT_EQ(id, dejaVu);
+    UT_String name;
+    EXPECT_EQ(FontManager::getFontName(unsigned(list->size()), name), 14);
+}
+
+TEST_F(WithDejaVu, an_added_font_appends_once_and_draws_the_placeholder_square)
+{
+    FontManager::FontList const* list = nullptr;
+    const std::size_t before = FontManager::getAvailableFonts(list).size();
+    EXPECT_TRUE(FontManager::addFont(UT_String("Lost Face"), 4));
+    EXPECT_FALSE(FontManager::addFont(UT_String("Lost Face"), 4));
+    EXPECT_TRUE(FontManager::addFont(UT_String("Lost Face"), 1));
+    ASSERT_EQ(FontManager::getAvailableFonts(list).size(), before + 2);
+    EXPECT_EQ((*list)[before], std::make_pair(UT_String("Lost Face"), 4u));
+    unsigned lost = 0;
+    ASSERT_EQ(FontManager::getDicoIndex(UT_String("Lost Face"), lost, true), 0);
+    EXPECT_EQ(lost, before);
+
+    GR_FontManagerIntrf::GlyphInfo info;
+    ASSERT_EQ(FontManager::getGlyphInfo(lost, GR_FontManagerIntrf::PLAIN, 'A', info), 0);
+    EXPECT_EQ(info.advance, 2112);
+    FM_const_StrokeIterator begin;
+    FM_const_StrokeIterator end;
+    ASSERT_EQ(FontManager::getChar(lost, GR_FontManagerIntrf::PLAIN, 'A', begin, end), 0);
+    std::vector<std::vector<int>> records;
+    for (auto it = begin; it != end; ++it) {
+        const FM_OutlineElement e = *it;
+        records.push_back({e.kind, e.x[0], e.y[0]});
+    }
+    const std::vector<std::vector<int>> square = {
+        {0, 64, 0},     {1, 1848, 0},    {1, 1848, 4032}, {1, 64, 4032},  {1, 64, 0},
+        {0, 443, 387},  {1, 443, 3645},  {1, 1469, 3645}, {1, 1469, 387}, {1, 443, 387}};
+    EXPECT_EQ(records, square);
+    GR_Box2d box;
+    ASSERT_EQ(FontManager::getCharBox(lost, GR_FontManagerIntrf::PLAIN, 'A', box), 0);
+    EXPECT_EQ(box.m_min, GR_Point2d(64, 0));
+    EXPECT_EQ(box.m_max, GR_Point2d(1848, 4032));
+    GR_FontManagerIntrf::SizeMetrics const* size = nullptr;
+    GR_FontManagerIntrf::GenMetrix const* gen = nullptr;
+    EXPECT_EQ(FontManager::getFontInfo(lost, GR_FontManagerIntrf::PLAIN, size, gen), 1);
+    GR_FontManagerIntrf::FontStyle_ style = GR_FontManagerIntrf::BOLD;
+    EXPECT_EQ(FontManager::fixFontStyle(lost, style), 12);
+    EXPECT_EQ(style, GR_FontManagerIntrf::BOLD);
+}
+
+TEST_F(WithDejaVu, the_default_font_is_computed_once_and_kept)
+{
+    const unsigned first = FontManager::getDefaultFontId();
+    FontManager::addFont(UT_String("Arial"), 4);
+    EXPECT_EQ(FontManager::getDefaultFontId(), first);
+}
+
+TEST_F(WithDejaVu, a_space_has_an_empty_outline_and_box_and_glyphs_come_back_cached)
+{
+    FM_const_StrokeIterator begin;
+    FM_const_StrokeIterator end;
+    ASSERT_EQ(FontManager::getChar(dejaVu, GR_FontManagerIntrf::PLAIN, ' ', begin, end), 0);
+    EXPECT_TRUE(begin == end);
+    GR_Box2d box;
+    ASSERT_EQ(FontManager::getCharBox(dejaVu, GR_FontManagerIntrf::PLAIN, ' ', box), 0);
+    EXPECT_TRUE(box.IsEmpty());
+    FM_const_StrokeIterator again;
+    FM_const_StrokeIterator againEnd;
+    ASSERT_EQ(FontManager::getChar(dejaVu, GR_FontManagerIntrf::PLAIN, 'O', begin, end), 0);
+    ASSERT_EQ(FontManager::getChar(dejaVu, GR_FontManagerIntrf::PLAIN, 'O', again, againEnd), 0);
+    EXPECT_TRUE(begin == again && end == againEnd);
+    bool cubic = false;
+    for (auto it = begin; it != end; ++it)
+        cubic |= (*it).kind == 3;
+    EXPECT_TRUE(cubic);
+    int dx = 1;
+    int dy = 1;
+    ASSERT_EQ(FontManager::getKerning(dejaVu, GR_FontManagerIntrf::PLAIN, 'o', 'o', 72, dx, dy), 0);
+    EXPECT_EQ(std::make_pair(dx, dy), std::make_pair(0, 0));
 }

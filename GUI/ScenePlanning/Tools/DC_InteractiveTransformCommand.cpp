@@ -9,6 +9,7 @@
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Commands/DC_CameraCommands.h"
+#include "Service/Commands/DC_ReplaceCellsCommands.h"
 #include "Service/Commands/DC_UpdatePegCommand.h"
 #include "Service/Compositing/Context/VL_ViewType.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -20,6 +21,7 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <cmath>
 
 namespace {
@@ -468,7 +471,7 @@ void DC_InteractiveDynamicTransformCommand::Finalize(SP_ToolContext& context, VS
     m_interactive = false;
 }
 
-// The motion-sketch command (Part 18.132).
+// The motion-sketch command.
 
 class DC_InteractiveMotionSketchTransformCommandPrivate
 {
@@ -667,6 +670,48 @@ void DC_InteractiveMotionSketchTransformCommand::ApplyTransformOnPeg(SP_ToolCont
     }
 }
 
+namespace {
+
+// Every empty cell after a drawing within start .. end shows the drawing
+// before it, on the level at the index and on all its descendants.
+void SketchExtendDrawingExposure(SP_ToolContext& context, AS_SPCompositionOrder* order, int index, int start,
+                                 int end, UT_ComplexCommand* group, std::set<int>& visited)
+{
+    if (!group || !order || start >= end || index < 0)
+        return;
+    AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(index));
+    if (!level || !visited.insert(index).second)
+        return;
+    CDopeSheetObj* scene = TransformScene(context);
+    if (auto* drawing = dynamic_cast<AS_DrawingLevelObj*>(level); drawing && scene) {
+        const AS_COVisIdx visible = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId());
+        UT_String remembered;
+        for (int f = start; f <= end; ++f) {
+            AS_MediaName media;
+            drawing->GetCellName(unsigned(f), media);
+            const UT_String name = media.GetNames().empty() ? UT_String() : media.GetNames().back();
+            if (remembered.empty() || !name.empty()) {
+                remembered = name;
+                continue;
+            }
+            AS_CellIterator cell(scene, order);
+            cell.SetSelection(visible.group, f, visible.index, f, visible.index);
+            cell.SetCurrentPos(f, visible);
+            DC_ReLabelCellCommand relabel(context.animationSet, true, cell, remembered, scene->GetId(), false);
+            if (UT_Command* reverse = relabel.Execute())
+                group->AddCommand(reverse);
+        }
+    }
+    for (int n = 0;; ++n) {
+        const int child = order->GetChildIndex(index, n, true);
+        if (child < 0)
+            break;
+        SketchExtendDrawingExposure(context, order, child, start, end, group, visited);
+    }
+}
+
+} // namespace
+
 void DC_InteractiveMotionSketchTransformCommand::Finalize(SP_ToolContext& context, VS_Matrix& matrix, bool flipX,
                                                           bool flipY, bool allowDepth)
 {
@@ -725,8 +770,15 @@ void DC_InteractiveMotionSketchTransformCommand::Finalize(SP_ToolContext& contex
             if (UT_Command* reverse = transform.Execute())
                 d->group->AddCommand(reverse);
         }
-        // The extension of drawing exposures over the recorded range
-        // ("motionCaptureExtendExposure") is not built.
+        PR_Preferences* preferences = PR_Preferences::GetInstance();
+        if (!preferences || preferences->motionCaptureExtendExposure) {
+            AS_SPCompositionOrder* order = TransformCells().GetCompositionOrder();
+            std::set<int> visited;
+            for (Handled const& h : WalkSelection(false, false))
+                if (order && h.level)
+                    SketchExtendDrawingExposure(context, order, order->GetIdxFromLevelId(h.level->GetLevelId()),
+                                                d->startFrame, last, d->group.get(), visited);
+        }
         if (context.undoRedoManager)
             context.undoRedoManager->AddUndo(d->group.release(), UT_String(QObject::tr("Transform")));
         if (context.animationSet && context.animationSet->GetDopeSheetNotifProxy())

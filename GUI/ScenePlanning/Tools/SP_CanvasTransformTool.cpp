@@ -323,7 +323,7 @@ void SP_CanvasTransformTool::CalcBoundingBox()
                     AddToBoundingBox(childElement, first);
                     first = false;
                 }
-                // Weather-effect children (Part 0.27) are not counted here.
+                // Weather-effect children are not counted here.
             }
         }
         ++position;
@@ -518,8 +518,7 @@ void SP_CanvasTransformTool::SkewingHandle(VS_Matrix& matrix, VS_Vector const& p
     const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
     const double bx = double(press.x) - anchor.x, by = double(press.y) - anchor.y, bz = double(press.z) - anchor.z;
     const double base = std::sqrt(bx * bx + by * by + bz * bz);
-    // On the pivot's own line the factor divides by zero; the spec leaves
-    // that open, the factor stays 1 there.
+    // On the pivot's own line the factor would divide by zero; it stays 1.
     const double g = base > 0.0 ? length / base : 1.0;
     double angle = 0.0;
     if (length > 1e-15) {
@@ -604,12 +603,13 @@ SP_CanvasTool::Cursor SP_CanvasTransformTool::GetCursor(SP_ToolContext& context,
         level = pickable->GetLevelObj();
     const bool shift = PL_Keyboard::Flags(true).IsShiftPressed();
     if (!Selected(level)) {
-        if (AncestorSelected(level))
+        if (AncestorSelected(level) && !m_rubberBand)
             return underMouse->GetHoverCursor(this);
         return IsValidForSelection(level, shift) ? RM_CursorManagerInterface::eSelect
                                                  : RM_CursorManagerInterface::eArrow;
     }
-    return IsValidForSelection(level, shift) ? underMouse->GetHoverCursor(this) : RM_CursorManagerInterface::eArrow;
+    return IsValidForSelection(level, shift) && !m_rubberBand ? underMouse->GetHoverCursor(this)
+                                                               : RM_CursorManagerInterface::eArrow;
 }
 
 // Interaction.
@@ -919,6 +919,9 @@ void SP_CanvasTransformTool::Draw(CGraphicOps& ops)
         DrawWidgets(ops);
     if (m_rubberBand)
         DrawRubberBand(ops);
+    // The motion sketch shows its recorded drag positions.
+    if (m_translating && m_transformCommand)
+        m_transformCommand->Draw(ops);
 }
 
 void SP_CanvasTransformTool::DrawRubberBand(CGraphicOps& ops)

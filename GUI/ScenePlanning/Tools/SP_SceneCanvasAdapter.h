@@ -45,6 +45,9 @@ public:
         m_transitionFrame = frame;
     }
     bool IsTransitionMode() const { return m_transitionMode; }
+    int GetTransitionFrame() const { return m_transitionFrame; }
+    // Where the current drawing sits in the scene, as the last draw found.
+    VS_Matrix const& GetCurrentMatrix() const { return m_currentMatrix; }
 
     void Draw(CGraphicOps& ops) override;
 

@@ -1,5 +1,6 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
@@ -14,14 +15,24 @@
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
+#include "Service/Commands/DC_ElementCommands.h"
+#include "Service/Commands/DC_UpdatePegCommand.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/GR_GraphicOpsCanvas.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Functions/CFunctionBase.h"
+#include "Service/Functions/CFunctionPoint.h"
+#include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 
 #include <algorithm>
 #include <optional>
@@ -539,6 +550,129 @@ void SP_ScenePlanningToolManager::OnUpdateStaticTransformTool(GUT_CmdUI* cmdUI)
     cmdUI->SetEnabled(true);
     cmdUI->SetCheck(IsCurrentToolManager() && (m_currentToolId == eStaticTransformTool || m_currentToolId == eShadowTool),
                     true);
+}
+
+namespace {
+
+// The peg flip: the scale at the current frame negated, keyed.
+void FlipPegScale(SP_ToolContext& context, AS_PegLevelBase* peg, bool horizontal)
+{
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* set = context.animationSet;
+    CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
+    CFunctionBase* function = horizontal ? peg->GetPegScaleEW() : peg->GetPegScaleNS();
+    if (!peg || !scene || !function || !context.undoRedoManager)
+        return;
+    const int frame = cells.GetCurrentFrame();
+    const double value = -(horizontal ? peg->GetPegScaleEWValueAt(frame) : peg->GetPegScaleNSValueAt(frame));
+    const int f = frame - peg->GetFirstKeyframe();
+    std::unique_ptr<CFunctionBase> copy = function->Duplicate(true);
+    auto group = std::make_unique<UT_ComplexCommand>();
+    if (copy->IsKeyPoint(f)) {
+        CFunctionPointList& points = copy->GetPointList();
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (points[i] && points[i]->GetFrame() == f) {
+                double moved = value;
+                double frameOut = f;
+                copy->MovePoint(short(i), moved, frameOut);
+                break;
+            }
+    } else {
+        PR_Preferences* preferences = PR_Preferences::GetInstance();
+        copy->AddPoint(preferences ? preferences->useLinearSpline : true,
+                       preferences ? preferences->createConstantKeyFrame : false, f, value, true);
+    }
+    DC_UpdatePegCommand::stPegData_t data;
+    data.m_function = copy.release();
+    data.m_noSnap = peg->GetKeyframeDuration() - 1 == f;
+    DC_UpdatePegCommand update(set, peg->GetLevelId(),
+                               horizontal ? DC_UpdatePegCommand::eScaleEW : DC_UpdatePegCommand::eScaleNS, data,
+                               scene->GetId());
+    if (UT_Command* reverse = update.Execute())
+        group->AddCommand(reverse);
+    if (UT_Command* reverse = DC_UpdatePegCommand::fixPegStartNDuration(peg, f, set))
+        group->AddCommand(reverse);
+    context.undoRedoManager->AddUndo(group.release(), UT_String(horizontal ? SP_ScenePlanningToolManager::tr("Flip Horizontal")
+                                                                         : SP_ScenePlanningToolManager::tr("Flip Vertical")));
+}
+
+bool FlipElement(SP_ToolContext& context, bool horizontal)
+{
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_BaseLevelElement* element = cells.GetCurrentBaseLevelElementPtr();
+    CAnimationSetObj* set = context.animationSet;
+    if (!element || !set || !set->GetCurrentDopeSheet() || !context.undoRedoManager)
+        return false;
+    DC_UpdateElementCommand command(set, element->GetLevelId(),
+                                    horizontal ? DC_UpdateElementCommand::eFlipHorizontal
+                                               : DC_UpdateElementCommand::eFlipVertical,
+                                    DC_UpdateElementCommand::stElementData_t{}, set->GetCurrentDopeSheet()->GetId());
+    context.undoRedoManager->ExecuteCommand(&command, command.GetLabel());
+    return true;
+}
+
+} // namespace
+
+void SP_ScenePlanningToolManager::OnElementFlipHorizontal()
+{
+    if (!m_toolContext || FlipElement(*m_toolContext, true))
+        return;
+    if (m_currentToolId == eTransformTool || m_currentToolId == eStaticTransformTool) {
+        if (auto* tool = dynamic_cast<SP_CanvasTransformTool*>(GetCurrentTool()))
+            tool->FlipSelection(*m_toolContext, true, false);
+        return;
+    }
+    if (AS_PegLevelBase* peg = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPegLevelBasePtr())
+        FlipPegScale(*m_toolContext, peg, true);
+}
+
+void SP_ScenePlanningToolManager::OnElementFlipVertical()
+{
+    if (!m_toolContext || FlipElement(*m_toolContext, false))
+        return;
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    bool pass = true;
+    AS_CellIterator walk(cells);
+    for (bool more = walk.FirstLevel(); more && pass; more = walk.NextLevel()) {
+        AS_DopeSheetLevelObj* level = walk.GetCurrentLevelPtr();
+        if (!level)
+            continue;
+        if (level->GetLevelType() == ePegLevel)
+            continue;
+        AS_DopeSheetLevelObj* parent = dynamic_cast<AS_BaseLevelElement*>(level) && cells.GetCompositionOrder()
+                                           ? cells.GetCompositionOrder()->GetParent(level)
+                                           : nullptr;
+        pass = parent && parent->GetLevelType() == ePegLevel;
+    }
+    if (pass && (m_currentToolId == eTransformTool || m_currentToolId == eStaticTransformTool)) {
+        if (auto* tool = dynamic_cast<SP_CanvasTransformTool*>(GetCurrentTool()))
+            tool->FlipSelection(*m_toolContext, false, true);
+        return;
+    }
+    if (AS_PegLevelBase* peg = cells.GetCurrentPegLevelBasePtr())
+        FlipPegScale(*m_toolContext, peg, false);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateElementFlipHorizontal(GUT_CmdUI* cmdUI)
+{
+    OnUpdateElementFlipVertical(cmdUI);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateElementFlipVertical(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+    bool enabled = false;
+    if (level) {
+        const int kind = level->GetLevelType();
+        enabled = kind == eVectorDrawingLevel || kind == eBitmapLevel || kind == eMediaLinkLevel || kind == ePageLevel;
+        if (!enabled && cells.GetCurrentPegLevelBasePtr())
+            enabled = (m_currentToolId != eTransformTool && m_currentToolId != eStaticTransformTool) ||
+                      (m_toolContext && m_toolContext->canvas && m_toolContext->canvas->GetCanvas());
+    }
+    cmdUI->SetEnabled(enabled);
 }
 
 void SP_ScenePlanningToolManager::OnMotionTransformTool()

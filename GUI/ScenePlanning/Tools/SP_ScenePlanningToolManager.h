@@ -151,6 +151,12 @@ public slots:
     void OnUpdateStaticTransformTool(GUT_CmdUI* cmdUI);
     void OnMotionTransformTool();
     void OnUpdateMotionTransformTool(GUT_CmdUI* cmdUI);
+    // The flips of the current element, of the transform tool's selection
+    // or of the current peg's scale.
+    void OnElementFlipHorizontal();
+    void OnUpdateElementFlipHorizontal(GUT_CmdUI* cmdUI);
+    void OnElementFlipVertical();
+    void OnUpdateElementFlipVertical(GUT_CmdUI* cmdUI);
     void OnSceneZoomTool();
     void OnUpdateSceneZoomTool(GUT_CmdUI* cmdUI);
     void OnSceneGrabberTool();

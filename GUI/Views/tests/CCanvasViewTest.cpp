@@ -15,6 +15,7 @@
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
 #include <map>
@@ -346,4 +347,56 @@ TEST(CCanvasView, the_background_is_the_scenes_or_the_views_as_the_preferences_s
             << row.name;
     }
     UT_PreferenceAccess::Install(previous);
+}
+
+TEST(CSceneView, scene_changes_redraw_and_give_the_view_the_current_scenes_camera)
+{
+    CAnimationSetObj set;
+    CDopeSheetObj* scene = set.AddDopeSheet(UT_String("Main"));
+    set.SetCurrentDopeSheet(scene);
+    scene->SetCurrentCamera(scene->GetDefaultCamera());
+    ASSERT_NE(scene->GetCurrentCamera(), nullptr);
+    auto* view = new CSceneView(&set, nullptr, false, "TopView");
+    auto* projection = new VL_TopView();
+    CVNEditorEnvironment environment(UT_String("Top View"), SmPtr<DT_DrawingToolManager>(),
+                                     SmPtr<SP_ScenePlanningToolManager>(), projection, view);
+    view->SetEnvironment(&environment);
+
+    using Data = AS_DopeSheetUpdateData;
+    struct Row
+    {
+        const char* name;
+        int subject;
+        Data::enNotifKind kind;
+        bool redraws;
+        // -1 camera kept, 0 cleared, 1 the scene's current camera.
+        int camera;
+    } const rows[] = {
+        {"a scene being deleted clears the camera", Data::eSceneSubject, Data::eSceneDeleting, true, 0},
+        {"the scene about to change is not drawn", Data::eSceneSubject, Data::eCurrentSceneChanging, false, -1},
+        {"another current scene gives its camera", Data::eSceneSubject, Data::eCurrentSceneChanged, true, 1},
+        {"a deleted scene gives the current one's camera", Data::eSceneSubject, Data::eSceneDeleted, true, 1},
+        {"kind 6 under any subject is ignored", Data::eEffectSubject, Data::eCurrentSceneChanging, false, -1},
+        {"scene properties redraw", Data::eSceneSubject, Data::eScenePropertiesChanged, true, -1},
+        {"a spline change redraws", Data::eSceneElementSubject, Data::eSplineChanged, true, -1},
+        {"a timing change redraws", Data::eTimingSubject, Data::eTimingChanged, true, -1},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        projection->SetCamera(scene->GetDefaultCamera());
+        AS_CameraLevelObj* const before = projection->GetCamera();
+        const int invalidations = view->InvalidationCount();
+        Data data;
+        data.subject = row.subject;
+        data.kind = row.kind;
+        view->OnUpdateDopeSheetObj(data);
+        EXPECT_EQ(view->InvalidationCount() > invalidations, row.redraws);
+        AS_CameraLevelObj* const expected =
+            row.camera < 0 ? before : row.camera == 0 ? nullptr : scene->GetCurrentCamera();
+        EXPECT_EQ(projection->GetCamera(), expected);
+    }
+    // The view hears the project's notifications itself.
+    const int invalidations = view->InvalidationCount();
+    set.GetDopeSheetNotifProxy()->NotifyPreferences(nullptr);
+    EXPECT_GT(view->InvalidationCount(), invalidations);
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -183,4 +185,69 @@ TEST(CCanvasView, the_scroll_ranges_and_steps_follow_the_projection_and_the_zoom
     // The deepest zoom, 0.99 x (4/3)^14, steps 200 / 55.6 world units.
     camera->ZoomByFactor(1000.0);
     EXPECT_EQ(scene->GetVerticalUnitIncrement(), 3);
+}
+
+TEST(CSceneView, the_scroll_bars_move_the_scene_offset_by_forty_times_the_deepest_zoom)
+{
+    auto* scene = new CSceneView(nullptr, nullptr, true, "CameraView");
+    auto* camera = new VL_CameraView();
+    CVNEditorEnvironment environment(UT_String("Camera View"), SmPtr<DT_DrawingToolManager>(),
+                                     SmPtr<SP_ScenePlanningToolManager>(), camera, scene);
+    scene->SetEnvironment(&environment);
+    const double k = std::pow(4.0 / 3.0, 14.0);
+    camera->ResetZoom();
+
+    // One world unit of offset is 40 x (4/3)^14 scroll units, against the
+    // screen's direction across and along it down.
+    scene->SetCanvasPosition(-2245, 0);
+    EXPECT_NEAR(camera->GetViewOffset().x, 2245.0 / (40.0 * k), 1e-9);
+    EXPECT_NEAR(camera->GetViewOffset().y, 0.0, 1e-9);
+    camera->SetViewOffset(0.5, -0.25);
+    int x = 0, y = 0;
+    scene->GetCanvasPosition(x, y);
+    EXPECT_EQ(x, int(-0.5 * 40.0 * k));
+    EXPECT_EQ(y, int(-0.25 * 40.0 * k));
+    for (double angle : {0.0, 30.0, 90.0, -135.0}) {
+        camera->SetRotation(angle);
+        scene->SetCanvasPosition(12345, -6789);
+        scene->GetCanvasPosition(x, y);
+        EXPECT_NEAR(x, 12345, 1) << angle;
+        EXPECT_NEAR(y, -6789, 1) << angle;
+    }
+    camera->SetRotation(0.0);
+
+    // The part shown is (4/3)^14 over the zoom, the long side taking it.
+    struct Row
+    {
+        const char* name;
+        int width;
+        int height;
+    } const rows[] = {{"wide", 400, 200}, {"tall", 150, 300}, {"square", 250, 250}};
+    const double s = float(k / camera->GetCurrentZoomFactor());
+    for (Row const& row : rows) {
+        scene->GetCanvasWidget()->resize(row.width, row.height);
+        scene->SetWindowScale();
+        int width = 0, height = 0;
+        scene->GetCanvasDimension(width, height);
+        const int longSide = int(s);
+        const int shortSide = int(s * std::min(row.width, row.height) / std::max(row.width, row.height));
+        EXPECT_EQ(row.width >= row.height ? width : height, longSide) << row.name;
+        EXPECT_EQ(row.width >= row.height ? height : width, row.width == row.height ? longSide : shortSide)
+            << row.name;
+    }
+
+    // Validation pulls a position past the range's end back inside it and
+    // leaves one inside alone.
+    int width = 0, height = 0;
+    scene->GetCanvasDimension(width, height);
+    scene->SetCanvasPosition(60000, -60000);
+    scene->ValidatePosition();
+    scene->GetCanvasPosition(x, y);
+    EXPECT_NEAR(x, 56100 - width, 1);
+    EXPECT_NEAR(y, -56100, 1);
+    scene->SetCanvasPosition(100, 200);
+    const GR_Point2d inside = camera->GetViewOffset();
+    scene->ValidatePosition();
+    EXPECT_EQ(camera->GetViewOffset().x, inside.x);
+    EXPECT_EQ(camera->GetViewOffset().y, inside.y);
 }

@@ -1,6 +1,8 @@
 // The canvas views as the user sees them: the drawing view paints the open
 // project's current drawing through the software renderer.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
+#include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
 #include "GUI/Views/CCanvasView.h"
@@ -483,4 +485,172 @@ TEST_F(CanvasViewsShellTest, a_control_click_on_the_drawing_view_opens_its_menu_
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     watch.stop();
     EXPECT_EQ(shown, (QStringList{"Cut", "Copy", "Paste", "Undo", "Redo"}));
+}
+
+TEST_F(CanvasViewsShellTest, the_camera_view_shows_the_scene_with_its_drawing_and_follows_storyline_playback)
+{
+    DrawSquare(1000.0f, 60.0f);
+    auto* camera = dynamic_cast<CSceneView*>(ViewsApp()->GetCameraEnvironment()->GetCanvasView());
+    auto* top = dynamic_cast<CSceneView*>(ViewsApp()->GetTopEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(top, nullptr);
+    for (CSceneView* scene : {camera, top})
+        if (scene->GetCanvasWidget()->width() < 64 || scene->GetCanvasWidget()->height() < 64)
+            scene->GetCanvasWidget()->resize(320, 240);
+
+    // The camera view looks at the drawing through the scene camera: the
+    // square's red shows; the top view sees the scene from above, not it.
+    const QImage seen = Shown(camera->GetCanvasWidget());
+    ASSERT_NE(camera->GetSceneObject(), nullptr);
+    EXPECT_GT(RedPixels(seen), 0) << "the drawing shows through the camera";
+    const QImage above = Shown(top->GetCanvasWidget());
+    ASSERT_NE(top->GetSceneObject(), nullptr);
+    EXPECT_GT(PixelsOtherThan(above, above.pixel(1, 1)), 0) << "the top view draws the scene's marks";
+
+    // The scene-planning tools take the views' input until a drawing tool is
+    // chosen; then the camera view alone hands it to the drawing tools.
+    DT_DrawingToolManager* drawingTools = ViewsApp()->GetCameraEnvironment()->GetDrawingToolManager().get();
+    ASSERT_NE(drawingTools, nullptr);
+    const bool drawingToolChosen = drawingTools->IsCurrentToolManager() && drawingTools->GetDrawingToolID() != 0;
+    EXPECT_EQ(camera->GetToolManager() == drawingTools, drawingToolChosen);
+    EXPECT_NE(top->GetToolManager(), drawingTools);
+    EXPECT_EQ(camera->IsValidDrawingContext(), drawingToolChosen);
+    EXPECT_FALSE(top->IsValidDrawingContext());
+
+    // Playback over the storyline hands its global frame to the camera view's
+    // scene object only; the stop takes it back.
+    struct Case
+    {
+        const char* name;
+        AS_CellIteratorObserverData::State state;
+        int storyline;
+        int frame;
+        bool cameraMode;
+        int cameraFrame;
+    };
+    const Case cases[] = {
+        {"a frame of the storyline", AS_CellIteratorObserverData::ePlaybackFrameAdvanced, 1, 17, true, 17},
+        {"a transition step is ignored", AS_CellIteratorObserverData::eTransitionPlaybackStep, 0, 3, true, 17},
+        {"the stop", AS_CellIteratorObserverData::ePlaybackStopped, 0, 0, false, 0},
+        {"a frame of the scene alone", AS_CellIteratorObserverData::ePlaybackFrameAdvanced, 0, 5, false, 5},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AS_CellIteratorObserverData data(c.state);
+        data.flag = c.storyline;
+        data.extra = c.frame;
+        const int cameraBefore = camera->InvalidationCount();
+        const int topBefore = top->InvalidationCount();
+        AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(nullptr, data);
+        EXPECT_EQ(camera->GetSceneObject()->IsTransitionMode(), c.cameraMode);
+        EXPECT_EQ(camera->GetSceneObject()->GetTransitionFrame(), c.cameraFrame);
+        EXPECT_FALSE(top->GetSceneObject()->IsTransitionMode());
+        const bool redraws = c.state != AS_CellIteratorObserverData::eTransitionPlaybackStep;
+        EXPECT_EQ(camera->InvalidationCount() > cameraBefore, redraws);
+        EXPECT_EQ(top->InvalidationCount() > topBefore, redraws);
+    }
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePlaybackStopped));
+    EXPECT_GT(RedPixels(Shown(camera->GetCanvasWidget())), 0);
+}
+
+TEST_F(CanvasViewsShellTest, the_camera_view_has_its_own_scene_background_command_and_camera_menu)
+{
+    auto* camera = dynamic_cast<CMainSceneView*>(ViewsApp()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* cameraCanvas = camera->GetCanvasWidget();
+    if (cameraCanvas->width() < 64 || cameraCanvas->height() < 64)
+        cameraCanvas->resize(320, 240);
+    cameraCanvas->window()->show();
+    QApplication::setActiveWindow(cameraCanvas->window());
+    cameraCanvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), cameraCanvas);
+
+    // The command reaches the focused camera view: "Hide" while the view
+    // shows the scene's colour, "Show" with a check mark kept out of the
+    // menus once it is switched off; twice gives all back.
+    GUT_Action* action = ViewsApp()->GetAccelerators().GetAction(QStringLiteral("showSceneBGColor"));
+    ASSERT_NE(action, nullptr);
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Hide Scene Background Colour"));
+    EXPECT_FALSE(action->GetQAction()->isChecked());
+    const int before = camera->InvalidationCount();
+    TriggerViewAction("showSceneBGColor");
+    EXPECT_GT(camera->InvalidationCount(), before);
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Show Scene Background Colour"));
+    EXPECT_TRUE(action->GetQAction()->isChecked());
+    TriggerViewAction("showSceneBGColor");
+    action->validateAction();
+    EXPECT_EQ(action->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Hide Scene Background Colour"));
+
+    // A Control-click opens the drawing menu while the drawing tools draw
+    // in place (a vector level and a drawing tool current, as a new project
+    // starts), else the camera menu.
+    ASSERT_NE(camera->GetCameraMenu(), nullptr);
+    ASSERT_NE(camera->GetDrawingMenu(), nullptr);
+    ASSERT_TRUE(camera->IsValidDrawingContext());
+    cameraCanvas->grab();
+    for (bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "drawing in place" : "selections not drawn now");
+        camera->SetDrawSelectionAndDecorationNow(inPlace);
+        QWidget* opened = nullptr;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&opened, &watch] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                opened = menu;
+                menu->close();
+                watch.stop();
+            }
+        });
+        watch.start(10);
+        const QPointF at(30, 30);
+        const QPointF global(cameraCanvas->mapToGlobal(QPoint(30, 30)));
+        QMouseEvent click(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::MetaModifier);
+        QApplication::sendEvent(cameraCanvas, &click);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::MetaModifier);
+        QApplication::sendEvent(cameraCanvas, &release);
+        QElapsedTimer waited;
+        waited.start();
+        while (!opened && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        watch.stop();
+        EXPECT_EQ(opened, inPlace ? camera->GetDrawingMenu() : camera->GetCameraMenu());
+    }
+    camera->SetDrawSelectionAndDecorationNow(true);
+}
+
+TEST_F(CanvasViewsShellTest, picking_in_the_top_view_finds_the_current_level_where_it_shows)
+{
+    DrawSquare(1000.0f, 60.0f);
+    auto* top = dynamic_cast<CSceneView*>(ViewsApp()->GetTopEnvironment()->GetCanvasView());
+    ASSERT_NE(top, nullptr);
+    QWidget* topCanvas = top->GetCanvasWidget();
+    if (topCanvas->width() < 64 || topCanvas->height() < 64)
+        topCanvas->resize(320, 240);
+    const QImage shown = Shown(topCanvas);
+    // Every point of the view is tried; a level is found somewhere, and
+    // nowhere far from where the view shows marks.
+    const QRgb background = shown.pixel(1, 1);
+    SP_PickableObject* found = nullptr;
+    bool currentLevelFound = false;
+    int pickedOnBackground = 0;
+    for (int y = 0; y < shown.height(); y += 3)
+        for (int x = 0; x < shown.width(); x += 3)
+            if (SP_PickableObject* picked = top->PerformPicking(UT_Point(x, y), false)) {
+                found = picked;
+                if (auto* level = dynamic_cast<SP_PickableLevelObj*>(picked))
+                    currentLevelFound = currentLevelFound
+                                     || level->GetLevelObj()
+                                            == AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr();
+                bool nearMark = false;
+                for (int dy = -3; dy <= 3 && !nearMark; ++dy)
+                    for (int dx = -3; dx <= 3 && !nearMark; ++dx)
+                        nearMark = shown.valid(x + dx, y + dy)
+                                && (shown.pixel(x + dx, y + dy) | 0xff000000u) != (background | 0xff000000u);
+                pickedOnBackground += nearMark ? 0 : 1;
+            }
+    ASSERT_NE(found, nullptr) << "the scene's marks are pickable";
+    EXPECT_TRUE(currentLevelFound) << "the current level is among them";
+    EXPECT_EQ(pickedOnBackground, 0);
 }

@@ -1,6 +1,7 @@
 // Painting with the program's own tools: brush loops drawn on the drawing
 // view, then the paint tool from the Tools menu clicked inside them; the
-// zone's colour in the drawing and on the screen, the gap setting, and undo.
+// zone's colour in the drawing and on the screen, the gap setting, undo,
+// and the fill kept when the project is saved and opened again.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/DrawingTools/DT_CloseGapTool.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
@@ -25,6 +26,12 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/Tools/ToolRig.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QImage>
@@ -347,4 +354,58 @@ TEST_F(DrawingPaintShellTest, the_polyline_tool_draws_a_chain_of_straight_segmen
     // Midway along the first segment, in the pen's colour.
     const QRgb mid = drawn.pixel((a + b) / 2);
     EXPECT_TRUE(qRed(mid) > 150 && qGreen(mid) < 100) << std::hex << mid;
+}
+
+TEST_F(DrawingPaintShellTest, a_painted_zone_is_kept_when_the_project_is_saved_and_opened_again)
+{
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    GUT_AdvancedProgress::SetClosingDelay(0);
+    CvnTestTemp temp;
+    const QString saveTo = temp.file("Painted");
+    GUT_FileDialog::SetSaveAsScript(
+        [&](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
+    struct Restore
+    {
+        ~Restore()
+        {
+            GUT_FileDialog::SetSaveAsScript(nullptr);
+            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setIdentityFile(UT_String());
+        }
+    } restore;
+
+    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("brushTool");
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    Loop(centre, std::min(canvas->width() / 8, canvas->height() / 4), 0, 380);
+    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    Trigger("autoGapDisabled");
+    Trigger("paintTool");
+    Click(centre);
+    const std::int64_t painted = PenColour();
+    ASSERT_EQ(ZoneColour(centre), painted);
+    const GR_Point2d inside = Model(centre);
+
+    Trigger("fileSave");
+    const QString package = saveTo + ".qvpd";
+    ASSERT_TRUE(QFileInfo(package).isDir());
+    EXPECT_FALSE(PaintApp()->GetWorkingDocument()->IsDocumentDirty());
+    PaintApp()->RefreshAllEditorsDelayed();
+    PaintApp()->CloseWorkingDoc(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(PaintApp()->GetWorkingDocument(), nullptr);
+    PaintApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(PaintApp()->GetWorkingDocument(), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    AS_DopeSheetDrawingObj* cell = AS_GlobalCellIteratorObservable::GetInstance().GetDrawing();
+    ASSERT_NE(cell, nullptr) << "the painted cell is there again";
+    auto* reopened = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    ASSERT_NE(reopened, nullptr);
+    GR_Contour* zone = reopened->FindContainingContour(inside);
+    ASSERT_NE(zone, nullptr) << "the loop's zone is there again";
+    UT_SharedPtr<GR_Color> colour = zone->GetInsideColor();
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(colour->GetColorID().GetValue(), painted) << "with the colour it was painted";
+    EXPECT_TRUE(boxes.shown.empty());
 }

@@ -2,6 +2,7 @@
 // scene in the drawing view, which shows each frame's drawing as it comes.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CInteractivePlaybackControl.h"
@@ -71,6 +72,8 @@ protected:
     {
         App()->StopPlayback();
         ShellProjectTest::TearDown();
+        // The closed project's control kept its rate; the next test starts afresh.
+        PR_Preferences::GetInstance()->DeleteUserPref(UT_String("InteractivePlayback"));
     }
     static AS_GlobalCellIteratorObservable& Cells() { return AS_GlobalCellIteratorObservable::GetInstance(); }
     // The command's text as its menu shows it, without the mnemonic.
@@ -139,6 +142,8 @@ TEST_F(PlaybackShellTest, a_looping_playback_starts_again_at_the_start_until_sto
     Action("playbackLoop")->validateAction();
     EXPECT_TRUE(Action("playbackLoop")->GetQAction()->isChecked());
     Trigger("flipLoopPlayStop");
+    EXPECT_EQ(set->GetPlaybackFrameRate(), 30) << "the sound plays at the chosen rate";
+    EXPECT_EQ(control->GetClockInterval(), 33);
     ASSERT_TRUE(RunUntil([] { return Cells().GetCurrentFrame() == 5; }));
     ASSERT_TRUE(RunUntil([] { return Cells().GetCurrentFrame() < 5; })) << "the next pass started";
     EXPECT_TRUE(App()->InPlayback());
@@ -148,6 +153,17 @@ TEST_F(PlaybackShellTest, a_looping_playback_starts_again_at_the_start_until_sto
     EXPECT_FALSE(App()->InPlayback());
     EXPECT_FALSE(control->IsClockRunning());
     EXPECT_TRUE(control->IsLooping()) << "stopping keeps the loop switch";
+
+    // Back to the project's own rate, its item alone checked.
+    Trigger("playbackProjectRate");
+    for (const char* id : {"playbackProjectRate", "playback30FPS"})
+        Action(id)->validateAction();
+    EXPECT_TRUE(Action("playbackProjectRate")->GetQAction()->isChecked());
+    EXPECT_FALSE(Action("playback30FPS")->GetQAction()->isChecked());
+    Trigger("playbackLoop");
+    Trigger("flipLoopPlayStop");
+    EXPECT_EQ(set->GetPlaybackFrameRate(), set->GetFrameRate());
+    Trigger("flipLoopPlayStop");
 }
 
 namespace playback_shell {

@@ -16,6 +16,8 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/PL_Window.h"
 #include "TestSupport/ScenePlanning/ScenePlanningTestSupport.h"
@@ -136,7 +138,7 @@ TEST_F(SceneToolsShellTest, the_hand_menu_entry_makes_the_scene_grabber_current_
 TEST_F(SceneToolsShellTest, the_scene_select_command_selects_the_tool_and_a_drag_moves_a_drawing_as_one_undo_step)
 {
     // The manager starts with the static transform tool, which already
-    // selects: the select tool is inactive under it (Part 18.101).
+    // selects: the select tool is inactive under it.
     Trigger("sceneSelectTool");
     EXPECT_EQ(manager->GetCurrentTool(), nullptr);
     Trigger("grabberTool");
@@ -249,4 +251,27 @@ TEST_F(SceneToolsShellTest, the_motion_sketch_command_selects_its_tool_and_a_dra
     EXPECT_EQ(undo->GetUndoCount(), steps + 1);
     EXPECT_EQ(undo->GetUndoLabel(), UT_String("Transform"));
     EXPECT_FALSE(element->GetProportionalScaling()) << "a recorded peg loses proportional scaling";
+}
+
+TEST_F(SceneToolsShellTest, the_flip_commands_flip_the_current_drawing_as_one_undo_step_each)
+{
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    AS_BaseLevelElement* element = nullptr;
+    for (int i = 0; i < scene->GetNumberOfLevel() && !element; ++i)
+        element = dynamic_cast<AS_BaseLevelElement*>(scene->GetLevelListElem(i).GetLevel());
+    ASSERT_NE(element, nullptr);
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(element);
+    cells.SetCurrentPos(cells.GetCurrentFrame(), cells.GetCompositionOrder()->GetVisIdxFromLevelId(
+                                                     AS_COVisIdx::eGroup1, element->GetLevelId()));
+    ASSERT_EQ(cells.GetCurrentBaseLevelElementPtr(), element);
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    Trigger("sceneFlipHorizontal");
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Flip Horizontal"));
+    Trigger("sceneFlipVertical");
+    EXPECT_EQ(undo->GetUndoCount(), steps + 2);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Flip Vertical"));
 }

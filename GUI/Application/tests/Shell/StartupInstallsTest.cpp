@@ -9,7 +9,7 @@
 
 #include "GUI/Documents/CVNDocumentHost.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
-#include "GUI/DrawingTools/FontManager.h"
+#include "GUI/DrawingTools/FontManagerWrap.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
@@ -109,8 +109,8 @@ std::map<std::string, Check> InstalledAtStartup()
     return {
         {"GUI/Documents/CVNDocumentHost.h Install",
          [] { return dynamic_cast<MainApplication*>(&CVNDocumentHost::Get()) != nullptr; }},
-        {"GUI/DrawingTools/FontManager.h InstallShared",
-         [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManager*>(&GR_FontManagerIntrf::Get()); }},
+        {"GUI/DrawingTools/FontManagerWrap.h InstallShared",
+         [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManagerWrap*>(&GR_FontManagerIntrf::Get()); }},
         {"GUI/Resources/RM_CursorManager.h m_instance", [] { return RM_CursorManagerInterface::m_instance != nullptr; }},
         // The drawing-tools library's own tools; the shell tests put
         // recording ones over them afterwards.

@@ -1,5 +1,6 @@
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/Views/CCanvasView.h"
@@ -16,6 +17,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -378,4 +380,27 @@ TEST_F(WindowSetTest, the_window_menu_brings_a_panel_tabbed_behind_to_the_front_
     showHide->GetQAction()->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(sheet->isHidden());
+}
+
+TEST_F(WindowSetTest, the_text_window_holds_the_font_panel_whose_bold_command_sets_the_program_font)
+{
+    QUI_Window* window = Layout()->GetWindow(12);
+    ASSERT_NE(window, nullptr);
+    auto* panel = qobject_cast<FUI_FontTabDlg*>(window->internalWidget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->objectName(), QStringLiteral("FUI_FontDlgForm"));
+    auto* fonts = panel->findChild<QComboBox*>(QStringLiteral("m_fontCombo"));
+    ASSERT_NE(fonts, nullptr);
+    const int dejaVu = fonts->findText(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(dejaVu, 0);
+    fonts->setCurrentIndex(dejaVu);
+    emit fonts->activated(dejaVu);
+    EXPECT_EQ(FUI_GlobalFontPropObservable.m_fontId, unsigned(dejaVu));
+    const bool before = FUI_GlobalFontPropObservable.m_bold;
+    GUT_Action* bold = SetApp()->GetAccelerators().GetAction(QStringLiteral("textBold"));
+    ASSERT_NE(bold, nullptr);
+    bold->GetQAction()->trigger();
+    EXPECT_EQ(FUI_GlobalFontPropObservable.m_bold, !before);
+    bold->GetQAction()->trigger();
+    EXPECT_EQ(FUI_GlobalFontPropObservable.m_bold, before);
 }

@@ -13,6 +13,7 @@
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -291,6 +292,9 @@ TEST_F(TransformToolTest, a_motion_sketch_keeps_the_first_sample_of_each_clock_f
     QObject::connect(manager.get(), &SP_ScenePlanningToolManager::motionCaptureEnd, [&ends] { ++ends; });
 
     const double before = peg->GetPegMotionPathValueAt(4).x;
+    AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    ASSERT_NE(walk, nullptr);
+    const std::string cells = SceneTests::CellsOf(*walk);
     sketch->Initialize();
     EXPECT_TRUE(sketch->IsInInteractiveMode());
     EXPECT_EQ(starts, 1) << "the manager hears the start";
@@ -325,7 +329,36 @@ TEST_F(TransformToolTest, a_motion_sketch_keeps_the_first_sample_of_each_clock_f
     EXPECT_FALSE(peg->GetProportionalScaling());
     EXPECT_EQ(Undo().GetUndoCount(), 1u);
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Transform"));
+    EXPECT_EQ(SceneTests::CellsOf(*walk).substr(0, 9), "A A A A A") << "the exposure runs to the last sample";
     Undo().Undo();
     EXPECT_NEAR(peg->GetPegMotionPathValueAt(4).x, before, 1e-6);
+    EXPECT_EQ(SceneTests::CellsOf(*walk), cells) << "the relabelled cells are undone with the keys";
     EXPECT_FALSE(peg->GetPegMotionPath() && peg->GetPegMotionPath()->IsKeyPoint(2 - peg->GetFirstKeyframe()));
+}
+
+TEST_F(TransformToolTest, the_flip_commands_flip_the_transform_selection_the_current_peg_or_the_current_element)
+{
+    Cells().SetSelection(Level("Move"));
+    Cells().SetCurrentPos(0, Cells().GetCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                Level("Move")->GetLevelId()));
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(Level("Move"));
+    ASSERT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eStaticTransformTool);
+    manager->OnElementFlipHorizontal();
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Transform")) << "the transform tool flips its selection";
+    EXPECT_NEAR(peg->GetPegStaticScaleEW(), -1.0, 1e-6);
+    Undo().Undo();
+
+    manager->SelectTool(SP_ScenePlanningToolManager::eGrabberTool);
+    manager->OnElementFlipVertical();
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Flip Vertical")) << "another tool flips the peg's scale";
+    EXPECT_NEAR(peg->GetPegScaleNSValueAt(0), -1.0, 1e-6);
+    EXPECT_EQ(Undo().GetUndoCount(), 1u);
+    Undo().Undo();
+    EXPECT_NEAR(peg->GetPegScaleNSValueAt(0), 1.0, 1e-6);
+
+    Cells().SetSelection(Level("Back"));
+    Cells().SetCurrentPos(0, Cells().GetCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                Level("Back")->GetLevelId()));
+    manager->OnElementFlipHorizontal();
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Flip Horizontal")) << "the current element's own flip";
 }

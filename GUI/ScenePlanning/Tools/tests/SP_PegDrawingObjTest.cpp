@@ -9,6 +9,7 @@
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CCatmullCurve.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
