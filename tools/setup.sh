@@ -20,6 +20,8 @@ packages=(
   libssl-dev zlib1g-dev unzip zip
   libsecret-1-dev
   xvfb xauth fonts-dejavu-core
+  # The font layer names the files and faces of the installed fonts.
+  libfontconfig-dev
   valgrind
   # The fuzz build (tools/fuzz.sh) and the test that its sources compile with it.
   clang libclang-rt-14-dev

@@ -49,6 +49,7 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>&, SmPtr<
     CreatePropertiesWnd(m_propertiesWnd);
     CreateFontWnd(m_fontWnd);
     CreateColorWnd(m_colorWnd);
+    CreateFavoriteColorWnd(m_favoriteColorWnd);
     CreateElementCellWnd(m_elementCellWnd);
     CreatePenWnd(m_penWnd);
     CreateTransitionManagerDlg(m_transitionManager);
@@ -67,6 +68,7 @@ void CVNApplication::DeleteApplicationCrtl()
     DeletePropertiesWnd(m_propertiesWnd);
     DeleteFontWnd(m_fontWnd);
     DeleteColorWnd(m_colorWnd);
+    DeleteFavoriteColorWnd(m_favoriteColorWnd);
     DeleteElementCellWnd(m_elementCellWnd);
     DeletePenWnd(m_penWnd);
     DeleteTransitionManagerDlg(m_transitionManager);

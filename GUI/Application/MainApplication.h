@@ -50,6 +50,7 @@ class CPenStyleEditorDlg;
 class CPropertyBar;
 class CScrollDrawView;
 class CUI_ColorDlg;
+class CUI_FavoriteColorDlg;
 class CVNDocument;
 class CVNEditorEnvironment;
 class DS_ElementInfoTabDlg;
@@ -220,7 +221,7 @@ public:
     void RemoveExposure();
     // Makes the colour the current drawing colour; tells the pen-style
     // observers only when the pen's colour changes.
-    virtual void ChangeCurrentColor(const CM_Rgba& colour);
+    void ChangeCurrentColor(const CM_Rgba& colour) override;
 
     // Editors.
     virtual void CreateEditorsView(CVNEditorEnvironment* environment);
@@ -266,6 +267,8 @@ public:
     void DeleteFontWnd(GUT_BasePanelDlg*& panel);
     virtual void CreateColorWnd(CUI_ColorDlg*& panel);
     void DeleteColorWnd(CUI_ColorDlg*& panel);
+    virtual void CreateFavoriteColorWnd(CUI_FavoriteColorDlg*& panel);
+    virtual void DeleteFavoriteColorWnd(CUI_FavoriteColorDlg*& panel);
     virtual void CreateElementCellWnd(DS_ElementInfoTabDlg*& panel);
     void DeleteElementCellWnd(DS_ElementInfoTabDlg*& panel);
     virtual void CreatePenWnd(CPenStyleEditorDlg*& panel);
@@ -463,7 +466,7 @@ public slots:
     void OnMenuStartImageAcquisition();
     void OnMenuStartImageAcquisitionAndVectorize();
     void OnReloadCVNTemplates();
-    virtual void OnEditCurrentColor() {}
+    void OnEditCurrentColor() override {}
     void OnQuit();
     void OnQuitWithDelay();
     void OnLastWindowClosed();
@@ -701,6 +704,7 @@ protected:
     CPropertyBar* m_propertiesWnd = nullptr;
     GUT_BasePanelDlg* m_fontWnd = nullptr;
     CUI_ColorDlg* m_colorWnd = nullptr;
+    CUI_FavoriteColorDlg* m_favoriteColorWnd = nullptr;
     DS_ElementInfoTabDlg* m_elementCellWnd = nullptr;
     CPenStyleEditorDlg* m_penWnd = nullptr;
     SQ_TransitionManagerDlg* m_transitionManager = nullptr;

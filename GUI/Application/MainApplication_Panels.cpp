@@ -5,6 +5,7 @@
 
 #include "GUI/Application/MainApplication.h"
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
+#include "GUI/ColorPanels/CUI_FavoriteColorDlg.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
@@ -212,6 +213,22 @@ void MainApplication::CreateColorWnd(CUI_ColorDlg*& panel)
 }
 
 void MainApplication::DeleteColorWnd(CUI_ColorDlg*& panel)
+{
+    if (panel)
+        panel->Initialize(nullptr);
+    DeleteAndNull(panel);
+}
+
+void MainApplication::CreateFavoriteColorWnd(CUI_FavoriteColorDlg*& panel)
+{
+    panel = CUI_FavoriteColorDlg::loader(nullptr);
+    if (!panel)
+        throw std::runtime_error("cannot load the panel form forms/CUI_FavotieColorDlg.ui");
+    panel->hide();
+    panel->Initialize(m_workingDoc);
+}
+
+void MainApplication::DeleteFavoriteColorWnd(CUI_FavoriteColorDlg*& panel)
 {
     if (panel)
         panel->Initialize(nullptr);

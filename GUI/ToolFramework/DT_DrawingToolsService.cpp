@@ -1,6 +1,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
 
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_SelectToolClipboard.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -55,4 +56,17 @@ void DT_DrawingToolsService::RestoreCurrentToolSelection(DT_DrawingToolManager& 
 void DT_DrawingToolsService::ResetCurrentTool(DT_DrawingToolManager& manager)
 {
     manager.ResetCurrentTool();
+}
+
+bool DT_DrawingToolsService::CalculateFinalPastePos(CGraphicOps& ops, GR_Point2d const& reference,
+                                                    UT_Rect const& view, bool step,
+                                                    std::pair<GR_Vector2d, GR_Vector2d>& offsets, GR_Vector2d& out)
+{
+    return DT_SelectToolClipboard::CalculateFinalPastePos(ops, reference, view, step, offsets, out);
+}
+
+void DT_DrawingToolsService::ApplyOffsetToObjects(GR_Vector2d const& offset, std::vector<GR_StrokeData*>& strokes,
+                                                  MovedColors& moved)
+{
+    DT_SelectToolClipboard::ApplyOffsetToObjects(offset, strokes, moved);
 }

@@ -3,9 +3,11 @@
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
+#include "GUI/ToolFramework/DT_SelectToolClipboard.h"
 #include "GUI/ToolFramework/DT_SelectionUtil.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
+#include "Service/Color/CM_ColorCommands.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_PickingColorTransform.h"
@@ -14,6 +16,8 @@
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/UtilitiesSrv/UT_Rect.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -24,7 +28,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <list>
 #include <set>
 
@@ -589,4 +595,187 @@ bool DT_SelectTool::RestoreSelection(CPersistentStore& store)
     ClearPerspectiveStrokes();
     InitLattice();
     return CDrawTool::RestoreSelection(store);
+}
+
+void DT_SelectTool::SerializeToStore(CPersistentStore& store)
+{
+    DT_VectorToolContext* vector = Vector();
+    GR_DrawingObj* drawing = m_context->GetDrawingObj();
+    auto* vectorDrawing = dynamic_cast<GR_VectorDrawingObj*>(drawing);
+    if (!vector || (!vectorDrawing && !dynamic_cast<GR_PageObj*>(drawing)))
+        return;
+    const UT_Id pasteId;
+    store << pasteId;
+    const AS_DrawingKey key = m_context->GetCurrentDrawingId();
+    vector->ClearPasteOffsetMap();
+    vector->SetPasteID(pasteId);
+    vector->SetPasteOffsetMap(key, {GR_Vector2d(0, 0), GR_Vector2d(0, 0)});
+    store << DT_SelectToolClipboard::GetToolHeader();
+    key.Store(store);
+
+    DT_SelectionManipulator::StrokeMap strokes;
+    if (vectorDrawing) {
+        DT_SelectionManipulator manipulator;
+        manipulator.GetOriginalStrokes(*m_selection, strokes);
+    }
+    try {
+        // The entries point at palette colours: the table is not freed.
+        CM_ColorRecoveryTable table;
+        DT_SelectToolClipboard::BuilSelectionColorMap(strokes, store.GetPalettes(), store.GetDopeSheetId(), table);
+        DT_SelectToolClipboard::WriteColorTable(table, store);
+        DT_SelectToolClipboard::SerializeDrawingSelectionToStore(strokes, vectorDrawing, store);
+    } catch (...) {
+        DT_SelectionManipulator::ClearContainer(strokes);
+        throw;
+    }
+    // Text layers and page elements do not travel yet.
+    store << static_cast<unsigned long>(0) << static_cast<unsigned long>(0);
+}
+
+bool DT_SelectTool::AddFromStore(CPersistentStore& store)
+{
+    DT_VectorToolContext* vector = Vector();
+    CGraphicOps* ops = GetCurrentGrOps();
+    if (!vector || !ops || m_context->IsLocked())
+        return false;
+
+    DT_SelectionManipulator::StrokeMap strokes;
+    DT_SelectToolClipboard::TypeMap types;
+    CM_ColorRecoveryTable table;
+    struct Owned
+    {
+        DT_SelectionManipulator::StrokeMap& strokes;
+        CM_ColorRecoveryTable& table;
+        ~Owned()
+        {
+            DT_SelectionManipulator::ClearContainer(strokes);
+            DT_SelectToolClipboard::FreeColorTable(table);
+        }
+    } owned{strokes, table};
+
+    // The whole record is read and checked before anything changes.
+    try {
+        UT_Id pasteId;
+        UT_String header;
+        store >> pasteId >> header;
+        if (!(header == DT_SelectToolClipboard::GetToolHeader()))
+            return false;
+        AS_DrawingKey source;
+        source.Load(store);
+        DT_SelectToolClipboard::ReadColorTable(table, store);
+        DT_SelectToolClipboard::ReadDrawingSelectionFromStore(strokes, types, store);
+        unsigned long texts = 0;
+        unsigned long elements = 0;
+        if (store.GetFileVersion() > 51)
+            store >> texts;
+        if (texts == 0 && store.GetFileVersion() > 58)
+            store >> elements;
+        // Text layers and page elements cannot be pasted yet: such a record
+        // is refused whole rather than pasted in part.
+        if (texts || elements)
+            return false;
+    } catch (std::exception const& e) {
+            return false;
+    }
+    bool any = false;
+    for (auto const& [position, container] : strokes)
+        any = any || !container.strokes.empty();
+    if (!any)
+        return false;
+
+    // On a page, strokes need a current element to land in.
+    GR_PageElementObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement();
+    if (dynamic_cast<GR_PageObj*>(m_context->GetDrawingObj()) && !element)
+        return false;
+    GR_DrawingAccess* access = vector->GetCurrentDrawingAccess();
+    GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
+    if (!drawing)
+        return false;
+
+    if (CM_PaletteList* palettes = store.GetPalettes())
+        CM_PaletteListCmd::RecoverPalette(palettes, table, store.GetDopeSheetId());
+
+    UT_Rect view;
+    if (CCanvas* canvas = m_context->GetCanvas())
+        canvas->GetWindow().GetClientRect(view);
+    if (element) {
+        const GR_Box2d box = element->GetDeviceBBox(*ops);
+        view = UT_Rect(int(box.m_min.x), int(box.m_min.y), int(box.m_max.x), int(box.m_max.y));
+    }
+    const GR_Vector2d offset = DT_SelectToolClipboard::OffsetForPastedObjects(*vector, *ops, view, strokes);
+
+    const UT_String label = SelectToolText("P&aste");
+    m_selection->Clear();
+    vector->GetSelection().FlushBackup();
+    SelectUndoMark mark(m_context->GetUndoRedoManager());
+    DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
+    undo.BeginUndo(label);
+    try {
+        ReinsertSelectionFromStore(strokes, types, offset, *access);
+    } catch (...) {
+        undo.EndUndo();
+        throw;
+    }
+    undo.EndUndo();
+    mark.Close(label);
+    BackupSelection();
+    InitLattice();
+    InvalidateCanvas();
+    return true;
+}
+
+void DT_SelectTool::ReinsertSelectionFromStore(DT_DrawingSelection::StrokeMap& strokes,
+                                               std::map<UT_NodePosition, GR_Layer::LayerType> const& types,
+                                               GR_Vector2d const& offset, GR_DrawingAccess& access)
+{
+    GR_VectorDrawingObj* drawing = access.GetCurrentDrawing();
+    if (!drawing)
+        return;
+    UT_Node* root = drawing->GetRootnode();
+    const unsigned top = root ? root->CountImmediateChildren() : 0;
+    DT_SelectToolClipboard::MovedColors moved;
+    std::vector<GR_Layer*> made;
+    access.BeginOperations(1);
+    bool first = true;
+    unsigned previous = 0;
+    unsigned number = top;
+    for (auto& [key, container] : strokes) {
+        std::vector<unsigned> path = key.Path();
+        if (path.size() < 2 || container.strokes.empty())
+            continue;
+        // Pasted nodes go above everything, keeping their order and groups.
+        if (!first && path[1] != previous)
+            ++number;
+        first = false;
+        previous = path[1];
+        path[1] = number;
+        UT_NodePosition at;
+        at.Append(path[0]);
+        at.Append(path[1]);
+        bool usable = true;
+        for (std::size_t k = 2; k < path.size() && usable; ++k) {
+            UT_Node* parent = drawing->GetNodeAt(at);
+            if (!parent)
+                parent = access.CreateGroupNodeAt(at);
+            if (!parent || dynamic_cast<GR_LayerNode*>(parent)) {
+                usable = false;
+                break;
+            }
+            // Deeper indices past the group's end append.
+            at.Append(std::min(path[k], parent->CountImmediateChildren()));
+        }
+        if (!usable)
+            continue;
+        DT_SelectToolClipboard::ApplyOffsetToObjects(offset, container.strokes, moved);
+        auto type = types.find(key);
+        GR_LayerNode* node =
+            access.CreateLayerNodeAt(type != types.end() ? type->second : GR_Layer::eOrdinary, at);
+        if (!node || !node->GetLayer())
+            continue;
+        access.Insert(container.strokes, node->GetLayer());
+        made.push_back(node->GetLayer());
+    }
+    access.EndOperations(true);
+    for (GR_Layer* layer : made)
+        m_selection->AddToSelection(*layer);
 }

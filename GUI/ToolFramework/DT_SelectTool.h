@@ -8,10 +8,14 @@
 
 #include "GUI/ToolFramework/DT_BaseSelectionTool.h"
 #include "GUI/ToolFramework/DT_BezierPathRecorder.h"
+#include "Service/Drawing/GR_Layer.h"
+
+#include <map>
 
 #include <memory>
 
 class DT_VectorToolContext;
+class GR_DrawingAccess;
 
 class DT_SelectTool : public DT_BaseSelectionTool
 {
@@ -42,6 +46,12 @@ public:
     // The pivot offset, as two floats.
     bool StoreSelection(CPersistentStore& store) override;
     bool RestoreSelection(CPersistentStore& store) override;
+    // The selected strokes as a select-tool record; resets the paste offsets.
+    void SerializeToStore(CPersistentStore& store) override;
+    // Pastes a select-tool record as new top-level layers, as one undo mark
+    // "P&aste", and selects them. False, with nothing changed, for another
+    // tool's record, an empty or malformed one.
+    bool AddFromStore(CPersistentStore& store) override;
 
     bool IsSelectionEmpty() const override { return m_selection->IsEmpty(); }
     GR_Box2d GetSelectionBoundingBox() const override { return m_selection->GetBoundingBox(); }
@@ -64,6 +74,10 @@ private:
     void BackupSelection();
     // Ends a rubber band: gathers what the path meets.
     void GatherRubberBand(PL_Keyboard::Flags flags, UT_Point const& point);
+    // Inside the caller's undo step; the strokes go to the drawing.
+    void ReinsertSelectionFromStore(DT_DrawingSelection::StrokeMap& strokes,
+                                    std::map<UT_NodePosition, GR_Layer::LayerType> const& types,
+                                    GR_Vector2d const& offset, GR_DrawingAccess& access);
 
     UT_Point m_down{0, 0};
     bool m_dragStarted = false;

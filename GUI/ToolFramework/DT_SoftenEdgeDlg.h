@@ -1,7 +1,8 @@
 #pragma once
 
-// DT_SoftenEdgeDlg: asks how many passes and how wide the soften-edges
-// operation works; Exec answers 1 on OK.
+// DT_SoftenEdgeDlg: asks how wide and in how many steps the feather-edges
+// command works, from the form "forms/DT_SoftenEdgeDlg.ui"; Exec answers 1
+// on OK. Many steps are slow, so more than 30 are confirmed first.
 
 #include "GUI/Widgets/UI_DialogController.h"
 
@@ -22,7 +23,10 @@ public:
     int GetNum() const;
     int GetWidth() const;
 
+public slots:
+    void Accept() override;
+
 private:
-    QPointer<QSpinBox> m_count;
-    QPointer<QSpinBox> m_width;
+    QPointer<QSpinBox> _widthEdit;
+    QPointer<QSpinBox> _numEdit;
 };

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+class CM_Rgba;
 class QUI_DocumentInterface;
 class QUI_LayoutManagerInterface;
 class QWidget;
@@ -48,6 +49,11 @@ public:
     // position, for one); nothing without a status bar.
     virtual void SetStatusBarFirstShortMessage(const UT_String&) {}
     virtual void SetStatusBarSecondShortMessage(const UT_String&) {}
+    // Makes the colour the current pen's, found in or added to the current
+    // scene's palettes; nothing without a project.
+    virtual void ChangeCurrentColor(const CM_Rgba&) {}
+    // Edits the current colour where the program's own picker is not wanted.
+    virtual void OnEditCurrentColor() {}
 
     // Installs the object as GUT_AppServices too. Not owned; null
     // uninstalls both.

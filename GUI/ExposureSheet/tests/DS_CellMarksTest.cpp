@@ -196,3 +196,45 @@ TEST_F(CellMarksTest, a_lip_sync_cell_opens_the_mouth_name_editor_and_a_plain_wa
     QTest::keyClicks(line, QStringLiteral("o/p:en"));
     EXPECT_EQ(line->text(), "open");
 }
+
+TEST_F(CellMarksTest, with_thumbnails_a_sound_cell_shows_its_waveform_centred_with_the_axis_at_x_32)
+{
+    // The product's exposure sheet shows sound columns; thumbnails on.
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eCompositionOrderSetting] = false;
+    UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eExposureSheetThumbnails] = true;
+    AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+    sound = UT_SharedPtr<SE_SoundData>();
+    project = SceneTests::BuildProject("scene Main\nvector Walk: A A\n");
+    project->SettingsChanged(24, 640, 480);
+    CAnimationSetObj::s_pAS = project.get();
+    scene = SceneTests::SceneNamed(*project, "Main");
+    project->SetCurrentDopeSheet(scene);
+    track = AS_SoundLevel::BuildLevel(UT_String("Voice"), 4002);
+    scene->AddLevel(track);
+    const auto wav = PLA_EncodeWav(8000, 1, std::vector<float>(8000, 0.25f));
+    sound = project->GetSoundFileManager()->CreateWithPtr(UT_String("voice.wav"), wav.data(),
+                                                          static_cast<unsigned long>(wav.size()), false);
+    ASSERT_GT(track->Import(sound, 4), 0);
+    scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+    AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+    const int column =
+        scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, track->GetLevelId()).index;
+    ASSERT_GE(column, 0) << "the sound is a column";
+
+    DS_DopeSheetGrid grid(12, scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), nullptr,
+                          nullptr, "grid");
+    ASSERT_TRUE(grid.GetShowThumbnail());
+    grid.resize(500, 700);
+    grid.show();
+    QCoreApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    const QRect cell = Cell(grid, 5, column);
+    const QPoint picture(cell.left() + (cell.width() - 1 - 64) / 2, cell.top() + (cell.height() - 1 - 50) / 2);
+    for (int y : {2, 20, 40})
+        EXPECT_EQ(shot.pixelColor(picture + QPoint(32, y)), QColor(Qt::black)) << "the axis, row " << y;
+    EXPECT_NE(shot.pixelColor(picture + QPoint(5, 20)), QColor(Qt::black)) << "beyond the quarter-scale box";
+    // A frame outside the clip shows no waveform.
+    EXPECT_NE(grid.viewport()->grab().toImage().pixelColor(Cell(grid, 1, column).topLeft() +
+                                                          (picture - cell.topLeft()) + QPoint(32, 20)),
+              QColor(Qt::black));
+}

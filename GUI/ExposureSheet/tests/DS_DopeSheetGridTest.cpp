@@ -807,3 +807,30 @@ TEST_F(ExposureGridFixture, a_grid_selection_past_the_last_element_reaches_the_m
     EXPECT_EQ(cells.GetBottomFrame(), 4);
     logic.UnRegister();
 }
+
+TEST_F(ExposureGridFixture, without_a_current_element_a_selection_update_keeps_the_scroll_position)
+{
+    AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+    project = SceneTests::BuildProject("scene Empty\n");
+    CAnimationSetObj::s_pAS = project.get();
+    scene = SceneTests::SceneNamed(*project, "Empty");
+    project->SetCurrentDopeSheet(scene);
+    AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+    DS_DopeSheetViewImpl logic;
+    logic.CreateDopeSheetView();
+    DS_DopeSheetGrid* grid = logic.GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->numCols(), 0);
+    ASSERT_GT(grid->numRows(), 50);
+    QWidget* top = grid->window();
+    top->resize(400, 300);
+    top->show();
+    QCoreApplication::processEvents();
+    AS_GlobalCellIteratorObservable::GetInstance().SetEmptySelection();
+    grid->setContentsPos(0, 200);
+    ASSERT_EQ(grid->contentsY(), 200);
+    logic.UpdateSelection(true);
+    EXPECT_EQ(grid->contentsY(), 200);
+    EXPECT_EQ(grid->currentRow(), -1);
+    logic.UnRegister();
+}

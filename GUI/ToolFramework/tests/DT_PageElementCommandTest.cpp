@@ -39,6 +39,14 @@ public:
     }
     void RestoreCurrentToolSelection(DT_DrawingToolManager&, DB_MemFile&) override { ++restored; }
     void ResetCurrentTool(DT_DrawingToolManager&) override {}
+    bool CalculateFinalPastePos(CGraphicOps&, GR_Point2d const&, UT_Rect const&, bool,
+                                std::pair<GR_Vector2d, GR_Vector2d>&, GR_Vector2d&) override
+    {
+        return false;
+    }
+    void ApplyOffsetToObjects(GR_Vector2d const&, std::vector<GR_StrokeData*>&,
+                              MovedColors&) override
+    {}
     int stored = 0;
     int restored = 0;
 };

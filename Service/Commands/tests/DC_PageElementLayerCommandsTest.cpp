@@ -37,6 +37,14 @@ public:
     }
     void RestoreCurrentToolSelection(DT_DrawingToolManager&, DB_MemFile&) override { log.push_back("restore"); }
     void ResetCurrentTool(DT_DrawingToolManager&) override { log.push_back("reset"); }
+    bool CalculateFinalPastePos(CGraphicOps&, GR_Point2d const&, UT_Rect const&, bool,
+                                std::pair<GR_Vector2d, GR_Vector2d>&, GR_Vector2d&) override
+    {
+        return false;
+    }
+    void ApplyOffsetToObjects(GR_Vector2d const&, std::vector<GR_StrokeData*>&,
+                              MovedColors&) override
+    {}
     std::vector<std::string> log;
 };
 

@@ -8,6 +8,7 @@
 #include "GUI/DrawingTools/DT_BrushTool.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_SelectTool.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
@@ -18,6 +19,9 @@
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -29,6 +33,8 @@
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace drawing_strokes_shell {
 
@@ -278,4 +284,84 @@ TEST_F(DrawingStrokesShellTest, with_nothing_selected_the_edit_menu_offers_no_dr
     }
     GUT_Action* remove = StrokesApp()->GetAccelerators().GetAction(QStringLiteral("editDelete"));
     EXPECT_EQ(remove->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Delete"));
+}
+
+TEST_F(DrawingStrokesShellTest, a_selected_brush_line_copied_and_pasted_comes_back_shifted_on_top_until_one_undo)
+{
+    // The real select tool, in a document opened after it was installed.
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+    StrokesApp()->CloseWorkingDoc(false);
+    StrokesApp()->OnFileNewIndirect();
+    drawing = StrokesApp()->GetDrawingToolManager();
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    view = StrokesApp()->GetDrawingEnvironment()->GetCanvasView();
+    canvas = view->GetCanvasWidget();
+    if (canvas->width() < 64 || canvas->height() < 64)
+        canvas->resize(320, 240);
+    StrokesApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("brushTool");
+    Shown(canvas);
+    Drag(canvas->height() / 2);
+    auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+    ASSERT_NE(vector, nullptr);
+    const unsigned drawn = vector->GetLayerCount();
+    ASSERT_GT(drawn, 0u);
+    auto bytes = [&] {
+        DB_MemFile file;
+        CPersistentStore store(&file, true);
+        vector->Store(store);
+        return std::string(reinterpret_cast<char const*>(file.GetBuffer()), file.GetLength());
+    };
+
+    Trigger("selectTool");
+    auto* tool = dynamic_cast<DT_SelectTool*>(drawing->GetDrawingTool());
+    ASSERT_NE(tool, nullptr);
+    // A rubber band round the whole view.
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 2, canvas->height() / 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::NoButton);
+    ASSERT_TRUE(tool->SelectionExist());
+    const GR_Box2d copied = tool->GetSelectionBoundingBox();
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    // The drawing-tool manager's Edit entry points.
+    auto choose = [&](const char* id) {
+        if (std::string(id) == "editCopy")
+            drawing->copy();
+        else
+            drawing->paste();
+    };
+    const std::string before = bytes();
+    const std::size_t steps = undo.GetUndoCount();
+
+    choose("editCopy");
+    EXPECT_EQ(bytes(), before) << "copying changes nothing";
+    choose("editPaste");
+    const std::string after = bytes();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(vector->GetLayerCount(), drawn * 2) << "each copied layer once more";
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("P&aste"));
+    // The copy, now the selection, lies 5 device pixels right and down.
+    ASSERT_TRUE(tool->SelectionExist());
+    const GR_Box2d pasted = tool->GetSelectionBoundingBox();
+    GR_Vector2d step;
+    view->GetGrOps()->DeviceToModel(GR_Vector2d(5, 5), step);
+    EXPECT_NEAR(pasted.m_min.x - copied.m_min.x, step.x, 0.5);
+    EXPECT_NEAR(pasted.m_min.y - copied.m_min.y, step.y, 0.5);
+    EXPECT_NEAR(pasted.m_max.x - copied.m_max.x, step.x, 0.5);
+
+    // A second paste steps on along the diagonal.
+    choose("editPaste");
+    EXPECT_EQ(vector->GetLayerCount(), drawn * 3);
+    EXPECT_NEAR(tool->GetSelectionBoundingBox().m_min.x - copied.m_min.x, 2 * step.x, 0.5);
+    Trigger("editUndo");
+    EXPECT_EQ(bytes(), after);
+
+    Trigger("editUndo");
+    EXPECT_EQ(bytes(), before) << "one undo takes the paste away exactly";
+    EXPECT_EQ(vector->GetLayerCount(), drawn);
+    Trigger("editRedo");
+    EXPECT_EQ(bytes(), after);
 }

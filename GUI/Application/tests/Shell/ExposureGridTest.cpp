@@ -24,6 +24,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTimer>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -319,4 +322,32 @@ TEST_F(ExposureGridTest, cells_show_the_elements_colour_the_lock_and_with_thumbn
     EXPECT_EQ(grid->rowHeight(0), 20);
     EXPECT_FALSE(logic->GetRefreshTimer()->isActive());
     EXPECT_EQ(logic->GetThumbnailManager()->GetCount(), 0u);
+}
+
+TEST_F(ExposureGridTest, a_right_click_on_a_drawing_cell_selects_it_and_opens_the_drawing_menu)
+{
+    OpenFromWindowMenu();
+    const int column = Column();
+    QMenu* drawingMenu = grid->GetMenu("drawing");
+    ASSERT_NE(drawingMenu, nullptr);
+    QPointer<QMenu> shown;
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!shown)
+            return;
+        for (QAction* action : shown->actions())
+            if (!action->isSeparator())
+                entries << action->text();
+        shown->close();
+    });
+    const QPoint at = CellCentre(2, column);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid->viewport(), &click);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.data(), drawingMenu) << "a vector element's cell opens the \"drawing\" menu";
+    EXPECT_FALSE(entries.isEmpty());
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    EXPECT_EQ(cells.GetCurrentFrame(), 2) << "the clicked cell becomes current";
+    EXPECT_TRUE(cells.IsOneCellSelection());
 }

@@ -1,0 +1,187 @@
+// The favourite colours decide the drawing colour: a new project draws in
+// the first pot's colour at once, and clicking another pot makes its colour
+// the one the next stroke shows in.
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/ColorPanels/CUI_ColorSampling.h"
+#include "GUI/ColorPanels/CUI_FavoriteColor.h"
+#include "GUI/ColorPanels/CUI_FavoriteColorDlg.h"
+#include "GUI/ColorPanels/CUI_MainColorPickerMgr.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Drawing/CPenStyle.h"
+#include "Service/Drawing/GR_PenStyleObservable.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Tools/ToolRig.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QtTest/QTest>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace favorite_colors_shell {
+
+ShellTestApplication* FavApp()
+{
+    return ShellTestApplication::Get();
+}
+
+CUI_FavoriteColorDlg* FavoritePanel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* panel = qobject_cast<CUI_FavoriteColorDlg*>(widget))
+            return panel;
+    return nullptr;
+}
+
+void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+QImage Shown(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int Count(const QImage& image, const std::function<bool(QRgb)>& test)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixel(x, y)))
+                ++count;
+    return count;
+}
+
+// The pen's colour as the current scene's palettes give it.
+CM_Rgba PenColour()
+{
+    CAnimationSetObj* set = FavApp()->GetWorkingDoc() ? FavApp()->GetWorkingDoc()->GetAnimationSet() : nullptr;
+    CPenStyle* pen = GR_GlobalPenStyleObservable.m_currentPenStyle;
+    if (!set || !pen || !set->GetCurrentPaletteList() || !set->GetCurrentDopeSheet())
+        return CM_Rgba(1, 2, 3, 4);
+    const CM_StylizedColor found =
+        set->GetCurrentPaletteList()->GetColor(set->GetCurrentDopeSheet()->GetId(), CM_ColorId_t(pen->m_colorId));
+    const auto* colour = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
+    return colour ? colour->GetColor(found.GetStyleId()) : CM_Rgba(1, 2, 3, 4);
+}
+
+class FavoriteColorsShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+        DT_InstallDrawingTools();
+        FavApp()->OnFileNewIndirect();
+        drawing = FavApp()->GetDrawingToolManager();
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+        CCanvasView* view = FavApp()->GetDrawingEnvironment()->GetCanvasView();
+        ASSERT_NE(view, nullptr);
+        canvas = view->GetCanvasWidget();
+        if (canvas->width() < 64 || canvas->height() < 64)
+            canvas->resize(320, 240);
+        panel = FavoritePanel();
+        ASSERT_NE(panel, nullptr) << "the program made its favourite-colour panel";
+    }
+    void TearDown() override
+    {
+        FavApp()->CloseWorkingDoc(false);
+        FavApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
+        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+    }
+    void Drag(int y)
+    {
+        const int x0 = canvas->width() / 4;
+        const int x1 = canvas->width() * 3 / 4;
+        Mouse(canvas, QEvent::MouseButtonPress, QPoint(x0, y), Qt::LeftButton);
+        for (int x = x0 + 4; x <= x1; x += 4)
+            Mouse(canvas, QEvent::MouseMove, QPoint(x, y), Qt::LeftButton);
+        Mouse(canvas, QEvent::MouseButtonRelease, QPoint(x1, y), Qt::NoButton);
+    }
+    void Trigger(const char* id)
+    {
+        GUT_Action* action = FavApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->GetQAction()->trigger();
+    }
+    CUI_FavoriteColor* Pot(const CM_Rgba& colour) const
+    {
+        for (CUI_FavoriteColor* pot : panel->Manager()->Favorites())
+            if (pot->GetColor() == colour)
+                return pot;
+        return nullptr;
+    }
+    ShellBoxes boxes;
+    DT_DrawingToolManager* drawing = nullptr;
+    QWidget* canvas = nullptr;
+    CUI_FavoriteColorDlg* panel = nullptr;
+};
+
+TEST_F(FavoriteColorsShellTest, a_new_project_draws_in_the_first_pot_and_a_clicked_pot_gives_the_next_stroke_its_colour)
+{
+    const QList<CUI_FavoriteColor*>& pots = panel->Manager()->Favorites();
+    ASSERT_GE(pots.size(), 2);
+    EXPECT_EQ(panel->Manager()->SelectedFavorite(), pots.front());
+    EXPECT_TRUE(pots.front()->isSelected());
+    EXPECT_EQ(pots.front()->GetColor(), CM_Rgba(0, 0, 0, 255));
+    ASSERT_EQ(PenColour(), CM_Rgba(0, 0, 0, 255)) << "a new project has a drawing colour";
+
+    // No colour chosen: the first stroke shows, in black.
+    Trigger("brushTool");
+    const QImage bare = Shown(canvas);
+    const auto dark = [](QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; };
+    Drag(canvas->height() / 3);
+    const QImage first = Shown(canvas);
+    EXPECT_GT(Count(first, dark) - Count(bare, dark), 50) << "the first stroke shows in the first pot's colour";
+
+    // The user clicks the red pot and draws again.
+    CUI_FavoriteColor* red = Pot(CM_Rgba(255, 0, 0, 255));
+    ASSERT_NE(red, nullptr);
+    QTest::mouseClick(red, Qt::LeftButton, Qt::NoModifier, QPoint(red->width() / 2, red->height() / 2));
+    EXPECT_EQ(panel->Manager()->SelectedFavorite(), red);
+    EXPECT_TRUE(red->isSelected());
+    EXPECT_FALSE(pots.front()->isSelected());
+    EXPECT_EQ(PenColour(), CM_Rgba(255, 0, 0, 255));
+    const auto reddish = [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 80; };
+    const int redBefore = Count(first, reddish);
+    Drag(canvas->height() * 2 / 3);
+    EXPECT_GT(Count(Shown(canvas), reddish) - redBefore, 50) << "the new stroke is red";
+
+    // The strip's indicator follows the selected pot to its place in the spectrum.
+    CUI_ColorSampling* strip = panel->Strip();
+    ASSERT_NE(strip, nullptr);
+    const QPoint at = strip->GetSelectedColorPos();
+    ASSERT_GE(at.x(), 0);
+    EXPECT_EQ(strip->ColorSamplingImage().pixel(at) | 0xff000000u, qRgb(255, 0, 0));
+}
+
+TEST_F(FavoriteColorsShellTest, a_colour_chosen_elsewhere_selects_the_pot_that_holds_it_or_recolours_the_selected_pot)
+{
+    CUI_FavoriteColor* blue = Pot(CM_Rgba(0, 0, 255, 255));
+    ASSERT_NE(blue, nullptr);
+    FavApp()->ChangeCurrentColor(CM_Rgba(0, 0, 255, 255));
+    EXPECT_EQ(panel->Manager()->SelectedFavorite(), blue);
+
+    FavApp()->ChangeCurrentColor(CM_Rgba(12, 34, 56, 255));
+    EXPECT_EQ(panel->Manager()->SelectedFavorite(), blue);
+    EXPECT_EQ(blue->GetColor(), CM_Rgba(12, 34, 56, 255));
+    EXPECT_EQ(PenColour(), CM_Rgba(12, 34, 56, 255));
+}
+
+} // namespace favorite_colors_shell

@@ -1,0 +1,79 @@
+#pragma once
+
+// DT_SelectToolClipboard: the record in which the select tool puts its
+// selection on the system clipboard, and where pasted objects land. The
+// record: a paste id, the header "DT_SelectTool", the source drawing key, a
+// colour-recovery table, the selected strokes per layer position, then the
+// text layers and the page elements (counts only for now: copies carry
+// neither yet). A record is read and checked whole before anything of it is
+// inserted: it comes from outside.
+
+#include "GUI/ToolFramework/DT_DrawingSelection.h"
+#include "Service/Color/CM_ColorRecoveryInfo.h"
+#include "Service/Commands/DC_DrawingToolsInterface.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Geometry/GR_Point2d.h"
+#include "Service/Persistence/AS_DrawingKey.h"
+#include "Service/UtilitiesSrv/UT_SharedPtr.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+class CGraphicOps;
+class CM_PaletteList;
+class CPersistentStore;
+class DT_VectorToolContext;
+class GR_Color;
+class GR_StrokeData;
+class GR_VectorDrawingObj;
+struct UT_Rect;
+
+class DT_SelectToolClipboard
+{
+public:
+    using StrokeMap = DT_DrawingSelection::StrokeMap;
+    using TypeMap = std::map<UT_NodePosition, GR_Layer::LayerType>;
+    using MovedColors = DC_DrawingToolsInterface::MovedColors;
+    using PasteOffsets = std::pair<GR_Vector2d, GR_Vector2d>;
+
+    DT_SelectToolClipboard() = delete;
+
+    static UT_String GetToolHeader();
+
+    // Writes the layer blocks; each stroke data is deleted once written.
+    static void SerializeDrawingSelectionToStore(StrokeMap& strokes, GR_VectorDrawingObj const* drawing,
+                                                 CPersistentStore& store);
+    // Reads the layer blocks into new stroke data the caller owns. A
+    // malformed block raises, with nothing of the section left in the maps.
+    static void ReadDrawingSelectionFromStore(StrokeMap& strokes, TypeMap& types, CPersistentStore& store);
+
+    // The recovery entries of every colour the strokes use: their side
+    // colours and, for line types 3 and 4, their line style's colour.
+    static void BuilSelectionColorMap(StrokeMap const& strokes, CM_PaletteList const* palettes,
+                                      AS_DopeSheetId const& scene, CM_ColorRecoveryTable& table);
+    // No colour (-1) and colours the palettes lack add nothing; the first
+    // entry of an id wins.
+    static void BuildSingleColor(CM_ColorId_t const& id, CM_PaletteList const* palettes, AS_DopeSheetId const& scene,
+                                 CM_ColorRecoveryTable& table);
+    static void WriteColorTable(CM_ColorRecoveryTable const& table, CPersistentStore& store);
+    // Loaded colours belong to the table: FreeColorTable deletes them.
+    static void ReadColorTable(CM_ColorRecoveryTable& table, CPersistentStore& store);
+    static void FreeColorTable(CM_ColorRecoveryTable& table);
+
+    // Shifts the paths, and replaces each placed colour (gradients,
+    // textures) by its moved copy; a colour shared by several strokes is
+    // moved once and stays shared.
+    static void ApplyOffsetToObjects(GR_Vector2d const& offset, std::vector<GR_StrokeData*>& strokes,
+                                     MovedColors& moved);
+    // The offset of pasted strokes in the current drawing, updating the
+    // drawing's paste offsets.
+    static GR_Vector2d OffsetForPastedObjects(DT_VectorToolContext& context, CGraphicOps& ops, UT_Rect const& view,
+                                              StrokeMap const& strokes);
+    // The next place of objects around reference in the view: a 5-px
+    // diagonal, then a 15-px column to the right, then the diagonal again,
+    // then the view's centre. True when the centre left the offsets as
+    // they were.
+    static bool CalculateFinalPastePos(CGraphicOps& ops, GR_Point2d const& reference, UT_Rect const& view, bool step,
+                                       PasteOffsets& offsets, GR_Vector2d& out);
+};
