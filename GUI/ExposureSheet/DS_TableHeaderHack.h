@@ -1,7 +1,7 @@
 #pragma once
 
 // DS_TableHeaderHack: the column-move marker of the exposure grid's element
-// header (Part 20.121). While the header moves a section it follows the
+// header. While the header moves a section it follows the
 // pointer to the header line nearest to it and asks the grid whether the
 // move to that line is allowed (GetAbsoluteColumnIndexForMove). Qt's own
 // moving indicator stays for the own place and allowed moves; a refused

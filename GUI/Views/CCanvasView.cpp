@@ -527,7 +527,7 @@ Qt::KeyboardModifiers LiveModifiers(Qt::KeyboardModifiers event)
     return event | PLI_Keyboard::CurrentModifiers();
 }
 
-// Meta is the Control key of the Part's keyboards: alone, it asks for the
+// Meta is the key the user knows as Control: alone, it asks for the
 // context menu.
 bool IsControlAlone(Qt::KeyboardModifiers modifiers)
 {

@@ -1,4 +1,4 @@
-// The marks over a cell's content (Part 20.140, steps 9 to 11): the
+// The marks over a cell's content: the
 // element's own keys, the sound tracks' clips and recorded notes on drawings.
 
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
