@@ -1137,6 +1137,29 @@ CVN_GRID_COMMAND(OnRatioField, OnRatioField, OnUpdateRatioField, OnUpdateRatioFi
 
 #undef CVN_GRID_COMMAND
 
+#define CVN_EDIT_COMMAND(Command, Update)                                                                              \
+    void CCanvasView::Command()                                                                                        \
+    {                                                                                                                  \
+        if (DT_ToolManager* tools = GetToolManager())                                                                  \
+            tools->Command();                                                                                          \
+    }                                                                                                                  \
+    void CCanvasView::Update(GUT_CmdUI* cmd)                                                                           \
+    {                                                                                                                  \
+        if (!cmd)                                                                                                      \
+            return;                                                                                                    \
+        DT_ToolManager* tools = GetToolManager();                                                                      \
+        cmd->SetEnabled(tools != nullptr);                                                                             \
+        if (tools)                                                                                                     \
+            tools->Update(cmd);                                                                                        \
+    }
+
+CVN_EDIT_COMMAND(cut, updateCut)
+CVN_EDIT_COMMAND(copy, updateCopy)
+CVN_EDIT_COMMAND(paste, updatePaste)
+CVN_EDIT_COMMAND(OnClear, OnUpdateClear)
+
+#undef CVN_EDIT_COMMAND
+
 void CDrawingView::UpdateStatusBar(UT_Point const& point)
 {
     QUI_AppServices* app = QUI_AppServices::Get();

@@ -161,6 +161,16 @@ public slots:
     void OnUpdateTVSafety(GUT_CmdUI* cmd);
     void OnRatioField();
     void OnUpdateRatioField(GUT_CmdUI* cmd);
+    // The Edit menu's cut, copy, paste and delete go to the view's tool
+    // manager, which knows the selection; disabled without one.
+    void cut();
+    void updateCut(GUT_CmdUI* cmd);
+    void copy();
+    void updateCopy(GUT_CmdUI* cmd);
+    void paste();
+    void updatePaste(GUT_CmdUI* cmd);
+    void OnClear();
+    void OnUpdateClear(GUT_CmdUI* cmd);
 
 public:
     // Schedules a redraw of the canvas.

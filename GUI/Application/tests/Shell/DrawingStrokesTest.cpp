@@ -325,12 +325,15 @@ TEST_F(DrawingStrokesShellTest, a_selected_brush_line_copied_and_pasted_comes_ba
     ASSERT_TRUE(tool->SelectionExist());
     const GR_Box2d copied = tool->GetSelectionBoundingBox();
     UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
-    // The drawing-tool manager's Edit entry points.
+    // The Edit menu's commands, with the drawing view holding the focus.
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
     auto choose = [&](const char* id) {
-        if (std::string(id) == "editCopy")
-            drawing->copy();
-        else
-            drawing->paste();
+        GUT_Action* action = StrokesApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->validateAction();
+        ASSERT_TRUE(action->GetQAction()->isEnabled()) << id;
+        action->GetQAction()->trigger();
     };
     const std::string before = bytes();
     const std::size_t steps = undo.GetUndoCount();
