@@ -315,6 +315,42 @@ DC_InteractiveDynamicTransformCommand::pegProperties::pegProperties(pegPropertie
 DC_InteractiveDynamicTransformCommand::pegProperties&
 DC_InteractiveDynamicTransformCommand::pegProperties::operator=(pegProperties&&) noexcept = default;
 
+namespace {
+
+// The peg's keys, values and matrices at `frame`, as a drag starts from
+// them and its undo puts them back.
+DC_InteractiveDynamicTransformCommand::pegProperties CaptureTransformedPeg(AS_DopeSheetLevelObj* level, AS_PegLevelBase& peg,
+                                                                int frame)
+{
+    DC_InteractiveDynamicTransformCommand::pegProperties r;
+    r.levelId = level->GetLevelId();
+    r.proportionalScaling = peg.GetProportionalScaling();
+    if (frame - peg.GetFirstKeyframe() != peg.GetKeyframeDuration() - 1) {
+        const enSPFunctionType kinds[] = {eSPFunctionMotionPath, eSPFunctionRotation, eSPFunctionSkew,
+                                          eSPFunctionScaleNS, eSPFunctionScaleEW};
+        for (int i = 0; i < 5; ++i)
+            r.holdLastKey[i] = peg.ShouldSnapLastFrame(kinds[i]);
+    }
+    peg.GetMatrix(r.localMatrix, frame);
+    r.worldMatrix = r.localMatrix * TransformParentMatrix(level, frame);
+    r.motionPathBackup = peg.GetPegMotionPath() ? peg.GetPegMotionPath()->Duplicate(true) : nullptr;
+    r.rotationBackup = Copy(peg.GetPegRotationAngle());
+    r.skewBackup = Copy(peg.GetPegSkewingAngle());
+    r.scaleEWBackup = Copy(peg.GetPegScaleEW());
+    r.scaleNSBackup = Copy(peg.GetPegScaleNS());
+    const C3DPoint path = peg.GetPegMotionPathValueAt(frame);
+    r.position = C3DPoint(float(path.x + peg.GetOffsetEW()), float(path.y + peg.GetOffsetNS()),
+                          float(path.z + peg.GetOffsetFB()));
+    Pivots(level, peg, frame, r.rotationPivot, r.scalingPivot);
+    r.rotation = peg.GetPegRotationAngleValueAt(frame) + peg.GetPegStaticRotation();
+    r.skew = peg.GetPegSkewingAngleValueAt(frame) + peg.GetPegStaticSkewing();
+    r.scaleEW = float(peg.GetPegScaleEWValueAt(frame) * peg.GetPegStaticScaleEW());
+    r.scaleNS = float(peg.GetPegScaleNSValueAt(frame) * peg.GetPegStaticScaleNS());
+    return r;
+}
+
+} // namespace
+
 DC_InteractiveDynamicTransformCommand::DC_InteractiveDynamicTransformCommand() = default;
 
 DC_InteractiveDynamicTransformCommand::~DC_InteractiveDynamicTransformCommand() = default;
@@ -337,32 +373,7 @@ void DC_InteractiveDynamicTransformCommand::Capture(SP_ToolContext& context)
         if (UT_Command* reverse =
                 DC_UpdatePegCommand::fixPegStartNDuration(peg, frame - peg->GetFirstKeyframe(), context.animationSet))
             m_undoGroup->AddCommand(reverse);
-        pegProperties r;
-        r.levelId = h.level->GetLevelId();
-        r.proportionalScaling = peg->GetProportionalScaling();
-        const int rel = frame - peg->GetFirstKeyframe();
-        if (rel != peg->GetKeyframeDuration() - 1) {
-            const enSPFunctionType kinds[] = {eSPFunctionMotionPath, eSPFunctionRotation, eSPFunctionSkew,
-                                              eSPFunctionScaleNS, eSPFunctionScaleEW};
-            for (int i = 0; i < 5; ++i)
-                r.holdLastKey[i] = peg->ShouldSnapLastFrame(kinds[i]);
-        }
-        peg->GetMatrix(r.localMatrix, frame);
-        r.worldMatrix = r.localMatrix * TransformParentMatrix(h.level, frame);
-        r.motionPathBackup = peg->GetPegMotionPath() ? peg->GetPegMotionPath()->Duplicate(true) : nullptr;
-        r.rotationBackup = Copy(peg->GetPegRotationAngle());
-        r.skewBackup = Copy(peg->GetPegSkewingAngle());
-        r.scaleEWBackup = Copy(peg->GetPegScaleEW());
-        r.scaleNSBackup = Copy(peg->GetPegScaleNS());
-        const C3DPoint path = peg->GetPegMotionPathValueAt(frame);
-        r.position = C3DPoint(float(path.x + peg->GetOffsetEW()), float(path.y + peg->GetOffsetNS()),
-                              float(path.z + peg->GetOffsetFB()));
-        Pivots(h.level, *peg, frame, r.rotationPivot, r.scalingPivot);
-        r.rotation = peg->GetPegRotationAngleValueAt(frame) + peg->GetPegStaticRotation();
-        r.skew = peg->GetPegSkewingAngleValueAt(frame) + peg->GetPegStaticSkewing();
-        r.scaleEW = float(peg->GetPegScaleEWValueAt(frame) * peg->GetPegStaticScaleEW());
-        r.scaleNS = float(peg->GetPegScaleNSValueAt(frame) * peg->GetPegStaticScaleNS());
-        m_properties.push_back(std::move(r));
+        m_properties.push_back(CaptureTransformedPeg(h.level, *peg, frame));
     }
     m_captured = true;
 }
@@ -563,31 +574,7 @@ void DC_InteractiveMotionSketchTransformCommand::BackupCurrentPegProperties(SP_T
         if (UT_Command* reverse =
                 DC_UpdatePegCommand::fixPegStartNDuration(peg, frame - peg->GetFirstKeyframe(), d->animationSet))
             d->group->AddCommand(reverse);
-        DC_InteractiveMotionSketchTransformCommandPrivate::pegProperties r;
-        r.levelId = h.level->GetLevelId();
-        r.proportionalScaling = peg->GetProportionalScaling();
-        if (peg->GetKeyframeDuration() != frame - peg->GetFirstKeyframe() + 1) {
-            const enSPFunctionType kinds[] = {eSPFunctionMotionPath, eSPFunctionRotation, eSPFunctionSkew,
-                                              eSPFunctionScaleNS, eSPFunctionScaleEW};
-            for (int i = 0; i < 5; ++i)
-                r.holdLastKey[i] = peg->ShouldSnapLastFrame(kinds[i]);
-        }
-        peg->GetMatrix(r.localMatrix, frame);
-        r.worldMatrix = r.localMatrix * TransformParentMatrix(h.level, frame);
-        r.motionPathBackup = peg->GetPegMotionPath() ? peg->GetPegMotionPath()->Duplicate(true) : nullptr;
-        r.rotationBackup = Copy(peg->GetPegRotationAngle());
-        r.skewBackup = Copy(peg->GetPegSkewingAngle());
-        r.scaleEWBackup = Copy(peg->GetPegScaleEW());
-        r.scaleNSBackup = Copy(peg->GetPegScaleNS());
-        const C3DPoint path = peg->GetPegMotionPathValueAt(frame);
-        r.position = C3DPoint(float(path.x + peg->GetOffsetEW()), float(path.y + peg->GetOffsetNS()),
-                              float(path.z + peg->GetOffsetFB()));
-        Pivots(h.level, *peg, frame, r.rotationPivot, r.scalingPivot);
-        r.rotation = peg->GetPegRotationAngleValueAt(frame) + peg->GetPegStaticRotation();
-        r.skew = peg->GetPegSkewingAngleValueAt(frame) + peg->GetPegStaticSkewing();
-        r.scaleEW = float(peg->GetPegScaleEWValueAt(frame) * peg->GetPegStaticScaleEW());
-        r.scaleNS = float(peg->GetPegScaleNSValueAt(frame) * peg->GetPegStaticScaleNS());
-        d->backups.push_back(std::move(r));
+        d->backups.push_back(CaptureTransformedPeg(h.level, *peg, frame));
     }
 }
 
