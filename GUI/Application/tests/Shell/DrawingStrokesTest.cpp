@@ -73,15 +73,7 @@ protected:
         ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
     }
     // A drag across the view's middle.
-    void Drag(int y)
-    {
-        const int x0 = canvas->width() / 4;
-        const int x1 = canvas->width() * 3 / 4;
-        Mouse(canvas, QEvent::MouseButtonPress, QPoint(x0, y), Qt::LeftButton);
-        for (int x = x0 + 4; x <= x1; x += 4)
-            Mouse(canvas, QEvent::MouseMove, QPoint(x, y), Qt::LeftButton);
-        Mouse(canvas, QEvent::MouseButtonRelease, QPoint(x1, y), Qt::NoButton);
-    }
+    void Drag(int y) { shell_view::DragAcross(canvas, y); }
     void Trigger(const char* id)
     {
         GUT_Action* action = StrokesApp()->GetAccelerators().GetAction(QString::fromLatin1(id));

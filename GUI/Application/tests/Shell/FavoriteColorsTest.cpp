@@ -2,6 +2,7 @@
 // the first pot's colour at once, and clicking another pot makes its colour
 // the one the next stroke shows in.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/ColorPanels/CUI_ColorSampling.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/ColorPanels/CUI_FavoriteColorDlg.h"
@@ -43,17 +44,8 @@ CUI_FavoriteColorDlg* FavoritePanel()
     return nullptr;
 }
 
-void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-QImage Shown(QWidget* widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
+using shell_view::Mouse;
+using shell_view::Shown;
 
 int Count(const QImage& image, const std::function<bool(QRgb)>& test)
 {
@@ -105,15 +97,7 @@ protected:
         ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
         ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
     }
-    void Drag(int y)
-    {
-        const int x0 = canvas->width() / 4;
-        const int x1 = canvas->width() * 3 / 4;
-        Mouse(canvas, QEvent::MouseButtonPress, QPoint(x0, y), Qt::LeftButton);
-        for (int x = x0 + 4; x <= x1; x += 4)
-            Mouse(canvas, QEvent::MouseMove, QPoint(x, y), Qt::LeftButton);
-        Mouse(canvas, QEvent::MouseButtonRelease, QPoint(x1, y), Qt::NoButton);
-    }
+    void Drag(int y) { shell_view::DragAcross(canvas, y); }
     void Trigger(const char* id)
     {
         GUT_Action* action = FavApp()->GetAccelerators().GetAction(QString::fromLatin1(id));

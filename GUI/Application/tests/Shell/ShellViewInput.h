@@ -22,6 +22,17 @@ inline void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton
     QApplication::sendEvent(widget, &event);
 }
 
+// A left-button drag across the middle half of the widget at height y.
+inline void DragAcross(QWidget* widget, int y)
+{
+    const int x0 = widget->width() / 4;
+    const int x1 = widget->width() * 3 / 4;
+    Mouse(widget, QEvent::MouseButtonPress, QPoint(x0, y), Qt::LeftButton);
+    for (int x = x0 + 4; x <= x1; x += 4)
+        Mouse(widget, QEvent::MouseMove, QPoint(x, y), Qt::LeftButton);
+    Mouse(widget, QEvent::MouseButtonRelease, QPoint(x1, y), Qt::NoButton);
+}
+
 inline QImage Shown(QWidget* widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
