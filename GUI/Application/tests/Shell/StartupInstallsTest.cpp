@@ -67,6 +67,7 @@
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/UT_ImportProviderAbstract.h"
 #include "Service/Sound/Engine/MMX_SoundDataImpl.h"
+#include "Service/Sound/Engine/MMX_SoundPlayerManager.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -209,6 +210,8 @@ std::map<std::string, Check> InstalledAtStartup()
         {"Service/Sound/SE_SoundBuffer.h m_impl", [] { return SE_SoundBufferFactoryAbstract::m_impl != nullptr; }},
         {"Service/Sound/SE_SoundData.h m_impl",
          [] { return dynamic_cast<MMX_SoundDataFactory*>(SE_SoundDataAbstrFactory::m_impl) != nullptr; }},
+        {"Service/Sound/SE_SoundPlayerManagerAbstract.h m_impl",
+         [] { return dynamic_cast<MMX_SoundPlayerManager*>(SE_SoundPlayerManagerAbstract::m_impl) != nullptr; }},
         {"Service/UtilitiesSrv/UT_Config.h Install",
          [] {
              return UT_Config<UT_ConfigCore>::GetInstance() && UT_Config<GUT_ConfigGUI>::GetInstance()
