@@ -42,59 +42,59 @@ AS_CellIterator& RotateCells()
     return AS_GlobalCellIteratorObservable::GetInstance();
 }
 
-constexpr unsigned long kBlack = 0ul;
-constexpr unsigned long kGrey = 192ul + 192ul * 256ul + 192ul * 65536ul;
-constexpr unsigned long kGreen = 150ul * 256ul;
-constexpr unsigned long kTeal = 150ul * 256ul + 150ul * 65536ul;
+constexpr unsigned long kRotateBlack = 0ul;
+constexpr unsigned long kRotateGrey = 192ul + 192ul * 256ul + 192ul * 65536ul;
+constexpr unsigned long kRotateGreen = 150ul * 256ul;
+constexpr unsigned long kRotateTeal = 150ul * 256ul + 150ul * 65536ul;
 
-unsigned long Rgb(int r, int g, int b)
+unsigned long RotateRgb(int r, int g, int b)
 {
     return static_cast<unsigned long>(r) + 256ul * static_cast<unsigned long>(g) +
            65536ul * static_cast<unsigned long>(b);
 }
 
-double Radians(double degrees)
+double RotateRadians(double degrees)
 {
     return degrees * M_PI / 180.0;
 }
 
-float Length(VS_Vector const& v)
+float RotateLength(VS_Vector const& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-float Length2d(VS_Vector const& v)
+float RotateLength2d(VS_Vector const& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-VS_Vector Scaled(VS_Vector const& v, double k)
+VS_Vector RotateScaled(VS_Vector const& v, double k)
 {
     return VS_Vector(float(v.x * k), float(v.y * k), float(v.z * k));
 }
 
 // The rotation of the canvas matrices about z by the degrees, for a row
 // vector (positive turns clockwise on a y-up plane, as the pegs do).
-VS_Vector TurnZ(VS_Vector const& v, double degrees)
+VS_Vector RotateTurnZ(VS_Vector const& v, double degrees)
 {
     VS_Matrix r;
-    r.RotateZMatrix(float(Radians(degrees)));
+    r.RotateZMatrix(float(RotateRadians(degrees)));
     return r.TransformVector(v);
 }
 
-bool ConstantKeys()
+bool RotateConstantKeys()
 {
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     return preferences && preferences->createConstantKeyFrame;
 }
 
-bool ElementKind(AS_DopeSheetLevelObj* level)
+bool RotateElementKind(AS_DopeSheetLevelObj* level)
 {
     const int kind = level ? int(level->GetLevelType()) : -1;
     return kind == eVectorDrawingLevel || kind == eBitmapLevel || kind == eMediaLinkLevel || kind == ePageLevel;
 }
 
-VS_Matrix ParentOf(AS_DopeSheetLevelObj* level, int frame)
+VS_Matrix RotateParentOf(AS_DopeSheetLevelObj* level, int frame)
 {
     VS_Matrix m;
     SP_Utils::GetParentMatrix(m, frame, level);
@@ -102,12 +102,12 @@ VS_Matrix ParentOf(AS_DopeSheetLevelObj* level, int frame)
 }
 
 // Whether the x and y scalings of the matrix have opposite signs.
-bool Mirrored(VS_Matrix const& m)
+bool RotateMirrored(VS_Matrix const& m)
 {
     return (m.m[0] < 0.0f) != (m.m[5] < 0.0f);
 }
 
-VS_Vector ToVector(C3DPoint const& p)
+VS_Vector RotateToVector(C3DPoint const& p)
 {
     return VS_Vector(p.x, p.y, p.z);
 }
@@ -158,7 +158,7 @@ void DC_InteractiveRotatePegCommand::Initialize(CAnimationSetObj* set, AS_DopeSh
     m_interactive = true;
     m_lastFrameKeyed = false;
     if (auto* element = dynamic_cast<AS_BaseLevelElement*>(level))
-        m_elementOffsetBackup = ToVector(element->GetRotationPivot());
+        m_elementOffsetBackup = RotateToVector(element->GetRotationPivot());
 }
 
 bool DC_InteractiveRotatePegCommand::SetDraggedElement(AS_PegLevelBase* element)
@@ -213,7 +213,7 @@ bool DC_InteractiveRotatePegCommand::ComputeLayout(CGraphicOps&, Layout& layout,
     const int frame = RotateCells().GetCurrentFrame();
     VS_Matrix own;
     m_peg->GetTranslationRotationMatrix(own, frame);
-    const VS_Matrix parent = ParentOf(m_level, frame);
+    const VS_Matrix parent = RotateParentOf(m_level, frame);
     layout.world = own * parent;
     VS_Vector pivot;
     if (auto* element = dynamic_cast<AS_BaseLevelElement*>(m_level)) {
@@ -227,7 +227,7 @@ bool DC_InteractiveRotatePegCommand::ComputeLayout(CGraphicOps&, Layout& layout,
     layout.pivot = layout.world.TransformVector(pivot);
     layout.origin = layout.world.TransformVector(VS_Vector());
     layout.angle = m_peg->GetPegRotationAngleValueAt(frame);
-    if (Mirrored(parent))
+    if (RotateMirrored(parent))
         layout.angle = -layout.angle;
 
     layout.childPivots.clear();
@@ -268,20 +268,20 @@ VS_Vector DC_InteractiveRotatePegCommand::ExtendedHandle(CGraphicOps& ops, VS_Ve
     ops.WorldToDevice(p, pd);
     ops.WorldToDevice(h, hd);
     const VS_Vector d(hd.x - pd.x, hd.y - pd.y, 0.0f);
-    const float len = Length2d(d);
+    const float len = RotateLength2d(d);
     extended = false;
     if (len >= 50.0f)
         return h;
-    VS_Vector direction = len >= 1.0f ? Scaled(d, 1.0 / len) : VS_Vector(1, 0, 0);
+    VS_Vector direction = len >= 1.0f ? RotateScaled(d, 1.0 / len) : VS_Vector(1, 0, 0);
     if (len < 1.0f) {
         // The turned x axis as the view shows it: a world step along it,
         // projected, so that a view of unequal scales keeps the direction.
-        const VS_Vector axis = TurnZ(VS_Vector(1, 0, 0), std::fmod(angle, 360.0));
+        const VS_Vector axis = RotateTurnZ(VS_Vector(1, 0, 0), std::fmod(angle, 360.0));
         VS_Vector ahead;
         ops.WorldToDevice(p + axis, ahead);
         const VS_Vector step(ahead.x - pd.x, ahead.y - pd.y, 0.0f);
-        if (Length2d(step) > 0.0f)
-            direction = Scaled(step, 1.0 / Length2d(step));
+        if (RotateLength2d(step) > 0.0f)
+            direction = RotateScaled(step, 1.0 / RotateLength2d(step));
     }
     VS_Vector handle;
     ops.DeviceToWorld(VS_Vector(pd.x + direction.x * 50.0f, pd.y + direction.y * 50.0f, pd.z), handle);
@@ -314,7 +314,7 @@ void DC_InteractiveRotatePegCommand::DrawPivotMarker(CGraphicOps& ops, VS_Canvas
         pick = picking->BeginPickableObj(new SP_PickableHandle(handle, 0.0));
         SetDefaultColor(&builder, ops);
     }
-    SP_RendUtils::DrawPivotPoint(ops, position, ops.ApplyColor(pickable ? kGreen : kGrey), 10.0, picking != nullptr);
+    SP_RendUtils::DrawPivotPoint(ops, position, ops.ApplyColor(pickable ? kRotateGreen : kRotateGrey), 10.0, picking != nullptr);
     if (picking)
         picking->EndPickableObj(pick);
 }
@@ -328,7 +328,7 @@ void DC_InteractiveRotatePegCommand::DrawSquare(CGraphicOps& ops, VS_Canvas& bui
         pick = picking->BeginPickableObj(new SP_PickableHandle(handle, 0.0));
         SetDefaultColor(&builder, ops);
     }
-    SP_RendUtils::DrawFixedSizeFilledSquare(ops, position, angle, ops.ApplyColor(kBlack), 10.0);
+    SP_RendUtils::DrawFixedSizeFilledSquare(ops, position, angle, ops.ApplyColor(kRotateBlack), 10.0);
     if (picking)
         picking->EndPickableObj(pick);
 }
@@ -336,9 +336,9 @@ void DC_InteractiveRotatePegCommand::DrawSquare(CGraphicOps& ops, VS_Canvas& bui
 void DC_InteractiveRotatePegCommand::DrawRotationCue(CGraphicOps& ops, VS_Canvas& builder, VS_Vector const& c,
                                                      VS_Vector const& e, VS_Vector const& h, double x)
 {
-    const VS_Vector h1 = Scaled(e - c, 0.5);
-    const VS_Vector h2 = Scaled(h - c, 0.5);
-    const float r = Length(h1);
+    const VS_Vector h1 = RotateScaled(e - c, 0.5);
+    const VS_Vector h2 = RotateScaled(h - c, 0.5);
+    const float r = RotateLength(h1);
     const Cue cue = RotationCueFor(x);
     if (cue == Cue::eNone)
         return;
@@ -358,7 +358,7 @@ void DC_InteractiveRotatePegCommand::DrawRotationCue(CGraphicOps& ops, VS_Canvas
     }
     if (cue == Cue::eArc)
         return;
-    const float half = Length2d(h2);
+    const float half = RotateLength2d(h2);
     if (half <= 0.0f)
         return;
     VS_Vector perp = x > 0 ? VS_Vector(-h2.y, h2.x, 0) : VS_Vector(h2.y, -h2.x, 0);
@@ -366,13 +366,13 @@ void DC_InteractiveRotatePegCommand::DrawRotationCue(CGraphicOps& ops, VS_Canvas
     VS_Vector at = h;
     SP_RendUtils::ScreenSizeToWorld(ops, at, 7, 0, size);
     size.z = 0.0f;
-    const double s = Length(size);
-    perp = Scaled(perp, s / Length(perp));
-    const VS_Vector u = Scaled(h2, 1.0 / Length(h2));
+    const double s = RotateLength(size);
+    perp = RotateScaled(perp, s / RotateLength(perp));
+    const VS_Vector u = RotateScaled(h2, 1.0 / RotateLength(h2));
     const VS_Vector mid = h - h2;
     builder.BeginTriangleStrip();
-    builder.AddVertice(mid + perp + Scaled(u, 0.5 * s));
-    builder.AddVertice(mid + perp - Scaled(u, 0.5 * s));
+    builder.AddVertice(mid + perp + RotateScaled(u, 0.5 * s));
+    builder.AddVertice(mid + perp - RotateScaled(u, 0.5 * s));
     builder.AddVertice(mid);
     builder.EndObject();
 }
@@ -383,25 +383,25 @@ VS_Vector DC_InteractiveRotatePegCommand::DrawRotationArmsAndCircle(CGraphicOps&
 {
     bool extended = false;
     const VS_Vector handle = ExtendedHandle(ops, p, h, a, extended);
-    builder.AddColor(ops.ApplyColor(kBlack));
+    builder.AddColor(ops.ApplyColor(kRotateBlack));
     builder.BeginLineList();
     builder.AddVertice(p);
     builder.AddVertice(handle);
     builder.EndObject();
     const double back = std::fmod(-a, 360.0);
-    VS_Vector e = p + TurnZ(handle - p, back);
+    VS_Vector e = p + RotateTurnZ(handle - p, back);
     e.z = p.z;
-    builder.AddColor(ops.ApplyColor(kGrey));
+    builder.AddColor(ops.ApplyColor(kRotateGrey));
     builder.BeginLineList();
     builder.AddVertice(p);
     builder.AddVertice(e);
     builder.EndObject();
-    builder.AddColor(ops.ApplyColor(kBlack));
+    builder.AddColor(ops.ApplyColor(kRotateBlack));
     DrawRotationCue(ops, builder, p, e, handle, a);
-    VS_Vector anchor = p + TurnZ(h - p, back);
+    VS_Vector anchor = p + RotateTurnZ(h - p, back);
     SP_RendUtils::DrawAnchor(ops, anchor);
-    builder.AddColor(ops.ApplyColor(extended ? Rgb(0, 64, 0) : Rgb(0, 128, 0)));
-    VU_Circle::Build(&builder, p, VS_Vector(0, 0, 1), Length(handle - p), 5);
+    builder.AddColor(ops.ApplyColor(extended ? RotateRgb(0, 64, 0) : RotateRgb(0, 128, 0)));
+    VU_Circle::Build(&builder, p, VS_Vector(0, 0, 1), RotateLength(handle - p), 5);
     return handle;
 }
 
@@ -427,7 +427,7 @@ void DC_InteractiveRotatePegCommand::Draw(CGraphicOps& ops, bool)
     for (std::size_t i = 0; i < layout.childEnds.size(); ++i) {
         if (!layout.childShown[i])
             continue;
-        builder.AddColor(ops.ApplyColor(kGrey));
+        builder.AddColor(ops.ApplyColor(kRotateGrey));
         builder.BeginLineList();
         builder.AddVertice(layout.childPivots[i]);
         builder.AddVertice(layout.childEnds[i]);
@@ -444,9 +444,9 @@ void DC_InteractiveRotatePegCommand::Draw(CGraphicOps& ops, bool)
         VS_Vector ad, bd;
         ops.WorldToDevice(a, ad);
         ops.WorldToDevice(b, bd);
-        const int n = int(std::trunc(Length2d(bd - ad) * 0.25));
+        const int n = int(std::trunc(RotateLength2d(bd - ad) * 0.25));
         if (n == 0) {
-            builder.AddColor(ops.ApplyColor(kTeal));
+            builder.AddColor(ops.ApplyColor(kRotateTeal));
             builder.BeginLineList();
             builder.AddVertice(a);
             builder.AddVertice(b);
@@ -461,7 +461,7 @@ void DC_InteractiveRotatePegCommand::Draw(CGraphicOps& ops, bool)
                 VU_Circle::BuildFilledOutline(
                     &builder,
                     layout.world.TransformVector(VS_Vector(pivot.x, pivot.y, float(layout.zmin + k * step))),
-                    VS_Vector(0, 0, 1), radius, 3, ops.ApplyColor(0xFFFFFFul), ops.ApplyColor(kTeal));
+                    VS_Vector(0, 0, 1), radius, 3, ops.ApplyColor(0xFFFFFFul), ops.ApplyColor(kRotateTeal));
         }
     }
     for (std::size_t i = 0; i < layout.childEnds.size(); ++i) {
@@ -567,16 +567,16 @@ VS_Vector DC_InteractiveRotatePegCommand::MoveHandle(CGraphicOps& ops, VS_Vector
             p.z = a.z;
         }
         const VS_Vector d = point - p;
-        if (Length(d) < 1e-15f)
+        if (RotateLength(d) < 1e-15f)
             return a;
         if (!m_group)
             OpenGroup(true);
         m_rotationDrag = true;
-        const VS_Vector u = Scaled(d, 1.0 / Length(d));
+        const VS_Vector u = RotateScaled(d, 1.0 / RotateLength(d));
         const VS_Vector armVector = a - p;
-        if (Length(armVector) <= 0.0f)
+        if (RotateLength(armVector) <= 0.0f)
             return point;
-        const VS_Vector w = Scaled(armVector, 1.0 / Length(armVector));
+        const VS_Vector w = RotateScaled(armVector, 1.0 / RotateLength(armVector));
         const double cross = double(u.x) * w.y - double(u.y) * w.x;
         const double dot = double(u.x) * w.x + double(u.y) * w.y + double(u.z) * w.z;
         double delta = std::atan2(cross, dot) * 180.0 / M_PI;
@@ -584,7 +584,7 @@ VS_Vector DC_InteractiveRotatePegCommand::MoveHandle(CGraphicOps& ops, VS_Vector
             const float m = std::fmod(float(delta), 15.0f);
             delta += (m > 7.5f ? 15.0 : 0.0) - m;
         }
-        if (Mirrored(ParentOf(m_level, frame)))
+        if (RotateMirrored(RotateParentOf(m_level, frame)))
             delta = -delta;
         m_totalAngle += delta;
         CFunctionBase* rotation = m_peg->GetPegRotationAngle();
@@ -607,7 +607,7 @@ VS_Vector DC_InteractiveRotatePegCommand::MoveHandle(CGraphicOps& ops, VS_Vector
     if (element) {
         VS_Matrix t;
         element->GetTranslationMatrix(t, frame);
-        const VS_Matrix placed = t * ParentOf(m_level, frame);
+        const VS_Matrix placed = t * RotateParentOf(m_level, frame);
         VS_Matrix inverse;
         if (!inverse.MatrixInverse(placed))
             return point;
@@ -637,9 +637,9 @@ VS_Vector DC_InteractiveRotatePegCommand::MoveHandle(CGraphicOps& ops, VS_Vector
     m.TranslateMatrix(path.x, path.y, path.z);
     C3DPoint offset;
     SP_Utils::GetObjectOffset(m_level, offset);
-    m = m * VS_Matrix::CreateTranslate(ToVector(offset));
+    m = m * VS_Matrix::CreateTranslate(RotateToVector(offset));
     VS_Matrix inverse;
-    if (!inverse.MatrixInverse(m * ParentOf(m_level, frame)))
+    if (!inverse.MatrixInverse(m * RotateParentOf(m_level, frame)))
         return point;
     const VS_Vector local = inverse.TransformVector(point);
     C3DPoint newPivot(local.x, local.y, 0.0f);
@@ -659,7 +659,7 @@ VS_Vector DC_InteractiveRotatePegCommand::MoveHandle(CGraphicOps& ops, VS_Vector
             double at = localFrame;
             pivotFunction->MovePoint(k, newPivot, at);
         } else {
-            pivotFunction->AddPoint(ConstantKeys(), newPivot, localFrame, k, false, false, 0.0);
+            pivotFunction->AddPoint(RotateConstantKeys(), newPivot, localFrame, k, false, false, 0.0);
         }
         if (snapLast && !m_lastFrameKeyed)
             m_peg->SnapLastFrame(eSPFunctionPivotPoint);
@@ -685,15 +685,15 @@ VS_Vector DC_InteractiveRotatePegCommand::MovePivotThroughElement(CGraphicOps& o
         return point;
     const double sx = m_peg->GetPegScaleEWValueAt(frame) * m_peg->GetPegStaticScaleEW();
     const double sy = m_peg->GetPegScaleNSValueAt(frame) * m_peg->GetPegStaticScaleNS();
-    const VS_Matrix parent = ParentOf(m_level, frame);
+    const VS_Matrix parent = RotateParentOf(m_level, frame);
     VS_Matrix inverseParent;
     if (!inverseParent.MatrixInverse(parent))
         return point;
     VS_Vector t;
-    if (ElementKind(m_level))
+    if (RotateElementKind(m_level))
         t = VS_Vector(float(m_peg->GetOffsetEW()), float(m_peg->GetOffsetNS()), float(m_peg->GetOffsetFB()));
     else
-        t = ToVector(m_peg->GetPegMotionPathValueAt(frame));
+        t = RotateToVector(m_peg->GetPegMotionPathValueAt(frame));
     const VS_Matrix q = inverseParent * VS_Matrix::CreateTranslate(VS_Vector(-t.x, -t.y, -t.z));
 
     VS_Matrix placed;
@@ -707,7 +707,7 @@ VS_Vector DC_InteractiveRotatePegCommand::MovePivotThroughElement(CGraphicOps& o
 
     VS_Matrix r;
     r.Scale(float(sx), float(sy), 1.0f);
-    r.RotateZ(float(Radians(std::fmod(angle, 360.0))));
+    r.RotateZ(float(RotateRadians(std::fmod(angle, 360.0))));
     VS_Vector o0;
     if (element) {
         o0 = VS_Vector(m_elementOffsetBackup.x, m_elementOffsetBackup.y, 0.0f);
@@ -742,7 +742,7 @@ VS_Vector DC_InteractiveRotatePegCommand::MovePivotThroughElement(CGraphicOps& o
     } else {
         const int localFrame = frame - m_peg->GetFirstKeyframe();
         short k = pivotFunction->GetKeyPointNumber(localFrame);
-        pivotFunction->AddPoint(ConstantKeys(), newPivot, localFrame, k, false, false, 0.0);
+        pivotFunction->AddPoint(RotateConstantKeys(), newPivot, localFrame, k, false, false, 0.0);
     }
     Announce(AS_DopeSheetUpdateData::ePegChanged);
     return point;

@@ -25,19 +25,19 @@ AS_CellIterator& RotateToolCells()
     return AS_GlobalCellIteratorObservable::GetInstance();
 }
 
-bool Rotatable(int kind)
+bool RotateRotatable(int kind)
 {
     return kind == eVectorDrawingLevel || kind == eBitmapLevel || kind == ePegLevel || kind == eMediaLinkLevel ||
            kind == eSkeletonLevel;
 }
 
-AS_DopeSheetLevelObj* CurrentLevel()
+AS_DopeSheetLevelObj* RotateCurrentLevel()
 {
     return RotateToolCells().IsEmptySelection() ? nullptr : RotateToolCells().GetCurrentLevelPtr();
 }
 
 // a is a strict ancestor of b in the scene's composition order.
-bool Above(AS_DopeSheetLevelObj* a, AS_DopeSheetLevelObj* b)
+bool RotateAbove(AS_DopeSheetLevelObj* a, AS_DopeSheetLevelObj* b)
 {
     AS_SPCompositionOrder* order = RotateToolCells().GetCompositionOrder();
     if (!order || !a || !b || a == b)
@@ -70,7 +70,7 @@ std::unique_ptr<DC_InteractiveRotateCommand> SP_CanvasRotateTool::CreateRotateCo
         return nullptr;
     }
     AS_DopeSheetLevelObj* level = RotateToolCells().GetCurrentLevelPtr();
-    if (!level || !Rotatable(int(level->GetLevelType())))
+    if (!level || !RotateRotatable(int(level->GetLevelType())))
         return nullptr;
     return std::make_unique<DC_InteractiveRotatePegCommand>(m_settingsMgr);
 }
@@ -115,17 +115,17 @@ bool SP_CanvasRotateTool::AltClickOnDescendant(AS_DopeSheetLevelObj* level, bool
 {
     if (!m_pressFlags.IsAlternatePressed())
         return false;
-    AS_DopeSheetLevelObj* current = CurrentLevel();
+    AS_DopeSheetLevelObj* current = RotateCurrentLevel();
     if (!current || !level)
         return false;
-    return Above(current, level) || (elementMayBeCurrent && current == level);
+    return RotateAbove(current, level) || (elementMayBeCurrent && current == level);
 }
 
 void SP_CanvasRotateTool::SetSelectedPeg(AS_DopeSheetLevelObj* level)
 {
     if (AltClickOnDescendant(level, false)) {
         auto* peg = dynamic_cast<AS_PegLevelBase*>(level);
-        if (m_command && CheckForDraggingAngle(dynamic_cast<AS_PegLevelBase*>(CurrentLevel())) &&
+        if (m_command && CheckForDraggingAngle(dynamic_cast<AS_PegLevelBase*>(RotateCurrentLevel())) &&
             m_command->SetDraggedElement(peg))
             m_draggedElement = peg;
         return;
@@ -135,7 +135,7 @@ void SP_CanvasRotateTool::SetSelectedPeg(AS_DopeSheetLevelObj* level)
 
 void SP_CanvasRotateTool::SetSelectedBaseLevelElement(AS_BaseLevelElement* element)
 {
-    auto* current = dynamic_cast<AS_PegLevelBase*>(CurrentLevel());
+    auto* current = dynamic_cast<AS_PegLevelBase*>(RotateCurrentLevel());
     if (current && AltClickOnDescendant(element, true)) {
         if (m_command && CheckForDraggingAngle(current) && m_command->SetDraggedElement(element))
             m_draggedElement = element;
@@ -242,7 +242,7 @@ void SP_CanvasRotateTool::Draw(CGraphicOps& ops)
     AS_CellIterator& cells = RotateToolCells();
     if (cells.GetSelectedSplinePointIndex() != -1 || cells.GetSelectedFramePoint() != -1)
         return;
-    if (auto* peg = dynamic_cast<AS_PegLevelBase*>(CurrentLevel()); peg && peg->IsRotationOrientedToPath())
+    if (auto* peg = dynamic_cast<AS_PegLevelBase*>(RotateCurrentLevel()); peg && peg->IsRotationOrientedToPath())
         return;
     DC_InteractiveRotateCommand* command = RotateCommand();
     if (!command)
@@ -283,9 +283,9 @@ SP_CanvasTool::Cursor SP_CanvasRotateTool::GetCursor(SP_ToolContext& context, SP
         level = frame->GetLevel();
     else if (auto* spline = dynamic_cast<SP_PickableSplinePointObj*>(underMouse))
         level = spline->GetLevel();
-    if (!level || !Rotatable(int(level->GetLevelType())))
+    if (!level || !RotateRotatable(int(level->GetLevelType())))
         return RM_CursorManagerInterface::eArrow;
-    AS_DopeSheetLevelObj* current = CurrentLevel();
+    AS_DopeSheetLevelObj* current = RotateCurrentLevel();
     const bool alt = PL_Keyboard::Flags(true).IsAlternatePressed();
     auto* currentPeg = dynamic_cast<AS_PegLevelBase*>(current);
     bool selectable = false;
@@ -297,7 +297,7 @@ SP_CanvasTool::Cursor SP_CanvasRotateTool::GetCursor(SP_ToolContext& context, SP
             draggable = true;
         else
             selectable = true;
-    } else if (alt && current && Above(current, level)) {
+    } else if (alt && current && RotateAbove(current, level)) {
         draggable = CheckForDraggingAngle(currentPeg);
     } else if (m_settingsMgr && m_settingsMgr->IsPegOnlyMode()) {
         const int kind = int(level->GetLevelType());

@@ -41,7 +41,7 @@ using RotatePeg = DC_InteractiveRotatePegCommand;
 namespace {
 
 // "frame=value" for every key of the function, frames local to the peg.
-std::string Keys(CFunctionBase const* function)
+std::string RotationKeyText(CFunctionBase const* function)
 {
     std::ostringstream out;
     if (!function)
@@ -50,20 +50,6 @@ std::string Keys(CFunctionBase const* function)
         if (out.tellp() > 0)
             out << ' ';
         out << point->GetFrame() << '=' << std::round(point->GetValue() * 1000.0) / 1000.0 + 0.0;
-    }
-    return out.str();
-}
-
-std::string PathKeys(C3DFunction const* function)
-{
-    std::ostringstream out;
-    if (!function)
-        return "none";
-    for (auto const& point : function->GetPointList()) {
-        if (out.tellp() > 0)
-            out << ' ';
-        const C3DPoint& p = *point;
-        out << point->GetFrame() << "=(" << std::round(p.x) << ',' << std::round(p.y) << ')';
     }
     return out.str();
 }
@@ -320,10 +306,10 @@ TEST_F(RotateToolTest, shift_snaps_each_move_to_fifteen_degrees_and_a_mirrored_p
         VS_Vector to = Turned(command->GetPivotPosition(), command->GetMainArmEnd(), -c.clockwise);
         command->MoveHandle(Ops(), to, c.snap);
         command->Finalize(Context());
-        EXPECT_EQ(Keys(Peg(c.peg)->GetPegRotationAngle()), c.keys);
+        EXPECT_EQ(RotationKeyText(Peg(c.peg)->GetPegRotationAngle()), c.keys);
         if (!Undo().IsUndoListEmpty())
             Undo().Undo();
-        EXPECT_EQ(Keys(Peg(c.peg)->GetPegRotationAngle()), "0=0 19=0");
+        EXPECT_EQ(RotationKeyText(Peg(c.peg)->GetPegRotationAngle()), "0=0 19=0");
     }
 }
 
@@ -340,7 +326,7 @@ TEST_F(RotateToolTest, a_quarter_turn_of_the_handle_is_one_rotate_peg_step_that_
     const Drag drag = DragHandle(2, moves);
     const double turned = Peg("P1")->GetPegRotationAngleValueAt(12);
     EXPECT_NEAR(turned, 90.0, 2.0) << "the key follows the mouse, not the sum of the moves";
-    EXPECT_EQ(Keys(Peg("P1")->GetPegRotationAngle()).substr(0, 7), "0=0 12=");
+    EXPECT_EQ(RotationKeyText(Peg("P1")->GetPegRotationAngle()).substr(0, 7), "0=0 12=");
     ExpectOneStep(drag, 0, "Rotate Peg");
 
     camera.SetPicked(std::make_unique<SP_PickableHandle>(2, 0.0));
@@ -368,7 +354,7 @@ TEST_F(RotateToolTest, a_drag_ending_on_the_last_key_keeps_it_and_other_drags_ke
         VS_Vector to = Turned(command->GetPivotPosition(), command->GetMainArmEnd(), -30.0);
         command->MoveHandle(Ops(), to, false);
         command->Finalize(Context());
-        EXPECT_EQ(Keys(Peg("P1")->GetPegRotationAngle()), c.keys);
+        EXPECT_EQ(RotationKeyText(Peg("P1")->GetPegRotationAngle()), c.keys);
         Undo().Undo();
     }
 }
