@@ -7,6 +7,7 @@
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasScaleTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
@@ -61,6 +62,8 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
         return std::make_unique<SP_CanvasTransformTool>(SP_CanvasTransformTool::eMotionSketch);
     case SP_ScenePlanningToolManager::eRotateTool:
         return std::make_unique<SP_CanvasRotateTool>();
+    case SP_ScenePlanningToolManager::eScaleTool:
+        return std::make_unique<SP_CanvasScaleTool>();
     case SP_ScenePlanningToolManager::eGrabberTool:
         return std::make_unique<SP_CanvasGrabberTool>();
     case SP_ScenePlanningToolManager::eZoomTool:
@@ -563,6 +566,23 @@ void SP_ScenePlanningToolManager::OnUpdateRotateTool(GUT_CmdUI* cmdUI)
     cmdUI->SetEnabled(enabled);
     cmdUI->SetCheck(enabled && IsCurrentToolManager() && ToolShouldBeActive(m_currentToolId) &&
                         m_currentToolId == eRotateTool,
+                    true);
+}
+
+void SP_ScenePlanningToolManager::OnScaleTool()
+{
+    SelectToolCommand(eScaleTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateScaleTool(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    const bool enabled = !DrawingViewFocused();
+    cmdUI->SetEnabled(enabled);
+    cmdUI->SetCheck(enabled && IsCurrentToolManager() && ToolShouldBeActive(m_currentToolId) &&
+                        m_currentToolId == eScaleTool,
                     true);
 }
 

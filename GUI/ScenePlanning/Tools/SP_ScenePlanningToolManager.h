@@ -154,6 +154,8 @@ public slots:
     // Nothing while a drawing view has the focus.
     void OnRotateTool();
     void OnUpdateRotateTool(GUT_CmdUI* cmdUI);
+    void OnScaleTool();
+    void OnUpdateScaleTool(GUT_CmdUI* cmdUI);
     // The flips of the current element, of the transform tool's selection
     // or of the current peg's scale.
     void OnElementFlipHorizontal();

@@ -34,7 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -380,4 +382,43 @@ TEST_F(SceneToolsShellTest, the_rotate_tool_turns_a_peg_by_its_handle_in_the_cam
     undo->Undo();
     EXPECT_EQ(RotationKeys(*peg), "0=0 19=0");
     EXPECT_EQ(shell_view::Differing(before, shell_view::Shown(widget)), 0) << "and the view shows it back";
+}
+
+TEST_F(SceneToolsShellTest, the_scale_tool_scales_the_selected_peg_with_the_arrow_keys_of_the_camera_view)
+{
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    SceneTests::AddToProject(*project, "peg Rig: sns 0=1 sew 0=1\n");
+    AS_DopeSheetLevelObj* rig = SceneTests::LevelNamed(*scene, "Rig");
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(rig);
+    ASSERT_NE(peg, nullptr);
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+
+    Trigger("sceneScaleTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eScaleTool);
+    GUT_Action* action = App()->GetAccelerators().GetAction(QStringLiteral("sceneScaleTool"));
+    action->validateAction();
+    EXPECT_TRUE(action->GetQAction()->isChecked()) << "Tools > Scale is checked";
+
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(rig);
+    cells.SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                rig->GetLevelId()));
+    shell_view::Shown(widget);
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(widget, &released);
+    EXPECT_NEAR(peg->GetPegScaleNSValueAt(0), 1.3, 1e-9);
+    EXPECT_NEAR(peg->GetPegScaleEWValueAt(0), 1.0, 1e-9);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Scale Peg"));
+    undo->Undo();
+    EXPECT_NEAR(peg->GetPegScaleNSValueAt(0), 1.0, 1e-9);
 }

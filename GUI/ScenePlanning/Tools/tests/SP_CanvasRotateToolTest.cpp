@@ -241,8 +241,9 @@ TEST_F(RotateToolTest, an_alt_drag_needs_the_peg_turned_by_ten_degrees_either_wa
         const UT_Point to(230, 170);
         tool->OnMouseMove(Context(), alt, &to, nullptr, 1);
         tool->OnLButtonUp(Context(), alt, to);
-        if (!c.draggable)
+        if (!c.draggable) {
             EXPECT_EQ(SceneTests::Digest(*project), before);
+        }
         while (!Undo().IsUndoListEmpty())
             Undo().Undo();
     }
