@@ -1,0 +1,128 @@
+// Text as the user makes it: the Text tool from the Tools menu, a click in
+// the drawing view, typing, the text in the drawing and on the screen, and
+// undo from the Edit menu. Shell's main puts recording tools over the real
+// ones; these tests install the real ones again for their projects.
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/DrawingTools/DT_TextTool.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_TextAccess.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "TestSupport/Tools/ToolRig.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace drawing_text_shell {
+
+ShellTestApplication* TextApp()
+{
+    return ShellTestApplication::Get();
+}
+
+using shell_view::Differing;
+using shell_view::Mouse;
+using shell_view::Shown;
+
+UT_String AllTextOf(GR_TextLayer const& layer)
+{
+    GR_TextLayer copy;
+    copy = layer;
+    copy.selectAll();
+    return copy.getSelectedText();
+}
+
+class DrawingTextShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+        DT_InstallDrawingTools();
+        TextApp()->OnFileNewIndirect();
+        drawing = TextApp()->GetDrawingToolManager();
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+        view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
+        ASSERT_NE(view, nullptr);
+        canvas = view->GetCanvasWidget();
+        if (canvas->width() < 64 || canvas->height() < 64)
+            canvas->resize(320, 240);
+    }
+    void TearDown() override
+    {
+        TextApp()->CloseWorkingDoc(false);
+        TextApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
+        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+    }
+    void Trigger(const char* id)
+    {
+        GUT_Action* action = TextApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->GetQAction()->trigger();
+    }
+    GR_VectorDrawingObj* Drawing() const { return dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()); }
+    unsigned Texts() const { return Drawing() ? unsigned(Drawing()->GetTextLayerCount()) : 0u; }
+
+    ShellBoxes boxes;
+    DT_DrawingToolManager* drawing = nullptr;
+    CCanvasView* view = nullptr;
+    QWidget* canvas = nullptr;
+};
+
+} // namespace drawing_text_shell
+using namespace drawing_text_shell;
+
+TEST_F(DrawingTextShellTest, a_click_and_typing_in_the_drawing_view_make_a_text_that_undo_takes_away)
+{
+    Trigger("textTool");
+    auto* tool = dynamic_cast<DT_TextTool*>(drawing->GetDrawingTool());
+    ASSERT_NE(tool, nullptr) << "the Tools menu's Text chooses the text tool";
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const unsigned textsBefore = Texts();
+    const QImage bare = Shown(canvas);
+
+    const QPoint at(canvas->width() / 4, canvas->height() / 2);
+    Mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    ASSERT_EQ(tool->GetState(), DT_TextTool::eEditing);
+    EXPECT_TRUE(drawing->isGrabbingKeyBoard()) << "the keys go to the text, not to shortcuts";
+    ASSERT_EQ(Texts(), textsBefore + 1);
+
+    QTest::keyClicks(canvas, QStringLiteral("WWWW"));
+    GR_TextNode* node = Drawing()->GetTopTextNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(AllTextOf(*node->GetTextLayer()), UT_String("WWWW"));
+    EXPECT_EQ(undo.GetUndoCount(), steps + 2) << "the creation and one typing run";
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Typing"));
+
+    // Leaving the text: it stays, drawn by the view.
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    EXPECT_EQ(tool->GetState(), DT_TextTool::eIdle);
+    EXPECT_FALSE(drawing->isGrabbingKeyBoard());
+    EXPECT_EQ(Texts(), textsBefore + 1);
+    const QImage typed = Shown(canvas);
+    EXPECT_GT(Differing(bare, typed), 50) << "the glyphs show";
+
+    Trigger("editUndo");
+    Trigger("editUndo");
+    EXPECT_EQ(undo.GetUndoCount(), steps);
+    EXPECT_EQ(Texts(), textsBefore);
+    EXPECT_EQ(Differing(bare, Shown(canvas)), 0) << "the view is bare again";
+    Trigger("editRedo");
+    EXPECT_EQ(Texts(), textsBefore + 1);
+    EXPECT_TRUE(boxes.shown.empty());
+}
