@@ -10,6 +10,7 @@
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
 #include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/DrawingTools/DT_PencilToBrush.h"
+#include "GUI/DrawingTools/DT_TextBreaker.h"
 #include "GUI/DrawingTools/DT_TextTool.h"
 #include "GUI/ToolFramework/DT_SelectionCommandHooks.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -81,4 +82,5 @@ void DT_InstallDrawingTools()
     hooks.pencilToBrush = [](DT_ToolContext& context, CPenStyle const& pen) {
         DT_PencilToBrush::ConvertPencilToBrush(context, pen);
     };
+    hooks.breakTextApart = [](DT_ToolContext& context) { DT_TextBreaker::BreakTextApart(context); };
 }
