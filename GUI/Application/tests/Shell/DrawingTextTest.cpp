@@ -7,7 +7,10 @@
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/DT_TextTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_DrawingSelection.h"
+#include "GUI/ToolFramework/DT_Selection.h"
 #include "GUI/ToolFramework/DT_TextAccess.h"
+#include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -124,5 +127,55 @@ TEST_F(DrawingTextShellTest, a_click_and_typing_in_the_drawing_view_make_a_text_
     EXPECT_EQ(Differing(bare, Shown(canvas)), 0) << "the view is bare again";
     Trigger("editRedo");
     EXPECT_EQ(Texts(), textsBefore + 1);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingTextShellTest, break_text_apart_from_the_menu_makes_one_text_per_letter)
+{
+    // The real select tool, in a document opened after it was installed.
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+    TextApp()->CloseWorkingDoc(false);
+    TextApp()->OnFileNewIndirect();
+    drawing = TextApp()->GetDrawingToolManager();
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
+    canvas = view->GetCanvasWidget();
+    if (canvas->width() < 64 || canvas->height() < 64)
+        canvas->resize(320, 240);
+    Trigger("textTool");
+    Shown(canvas); // the view takes keys once it has painted
+    const QPoint at(canvas->width() / 4, canvas->height() / 2);
+    Mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QTest::keyClicks(canvas, QStringLiteral("WW"));
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    const unsigned textsBefore = Texts();
+    ASSERT_GE(textsBefore, 1u);
+
+    // A rubber band of the Select tool round the whole view takes the text.
+    Trigger("selectTool");
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 2, canvas->height() / 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::NoButton);
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(drawing->GetCurrentContext());
+    ASSERT_NE(vector, nullptr);
+    CDrawTool* select = drawing->GetToolForFeature(CDrawTool::eHoldsSelection);
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->IsSupportingFeature(CDrawTool::eSelectionEdit));
+    EXPECT_TRUE(vector->GetSelection().GetPaintedZoneSelection().HasText()) << "the band holds the text";
+    GUT_Action* command = TextApp()->GetAccelerators().GetAction(QStringLiteral("breakTextApart"));
+    ASSERT_NE(command, nullptr);
+    command->validateAction();
+    ASSERT_TRUE(command->GetQAction()->isEnabled()) << "a selected text can be broken apart";
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    Trigger("breakTextApart");
+    EXPECT_EQ(Texts(), textsBefore + 1) << "two letters where one text of two stood";
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Break Text Apart"));
+    Trigger("editUndo");
+    EXPECT_EQ(Texts(), textsBefore);
     EXPECT_TRUE(boxes.shown.empty());
 }
