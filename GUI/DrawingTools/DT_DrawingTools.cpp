@@ -2,6 +2,7 @@
 
 #include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
+#include "GUI/DrawingTools/DT_CenterLineExtractor.h"
 #include "GUI/DrawingTools/DT_CloseGapTool.h"
 #include "GUI/DrawingTools/DT_PenTool.h"
 #include "GUI/DrawingTools/DT_RectTool.h"
@@ -83,4 +84,5 @@ void DT_InstallDrawingTools()
         DT_PencilToBrush::ConvertPencilToBrush(context, pen);
     };
     hooks.breakTextApart = [](DT_ToolContext& context) { DT_TextBreaker::BreakTextApart(context); };
+    hooks.extractCenterLine = [](DT_ToolContext& context) { DT_CenterLineExtractor::ExtractCenterLine(context); };
 }
