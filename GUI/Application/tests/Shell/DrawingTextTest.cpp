@@ -1,6 +1,7 @@
 // Text as the user makes it: the Text tool from the Tools menu, a click in
 // the drawing view, typing, the text in the drawing and on the screen, and
-// undo from the Edit menu. Shell's main puts recording tools over the real
+// undo from the Edit menu; and the menu's conversions of what is selected
+// (break text apart, centre line). Shell's main puts recording tools over the real
 // ones; these tests install the real ones again for their projects.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
@@ -14,8 +15,11 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/Tools/ToolRig.h"
@@ -177,5 +181,48 @@ TEST_F(DrawingTextShellTest, break_text_apart_from_the_menu_makes_one_text_per_l
     EXPECT_EQ(undo.GetUndoLabel(), UT_String("Break Text Apart"));
     Trigger("editUndo");
     EXPECT_EQ(Texts(), textsBefore);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingTextShellTest, extract_centre_line_from_the_menu_turns_a_brush_stroke_into_a_line)
+{
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+    TextApp()->CloseWorkingDoc(false);
+    TextApp()->OnFileNewIndirect();
+    drawing = TextApp()->GetDrawingToolManager();
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
+    canvas = view->GetCanvasWidget();
+    if (canvas->width() < 64 || canvas->height() < 64)
+        canvas->resize(320, 240);
+    Trigger("brushTool");
+    Shown(canvas);
+    shell_view::DragAcross(canvas, canvas->height() / 2);
+    ASSERT_NE(Drawing(), nullptr);
+    const unsigned layers = Drawing()->GetLayerCount();
+
+    Trigger("selectTool");
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 2, canvas->height() / 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::NoButton);
+    GUT_Action* command = TextApp()->GetAccelerators().GetAction(QStringLiteral("extractCenterline"));
+    ASSERT_NE(command, nullptr);
+    command->validateAction();
+    ASSERT_TRUE(command->GetQAction()->isEnabled()) << "a selected brush zone has a centre line";
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    Trigger("extractCenterline");
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Extract Centre Line"));
+    unsigned lines = 0;
+    for (GR_LayerNode* node = Drawing()->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer* layer = node->GetLayer())
+            for (GR_VectorStroke* stroke : layer->GetStrokes())
+                lines += int(stroke->GetLineStyle().GetLineType()) == 4;
+    EXPECT_GT(lines, 0u) << "pencil lines along the stroke's middle";
+    Trigger("editUndo");
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers);
     EXPECT_TRUE(boxes.shown.empty());
 }
