@@ -46,6 +46,13 @@ void SetCentreLinePolyline(std::vector<GR_Point2d> const& points, GR_StrokeData&
     }
 }
 
+// The watched layer, or none once the access erased it.
+GR_Layer* StillThere(std::unique_ptr<GR_DrawingAccess::GR_LayerListener> const& watch)
+{
+    using Event = GR_DrawingAccess::GR_Listener::Event;
+    return watch && watch->m_lastEvent.m_type != Event::eNodeErased ? watch->m_layer : nullptr;
+}
+
 } // namespace
 
 void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
@@ -137,7 +144,7 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
     DT_SelectionManipulator::DeleteSelection(*access, removal);
     access->EndOperations(true);
 
-    if (watchA && watchB && watchA->m_layer && watchB->m_layer) {
+    if (StillThere(watchA) && StillThere(watchB)) {
         // The engine makes layers of its own: the lines are in the new ones.
         std::set<GR_Layer*> before;
         for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
@@ -147,7 +154,7 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
         GR_Layer* result = access->CreateLayerAbove(GR_Layer::LayerType(9), static_cast<UT_Node const*>(nullptr));
         GR_LineStyle style(GR_LineStyle::LineType(4), CM_ColorId_t(pen.m_colorId), float(pen.m_maximum), true);
         const double smoothing = std::max(1.0, double(pen.m_smoothness));
-        GR_CenterLineExtractor().ExtractCenterLine(watchA->m_layer, watchB->m_layer, result, style, *access,
+        GR_CenterLineExtractor().ExtractCenterLine(StillThere(watchA), StillThere(watchB), result, style, *access,
                                                    smoothing / scale, 3, nullptr);
         // The lines carry the pen's width and the current colour, whatever
         // the colours of the shapes they come from.
@@ -160,7 +167,7 @@ void DT_CenterLineExtractor::ExtractCenterLine(DT_ToolContext& toolContext)
                                                                       layer->GetStrokes().end()))
                 access->SetLineStyle(line, drawn);
         }
-        for (GR_Layer* working : {watchA->m_layer, watchB->m_layer}) {
+        for (GR_Layer* working : {StillThere(watchA), StillThere(watchB)}) {
             if (!working)
                 continue;
             std::vector<GR_VectorStroke*> strokes(working->GetStrokes().begin(), working->GetStrokes().end());

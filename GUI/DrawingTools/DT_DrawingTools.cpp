@@ -4,6 +4,7 @@
 #include "GUI/DrawingTools/DT_BrushTool.h"
 #include "GUI/DrawingTools/DT_CenterLineExtractor.h"
 #include "GUI/DrawingTools/DT_CloseGapTool.h"
+#include "GUI/DrawingTools/DT_EdgeSoftener.h"
 #include "GUI/DrawingTools/DT_PenTool.h"
 #include "GUI/DrawingTools/DT_RectTool.h"
 #include "GUI/DrawingTools/DT_StrokeTool.h"
@@ -85,4 +86,7 @@ void DT_InstallDrawingTools()
     };
     hooks.breakTextApart = [](DT_ToolContext& context) { DT_TextBreaker::BreakTextApart(context); };
     hooks.extractCenterLine = [](DT_ToolContext& context) { DT_CenterLineExtractor::ExtractCenterLine(context); };
+    hooks.softenEdges = [](DT_ToolContext& context, int steps, int width, UT_Progress* progress) {
+        DT_EdgeSoftener::SoftenEdges(context, steps, width, progress);
+    };
 }
