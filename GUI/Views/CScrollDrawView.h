@@ -5,11 +5,12 @@
 // view resets and a vertical strip of the four view buttons, each beside
 // its scroll bar. The scroll bars and the Control-wheel move and zoom the
 // canvas view shown; the view buttons ask for another editor in this frame.
-// Start-up chooses whether its canvases draw with OpenGL.
+// The canvas, the strips and the scroll bars sit on the main window's
+// central widget. Start-up chooses whether its canvases draw with OpenGL.
 
 #include "GUI/Views/CCanvasView.h"
 
-#include <QFrame>
+#include <QMainWindow>
 
 class CVNEditorEnvironment;
 class QGridLayout;
@@ -17,7 +18,7 @@ class QScrollBar;
 class QToolButton;
 class QWheelEvent;
 
-class CScrollDrawView : public QFrame, public CCanvasListener
+class CScrollDrawView : public QMainWindow, public CCanvasListener
 {
     Q_OBJECT
 
@@ -67,6 +68,7 @@ private:
     void CheckViewButtons();
 
     CVNEditorEnvironment* m_environment = nullptr;
+    QWidget* m_central;
     QGridLayout* m_layout;
     QScrollBar* m_hScroll;
     QScrollBar* m_vScroll;
