@@ -41,6 +41,7 @@ class CAnimationSetObj;
 class CCanvasViewInterface;
 class DT_ShowStroke;
 struct DT_DropPreview;
+class DT_TextAccess;
 class DT_ToolContext;
 class DT_ToolsSettings;
 class DT_VectorToolContext;
@@ -373,6 +374,30 @@ public slots:
     void OnUpdateCreatePanel(GUT_CmdUI* pCmdUI);
     void OnCreateBubble();
     void OnUpdateCreateBubble(GUT_CmdUI* pCmdUI);
+    // The selection edit commands: they decide the enabled state and hand
+    // the work to DT_SelectionUtil, the selection tool or the conversion
+    // hooks (DT_SelectionCommandHooks).
+    void OnUpdateTransformSelectionCmd(GUT_CmdUI* pCmdUI);
+    void OnRotate90Clockwise();
+    void OnUpdateRotate90Clockwise(GUT_CmdUI* pCmdUI);
+    void OnRotate180();
+    void OnUpdateRotate180(GUT_CmdUI* pCmdUI);
+    void OnRotate90CounterClockwise();
+    void OnUpdateRotate90CounterClockwise(GUT_CmdUI* pCmdUI);
+    void OnFlipVertical();
+    void OnUpdateFlipVertical(GUT_CmdUI* pCmdUI);
+    void OnFlipHorizontal();
+    void OnUpdateFlipHorizontal(GUT_CmdUI* pCmdUI);
+    void OnCommandSmoothSelection();
+    void OnUpdateCommandSmoothSelection(GUT_CmdUI* pCmdUI);
+    void OnBreakTextApart();
+    void OnUpdateBreakTextApart(GUT_CmdUI* pCmdUI);
+    void OnCommandPencilToBrush();
+    void OnUpdateCommandPencilToBrush(GUT_CmdUI* pCmdUI);
+    void OnCommandSoftenEdges();
+    void OnUpdateCommandSoftenEdges(GUT_CmdUI* pCmdUI);
+    void OnCommandExtractCenterline();
+    void OnUpdateCommandExtractCenterline(GUT_CmdUI* pCmdUI);
 
 private:
     class DT_DrawingChangeListener;
@@ -397,6 +422,7 @@ private:
     void ReestablishTool();
     void InitSelection();
     DT_VectorToolContext* VectorContext() const;
+    DT_TextAccess* TextToolAccess(CDrawTool const* tool) const;
     // Brings an empty selection back from its backup.
     void RestoreEmptySelection();
     void ClearSelectionIfAny();
