@@ -6,6 +6,7 @@
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -280,6 +281,14 @@ void CScrollDrawView::OnResetCanvasZoom()
 void CScrollDrawView::OnSceneSwitchviews()
 {
     PerformOnView(SLOT(OnSceneSwitchviews()));
+}
+
+void CScrollDrawView::focusInEvent(QFocusEvent* event)
+{
+    QMainWindow::focusInEvent(event);
+    CCanvasView* canvas = m_environment ? m_environment->GetCanvasView() : nullptr;
+    if (QWidget* widget = canvas ? canvas->GetCanvasWidget() : nullptr)
+        widget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void CScrollDrawView::wheelEvent(QWheelEvent* event)

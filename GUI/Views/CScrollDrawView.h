@@ -16,6 +16,7 @@ class CVNEditorEnvironment;
 class QGridLayout;
 class QScrollBar;
 class QToolButton;
+class QFocusEvent;
 class QWheelEvent;
 
 class CScrollDrawView : public QMainWindow, public CCanvasListener
@@ -60,6 +61,8 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    // The frame hands its focus on to the canvas.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void Release();

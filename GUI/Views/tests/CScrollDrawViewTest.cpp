@@ -64,6 +64,13 @@ TEST(CScrollDrawView, binding_an_editor_twice_registers_the_frame_once)
     EXPECT_TRUE(drawing->isChecked());
     EXPECT_FALSE(camera->isChecked());
 
+    // Focus given to the frame goes on to the canvas.
+    editor.view->GetCanvasWidget()->clearFocus();
+    ASSERT_NE(frame.focusWidget(), editor.view->GetCanvasWidget());
+    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&frame, &focus);
+    EXPECT_EQ(frame.focusWidget(), editor.view->GetCanvasWidget());
+
     frame.SetEditorEnvironment(nullptr);
     EXPECT_TRUE(editor.view->GetListeners().empty());
     frame.SetEditorEnvironment(&editor.environment);
