@@ -9,6 +9,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -399,9 +401,21 @@ TEST_F(WindowSetTest, the_tool_properties_window_shows_what_belongs_to_the_curre
     ASSERT_NE(panel->GetNoticeLabel(), nullptr) << "no tool has properties of its own yet";
     EXPECT_EQ(panel->GetNoticeLabel()->text(), QStringLiteral("***  This tool has no properties  ***"));
 
-    GUT_Action* showHide = SetApp()->GetAccelerators().GetAction(QStringLiteral("ToolPropertiesWindowShowHide"));
-    ASSERT_NE(showHide, nullptr);
-    showHide->GetQAction()->trigger();
+    // The Window menu lists it, as the user opens the menu.
+    const auto& menus = SetApp()->GetMenuBarElements();
+    const auto found = menus.find(UT_String("&Window"));
+    ASSERT_NE(found, menus.end());
+    QMenu* windowMenu = found->second.second;
+    ASSERT_NE(windowMenu, nullptr);
+    emit windowMenu->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* action : windowMenu->actions())
+        if (action->objectName() == QLatin1String("ToolPropertiesWindowShowHide"))
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("Tool Properties"));
+    EXPECT_TRUE(window->window()->isHidden());
+    entry->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->window()->isHidden());
 
