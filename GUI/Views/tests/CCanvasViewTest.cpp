@@ -3,6 +3,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Compositing/VL_View.h"
@@ -75,6 +76,42 @@ TEST(CDrawingView, the_light_table_the_onion_skin_and_the_tools_are_canvas_objec
     EXPECT_NE(camera.GetOnionSkinControl(), nullptr);
     EXPECT_EQ(camera.GetAutoLightTableControl(), nullptr);
     EXPECT_TRUE(camera.GetCanvas()->GetCanvasObjs().empty());
+}
+
+TEST(CSceneView, the_first_binding_fills_the_canvas_once_with_the_grid_and_onion_skin_objects_where_they_exist)
+{
+    struct Row
+    {
+        const char* name;
+        bool main;
+        std::size_t objects;
+    } const rows[] = {{"camera view", true, 7}, {"top view", false, 4}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        CSceneView* view = row.main ? new CMainSceneView(nullptr, nullptr, true, "CameraView")
+                                    : new CSceneView(nullptr, nullptr, false, "TopView");
+        std::unique_ptr<CVNEditorEnvironment> owner =
+            row.main ? std::make_unique<CVNEditorEnvironment>(UT_String(row.name), SmPtr<DT_DrawingToolManager>(),
+                                                              SmPtr<SP_ScenePlanningToolManager>(), new VL_CameraView(),
+                                                              view)
+                     : std::make_unique<CVNEditorEnvironment>(UT_String(row.name), SmPtr<DT_DrawingToolManager>(),
+                                                              SmPtr<SP_ScenePlanningToolManager>(), new VL_TopView(),
+                                                              view);
+        CVNEditorEnvironment& environment = *owner;
+        view->SetEnvironment(&environment);
+        EXPECT_TRUE(view->GetCanvas()->GetCanvasObjs().empty());
+        for (int binding = 0; binding < 2; ++binding) {
+            view->OnDisconnect();
+            if (view->GetGridControl())
+                EXPECT_EQ(view->GetGridControl()->GetCanvas(), nullptr);
+            view->OnInitialUpdate();
+        }
+        ASSERT_EQ(view->GetCanvas()->GetCanvasObjs().size(), row.objects);
+        EXPECT_EQ(view->GetCanvas()->GetCanvasObjs().front(), static_cast<CCanvasObj*>(view->GetSceneObject()));
+        EXPECT_EQ(view->GetCanvas()->GetFirstOverlayIndex(), 1);
+        if (view->GetGridControl())
+            EXPECT_EQ(view->GetGridControl()->GetCanvas(), view->GetCanvas());
+    }
 }
 
 TEST(CCanvasObjAdapter, a_missing_control_draws_nothing)
