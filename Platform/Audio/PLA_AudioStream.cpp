@@ -1,11 +1,16 @@
 #include "Platform/Audio/PLA_AudioStream.h"
 
+#include <alsa/asoundlib.h>
 #include <portaudio.h>
 
 #include <atomic>
 #include <mutex>
 
 namespace {
+// ALSA reports every device it cannot open while the library looks for
+// them; a missing device is answered through the error codes instead.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 std::mutex s_initLock;
 bool s_initialized = false;
 int s_initError = paNoError;
@@ -16,6 +21,7 @@ int PLA_Audio::Initialize()
 {
     std::lock_guard<std::mutex> lock(s_initLock);
     if (!s_initialized) {
+        snd_lib_error_set_handler(&QuietAlsa);
         s_initError = Pa_Initialize();
         s_initialized = true;
         ++s_session;

@@ -95,7 +95,8 @@ TEST(ST_SoundRecordManager, records_plays_back_and_saves_ima_adpcm_files_by_id)
     const std::vector<std::int16_t> voice = Voice();
     CvnTestSoundDevice device(voice);
     CvnTestTemp folder;
-    ST_SoundRecordManager manager(folder.file("TempSoundRecording"));
+    // A folder name beyond ASCII reaches libsndfile as the file system's bytes.
+    ST_SoundRecordManager manager(folder.file(QString::fromUtf8("Aufnahmen \xc3\xa9t\xc3\xa9")));
     ASSERT_TRUE(manager.startRecording());
     ASSERT_TRUE(Until([&] { return manager.getRecording().samples.size() >= voice.size(); }));
     EXPECT_TRUE(manager.closeStream());
@@ -111,8 +112,8 @@ TEST(ST_SoundRecordManager, records_plays_back_and_saves_ima_adpcm_files_by_id)
     manager.closeStream();
     const QString first = manager.saveRecordingToFile(12);
     const QString second = manager.saveRecordingToFile(12);
-    EXPECT_EQ(first, folder.file("TempSoundRecording/r-0012-01.wav"));
-    EXPECT_EQ(second, folder.file("TempSoundRecording/r-0012-02.wav"));
+    EXPECT_EQ(first, manager.recordingFolder() + "/r-0012-01.wav");
+    EXPECT_EQ(second, manager.recordingFolder() + "/r-0012-02.wav");
     QFile file(first);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -125,7 +126,7 @@ TEST(ST_SoundRecordManager, records_plays_back_and_saves_ima_adpcm_files_by_id)
     // Read back within the codec's error.
     PLA_SoundInfo info;
     std::vector<float> decoded;
-    ASSERT_TRUE(PLA_ReadSoundFile(first.toStdString(), info, &decoded));
+    ASSERT_TRUE(PLA_ReadSoundFile(first.toUtf8().toStdString(), info, &decoded));
     EXPECT_EQ(info.sampleRate, 22050);
     EXPECT_EQ(info.channels, 1);
     ASSERT_GE(decoded.size(), voice.size() - 1024);
