@@ -2,7 +2,9 @@
 
 #include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
+#include "GUI/DrawingTools/DT_CenterLineExtractor.h"
 #include "GUI/DrawingTools/DT_CloseGapTool.h"
+#include "GUI/DrawingTools/DT_EdgeSoftener.h"
 #include "GUI/DrawingTools/DT_PenTool.h"
 #include "GUI/DrawingTools/DT_RectTool.h"
 #include "GUI/DrawingTools/DT_StrokeTool.h"
@@ -10,6 +12,8 @@
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
 #include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/DrawingTools/DT_PencilToBrush.h"
+#include "GUI/DrawingTools/DT_TextBreaker.h"
+#include "GUI/DrawingTools/DT_TextTool.h"
 #include "GUI/ToolFramework/DT_SelectionCommandHooks.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
@@ -72,11 +76,17 @@ void DT_InstallDrawingTools()
                                               VectorTool<DT_PaintUnpaintedTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eCloseGapTool, VectorTool<DT_CloseGapTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePolylineTool, VectorTool<DT_PolylineTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eTextTool, VectorTool<DT_TextTool>());
 
     // The manager's conversions of the selection.
     DT_SelectionCommandHooks& hooks = DT_SelectionCommandHooks::Installed();
     hooks.pencilToBrushWouldWork = [](DT_ToolContext& context) { return DT_PencilToBrush::WouldPerformWork(context); };
     hooks.pencilToBrush = [](DT_ToolContext& context, CPenStyle const& pen) {
         DT_PencilToBrush::ConvertPencilToBrush(context, pen);
+    };
+    hooks.breakTextApart = [](DT_ToolContext& context) { DT_TextBreaker::BreakTextApart(context); };
+    hooks.extractCenterLine = [](DT_ToolContext& context) { DT_CenterLineExtractor::ExtractCenterLine(context); };
+    hooks.softenEdges = [](DT_ToolContext& context, int steps, int width, UT_Progress* progress) {
+        DT_EdgeSoftener::SoftenEdges(context, steps, width, progress);
     };
 }

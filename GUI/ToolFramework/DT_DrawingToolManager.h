@@ -40,6 +40,7 @@ class GR_StrokeData;
 class CAnimationSetObj;
 class CCanvasViewInterface;
 class DT_ShowStroke;
+class DT_TextAccess;
 class DT_ToolContext;
 class DT_ToolsSettings;
 class DT_VectorToolContext;
@@ -384,6 +385,22 @@ public slots:
     void OnUpdateFlipVertical(GUT_CmdUI* pCmdUI);
     void OnFlipHorizontal();
     void OnUpdateFlipHorizontal(GUT_CmdUI* pCmdUI);
+    void OnSendDownOneLayer();
+    void OnUpdateSendDownOneLayer(GUT_CmdUI* pCmdUI);
+    void OnSendUpOneLayer();
+    void OnUpdateSendUpOneLayer(GUT_CmdUI* pCmdUI);
+    void OnSendToBack();
+    void OnUpdateSendToBack(GUT_CmdUI* pCmdUI);
+    void OnSendToFront();
+    void OnUpdateSendToFront(GUT_CmdUI* pCmdUI);
+    void OnMergeXLayersTo1();
+    void OnUpdateMergeXLayersTo1(GUT_CmdUI* pCmdUI);
+    void OnMergeXLayersToN();
+    void OnUpdateMergeXLayersToN(GUT_CmdUI* pCmdUI);
+    void OnGroupSelection();
+    void OnUpdateGroupSelection(GUT_CmdUI* pCmdUI);
+    void OnUnGroupSelection();
+    void OnUpdateUnGroupSelection(GUT_CmdUI* pCmdUI);
     void OnCommandSmoothSelection();
     void OnUpdateCommandSmoothSelection(GUT_CmdUI* pCmdUI);
     void OnBreakTextApart();
@@ -418,6 +435,7 @@ private:
     void ReestablishTool();
     void InitSelection();
     DT_VectorToolContext* VectorContext() const;
+    DT_TextAccess* TextToolAccess(CDrawTool const* tool) const;
     // Brings an empty selection back from its backup.
     void RestoreEmptySelection();
     void ClearSelectionIfAny();
