@@ -10,6 +10,8 @@
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CGridControl.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Canvas/CCanvasObj.h"
+#include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Color/CM_ColorId_t.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -658,4 +660,46 @@ TEST_F(CanvasViewsShellTest, picking_in_the_top_view_finds_the_current_level_whe
     top->InvalidateCanvas();
     top->PerformPicking(UT_Point(1, 1), false);
     EXPECT_EQ(top->GetPickingPictureCount(), pictures + 2) << "a view asked to redraw picks from a new picture";
+}
+
+namespace canvas_views_shell {
+// A canvas object that notes the graphics context's draw-target code each
+// time a view draws it.
+class PassRecorder : public CCanvasObj
+{
+public:
+    void Draw(CGraphicOps& ops) override
+    {
+        ++draws;
+        seen = ops.GetRenderPass();
+    }
+    int draws = 0;
+    int seen = -1;
+};
+} // namespace canvas_views_shell
+
+TEST_F(CanvasViewsShellTest, the_camera_views_draw_their_scene_with_draw_target_code_one_and_give_the_old_code_back)
+{
+    DrawSquare(1000.0f, 60.0f);
+    auto* camera = dynamic_cast<CSceneView*>(ViewsApp()->GetCameraEnvironment()->GetCanvasView());
+    auto* top = dynamic_cast<CSceneView*>(ViewsApp()->GetTopEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(top, nullptr);
+    for (CSceneView* scene : {camera, top}) {
+        SCOPED_TRACE(scene == camera ? "camera view" : "top view");
+        if (scene->GetCanvasWidget()->width() < 64 || scene->GetCanvasWidget()->height() < 64)
+            scene->GetCanvasWidget()->resize(320, 240);
+        Shown(scene->GetCanvasWidget());
+        // The view's canvas owns the recorder from here on.
+        auto* recorder = new PassRecorder();
+        scene->GetCanvas()->AddCanvasObj(recorder);
+        scene->GetGrOps()->SetRenderPass(5);
+        scene->InvalidateCanvas();
+        const QImage seen = Shown(scene->GetCanvasWidget());
+        EXPECT_GT(PixelsOtherThan(seen, seen.pixel(1, 1)), 0) << "the scene still shows";
+        ASSERT_GT(recorder->draws, 0) << "the view draws its whole list";
+        EXPECT_EQ(recorder->seen, 1);
+        EXPECT_EQ(scene->GetGrOps()->GetRenderPass(), 5) << "the code the context had comes back";
+        scene->GetGrOps()->SetRenderPass(0);
+    }
 }
