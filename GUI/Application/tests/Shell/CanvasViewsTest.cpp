@@ -9,6 +9,7 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CGridControl.h"
+#include "GUI/Widgets/UI_Accelerators.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Canvas/CCanvasObj.h"
 #include "Service/Compositing/CCanvas.h"
@@ -39,6 +40,8 @@
 #include <QStatusBar>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -701,5 +704,36 @@ TEST_F(CanvasViewsShellTest, the_camera_views_draw_their_scene_with_draw_target_
         EXPECT_EQ(recorder->seen, 1);
         EXPECT_EQ(scene->GetGrOps()->GetRenderPass(), 5) << "the code the context had comes back";
         scene->GetGrOps()->SetRenderPass(0);
+    }
+}
+
+TEST_F(CanvasViewsShellTest, the_drawing_windows_pan_zoom_and_rotate_buttons_choose_those_tools)
+{
+    CScrollDrawView* frame = ViewsApp()->GetDrawingEnvironment()->GetCurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    DT_DrawingToolManager* tools = ViewsApp()->GetDrawingEnvironment()->GetDrawingToolManager().get();
+    ASSERT_NE(tools, nullptr);
+    frame->show();
+    const struct
+    {
+        const char* button;
+        const char* action;
+        int tool;
+    } rows[] = {
+        {"panBtn", "grabberTool", DT_DrawingToolManager::eGrabberTool},
+        {"zoomToolBtn", "zoomTool", DT_DrawingToolManager::eZoomTool},
+        {"rotateCanvasBtn", "canvasRotateTool", DT_DrawingToolManager::eCanvasRotateTool},
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.button);
+        auto* button = frame->findChild<QToolButton*>(QString::fromLatin1(row.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->defaultAction(), nullptr);
+        EXPECT_EQ(button->defaultAction(), ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(row.action))
+                                               ->GetQAction());
+        EXPECT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tools->GetDrawingToolID(), row.tool);
     }
 }
