@@ -10,7 +10,6 @@
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
-#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CommonBoneLevel.h"
 #include "Service/Scene/AS_CommonPegLevel.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
@@ -51,18 +50,6 @@ AS_DopeSheetLevelObj* KeyframeLevelAt(int levelIndex)
     if (!order || levelIndex < 0)
         return nullptr;
     return order->GetLevelPtr(static_cast<unsigned>(levelIndex));
-}
-
-// The current level of a copy of the global cell iterator that selects the
-// level's frames and stands on the first of them.
-AS_DopeSheetLevelObj* KeyframeSelectedLevel(int firstFrame, int lastFrame, int levelIndex)
-{
-    AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
-    if (!cells.GetCompositionOrder())
-        return KeyframeLevelAt(levelIndex);
-    cells.SetSelection(AS_COVisIdx::eGroup1, firstFrame, levelIndex, lastFrame, levelIndex);
-    cells.SetCurrentPos(firstFrame, AS_COVisIdx(AS_COVisIdx::eGroup1, levelIndex));
-    return cells.GetCurrentLevelPtr();
 }
 
 void KeyframeAnnounce(AS_DopeSheetLevelObj* level, AS_DopeSheetUpdateData::enNotifKind kind)
@@ -395,7 +382,7 @@ UT_ComplexCommand* SP_Keyframe::AddKeyFrame(int firstFrame, int lastFrame, int l
                                             bool right, bool motion, bool rotation, bool scale, bool skew,
                                             bool velocity, bool pivot, bool constant)
 {
-    AS_DopeSheetLevelObj* level = KeyframeSelectedLevel(firstFrame, lastFrame, levelIndex);
+    AS_DopeSheetLevelObj* level = KeyframeLevelAt(levelIndex);
     AS_PegLevelBase* peg = dynamic_cast<AS_PegLevelBase*>(level);
     if (!peg)
         return nullptr;
@@ -489,7 +476,7 @@ UT_ComplexCommand* SP_Keyframe::AddKeyFrame(int firstFrame, int lastFrame, int l
                                             bool right, FunctionMap const& functions, bool constant)
 {
     auto group = std::make_unique<UT_ComplexCommand>();
-    AS_BoneLevelObj* bone = dynamic_cast<AS_BoneLevelObj*>(KeyframeSelectedLevel(firstFrame, lastFrame, levelIndex));
+    AS_BoneLevelObj* bone = dynamic_cast<AS_BoneLevelObj*>(KeyframeLevelAt(levelIndex));
     if (!bone)
         return nullptr;
     const int first = bone->GetFirstKeyframe();

@@ -9,9 +9,9 @@
 // registered with the undo manager; the caller registers the group under
 // its own label. Null means nothing was done.
 //
-// Level indices are indices in the current scene's composition order (the
-// add forms select the level by that index in visible group 1 of a copy of
-// the global cell iterator); frames are scene frames unless "relative".
+// Level indices are indices in the current scene's composition order, as
+// every caller finds them (AS_CompositionOrder::GetIdxFromLevelId); frames
+// are scene frames unless "relative".
 
 #include "Service/Scene/SP_FunctionType.h"
 

@@ -1,6 +1,7 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/ScenePlanning/SP_Keyframe.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
@@ -25,6 +26,8 @@
 #include "Service/Compositing/GR_GraphicOpsCanvas.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/C3DFunctionPoint.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
@@ -745,6 +748,78 @@ void SP_ScenePlanningToolManager::OnUpdateElementFlipVertical(GUT_CmdUI* cmdUI)
                       (m_toolContext && m_toolContext->canvas && m_toolContext->canvas->GetCanvas());
     }
     cmdUI->SetEnabled(enabled);
+}
+
+void SP_ScenePlanningToolManager::AddKeyframe(bool left, bool right)
+{
+    const int id = m_currentToolId;
+    const bool position = id == eSelectTool || id == eTransformTool || id == eControlPointTool;
+    const bool rotation = id == eSelectTool || id == eTransformTool || id == eRotateTool;
+    const bool scale = id == eSelectTool || id == eTransformTool || id == eScaleTool;
+    const bool skew = id == eSelectTool || id == eTransformTool || id == eSkewTool;
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    int frame = cells.GetCurrentFrame();
+    if (position && cells.GetSelectedSplinePointIndex() >= 0) {
+        AS_PegLevelBase* peg = cells.GetCurrentPegLevelBasePtr();
+        C3DFunction* path = peg ? peg->GetPegMotionPath() : nullptr;
+        const int index = cells.GetSelectedSplinePointIndex();
+        if (path && index < int(path->GetPointList().size())) {
+            C3DFunctionPoint const& point = *path->GetPointList()[std::size_t(index)];
+            if (!point.GetLockedInTime())
+                return;
+            // The point's own frame, as it stands (counted from the peg's
+            // first keyframe).
+            frame = int(point.GetFrame());
+        }
+    }
+    AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+    AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    if (!level || !order || !m_animationSet)
+        return;
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const bool constant = preferences && preferences->createConstantKeyFrame;
+    UT_ComplexCommand* group =
+        SP_Keyframe::AddKeyFrame(frame, order->GetIdxFromLevelId(level->GetLevelId()), false, left, right, position,
+                                 rotation, scale, skew, false, false, constant);
+    if (!group)
+        return;
+    if (UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager())
+        undo->AddUndo(group, UT_String("Add Keyframe"));
+    else
+        delete group;
+}
+
+void SP_ScenePlanningToolManager::OnAddLeftKeyframe()
+{
+    AddKeyframe(true, false);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateAddLeftKeyframe(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(true);
+}
+
+void SP_ScenePlanningToolManager::OnAddRightKeyframe()
+{
+    AddKeyframe(false, true);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateAddRightKeyframe(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(true);
+}
+
+void SP_ScenePlanningToolManager::OnAddBothKeyframe()
+{
+    AddKeyframe(true, true);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateAddBothKeyframe(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(true);
 }
 
 void SP_ScenePlanningToolManager::OnMotionTransformTool()

@@ -165,6 +165,14 @@ public slots:
     void OnUpdateElementFlipHorizontal(GUT_CmdUI* cmdUI);
     void OnElementFlipVertical();
     void OnUpdateElementFlipVertical(GUT_CmdUI* cmdUI);
+    // Keys at the current frame on the channels of the current tool, with a
+    // hold key on the left, the right or both sides.
+    void OnAddLeftKeyframe();
+    void OnUpdateAddLeftKeyframe(GUT_CmdUI* cmdUI);
+    void OnAddRightKeyframe();
+    void OnUpdateAddRightKeyframe(GUT_CmdUI* cmdUI);
+    void OnAddBothKeyframe();
+    void OnUpdateAddBothKeyframe(GUT_CmdUI* cmdUI);
     void OnSceneZoomTool();
     void OnUpdateSceneZoomTool(GUT_CmdUI* cmdUI);
     void OnSceneGrabberTool();
@@ -182,6 +190,7 @@ private:
     void SelectToolCommand(int toolId);
     void UpdateToolCommand(GUT_CmdUI* cmdUI, int toolId) const;
     bool DrawingViewFocused() const;
+    void AddKeyframe(bool left, bool right);
 
     std::unique_ptr<SP_ToolContext> m_toolContext;
     std::map<int, std::unique_ptr<SP_CanvasTool>> m_tools;
