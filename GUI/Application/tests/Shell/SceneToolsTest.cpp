@@ -484,3 +484,34 @@ TEST_F(SceneToolsShellTest, element_add_keyframe_both_keys_the_selected_peg_at_t
     undo->Redo();
     EXPECT_EQ(RotationKeys(*peg), "0=0 9=0 10=47 11=90 19=90");
 }
+
+TEST_F(SceneToolsShellTest, the_view_menu_scene_toggles_flip_their_setting_and_their_text)
+{
+    struct Case
+    {
+        const char* action;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {{"sceneShowPivotPathMenu", "Show Pivot Path", "Hide Pivot Path"},
+                          {"scenePegOnlyMode", "Turn On Peg-Only Mode", "Turn Off Peg-Only Mode"},
+                          {"sceneShowFrames", "Hide Frame Markers", "Show Frame Markers"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.action);
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(c.action));
+        ASSERT_NE(action, nullptr);
+        action->validateAction();
+        // The menu shows the text without its mnemonic marks.
+        const QString before = QString(action->GetQAction()->text()).remove('&');
+        Trigger(c.action);
+        action->validateAction();
+        const QString after = QString(action->GetQAction()->text()).remove('&');
+        EXPECT_NE(before, after);
+        EXPECT_TRUE((before == c.before && after == c.after) || (before == c.after && after == c.before))
+            << before.toStdString() << " -> " << after.toStdString();
+        EXPECT_TRUE(action->GetQAction()->isEnabled());
+        Trigger(c.action);
+        action->validateAction();
+        EXPECT_EQ(QString(action->GetQAction()->text()).remove('&'), before) << "a second time turns it back";
+    }
+}
