@@ -2,6 +2,7 @@
 // presses, drags, releases and keys on the drawing view select, move and
 // nudge the drawing's lines, each change one undo step.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/ToolFramework/DT_CutterTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_EditTransformTool.h"
 #include "GUI/ToolFramework/DT_LatticeTool.h"
@@ -957,5 +958,59 @@ TEST_F(SelectionToolsShellTest, the_edit_menu_groups_ungroups_and_brings_the_ban
 
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
+
+namespace selection_tools_shell {
+// The real scissor in place of the recording one.
+class CutterShellTest : public SelectionToolsShellTest
+{
+protected:
+    void SetUp() override
+    {
+        SelM::InstallToolCreator(SelM::eScissorTool, {});
+        SelectionToolsShellTest::SetUp();
+    }
+};
+} // namespace selection_tools_shell
+
+TEST_F(CutterShellTest, the_scissor_cuts_the_square_moves_the_piece_and_the_edit_menu_copies_and_pastes_it)
+{
+    SelTrigger("scissorTool");
+    auto* cutter = dynamic_cast<DT_CutterTool*>(drawing->GetDrawingTool());
+    ASSERT_NE(cutter, nullptr);
+    const std::string before = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+
+    // A band over the right half of the square cuts it; nothing is written.
+    Drag({At(0, 1400), At(700, 0), At(1400, -1400)});
+    ASSERT_TRUE(cutter->SelectionExist());
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(undo->GetUndoCount(), steps);
+
+    // Dragging the piece right is one step.
+    const QPoint on = At(700, 0);
+    Drag({on, on + QPoint(10, 0), on + QPoint(30, 0)});
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Cutter Tool"));
+    const std::string moved = Bytes();
+    EXPECT_NE(moved, before);
+    EXPECT_TRUE(cutter->SelectionExist()) << "the piece stays cut and selected";
+
+    // Copy and paste from the Edit menu, with the drawing view focused.
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(SelChoose("editCopy"));
+    EXPECT_EQ(Bytes(), moved) << "copying changes nothing";
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1) << undo->GetUndoLabel().utf8();
+    ASSERT_TRUE(SelChoose("editPaste"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("P&aste"));
+    EXPECT_EQ(undo->GetUndoCount(), steps + 2);
+    EXPECT_NE(Bytes(), moved);
+    EXPECT_TRUE(cutter->SelectionExist()) << "the pasted piece is the new cut";
+
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), moved);
+    ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(Bytes(), before);
 }
