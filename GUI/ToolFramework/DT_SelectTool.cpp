@@ -106,6 +106,7 @@ void DT_SelectTool::BackupSelection()
 void DT_SelectTool::ResetTool()
 {
     DT_BaseSelectionTool::ResetTool();
+    UpdatePenEditor();
     m_recorder.reset();
     DT_BaseSelectionTool::ResetTool();
 }
@@ -115,6 +116,7 @@ void DT_SelectTool::ActivateTool()
     if (DT_VectorToolContext* vector = Vector(); vector && vector->GetSelection().Empty())
         vector->GetSelection().Restore(*vector);
     InitLattice();
+    UpdatePenEditor();
 }
 
 void DT_SelectTool::SetEmptySelection()
@@ -135,6 +137,7 @@ bool DT_SelectTool::SelectAll()
         for (auto const& id : page->GetZOrder())
             if (GR_PageElementObj* element = page->GetPageElementByID(id))
                 m_selection->AddToSelection(element);
+        UpdatePenEditor();
         BackupSelection();
         return true;
     }
@@ -149,6 +152,10 @@ bool DT_SelectTool::SelectAll()
             if (UT_Node const* child = root->GetChildAt(i))
                 m_selection->AddToSelection(*child);
     }
+    if (vector->GetRootnode())
+        UpdatePenEditor();
+    if (vector->GetTextRootnode())
+        UpdateFontTab();
     BackupSelection();
     InitLattice();
     return !m_selection->IsEmpty();
@@ -192,6 +199,7 @@ void DT_SelectTool::DeleteSelection(UT_String const& label)
     }
     mark.Close(label);
     m_selection->Clear();
+    UpdatePenEditor();
     m_objectManipulator.ResetManipulator();
     ClearPerspectiveStrokes();
     m_latticeManipulator.Reset();
@@ -272,8 +280,11 @@ void DT_SelectTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& p, f
                     changed = m_selection->AddToSelection(*access, object);
                     InitLattice();
                 }
-                if (changed)
+                if (changed) {
+                    if (m_selection->HasText())
+                        UpdateFontTab();
                     BackupSelection();
+                }
             }
         }
     }
@@ -386,6 +397,7 @@ void DT_SelectTool::GatherRubberBand(PL_Keyboard::Flags flags, UT_Point const& p
         for (GR_TextLayer const* layer : texts)
             m_selection->AddToSelection(*layer);
     }
+    UpdateFontTab();
     BackupSelection();
 }
 
@@ -420,6 +432,7 @@ void DT_SelectTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& p)
     } else {
         GatherRubberBand(flags, p);
     }
+    TakePenFromSelectedZone();
     m_objectManipulator.SetMode(SelectMode::eIdle);
     if (!m_selection->IsEmpty()) {
         ClearPerspectiveStrokes();
@@ -430,6 +443,7 @@ void DT_SelectTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& p)
     }
     m_objectManipulator.SetPageElements(m_selection->HasPageElements());
     m_recorder.reset();
+    UpdatePenEditor();
 }
 
 void DT_SelectTool::OnLButtonDblClk(PL_Keyboard::Flags, UT_Point const& p)
@@ -600,6 +614,7 @@ bool DT_SelectTool::RestoreSelection(CPersistentStore& store)
     float x = 0.0f, y = 0.0f;
     store >> x >> y;
     m_objectManipulator.SetPivotOffset(GR_Vector2d(x, y));
+    UpdatePenEditor();
     ClearPerspectiveStrokes();
     InitLattice();
     return CDrawTool::RestoreSelection(store);
@@ -727,6 +742,7 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     undo.EndUndo();
     mark.Close(label);
     BackupSelection();
+    UpdatePenEditor();
     InitLattice();
     InvalidateCanvas();
     return true;
