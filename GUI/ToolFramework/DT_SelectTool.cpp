@@ -6,12 +6,14 @@
 #include "GUI/ToolFramework/DT_SelectToolClipboard.h"
 #include "GUI/ToolFramework/DT_SelectionUtil.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
+#include "GUI/ToolFramework/DT_SwapTextLayerCommand.h"
 #include "GUI/ToolFramework/DT_TextAccess.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Color/CM_ColorCommands.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_PickingColorTransform.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
@@ -183,19 +185,32 @@ void DT_SelectTool::DeleteSelection(UT_String const& label)
             undo->ExecuteCommand(&command, SelectToolText("Remove Page Element"));
             continue;
         }
-        if (!part.HasObjects())
-            continue;
-        DT_DrawingToolManager::UndoRedo& bracket = m_context->GetManager().GetUndoRedo(*access);
-        bracket.BeginUndo(label);
-        try {
-            access->BeginOperations(1);
-            DT_SelectionManipulator::DeleteSelection(*access, part);
-            access->EndOperations(true);
-        } catch (...) {
+        if (part.HasObjects()) {
+            DT_DrawingToolManager::UndoRedo& bracket = m_context->GetManager().GetUndoRedo(*access);
+            bracket.BeginUndo(label);
+            try {
+                access->BeginOperations(1);
+                DT_SelectionManipulator::DeleteSelection(*access, part);
+                access->EndOperations(true);
+            } catch (...) {
+                bracket.EndUndo();
+                throw;
+            }
             bracket.EndUndo();
-            throw;
         }
-        bracket.EndUndo();
+        // Each selected text leaves through a command that keeps it for undo.
+        GR_VectorDrawingObj* drawing = access->GetCurrentDrawing();
+        if (!drawing || !undo)
+            continue;
+        std::vector<GR_TextNode*> nodes;
+        for (GR_TextLayer const* text : part.GetTextLayers())
+            if (GR_TextNode* node = text ? text->GetTextNode() : nullptr)
+                nodes.push_back(node);
+        for (GR_TextNode* node : nodes) {
+            DT_SwapTextLayerCommand command(*node, UT_NodePosition(node), *drawing, DT_SwapTextLayerCommand::eRemove,
+                                            nullptr, UT_NodePosition(), -1);
+            undo->ExecuteCommand(&command, UT_String("Delete Text"));
+        }
     }
     mark.Close(label);
     m_selection->Clear();

@@ -38,8 +38,8 @@ public:
     void SetEmptySelection() override;
     // Every layer and text of a drawing, or every element of a page.
     bool SelectAll() override;
-    // The selected lines and zones, one step per layer part, and the
-    // selected page elements, all under one undo mark. Text layers stay.
+    // The selected lines and zones, one step per layer part, the selected
+    // texts ("Delete Text") and page elements, all under one undo mark.
     void DeleteSelection(UT_String const& label) override;
     bool IsSupportingFeature(Feature features) const override { return (features & 31) == features; }
     bool LockedDrawingAware() const override { return true; }

@@ -366,3 +366,25 @@ TEST_F(SelectToolEditTest, a_colour_change_with_lines_and_text_recolours_both_an
     EXPECT_EQ(FUI_GlobalFontPropObservable.m_size, 36u);
     EXPECT_FALSE(FUI_GlobalFontPropObservable.m_outlineColor.isValid());
 }
+
+TEST_F(SelectToolEditTest, delete_takes_the_selected_text_with_the_lines_as_one_undo_entry)
+{
+    DT_TextAccess* text = context->GetCurrentTextAccess();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->CreateNewTextObject(GR_Point2d(0, 0), GR_Point2d(0, 0), true, nullptr, GR_Vector2d(0, 0)), nullptr);
+    text->ManageKeyboardInput(PL_Keyboard::Key('A'), UT_String("a"));
+    text->StopEditing();
+    text->SetCurrentTextLayer(nullptr);
+    GR_Layer* layer = AddLayer({Line({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
+    Select(*layer);
+    ASSERT_NE(drawing->GetTopTextNode(), nullptr);
+    Selection().AddToSelection(*static_cast<UT_Node const*>(drawing->GetTopTextNode()));
+    const std::size_t steps = Undo().GetUndoCount();
+    tool->DeleteSelection(UT_String("Delete"));
+    EXPECT_EQ(drawing->GetTopTextNode(), nullptr);
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Delete"));
+    EXPECT_TRUE(Selection().IsEmpty());
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_NE(drawing->GetTopTextNode(), nullptr);
+}
