@@ -660,14 +660,19 @@ void DT_SelectTool::SerializeToStore(CPersistentStore& store)
         // The entries point at palette colours: the table is not freed.
         CM_ColorRecoveryTable table;
         DT_SelectToolClipboard::BuilSelectionColorMap(strokes, store.GetPalettes(), store.GetDopeSheetId(), table);
+        const std::vector<GR_TextLayer const*> texts = m_selection->GetTextLayers();
+        if (!texts.empty())
+            DT_SelectToolClipboard::BuilSelectionColorMap(texts, GetCurrentGrOps(), store.GetPalettes(),
+                                                          store.GetDopeSheetId(), table);
         DT_SelectToolClipboard::WriteColorTable(table, store);
         DT_SelectToolClipboard::SerializeDrawingSelectionToStore(strokes, vectorDrawing, store);
+        DT_SelectToolClipboard::SerializeTextSelectionToStore(texts, store);
     } catch (...) {
         DT_SelectionManipulator::ClearContainer(strokes);
         throw;
     }
-    // Text layers and page elements do not travel yet.
-    store << static_cast<unsigned long>(0) << static_cast<unsigned long>(0);
+    // Page elements do not travel yet.
+    store << static_cast<unsigned long>(0);
 }
 
 bool DT_SelectTool::AddFromStore(CPersistentStore& store)
@@ -680,16 +685,20 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     DT_SelectionManipulator::StrokeMap strokes;
     DT_SelectToolClipboard::TypeMap types;
     CM_ColorRecoveryTable table;
+    std::vector<GR_TextLayer*> texts;
     struct Owned
     {
         DT_SelectionManipulator::StrokeMap& strokes;
         CM_ColorRecoveryTable& table;
+        std::vector<GR_TextLayer*>& texts;
         ~Owned()
         {
             DT_SelectionManipulator::ClearContainer(strokes);
             DT_SelectToolClipboard::FreeColorTable(table);
+            for (GR_TextLayer* text : texts)
+                delete text;
         }
-    } owned{strokes, table};
+    } owned{strokes, table, texts};
 
     // The whole record is read and checked before anything changes.
     try {
@@ -702,15 +711,14 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
         source.Load(store);
         DT_SelectToolClipboard::ReadColorTable(table, store);
         DT_SelectToolClipboard::ReadDrawingSelectionFromStore(strokes, types, store);
-        unsigned long texts = 0;
         unsigned long elements = 0;
         if (store.GetFileVersion() > 51)
-            store >> texts;
-        if (texts == 0 && store.GetFileVersion() > 58)
+            DT_SelectToolClipboard::ReadTextSelectionFromStore(texts, store);
+        if (store.GetFileVersion() > 58)
             store >> elements;
-        // Text layers and page elements cannot be pasted yet: such a record
-        // is refused whole rather than pasted in part.
-        if (texts || elements)
+        // Page elements cannot be pasted yet: such a record is refused
+        // whole rather than pasted in part.
+        if (elements)
             return false;
     } catch (std::exception const& e) {
             return false;
@@ -718,7 +726,7 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     bool any = false;
     for (auto const& [position, container] : strokes)
         any = any || !container.strokes.empty();
-    if (!any)
+    if (!any && texts.empty())
         return false;
 
     // On a page, strokes need a current element to land in.
@@ -740,7 +748,9 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
         const GR_Box2d box = element->GetDeviceBBox(*ops);
         view = UT_Rect(int(box.m_min.x), int(box.m_min.y), int(box.m_max.x), int(box.m_max.y));
     }
-    const GR_Vector2d offset = DT_SelectToolClipboard::OffsetForPastedObjects(*vector, *ops, view, strokes);
+    const std::vector<GR_TextLayer const*> storedTexts(texts.begin(), texts.end());
+    const GR_Vector2d offset =
+        DT_SelectToolClipboard::OffsetForPastedObjects(*vector, *ops, view, strokes, storedTexts);
 
     const UT_String label = SelectToolText("P&aste");
     m_selection->Clear();
@@ -749,15 +759,27 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
     undo.BeginUndo(label);
     try {
-        ReinsertSelectionFromStore(strokes, types, offset, *access);
+        if (any)
+            ReinsertSelectionFromStore(strokes, types, offset, *access);
     } catch (...) {
         undo.EndUndo();
         throw;
     }
     undo.EndUndo();
+    // Each text becomes a new text object on top, recording its own step.
+    if (DT_TextAccess* text = storedTexts.empty() ? nullptr : vector->GetCurrentTextAccess()) {
+        for (GR_TextLayer const* stored : storedTexts) {
+            GR_TextNode* node =
+                text->CreateNewTextObject(GR_Point2d(0, 0), GR_Point2d(0, 0), true, stored, offset);
+            if (node && node->GetTextLayer())
+                m_selection->AddToSelection(*static_cast<UT_Node const*>(node));
+        }
+        text->SetCurrentTextLayer(nullptr);
+    }
     mark.Close(label);
     BackupSelection();
     UpdatePenEditor();
+    UpdateFontTab();
     InitLattice();
     InvalidateCanvas();
     return true;
@@ -767,54 +789,8 @@ void DT_SelectTool::ReinsertSelectionFromStore(DT_DrawingSelection::StrokeMap& s
                                                std::map<UT_NodePosition, GR_Layer::LayerType> const& types,
                                                GR_Vector2d const& offset, GR_DrawingAccess& access)
 {
-    GR_VectorDrawingObj* drawing = access.GetCurrentDrawing();
-    if (!drawing)
-        return;
-    UT_Node* root = drawing->GetRootnode();
-    const unsigned top = root ? root->CountImmediateChildren() : 0;
-    DT_SelectToolClipboard::MovedColors moved;
     std::vector<GR_Layer*> made;
-    access.BeginOperations(1);
-    bool first = true;
-    unsigned previous = 0;
-    unsigned number = top;
-    for (auto& [key, container] : strokes) {
-        std::vector<unsigned> path = key.Path();
-        if (path.size() < 2 || container.strokes.empty())
-            continue;
-        // Pasted nodes go above everything, keeping their order and groups.
-        if (!first && path[1] != previous)
-            ++number;
-        first = false;
-        previous = path[1];
-        path[1] = number;
-        UT_NodePosition at;
-        at.Append(path[0]);
-        at.Append(path[1]);
-        bool usable = true;
-        for (std::size_t k = 2; k < path.size() && usable; ++k) {
-            UT_Node* parent = drawing->GetNodeAt(at);
-            if (!parent)
-                parent = access.CreateGroupNodeAt(at);
-            if (!parent || dynamic_cast<GR_LayerNode*>(parent)) {
-                usable = false;
-                break;
-            }
-            // Deeper indices past the group's end append.
-            at.Append(std::min(path[k], parent->CountImmediateChildren()));
-        }
-        if (!usable)
-            continue;
-        DT_SelectToolClipboard::ApplyOffsetToObjects(offset, container.strokes, moved);
-        auto type = types.find(key);
-        GR_LayerNode* node =
-            access.CreateLayerNodeAt(type != types.end() ? type->second : GR_Layer::eOrdinary, at);
-        if (!node || !node->GetLayer())
-            continue;
-        access.Insert(container.strokes, node->GetLayer());
-        made.push_back(node->GetLayer());
-    }
-    access.EndOperations(true);
+    DT_SelectToolClipboard::InsertPastedStrokes(strokes, types, offset, access, made);
     for (GR_Layer* layer : made)
         m_selection->AddToSelection(*layer);
 }

@@ -34,7 +34,7 @@ using M = DT_DrawingToolManager;
 // A filled square, as the paint tools leave one: one closed stroke with
 // the fill on its inner side (the square runs anticlockwise, the inside on
 // its left, side 0).
-GR_StrokeData* FilledSquare(double x, double y, double size, int colour = 5)
+GR_StrokeData* CutterFilledSquare(double x, double y, double size, int colour = 5)
 {
     auto* data = new GR_StrokeData(drawing_test::Square(x, y, size));
     data->SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(colour)));
@@ -42,7 +42,7 @@ GR_StrokeData* FilledSquare(double x, double y, double size, int colour = 5)
 }
 
 // The colour of the zone of a layer at a point, or -1.
-int ZoneColour(GR_Layer const& layer, GR_Point2d const& at)
+int CutterZoneColour(GR_Layer const& layer, GR_Point2d const& at)
 {
     layer.UpdateTopology();
     GR_Contour* zone = layer.FindContainingContour(at);
@@ -53,7 +53,7 @@ int ZoneColour(GR_Layer const& layer, GR_Point2d const& at)
 
 // Whether a layer holds a stroke along the vertical line x between y0
 // and y1.
-bool HasVerticalEdge(GR_Layer const& layer, double x, double y0, double y1)
+bool CutterHasVerticalEdge(GR_Layer const& layer, double x, double y0, double y1)
 {
     for (GR_VectorStroke* stroke : layer.GetStrokes()) {
         GR_BezierPath2d const& path = stroke->GetPath();
@@ -70,7 +70,7 @@ bool HasVerticalEdge(GR_Layer const& layer, double x, double y0, double y1)
     return false;
 }
 
-GR_BezierPath2d Rectangle(double x0, double y0, double x1, double y1)
+GR_BezierPath2d CutterRectangle(double x0, double y0, double x1, double y1)
 {
     std::vector<GR_BezierPath2d::Point> points;
     std::vector<std::uint16_t> vertices;
@@ -84,7 +84,7 @@ GR_BezierPath2d Rectangle(double x0, double y0, double x1, double y1)
     return path;
 }
 
-std::string Bytes(GR_VectorDrawingObj const& drawing)
+std::string CutterBytes(GR_VectorDrawingObj const& drawing)
 {
     DB_MemFile file;
     CPersistentStore store(&file, true);
@@ -122,7 +122,7 @@ struct CutterTest : ::testing::Test
     UT_UndoRedoManager& Undo() { return *rig.Project().GetUndoRedoManager(); }
     GR_Layer* AddSquare(double x, double y, double size)
     {
-        std::vector<GR_StrokeData*> strokes{FilledSquare(x, y, size)};
+        std::vector<GR_StrokeData*> strokes{CutterFilledSquare(x, y, size)};
         return access->CreateLayerAbove(strokes, GR_Layer::LayerType(2), nullptr);
     }
     // A rubber band between two device points.
@@ -146,12 +146,12 @@ using namespace cutter_tests;
 TEST(DT_CutterToolCut, the_inside_of_the_outline_goes_to_a_layer_above_with_its_fill_and_the_edge_is_in_both)
 {
     drawing_test::OneLayer one;
-    std::unique_ptr<GR_StrokeData> square(FilledSquare(0, 0, 100));
+    std::unique_ptr<GR_StrokeData> square(CutterFilledSquare(0, 0, 100));
     ASSERT_TRUE(one.layer->Insert(*square));
     GR_DrawingAccess access(nullptr);
     access.SetCurrentDrawing(&one.drawing);
     GR_StrokeData outline;
-    outline.GetPath() = Rectangle(50, -10, 150, 110);
+    outline.GetPath() = CutterRectangle(50, -10, 150, 110);
     outline.SetLineStyle(GR_LineStyle(GR_LineStyle::LineType(1), CM_ColorId_t(0), 1.0f, true));
     GR_Layer* cutting = DT_CutterTool::CutLayersWithStroke(access, outline);
     ASSERT_NE(cutting, nullptr);
@@ -163,12 +163,12 @@ TEST(DT_CutterToolCut, the_inside_of_the_outline_goes_to_a_layer_above_with_its_
     GR_Layer* inside = one.drawing.GetLayerAt(1u);
     ASSERT_NE(outside, nullptr);
     ASSERT_NE(inside, nullptr);
-    EXPECT_EQ(ZoneColour(*outside, GR_Point2d(25, 50)), 5) << "the outside keeps its fill";
-    EXPECT_EQ(ZoneColour(*outside, GR_Point2d(75, 50)), -1);
-    EXPECT_EQ(ZoneColour(*inside, GR_Point2d(75, 50)), 5) << "the inside moved up with its fill";
-    EXPECT_EQ(ZoneColour(*inside, GR_Point2d(25, 50)), -1);
-    EXPECT_TRUE(HasVerticalEdge(*outside, 50, 0, 100));
-    EXPECT_TRUE(HasVerticalEdge(*inside, 50, 0, 100));
+    EXPECT_EQ(CutterZoneColour(*outside, GR_Point2d(25, 50)), 5) << "the outside keeps its fill";
+    EXPECT_EQ(CutterZoneColour(*outside, GR_Point2d(75, 50)), -1);
+    EXPECT_EQ(CutterZoneColour(*inside, GR_Point2d(75, 50)), 5) << "the inside moved up with its fill";
+    EXPECT_EQ(CutterZoneColour(*inside, GR_Point2d(25, 50)), -1);
+    EXPECT_TRUE(CutterHasVerticalEdge(*outside, 50, 0, 100));
+    EXPECT_TRUE(CutterHasVerticalEdge(*inside, 50, 0, 100));
     access.SetCurrentDrawing(nullptr);
 }
 
@@ -194,14 +194,14 @@ TEST_F(CutterTest, a_band_over_empty_canvas_cuts_nothing_and_adds_no_step)
 TEST_F(CutterTest, a_band_cuts_the_square_and_a_drag_moves_the_pieces_as_one_step_that_undoes_exactly)
 {
     AddSquare(0, 0, 100);
-    const std::string before = Bytes(*drawing);
+    const std::string before = CutterBytes(*drawing);
     const std::size_t entries = Undo().GetUndoCount();
     // Drawing (50, -10) to (150, 110).
     Band(50, 522, 150, 402);
     ASSERT_TRUE(tool->SelectionExist());
     EXPECT_EQ(tool->GetPerspectiveState(), 4);
     EXPECT_EQ(Undo().GetUndoCount(), entries) << "the cut alone writes nothing";
-    EXPECT_EQ(Bytes(*drawing), before);
+    EXPECT_EQ(CutterBytes(*drawing), before);
     const GR_Box2d box = tool->GetSelectionBoundingBox();
     EXPECT_NEAR(box.m_min.x, 50, 0.5) << "the pieces start at the cut";
 
@@ -217,24 +217,24 @@ TEST_F(CutterTest, a_band_cuts_the_square_and_a_drag_moves_the_pieces_as_one_ste
     rig.Up(115, 462);
     ASSERT_EQ(Undo().GetUndoCount(), entries + 1);
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Cutter Tool"));
-    const std::string after = Bytes(*drawing);
+    const std::string after = CutterBytes(*drawing);
     EXPECT_NE(after, before);
     EXPECT_TRUE(tool->IsBoxValid()) << "a pure translation keeps the box";
     EXPECT_NEAR(tool->GetSelectionBoundingBox().m_min.x, 90, 0.5);
     bool moved = false;
     for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        moved = moved || ZoneColour(*node->GetLayer(), GR_Point2d(130, 50)) == 5;
+        moved = moved || CutterZoneColour(*node->GetLayer(), GR_Point2d(130, 50)) == 5;
     EXPECT_TRUE(moved) << "the fill went with the piece";
 
     const std::string canonical = DrawingTests::Canonical(*drawing);
     ASSERT_TRUE(Undo().Undo());
-    EXPECT_EQ(Bytes(*drawing), before);
+    EXPECT_EQ(CutterBytes(*drawing), before);
     ASSERT_TRUE(Undo().Redo());
     EXPECT_EQ(DrawingTests::Canonical(*drawing), canonical);
-    EXPECT_EQ(Bytes(*drawing), after);
+    EXPECT_EQ(CutterBytes(*drawing), after);
     bool filled = false;
     for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        filled = filled || ZoneColour(*node->GetLayer(), GR_Point2d(130, 50)) == 5;
+        filled = filled || CutterZoneColour(*node->GetLayer(), GR_Point2d(130, 50)) == 5;
     EXPECT_TRUE(filled);
 }
 
@@ -250,17 +250,17 @@ TEST_F(CutterTest, deleting_the_pieces_is_one_step_and_a_drawing_changed_behind_
     EXPECT_FALSE(tool->SelectionExist());
     bool right = false;
     for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-        right = right || ZoneColour(*node->GetLayer(), GR_Point2d(75, 50)) == 5;
+        right = right || CutterZoneColour(*node->GetLayer(), GR_Point2d(75, 50)) == 5;
     EXPECT_FALSE(right) << "the cut-out half is gone";
 
     // A cut, then an edit that is not the tool's: the nudge lets go.
     Band(0, 522, 40, 402);
     ASSERT_TRUE(tool->SelectionExist());
     AddSquare(300, 300, 20);
-    const std::string changed = Bytes(*drawing);
+    const std::string changed = CutterBytes(*drawing);
     const std::size_t now = Undo().GetUndoCount();
     tool->ModifySelectionPermenantly(GR_Matrix2x3::CreateTranslate(GR_Vector2d(10, 0)), true);
-    EXPECT_EQ(Bytes(*drawing), changed);
+    EXPECT_EQ(CutterBytes(*drawing), changed);
     EXPECT_EQ(Undo().GetUndoCount(), now);
     EXPECT_FALSE(tool->SelectionExist());
 }
@@ -278,10 +278,10 @@ TEST_F(CutterTest, select_all_cuts_the_whole_drawing)
 TEST(DT_CutterToolCut, the_fixture_square_is_filled_inside_only)
 {
     drawing_test::OneLayer one;
-    std::unique_ptr<GR_StrokeData> square(FilledSquare(0, 0, 100));
+    std::unique_ptr<GR_StrokeData> square(CutterFilledSquare(0, 0, 100));
     ASSERT_TRUE(one.layer->Insert(*square));
-    EXPECT_EQ(ZoneColour(*one.layer, GR_Point2d(50, 50)), 5);
-    EXPECT_EQ(ZoneColour(*one.layer, GR_Point2d(150, 50)), -1);
+    EXPECT_EQ(CutterZoneColour(*one.layer, GR_Point2d(50, 50)), 5);
+    EXPECT_EQ(CutterZoneColour(*one.layer, GR_Point2d(150, 50)), -1);
 }
 
 namespace cutter_tests {
@@ -297,7 +297,7 @@ struct CutterClipboardTest : CutterTest
     {
         int n = 0;
         for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
-            n += ZoneColour(*node->GetLayer(), GR_Point2d(x, y)) == 5 ? 1 : 0;
+            n += CutterZoneColour(*node->GetLayer(), GR_Point2d(x, y)) == 5 ? 1 : 0;
         return n;
     }
 };

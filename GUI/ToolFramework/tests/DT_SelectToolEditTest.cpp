@@ -35,14 +35,14 @@
 namespace select_tool_edit_tests {
 using M = DT_DrawingToolManager;
 
-GR_StrokeData* Line(std::initializer_list<GR_Point2d> points, GR_LineStyle const& style)
+GR_StrokeData* SelEditLine(std::initializer_list<GR_Point2d> points, GR_LineStyle const& style)
 {
     auto* data = new GR_StrokeData(drawing_test::Polyline(points));
     data->SetLineStyle(style);
     return data;
 }
 
-GR_StrokeData* FilledSquare(double x, double y, double size, UT_SharedPtr<GR_Color> const& fill)
+GR_StrokeData* SelEditFilledSquare(double x, double y, double size, UT_SharedPtr<GR_Color> const& fill)
 {
     auto* data = new GR_StrokeData(drawing_test::Square(x, y, size));
     data->SetFirstColor(fill);
@@ -51,7 +51,7 @@ GR_StrokeData* FilledSquare(double x, double y, double size, UT_SharedPtr<GR_Col
 }
 
 // Records the pen notices the panels would get.
-struct PenListener : GR_PenStyleObserverInterface
+struct SelEditPenListener : GR_PenStyleObserverInterface
 {
     void OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& data) override { notices.push_back(data); }
     std::vector<OB_PenStyleUpdateData> notices;
@@ -116,7 +116,7 @@ struct SelectToolEditTest : ::testing::Test
     FakeFonts fonts;
     CPenStyle pen;
     CPenStyle* saved = nullptr;
-    PenListener listener;
+    SelEditPenListener listener;
     ToolTests::ToolRig rig;
     DT_VectorToolContext* context = nullptr;
     GR_VectorDrawingObj* drawing = nullptr;
@@ -129,7 +129,7 @@ using namespace select_tool_edit_tests;
 
 TEST_F(SelectToolEditTest, a_width_change_makes_a_coloured_line_thick_at_the_pens_width_and_keeps_its_colour)
 {
-    GR_Layer* layer = AddLayer({Line({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eColored, CM_ColorId_t(4), 1.0f, true))});
+    GR_Layer* layer = AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eColored, CM_ColorId_t(4), 1.0f, true))});
     Select(*layer);
     const std::size_t steps = Undo().GetUndoCount();
     Apply(Notice(0));
@@ -159,7 +159,7 @@ TEST_F(SelectToolEditTest, a_colour_change_recolours_lines_and_zones_and_a_gradi
     GR_Matrix2x3 placement;
     placement.a = 2.0;
     placement.tx = 15.0;
-    GR_Layer* layer = AddLayer({FilledSquare(0, 0, 100, GR_Color::CreateWith(CM_ColorId_t(5), placement))});
+    GR_Layer* layer = AddLayer({SelEditFilledSquare(0, 0, 100, GR_Color::CreateWith(CM_ColorId_t(5), placement))});
     Select(*layer);
     ASSERT_EQ(Selection().GetLayers().begin()->second.first.size(), 1u);
     Apply(Notice(2));
@@ -179,12 +179,12 @@ TEST_F(SelectToolEditTest, a_colour_change_recolours_lines_and_zones_and_a_gradi
 
 TEST_F(SelectToolEditTest, a_zone_recoloured_through_the_tool_then_split_by_a_batch_gives_two_halves_in_the_new_colour)
 {
-    GR_Layer* layer = AddLayer({FilledSquare(0, 0, 100, GR_Color::CreateWith(CM_ColorId_t(5)))});
+    GR_Layer* layer = AddLayer({SelEditFilledSquare(0, 0, 100, GR_Color::CreateWith(CM_ColorId_t(5)))});
     Select(*layer);
     Apply(Notice(2));
     layer = drawing->GetLayerAt(0u);
     std::unique_ptr<GR_StrokeData> cut(
-        Line({{50, -20}, {50, 120}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(1), 1.0f, true)));
+        SelEditLine({{50, -20}, {50, 120}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(1), 1.0f, true)));
     access->BeginOperations(1);
     access->Insert(*cut, layer);
     access->EndOperations(true);
@@ -200,7 +200,7 @@ TEST_F(SelectToolEditTest, a_zone_recoloured_through_the_tool_then_split_by_a_ba
 
 TEST_F(SelectToolEditTest, a_width_slider_series_is_one_step_and_a_lone_inner_status_opens_nothing)
 {
-    GR_Layer* layer = AddLayer({Line({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
+    GR_Layer* layer = AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
     Select(*layer);
     const std::size_t steps = Undo().GetUndoCount();
     for (int status : {1, 2, 2, 3}) {
@@ -217,7 +217,7 @@ TEST_F(SelectToolEditTest, a_width_slider_series_is_one_step_and_a_lone_inner_st
 
 TEST_F(SelectToolEditTest, a_locked_context_changes_no_line)
 {
-    GR_Layer* layer = AddLayer({Line({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
+    GR_Layer* layer = AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
     Select(*layer);
     rig.LockCurrentDrawing(true);
     ASSERT_TRUE(context->IsLocked());
@@ -278,7 +278,7 @@ TEST_F(SelectToolEditTest, smoothing_a_three_corner_stroke_gives_two_strokes_mee
 
 TEST_F(SelectToolEditTest, smoothing_needs_a_selection)
 {
-    AddLayer({Line({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
+    AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
     const std::size_t steps = Undo().GetUndoCount();
     tool->SmoothSelection();
     EXPECT_EQ(Undo().GetUndoCount(), steps);
@@ -287,7 +287,7 @@ TEST_F(SelectToolEditTest, smoothing_needs_a_selection)
 TEST_F(SelectToolEditTest, select_all_on_an_empty_drawing_is_false_and_keeps_the_selection)
 {
     EXPECT_FALSE(tool->SelectAll());
-    GR_Layer* layer = AddLayer({Line({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 3.0f, true))});
+    GR_Layer* layer = AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 3.0f, true))});
     listener.notices.clear();
     EXPECT_TRUE(tool->SelectAll());
     EXPECT_TRUE(Selection().FindLayer(*layer) != Selection().GetLayers().end());
@@ -296,7 +296,7 @@ TEST_F(SelectToolEditTest, select_all_on_an_empty_drawing_is_false_and_keeps_the
 
 TEST_F(SelectToolEditTest, the_pen_panel_gets_the_selected_width_then_the_selection_notice)
 {
-    GR_Layer* layer = AddLayer({Line({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 4.0f, true))});
+    GR_Layer* layer = AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 4.0f, true))});
     Select(*layer);
     tool->UpdatePenEditor();
     ASSERT_EQ(listener.notices.size(), 2u);
@@ -323,7 +323,7 @@ TEST_F(SelectToolEditTest, the_pen_panel_gets_the_selected_width_then_the_select
 
 TEST_F(SelectToolEditTest, a_line_width_read_from_a_non_finite_thickness_is_0)
 {
-    GR_Layer* layer = AddLayer({Line({{0, 0}, {100, 0}},
+    GR_Layer* layer = AddLayer({SelEditLine({{0, 0}, {100, 0}},
                                      GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4),
                                                   std::numeric_limits<float>::infinity(), true))});
     Select(*layer);
@@ -343,7 +343,7 @@ TEST_F(SelectToolEditTest, a_colour_change_with_lines_and_text_recolours_both_an
         text->ManageKeyboardInput(PL_Keyboard::Key(QChar(c).toUpper().unicode()), UT_String(std::string(1, c)));
     text->StopEditing();
     text->SetCurrentTextLayer(nullptr);
-    GR_Layer* layer = AddLayer({Line({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
+    GR_Layer* layer = AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
     Select(*layer);
     GR_TextNode* top = drawing->GetTopTextNode();
     ASSERT_NE(top, nullptr);
@@ -375,7 +375,7 @@ TEST_F(SelectToolEditTest, delete_takes_the_selected_text_with_the_lines_as_one_
     text->ManageKeyboardInput(PL_Keyboard::Key('A'), UT_String("a"));
     text->StopEditing();
     text->SetCurrentTextLayer(nullptr);
-    GR_Layer* layer = AddLayer({Line({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
+    GR_Layer* layer = AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
     Select(*layer);
     ASSERT_NE(drawing->GetTopTextNode(), nullptr);
     Selection().AddToSelection(*static_cast<UT_Node const*>(drawing->GetTopTextNode()));
@@ -387,4 +387,37 @@ TEST_F(SelectToolEditTest, delete_takes_the_selected_text_with_the_lines_as_one_
     EXPECT_TRUE(Selection().IsEmpty());
     ASSERT_TRUE(Undo().Undo());
     EXPECT_NE(drawing->GetTopTextNode(), nullptr);
+}
+
+TEST_F(SelectToolEditTest, copied_text_and_lines_paste_as_new_objects_in_one_step_and_are_selected)
+{
+    DT_TextAccess* text = context->GetCurrentTextAccess();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->CreateNewTextObject(GR_Point2d(10, 10), GR_Point2d(10, 10), true, nullptr, GR_Vector2d(0, 0)),
+              nullptr);
+    text->ManageKeyboardInput(PL_Keyboard::Key('A'), UT_String("a"));
+    text->StopEditing();
+    text->SetCurrentTextLayer(nullptr);
+    GR_Layer* layer = AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
+    Select(*layer);
+    Selection().AddToSelection(*static_cast<UT_Node const*>(drawing->GetTopTextNode()));
+    ASSERT_TRUE(Selection().HasText());
+    rig.Manager().copy();
+    const unsigned layers = drawing->GetLayerCount();
+    auto countTexts = [&] {
+        UT_Node* root = drawing->GetTextRootnode();
+        return root ? root->CountImmediateChildren() : 0u;
+    };
+    const unsigned textsBefore = countTexts();
+    const std::size_t steps = Undo().GetUndoCount();
+    rig.Manager().paste();
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("P&aste"));
+    EXPECT_EQ(drawing->GetLayerCount(), layers + 1);
+    EXPECT_EQ(countTexts(), textsBefore + 1);
+    EXPECT_TRUE(Selection().HasText()) << "the pasted text is selected";
+    EXPECT_EQ(Selection().GetTextLayers().size(), 1u);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(drawing->GetLayerCount(), layers);
+    EXPECT_EQ(countTexts(), textsBefore);
 }
