@@ -20,6 +20,16 @@
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_ElementStyleObservable.h"
+#include "Service/Geometry/GR_PageElementStyle.h"
+#include "Service/Geometry/GR_PageElementStyleRepository.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
 #include "TestSupport/Drawing/FakeFontManager.h"
@@ -420,4 +430,125 @@ TEST_F(SelectToolEditTest, copied_text_and_lines_paste_as_new_objects_in_one_ste
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(drawing->GetLayerCount(), layers);
     EXPECT_EQ(countTexts(), textsBefore);
+}
+
+namespace select_tool_edit_tests {
+// A page level "Book" whose current page holds a panel, a bubble and
+// another panel, with the select tool current.
+struct SelEditPageTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eOnePageElementPerPage] = false;
+        GR_PageElementStyleRepository::Instance().ResetForTesting();
+        auto& styles = GR_PageElementStyleRepository::Instance();
+        panelA = styles.AddStyle(new GR_PageElementStyle(GR_PageElementStyle::ePanel));
+        panelB = styles.AddStyle(new GR_PageElementStyle(GR_PageElementStyle::ePanel));
+        bubble = styles.AddStyle(new GR_PageElementStyle(GR_PageElementStyle::eSpeechBubble));
+        CDopeSheetObj* scene = rig.Project().GetCurrentDopeSheet();
+        AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
+        scene->AddLevel(pages);
+        const DopeSheetDrawingId id = pages->CreateDrawing();
+        pages->InitDrawing(id);
+        pages->SetCellDrawingId(id, 0);
+        page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+        ASSERT_NE(page, nullptr);
+        page->clearPageElements();
+        a = page->CreatePageElement(nullptr);
+        b = page->CreatePageElement(nullptr);
+        c = page->CreatePageElement(nullptr);
+        a->SetStyleID(panelA, false);
+        b->SetStyleID(bubble, false);
+        c->SetStyleID(panelA, false);
+        rig.frameworkTools = {M::eSelectTool};
+        rig.Build();
+        rig.SelectLevel("Book");
+        rig.Manager().SelectTool(M::eSelectTool);
+        tool = dynamic_cast<DT_SelectTool*>(rig.Manager().GetDrawingTool());
+        ASSERT_NE(tool, nullptr);
+        context = dynamic_cast<DT_VectorToolContext*>(rig.Manager().GetCurrentContext());
+        ASSERT_NE(context, nullptr);
+    }
+    void TearDown() override
+    {
+        UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eOnePageElementPerPage);
+        GR_PageElementStyleRepository::Instance().ResetForTesting();
+    }
+    UT_UndoRedoManager& Undo() { return *rig.Project().GetUndoRedoManager(); }
+    DT_DrawingSelection& Selection() { return context->GetSelection().GetPaintedZoneSelection(); }
+
+    ToolTests::ToolRig rig;
+    GR_PageObj* page = nullptr;
+    GR_PageElementObj* a = nullptr;
+    GR_PageElementObj* b = nullptr;
+    GR_PageElementObj* c = nullptr;
+    UT_Id panelA, panelB, bubble;
+    DT_SelectTool* tool = nullptr;
+    DT_VectorToolContext* context = nullptr;
+};
+} // namespace select_tool_edit_tests
+
+TEST_F(SelEditPageTest, a_chosen_style_goes_only_to_elements_whose_style_has_its_type)
+{
+    for (GR_PageElementObj* element : {a, b, c})
+        Selection().AddToSelection(element);
+    OB_ElementStyleUpdateData chosen;
+    chosen.kind = 0;
+    const std::size_t steps = Undo().GetUndoCount();
+    tool->SetElementStyle(panelB, chosen);
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Set Style"));
+    EXPECT_EQ(a->GetStyleID(), panelB);
+    EXPECT_EQ(b->GetStyleID(), bubble) << "a bubble is not restyled as a panel";
+    EXPECT_EQ(c->GetStyleID(), panelB);
+
+    // A notice that only shows a style applies nothing; a type no selected
+    // element has executes no command.
+    OB_ElementStyleUpdateData shown;
+    shown.kind = 1;
+    tool->SetElementStyle(bubble, shown);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    Selection().Clear();
+    Selection().AddToSelection(a);
+    tool->SetElementStyle(bubble, chosen);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(a->GetStyleID(), panelB);
+}
+
+TEST_F(SelEditPageTest, the_style_panel_shows_the_topmost_selected_elements_style_and_the_pen_its_width)
+{
+    CPenStyle pen;
+    CPenStyle* saved = GR_GlobalPenStyleObservable.m_currentPenStyle;
+    GR_GlobalPenStyleObservable.m_currentPenStyle = &pen;
+    GR_PageElmPenStyle wide = b->GetPenStyle();
+    wide.SetWidth(11);
+    b->GetPenStyle() = wide;
+    // b is above a; c, on top, stays unselected.
+    Selection().AddToSelection(a);
+    Selection().AddToSelection(b);
+    tool->UpdatePenEditor();
+    GR_GlobalPenStyleObservable.m_currentPenStyle = saved;
+    EXPECT_EQ(GR_GlobalElementStyleObservable.m_currentType, GR_PageElementStyle::eSpeechBubble);
+    EXPECT_EQ(GR_GlobalElementStyleObservable.m_styleByType[GR_PageElementStyle::eSpeechBubble], bubble);
+    EXPECT_EQ(pen.m_maximum, 11u);
+}
+
+TEST_F(SelEditPageTest, a_width_change_reaches_the_selected_elements_pens_as_one_set_colour_step)
+{
+    CPenStyle pen;
+    pen.m_maximum = 9;
+    Selection().AddToSelection(a);
+    Selection().AddToSelection(c);
+    OB_PenStyleUpdateData width;
+    width.m_kind = 0;
+    width.m_status = OB_PenStyleUpdateData::Status(0);
+    const std::size_t steps = Undo().GetUndoCount();
+    tool->SetPenStyle(pen, width);
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Set Colour"));
+    EXPECT_EQ(a->GetPenStyle().GetWidth(), 9u);
+    EXPECT_EQ(c->GetPenStyle().GetWidth(), 9u);
+    EXPECT_NE(b->GetPenStyle().GetWidth(), 9u);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_NE(a->GetPenStyle().GetWidth(), 9u);
 }
