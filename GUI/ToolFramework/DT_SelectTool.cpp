@@ -671,8 +671,7 @@ void DT_SelectTool::SerializeToStore(CPersistentStore& store)
         DT_SelectionManipulator::ClearContainer(strokes);
         throw;
     }
-    // Page elements do not travel yet.
-    store << static_cast<unsigned long>(0);
+    DT_SelectToolClipboard::SerializePageElementSelectionToStore(m_selection->GetPageElements(), store);
 }
 
 bool DT_SelectTool::AddFromStore(CPersistentStore& store)
@@ -686,19 +685,24 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     DT_SelectToolClipboard::TypeMap types;
     CM_ColorRecoveryTable table;
     std::vector<GR_TextLayer*> texts;
+    std::vector<GR_PageElementObj*> elements;
     struct Owned
     {
         DT_SelectionManipulator::StrokeMap& strokes;
         CM_ColorRecoveryTable& table;
         std::vector<GR_TextLayer*>& texts;
+        std::vector<GR_PageElementObj*>& elements;
         ~Owned()
         {
             DT_SelectionManipulator::ClearContainer(strokes);
             DT_SelectToolClipboard::FreeColorTable(table);
             for (GR_TextLayer* text : texts)
                 delete text;
+            // Those not handed to the page.
+            for (GR_PageElementObj* element : elements)
+                delete element;
         }
-    } owned{strokes, table, texts};
+    } owned{strokes, table, texts, elements};
 
     // The whole record is read and checked before anything changes.
     try {
@@ -711,40 +715,41 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
         source.Load(store);
         DT_SelectToolClipboard::ReadColorTable(table, store);
         DT_SelectToolClipboard::ReadDrawingSelectionFromStore(strokes, types, store);
-        unsigned long elements = 0;
         if (store.GetFileVersion() > 51)
             DT_SelectToolClipboard::ReadTextSelectionFromStore(texts, store);
         if (store.GetFileVersion() > 58)
-            store >> elements;
-        // Page elements cannot be pasted yet: such a record is refused
-        // whole rather than pasted in part.
-        if (elements)
-            return false;
+            DT_SelectToolClipboard::ReadPageElementSelectionFromStore(elements, store);
     } catch (std::exception const& e) {
             return false;
     }
     bool any = false;
     for (auto const& [position, container] : strokes)
         any = any || !container.strokes.empty();
-    if (!any && texts.empty())
-        return false;
-
-    // On a page, strokes need a current element to land in.
+    // On a page level without a current element only page elements paste;
+    // elements paste only onto a page.
     GR_PageElementObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement();
-    if (dynamic_cast<GR_PageObj*>(m_context->GetDrawingObj()) && !element)
-        return false;
+    auto* page = dynamic_cast<GR_PageObj*>(m_context->GetDrawingObj());
+    const bool place =
+        !(dynamic_cast<AS_PageLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr())
+          && !element);
     GR_DrawingAccess* access = vector->GetCurrentDrawingAccess();
     GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
-    if (!drawing)
+    const bool strokesLand = place && any && drawing;
+    const bool textsLand = place && !texts.empty() && drawing;
+    const bool elementsLand = page && !elements.empty();
+    if (!strokesLand && !textsLand && !elementsLand)
         return false;
 
+    const UT_String label = SelectToolText("P&aste");
+    // Colour recovery, strokes, texts and elements: one undo entry.
+    SelectUndoMark mark(m_context->GetUndoRedoManager());
     if (CM_PaletteList* palettes = store.GetPalettes())
         CM_PaletteListCmd::RecoverPalette(palettes, table, store.GetDopeSheetId());
 
     UT_Rect view;
     if (CCanvas* canvas = m_context->GetCanvas())
         canvas->GetWindow().GetClientRect(view);
-    if (element) {
+    if (element && place && elements.empty()) {
         const GR_Box2d box = element->GetDeviceBBox(*ops);
         view = UT_Rect(int(box.m_min.x), int(box.m_min.y), int(box.m_max.x), int(box.m_max.y));
     }
@@ -752,22 +757,21 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     const GR_Vector2d offset =
         DT_SelectToolClipboard::OffsetForPastedObjects(*vector, *ops, view, strokes, storedTexts);
 
-    const UT_String label = SelectToolText("P&aste");
     m_selection->Clear();
     vector->GetSelection().FlushBackup();
-    SelectUndoMark mark(m_context->GetUndoRedoManager());
-    DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
-    undo.BeginUndo(label);
-    try {
-        if (any)
+    if (strokesLand) {
+        DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
+        undo.BeginUndo(label);
+        try {
             ReinsertSelectionFromStore(strokes, types, offset, *access);
-    } catch (...) {
+        } catch (...) {
+            undo.EndUndo();
+            throw;
+        }
         undo.EndUndo();
-        throw;
     }
-    undo.EndUndo();
     // Each text becomes a new text object on top, recording its own step.
-    if (DT_TextAccess* text = storedTexts.empty() ? nullptr : vector->GetCurrentTextAccess()) {
+    if (DT_TextAccess* text = textsLand ? vector->GetCurrentTextAccess() : nullptr) {
         for (GR_TextLayer const* stored : storedTexts) {
             GR_TextNode* node =
                 text->CreateNewTextObject(GR_Point2d(0, 0), GR_Point2d(0, 0), true, stored, offset);
@@ -775,6 +779,27 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
                 m_selection->AddToSelection(*static_cast<UT_Node const*>(node));
         }
         text->SetCurrentTextLayer(nullptr);
+    }
+    // The elements, moved by the offset, go onto the page as one command.
+    CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet();
+    UT_UndoRedoManager* undoManager = m_context->GetUndoRedoManager();
+    if (elementsLand && scene && undoManager) {
+        std::list<GR_PageElementObj*> pasted;
+        for (GR_PageElementObj*& loaded : elements) {
+            // Ids new to the page: AddPageElement replaces by id.
+            while (page->GetPageElementByID(loaded->GetID())) {
+                GR_PageElementObj* fresh = loaded->Duplicate();
+                delete loaded;
+                loaded = fresh;
+            }
+            loaded->AddTransformation(GR_Matrix2x3::CreateTranslate(offset), true);
+            pasted.push_back(loaded);
+        }
+        elements.clear();
+        DT_InsertPageElementCommand insert(scene->GetId(), pasted, page, m_context->GetManager());
+        undoManager->ExecuteCommand(&insert, UT_String("Paste"));
+        for (GR_PageElementObj* pastedElement : pasted)
+            m_selection->AddToSelection(pastedElement);
     }
     mark.Close(label);
     BackupSelection();

@@ -9,6 +9,7 @@
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Color.h"
@@ -433,4 +434,32 @@ void DT_SelectToolClipboard::BuilSelectionColorMap(std::vector<GR_TextLayer cons
             }
         }
     }
+}
+
+void DT_SelectToolClipboard::SerializePageElementSelectionToStore(
+    DT_DrawingSelection::PageElementContainer const& elements, CPersistentStore& store)
+{
+    store << static_cast<unsigned long>(elements.size());
+    for (auto const& [order, element] : elements.InZOrder())
+        store.StoreObject(element);
+}
+
+void DT_SelectToolClipboard::ReadPageElementSelectionFromStore(std::vector<GR_PageElementObj*>& elements,
+                                                               CPersistentStore& store)
+{
+    unsigned long count = 0;
+    store >> count;
+    // A stored element takes more than 4 bytes.
+    store.CheckBytesLeft(count * 4ull);
+    std::vector<std::unique_ptr<GR_PageElementObj>> read;
+    for (unsigned long i = 0; i < count; ++i) {
+        std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+        auto* loaded = dynamic_cast<GR_PageElementObj*>(object.get());
+        if (!loaded)
+            continue;
+        // Every pasted element gets an id of its own.
+        read.emplace_back(loaded->Duplicate());
+    }
+    for (auto& element : read)
+        elements.push_back(element.release());
 }

@@ -28,6 +28,7 @@ class GR_Color;
 class GR_StrokeData;
 class GR_VectorDrawingObj;
 class GR_DrawingAccess;
+class GR_PageElementObj;
 class GR_TextLayer;
 struct UT_Rect;
 
@@ -89,6 +90,14 @@ public:
     // New text layers the caller owns; a malformed section raises with
     // nothing added.
     static void ReadTextSelectionFromStore(std::vector<GR_TextLayer*>& texts, CPersistentStore& store);
+    // The page-element section: a count, then each element, bottom first,
+    // as a typed stored object.
+    static void SerializePageElementSelectionToStore(DT_DrawingSelection::PageElementContainer const& elements,
+                                                     CPersistentStore& store);
+    // New elements the caller owns, each with a new id and no page;
+    // stored objects of another class are skipped. A malformed section
+    // raises with nothing added.
+    static void ReadPageElementSelectionFromStore(std::vector<GR_PageElementObj*>& elements, CPersistentStore& store);
     // The recovery entries of the side colours of every stroke of each
     // text's drawing, bottom layer first.
     static void BuilSelectionColorMap(std::vector<GR_TextLayer const*> const& texts, CGraphicOps* ops,

@@ -1,7 +1,7 @@
 // The select-tool record of the drawing-object clipboard (the select tool's
 // and the scissor's copy and paste, format "Plimsy Vector 1.0"): paste id,
-// header, source key, colour-recovery table and layer blocks, read as the
-// paste reads them, then inserted into a drawing that already holds a layer,
+// header, source key, colour-recovery table, layer blocks, texts and page
+// elements, read as the paste reads them, then inserted into a drawing that already holds a layer,
 // as the paste inserts them. Whatever the reader accepts must have positions
 // of 2 to 64 elements and known layer types, must write again to the same
 // blocks, and must insert and build its topology without fault. The first
@@ -12,6 +12,9 @@
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
@@ -40,10 +43,16 @@ struct SelRecordOwned
     StrokeMap strokes;
     TypeMap types;
     CM_ColorRecoveryTable table;
+    std::vector<GR_TextLayer*> texts;
+    std::vector<GR_PageElementObj*> elements;
     ~SelRecordOwned()
     {
         DT_SelectionManipulator::ClearContainer(strokes);
         DT_SelectToolClipboard::FreeColorTable(table);
+        for (GR_TextLayer* text : texts)
+            delete text;
+        for (GR_PageElementObj* element : elements)
+            delete element;
     }
 };
 
@@ -60,6 +69,10 @@ bool ReadRecord(CPersistentStore& store, SelRecordOwned& out)
     source.Load(store);
     DT_SelectToolClipboard::ReadColorTable(out.table, store);
     DT_SelectToolClipboard::ReadDrawingSelectionFromStore(out.strokes, out.types, store);
+    if (store.GetFileVersion() > 51)
+        DT_SelectToolClipboard::ReadTextSelectionFromStore(out.texts, store);
+    if (store.GetFileVersion() > 58)
+        DT_SelectToolClipboard::ReadPageElementSelectionFromStore(out.elements, store);
     return true;
 }
 
@@ -155,6 +168,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const DB_Exception&) {
         return 0;
     }
+    for (GR_TextLayer* text : record.texts) {
+        GR_TextLayer copy;
+        copy = *text;
+        copy.selectAll();
+        copy.getSelectedText();
+        copy.getTransfoBox();
+    }
+    for (GR_PageElementObj* element : record.elements)
+        if (element->GetOwner())
+            CvnFuzz::Fail("a pasted element kept a page");
     for (GR_Layer* layer : made) {
         if (!layer)
             CvnFuzz::Fail("a pasted layer was not made");
@@ -168,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 extern "C" int CvnFuzzWriteSeeds(const char* folder)
 {
     const std::string dir = folder;
-    auto write = [&](std::string const& name, std::size_t versionIndex, bool withColour) {
+    auto write = [&](std::string const& name, std::size_t versionIndex, bool withColour, bool extras = false) {
         const std::string bytes = CvnFuzz::StoredSeed(kVersions, versionIndex, [&](CPersistentStore& store) {
             store << UT_Id() << DT_SelectToolClipboard::GetToolHeader();
             AS_DrawingKey(AS_DopeSheetId(1), 2, 3).Store(store);
@@ -182,15 +205,24 @@ extern "C" int CvnFuzzWriteSeeds(const char* folder)
             strokes[SeedPosition({0, 1, 1})].strokes.push_back(SeedStroke({{0, 50}, {50, 0}}, gradient));
             strokes[SeedPosition({0, 4})].strokes.push_back(SeedStroke({{10, 10}, {90, 10}, {90, 90}, {10, 10}}, gradient));
             DT_SelectToolClipboard::SerializeDrawingSelectionToStore(strokes, nullptr, store);
+            GR_TextLayer text;
+            std::vector<GR_TextLayer const*> texts;
+            if (extras)
+                texts.push_back(&text);
             if (store.GetFileVersion() > 51)
-                store << static_cast<unsigned long>(0);
+                DT_SelectToolClipboard::SerializeTextSelectionToStore(texts, store);
+            GR_PageObj page;
+            DT_DrawingSelection::PageElementContainer elements;
+            if (extras)
+                elements.insert(&page, page.CreatePageElement(nullptr));
             if (store.GetFileVersion() > 58)
-                store << static_cast<unsigned long>(0);
+                DT_SelectToolClipboard::SerializePageElementSelectionToStore(elements, store);
         });
         CvnFuzz::WriteFile(dir + "/" + name, bytes);
     };
     write("group-and-layer", 0, false);
     write("group-and-layer-gradient", 0, true);
     write("group-and-layer-v51", 3, true);
+    write("with-text-and-element", 0, false, true);
     return 0;
 }

@@ -40,6 +40,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace select_tool_edit_tests {
@@ -551,4 +552,29 @@ TEST_F(SelEditPageTest, a_width_change_reaches_the_selected_elements_pens_as_one
     EXPECT_NE(b->GetPenStyle().GetWidth(), 9u);
     ASSERT_TRUE(Undo().Undo());
     EXPECT_NE(a->GetPenStyle().GetWidth(), 9u);
+}
+
+TEST_F(SelEditPageTest, copied_elements_paste_with_new_ids_as_one_step_and_twice_give_distinct_elements)
+{
+    Selection().AddToSelection(a);
+    Selection().AddToSelection(b);
+    rig.Manager().copy();
+    const std::size_t before = page->GetPageElements().size();
+    const std::size_t steps = Undo().GetUndoCount();
+    rig.Manager().paste();
+    ASSERT_EQ(page->GetPageElements().size(), before + 2);
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("P&aste"));
+    EXPECT_EQ(Selection().GetPageElements().size(), 2u) << "the pasted elements are selected";
+    for (auto const& [order, element] : Selection().GetPageElements().InZOrder())
+        EXPECT_TRUE(element != a && element != b && element->GetID() != a->GetID() && element->GetID() != b->GetID());
+    rig.Manager().paste();
+    EXPECT_EQ(page->GetPageElements().size(), before + 4);
+    std::set<std::int64_t> ids;
+    for (UT_Id const& id : page->GetZOrder())
+        ids.insert(id.GetValue());
+    EXPECT_EQ(ids.size(), before + 4) << "every element has its own id";
+    ASSERT_TRUE(Undo().Undo());
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(page->GetPageElements().size(), before);
 }
