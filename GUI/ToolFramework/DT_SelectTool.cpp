@@ -173,7 +173,21 @@ void DT_SelectTool::DeleteSelection(UT_String const& label)
     SelectUndoMark mark(undo);
     std::vector<DT_DrawingSelection> parts;
     m_selection->SplitSelectionInLayers(parts, *vector);
+    // Inside a page element each part is deleted in its own element layer,
+    // which is made current for it; the current layer comes back after.
+    GR_PageElementObj* current = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement();
+    const bool switchLayers = current && !m_selection->HasPageElements();
+    const int keptIndex = current ? current->GetCurrentLayerIndex() : 0;
     for (DT_DrawingSelection const& part : parts) {
+        if (switchLayers) {
+            if (!part.GetLayers().empty())
+                current->SetCurrentById(part.GetLayers().begin()->first->GetLayerTag());
+            else if (!part.GetTextLayers().empty())
+                current->SetCurrentById(part.GetTextLayers().front()->getPageSubLayerId());
+            access = vector->GetCurrentDrawingAccess();
+            if (!access)
+                continue;
+        }
         if (part.HasPageElements()) {
             CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet();
             if (!scene || !undo)
@@ -213,6 +227,10 @@ void DT_SelectTool::DeleteSelection(UT_String const& label)
         }
     }
     mark.Close(label);
+    if (switchLayers && keptIndex >= 0 && keptIndex < current->GetLayerCount()) {
+        current->SetCurrentById(current->GetLayers()[std::size_t(keptIndex)].id);
+        vector->GetCurrentDrawingAccess();
+    }
     m_selection->Clear();
     UpdatePenEditor();
     m_objectManipulator.ResetManipulator();
