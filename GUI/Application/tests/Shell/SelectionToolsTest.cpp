@@ -905,6 +905,30 @@ TEST_F(SelectionToolsShellTest, the_edit_menu_flips_and_turns_the_band_selected_
     EXPECT_EQ(Bytes(), before);
 }
 
+TEST_F(SelectionToolsShellTest, the_edit_menu_smooths_the_band_selected_lines_as_one_step)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_FALSE(SelChoose("smoothSelection")) << "nothing selected";
+    Drag({At(-1500, 1500), At(0, 0), At(1500, -1500)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const std::string before = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+    const unsigned layers = vector->GetLayerCount();
+
+    ASSERT_TRUE(SelChoose("smoothSelection"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Smooth Selection"));
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_NE(Bytes(), before);
+    // The smoothed lines took a new layer above theirs, which the emptied
+    // one gave way to.
+    EXPECT_EQ(vector->GetLayerCount(), layers);
+    EXPECT_TRUE(Tool()->SelectionExist()) << "the smoothed lines are selected";
+
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
+
 TEST_F(SelectionToolsShellTest, the_edit_menu_groups_ungroups_and_brings_the_band_selected_lines_to_the_front)
 {
     // A second square beside the first, in a layer of its own above it.
