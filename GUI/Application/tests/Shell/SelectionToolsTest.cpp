@@ -16,6 +16,9 @@
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/CPenStyle.h"
+#include "Service/Drawing/GR_PenStyleObservable.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
@@ -925,6 +928,41 @@ TEST_F(SelectionToolsShellTest, the_edit_menu_smooths_the_band_selected_lines_as
     EXPECT_EQ(vector->GetLayerCount(), layers);
     EXPECT_TRUE(Tool()->SelectionExist()) << "the smoothed lines are selected";
 
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SelectionToolsShellTest, a_width_from_the_pen_panel_thickens_the_band_selected_lines_as_one_step)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    Drag({At(-1500, 1500), At(0, 0), At(1500, -1500)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    CPenStyle* pen = GR_GlobalPenStyleObservable.m_currentPenStyle;
+    ASSERT_NE(pen, nullptr);
+    const CPenStyle kept = *pen;
+    const std::string before = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+
+    // The pen panel's width field: the pen changes, then its observers hear.
+    pen->m_maximum = 77;
+    OB_PenStyleUpdateData width;
+    width.m_kind = 0;
+    width.m_status = OB_PenStyleUpdateData::Status(0);
+    GR_GlobalPenStyleObservable.UpdateAllObserver(nullptr, width);
+    *pen = kept;
+
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Set Pen Style"));
+    GR_Layer* layer = vector->GetLayerAt(0u);
+    ASSERT_NE(layer, nullptr);
+    bool any = false;
+    for (GR_VectorStroke* stroke : layer->GetStrokes())
+        if (stroke->GetLineStyle().GetLineType() == GR_LineStyle::eThick) {
+            EXPECT_FLOAT_EQ(stroke->GetLineStyle().GetThickness(), 77.0f);
+            any = true;
+        }
+    EXPECT_TRUE(any);
     ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(Bytes(), before);
 }
