@@ -2,6 +2,8 @@
 
 #include "Platform/Desktop/PLD_Sheets.h"
 
+#include <QApplication>
+
 namespace {
 QUI_AppServices* g_services = nullptr;
 }
@@ -9,6 +11,11 @@ QUI_AppServices* g_services = nullptr;
 bool QUI_AppServices::DoesWidgetHaveSheets(const QWidget* widget) const
 {
     return PLD_Sheets::HasSheet(widget);
+}
+
+bool QUI_AppServices::GetPreventExternalDrop() const
+{
+    return QApplication::activeModalWidget() != nullptr;
 }
 
 void QUI_AppServices::Install(QUI_AppServices* services)
