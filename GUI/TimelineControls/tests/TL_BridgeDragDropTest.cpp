@@ -239,6 +239,13 @@ TEST(TL_QTWindowWidgetDrops, refused_while_the_application_prevents_it_or_a_sibl
         DD_DragObject object(nullptr, new DD_DragVectorLevelDescriptor(1, true), nullptr, nullptr, 0);
         EXPECT_FALSE(DragOnto(b.impl->GetWidget(), object, {{3, 3}}).IsDrop());
         EXPECT_EQ(b.window.log, std::vector<std::string>{"pause"}) << "entering reached nothing";
+
+        // The refusal names every kind, whatever a fresh drop mode allows.
+        const DD_DragVectorLevelDescriptor descriptor(1, true);
+        const DD_DropMode refusal = b.impl->GetWidget()->DragEnter(DD_DragMessage(), descriptor);
+        EXPECT_FALSE(refusal.IsCopy());
+        EXPECT_FALSE(refusal.IsMove());
+        EXPECT_FALSE(refusal.IsLink());
     }
     DragBridge sibling;
     DragBridge b(&sibling.window);
