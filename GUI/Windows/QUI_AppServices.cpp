@@ -1,5 +1,6 @@
 #include "GUI/Windows/QUI_AppServices.h"
 
+#include "GUI/Windows/GUT_FileDialog.h"
 #include "Platform/Desktop/PLD_Sheets.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ bool QUI_AppServices::DoesWidgetHaveSheets(const QWidget* widget) const
 
 bool QUI_AppServices::GetPreventExternalDrop() const
 {
-    return QApplication::activeModalWidget() != nullptr;
+    return QApplication::activeModalWidget() != nullptr || GUT_FileDialog::g_inFileDialog;
 }
 
 void QUI_AppServices::Install(QUI_AppServices* services)

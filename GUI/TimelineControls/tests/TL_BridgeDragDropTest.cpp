@@ -1,6 +1,7 @@
 #include "GUI/Timeline/Base/TL_DDDragObject.h"
 #include "GUI/TimelineControls/TL_BasicWindowQT.h"
 #include "GUI/TimelineControls/TL_VisualControl.h"
+#include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragMessage.h"
@@ -109,14 +110,20 @@ DD_DropMode DragOnto(QWidget* widget, DD_DragObject& object, std::vector<QPoint>
     return source.DoDragAndDrop(Offer(true, true), object);
 }
 
-class PreventingServices : public QUI_AppServices
+// The services' own answer: refused while a file dialog is open.
+class PlainServices : public QUI_AppServices
 {
 public:
-    PreventingServices() { QUI_AppServices::Install(this); }
-    ~PreventingServices() override { QUI_AppServices::Install(nullptr); }
+    PlainServices() { QUI_AppServices::Install(this); }
+    ~PlainServices() override { QUI_AppServices::Install(nullptr); }
     QUI_DocumentInterface* GetWorkingDoc() const override { return nullptr; }
     QUI_LayoutManagerInterface* GetLayoutManager() const override { return nullptr; }
     UI_Accelerators* GetAccelerators() const override { return nullptr; }
+};
+
+class PreventingServices : public PlainServices
+{
+public:
     bool GetPreventExternalDrop() const override { return true; }
 };
 
@@ -246,6 +253,16 @@ TEST(TL_QTWindowWidgetDrops, refused_while_the_application_prevents_it_or_a_sibl
         EXPECT_FALSE(refusal.IsCopy());
         EXPECT_FALSE(refusal.IsMove());
         EXPECT_FALSE(refusal.IsLink());
+    }
+    {
+        PlainServices services;
+        DragBridge b;
+        GUT_FileDialog::g_inFileDialog = true;
+        DD_DragObject object(nullptr, new DD_DragVectorLevelDescriptor(1, true), nullptr, nullptr, 0);
+        EXPECT_FALSE(DragOnto(b.impl->GetWidget(), object, {{3, 3}}).IsDrop()) << "while a file dialog is open";
+        GUT_FileDialog::g_inFileDialog = false;
+        DD_DragObject again(nullptr, new DD_DragVectorLevelDescriptor(1, true), nullptr, nullptr, 0);
+        EXPECT_TRUE(DragOnto(b.impl->GetWidget(), again, {{3, 3}}).IsMove()) << "and taken once it is closed";
     }
     DragBridge sibling;
     DragBridge b(&sibling.window);
