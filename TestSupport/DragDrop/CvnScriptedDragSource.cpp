@@ -25,14 +25,14 @@ CvnScriptedDrags::CvnScriptedDrags(QWidget* target, std::vector<QPoint> points, 
 {
     QPointer<QWidget> guarded(target);
     auto record = m_record;
-    DD_QtDragSource::SetFactory([=](DD_DragSource&, QWidget*) -> DD_NativeDragSource* {
+    DD_QtDragSource::UseFactoryForTests([=](DD_DragSource&, QWidget*) -> DD_NativeDragSource* {
         return new CvnScriptedDragSource(guarded, points, keys, drop, record);
     });
 }
 
 CvnScriptedDrags::~CvnScriptedDrags()
 {
-    DD_QtDragSource::SetFactory(nullptr);
+    DD_QtDragSource::UseFactoryForTests(nullptr);
 }
 
 DD_DropMode CvnScriptedDragSource::Run(const DD_DropMode& offered, DD_DragObject& object)

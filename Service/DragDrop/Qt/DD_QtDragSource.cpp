@@ -21,7 +21,7 @@ DD_NativeDragSource* DD_QtDragSource::ForWidget(DD_DragSource& source, QWidget* 
     return new DD_QtDragSource(source, widget);
 }
 
-void DD_QtDragSource::SetFactory(Factory factory)
+void DD_QtDragSource::UseFactoryForTests(Factory factory)
 {
     InstalledFactory() = std::move(factory);
 }

@@ -23,8 +23,9 @@ public:
     // what the installed factory makes (tests script their drags so).
     using Factory = std::function<DD_NativeDragSource*(DD_DragSource&, QWidget*)>;
     static DD_NativeDragSource* ForWidget(DD_DragSource& source, QWidget* widget);
-    // An empty factory restores the Qt source.
-    static void SetFactory(Factory factory);
+    // A test seam, never installed by the program: an empty factory
+    // restores the Qt source.
+    static void UseFactoryForTests(Factory factory);
 
     // Qt's actions for the kinds a mode flags, and the drop kind of an action
     // (-1 for none).
