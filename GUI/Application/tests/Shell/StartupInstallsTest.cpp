@@ -38,6 +38,7 @@
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Color/CM_ProjectAccess.h"
 #include "Service/Commands/DS_ExtendExposureDlgInterface.h"
+#include "GUI/ExposureSheet/DS_ExtendExposureDlg.h"
 #include "Service/Compositing/AS_DSComposeStrategies.h"
 #include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Compositing/AS_DopeSheetRenderer.h"
@@ -171,6 +172,8 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return Installed(&GR_CurrentProjectIntrf::Install) && GR_CurrentSceneIntrf::Installed() != nullptr; }},
         {"Service/Commands/DC_ApplicationInterface.h Install",
          [] { return DC_ApplicationInterface::Installed() != nullptr; }},
+        {"Service/Commands/DS_ExtendExposureDlgInterface.h InstallFactory",
+         [] { return dynamic_cast<DS_ExtendExposureDlg*>(DS_ExtendExposureDlgInterface::Create().get()) != nullptr; }},
         {"Service/Commands/DC_DrawingToolsInterface.h Install",
          [] { return dynamic_cast<DT_DrawingToolsService*>(DC_DrawingToolsInterface::Get()) != nullptr; }},
         {"Service/Drawing/GR_DrawingSelfMerge.h Install", [] { return GR_DrawingSelfMerge::Installed() != nullptr; }},
@@ -237,9 +240,6 @@ std::map<std::string, Pending> InstalledLater()
          {"16: the tool-properties window's drawing-tool manager", toolPropertiesWindowExists}},
         {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetSceneToolManager",
          {"18: the tool-properties window's scene-planning tool manager", toolPropertiesWindowExists}},
-        {"Service/Commands/DS_ExtendExposureDlgInterface.h InstallFactory",
-         {"20: the exposure sheet's extend-exposure dialog",
-          [] { return DS_ExtendExposureDlgInterface::Create() != nullptr; }}},
         {"Service/LipSync/SE_SoundConverter.h _instance",
          {"26: the lip-sync converter of the recogniser", [] { return SE_SoundConverterFactory::_instance != nullptr; }}},
         {"Service/Compositing/AS_DSDrawStrategies.h m_weatherSprites",
