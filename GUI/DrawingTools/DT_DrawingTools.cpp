@@ -9,6 +9,9 @@
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
 #include "GUI/DrawingTools/DT_PolylineTool.h"
+#include "GUI/DrawingTools/DT_PencilToBrush.h"
+#include "GUI/DrawingTools/DT_TextTool.h"
+#include "GUI/ToolFramework/DT_SelectionCommandHooks.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -70,4 +73,12 @@ void DT_InstallDrawingTools()
                                               VectorTool<DT_PaintUnpaintedTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eCloseGapTool, VectorTool<DT_CloseGapTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePolylineTool, VectorTool<DT_PolylineTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eTextTool, VectorTool<DT_TextTool>());
+
+    // The manager's conversions of the selection.
+    DT_SelectionCommandHooks& hooks = DT_SelectionCommandHooks::Installed();
+    hooks.pencilToBrushWouldWork = [](DT_ToolContext& context) { return DT_PencilToBrush::WouldPerformWork(context); };
+    hooks.pencilToBrush = [](DT_ToolContext& context, CPenStyle const& pen) {
+        DT_PencilToBrush::ConvertPencilToBrush(context, pen);
+    };
 }

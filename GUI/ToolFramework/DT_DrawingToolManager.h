@@ -40,6 +40,7 @@ class GR_StrokeData;
 class CAnimationSetObj;
 class CCanvasViewInterface;
 class DT_ShowStroke;
+class DT_TextAccess;
 class DT_ToolContext;
 class DT_ToolsSettings;
 class DT_VectorToolContext;
@@ -370,6 +371,46 @@ public slots:
     void OnUpdateCreatePanel(GUT_CmdUI* pCmdUI);
     void OnCreateBubble();
     void OnUpdateCreateBubble(GUT_CmdUI* pCmdUI);
+    // The selection edit commands: they decide the enabled state and hand
+    // the work to DT_SelectionUtil, the selection tool or the conversion
+    // hooks (DT_SelectionCommandHooks).
+    void OnUpdateTransformSelectionCmd(GUT_CmdUI* pCmdUI);
+    void OnRotate90Clockwise();
+    void OnUpdateRotate90Clockwise(GUT_CmdUI* pCmdUI);
+    void OnRotate180();
+    void OnUpdateRotate180(GUT_CmdUI* pCmdUI);
+    void OnRotate90CounterClockwise();
+    void OnUpdateRotate90CounterClockwise(GUT_CmdUI* pCmdUI);
+    void OnFlipVertical();
+    void OnUpdateFlipVertical(GUT_CmdUI* pCmdUI);
+    void OnFlipHorizontal();
+    void OnUpdateFlipHorizontal(GUT_CmdUI* pCmdUI);
+    void OnSendDownOneLayer();
+    void OnUpdateSendDownOneLayer(GUT_CmdUI* pCmdUI);
+    void OnSendUpOneLayer();
+    void OnUpdateSendUpOneLayer(GUT_CmdUI* pCmdUI);
+    void OnSendToBack();
+    void OnUpdateSendToBack(GUT_CmdUI* pCmdUI);
+    void OnSendToFront();
+    void OnUpdateSendToFront(GUT_CmdUI* pCmdUI);
+    void OnMergeXLayersTo1();
+    void OnUpdateMergeXLayersTo1(GUT_CmdUI* pCmdUI);
+    void OnMergeXLayersToN();
+    void OnUpdateMergeXLayersToN(GUT_CmdUI* pCmdUI);
+    void OnGroupSelection();
+    void OnUpdateGroupSelection(GUT_CmdUI* pCmdUI);
+    void OnUnGroupSelection();
+    void OnUpdateUnGroupSelection(GUT_CmdUI* pCmdUI);
+    void OnCommandSmoothSelection();
+    void OnUpdateCommandSmoothSelection(GUT_CmdUI* pCmdUI);
+    void OnBreakTextApart();
+    void OnUpdateBreakTextApart(GUT_CmdUI* pCmdUI);
+    void OnCommandPencilToBrush();
+    void OnUpdateCommandPencilToBrush(GUT_CmdUI* pCmdUI);
+    void OnCommandSoftenEdges();
+    void OnUpdateCommandSoftenEdges(GUT_CmdUI* pCmdUI);
+    void OnCommandExtractCenterline();
+    void OnUpdateCommandExtractCenterline(GUT_CmdUI* pCmdUI);
 
 private:
     class DT_DrawingChangeListener;
@@ -394,6 +435,7 @@ private:
     void ReestablishTool();
     void InitSelection();
     DT_VectorToolContext* VectorContext() const;
+    DT_TextAccess* TextToolAccess(CDrawTool const* tool) const;
     // Brings an empty selection back from its backup.
     void RestoreEmptySelection();
     void ClearSelectionIfAny();

@@ -848,3 +848,114 @@ TEST_F(SelectionToolsShellTest, with_the_lasso_key_a_press_on_an_unselected_line
     EXPECT_TRUE(Tool()->SelectionExist()) << "the lasso met the square";
     EXPECT_EQ(Bytes(), original) << "a lasso writes nothing";
 }
+
+namespace selection_tools_shell {
+// Chooses a menu command as the router offers it: validated, then
+// triggered; false when it was disabled.
+bool SelChoose(const char* id)
+{
+    GUT_Action* action = SelApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    if (!action)
+        return false;
+    action->validateAction();
+    if (!action->GetQAction()->isEnabled())
+        return false;
+    action->GetQAction()->trigger();
+    return true;
+}
+} // namespace selection_tools_shell
+
+TEST_F(SelectionToolsShellTest, the_edit_menu_flips_and_turns_the_band_selected_lines_about_their_centre)
+{
+    // An L beside the square, so that a flip shows.
+    ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), vector,
+                               {GR_Segment2d(GR_Point2d(1200, 800), GR_Point2d(1200, -800)),
+                                GR_Segment2d(GR_Point2d(1200, -800), GR_Point2d(1300, -800))},
+                               20.0f));
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_FALSE(SelChoose("flipHorizontal")) << "nothing selected";
+
+    Drag({At(-1500, 1500), At(0, 0), At(1500, -1500)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const GR_Box2d box = Tool()->GetSelectionBoundingBox();
+    const std::string before = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+
+    ASSERT_TRUE(SelChoose("flipHorizontal"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Flip Horizontal"));
+    const std::string flipped = Bytes();
+    EXPECT_NE(flipped, before);
+    ASSERT_TRUE(Tool()->SelectionExist()) << "the flipped lines stay selected";
+    const GR_Box2d mirrored = Tool()->GetSelectionBoundingBox();
+    EXPECT_NEAR(mirrored.m_min.x, box.m_min.x, 1.0);
+    EXPECT_NEAR(mirrored.m_max.x, box.m_max.x, 1.0);
+
+    ASSERT_TRUE(SelChoose("rotate90Clockwise"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Rotate 90\u00b0 CW"));
+    const GR_Box2d turned = Tool()->GetSelectionBoundingBox();
+    EXPECT_NEAR(turned.GetWidth(), box.m_max.y - box.m_min.y, 1.0) << "width and height swap";
+    EXPECT_EQ(undo->GetUndoCount(), steps + 2);
+
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), flipped);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SelectionToolsShellTest, the_edit_menu_groups_ungroups_and_brings_the_band_selected_lines_to_the_front)
+{
+    // A second square beside the first, in a layer of its own above it.
+    std::vector<GR_Segment2d> sides;
+    const GR_Point2d corners[] = {GR_Point2d(1200, -200), GR_Point2d(1600, -200), GR_Point2d(1600, 200),
+                                  GR_Point2d(1200, 200)};
+    for (int i = 0; i < 4; ++i)
+        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+    ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), vector, sides, 20.0f));
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    auto topLevel = [&] { return vector->GetRootnode() ? vector->GetRootnode()->CountImmediateChildren() : 0u; };
+    auto groups = [&] {
+        unsigned n = 0;
+        for (UT_Node* node = vector->GetRootnode() ? vector->GetRootnode()->GetFirstChild() : nullptr; node;
+             node = node->GetNextSibling())
+            n += dynamic_cast<GR_LayerNode*>(node) ? 0 : 1;
+        return n;
+    };
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_FALSE(SelChoose("groupSelection")) << "nothing selected";
+
+    Drag({At(-1800, 1800), At(0, 0), At(1800, -1800)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const std::string before = Bytes();
+    EXPECT_FALSE(SelChoose("ungroupSelection")) << "no group selected";
+
+    ASSERT_TRUE(SelChoose("groupSelection"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Group Selection"));
+    EXPECT_EQ(groups(), 1u);
+    const std::string grouped = Bytes();
+    EXPECT_NE(grouped, before);
+    EXPECT_TRUE(Tool()->SelectionExist()) << "the group is selected";
+
+    ASSERT_TRUE(SelChoose("ungroupSelection"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("UnGroup Selection"));
+    EXPECT_EQ(groups(), 0u);
+    ASSERT_TRUE(Tool()->SelectionExist());
+
+    // A band round the first square alone, then Bring to Front.
+    Key(Qt::Key_Escape);
+    Drag({At(-1400, 1400), At(0, 0), At(1100, -1400)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    ASSERT_TRUE(SelChoose("sendToFront"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Bring to Front"));
+    GR_Layer* top = vector->GetTopLayer();
+    ASSERT_NE(top, nullptr);
+    ASSERT_GT(top->GetStrokeCount(), 0u);
+    EXPECT_LT(top->GetStrokes().Front()->GetPath().GetPoint(0).x, 1100.0) << "the first square is on top";
+    EXPECT_GE(topLevel(), 2u);
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
