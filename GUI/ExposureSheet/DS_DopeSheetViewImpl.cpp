@@ -108,6 +108,8 @@ DS_DopeSheetViewImpl::~DS_DopeSheetViewImpl()
         UnRegister();
     if (m_grid)
         m_grid->RemoveObserver(this);
+    if (m_elementList)
+        m_elementList->RemoveObserver(this);
     // Without a window the widgets are this object's to end.
     if (!m_owner)
         delete m_verticalSplitter;
@@ -163,7 +165,7 @@ void DS_DopeSheetViewImpl::CreateDopeSheetView()
     m_horizontalSplitter->setCollapsible(0, false);
     m_grid->show();
 
-    m_elementList = new CQVXListBox(m_horizontalSplitter);
+    m_elementList = new CQVXListBox(false, m_grid, m_horizontalSplitter);
     m_horizontalSplitter->setCollapsible(1, false);
     m_horizontalSplitter->setStretchFactor(0, 1);
     m_elementList->setVisible(m_showElementList);
@@ -186,6 +188,7 @@ void DS_DopeSheetViewImpl::CreateDopeSheetView()
     m_thumbnails->Initialize(m_grid);
     Register();
     m_grid->AddObserver(this);
+    m_elementList->AddObserver(this);
     m_grid->SetShowNotes(m_showNotes);
 }
 
@@ -304,7 +307,7 @@ void DS_DopeSheetViewImpl::UpdateForDopeSheet(const AS_DopeSheetUpdateData& data
     case AS_DopeSheetUpdateData::eSceneDeleting:
         m_refreshList->ClearAll();
         if (m_elementList)
-            m_elementList->clear();
+            m_elementList->Clear();
         break;
     default:
         break;
@@ -349,7 +352,7 @@ void DS_DopeSheetViewImpl::UpdateForLevel(const AS_DopeSheetUpdateData& data)
         else
             m_grid->setNumRows(std::max(0, m_grid->numRows() - removed));
         if (m_elementList)
-            m_elementList->clear();
+            m_elementList->Clear();
         break;
     }
     default:
@@ -586,7 +589,24 @@ void DS_DopeSheetViewImpl::SelectionChange()
 
 void DS_DopeSheetViewImpl::ReloadListBox()
 {
-    // The element list is still empty.
+    if (!m_elementList)
+        return;
+    const int scroll = m_elementList->verticalScrollBar()->value();
+    const int current = m_elementList->currentRow();
+    m_elementList->Clear();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    // Added from the last down, each on top: the rows read in composition
+    // order, hidden elements among them.
+    for (int i = order ? order->GetSize() - 1 : -1; i >= 0; --i) {
+        const DopeSheetLevelId id = order->GetLevelId(i);
+        AS_DopeSheetLevelObj* level = scene->GetLevelPtr(id);
+        if (level && order->IsSupportVisible(AS_COVisIdx::eGroup3, id))
+            m_elementList->AddLevel(i, level->GetDecoratedLevelName(), order->IsLevelVisible(i));
+    }
+    m_elementList->verticalScrollBar()->setValue(scroll);
+    if (current >= 0 && current < m_elementList->count())
+        m_elementList->setCurrentRow(current);
 }
 
 void DS_DopeSheetViewImpl::UpdateOneElement(AS_DopeSheetLevelObj* level)

@@ -100,6 +100,7 @@ public:
     CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
     DS_RefreshThumbSys* GetRefreshList() const { return m_refreshList.get(); }
     DS_DopeSheetGrid* GetGrid() const { return m_grid; }
+    CQVXListBox* GetElementList() const { return m_elementList; }
     QTimer* GetRefreshTimer() const { return m_refreshTimer; }
     bool IsDoDrag() const { return m_dragInProgress; }
     int GetNbFrame() const;
