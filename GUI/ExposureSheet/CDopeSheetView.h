@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLightTableControl;
+class DD_DropMode;
 class DS_DopeSheetGrid;
 class DS_DopeSheetViewImpl;
 class UT_String;
@@ -158,6 +159,12 @@ public slots:
     void OnExtendExposure();
     void OnUpdateExtendExposure(GUT_CmdUI* ui);
 
+    // In CDopeSheetView_Cells.cpp: cells inserted before or after the
+    // selection, named with new drawings or blank, asked for with the
+    // create-cell dialog when one cell or a whole element is selected.
+    void OnInsertCells();
+    void OnUpdateInsertCells(GUT_CmdUI* ui);
+
     // In CDopeSheetView_Names.cpp: the current element's name, and the name
     // of the drawing in the current cell within its element.
     void OnDopeSheetRenameElement();
@@ -229,6 +236,11 @@ private:
     // A negative length asks for one.
     void DopeSheetAddExposure(int frames);
     void SetExposureTo();
+    // Blank frames across every column at `frame`.
+    void DopeSheetAddFrame(unsigned count, int frame, bool flag);
+    // Cells at the selection, or one frame below it.
+    void DopeSheetAddEmptyCell(const DD_DropMode& mode, unsigned count, bool atSelection);
+    void DopeSheetCreateNamedCell(const DD_DropMode& mode, unsigned count, bool atSelection);
     void UpdateSetExposureTo(bool& enabled, bool& oneCell) const;
     void DopeSheetRenameLevel();
     void DopeSheetRenameCell();

@@ -2,6 +2,7 @@
 // their forms, what they accept and what they refuse, and in what words.
 
 #include "GUI/ExposureSheet/DS_AnnotationDlg.h"
+#include "GUI/ExposureSheet/DS_CreateCellDlg.h"
 #include "GUI/ExposureSheet/DS_ExtendExposureDlg.h"
 #include "GUI/ExposureSheet/DS_RenameDlg.h"
 
@@ -11,6 +12,7 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,7 @@ TEST_F(ExposureDialogs, every_form_loads_with_the_children_its_dialog_finds)
     CExposureDialog exposure(nullptr);
     DS_ExtendExposureDlg extend(0, nullptr);
     DS_AnnotationDlg note(nullptr);
+    CCreateCellDialog cells(true, nullptr);
     struct Case
     {
         UI_DialogController& dlg;
@@ -62,7 +65,11 @@ TEST_F(ExposureDialogs, every_form_loads_with_the_children_its_dialog_finds)
                  {cell, "m_nameEdit", "m_nameLabel"},
                  {exposure, "m_framesEdit", nullptr},
                  {extend, "m_frameEdit", nullptr},
-                 {note, "m_annotationEdit", nullptr}};
+                 {note, "m_annotationEdit", nullptr},
+                 {cells, "m_numberEdit", nullptr}};
+    for (const char* name : {"m_namedCheckBox", "m_inAllElementsCheckBox", "m_beforeButton", "m_afterButton",
+                             "m_buttonGroup1"})
+        EXPECT_NE(Child<QWidget>(cells, name), nullptr) << name;
     for (const Case& c : cases) {
         ASSERT_NE(c.dlg.GetDialog(), nullptr) << c.dlg.objectName().toStdString();
         EXPECT_NE(Child<QWidget>(c.dlg, c.field), nullptr) << c.field;
@@ -234,4 +241,44 @@ TEST_F(ExposureDialogs, a_note_typed_over_several_lines_comes_back_as_one_line)
     EXPECT_EQ(edit->toPlainText(), "old");
     edit->setPlainText(QStringLiteral("  walk  cycle\n\n  starts   here  "));
     EXPECT_EQ(dlg.GetAnnotation().ToQString(), "walk cycle starts here");
+}
+
+TEST_F(ExposureDialogs, inserting_cells_in_all_elements_turns_named_cells_off_and_back)
+{
+    CCreateCellDialog dlg(true, nullptr);
+    EXPECT_EQ(dlg.objectName(), "Create Cell Dialog");
+    auto* named = Child<QCheckBox>(dlg, "m_namedCheckBox");
+    auto* inAll = Child<QCheckBox>(dlg, "m_inAllElementsCheckBox");
+    ASSERT_TRUE(named && inAll);
+    EXPECT_TRUE(dlg.GetNamed());
+    EXPECT_TRUE(dlg.GetBefore());
+    EXPECT_FALSE(dlg.GetInAllElements());
+    inAll->setChecked(true);
+    EXPECT_FALSE(dlg.GetNamed());
+    EXPECT_FALSE(named->isEnabled());
+    inAll->setChecked(false);
+    EXPECT_TRUE(dlg.GetNamed()) << "the previous choice comes back";
+    EXPECT_TRUE(named->isEnabled());
+    dlg.SetNamed(false);
+    inAll->setChecked(true);
+    inAll->setChecked(false);
+    EXPECT_FALSE(dlg.GetNamed());
+
+    CCreateCellDialog blank(false, nullptr);
+    auto* blankNamed = Child<QCheckBox>(blank, "m_namedCheckBox");
+    auto* blankInAll = Child<QCheckBox>(blank, "m_inAllElementsCheckBox");
+    EXPECT_FALSE(blank.GetNamed());
+    EXPECT_FALSE(blankNamed->isEnabled());
+    for (bool on : {true, false, true}) {
+        blankInAll->setChecked(on);
+        EXPECT_FALSE(blank.GetNamed());
+        EXPECT_FALSE(blankNamed->isEnabled());
+    }
+
+    dlg.SetNumber(0);
+    EXPECT_EQ(dlg.GetNumber(), 1);
+    dlg.SetNumber(1200);
+    EXPECT_EQ(dlg.GetNumber(), 999);
+    dlg.SetBefore(false);
+    EXPECT_FALSE(dlg.GetBefore());
 }

@@ -14,6 +14,7 @@
 #include "TestSupport/CvnModal.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -296,4 +297,38 @@ TEST_F(ExposureTimingTest, element_and_cell_notes_are_typed_in_the_note_dialog_a
     cells.SetCurrentPos(5, cells.GetCurrentPos().visIdx);
     cells.SetSelectionToCurrentPos();
     EXPECT_FALSE(Enabled("insertCellAnnotation")) << "an empty cell takes no note";
+}
+
+TEST_F(ExposureTimingTest, insert_cells_asks_how_many_and_puts_new_drawings_or_blanks_before_the_cell)
+{
+    ASSERT_TRUE(Enabled("dopesheetAddNamedCells"));
+    EXPECT_EQ(Action("dopesheetAddNamedCells")->GetQAction()->text().remove(QLatin1Char('&')), "Insert Cell...");
+    AnswerForm("m_numberEdit", QStringLiteral("2"));
+    Trigger("dopesheetAddNamedCells");
+    const DopeSheetDrawingId made = level->GetCellDrawingId(0);
+    EXPECT_NE(made, id);
+    EXPECT_NE(made, AS_NoDrawingId);
+    EXPECT_NE(level->GetCellDrawingId(1), made) << "each named cell has its own drawing";
+    EXPECT_NE(level->GetCellDrawingId(1), AS_NoDrawingId);
+    for (unsigned frame = 2; frame < 5; ++frame)
+        EXPECT_EQ(level->GetCellDrawingId(frame), id) << frame;
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Create Numbered Cell"));
+    Trigger("editUndo");
+    EXPECT_EQ(level->GetCellDrawingId(0), id);
+    EXPECT_EQ(level->GetCellDrawingId(3), AS_NoDrawingId);
+
+    // Blank cells, with the named box cleared.
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(0, cells.GetCurrentPos().visIdx);
+    cells.SetSelectionToCurrentPos();
+    CvnAnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QCheckBox*>(QStringLiteral("m_namedCheckBox"))->setChecked(false);
+        dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+    });
+    Trigger("dopesheetAddNamedCells");
+    EXPECT_EQ(level->GetCellDrawingId(0), AS_NoDrawingId);
+    EXPECT_EQ(level->GetCellDrawingId(1), id);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Insert Blank Cell"));
 }
