@@ -165,6 +165,11 @@ public slots:
     void OnInsertCells();
     void OnUpdateInsertCells(GUT_CmdUI* ui);
 
+    // In CDopeSheetView_Sound.cpp: the current sound element's mouth
+    // shapes mapped onto the drawings of a drawing element, one frame each.
+    void OnApplyLipsync();
+    void OnUpdateApplyLipsync(GUT_CmdUI* ui);
+
     // In CDopeSheetView_Names.cpp: the current element's name, and the name
     // of the drawing in the current cell within its element.
     void OnDopeSheetRenameElement();
@@ -241,6 +246,7 @@ private:
     // Cells at the selection, or one frame below it.
     void DopeSheetAddEmptyCell(const DD_DropMode& mode, unsigned count, bool atSelection);
     void DopeSheetCreateNamedCell(const DD_DropMode& mode, unsigned count, bool atSelection);
+    void ApplyLipSyncMapping();
     void UpdateSetExposureTo(bool& enabled, bool& oneCell) const;
     void DopeSheetRenameLevel();
     void DopeSheetRenameCell();
