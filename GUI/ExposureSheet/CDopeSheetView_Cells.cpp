@@ -21,8 +21,8 @@ namespace {
 
 // The selection types the insert commands act on: drawing, image or page
 // elements, and a page element with a current page element.
-constexpr int kCellsSelection = 1;
-constexpr int kPageElementSelection = 2048;
+constexpr int kInsertCellsSelection = 1;
+constexpr int kInsertPageElementSelection = 2048;
 
 UT_String TrCells(const char* text)
 {
@@ -31,7 +31,7 @@ UT_String TrCells(const char* text)
 
 // The options the sheet's cell commands pass: insert, and remove closing
 // the gap.
-DD_DropMode InsertMode()
+DD_DropMode CellsInsertMode()
 {
     DD_DropMode mode;
     mode.SetWriteMode(DD_DropMode::eInsert);
@@ -39,7 +39,7 @@ DD_DropMode InsertMode()
     return mode;
 }
 
-UT_String ConfigText(UT_ConfigStrings::StringConfig_t key)
+UT_String CellsConfigText(UT_ConfigStrings::StringConfig_t key)
 {
     UT_ConfigStrings* strings = UT_ConfigStrings::GetInstance();
     return strings ? strings->GetTranslatedConfigString(key) : UT_String();
@@ -99,12 +99,12 @@ void CDopeSheetView::OnInsertCells()
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     const int type = global.GetSelectionType();
     if (!CAnimationSetObj::s_pAS || !global.GetDopeSheet() || global.IsEmptySelection() ||
-        (type != kCellsSelection && type != kPageElementSelection))
+        (type != kInsertCellsSelection && type != kInsertPageElementSelection))
         return;
     const int first = global.GetTopFrame();
     const unsigned count = unsigned(global.GetBottomFrame() - first + 1);
     if (global.GetLeftIdx().index != global.GetRightIdx().index) {
-        DopeSheetAddEmptyCell(InsertMode(), count, true);
+        DopeSheetAddEmptyCell(CellsInsertMode(), count, true);
     } else if ((global.IsOneCellSelection() || global.IsWholeLevels()) &&
                UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eBool10, true)) {
         AS_DopeSheetLevelObj* level = global.GetCurrentLevelPtr();
@@ -117,17 +117,17 @@ void CDopeSheetView::OnInsertCells()
             const bool before = dialog.GetBefore();
             if (dialog.GetInAllElements()) {
                 const int frame = global.GetCurrentFrame();
-                if (type == kCellsSelection)
+                if (type == kInsertCellsSelection)
                     DopeSheetAddFrame(number, before ? frame : frame + 1, !before);
             } else if (dialog.GetNamed()) {
-                DopeSheetCreateNamedCell(InsertMode(), number, before);
+                DopeSheetCreateNamedCell(CellsInsertMode(), number, before);
             } else {
-                DopeSheetAddEmptyCell(InsertMode(), number, before);
+                DopeSheetAddEmptyCell(CellsInsertMode(), number, before);
             }
         }
     } else {
         global.SetCurrentFrame(first);
-        DopeSheetCreateNamedCell(InsertMode(), count,
+        DopeSheetCreateNamedCell(CellsInsertMode(), count,
                                  UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eInsertCells, true));
     }
     NextFrame();
@@ -140,12 +140,12 @@ void CDopeSheetView::OnUpdateInsertCells(GUT_CmdUI* ui)
     const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     const int type = global.GetSelectionType();
     if (!CAnimationSetObj::s_pAS || !global.GetDopeSheet() ||
-        (type != kCellsSelection && type != kPageElementSelection)) {
+        (type != kInsertCellsSelection && type != kInsertPageElementSelection)) {
         ui->SetEnabled(false);
         return;
     }
     const bool oneCellOrElement = global.IsOneCellSelection() || global.IsWholeLevels();
-    const UT_String text = ConfigText(oneCellOrElement ? UT_ConfigStrings::eInsertCellDialog : UT_ConfigStrings::eInsertCell);
+    const UT_String text = CellsConfigText(oneCellOrElement ? UT_ConfigStrings::eInsertCellDialog : UT_ConfigStrings::eInsertCell);
     if (!text.ToQString().isEmpty())
         ui->SetText(text);
     ui->SetEnabled(!(global.IsWholeLevels() && !global.IsOneLevelSelection()));

@@ -54,14 +54,14 @@ UT_String TrExposure(const char* text)
 
 // The element under the iterator's current position when it names its
 // cells; else null.
-AS_NamedCellLevelInterface* NamedCellsAt(const AS_CellIterator& cells)
+AS_NamedCellLevelInterface* ExposureNamedCellsAt(const AS_CellIterator& cells)
 {
     if (!CAnimationSetObj::s_pAS || !cells.GetDopeSheet())
         return nullptr;
     return dynamic_cast<AS_NamedCellLevelInterface*>(cells.GetCurrentLevelPtr());
 }
 
-bool ShowsDrawing(AS_NamedCellLevelInterface& level, int frame)
+bool ExposureShowsDrawing(AS_NamedCellLevelInterface& level, int frame)
 {
     if (frame < 0)
         return false;
@@ -71,10 +71,10 @@ bool ShowsDrawing(AS_NamedCellLevelInterface& level, int frame)
 }
 
 // Whether some frame from 0 to `last` shows a drawing.
-bool ShowsDrawingUpTo(AS_NamedCellLevelInterface& level, int last)
+bool ExposureShowsDrawingUpTo(AS_NamedCellLevelInterface& level, int last)
 {
     for (int frame = last; frame >= 0; --frame)
-        if (ShowsDrawing(level, frame))
+        if (ExposureShowsDrawing(level, frame))
             return true;
     return false;
 }
@@ -205,7 +205,7 @@ void CDopeSheetView::SetExposureTo()
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     global.TopLeft();
     AS_DopeSheetCellIterator cells(global);
-    AS_NamedCellLevelInterface* level = NamedCellsAt(cells);
+    AS_NamedCellLevelInterface* level = ExposureNamedCellsAt(cells);
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     if (!level || !project)
         return;
@@ -215,7 +215,7 @@ void CDopeSheetView::SetExposureTo()
         ask = cells.IsOneCellSelection();
     } else {
         // An empty cell extends the drawing above it.
-        while (top >= 0 && !ShowsDrawing(*level, top))
+        while (top >= 0 && !ExposureShowsDrawing(*level, top))
             --top;
         if (top < 0)
             return;
@@ -246,12 +246,12 @@ void CDopeSheetView::UpdateSetExposureTo(bool& enabled, bool& oneCell) const
 {
     enabled = oneCell = false;
     AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
-    AS_NamedCellLevelInterface* level = NamedCellsAt(cells);
+    AS_NamedCellLevelInterface* level = ExposureNamedCellsAt(cells);
     if (!level || cells.IsEmptySelection())
         return;
     const int top = cells.GetTopFrame();
-    enabled = ShowsDrawingUpTo(*level, top);
-    oneCell = enabled && ShowsDrawing(*level, top) && cells.IsOneCellSelection();
+    enabled = ExposureShowsDrawingUpTo(*level, top);
+    oneCell = enabled && ExposureShowsDrawing(*level, top) && cells.IsOneCellSelection();
 }
 
 void CDopeSheetView::OnExtendExposure()

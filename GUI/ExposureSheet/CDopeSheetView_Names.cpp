@@ -28,7 +28,7 @@ QString TrNames(const char* text)
 }
 
 // The rename dialog's title, also the undo label, by element kind.
-UT_String RenameLevelTitle(AS_DopeSheetLevelType kind)
+UT_String NamesRenameLevelTitle(AS_DopeSheetLevelType kind)
 {
     switch (kind) {
     case eVectorDrawingLevel: return UT_String(TrNames("Rename Drawing Element"));
@@ -40,7 +40,7 @@ UT_String RenameLevelTitle(AS_DopeSheetLevelType kind)
 }
 
 // The drawing shown at the iterator's current cell, with its element.
-AS_DopeSheetDrawingObj* DrawingAtCurrentCell(const AS_CellIterator& cells, AS_DrawingLevelObj** level)
+AS_DopeSheetDrawingObj* NamesDrawingAtCurrentCell(const AS_CellIterator& cells, AS_DrawingLevelObj** level)
 {
     AS_DrawingLevelObj* drawings = cells.GetDopeSheet() ? cells.GetCurrentDrawingLevelPtr() : nullptr;
     if (level)
@@ -60,7 +60,7 @@ void CDopeSheetView::DopeSheetRenameLevel()
     if (!project || !scene || !level)
         return;
     const UT_String oldName = level->GetLevelName();
-    UT_String title = RenameLevelTitle(level->GetLevelType());
+    UT_String title = NamesRenameLevelTitle(level->GetLevelType());
     CRenameDlg dialog(title, this);
     dialog.SetName(oldName);
     dialog.Attach(scene);
@@ -91,7 +91,7 @@ void CDopeSheetView::DopeSheetRenameCell()
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     AS_DrawingLevelObj* level = nullptr;
-    AS_DopeSheetDrawingObj* drawing = DrawingAtCurrentCell(global, &level);
+    AS_DopeSheetDrawingObj* drawing = NamesDrawingAtCurrentCell(global, &level);
     if (!project || !drawing)
         return;
     const UT_String oldName = drawing->GetNameSuffix();
@@ -127,7 +127,7 @@ void CDopeSheetView::OnUpdateDopeSheetRenameCell(GUT_CmdUI* ui)
         return;
     AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
     AS_DrawingLevelObj* level = nullptr;
-    const bool hasDrawing = DrawingAtCurrentCell(cells, &level) != nullptr;
+    const bool hasDrawing = NamesDrawingAtCurrentCell(cells, &level) != nullptr;
     if (level && level->GetLevelType() == eVectorDrawingLevel)
         ui->SetText(UT_String(TrNames("Rename Dra&wing...")));
     else if (level && level->GetLevelType() == eBitmapLevel)

@@ -19,7 +19,7 @@
 
 namespace {
 
-AS_SoundLevel* CurrentSoundLevel()
+AS_SoundLevel* SoundCurrentLevel()
 {
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     return CAnimationSetObj::s_pAS && global.GetDopeSheet()
@@ -32,7 +32,7 @@ AS_SoundLevel* CurrentSoundLevel()
 void CDopeSheetView::ApplyLipSyncMapping()
 {
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
-    AS_SoundLevel* sound = CurrentSoundLevel();
+    AS_SoundLevel* sound = SoundCurrentLevel();
     CDopeSheetObj* scene = global.GetDopeSheet();
     AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
     if (!sound || !order)
@@ -83,5 +83,5 @@ void CDopeSheetView::OnApplyLipsync()
 void CDopeSheetView::OnUpdateApplyLipsync(GUT_CmdUI* ui)
 {
     if (ui)
-        ui->SetEnabled(CurrentSoundLevel() != nullptr);
+        ui->SetEnabled(SoundCurrentLevel() != nullptr);
 }

@@ -32,31 +32,31 @@
 
 namespace {
 
-constexpr int kPreviewSize = 128;
+constexpr int kInfoPreviewSize = 128;
 
-QString Tr(const char* text)
+QString InfoTr(const char* text)
 {
     return QCoreApplication::translate("DS_ElementInfoTabDlg", text);
 }
 
-std::uint64_t FreshStamp()
+std::uint64_t InfoFreshStamp()
 {
     return ++GR_DrawingObjModif::m_globalVal;
 }
 
-bool InPlayback()
+bool InfoInPlayback()
 {
     QUI_AppServices* services = QUI_AppServices::Get();
     return services && services->InPlayback();
 }
 
 template <class T>
-T* Child(QWidget* panel, const char* name)
+T* InfoChild(QWidget* panel, const char* name)
 {
     return panel->findChild<T*>(QLatin1String(name));
 }
 
-UT_String SuffixOf(const AS_DopeSheetDrawingObj* drawing)
+UT_String InfoSuffixOf(const AS_DopeSheetDrawingObj* drawing)
 {
     return drawing ? drawing->GetNameSuffix() : UT_String();
 }
@@ -65,7 +65,7 @@ UT_String SuffixOf(const AS_DopeSheetDrawingObj* drawing)
 
 DS_ElementInfoTabDlg::DS_ElementInfoTabDlg(QWidget* parent, const char* name)
     : GUT_PropertyPanel(parent, name)
-    , m_previewStamp(FreshStamp())
+    , m_previewStamp(InfoFreshStamp())
 {}
 
 DS_ElementInfoTabDlg::~DS_ElementInfoTabDlg() = default;
@@ -79,12 +79,12 @@ void DS_ElementInfoTabDlg::RegisterWidget()
 
 void DS_ElementInfoTabDlg::FinishCreate()
 {
-    m_slider = Child<QSlider>(this, "slider");
-    m_drawingName = Child<QLineEdit>(this, "drawingName");
-    m_preview = Child<QLabel>(this, "preview");
-    m_frameNb = Child<QLabel>(this, "frameNb");
-    m_elementName = Child<QLabel>(this, "elementName");
-    m_showPreview = Child<QCheckBox>(this, "_showPreview");
+    m_slider = InfoChild<QSlider>(this, "slider");
+    m_drawingName = InfoChild<QLineEdit>(this, "drawingName");
+    m_preview = InfoChild<QLabel>(this, "preview");
+    m_frameNb = InfoChild<QLabel>(this, "frameNb");
+    m_elementName = InfoChild<QLabel>(this, "elementName");
+    m_showPreview = InfoChild<QCheckBox>(this, "_showPreview");
     if (m_slider) {
         connect(m_slider, &QSlider::sliderPressed, this, &DS_ElementInfoTabDlg::OnFrameSliderPressed);
         connect(m_slider, &QSlider::valueChanged, this, &DS_ElementInfoTabDlg::OnFrameSliderChange);
@@ -98,13 +98,13 @@ void DS_ElementInfoTabDlg::FinishCreate()
     if (m_showPreview)
         connect(m_showPreview, &QCheckBox::stateChanged, this, &DS_ElementInfoTabDlg::OnShowStateChanged);
     m_canvas = std::make_unique<SR_BitMapCanvasQImage>();
-    m_canvas->Create(kPreviewSize, kPreviewSize, 32);
-    m_canvas->SetWindowPos(0, 0, kPreviewSize, kPreviewSize);
+    m_canvas->Create(kInfoPreviewSize, kInfoPreviewSize, 32);
+    m_canvas->SetWindowPos(0, 0, kInfoPreviewSize, kInfoPreviewSize);
     m_canvas->SetBackground(VS_RGBA(255, 255, 255, 255));
     m_renderer = std::make_unique<SR_BitMapRenderer>(true, true, false, false, true, true, false);
     if (m_preview) {
         m_preview->setPixmap(QPixmap());
-        m_preview->setFixedSize(kPreviewSize, kPreviewSize);
+        m_preview->setFixedSize(kInfoPreviewSize, kInfoPreviewSize);
         // The drawing shows on the canvas's white.
         QPalette palette = m_preview->palette();
         palette.setColor(QPalette::Window, Qt::white);
@@ -146,7 +146,7 @@ void DS_ElementInfoTabDlg::Refresh(bool rebuild)
 
 void DS_ElementInfoTabDlg::RefreshForFrameChange()
 {
-    if (!InPlayback())
+    if (!InfoInPlayback())
         Refresh();
 }
 
@@ -189,7 +189,7 @@ void DS_ElementInfoTabDlg::Enable()
     if (level != m_level || drawing != m_drawing) {
         m_level = level;
         m_drawing = drawing;
-        m_currentName = SuffixOf(drawing);
+        m_currentName = InfoSuffixOf(drawing);
         BuildDrawingNames();
     }
     if (valid != m_enabled) {
@@ -207,8 +207,8 @@ void DS_ElementInfoTabDlg::Enable()
         if (m_elementName)
             m_elementName->setText(m_level->GetLevelName().ToQString());
         if (m_frameNb)
-            m_frameNb->setText(m_length == 1 ? Tr("Frame %1").arg(frame + 1)
-                                             : Tr("Frames %1 to %2").arg(frame + 1).arg(frame + m_length));
+            m_frameNb->setText(m_length == 1 ? InfoTr("Frame %1").arg(frame + 1)
+                                             : InfoTr("Frames %1 to %2").arg(frame + 1).arg(frame + m_length));
     } else {
         if (m_elementName)
             m_elementName->clear();
@@ -260,7 +260,7 @@ void DS_ElementInfoTabDlg::UpdateEdit()
     if (!m_drawingName)
         return;
     const QSignalBlocker blocker(m_drawingName);
-    m_drawingName->setText(SuffixOf(m_drawing).ToQString());
+    m_drawingName->setText(InfoSuffixOf(m_drawing).ToQString());
 }
 
 void DS_ElementInfoTabDlg::OnFrameSliderPressed()
@@ -304,7 +304,7 @@ void DS_ElementInfoTabDlg::OnNameChange()
     AS_DopeSheetDrawingObj* drawing = name.ToQString().isEmpty() ? nullptr : m_level->GetDrawing(name);
     if (!drawing && !name.ToQString().isEmpty()) {
         m_busy = true;
-        UT_WarningMessage(UT_String(Tr("Drawing not found.") + QLatin1Char('\n') + QStringLiteral("[E1069]")));
+        UT_WarningMessage(UT_String(InfoTr("Drawing not found.") + QLatin1Char('\n') + QStringLiteral("[E1069]")));
         m_busy = false;
         UpdateEdit();
         return;
@@ -340,7 +340,7 @@ void DS_ElementInfoTabDlg::Notify(bool, bool addUndo, const UT_String& name)
         if (m_pendingReverse)
             reverse = std::move(m_pendingReverse);
         if (reverse)
-            m_set->GetUndoRedoManager()->AddUndo(reverse, UT_String(Tr("Rename Cell")));
+            m_set->GetUndoRedoManager()->AddUndo(reverse, UT_String(InfoTr("Rename Cell")));
     } else if (!m_pendingReverse) {
         m_pendingReverse = std::move(reverse);
     }
@@ -363,7 +363,7 @@ void DS_ElementInfoTabDlg::OnShowStateChanged(int state)
 
 void DS_ElementInfoTabDlg::UpdatePreview()
 {
-    if (!isVisible() || window()->isMinimized() || !m_enabled || InPlayback() || !m_canvas || !m_preview ||
+    if (!isVisible() || window()->isMinimized() || !m_enabled || InfoInPlayback() || !m_canvas || !m_preview ||
         !m_showPreview || !m_showPreview->isChecked())
         return;
     AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
@@ -374,7 +374,7 @@ void DS_ElementInfoTabDlg::UpdatePreview()
     if (!data || !m_level) {
         ClearPreview();
         m_previewKey = AS_DrawingKey();
-        m_previewStamp = FreshStamp();
+        m_previewStamp = InfoFreshStamp();
         return;
     }
     const AS_DrawingKey key(scene->GetId(), m_level->GetCommonLevelId(), m_drawing->GetDrawingId());

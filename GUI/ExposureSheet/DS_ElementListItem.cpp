@@ -16,7 +16,7 @@ int DS_ElementListItem::ms_numInst = 0;
 
 namespace {
 
-DS_ElementListItem* RowOf(const QModelIndex& index)
+DS_ElementListItem* ElementListRowOf(const QModelIndex& index)
 {
     auto* list = qobject_cast<const QListWidget*>(index.model() ? index.model()->parent() : nullptr);
     return list ? dynamic_cast<DS_ElementListItem*>(list->item(index.row())) : nullptr;
@@ -78,7 +78,7 @@ bool DS_ElementListItem::OnVisibilityPixmap(const QPoint& globalPos) const
 void DS_ElementListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const
 {
-    const DS_ElementListItem* row = RowOf(index);
+    const DS_ElementListItem* row = ElementListRowOf(index);
     if (!row) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -104,7 +104,7 @@ void DS_ElementListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 
 QSize DS_ElementListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const DS_ElementListItem* row = RowOf(index);
+    const DS_ElementListItem* row = ElementListRowOf(index);
     if (!row)
         return QStyledItemDelegate::sizeHint(option, index);
     return QSize(row->RowWidth(option.fontMetrics), DS_ElementListItem::RowHeight(option.fontMetrics));

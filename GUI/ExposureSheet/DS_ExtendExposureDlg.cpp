@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kLastFrame = 16000;
+constexpr int kExtendLastFrame = 16000;
 
-QString Tr(const char* text)
+QString ExtendTr(const char* text)
 {
     return QCoreApplication::translate("DS_ExtendExposureDlg", text);
 }
@@ -29,7 +29,7 @@ DS_ExtendExposureDlg::DS_ExtendExposureDlg(int firstFrame, QWidget* parent)
     if (QDialog* dialog = GetDialog())
         m_frameEdit = dialog->findChild<QSpinBox*>(QStringLiteral("m_frameEdit"));
     if (m_frameEdit) {
-        m_frameEdit->setRange(1, kLastFrame);
+        m_frameEdit->setRange(1, kExtendLastFrame);
         m_frameEdit->selectAll();
     }
     InstallOKCancelButtons(UT_String("m_OKCancelButtons"));
@@ -51,14 +51,14 @@ void DS_ExtendExposureDlg::SetFrame(int frame)
 void DS_ExtendExposureDlg::setMaxValue(unsigned frame)
 {
     if (m_frameEdit)
-        m_frameEdit->setMaximum(int(std::clamp(frame, 1u, unsigned(kLastFrame))));
+        m_frameEdit->setMaximum(int(std::clamp(frame, 1u, unsigned(kExtendLastFrame))));
 }
 
 void DS_ExtendExposureDlg::Accept()
 {
     if (GetFrame() < m_firstFrame) {
-        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(Tr("Error")),
-                      UT_String(Tr("Frame number must be greater or equal to %1.\n[E1070]").arg(m_firstFrame)));
+        UT_MessageBox(UT_MessageHandler::eWarning, UT_String(ExtendTr("Error")),
+                      UT_String(ExtendTr("Frame number must be greater or equal to %1.\n[E1070]").arg(m_firstFrame)));
         return;
     }
     UI_DialogController::Accept();

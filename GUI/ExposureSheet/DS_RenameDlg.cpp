@@ -14,19 +14,19 @@
 
 namespace {
 
-QString Tr(const char* context, const char* text)
+QString RenameTr(const char* context, const char* text)
 {
     return QCoreApplication::translate(context, text);
 }
 
-void Refuse(const char* context, const char* text)
+void RenameRefuse(const char* context, const char* text)
 {
-    UT_MessageBox(UT_MessageHandler::eWarning, UT_String(Tr(context, "Error")), UT_String(Tr(context, text)));
+    UT_MessageBox(UT_MessageHandler::eWarning, UT_String(RenameTr(context, "Error")), UT_String(RenameTr(context, text)));
 }
 
 // 2 to 20 characters, none of . * / \ < > : ? " |, not starting or ending
 // with white space. It governs typing only.
-void InstallNamePattern(QLineEdit* edit)
+void RenameInstallNamePattern(QLineEdit* edit)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^[^\\s.*/\\\\<>:?\\\"\\|][^.*/\\\\<>:?\\\"\\|]{0,18}[^\\s.*/\\\\<>:?\\\"\\|]$"));
@@ -35,7 +35,7 @@ void InstallNamePattern(QLineEdit* edit)
 }
 
 // The edit's text without white space at its ends, written back.
-QString TrimEdit(QLineEdit* edit)
+QString RenameTrimEdit(QLineEdit* edit)
 {
     if (!edit)
         return {};
@@ -44,7 +44,7 @@ QString TrimEdit(QLineEdit* edit)
     return name;
 }
 
-void ShowName(QLineEdit* edit, const UT_String& name)
+void RenameShowName(QLineEdit* edit, const UT_String& name)
 {
     if (!edit)
         return;
@@ -53,7 +53,7 @@ void ShowName(QLineEdit* edit, const UT_String& name)
 }
 
 template <class T>
-T* Child(QDialog* dialog, const char* name)
+T* RenameChild(QDialog* dialog, const char* name)
 {
     return dialog ? dialog->findChild<T*>(QLatin1String(name)) : nullptr;
 }
@@ -64,8 +64,8 @@ CRenameDlg::CRenameDlg(UT_String& title, QWidget* parent)
     : UI_DialogController(nullptr, "Rename Dialog")
 {
     LoadDialog("forms/DS_RenameDlg.ui", parent);
-    m_nameEdit = Child<QLineEdit>(GetDialog(), "m_nameEdit");
-    InstallNamePattern(m_nameEdit);
+    m_nameEdit = RenameChild<QLineEdit>(GetDialog(), "m_nameEdit");
+    RenameInstallNamePattern(m_nameEdit);
     if (QDialog* dialog = GetDialog())
         dialog->setWindowTitle(title.ToQString());
     InstallOKCancelButtons(UT_String("m_OKCancelButtons"));
@@ -74,7 +74,7 @@ CRenameDlg::CRenameDlg(UT_String& title, QWidget* parent)
 void CRenameDlg::SetName(const UT_String& name)
 {
     m_oldName = name;
-    ShowName(m_nameEdit, name);
+    RenameShowName(m_nameEdit, name);
 }
 
 UT_String CRenameDlg::GetName() const
@@ -84,36 +84,36 @@ UT_String CRenameDlg::GetName() const
 
 void CRenameDlg::Accept()
 {
-    const UT_String name(TrimEdit(m_nameEdit));
+    const UT_String name(RenameTrimEdit(m_nameEdit));
     if (name.compare_nocase(m_oldName) != 0 && m_scene && m_scene->CheckLevelName(name))
-        Refuse("CRenameDlg", "The new element name already exists.\n[E1075]");
+        RenameRefuse("CRenameDlg", "The new element name already exists.\n[E1075]");
     else if (!ValidateCVNName(name))
-        Refuse("CRenameDlg", "Invalid character : \\ / : * ? lt; > \" | .\n[E1076]");
+        RenameRefuse("CRenameDlg", "Invalid character : \\ / : * ? lt; > \" | .\n[E1076]");
     else if (!name.ToQString().isEmpty())
         UI_DialogController::Accept();
     else
-        Refuse("CRenameDlg", "The name of the cell cannot be empty.\n[E1077]");
+        RenameRefuse("CRenameDlg", "The name of the cell cannot be empty.\n[E1077]");
 }
 
 CRenameCellDlg::CRenameCellDlg(bool drawing, QWidget* parent)
     : UI_DialogController(nullptr, "Rename Cell Dialog")
 {
     LoadDialog("forms/DS_RenameCellDlg.ui", parent);
-    m_nameLabel = Child<QLabel>(GetDialog(), "m_nameLabel");
-    m_nameEdit = Child<QLineEdit>(GetDialog(), "m_nameEdit");
-    InstallNamePattern(m_nameEdit);
+    m_nameLabel = RenameChild<QLabel>(GetDialog(), "m_nameLabel");
+    m_nameEdit = RenameChild<QLineEdit>(GetDialog(), "m_nameEdit");
+    RenameInstallNamePattern(m_nameEdit);
     if (!drawing) {
         if (QDialog* dialog = GetDialog())
-            dialog->setWindowTitle(Tr("CRenameCellDlg", "Rename Image"));
+            dialog->setWindowTitle(RenameTr("CRenameCellDlg", "Rename Image"));
         if (m_nameLabel)
-            m_nameLabel->setText(Tr("CRenameCellDlg", "Image Name:"));
+            m_nameLabel->setText(RenameTr("CRenameCellDlg", "Image Name:"));
     }
     InstallOKCancelButtons(UT_String("m_OKCancelButtons"));
 }
 
 void CRenameCellDlg::SetName(const UT_String& name)
 {
-    ShowName(m_nameEdit, name);
+    RenameShowName(m_nameEdit, name);
 }
 
 UT_String CRenameCellDlg::GetName() const
@@ -123,20 +123,20 @@ UT_String CRenameCellDlg::GetName() const
 
 void CRenameCellDlg::Accept()
 {
-    const UT_String name(TrimEdit(m_nameEdit));
+    const UT_String name(RenameTrimEdit(m_nameEdit));
     if (!ValidateCVNName(name))
-        Refuse("CRenameCellDlg", "Invalid character : \\ / : * ? lt; > \" | .\n[E1073]");
+        RenameRefuse("CRenameCellDlg", "Invalid character : \\ / : * ? lt; > \" | .\n[E1073]");
     else if (!name.ToQString().isEmpty())
         UI_DialogController::Accept();
     else
-        Refuse("CRenameCellDlg", "The name of the cell cannot be empty.\n[E1074]");
+        RenameRefuse("CRenameCellDlg", "The name of the cell cannot be empty.\n[E1074]");
 }
 
 CExposureDialog::CExposureDialog(QWidget* parent)
     : UI_DialogController(nullptr, "Set Exposure Dialog")
 {
     LoadDialog("forms/DS_ExposureDlg.ui", parent);
-    m_framesEdit = Child<QSpinBox>(GetDialog(), "m_framesEdit");
+    m_framesEdit = RenameChild<QSpinBox>(GetDialog(), "m_framesEdit");
     if (m_framesEdit) {
         m_framesEdit->setRange(1, 999);
         m_framesEdit->selectAll();

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char* kScene = R"(
+constexpr const char* kListScene = R"(
 scene Main
 vector One: A
 vector Two: A
@@ -36,7 +36,7 @@ vector Three: A
 vector Four: A
 )";
 
-struct EventSpy : DS_LumwickGridObserverInterface
+struct ListEventSpy : DS_LumwickGridObserverInterface
 {
     std::vector<DS_LumwickGridUpdateData> seen;
     void OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& data) override { seen.push_back(data); }
@@ -59,7 +59,7 @@ protected:
     {
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eExposureSheetThumbnails] = false;
         DS_InstallExposureSheetServices();
-        project = SceneTests::BuildProject(kScene);
+        project = SceneTests::BuildProject(kListScene);
         CAnimationSetObj::s_pAS = project.get();
         scene = SceneTests::SceneNamed(*project, "Main");
         project->SetCurrentDopeSheet(scene);
@@ -121,7 +121,7 @@ protected:
     std::unique_ptr<CDopeSheetView> window;
     DS_DopeSheetGrid* grid = nullptr;
     std::unique_ptr<ListUnderTest> list;
-    EventSpy spy;
+    ListEventSpy spy;
 };
 
 } // namespace

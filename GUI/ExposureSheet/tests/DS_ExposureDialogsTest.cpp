@@ -40,7 +40,7 @@ struct ExposureDialogs : ::testing::Test
 };
 
 template <class T>
-T* Child(UI_DialogController& dlg, const char* name)
+T* DialogChild(UI_DialogController& dlg, const char* name)
 {
     return dlg.GetDialog() ? dlg.GetDialog()->findChild<T*>(QLatin1String(name)) : nullptr;
 }
@@ -69,13 +69,13 @@ TEST_F(ExposureDialogs, every_form_loads_with_the_children_its_dialog_finds)
                  {cells, "m_numberEdit", nullptr}};
     for (const char* name : {"m_namedCheckBox", "m_inAllElementsCheckBox", "m_beforeButton", "m_afterButton",
                              "m_buttonGroup1"})
-        EXPECT_NE(Child<QWidget>(cells, name), nullptr) << name;
+        EXPECT_NE(DialogChild<QWidget>(cells, name), nullptr) << name;
     for (const Case& c : cases) {
         ASSERT_NE(c.dlg.GetDialog(), nullptr) << c.dlg.objectName().toStdString();
-        EXPECT_NE(Child<QWidget>(c.dlg, c.field), nullptr) << c.field;
-        EXPECT_NE(Child<QWidget>(c.dlg, "m_OKCancelButtons"), nullptr) << c.dlg.objectName().toStdString();
+        EXPECT_NE(DialogChild<QWidget>(c.dlg, c.field), nullptr) << c.field;
+        EXPECT_NE(DialogChild<QWidget>(c.dlg, "m_OKCancelButtons"), nullptr) << c.dlg.objectName().toStdString();
         if (c.label) {
-            EXPECT_NE(Child<QLabel>(c.dlg, c.label), nullptr) << c.label;
+            EXPECT_NE(DialogChild<QLabel>(c.dlg, c.label), nullptr) << c.label;
         }
     }
     EXPECT_EQ(rename.objectName(), "Rename Dialog");
@@ -109,7 +109,7 @@ TEST_F(ExposureDialogs, the_element_rename_checks_duplicates_characters_and_blan
         CRenameDlg dlg(title, nullptr);
         dlg.Attach(scene);
         dlg.SetName(UT_String("Char"));
-        QLineEdit* edit = Child<QLineEdit>(dlg, "m_nameEdit");
+        QLineEdit* edit = DialogChild<QLineEdit>(dlg, "m_nameEdit");
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->selectedText(), "Char") << c.name;
         edit->setText(QString::fromUtf8(c.typed)); // past the validator, as a paste would be
@@ -142,7 +142,7 @@ TEST_F(ExposureDialogs, the_cell_rename_refuses_blanks_and_characters_and_speaks
     };
     for (const Case& c : cases) {
         CRenameCellDlg dlg(true, nullptr);
-        Child<QLineEdit>(dlg, "m_nameEdit")->setText(QString::fromUtf8(c.typed));
+        DialogChild<QLineEdit>(dlg, "m_nameEdit")->setText(QString::fromUtf8(c.typed));
         messages.shown.clear();
         dlg.SetResult(-1);
         dlg.Accept();
@@ -154,13 +154,13 @@ TEST_F(ExposureDialogs, the_cell_rename_refuses_blanks_and_characters_and_speaks
     CRenameCellDlg image(false, nullptr);
     EXPECT_EQ(drawing.GetDialog()->windowTitle(), "Rename Drawing");
     EXPECT_EQ(image.GetDialog()->windowTitle(), "Rename Image");
-    EXPECT_EQ(Child<QLabel>(image, "m_nameLabel")->text(), "Image Name:");
+    EXPECT_EQ(DialogChild<QLabel>(image, "m_nameLabel")->text(), "Image Name:");
 }
 
 TEST_F(ExposureDialogs, the_name_edits_take_two_to_twenty_allowed_characters_as_typed)
 {
     CRenameCellDlg dlg(true, nullptr);
-    QLineEdit* edit = Child<QLineEdit>(dlg, "m_nameEdit");
+    QLineEdit* edit = DialogChild<QLineEdit>(dlg, "m_nameEdit");
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(edit->validator(), nullptr);
     const auto state = [edit](const char* text) {
@@ -184,7 +184,7 @@ TEST_F(ExposureDialogs, the_exposure_length_runs_from_1_to_999)
     dlg.SetFrames(1500);
     EXPECT_EQ(dlg.GetFrames(), 999);
     dlg.SetFrames(4);
-    EXPECT_EQ(Child<QSpinBox>(dlg, "m_framesEdit")->text(), "4");
+    EXPECT_EQ(DialogChild<QSpinBox>(dlg, "m_framesEdit")->text(), "4");
     dlg.SetResult(-1);
     dlg.Accept();
     EXPECT_EQ(dlg.Result(), 1);
@@ -236,7 +236,7 @@ TEST_F(ExposureDialogs, a_note_typed_over_several_lines_comes_back_as_one_line)
     DS_AnnotationDlg dlg(nullptr);
     EXPECT_EQ(dlg.objectName(), "Annotation Dialog");
     dlg.SetAnnotation(UT_String("old"));
-    auto* edit = Child<QTextEdit>(dlg, "m_annotationEdit");
+    auto* edit = DialogChild<QTextEdit>(dlg, "m_annotationEdit");
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->toPlainText(), "old");
     edit->setPlainText(QStringLiteral("  walk  cycle\n\n  starts   here  "));
@@ -247,8 +247,8 @@ TEST_F(ExposureDialogs, inserting_cells_in_all_elements_turns_named_cells_off_an
 {
     CCreateCellDialog dlg(true, nullptr);
     EXPECT_EQ(dlg.objectName(), "Create Cell Dialog");
-    auto* named = Child<QCheckBox>(dlg, "m_namedCheckBox");
-    auto* inAll = Child<QCheckBox>(dlg, "m_inAllElementsCheckBox");
+    auto* named = DialogChild<QCheckBox>(dlg, "m_namedCheckBox");
+    auto* inAll = DialogChild<QCheckBox>(dlg, "m_inAllElementsCheckBox");
     ASSERT_TRUE(named && inAll);
     EXPECT_TRUE(dlg.GetNamed());
     EXPECT_TRUE(dlg.GetBefore());
@@ -265,8 +265,8 @@ TEST_F(ExposureDialogs, inserting_cells_in_all_elements_turns_named_cells_off_an
     EXPECT_FALSE(dlg.GetNamed());
 
     CCreateCellDialog blank(false, nullptr);
-    auto* blankNamed = Child<QCheckBox>(blank, "m_namedCheckBox");
-    auto* blankInAll = Child<QCheckBox>(blank, "m_inAllElementsCheckBox");
+    auto* blankNamed = DialogChild<QCheckBox>(blank, "m_namedCheckBox");
+    auto* blankInAll = DialogChild<QCheckBox>(blank, "m_inAllElementsCheckBox");
     EXPECT_FALSE(blank.GetNamed());
     EXPECT_FALSE(blankNamed->isEnabled());
     for (bool on : {true, false, true}) {

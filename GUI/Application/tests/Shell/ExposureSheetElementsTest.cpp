@@ -294,7 +294,7 @@ TEST_F(ExposureSheetElementsTest, animation_properties_are_changed_and_undone_fr
 namespace {
 
 // The drawing level of exactly that name.
-AS_DrawingLevelObj* ExactlyNamed(CDopeSheetObj& scene, const char* name)
+AS_DrawingLevelObj* ElementsExactlyNamed(CDopeSheetObj& scene, const char* name)
 {
     AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
     for (int i = 0; i < order->GetSize(); ++i)
@@ -305,7 +305,7 @@ AS_DrawingLevelObj* ExactlyNamed(CDopeSheetObj& scene, const char* name)
 }
 
 // The level's cells without the empty ones after the last drawing.
-std::string ShownCells(const AS_DrawingLevelObj& level)
+std::string ElementsShownCells(const AS_DrawingLevelObj& level)
 {
     std::string cells = SceneTests::CellsOf(level);
     while (cells.size() >= 2 && cells.compare(cells.size() - 2, 2, " _") == 0)
@@ -318,22 +318,22 @@ std::string ShownCells(const AS_DrawingLevelObj& level)
 TEST_F(ExposureSheetElementsTest, clear_auto_animation_keeps_frame_0_of_the_foreground_and_background_elements)
 {
     SceneTests::AddToProject(*set, "vector foreground: A B C\n");
-    AS_DrawingLevelObj* lower = ExactlyNamed(*scene, "foreground");
+    AS_DrawingLevelObj* lower = ElementsExactlyNamed(*scene, "foreground");
     ASSERT_NE(lower, nullptr);
     Trigger("clearAutoAnimation");
     EXPECT_TRUE(set->GetUndoRedoManager()->IsUndoListEmpty()) << "names compare with their letter case";
 
     SceneTests::AddToProject(*set, "vector Foreground: A B C\nvector Background: X Y Z\n");
-    AS_DrawingLevelObj* front = ExactlyNamed(*scene, "Foreground");
-    AS_DrawingLevelObj* back = ExactlyNamed(*scene, "Background");
+    AS_DrawingLevelObj* front = ElementsExactlyNamed(*scene, "Foreground");
+    AS_DrawingLevelObj* back = ElementsExactlyNamed(*scene, "Background");
     ASSERT_TRUE(front && back);
     ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateClearAutoAnimation));
     Trigger("clearAutoAnimation");
-    EXPECT_EQ(ShownCells(*front), "A");
-    EXPECT_EQ(ShownCells(*back), "X");
-    EXPECT_EQ(ShownCells(*lower), "A B C");
+    EXPECT_EQ(ElementsShownCells(*front), "A");
+    EXPECT_EQ(ElementsShownCells(*back), "X");
+    EXPECT_EQ(ElementsShownCells(*lower), "A B C");
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Clear Auto Animation"));
     Trigger("editUndo");
-    EXPECT_EQ(ShownCells(*front), "A B C");
-    EXPECT_EQ(ShownCells(*back), "X Y Z");
+    EXPECT_EQ(ElementsShownCells(*front), "A B C");
+    EXPECT_EQ(ElementsShownCells(*back), "X Y Z");
 }

@@ -27,7 +27,7 @@ namespace {
 
 // Answers the next form dialog: the named field gets the value, then OK;
 // `seen` receives what the field showed first.
-void AnswerForm(const char* field, const QString& value, QString* seen = nullptr)
+void TimingAnswerForm(const char* field, const QString& value, QString* seen = nullptr)
 {
     CvnAnswerNextModal([=](QWidget* modal) {
         auto* dialog = qobject_cast<QDialog*>(modal);
@@ -145,7 +145,7 @@ TEST_F(ExposureTimingTest, custom_exposure_asks_the_length_and_retimes_each_sele
     cells.SetSelection(column.group, 0, column.index, 3, column.index);
     ASSERT_TRUE(Enabled("dopesheetSetExposureCustom"));
     QString shown;
-    AnswerForm("m_framesEdit", QStringLiteral("2"), &shown);
+    TimingAnswerForm("m_framesEdit", QStringLiteral("2"), &shown);
     Trigger("dopesheetSetExposureCustom");
     EXPECT_EQ(shown, "3") << "preset to the exposure at the top-left cell";
     EXPECT_EQ(Exposed(), 2);
@@ -169,7 +169,7 @@ TEST_F(ExposureTimingTest, extend_exposure_asks_the_last_frame_from_one_drawn_ce
     ASSERT_TRUE(Enabled("extendExposure"));
     EXPECT_EQ(extend->GetQAction()->text().remove(QLatin1Char('&')), "Extend Exposure...");
     QString shown;
-    AnswerForm("m_frameEdit", QStringLiteral("10"), &shown);
+    TimingAnswerForm("m_frameEdit", QStringLiteral("10"), &shown);
     Trigger("extendExposure");
     EXPECT_EQ(shown, "1");
     EXPECT_EQ(Exposed(), 10) << "the block ends at frame index 9";
@@ -202,17 +202,17 @@ TEST_F(ExposureTimingTest, renaming_the_element_from_its_header_menu_is_one_undo
 {
     const UT_String before = level->GetLevelName();
     ASSERT_TRUE(Enabled("dopesheetRenameElement"));
-    AnswerForm("m_nameEdit", before.ToQString());
+    TimingAnswerForm("m_nameEdit", before.ToQString());
     Trigger("dopesheetRenameElement");
     EXPECT_TRUE(set->GetUndoRedoManager()->IsUndoListEmpty()) << "the same name issues nothing";
 
-    AnswerForm("m_nameEdit", before.ToQString().toUpper());
+    TimingAnswerForm("m_nameEdit", before.ToQString().toUpper());
     Trigger("dopesheetRenameElement");
     EXPECT_EQ(level->GetLevelName().ToQString(), before.ToQString().toUpper()) << "letter case counts";
     Trigger("editUndo");
 
     QString shown;
-    AnswerForm("m_nameEdit", QStringLiteral("  Walk  "), &shown);
+    TimingAnswerForm("m_nameEdit", QStringLiteral("  Walk  "), &shown);
     Trigger("dopesheetRenameElement");
     EXPECT_EQ(shown, before.ToQString());
     EXPECT_EQ(level->GetLevelName().ToQString(), "Walk");
@@ -236,7 +236,7 @@ TEST_F(ExposureTimingTest, renaming_the_drawing_of_a_cell_refuses_a_name_its_ele
     EXPECT_EQ(Action("dopesheetRenameCell")->GetQAction()->text().remove(QLatin1Char('&')), "Rename Drawing...");
     {
         ShellBoxes boxes;
-        AnswerForm("m_nameEdit", taken);
+        TimingAnswerForm("m_nameEdit", taken);
         Trigger("dopesheetRenameCell");
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text.ToQString(),
@@ -247,7 +247,7 @@ TEST_F(ExposureTimingTest, renaming_the_drawing_of_a_cell_refuses_a_name_its_ele
         EXPECT_TRUE(set->GetUndoRedoManager()->IsUndoListEmpty());
     }
 
-    AnswerForm("m_nameEdit", QStringLiteral("Run1"));
+    TimingAnswerForm("m_nameEdit", QStringLiteral("Run1"));
     Trigger("dopesheetRenameCell");
     EXPECT_EQ(drawing->GetNameSuffix().ToQString(), "Run1");
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Rename Drawing"));
@@ -265,7 +265,7 @@ TEST_F(ExposureTimingTest, element_and_cell_notes_are_typed_in_the_note_dialog_a
     GUT_Action* elementNote = Action("insertElementAnnotation");
     ASSERT_TRUE(Enabled("insertElementAnnotation"));
     EXPECT_EQ(elementNote->GetQAction()->text().remove(QLatin1Char('&')), "Add Element Note...");
-    AnswerForm("m_annotationEdit", QStringLiteral("Keep\nthe  arm  loose"));
+    TimingAnswerForm("m_annotationEdit", QStringLiteral("Keep\nthe  arm  loose"));
     Trigger("insertElementAnnotation");
     EXPECT_EQ(level->GetAnnotation().ToQString(), "Keep the arm loose");
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Modify Element Note..."));
@@ -275,7 +275,7 @@ TEST_F(ExposureTimingTest, element_and_cell_notes_are_typed_in_the_note_dialog_a
     GUT_Action* cellNote = Action("insertCellAnnotation");
     ASSERT_TRUE(Enabled("insertCellAnnotation"));
     EXPECT_EQ(cellNote->GetQAction()->text().remove(QLatin1Char('&')), "Add Cell Note...");
-    AnswerForm("m_annotationEdit", QStringLiteral("blink"));
+    TimingAnswerForm("m_annotationEdit", QStringLiteral("blink"));
     Trigger("insertCellAnnotation");
     EXPECT_EQ(level->GetCellAnnotation(0).ToQString(), "blink");
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Modify Cell Note..."));
@@ -283,7 +283,7 @@ TEST_F(ExposureTimingTest, element_and_cell_notes_are_typed_in_the_note_dialog_a
     EXPECT_EQ(cellNote->GetQAction()->text().remove(QLatin1Char('&')), "Update Cell Note...");
 
     QString shown;
-    AnswerForm("m_annotationEdit", QStringLiteral("wink"), &shown);
+    TimingAnswerForm("m_annotationEdit", QStringLiteral("wink"), &shown);
     Trigger("insertCellAnnotation");
     EXPECT_EQ(shown, "blink") << "preset to the cell's note";
 
@@ -303,7 +303,7 @@ TEST_F(ExposureTimingTest, insert_cells_asks_how_many_and_puts_new_drawings_or_b
 {
     ASSERT_TRUE(Enabled("dopesheetAddNamedCells"));
     EXPECT_EQ(Action("dopesheetAddNamedCells")->GetQAction()->text().remove(QLatin1Char('&')), "Insert Cell...");
-    AnswerForm("m_numberEdit", QStringLiteral("2"));
+    TimingAnswerForm("m_numberEdit", QStringLiteral("2"));
     Trigger("dopesheetAddNamedCells");
     const DopeSheetDrawingId made = level->GetCellDrawingId(0);
     EXPECT_NE(made, id);
