@@ -173,6 +173,8 @@ public slots:
     // In CDopeSheetView_Names.cpp: the current element's name, and the name
     // of the drawing in the current cell within its element.
     void OnDopeSheetRenameElement();
+    void OnDefaultElementColor();
+    void OnResetWidth();
     void OnUpdateDopeSheetRenameElement(GUT_CmdUI* ui);
     void OnDopeSheetRenameCell();
     void OnUpdateDopeSheetRenameCell(GUT_CmdUI* ui);

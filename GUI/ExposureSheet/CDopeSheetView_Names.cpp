@@ -2,6 +2,7 @@
 
 #include "GUI/ExposureSheet/DS_AnnotationDlg.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_RenameDlg.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Commands/DC_DrawingNameCommands.h"
@@ -76,6 +77,18 @@ void CDopeSheetView::DopeSheetRenameLevel()
 void CDopeSheetView::OnDopeSheetRenameElement()
 {
     DopeSheetRenameLevel();
+}
+
+void CDopeSheetView::OnDefaultElementColor()
+{
+    if (m_logic)
+        m_logic->DefaultElementColor();
+}
+
+void CDopeSheetView::OnResetWidth()
+{
+    if (m_logic)
+        m_logic->ResetWidth();
 }
 
 void CDopeSheetView::OnUpdateDopeSheetRenameElement(GUT_CmdUI* ui)

@@ -8,6 +8,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_SLTListBox.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -864,4 +865,33 @@ void DS_DopeSheetViewImpl::DopeSheetShowBmp(bool show)
         m_thumbnails->DestroyAllThumbnails();
         m_refreshList->ClearAll();
     }
+}
+
+void DS_DopeSheetViewImpl::DefaultElementColor()
+{
+    CAnimationSetObj* project = Project();
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(project);
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    AS_DopeSheetLevelObj* level =
+        scene ? scene->GetLevelPtr(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId()) : nullptr;
+    if (!settings || !level)
+        return;
+    const PR_Color color = PR_Preferences::GetInstance()->GetLevelTypeColor(level->GetLevelType());
+    AS_UserColorSettings::ColumnSettings column;
+    column.width = 100;
+    column.red = std::uint8_t(color & 0xFF);
+    column.green = std::uint8_t((color >> 8) & 0xFF);
+    column.blue = std::uint8_t((color >> 16) & 0xFF);
+    settings->SetSettingForLevelObj(*level, column);
+    UpdateOneElement(level);
+    if (project->GetDopeSheetNotifProxy())
+        project->GetDopeSheetNotifProxy()->NotifyPreferences(this);
+}
+
+void DS_DopeSheetViewImpl::ResetWidth()
+{
+    if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project()))
+        settings->ResetColumnWidth();
+    if (m_grid)
+        m_grid->AdjustAllCols();
 }

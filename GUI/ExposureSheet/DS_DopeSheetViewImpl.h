@@ -79,6 +79,11 @@ public:
     void ReloadListBox();
     void UpdateOneElement(AS_DopeSheetLevelObj* level);
     void UpdateAllElement(const AS_DopeSheetCellIterator& cells);
+    // The current element's colour back to its kind's and its width to 100
+    // (display settings, not undoable); the other observers are told.
+    void DefaultElementColor();
+    // Every stored column width forgotten, the grid's columns re-fitted.
+    void ResetWidth();
     void SetLightTableCtrl(CLightTableControl* control) { m_lightTable = control; }
     CLightTableControl* GetLightTableCtrl() const { return m_lightTable; }
 

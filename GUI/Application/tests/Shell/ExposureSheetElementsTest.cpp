@@ -4,7 +4,11 @@
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Commands/DC_EffectCommands.h"
 #include "Service/Effects/FX_Effects.h"
@@ -336,4 +340,53 @@ TEST_F(ExposureSheetElementsTest, clear_auto_animation_keeps_frame_0_of_the_fore
     Trigger("editUndo");
     EXPECT_EQ(ElementsShownCells(*front), "A B C");
     EXPECT_EQ(ElementsShownCells(*back), "X Y Z");
+}
+
+TEST_F(ExposureSheetElementsTest, default_element_colour_restores_the_kind_colour_and_width_without_an_undo_step)
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    AS_DopeSheetLevelObj* level = scene->GetLevelPtr(ColumnId(0));
+    ASSERT_NE(level, nullptr);
+    AS_UserColorSettings::ColumnSettings picked;
+    picked.width = 150;
+    picked.red = 1;
+    picked.green = 2;
+    picked.blue = 3;
+    settings->SetSettingForLevelObj(*level, picked);
+    const UT_String undoBefore = set->GetUndoRedoManager()->GetUndoLabel();
+
+    Trigger("defaultElementColor");
+
+    const AS_UserColorSettings::ColumnSettings now = settings->GetSettingForLevelObj(*level);
+    const PR_Color kind = PR_Preferences::GetInstance()->GetLevelTypeColor(level->GetLevelType());
+    EXPECT_EQ(now.width, 100u);
+    EXPECT_EQ(now.red, kind & 0xFF);
+    EXPECT_EQ(now.green, (kind >> 8) & 0xFF);
+    EXPECT_EQ(now.blue, (kind >> 16) & 0xFF);
+    EXPECT_EQ(settings->GetSettingForLevelObj(*scene->GetLevelPtr(ColumnId(1))).width, 100u) << "other columns alone";
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), undoBefore) << "display settings are not undoable";
+}
+
+TEST_F(ExposureSheetElementsTest, reset_column_widths_forgets_the_stored_widths_and_refits_the_grid)
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    DS_DopeSheetGrid* grid = ShellDopeSheetView()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    AS_DopeSheetLevelObj* first = scene->GetLevelPtr(ColumnId(0));
+    AS_DopeSheetLevelObj* second = scene->GetLevelPtr(ColumnId(1));
+    settings->SetColumnWidth(*first, 170, true);
+    settings->SetColumnWidth(*second, 40, true);
+    grid->setColumnWidth(0, 170);
+    grid->setColumnWidth(1, 40);
+
+    Trigger("resetWidth");
+
+    const int product = UT_CoreConfig::GetInt(UT_ConfigCore::eColumnWidth, 0);
+    EXPECT_EQ(settings->GetColumnWidth(*first), product);
+    EXPECT_EQ(settings->GetColumnWidth(*second), product);
+    EXPECT_EQ(grid->columnWidth(0), grid->columnWidth(2));
+    EXPECT_EQ(grid->columnWidth(1), grid->columnWidth(2));
+    EXPECT_NE(grid->columnWidth(0), 170);
 }
