@@ -411,7 +411,9 @@ void DS_DopeSheetViewImpl::OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& d
         if (AS_DopeSheetLevelObj* level = DS_DopeSheetGridItem::ElementAt(data.target.index))
             if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project()))
                 if (settings->GetColumnWidth(*level) != int(data.targetFrame))
-                    settings->SetColumnWidth(*level, int(data.targetFrame), true);
+                    // A resize by the user marks the settings changed; one made
+                    // while the grid's signals are blocked does not.
+                    settings->SetColumnWidth(*level, int(data.targetFrame), m_grid && !m_grid->signalsBlocked());
         break;
     default:
         // The operations the other events ask for come with the exposure

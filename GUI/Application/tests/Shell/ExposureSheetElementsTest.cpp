@@ -390,3 +390,23 @@ TEST_F(ExposureSheetElementsTest, reset_column_widths_forgets_the_stored_widths_
     EXPECT_EQ(grid->columnWidth(1), grid->columnWidth(2));
     EXPECT_NE(grid->columnWidth(0), 170);
 }
+
+TEST_F(ExposureSheetElementsTest, a_column_resized_by_the_user_marks_the_settings_changed_and_a_programmatic_one_does_not)
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    DS_DopeSheetGrid* grid = ShellDopeSheetView()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    AS_DopeSheetLevelObj* first = scene->GetLevelPtr(ColumnId(0));
+    settings->SetModified(false);
+
+    const bool blocked = grid->blockSignals(true);
+    grid->setColumnWidth(0, 77);
+    grid->blockSignals(blocked);
+    EXPECT_EQ(settings->GetColumnWidth(*first), 77);
+    EXPECT_FALSE(settings->IsModified());
+
+    grid->setColumnWidth(0, 88);
+    EXPECT_EQ(settings->GetColumnWidth(*first), 88);
+    EXPECT_TRUE(settings->IsModified());
+}
