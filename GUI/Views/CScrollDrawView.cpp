@@ -6,6 +6,7 @@
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -45,12 +46,14 @@ void SetQuietly(QScrollBar* bar, int value)
 } // namespace
 
 CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
-    : QFrame(parent)
-    , m_layout(new QGridLayout(this))
-    , m_hScroll(new QScrollBar(Qt::Horizontal, this))
-    , m_vScroll(new QScrollBar(Qt::Vertical, this))
+    : QMainWindow(parent)
+    , m_central(new QWidget(this))
+    , m_layout(new QGridLayout(m_central))
+    , m_hScroll(new QScrollBar(Qt::Horizontal, m_central))
+    , m_vScroll(new QScrollBar(Qt::Vertical, m_central))
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
+    setCentralWidget(m_central);
     m_layout->setContentsMargins(0, 0, 0, 0);
     const int edge = GuiConfig::GetInt(GUT_ConfigGUI::IntConfig_t(35), 0);
     const bool horizontal = GuiConfig::GetBool(GUT_ConfigGUI::eBool6, true);
@@ -64,7 +67,7 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     m_vScroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     // The bottom row: the view resets, then the horizontal scroll bar.
-    auto* strip = new QWidget(this);
+    auto* strip = new QWidget(m_central);
     strip->setObjectName(QStringLiteral("hstrip"));
     auto* bottom = new QHBoxLayout(strip);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +91,7 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     bottom->addWidget(m_hScroll, 1);
 
     // The right column: the four view buttons, then the vertical scroll bar.
-    auto* column = new QWidget(this);
+    auto* column = new QWidget(m_central);
     column->setObjectName(QStringLiteral("vstrip"));
     auto* right = new QVBoxLayout(column);
     right->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +152,7 @@ void CScrollDrawView::Release()
         m_environment->SetCurrentFrame(nullptr);
     if (CCanvasView* canvas = m_environment->GetCanvasView()) {
         canvas->RemoveListener(this);
-        if (QWidget* widget = canvas->GetCanvasWidget(); widget && widget->parentWidget() == this) {
+        if (QWidget* widget = canvas->GetCanvasWidget(); widget && widget->parentWidget() == m_central) {
             m_layout->removeWidget(widget);
             widget->hide();
             widget->setParent(nullptr);
@@ -172,6 +175,7 @@ void CScrollDrawView::SetEditorEnvironment(CVNEditorEnvironment* environment)
     CCanvasView* canvas = environment->GetCanvasView();
     if (canvas) {
         canvas->RemoveListener(this);
+        canvas->OnDisconnect();
         canvas->AddListener(this);
         int low = 0, high = 0;
         canvas->GetWorldHorizontalMinMaxRange(low, high);
@@ -186,11 +190,13 @@ void CScrollDrawView::SetEditorEnvironment(CVNEditorEnvironment* environment)
         }
     }
     if (QWidget* widget = canvas ? canvas->GetCanvasWidget() : nullptr) {
-        widget->setParent(this);
+        widget->setParent(m_central);
         m_layout->addWidget(widget, 0, 0);
         widget->show();
         widget->setFocus(Qt::OtherFocusReason);
     }
+    if (canvas)
+        canvas->OnInitialUpdate();
     if (canvas && !environment->GetScenePlanningToolManager() && environment->GetDrawingToolManager())
         environment->GetDrawingToolManager()->SetDrawingView(canvas);
     CheckViewButtons();
@@ -275,6 +281,14 @@ void CScrollDrawView::OnResetCanvasZoom()
 void CScrollDrawView::OnSceneSwitchviews()
 {
     PerformOnView(SLOT(OnSceneSwitchviews()));
+}
+
+void CScrollDrawView::focusInEvent(QFocusEvent* event)
+{
+    QMainWindow::focusInEvent(event);
+    CCanvasView* canvas = m_environment ? m_environment->GetCanvasView() : nullptr;
+    if (QWidget* widget = canvas ? canvas->GetCanvasWidget() : nullptr)
+        widget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void CScrollDrawView::wheelEvent(QWheelEvent* event)

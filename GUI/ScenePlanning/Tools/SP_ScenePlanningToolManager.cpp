@@ -8,6 +8,7 @@
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasScaleTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasSkewTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
@@ -64,6 +65,8 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
         return std::make_unique<SP_CanvasRotateTool>();
     case SP_ScenePlanningToolManager::eScaleTool:
         return std::make_unique<SP_CanvasScaleTool>();
+    case SP_ScenePlanningToolManager::eSkewTool:
+        return std::make_unique<SP_CanvasSkewTool>();
     case SP_ScenePlanningToolManager::eGrabberTool:
         return std::make_unique<SP_CanvasGrabberTool>();
     case SP_ScenePlanningToolManager::eZoomTool:
@@ -583,6 +586,25 @@ void SP_ScenePlanningToolManager::OnUpdateScaleTool(GUT_CmdUI* cmdUI)
     cmdUI->SetEnabled(enabled);
     cmdUI->SetCheck(enabled && IsCurrentToolManager() && ToolShouldBeActive(m_currentToolId) &&
                         m_currentToolId == eScaleTool,
+                    true);
+}
+
+void SP_ScenePlanningToolManager::OnSkewTool()
+{
+    if (DrawingViewFocused())
+        return;
+    SelectToolCommand(eSkewTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateSkewTool(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    const bool enabled = !DrawingViewFocused();
+    cmdUI->SetEnabled(enabled);
+    cmdUI->SetCheck(enabled && IsCurrentToolManager() && ToolShouldBeActive(m_currentToolId) &&
+                        m_currentToolId == eSkewTool,
                     true);
 }
 

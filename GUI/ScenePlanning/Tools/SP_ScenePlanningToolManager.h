@@ -156,6 +156,9 @@ public slots:
     void OnUpdateRotateTool(GUT_CmdUI* cmdUI);
     void OnScaleTool();
     void OnUpdateScaleTool(GUT_CmdUI* cmdUI);
+    // Nothing while a drawing view has the focus.
+    void OnSkewTool();
+    void OnUpdateSkewTool(GUT_CmdUI* cmdUI);
     // The flips of the current element, of the transform tool's selection
     // or of the current peg's scale.
     void OnElementFlipHorizontal();

@@ -195,7 +195,7 @@ TEST_F(CanvasViewsShellTest, the_drawing_window_scrolls_and_wheel_zooms_its_view
 {
     CScrollDrawView* frame = ViewsApp()->GetDrawingEnvironment()->GetCurrentFrame();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(canvas->parentWidget(), frame);
+    EXPECT_EQ(canvas->parentWidget(), frame->centralWidget());
     DrawSquare(600.0f, 60.0f);
     VL_View* projection = view->GetViewParameters();
     const int level = projection->GetViewPoint().zoom;
@@ -632,6 +632,7 @@ TEST_F(CanvasViewsShellTest, picking_in_the_top_view_finds_the_current_level_whe
     // Every point of the view is tried; a level is found somewhere, and
     // nowhere far from where the view shows marks.
     const QRgb background = shown.pixel(1, 1);
+    const int pictures = top->GetPickingPictureCount();
     SP_PickableObject* found = nullptr;
     bool currentLevelFound = false;
     int pickedOnBackground = 0;
@@ -653,4 +654,8 @@ TEST_F(CanvasViewsShellTest, picking_in_the_top_view_finds_the_current_level_whe
     ASSERT_NE(found, nullptr) << "the scene's marks are pickable";
     EXPECT_TRUE(currentLevelFound) << "the current level is among them";
     EXPECT_EQ(pickedOnBackground, 0);
+    EXPECT_EQ(top->GetPickingPictureCount(), pictures + 1) << "one picture serves every pick of an unchanged view";
+    top->InvalidateCanvas();
+    top->PerformPicking(UT_Point(1, 1), false);
+    EXPECT_EQ(top->GetPickingPictureCount(), pictures + 2) << "a view asked to redraw picks from a new picture";
 }

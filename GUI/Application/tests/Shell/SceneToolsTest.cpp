@@ -422,3 +422,28 @@ TEST_F(SceneToolsShellTest, the_scale_tool_scales_the_selected_peg_with_the_arro
     undo->Undo();
     EXPECT_NEAR(peg->GetPegScaleNSValueAt(0), 1.0, 1e-9);
 }
+
+TEST_F(SceneToolsShellTest, the_rotate_scale_and_skew_commands_select_their_tools_and_check_their_menu_entries)
+{
+    struct Case
+    {
+        const char* action;
+        int tool;
+    };
+    const Case cases[] = {{"sceneRotateTool", SP_ScenePlanningToolManager::eRotateTool},
+                          {"sceneScaleTool", SP_ScenePlanningToolManager::eScaleTool},
+                          {"sceneSkewTool", SP_ScenePlanningToolManager::eSkewTool}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.action);
+        Trigger(c.action);
+        EXPECT_EQ(manager->GetCurrentToolID(), c.tool);
+        EXPECT_TRUE(manager->IsCurrentToolManager());
+        for (Case const& other : cases) {
+            GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(other.action));
+            ASSERT_NE(action, nullptr);
+            action->validateAction();
+            EXPECT_TRUE(action->GetQAction()->isEnabled());
+            EXPECT_EQ(action->GetQAction()->isChecked(), other.tool == c.tool) << other.action;
+        }
+    }
+}
