@@ -194,3 +194,15 @@ TEST_F(DejaVu, the_list_holds_faces_once_each_and_no_alias)
     ASSERT_TRUE(fonts.GetAdvance(condensed, PLFN_Fonts::ePlain, u'm', narrow));
     EXPECT_LT(narrow, plain) << "read from the condensed file";
 }
+
+TEST_F(DejaVu, the_test_programs_fontconfig_lists_the_dejavu_folder_only)
+{
+    if (!CvnTestFonts::OnlyDejaVu())
+        GTEST_SKIP() << "FONTCONFIG_FILE set from outside, or no DejaVu folder";
+    const QByteArray conf = qgetenv("FONTCONFIG_FILE");
+    EXPECT_TRUE(conf.endsWith("/fonts.conf")) << conf.constData();
+    for (auto const& [name, familyId] : fonts.Families())
+        EXPECT_TRUE(name.startsWith(QStringLiteral("DejaVu "))) << name.toStdString();
+    const QString file = PLFN_Fonts::FileOfFamily(QStringLiteral("DejaVu Sans"));
+    EXPECT_TRUE(file.startsWith(QStringLiteral("/usr/share/fonts/truetype/dejavu/"))) << file.toStdString();
+}
