@@ -4,7 +4,11 @@
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Commands/DC_EffectCommands.h"
 #include "Service/Effects/FX_Effects.h"
@@ -16,6 +20,7 @@
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -288,4 +293,120 @@ TEST_F(ExposureSheetElementsTest, animation_properties_are_changed_and_undone_fr
     EXPECT_EQ(set->GetCameraWidth(), width);
     UndoOrRedo("editRedo");
     EXPECT_EQ(set->GetFrameRate(), rate + 6);
+}
+
+namespace {
+
+// The drawing level of exactly that name.
+AS_DrawingLevelObj* ElementsExactlyNamed(CDopeSheetObj& scene, const char* name)
+{
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    for (int i = 0; i < order->GetSize(); ++i)
+        if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelPtr(unsigned(i))))
+            if (level->GetLevelName().ToQString() == QLatin1String(name))
+                return level;
+    return nullptr;
+}
+
+// The level's cells without the empty ones after the last drawing.
+std::string ElementsShownCells(const AS_DrawingLevelObj& level)
+{
+    std::string cells = SceneTests::CellsOf(level);
+    while (cells.size() >= 2 && cells.compare(cells.size() - 2, 2, " _") == 0)
+        cells.resize(cells.size() - 2);
+    return cells;
+}
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, clear_auto_animation_keeps_frame_0_of_the_foreground_and_background_elements)
+{
+    SceneTests::AddToProject(*set, "vector foreground: A B C\n");
+    AS_DrawingLevelObj* lower = ElementsExactlyNamed(*scene, "foreground");
+    ASSERT_NE(lower, nullptr);
+    Trigger("clearAutoAnimation");
+    EXPECT_TRUE(set->GetUndoRedoManager()->IsUndoListEmpty()) << "names compare with their letter case";
+
+    SceneTests::AddToProject(*set, "vector Foreground: A B C\nvector Background: X Y Z\n");
+    AS_DrawingLevelObj* front = ElementsExactlyNamed(*scene, "Foreground");
+    AS_DrawingLevelObj* back = ElementsExactlyNamed(*scene, "Background");
+    ASSERT_TRUE(front && back);
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateClearAutoAnimation));
+    Trigger("clearAutoAnimation");
+    EXPECT_EQ(ElementsShownCells(*front), "A");
+    EXPECT_EQ(ElementsShownCells(*back), "X");
+    EXPECT_EQ(ElementsShownCells(*lower), "A B C");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Clear Auto Animation"));
+    Trigger("editUndo");
+    EXPECT_EQ(ElementsShownCells(*front), "A B C");
+    EXPECT_EQ(ElementsShownCells(*back), "X Y Z");
+}
+
+TEST_F(ExposureSheetElementsTest, default_element_colour_restores_the_kind_colour_and_width_without_an_undo_step)
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    AS_DopeSheetLevelObj* level = scene->GetLevelPtr(ColumnId(0));
+    ASSERT_NE(level, nullptr);
+    AS_UserColorSettings::ColumnSettings picked;
+    picked.width = 150;
+    picked.red = 1;
+    picked.green = 2;
+    picked.blue = 3;
+    settings->SetSettingForLevelObj(*level, picked);
+    const UT_String undoBefore = set->GetUndoRedoManager()->GetUndoLabel();
+
+    Trigger("defaultElementColor");
+
+    const AS_UserColorSettings::ColumnSettings now = settings->GetSettingForLevelObj(*level);
+    const PR_Color kind = PR_Preferences::GetInstance()->GetLevelTypeColor(level->GetLevelType());
+    EXPECT_EQ(now.width, 100u);
+    EXPECT_EQ(now.red, kind & 0xFF);
+    EXPECT_EQ(now.green, (kind >> 8) & 0xFF);
+    EXPECT_EQ(now.blue, (kind >> 16) & 0xFF);
+    EXPECT_EQ(settings->GetSettingForLevelObj(*scene->GetLevelPtr(ColumnId(1))).width, 100u) << "other columns alone";
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), undoBefore) << "display settings are not undoable";
+}
+
+TEST_F(ExposureSheetElementsTest, reset_column_widths_forgets_the_stored_widths_and_refits_the_grid)
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    DS_DopeSheetGrid* grid = ShellDopeSheetView()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    AS_DopeSheetLevelObj* first = scene->GetLevelPtr(ColumnId(0));
+    AS_DopeSheetLevelObj* second = scene->GetLevelPtr(ColumnId(1));
+    settings->SetColumnWidth(*first, 170, true);
+    settings->SetColumnWidth(*second, 40, true);
+    grid->setColumnWidth(0, 170);
+    grid->setColumnWidth(1, 40);
+
+    Trigger("resetWidth");
+
+    const int product = UT_CoreConfig::GetInt(UT_ConfigCore::eColumnWidth, 0);
+    EXPECT_EQ(settings->GetColumnWidth(*first), product);
+    EXPECT_EQ(settings->GetColumnWidth(*second), product);
+    EXPECT_EQ(grid->columnWidth(0), grid->columnWidth(2));
+    EXPECT_EQ(grid->columnWidth(1), grid->columnWidth(2));
+    EXPECT_NE(grid->columnWidth(0), 170);
+}
+
+TEST_F(ExposureSheetElementsTest, a_column_resized_by_the_user_marks_the_settings_changed_and_a_programmatic_one_does_not)
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    DS_DopeSheetGrid* grid = ShellDopeSheetView()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    AS_DopeSheetLevelObj* first = scene->GetLevelPtr(ColumnId(0));
+    settings->SetModified(false);
+
+    const bool blocked = grid->blockSignals(true);
+    grid->setColumnWidth(0, 77);
+    grid->blockSignals(blocked);
+    EXPECT_EQ(settings->GetColumnWidth(*first), 77);
+    EXPECT_FALSE(settings->IsModified());
+
+    grid->setColumnWidth(0, 88);
+    EXPECT_EQ(settings->GetColumnWidth(*first), 88);
+    EXPECT_TRUE(settings->IsModified());
 }
