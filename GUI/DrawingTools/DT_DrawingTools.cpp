@@ -3,6 +3,7 @@
 #include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
 #include "GUI/DrawingTools/DT_CloseGapTool.h"
+#include "GUI/DrawingTools/DT_ContourEditingTool.h"
 #include "GUI/DrawingTools/DT_PenTool.h"
 #include "GUI/DrawingTools/DT_RectTool.h"
 #include "GUI/DrawingTools/DT_StrokeTool.h"
@@ -70,4 +71,6 @@ void DT_InstallDrawingTools()
                                               VectorTool<DT_PaintUnpaintedTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eCloseGapTool, VectorTool<DT_CloseGapTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePolylineTool, VectorTool<DT_PolylineTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eContourEditorTool,
+                                              VectorTool<DT_ContourEditingTool>());
 }
