@@ -23,3 +23,23 @@ void CvnAnswerNextModal(std::function<void(QWidget* modal)> act)
     });
     timer->start();
 }
+
+void CvnAnswerNextPopup(std::function<void(QWidget* popup)> act)
+{
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
+        QWidget* popup = QApplication::activePopupWidget();
+        const bool expired = clock->elapsed() > 5000;
+        if ((!popup || !popup->isVisible()) && !expired)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (popup && popup->isVisible())
+            act(popup);
+    });
+    timer->start();
+}

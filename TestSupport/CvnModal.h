@@ -9,3 +9,8 @@
 #include <functional>
 
 void CvnAnswerNextModal(std::function<void(QWidget* modal)> act);
+
+// The same for the next pop-up menu (a context menu's exec), which is not
+// modal: `act` runs on QApplication::activePopupWidget() once one is up;
+// it chooses an entry or closes the menu.
+void CvnAnswerNextPopup(std::function<void(QWidget* popup)> act);

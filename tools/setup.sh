@@ -28,6 +28,9 @@ packages=(
   # The icon theme the tool-bar pictures come from (tools/copy_theme_icons.sh).
   adwaita-icon-theme
   libsndfile1-dev
+  # Sound output and recording; the movie layer's decoders and converters.
+  portaudio19-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libswscale-dev
   # CGAL's constrained Delaunay triangulation and mesher (GPL-3+).
   libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   # Benchmark-only peers (never linked into the program).

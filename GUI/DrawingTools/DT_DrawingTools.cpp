@@ -10,6 +10,8 @@
 #include "GUI/DrawingTools/DT_PaintTool.h"
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
 #include "GUI/DrawingTools/DT_PolylineTool.h"
+#include "GUI/DrawingTools/DT_PencilToBrush.h"
+#include "GUI/ToolFramework/DT_SelectionCommandHooks.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 
@@ -73,4 +75,11 @@ void DT_InstallDrawingTools()
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePolylineTool, VectorTool<DT_PolylineTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eContourEditorTool,
                                               VectorTool<DT_ContourEditingTool>());
+
+    // The manager's conversions of the selection.
+    DT_SelectionCommandHooks& hooks = DT_SelectionCommandHooks::Installed();
+    hooks.pencilToBrushWouldWork = [](DT_ToolContext& context) { return DT_PencilToBrush::WouldPerformWork(context); };
+    hooks.pencilToBrush = [](DT_ToolContext& context, CPenStyle const& pen) {
+        DT_PencilToBrush::ConvertPencilToBrush(context, pen);
+    };
 }

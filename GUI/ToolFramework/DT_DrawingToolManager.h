@@ -370,6 +370,30 @@ public slots:
     void OnUpdateCreatePanel(GUT_CmdUI* pCmdUI);
     void OnCreateBubble();
     void OnUpdateCreateBubble(GUT_CmdUI* pCmdUI);
+    // The selection edit commands: they decide the enabled state and hand
+    // the work to DT_SelectionUtil, the selection tool or the conversion
+    // hooks (DT_SelectionCommandHooks).
+    void OnUpdateTransformSelectionCmd(GUT_CmdUI* pCmdUI);
+    void OnRotate90Clockwise();
+    void OnUpdateRotate90Clockwise(GUT_CmdUI* pCmdUI);
+    void OnRotate180();
+    void OnUpdateRotate180(GUT_CmdUI* pCmdUI);
+    void OnRotate90CounterClockwise();
+    void OnUpdateRotate90CounterClockwise(GUT_CmdUI* pCmdUI);
+    void OnFlipVertical();
+    void OnUpdateFlipVertical(GUT_CmdUI* pCmdUI);
+    void OnFlipHorizontal();
+    void OnUpdateFlipHorizontal(GUT_CmdUI* pCmdUI);
+    void OnCommandSmoothSelection();
+    void OnUpdateCommandSmoothSelection(GUT_CmdUI* pCmdUI);
+    void OnBreakTextApart();
+    void OnUpdateBreakTextApart(GUT_CmdUI* pCmdUI);
+    void OnCommandPencilToBrush();
+    void OnUpdateCommandPencilToBrush(GUT_CmdUI* pCmdUI);
+    void OnCommandSoftenEdges();
+    void OnUpdateCommandSoftenEdges(GUT_CmdUI* pCmdUI);
+    void OnCommandExtractCenterline();
+    void OnUpdateCommandExtractCenterline(GUT_CmdUI* pCmdUI);
 
 private:
     class DT_DrawingChangeListener;

@@ -126,6 +126,22 @@ UT_Command* DT_SwapTextLayerCommand::Execute()
                                                                 m_where.subLayerId);
         break;
     }
+    case eReorder: {
+        UT_Node* moved = drawing->GetTextNodeAt(m_secondPosition);
+        auto* text = dynamic_cast<GR_TextNode*>(moved);
+        if (!text)
+            return nullptr;
+        moved->DetachFromGraph();
+        if (!drawing->InsertTextNodeAt(position, *moved)) {
+            // Put it back where it was rather than lose it.
+            if (!drawing->InsertTextNodeAt(m_secondPosition, *moved))
+                delete moved;
+            return nullptr;
+        }
+        reverse = std::make_unique<DT_SwapTextLayerCommand>(*text, m_secondPosition, *drawing, eReorder,
+                                                            selection.release(), position, m_where.subLayerId);
+        break;
+    }
     default: return nullptr;
     }
     if (manager) {

@@ -4,8 +4,9 @@
 // vector drawing. It keeps a stored copy of a text node with where it
 // lives (the cell drawing by level and drawing id, the page element and its
 // layer for a page, the node's path) and, executed, removes the node,
-// puts the stored one back in a removed node's place, or swaps the stored
-// node for the present one, returning the command that reverses it. It
+// puts the stored one back in a removed node's place, swaps the stored
+// node for the present one or moves a node to another place in the
+// stacking order, returning the command that reverses it. It
 // carries the tools' selection of its moment, given back when it runs.
 
 #include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
@@ -39,6 +40,7 @@ public:
 
     Type GetType() const { return m_type; }
     UT_NodePosition const& GetPosition() const { return m_where.event.m_first; }
+    UT_NodePosition const& GetSecondPosition() const { return m_secondPosition; }
     AS_DrawingKey const& GetDrawingKey() const { return m_where.key; }
     int GetPageLayerId() const { return m_where.subLayerId; }
     bool HasToolSelection() const { return m_toolSelection != nullptr; }

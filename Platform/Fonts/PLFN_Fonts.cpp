@@ -144,14 +144,13 @@ unsigned PLFN_Fonts::DefaultFamily()
     return 0;
 }
 
-PLFN_Fonts::Face* PLFN_Fonts::FaceOf(unsigned id, Style style)
+QString const* PLFN_Fonts::StyleNameOf(unsigned id, Style style)
 {
     if (id >= m_families.size() || style < ePlain || style > eBoldItalic)
         return nullptr;
-    auto& slot = m_faces[{id, int(style)}];
-    if (slot)
-        return slot.get();
-    slot = std::make_unique<Face>();
+    auto found = m_styleNames.find({id, int(style)});
+    if (found != m_styleNames.end())
+        return found->second.isNull() ? nullptr : &found->second;
     QFontDatabase db;
     QString const& family = m_families[id];
     const bool bold = style == eBold || style == eBoldItalic;
@@ -171,8 +170,26 @@ PLFN_Fonts::Face* PLFN_Fonts::FaceOf(unsigned id, Style style)
         }
     }
     if (bestScore == 1000)
+        best = QString();
+    else if (best.isNull())
+        best = QStringLiteral("");
+    QString& slot = m_styleNames[{id, int(style)}];
+    slot = best;
+    return slot.isNull() ? nullptr : &slot;
+}
+
+PLFN_Fonts::Face* PLFN_Fonts::FaceOf(unsigned id, Style style)
+{
+    if (id >= m_families.size() || style < ePlain || style > eBoldItalic)
+        return nullptr;
+    auto& slot = m_faces[{id, int(style)}];
+    if (slot)
         return slot.get();
-    QFont font = db.font(family, best, 12);
+    slot = std::make_unique<Face>();
+    QString const* best = StyleNameOf(id, style);
+    if (!best)
+        return slot.get();
+    QFont font = QFontDatabase().font(m_families[id], *best, 12);
     font.setPixelSize(kUnitsPerEm);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
@@ -205,10 +222,11 @@ PLFN_Fonts::Glyph* PLFN_Fonts::GlyphOf(Face& face, char16_t c)
     return &g;
 }
 
+// Answered from the font database's style list: opening every face of
+// every family to fill the font panel costs more than the rest of start-up.
 bool PLFN_Fonts::HasStyle(unsigned id, Style style)
 {
-    Face* face = FaceOf(id, style);
-    return face && face->valid;
+    return StyleNameOf(id, style) != nullptr;
 }
 
 bool PLFN_Fonts::Substitute(unsigned id, Style& style)

@@ -74,10 +74,13 @@ private:
     struct Glyph;
     struct Face;
     void Refresh();
+    // The database's style name for the family's style; null when it has none.
+    QString const* StyleNameOf(unsigned id, Style style);
     Face* FaceOf(unsigned id, Style style);
     Glyph* GlyphOf(Face& face, char16_t c);
 
     std::vector<QString> m_families;
     std::map<QString, unsigned> m_ids;
     std::map<std::pair<unsigned, int>, std::unique_ptr<Face>> m_faces;
+    std::map<std::pair<unsigned, int>, QString> m_styleNames;
 };

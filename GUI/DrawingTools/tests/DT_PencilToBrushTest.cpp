@@ -3,6 +3,7 @@
 #include "GUI/ToolFramework/DT_DrawingSelection.h"
 #include "GUI/ToolFramework/DT_Selection.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Drawing/GR_Contour.h"
@@ -190,4 +191,23 @@ TEST_F(PencilToBrushTest, the_no_undo_variant_converts_every_pencil_line_and_lea
     EXPECT_EQ(CountLayers(3), 0) << "the lines that bounded nothing are gone with their layers";
     EXPECT_EQ(Undo().GetUndoCount(), entries);
     EXPECT_TRUE(Vector().GetSelection().Empty()) << "the selection is untouched";
+}
+
+TEST_F(PencilToBrushTest, the_menu_command_reaches_the_conversion_through_the_installed_hook)
+{
+    GR_Layer* layer = PencilLayer({Line(0, ink)});
+    ASSERT_NE(layer, nullptr);
+    GUT_CmdUI ui;
+    rig.Manager().OnUpdateCommandPencilToBrush(&ui);
+    EXPECT_FALSE(ui.IsEnabled()) << "nothing selected";
+    SelectLayer(*layer);
+    Vector().GetSelection().Backup(Vector());
+    // A selection dropped on reload is brought back before converting.
+    Vector().GetSelection().Clear();
+    const std::size_t entries = Undo().GetUndoCount();
+    const int brushLayers = CountLayers(2);
+    rig.Manager().OnCommandPencilToBrush();
+    EXPECT_EQ(CountLayers(2), brushLayers + 1);
+    ASSERT_EQ(Undo().GetUndoCount(), entries + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Convert Pencil Lines to Brush"));
 }

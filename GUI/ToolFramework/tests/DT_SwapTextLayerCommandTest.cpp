@@ -9,7 +9,12 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "GUI/ToolFramework/FUI_FontPropObservable.h"
 #include "TestSupport/Persistence/CvnTestBytes.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <gtest/gtest.h>
@@ -120,10 +125,126 @@ TEST_F(SwapTextTest, a_missing_node_or_another_kind_changes_nothing)
     EXPECT_EQ(reverse, nullptr);
     EXPECT_EQ(Stored(), before);
     DT_SwapTextLayerCommand reorder(*texts[0]->GetTextNode(), TextAt(0), *drawing,
-                                    DT_SwapTextLayerCommand::eReorder, nullptr, TextAt(2), -1);
+                                    DT_SwapTextLayerCommand::eReorder, nullptr, TextAt(7), -1);
     reverse.reset(reorder.Execute());
+    EXPECT_EQ(reverse, nullptr) << "no node to move";
+    EXPECT_EQ(Stored(), before);
+    DT_SwapTextLayerCommand unknown(*texts[0]->GetTextNode(), TextAt(0), *drawing, DT_SwapTextLayerCommand::Type(5),
+                                    nullptr, UT_NodePosition(), -1);
+    reverse.reset(unknown.Execute());
     EXPECT_EQ(reverse, nullptr);
     EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(SwapTextTest, a_reorder_moves_the_node_and_its_undo_moves_it_back)
+{
+    const Bytes before = Stored();
+    // The bottom text to the top, run at once as a stacking command does.
+    auto* reorder = new DT_SwapTextLayerCommand(*texts[0]->GetTextNode(), TextAt(2), *drawing,
+                                                DT_SwapTextLayerCommand::eReorder, nullptr, TextAt(0), -1);
+    ASSERT_TRUE(Undo().ExecuteCommand(reorder, UT_String("Bring to Front")));
+    EXPECT_EQ(TextLayerAt(2), texts[0]);
+    EXPECT_EQ(TextLayerAt(0), texts[1]);
+    const Bytes moved = Stored();
+    EXPECT_NE(moved, before);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(TextLayerAt(0), texts[0]) << "the same node, not a copy";
+    EXPECT_EQ(Stored(), before);
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(Stored(), moved);
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(SwapTextTest, an_insert_puts_the_removed_text_back_at_its_place_in_the_stacking_order)
+{
+    // Leaving an empty text: the step's command stores the node, then it goes.
+    auto* insert = new DT_SwapTextLayerCommand(*texts[1]->GetTextNode(), TextAt(1), *drawing,
+                                               DT_SwapTextLayerCommand::eInsert, nullptr, UT_NodePosition(), -1);
+    const Bytes before = Stored();
+    ASSERT_TRUE(drawing->Erase(texts[1]->GetTextNode()));
+    Undo().AddUndo(insert, UT_String("Delete Text Object"));
+    ASSERT_TRUE(Undo().Undo());
+    ASSERT_EQ(drawing->GetTextLayerCount(), 3u);
+    EXPECT_DOUBLE_EQ(TextLayerAt(1)->getLocation().x, 100);
+    EXPECT_EQ(Stored(), before);
+    ASSERT_TRUE(Undo().Redo());
+    EXPECT_EQ(drawing->GetTextLayerCount(), 2u);
+    EXPECT_DOUBLE_EQ(TextLayerAt(1)->getLocation().x, 200);
+}
+
+TEST_F(SwapTextTest, a_swap_puts_the_stored_content_back_and_refreshes_the_font_parties)
+{
+    struct Listener : FUI_FontPropObserverInterface
+    {
+        void OnUpdateFontProperties(OB_FontPropUpdateData const& data) override
+        {
+            told.push_back({data.property, data.recordUndo});
+        }
+        std::vector<std::pair<int, bool>> told;
+    } listener;
+    FUI_GlobalFontPropObservable.AddObserver(&listener);
+    auto* swap = new DT_SwapTextLayerCommand(*texts[2]->GetTextNode(), TextAt(2), *drawing,
+                                             DT_SwapTextLayerCommand::eSwap, nullptr, UT_NodePosition(), -1);
+    ASSERT_TRUE(texts[2]->insertString(UT_String("Hi")));
+    Undo().AddUndo(swap, UT_String("Typing"));
+    ASSERT_TRUE(Undo().Undo());
+    ASSERT_NE(TextLayerAt(2), nullptr);
+    TextLayerAt(2)->selectAll();
+    EXPECT_EQ(TextLayerAt(2)->getSelectedText(), UT_String(""));
+    ASSERT_TRUE(Undo().Redo());
+    GR_TextLayer* redone = TextLayerAt(2);
+    ASSERT_NE(redone, nullptr);
+    redone->selectAll();
+    EXPECT_EQ(redone->getSelectedText(), UT_String("Hi"));
+    FUI_GlobalFontPropObservable.RemoveObserver(&listener);
+    const std::vector<std::pair<int, bool>> refreshes{{OB_FontPropUpdateData::eRefresh, false},
+                                                      {OB_FontPropUpdateData::eRefresh, false}};
+    EXPECT_EQ(listener.told, refreshes);
+}
+
+TEST_F(SwapTextTest, a_lost_level_or_drawing_fails_with_its_message)
+{
+    CDopeSheetObj* scene = rig.Project().GetCurrentDopeSheet();
+    AS_DrawingLevelObj* ink = SceneTests::DrawingLevelNamed(*scene, "Ink");
+    ASSERT_NE(ink, nullptr);
+    DT_SwapTextLayerCommand remove(*texts[1]->GetTextNode(), TextAt(1), *drawing, DT_SwapTextLayerCommand::eRemove,
+                                   nullptr, UT_NodePosition(), -1);
+    const AS_DrawingKey key = remove.GetDrawingKey();
+    try {
+        std::unique_ptr<UT_Command> reverse;
+        ink->DeleteDrawing(DopeSheetDrawingId(key.drawing));
+        drawing = nullptr;
+        reverse.reset(remove.Execute());
+        ADD_FAILURE() << "no failure";
+    } catch (const char* message) {
+        EXPECT_STREQ(message, "DT_VectorDrawingCommand::GetDrawingWithInfo invalid drawing");
+    }
+    scene->DeleteLevel(ink->GetLevelId(), false);
+    try {
+        std::unique_ptr<UT_Command> reverse(remove.Execute());
+        ADD_FAILURE() << "no failure";
+    } catch (const char* message) {
+        EXPECT_STREQ(message, "DT_VectorDrawingCommand::GetDrawingWithInfo invalid level");
+    }
+}
+
+TEST_F(SwapTextTest, the_cell_selection_and_current_cell_of_its_moment_come_back_first)
+{
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_LevelsSelection selection;
+    selection.AddLevel(cells.GetCurrentPos().visIdx.index);
+    cells.SetAbsoluteSelection(selection);
+    const CSelection made = cells.GetCurrentPos();
+    DT_SwapTextLayerCommand remove(*texts[0]->GetTextNode(), TextAt(0), *drawing, DT_SwapTextLayerCommand::eRemove,
+                                   nullptr, UT_NodePosition(), -1);
+    rig.SelectLevel("Paper", 3);
+    cells.SetAbsoluteSelection(AS_LevelsSelection());
+    std::unique_ptr<UT_Command> reverse(remove.Execute());
+    ASSERT_NE(reverse, nullptr);
+    EXPECT_EQ(cells.GetCurrentPos(), made);
+    EXPECT_TRUE(cells.GetAbsoluteSelection() == selection);
+    EXPECT_EQ(drawing->GetTextLayerCount(), 2u);
 }
 
 } // namespace swap_text_tests

@@ -67,6 +67,11 @@ public:
         MMX_SoundPlayer& m_player;
     };
 
+    // A player on the sound device over the stream, which it takes and
+    // begins at 22,050 Hz, 16 bits, stereo. The output reports its own
+    // failures; a player is returned in any case.
+    static MMX_SoundPlayer* CreateSoundPlayer(SE_SoundDataIteratorInterface* stream);
+
     ~MMX_SoundPlayer() override;
     MMX_SoundPlayer(const MMX_SoundPlayer&) = delete;
     MMX_SoundPlayer& operator=(const MMX_SoundPlayer&) = delete;

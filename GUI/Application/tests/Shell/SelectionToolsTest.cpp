@@ -848,3 +848,58 @@ TEST_F(SelectionToolsShellTest, with_the_lasso_key_a_press_on_an_unselected_line
     EXPECT_TRUE(Tool()->SelectionExist()) << "the lasso met the square";
     EXPECT_EQ(Bytes(), original) << "a lasso writes nothing";
 }
+
+namespace selection_tools_shell {
+// Chooses a menu command as the router offers it: validated, then
+// triggered; false when it was disabled.
+bool SelChoose(const char* id)
+{
+    GUT_Action* action = SelApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    if (!action)
+        return false;
+    action->validateAction();
+    if (!action->GetQAction()->isEnabled())
+        return false;
+    action->GetQAction()->trigger();
+    return true;
+}
+} // namespace selection_tools_shell
+
+TEST_F(SelectionToolsShellTest, the_edit_menu_flips_and_turns_the_band_selected_lines_about_their_centre)
+{
+    // An L beside the square, so that a flip shows.
+    ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), vector,
+                               {GR_Segment2d(GR_Point2d(1200, 800), GR_Point2d(1200, -800)),
+                                GR_Segment2d(GR_Point2d(1200, -800), GR_Point2d(1300, -800))},
+                               20.0f));
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_FALSE(SelChoose("flipHorizontal")) << "nothing selected";
+
+    Drag({At(-1500, 1500), At(0, 0), At(1500, -1500)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const GR_Box2d box = Tool()->GetSelectionBoundingBox();
+    const std::string before = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+
+    ASSERT_TRUE(SelChoose("flipHorizontal"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Flip Horizontal"));
+    const std::string flipped = Bytes();
+    EXPECT_NE(flipped, before);
+    ASSERT_TRUE(Tool()->SelectionExist()) << "the flipped lines stay selected";
+    const GR_Box2d mirrored = Tool()->GetSelectionBoundingBox();
+    EXPECT_NEAR(mirrored.m_min.x, box.m_min.x, 1.0);
+    EXPECT_NEAR(mirrored.m_max.x, box.m_max.x, 1.0);
+
+    ASSERT_TRUE(SelChoose("rotate90Clockwise"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Rotate 90\u00b0 CW"));
+    const GR_Box2d turned = Tool()->GetSelectionBoundingBox();
+    EXPECT_NEAR(turned.GetWidth(), box.m_max.y - box.m_min.y, 1.0) << "width and height swap";
+    EXPECT_EQ(undo->GetUndoCount(), steps + 2);
+
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), flipped);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}

@@ -16,6 +16,7 @@
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_SelectionCommandHooks.h"
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
 #include "Service/Commands/DC_DrawingToolsInterface.h"
 #include "GUI/Widgets/KLV_Localizer.h"
@@ -118,6 +119,12 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return DT_DrawingToolsInstalled() && DT_DrawingToolManager::HasToolCreator(DT_DrawingToolManager::eBrushTool); }},
         {"GUI/ToolFramework/CVNAppCommandInterface.h _instance",
          [] { return CVNAppCommandInterface::_instance != nullptr; }},
+        // The conversions behind the selection commands.
+        {"GUI/ToolFramework/DT_SelectionCommandHooks.h Installed",
+         [] {
+             DT_SelectionCommandHooks const& hooks = DT_SelectionCommandHooks::Installed();
+             return hooks.pencilToBrush && hooks.pencilToBrushWouldWork;
+         }},
         {"GUI/Widgets/KLV_Localizer.h _instance",
          [] { return dynamic_cast<QUI_Localizer*>(KLV_Localizer::Instance()) != nullptr; }},
         {"GUI/ScenePlanning/SP_SelectionManager.h Install",
@@ -258,6 +265,7 @@ const char* const kNamedSeams[] = {
     "Service/Compositing/AS_DSDrawStrategies.h m_weatherSprites",
     "GUI/Windows/QUI_ToolsPropertiesDlg.h SetDrawingToolManager",
     "GUI/Windows/QUI_ToolsPropertiesDlg.h SetSceneToolManager",
+    "GUI/ToolFramework/DT_SelectionCommandHooks.h Installed",
 };
 
 QString SourceRoot()

@@ -1,0 +1,158 @@
+#include "Platform/Audio/PLA_AudioStream.h"
+
+#include <portaudio.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+std::mutex s_initLock;
+bool s_initialized = false;
+int s_initError = paNoError;
+std::atomic<unsigned> s_session{0};
+} // namespace
+
+int PLA_Audio::Initialize()
+{
+    std::lock_guard<std::mutex> lock(s_initLock);
+    if (!s_initialized) {
+        s_initError = Pa_Initialize();
+        s_initialized = true;
+        ++s_session;
+    }
+    return s_initError;
+}
+
+void PLA_Audio::Terminate()
+{
+    std::lock_guard<std::mutex> lock(s_initLock);
+    if (s_initialized && s_initError == paNoError)
+        Pa_Terminate();
+    s_initialized = false;
+    s_initError = paNoError;
+}
+
+unsigned PLA_Audio::Session()
+{
+    return s_session.load();
+}
+
+const char* PLA_Audio::ErrorText(int code)
+{
+    return Pa_GetErrorText(code);
+}
+
+static_assert(PLA_Audio::kInvalidDevice == paInvalidDevice);
+
+PLA_AudioStream::~PLA_AudioStream()
+{
+    Close();
+}
+
+int PLA_AudioStream::Open(Direction direction, double rate, int channels, unsigned long framesPerBlock,
+                          Callback callback, Finished finished)
+{
+    if (m_stream)
+        return paStreamIsNotStopped;
+    if (int error = PLA_Audio::Initialize())
+        return error;
+    const PaDeviceIndex device = direction == eOutput ? Pa_GetDefaultOutputDevice() : Pa_GetDefaultInputDevice();
+    if (device == paNoDevice)
+        return paInvalidDevice;
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    PaStreamParameters parameters{};
+    parameters.device = device;
+    parameters.channelCount = channels;
+    parameters.sampleFormat = paInt16;
+    parameters.suggestedLatency = info ? (direction == eOutput ? info->defaultLowOutputLatency
+                                                               : info->defaultLowInputLatency)
+                                       : 0.05;
+    m_callback = std::move(callback);
+    m_finished = std::move(finished);
+    PaStream* stream = nullptr;
+    PaError error = Pa_OpenStream(&stream, direction == eInput ? &parameters : nullptr,
+                                  direction == eOutput ? &parameters : nullptr, rate, framesPerBlock, paClipOff,
+                                  reinterpret_cast<PaStreamCallback*>(&PLA_AudioStream::OnBlock), this);
+    if (error != paNoError)
+        return error;
+    m_stream = stream;
+    error = Pa_SetStreamFinishedCallback(stream, &PLA_AudioStream::OnFinished);
+    if (error != paNoError) {
+        Close();
+        return error;
+    }
+    return paNoError;
+}
+
+int PLA_AudioStream::Start()
+{
+    if (!m_stream)
+        return paBadStreamPtr;
+    m_startTime = Pa_GetStreamTime(m_stream);
+    return Pa_StartStream(m_stream);
+}
+
+int PLA_AudioStream::Stop()
+{
+    if (!m_stream)
+        return paBadStreamPtr;
+    if (Pa_IsStreamStopped(m_stream) == 1)
+        return paNoError;
+    return Pa_StopStream(m_stream);
+}
+
+int PLA_AudioStream::Abort()
+{
+    if (!m_stream)
+        return paBadStreamPtr;
+    if (Pa_IsStreamStopped(m_stream) == 1)
+        return paNoError;
+    return Pa_AbortStream(m_stream);
+}
+
+int PLA_AudioStream::Close()
+{
+    if (!m_stream)
+        return paNoError;
+    Abort();
+    const PaError error = Pa_CloseStream(m_stream);
+    m_stream = nullptr;
+    return error;
+}
+
+bool PLA_AudioStream::IsActive() const
+{
+    return m_stream && Pa_IsStreamActive(m_stream) == 1;
+}
+
+bool PLA_AudioStream::IsStopped() const
+{
+    return !m_stream || Pa_IsStreamStopped(m_stream) == 1;
+}
+
+double PLA_AudioStream::TimeSinceStart() const
+{
+    if (!m_stream)
+        return 0.0;
+    const double t = Pa_GetStreamTime(m_stream) - m_startTime;
+    return t > 0.0 ? t : 0.0;
+}
+
+int PLA_AudioStream::OnBlock(const void* input, void* output, unsigned long frames, const void*, unsigned long,
+                             void* self)
+{
+    auto* stream = static_cast<PLA_AudioStream*>(self);
+    switch (stream->m_callback(static_cast<const short*>(input), static_cast<short*>(output), frames)) {
+    case eContinue: return paContinue;
+    case eComplete: return paComplete;
+    case eAbort: return paAbort;
+    }
+    return paAbort;
+}
+
+void PLA_AudioStream::OnFinished(void* self)
+{
+    auto* stream = static_cast<PLA_AudioStream*>(self);
+    if (stream->m_finished)
+        stream->m_finished();
+}
