@@ -14,3 +14,10 @@ mkdir -p "$root/Resources/icons"
 "$work/render" "$root/tools/pictures/CVN.svg" "$root/Resources/CVN.png" 256
 "$work/render" "$root/tools/pictures/progress_save.svg" "$root/Resources/icons/progress_save.png"
 "$work/render" "$root/tools/pictures/progress_load.svg" "$root/Resources/icons/progress_load.png"
+# The timeline header's pictures, from the theme copies at 16 pixels.
+mkdir -p "$root/Resources/icons/TimelineLib"
+for pair in list-add:icons/add.png edit-delete:icons/delete.png system-search:icons/magnifier.png \
+            open-menu:icons/context.png video-display:icons/scene.png \
+            view-reveal:icons/TimelineLib/eye.png view-reveal:icons/TimelineLib/eye_right.png; do
+  "$work/render" "$root/Resources/icons/theme/${pair%%:*}.svg" "$root/Resources/${pair#*:}" 16
+done

@@ -11,6 +11,7 @@
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
 #include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/DrawingTools/DT_PencilToBrush.h"
+#include "GUI/DrawingTools/DT_TextTool.h"
 #include "GUI/ToolFramework/DT_SelectionCommandHooks.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
@@ -75,6 +76,7 @@ void DT_InstallDrawingTools()
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePolylineTool, VectorTool<DT_PolylineTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eContourEditorTool,
                                               VectorTool<DT_ContourEditingTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eTextTool, VectorTool<DT_TextTool>());
 
     // The manager's conversions of the selection.
     DT_SelectionCommandHooks& hooks = DT_SelectionCommandHooks::Installed();

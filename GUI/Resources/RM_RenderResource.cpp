@@ -1,12 +1,12 @@
 #include "GUI/Resources/RM_RenderResource.h"
 
 #include "GUI/Resources/RM_CoreResource.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 
 #include <QCache>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QMutex>
 #include <QPixmap>
 #include <QRunnable>
@@ -40,23 +40,6 @@ QString KeyOf(const QFileInfo& file, const QString& path)
            + QString::number(file.lastModified().toMSecsSinceEpoch());
 }
 
-QImage Decode(const QFileInfo& file, const QString& path)
-{
-    // A format the library reads itself is read without asking every
-    // picture plug-in whether it reads it too, which loads them all; a file
-    // whose content is not what its name says is read the usual way.
-    QImage image;
-    const QByteArray suffix = file.suffix().toLower().toLatin1();
-    if (suffix == "png" || suffix == "bmp" || suffix == "ppm" || suffix == "xpm") {
-        QImageReader reader(path, suffix);
-        reader.setAutoDetectImageFormat(false);
-        image = reader.read();
-    }
-    if (image.isNull())
-        image = QImage(path);
-    return image;
-}
-
 void Keep(ImageCache& cache, const QString& key, const QImage& image)
 {
     if (!image.isNull())
@@ -77,7 +60,7 @@ QImage ReadImage(const QString& path)
         if (const QImage* kept = cache.images.object(key))
             return *kept;
     }
-    const QImage image = Decode(file, path);
+    const QImage image = UT_ReadImageFile(path);
     QMutexLocker lock(&cache.mutex);
     Keep(cache, key, image);
     return image;
@@ -109,7 +92,7 @@ void Prefetch(const QString& path)
         cache.reading.insert(key);
     }
     Readers().start([path, key] {
-        const QImage image = Decode(QFileInfo(path), path);
+        const QImage image = UT_ReadImageFile(path);
         ImageCache& kept = Images();
         QMutexLocker lock(&kept.mutex);
         Keep(kept, key, image);

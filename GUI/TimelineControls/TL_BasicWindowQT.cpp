@@ -1,6 +1,7 @@
 #include "GUI/TimelineControls/TL_BasicWindowQT.h"
 
 #include "GUI/Resources/RM_CursorManager.h"
+#include "GUI/TimelineControls/TL_ButtonQT.h"
 #include "GUI/TimelineControls/TL_GraphicToolbox.h"
 #include "GUI/TimelineControls/TL_Menu.h"
 #include "GUI/TimelineControls/TL_VisualControl.h"
@@ -35,8 +36,31 @@ void SetCursor(RM_CursorManagerInterface::Cursor cursor, QWidget* widget)
 
 } // namespace
 
+TL_QtNativeControl::~TL_QtNativeControl()
+{
+    if (m_window)
+        m_window->ForgetNativeControl(this);
+}
+
+void TL_BasicWindowQT::AddNativeControl(TL_VisualControlImplementation* control)
+{
+    auto* qt = dynamic_cast<TL_QtNativeControl*>(control);
+    if (!qt || qt->m_window)
+        return;
+    qt->m_window = this;
+    m_nativeControls.push_back(qt);
+}
+
+void TL_BasicWindowQT::ForgetNativeControl(TL_QtNativeControl* control)
+{
+    m_nativeControls.erase(std::remove(m_nativeControls.begin(), m_nativeControls.end(), control),
+                           m_nativeControls.end());
+}
+
 TL_BasicWindowQT::~TL_BasicWindowQT()
 {
+    for (TL_QtNativeControl* control : m_nativeControls)
+        control->m_window = nullptr;
     for (QMenu* menu : m_openMenus)
         delete menu;
     if (m_widget)
@@ -78,8 +102,9 @@ TL_VisualControlImplementation* TL_BasicWindowQT::CreateScrollBarImplementation(
 
 TL_VisualControlImplementation* TL_BasicWindowQT::CreateButtonImplementation()
 {
-    // The timeline's push buttons come with its views.
-    return nullptr;
+    auto* button = new TL_ButtonQT;
+    AddNativeControl(button);
+    return button;
 }
 
 void TL_BasicWindowQT::Invalidate(const UT_Rect& r)
@@ -252,9 +277,8 @@ void TL_BasicWindowQT::CreateQTWindow(QWidget* parent, int /*index*/)
     widget->m_excludes.insert(widget->m_excludes.end(), m_pendingExcludes.begin(), m_pendingExcludes.end());
     m_pendingExcludes.clear();
     int index = 0;
-    for (TL_VisualControlImplementation* control : m_nativeControls)
-        if (auto* qt = dynamic_cast<TL_QtNativeControl*>(control))
-            qt->CreateQTVisualControl(widget, index++);
+    for (TL_QtNativeControl* control : m_nativeControls)
+        control->CreateQTVisualControl(widget, index++);
     if (m_startHidden)
         widget->hide();
 }
@@ -453,9 +477,8 @@ void TL_QTWindowWidget::wheelEvent(QWheelEvent* event)
         return;
     }
     if (m_implementation)
-        for (TL_VisualControlImplementation* control : m_implementation->m_nativeControls) {
-            auto* qt = dynamic_cast<TL_QtNativeControl*>(control);
-            auto* bar = qt ? qobject_cast<QScrollBar*>(qt->GetQtWidget()) : nullptr;
+        for (TL_QtNativeControl* control : m_implementation->m_nativeControls) {
+            auto* bar = qobject_cast<QScrollBar*>(control->GetQtWidget());
             if (!bar || bar->orientation() != (horizontal ? Qt::Horizontal : Qt::Vertical))
                 continue;
             event->accept();

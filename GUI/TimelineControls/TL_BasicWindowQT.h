@@ -17,15 +17,25 @@
 
 class QMenu;
 class TL_Menu;
+class TL_BasicWindowQT;
 class TL_QTWindowWidget;
 
 // A native control implementation that owns a Qt widget inside the window.
+// Its native control owns it and may delete it before the window goes: it
+// then leaves the window's list.
 class TL_QtNativeControl
 {
 public:
-    virtual ~TL_QtNativeControl() = default;
+    TL_QtNativeControl() = default;
+    TL_QtNativeControl(const TL_QtNativeControl&) = delete;
+    TL_QtNativeControl& operator=(const TL_QtNativeControl&) = delete;
+    virtual ~TL_QtNativeControl();
     virtual void CreateQTVisualControl(QWidget* parent, int index) = 0;
     virtual QWidget* GetQtWidget() const = 0;
+
+private:
+    friend class TL_BasicWindowQT;
+    TL_BasicWindowQT* m_window = nullptr;
 };
 
 class TL_BasicWindowQT : public TL_BasicWindowImplementation
@@ -68,18 +78,21 @@ public:
     // an action the application does not define.
     void CreateQTMenu(const TL_Menu& menu, QMenu* popup);
     // Records a native control made elsewhere (buttons, scroll bars), so
-    // that it gets its widget when the window is built.
-    void AddNativeControl(TL_VisualControlImplementation* control) { m_nativeControls.push_back(control); }
-    const std::vector<TL_VisualControlImplementation*>& GetNativeControls() const { return m_nativeControls; }
+    // that it gets its widget when the window is built; not owned.
+    void AddNativeControl(TL_VisualControlImplementation* control);
+    const std::vector<TL_QtNativeControl*>& GetNativeControls() const { return m_nativeControls; }
     void SetStartHidden(bool hidden) { m_startHidden = hidden; }
     TL_QTWindowWidget* GetWidget() const { return m_widget; }
     bool HasOpenMenu() const { return !m_openMenus.empty(); }
 
 private:
     friend class TL_QTWindowWidget;
+    friend class TL_QtNativeControl;
+
+    void ForgetNativeControl(TL_QtNativeControl* control);
 
     QPointer<TL_QTWindowWidget> m_widget;
-    std::vector<TL_VisualControlImplementation*> m_nativeControls;
+    std::vector<TL_QtNativeControl*> m_nativeControls;
     std::vector<TL_BasicWindow*> m_pendingExcludes;
     UT_Rect m_mask;
     std::vector<QMenu*> m_openMenus;

@@ -57,6 +57,15 @@ bool HasClipboardSelection(CDrawTool const* tool)
 }
 } // namespace
 
+// The text access while the text tool is current and has selected text.
+DT_TextAccess* DT_DrawingToolManager::TextToolAccess(CDrawTool const* tool) const
+{
+    if (m_toolId != eTextTool || !tool || !tool->SelectionExist())
+        return nullptr;
+    DT_VectorToolContext* vector = VectorContext();
+    return vector ? vector->GetCurrentTextAccess() : nullptr;
+}
+
 void DT_DrawingToolManager::copy()
 {
     CDrawTool* tool = GetCurrentSelectionTool();
@@ -71,7 +80,8 @@ void DT_DrawingToolManager::copy()
         PL_Clipboard::SetData(memory, tool->GetClipboardFormat());
         return;
     }
-    // The text tool's text goes through the text access (the text issue).
+    if (DT_TextAccess* text = TextToolAccess(tool))
+        text->Copy();
 }
 
 void DT_DrawingToolManager::updateCopy(GUT_CmdUI* i_cmdUI)
@@ -93,6 +103,10 @@ void DT_DrawingToolManager::cut()
             vector->ClearPasteOffsetMap();
         if (m_view)
             m_view->InvalidateCanvas();
+    } else if (DT_TextAccess* text = TextToolAccess(tool)) {
+        text->Cut();
+        if (m_view)
+            m_view->InvalidateCanvas();
     }
 }
 
@@ -108,8 +122,17 @@ void DT_DrawingToolManager::updateCut(GUT_CmdUI* i_cmdUI)
 void DT_DrawingToolManager::paste()
 {
     CDrawTool* tool = GetCurrentSelectionTool();
-    if (!tool || !tool->IsSupportingFeature(CDrawTool::eClipboard) || CheckForLockedDrawing(false))
+    if (!tool || !tool->IsSupportingFeature(CDrawTool::eClipboard) || CheckForLockedDrawing(false)) {
+        DT_VectorToolContext* vector = m_toolId == eTextTool ? VectorContext() : nullptr;
+        if (DT_TextAccess* text = vector ? vector->GetCurrentTextAccess() : nullptr) {
+            text->Paste();
+            if (GR_DrawingObj* drawing = GetDrawingObj())
+                drawing->UpdateModificationFlags();
+            if (m_view)
+                m_view->InvalidateCanvas();
+        }
         return;
+    }
     auto pasteFrom = [&](UT_String const& format, int version) {
         if (!PL_Clipboard::IsDataAvailable(format))
             return;

@@ -40,6 +40,7 @@ class GR_StrokeData;
 class CAnimationSetObj;
 class CCanvasViewInterface;
 class DT_ShowStroke;
+class DT_TextAccess;
 class DT_ToolContext;
 class DT_ToolsSettings;
 class DT_VectorToolContext;
@@ -418,6 +419,7 @@ private:
     void ReestablishTool();
     void InitSelection();
     DT_VectorToolContext* VectorContext() const;
+    DT_TextAccess* TextToolAccess(CDrawTool const* tool) const;
     // Brings an empty selection back from its backup.
     void RestoreEmptySelection();
     void ClearSelectionIfAny();

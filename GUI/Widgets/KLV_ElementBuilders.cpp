@@ -9,6 +9,7 @@
 #include "GUI/Widgets/KLV_Style.h"
 #include "GUI/Widgets/KLV_ToolButton.h"
 #include "GUI/Widgets/KLV_WidgetBuilder_p.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -196,7 +197,7 @@ QWidget* KLV_ImageBuilder::_build(const QDomNode&, const QDomElement& element, Q
     label->setObjectName(name);
     setCommonAttributes(label, element);
     setStyleAttributes(label, style);
-    label->setPixmap(QPixmap(path));
+    label->setPixmap(UT_ReadPixmapFile(path));
     return label;
 }
 
@@ -348,11 +349,11 @@ QWidget* KLV_ButtonBuilder::_build(const QDomNode&, const QDomElement& element, 
 
     QPixmap pixmap;
     if (!path.isEmpty()) {
-        pixmap = QPixmap(path);
-        button->setNormalPixmap(QPixmap(path));
+        pixmap = UT_ReadPixmapFile(path);
+        button->setNormalPixmap(pixmap);
         const QString active = text(element, "active");
         if (checkable && !active.isEmpty()) {
-            button->setActivePixmap(QPixmap(active));
+            button->setActivePixmap(UT_ReadPixmapFile(active));
             QObject::connect(button, &QAbstractButton::toggled, button, &KLV_Button::toggled);
         }
         const QString over = text(element, "over");

@@ -1,6 +1,7 @@
 #include "GUI/Widgets/KLV_Style.h"
 
 #include "GUI/Widgets/KLV_WidgetBuilder_p.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 
 #include <QAbstractSlider>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ namespace {
 // Pieces are plain files; a device or pipe named by a style would block.
 QImage imageFrom(const QString& path)
 {
-    return path.isEmpty() || !QFileInfo(path).isFile() ? QImage() : QImage(path);
+    return path.isEmpty() || !QFileInfo(path).isFile() ? QImage() : UT_ReadImageFile(path);
 }
 
 QColor colorFrom(const QString& name)

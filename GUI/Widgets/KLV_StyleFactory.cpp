@@ -2,6 +2,7 @@
 
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Widgets/KLV_Style.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 #include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
-#include <QImageReader>
 #include <QPixmap>
 
 #include <map>
@@ -95,8 +95,8 @@ bool KLV_StyleFactory::loadStyles(const QString& path)
             const QDomAttr attribute = attributes.item(i).toAttr();
             const QString file = resolve(attribute.value(), folder);
             // Only plain files are probed: a device or pipe would block the read.
-            if (!file.isEmpty() && QFileInfo(file).isFile() && !QImageReader::imageFormat(file).isEmpty())
-                style->addImageAttribute(attribute.name(), new QPixmap(file));
+            if (!file.isEmpty() && QFileInfo(file).isFile() && UT_IsImageFile(file))
+                style->addImageAttribute(attribute.name(), new QPixmap(UT_ReadPixmapFile(file)));
             else
                 style->addAttribute(attribute.name(), attribute.value());
         }

@@ -4,6 +4,7 @@
 #include "GUI/Widgets/KLV_Style.h"
 #include "GUI/Widgets/KLV_StyleFactory.h"
 #include "GUI/Widgets/KLV_WidgetBuilder_p.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -80,7 +81,7 @@ void KLV_WidgetBuilder::setCommonAttributes(QWidget* widget, const QDomElement& 
     if (!path.isEmpty()) {
         widget->setAutoFillBackground(true);
         QPalette palette = widget->palette();
-        palette.setBrush(QPalette::All, widget->backgroundRole(), QBrush(QPixmap(path)));
+        palette.setBrush(QPalette::All, widget->backgroundRole(), QBrush(UT_ReadPixmapFile(path)));
         widget->setPalette(palette);
     } else if (hasColor) {
         widget->setAutoFillBackground(true);

@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
 #include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QDir>
@@ -173,10 +174,10 @@ QString UT_SkinsManager::GetResource(const QString& name) const
 
 QPixmap UT_SkinsManager::LoadPixmap(const QString& name) const
 {
-    return QPixmap(GetResource(name), nullptr, Qt::AutoColor);
+    return UT_ReadPixmapFile(GetResource(name));
 }
 
 QImage UT_SkinsManager::LoadImage(const QString& name) const
 {
-    return QImage(GetResource(name));
+    return UT_ReadImageFile(GetResource(name));
 }

@@ -1,5 +1,8 @@
+#include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/TimelineControls/TL_BitmapQT.h"
 #include "GUI/TimelineControls/TL_GraphicToolbox.h"
+
+#include "Platform/Bundle/PLT_Bundle.h"
 
 #include <QImage>
 #include <QPainter>
@@ -263,4 +266,29 @@ TEST(TL_Bitmap, copies_share_one_implementation_until_the_last_goes)
         EXPECT_EQ(copy.GetWidth(), 3);
     }
     EXPECT_EQ(deaths, 1);
+}
+
+TEST(TL_BitmapQT, every_timeline_picture_ships)
+{
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    TL_BitmapQT::ClearCache();
+    int named = 0;
+    for (int number = 0; number < TL_BitmapImplementation::kPredefinedCount; ++number) {
+        const UT_String name = TL_BitmapQT::GetResourceName(number);
+        if (name.empty())
+            continue;
+        ++named;
+        EXPECT_FALSE(RM_CoreResource::RM_GetResourcePath(name, false).empty()) << name.utf8();
+        const TL_Bitmap bitmap(new TL_BitmapQT(TL_BitmapImplementation::Predefined(number)));
+        EXPECT_GT(bitmap.GetWidth(), 0) << name.utf8();
+        EXPECT_GT(bitmap.GetHeight(), 0) << name.utf8();
+    }
+    EXPECT_EQ(named, 34);
+    // The radio bitmaps show only where their masks are set.
+    const TL_BitmapQT radio(TL_BitmapImplementation::eRadioDown);
+    const QImage shown = radio.GetPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(6, 6)), 255);
+    TL_BitmapQT::ClearCache();
+    PLT_Bundle::SetResourceFolder(u"");
 }

@@ -136,7 +136,7 @@ struct CountingListener : TL_Listener
     int lastCode = -1;
 };
 
-const PL_Keyboard::Flags kNoKeys(false);
+const PL_Keyboard::Flags kNoKeysOnRows(false);
 
 } // namespace
 
@@ -202,7 +202,7 @@ TEST(TL_LayerList, rows_are_found_by_object_and_ghosts_cancel_on_selected_rows)
     EXPECT_EQ(FakeLayerList().GetIndexForLayer(stranger), -1);
 
     for (auto& row : list.rows)
-        row->DragHandle(4, kNoKeys);
+        row->DragHandle(4, kNoKeysOnRows);
     TL_Selection selection;
     selection.AddLayer(2);
     selection.AddLayer(0);
@@ -223,15 +223,15 @@ TEST(TL_Layer, ghosts_cover_the_frames_of_each_preview)
         unsigned long color;
     };
     const Row cases[] = {
-        {"a handle at 4 on a bar from 10", [](TL_Layer& l) { l.DragHandle(4, kNoKeys); }, 10, 14, 0x800000},
+        {"a handle at 4 on a bar from 10", [](TL_Layer& l) { l.DragHandle(4, kNoKeysOnRows); }, 10, 14, 0x800000},
         {"a start edge pulled 3 frames before the end of 10..14",
-         [](TL_Layer& l) { l.DragStretchBarFromStart(-3, kNoKeys, 10, 5); }, 11, 14, 0x0094DD},
-        {"an end edge over a span of 6 from 10", [](TL_Layer& l) { l.DragStretchBarFromEnd(6, kNoKeys, 10); }, 10,
+         [](TL_Layer& l) { l.DragStretchBarFromStart(-3, kNoKeysOnRows, 10, 5); }, 11, 14, 0x0094DD},
+        {"an end edge over a span of 6 from 10", [](TL_Layer& l) { l.DragStretchBarFromEnd(6, kNoKeysOnRows, 10); }, 10,
          16, 0x0094DD},
-        {"a bar without cells moves whole", [](TL_Layer& l) { l.DragBar(2, 30, TL_CellsSelection(), kNoKeys); }, 28,
+        {"a bar without cells moves whole", [](TL_Layer& l) { l.DragBar(2, 30, TL_CellsSelection(), kNoKeysOnRows); }, 28,
          35, 0x0094DD},
         {"a cell run moves as long as it is",
-         [](TL_Layer& l) { l.DragBar(0, 30, TL_CellsSelection(12, 3), kNoKeys); }, 30, 32, 0x0094DD},
+         [](TL_Layer& l) { l.DragBar(0, 30, TL_CellsSelection(12, 3), kNoKeysOnRows); }, 30, 32, 0x0094DD},
         {"an overwrite preview", [](TL_Layer& l) { l.DragOverwrite(40, 2); }, 40, 41, 0x0094DD},
     };
     for (const Row& c : cases) {

@@ -450,8 +450,10 @@ void GR_DrawingAccess::LowLevelEraseTextNode(UT_Node* node)
         return;
     while (node) {
         UT_Node* parent = node->GetParent();
+        // Erasing the root's last child deletes the root: decide first.
+        const bool climb = parent && parent->GetParent();
         m_drawing->Erase(node);
-        if (!parent || !parent->GetParent() || parent->GetFirstChild())
+        if (!climb || parent->GetFirstChild())
             break;
         node = parent;
     }

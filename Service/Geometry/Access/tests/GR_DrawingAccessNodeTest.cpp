@@ -1,5 +1,7 @@
 #include "AccessTestSupport.h"
 
+#include "Service/Drawing/GR_TextLayer.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -59,6 +61,21 @@ TEST(GR_DrawingAccessNodes, erasing_a_groups_last_layer_takes_the_group_but_not_
     EXPECT_TRUE(g.access.EraseNodeAt(UT_NodePosition(a->GetLayerNode())));
     EXPECT_EQ(g.drawing.GetLayerCount(), 1u);
     ASSERT_NE(g.drawing.GetRootnode(), nullptr);
+}
+
+TEST(GR_DrawingAccessNodes, erasing_the_last_text_takes_the_text_root_with_it)
+{
+    AccessFixture f;
+    GR_TextLayer* first = f.access.CreateTextLayerAbove(static_cast<UT_Node const*>(nullptr));
+    GR_TextLayer* second = f.access.CreateTextLayerAbove(static_cast<UT_Node const*>(nullptr));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(f.access.EraseTextNodeAt(UT_NodePosition(second->GetTextNode())));
+    EXPECT_EQ(f.drawing.GetTextLayerCount(), 1u);
+    EXPECT_TRUE(f.access.EraseTextNodeAt(UT_NodePosition(first->GetTextNode())));
+    EXPECT_EQ(f.drawing.GetTextLayerCount(), 0u);
+    EXPECT_EQ(f.drawing.GetTextRootnode(), nullptr);
+    EXPECT_NE(f.access.CreateTextLayerAbove(static_cast<UT_Node const*>(nullptr)), nullptr) << "and texts come again";
 }
 
 TEST(GR_DrawingAccessNodes, erasing_nothing_is_refused_without_a_batch)

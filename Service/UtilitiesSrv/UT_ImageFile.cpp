@@ -1,0 +1,64 @@
+#include "Service/UtilitiesSrv/UT_ImageFile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmapCache>
+
+namespace {
+
+bool IsBuiltInSuffix(const QByteArray& suffix)
+{
+    return suffix == "png" || suffix == "bmp" || suffix == "ppm" || suffix == "xpm";
+}
+
+QByteArray SuffixOf(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower().toLatin1();
+}
+
+} // namespace
+
+QImage UT_ReadImageFile(const QString& path)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImage image;
+    const QByteArray suffix = SuffixOf(path);
+    if (IsBuiltInSuffix(suffix)) {
+        QImageReader reader(path, suffix);
+        reader.setAutoDetectImageFormat(false);
+        image = reader.read();
+    }
+    if (image.isNull())
+        image = QImage(path);
+    return image;
+}
+
+QPixmap UT_ReadPixmapFile(const QString& path)
+{
+    if (path.isEmpty())
+        return QPixmap();
+    const QFileInfo file(path);
+    const QString key = QStringLiteral("cvn_file|") + file.absoluteFilePath() + QLatin1Char('|')
+                        + QString::number(file.size()) + QLatin1Char('|')
+                        + QString::number(file.lastModified().toMSecsSinceEpoch());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap::fromImage(UT_ReadImageFile(path));
+    if (!pixmap.isNull())
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+bool UT_IsImageFile(const QString& path)
+{
+    if (IsBuiltInSuffix(SuffixOf(path))) {
+        QImageReader reader(path, SuffixOf(path));
+        reader.setAutoDetectImageFormat(false);
+        if (reader.canRead())
+            return true;
+    }
+    return !QImageReader::imageFormat(path).isEmpty();
+}
