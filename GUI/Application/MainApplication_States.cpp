@@ -218,6 +218,8 @@ void MainApplication::OnInteractivePlaybackStart()
 {
     if (!m_workingDoc)
         return;
+    if (m_timeline)
+        m_timeline->OnPlayForward();
     for (DT_ToolManager* manager : PlaybackToolManagers(m_drawingEnv, m_cameraEnv))
         manager->OnInteractivePlaybackStart();
 }
@@ -226,6 +228,8 @@ void MainApplication::OnInteractivePlaybackStop()
 {
     if (!m_workingDoc)
         return;
+    if (m_timeline)
+        m_timeline->OnStopPlayback();
     for (DT_ToolManager* manager : PlaybackToolManagers(m_drawingEnv, m_cameraEnv))
         manager->OnInteractivePlaybackStop();
 }

@@ -2,8 +2,10 @@
 
 #include "GUI/DrawingTools/DT_BrushSelectionTool.h"
 #include "GUI/DrawingTools/DT_BrushTool.h"
+#include "GUI/DrawingTools/DT_CenterLineExtractor.h"
 #include "GUI/DrawingTools/DT_CloseGapTool.h"
 #include "GUI/DrawingTools/DT_ContourEditingTool.h"
+#include "GUI/DrawingTools/DT_EdgeSoftener.h"
 #include "GUI/DrawingTools/DT_PenTool.h"
 #include "GUI/DrawingTools/DT_RectTool.h"
 #include "GUI/DrawingTools/DT_StrokeTool.h"
@@ -11,6 +13,7 @@
 #include "GUI/DrawingTools/DT_PaintUnpaintedTool.h"
 #include "GUI/DrawingTools/DT_PolylineTool.h"
 #include "GUI/DrawingTools/DT_PencilToBrush.h"
+#include "GUI/DrawingTools/DT_TextBreaker.h"
 #include "GUI/DrawingTools/DT_TextTool.h"
 #include "GUI/ToolFramework/DT_SelectionCommandHooks.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
@@ -83,5 +86,10 @@ void DT_InstallDrawingTools()
     hooks.pencilToBrushWouldWork = [](DT_ToolContext& context) { return DT_PencilToBrush::WouldPerformWork(context); };
     hooks.pencilToBrush = [](DT_ToolContext& context, CPenStyle const& pen) {
         DT_PencilToBrush::ConvertPencilToBrush(context, pen);
+    };
+    hooks.breakTextApart = [](DT_ToolContext& context) { DT_TextBreaker::BreakTextApart(context); };
+    hooks.extractCenterLine = [](DT_ToolContext& context) { DT_CenterLineExtractor::ExtractCenterLine(context); };
+    hooks.softenEdges = [](DT_ToolContext& context, int steps, int width, UT_Progress* progress) {
+        DT_EdgeSoftener::SoftenEdges(context, steps, width, progress);
     };
 }

@@ -4,11 +4,15 @@
 // the splitter it lives in, the timeline over the project's data with its
 // layer list, and the sound-track view.
 
+#include "Service/Scene/AS_CellIteratorObserverInterface.h"
+
 #include <QObject>
 #include <QSplitter>
 #include <QWidget>
 
 class AS_CellIteratorObservable;
+class MMX_SoundPlayer;
+class SE_SoundDataIteratorInterface;
 class CAnimationSetObj;
 class SPO_SettingsMgr;
 class SP_ScenePlanningToolManager;
@@ -23,12 +27,13 @@ public:
     explicit TL_SplitterWindowQT(TL_TimelineCommandHandlerQT* handler, QWidget* parent = nullptr);
 };
 
-class TL_LumwickTimeline : public QWidget
+class TL_LumwickTimeline : public QWidget, public AS_CellIteratorObserverInterface
 {
     Q_OBJECT
 
 public:
     explicit TL_LumwickTimeline(QWidget* parent);
+    ~TL_LumwickTimeline() override;
 
     // Nulls disconnect.
     void ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator, SPO_SettingsMgr* settings);
@@ -39,6 +44,19 @@ public:
     // The timeline's layers and their selection; owned by the timeline.
     TL_LumwickLayerList* GetLayerList() const { return m_layers; }
 
+    // Sound during interactive playback: the start prepares the scene's
+    // mixed sound, the next frame change plays it from the current frame,
+    // the stop ends it. Nothing sounds when the scene has no sound or it
+    // cannot be read.
+    void OnPlayForward();
+    void OnStopPlayback();
+    void FrameChange();
+    void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
+    bool IsSoundPlaybackOn() const { return m_soundPlayback; }
+    void SetSoundPlayback(bool on) { m_soundPlayback = on; }
+    // The player of the running playback; none when nothing sounds.
+    MMX_SoundPlayer* GetPlaybackPlayer() const { return m_playbackPlayer; }
+
 private:
     TL_LumwickLayerList* m_layers = nullptr;
     CAnimationSetObj* m_set = nullptr;
@@ -46,6 +64,11 @@ private:
     SPO_SettingsMgr* m_settings = nullptr;
     SP_ScenePlanningToolManager* m_tools = nullptr;
     bool m_sceneMode = false;
+    bool m_soundPlayback = true;
+    bool m_playbackPending = false;
+    MMX_SoundPlayer* m_playbackPlayer = nullptr;
+    // Owned until the player takes it.
+    SE_SoundDataIteratorInterface* m_playbackData = nullptr;
 };
 
 class TL_TimelineGraphicsView : public QWidget

@@ -1,6 +1,7 @@
 #include "GUI/TimelineControls/TL_BasicWindowQT.h"
 
 #include "GUI/Resources/RM_CursorManager.h"
+#include "GUI/TimelineControls/TL_BitmapQT.h"
 #include "GUI/TimelineControls/TL_ButtonQT.h"
 #include "GUI/TimelineControls/TL_GraphicToolbox.h"
 #include "GUI/TimelineControls/TL_Menu.h"
@@ -92,6 +93,11 @@ void TL_BasicWindowQT::StopTimer()
 {
     if (m_widget)
         m_widget->StopMouseTimer();
+}
+
+TL_BitmapImplementation* TL_BasicWindowQT::CreateBitmapImplementation(TL_BitmapImplementation::Predefined number)
+{
+    return new TL_BitmapQT(number);
 }
 
 TL_VisualControlImplementation* TL_BasicWindowQT::CreateScrollBarImplementation()

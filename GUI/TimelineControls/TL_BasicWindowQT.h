@@ -52,6 +52,7 @@ public:
     // A running timer is left alone; a new one first ticks after 400 ms.
     void StartTimer() override;
     void StopTimer() override;
+    TL_BitmapImplementation* CreateBitmapImplementation(TL_BitmapImplementation::Predefined number) override;
     TL_VisualControlImplementation* CreateScrollBarImplementation() override;
     TL_VisualControlImplementation* CreateButtonImplementation() override;
     void Invalidate(const UT_Rect& r) override;

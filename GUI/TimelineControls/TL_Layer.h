@@ -1,20 +1,26 @@
 #pragma once
 
-// One row of the timeline: what the layers view shows of a layer (name,
-// depth, visibility, collapse state, marks) and the owner of its bar, with
-// the drag previews (ghosts) drawn over the bar. Abstract: the kinds supply
-// the icon, the kind number and the parenting rules. The row's drawing and
-// its child controls come with the visual-control tree.
+// One row of the timeline: the control the layers view draws (eye button,
+// annotation mark, indentation, collapse triangle, kind icon, name) and the
+// owner of its bar, which the tracks view draws through DrawTrack, with the
+// drag previews (ghosts) over it. Abstract: the kinds supply the icon, the
+// kind number, the parenting rules and the track drawing that differs.
+// Colours are 0xBBGGRR.
 
+#include "GUI/Timeline/Base/TL_IndexMapper.h"
 #include "GUI/Timeline/Base/TL_Selection.h"
+#include "GUI/TimelineControls/TL_Bitmap.h"
+#include "GUI/TimelineControls/TL_Buttons.h"
 #include "GUI/TimelineControls/TL_Track.h"
+#include "GUI/TimelineControls/TL_VisualControl.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
-class TL_Bitmap;
-class TL_VisualControl;
+#include <QPointer>
 
-class TL_Layer
+class GUT_RenameLineEdit;
+
+class TL_Layer : public TL_GenericVisualControl
 {
 public:
     static constexpr int TL_LAYER_HEIGHT = 19;
@@ -31,7 +37,28 @@ public:
              bool excluded, bool locked);
     TL_Layer(const TL_Layer&) = delete;
     TL_Layer& operator=(const TL_Layer&) = delete;
-    virtual ~TL_Layer() = default;
+    ~TL_Layer() override;
+
+    // Gives the window to the child controls and moves the rename field
+    // into the window's widget.
+    void SetBasicWindow(TL_BasicWindow* window) override;
+    void SetSize(int width, int height) override;
+    void Draw(TL_GraphicToolbox* toolbox, int x, int y, int, int, int, int) override;
+    // A press on the eye button toggles it; the rest is the layers
+    // control's.
+    TL_VisualControl* OnLeftButtonDown(int x, int y, Flags flags) override;
+    // Over the name: renames in place; over the annotation mark: the
+    // annotation action.
+    void OnLeftDoubleClick(int x, int y, Flags flags) override;
+
+    // The default: background, symbols, then the ghost when asked.
+    virtual void DrawTrack(TL_GraphicToolbox* toolbox, TL_VisualControl& control, int x, int y, int cellWidth,
+                           bool rowSelected, TL_CellsSelection cells, bool showGhost, int firstCell, int cellCount,
+                           const TL_TimelineMapper& mapper);
+    virtual void DrawBackgroundTrack(TL_GraphicToolbox* toolbox, TL_VisualControl& control, int x, int y,
+                                     int cellWidth, bool rowSelected, TL_CellsSelection cells, int firstCell,
+                                     int cellCount, const TL_TimelineMapper& mapper, int extentStart,
+                                     int extentCount);
 
     static int GetLayerHeight() { return TL_LAYER_HEIGHT; }
     static int GetLayerIndent() { return 20; }
@@ -84,8 +111,8 @@ public:
     void SetDepth(int depth) { m_depth = depth; }
     bool IsLocked() const { return m_lock; }
     void SetLock(bool lock) { m_lock = lock; }
-    void SetVisibility(bool shown) { m_shown = shown; }
-    bool IsShown() const { return m_shown; }
+    void SetVisibility(bool shown) { m_eyeButton.SetState(shown); }
+    bool IsShown() const { return m_eyeButton.GetState(); }
     void SetSelectedMode(bool selected) { m_selected = selected; }
     bool IsSelected() const { return m_selected; }
     void SetLineMode(LineMode mode) { m_lineMode = mode; }
@@ -108,15 +135,34 @@ public:
 
     // Collapse state: 0 no children, 1 expanded, 2 collapsed. Show-child-
     // elements state: 0 none, 1 shown, 2 hidden.
-    int GetCollapseState() const { return m_collapseState; }
-    int GetShowChildElementsState() const { return m_showChildElementsState; }
-    void SetShowChildElements(bool show) { m_showChildElementsState = show ? 1 : 2; }
-    void SetCollapsed(bool collapsed) { m_collapseState = collapsed ? 2 : 1; }
+    int GetCollapseState() const { return m_collapseControl.GetState(); }
+    int GetShowChildElementsState() const { return m_collapseControl.GetShowChildState(); }
+    void SetShowChildElements(bool show);
+    void SetCollapsed(bool collapsed);
     void SetHasChildsAndCollapsed(bool hasChildren, bool collapsed, bool hasChildElements, bool showChildElements);
-    bool IsCollapsed() const { return m_collapseState == 2; }
-    bool HasChild() const { return m_collapseState != 0; }
+    bool IsCollapsed() const { return GetCollapseState() == 2; }
+    bool HasChild() const { return GetCollapseState() != 0; }
+    bool TestCollapseControlHit(int x, int y) const { return m_collapseControl.TestCollapseControlHit(x, y); }
+    // Eye button width + 16.
+    int GetRadioButtonExtent() const { return m_eyeButton.GetWidth() + 16; }
+    int GetMinimalWidth() const;
+    // The point size the name is drawn at: the rename field's, shrunk
+    // until its line fits the row.
+    int GetNamePointSize() const { return m_namePointSize; }
+    bool IsRenaming() const;
+    const TL_RadioButton& GetEyeButton() const { return m_eyeButton; }
+    const TL_CollapseExpandControl& GetCollapseControl() const { return m_collapseControl; }
 
-    TL_VisualControl* GetParentControl() const { return m_parent; }
+    // The drawing steps the kinds combine.
+    void DrawMiniBar(TL_GraphicToolbox* toolbox, TL_VisualControl& control, int x, int y, int cellWidth,
+                     int firstCell, int cellCount, const TL_TimelineMapper& mapper, int extentStart, int extentCount);
+    void DrawTrackSymbols(TL_GraphicToolbox* toolbox, TL_VisualControl& control, int x, int y, int cellWidth,
+                          bool rowSelected, const TL_CellsSelection& cells, int firstCell, int cellCount,
+                          const TL_TimelineMapper& mapper);
+    void DrawTrackGhost(TL_GraphicToolbox* toolbox, int x, int y, int cellWidth, const TL_TimelineMapper& mapper);
+    void DrawTrackSelectedCells(TL_GraphicToolbox* toolbox, int x, int y, int cellWidth,
+                                const TL_CellsSelection& cells, int firstCell, int cellCount,
+                                const TL_TimelineMapper& mapper);
 
     // Written by the layer list straight after construction.
     bool m_noteLayer = false;
@@ -126,14 +172,18 @@ protected:
     void RemoveGhost();
 
 private:
-    TL_VisualControl* m_parent;
+    int AnnotationWidth() const { return m_annotationIcon.GetImplementation() ? m_annotationIcon.GetWidth() : 0; }
+    int AnnotationHeight() const { return m_annotationIcon.GetImplementation() ? m_annotationIcon.GetHeight() : 0; }
+    int KindIconWidth() const;
+    int EyeBoxWidth() const { return m_eyeButton.GetWidth() + AnnotationWidth() + 9; }
+    void StartRename();
+
     UT_String m_name;
     int m_depth;
     bool m_lock;
     TL_Track m_track;
-    bool m_shown;
-    int m_collapseState = 0;
-    int m_showChildElementsState = 0;
+    TL_RadioButton m_eyeButton;
+    TL_CollapseExpandControl m_collapseControl;
     bool m_selected = false;
     LineMode m_lineMode = NoLine;
     bool m_current = false;
@@ -141,7 +191,12 @@ private:
     int m_ghostStartFrame = 0;
     int m_ghostNumberOfFrames = 0;
     unsigned long m_ghostColor = kGhostColor;
+    int m_drawX = 0;
+    int m_drawY = 0;
     UT_String m_annotation;
     bool m_special;
     bool m_excluded;
+    QPointer<GUT_RenameLineEdit> m_renameEdit;
+    int m_namePointSize = 1;
+    TL_Bitmap m_annotationIcon;
 };

@@ -5,6 +5,7 @@
 // controls and takes pointer input; it is also the controls' one way to the
 // platform (repaints, the mouse timer, menus, tool tips, drags, cursors).
 
+#include "GUI/TimelineControls/TL_Bitmap.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
 #include "Service/UtilitiesSrv/UT_String.h"
@@ -64,6 +65,7 @@ public:
     virtual void StartTimer() = 0;
     virtual void StopTimer() = 0;
     // New implementations the caller owns.
+    virtual TL_BitmapImplementation* CreateBitmapImplementation(TL_BitmapImplementation::Predefined number) = 0;
     virtual TL_VisualControlImplementation* CreateScrollBarImplementation() = 0;
     virtual TL_VisualControlImplementation* CreateButtonImplementation() = 0;
     virtual void Invalidate(const UT_Rect& r) = 0;
@@ -147,6 +149,11 @@ public:
     void StopTimer() { Implementation()->StopTimer(); }
     void StartTimer() { Implementation()->StartTimer(); }
     UT_Rect GetRectangleMask() const { return Implementation()->GetRectangleMask(); }
+    // An icon of the window's platform; none without an implementation.
+    TL_Bitmap CreateBitmap(TL_BitmapImplementation::Predefined number)
+    {
+        return Implementation() ? TL_Bitmap(Implementation()->CreateBitmapImplementation(number)) : TL_Bitmap();
+    }
     void SetRectangleMask(const UT_Rect& mask) { Implementation()->SetRectangleMask(mask); }
 
     TL_BasicWindowImplementation* Implementation() const

@@ -6,6 +6,7 @@
 #include "GUI/ToolFramework/DT_SelectToolClipboard.h"
 #include "GUI/ToolFramework/DT_SelectionUtil.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
+#include "GUI/ToolFramework/DT_TextAccess.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Color/CM_ColorCommands.h"
 #include "Service/Compositing/CCanvas.h"
@@ -378,6 +379,13 @@ void DT_SelectTool::GatherRubberBand(PL_Keyboard::Flags flags, UT_Point const& p
     }
     if (access)
         m_selection->AddStrokesToSelection(*access, strokes);
+    // Text objects whose frames the band's bounds meet.
+    if (DT_TextAccess* text = gather ? vector->GetCurrentTextAccess() : nullptr) {
+        std::vector<GR_TextLayer const*> texts;
+        text->GetIntersectingTextLayers(path, texts);
+        for (GR_TextLayer const* layer : texts)
+            m_selection->AddToSelection(*layer);
+    }
     BackupSelection();
 }
 

@@ -10,6 +10,7 @@
 #include "GUI/ToolFramework/DT_SelectionUtil.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
+#include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
@@ -74,6 +75,22 @@ void TransformCurrentSelection(DT_DrawingToolManager const& manager, GR_Matrix2x
     DT_Selection& selection = vector->GetSelection();
     const GR_Matrix2x3 m = DT_SelectionUtil::BuildSelectionTransformationMatrix(selection, base);
     DT_SelectionUtil::TransformSelection(*vector, selection, m, true, SelectionCmdTr(label));
+}
+
+// Flatten and optimise: under the wait cursor, which goes also when the
+// merge throws; the view redraws after.
+template <class Merge>
+void MergeUnderWaitCursor(DT_DrawingToolManager const& manager, Merge merge)
+{
+    DT_VectorToolContext* vector = SelectionVectorContext(manager);
+    if (!vector)
+        return;
+    std::unique_ptr<GUT_WaitCursorInterface> wait;
+    if (RM_CursorManagerInterface::m_instance)
+        wait = RM_CursorManagerInterface::m_instance->SetWaitCursor();
+    merge(*vector, vector->GetSelection());
+    if (CCanvasViewInterface* view = manager.GetDrawingView())
+        view->InvalidateCanvas();
 }
 
 constexpr double kQuarterTurn = 1.5707963267948966;
@@ -230,4 +247,101 @@ void DT_DrawingToolManager::OnUpdateCommandExtractCenterline(GUT_CmdUI* pCmdUI)
 {
     SetCommandEnabled(pCmdUI,
                       DT_SelectionCommandHooks::Installed().extractCenterLine && ContourConversionEnabled(*this));
+}
+
+void DT_DrawingToolManager::OnSendDownOneLayer()
+{
+    if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
+        DT_SelectionUtil::DownOneLayer(*vector, vector->GetSelection());
+}
+
+void DT_DrawingToolManager::OnUpdateSendDownOneLayer(GUT_CmdUI* pCmdUI) { OnUpdateTransformSelectionCmd(pCmdUI); }
+
+void DT_DrawingToolManager::OnSendUpOneLayer()
+{
+    if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
+        DT_SelectionUtil::UpOneLayer(*vector, vector->GetSelection());
+}
+
+void DT_DrawingToolManager::OnUpdateSendUpOneLayer(GUT_CmdUI* pCmdUI) { OnUpdateTransformSelectionCmd(pCmdUI); }
+
+void DT_DrawingToolManager::OnSendToBack()
+{
+    if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
+        DT_SelectionUtil::SendToBack(*vector, vector->GetSelection());
+}
+
+void DT_DrawingToolManager::OnUpdateSendToBack(GUT_CmdUI* pCmdUI)
+{
+    if (m_blocked)
+        SetCommandEnabled(pCmdUI, false);
+    else
+        OnUpdateTransformSelectionCmd(pCmdUI);
+}
+
+void DT_DrawingToolManager::OnSendToFront()
+{
+    if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
+        DT_SelectionUtil::SendToFront(*vector, vector->GetSelection());
+}
+
+void DT_DrawingToolManager::OnUpdateSendToFront(GUT_CmdUI* pCmdUI)
+{
+    if (m_blocked)
+        SetCommandEnabled(pCmdUI, false);
+    else
+        OnUpdateTransformSelectionCmd(pCmdUI);
+}
+
+void DT_DrawingToolManager::OnMergeXLayersTo1()
+{
+    MergeUnderWaitCursor(*this, [](DT_VectorToolContext& context, DT_Selection& selection) {
+        DT_SelectionUtil::MergeSelectionIntoOneLayer(context, selection);
+    });
+}
+
+void DT_DrawingToolManager::OnUpdateMergeXLayersTo1(GUT_CmdUI* pCmdUI) { OnUpdateTransformSelectionCmd(pCmdUI); }
+
+void DT_DrawingToolManager::OnMergeXLayersToN()
+{
+    MergeUnderWaitCursor(*this, [](DT_VectorToolContext& context, DT_Selection& selection) {
+        DT_SelectionUtil::MergeSelectionIntoNLayer(context, selection);
+    });
+}
+
+void DT_DrawingToolManager::OnUpdateMergeXLayersToN(GUT_CmdUI* pCmdUI) { OnUpdateTransformSelectionCmd(pCmdUI); }
+
+void DT_DrawingToolManager::OnGroupSelection()
+{
+    if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
+        DT_SelectionUtil::Group(*vector, vector->GetSelection());
+}
+
+void DT_DrawingToolManager::OnUpdateGroupSelection(GUT_CmdUI* pCmdUI)
+{
+    DT_VectorToolContext* vector = SelectionVectorContext(*this);
+    bool enabled = vector != nullptr;
+    if (enabled) {
+        DT_DrawingSelection const& zone = vector->GetSelection().GetPaintedZoneSelection();
+        CDrawTool* tool = GetToolForFeature(CDrawTool::eHoldsSelection);
+        const bool strokes = zone.HasContour() || zone.HasLineStyle();
+        std::vector<DT_DrawingSelection> parts;
+        zone.SplitSelectionInLayers(parts, *vector);
+        enabled = (zone.CountPrimaryObjects() > 1 || zone.CountPrimaryTextObjects() > 1) && tool &&
+                  tool->IsSupportingFeature(CDrawTool::eSelectionEdit) && strokes != zone.HasText() &&
+                  parts.size() <= 1;
+    }
+    SetCommandEnabled(pCmdUI, enabled);
+}
+
+void DT_DrawingToolManager::OnUnGroupSelection()
+{
+    if (DT_VectorToolContext* vector = SelectionVectorContext(*this))
+        DT_SelectionUtil::Ungroup(*vector, vector->GetSelection());
+}
+
+void DT_DrawingToolManager::OnUpdateUnGroupSelection(GUT_CmdUI* pCmdUI)
+{
+    DT_VectorToolContext* vector = SelectionVectorContext(*this);
+    SetCommandEnabled(pCmdUI, vector && vector->GetSelection().GetPaintedZoneSelection().DetermineIfHasGroups());
 }

@@ -9,6 +9,7 @@
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <utility>
 #include <vector>
 
 struct FX_Param
@@ -46,6 +47,10 @@ public:
     // A dynamic effect changes over its duration.
     virtual bool IsEffectDynamic() const { return true; }
     virtual bool IsKeyFrame(int frame) const;
+    // A sequenced effect runs as a sequence of pieces along its bar, each
+    // (offset from the bar's start, length) in frames.
+    virtual bool isSequencedEffect() const { return false; }
+    virtual std::vector<std::pair<int, int>> getSequence() const { return {}; }
 
     // The effect's own body (the duration is not part of it).
     void Load(CPersistentStore& store) override;

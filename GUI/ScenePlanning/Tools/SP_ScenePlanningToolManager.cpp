@@ -6,12 +6,15 @@
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasScaleTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_InertCanvasTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
+#include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
@@ -57,6 +60,10 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
         return std::make_unique<SP_CanvasTransformTool>(SP_CanvasTransformTool::eStatic);
     case SP_ScenePlanningToolManager::eMotionTransformTool:
         return std::make_unique<SP_CanvasTransformTool>(SP_CanvasTransformTool::eMotionSketch);
+    case SP_ScenePlanningToolManager::eRotateTool:
+        return std::make_unique<SP_CanvasRotateTool>();
+    case SP_ScenePlanningToolManager::eScaleTool:
+        return std::make_unique<SP_CanvasScaleTool>();
     case SP_ScenePlanningToolManager::eGrabberTool:
         return std::make_unique<SP_CanvasGrabberTool>();
     case SP_ScenePlanningToolManager::eZoomTool:
@@ -534,6 +541,49 @@ void SP_ScenePlanningToolManager::OnTransformTool()
 void SP_ScenePlanningToolManager::OnUpdateTransformTool(GUT_CmdUI* cmdUI)
 {
     UpdateToolCommand(cmdUI, eTransformTool);
+}
+
+bool SP_ScenePlanningToolManager::DrawingViewFocused() const
+{
+    CCanvasViewInterface* focused = GetCanvasViewWithFocus();
+    VL_View* view = focused ? focused->GetViewParameters() : nullptr;
+    return view && view->GetViewType() == VL_ViewType::eDrawing;
+}
+
+void SP_ScenePlanningToolManager::OnRotateTool()
+{
+    if (DrawingViewFocused())
+        return;
+    SelectToolCommand(eRotateTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateRotateTool(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    const bool enabled = !DrawingViewFocused();
+    cmdUI->SetEnabled(enabled);
+    cmdUI->SetCheck(enabled && IsCurrentToolManager() && ToolShouldBeActive(m_currentToolId) &&
+                        m_currentToolId == eRotateTool,
+                    true);
+}
+
+void SP_ScenePlanningToolManager::OnScaleTool()
+{
+    SelectToolCommand(eScaleTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateScaleTool(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    const bool enabled = !DrawingViewFocused();
+    cmdUI->SetEnabled(enabled);
+    cmdUI->SetCheck(enabled && IsCurrentToolManager() && ToolShouldBeActive(m_currentToolId) &&
+                        m_currentToolId == eScaleTool,
+                    true);
 }
 
 void SP_ScenePlanningToolManager::OnStaticTransformTool()

@@ -151,6 +151,11 @@ public slots:
     void OnUpdateStaticTransformTool(GUT_CmdUI* cmdUI);
     void OnMotionTransformTool();
     void OnUpdateMotionTransformTool(GUT_CmdUI* cmdUI);
+    // Nothing while a drawing view has the focus.
+    void OnRotateTool();
+    void OnUpdateRotateTool(GUT_CmdUI* cmdUI);
+    void OnScaleTool();
+    void OnUpdateScaleTool(GUT_CmdUI* cmdUI);
     // The flips of the current element, of the transform tool's selection
     // or of the current peg's scale.
     void OnElementFlipHorizontal();
@@ -173,6 +178,7 @@ private:
     // Makes this manager current with the tool, as every tool command does.
     void SelectToolCommand(int toolId);
     void UpdateToolCommand(GUT_CmdUI* cmdUI, int toolId) const;
+    bool DrawingViewFocused() const;
 
     std::unique_ptr<SP_ToolContext> m_toolContext;
     std::map<int, std::unique_ptr<SP_CanvasTool>> m_tools;

@@ -35,6 +35,10 @@ public:
     UT_Rect GetRectangleMask() const override { return mask; }
     void StartTimer() override { timer.push_back("start"); }
     void StopTimer() override { timer.push_back("stop"); }
+    TL_BitmapImplementation* CreateBitmapImplementation(TL_BitmapImplementation::Predefined) override
+    {
+        return nullptr;
+    }
     TL_VisualControlImplementation* CreateScrollBarImplementation() override { return nullptr; }
     TL_VisualControlImplementation* CreateButtonImplementation() override { return nullptr; }
     void Invalidate(const UT_Rect& r) override { invalidated.push_back(r); }

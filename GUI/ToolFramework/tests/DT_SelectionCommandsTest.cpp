@@ -3,6 +3,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_Selection.h"
 #include "GUI/ToolFramework/DT_SelectionCommandHooks.h"
+#include "GUI/ToolFramework/DT_SelectionUtil.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Color/CM_ColorId_t.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +146,7 @@ struct SelectionCommandTest : ::testing::Test
     GR_DrawingAccess* access = nullptr;
     int smoothingFeatures = CDrawTool::eHoldsSelection | CDrawTool::eSmoothSelection;
     std::vector<std::string> log;
+    std::string base;
 };
 
 } // namespace selection_command_tests
@@ -255,4 +259,281 @@ TEST_F(SelectionCommandTest, the_conversions_act_on_the_selection_restored_from_
     rig.Manager().OnCommandSoftenEdges();
     EXPECT_EQ(calls, (std::vector<std::string>{"pencil selected pen", "centre selected", "break selected"}));
     EXPECT_FALSE(Enabled(&M::OnUpdateBreakTextApart)) << "no text selected";
+}
+
+namespace selection_command_tests {
+// The top-level nodes bottom first: a layer as the left x of its visible
+// lines (and its type when asked), a group as G(...).
+std::string Stack(GR_VectorDrawingObj const& drawing, bool types = false)
+{
+    std::function<std::string(UT_Node const&)> describe = [&](UT_Node const& node) -> std::string {
+        if (auto const* layerNode = dynamic_cast<GR_LayerNode const*>(&node)) {
+            std::vector<long> xs;
+            for (GR_VectorStroke* stroke : layerNode->GetLayer()->GetStrokes()) {
+                if (stroke->GetLineStyle().GetLineType() == GR_LineStyle::eNone)
+                    continue;
+                double x = stroke->GetPath().GetPoint(0).x;
+                for (std::size_t i = 0; i < stroke->GetPath().GetPointCount(); ++i)
+                    x = std::min(x, stroke->GetPath().GetPoint(i).x);
+                xs.push_back(std::lround(x));
+            }
+            std::sort(xs.begin(), xs.end());
+            std::string out = "[";
+            for (std::size_t i = 0; i < xs.size(); ++i)
+                out += (i ? " " : "") + std::to_string(xs[i]);
+            out += "]";
+            if (types)
+                out += "t" + std::to_string(int(layerNode->GetLayer()->GetLayerType()));
+            return out;
+        }
+        std::string out = "G(";
+        for (UT_Node const* child = node.GetFirstChild(); child; child = child->GetNextSibling())
+            out += describe(*child);
+        return out + ")";
+    };
+    std::string out;
+    if (UT_Node const* root = drawing.GetConstRootnode())
+        for (UT_Node const* child = root->GetFirstChild(); child; child = child->GetNextSibling())
+            out += describe(*child);
+    return out;
+}
+
+UT_NodePosition TopAt(unsigned index)
+{
+    UT_NodePosition position;
+    position.Append(0);
+    position.Append(index);
+    return position;
+}
+
+struct SelectionUtilTest : SelectionCommandTest
+{
+    void SetUp() override
+    {
+        SelectionCommandTest::SetUp();
+        // A new drawing in an empty cell, so that positions count from the
+        // back.
+        rig.SelectLevel("Ink", 5);
+        bool existed = true;
+        rig.Manager().LoadDrawingObj(&existed);
+        ASSERT_FALSE(existed);
+        drawing = dynamic_cast<GR_VectorDrawingObj*>(rig.Manager().GetDrawingObj());
+        ASSERT_NE(drawing, nullptr);
+        access = context->GetCurrentDrawingAccess();
+        ASSERT_EQ(access->GetCurrentDrawing(), drawing);
+        base = Stack(*drawing);
+        ASSERT_EQ(base, "");
+    }
+    // The stack over what the drawing held at the start.
+    std::string Now(bool types = false) const { return Stack(*drawing, types).substr(base.size()); }
+    // A layer of squares at the given x, of a type.
+    GR_Layer* Squares(std::initializer_list<double> xs, int type = 2)
+    {
+        std::vector<GR_StrokeData*> strokes;
+        for (double x : xs)
+            strokes.push_back(InkedSquare(x, 0, 20));
+        return access->CreateLayerAbove(strokes, GR_Layer::LayerType(type), nullptr);
+    }
+    // The strokes of a layer whose left side is at one of xs.
+    void SelectStrokes(GR_Layer* layer, std::initializer_list<double> xs)
+    {
+        std::set<GR_VectorStroke*> strokes;
+        for (GR_VectorStroke* stroke : layer->GetStrokes())
+            for (double x : xs)
+                if (std::lround(stroke->GetPath().GetPoint(0).x) == std::lround(x))
+                    strokes.insert(stroke);
+        Selection().GetPaintedZoneSelection().AddStrokesToSelection(*access, strokes);
+        Selection().Backup(*context);
+    }
+    // A group node at the top holding layers of squares, each at an x.
+    UT_Node* GroupOf(std::initializer_list<double> xs)
+    {
+        access->BeginOperations(1);
+        const unsigned top = drawing->GetRootnode() ? drawing->GetRootnode()->CountImmediateChildren() : 0;
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(top);
+        UT_Node* group = access->CreateGroupNodeAt(at);
+        EXPECT_NE(group, nullptr);
+        for (double x : xs) {
+            UT_NodePosition inside(group);
+            inside.Append(group->CountImmediateChildren());
+            GR_LayerNode* node = access->CreateLayerNodeAt(GR_Layer::LayerType(2), inside);
+            std::unique_ptr<GR_StrokeData> square(InkedSquare(x, 0, 20));
+            access->Insert(*square, node->GetLayer());
+        }
+        access->EndOperations(true);
+        return group;
+    }
+    // Runs an edit as one undo step under the label, and checks that undo
+    // gives back the drawing and redo the result.
+    void OneStep(std::function<void()> const& edit, const char* label)
+    {
+        const std::string before = Canonical(*drawing);
+        const std::size_t entries = Undo().GetUndoCount();
+        edit();
+        const std::string after = Canonical(*drawing);
+        ASSERT_NE(after, before);
+        EXPECT_EQ(Undo().GetUndoCount(), entries + 1);
+        EXPECT_EQ(Undo().GetUndoLabel(), UT_String(label));
+        ASSERT_TRUE(Undo().Undo());
+        EXPECT_EQ(Canonical(*drawing), before);
+        ASSERT_TRUE(Undo().Redo());
+        EXPECT_EQ(Canonical(*drawing), after);
+    }
+};
+} // namespace selection_command_tests
+
+TEST_F(SelectionUtilTest, send_backward_and_bring_forward_move_runs_one_step_and_stop_at_the_ends)
+{
+    Squares({0});
+    Squares({100});
+    GR_Layer* top = Squares({200});
+    Select(*top);
+    OneStep([this] { rig.Manager().OnSendDownOneLayer(); }, "Send Backward");
+    EXPECT_EQ(Now(), "[0][200][100]") << "the strokes go below the node under them; the emptied layer goes";
+
+    Selection().Clear();
+    Squares({300, 350});
+    GR_Layer* last = drawing->GetTopLayer();
+    SelectStrokes(last, {350});
+    OneStep([this] { rig.Manager().OnSendUpOneLayer(); }, "Bring Forward");
+    EXPECT_EQ(Now(), "[0][200][100][300][350]") << "the topmost strokes go right above their layer";
+}
+
+TEST_F(SelectionUtilTest, selected_groups_at_the_back_stay_and_runs_over_an_unselected_node_pass_it)
+{
+    for (double x : {0.0, 10.0, 20.0, 30.0})
+        GroupOf({x});
+    UT_Node* root = drawing->GetRootnode();
+    auto selectGroups = [&](unsigned first, unsigned second) {
+        Selection().Clear();
+        Selection().GetPaintedZoneSelection().AddToSelection(*root->GetChildAt(first));
+        Selection().GetPaintedZoneSelection().AddToSelection(*root->GetChildAt(second));
+    };
+    const std::string start = Now();
+    ASSERT_EQ(start, "G([0])G([10])G([20])G([30])");
+    selectGroups(0, 1);
+    rig.Manager().OnSendDownOneLayer();
+    EXPECT_EQ(Now(), start) << "groups at the back do not move";
+
+    selectGroups(2, 3);
+    OneStep([this] { rig.Manager().OnSendDownOneLayer(); }, "Send Backward");
+    EXPECT_EQ(Now(), "G([0])G([20])G([30])G([10])");
+
+    selectGroups(3, 2);
+    rig.Manager().OnSendUpOneLayer();
+    EXPECT_EQ(Now(), "G([0])G([20])G([30])G([10])") << "the topmost group does not move";
+}
+
+TEST_F(SelectionUtilTest, back_and_front_keep_the_selected_order)
+{
+    GR_Layer* base = Squares({0, 50, 80});
+    Squares({100});
+    SelectStrokes(base, {50, 80});
+    OneStep([this] { rig.Manager().OnSendToBack(); }, "Send to Back");
+    EXPECT_EQ(Now(), "[50 80][0][100]");
+
+    // A group with a partly selected layer, brought to the front.
+    Selection().Clear();
+    GroupOf({200});
+    Squares({300});
+    auto* root = drawing->GetRootnode();
+    Selection().GetPaintedZoneSelection().AddToSelection(*root->GetChildAt(3));
+    SelectStrokes(drawing->GetLayerAt(TopAt(1)), {0});
+    ASSERT_EQ(Now(), "[50 80][0][100]G([200])[300]");
+    OneStep([this] { rig.Manager().OnSendToFront(); }, "Bring to Front");
+    EXPECT_EQ(Now(), "[50 80][100][300][0]G([200])") << "the emptied layer goes";
+}
+
+TEST_F(SelectionUtilTest, stacking_is_refused_on_a_locked_drawing_and_to_back_and_front_during_playback)
+{
+    Squares({0});
+    GR_Layer* top = Squares({100});
+    Select(*top);
+    EXPECT_TRUE(Enabled(&M::OnUpdateSendToBack));
+    rig.Manager().OnInteractivePlaybackStart();
+    EXPECT_FALSE(Enabled(&M::OnUpdateSendToBack));
+    EXPECT_FALSE(Enabled(&M::OnUpdateSendToFront));
+    EXPECT_TRUE(Enabled(&M::OnUpdateSendDownOneLayer));
+    EXPECT_TRUE(Enabled(&M::OnUpdateSendUpOneLayer));
+    rig.Manager().OnInteractivePlaybackStop();
+
+    rig.LockCurrentDrawing(true);
+    const std::string before = Canonical(*drawing);
+    DT_SelectionUtil::SendToBack(*context, Selection());
+    EXPECT_EQ(Canonical(*drawing), before);
+}
+
+TEST_F(SelectionUtilTest, grouping_three_layers_puts_their_copies_in_order_in_a_group_and_ungrouping_restores_it)
+{
+    GR_Layer* a = Squares({0});
+    GR_Layer* b = Squares({100});
+    GR_Layer* c = Squares({200});
+    Squares({300});
+    Select(*a);
+    Select(*b);
+    Select(*c);
+    EXPECT_TRUE(Enabled(&M::OnUpdateGroupSelection));
+    EXPECT_FALSE(Enabled(&M::OnUpdateUnGroupSelection)) << "no group selected";
+    OneStep([this] { rig.Manager().OnGroupSelection(); }, "Group Selection");
+    EXPECT_EQ(Now(), "G([0][100][200])[300]") << "the emptied layers go";
+    EXPECT_TRUE(Selection().GetPaintedZoneSelection().DetermineIfHasGroups()) << "the group is selected";
+
+    EXPECT_TRUE(Enabled(&M::OnUpdateUnGroupSelection));
+    OneStep([this] { rig.Manager().OnUnGroupSelection(); }, "UnGroup Selection");
+    EXPECT_EQ(Now(), "[0][100][200][300]");
+    EXPECT_EQ(Selection().GetPaintedZoneSelection().GetLayers().size(), 3u);
+}
+
+TEST_F(SelectionUtilTest, ungrouping_dissolves_one_level_and_an_inner_group_survives)
+{
+    // G( [0] G([10]) ): the inner group is built inside the outer one.
+    UT_Node* outer = GroupOf({0});
+    access->BeginOperations(1);
+    UT_NodePosition inside(outer);
+    inside.Append(1);
+    UT_Node* inner = access->CreateGroupNodeAt(inside);
+    UT_NodePosition leaf(inner);
+    leaf.Append(0);
+    GR_LayerNode* node = access->CreateLayerNodeAt(GR_Layer::LayerType(2), leaf);
+    std::unique_ptr<GR_StrokeData> square(InkedSquare(10, 0, 20));
+    access->Insert(*square, node->GetLayer());
+    access->EndOperations(true);
+    ASSERT_EQ(Now(), "G([0]G([10]))");
+    Selection().GetPaintedZoneSelection().AddToSelection(*outer);
+    ASSERT_TRUE(DT_SelectionUtil::Ungroup(*context, Selection()));
+    EXPECT_EQ(Now(), "[0]G([10])");
+}
+
+TEST_F(SelectionUtilTest, flattening_mixed_types_gives_type_0_and_one_type_keeps_it)
+{
+    GR_Layer* a = Squares({0}, 2);
+    GR_Layer* b = Squares({100}, 3);
+    Select(*a);
+    Select(*b);
+    OneStep([this] { rig.Manager().OnMergeXLayersTo1(); }, "Flatten Drawing");
+    EXPECT_EQ(Now(true).substr(Now(true).rfind('[')), "[0 100]t0");
+    ASSERT_EQ(Selection().GetPaintedZoneSelection().GetLayers().size(), 1u) << "the new layer alone is selected";
+
+    Selection().Clear();
+    GR_Layer* c = Squares({200}, 3);
+    GR_Layer* d = Squares({300}, 3);
+    Select(*c);
+    Select(*d);
+    DT_SelectionUtil::MergeSelectionIntoOneLayer(*context, Selection());
+    const std::string stack = Now(true);
+    EXPECT_EQ(stack.substr(stack.rfind('[')), "[200 300]t3");
+}
+
+TEST_F(SelectionUtilTest, optimising_merges_layers_that_do_not_cross_into_fewer_and_selects_them)
+{
+    GR_Layer* a = Squares({0});
+    GR_Layer* b = Squares({100});
+    Select(*a);
+    Select(*b);
+    OneStep([this] { rig.Manager().OnMergeXLayersToN(); }, "Optimize Drawing");
+    const std::string stack = Now();
+    EXPECT_NE(stack.find("[0 100]"), std::string::npos) << stack;
+    EXPECT_FALSE(Selection().Empty());
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace {
 constexpr unsigned kDeviceBlockFrames = 256;
@@ -34,10 +35,11 @@ void ReportFailure(const char* text, int code)
 
 MMX_SoundPlayer* MMX_SoundPlayer::CreateSoundPlayer(SE_SoundDataIteratorInterface* stream)
 {
-    MMX_SoundPlayer* player = new MMX_SoundPlayerCoreAudio(stream);
+    // A stream that cannot begin goes with the player.
+    std::unique_ptr<MMX_SoundPlayer> player(new MMX_SoundPlayerCoreAudio(stream));
     stream->Begin(kRate, 16, 2);
     player->Init_impl();
-    return player;
+    return player.release();
 }
 
 MMX_SoundPlayerCoreAudio::MMX_SoundPlayerCoreAudio(SE_SoundDataIteratorInterface* stream)

@@ -4,13 +4,23 @@
 // tool, which zooms and pans that view. The scene views themselves are not
 // the program's yet; a fake one over the real top-view projection stands in.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/ScenePlanning/Tools/DC_InteractiveRotateCommand.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/CCanvasView.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Functions/CFunctionBase.h"
+#include "Service/Functions/CFunctionPoint.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -24,11 +34,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -274,4 +287,138 @@ TEST_F(SceneToolsShellTest, the_flip_commands_flip_the_current_drawing_as_one_un
     Trigger("sceneFlipVertical");
     EXPECT_EQ(undo->GetUndoCount(), steps + 2);
     EXPECT_EQ(undo->GetUndoLabel(), UT_String("Flip Vertical"));
+}
+
+namespace scene_tools_shell {
+
+// A level's rotation keys at local frames, "frame=value" rounded to degrees.
+std::string RotationKeys(AS_PegLevelBase& peg)
+{
+    std::string text;
+    if (CFunctionBase* rotation = peg.GetPegRotationAngle())
+        for (auto const& point : rotation->GetPointList())
+            text += (text.empty() ? "" : " ") + std::to_string(int(point->GetFrame())) + "=" +
+                    std::to_string(int(std::lround(point->GetValue())));
+    return text;
+}
+
+} // namespace scene_tools_shell
+
+TEST_F(SceneToolsShellTest, the_rotate_tool_turns_a_peg_by_its_handle_in_the_camera_view_as_one_rotate_peg_step)
+{
+    // A wide filled-outline rectangle on the first drawing, under a new peg.
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    CCanvasView* drawingView = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(drawingView, nullptr);
+    GR_VectorDrawingObj* vector = CurrentVectorDrawing();
+    ASSERT_NE(vector, nullptr);
+    const GR_Point2d corners[] = {GR_Point2d(-1200, -300), GR_Point2d(1200, -300), GR_Point2d(1200, 300),
+                                  GR_Point2d(-1200, 300)};
+    std::vector<GR_Segment2d> sides;
+    for (int i = 0; i < 4; ++i)
+        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+    ASSERT_TRUE(AddStrokeLayer(*drawingView->GetGrOps(), vector, sides, 80.0f));
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetLevelObj* layer = cells.GetCurrentLevelPtr();
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    SceneTests::AddToProject(*project, "peg Rig: rot 0=0 19=0\n");
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(SceneTests::LevelNamed(*scene, "Rig"));
+    ASSERT_NE(peg, nullptr);
+    peg->SetKeyframeDuration(20);
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    ASSERT_TRUE(order.ChangeParent(order.GetIdxFromLevelId(layer->GetLevelId()),
+                                   order.GetIdxFromLevelId(peg->GetLevelId())));
+
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+
+    // The scene tool bar's Rotate makes the tool current and checks Tools > Rotate.
+    Trigger("sceneRotateTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eRotateTool);
+    auto* tool = dynamic_cast<SP_CanvasRotateTool*>(manager->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    GUT_Action* action = App()->GetAccelerators().GetAction(QStringLiteral("sceneRotateTool"));
+    action->validateAction();
+    EXPECT_TRUE(action->GetQAction()->isChecked());
+
+    AS_DopeSheetLevelObj* rig = SceneTests::LevelNamed(*scene, "Rig");
+    cells.SetSelection(rig);
+    cells.SetCurrentPos(12, order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, peg->GetLevelId()));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    const QImage before = shell_view::Shown(widget);
+    auto* command = dynamic_cast<DC_InteractiveRotatePegCommand*>(tool->GetCommand());
+    ASSERT_NE(command, nullptr) << "the view's draw gives the tool its command";
+    CGraphicOps* ops = camera->GetGrOps();
+    VS_Vector pivot, arm;
+    ops->WorldToDevice(command->GetPivotPosition(), pivot);
+    ops->WorldToDevice(command->GetMainArmEnd(), arm);
+    ASSERT_GT(std::hypot(arm.x - pivot.x, arm.y - pivot.y), 40.0) << "the arm is drawn";
+
+    // A quarter turn about the pivot, dragged by the arm's square.
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    const double r = std::hypot(arm.x - pivot.x, arm.y - pivot.y);
+    const double a0 = std::atan2(arm.y - pivot.y, arm.x - pivot.x);
+    auto at = [&](double turn) {
+        return QPoint(int(std::lround(pivot.x + r * std::cos(a0 + turn))),
+                      int(std::lround(pivot.y + r * std::sin(a0 + turn))));
+    };
+    shell_view::Mouse(widget, QEvent::MouseButtonPress, at(0), Qt::LeftButton);
+    ASSERT_TRUE(tool->InInteractiveMode()) << "the press picks the rotation square";
+    for (int step = 1; step <= 18; ++step)
+        shell_view::Mouse(widget, QEvent::MouseMove, at(step * M_PI / 36.0), Qt::LeftButton);
+    shell_view::Mouse(widget, QEvent::MouseButtonRelease, at(M_PI / 2.0), Qt::NoButton);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Rotate Peg"));
+    EXPECT_NEAR(std::fabs(peg->GetPegRotationAngleValueAt(12)), 90.0, 3.0);
+    EXPECT_EQ(RotationKeys(*peg).substr(0, 7), "0=0 12=") << "a rotation key at the current frame";
+    const QImage turned = shell_view::Shown(widget);
+    EXPECT_GT(shell_view::Differing(before, turned), 0) << "the shape turns in the view";
+
+    undo->Undo();
+    EXPECT_EQ(RotationKeys(*peg), "0=0 19=0");
+    EXPECT_EQ(shell_view::Differing(before, shell_view::Shown(widget)), 0) << "and the view shows it back";
+}
+
+TEST_F(SceneToolsShellTest, the_scale_tool_scales_the_selected_peg_with_the_arrow_keys_of_the_camera_view)
+{
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    SceneTests::AddToProject(*project, "peg Rig: sns 0=1 sew 0=1\n");
+    AS_DopeSheetLevelObj* rig = SceneTests::LevelNamed(*scene, "Rig");
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(rig);
+    ASSERT_NE(peg, nullptr);
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+
+    Trigger("sceneScaleTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eScaleTool);
+    GUT_Action* action = App()->GetAccelerators().GetAction(QStringLiteral("sceneScaleTool"));
+    action->validateAction();
+    EXPECT_TRUE(action->GetQAction()->isChecked()) << "Tools > Scale is checked";
+
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(rig);
+    cells.SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                rig->GetLevelId()));
+    shell_view::Shown(widget);
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(widget, &released);
+    EXPECT_NEAR(peg->GetPegScaleNSValueAt(0), 1.3, 1e-9);
+    EXPECT_NEAR(peg->GetPegScaleEWValueAt(0), 1.0, 1e-9);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Scale Peg"));
+    undo->Undo();
+    EXPECT_NEAR(peg->GetPegScaleNSValueAt(0), 1.0, 1e-9);
 }

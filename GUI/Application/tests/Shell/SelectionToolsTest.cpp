@@ -903,3 +903,59 @@ TEST_F(SelectionToolsShellTest, the_edit_menu_flips_and_turns_the_band_selected_
     ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(Bytes(), before);
 }
+
+TEST_F(SelectionToolsShellTest, the_edit_menu_groups_ungroups_and_brings_the_band_selected_lines_to_the_front)
+{
+    // A second square beside the first, in a layer of its own above it.
+    std::vector<GR_Segment2d> sides;
+    const GR_Point2d corners[] = {GR_Point2d(1200, -200), GR_Point2d(1600, -200), GR_Point2d(1600, 200),
+                                  GR_Point2d(1200, 200)};
+    for (int i = 0; i < 4; ++i)
+        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+    ASSERT_TRUE(AddStrokeLayer(*view->GetGrOps(), vector, sides, 20.0f));
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    auto topLevel = [&] { return vector->GetRootnode() ? vector->GetRootnode()->CountImmediateChildren() : 0u; };
+    auto groups = [&] {
+        unsigned n = 0;
+        for (UT_Node* node = vector->GetRootnode() ? vector->GetRootnode()->GetFirstChild() : nullptr; node;
+             node = node->GetNextSibling())
+            n += dynamic_cast<GR_LayerNode*>(node) ? 0 : 1;
+        return n;
+    };
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_FALSE(SelChoose("groupSelection")) << "nothing selected";
+
+    Drag({At(-1800, 1800), At(0, 0), At(1800, -1800)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const std::string before = Bytes();
+    EXPECT_FALSE(SelChoose("ungroupSelection")) << "no group selected";
+
+    ASSERT_TRUE(SelChoose("groupSelection"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Group Selection"));
+    EXPECT_EQ(groups(), 1u);
+    const std::string grouped = Bytes();
+    EXPECT_NE(grouped, before);
+    EXPECT_TRUE(Tool()->SelectionExist()) << "the group is selected";
+
+    ASSERT_TRUE(SelChoose("ungroupSelection"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("UnGroup Selection"));
+    EXPECT_EQ(groups(), 0u);
+    ASSERT_TRUE(Tool()->SelectionExist());
+
+    // A band round the first square alone, then Bring to Front.
+    Key(Qt::Key_Escape);
+    Drag({At(-1400, 1400), At(0, 0), At(1100, -1400)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    ASSERT_TRUE(SelChoose("sendToFront"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Bring to Front"));
+    GR_Layer* top = vector->GetTopLayer();
+    ASSERT_NE(top, nullptr);
+    ASSERT_GT(top->GetStrokeCount(), 0u);
+    EXPECT_LT(top->GetStrokes().Front()->GetPath().GetPoint(0).x, 1100.0) << "the first square is on top";
+    EXPECT_GE(topLevel(), 2u);
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}

@@ -1,0 +1,228 @@
+// Text as the user makes it: the Text tool from the Tools menu, a click in
+// the drawing view, typing, the text in the drawing and on the screen, and
+// undo from the Edit menu; and the menu's conversions of what is selected
+// (break text apart, centre line). Shell's main puts recording tools over the real
+// ones; these tests install the real ones again for their projects.
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/DrawingTools/DT_TextTool.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_DrawingSelection.h"
+#include "GUI/ToolFramework/DT_Selection.h"
+#include "GUI/ToolFramework/DT_TextAccess.h"
+#include "GUI/ToolFramework/DT_VectorToolContext.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "TestSupport/Tools/ToolRig.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace drawing_text_shell {
+
+ShellTestApplication* TextApp()
+{
+    return ShellTestApplication::Get();
+}
+
+using shell_view::Differing;
+using shell_view::Mouse;
+using shell_view::Shown;
+
+UT_String AllTextOf(GR_TextLayer const& layer)
+{
+    GR_TextLayer copy;
+    copy = layer;
+    copy.selectAll();
+    return copy.getSelectedText();
+}
+
+class DrawingTextShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(ToolTests::RecordingToolSet::Instance(), nullptr);
+        DT_InstallDrawingTools();
+        TextApp()->OnFileNewIndirect();
+        drawing = TextApp()->GetDrawingToolManager();
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+        view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
+        ASSERT_NE(view, nullptr);
+        canvas = view->GetCanvasWidget();
+        if (canvas->width() < 64 || canvas->height() < 64)
+            canvas->resize(320, 240);
+    }
+    void TearDown() override
+    {
+        TextApp()->CloseWorkingDoc(false);
+        TextApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ToolTests::RecordingToolSet* set = ToolTests::RecordingToolSet::Instance();
+        ToolTests::InstallRecordingCreators(set->specs, set->created, set->log);
+    }
+    void Trigger(const char* id)
+    {
+        GUT_Action* action = TextApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->GetQAction()->trigger();
+    }
+    GR_VectorDrawingObj* Drawing() const { return dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()); }
+    unsigned Texts() const { return Drawing() ? unsigned(Drawing()->GetTextLayerCount()) : 0u; }
+
+    ShellBoxes boxes;
+    DT_DrawingToolManager* drawing = nullptr;
+    CCanvasView* view = nullptr;
+    QWidget* canvas = nullptr;
+};
+
+} // namespace drawing_text_shell
+using namespace drawing_text_shell;
+
+TEST_F(DrawingTextShellTest, a_click_and_typing_in_the_drawing_view_make_a_text_that_undo_takes_away)
+{
+    Trigger("textTool");
+    auto* tool = dynamic_cast<DT_TextTool*>(drawing->GetDrawingTool());
+    ASSERT_NE(tool, nullptr) << "the Tools menu's Text chooses the text tool";
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const unsigned textsBefore = Texts();
+    const QImage bare = Shown(canvas);
+
+    const QPoint at(canvas->width() / 4, canvas->height() / 2);
+    Mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    ASSERT_EQ(tool->GetState(), DT_TextTool::eEditing);
+    EXPECT_TRUE(drawing->isGrabbingKeyBoard()) << "the keys go to the text, not to shortcuts";
+    ASSERT_EQ(Texts(), textsBefore + 1);
+
+    QTest::keyClicks(canvas, QStringLiteral("WWWW"));
+    GR_TextNode* node = Drawing()->GetTopTextNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(AllTextOf(*node->GetTextLayer()), UT_String("WWWW"));
+    EXPECT_EQ(undo.GetUndoCount(), steps + 2) << "the creation and one typing run";
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Typing"));
+
+    // Leaving the text: it stays, drawn by the view.
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    EXPECT_EQ(tool->GetState(), DT_TextTool::eIdle);
+    EXPECT_FALSE(drawing->isGrabbingKeyBoard());
+    EXPECT_EQ(Texts(), textsBefore + 1);
+    const QImage typed = Shown(canvas);
+    EXPECT_GT(Differing(bare, typed), 50) << "the glyphs show";
+
+    Trigger("editUndo");
+    Trigger("editUndo");
+    EXPECT_EQ(undo.GetUndoCount(), steps);
+    EXPECT_EQ(Texts(), textsBefore);
+    EXPECT_EQ(Differing(bare, Shown(canvas)), 0) << "the view is bare again";
+    Trigger("editRedo");
+    EXPECT_EQ(Texts(), textsBefore + 1);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingTextShellTest, break_text_apart_from_the_menu_makes_one_text_per_letter)
+{
+    // The real select tool, in a document opened after it was installed.
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+    TextApp()->CloseWorkingDoc(false);
+    TextApp()->OnFileNewIndirect();
+    drawing = TextApp()->GetDrawingToolManager();
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
+    canvas = view->GetCanvasWidget();
+    if (canvas->width() < 64 || canvas->height() < 64)
+        canvas->resize(320, 240);
+    Trigger("textTool");
+    Shown(canvas); // the view takes keys once it has painted
+    const QPoint at(canvas->width() / 4, canvas->height() / 2);
+    Mouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QTest::keyClicks(canvas, QStringLiteral("WW"));
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    const unsigned textsBefore = Texts();
+    ASSERT_GE(textsBefore, 1u);
+
+    // A rubber band of the Select tool round the whole view takes the text.
+    Trigger("selectTool");
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 2, canvas->height() / 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::NoButton);
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(drawing->GetCurrentContext());
+    ASSERT_NE(vector, nullptr);
+    CDrawTool* select = drawing->GetToolForFeature(CDrawTool::eHoldsSelection);
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->IsSupportingFeature(CDrawTool::eSelectionEdit));
+    EXPECT_TRUE(vector->GetSelection().GetPaintedZoneSelection().HasText()) << "the band holds the text";
+    GUT_Action* command = TextApp()->GetAccelerators().GetAction(QStringLiteral("breakTextApart"));
+    ASSERT_NE(command, nullptr);
+    command->validateAction();
+    ASSERT_TRUE(command->GetQAction()->isEnabled()) << "a selected text can be broken apart";
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    Trigger("breakTextApart");
+    EXPECT_EQ(Texts(), textsBefore + 1) << "two letters where one text of two stood";
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Break Text Apart"));
+    Trigger("editUndo");
+    EXPECT_EQ(Texts(), textsBefore);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingTextShellTest, extract_centre_line_from_the_menu_turns_a_brush_stroke_into_a_line)
+{
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+    TextApp()->CloseWorkingDoc(false);
+    TextApp()->OnFileNewIndirect();
+    drawing = TextApp()->GetDrawingToolManager();
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
+    canvas = view->GetCanvasWidget();
+    if (canvas->width() < 64 || canvas->height() < 64)
+        canvas->resize(320, 240);
+    Trigger("brushTool");
+    Shown(canvas);
+    shell_view::DragAcross(canvas, canvas->height() / 2);
+    ASSERT_NE(Drawing(), nullptr);
+    const unsigned layers = Drawing()->GetLayerCount();
+
+    Trigger("selectTool");
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 2, canvas->height() / 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::NoButton);
+    GUT_Action* command = TextApp()->GetAccelerators().GetAction(QStringLiteral("extractCenterline"));
+    ASSERT_NE(command, nullptr);
+    command->validateAction();
+    ASSERT_TRUE(command->GetQAction()->isEnabled()) << "a selected brush zone has a centre line";
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    Trigger("extractCenterline");
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Extract Centre Line"));
+    unsigned lines = 0;
+    for (GR_LayerNode* node = Drawing()->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer* layer = node->GetLayer())
+            for (GR_VectorStroke* stroke : layer->GetStrokes())
+                lines += int(stroke->GetLineStyle().GetLineType()) == 4;
+    EXPECT_GT(lines, 0u) << "pencil lines along the stroke's middle";
+    Trigger("editUndo");
+    EXPECT_EQ(Drawing()->GetLayerCount(), layers);
+    EXPECT_TRUE(boxes.shown.empty());
+}

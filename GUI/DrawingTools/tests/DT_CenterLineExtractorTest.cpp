@@ -1,0 +1,157 @@
+#include "GUI/DrawingTools/DT_CenterLineExtractor.h"
+#include "GUI/DrawingTools/tests/DrawingToolsRig.h"
+#include "GUI/ToolFramework/DT_DrawingSelection.h"
+#include "GUI/ToolFramework/DT_Selection.h"
+#include "GUI/ToolFramework/DT_VectorToolContext.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_Segment2d.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "TestSupport/Persistence/CvnTestBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace drawing_tools_tests;
+
+namespace {
+
+GR_StrokeData CentreLinePath(std::vector<GR_Point2d> points, bool close)
+{
+    if (close)
+        points.push_back(points.front());
+    GR_StrokeData d;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        d.Append(GR_Segment2d(points[i - 1], points[i]));
+    return d;
+}
+
+struct CenterLineTest : DrawingToolsTest
+{
+    void SetUp() override
+    {
+        DrawingToolsTest::SetUp();
+        context = dynamic_cast<DT_VectorToolContext*>(rig.Manager().GetCurrentContext());
+        ASSERT_NE(context, nullptr);
+        access = context->GetCurrentDrawingAccess();
+        ASSERT_NE(access, nullptr);
+        context->GetPenStyle().m_maximum = 7;
+        context->GetPenStyle().m_smoothness = 0;
+    }
+    // A painted bar 100 by 10 in a colour other than the pen's.
+    GR_Layer* Bar(double y)
+    {
+        access->BeginOperations(1);
+        GR_Layer* layer = access->CreateLayerAbove(GR_Layer::LayerType(2), static_cast<UT_Node const*>(nullptr));
+        std::vector<GR_Point2d> outline;
+        for (double x = -50; x < 50; x += 5)
+            outline.emplace_back(x, y);
+        for (double x = 50; x > -50; x -= 5)
+            outline.emplace_back(x, y + 10);
+        outline.emplace_back(-50, y + 10);
+        GR_StrokeData d = CentreLinePath(outline, true);
+        d.SetFirstColor(UT_SharedPtr<GR_Color>(new GR_Color(CM_ColorId_t(3))));
+        access->Insert(d, layer);
+        access->EndOperations(true);
+        return layer;
+    }
+    GR_Layer* PlainLine()
+    {
+        access->BeginOperations(1);
+        GR_Layer* layer = access->CreateLayerAbove(GR_Layer::LayerType(0), static_cast<UT_Node const*>(nullptr));
+        GR_StrokeData d = CentreLinePath({{-40, -60}, {40, -60}}, false);
+        d.SetLineStyle(GR_LineStyle(GR_LineStyle::LineType(4), CM_ColorId_t(3), 2.0f, true));
+        access->Insert(d, layer);
+        access->EndOperations(true);
+        return layer;
+    }
+    Bytes Stored()
+    {
+        DB_MemFile mem;
+        {
+            CPersistentStore store(&mem, true);
+            Drawing()->Store(store);
+        }
+        return BytesOf(mem);
+    }
+    // The strokes of line type 4 in the drawing.
+    std::vector<GR_VectorStroke*> CentreLines()
+    {
+        std::vector<GR_VectorStroke*> out;
+        for (GR_LayerNode* node = Drawing()->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+            if (GR_Layer* layer = node->GetLayer())
+                for (GR_VectorStroke* stroke : layer->GetStrokes())
+                    if (int(stroke->GetLineStyle().GetLineType()) == 4 && !stroke->GetColor(GR_VectorStroke::eSide0) &&
+                        stroke->GetLineStyle().GetColorID() == ink)
+                        out.push_back(stroke);
+        return out;
+    }
+
+    DT_VectorToolContext* context = nullptr;
+    GR_DrawingAccess* access = nullptr;
+};
+
+} // namespace
+
+TEST_F(CenterLineTest, with_nothing_selected_every_painted_shape_becomes_a_line_in_the_pen)
+{
+    Bar(0);
+    Bar(40);
+    const Bytes before = Stored();
+    const std::size_t steps = Undo().GetUndoCount();
+    DT_CenterLineExtractor::ExtractCenterLine(*context);
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Extract Centre Line"));
+    std::vector<GR_VectorStroke*> lines = CentreLines();
+    ASSERT_FALSE(lines.empty());
+    bool low = false, high = false;
+    for (GR_VectorStroke* line : lines) {
+        EXPECT_FLOAT_EQ(line->GetLineStyle().GetThickness(), 7.0f) << "the pen's maximum width";
+        for (std::size_t i = 0; i < line->GetPath().GetPointCount(); ++i) {
+            const GR_Point2d p = line->GetPath().GetPoint(i);
+            low = low || (p.y > 2 && p.y < 8);
+            high = high || (p.y > 42 && p.y < 48);
+        }
+    }
+    EXPECT_TRUE(low && high) << "a line along the middle of each bar";
+    DT_DrawingSelection const& zone = context->GetSelection().GetPaintedZoneSelection();
+    EXPECT_NE(zone.FindLayer(*lines.front()->GetLayer()), zone.GetLayers().end()) << "the new lines are selected";
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(CenterLineTest, plain_lines_are_never_taken)
+{
+    PlainLine();
+    const Bytes before = Stored();
+    const std::size_t steps = Undo().GetUndoCount();
+    DT_CenterLineExtractor::ExtractCenterLine(*context);
+    EXPECT_EQ(Undo().GetUndoCount(), steps) << "no coloured stroke, no step";
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(CenterLineTest, only_the_selected_shape_is_converted_and_a_selected_line_stays_selected)
+{
+    GR_Layer* kept = Bar(0);
+    GR_Layer* chosen = Bar(40);
+    GR_Layer* line = PlainLine();
+    DT_DrawingSelection& zone = context->GetSelection().GetPaintedZoneSelection();
+    chosen->UpdateTopology();
+    line->UpdateTopology();
+    ASSERT_TRUE(zone.AddToSelection(*chosen));
+    ASSERT_TRUE(zone.AddToSelection(*line));
+    DT_CenterLineExtractor::ExtractCenterLine(*context);
+    for (GR_VectorStroke* centre : CentreLines())
+        for (std::size_t i = 0; i < centre->GetPath().GetPointCount(); ++i)
+            EXPECT_GT(centre->GetPath().GetPoint(i).y, 20) << "none along the unselected bar";
+    EXPECT_FALSE(CentreLines().empty());
+    EXPECT_GT(kept->GetStrokeCount(), 0u) << "the unselected bar stays";
+    ASSERT_GT(line->GetStrokeCount(), 0u);
+    EXPECT_TRUE(zone.IsInSelection(*line->GetStrokes().begin())) << "the pencil line is still selected";
+}
