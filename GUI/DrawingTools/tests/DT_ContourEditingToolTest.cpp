@@ -2,8 +2,12 @@
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/tests/DrawingToolsRig.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_Picking.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
+#include "Service/Canvas/Picking/VS_PickingCanvas.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/Drawing/GR_AnchorData.h"
 #include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
@@ -15,6 +19,7 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "TestSupport/Canvas/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -558,7 +563,7 @@ TEST_F(ContourEditorTest, smoothing_a_stroke_without_corners_gives_one_refitted_
     AddLayer({Circle({0, 0}, 30)});
     Click({30, 0});
     ASSERT_FALSE(tool->GetSelectedAnchors().empty());
-    tool->SmoothSelection();
+    rig.Manager().OnCommandSmoothSelection();
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Contour Editing"));
     EXPECT_EQ(AllStrokes().size(), 1u);
     EXPECT_TRUE(tool->GetSelectedAnchors().empty());
@@ -599,4 +604,91 @@ TEST_F(ContourEditorTest, a_selection_the_drawing_no_longer_holds_is_dropped)
     ASSERT_TRUE(tool->SelectionExist());
     Access().Clear();
     EXPECT_FALSE(tool->SelectionExist());
+}
+
+namespace contour_editor_tests {
+// The view drawn through the default renderers, into a recording canvas.
+struct ContourEditorDrawingTest : ContourEditorTest
+{
+    void SetUp() override
+    {
+        ContourEditorTest::SetUp();
+        previous = Ops().RendPart()->GetAdaptor();
+        Ops().RendPart()->SetAdaptor(GR_InstallDefaultRenderer());
+    }
+    void TearDown() override
+    {
+        rig.Manager().GetCurrentContext()->SetPickingCanvas(nullptr);
+        Ops().RendPart()->SetAdaptor(previous);
+        ContourEditorTest::TearDown();
+    }
+    // How many primitives the tool's drawing holds with a vertex of that
+    // colour.
+    int Drawn(VS_RGBA const& colour)
+    {
+        RecordingCanvas recording(400, 400);
+        VS_Canvas* before = Ops().RendPart()->SetVisualCanvas(&recording);
+        tool->Draw(Ops());
+        Ops().RendPart()->SetVisualCanvas(before);
+        int n = 0;
+        for (auto const& p : recording.primitives)
+            for (VS_RGBA const& c : p.colors)
+                if (c.r == colour.r && c.g == colour.g && c.b == colour.b) {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+    GR_RendererAdaptor* previous = nullptr;
+};
+} // namespace contour_editor_tests
+
+TEST_F(ContourEditorDrawingTest, handles_show_at_curved_selected_anchors_only_and_the_pivot_while_shift_is_held)
+{
+    const VS_RGBA red(255, 64, 64, 255), blue(64, 128, 255, 255), green(32, 200, 32, 255);
+    AddLayer({Square({0, 0}, 20), Circle({60, 0}, 20)});
+    EXPECT_EQ(Drawn(blue), 0) << "nothing selected, nothing drawn";
+    Click({20, 20});
+    ASSERT_EQ(tool->GetSelectedAnchors().size(), 1u);
+    EXPECT_GT(Drawn(blue), 0) << "the anchor squares";
+    EXPECT_EQ(Drawn(red), 0) << "an anchor between straight segments shows no handle";
+    Click({80, 0});
+    ASSERT_EQ(tool->GetAnchorTable().size(), 4u);
+    Click({80, 0});
+    ASSERT_EQ(tool->GetSelectedAnchors().size(), 1u);
+    const int dots = Drawn(red);
+    EXPECT_GE(dots, 4) << "its two handles and those at the far ends of its segments";
+    auto it = tool->GetAnchorTable().find({80, 0});
+    tool->SetSelectionStatusOfAnchor(it, false);
+    EXPECT_EQ(Drawn(red), 0) << "an unselected anchor draws only its square";
+    EXPECT_EQ(Drawn(green), 0);
+    rig.Hold(int(Qt::ShiftModifier));
+    EXPECT_GT(Drawn(green), 0) << "the pivot";
+    rig.Hold(0);
+}
+
+TEST_F(ContourEditorDrawingTest, in_a_picking_pass_components_answer_as_components_and_anchors_as_records)
+{
+    VS_PickingCanvas canvas{400, 400, false};
+    DT_ToolContext& context = *rig.Manager().GetCurrentContext();
+    context.SetPickingCanvas(&canvas);
+    AddLayer({Square({0, 0}, 20), Straight({{60, -20}, {60, 20}})});
+    Click({20, 0});
+    ASSERT_EQ(tool->GetAnchorTable().size(), 4u);
+    DT_Picking picking(2);
+    ASSERT_TRUE(picking.Begin(context));
+    picking.Draw(context);
+    tool->Draw(picking.GetGrOps());
+    picking.End();
+    auto* anchor = dynamic_cast<GR_AnchorData<Tool::AnchorPointsCanvasObj>*>(picking.PickAt(Dev({20, 20})));
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->GetData().CurrentJoint(), GR_Point2d(20, 20));
+    using Component = GR_AnchorData<std::pair<GR_Layer*, GR_Contour*>>;
+    auto* selected = dynamic_cast<Component*>(picking.PickAt(Dev({-20, 0})));
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->GetData().second, tool->GetSelectedComponents().begin()->m_contour);
+    auto* other = dynamic_cast<Component*>(picking.PickAt(Dev({60, 0})));
+    ASSERT_NE(other, nullptr) << "a component that is not selected answers too";
+    EXPECT_NE(other->GetData().second, selected->GetData().second);
+    picking.Terminate(context);
 }

@@ -20,7 +20,15 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Tools/ToolRig.h"
+
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QImage>
@@ -102,6 +110,19 @@ protected:
         }
         return std::string(reinterpret_cast<char const*>(file.GetBuffer()), file.GetLength());
     }
+    // Every stroke of a drawing as its points, bottom layer first.
+    static std::vector<std::vector<GR_Point2d>> Outline(GR_VectorDrawingObj* vector)
+    {
+        std::vector<std::vector<GR_Point2d>> out;
+        for (GR_LayerNode* n = vector->GetBottomLayerNode(); n; n = n->GetNextLayerNode())
+            for (GR_VectorStroke* s : n->GetLayer()->GetStrokes()) {
+                std::vector<GR_Point2d> points;
+                for (std::size_t i = 0; i < s->GetPath().GetPointCount(); ++i)
+                    points.push_back(s->GetPath().GetPoint(i));
+                out.push_back(points);
+            }
+        return out;
+    }
     // A pixel of the anchor squares' blue within two pixels of the point.
     static bool BlueNear(QImage const& image, QPoint at)
     {
@@ -181,4 +202,60 @@ TEST_F(ContourEditorShellTest, an_anchor_of_a_brush_loop_dragged_bends_the_outli
     EXPECT_EQ(Bytes(), before) << "undo puts the loop back exactly";
     Trigger("editRedo");
     EXPECT_EQ(Bytes(), after);
+}
+
+TEST_F(ContourEditorShellTest, the_smooth_command_refits_the_selected_loop_and_the_edit_is_kept_in_the_saved_project)
+{
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    GUT_AdvancedProgress::SetClosingDelay(0);
+    CvnTestTemp temp;
+    const QString saveTo = temp.file("Contoured");
+    GUT_FileDialog::SetSaveAsScript(
+        [&](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
+    struct Restore
+    {
+        ~Restore()
+        {
+            GUT_FileDialog::SetSaveAsScript(nullptr);
+            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setIdentityFile(UT_String());
+        }
+    } restore;
+
+    Trigger("brushTool");
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    const int radius = std::min(canvas->width(), canvas->height()) / 5;
+    Loop(centre, radius);
+    Trigger("contourEditorTool");
+    auto* tool = dynamic_cast<DT_ContourEditingTool*>(drawing->GetDrawingTool());
+    ASSERT_NE(tool, nullptr);
+    Click(centre + QPoint(radius, 0));
+    ASSERT_FALSE(tool->GetAnchorTable().empty());
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const auto before = Outline(Drawing());
+
+    Trigger("smoothSelection");
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Contour Editing"));
+    const auto smoothed = Outline(Drawing());
+    EXPECT_NE(smoothed, before);
+    EXPECT_FALSE(tool->GetSelectedComponents().empty()) << "the loop stays selected";
+    EXPECT_TRUE(tool->GetSelectedAnchors().empty());
+
+    Trigger("fileSave");
+    const QString package = saveTo + ".qvpd";
+    ASSERT_TRUE(QFileInfo(package).isDir());
+    App()->RefreshAllEditorsDelayed();
+    App()->CloseWorkingDoc(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    AS_DopeSheetDrawingObj* cell = AS_GlobalCellIteratorObservable::GetInstance().GetDrawing();
+    ASSERT_NE(cell, nullptr);
+    auto* reopened = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Outline(reopened), smoothed) << "the smoothed outline is kept";
 }
