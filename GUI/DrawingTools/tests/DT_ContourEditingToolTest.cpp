@@ -409,6 +409,46 @@ TEST_F(ContourEditorTest, dragging_one_anchor_between_straight_segments_moves_it
     EXPECT_EQ(Bytes(), edited);
 }
 
+TEST_F(ContourEditorTest, shift_rotates_the_dragged_anchors_about_the_pivot_and_option_then_scales_from_there)
+{
+    // The pointer as it is, not snapped onto the strokes.
+    rig.Manager().GetCurrentContext()->GetSettings().m_snapToContour = false;
+    AddLayer({Square({0, 0}, 20)});
+    Click({0, 0}, int(Qt::ShiftModifier));
+    const GR_Point2d pivot = Q({0, 0});
+    ASSERT_EQ(tool->GetPivot(), pivot);
+    Click({20, 0});
+    ASSERT_EQ(tool->GetAnchorTable().size(), 4u);
+    const double a45 = std::atan(1.0);
+    const GR_Point2d turned(pivot.x + 40 * std::cos(3 * a45), pivot.y + 40 * std::sin(3 * a45));
+    Down({20, 20});
+    MoveTo({15, 25}, int(Qt::ShiftModifier));
+    MoveTo(turned, int(Qt::ShiftModifier));
+    // The rotation reached so far stays; scaling starts from the pointer.
+    MoveTo(turned, int(Qt::AltModifier));
+    auto unit = [](GR_Vector2d v) { return v / v.Length(); };
+    // Shift came with the first move: the rotation starts there.
+    const GR_Vector2d u = unit(Q({15, 25}) - pivot), v = unit(Q(turned) - pivot);
+    const double angle = std::atan2(u.x * v.y - u.y * v.x, u.Dot(v));
+    const double factor = (Q(turned) - pivot).Length() / 100.0;
+    const GR_Matrix2x3 about = GR_Matrix2x3::CreateTranslate(GR_Vector2d(-pivot.x, -pivot.y));
+    const GR_Matrix2x3 back = GR_Matrix2x3::CreateTranslate(GR_Vector2d(pivot.x, pivot.y));
+    const GR_Matrix2x3 expected = about * GR_Matrix2x3::CreateRotate(angle) * back * about
+                                  * GR_Matrix2x3::CreateScale(GR_Vector2d(factor, factor)) * back;
+    const GR_Point2d want = expected.Transform(GR_Point2d(20, 20));
+    const GR_Point2d got = tool->GetCurrentTransform().Transform(GR_Point2d(20, 20));
+    EXPECT_NEAR(got.x, want.x, 1e-9);
+    EXPECT_NEAR(got.y, want.y, 1e-9);
+    Up(turned, int(Qt::AltModifier));
+    bool found = false;
+    const auto strokes = Strokes();
+    ASSERT_EQ(strokes.size(), 1u);
+    for (GR_Point2d const& p : strokes.front())
+        if (std::abs(p.x - Tool::Grid(want.x)) < kFloat && std::abs(p.y - Tool::Grid(want.y)) < kFloat)
+            found = true;
+    EXPECT_TRUE(found) << "the anchor went where the two transforms take it";
+}
+
 TEST_F(ContourEditorTest, a_handle_drag_keeps_the_opposite_handle_opposite_unless_the_command_key_is_held)
 {
     AddLayer({Circle({0, 0}, 20)});
@@ -528,7 +568,7 @@ TEST_F(ContourEditorTest, erasing_the_middle_anchor_of_a_two_segment_stroke_brid
     AddLayer({Straight({{-30, 0}, {0, 20}, {30, 0}})});
     Click({0, 20});
     ASSERT_EQ(tool->GetSelectedAnchors().size(), 1u);
-    tool->DeleteSelection(UT_String("ignored"));
+    rig.Manager().OnClear();
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Contour Editing"));
     auto strokes = Strokes();
     ASSERT_FALSE(strokes.empty());
