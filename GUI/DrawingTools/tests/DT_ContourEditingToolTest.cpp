@@ -679,6 +679,15 @@ struct ContourEditorDrawingTest : ContourEditorTest
                 }
         return n;
     }
+    // How many primitives the tool's drawing holds.
+    std::size_t Primitives()
+    {
+        RecordingCanvas recording(400, 400);
+        VS_Canvas* before = Ops().RendPart()->SetVisualCanvas(&recording);
+        tool->Draw(Ops());
+        Ops().RendPart()->SetVisualCanvas(before);
+        return recording.primitives.size();
+    }
     GR_RendererAdaptor* previous = nullptr;
 };
 } // namespace contour_editor_tests
@@ -731,4 +740,20 @@ TEST_F(ContourEditorDrawingTest, in_a_picking_pass_components_answer_as_componen
     ASSERT_NE(other, nullptr) << "a component that is not selected answers too";
     EXPECT_NE(other->GetData().second, selected->GetData().second);
     picking.Terminate(context);
+}
+
+TEST_F(ContourEditorDrawingTest, a_handle_drag_previews_the_segments_while_the_strokes_keep_their_shape)
+{
+    AddLayer({Circle({0, 0}, 20)});
+    const double k = kKappa * 20;
+    Click({20, 0});
+    const auto before = Strokes();
+    const std::size_t still = Primitives();
+    Down({20, k});
+    MoveTo({23, k + 2});
+    MoveTo({26, k + 4});
+    EXPECT_EQ(Strokes(), before) << "nothing changes before the release";
+    EXPECT_GT(Primitives(), still) << "the changed segments are drawn as previews";
+    Up({26, k + 4});
+    EXPECT_NE(Strokes(), before);
 }
