@@ -447,6 +447,7 @@ void DT_ContourEditingTool::StoreSelection(std::set<SelectionItem>& items) const
 
 void DT_ContourEditingTool::RestoreSelection(std::set<SelectionItem> const& items)
 {
+    DropStaleSelection();
     FlushSelection(true, true, true, true);
     if (!CurrentVectorDrawing())
         return;
@@ -482,6 +483,7 @@ bool DT_ContourEditingTool::StoreSelection(CPersistentStore& store)
 
 bool DT_ContourEditingTool::RestoreSelection(CPersistentStore& store)
 {
+    DropStaleSelection();
     FlushSelection(true, true, true, true);
     std::uint32_t count = 0;
     store >> count;
@@ -800,6 +802,7 @@ void DT_ContourEditingTool::OnMouseMove(PL_Keyboard::Flags flags, UT_Point const
 {
     if (!points || count == 0)
         return;
+    DropStaleSelection();
     const UT_Point q = points[count - 1];
     if (!m_moved) {
         if (std::abs(q.x - m_downPoint.x) <= 2 && std::abs(q.y - m_downPoint.y) <= 2)

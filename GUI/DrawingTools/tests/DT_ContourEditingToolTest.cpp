@@ -639,11 +639,25 @@ TEST_F(ContourEditorTest, an_option_click_on_a_selected_component_adds_an_anchor
 
 TEST_F(ContourEditorTest, a_selection_the_drawing_no_longer_holds_is_dropped)
 {
-    AddLayer({Square({0, 0}, 20)});
+    GR_Layer* first = AddLayer({Square({0, 0}, 20)});
     Click({20, 0});
     ASSERT_TRUE(tool->SelectionExist());
-    Access().Clear();
+    DB_MemFile file;
+    {
+        CPersistentStore store(&file, true);
+        ASSERT_TRUE(tool->StoreSelection(store));
+    }
+    AddLayer({Square({0, 0}, 20)});
+    Access().Erase(first);
     EXPECT_FALSE(tool->SelectionExist());
+    // An undo stream restored over a drawing that changed meanwhile.
+    Click({20, 0});
+    Access().Clear();
+    AddLayer({Square({0, 0}, 20)});
+    file.Reset();
+    CPersistentStore store(&file, true);
+    EXPECT_TRUE(tool->RestoreSelection(store));
+    EXPECT_EQ(tool->GetAnchorTable().size(), 4u) << "the square drawn again is found at the stored points";
 }
 
 namespace contour_editor_tests {
