@@ -519,6 +519,25 @@ TEST_F(ContourEditorTest, the_spread_gesture_places_the_handles_evenly_and_turns
     EXPECT_NEAR(a.Length(), r, kFloat);
     EXPECT_NEAR(b.Length(), r, kFloat);
     EXPECT_NEAR(a.Dot(b) / (r * r), -1.0, kFloat) << "opposite";
+
+    // A command-click without a move collapses the handles onto the anchor.
+    ASSERT_EQ(tool->GetAnchorTable().size(), 4u) << "the square stays selected";
+    const auto spread = Strokes();
+    rig.Hold(int(Qt::ControlModifier));
+    Click({20, 20}, int(Qt::ControlModifier));
+    rig.Hold(0);
+    GR_BezierPath2d const& collapsed = AllStrokes().front()->GetPath();
+    for (unsigned i = 0; i < collapsed.GetSegmentCount(); ++i) {
+        GR_Bezier2d bz = collapsed.GetSegmentBezier(i);
+        // Handles on their anchors make a straight segment.
+        if (bz.m_degree == 1)
+            continue;
+        if (bz.m_points[0] == GR_Point2d(20, 20))
+            EXPECT_EQ(bz.m_points[1], GR_Point2d(20, 20));
+        if (bz.m_points[bz.m_degree] == GR_Point2d(20, 20))
+            EXPECT_EQ(bz.m_points[bz.m_degree - 1], GR_Point2d(20, 20));
+    }
+    EXPECT_NE(Strokes(), spread);
 }
 
 TEST_F(ContourEditorTest, bending_moves_the_inner_controls_by_one_and_a_quarter_of_the_pointer)
@@ -577,6 +596,33 @@ TEST_F(ContourEditorTest, erasing_the_middle_anchor_of_a_two_segment_stroke_brid
         EXPECT_EQ(s.front().x * s.back().x, -900.0);
         EXPECT_EQ(s.front().y, 0.0);
     }
+}
+
+TEST_F(ContourEditorTest, erasing_a_free_end_erases_its_segment_and_its_bridge_to_itself_draws_no_line)
+{
+    AddLayer({Straight({{-30, 0}, {0, 20}, {30, 0}})});
+    Click({-30, 0});
+    ASSERT_EQ(tool->GetSelectedAnchors().size(), 1u);
+    std::set<GR_Point2d, GR_Point2d::PointLessXY> erased{GR_Point2d(-30, 0)};
+    Tool::NewStrokes add;
+    Tool::ErasedSegments segments;
+    Tool::EraseSelectedPointInContour(*tool->GetSelectedComponents().begin()->m_contour, erased, add, segments);
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments.begin()->GetBezierIndex(), 0);
+    ASSERT_FALSE(add.empty());
+    for (auto const& [layer, data] : add) {
+        EXPECT_EQ(data->GetPath().GetPoint(0), data->GetPath().GetPoint(data->GetPath().GetPointCount() - 1))
+            << "from the kept neighbour to itself";
+        EXPECT_EQ(int(data->GetLineStyle().GetLineType()), int(GR_LineStyle::eNone));
+        delete data;
+    }
+    tool->DeleteSelection(UT_String());
+    std::vector<std::vector<GR_Point2d>> kept;
+    for (auto const& s : Strokes())
+        if (s.front() != s.back())
+            kept.push_back(s);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], (std::vector<GR_Point2d>{{0, 20}, {30, 0}}));
 }
 
 TEST_F(ContourEditorTest, erasing_every_anchor_of_a_loop_removes_it)
