@@ -12,6 +12,7 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
@@ -19,6 +20,7 @@
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
+#include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "Service/Acquisition/IA_ImageAcquisitionDialog.h"
 #include "Service/LipSync/View/LS_LipSyncView.h"
 #include "Service/Templates/Frame/QV_Frame.h"
@@ -35,7 +37,8 @@ UT_String Tr(const char* text)
 
 } // namespace
 
-void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>&, SmPtr<SP_ScenePlanningToolManager>& sceneTools)
+void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawingTools,
+                                          SmPtr<SP_ScenePlanningToolManager>& sceneTools)
 {
     CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true);
     CreateFctEditor(m_fctEditor);
@@ -57,6 +60,11 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>&, SmPtr<
     CreateSoftPreviewWindow(m_softPreview);
     CreateMotionCaptureWindow(m_motionCapture, sceneTools);
     CreateLipSyncWindow(m_lipSync);
+    // It follows the current tool of either manager.
+    CreateToolsPropertiesDlg(m_toolsProperties);
+    m_toolsProperties->SetDrawingToolManager(drawingTools.get());
+    m_toolsProperties->SetSceneToolManager(sceneTools.get());
+    m_toolsProperties->OnDrawingToolChanged();
 }
 
 void CVNApplication::DeleteApplicationCrtl()
@@ -76,6 +84,7 @@ void CVNApplication::DeleteApplicationCrtl()
     DeleteSoftPrewiewWindow(m_softPreview);
     DeleteMotionCaptureWindow(m_motionCapture);
     DeleteLipSyncWindow(m_lipSync);
+    DeleteToolsPropertiesDlg(m_toolsProperties);
 }
 
 CVN_Window* CVNApplication::AddWindow(const char* name, const UT_String& title, QWidget* widget, int id)
@@ -133,6 +142,8 @@ void CVNApplication::CreateWindows()
     m_motionCaptureWindow = AddWindow("MotionCaptureDlg", Tr("Instant Motion"), m_motionCapture,
                                       CVN_Window::eMotionCapture);
     m_lipSyncWindow = AddWindow("LipSyncView", Tr("Lip-sync"), m_lipSync, CVN_Window::eLipSync);
+    // The window set's free slot 8, docked right, already in the Window menu.
+    AddWindow("ToolPropertiesWindow", Tr("Tool Properties"), m_toolsProperties, CVN_Window::eToolProperties);
 }
 
 void CVNApplication::ClearWindows()
@@ -143,7 +154,7 @@ void CVNApplication::ClearWindows()
     RemoveWindow(CVN_Window::eFunctionEditor, true);
     if (m_templateBrowser)
         RemoveWindow(CVN_Window::eTemplateBrowser, true);
-    RemoveWindow(8, true);
+    RemoveWindow(CVN_Window::eToolProperties, true);
     const std::pair<const void*, int> optional[] = {
         {m_propertiesWnd, CVN_Window::eElementProperties}, {m_fontWnd, CVN_Window::eFont},
         {m_colorWnd, CVN_Window::eColor},                  {m_elementCellWnd, CVN_Window::eCells},

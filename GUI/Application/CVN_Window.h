@@ -18,6 +18,7 @@ public:
         eSideView = 5,
         eDopeSheet = 6,
         eTemplateBrowser = 7,
+        eToolProperties = 8,
         eFunctionEditor = 9,
         eTimeLine = 10,
         eElementProperties = 11,

@@ -61,6 +61,7 @@ class LS_LipSyncView;
 class NUI_FunctionEditorWnd;
 class QUI_MotionCaptureToolDlg;
 class QUI_SoftPreviewWindow;
+class QUI_ToolsPropertiesDlg;
 class QUI_Window;
 class QV_CategoriesSelector;
 class QV_Frame;
@@ -281,6 +282,10 @@ public:
     void DeleteMotionCaptureWindow(QUI_MotionCaptureToolDlg*& window);
     virtual void CreateLipSyncWindow(LS_LipSyncView*& view);
     virtual void DeleteLipSyncWindow(LS_LipSyncView*& view);
+    // The panel of the current tool's properties, without a parent, hidden.
+    virtual void CreateToolsPropertiesDlg(QUI_ToolsPropertiesDlg*& dlg);
+    void DeleteToolsPropertiesDlg(QUI_ToolsPropertiesDlg*& dlg);
+    QUI_ToolsPropertiesDlg* GetToolsPropertiesDlg() const { return m_toolsProperties; }
     virtual CInteractivePlaybackControl* CreateInteractivePlaybackControl();
 
     // Onion skin, light table and view tools.
@@ -712,6 +717,7 @@ protected:
     QUI_SoftPreviewWindow* m_softPreview = nullptr;
     QUI_MotionCaptureToolDlg* m_motionCapture = nullptr;
     LS_LipSyncView* m_lipSync = nullptr;
+    QUI_ToolsPropertiesDlg* m_toolsProperties = nullptr;
     QPointer<QUI_Window> m_propertiesWindow;
     QPointer<QUI_Window> m_motionCaptureWindow;
     QPointer<QUI_Window> m_lipSyncWindow;

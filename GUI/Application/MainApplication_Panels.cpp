@@ -6,6 +6,7 @@
 #include "GUI/Application/MainApplication.h"
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
 #include "GUI/ColorPanels/CUI_FavoriteColorDlg.h"
+#include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
@@ -303,6 +304,21 @@ void MainApplication::DeleteSoftPrewiewWindow(QUI_SoftPreviewWindow*& window)
     if (window)
         window->Initialize(nullptr);
     DeleteAndNull(window);
+}
+
+void MainApplication::CreateToolsPropertiesDlg(QUI_ToolsPropertiesDlg*& dlg)
+{
+    dlg = new QUI_ToolsPropertiesDlg(nullptr);
+    dlg->hide();
+}
+
+void MainApplication::DeleteToolsPropertiesDlg(QUI_ToolsPropertiesDlg*& dlg)
+{
+    if (dlg) {
+        dlg->SetDrawingToolManager(nullptr);
+        dlg->SetSceneToolManager(nullptr);
+    }
+    DeleteAndNull(dlg);
 }
 
 void MainApplication::CreateMotionCaptureWindow(QUI_MotionCaptureToolDlg*& window,

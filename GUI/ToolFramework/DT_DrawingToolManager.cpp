@@ -4,6 +4,7 @@
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_CanvasTools.h"
+#include "GUI/ToolFramework/DT_DropPreview.h"
 #include "GUI/ToolFramework/DT_EditTransformTool.h"
 #include "GUI/ToolFramework/DT_LatticeTool.h"
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
@@ -31,6 +32,7 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Geometry/GR_PageElementStyle.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Persistence/AS_DrawingKey.h"
@@ -62,6 +64,8 @@ using Config = UT_Config<UT_ConfigCore>;
 enum { kNoEntry = 0, kVectorEntry = 1, kBitmapEntry = 2, kSoundEntry = 3, kMediaEntry = 4 };
 
 constexpr int kEraserOverrideMs = 300;
+// The purpose the drawing view's graphics ops draw with (4 is a clip pass).
+constexpr int kViewDrawingPurpose = 1;
 
 std::map<int, DT_DrawingToolManager::ToolCreator>& Creators()
 {
@@ -141,6 +145,7 @@ DT_DrawingToolManager::DT_DrawingToolManager(CAnimationSetObj* animationSet)
     : DT_ToolManager("DrawingToolManager")
     , m_settings(std::make_unique<DT_ToolsSettings>())
     , m_animationSet(animationSet)
+    , m_dropPreview(std::make_unique<DT_DropPreview>())
     , m_changeListener(std::make_unique<DT_DrawingChangeListener>(*this))
     , m_undoRedo(std::make_unique<UndoRedo>(*this))
 {
@@ -800,6 +805,9 @@ bool DT_DrawingToolManager::HandleToolMessage(DrawingViewToolMessage message, PL
 {
     if (m_blocked)
         return false;
+    // The drawing view's ordinary drawing, not a clip or picking pass.
+    if (DT_ToolContext* context = GetCurrentContext(); context && context->GetGrOps())
+        context->GetGrOps()->SetRenderPass(kViewDrawingPurpose);
     OverrideTool();
     if (message == eLButtonDown || message == eMouseMove)
         m_inUse = true;
@@ -1219,6 +1227,33 @@ void DT_DrawingToolManager::Draw(CGraphicOps& ops)
         m_currentTool->Draw(ops);
     }
     m_cursorManager.FlushNextErase();
+    if (m_dropPreview->shown)
+        DrawDropPreview(ops);
+}
+
+void DT_DrawingToolManager::DrawDropPreview(CGraphicOps& ops)
+{
+    DT_DropPreview& preview = *m_dropPreview;
+    GR_PageElementObj* element = nullptr;
+    if (preview.pageElementTarget) {
+        UT_Point point;
+        ops.ModelToDevice(GR_Point2d(preview.dropPoint[0], preview.dropPoint[1]), point);
+        element = PickCurrentPageElement(point, false, false);
+        // A drop into a page element shows only over one.
+        if (!element)
+            return;
+    }
+    CGraphicOps moved(ops);
+    moved.TransformModel(GR_Matrix2x3::CreateTranslate(GR_Vector2d(preview.offset[0], preview.offset[1])));
+    preview.objects.Draw(moved);
+    if (!element)
+        return;
+    moved.TransformModel(GR_Matrix2x3::CreateTranslate(GR_Vector2d(-preview.offset[0], -preview.offset[1])));
+    if (GR_DrawingObjDecoratorBase* decorator = GR_DrawingObjDecoratorFactory::GetDecorator(element)) {
+        const VS_RGBA green(128, 255, 0, 255);
+        decorator->DrawOutline(moved, green, 3.0f);
+        decorator->DrawOutline(moved, green, 1.0f);
+    }
 }
 
 void DT_DrawingToolManager::DrawDrawingOverlay(CGraphicOps& ops)

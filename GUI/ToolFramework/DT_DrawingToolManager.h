@@ -40,6 +40,7 @@ class GR_StrokeData;
 class CAnimationSetObj;
 class CCanvasViewInterface;
 class DT_ShowStroke;
+struct DT_DropPreview;
 class DT_TextAccess;
 class DT_ToolContext;
 class DT_ToolsSettings;
@@ -238,9 +239,11 @@ public:
     virtual bool RestoreSelection(CPersistentStore& store);
 
     // What the manager draws over the drawing view: the current page
-    // element's outline and the current tool's feedback; nothing during
-    // playback.
+    // element's outline, the current tool's feedback and the objects being
+    // dragged over the view; nothing during playback.
     void Draw(CGraphicOps& ops);
+    // Filled by the writers of a drag for as long as it lasts.
+    DT_DropPreview& GetDropPreview() { return *m_dropPreview; }
     // The stroke display over the current drawing while show strokes is
     // on, built on first need and kept until the drawing or cell changes.
     void DrawDrawingOverlay(CGraphicOps& ops);
@@ -449,6 +452,9 @@ private:
     void ExtendExposureToCurrentFrame(AS_CellIterator const& cells);
     void UpdateToggle(GUT_CmdUI* cmdUI, bool checked, const char* word) const;
     void UpdateSpacingStep(GUT_CmdUI* cmdUI, int spacing) const;
+    // The dragged objects at their offset; into a page element, only over
+    // one, which is outlined in green.
+    void DrawDropPreview(CGraphicOps& ops);
 
     std::unique_ptr<ContextEntry> m_contexts[5];
     std::unique_ptr<DT_ToolsSettings> m_settings;
@@ -467,6 +473,7 @@ private:
     bool m_oneShotDropper = false;
     QTimer* m_eraserTimer = nullptr;
     std::unique_ptr<DT_ShowStroke> m_showStroke;
+    std::unique_ptr<DT_DropPreview> m_dropPreview;
     std::unique_ptr<DT_DrawingChangeListener> m_changeListener;
     std::unique_ptr<UndoRedo> m_undoRedo;
 };

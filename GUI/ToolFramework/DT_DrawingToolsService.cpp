@@ -2,6 +2,7 @@
 
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_SelectToolClipboard.h"
+#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -13,44 +14,18 @@
 
 DB_MemFile* DT_DrawingToolsService::StoreCurrentToolSelection(DT_DrawingToolManager& manager)
 {
-    CDrawTool* tool = manager.GetDrawingTool();
-    if (!tool || !manager.IsCurrentToolManager())
-        return nullptr;
-    auto* context = dynamic_cast<DT_VectorToolContext*>(manager.GetCurrentContext());
-    auto stream = std::make_unique<DB_MemFile>();
-    {
-        CPersistentStore store(stream.get(), true);
-        const bool stored = context && context->GetSelection().Store(*context, store);
-        store << stored;
-        store << true << std::int32_t(manager.GetDrawingToolID());
-        tool->StoreSelection(store);
-    }
-    stream->Reset();
-    return stream.release();
+    return DT_VectorDrawingCommand::StoreCurrentToolSelection(manager);
 }
 
 void DT_DrawingToolsService::RestoreCurrentToolSelection(DT_DrawingToolManager& manager, DB_MemFile& stream)
 {
-    CDrawTool* tool = manager.GetDrawingTool();
-    if (!tool || !manager.IsCurrentToolManager())
-        return;
-    auto* context = dynamic_cast<DT_VectorToolContext*>(manager.GetCurrentContext());
     try {
-        CPersistentStore store(&stream, true);
-        // Without a drawing to match nothing further of the stream applies.
-        const bool restored = context && context->GetSelection().Restore(*context, store);
-        bool stored = false;
-        bool hadTool = false;
-        std::int32_t id = 0;
-        if (restored)
-            store >> stored >> hadTool >> id;
-        if (restored && hadTool && id == manager.GetDrawingToolID())
-            tool->RestoreSelection(store);
+        DT_VectorDrawingCommand::RestoreCurrentToolSelection(manager, stream);
     } catch (std::exception const& error) {
         // A stream from another drawing state: the tools keep what they had.
         qDebug("%s", error.what());
+        stream.Reset();
     }
-    stream.Reset();
 }
 
 void DT_DrawingToolsService::ResetCurrentTool(DT_DrawingToolManager& manager)

@@ -1,9 +1,9 @@
 #pragma once
 
 // DT_DrawingToolsService: the drawing tools as the document commands see
-// them. It keeps the manager's shared selection, whether a tool was current
-// and which one, and that tool's own selection, in one stream, and gives
-// the tool its selection back only when it is still the current tool.
+// them. The tool selection travels in the stream the drawing undo commands
+// keep (DT_VectorDrawingCommand); a stream that no longer matches the
+// drawing leaves the tools as they are.
 
 #include "Service/Commands/DC_DrawingToolsInterface.h"
 

@@ -2,13 +2,13 @@
 
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Persistence/CPersistentStore.h"
-#include "Service/Commands/DC_DrawingToolsInterface.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_PageLevelObj.h"
@@ -118,8 +118,7 @@ AS_DrawingKey DT_PageElementCommand::GetPageElementObjId(GR_PageElementObj* elem
 void DT_PageElementCommand::HandOver(DT_PageElementCommand& reverse) const
 {
     reverse.m_cells = m_cells;
-    DC_DrawingToolsInterface* tools = DC_DrawingToolsInterface::Get();
-    reverse.m_toolSelection.reset(tools ? tools->StoreCurrentToolSelection(m_manager) : nullptr);
+    reverse.m_toolSelection.reset(DT_VectorDrawingCommand::StoreCurrentToolSelection(m_manager));
 }
 
 void DT_PageElementCommand::UpdateAndRestore(AS_CellIteratorObserverData::State state)
@@ -132,9 +131,8 @@ void DT_PageElementCommand::UpdateAndRestore(AS_CellIteratorObserverData::State 
     data.flag = 0;
     data.extra = 0;
     global.UpdateAllObserver(nullptr, data);
-    if (DC_DrawingToolsInterface* tools = DC_DrawingToolsInterface::Get())
-        if (m_toolSelection)
-            tools->RestoreCurrentToolSelection(m_manager, *m_toolSelection);
+    if (m_toolSelection)
+        DT_VectorDrawingCommand::RestoreCurrentToolSelection(m_manager, *m_toolSelection);
 }
 
 // Creating.

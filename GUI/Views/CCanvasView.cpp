@@ -42,6 +42,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 
 #include <QAbstractEventDispatcher>
@@ -151,12 +152,16 @@ void CCanvasView::SetWindowScale()
     int x = 0, y = 0;
     unsigned pickWidth = 0, pickHeight = 0;
     m_pickingCanvas->GetWindowPos(x, y, pickWidth, pickHeight);
-    if (pickWidth != unsigned(width) || pickHeight != unsigned(height))
+    if (pickWidth != unsigned(width) || pickHeight != unsigned(height)) {
         m_pickingCanvas->Create(unsigned(width), unsigned(height));
+        ++m_draws;
+    }
     m_canvasObjs->SetViewport(0, 0, unsigned(width), unsigned(height));
     m_ops->SetWindowCoord(UT_Rect(0, 0, width, height));
-    if (VL_View* view = GetViewParameters())
+    if (VL_View* view = GetViewParameters()) {
         view->SetAspectRatio(double(width) / double(height));
+        view->SetCameraAspect(GetTargetAspectRatio());
+    }
     NotifyZoomChanged();
 }
 
@@ -174,9 +179,12 @@ void CCanvasView::OnDraw()
     CGraphicOpsRend* rend = m_ops->RendPart();
     if (!rend)
         return;
+    ++m_draws;
     if (m_glCanvas) {
         // The context's own adaptor draws on OpenGL; the back-end swaps.
-        m_glCanvas->SetBackground(GetCanvasBackgroundColor());
+        if (!m_backgroundApplied)
+            UpdateCanvasBackgroundColor();
+        m_glCanvas->SetBackground(m_background);
         GR_GraphicOpsCanvas binding(*m_ops, m_glCanvas.get());
         if (m_glCanvas->BeginDraw(true, true, false)) {
             Draw(*m_ops);
@@ -190,7 +198,9 @@ void CCanvasView::OnDraw()
     const bool wasOffline = rend->IsOfflineRendering();
     rend->SetAdaptor(m_softRenderer.get());
     rend->SetOfflineRendering(true);
-    m_softCanvas->SetBackground(GetCanvasBackgroundColor());
+    if (!m_backgroundApplied)
+        UpdateCanvasBackgroundColor();
+    m_softCanvas->SetBackground(m_background);
     {
         GR_GraphicOpsCanvas binding(*m_ops, m_softCanvas.get());
         if (m_softCanvas->BeginDraw(false, true, false)) {
@@ -204,6 +214,27 @@ void CCanvasView::OnDraw()
     }
     rend->SetOfflineRendering(wasOffline);
     rend->SetAdaptor(previous);
+}
+
+void CCanvasView::UpdateCanvasBackgroundColor()
+{
+    m_background = GetCanvasBackgroundColor();
+    m_backgroundApplied = true;
+    if (m_glCanvas)
+        m_glCanvas->SetBackground(m_background);
+    m_softCanvas->SetBackground(m_background);
+}
+
+void CCanvasView::OnInitialUpdate()
+{
+    UpdateCanvasBackgroundColor();
+}
+
+void CCanvasView::OnDisconnect()
+{
+    delete m_overlay.data();
+    m_persistentOverlay = false;
+    m_temporaryOverlay = false;
 }
 
 void CCanvasView::SetUpDraw(CGraphicOps& ops)
@@ -419,13 +450,57 @@ CDrawingView::CDrawingView(CAnimationSetObj* set, const char* name)
     InitGridControl();
     InitOnionSkinControl();
     InitAutoLightTableControl();
-    AttachCanvasObj();
     LoadMenus();
+    if (set && set->GetDopeSheetNotifProxy())
+        set->GetDopeSheetNotifProxy()->AddObserver(static_cast<AS_DopeSheetObserverInterface*>(this));
 }
 
 CDrawingView::~CDrawingView()
 {
+    if (CAnimationSetObj* set = GetAnimationSet(); set && set->GetDopeSheetNotifProxy())
+        set->GetDopeSheetNotifProxy()->RemoveObserver(static_cast<AS_DopeSheetObserverInterface*>(this));
     delete m_drawingMenu;
+}
+
+void CDrawingView::BindControls(CCanvas* canvas)
+{
+    if (CAutoLightTableControl* lightTable = GetAutoLightTableControl())
+        lightTable->SetCanvas(canvas);
+    if (COnionSkinControl* onionSkin = GetOnionSkinControl())
+        onionSkin->SetCanvas(canvas);
+    if (CGridControl* grid = GetGridControl())
+        grid->SetCanvas(canvas);
+    GetStaticLightTableControl()->SetCanvas(canvas);
+}
+
+void CDrawingView::OnInitialUpdate()
+{
+    CCanvasView::OnInitialUpdate();
+    BindControls(GetCanvas());
+    // A frame binding the view again finds it filled.
+    if (!m_attached) {
+        AttachCanvasObj();
+        m_attached = true;
+    }
+}
+
+void CDrawingView::OnDisconnect()
+{
+    BindControls(nullptr);
+    CCanvasView::OnDisconnect();
+}
+
+void CDrawingView::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
+{
+    using Data = AS_DopeSheetUpdateData;
+    if (data.kind == Data::eCurrentSceneChanging)
+        return;
+    const bool scene = data.subject == Data::eSceneSubject
+                       && (data.kind == Data::eCurrentSceneChanged || data.kind == Data::eScenePropertiesChanged);
+    if (data.subject != Data::ePreferencesSubject && !scene)
+        return;
+    UpdateCanvasBackgroundColor();
+    InvalidateCanvas();
 }
 
 void CCanvasView::LoadPopupMenus(QMenu** drawing, QMenu** camera)
@@ -473,7 +548,6 @@ void CDrawingView::AttachCanvasObj()
 {
     CCanvas* canvas = GetCanvas();
     CLightTableControl* lightTable = GetStaticLightTableControl();
-    lightTable->SetCanvas(canvas);
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(GetGridControl(), &CGridControl::DrawUnderlay));
     canvas->AddCanvasObj(
         new CCanvasObjFunctionAdapter<CLightTableControl>(lightTable, &CLightTableControl::DrawUnderlay));
@@ -1252,6 +1326,7 @@ void CDrawingView::OnShowSceneBGColor()
     CAnimationSetObj* set = GetAnimationSet() ? GetAnimationSet() : CAnimationSetObj::s_pAS;
     if (set && set->GetDopeSheetNotifProxy())
         set->GetDopeSheetNotifProxy()->NotifyPreferences(nullptr);
+    UpdateCanvasBackgroundColor();
     InvalidateCanvas();
 }
 

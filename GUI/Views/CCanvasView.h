@@ -9,6 +9,7 @@
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
+#include "Service/Canvas/VS_RGBA.h"
 #include "Service/UtilitiesSrv/UT_Point.h"
 
 #include "GUI/Views/CVNCanvasWidget.h"
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CAnimationSetObj;
@@ -35,7 +37,6 @@ class QImage;
 class CVNSoftwareCanvas;
 class SR_BitMapRenderer;
 class VS_Canvas;
-struct VS_RGBA;
 class QContextMenuEvent;
 class QKeyEvent;
 class QMenu;
@@ -101,14 +102,25 @@ public:
     bool HasPainted() const { return m_painted; }
     // What the software canvas drew at the last paint; null before.
     QImage const* GetSoftwarePicture() const;
-    // The canvas viewport, the context's window and the projection's aspect
-    // follow the widget's size; nothing for a widget of no area.
+    // The canvas viewport, the context's window, the projection's aspect
+    // and its target aspect follow the widget's size; nothing for a widget
+    // of no area.
     void SetWindowScale();
+    // Width over height of the frame the view's picture keeps: 1 here.
+    virtual double GetTargetAspectRatio() const { return 1.0; }
     // The colour the canvas clears to: the current scene's background, or
     // the projection's own colour, as the view kind and the "UIColors"
     // preferences say.
     VS_RGBA GetCanvasBackgroundColor() const;
     void SetSceneBackground(bool scene) { m_sceneBackground = scene; }
+    // The canvas clears to GetCanvasBackgroundColor() from now on.
+    void UpdateCanvasBackgroundColor();
+    VS_RGBA GetAppliedBackgroundColor() const { return m_background; }
+
+    // A view frame binds the view: the background colour is applied.
+    virtual void OnInitialUpdate();
+    // Before each binding: the tools' overlay goes.
+    virtual void OnDisconnect();
 
     // What the frame's scroll bars show, in world units: the range, the
     // part the window shows, where it is and a line's step.
@@ -176,6 +188,8 @@ public:
     // Schedules a redraw of the canvas.
     void InvalidateCanvas() override;
     int InvalidationCount() const { return m_invalidations; }
+    // Grows with every draw of the canvas and every new picking canvas.
+    int GetDrawCount() const { return m_draws; }
     // Where the pointer was last seen over the canvas.
     UT_Point const& GetLastMousePosition() const { return m_lastMouse; }
     bool IsButtonDown() const { return m_buttonDown; }
@@ -250,8 +264,13 @@ private:
     QPointer<QWidget> m_canvas;
     CVNCanvasImplementation* m_host = nullptr;
     int m_invalidations = 0;
+    int m_draws = 0;
     bool m_painted = false;
     bool m_sceneBackground = false;
+    // Applied by UpdateCanvasBackgroundColor, which a first paint runs
+    // when nothing did before.
+    VS_RGBA m_background{255, 255, 255, 255};
+    bool m_backgroundApplied = false;
     std::vector<CCanvasListener*> m_listeners;
     bool m_buttonDown = false;
     bool m_tabletStroke = false;
@@ -307,11 +326,18 @@ private:
     CCanvasObj* m_cellAdapter = nullptr;
 };
 
-class CDrawingView : public QVX_BaseDrawingView, public CDrawingViewInterface
+class CDrawingView : public QVX_BaseDrawingView, public CDrawingViewInterface, public AS_DopeSheetObserverInterface
 {
     Q_OBJECT
 
 public:
+    // Binds the grid, the light tables and the onion skin to the canvas,
+    // and fills the canvas the first time.
+    void OnInitialUpdate() override;
+    void OnDisconnect() override;
+    // Preference changes, another current scene and new scene properties
+    // bring the background colour up to date.
+    void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
     DT_ToolManager* GetToolManager() const override;
     // Draws the other levels (automatic light table), the onion skins, the
     // current drawing, the stroke display, then the tools' feedback.
@@ -345,8 +371,10 @@ protected:
 private:
     void AttachCanvasObj();
     void LoadMenus();
+    void BindControls(CCanvas* canvas);
 
     QMenu* m_drawingMenu = nullptr;
+    bool m_attached = false;
 };
 
 // A view of the whole scene through a scene-planning canvas object: the
@@ -367,13 +395,17 @@ public:
     // told this view is the current one.
     DT_ToolManager* GetToolManager() const override;
     bool IsCameraView() const { return m_camera; }
+    // Binds the grid and the onion skin to the canvas, and fills the
+    // canvas the first time.
+    void OnInitialUpdate() override;
+    void OnDisconnect() override;
 
     void SetDrawSelectionAndDecorationNow(bool now) override { m_drawSelectionAndDecoration = now; }
     bool GetDrawSelectionAndDecorationNow() const { return m_drawSelectionAndDecoration; }
     // The camera view, a vector or page level current, the drawing tools
     // current with a tool chosen, and selections drawn now.
     bool IsValidDrawingContext() const;
-    // Null until the first draw with an environment made it.
+    // Null until the first binding with an environment made it.
     SP_SceneCanvasAdapter* GetSceneObject() const { return m_sceneObject; }
 
     // Kind 4 in the camera view hands the playback's storyline frame to the
@@ -395,13 +427,18 @@ public:
     // Keeps the scroll position inside the world range.
     void ValidatePosition() override;
     // Draws the canvas objects in picking colours into the view's picking
-    // canvas; false when it cannot draw.
+    // canvas, unless the picture there is still the view's as it shows;
+    // false when it cannot draw.
     bool BuildPickingCanvas();
+    // How many picking pictures the view has drawn.
+    int GetPickingPictureCount() const { return m_pickingPictures; }
     // The pickable scene object at the device point; extended, the 24
     // points around it may give one of higher priority.
     SP_PickableObject* PerformPicking(UT_Point const& point, bool extended) override;
     // Not while a drawing tool is in use.
     void OnCenterOnMouse() override;
+    // The camera's width over height when the view has a camera.
+    double GetTargetAspectRatio() const override;
 
 protected:
     int WorldHalfSize() const override { return 56100; }
@@ -418,6 +455,10 @@ private:
     SPO_SettingsMgr* m_settings;
     SP_SceneCanvasAdapter* m_sceneObject = nullptr;
     std::unique_ptr<GR_PickingCanvas> m_picking;
+    // The redraw requests and draws the picking picture was drawn after;
+    // it stands until either grows.
+    std::pair<int, int> m_pickingStamp{-1, -1};
+    int m_pickingPictures = 0;
     bool m_drawSelectionAndDecoration = true;
     bool m_attached = false;
     bool m_camera;

@@ -15,6 +15,8 @@
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/Compositing/CCanvas.h"
+#include "Service/Compositing/COnionSkinControl.h"
+#include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
@@ -122,15 +124,20 @@ void CSceneView::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
         VL_View* view = GetViewParameters();
         if (data.kind == AS_DopeSheetUpdateData::eSceneDeleting && view) {
             view->SetCamera(nullptr);
-        } else if ((data.kind == AS_DopeSheetUpdateData::eSceneDeleted
-                    || data.kind == AS_DopeSheetUpdateData::eCurrentSceneChanged)
-                   && view) {
+        } else if (data.kind == AS_DopeSheetUpdateData::eSceneDeleted
+                   || data.kind == AS_DopeSheetUpdateData::eCurrentSceneChanged) {
             CAnimationSetObj* set = GetAnimationSet() ? GetAnimationSet() : CAnimationSetObj::s_pAS;
             CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
-            view->SetCamera(scene ? scene->GetCurrentCamera() : nullptr);
+            if (view)
+                view->SetCamera(scene ? scene->GetCurrentCamera() : nullptr);
+            UpdateCanvasBackgroundColor();
+        } else if (data.kind == AS_DopeSheetUpdateData::eScenePropertiesChanged) {
+            UpdateCanvasBackgroundColor();
         }
+    } else if (data.subject == AS_DopeSheetUpdateData::ePreferencesSubject
+               || data.subject == AS_DopeSheetUpdateData::eSceneTransitionSubject) {
+        UpdateCanvasBackgroundColor();
     }
-    // The background colour is read at each draw.
     InvalidateCanvas();
 }
 
@@ -188,9 +195,27 @@ void CSceneView::AttachCanvasObj()
     canvas->SetFirstOverlayIndex(1);
 }
 
+void CSceneView::OnInitialUpdate()
+{
+    if (COnionSkinControl* onionSkin = GetOnionSkinControl())
+        onionSkin->SetCanvas(GetCanvas());
+    if (CGridControl* grid = GetGridControl())
+        grid->SetCanvas(GetCanvas());
+    CCanvasView::OnInitialUpdate();
+    AttachCanvasObj();
+}
+
+void CSceneView::OnDisconnect()
+{
+    CCanvasView::OnDisconnect();
+    if (CGridControl* grid = GetGridControl())
+        grid->SetCanvas(nullptr);
+    if (COnionSkinControl* onionSkin = GetOnionSkinControl())
+        onionSkin->SetCanvas(nullptr);
+}
+
 void CSceneView::Draw(CGraphicOps& ops)
 {
-    AttachCanvasObj();
     CVNEditorEnvironment* environment = GetEnvironment();
     SP_ScenePlanningToolManager* sceneTools = environment ? environment->GetScenePlanningToolManager().get() : nullptr;
     if (!m_sceneObject || !sceneTools || !sceneTools->GetCameraView())
@@ -209,8 +234,13 @@ void CSceneView::Draw(CGraphicOps& ops)
         if (scene->GetPalList())
             ops.AttachPalettes(scene->GetPalList(), scene->GetId());
     SetUpDraw(ops);
+    // The renderers draw for the camera view's picture, whatever the
+    // context served before.
+    const int purpose = ops.GetRenderPass();
+    ops.SetRenderPass(1);
     const unsigned count = unsigned(GetCanvas()->GetCanvasObjs().size());
     DrawCanvasObjects(ops, 0, m_sceneObject->IsTransitionMode() ? 1u : count);
+    ops.SetRenderPass(purpose);
 }
 
 void CSceneView::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
@@ -320,6 +350,15 @@ void CSceneView::OnCenterOnMouse()
     CCanvasView::OnCenterOnMouse();
 }
 
+double CSceneView::GetTargetAspectRatio() const
+{
+    VL_View* view = Projection();
+    AS_CameraLevelObj* camera = view ? view->GetCamera() : nullptr;
+    if (!camera || camera->GetHeight() == 0.0)
+        return CCanvasView::GetTargetAspectRatio();
+    return camera->GetWidth() / camera->GetHeight();
+}
+
 CMainSceneView::CMainSceneView(CAnimationSetObj* set, SPO_SettingsMgr* settings, bool camera, const char* name)
     : CSceneView(set, settings, camera, name)
 {
@@ -359,6 +398,7 @@ void CMainSceneView::OnShowSceneBGColor()
     CAnimationSetObj* set = GetAnimationSet() ? GetAnimationSet() : CAnimationSetObj::s_pAS;
     if (set && set->GetDopeSheetNotifProxy())
         set->GetDopeSheetNotifProxy()->NotifyPreferences(nullptr);
+    UpdateCanvasBackgroundColor();
     InvalidateCanvas();
 }
 
@@ -396,8 +436,12 @@ bool CSceneView::BuildPickingCanvas()
 {
     VS_PickingCanvas* target = GetVisualPickingCanvas();
     CGraphicOps& ops = *GetGrOps();
-    AttachCanvasObj();
-    if (!target || !m_sceneObject || !m_picking->BeginDrawForPicking(target, ops))
+    if (!target || !m_sceneObject)
+        return false;
+    // Nothing was asked to redraw or drawn since: the picture still holds.
+    if (m_pickingStamp == std::make_pair(InvalidationCount(), GetDrawCount()))
+        return true;
+    if (!m_picking->BeginDrawForPicking(target, ops))
         return false;
     if (CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet())
         if (scene->GetPalList())
@@ -409,13 +453,13 @@ bool CSceneView::BuildPickingCanvas()
     ops.SetPickMode(previous);
     m_picking->EndDraw();
     m_picking->EndPicking();
+    ++m_pickingPictures;
+    m_pickingStamp = std::make_pair(InvalidationCount(), GetDrawCount());
     return true;
 }
 
 SP_PickableObject* CSceneView::PerformPicking(UT_Point const& point, bool extended)
 {
-    // The picture is drawn afresh for each pick: the view does not track
-    // what changed since the last one.
     if (!BuildPickingCanvas())
         return nullptr;
     m_picking->BeginPicking(GetVisualPickingCanvas(), *GetGrOps());

@@ -2,10 +2,14 @@
 
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Widgets/UI_Accelerators.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -45,12 +49,14 @@ void SetQuietly(QScrollBar* bar, int value)
 } // namespace
 
 CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
-    : QFrame(parent)
-    , m_layout(new QGridLayout(this))
-    , m_hScroll(new QScrollBar(Qt::Horizontal, this))
-    , m_vScroll(new QScrollBar(Qt::Vertical, this))
+    : QMainWindow(parent)
+    , m_central(new QWidget(this))
+    , m_layout(new QGridLayout(m_central))
+    , m_hScroll(new QScrollBar(Qt::Horizontal, m_central))
+    , m_vScroll(new QScrollBar(Qt::Vertical, m_central))
 {
     setObjectName(QString::fromUtf8(name ? name : ""));
+    setCentralWidget(m_central);
     m_layout->setContentsMargins(0, 0, 0, 0);
     const int edge = GuiConfig::GetInt(GUT_ConfigGUI::IntConfig_t(35), 0);
     const bool horizontal = GuiConfig::GetBool(GUT_ConfigGUI::eBool6, true);
@@ -64,7 +70,7 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     m_vScroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     // The bottom row: the view resets, then the horizontal scroll bar.
-    auto* strip = new QWidget(this);
+    auto* strip = new QWidget(m_central);
     strip->setObjectName(QStringLiteral("hstrip"));
     auto* bottom = new QHBoxLayout(strip);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -85,10 +91,36 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
         connect(button, &QToolButton::clicked, this, reset.slot);
         bottom->addWidget(button, 0);
     }
+    // The pan, zoom and rotate buttons carry the application's tool
+    // actions, so they run and mirror the tools; a missing action leaves its
+    // button out.
+    const struct
+    {
+        const char* name;
+        const char* action;
+    } tools[] = {
+        {"panBtn", "grabberTool"},
+        {"zoomToolBtn", "zoomTool"},
+        {"rotateCanvasBtn", "canvasRotateTool"},
+    };
+    const GUT_AppServices* services = GUT_AppServices::Get();
+    UI_Accelerators* accelerators = services ? services->GetAccelerators() : nullptr;
+    for (auto const& tool : tools) {
+        GUT_Action* action = accelerators ? accelerators->GetAction(QString::fromLatin1(tool.action)) : nullptr;
+        if (!action)
+            continue;
+        auto* button = new QToolButton(strip);
+        button->setObjectName(QString::fromLatin1(tool.name));
+        if (edge > 0)
+            button->setMinimumSize(edge, edge);
+        action->addTo(button, false);
+        action->validateAction();
+        bottom->addWidget(button, 0);
+    }
     bottom->addWidget(m_hScroll, 1);
 
     // The right column: the four view buttons, then the vertical scroll bar.
-    auto* column = new QWidget(this);
+    auto* column = new QWidget(m_central);
     column->setObjectName(QStringLiteral("vstrip"));
     auto* right = new QVBoxLayout(column);
     right->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +181,7 @@ void CScrollDrawView::Release()
         m_environment->SetCurrentFrame(nullptr);
     if (CCanvasView* canvas = m_environment->GetCanvasView()) {
         canvas->RemoveListener(this);
-        if (QWidget* widget = canvas->GetCanvasWidget(); widget && widget->parentWidget() == this) {
+        if (QWidget* widget = canvas->GetCanvasWidget(); widget && widget->parentWidget() == m_central) {
             m_layout->removeWidget(widget);
             widget->hide();
             widget->setParent(nullptr);
@@ -172,6 +204,7 @@ void CScrollDrawView::SetEditorEnvironment(CVNEditorEnvironment* environment)
     CCanvasView* canvas = environment->GetCanvasView();
     if (canvas) {
         canvas->RemoveListener(this);
+        canvas->OnDisconnect();
         canvas->AddListener(this);
         int low = 0, high = 0;
         canvas->GetWorldHorizontalMinMaxRange(low, high);
@@ -186,11 +219,13 @@ void CScrollDrawView::SetEditorEnvironment(CVNEditorEnvironment* environment)
         }
     }
     if (QWidget* widget = canvas ? canvas->GetCanvasWidget() : nullptr) {
-        widget->setParent(this);
+        widget->setParent(m_central);
         m_layout->addWidget(widget, 0, 0);
         widget->show();
         widget->setFocus(Qt::OtherFocusReason);
     }
+    if (canvas)
+        canvas->OnInitialUpdate();
     if (canvas && !environment->GetScenePlanningToolManager() && environment->GetDrawingToolManager())
         environment->GetDrawingToolManager()->SetDrawingView(canvas);
     CheckViewButtons();
@@ -275,6 +310,14 @@ void CScrollDrawView::OnResetCanvasZoom()
 void CScrollDrawView::OnSceneSwitchviews()
 {
     PerformOnView(SLOT(OnSceneSwitchviews()));
+}
+
+void CScrollDrawView::focusInEvent(QFocusEvent* event)
+{
+    QMainWindow::focusInEvent(event);
+    CCanvasView* canvas = m_environment ? m_environment->GetCanvasView() : nullptr;
+    if (QWidget* widget = canvas ? canvas->GetCanvasWidget() : nullptr)
+        widget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void CScrollDrawView::wheelEvent(QWheelEvent* event)

@@ -5,19 +5,21 @@
 // view resets and a vertical strip of the four view buttons, each beside
 // its scroll bar. The scroll bars and the Control-wheel move and zoom the
 // canvas view shown; the view buttons ask for another editor in this frame.
-// Start-up chooses whether its canvases draw with OpenGL.
+// The canvas, the strips and the scroll bars sit on the main window's
+// central widget. Start-up chooses whether its canvases draw with OpenGL.
 
 #include "GUI/Views/CCanvasView.h"
 
-#include <QFrame>
+#include <QMainWindow>
 
 class CVNEditorEnvironment;
 class QGridLayout;
 class QScrollBar;
 class QToolButton;
+class QFocusEvent;
 class QWheelEvent;
 
-class CScrollDrawView : public QFrame, public CCanvasListener
+class CScrollDrawView : public QMainWindow, public CCanvasListener
 {
     Q_OBJECT
 
@@ -59,6 +61,8 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    // The frame hands its focus on to the canvas.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void Release();
@@ -67,6 +71,7 @@ private:
     void CheckViewButtons();
 
     CVNEditorEnvironment* m_environment = nullptr;
+    QWidget* m_central;
     QGridLayout* m_layout;
     QScrollBar* m_hScroll;
     QScrollBar* m_vScroll;

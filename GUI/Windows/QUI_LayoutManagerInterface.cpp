@@ -317,6 +317,11 @@ void QUI_LayoutManagerInterface::OnUpdateCurrentLayout()
     }
     SetupCentralWindow(central);
     SetupFullScreen(m_currentLayout.IsFullScreenMode());
+    // The workspace shows the docks it knows; one it has never recorded
+    // waits for the Window menu.
+    for (const auto& [id, window] : m_windows)
+        if (auto* dock = qobject_cast<QDockWidget*>(window->window()); dock && id != central)
+            dock->hide();
     m_mainWindow->restoreState(m_currentLayout.GetMainWindowState(), 0);
     for (const auto& [id, window] : m_windows)
         LoadWindowState(id, m_currentLayout);

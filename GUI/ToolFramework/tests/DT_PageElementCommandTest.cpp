@@ -2,7 +2,7 @@
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
 #include "GUI/ToolFramework/DT_SelectionManipulator.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
-#include "Service/Commands/DC_DrawingToolsInterface.h"
+#include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
 #include "Service/Geometry/GR_Box2d.h"
@@ -28,29 +28,6 @@
 
 namespace page_element_command_tests {
 
-// Counts what the commands ask of the tools.
-class RecordingTools : public DC_DrawingToolsInterface
-{
-public:
-    DB_MemFile* StoreCurrentToolSelection(DT_DrawingToolManager&) override
-    {
-        ++stored;
-        return new DB_MemFile;
-    }
-    void RestoreCurrentToolSelection(DT_DrawingToolManager&, DB_MemFile&) override { ++restored; }
-    void ResetCurrentTool(DT_DrawingToolManager&) override {}
-    bool CalculateFinalPastePos(CGraphicOps&, GR_Point2d const&, UT_Rect const&, bool,
-                                std::pair<GR_Vector2d, GR_Vector2d>&, GR_Vector2d&) override
-    {
-        return false;
-    }
-    void ApplyOffsetToObjects(GR_Vector2d const&, std::vector<GR_StrokeData*>&,
-                              MovedColors&) override
-    {}
-    int stored = 0;
-    int restored = 0;
-};
-
 // A page level "Book" whose page, exposed at frame 0 and current, holds
 // two elements.
 using Elements = std::list<GR_PageElementObj*>;
@@ -74,11 +51,9 @@ struct PageCommandTest : ::testing::Test
         rig.Build();
         rig.SelectLevel("Book");
         sceneId = scene->GetId();
-        DC_DrawingToolsInterface::Install(&tools);
     }
     void TearDown() override
     {
-        DC_DrawingToolsInterface::Install(nullptr);
         UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eOnePageElementPerPage);
     }
     UT_UndoRedoManager& Undo() { return *rig.Project().GetUndoRedoManager(); }
@@ -90,20 +65,24 @@ struct PageCommandTest : ::testing::Test
     GR_PageElementObj* a = nullptr;
     GR_PageElementObj* b = nullptr;
     AS_DopeSheetId sceneId = AS_NoDopeSheetId;
-    RecordingTools tools;
 };
 
 TEST_F(PageCommandTest, a_transform_is_undone_by_its_inverse_and_redone)
 {
     const double before = a->GetTransform().tx;
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(Manager().GetCurrentContext());
+    ASSERT_NE(vector, nullptr);
+    DT_DrawingSelection& selected = vector->GetSelection().GetPaintedZoneSelection();
+    selected.AddToSelection(a);
     DT_TransformPageElementCommand move(sceneId, Elements{a, b}, GR_Matrix2x3::CreateTranslate(GR_Vector2d(10, 0)),
                                         Manager(), false);
     EXPECT_EQ(move.GetSize(), 100);
     ASSERT_TRUE(Run(move));
     EXPECT_DOUBLE_EQ(a->GetTransform().tx, before + 10);
+    Manager().FlushSelection();
     ASSERT_TRUE(Undo().Undo());
     EXPECT_DOUBLE_EQ(a->GetTransform().tx, before);
-    EXPECT_GE(tools.restored, 1) << "undo brings the recorded tool selection back";
+    EXPECT_TRUE(selected.HasPageElements()) << "undo brings the selection made before the move back";
     ASSERT_TRUE(Undo().Redo());
     EXPECT_DOUBLE_EQ(a->GetTransform().tx, before + 10);
 

@@ -74,6 +74,18 @@ TEST_F(RoutingTest, a_stroke_reaches_the_current_tool_and_holds_the_in_use_flag)
     EXPECT_FALSE(Manager().ToolInUse());
 }
 
+TEST_F(RoutingTest, every_message_sets_the_contexts_drawing_purpose_to_ordinary_drawing)
+{
+    CGraphicOps* ops = Manager().GetCurrentContext()->GetGrOps();
+    ASSERT_NE(ops, nullptr);
+    ops->SetRenderPass(4);
+    rig.Move({{3, 4}});
+    EXPECT_EQ(ops->GetRenderPass(), 1);
+    ops->SetRenderPass(2);
+    rig.Up(3, 4);
+    EXPECT_EQ(ops->GetRenderPass(), 1);
+}
+
 TEST_F(RoutingTest, playback_blocks_every_tool_and_reselects_on_start_and_stop)
 {
     Manager().OnInteractivePlaybackStart();

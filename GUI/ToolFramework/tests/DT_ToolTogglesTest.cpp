@@ -1,9 +1,11 @@
 // The drawing-tool settings commands, the page-element picking, the style
 // updates and what the manager draws.
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_DropPreview.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Service/Compositing/GR_GraphicOpsCanvas.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Drawing/GR_PenStyleObservable.h"
@@ -240,6 +242,48 @@ TEST_F(PageTest, the_front_panel_wins_and_each_is_picked_where_it_alone_lies)
     EXPECT_EQ(Manager().PickCurrentPageElement(At(20, 50), false, false), back);
     EXPECT_EQ(Manager().PickCurrentPageElement(At(500, 500), true, false), nullptr);
     EXPECT_EQ(page->GetCurrentPageElementID(), UT_Id(0)) << "without make-current the page keeps its element";
+}
+
+TEST_F(PageTest, a_drop_preview_into_a_page_element_shows_only_over_one)
+{
+    const VS_RGBA green(128, 255, 0, 255);
+    // The green primitives' line widths, in drawing order.
+    const auto greenWidths = [&] {
+        std::vector<float> widths;
+        for (RecordingCanvas::Primitive const& p : rig.view.surface.primitives)
+            if (!p.colors.empty() && RecordingCanvas::Format(p.colors.front()) == RecordingCanvas::Format(green))
+                widths.push_back(p.lineWidth);
+        return widths;
+    };
+    GR_GraphicOpsCanvas bound(rig.view.ops, &rig.view.surface);
+    DT_DropPreview& preview = Manager().GetDropPreview();
+    preview.objects.AddToSelection(back);
+    preview.offset[0] = 200;
+    preview.pageElementTarget = true;
+    preview.dropPoint[0] = 500;
+    preview.dropPoint[1] = 500;
+
+    Manager().Draw(rig.view.ops);
+    EXPECT_TRUE(greenWidths().empty()) << "a preview that is not shown draws nothing";
+    preview.shown = true;
+    Manager().Draw(rig.view.ops);
+    EXPECT_TRUE(greenWidths().empty()) << "no element under the drop point";
+
+    preview.dropPoint[0] = 125;
+    preview.dropPoint[1] = 50;
+    Manager().Draw(rig.view.ops);
+    const std::vector<float> over = greenWidths();
+    ASSERT_GE(over.size(), 3u) << "the dragged objects, then the element twice";
+    EXPECT_EQ(std::vector<float>(over.end() - 2, over.end()), (std::vector<float>{3.0f, 1.0f}));
+    EXPECT_EQ(page->GetCurrentPageElementID(), UT_Id(0)) << "the element under the drop is not made current";
+
+    // Without a page-element target the objects show wherever the drop is.
+    rig.view.surface.ClearLogs();
+    preview.pageElementTarget = false;
+    preview.dropPoint[0] = 500;
+    Manager().Draw(rig.view.ops);
+    EXPECT_EQ(greenWidths().size(), over.size() - 2);
+    preview = DT_DropPreview();
 }
 
 TEST_F(PageTest, a_wide_pick_reaches_30_units_out_and_a_narrow_one_does_not)

@@ -3,6 +3,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/ScenePlanning/Tools/SP_SceneCanvasAdapter.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Compositing/VL_View.h"
@@ -13,8 +14,10 @@
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/COnionSkinControl.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Persistence/AS_DopeSheetUpdateData.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 
@@ -28,6 +31,14 @@ TEST(CDrawingView, the_light_table_the_onion_skin_and_the_tools_are_canvas_objec
 {
     CDrawingView view(nullptr, "DrawingView");
     std::vector<CCanvasObj*> const& objects = view.GetCanvas()->GetCanvasObjs();
+    EXPECT_TRUE(objects.empty()) << "the canvas fills when a frame binds the view";
+    // A frame binding the view twice: disconnect, then initial update.
+    for (int binding = 0; binding < 2; ++binding) {
+        view.OnDisconnect();
+        EXPECT_EQ(view.GetGridControl()->GetCanvas(), nullptr);
+        EXPECT_EQ(CDrawingView::GetStaticLightTableControl()->GetCanvas(), nullptr);
+        view.OnInitialUpdate();
+    }
     // Under the drawing: the grid, the static and the automatic light
     // tables, the onion skins; then the current drawing and the stroke
     // display; the overlays the tools redraw start with the static light
@@ -65,6 +76,44 @@ TEST(CDrawingView, the_light_table_the_onion_skin_and_the_tools_are_canvas_objec
     EXPECT_NE(camera.GetOnionSkinControl(), nullptr);
     EXPECT_EQ(camera.GetAutoLightTableControl(), nullptr);
     EXPECT_TRUE(camera.GetCanvas()->GetCanvasObjs().empty());
+}
+
+TEST(CSceneView, the_first_binding_fills_the_canvas_once_with_the_grid_and_onion_skin_objects_where_they_exist)
+{
+    struct Row
+    {
+        const char* name;
+        bool main;
+        std::size_t objects;
+    } const rows[] = {{"camera view", true, 7}, {"top view", false, 4}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        CSceneView* view = row.main ? new CMainSceneView(nullptr, nullptr, true, "CameraView")
+                                    : new CSceneView(nullptr, nullptr, false, "TopView");
+        std::unique_ptr<CVNEditorEnvironment> owner =
+            row.main ? std::make_unique<CVNEditorEnvironment>(UT_String(row.name), SmPtr<DT_DrawingToolManager>(),
+                                                              SmPtr<SP_ScenePlanningToolManager>(), new VL_CameraView(),
+                                                              view)
+                     : std::make_unique<CVNEditorEnvironment>(UT_String(row.name), SmPtr<DT_DrawingToolManager>(),
+                                                              SmPtr<SP_ScenePlanningToolManager>(), new VL_TopView(),
+                                                              view);
+        CVNEditorEnvironment& environment = *owner;
+        view->SetEnvironment(&environment);
+        EXPECT_TRUE(view->GetCanvas()->GetCanvasObjs().empty());
+        for (int binding = 0; binding < 2; ++binding) {
+            view->OnDisconnect();
+            if (view->GetGridControl()) {
+                EXPECT_EQ(view->GetGridControl()->GetCanvas(), nullptr);
+            }
+            view->OnInitialUpdate();
+        }
+        ASSERT_EQ(view->GetCanvas()->GetCanvasObjs().size(), row.objects);
+        EXPECT_EQ(view->GetCanvas()->GetCanvasObjs().front(), static_cast<CCanvasObj*>(view->GetSceneObject()));
+        EXPECT_EQ(view->GetCanvas()->GetFirstOverlayIndex(), 1);
+        if (view->GetGridControl()) {
+            EXPECT_EQ(view->GetGridControl()->GetCanvas(), view->GetCanvas());
+        }
+    }
 }
 
 TEST(CCanvasObjAdapter, a_missing_control_draws_nothing)
@@ -248,6 +297,27 @@ TEST(CCanvasView, a_widget_of_no_area_changes_neither_viewport_nor_aspect_and_te
     EXPECT_EQ(listener.changes, 2);
 }
 
+TEST(CSceneView, the_target_aspect_is_the_cameras_once_the_view_has_one)
+{
+    CAnimationSetObj set;
+    CDopeSheetObj* scene = set.AddDopeSheet(UT_String("Main"));
+    set.SetCurrentDopeSheet(scene);
+    auto* top = new CSceneView(&set, nullptr, false, "TopView");
+    auto* projection = new VL_TopView();
+    CVNEditorEnvironment topEnvironment(UT_String("Top View"), SmPtr<DT_DrawingToolManager>(),
+                                        SmPtr<SP_ScenePlanningToolManager>(), projection, top);
+    top->SetEnvironment(&topEnvironment);
+    top->GetCanvasWidget()->resize(80, 40);
+    EXPECT_DOUBLE_EQ(top->GetTargetAspectRatio(), 1.0) << "no camera";
+    AS_CameraLevelObj* camera = scene->GetDefaultCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetSize(1920, 1080);
+    projection->SetCamera(camera);
+    projection->SetCameraAspect(1.0);
+    top->SetWindowScale();
+    EXPECT_DOUBLE_EQ(projection->GetCameraAspect(), 1920.0 / 1080.0);
+}
+
 TEST(CCanvasView, grid_commands_do_nothing_and_are_disabled_without_a_grid)
 {
     CSceneView view(nullptr, nullptr, false, "TopView");
@@ -346,6 +416,31 @@ TEST(CCanvasView, the_background_is_the_scenes_or_the_views_as_the_preferences_s
         EXPECT_TRUE(shown.r == expected.r && shown.g == expected.g && shown.b == expected.b && shown.a == expected.a)
             << row.name;
     }
+
+    // A bound view applies the colour, and again when the preferences or
+    // the scene's properties change.
+    const auto same = [](VS_RGBA a, VS_RGBA b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    preferences.values["UIColors/useSceneBGColor"] = 1;
+    auto* view = new CDrawingView(&set, "DrawingView");
+    CVNEditorEnvironment environment(UT_String("Drawing View"), SmPtr<DT_DrawingToolManager>(), new VL_DrawingView(),
+                                     view);
+    view->SetEnvironment(&environment);
+    view->OnInitialUpdate();
+    EXPECT_TRUE(same(view->GetAppliedBackgroundColor(), own));
+    preferences.values["UIColors/useSceneBGColor"] = 0;
+    EXPECT_TRUE(same(view->GetAppliedBackgroundColor(), own)) << "nothing told the view yet";
+    set.GetDopeSheetNotifProxy()->NotifyPreferences(nullptr);
+    EXPECT_TRUE(same(view->GetAppliedBackgroundColor(), scene));
+    set.GetCurrentDopeSheet()->SetBackgroundColor(VS_RGBA(1, 2, 3, 255));
+    AS_DopeSheetUpdateData properties;
+    properties.subject = AS_DopeSheetUpdateData::eSceneSubject;
+    properties.kind = AS_DopeSheetUpdateData::eScenePropertiesChanged;
+    view->OnUpdateDopeSheetObj(properties);
+    EXPECT_TRUE(same(view->GetAppliedBackgroundColor(), VS_RGBA(1, 2, 3, 255)));
+    view->OnShowSceneBGColor();
+    EXPECT_TRUE(same(view->GetAppliedBackgroundColor(), own)) << "the command switches to the view's own colour";
+    view->OnShowSceneBGColor();
+    EXPECT_TRUE(same(view->GetAppliedBackgroundColor(), VS_RGBA(1, 2, 3, 255)));
     UT_PreferenceAccess::Install(previous);
 }
 

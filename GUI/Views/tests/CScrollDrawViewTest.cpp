@@ -52,6 +52,9 @@ TEST(CScrollDrawView, binding_an_editor_twice_registers_the_frame_once)
     frame.SetEditorEnvironment(&editor.environment);
     frame.SetEditorEnvironment(&editor.environment);
     EXPECT_EQ(editor.view->GetListeners().size(), 1u);
+    ASSERT_NE(frame.centralWidget(), nullptr);
+    EXPECT_EQ(editor.view->GetCanvasWidget()->parentWidget(), frame.centralWidget())
+        << "the canvas sits on the frame's central widget";
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Drawing View"));
     EXPECT_EQ(frame.GetHorizontalScrollBar()->minimum(), -5000);
     EXPECT_EQ(frame.GetVerticalScrollBar()->maximum(), 5000);
@@ -60,6 +63,13 @@ TEST(CScrollDrawView, binding_an_editor_twice_registers_the_frame_once)
     ASSERT_TRUE(drawing && camera);
     EXPECT_TRUE(drawing->isChecked());
     EXPECT_FALSE(camera->isChecked());
+
+    // Focus given to the frame goes on to the canvas.
+    editor.view->GetCanvasWidget()->clearFocus();
+    ASSERT_NE(frame.focusWidget(), editor.view->GetCanvasWidget());
+    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&frame, &focus);
+    EXPECT_EQ(frame.focusWidget(), editor.view->GetCanvasWidget());
 
     frame.SetEditorEnvironment(nullptr);
     EXPECT_TRUE(editor.view->GetListeners().empty());

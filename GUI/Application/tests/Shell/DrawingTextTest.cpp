@@ -14,6 +14,7 @@
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
@@ -22,10 +23,13 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "TestSupport/CvnModal.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -224,5 +228,63 @@ TEST_F(DrawingTextShellTest, extract_centre_line_from_the_menu_turns_a_brush_str
     EXPECT_GT(lines, 0u) << "pencil lines along the stroke's middle";
     Trigger("editUndo");
     EXPECT_EQ(Drawing()->GetLayerCount(), layers);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(DrawingTextShellTest, feather_edges_from_the_menu_bands_a_brush_stroke_in_one_undo_step)
+{
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eSelectTool, {});
+    TextApp()->CloseWorkingDoc(false);
+    TextApp()->OnFileNewIndirect();
+    drawing = TextApp()->GetDrawingToolManager();
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    view = TextApp()->GetDrawingEnvironment()->GetCanvasView();
+    canvas = view->GetCanvasWidget();
+    if (canvas->width() < 64 || canvas->height() < 64)
+        canvas->resize(320, 240);
+    Trigger("brushTool");
+    Shown(canvas);
+    shell_view::DragAcross(canvas, canvas->height() / 2);
+    ASSERT_NE(Drawing(), nullptr);
+    auto strokes = [this] {
+        unsigned count = 0;
+        for (GR_LayerNode* node = Drawing()->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+            if (GR_Layer* layer = node->GetLayer())
+                for (GR_VectorStroke* stroke : layer->GetStrokes())
+                    count += stroke != nullptr;
+        return count;
+    };
+    const unsigned strokesBefore = strokes();
+
+    Trigger("selectTool");
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() / 2, canvas->height() / 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(canvas->width() - 2, canvas->height() - 2), Qt::NoButton);
+    GUT_Action* command = TextApp()->GetAccelerators().GetAction(QStringLiteral("softenEdges"));
+    ASSERT_NE(command, nullptr);
+    command->validateAction();
+    ASSERT_TRUE(command->GetQAction()->isEnabled()) << "a selected brush zone can be feathered";
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    bool asked = false;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        asked = true;
+        auto* number = modal->findChild<QSpinBox*>(QStringLiteral("_numEdit"));
+        auto* width = modal->findChild<QSpinBox*>(QStringLiteral("_widthEdit"));
+        ASSERT_NE(number, nullptr);
+        ASSERT_NE(width, nullptr);
+        number->setValue(2);
+        width->setValue(2);
+        modal->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+    });
+    Trigger("softenEdges");
+    EXPECT_TRUE(asked) << "the dialog asks for width and steps";
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Feather Edges"));
+    EXPECT_GT(strokes(), strokesBefore) << "bands along the stroke's edge";
+    Trigger("editUndo");
+    EXPECT_EQ(strokes(), strokesBefore);
     EXPECT_TRUE(boxes.shown.empty());
 }

@@ -14,6 +14,7 @@
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_SelectionCommandHooks.h"
@@ -22,6 +23,7 @@
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/GUT_HelperFactory.h"
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "GUI/Windows/QUI_AppServices.h"
@@ -83,6 +85,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -104,6 +107,36 @@ bool Installed(T (*install)(T))
     return there;
 }
 
+// The tool-properties window of a new project follows the choices of the
+// drawing-tool manager, or of its twin, the scene tool manager.
+bool ToolPropertiesFollow(bool sceneTools)
+{
+    GUT_AdvancedProgress::SetClosingDelay(0);
+    ShellTestApplication::Get()->OnFileNewIndirect();
+    QUI_ToolsPropertiesDlg* panel = ShellTestApplication::Get()->GetToolsPropertiesDlg();
+    DT_DrawingToolManager* drawing = ShellTestApplication::Get()->GetDrawingToolManager();
+    auto* twin = drawing ? dynamic_cast<SP_ScenePlanningToolManager*>(drawing->GetTwinToolManager()) : nullptr;
+    bool follows = false;
+    if (panel && drawing && twin) {
+        QWidget probe;
+        const int id = sceneTools ? SP_ScenePlanningToolManager::kMotionTransformTool
+                                  : int(DT_DrawingToolManager::eSelectTool);
+        if (sceneTools) {
+            panel->RegisterSceneToolWidget({id}, &probe);
+            twin->SetCurrentToolManager(true);
+            twin->SelectTool(id);
+        } else {
+            panel->RegisterDrawingToolWidget({id}, &probe);
+            drawing->SelectTool(id);
+        }
+        follows = panel->GetShownWidgets() == std::list<QWidget*>{&probe};
+        drawing->SetCurrentToolManager(true);
+    }
+    ShellTestApplication::Get()->CloseWorkingDoc(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return follows;
+}
+
 // Installed by the program's start-up, and how to tell, by "header name".
 std::map<std::string, Check> InstalledAtStartup()
 {
@@ -113,6 +146,9 @@ std::map<std::string, Check> InstalledAtStartup()
         {"GUI/DrawingTools/FontManagerWrap.h InstallShared",
          [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManagerWrap*>(&GR_FontManagerIntrf::Get()); }},
         {"GUI/Resources/RM_CursorManager.h m_instance", [] { return RM_CursorManagerInterface::m_instance != nullptr; }},
+        // Each project's window, made with the project's tool managers.
+        {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetDrawingToolManager", [] { return ToolPropertiesFollow(false); }},
+        {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetSceneToolManager", [] { return ToolPropertiesFollow(true); }},
         // The drawing-tools library's own tools; the shell tests put
         // recording ones over them afterwards.
         {"GUI/ToolFramework/DT_DrawingToolManager.h InstallToolCreator",
@@ -231,19 +267,9 @@ struct Pending
 // with the subsystem that will. It only shrinks.
 std::map<std::string, Pending> InstalledLater()
 {
-    const auto toolPropertiesWindowExists = [] {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (qobject_cast<QUI_ToolsPropertiesDlg*>(widget))
-                return true;
-        return false;
-    };
     return {
         {"Service/Scene/AS_DSLevelModifierAbstract.h _instance",
          {"16: the merge modifier of the drawing-tool framework", [] { return AS_DSLevelModifierAbstract::_instance; }}},
-        {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetDrawingToolManager",
-         {"16: the tool-properties window's drawing-tool manager", toolPropertiesWindowExists}},
-        {"GUI/Windows/QUI_ToolsPropertiesDlg.h SetSceneToolManager",
-         {"18: the tool-properties window's scene-planning tool manager", toolPropertiesWindowExists}},
         {"Service/Commands/DS_ExtendExposureDlgInterface.h InstallFactory",
          {"20: the exposure sheet's extend-exposure dialog",
           [] { return DS_ExtendExposureDlgInterface::Create() != nullptr; }}},

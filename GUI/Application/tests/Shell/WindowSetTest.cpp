@@ -3,14 +3,17 @@
 #include "GUI/DrawingTools/FUI_FontTabDlg.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Widgets/UI_CarbonFloatingToolBar.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "GUI/Windows/Desktop/QUI_LayoutManagerMacImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -22,11 +25,15 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <list>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -100,6 +107,7 @@ TEST_F(WindowSetTest, a_project_gets_its_windows_under_the_fixed_ids)
         {6, "DopeSheetWindow",
          UT_ConfigStrings::GetInstance()->GetTranslatedConfigString(UT_ConfigStrings::eExposureSheet).ToQString(), 0},
         {7, "TemplateBrowserWindow", "Library", 0},
+        {8, "ToolPropertiesWindow", "Tool Properties", 0},
         {9, "FonctionEditorWindow", "Function Editor", 0},
         {10, "TimeLineWindow", "Timeline", 0},
         {11, "ElementPropertiesWindow", "Properties", 0},
@@ -322,7 +330,8 @@ TEST_F(WindowSetTest, a_new_project_opens_on_the_drawing_workspace_with_the_next
                                      CVN_Window::eCells, CVN_Window::ePen}));
     EXPECT_EQ(hidden, (std::set<int>{CVN_Window::eCameraView, CVN_Window::eTopView, CVN_Window::eSideView,
                                      CVN_Window::eFunctionEditor, CVN_Window::eTransitionManager,
-                                     CVN_Window::eSoftPreview, CVN_Window::eMotionCapture, CVN_Window::eLipSync}));
+                                     CVN_Window::eSoftPreview, CVN_Window::eMotionCapture, CVN_Window::eLipSync,
+                                     CVN_Window::eToolProperties}));
     for (int id : behind) {
         SCOPED_TRACE(id);
         QDockWidget* dock = qobject_cast<QDockWidget*>(Layout()->GetWindow(id)->window());
@@ -380,6 +389,50 @@ TEST_F(WindowSetTest, the_window_menu_brings_a_panel_tabbed_behind_to_the_front_
     showHide->GetQAction()->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(sheet->isHidden());
+}
+
+TEST_F(WindowSetTest, the_tool_properties_window_shows_what_belongs_to_the_current_tool)
+{
+    QUI_Window* window = Layout()->GetWindow(CVN_Window::eToolProperties);
+    ASSERT_NE(window, nullptr);
+    auto* panel = qobject_cast<QUI_ToolsPropertiesDlg*>(window->internalWidget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, SetApp()->GetToolsPropertiesDlg());
+    ASSERT_NE(panel->GetNoticeLabel(), nullptr) << "no tool has properties of its own yet";
+    EXPECT_EQ(panel->GetNoticeLabel()->text(), QStringLiteral("***  This tool has no properties  ***"));
+
+    // The Window menu lists it, as the user opens the menu.
+    const auto& menus = SetApp()->GetMenuBarElements();
+    const auto found = menus.find(UT_String("&Window"));
+    ASSERT_NE(found, menus.end());
+    QMenu* windowMenu = found->second.second;
+    ASSERT_NE(windowMenu, nullptr);
+    emit windowMenu->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* action : windowMenu->actions())
+        if (action->objectName() == QLatin1String("ToolPropertiesWindowShowHide"))
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("Tool Properties"));
+    EXPECT_TRUE(window->window()->isHidden());
+    entry->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->window()->isHidden());
+
+    // A widget registered for the pencil shows while the pencil is chosen.
+    QWidget pencilOptions;
+    panel->RegisterDrawingToolWidget({DT_DrawingToolManager::ePencilTool}, &pencilOptions);
+    for (const char* id : {"pencilTool", "brushTool"}) {
+        GUT_Action* tool = SetApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(tool, nullptr) << id;
+        tool->GetQAction()->trigger();
+        QCoreApplication::processEvents();
+        if (std::string(id) == "pencilTool")
+            EXPECT_EQ(panel->GetShownWidgets(), std::list<QWidget*>{&pencilOptions});
+        else
+            EXPECT_EQ(panel->GetShownWidgets(), std::list<QWidget*>{panel->GetNoticeLabel()});
+    }
+    EXPECT_TRUE(pencilOptions.isHidden());
 }
 
 TEST_F(WindowSetTest, the_text_window_holds_the_font_panel_whose_bold_command_sets_the_program_font)
