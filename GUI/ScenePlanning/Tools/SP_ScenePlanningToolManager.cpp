@@ -526,8 +526,11 @@ void SP_ScenePlanningToolManager::UpdateToolCommand(GUT_CmdUI* cmdUI, int toolId
 {
     if (!cmdUI)
         return;
-    cmdUI->SetEnabled(true);
-    cmdUI->SetCheck(IsCurrentToolManager() && m_currentToolId == toolId, true);
+    const bool enabled = !DrawingViewFocused();
+    cmdUI->SetEnabled(enabled);
+    cmdUI->SetCheck(enabled && IsCurrentToolManager() && ToolShouldBeActive(m_currentToolId) &&
+                        m_currentToolId == toolId,
+                    true);
 }
 
 void SP_ScenePlanningToolManager::OnSceneSelectTool()
@@ -1096,6 +1099,94 @@ void SP_ScenePlanningToolManager::OnUpdatePreviousSplinePoint(GUT_CmdUI* cmdUI)
     if (type == AS_CellIterator::eSelSplinePoint)
         enabled = cells.GetSelectedSplinePointIndex() > 0;
     cmdUI->SetEnabled(enabled);
+}
+
+void SP_ScenePlanningToolManager::OnMotionTool()
+{
+    SelectToolCommand(eControlPointTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateMotionTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eControlPointTool);
+}
+
+void SP_ScenePlanningToolManager::OnBoneManipulatorTool()
+{
+    SelectToolCommand(eBoneManipulatorTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneManipulatorTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eBoneManipulatorTool);
+}
+
+void SP_ScenePlanningToolManager::OnNaturalBoneManipulatorTool()
+{
+    SelectToolCommand(eNaturalBoneManipulatorTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateNaturalBoneManipulatorTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eNaturalBoneManipulatorTool);
+}
+
+void SP_ScenePlanningToolManager::OnNaturalBoneManipulatorAltTool()
+{
+    SelectToolCommand(eNaturalBoneManipulatorAltTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateNaturalBoneManipulatorAltTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eNaturalBoneManipulatorAltTool);
+}
+
+void SP_ScenePlanningToolManager::OnBoneSetupManipulatorTool()
+{
+    SelectToolCommand(eBoneSetupManipulatorTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneSetupManipulatorTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eBoneSetupManipulatorTool);
+}
+
+void SP_ScenePlanningToolManager::OnBoneDrawingTool()
+{
+    SelectToolCommand(eBoneDrawingTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneDrawingTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eBoneDrawingTool);
+}
+
+void SP_ScenePlanningToolManager::OnBoneParentTool()
+{
+    SelectToolCommand(eBoneParentTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneParentTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eBoneParentTool);
+}
+
+void SP_ScenePlanningToolManager::OnBoneInfluenceTool()
+{
+    SelectToolCommand(eBoneInfluenceTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneInfluenceTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eBoneInfluenceTool);
 }
 
 void SP_ScenePlanningToolManager::OnMotionTransformTool()

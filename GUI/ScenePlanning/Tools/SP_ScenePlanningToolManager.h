@@ -173,6 +173,23 @@ public slots:
     void OnUpdateAddRightKeyframe(GUT_CmdUI* cmdUI);
     void OnAddBothKeyframe();
     void OnUpdateAddBothKeyframe(GUT_CmdUI* cmdUI);
+    // The path-point and bone tools.
+    void OnMotionTool();
+    void OnUpdateMotionTool(GUT_CmdUI* cmdUI);
+    void OnBoneManipulatorTool();
+    void OnUpdateBoneManipulatorTool(GUT_CmdUI* cmdUI);
+    void OnNaturalBoneManipulatorTool();
+    void OnUpdateNaturalBoneManipulatorTool(GUT_CmdUI* cmdUI);
+    void OnNaturalBoneManipulatorAltTool();
+    void OnUpdateNaturalBoneManipulatorAltTool(GUT_CmdUI* cmdUI);
+    void OnBoneSetupManipulatorTool();
+    void OnUpdateBoneSetupManipulatorTool(GUT_CmdUI* cmdUI);
+    void OnBoneDrawingTool();
+    void OnUpdateBoneDrawingTool(GUT_CmdUI* cmdUI);
+    void OnBoneParentTool();
+    void OnUpdateBoneParentTool(GUT_CmdUI* cmdUI);
+    void OnBoneInfluenceTool();
+    void OnUpdateBoneInfluenceTool(GUT_CmdUI* cmdUI);
     // Display toggles of the scene views; the ...Menu twins show the text
     // of their plain command without a check mark.
     void OnPegOnlyMode();

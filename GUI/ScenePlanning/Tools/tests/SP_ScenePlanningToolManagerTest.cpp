@@ -402,7 +402,13 @@ TEST_F(ToolManagerTest, the_scene_planning_command_slots_are_on_the_meta_object)
         "OnUpdateElementFlipHorizontal(GUT_CmdUI*)", "OnElementFlipVertical()",
         "OnUpdateElementFlipVertical(GUT_CmdUI*)", "OnAddLeftKeyframe()", "OnUpdateAddLeftKeyframe(GUT_CmdUI*)",
         "OnAddRightKeyframe()", "OnUpdateAddRightKeyframe(GUT_CmdUI*)", "OnAddBothKeyframe()",
-        "OnUpdateAddBothKeyframe(GUT_CmdUI*)",
+        "OnUpdateAddBothKeyframe(GUT_CmdUI*)", "OnMotionTool()", "OnUpdateMotionTool(GUT_CmdUI*)",
+        "OnBoneManipulatorTool()", "OnUpdateBoneManipulatorTool(GUT_CmdUI*)", "OnNaturalBoneManipulatorTool()",
+        "OnUpdateNaturalBoneManipulatorTool(GUT_CmdUI*)", "OnNaturalBoneManipulatorAltTool()",
+        "OnUpdateNaturalBoneManipulatorAltTool(GUT_CmdUI*)", "OnBoneSetupManipulatorTool()",
+        "OnUpdateBoneSetupManipulatorTool(GUT_CmdUI*)", "OnBoneDrawingTool()", "OnUpdateBoneDrawingTool(GUT_CmdUI*)",
+        "OnBoneParentTool()", "OnUpdateBoneParentTool(GUT_CmdUI*)", "OnBoneInfluenceTool()",
+        "OnUpdateBoneInfluenceTool(GUT_CmdUI*)",
     };
     for (const char* slot : names)
         EXPECT_GE(Manager::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(slot)), 0) << slot;
@@ -448,4 +454,40 @@ TEST_F(ToolManagerTest, select_current_camera_is_disabled_on_the_default_camera)
     AS_GlobalCellIteratorObservable::GetInstance().SetEmptySelection();
     manager->OnSelectCurrentCamera();
     EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().IsEmptySelection(), !distinct);
+}
+
+TEST_F(ToolManagerTest, each_tool_command_selects_its_id_and_only_its_update_shows_checked)
+{
+    const std::pair<const char*, int> commands[] = {
+        {"OnSceneSelectTool", Manager::eSelectTool},
+        {"OnTransformTool", Manager::eTransformTool},
+        {"OnStaticTransformTool", Manager::eStaticTransformTool},
+        {"OnMotionTransformTool", Manager::eMotionTransformTool},
+        {"OnRotateTool", Manager::eRotateTool},
+        {"OnScaleTool", Manager::eScaleTool},
+        {"OnSkewTool", Manager::eSkewTool},
+        {"OnMotionTool", Manager::eControlPointTool},
+        {"OnBoneManipulatorTool", Manager::eBoneManipulatorTool},
+        {"OnNaturalBoneManipulatorTool", Manager::eNaturalBoneManipulatorTool},
+        {"OnNaturalBoneManipulatorAltTool", Manager::eNaturalBoneManipulatorAltTool},
+        {"OnBoneSetupManipulatorTool", Manager::eBoneSetupManipulatorTool},
+        {"OnBoneDrawingTool", Manager::eBoneDrawingTool},
+        {"OnBoneParentTool", Manager::eBoneParentTool},
+        {"OnBoneInfluenceTool", Manager::eBoneInfluenceTool},
+    };
+    for (auto const& [command, id] : commands) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(QMetaObject::invokeMethod(manager.get(), command, Qt::DirectConnection));
+        EXPECT_EQ(manager->GetCurrentToolID(), id);
+        for (auto const& [other, otherId] : commands) {
+            const std::string slot = std::string("OnUpdate") + (other + 2);
+            const GUT_CmdUI ui = UpdateBySlot(manager.get(), slot.c_str());
+            EXPECT_TRUE(ui.IsEnabled()) << slot;
+            // Select waits while a transform id is current, so it never shows
+            // checked right after the transform command.
+            if (id != Manager::eSelectTool)
+                EXPECT_EQ(ui.IsChecked(), otherId == id) << slot;
+            EXPECT_EQ(ui.IsCheckedInMenus(), ui.IsChecked()) << slot;
+        }
+    }
 }
