@@ -37,6 +37,9 @@ public:
         eAutoColorUpdate = 16,
     };
 
+    // The three drop kinds, in the stored order.
+    enum DropKind : int { eCopy = 0, eMove = 1, eLink = 2 };
+
     DD_DropMode();
     // Copy drop, overwriting cells: cut, copy and paste of cells.
     static DD_DropMode GetClipBoardDefault();
@@ -49,6 +52,9 @@ public:
     bool IsDrop() const { return m_dropKinds[0] || m_dropKinds[1] || m_dropKinds[2]; }
     bool IsDrop(int kind) const { return kind >= 0 && kind < 3 && m_dropKinds[kind]; }
     void SetDrop(int kind, bool on);
+    bool IsCopy() const { return m_dropKinds[eCopy]; }
+    bool IsMove() const { return m_dropKinds[eMove]; }
+    bool IsLink() const { return m_dropKinds[eLink]; }
     int GetWriteMode() const { return m_writeMode; }
     void SetWriteMode(int mode) { m_writeMode = mode; }
     int GetDeleteKind() const { return m_deleteKind; }
