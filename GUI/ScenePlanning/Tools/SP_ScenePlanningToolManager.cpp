@@ -6,6 +6,7 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasControlPointTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasScaleTool.h"
@@ -71,6 +72,8 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
         return std::make_unique<SP_CanvasScaleTool>();
     case SP_ScenePlanningToolManager::eSkewTool:
         return std::make_unique<SP_CanvasSkewTool>();
+    case SP_ScenePlanningToolManager::eControlPointTool:
+        return std::make_unique<SP_CanvasControlPointTool>();
     case SP_ScenePlanningToolManager::eGrabberTool:
         return std::make_unique<SP_CanvasGrabberTool>();
     case SP_ScenePlanningToolManager::eZoomTool:
