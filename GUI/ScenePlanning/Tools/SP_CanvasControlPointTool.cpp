@@ -14,6 +14,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/SP_Utils.h"
@@ -159,6 +160,36 @@ void SP_CanvasControlPointTool::OnExitTool()
         cells.SetSelection(cells.GetCurrentLevelPtr());
         NotifyForNewSelection();
     }
+}
+
+void SP_CanvasControlPointTool::OnEnterOverride()
+{
+    AS_GlobalCellIteratorObservable& cells = PathToolCells();
+    if (!cells.GetCurrentPegLevelBasePtr() || !cells.GetCurrentLevelPtr())
+        return;
+    m_override = true;
+    m_overrideLevel = cells.GetCurrentLevelPtr()->GetLevelId();
+    m_overridePoint = cells.GetSelectedSplinePointIndex();
+}
+
+void SP_CanvasControlPointTool::OnExitOverride()
+{
+    AS_GlobalCellIteratorObservable& cells = PathToolCells();
+    if (!m_override || cells.GetCurrentPegLevelBasePtr())
+        return;
+    AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    const int node = order ? order->GetIdxFromLevelId(m_overrideLevel) : -1;
+    AS_DopeSheetLevelObj* level = node >= 0 ? order->GetLevelPtr(unsigned(node)) : nullptr;
+    if (level && PathToolPeg(level)) {
+        if (m_overridePoint >= 0)
+            cells.SelectSplinePoint(level, m_overridePoint);
+        else
+            cells.SetSelection(level);
+    } else {
+        cells.SetEmptySelection();
+    }
+    m_override = false;
+    NotifyForNewSelection();
 }
 
 void SP_CanvasControlPointTool::SetMatrices(SP_ToolContext&)

@@ -11,6 +11,8 @@
 #include "GUI/ScenePlanning/Tools/SP_CanvasTool.h"
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Functions/C3DPoint.h"
+#include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/UtilitiesSrv/UT_Point.h"
 
 #include <memory>
@@ -45,6 +47,11 @@ public:
     void OnRButtonUp(SP_ToolContext&, PL_Keyboard::Flags, UT_Point const&) override {}
     bool OnKeyDown(SP_ToolContext& context, PL_Keyboard::Key key, bool autoRepeat) override;
     void OnExitTool() override;
+    // Entered as a temporary override the tool remembers the current peg and
+    // its selected point, and gives them back on leaving when the selection
+    // lost its peg meanwhile.
+    void OnEnterOverride() override;
+    void OnExitOverride() override;
     void SetSelectedHandle(int handle) override;
     void SetSelectedPeg(AS_DopeSheetLevelObj* level) override;
     void SetSelectedFramePoint(AS_DopeSheetLevelObj* level, int index) override;
@@ -84,4 +91,7 @@ private:
     int m_cursor = 50;
     UT_Point m_lastPoint;
     PL_Keyboard::Flags m_lastFlags{false};
+    bool m_override = false;
+    DopeSheetLevelId m_overrideLevel = -1;
+    int m_overridePoint = -1;
 };

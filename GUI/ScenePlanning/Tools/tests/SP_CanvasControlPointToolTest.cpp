@@ -209,3 +209,26 @@ TEST_F(ControlPointToolTest, a_frame_marker_selects_the_peg_but_the_current_fram
     EXPECT_EQ(Cells().GetSelectedFramePoint(), AS_CellIterator::CURRENT_FRAME);
     EXPECT_TRUE(tool->GetDrawMotionPoints());
 }
+
+TEST_F(ControlPointToolTest, an_override_gives_back_the_path_selection_it_found)
+{
+    // The override leaves nothing current: the position off every level.
+    auto loseThePeg = [] {
+        Cells().SetEmptySelection();
+        Cells().SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 99));
+    };
+    Cells().SelectSplinePoint(Level(), 1);
+    tool->OnEnterOverride();
+    loseThePeg();
+    ASSERT_EQ(Cells().GetCurrentPegLevelBasePtr(), nullptr);
+    tool->OnExitOverride();
+    EXPECT_EQ(Cells().GetSelectedSplinePointIndex(), 1) << "the point selected again";
+
+    tool->OnEnterOverride();
+    Cells().SetSelection(Level());
+    tool->OnExitOverride();
+    EXPECT_EQ(Cells().GetSelectionType(), int(AS_CellIterator::eSelPeg)) << "a peg still current: unchanged";
+    loseThePeg();
+    tool->OnExitOverride();
+    EXPECT_EQ(Cells().GetSelectedSplinePointIndex(), 1) << "the flag stayed set until the peg was gone";
+}
