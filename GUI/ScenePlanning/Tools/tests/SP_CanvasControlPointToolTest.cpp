@@ -232,3 +232,23 @@ TEST_F(ControlPointToolTest, an_override_gives_back_the_path_selection_it_found)
     tool->OnExitOverride();
     EXPECT_EQ(Cells().GetSelectedSplinePointIndex(), 1) << "the flag stayed set until the peg was gone";
 }
+
+TEST_F(ControlPointToolTest, hits_behind_the_camera_are_ignored_and_the_nearest_to_the_viewer_wins)
+{
+    ClickPath(6.0, PL_Keyboard::Flags(false)); // the press takes the view and the matrices
+    VS_Vector eye, direction;
+    tool->CameraParameters(eye, direction);
+    ASSERT_EQ(direction.z, -1.0f) << "a camera view looks down its z axis";
+    std::vector<SP_CanvasControlPointTool::stSelection_t> hits(3);
+    hits[0].position = C3DPoint(0, 0, eye.z + 100.0f); // behind the camera
+    hits[0].frame = 1.0;
+    hits[1].position = C3DPoint(0, 0, -500.0f);
+    hits[1].frame = 2.0;
+    hits[2].position = C3DPoint(0, 0, 0.0f);
+    hits[2].frame = 3.0;
+    SP_CanvasControlPointTool::stSelection_t chosen;
+    ASSERT_TRUE(tool->ChoosePoint(hits, chosen));
+    EXPECT_EQ(chosen.frame, 3.0) << "the nearest hit in front";
+    std::vector<SP_CanvasControlPointTool::stSelection_t> behind(1, hits[0]);
+    EXPECT_FALSE(tool->ChoosePoint(behind, chosen));
+}
