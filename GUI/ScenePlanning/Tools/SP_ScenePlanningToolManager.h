@@ -173,6 +173,12 @@ public slots:
     void OnUpdateAddRightKeyframe(GUT_CmdUI* cmdUI);
     void OnAddBothKeyframe();
     void OnUpdateAddBothKeyframe(GUT_CmdUI* cmdUI);
+    // Delete: the selected inner path point through the motion-path tool,
+    // selected bones as one "Delete Element" step, anything else through
+    // the timeline.
+    void OnClear() override;
+    void OnUpdateClear(GUT_CmdUI* cmdUI) override;
+    void OnDeleteSplinePoint();
     // The path-point and bone tools.
     void OnMotionTool();
     void OnUpdateMotionTool(GUT_CmdUI* cmdUI);
@@ -241,6 +247,9 @@ private:
     void UpdateToolCommand(GUT_CmdUI* cmdUI, int toolId) const;
     bool DrawingViewFocused() const;
     void AddKeyframe(bool left, bool right);
+    bool IsDeletePossible() const;
+    void PerformDelete(bool isCut);
+    void PerformRemoveLevelCommand();
     void ToggleDisplay(int toggle);
     void UpdateDisplay(GUT_CmdUI* cmdUI, int toggle) const;
     void NavigateSplinePoints(int step);

@@ -561,6 +561,22 @@ TEST_F(SceneToolsShellTest, the_motion_path_tool_adds_a_keyframe_point_at_the_ne
     for (auto const& point : peg->GetPegMotionPath()->GetPointList())
         frames += (frames.empty() ? "" : " ") + std::to_string(int(point->GetFrame()));
     EXPECT_EQ(frames, "0 3 4 8") << "a keyframe point at frame 3";
+
+    // Edit > Delete with the camera view focused removes the selected inner point.
+    cells.SelectSplinePoint(track, 2);
+    widget->window()->show();
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), widget);
+    GUT_Action* remove = App()->GetAccelerators().GetAction(QStringLiteral("editDelete"));
+    ASSERT_NE(remove, nullptr);
+    remove->validateAction();
+    EXPECT_EQ(QString(remove->GetQAction()->text()).remove('&'), "Delete Point");
+    remove->GetQAction()->trigger();
+    EXPECT_EQ(peg->GetPegMotionPath()->GetPointList().size(), 3u) << "the point at frame 4 is gone";
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Remove Point"));
+    undo->Undo();
     undo->Undo();
     EXPECT_EQ(peg->GetPegMotionPath()->GetPointList().size(), 3u);
+    EXPECT_EQ(peg->GetPegMotionPath()->GetPointList()[1]->GetFrame(), 4.0) << "back to the three points";
 }

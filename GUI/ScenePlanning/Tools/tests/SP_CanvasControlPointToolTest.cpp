@@ -5,6 +5,7 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Functions/C3DFunction.h"
@@ -251,4 +252,32 @@ TEST_F(ControlPointToolTest, hits_behind_the_camera_are_ignored_and_the_nearest_
     EXPECT_EQ(chosen.frame, 3.0) << "the nearest hit in front";
     std::vector<SP_CanvasControlPointTool::stSelection_t> behind(1, hits[0]);
     EXPECT_FALSE(tool->ChoosePoint(behind, chosen));
+}
+
+TEST_F(ControlPointToolTest, edit_delete_offers_and_removes_only_an_inner_point)
+{
+    struct Case
+    {
+        int point;
+        const char* text;
+        bool enabled;
+    };
+    for (Case c : {Case{0, "&Delete", false}, Case{1, "&Delete Point", true}, Case{2, "&Delete", false}}) {
+        SCOPED_TRACE(c.point);
+        Cells().SelectSplinePoint(Level(), c.point);
+        GUT_CmdUI ui;
+        manager->OnUpdateClear(&ui);
+        EXPECT_EQ(ui.GetText(), UT_String(c.text));
+        EXPECT_EQ(ui.IsEnabled(), c.enabled);
+    }
+    Cells().SelectSplinePoint(Level(), 1);
+    manager->OnClear();
+    EXPECT_EQ(PathPoints(Path()), "0K 8K");
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Remove Point"));
+    Undo().Undo();
+    EXPECT_EQ(PathPoints(Path()), "0K 4K 8K");
+    Cells().SetEmptySelection();
+    GUT_CmdUI ui;
+    manager->OnUpdateClear(&ui);
+    EXPECT_FALSE(ui.IsEnabled()) << "nothing selected";
 }
