@@ -3,7 +3,10 @@
 // one QImage by the colour list's drawer, beside QPainter filling the same
 // rectangles: a checkerboard brush, then the colour, a QLinearGradient or a
 // QRadialGradient of the same markers, or the texture's thumbnail scaled.
+// Then the sampling strip's closest-colour search in the shipped spectrum
+// for 10,000 colours beside a plain loop over the scan lines.
 
+#include "GUI/ColorPanels/CUI_ColorSampling.h"
 #include "GUI/ColorPanels/CUI_DrawHelperQt.h"
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Color/CM_Color.h"
@@ -23,6 +26,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -144,6 +148,71 @@ void BM_Swatches_QPainter(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSwatches);
 }
 
+// The shipped spectrum picture, and 10,000 colours to find in it.
+const QImage& Spectrum()
+{
+    static const QImage image =
+        QImage(QStringLiteral(CVN_SOURCE_ROOT "/Resources/Styles/Default_mac/colorPalette/spectrum.png"))
+            .convertToFormat(QImage::Format_ARGB32);
+    return image;
+}
+
+std::vector<QRgb> Wanted()
+{
+    std::vector<QRgb> colours;
+    unsigned seed = 12345;
+    for (int i = 0; i < 10000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        colours.push_back(qRgb(int(seed >> 24), int((seed >> 16) & 255), int((seed >> 8) & 255)));
+    }
+    return colours;
+}
+
+void BM_ClosestColor_Strip(benchmark::State& state)
+{
+    CUI_ColorSampling strip(nullptr, "strip");
+    strip.SetColorSamplingImage(Spectrum());
+    const std::vector<QRgb> wanted = Wanted();
+    long long sum = 0;
+    for (auto _ : state)
+        for (QRgb colour : wanted) {
+            QPoint position;
+            strip.GetClosestColor(colour, position);
+            sum += position.x() + position.y();
+        }
+    state.counters["position_sum"] = double(sum / state.iterations());
+}
+
+// Row by row over the scan lines, the first minimum in row order.
+void BM_ClosestColor_PlainLoop(benchmark::State& state)
+{
+    const QImage& image = Spectrum();
+    const std::vector<QRgb> wanted = Wanted();
+    long long sum = 0;
+    for (auto _ : state)
+        for (QRgb colour : wanted) {
+            int best = 1 << 30;
+            int bx = 0;
+            int by = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const int r = qRed(line[x]) - qRed(colour);
+                    const int g = qGreen(line[x]) - qGreen(colour);
+                    const int b = qBlue(line[x]) - qBlue(colour);
+                    const int d = r * r + g * g + b * b;
+                    if (d < best) {
+                        best = d;
+                        bx = x;
+                        by = y;
+                    }
+                }
+            }
+            sum += bx + by;
+        }
+    state.counters["position_sum"] = double(sum / state.iterations());
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Args({16, 16})->Args({64, 32})->Args({200, 20})->Unit(benchmark::kMillisecond);
@@ -153,6 +222,8 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Swatches_Ours)->Apply(Sizes);
 BENCHMARK(BM_Swatches_QPainter)->Apply(Sizes);
+BENCHMARK(BM_ClosestColor_Strip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClosestColor_PlainLoop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -161,5 +232,6 @@ int main(int argc, char** argv)
                                    {"BM_Swatches_Ours/16/16", "BM_Swatches_QPainter/16/16"},
                                    {"BM_Swatches_Ours/64/32", "BM_Swatches_QPainter/64/32"},
                                    {"BM_Swatches_Ours/200/20", "BM_Swatches_QPainter/200/20"},
+                                   {"BM_ClosestColor_Strip", "BM_ClosestColor_PlainLoop"},
                                });
 }

@@ -33,7 +33,8 @@ void CUI_ColorSampling::SetColorSamplingImage(const QImage& image)
 {
     resize(image.size());
     setFixedSize(image.size());
-    m_samplingImage = image;
+    // One plain format, so the searches read rows directly.
+    m_samplingImage = image.convertToFormat(QImage::Format_ARGB32);
     setPixmap(QPixmap::fromImage(image));
 }
 
@@ -67,35 +68,52 @@ void CUI_ColorSampling::SetSelectedColorPos(const QPoint& point, colorTypeSelect
     update();
 }
 
+// Both searches answer the first pixel in column order (x, then y), but
+// read the image row by row: a later row only wins with a smaller x.
 void CUI_ColorSampling::GetClosestColor(QRgb& colour, QPoint& position) const
 {
     if (m_samplingImage.isNull())
         return;
-    const auto distance = [&colour](QRgb pixel) {
-        const int r = qRed(pixel) - qRed(colour);
-        const int g = qGreen(pixel) - qGreen(colour);
-        const int b = qBlue(pixel) - qBlue(colour);
+    const int red = qRed(colour);
+    const int green = qGreen(colour);
+    const int blue = qBlue(colour);
+    const auto distance = [red, green, blue](QRgb pixel) {
+        const int r = qRed(pixel) - red;
+        const int g = qGreen(pixel) - green;
+        const int b = qBlue(pixel) - blue;
         return r * r + g * g + b * b;
     };
+    const int width = m_samplingImage.width();
     QPoint best(0, 0);
     int bestDistance = distance(m_samplingImage.pixel(best));
-    for (int x = 0; x < m_samplingImage.width(); ++x)
-        for (int y = 0; y < m_samplingImage.height(); ++y)
-            if (const int d = distance(m_samplingImage.pixel(x, y)); d < bestDistance) {
+    for (int y = 0; y < m_samplingImage.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(m_samplingImage.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int d = distance(line[x]);
+            if (d < bestDistance || (d == bestDistance && x < best.x())) {
                 bestDistance = d;
                 best = QPoint(x, y);
             }
+        }
+    }
     colour = m_samplingImage.pixel(best);
     position = best;
 }
 
 QPoint CUI_ColorSampling::GetFirstPoint(const QRgb& colour) const
 {
-    for (int x = 0; x < m_samplingImage.width(); ++x)
-        for (int y = 0; y < m_samplingImage.height(); ++y)
-            if (m_samplingImage.pixel(x, y) == colour)
-                return QPoint(x, y);
-    return QPoint(-1, -1);
+    QPoint first(-1, -1);
+    const int width = m_samplingImage.width();
+    for (int y = 0; y < m_samplingImage.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(m_samplingImage.constScanLine(y));
+        const int end = first.x() < 0 ? width : first.x();
+        for (int x = 0; x < end; ++x)
+            if (line[x] == colour) {
+                first = QPoint(x, y);
+                break;
+            }
+    }
+    return first;
 }
 
 void CUI_ColorSampling::mousePressEvent(QMouseEvent* event)

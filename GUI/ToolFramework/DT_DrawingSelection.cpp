@@ -25,6 +25,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -275,7 +276,12 @@ bool DT_DrawingSelection::GetLineWidth(unsigned int& width) const
         for (GR_VectorStroke* stroke : entry.second.second) {
             GR_LineStyle const& style = stroke->GetLineStyle();
             switch (style.GetLineType()) {
-            case GR_LineStyle::eThick: width = unsigned(style.GetThickness()); return true;
+            case GR_LineStyle::eThick: {
+                // A non-finite or negative thickness reads as 0.
+                const float thickness = style.GetThickness();
+                width = std::isfinite(thickness) && thickness > 0.0f ? unsigned(thickness) : 0u;
+                return true;
+            }
             case GR_LineStyle::eColored:
             case GR_LineStyle::eHairline: width = 0; return true;
             default: break;

@@ -6,6 +6,7 @@
 #include "GUI/ToolFramework/DT_CanvasTools.h"
 #include "GUI/ToolFramework/DT_DropPreview.h"
 #include "GUI/ToolFramework/DT_EditTransformTool.h"
+#include "GUI/ToolFramework/DT_CutterTool.h"
 #include "GUI/ToolFramework/DT_LatticeTool.h"
 #include "GUI/ToolFramework/DT_PageElementCommand.h"
 #include "GUI/ToolFramework/DT_RepositionAllDrawingTool.h"
@@ -96,6 +97,7 @@ CDrawTool* MakeFrameworkTool(int id, DT_ToolContext& context)
     case DT_DrawingToolManager::eEditTextureTool: return new DT_EditTransformTool(context);
     case DT_DrawingToolManager::eRepositionAllTool: return new DT_RepositionAllDrawingTool(context);
     case DT_DrawingToolManager::ePerspectiveTool: return new DT_LatticeTool(context);
+    case DT_DrawingToolManager::eScissorTool: return new DT_CutterTool(context);
     default: return nullptr;
     }
 }

@@ -6,12 +6,14 @@
 #include "GUI/ToolFramework/DT_SelectToolClipboard.h"
 #include "GUI/ToolFramework/DT_SelectionUtil.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
+#include "GUI/ToolFramework/DT_SwapTextLayerCommand.h"
 #include "GUI/ToolFramework/DT_TextAccess.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Color/CM_ColorCommands.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_PickingColorTransform.h"
+#include "Service/Drawing/GR_TextLayer.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
@@ -106,6 +108,7 @@ void DT_SelectTool::BackupSelection()
 void DT_SelectTool::ResetTool()
 {
     DT_BaseSelectionTool::ResetTool();
+    UpdatePenEditor();
     m_recorder.reset();
     DT_BaseSelectionTool::ResetTool();
 }
@@ -115,6 +118,7 @@ void DT_SelectTool::ActivateTool()
     if (DT_VectorToolContext* vector = Vector(); vector && vector->GetSelection().Empty())
         vector->GetSelection().Restore(*vector);
     InitLattice();
+    UpdatePenEditor();
 }
 
 void DT_SelectTool::SetEmptySelection()
@@ -135,6 +139,7 @@ bool DT_SelectTool::SelectAll()
         for (auto const& id : page->GetZOrder())
             if (GR_PageElementObj* element = page->GetPageElementByID(id))
                 m_selection->AddToSelection(element);
+        UpdatePenEditor();
         BackupSelection();
         return true;
     }
@@ -149,6 +154,10 @@ bool DT_SelectTool::SelectAll()
             if (UT_Node const* child = root->GetChildAt(i))
                 m_selection->AddToSelection(*child);
     }
+    if (vector->GetRootnode())
+        UpdatePenEditor();
+    if (vector->GetTextRootnode())
+        UpdateFontTab();
     BackupSelection();
     InitLattice();
     return !m_selection->IsEmpty();
@@ -164,7 +173,21 @@ void DT_SelectTool::DeleteSelection(UT_String const& label)
     SelectUndoMark mark(undo);
     std::vector<DT_DrawingSelection> parts;
     m_selection->SplitSelectionInLayers(parts, *vector);
+    // Inside a page element each part is deleted in its own element layer,
+    // which is made current for it; the current layer comes back after.
+    GR_PageElementObj* current = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement();
+    const bool switchLayers = current && !m_selection->HasPageElements();
+    const int keptIndex = current ? current->GetCurrentLayerIndex() : 0;
     for (DT_DrawingSelection const& part : parts) {
+        if (switchLayers) {
+            if (!part.GetLayers().empty())
+                current->SetCurrentById(part.GetLayers().begin()->first->GetLayerTag());
+            else if (!part.GetTextLayers().empty())
+                current->SetCurrentById(part.GetTextLayers().front()->getPageSubLayerId());
+            access = vector->GetCurrentDrawingAccess();
+            if (!access)
+                continue;
+        }
         if (part.HasPageElements()) {
             CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet();
             if (!scene || !undo)
@@ -176,22 +199,40 @@ void DT_SelectTool::DeleteSelection(UT_String const& label)
             undo->ExecuteCommand(&command, SelectToolText("Remove Page Element"));
             continue;
         }
-        if (!part.HasObjects())
-            continue;
-        DT_DrawingToolManager::UndoRedo& bracket = m_context->GetManager().GetUndoRedo(*access);
-        bracket.BeginUndo(label);
-        try {
-            access->BeginOperations(1);
-            DT_SelectionManipulator::DeleteSelection(*access, part);
-            access->EndOperations(true);
-        } catch (...) {
+        if (part.HasObjects()) {
+            DT_DrawingToolManager::UndoRedo& bracket = m_context->GetManager().GetUndoRedo(*access);
+            bracket.BeginUndo(label);
+            try {
+                access->BeginOperations(1);
+                DT_SelectionManipulator::DeleteSelection(*access, part);
+                access->EndOperations(true);
+            } catch (...) {
+                bracket.EndUndo();
+                throw;
+            }
             bracket.EndUndo();
-            throw;
         }
-        bracket.EndUndo();
+        // Each selected text leaves through a command that keeps it for undo.
+        GR_VectorDrawingObj* drawing = access->GetCurrentDrawing();
+        if (!drawing || !undo)
+            continue;
+        std::vector<GR_TextNode*> nodes;
+        for (GR_TextLayer const* text : part.GetTextLayers())
+            if (GR_TextNode* node = text ? text->GetTextNode() : nullptr)
+                nodes.push_back(node);
+        for (GR_TextNode* node : nodes) {
+            DT_SwapTextLayerCommand command(*node, UT_NodePosition(node), *drawing, DT_SwapTextLayerCommand::eRemove,
+                                            nullptr, UT_NodePosition(), -1);
+            undo->ExecuteCommand(&command, UT_String("Delete Text"));
+        }
     }
     mark.Close(label);
+    if (switchLayers && keptIndex >= 0 && keptIndex < current->GetLayerCount()) {
+        current->SetCurrentById(current->GetLayers()[std::size_t(keptIndex)].id);
+        vector->GetCurrentDrawingAccess();
+    }
     m_selection->Clear();
+    UpdatePenEditor();
     m_objectManipulator.ResetManipulator();
     ClearPerspectiveStrokes();
     m_latticeManipulator.Reset();
@@ -272,8 +313,11 @@ void DT_SelectTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& p, f
                     changed = m_selection->AddToSelection(*access, object);
                     InitLattice();
                 }
-                if (changed)
+                if (changed) {
+                    if (m_selection->HasText())
+                        UpdateFontTab();
                     BackupSelection();
+                }
             }
         }
     }
@@ -386,6 +430,7 @@ void DT_SelectTool::GatherRubberBand(PL_Keyboard::Flags flags, UT_Point const& p
         for (GR_TextLayer const* layer : texts)
             m_selection->AddToSelection(*layer);
     }
+    UpdateFontTab();
     BackupSelection();
 }
 
@@ -420,6 +465,7 @@ void DT_SelectTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& p)
     } else {
         GatherRubberBand(flags, p);
     }
+    TakePenFromSelectedZone();
     m_objectManipulator.SetMode(SelectMode::eIdle);
     if (!m_selection->IsEmpty()) {
         ClearPerspectiveStrokes();
@@ -430,6 +476,7 @@ void DT_SelectTool::OnLButtonUp(PL_Keyboard::Flags flags, UT_Point const& p)
     }
     m_objectManipulator.SetPageElements(m_selection->HasPageElements());
     m_recorder.reset();
+    UpdatePenEditor();
 }
 
 void DT_SelectTool::OnLButtonDblClk(PL_Keyboard::Flags, UT_Point const& p)
@@ -600,6 +647,7 @@ bool DT_SelectTool::RestoreSelection(CPersistentStore& store)
     float x = 0.0f, y = 0.0f;
     store >> x >> y;
     m_objectManipulator.SetPivotOffset(GR_Vector2d(x, y));
+    UpdatePenEditor();
     ClearPerspectiveStrokes();
     InitLattice();
     return CDrawTool::RestoreSelection(store);
@@ -630,14 +678,18 @@ void DT_SelectTool::SerializeToStore(CPersistentStore& store)
         // The entries point at palette colours: the table is not freed.
         CM_ColorRecoveryTable table;
         DT_SelectToolClipboard::BuilSelectionColorMap(strokes, store.GetPalettes(), store.GetDopeSheetId(), table);
+        const std::vector<GR_TextLayer const*> texts = m_selection->GetTextLayers();
+        if (!texts.empty())
+            DT_SelectToolClipboard::BuilSelectionColorMap(texts, GetCurrentGrOps(), store.GetPalettes(),
+                                                          store.GetDopeSheetId(), table);
         DT_SelectToolClipboard::WriteColorTable(table, store);
         DT_SelectToolClipboard::SerializeDrawingSelectionToStore(strokes, vectorDrawing, store);
+        DT_SelectToolClipboard::SerializeTextSelectionToStore(texts, store);
     } catch (...) {
         DT_SelectionManipulator::ClearContainer(strokes);
         throw;
     }
-    // Text layers and page elements do not travel yet.
-    store << static_cast<unsigned long>(0) << static_cast<unsigned long>(0);
+    DT_SelectToolClipboard::SerializePageElementSelectionToStore(m_selection->GetPageElements(), store);
 }
 
 bool DT_SelectTool::AddFromStore(CPersistentStore& store)
@@ -650,16 +702,25 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     DT_SelectionManipulator::StrokeMap strokes;
     DT_SelectToolClipboard::TypeMap types;
     CM_ColorRecoveryTable table;
+    std::vector<GR_TextLayer*> texts;
+    std::vector<GR_PageElementObj*> elements;
     struct Owned
     {
         DT_SelectionManipulator::StrokeMap& strokes;
         CM_ColorRecoveryTable& table;
+        std::vector<GR_TextLayer*>& texts;
+        std::vector<GR_PageElementObj*>& elements;
         ~Owned()
         {
             DT_SelectionManipulator::ClearContainer(strokes);
             DT_SelectToolClipboard::FreeColorTable(table);
+            for (GR_TextLayer* text : texts)
+                delete text;
+            // Those not handed to the page.
+            for (GR_PageElementObj* element : elements)
+                delete element;
         }
-    } owned{strokes, table};
+    } owned{strokes, table, texts, elements};
 
     // The whole record is read and checked before anything changes.
     try {
@@ -672,61 +733,96 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
         source.Load(store);
         DT_SelectToolClipboard::ReadColorTable(table, store);
         DT_SelectToolClipboard::ReadDrawingSelectionFromStore(strokes, types, store);
-        unsigned long texts = 0;
-        unsigned long elements = 0;
         if (store.GetFileVersion() > 51)
-            store >> texts;
-        if (texts == 0 && store.GetFileVersion() > 58)
-            store >> elements;
-        // Text layers and page elements cannot be pasted yet: such a record
-        // is refused whole rather than pasted in part.
-        if (texts || elements)
-            return false;
+            DT_SelectToolClipboard::ReadTextSelectionFromStore(texts, store);
+        if (store.GetFileVersion() > 58)
+            DT_SelectToolClipboard::ReadPageElementSelectionFromStore(elements, store);
     } catch (std::exception const& e) {
             return false;
     }
     bool any = false;
     for (auto const& [position, container] : strokes)
         any = any || !container.strokes.empty();
-    if (!any)
-        return false;
-
-    // On a page, strokes need a current element to land in.
+    // On a page level without a current element only page elements paste;
+    // elements paste only onto a page.
     GR_PageElementObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement();
-    if (dynamic_cast<GR_PageObj*>(m_context->GetDrawingObj()) && !element)
-        return false;
+    auto* page = dynamic_cast<GR_PageObj*>(m_context->GetDrawingObj());
+    const bool place =
+        !(dynamic_cast<AS_PageLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr())
+          && !element);
     GR_DrawingAccess* access = vector->GetCurrentDrawingAccess();
     GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
-    if (!drawing)
+    const bool strokesLand = place && any && drawing;
+    const bool textsLand = place && !texts.empty() && drawing;
+    const bool elementsLand = page && !elements.empty();
+    if (!strokesLand && !textsLand && !elementsLand)
         return false;
 
+    const UT_String label = SelectToolText("P&aste");
+    // Colour recovery, strokes, texts and elements: one undo entry.
+    SelectUndoMark mark(m_context->GetUndoRedoManager());
     if (CM_PaletteList* palettes = store.GetPalettes())
         CM_PaletteListCmd::RecoverPalette(palettes, table, store.GetDopeSheetId());
 
     UT_Rect view;
     if (CCanvas* canvas = m_context->GetCanvas())
         canvas->GetWindow().GetClientRect(view);
-    if (element) {
+    if (element && place && elements.empty()) {
         const GR_Box2d box = element->GetDeviceBBox(*ops);
         view = UT_Rect(int(box.m_min.x), int(box.m_min.y), int(box.m_max.x), int(box.m_max.y));
     }
-    const GR_Vector2d offset = DT_SelectToolClipboard::OffsetForPastedObjects(*vector, *ops, view, strokes);
+    const std::vector<GR_TextLayer const*> storedTexts(texts.begin(), texts.end());
+    const GR_Vector2d offset =
+        DT_SelectToolClipboard::OffsetForPastedObjects(*vector, *ops, view, strokes, storedTexts);
 
-    const UT_String label = SelectToolText("P&aste");
     m_selection->Clear();
     vector->GetSelection().FlushBackup();
-    SelectUndoMark mark(m_context->GetUndoRedoManager());
-    DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
-    undo.BeginUndo(label);
-    try {
-        ReinsertSelectionFromStore(strokes, types, offset, *access);
-    } catch (...) {
+    if (strokesLand) {
+        DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
+        undo.BeginUndo(label);
+        try {
+            ReinsertSelectionFromStore(strokes, types, offset, *access);
+        } catch (...) {
+            undo.EndUndo();
+            throw;
+        }
         undo.EndUndo();
-        throw;
     }
-    undo.EndUndo();
+    // Each text becomes a new text object on top, recording its own step.
+    if (DT_TextAccess* text = textsLand ? vector->GetCurrentTextAccess() : nullptr) {
+        for (GR_TextLayer const* stored : storedTexts) {
+            GR_TextNode* node =
+                text->CreateNewTextObject(GR_Point2d(0, 0), GR_Point2d(0, 0), true, stored, offset);
+            if (node && node->GetTextLayer())
+                m_selection->AddToSelection(*static_cast<UT_Node const*>(node));
+        }
+        text->SetCurrentTextLayer(nullptr);
+    }
+    // The elements, moved by the offset, go onto the page as one command.
+    CDopeSheetObj* scene = AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet();
+    UT_UndoRedoManager* undoManager = m_context->GetUndoRedoManager();
+    if (elementsLand && scene && undoManager) {
+        std::list<GR_PageElementObj*> pasted;
+        for (GR_PageElementObj*& loaded : elements) {
+            // Ids new to the page: AddPageElement replaces by id.
+            while (page->GetPageElementByID(loaded->GetID())) {
+                GR_PageElementObj* fresh = loaded->Duplicate();
+                delete loaded;
+                loaded = fresh;
+            }
+            loaded->AddTransformation(GR_Matrix2x3::CreateTranslate(offset), true);
+            pasted.push_back(loaded);
+        }
+        elements.clear();
+        DT_InsertPageElementCommand insert(scene->GetId(), pasted, page, m_context->GetManager());
+        undoManager->ExecuteCommand(&insert, UT_String("Paste"));
+        for (GR_PageElementObj* pastedElement : pasted)
+            m_selection->AddToSelection(pastedElement);
+    }
     mark.Close(label);
     BackupSelection();
+    UpdatePenEditor();
+    UpdateFontTab();
     InitLattice();
     InvalidateCanvas();
     return true;
@@ -736,54 +832,8 @@ void DT_SelectTool::ReinsertSelectionFromStore(DT_DrawingSelection::StrokeMap& s
                                                std::map<UT_NodePosition, GR_Layer::LayerType> const& types,
                                                GR_Vector2d const& offset, GR_DrawingAccess& access)
 {
-    GR_VectorDrawingObj* drawing = access.GetCurrentDrawing();
-    if (!drawing)
-        return;
-    UT_Node* root = drawing->GetRootnode();
-    const unsigned top = root ? root->CountImmediateChildren() : 0;
-    DT_SelectToolClipboard::MovedColors moved;
     std::vector<GR_Layer*> made;
-    access.BeginOperations(1);
-    bool first = true;
-    unsigned previous = 0;
-    unsigned number = top;
-    for (auto& [key, container] : strokes) {
-        std::vector<unsigned> path = key.Path();
-        if (path.size() < 2 || container.strokes.empty())
-            continue;
-        // Pasted nodes go above everything, keeping their order and groups.
-        if (!first && path[1] != previous)
-            ++number;
-        first = false;
-        previous = path[1];
-        path[1] = number;
-        UT_NodePosition at;
-        at.Append(path[0]);
-        at.Append(path[1]);
-        bool usable = true;
-        for (std::size_t k = 2; k < path.size() && usable; ++k) {
-            UT_Node* parent = drawing->GetNodeAt(at);
-            if (!parent)
-                parent = access.CreateGroupNodeAt(at);
-            if (!parent || dynamic_cast<GR_LayerNode*>(parent)) {
-                usable = false;
-                break;
-            }
-            // Deeper indices past the group's end append.
-            at.Append(std::min(path[k], parent->CountImmediateChildren()));
-        }
-        if (!usable)
-            continue;
-        DT_SelectToolClipboard::ApplyOffsetToObjects(offset, container.strokes, moved);
-        auto type = types.find(key);
-        GR_LayerNode* node =
-            access.CreateLayerNodeAt(type != types.end() ? type->second : GR_Layer::eOrdinary, at);
-        if (!node || !node->GetLayer())
-            continue;
-        access.Insert(container.strokes, node->GetLayer());
-        made.push_back(node->GetLayer());
-    }
-    access.EndOperations(true);
+    DT_SelectToolClipboard::InsertPastedStrokes(strokes, types, offset, access, made);
     for (GR_Layer* layer : made)
         m_selection->AddToSelection(*layer);
 }

@@ -38,8 +38,8 @@ public:
     void SetEmptySelection() override;
     // Every layer and text of a drawing, or every element of a page.
     bool SelectAll() override;
-    // The selected lines and zones, one step per layer part, and the
-    // selected page elements, all under one undo mark. Text layers stay.
+    // The selected lines and zones, one step per layer part, the selected
+    // texts ("Delete Text") and page elements, all under one undo mark.
     void DeleteSelection(UT_String const& label) override;
     bool IsSupportingFeature(Feature features) const override { return (features & 31) == features; }
     bool LockedDrawingAware() const override { return true; }
@@ -52,6 +52,22 @@ public:
     // "P&aste", and selects them. False, with nothing changed, for another
     // tool's record, an empty or malformed one.
     bool AddFromStore(CPersistentStore& store) override;
+
+    // Edit operations (DT_SelectToolEdit.cpp). The pen or colour panel's
+    // change on the selected lines, zones and page elements; a series of
+    // statuses 1, 2, ..., 3 is one undo step.
+    void SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData const& notice) const override;
+    // The chosen style on the selected elements whose style has its type.
+    void SetElementStyle(UT_Id const& style, OB_ElementStyleUpdateData const& notice) const override;
+    // The font panel's change on every selected text, one undo mark.
+    void SetFontProperties(OB_FontPropUpdateData const& notice) override;
+    // Each selected stroke becomes one smoothed stroke per stretch between
+    // its corners, in a new layer above its own; the new layers are selected.
+    void SmoothSelection() override;
+    // The selection's width, element style and kind to the panels.
+    void UpdatePenEditor() const;
+    // The first selected text's format to the font panel.
+    void UpdateFontTab() const;
 
     bool IsSelectionEmpty() const override { return m_selection->IsEmpty(); }
     GR_Box2d GetSelectionBoundingBox() const override { return m_selection->GetBoundingBox(); }
@@ -72,6 +88,9 @@ private:
     // The lattice laid around the selection, or reset when it is empty.
     void InitLattice();
     void BackupSelection();
+    // A selected filled zone's first stroke gives the current pen its
+    // widths, pressure flag and kind (the panels are told afterwards).
+    void TakePenFromSelectedZone() const;
     // Ends a rubber band: gathers what the path meets.
     void GatherRubberBand(PL_Keyboard::Flags flags, UT_Point const& point);
     // Inside the caller's undo step; the strokes go to the drawing.

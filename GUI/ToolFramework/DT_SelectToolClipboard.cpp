@@ -6,7 +6,11 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Color.h"
 #include "Service/Geometry/GR_Matrix2x3.h"
@@ -15,6 +19,8 @@
 #include "Service/Persistence/DB_Messages.h"
 #include "Service/UtilitiesSrv/UT_Rect.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -286,6 +292,13 @@ bool DT_SelectToolClipboard::CalculateFinalPastePos(CGraphicOps& ops, GR_Point2d
 GR_Vector2d DT_SelectToolClipboard::OffsetForPastedObjects(DT_VectorToolContext& context, CGraphicOps& ops,
                                                            UT_Rect const& view, StrokeMap const& strokes)
 {
+    return OffsetForPastedObjects(context, ops, view, strokes, std::vector<GR_TextLayer const*>());
+}
+
+GR_Vector2d DT_SelectToolClipboard::OffsetForPastedObjects(DT_VectorToolContext& context, CGraphicOps& ops,
+                                                           UT_Rect const& view, StrokeMap const& strokes,
+                                                           std::vector<GR_TextLayer const*> const& texts)
+{
     const AS_DrawingKey key = context.GetCurrentDrawingId();
     PasteOffsets offsets{GR_Vector2d(0, 0), GR_Vector2d(0, 0)};
     const bool step = context.GetPasteInfo(key, offsets);
@@ -303,9 +316,150 @@ GR_Vector2d DT_SelectToolClipboard::OffsetForPastedObjects(DT_VectorToolContext&
                     box.Add(GR_Box2d(p, p));
                 any = true;
             }
+    // Without strokes, the texts' placed frames.
+    if (!any)
+        for (GR_TextLayer const* text : texts)
+            for (GR_Point2d const& p : text ? text->getTransfoBox() : std::array<GR_Point2d, 4>{}) {
+                if (!text)
+                    break;
+                if (!any)
+                    box = GR_Box2d(p, p);
+                else
+                    box.Add(GR_Box2d(p, p));
+                any = true;
+            }
     const GR_Point2d reference = any ? box.GetCenter() : GR_Point2d(0, 0);
     GR_Vector2d offset(0, 0);
     if (!CalculateFinalPastePos(ops, reference, view, step, offsets, offset))
         context.SetPasteOffsetMap(key, offsets);
     return offset;
+}
+
+void DT_SelectToolClipboard::InsertPastedStrokes(StrokeMap& strokes, TypeMap const& types, GR_Vector2d const& offset,
+                                                 GR_DrawingAccess& access, std::vector<GR_Layer*>& made)
+{
+    GR_VectorDrawingObj* drawing = access.GetCurrentDrawing();
+    if (!drawing)
+        return;
+    UT_Node* root = drawing->GetRootnode();
+    const unsigned top = root ? root->CountImmediateChildren() : 0;
+    MovedColors moved;
+    access.BeginOperations(1);
+    bool first = true;
+    unsigned previous = 0;
+    unsigned number = top;
+    for (auto& [key, container] : strokes) {
+        std::vector<unsigned> path = key.Path();
+        if (path.size() < 2 || container.strokes.empty())
+            continue;
+        // Pasted nodes go above everything, keeping their order and groups.
+        if (!first && path[1] != previous)
+            ++number;
+        first = false;
+        previous = path[1];
+        path[1] = number;
+        UT_NodePosition at;
+        at.Append(path[0]);
+        at.Append(path[1]);
+        bool usable = true;
+        for (std::size_t k = 2; k < path.size() && usable; ++k) {
+            UT_Node* parent = drawing->GetNodeAt(at);
+            if (!parent)
+                parent = access.CreateGroupNodeAt(at);
+            if (!parent || dynamic_cast<GR_LayerNode*>(parent)) {
+                usable = false;
+                break;
+            }
+            // Deeper indices past the group's end append.
+            at.Append(std::min(path[k], parent->CountImmediateChildren()));
+        }
+        if (!usable)
+            continue;
+        ApplyOffsetToObjects(offset, container.strokes, moved);
+        auto type = types.find(key);
+        GR_LayerNode* node =
+            access.CreateLayerNodeAt(type != types.end() ? type->second : GR_Layer::eOrdinary, at);
+        if (!node || !node->GetLayer())
+            continue;
+        access.Insert(container.strokes, node->GetLayer());
+        made.push_back(node->GetLayer());
+    }
+    access.EndOperations(true);
+}
+
+void DT_SelectToolClipboard::SerializeTextSelectionToStore(std::vector<GR_TextLayer const*> const& texts,
+                                                           CPersistentStore& store)
+{
+    unsigned long count = 0;
+    for (GR_TextLayer const* text : texts)
+        count += text ? 1 : 0;
+    store << count;
+    for (GR_TextLayer const* text : texts)
+        if (text)
+            text->Store(store);
+}
+
+void DT_SelectToolClipboard::ReadTextSelectionFromStore(std::vector<GR_TextLayer*>& texts, CPersistentStore& store)
+{
+    unsigned long count = 0;
+    store >> count;
+    // A stored text layer takes more than 4 bytes.
+    store.CheckBytesLeft(count * 4ull);
+    std::vector<std::unique_ptr<GR_TextLayer>> read;
+    for (unsigned long i = 0; i < count; ++i) {
+        auto text = std::make_unique<GR_TextLayer>();
+        text->Load(store);
+        read.push_back(std::move(text));
+    }
+    for (auto& text : read)
+        texts.push_back(text.release());
+}
+
+void DT_SelectToolClipboard::BuilSelectionColorMap(std::vector<GR_TextLayer const*> const& texts, CGraphicOps* ops,
+                                                   CM_PaletteList const* palettes, AS_DopeSheetId const& scene,
+                                                   CM_ColorRecoveryTable& table)
+{
+    for (GR_TextLayer const* text : texts) {
+        GR_VectorDrawingObj const* drawing = text ? text->getDrawing(ops) : nullptr;
+        if (!drawing)
+            continue;
+        for (GR_LayerNode const* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode()) {
+            GR_Layer const* layer = node->GetLayer();
+            if (!layer)
+                continue;
+            for (GR_VectorStroke* stroke : layer->GetStrokes()) {
+                for (auto side : {GR_VectorStroke::eSide1, GR_VectorStroke::eSide0})
+                    if (UT_SharedPtr<GR_Color> const& colour = stroke->GetColor(side))
+                        BuildSingleColor(colour->GetColorID(), palettes, scene, table);
+            }
+        }
+    }
+}
+
+void DT_SelectToolClipboard::SerializePageElementSelectionToStore(
+    DT_DrawingSelection::PageElementContainer const& elements, CPersistentStore& store)
+{
+    store << static_cast<unsigned long>(elements.size());
+    for (auto const& [order, element] : elements.InZOrder())
+        store.StoreObject(element);
+}
+
+void DT_SelectToolClipboard::ReadPageElementSelectionFromStore(std::vector<GR_PageElementObj*>& elements,
+                                                               CPersistentStore& store)
+{
+    unsigned long count = 0;
+    store >> count;
+    // A stored element takes more than 4 bytes.
+    store.CheckBytesLeft(count * 4ull);
+    std::vector<std::unique_ptr<GR_PageElementObj>> read;
+    for (unsigned long i = 0; i < count; ++i) {
+        std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
+        auto* loaded = dynamic_cast<GR_PageElementObj*>(object.get());
+        if (!loaded)
+            continue;
+        // Every pasted element gets an id of its own.
+        read.emplace_back(loaded->Duplicate());
+    }
+    for (auto& element : read)
+        elements.push_back(element.release());
 }

@@ -27,6 +27,9 @@ class DT_VectorToolContext;
 class GR_Color;
 class GR_StrokeData;
 class GR_VectorDrawingObj;
+class GR_DrawingAccess;
+class GR_PageElementObj;
+class GR_TextLayer;
 struct UT_Rect;
 
 class DT_SelectToolClipboard
@@ -66,10 +69,40 @@ public:
     // moved once and stays shared.
     static void ApplyOffsetToObjects(GR_Vector2d const& offset, std::vector<GR_StrokeData*>& strokes,
                                      MovedColors& moved);
+    // Inserts pasted layer blocks as new nodes above every top-level node
+    // of the access's drawing, in one batch: blocks sharing a top-level
+    // index share a new one (their group is made again); deeper indices
+    // past a group's end append; a block that would go inside a layer is
+    // skipped. The strokes are shifted by offset and taken (the maps keep
+    // empty lists); the new layers are appended to made.
+    static void InsertPastedStrokes(StrokeMap& strokes, TypeMap const& types, GR_Vector2d const& offset,
+                                    GR_DrawingAccess& access, std::vector<GR_Layer*>& made);
     // The offset of pasted strokes in the current drawing, updating the
-    // drawing's paste offsets.
+    // drawing's paste offsets. Without strokes the texts' placed frames
+    // give the reference point.
     static GR_Vector2d OffsetForPastedObjects(DT_VectorToolContext& context, CGraphicOps& ops, UT_Rect const& view,
                                               StrokeMap const& strokes);
+    static GR_Vector2d OffsetForPastedObjects(DT_VectorToolContext& context, CGraphicOps& ops, UT_Rect const& view,
+                                              StrokeMap const& strokes, std::vector<GR_TextLayer const*> const& texts);
+
+    // The text section: a count, then each text layer's stored form.
+    static void SerializeTextSelectionToStore(std::vector<GR_TextLayer const*> const& texts, CPersistentStore& store);
+    // New text layers the caller owns; a malformed section raises with
+    // nothing added.
+    static void ReadTextSelectionFromStore(std::vector<GR_TextLayer*>& texts, CPersistentStore& store);
+    // The page-element section: a count, then each element, bottom first,
+    // as a typed stored object.
+    static void SerializePageElementSelectionToStore(DT_DrawingSelection::PageElementContainer const& elements,
+                                                     CPersistentStore& store);
+    // New elements the caller owns, each with a new id and no page;
+    // stored objects of another class are skipped. A malformed section
+    // raises with nothing added.
+    static void ReadPageElementSelectionFromStore(std::vector<GR_PageElementObj*>& elements, CPersistentStore& store);
+    // The recovery entries of the side colours of every stroke of each
+    // text's drawing, bottom layer first.
+    static void BuilSelectionColorMap(std::vector<GR_TextLayer const*> const& texts, CGraphicOps* ops,
+                                      CM_PaletteList const* palettes, AS_DopeSheetId const& scene,
+                                      CM_ColorRecoveryTable& table);
     // The next place of objects around reference in the view: a 5-px
     // diagonal, then a 15-px column to the right, then the diagonal again,
     // then the view's centre. True when the centre left the offsets as

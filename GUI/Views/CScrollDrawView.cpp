@@ -2,6 +2,9 @@
 
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Widgets/UI_Accelerators.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 
@@ -86,6 +89,32 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     for (auto const& reset : resets) {
         QToolButton* button = StripButton(strip, reset.name, FrameTr(reset.text), edge);
         connect(button, &QToolButton::clicked, this, reset.slot);
+        bottom->addWidget(button, 0);
+    }
+    // The pan, zoom and rotate buttons carry the application's tool
+    // actions, so they run and mirror the tools; a missing action leaves its
+    // button out.
+    const struct
+    {
+        const char* name;
+        const char* action;
+    } tools[] = {
+        {"panBtn", "grabberTool"},
+        {"zoomToolBtn", "zoomTool"},
+        {"rotateCanvasBtn", "canvasRotateTool"},
+    };
+    const GUT_AppServices* services = GUT_AppServices::Get();
+    UI_Accelerators* accelerators = services ? services->GetAccelerators() : nullptr;
+    for (auto const& tool : tools) {
+        GUT_Action* action = accelerators ? accelerators->GetAction(QString::fromLatin1(tool.action)) : nullptr;
+        if (!action)
+            continue;
+        auto* button = new QToolButton(strip);
+        button->setObjectName(QString::fromLatin1(tool.name));
+        if (edge > 0)
+            button->setMinimumSize(edge, edge);
+        action->addTo(button, false);
+        action->validateAction();
         bottom->addWidget(button, 0);
     }
     bottom->addWidget(m_hScroll, 1);

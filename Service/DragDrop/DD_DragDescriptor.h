@@ -5,6 +5,7 @@
 // list that also records which dragged columns carry cells. Drop targets
 // compare the three-letter codes of source and target levels.
 
+#include "Service/DragDrop/DD_DragObjectType.h"
 #include "Service/Persistence/CPersistentObjBase.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
@@ -80,6 +81,7 @@ private:
     {                                                                                                                  \
     public:                                                                                                            \
         static constexpr unsigned short kTypeId = TypeId;                                                             \
+        static const DD_DragObjectType* const s_pObjectType;                                                          \
         Class() = default;                                                                                             \
         Class(int depth, bool visible, bool note = false)                                                              \
             : DD_DragLevelDescriptor(depth, visible, note)                                                             \
@@ -110,6 +112,7 @@ class DD_DragObjectDescriptorList : public DD_DragObjectDescriptor
 {
 public:
     static constexpr unsigned short kTypeId = 68;
+    static const DD_DragObjectType* const s_pObjectType;
 
     DD_DragObjectDescriptorList() = default;
     ~DD_DragObjectDescriptorList() override;
@@ -144,6 +147,7 @@ class DD_DragLevelDescriptorList : public DD_DragObjectDescriptorList
 {
 public:
     static constexpr unsigned short kTypeId = 56;
+    static const DD_DragObjectType* const s_pObjectType;
 
     // The list, then the column runs.
     void Load(CPersistentStore& store) override;

@@ -53,6 +53,7 @@ public:
     CPersistentObjBase* ReleaseDragDataObject();
     DD_DragObjectDescriptor* ReleaseDragObjectDescriptor();
     DD_DragBmpList* ReleaseDragBmpList();
+    TemplateImageBufferStruct* ReleaseTemplateImageBufferStruct() { return m_image.release(); }
 
 protected:
     void SetParts(CPersistentObjBase* data, DD_DragObjectDescriptor* descriptor, DD_DragBmpList* bitmaps);

@@ -37,9 +37,16 @@ public:
         eAutoColorUpdate = 16,
     };
 
+    // The three drop kinds, in the stored order.
+    enum DropKind : int { eCopy = 0, eMove = 1, eLink = 2 };
+
     DD_DropMode();
     // Copy drop, overwriting cells: cut, copy and paste of cells.
     static DD_DropMode GetClipBoardDefault();
+    // The scene-planning views' defaults: extend exposure and the key-frame
+    // mode (stored 13th and 15th) follow core configuration flag 3, on when
+    // it is absent.
+    static DD_DropMode GetSPDefault();
     // The function flag at a position of the stored record (1 to 16: the
     // four bone functions, a reserved one, velocity, motion path, scale,
     // rotation, skew, pivot, then 12 to 16 as numbered above).
@@ -49,6 +56,9 @@ public:
     bool IsDrop() const { return m_dropKinds[0] || m_dropKinds[1] || m_dropKinds[2]; }
     bool IsDrop(int kind) const { return kind >= 0 && kind < 3 && m_dropKinds[kind]; }
     void SetDrop(int kind, bool on);
+    bool IsCopy() const { return m_dropKinds[eCopy]; }
+    bool IsMove() const { return m_dropKinds[eMove]; }
+    bool IsLink() const { return m_dropKinds[eLink]; }
     int GetWriteMode() const { return m_writeMode; }
     void SetWriteMode(int mode) { m_writeMode = mode; }
     int GetDeleteKind() const { return m_deleteKind; }

@@ -222,6 +222,32 @@ TEST(CUI_ColorSampling, searches_go_column_by_column_and_match_alpha_exactly)
     EXPECT_EQ(strip.GetFirstPoint(qRgba(255, 0, 0, 254)), QPoint(-1, -1));
 }
 
+// Row by row, (2, 0) would come first; column by column (0, 1) does.
+TEST(CUI_ColorSampling, the_first_in_column_order_wins_in_two_dimensions)
+{
+    QImage image(3, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgba(0, 0, 0, 255));
+    image.setPixel(2, 0, qRgba(200, 100, 50, 255));
+    image.setPixel(0, 1, qRgba(200, 100, 50, 255));
+    image.setPixel(1, 1, qRgba(201, 100, 50, 255));
+    CUI_ColorSampling strip(nullptr, "strip");
+    strip.SetColorSamplingImage(image);
+    EXPECT_EQ(strip.GetFirstPoint(qRgba(200, 100, 50, 255)), QPoint(0, 1));
+    QRgb colour = qRgb(200, 100, 50);
+    QPoint position;
+    strip.GetClosestColor(colour, position);
+    EXPECT_EQ(position, QPoint(0, 1));
+    // A tie one step off: (2, 0) and (0, 1) are both 1 away, (1, 1) is 2.
+    colour = qRgb(200, 100, 51);
+    strip.GetClosestColor(colour, position);
+    EXPECT_EQ(position, QPoint(0, 1));
+    EXPECT_EQ(colour, qRgba(200, 100, 50, 255));
+    // The nearest of all in the last column still wins.
+    colour = qRgb(201, 101, 50);
+    strip.GetClosestColor(colour, position);
+    EXPECT_EQ(position, QPoint(1, 1));
+}
+
 TEST(CUI_ColorSampling, the_flying_preview_grows_then_fades_and_a_hide_waits_for_the_growth)
 {
     UT_Config<GUT_ConfigGUI>::Reset();

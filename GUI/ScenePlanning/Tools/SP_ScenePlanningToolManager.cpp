@@ -1,6 +1,7 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/ScenePlanning/SP_Keyframe.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
@@ -25,6 +26,8 @@
 #include "Service/Compositing/GR_GraphicOpsCanvas.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/C3DFunctionPoint.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
@@ -36,6 +39,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 
 #include <algorithm>
@@ -744,6 +748,353 @@ void SP_ScenePlanningToolManager::OnUpdateElementFlipVertical(GUT_CmdUI* cmdUI)
             enabled = (m_currentToolId != eTransformTool && m_currentToolId != eStaticTransformTool) ||
                       (m_toolContext && m_toolContext->canvas && m_toolContext->canvas->GetCanvas());
     }
+    cmdUI->SetEnabled(enabled);
+}
+
+void SP_ScenePlanningToolManager::AddKeyframe(bool left, bool right)
+{
+    const int id = m_currentToolId;
+    const bool position = id == eSelectTool || id == eTransformTool || id == eControlPointTool;
+    const bool rotation = id == eSelectTool || id == eTransformTool || id == eRotateTool;
+    const bool scale = id == eSelectTool || id == eTransformTool || id == eScaleTool;
+    const bool skew = id == eSelectTool || id == eTransformTool || id == eSkewTool;
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    int frame = cells.GetCurrentFrame();
+    if (position && cells.GetSelectedSplinePointIndex() >= 0) {
+        AS_PegLevelBase* peg = cells.GetCurrentPegLevelBasePtr();
+        C3DFunction* path = peg ? peg->GetPegMotionPath() : nullptr;
+        const int index = cells.GetSelectedSplinePointIndex();
+        if (path && index < int(path->GetPointList().size())) {
+            C3DFunctionPoint const& point = *path->GetPointList()[std::size_t(index)];
+            if (!point.GetLockedInTime())
+                return;
+            // The point's own frame, as it stands (counted from the peg's
+            // first keyframe).
+            frame = int(point.GetFrame());
+        }
+    }
+    AS_DopeSheetLevelObj* level = cells.GetCurrentLevelPtr();
+    AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    if (!level || !order || !m_animationSet)
+        return;
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const bool constant = preferences && preferences->createConstantKeyFrame;
+    UT_ComplexCommand* group =
+        SP_Keyframe::AddKeyFrame(frame, order->GetIdxFromLevelId(level->GetLevelId()), false, left, right, position,
+                                 rotation, scale, skew, false, false, constant);
+    if (!group)
+        return;
+    if (UT_UndoRedoManager* undo = m_animationSet->GetUndoRedoManager())
+        undo->AddUndo(group, UT_String("Add Keyframe"));
+    else
+        delete group;
+}
+
+void SP_ScenePlanningToolManager::OnAddLeftKeyframe()
+{
+    AddKeyframe(true, false);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateAddLeftKeyframe(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(true);
+}
+
+void SP_ScenePlanningToolManager::OnAddRightKeyframe()
+{
+    AddKeyframe(false, true);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateAddRightKeyframe(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(true);
+}
+
+void SP_ScenePlanningToolManager::OnAddBothKeyframe()
+{
+    AddKeyframe(true, true);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateAddBothKeyframe(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(true);
+}
+
+namespace {
+
+// The display settings the toggles invert, their menu names and verbs.
+struct SceneDisplayToggle
+{
+    bool (SPO_SettingsMgr::*get)() const;
+    void (SPO_SettingsMgr::*set)(bool);
+    const char* name;
+    const char* verbOn;
+    const char* verbOff;
+    bool checkInMenus;
+};
+
+enum SceneDisplayToggleId {
+    ePegOnlyToggle,
+    eFramesToggle,
+    eEffectsToggle,
+    eArmsToggle,
+    ePivotPathToggle,
+    eGhostsToggle,
+    eAllPegsToggle,
+};
+
+const SceneDisplayToggle kSceneDisplayToggles[] = {
+    {&SPO_SettingsMgr::IsPegOnlyMode, &SPO_SettingsMgr::SetPegOnlyMode, QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "&Peg-Only Mode"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Turn Off %S"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Turn On %S"), false},
+    {&SPO_SettingsMgr::DisplayPegTicks, &SPO_SettingsMgr::SetDisplayPegTicks,
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "&Frame Markers"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Hide %S"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Show %S"), false},
+    {&SPO_SettingsMgr::DisableAllEffects, &SPO_SettingsMgr::SetDisableAllEffects,
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "&All Effects"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Enable %S"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Disable %S"), false},
+    {&SPO_SettingsMgr::ShowElementArms, &SPO_SettingsMgr::SetShowElementArms,
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "&Elements Arms"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Hide %S"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Show %S"), false},
+    {&SPO_SettingsMgr::DisplayPivotPath, &SPO_SettingsMgr::SetDisplayPivotPath,
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "&Pivot Path"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Hide %S"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Show %S"), false},
+    {&SPO_SettingsMgr::DisplayPegGhosts, &SPO_SettingsMgr::SetDisplayPegGhosts,
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Peg &Ghosts"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Hide %S"),
+     QT_TRANSLATE_NOOP("SP_ScenePlanningToolManager", "Show %S"), false},
+    {&SPO_SettingsMgr::DisplayAllPegs, &SPO_SettingsMgr::SetDisplayAllPegs, nullptr, nullptr, nullptr, true},
+};
+
+} // namespace
+
+void SP_ScenePlanningToolManager::ToggleDisplay(int toggle)
+{
+    if (!m_settingsMgr)
+        return;
+    SceneDisplayToggle const& t = kSceneDisplayToggles[toggle];
+    (m_settingsMgr->*t.set)(!(m_settingsMgr->*t.get)());
+    if (toggle != ePegOnlyToggle)
+        InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::UpdateDisplay(GUT_CmdUI* cmdUI, int toggle) const
+{
+    if (!cmdUI || !m_settingsMgr)
+        return;
+    SceneDisplayToggle const& t = kSceneDisplayToggles[toggle];
+    const bool on = (m_settingsMgr->*t.get)();
+    cmdUI->SetCheck(on, t.checkInMenus);
+    if (t.name)
+        cmdUI->SetText(UT_FormatMessage(UT_String(tr(on ? t.verbOn : t.verbOff)), UT_String(tr(t.name))));
+}
+
+void SP_ScenePlanningToolManager::OnPegOnlyMode()
+{
+    ToggleDisplay(ePegOnlyToggle);
+}
+
+void SP_ScenePlanningToolManager::OnUpdatePegOnlyMode(GUT_CmdUI* cmdUI)
+{
+    UpdateDisplay(cmdUI, ePegOnlyToggle);
+}
+
+void SP_ScenePlanningToolManager::OnShowFrames()
+{
+    ToggleDisplay(eFramesToggle);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateShowFrames(GUT_CmdUI* cmdUI)
+{
+    UpdateDisplay(cmdUI, eFramesToggle);
+}
+
+void SP_ScenePlanningToolManager::OnDisableAllEffects()
+{
+    ToggleDisplay(eEffectsToggle);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateDisableAllEffects(GUT_CmdUI* cmdUI)
+{
+    UpdateDisplay(cmdUI, eEffectsToggle);
+}
+
+void SP_ScenePlanningToolManager::OnShowElementsArms()
+{
+    ToggleDisplay(eArmsToggle);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateShowElementsArms(GUT_CmdUI* cmdUI)
+{
+    UpdateDisplay(cmdUI, eArmsToggle);
+}
+
+void SP_ScenePlanningToolManager::OnShowElementsArmsMenu()
+{
+    OnShowElementsArms();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateShowElementsArmsMenu(GUT_CmdUI* cmdUI)
+{
+    OnUpdateShowElementsArms(cmdUI);
+    if (cmdUI)
+        cmdUI->SetCheck(false, false);
+}
+
+void SP_ScenePlanningToolManager::OnShowPivotPath()
+{
+    ToggleDisplay(ePivotPathToggle);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateShowPivotPath(GUT_CmdUI* cmdUI)
+{
+    UpdateDisplay(cmdUI, ePivotPathToggle);
+}
+
+void SP_ScenePlanningToolManager::OnShowPivotPathMenu()
+{
+    OnShowPivotPath();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateShowPivotPathMenu(GUT_CmdUI* cmdUI)
+{
+    OnUpdateShowPivotPath(cmdUI);
+    if (cmdUI)
+        cmdUI->SetCheck(false, false);
+}
+
+void SP_ScenePlanningToolManager::OnShowPegGhosts()
+{
+    ToggleDisplay(eGhostsToggle);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateShowPegGhosts(GUT_CmdUI* cmdUI)
+{
+    UpdateDisplay(cmdUI, eGhostsToggle);
+}
+
+void SP_ScenePlanningToolManager::OnShowPegGhostsMenu()
+{
+    OnShowPegGhosts();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateShowPegGhostsMenu(GUT_CmdUI* cmdUI)
+{
+    OnUpdateShowPegGhosts(cmdUI);
+    if (cmdUI)
+        cmdUI->SetCheck(false, false);
+}
+
+void SP_ScenePlanningToolManager::OnShowAllPegs()
+{
+    ToggleDisplay(eAllPegsToggle);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateShowAllPegs(GUT_CmdUI* cmdUI)
+{
+    UpdateDisplay(cmdUI, eAllPegsToggle);
+}
+
+void SP_ScenePlanningToolManager::OnBoneToggleShowEnveloppe()
+{
+    SetDeformationEnveloppeShown(!showDeformationEnveloppe());
+    if (GUT_IdleTimeValidator* validator = GUT_IdleTimeValidator::GetInstance())
+        emit validator->validate();
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneToggleShowEnveloppe(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetCheck(showDeformationEnveloppe(), false);
+}
+
+void SP_ScenePlanningToolManager::NotifySelection(bool includingThis)
+{
+    AS_CellIteratorObserverData data(AS_CellIteratorObserverData::eSelectionChanged);
+    data.value = -1;
+    data.flag = 0;
+    data.extra = 0;
+    const auto observers = AS_GlobalCellIteratorObservable::GetInstance().GetObservers();
+    for (AS_CellIteratorObserverInterface* observer : observers)
+        if (observer && (includingThis || observer != static_cast<AS_CellIteratorObserverInterface*>(this)))
+            observer->OnUpdateCellIterator(data);
+}
+
+void SP_ScenePlanningToolManager::OnSelectCurrentCamera()
+{
+    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
+    AS_CameraLevelObj* camera = scene ? scene->GetCurrentCamera() : nullptr;
+    if (!camera || camera == scene->GetDefaultCamera())
+        return;
+    AS_GlobalCellIteratorObservable::GetInstance().SetSelection(camera);
+    NotifySelection(false);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateSelectCurrentCamera(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
+    cmdUI->SetEnabled(scene && scene->GetCurrentCamera() != scene->GetDefaultCamera());
+}
+
+void SP_ScenePlanningToolManager::NavigateSplinePoints(int step)
+{
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_PegLevelBase* peg = cells.GetCurrentPegLevelBasePtr();
+    if (step == 0 || !peg)
+        return;
+    if (cells.GetSelectionType() == AS_CellIterator::eSelSplinePoint) {
+        cells.SelectSplinePoint(cells.GetCurrentLevelPtr(), cells.GetSelectedSplinePointIndex() + step);
+    } else if (C3DFunction* path = peg->GetPegMotionPath(); path && !path->GetPointList().empty()) {
+        const int count = int(path->GetPointList().size());
+        cells.SelectSplinePoint(cells.GetCurrentLevelPtr(), step > 0 ? 0 : count + step);
+    }
+    NotifySelection(true);
+}
+
+void SP_ScenePlanningToolManager::OnNextSplinePoint()
+{
+    NavigateSplinePoints(1);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateNextSplinePoint(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const int type = cells.GetSelectionType();
+    bool enabled = type == AS_CellIterator::eSelDrawing || type == AS_CellIterator::eSelPeg;
+    if (type == AS_CellIterator::eSelSplinePoint) {
+        AS_PegLevelBase* peg = cells.GetCurrentPegLevelBasePtr();
+        C3DFunction* path = peg ? peg->GetPegMotionPath() : nullptr;
+        enabled = path && cells.GetSelectedSplinePointIndex() < int(path->GetPointList().size()) - 1;
+    }
+    cmdUI->SetEnabled(enabled);
+}
+
+void SP_ScenePlanningToolManager::OnPreviousSplinePoint()
+{
+    NavigateSplinePoints(-1);
+}
+
+void SP_ScenePlanningToolManager::OnUpdatePreviousSplinePoint(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const int type = cells.GetSelectionType();
+    bool enabled = type == AS_CellIterator::eSelDrawing || type == AS_CellIterator::eSelPeg;
+    if (type == AS_CellIterator::eSelSplinePoint)
+        enabled = cells.GetSelectedSplinePointIndex() > 0;
     cmdUI->SetEnabled(enabled);
 }
 

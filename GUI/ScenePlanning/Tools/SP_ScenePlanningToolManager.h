@@ -165,6 +165,47 @@ public slots:
     void OnUpdateElementFlipHorizontal(GUT_CmdUI* cmdUI);
     void OnElementFlipVertical();
     void OnUpdateElementFlipVertical(GUT_CmdUI* cmdUI);
+    // Keys at the current frame on the channels of the current tool, with a
+    // hold key on the left, the right or both sides.
+    void OnAddLeftKeyframe();
+    void OnUpdateAddLeftKeyframe(GUT_CmdUI* cmdUI);
+    void OnAddRightKeyframe();
+    void OnUpdateAddRightKeyframe(GUT_CmdUI* cmdUI);
+    void OnAddBothKeyframe();
+    void OnUpdateAddBothKeyframe(GUT_CmdUI* cmdUI);
+    // Display toggles of the scene views; the ...Menu twins show the text
+    // of their plain command without a check mark.
+    void OnPegOnlyMode();
+    void OnUpdatePegOnlyMode(GUT_CmdUI* cmdUI);
+    void OnShowFrames();
+    void OnUpdateShowFrames(GUT_CmdUI* cmdUI);
+    void OnDisableAllEffects();
+    void OnUpdateDisableAllEffects(GUT_CmdUI* cmdUI);
+    void OnShowElementsArms();
+    void OnUpdateShowElementsArms(GUT_CmdUI* cmdUI);
+    void OnShowElementsArmsMenu();
+    void OnUpdateShowElementsArmsMenu(GUT_CmdUI* cmdUI);
+    void OnShowPivotPath();
+    void OnUpdateShowPivotPath(GUT_CmdUI* cmdUI);
+    void OnShowPivotPathMenu();
+    void OnUpdateShowPivotPathMenu(GUT_CmdUI* cmdUI);
+    void OnShowPegGhosts();
+    void OnUpdateShowPegGhosts(GUT_CmdUI* cmdUI);
+    void OnShowPegGhostsMenu();
+    void OnUpdateShowPegGhostsMenu(GUT_CmdUI* cmdUI);
+    void OnShowAllPegs();
+    void OnUpdateShowAllPegs(GUT_CmdUI* cmdUI);
+    void OnBoneToggleShowEnveloppe();
+    void OnUpdateBoneToggleShowEnveloppe(GUT_CmdUI* cmdUI);
+    // Selects the scene's current camera when it is not the default one.
+    void OnSelectCurrentCamera();
+    void OnUpdateSelectCurrentCamera(GUT_CmdUI* cmdUI);
+    // Steps the selected motion-path point, or selects the path's first or
+    // last point when a peg or an element is selected.
+    void OnNextSplinePoint();
+    void OnUpdateNextSplinePoint(GUT_CmdUI* cmdUI);
+    void OnPreviousSplinePoint();
+    void OnUpdatePreviousSplinePoint(GUT_CmdUI* cmdUI);
     void OnSceneZoomTool();
     void OnUpdateSceneZoomTool(GUT_CmdUI* cmdUI);
     void OnSceneGrabberTool();
@@ -182,6 +223,11 @@ private:
     void SelectToolCommand(int toolId);
     void UpdateToolCommand(GUT_CmdUI* cmdUI, int toolId) const;
     bool DrawingViewFocused() const;
+    void AddKeyframe(bool left, bool right);
+    void ToggleDisplay(int toggle);
+    void UpdateDisplay(GUT_CmdUI* cmdUI, int toggle) const;
+    void NavigateSplinePoints(int step);
+    void NotifySelection(bool includingThis);
 
     std::unique_ptr<SP_ToolContext> m_toolContext;
     std::map<int, std::unique_ptr<SP_CanvasTool>> m_tools;

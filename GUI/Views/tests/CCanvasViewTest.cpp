@@ -102,15 +102,17 @@ TEST(CSceneView, the_first_binding_fills_the_canvas_once_with_the_grid_and_onion
         EXPECT_TRUE(view->GetCanvas()->GetCanvasObjs().empty());
         for (int binding = 0; binding < 2; ++binding) {
             view->OnDisconnect();
-            if (view->GetGridControl())
+            if (view->GetGridControl()) {
                 EXPECT_EQ(view->GetGridControl()->GetCanvas(), nullptr);
+            }
             view->OnInitialUpdate();
         }
         ASSERT_EQ(view->GetCanvas()->GetCanvasObjs().size(), row.objects);
         EXPECT_EQ(view->GetCanvas()->GetCanvasObjs().front(), static_cast<CCanvasObj*>(view->GetSceneObject()));
         EXPECT_EQ(view->GetCanvas()->GetFirstOverlayIndex(), 1);
-        if (view->GetGridControl())
+        if (view->GetGridControl()) {
             EXPECT_EQ(view->GetGridControl()->GetCanvas(), view->GetCanvas());
+        }
     }
 }
 

@@ -9,7 +9,10 @@
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CGridControl.h"
+#include "GUI/Widgets/UI_Accelerators.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "Service/Canvas/CCanvasObj.h"
+#include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Color/CM_ColorId_t.h"
 #include "Service/Drawing/CGraphicOps.h"
@@ -37,6 +40,8 @@
 #include <QStatusBar>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -658,4 +663,77 @@ TEST_F(CanvasViewsShellTest, picking_in_the_top_view_finds_the_current_level_whe
     top->InvalidateCanvas();
     top->PerformPicking(UT_Point(1, 1), false);
     EXPECT_EQ(top->GetPickingPictureCount(), pictures + 2) << "a view asked to redraw picks from a new picture";
+}
+
+namespace canvas_views_shell {
+// A canvas object that notes the graphics context's draw-target code each
+// time a view draws it.
+class PassRecorder : public CCanvasObj
+{
+public:
+    void Draw(CGraphicOps& ops) override
+    {
+        ++draws;
+        seen = ops.GetRenderPass();
+    }
+    int draws = 0;
+    int seen = -1;
+};
+} // namespace canvas_views_shell
+
+TEST_F(CanvasViewsShellTest, the_camera_views_draw_their_scene_with_draw_target_code_one_and_give_the_old_code_back)
+{
+    DrawSquare(1000.0f, 60.0f);
+    auto* camera = dynamic_cast<CSceneView*>(ViewsApp()->GetCameraEnvironment()->GetCanvasView());
+    auto* top = dynamic_cast<CSceneView*>(ViewsApp()->GetTopEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(top, nullptr);
+    for (CSceneView* scene : {camera, top}) {
+        SCOPED_TRACE(scene == camera ? "camera view" : "top view");
+        if (scene->GetCanvasWidget()->width() < 64 || scene->GetCanvasWidget()->height() < 64)
+            scene->GetCanvasWidget()->resize(320, 240);
+        Shown(scene->GetCanvasWidget());
+        // The view's canvas owns the recorder from here on.
+        auto* recorder = new PassRecorder();
+        scene->GetCanvas()->AddCanvasObj(recorder);
+        scene->GetGrOps()->SetRenderPass(5);
+        scene->InvalidateCanvas();
+        const QImage seen = Shown(scene->GetCanvasWidget());
+        EXPECT_GT(PixelsOtherThan(seen, seen.pixel(1, 1)), 0) << "the scene still shows";
+        ASSERT_GT(recorder->draws, 0) << "the view draws its whole list";
+        EXPECT_EQ(recorder->seen, 1);
+        EXPECT_EQ(scene->GetGrOps()->GetRenderPass(), 5) << "the code the context had comes back";
+        scene->GetGrOps()->SetRenderPass(0);
+    }
+}
+
+TEST_F(CanvasViewsShellTest, the_drawing_windows_pan_zoom_and_rotate_buttons_choose_those_tools)
+{
+    CScrollDrawView* frame = ViewsApp()->GetDrawingEnvironment()->GetCurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    DT_DrawingToolManager* tools = ViewsApp()->GetDrawingEnvironment()->GetDrawingToolManager().get();
+    ASSERT_NE(tools, nullptr);
+    frame->show();
+    const struct
+    {
+        const char* button;
+        const char* action;
+        int tool;
+    } rows[] = {
+        {"panBtn", "grabberTool", DT_DrawingToolManager::eGrabberTool},
+        {"zoomToolBtn", "zoomTool", DT_DrawingToolManager::eZoomTool},
+        {"rotateCanvasBtn", "canvasRotateTool", DT_DrawingToolManager::eCanvasRotateTool},
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.button);
+        auto* button = frame->findChild<QToolButton*>(QString::fromLatin1(row.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->defaultAction(), nullptr);
+        EXPECT_EQ(button->defaultAction(), ViewsApp()->GetAccelerators().GetAction(QString::fromLatin1(row.action))
+                                               ->GetQAction());
+        EXPECT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tools->GetDrawingToolID(), row.tool);
+    }
 }

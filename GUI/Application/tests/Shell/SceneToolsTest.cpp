@@ -37,6 +37,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QWidget>
 
@@ -445,5 +447,71 @@ TEST_F(SceneToolsShellTest, the_rotate_scale_and_skew_commands_select_their_tool
             EXPECT_TRUE(action->GetQAction()->isEnabled());
             EXPECT_EQ(action->GetQAction()->isChecked(), other.tool == c.tool) << other.action;
         }
+    }
+}
+
+TEST_F(SceneToolsShellTest, element_add_keyframe_both_keys_the_selected_peg_at_the_current_frame_as_one_step)
+{
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    SceneTests::AddToProject(*project, "peg Keyed: rot 0=0 19=90\n");
+    AS_DopeSheetLevelObj* rig = SceneTests::LevelNamed(*scene, "Keyed");
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(rig);
+    ASSERT_NE(peg, nullptr);
+    peg->SetKeyframeDuration(20);
+    Trigger("sceneRotateTool");
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(rig);
+    cells.SetCurrentPos(10, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                 rig->GetLevelId()));
+
+    // Element > Add Keyframe (Both), as the menu bar holds it.
+    QAction* entry = nullptr;
+    for (QAction* title : App()->GetMenuBar()->actions())
+        if (title->text() == "E&lement" && title->menu())
+            for (QAction* item : title->menu()->actions())
+                if (QString(item->text()).remove('&') == "Add Keyframe (Both)")
+                    entry = item;
+    ASSERT_NE(entry, nullptr) << "the Element menu holds the entry";
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    entry->trigger();
+    EXPECT_EQ(RotationKeys(*peg), "0=0 9=0 10=47 11=90 19=90") << "a key at 10 held on both sides";
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Add Keyframe"));
+    undo->Undo();
+    EXPECT_EQ(RotationKeys(*peg), "0=0 19=90");
+    undo->Redo();
+    EXPECT_EQ(RotationKeys(*peg), "0=0 9=0 10=47 11=90 19=90");
+}
+
+TEST_F(SceneToolsShellTest, the_view_menu_scene_toggles_flip_their_setting_and_their_text)
+{
+    struct Case
+    {
+        const char* action;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {{"sceneShowPivotPathMenu", "Show Pivot Path", "Hide Pivot Path"},
+                          {"scenePegOnlyMode", "Turn On Peg-Only Mode", "Turn Off Peg-Only Mode"},
+                          {"sceneShowFrames", "Hide Frame Markers", "Show Frame Markers"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.action);
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(c.action));
+        ASSERT_NE(action, nullptr);
+        action->validateAction();
+        // The menu shows the text without its mnemonic marks.
+        const QString before = QString(action->GetQAction()->text()).remove('&');
+        Trigger(c.action);
+        action->validateAction();
+        const QString after = QString(action->GetQAction()->text()).remove('&');
+        EXPECT_NE(before, after);
+        EXPECT_TRUE((before == c.before && after == c.after) || (before == c.after && after == c.before))
+            << before.toStdString() << " -> " << after.toStdString();
+        EXPECT_TRUE(action->GetQAction()->isEnabled());
+        Trigger(c.action);
+        action->validateAction();
+        EXPECT_EQ(QString(action->GetQAction()->text()).remove('&'), before) << "a second time turns it back";
     }
 }

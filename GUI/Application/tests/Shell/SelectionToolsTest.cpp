@@ -2,6 +2,7 @@
 // presses, drags, releases and keys on the drawing view select, move and
 // nudge the drawing's lines, each change one undo step.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/ToolFramework/DT_CutterTool.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_EditTransformTool.h"
 #include "GUI/ToolFramework/DT_LatticeTool.h"
@@ -15,6 +16,9 @@
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/CPenStyle.h"
+#include "Service/Drawing/GR_PenStyleObservable.h"
+#include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
@@ -904,6 +908,65 @@ TEST_F(SelectionToolsShellTest, the_edit_menu_flips_and_turns_the_band_selected_
     EXPECT_EQ(Bytes(), before);
 }
 
+TEST_F(SelectionToolsShellTest, the_edit_menu_smooths_the_band_selected_lines_as_one_step)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    EXPECT_FALSE(SelChoose("smoothSelection")) << "nothing selected";
+    Drag({At(-1500, 1500), At(0, 0), At(1500, -1500)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    const std::string before = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+    const unsigned layers = vector->GetLayerCount();
+
+    ASSERT_TRUE(SelChoose("smoothSelection"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Smooth Selection"));
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_NE(Bytes(), before);
+    // The smoothed lines took a new layer above theirs, which the emptied
+    // one gave way to.
+    EXPECT_EQ(vector->GetLayerCount(), layers);
+    EXPECT_TRUE(Tool()->SelectionExist()) << "the smoothed lines are selected";
+
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SelectionToolsShellTest, a_width_from_the_pen_panel_thickens_the_band_selected_lines_as_one_step)
+{
+    SelTrigger("selectTool");
+    ASSERT_NE(Tool(), nullptr);
+    Drag({At(-1500, 1500), At(0, 0), At(1500, -1500)});
+    ASSERT_TRUE(Tool()->SelectionExist());
+    CPenStyle* pen = GR_GlobalPenStyleObservable.m_currentPenStyle;
+    ASSERT_NE(pen, nullptr);
+    const CPenStyle kept = *pen;
+    const std::string before = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+
+    // The pen panel's width field: the pen changes, then its observers hear.
+    pen->m_maximum = 77;
+    OB_PenStyleUpdateData width;
+    width.m_kind = 0;
+    width.m_status = OB_PenStyleUpdateData::Status(0);
+    GR_GlobalPenStyleObservable.UpdateAllObserver(nullptr, width);
+    *pen = kept;
+
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Set Pen Style"));
+    GR_Layer* layer = vector->GetLayerAt(0u);
+    ASSERT_NE(layer, nullptr);
+    bool any = false;
+    for (GR_VectorStroke* stroke : layer->GetStrokes())
+        if (stroke->GetLineStyle().GetLineType() == GR_LineStyle::eThick) {
+            EXPECT_FLOAT_EQ(stroke->GetLineStyle().GetThickness(), 77.0f);
+            any = true;
+        }
+    EXPECT_TRUE(any);
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
+
 TEST_F(SelectionToolsShellTest, the_edit_menu_groups_ungroups_and_brings_the_band_selected_lines_to_the_front)
 {
     // A second square beside the first, in a layer of its own above it.
@@ -957,5 +1020,59 @@ TEST_F(SelectionToolsShellTest, the_edit_menu_groups_ungroups_and_brings_the_ban
 
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), before);
+}
+
+namespace selection_tools_shell {
+// The real scissor in place of the recording one.
+class CutterShellTest : public SelectionToolsShellTest
+{
+protected:
+    void SetUp() override
+    {
+        SelM::InstallToolCreator(SelM::eScissorTool, {});
+        SelectionToolsShellTest::SetUp();
+    }
+};
+} // namespace selection_tools_shell
+
+TEST_F(CutterShellTest, the_scissor_cuts_the_square_moves_the_piece_and_the_edit_menu_copies_and_pastes_it)
+{
+    SelTrigger("scissorTool");
+    auto* cutter = dynamic_cast<DT_CutterTool*>(drawing->GetDrawingTool());
+    ASSERT_NE(cutter, nullptr);
+    const std::string before = Bytes();
+    const std::size_t steps = undo->GetUndoCount();
+
+    // A band over the right half of the square cuts it; nothing is written.
+    Drag({At(0, 1400), At(700, 0), At(1400, -1400)});
+    ASSERT_TRUE(cutter->SelectionExist());
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(undo->GetUndoCount(), steps);
+
+    // Dragging the piece right is one step.
+    const QPoint on = At(700, 0);
+    Drag({on, on + QPoint(10, 0), on + QPoint(30, 0)});
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Cutter Tool"));
+    const std::string moved = Bytes();
+    EXPECT_NE(moved, before);
+    EXPECT_TRUE(cutter->SelectionExist()) << "the piece stays cut and selected";
+
+    // Copy and paste from the Edit menu, with the drawing view focused.
+    QApplication::setActiveWindow(canvas->window());
+    canvas->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(SelChoose("editCopy"));
+    EXPECT_EQ(Bytes(), moved) << "copying changes nothing";
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1) << undo->GetUndoLabel().utf8();
+    ASSERT_TRUE(SelChoose("editPaste"));
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("P&aste"));
+    EXPECT_EQ(undo->GetUndoCount(), steps + 2);
+    EXPECT_NE(Bytes(), moved);
+    EXPECT_TRUE(cutter->SelectionExist()) << "the pasted piece is the new cut";
+
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(Bytes(), moved);
+    ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(Bytes(), before);
 }

@@ -274,3 +274,33 @@ TEST_F(ScaleToolTest, an_arrow_key_on_a_proportional_peg_scales_both_axes_in_one
     }
     EXPECT_FALSE(tool->OnKeyDown(Context(), PL_Keyboard::Key(Qt::Key_A), false));
 }
+
+TEST_F(ScaleToolTest, add_right_keyframe_with_the_scale_tool_keys_only_the_scales_on_the_right)
+{
+    CAnimationSetObj* previous = CAnimationSetObj::s_pAS;
+    CAnimationSetObj::s_pAS = project.get();
+    Peg("P1")->GetPegRotationAngle()->AddPoint(true, false, 0.0, 0.0, true);
+    Peg("P1")->GetPegRotationAngle()->AddPoint(true, false, 19.0, 90.0, true);
+    Select("P1", 5);
+    const std::string before = SceneTests::Digest(*project);
+    const std::size_t steps = Undo().GetUndoCount();
+    manager->OnAddRightKeyframe();
+    EXPECT_EQ(ScaleKeyText(Peg("P1")->GetPegScaleEW()), "0=1 5=1 6=1 19=1") << "the key and its right hold";
+    EXPECT_EQ(ScaleKeyText(Peg("P1")->GetPegScaleNS()), "0=1 5=1 6=1 19=1");
+    EXPECT_EQ(ScaleKeyText(Peg("P1")->GetPegRotationAngle()), "0=0 19=90") << "rotation is not the scale tool's";
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Add Keyframe"));
+    const std::string after = SceneTests::Digest(*project);
+    Undo().Undo();
+    EXPECT_EQ(SceneTests::Digest(*project), before);
+    Undo().Redo();
+    EXPECT_EQ(SceneTests::Digest(*project), after);
+
+    manager->OnAddLeftKeyframe();
+    EXPECT_EQ(ScaleKeyText(Peg("P1")->GetPegScaleEW()), "0=1 4=1 5=1 6=1 19=1") << "a left hold before the key";
+    Select("P1", 19);
+    const std::size_t count = Undo().GetUndoCount();
+    manager->OnAddRightKeyframe();
+    EXPECT_EQ(Undo().GetUndoCount(), count) << "nothing to the right of the last keyframe";
+    CAnimationSetObj::s_pAS = previous;
+}

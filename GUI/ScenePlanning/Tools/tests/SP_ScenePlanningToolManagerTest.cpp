@@ -7,9 +7,13 @@
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/CCatmullCurve.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -18,6 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMetaObject>
+
+#include <memory>
+#include <utility>
 
 using ScenePlanningTests::FakeSceneView;
 using ScenePlanningTests::RecordingSceneTool;
@@ -302,4 +310,142 @@ TEST_F(ToolManagerTest, the_motion_capture_slots_reach_the_timeline_handler)
     manager->onMotionCaptureFrameChanged(7);
     manager->onMotionCaptureEnd();
     EXPECT_EQ(timeline.log, (std::vector<std::string>{"captureStart", "captureFrame 7", "captureEnd"}));
+}
+
+namespace {
+
+GUT_CmdUI UpdateBySlot(QObject* target, const char* slot)
+{
+    GUT_CmdUI ui;
+    ui.SetEnabled(true); // the routing enables a command before its update slot runs
+    EXPECT_TRUE(QMetaObject::invokeMethod(target, slot, Qt::DirectConnection, Q_ARG(GUT_CmdUI*, &ui))) << slot;
+    return ui;
+}
+
+} // namespace
+
+TEST_F(ToolManagerTest, the_display_toggles_invert_their_setting_and_show_their_text_and_check)
+{
+    struct Case
+    {
+        const char* command;
+        const char* update;
+        const char* textOn;
+        const char* textOff;
+        bool checkInMenus;
+    };
+    const Case cases[] = {
+        {"OnPegOnlyMode", "OnUpdatePegOnlyMode", "Turn Off &Peg-Only Mode", "Turn On &Peg-Only Mode", false},
+        {"OnShowFrames", "OnUpdateShowFrames", "Hide &Frame Markers", "Show &Frame Markers", false},
+        {"OnDisableAllEffects", "OnUpdateDisableAllEffects", "Enable &All Effects", "Disable &All Effects", false},
+        {"OnShowElementsArms", "OnUpdateShowElementsArms", "Hide &Elements Arms", "Show &Elements Arms", false},
+        {"OnShowPivotPath", "OnUpdateShowPivotPath", "Hide &Pivot Path", "Show &Pivot Path", false},
+        {"OnShowPegGhosts", "OnUpdateShowPegGhosts", "Hide Peg &Ghosts", "Show Peg &Ghosts", false},
+        {"OnShowAllPegs", "OnUpdateShowAllPegs", "", "", true},
+        {"OnBoneToggleShowEnveloppe", "OnUpdateBoneToggleShowEnveloppe", "", "", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.command);
+        const bool was = UpdateBySlot(manager.get(), c.update).IsChecked();
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(QMetaObject::invokeMethod(manager.get(), c.command, Qt::DirectConnection));
+            const bool on = round == 0 ? !was : was;
+            const GUT_CmdUI ui = UpdateBySlot(manager.get(), c.update);
+            EXPECT_EQ(ui.IsChecked(), on);
+            EXPECT_EQ(ui.IsCheckedInMenus(), on && c.checkInMenus);
+            EXPECT_TRUE(ui.IsEnabled()) << "an update that sets the state leaves the command enabled";
+            EXPECT_EQ(ui.GetText(), UT_String(on ? c.textOn : c.textOff));
+        }
+    }
+}
+
+TEST_F(ToolManagerTest, the_menu_twins_show_the_plain_text_without_a_check)
+{
+    const std::pair<const char*, const char*> twins[] = {
+        {"OnShowElementsArmsMenu", "OnUpdateShowElementsArmsMenu"},
+        {"OnShowPivotPathMenu", "OnUpdateShowPivotPathMenu"},
+        {"OnShowPegGhostsMenu", "OnUpdateShowPegGhostsMenu"},
+    };
+    for (auto const& [command, update] : twins) {
+        SCOPED_TRACE(command);
+        const UT_String before = UpdateBySlot(manager.get(), update).GetText();
+        ASSERT_TRUE(QMetaObject::invokeMethod(manager.get(), command, Qt::DirectConnection));
+        const GUT_CmdUI ui = UpdateBySlot(manager.get(), update);
+        EXPECT_FALSE(ui.IsChecked());
+        EXPECT_FALSE(ui.IsCheckedInMenus());
+        EXPECT_NE(ui.GetText(), before) << "the text follows the setting";
+        EXPECT_TRUE(ui.GetText().find(UT_String("Hide ")) == 0 || ui.GetText().find(UT_String("Show ")) == 0);
+    }
+    EXPECT_TRUE(settings->DisplayPivotPath() != SPO_SettingsMgr(project.get()).DisplayPivotPath())
+        << "the twin toggles the same setting";
+}
+
+TEST_F(ToolManagerTest, the_scene_planning_command_slots_are_on_the_meta_object)
+{
+    const char* names[] = {
+        "OnSceneSelectTool()", "OnUpdateSceneSelectTool(GUT_CmdUI*)", "OnTransformTool()",
+        "OnUpdateTransformTool(GUT_CmdUI*)", "OnStaticTransformTool()", "OnUpdateStaticTransformTool(GUT_CmdUI*)",
+        "OnMotionTransformTool()", "OnUpdateMotionTransformTool(GUT_CmdUI*)", "OnRotateTool()",
+        "OnUpdateRotateTool(GUT_CmdUI*)", "OnScaleTool()", "OnUpdateScaleTool(GUT_CmdUI*)", "OnSkewTool()",
+        "OnUpdateSkewTool(GUT_CmdUI*)", "OnSceneGrabberTool()", "OnUpdateSceneGrabberTool(GUT_CmdUI*)",
+        "OnSceneZoomTool()", "OnUpdateSceneZoomTool(GUT_CmdUI*)", "OnCycleRotate()", "OnPegOnlyMode()",
+        "OnUpdatePegOnlyMode(GUT_CmdUI*)", "OnShowFrames()", "OnUpdateShowFrames(GUT_CmdUI*)",
+        "OnDisableAllEffects()", "OnUpdateDisableAllEffects(GUT_CmdUI*)", "OnShowElementsArms()",
+        "OnUpdateShowElementsArms(GUT_CmdUI*)", "OnShowElementsArmsMenu()", "OnUpdateShowElementsArmsMenu(GUT_CmdUI*)",
+        "OnShowPivotPath()", "OnUpdateShowPivotPath(GUT_CmdUI*)", "OnShowPivotPathMenu()",
+        "OnUpdateShowPivotPathMenu(GUT_CmdUI*)", "OnShowPegGhosts()", "OnUpdateShowPegGhosts(GUT_CmdUI*)",
+        "OnShowPegGhostsMenu()", "OnUpdateShowPegGhostsMenu(GUT_CmdUI*)", "OnShowAllPegs()",
+        "OnUpdateShowAllPegs(GUT_CmdUI*)", "OnBoneToggleShowEnveloppe()",
+        "OnUpdateBoneToggleShowEnveloppe(GUT_CmdUI*)", "OnSelectCurrentCamera()",
+        "OnUpdateSelectCurrentCamera(GUT_CmdUI*)", "OnNextSplinePoint()", "OnUpdateNextSplinePoint(GUT_CmdUI*)",
+        "OnPreviousSplinePoint()", "OnUpdatePreviousSplinePoint(GUT_CmdUI*)", "OnElementFlipHorizontal()",
+        "OnUpdateElementFlipHorizontal(GUT_CmdUI*)", "OnElementFlipVertical()",
+        "OnUpdateElementFlipVertical(GUT_CmdUI*)", "OnAddLeftKeyframe()", "OnUpdateAddLeftKeyframe(GUT_CmdUI*)",
+        "OnAddRightKeyframe()", "OnUpdateAddRightKeyframe(GUT_CmdUI*)", "OnAddBothKeyframe()",
+        "OnUpdateAddBothKeyframe(GUT_CmdUI*)",
+    };
+    for (const char* slot : names)
+        EXPECT_GE(Manager::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(slot)), 0) << slot;
+}
+
+TEST_F(ToolManagerTest, spline_point_navigation_goes_to_the_first_or_last_point_and_always_notifies)
+{
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(Level("Move"));
+    ASSERT_NE(peg, nullptr);
+    SceneTests::CellIteratorRecorder heard;
+    cells.SetSelection(Level("Move"));
+    cells.SetCurrentPos(0, cells.GetCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                            Level("Move")->GetLevelId()));
+    const std::size_t points = peg->GetPegMotionPath() ? peg->GetPegMotionPath()->GetPointList().size() : 0;
+    EXPECT_TRUE(UpdateBySlot(manager.get(), "OnUpdateNextSplinePoint").IsEnabled()) << "a peg is selected";
+    manager->OnNextSplinePoint();
+    EXPECT_EQ(cells.GetSelectedSplinePointIndex(), points == 0 ? -1 : 0);
+    EXPECT_FALSE(heard.Seen().empty()) << "observers are told even for an empty path";
+
+    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
+    for (auto const& [frame, x] : {std::pair{0.0, 0.0f}, {2.0, 10.0f}, {4.0, 20.0f}}) {
+        short number = 0;
+        path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
+    }
+    peg->SetPegMotionPath(std::move(path));
+    cells.SetSelection(Level("Move"));
+    manager->OnPreviousSplinePoint();
+    EXPECT_EQ(cells.GetSelectedSplinePointIndex(), 2) << "the last point";
+    EXPECT_FALSE(UpdateBySlot(manager.get(), "OnUpdateNextSplinePoint").IsEnabled()) << "at the end of the path";
+    EXPECT_TRUE(UpdateBySlot(manager.get(), "OnUpdatePreviousSplinePoint").IsEnabled());
+    manager->OnPreviousSplinePoint();
+    manager->OnPreviousSplinePoint();
+    EXPECT_EQ(cells.GetSelectedSplinePointIndex(), 0);
+    EXPECT_FALSE(UpdateBySlot(manager.get(), "OnUpdatePreviousSplinePoint").IsEnabled()) << "at the start";
+}
+
+TEST_F(ToolManagerTest, select_current_camera_is_disabled_on_the_default_camera)
+{
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    const bool distinct = scene->GetCurrentCamera() != scene->GetDefaultCamera();
+    EXPECT_EQ(UpdateBySlot(manager.get(), "OnUpdateSelectCurrentCamera").IsEnabled(), distinct);
+    AS_GlobalCellIteratorObservable::GetInstance().SetEmptySelection();
+    manager->OnSelectCurrentCamera();
+    EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().IsEmptySelection(), !distinct);
 }
