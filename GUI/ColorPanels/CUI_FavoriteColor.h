@@ -6,7 +6,7 @@
 // selected background. Forms place it by class name; the "favoriteColor"
 // builder finishes it from the form's settings.
 
-#include "GUI/ColorPanels/CM_FavoriteColorBase.h"
+#include "Service/Color/Commands/CM_FavoriteColorBase.h"
 #include "GUI/ColorPanels/CUI_ColorPreviewBase.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/UtilitiesSrv/UT_Point.h"

@@ -7,8 +7,10 @@
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/Commands/CUI_ColorCommands.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -225,9 +227,15 @@ void CUI_MainColorPickerMgrEx::OnNewSelectedColor()
         return;
     const QRgb picked = m_strip->GetSelectedColor();
     const CM_Rgba colour = FromQRgb(qRgba(qRed(picked), qGreen(picked), qBlue(picked), 255));
-    m_selected->InitColor(colour);
-    m_selected->SetColorPos(ToUtPoint(m_strip->GetSelectedColorPos()));
-    m_selected->Activated();
+    // The strip gave the pre-drag colour back first, so the reverse holds
+    // the pot as it was before the drag.
+    CUI_EditFavoriteColorCommand pick(m_selected, colour, ToUtPoint(m_strip->GetSelectedColorPos()));
+    if (UT_Command* reverse = pick.Execute()) {
+        if (CAnimationSetObj::s_pAS)
+            CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(reverse, UT_String(tr("Edit Colour")));
+        else
+            delete reverse;
+    }
     if (m_preview)
         m_preview->SetColor(QColor(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()));
     OnColorChanged();

@@ -2,10 +2,13 @@
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/ColorPanels/CUI_MainColorPickerMgr.h"
 #include "Service/Color/Values/CM_Rgba.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QFile>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -110,6 +113,42 @@ TEST_F(FavoritesTest, the_strip_snaps_pots_and_follows_the_selected_one)
     pots[2]->InitColor(CM_Rgba(255, 0, 0, 100));
     pots[2]->click();
     EXPECT_EQ(strip->GetSelectedColorPos(), QPoint(-1, -1));
+}
+
+
+// A drag over the strip is one "Edit Colour" step on the project's undo
+// list; undo gives the pot its colour and place from before the drag.
+TEST_F(FavoritesTest, undoing_a_strip_pick_gives_the_pot_back_its_colour_and_place)
+{
+    CAnimationSetObj project;
+    CAnimationSetObj::s_pAS = &project;
+    QImage spectrum(4, 2, QImage::Format_ARGB32);
+    spectrum.fill(qRgb(0, 0, 255));
+    spectrum.setPixel(2, 1, qRgb(255, 0, 0));
+    spectrum.setPixel(3, 1, qRgb(0, 200, 0));
+    auto* strip = new CUI_ColorSampling(&owner, "strip");
+    strip->SetColorSamplingImage(spectrum);
+    pots[0]->InitColor(CM_Rgba(255, 0, 0, 255));
+    auto* manager = new CUI_MainColorPickerMgrEx(&owner, strip, nullptr, pots);
+    manager->FinishCreate();
+    ASSERT_EQ(pots[0]->GetColorPos(), UT_Point(2, 1));
+
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(0, 0));
+    QTest::mouseMove(strip, QPoint(1, 0));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(3, 1));
+    EXPECT_EQ(pots[0]->GetColor(), CM_Rgba(0, 200, 0, 255));
+    EXPECT_EQ(manager->CurrentColor(), CM_Rgba(0, 200, 0, 255));
+    UT_UndoRedoManager* undo = project.GetUndoRedoManager();
+    ASSERT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Edit Colour"));
+
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(pots[0]->GetColor(), CM_Rgba(255, 0, 0, 255));
+    EXPECT_EQ(pots[0]->GetColorPos(), UT_Point(2, 1));
+    EXPECT_EQ(manager->CurrentColor(), CM_Rgba(255, 0, 0, 255));
+    ASSERT_TRUE(undo->Redo());
+    EXPECT_EQ(pots[0]->GetColor(), CM_Rgba(0, 200, 0, 255));
+    CAnimationSetObj::s_pAS = nullptr;
 }
 
 } // namespace
