@@ -168,6 +168,19 @@ public slots:
     // In CDopeSheetView_Sound.cpp: the current sound element's mouth
     // shapes mapped onto the drawings of a drawing element, one frame each.
     void OnApplyLipsync();
+    void OnPlaySound();
+    void OnUpdatePlaySound(GUT_CmdUI* ui);
+    void OnPlayOneSound();
+    void OnUpdatePlayOneSound(GUT_CmdUI* ui);
+    void OnStopSound();
+    void OnUpdateStopSound(GUT_CmdUI* ui);
+    void OnStopAllSound();
+    // Part 20.113: a clip of a selected sound element over a selected frame is playing.
+    bool IsSoundPlaying() const;
+    // All players, or every clip of the current sound element.
+    void StopSound(bool all);
+    // The clip under the selection's top frame, up to its bottom frame.
+    void PlaySound(bool);
     void OnUpdateApplyLipsync(GUT_CmdUI* ui);
 
     // In CDopeSheetView_Names.cpp: the current element's name, and the name

@@ -5,11 +5,13 @@
 #include "Service/LipSync/View/LipSyncMappingDlg.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
@@ -84,4 +86,105 @@ void CDopeSheetView::OnUpdateApplyLipsync(GUT_CmdUI* ui)
 {
     if (ui)
         ui->SetEnabled(SoundCurrentLevel() != nullptr);
+}
+
+bool CDopeSheetView::IsSoundPlaying() const
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CDopeSheetObj* scene = global.GetDopeSheet();
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    SE_SoundPlayerManagerAbstract* players = SE_SoundPlayerManagerAbstract::m_impl;
+    if (!CAnimationSetObj::s_pAS || !order || !players || global.IsEmptySelection())
+        return false;
+    AS_DopeSheetCellIterator cells(global);
+    for (int element = cells.GetLeftIdx().index; element <= cells.GetRightIdx().index; ++element) {
+        auto* sound = dynamic_cast<AS_SoundLevel*>(order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, element)));
+        if (!sound)
+            continue;
+        for (int frame = cells.GetTopFrame(); frame <= cells.GetBottomFrame(); ++frame)
+            if (SE_SoundBufferIntrf* buffer = sound->GetBufferAt(frame); buffer && players->PlayerIsPlaying(buffer))
+                return true;
+    }
+    return false;
+}
+
+void CDopeSheetView::StopSound(bool all)
+{
+    SE_SoundPlayerManagerAbstract* players = SE_SoundPlayerManagerAbstract::m_impl;
+    if (!players)
+        return;
+    if (all) {
+        players->PlayerStopAll();
+        return;
+    }
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    if (!sound)
+        return;
+    std::vector<SE_SoundBufferIntrf*> buffers;
+    sound->GetBuffers(buffers);
+    for (SE_SoundBufferIntrf* buffer : buffers)
+        if (buffer)
+            players->PlayerStop(buffer);
+}
+
+void CDopeSheetView::PlaySound(bool)
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    SE_SoundPlayerManagerAbstract* players = SE_SoundPlayerManagerAbstract::m_impl;
+    if (!sound || !players)
+        return;
+    const int top = global.GetTopFrame();
+    const int bottom = global.GetBottomFrame();
+    SE_SoundBufferIntrf* buffer = sound->GetBufferAt(top);
+    if (!buffer)
+        return;
+    const long start = sound->FindSoundStartFrame(top);
+    const int rate = AS_SoundLevel::GetFrameRate();
+    if (rate <= 0)
+        return;
+    const float seconds = float(double(top - start) / double(rate));
+    players->PlayerStart(buffer, top == bottom ? -1 : int(bottom - start), rate, seconds);
+}
+
+void CDopeSheetView::OnPlaySound()
+{
+    PlaySound(true);
+}
+
+void CDopeSheetView::OnPlayOneSound()
+{
+    PlaySound(false);
+}
+
+void CDopeSheetView::OnStopSound()
+{
+    StopSound(false);
+}
+
+void CDopeSheetView::OnStopAllSound()
+{
+    StopSound(true);
+}
+
+void CDopeSheetView::OnUpdatePlaySound(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(SoundCurrentLevel() != nullptr);
+}
+
+void CDopeSheetView::OnUpdatePlayOneSound(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    UT_String name;
+    ui->SetEnabled(sound && sound->GetCellName(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(), name) &&
+                   !name.empty());
+}
+
+void CDopeSheetView::OnUpdateStopSound(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(SoundCurrentLevel() && IsSoundPlaying());
 }

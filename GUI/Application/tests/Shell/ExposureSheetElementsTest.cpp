@@ -18,6 +18,9 @@
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+#include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -409,4 +412,110 @@ TEST_F(ExposureSheetElementsTest, a_column_resized_by_the_user_marks_the_setting
     grid->setColumnWidth(0, 88);
     EXPECT_EQ(settings->GetColumnWidth(*first), 88);
     EXPECT_TRUE(settings->IsModified());
+}
+
+namespace {
+
+// The sheet's play and stop requests, as the player manager hears them.
+class ElementsRecordingPlayers : public SE_SoundPlayerManagerAbstract
+{
+public:
+    ElementsRecordingPlayers() : m_previous(m_impl) { m_impl = this; }
+    ~ElementsRecordingPlayers() override { m_impl = m_previous; }
+    void PlayerStart(SE_SoundBufferIntrf* clip, float startSeconds) override { PlayerStart(clip, -1, 0, startSeconds); }
+    void PlayerStart(SE_SoundBufferIntrf* clip, int stopOffset, int frameRate, float startSeconds) override
+    {
+        started.push_back({clip, stopOffset, frameRate, startSeconds});
+        playing = clip;
+    }
+    void PlayerStop(SE_SoundBufferIntrf* clip) override
+    {
+        stopped.push_back(clip);
+        if (playing == clip)
+            playing = nullptr;
+    }
+    float PlayerGetCurrentTime(SE_SoundBufferIntrf*) override { return -1.f; }
+    bool PlayerIsPlaying(SE_SoundBufferIntrf* clip) override { return clip && clip == playing; }
+    void PlayerStopAll() override
+    {
+        ++stopAll;
+        playing = nullptr;
+    }
+    void NotifSoundStopped(SE_SoundPlayerIntrf*) override {}
+    bool IsFormatSupported(const UT_String&) override { return true; }
+
+    struct Start
+    {
+        SE_SoundBufferIntrf* clip;
+        int stopOffset;
+        int frameRate;
+        float seconds;
+    };
+    std::vector<Start> started;
+    std::vector<SE_SoundBufferIntrf*> stopped;
+    SE_SoundBufferIntrf* playing = nullptr;
+    int stopAll = 0;
+
+private:
+    SE_SoundPlayerManagerAbstract* m_previous;
+};
+
+UT_SharedPtr<SE_SoundData> ElementsTone()
+{
+    std::vector<float> samples(22050, 0.25f);
+    const auto wav = PLA_EncodeWav(22050, 1, samples);
+    UT_SharedPtr<SE_SoundData> sound(new SE_SoundData);
+    sound->ImportFile_priv(reinterpret_cast<const char*>(wav.data()), static_cast<unsigned long>(wav.size()),
+                           UT_String("tone.wav"));
+    return sound;
+}
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, the_sound_menu_plays_the_clip_under_the_selection_and_stops_it)
+{
+    ElementsRecordingPlayers players;
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    scene->AddLevel(voice);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 2;
+    clip.m_stopFrame = 20;
+    clip.m_stopTime = 1.0f;
+    ASSERT_NE(voice->Import(ElementsTone(), clip, false), 0);
+    order->UpdateVisibleLevels();
+    ASSERT_NE(voice->GetBufferAt(5), nullptr);
+    const long start = voice->FindSoundStartFrame(5);
+    EXPECT_EQ(start, 2);
+    const int rate = AS_SoundLevel::GetFrameRate();
+    ASSERT_GT(rate, 0);
+
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, voice->GetLevelId());
+    cells.SetCurrentPos(5, at);
+    cells.SetSelection(5, at, 9, at);
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdatePlaySound));
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateStopSound)) << "nothing plays yet";
+
+    Trigger("dopesheetPlaySound");
+    ASSERT_EQ(players.started.size(), 1u);
+    EXPECT_EQ(players.started[0].clip, voice->GetBufferAt(5));
+    EXPECT_EQ(players.started[0].stopOffset, int(9 - start));
+    EXPECT_EQ(players.started[0].frameRate, rate);
+    EXPECT_FLOAT_EQ(players.started[0].seconds, float(double(5 - start) / rate));
+    EXPECT_TRUE(Enabled(&CDopeSheetView::OnUpdateStopSound));
+
+    Trigger("dopesheetStopSound");
+    ASSERT_EQ(players.stopped.size(), 1u);
+    EXPECT_EQ(players.stopped[0], voice->GetBufferAt(5));
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateStopSound));
+
+    cells.SetSelectionToCurrentPos();
+    Trigger("dopesheetPlaySound");
+    ASSERT_EQ(players.started.size(), 2u);
+    EXPECT_EQ(players.started[1].stopOffset, -1) << "one frame plays to the clip's end";
+    Trigger("dopesheetStopAllSound");
+    EXPECT_EQ(players.stopAll, 1);
+
+    GoToColumn(1);
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdatePlaySound)) << "not a sound element";
 }
