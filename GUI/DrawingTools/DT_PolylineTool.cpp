@@ -27,7 +27,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kGrid = 0.0009765625;
+constexpr double kPolyGrid = 0.0009765625;
 constexpr double kSnapPixels = 6.0;
 constexpr double kDrawingSnapPixels = 5.0;
 constexpr double kDegrees = 57.29577951308232;
@@ -100,7 +100,7 @@ DT_PolylineTool::~DT_PolylineTool()
 
 GR_Point2d DT_PolylineTool::Grid(GR_Point2d const& p)
 {
-    return GR_Point2d(std::floor(p.x / kGrid + 0.5) * kGrid, std::floor(p.y / kGrid + 0.5) * kGrid);
+    return GR_Point2d(std::floor(p.x / kPolyGrid + 0.5) * kPolyGrid, std::floor(p.y / kPolyGrid + 0.5) * kPolyGrid);
 }
 
 void DT_PolylineTool::ResetTool()
