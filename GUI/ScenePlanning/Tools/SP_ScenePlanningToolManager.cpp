@@ -630,8 +630,10 @@ void SP_ScenePlanningToolManager::OnUpdateStaticTransformTool(GUT_CmdUI* cmdUI)
 {
     if (!cmdUI)
         return;
-    cmdUI->SetEnabled(true);
-    cmdUI->SetCheck(IsCurrentToolManager() && (m_currentToolId == eStaticTransformTool || m_currentToolId == eShadowTool),
+    const bool enabled = !DrawingViewFocused();
+    cmdUI->SetEnabled(enabled);
+    cmdUI->SetCheck(enabled && IsCurrentToolManager() && ToolShouldBeActive(m_currentToolId) &&
+                        (m_currentToolId == eStaticTransformTool || m_currentToolId == eShadowTool),
                     true);
 }
 

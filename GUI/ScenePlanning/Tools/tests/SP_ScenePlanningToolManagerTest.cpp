@@ -10,7 +10,9 @@
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CCatmullCurve.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Effects/FX_Effects.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
@@ -564,4 +566,19 @@ TEST_F(ToolManagerTest, deleting_selected_bones_is_one_delete_element_step)
     EXPECT_EQ(Level("Arm"), nullptr);
     undo.Undo();
     EXPECT_NE(Level("Arm"), nullptr);
+}
+
+TEST_F(ToolManagerTest, with_an_effect_selected_the_static_transform_command_selects_the_shadow_tool_shown_checked)
+{
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    AS_EffectLevel* shadow = AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene->GetNextLevelId(), new FX_DropShadow());
+    ASSERT_TRUE(scene->AddLevel(shadow));
+    AS_GlobalCellIteratorObservable::GetInstance().SetSelection(shadow);
+    ASSERT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetSelectionType(), int(AS_CellIterator::eSelEffect));
+    manager->OnStaticTransformTool();
+    EXPECT_EQ(manager->GetCurrentToolID(), Manager::eShadowTool);
+    const GUT_CmdUI ui = UpdateBySlot(manager.get(), "OnUpdateStaticTransformTool");
+    EXPECT_TRUE(ui.IsEnabled());
+    EXPECT_TRUE(ui.IsChecked()) << "11 counts as the static transform";
+    EXPECT_TRUE(ui.IsCheckedInMenus());
 }
