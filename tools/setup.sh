@@ -29,7 +29,7 @@ packages=(
   adwaita-icon-theme
   libsndfile1-dev
   # Sound output and recording; the movie layer's decoders and converters.
-  portaudio19-dev
+  portaudio19-dev libasound2-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libswscale-dev
   # CGAL's constrained Delaunay triangulation and mesher (GPL-3+).
   libcgal-dev libgmp-dev libmpfr-dev libboost-dev

@@ -175,7 +175,7 @@ public:
     bool HasTemplateBrowser() const override { return m_templateBrowser != nullptr; }
     virtual CVNDocument* CreateDocument(QObject* parent);
     // While a modal dialog or a file dialog is open, nothing is dropped in.
-    bool GetPreventExternalDrop() const;
+    bool GetPreventExternalDrop() const override;
 
     // The start screen.
     void BuildWelcomeScreen();

@@ -2,6 +2,7 @@
 #include "GUI/Application/CVNStartup.h"
 #include "GUI/Resources/PR_PreferenceAccess.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
+#include "Service/Sound/Engine/MMX_SoundEngine.h"
 
 #include <QDebug>
 
@@ -40,7 +41,9 @@ int main(int argc, char** argv)
 
         CVNApplication app(argc, argv);
         CVNStartApplication(app);
-        return app.exec();
+        const int result = app.exec();
+        MMX_SoundEngine::Shutdown();
+        return result;
     } catch (const std::exception& e) {
         qDebug() << e.what();
         return -1;

@@ -10,6 +10,7 @@
 #include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_SharedPath.h"
 #include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_BezierDiscretizer.h"
@@ -105,9 +106,19 @@ bool DT_CloseGapTool::IsABreak(NearPoint const& a, NearPoint const& b) const
     if (a.first != b.first)
         return true;
     const double d = std::abs(a.second - b.second);
-    if (d < 1.0)
-        return false;
     GR_BezierPath2d const& path = a.first->GetPath();
+    if (d < 1.0) {
+        // Within one segment's parameter the line may still fold back on
+        // itself, as a C drawn in one curve does across its own gap: the
+        // points are then much closer to each other than along the line.
+        if (d == 0.0)
+            return false;
+        GR_BezierPath2d between = path;
+        between.Truncate(std::min(a.second, b.second), std::max(a.second, b.second));
+        const double along = between.GetPolygonLength();
+        const double across = (path.Evaluate(a.second) - path.Evaluate(b.second)).Length();
+        return along > 1.0 / 1024 && along > 10.0 * across;
+    }
     const std::size_t n = path.GetPointCount();
     const bool closed = n > 0 && path.GetPoint(0).x == path.GetPoint(n - 1).x
                         && path.GetPoint(0).y == path.GetPoint(n - 1).y;
@@ -115,6 +126,51 @@ bool DT_CloseGapTool::IsABreak(NearPoint const& a, NearPoint const& b) const
         return true;
     // Across the seam of a closed path the parameters lie far apart.
     return d <= double(path.GetSegmentCount()) - 1.0;
+}
+
+std::optional<std::pair<DT_CloseGapTool::NearPoint, DT_CloseGapTool::NearPoint>>
+DT_CloseGapTool::FindGapAcross(double radius, GR_BezierPath2d const& line) const
+{
+    CGraphicOps* ops = GetCurrentGrOps();
+    auto* vector = dynamic_cast<DT_VectorToolContext*>(m_context);
+    GR_DrawingAccess* access = vector ? vector->GetCurrentDrawingAccess() : nullptr;
+    if (!ops || !access)
+        return std::nullopt;
+    std::vector<GR_Point2d> points;
+    GR_BezierPathDiscretizer(ops->GetDiscretizationScale()).Discretize(line, points);
+    std::optional<std::pair<NearPoint, NearPoint>> best;
+    double bestSq = std::numeric_limits<double>::max();
+    for (GR_Point2d const& p : points) {
+        NearPoint near{nullptr, 0.0};
+        if (!access->GetClosestPoint(p, radius * radius, near) || !near.first)
+            continue;
+        const GR_Vector2d toNear = near.first->GetPath().Evaluate(near.second) - p;
+        for (GR_LayerNode* node = access->GetCurrentDrawing()->GetBottomLayerNode(); node;
+             node = node->GetNextLayerNode())
+            for (GR_VectorStroke* stroke : node->GetLayer()->GetStrokes()) {
+                GR_BezierPath2d const& path = stroke->GetPath();
+                double reach = radius * radius;
+                double t = 0.0;
+                if (!path.GetClosestPoint(p, reach, t))
+                    continue;
+                for (unsigned k = 0; k < path.GetSegmentCount(); ++k) {
+                    double distanceSq = radius * radius;
+                    double u = 0.0;
+                    if (!path.GetSegmentBezier(k).GetClosestPoint(p, distanceSq, u))
+                        continue;
+                    const NearPoint other{stroke, k + u};
+                    const GR_Vector2d toOther = path.Evaluate(other.second) - p;
+                    if (toNear.Dot(toOther) >= 0.0 || !IsABreak(near, other))
+                        continue;
+                    const double gapSq = DistanceSq(near, other);
+                    if (gapSq < bestSq) {
+                        bestSq = gapSq;
+                        best = std::make_pair(near, other);
+                    }
+                }
+            }
+    }
+    return best;
 }
 
 bool DT_CloseGapTool::CloseGaps(GR_BezierPath2d const& line)
@@ -158,6 +214,9 @@ bool DT_CloseGapTool::CloseGaps(GR_BezierPath2d const& line)
         }
         gaps.push_back(best);
     }
+    if (gaps.empty())
+        if (auto across = FindGapAcross(ops->DeviceToModel(20.0), line))
+            gaps.push_back(*across);
     if (gaps.empty())
         return false;
     std::map<GR_VectorStroke*, std::vector<double>> splits;

@@ -10,6 +10,7 @@
 #include "GUI/ToolFramework/DT_BezierPathRecorder.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
     void GetNearStrokePoints(double radius, GR_BezierPath2d const& line, std::vector<NearPoint>& out) const;
     // Whether two consecutive near points lie on different pieces of line.
     bool IsABreak(NearPoint const& a, NearPoint const& b) const;
+    // For a line that passes between two pieces of line without ever
+    // coming closer to the second one, as a line drawn through the middle
+    // of a gap between a stroke's two ends does: the two points, on either
+    // side of one point of the line and within radius of it, that lie on
+    // different pieces and nearest each other.
+    std::optional<std::pair<NearPoint, NearPoint>> FindGapAcross(double radius, GR_BezierPath2d const& line) const;
     // Closes the gaps along a line in model coordinates; false when there
     // was nothing to close.
     bool CloseGaps(GR_BezierPath2d const& line);

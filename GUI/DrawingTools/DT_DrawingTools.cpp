@@ -4,6 +4,7 @@
 #include "GUI/DrawingTools/DT_BrushTool.h"
 #include "GUI/DrawingTools/DT_CenterLineExtractor.h"
 #include "GUI/DrawingTools/DT_CloseGapTool.h"
+#include "GUI/DrawingTools/DT_ContourEditingTool.h"
 #include "GUI/DrawingTools/DT_EdgeSoftener.h"
 #include "GUI/DrawingTools/DT_PenTool.h"
 #include "GUI/DrawingTools/DT_RectTool.h"
@@ -76,6 +77,8 @@ void DT_InstallDrawingTools()
                                               VectorTool<DT_PaintUnpaintedTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eCloseGapTool, VectorTool<DT_CloseGapTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::ePolylineTool, VectorTool<DT_PolylineTool>());
+    DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eContourEditorTool,
+                                              VectorTool<DT_ContourEditingTool>());
     DT_DrawingToolManager::InstallToolCreator(DT_DrawingToolManager::eTextTool, VectorTool<DT_TextTool>());
 
     // The manager's conversions of the selection.

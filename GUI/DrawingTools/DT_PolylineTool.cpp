@@ -32,7 +32,7 @@ constexpr double kSnapPixels = 6.0;
 constexpr double kDrawingSnapPixels = 5.0;
 constexpr double kDegrees = 57.29577951308232;
 
-double AngleOf(GR_Vector2d const& v)
+double PolyAngleOf(GR_Vector2d const& v)
 {
     return v.IsZero() ? 0.0 : std::atan2(v.y, v.x) * kDegrees;
 }
@@ -204,9 +204,9 @@ GR_Vector2d DT_PolylineTool::CheckColinearityBreak(GR_Vector2d const& old, GR_Ve
         return drag;
     if (PL_Keyboard::Flags(true).ContourEditorBreakHandle())
         return inc;
-    const double base = AngleOf(old);
-    const double dd = Wrapped(AngleOf(drag) - base);
-    const double di = Wrapped(AngleOf(inc) - base);
+    const double base = PolyAngleOf(old);
+    const double dd = Wrapped(PolyAngleOf(drag) - base);
+    const double di = Wrapped(PolyAngleOf(inc) - base);
     if (dd >= 0 ? (di >= -5.0 && di <= dd + 5.0) : (di >= dd - 5.0 && di <= 5.0))
         return drag;
     return inc;

@@ -1,5 +1,8 @@
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Commands/DC_CellCommands.h"
@@ -194,6 +197,47 @@ void CDopeSheetView::OnUpdateRemoveCellAndDrawing(GUT_CmdUI* ui)
         return;
     const AS_CellIterator* cells = CurrentCellOfCellLevel();
     ui->SetEnabled(cells && AS_DopeSheetCellIterator(*cells).SelectionWithCells() && cells->GetMaxVisibleRange() > 0);
+}
+
+void CDopeSheetView::OnClearAutoAnimation()
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    CDopeSheetObj* scene = global.GetDopeSheet();
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (!project || !order)
+        return;
+    // The elements the automatic animation made, by their exact names.
+    DopeSheetLevelId foreground = -1;
+    DopeSheetLevelId background = -1;
+    for (int i = 0; i < order->GetSize(); ++i) {
+        AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i));
+        if (!level || level->GetLevelType() != eVectorDrawingLevel)
+            continue;
+        const QString name = level->GetLevelName().ToQString();
+        if (name == QLatin1String("Foreground"))
+            foreground = level->GetLevelId();
+        else if (name == QLatin1String("Background"))
+            background = level->GetLevelId();
+    }
+    if (foreground == -1 || background == -1)
+        return;
+    // Frame 0 keeps its pages.
+    const AS_COVisIdx first = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, foreground);
+    const AS_COVisIdx last = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, background);
+    AS_CellIterator cells(global);
+    cells.SetCurrentPos(1, first);
+    cells.SetSelection(1, first, m_logic ? m_logic->GetNbFrame() : order->CalculateCellRange(), last);
+    DC_DeletePageCommand clear(project, true, cells, CellCommandMode(), scene->GetId());
+    project->GetUndoRedoManager()->ExecuteCommand(&clear, Tr("Clear Auto Animation"));
+    if (m_logic)
+        m_logic->UpdateSelection(true);
+}
+
+void CDopeSheetView::OnUpdateClearAutoAnimation(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(CAnimationSetObj::s_pAS && AS_GlobalCellIteratorObservable::GetInstance().GetDopeSheet());
 }
 
 void CDopeSheetView::copy()

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLightTableControl;
+class DD_DropMode;
 class DS_DopeSheetGrid;
 class DS_DopeSheetViewImpl;
 class UT_String;
@@ -49,8 +50,12 @@ public slots:
     void OnShowSceneList();
     void OnShowContextMenu();
     void DoUpdateSelection_deferred();
-    // The element note editor comes with the sheet's dialogs.
-    void OnInsertLevelAnnotation() {}
+    // In CDopeSheetView_Names.cpp: the notes of the current element and of
+    // the current cell, typed in the note dialog.
+    void OnInsertLevelAnnotation();
+    void OnUpdateInsertLevelAnnotation(GUT_CmdUI* ui);
+    void OnInsertCellAnnotation();
+    void OnUpdateInsertCellAnnotation(GUT_CmdUI* ui);
 
     // Empties the drawings the selection shows in a vector element ("Clear
     // Drawing"); the cells keep them.
@@ -71,6 +76,10 @@ public slots:
     // Page").
     void OnRemoveCellAndDrawing();
     void OnUpdateRemoveCellAndDrawing(GUT_CmdUI* ui);
+    // Removes the pages after frame 0 of the elements named "Foreground"
+    // and "Background" and those between them ("Clear Auto Animation").
+    void OnClearAutoAnimation();
+    void OnUpdateClearAutoAnimation(GUT_CmdUI* ui);
 
     // The routed Edit commands while the sheet has the focus. Copying puts
     // the selected cells on the clipboard and leaves the undo history;
@@ -141,6 +150,47 @@ public slots:
     void OnUpdateSetExposureTo2(GUT_CmdUI* ui);
     void OnSetExposureTo3();
     void OnUpdateSetExposureTo3(GUT_CmdUI* ui);
+    // The same, with the length asked for.
+    void OnSetExposure();
+    void OnUpdateSetExposure(GUT_CmdUI* ui);
+    // The drawing above or at the selection's top runs down to the
+    // selection's bottom, or to a frame asked for when one drawn cell is
+    // selected.
+    void OnExtendExposure();
+    void OnUpdateExtendExposure(GUT_CmdUI* ui);
+
+    // In CDopeSheetView_Cells.cpp: cells inserted before or after the
+    // selection, named with new drawings or blank, asked for with the
+    // create-cell dialog when one cell or a whole element is selected.
+    void OnInsertCells();
+    void OnUpdateInsertCells(GUT_CmdUI* ui);
+
+    // In CDopeSheetView_Sound.cpp: the current sound element's mouth
+    // shapes mapped onto the drawings of a drawing element, one frame each.
+    void OnApplyLipsync();
+    void OnPlaySound();
+    void OnUpdatePlaySound(GUT_CmdUI* ui);
+    void OnPlayOneSound();
+    void OnUpdatePlayOneSound(GUT_CmdUI* ui);
+    void OnStopSound();
+    void OnUpdateStopSound(GUT_CmdUI* ui);
+    void OnStopAllSound();
+    // Part 20.113: a clip of a selected sound element over a selected frame is playing.
+    bool IsSoundPlaying() const;
+    // All players, or every clip of the current sound element.
+    void StopSound(bool all);
+    // The clip under the selection's top frame, up to its bottom frame.
+    void PlaySound(bool);
+    void OnUpdateApplyLipsync(GUT_CmdUI* ui);
+
+    // In CDopeSheetView_Names.cpp: the current element's name, and the name
+    // of the drawing in the current cell within its element.
+    void OnDopeSheetRenameElement();
+    void OnDefaultElementColor();
+    void OnResetWidth();
+    void OnUpdateDopeSheetRenameElement(GUT_CmdUI* ui);
+    void OnDopeSheetRenameCell();
+    void OnUpdateDopeSheetRenameCell(GUT_CmdUI* ui);
     // The layers of every element of the current page, by their place.
     void OnSelectAllPageElementLayer1() { OnSelectAllPageElementLayerX(1); }
     void OnSelectAllPageElementLayer2() { OnSelectAllPageElementLayerX(2); }
@@ -203,7 +253,21 @@ private:
     void HideShowElements(const std::vector<int>& levels, bool show, const char* label);
     // In CDopeSheetView_Exposure.cpp.
     void ChangeExposureBy(int delta);
+    // A negative length asks for one.
     void DopeSheetAddExposure(int frames);
+    void SetExposureTo();
+    // Blank frames across every column at `frame`.
+    void DopeSheetAddFrame(unsigned count, int frame, bool flag);
+    // Cells at the selection, or one frame below it.
+    void DopeSheetAddEmptyCell(const DD_DropMode& mode, unsigned count, bool atSelection);
+    void DopeSheetCreateNamedCell(const DD_DropMode& mode, unsigned count, bool atSelection);
+    void ApplyLipSyncMapping();
+    void UpdateSetExposureTo(bool& enabled, bool& oneCell) const;
+    void DopeSheetRenameLevel();
+    void DopeSheetRenameCell();
+    // The note of the cell at an exposure-sheet column and frame; empty off
+    // drawing and media elements.
+    UT_String GetCellAnnotation(int column, int frame) const;
 
     DS_DopeSheetViewImpl* m_logic = nullptr; // owned
     bool m_selectionUpdatePending = false;

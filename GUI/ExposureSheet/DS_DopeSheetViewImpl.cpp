@@ -8,6 +8,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_SLTListBox.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -108,6 +109,8 @@ DS_DopeSheetViewImpl::~DS_DopeSheetViewImpl()
         UnRegister();
     if (m_grid)
         m_grid->RemoveObserver(this);
+    if (m_elementList)
+        m_elementList->RemoveObserver(this);
     // Without a window the widgets are this object's to end.
     if (!m_owner)
         delete m_verticalSplitter;
@@ -163,7 +166,7 @@ void DS_DopeSheetViewImpl::CreateDopeSheetView()
     m_horizontalSplitter->setCollapsible(0, false);
     m_grid->show();
 
-    m_elementList = new CQVXListBox(m_horizontalSplitter);
+    m_elementList = new CQVXListBox(false, m_grid, m_horizontalSplitter);
     m_horizontalSplitter->setCollapsible(1, false);
     m_horizontalSplitter->setStretchFactor(0, 1);
     m_elementList->setVisible(m_showElementList);
@@ -186,6 +189,7 @@ void DS_DopeSheetViewImpl::CreateDopeSheetView()
     m_thumbnails->Initialize(m_grid);
     Register();
     m_grid->AddObserver(this);
+    m_elementList->AddObserver(this);
     m_grid->SetShowNotes(m_showNotes);
 }
 
@@ -304,7 +308,7 @@ void DS_DopeSheetViewImpl::UpdateForDopeSheet(const AS_DopeSheetUpdateData& data
     case AS_DopeSheetUpdateData::eSceneDeleting:
         m_refreshList->ClearAll();
         if (m_elementList)
-            m_elementList->clear();
+            m_elementList->Clear();
         break;
     default:
         break;
@@ -349,7 +353,7 @@ void DS_DopeSheetViewImpl::UpdateForLevel(const AS_DopeSheetUpdateData& data)
         else
             m_grid->setNumRows(std::max(0, m_grid->numRows() - removed));
         if (m_elementList)
-            m_elementList->clear();
+            m_elementList->Clear();
         break;
     }
     default:
@@ -407,7 +411,9 @@ void DS_DopeSheetViewImpl::OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& d
         if (AS_DopeSheetLevelObj* level = DS_DopeSheetGridItem::ElementAt(data.target.index))
             if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project()))
                 if (settings->GetColumnWidth(*level) != int(data.targetFrame))
-                    settings->SetColumnWidth(*level, int(data.targetFrame), true);
+                    // A resize by the user marks the settings changed; one made
+                    // while the grid's signals are blocked does not.
+                    settings->SetColumnWidth(*level, int(data.targetFrame), m_grid && !m_grid->signalsBlocked());
         break;
     default:
         // The operations the other events ask for come with the exposure
@@ -586,7 +592,24 @@ void DS_DopeSheetViewImpl::SelectionChange()
 
 void DS_DopeSheetViewImpl::ReloadListBox()
 {
-    // The element list is still empty.
+    if (!m_elementList)
+        return;
+    const int scroll = m_elementList->verticalScrollBar()->value();
+    const int current = m_elementList->currentRow();
+    m_elementList->Clear();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    // Added from the last down, each on top: the rows read in composition
+    // order, hidden elements among them.
+    for (int i = order ? order->GetSize() - 1 : -1; i >= 0; --i) {
+        const DopeSheetLevelId id = order->GetLevelId(i);
+        AS_DopeSheetLevelObj* level = scene->GetLevelPtr(id);
+        if (level && order->IsSupportVisible(AS_COVisIdx::eGroup3, id))
+            m_elementList->AddLevel(i, level->GetDecoratedLevelName(), order->IsLevelVisible(i));
+    }
+    m_elementList->verticalScrollBar()->setValue(scroll);
+    if (current >= 0 && current < m_elementList->count())
+        m_elementList->setCurrentRow(current);
 }
 
 void DS_DopeSheetViewImpl::UpdateOneElement(AS_DopeSheetLevelObj* level)
@@ -844,4 +867,33 @@ void DS_DopeSheetViewImpl::DopeSheetShowBmp(bool show)
         m_thumbnails->DestroyAllThumbnails();
         m_refreshList->ClearAll();
     }
+}
+
+void DS_DopeSheetViewImpl::DefaultElementColor()
+{
+    CAnimationSetObj* project = Project();
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(project);
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    AS_DopeSheetLevelObj* level =
+        scene ? scene->GetLevelPtr(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId()) : nullptr;
+    if (!settings || !level)
+        return;
+    const PR_Color color = PR_Preferences::GetInstance()->GetLevelTypeColor(level->GetLevelType());
+    AS_UserColorSettings::ColumnSettings column;
+    column.width = 100;
+    column.red = std::uint8_t(color & 0xFF);
+    column.green = std::uint8_t((color >> 8) & 0xFF);
+    column.blue = std::uint8_t((color >> 16) & 0xFF);
+    settings->SetSettingForLevelObj(*level, column);
+    UpdateOneElement(level);
+    if (project->GetDopeSheetNotifProxy())
+        project->GetDopeSheetNotifProxy()->NotifyPreferences(this);
+}
+
+void DS_DopeSheetViewImpl::ResetWidth()
+{
+    if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project()))
+        settings->ResetColumnWidth();
+    if (m_grid)
+        m_grid->AdjustAllCols();
 }

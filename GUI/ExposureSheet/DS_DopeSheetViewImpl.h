@@ -79,6 +79,11 @@ public:
     void ReloadListBox();
     void UpdateOneElement(AS_DopeSheetLevelObj* level);
     void UpdateAllElement(const AS_DopeSheetCellIterator& cells);
+    // The current element's colour back to its kind's and its width to 100
+    // (display settings, not undoable); the other observers are told.
+    void DefaultElementColor();
+    // Every stored column width forgotten, the grid's columns re-fitted.
+    void ResetWidth();
     void SetLightTableCtrl(CLightTableControl* control) { m_lightTable = control; }
     CLightTableControl* GetLightTableCtrl() const { return m_lightTable; }
 
@@ -100,6 +105,7 @@ public:
     CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
     DS_RefreshThumbSys* GetRefreshList() const { return m_refreshList.get(); }
     DS_DopeSheetGrid* GetGrid() const { return m_grid; }
+    CQVXListBox* GetElementList() const { return m_elementList; }
     QTimer* GetRefreshTimer() const { return m_refreshTimer; }
     bool IsDoDrag() const { return m_dragInProgress; }
     int GetNbFrame() const;

@@ -2,6 +2,7 @@
 
 #include "GUI/ExposureSheet/CThumbnailDrawingMgr.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_ExtendExposureDlg.h"
 #include "GUI/ExposureSheet/DS_SoundMediaThumbnails.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
@@ -711,4 +712,5 @@ void DS_InstallExposureSheetServices()
     factory.RegisterHelperKind(eMediaLinkLevel, MakerOf<DS_GridItemMediaHelperImpl>());
     factory.RegisterHelperKind(ePageLevel, MakerOf<DS_GridItemVectorHelperImpl>());
     GUT_PreviewCacheInterface::Install(DS_PreviewManager::instance());
+    DS_ExtendExposureDlgInterface::InstallFactory(&DS_ExtendExposureDlg::Create);
 }

@@ -172,6 +172,6 @@ public:
 };
 
 // Registers the helpers of vector, bitmap, sound, media-link and page
-// levels with GUT_HelperFactory and installs the preview cache for the
-// windows; once, at start-up.
+// levels with GUT_HelperFactory, installs the preview cache for the
+// windows and the extend-exposure dialog's factory; once, at start-up.
 void DS_InstallExposureSheetServices();

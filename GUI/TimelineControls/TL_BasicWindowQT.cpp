@@ -11,8 +11,17 @@
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_MenuItemId.h"
 #include "GUI/Windows/GUT_ModalDialogs.h"
-#include "GUI/Timeline/Base/TL_DragObject.h"
+#include "GUI/Windows/QUI_AppServices.h"
+#include "Service/DragDrop/DD_DragMessage.h"
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DragObjectType.h"
+#include "Service/DragDrop/Qt/DD_DragSource.h"
+#include "Service/DragDrop/Qt/DD_QtComponent.h"
+#include "Service/DragDrop/Qt/DD_QtDragSource.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/CAnimationSetObj.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QIntValidator>
 #include <QMenu>
@@ -150,7 +159,14 @@ void TL_BasicWindowQT::StartDrag(TL_DragObject* object)
         delete object;
 }
 
-void TL_BasicWindowQT::SetDragObjectTypes(TL_DragObjectTypes&) {}
+void TL_BasicWindowQT::SetDragObjectTypes(TL_DragObjectTypes& types)
+{
+    // Recorded for the widget still to be built; later lists do not reach it.
+    if (m_widget)
+        return;
+    if (auto* list = dynamic_cast<TL_DDDragObjectTypes*>(&types))
+        m_pendingTypes = std::make_unique<TL_DDDragObjectTypes>(*list);
+}
 
 void TL_BasicWindowQT::SetDragSupport(unsigned long kinds)
 {
@@ -282,6 +298,12 @@ void TL_BasicWindowQT::CreateQTWindow(QWidget* parent, int /*index*/)
     m_widget = widget;
     widget->m_excludes.insert(widget->m_excludes.end(), m_pendingExcludes.begin(), m_pendingExcludes.end());
     m_pendingExcludes.clear();
+    if (m_pendingTypes) {
+        for (int i = 0; i < m_pendingTypes->GetNumberOfObjectTypes(); ++i)
+            widget->AddSupportedObject(*m_pendingTypes->GetDragObjectType(i));
+        m_pendingTypes.reset();
+    }
+    widget->ConnectTo(DD_QtComponent(widget));
     int index = 0;
     for (TL_QtNativeControl* control : m_nativeControls)
         control->CreateQTVisualControl(widget, index++);
@@ -340,12 +362,112 @@ void TL_QTWindowWidget::Invalidate(const UT_Rect& r)
 
 void TL_QTWindowWidget::StartDrag(TL_DragObject* object)
 {
-    // Drags out of the timeline need the drag-and-drop bridge; until then a
-    // drag ends where it starts and nothing changes.
+    std::unique_ptr<TL_DragObject> owned(object);
     setToolTip(QString());
-    qWarning("Dragging from the timeline is not available yet");
-    delete object;
+    auto* timelineDrag = dynamic_cast<TL_DDDragObject*>(object);
+    CAnimationSetObj* project = timelineDrag ? timelineDrag->GetAnimationSet() : nullptr;
+    DD_DragObject* native = timelineDrag ? timelineDrag->GetNativeDragObject() : nullptr;
+    UT_UndoRedoManager* undo = project ? project->GetUndoRedoManager() : nullptr;
+    if (!native || !undo) {
+        qWarning("A timeline drag needs a drag object of a project");
+        m_capture = nullptr;
+        return;
+    }
+    QPointer<TL_QTWindowWidget> self(this);
+    DD_DragSource source;
+    source.SetNativeDragSource(DD_QtDragSource::ForWidget(source, this));
+    DD_DropMode offered = DD_DropReceiver::Nothing();
+    offered.SetDrop(DD_DropMode::eCopy, true);
+    offered.SetDrop(DD_DropMode::eMove, true);
+    undo->OpenUndoMark();
+    // The window sees its own drag like any other.
+    const DD_DragObjectDescriptor* descriptor =
+        timelineDrag->GetDescriptor() ? timelineDrag->GetDescriptor() : native->GetDragObjectDescriptor();
+    if (descriptor)
+        m_dragObject = std::make_unique<TL_DDDragObject>(*descriptor);
+    else
+        m_dragObject.reset();
+    m_droppedHere = false;
+    const DD_DropMode done = source.DoDragAndDrop(offered, *native);
+    if (self && !m_droppedHere && done.IsDrop()) {
+        const unsigned long kinds = (done.IsMove() ? 1u : 0u) | (done.IsCopy() ? 2u : 0u) | (done.IsLink() ? 4u : 0u);
+        if (TL_BasicWindow* window = Window())
+            window->OnExternalDrop(kinds);
+    }
+    if (done.IsCopy())
+        undo->CloseUndoMark(UT_String(QCoreApplication::translate("TL_QTWindowWidget", "Copy")));
+    else if (done.IsMove())
+        undo->CloseUndoMark(UT_String(QCoreApplication::translate("TL_QTWindowWidget", "Move")));
+    else if (done.IsLink())
+        undo->CloseUndoMark(UT_String(QCoreApplication::translate("TL_QTWindowWidget", "Link")));
+    else
+        undo->CancelUndoMark();
+    if (!self)
+        return;
+    m_dragObject.reset();
     m_capture = nullptr;
+}
+
+bool TL_QTWindowWidget::IsExcluded() const
+{
+    return std::any_of(m_excludes.begin(), m_excludes.end(),
+                       [](TL_BasicWindow* w) { return w && w->GetCaptureControl(); });
+}
+
+DD_DropMode TL_QTWindowWidget::Supported() const
+{
+    DD_DropMode mode = DD_DropReceiver::Nothing();
+    mode.SetDrop(DD_DropMode::eMove, m_dragSupport & 1);
+    mode.SetDrop(DD_DropMode::eCopy, m_dragSupport & 2);
+    mode.SetDrop(DD_DropMode::eLink, m_dragSupport & 4);
+    return mode;
+}
+
+DD_DropMode TL_QTWindowWidget::DragEnter(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor)
+{
+    const QUI_AppServices* services = QUI_AppServices::Get();
+    if ((services && services->GetPreventExternalDrop()) || IsExcluded())
+        return DD_DropReceiver::Nothing();
+    m_dragObject = std::make_unique<TL_DDDragObject>(descriptor);
+    m_lastX = message.x;
+    m_lastY = message.y;
+    m_flags = PL_Keyboard::Flags(true);
+    if (TL_BasicWindow* window = Window())
+        window->OnContinueMouseOperation(m_lastX, m_lastY, m_flags, m_capture);
+    return Supported();
+}
+
+DD_DropMode TL_QTWindowWidget::DragOver(const DD_DragMessage& message, const DD_DragObjectDescriptor&)
+{
+    if (IsExcluded())
+        return DD_DropReceiver::Nothing();
+    m_lastX = message.x;
+    m_lastY = message.y;
+    m_flags = PL_Keyboard::Flags(true);
+    if (TL_BasicWindow* window = Window())
+        window->OnMouseMove(m_lastX, m_lastY, m_flags, m_capture);
+    return Supported();
+}
+
+void TL_QTWindowWidget::DragLeave()
+{
+    if (!IsExcluded())
+        if (TL_BasicWindow* window = Window())
+            window->OnPauseMouseOperation(m_capture);
+    m_dragObject.reset();
+}
+
+bool TL_QTWindowWidget::DropObject(const DD_DropMode& mode, DD_DragObject& incoming)
+{
+    auto* object = new DD_DragObject(incoming.ReleaseDragDataObject(), incoming.ReleaseDragObjectDescriptor(),
+                                     incoming.ReleaseDragBmpList(), nullptr, 0);
+    m_dragObject = std::make_unique<TL_DDDragObject>(*object, *this);
+    m_dropMode = mode;
+    if (TL_BasicWindow* window = Window())
+        window->OnLeftButtonUp(m_lastX, m_lastY, m_flags, m_capture);
+    m_dragObject.reset();
+    m_droppedHere = true;
+    return true;
 }
 
 int TL_QTWindowWidget::NextTimerInterval(int interval)

@@ -7,7 +7,9 @@
 // the other when it goes, and the widget's handlers then do nothing.
 
 #include "GUI/TimelineControls/TL_Window.h"
+#include "GUI/Timeline/Base/TL_DDDragObject.h"
 #include "Service/DragDrop/DD_DropMode.h"
+#include "Service/DragDrop/Qt/DD_DropReceiver.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -95,12 +97,18 @@ private:
     QPointer<TL_QTWindowWidget> m_widget;
     std::vector<TL_QtNativeControl*> m_nativeControls;
     std::vector<TL_BasicWindow*> m_pendingExcludes;
+    std::unique_ptr<TL_DDDragObjectTypes> m_pendingTypes;
     UT_Rect m_mask;
     std::vector<QMenu*> m_openMenus;
     bool m_startHidden = false;
 };
 
-class TL_QTWindowWidget : public QWidget
+// Drags of the program arriving at the widget reach the window as mouse
+// calls: entering continues a mouse operation, moving moves, a drop is a
+// left release at the last drag position while GetDragObject and
+// GetDropMode describe it. The views say what they would take with
+// SetDragSupport (1 move, 2 copy, 4 link) during those calls.
+class TL_QTWindowWidget : public QWidget, public DD_DropReceiver
 {
     Q_OBJECT
 
@@ -113,7 +121,14 @@ public:
     // r has an exclusive bottom-right corner.
     void Invalidate(const UT_Rect& r);
     const UT_Rect& GetDirtyRectangle() const { return m_dirty; }
+    // Runs a drag of a timeline drag object that knows its project (the
+    // widget owns it from this call on) as one undo step wherever it lands.
     void StartDrag(TL_DragObject* object);
+
+    DD_DropMode DragEnter(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor) override;
+    DD_DropMode DragOver(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor) override;
+    void DragLeave() override;
+    bool DropObject(const DD_DropMode& mode, DD_DragObject& incoming) override;
 
     // The interval after a tick of the given one: shorter the longer the
     // pointer waits, from 400 ms down to 10 ms.
@@ -140,6 +155,10 @@ private:
     friend class TL_BasicWindowQT;
     TL_BasicWindow* Window() const;
     PL_Keyboard::Flags EventFlags(const QMouseEvent* event) const;
+    // While one of the exclude windows has a capture control.
+    bool IsExcluded() const;
+    // What the drag support allows.
+    DD_DropMode Supported() const;
 
     TL_BasicWindowQT* m_implementation = nullptr;
     UT_Rect m_dirty;

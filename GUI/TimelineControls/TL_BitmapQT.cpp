@@ -106,27 +106,26 @@ std::array<Slot, TL_BitmapImplementation::kPredefinedCount>& Cache()
     return *s_pixmapCache;
 }
 
-const QPixmap* Find(int number)
-{
-    if (number < 0 || number >= TL_BitmapImplementation::kPredefinedCount || !s_pixmapCache)
-        return nullptr;
-    const Slot& slot = (*s_pixmapCache)[std::size_t(number)];
-    return slot.loaded ? &slot.pixmap : nullptr;
-}
+// Loads the picture on first use, and again after the table was emptied
+// (ClearCache), so that bitmaps kept across it still draw. Nothing without
+// a GUI application object.
+const QPixmap* Find(int number);
 
 } // namespace
 
-TL_BitmapQT::TL_BitmapQT(Predefined number)
-    : m_number(number)
+namespace {
+
+const QPixmap* Find(int number)
 {
-    if (number < 0 || number >= kPredefinedCount || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
+    if (number < 0 || number >= TL_BitmapImplementation::kPredefinedCount ||
+        !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return nullptr;
     const Entry& entry = kTable[std::size_t(number)];
     if (entry.kind == Kind::None)
-        return;
+        return nullptr;
     Slot& slot = Cache()[std::size_t(number)];
     if (slot.loaded)
-        return;
+        return &slot.pixmap;
     slot.loaded = true;
     switch (entry.kind) {
     case Kind::Image:
@@ -145,6 +144,15 @@ TL_BitmapQT::TL_BitmapQT(Predefined number)
     case Kind::None:
         break;
     }
+    return &slot.pixmap;
+}
+
+} // namespace
+
+TL_BitmapQT::TL_BitmapQT(Predefined number)
+    : m_number(number)
+{
+    Find(number);
 }
 
 int TL_BitmapQT::GetWidth() const

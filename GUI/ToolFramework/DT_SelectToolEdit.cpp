@@ -1,4 +1,4 @@
-// The select tool's edit operations (Part 16.121): the pen, colour, element
+// The select tool's edit operations: the pen, colour, element
 // style and font panels' changes applied to the selection, Smooth Selection,
 // and the other direction, the selection published to those panels.
 

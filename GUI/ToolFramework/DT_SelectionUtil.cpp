@@ -207,14 +207,29 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
         DT_DrawingSelection copy = part;
         DT_SelectionManipulator::StrokeMap transformed;
         manipulator.GetTransformedStrokes(copy, transformed, m);
+        // Text layers are transformed in place, each with an undo step of
+        // its own.
+        std::vector<GR_TextLayer*> texts;
+        if (!copy.GetTextLayers().empty())
+            manipulator.TransformTextLayers(copy, m, context, texts);
         if (copy.HasPageElements()) {
             DT_DrawingSelection::PageElementContainer result;
             manipulator.TransformPageElements(context, copy, result, m, !replace, content);
             part.Clear();
             part.AddToSelection(result);
         }
-        if (transformed.empty())
+        if (transformed.empty()) {
+            if (!texts.empty()) {
+                part.Clear();
+                for (GR_TextLayer* text : texts)
+                    part.AddToSelection(*text);
+                if (CCanvas* canvas = context.GetCanvas())
+                    canvas->Invalidate();
+                if (GR_DrawingObj* drawing = context.GetDrawingObj())
+                    drawing->UpdateModificationFlags();
+            }
             continue;
+        }
         GR_DrawingAccess::GR_ChangeListener listener;
         try {
             SelUtilBracketScope bracket(context.GetManager().GetUndoRedo(*access), label);
@@ -238,11 +253,12 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
             throw;
         }
         DT_SelectionManipulator::ClearContainer(transformed);
-        // Text layers are not transformed here; they stay selected.
         part.Clear();
-        for (GR_TextLayer const* text : copy.GetTextLayers())
-            if (text)
-                part.AddToSelection(*text);
+        for (GR_TextLayer* text : texts)
+            part.AddToSelection(*text);
+        if (!texts.empty())
+            if (GR_DrawingObj* drawing = context.GetDrawingObj())
+                drawing->UpdateModificationFlags();
         if (GR_VectorDrawingObj* drawing = access->GetCurrentDrawing()) {
             std::vector<GR_Layer*> made;
             listener.GetAllNewLayers(*drawing, made);

@@ -169,12 +169,15 @@ void UI_DragListBox::paintEvent(QPaintEvent* e)
     QPainter painter(viewport());
     const int width = viewport()->width();
     QRect bar;
+    const int dragged = IndexAt(m_pressPos);
     if (m_dropRow >= 0 && m_dropRow < count()) {
         const QRect cell = visualItemRect(item(m_dropRow));
-        bar = QRect(0, cell.top(), width - 1, 2);
+        if (AcceptsMove(dragged, m_dropRow))
+            bar = QRect(0, cell.top(), width - 1, 2);
     } else if (m_dropRow == -1 && m_dropColumn == -1) {
         const QRect cell = visualItemRect(item(count() - 1));
-        bar = QRect(0, cell.bottom() - 1, width - 1, 2);
+        if (AcceptsMove(dragged, count() - 1))
+            bar = QRect(0, cell.bottom() - 1, width - 1, 2);
     }
     if (bar.isValid()) {
         painter.save();

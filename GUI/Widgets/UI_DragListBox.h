@@ -50,6 +50,9 @@ protected:
 
     // Where a drag comes from; tests stand in their own.
     virtual QObject* DragSource(const QDropEvent* e) const;
+    // Whether the row at `from` may be dropped on the row at `to`; the drop
+    // bar shows only where it may.
+    virtual bool AcceptsMove(int /*from*/, int /*to*/) const { return true; }
 
 private:
     bool AcceptsDrag(QDropEvent* e) const;

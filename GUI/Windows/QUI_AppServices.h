@@ -27,6 +27,9 @@ public:
     // Whether a window-modal dialog is attached to the widget's window; the
     // platform's answer unless the application knows better.
     virtual bool DoesWidgetHaveSheets(const QWidget* widget) const;
+    // Whether drops from outside are refused at this moment: while a modal
+    // widget is active or a file dialog is open.
+    virtual bool GetPreventExternalDrop() const;
     // Interactive playback: whether it runs, and stopping it.
     virtual bool InPlayback() const { return false; }
     virtual void StopPlayback() {}

@@ -1,11 +1,16 @@
 #include "Platform/Audio/PLA_AudioStream.h"
 
+#include <alsa/asoundlib.h>
 #include <portaudio.h>
 
 #include <atomic>
 #include <mutex>
 
 namespace {
+// ALSA reports every device it cannot open while the library looks for
+// them; a missing device is answered through the error codes instead.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 std::mutex s_initLock;
 bool s_initialized = false;
 int s_initError = paNoError;
@@ -16,6 +21,7 @@ int PLA_Audio::Initialize()
 {
     std::lock_guard<std::mutex> lock(s_initLock);
     if (!s_initialized) {
+        snd_lib_error_set_handler(&QuietAlsa);
         s_initError = Pa_Initialize();
         s_initialized = true;
         ++s_session;
@@ -52,8 +58,9 @@ PLA_AudioStream::~PLA_AudioStream()
 int PLA_AudioStream::Open(Direction direction, double rate, int channels, unsigned long framesPerBlock,
                           Callback callback, Finished finished)
 {
-    if (m_stream)
+    if (IsOpen())
         return paStreamIsNotStopped;
+    m_stream = nullptr;
     if (int error = PLA_Audio::Initialize())
         return error;
     const PaDeviceIndex device = direction == eOutput ? Pa_GetDefaultOutputDevice() : Pa_GetDefaultInputDevice();
@@ -76,6 +83,7 @@ int PLA_AudioStream::Open(Direction direction, double rate, int channels, unsign
     if (error != paNoError)
         return error;
     m_stream = stream;
+    m_session = PLA_Audio::Session();
     error = Pa_SetStreamFinishedCallback(stream, &PLA_AudioStream::OnFinished);
     if (error != paNoError) {
         Close();
@@ -84,57 +92,75 @@ int PLA_AudioStream::Open(Direction direction, double rate, int channels, unsign
     return paNoError;
 }
 
+void* PLA_AudioStream::Live() const
+{
+    std::lock_guard<std::mutex> lock(s_initLock);
+    return m_stream && s_initialized && m_session == s_session.load() ? m_stream : nullptr;
+}
+
+bool PLA_AudioStream::IsOpen() const
+{
+    return Live() != nullptr;
+}
+
 int PLA_AudioStream::Start()
 {
-    if (!m_stream)
+    void* stream = Live();
+    if (!stream)
         return paBadStreamPtr;
-    m_startTime = Pa_GetStreamTime(m_stream);
-    return Pa_StartStream(m_stream);
+    m_startTime = Pa_GetStreamTime(stream);
+    return Pa_StartStream(stream);
 }
 
 int PLA_AudioStream::Stop()
 {
-    if (!m_stream)
+    void* stream = Live();
+    if (!stream)
         return paBadStreamPtr;
-    if (Pa_IsStreamStopped(m_stream) == 1)
+    if (Pa_IsStreamStopped(stream) == 1)
         return paNoError;
-    return Pa_StopStream(m_stream);
+    return Pa_StopStream(stream);
 }
 
 int PLA_AudioStream::Abort()
 {
-    if (!m_stream)
+    void* stream = Live();
+    if (!stream)
         return paBadStreamPtr;
-    if (Pa_IsStreamStopped(m_stream) == 1)
+    if (Pa_IsStreamStopped(stream) == 1)
         return paNoError;
-    return Pa_AbortStream(m_stream);
+    return Pa_AbortStream(stream);
 }
 
 int PLA_AudioStream::Close()
 {
-    if (!m_stream)
-        return paNoError;
-    Abort();
-    const PaError error = Pa_CloseStream(m_stream);
+    void* stream = Live();
     m_stream = nullptr;
-    return error;
+    if (!stream)
+        return paNoError;
+    if (Pa_IsStreamStopped(stream) != 1)
+        Pa_AbortStream(stream);
+    return Pa_CloseStream(stream);
 }
 
 bool PLA_AudioStream::IsActive() const
 {
-    return m_stream && Pa_IsStreamActive(m_stream) == 1;
+    void* stream = Live();
+    return stream && Pa_IsStreamActive(stream) == 1;
 }
 
 bool PLA_AudioStream::IsStopped() const
 {
-    return !m_stream || Pa_IsStreamStopped(m_stream) == 1;
+    void* stream = Live();
+    return !stream || Pa_IsStreamStopped(stream) == 1;
 }
 
 double PLA_AudioStream::TimeSinceStart() const
 {
-    if (!m_stream)
+    void* stream = Live();
+    if (!stream)
         return 0.0;
-    const double t = Pa_GetStreamTime(m_stream) - m_startTime;
+    const double t = Pa_GetStreamTime(stream) - m_startTime;
     return t > 0.0 ? t : 0.0;
 }
 

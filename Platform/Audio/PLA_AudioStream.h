@@ -11,7 +11,8 @@ namespace PLA_Audio {
 // Opens the audio library once a run (later calls answer at once); 0 or
 // its error code.
 int Initialize();
-// Closes it; the devices are looked for again at the next Initialize.
+// Closes it with every stream still open (their objects then act as
+// closed); the devices are looked for again at the next Initialize.
 void Terminate();
 // Counts the Initialize calls that looked for devices; what a caller
 // reported about the devices holds until this changes.
@@ -42,7 +43,7 @@ public:
     // is none).
     int Open(Direction direction, double rate, int channels, unsigned long framesPerBlock, Callback callback,
              Finished finished = {});
-    bool IsOpen() const { return m_stream != nullptr; }
+    bool IsOpen() const;
     int Start();
     // Waits for the blocks already handed to the device.
     int Stop();
@@ -61,7 +62,11 @@ private:
                        unsigned long flags, void* self);
     static void OnFinished(void* self);
 
+    // The stream, if the library has not been closed since it was opened.
+    void* Live() const;
+
     void* m_stream = nullptr;
+    unsigned m_session = 0;
     Callback m_callback;
     Finished m_finished;
     double m_startTime = 0.0;

@@ -1,5 +1,6 @@
 #include "Platform/Fonts/PLFN_Fonts.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QPainterPath>
 #include <QRawFont>
@@ -36,28 +37,46 @@ int Round(qreal v)
     return int(std::lround(v));
 }
 
-// Oblique faces count as italic (the database's own italic() does not).
-void StyleOf(QFontDatabase& db, QString const& family, QString const& style, bool& bold, bool& italic)
+QString FcText(FcPattern* pattern, char const* object)
 {
-    const QFont font = db.font(family, style, 12);
-    bold = font.weight() >= QFont::Bold;
-    italic = font.style() != QFont::StyleNormal;
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<char const*>(value));
 }
 
-// How well a style name fits: the usual names first, then any match.
-int Preference(QString const& style, PLFN_Fonts::Style wanted)
+// Type 1 files come after the TrueType and OpenType ones of the same face.
+bool PlfnPreferredFile(QString const& a, QString const& b)
 {
-    static const char* const names[4][4] = {{"Regular", "Book", "Normal", "Roman"},
-                                            {"Bold", "", "", ""},
-                                            {"Italic", "Oblique", "", ""},
-                                            {"Bold Italic", "Bold Oblique", "", ""}};
-    for (int i = 0; i < 4; ++i)
-        if (*names[wanted][i] && style.compare(QLatin1String(names[wanted][i]), Qt::CaseInsensitive) == 0)
-            return i;
-    return 10;
+    auto type1 = [](QString const& f) {
+        return f.endsWith(QLatin1String(".pfb"), Qt::CaseInsensitive)
+               || f.endsWith(QLatin1String(".pfa"), Qt::CaseInsensitive);
+    };
+    if (type1(a) != type1(b))
+        return !type1(a);
+    return a < b;
 }
 
 } // namespace
+
+PLFN_Fonts::StyleWords PLFN_Fonts::ParseStyle(QString const& style)
+{
+    StyleWords out;
+    QStringList extras;
+    for (QString const& word : style.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        auto is = [&word](char const* name) { return word.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        if (is("Regular") || is("Normal") || is("Plain") || is("Book") || is("Roman"))
+            continue;
+        if (is("Bold"))
+            out.bold = true;
+        else if (is("Italic") || is("Oblique"))
+            out.italic = true;
+        else
+            extras << word.toLower();
+    }
+    out.extra = extras.join(QLatin1Char(' '));
+    return out;
+}
 
 PLFN_Fonts::PLFN_Fonts() = default;
 PLFN_Fonts::~PLFN_Fonts() = default;
@@ -67,6 +86,12 @@ QString PLFN_Fonts::AddFontFile(QString const& path)
     const int id = QFontDatabase::addApplicationFont(path);
     if (id < 0)
         return QString();
+    // The list comes from fontconfig: make sure it knows the file even
+    // where Qt's own database does not tell it (the list drops repeats).
+    if (FcInit()) {
+        const QByteArray file = QFile::encodeName(path);
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<FcChar8 const*>(file.constData()));
+    }
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.front();
 }
@@ -98,15 +123,62 @@ QString PLFN_Fonts::FileOfFamily(QString const& family)
     return file;
 }
 
+// The faces fontconfig lists, the application's (added through Qt) among
+// them: one entry per display name, the family being its first value. No
+// alias ("Sans Serif") and no foundry duplicate is a face, so none shows.
 void PLFN_Fonts::Refresh()
 {
-    QStringList families = QFontDatabase().families();
-    families.sort(Qt::CaseInsensitive);
-    for (QString const& family : families) {
-        if (m_ids.count(family))
+    if (!FcInit())
+        return;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (!set)
+        return;
+    struct Listed
+    {
+        QString name;
+        int style;
+        FaceFile file;
+    };
+    std::vector<Listed> listed;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        const QString family = FcText(font, FC_FAMILY);
+        const QString style = FcText(font, FC_STYLE);
+        const QString file = FcText(font, FC_FILE);
+        int index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        if (family.isEmpty() || family.startsWith(QLatin1Char('.')) || file.isEmpty())
             continue;
-        m_ids.emplace(family, unsigned(m_families.size()));
-        m_families.push_back(family);
+        const StyleWords words = ParseStyle(style);
+        const QString name = words.extra.isEmpty() ? family : family + QLatin1Char(' ') + words.extra;
+        const int which = words.bold ? (words.italic ? eBoldItalic : eBold) : (words.italic ? eItalic : ePlain);
+        listed.push_back(Listed{name, which, FaceFile{family, style, file, index}});
+    }
+    FcFontSetDestroy(set);
+    std::sort(listed.begin(), listed.end(), [](Listed const& a, Listed const& b) {
+        const int byName = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        if (byName != 0)
+            return byName < 0;
+        if (a.name != b.name)
+            return a.name < b.name;
+        if (a.style != b.style)
+            return a.style < b.style;
+        if (a.file.path != b.file.path)
+            return PlfnPreferredFile(a.file.path, b.file.path);
+        return a.file.index < b.file.index;
+    });
+    for (Listed const& face : listed) {
+        auto known = m_ids.find(face.name);
+        if (known == m_ids.end()) {
+            known = m_ids.emplace(face.name, unsigned(m_families.size())).first;
+            m_families.push_back(face.name);
+        }
+        // The first, preferred file of a face stays its file.
+        m_faceFiles.emplace(std::make_pair(known->second, face.style), face.file);
     }
 }
 
@@ -144,38 +216,10 @@ unsigned PLFN_Fonts::DefaultFamily()
     return 0;
 }
 
-QString const* PLFN_Fonts::StyleNameOf(unsigned id, Style style)
+PLFN_Fonts::FaceFile const* PLFN_Fonts::FaceFileOf(unsigned id, Style style) const
 {
-    if (id >= m_families.size() || style < ePlain || style > eBoldItalic)
-        return nullptr;
-    auto found = m_styleNames.find({id, int(style)});
-    if (found != m_styleNames.end())
-        return found->second.isNull() ? nullptr : &found->second;
-    QFontDatabase db;
-    QString const& family = m_families[id];
-    const bool bold = style == eBold || style == eBoldItalic;
-    const bool italic = style == eItalic || style == eBoldItalic;
-    QString best;
-    int bestScore = 1000;
-    for (QString const& s : db.styles(family)) {
-        bool isBold = false;
-        bool isItalic = false;
-        StyleOf(db, family, s, isBold, isItalic);
-        if (isBold != bold || isItalic != italic)
-            continue;
-        const int score = Preference(s, style);
-        if (score < bestScore) {
-            best = s;
-            bestScore = score;
-        }
-    }
-    if (bestScore == 1000)
-        best = QString();
-    else if (best.isNull())
-        best = QStringLiteral("");
-    QString& slot = m_styleNames[{id, int(style)}];
-    slot = best;
-    return slot.isNull() ? nullptr : &slot;
+    auto found = m_faceFiles.find({id, int(style)});
+    return found == m_faceFiles.end() ? nullptr : &found->second;
 }
 
 PLFN_Fonts::Face* PLFN_Fonts::FaceOf(unsigned id, Style style)
@@ -186,14 +230,21 @@ PLFN_Fonts::Face* PLFN_Fonts::FaceOf(unsigned id, Style style)
     if (slot)
         return slot.get();
     slot = std::make_unique<Face>();
-    QString const* best = StyleNameOf(id, style);
-    if (!best)
+    FaceFile const* file = FaceFileOf(id, style);
+    if (!file)
         return slot.get();
-    QFont font = QFontDatabase().font(m_families[id], *best, 12);
-    font.setPixelSize(kUnitsPerEm);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(true);
-    slot->raw = QRawFont::fromFont(font);
+    // The face's own file, unhinted (hinting would round the advances);
+    // a face further into a collection, or a file QRawFont does not read,
+    // through the font database.
+    if (file->index == 0)
+        slot->raw = QRawFont(file->path, kUnitsPerEm, QFont::PreferNoHinting);
+    if (!slot->raw.isValid()) {
+        QFont font = QFontDatabase().font(file->family, file->style, 12);
+        font.setPixelSize(kUnitsPerEm);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        font.setKerning(true);
+        slot->raw = QRawFont::fromFont(font);
+    }
     slot->valid = slot->raw.isValid();
     if (slot->valid) {
         slot->metrics.ascent = Round(slot->raw.ascent());
@@ -222,11 +273,11 @@ PLFN_Fonts::Glyph* PLFN_Fonts::GlyphOf(Face& face, char16_t c)
     return &g;
 }
 
-// Answered from the font database's style list: opening every face of
-// every family to fill the font panel costs more than the rest of start-up.
+// Answered from fontconfig's list: opening every face of every family to
+// fill the font panel costs more than the rest of start-up.
 bool PLFN_Fonts::HasStyle(unsigned id, Style style)
 {
-    return StyleNameOf(id, style) != nullptr;
+    return id < m_families.size() && FaceFileOf(id, style) != nullptr;
 }
 
 bool PLFN_Fonts::Substitute(unsigned id, Style& style)

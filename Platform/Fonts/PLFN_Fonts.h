@@ -2,8 +2,12 @@
 
 // PLFN_Fonts: the installed font families with ids that stay the same for
 // the whole run, each in up to four styles, measured and outlined at 4,608
-// units to the em with y pointing up. Faces come from Qt's font database as
-// QRawFont (FreeType underneath); fontconfig names the file of a family.
+// units to the em with y pointing up. fontconfig lists the faces (family,
+// style, file and index; aliases are no faces); a family's display name is
+// its first fontconfig name with the style's extra words after it
+// ("DejaVu Sans condensed"), "Book" and "Roman" count as regular and
+// "Oblique" as italic. Each face is read from its file as a QRawFont
+// (FreeType underneath).
 // Needs a QGuiApplication. GUI thread only.
 
 #include <QRectF>
@@ -49,6 +53,17 @@ public:
     // the family itself (fontconfig would substitute another).
     static QString FileOfFamily(QString const& family);
 
+    // What a fontconfig style says: "Book", "Roman", "Regular", "Normal"
+    // and "Plain" nothing, "Bold" bold, "Italic" and "Oblique" italic; any
+    // other word, in lower case, is extra, for the display name.
+    struct StyleWords
+    {
+        bool bold = false;
+        bool italic = false;
+        QString extra;
+    };
+    static StyleWords ParseStyle(QString const& style);
+
     // Families by name with their ids; families added later get new ids.
     std::vector<std::pair<QString, unsigned>> Families();
     bool FamilyName(unsigned id, QString& name) const;
@@ -74,13 +89,22 @@ private:
     struct Glyph;
     struct Face;
     void Refresh();
-    // The database's style name for the family's style; null when it has none.
-    QString const* StyleNameOf(unsigned id, Style style);
+    // Where a face is: fontconfig's family and style, the file and the
+    // face's index in it.
+    struct FaceFile
+    {
+        QString family;
+        QString style;
+        QString path;
+        int index = 0;
+    };
+    // Null when the family has no face of the style.
+    FaceFile const* FaceFileOf(unsigned id, Style style) const;
     Face* FaceOf(unsigned id, Style style);
     Glyph* GlyphOf(Face& face, char16_t c);
 
     std::vector<QString> m_families;
     std::map<QString, unsigned> m_ids;
     std::map<std::pair<unsigned, int>, std::unique_ptr<Face>> m_faces;
-    std::map<std::pair<unsigned, int>, QString> m_styleNames;
+    std::map<std::pair<unsigned, int>, FaceFile> m_faceFiles;
 };

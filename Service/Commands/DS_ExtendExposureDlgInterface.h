@@ -21,6 +21,8 @@ public:
     virtual int GetFrame() const = 0;
     virtual void SetFrame(int frame) = 0;
     virtual void setFirstFrame(int frame) = 0;
+    // The largest frame offered, within 1 to 16000.
+    virtual void setMaxValue(unsigned frame) = 0;
 
     using Factory = std::unique_ptr<DS_ExtendExposureDlgInterface> (*)();
     // Returns the factory installed before; null uninstalls.

@@ -1,6 +1,7 @@
 #include "Service/DragDrop/DD_DropMode.h"
 
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 DD_DropMode::DD_DropMode()
 {
@@ -70,6 +71,15 @@ DD_DropMode DD_DropMode::GetClipBoardDefault()
     mode.SetDrop(1, false);
     mode.SetDrop(2, false);
     mode.SetWriteMode(eOverwrite);
+    return mode;
+}
+
+DD_DropMode DD_DropMode::GetSPDefault()
+{
+    DD_DropMode mode;
+    const bool on = UT_CoreConfig::GetBool(UT_ConfigCore::eScenePlanningDropDefaults, true);
+    mode.SetFunction(FunctionAt(13), on);
+    mode.SetFunction(FunctionAt(15), on);
     return mode;
 }
 

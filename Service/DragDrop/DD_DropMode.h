@@ -43,6 +43,10 @@ public:
     DD_DropMode();
     // Copy drop, overwriting cells: cut, copy and paste of cells.
     static DD_DropMode GetClipBoardDefault();
+    // The scene-planning views' defaults: extend exposure and the key-frame
+    // mode (stored 13th and 15th) follow core configuration flag 3, on when
+    // it is absent.
+    static DD_DropMode GetSPDefault();
     // The function flag at a position of the stored record (1 to 16: the
     // four bone functions, a reserved one, velocity, motion path, scale,
     // rotation, skew, pivot, then 12 to 16 as numbered above).

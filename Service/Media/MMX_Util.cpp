@@ -1,6 +1,7 @@
 #include "Service/Media/MMX_Util.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Platform/Movies/PLMV_SoundDecoder.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_LoadString.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
@@ -13,12 +14,33 @@ constexpr int kFileNotFound = -43;
 std::atomic<bool> s_missingReported{false};
 } // namespace
 
+bool MMX_Util::Initialize()
+{
+    if (PLMV_Sound::Available())
+        return true;
+    UT_MessageBox(UT_MessageHandler::eError, UT_String(),
+                  UT_LoadString(UT_String("You will not be able to import sounds.\n[E1210]")));
+    return false;
+}
+
+bool MMX_Util::GetMimeTypeFromName(const UT_String& name, std::string& mime)
+{
+    const std::string text = name.utf8();
+    const std::size_t dot = text.rfind('.');
+    if (dot == std::string::npos || text.find('/', dot) != std::string::npos)
+        return false;
+    std::string extension = text.substr(dot + 1);
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return PLMV_Sound::MimeTypeOf(extension, mime);
+}
+
 bool MMX_Util::IsFormatSupported(const UT_String& extension)
 {
     std::string lower = extension.utf8();
     for (char& c : lower)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    return PLA_IsSoundExtension(lower);
+    return PLA_IsSoundExtension(lower) || PLMV_Sound::IsReadableExtension(lower);
 }
 
 void MMX_Util::InvalidFormatError(const UT_String& name, int code)

@@ -5,7 +5,15 @@
 
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <string>
+
 namespace MMX_Util {
+// Whether sounds can be decoded; otherwise says "You will not be able to
+// import sounds." [E1210] and gives false.
+bool Initialize();
+// The MIME type the movie layer's readers declare for the name's
+// extension; false when none.
+bool GetMimeTypeFromName(const UT_String& name, std::string& mime);
 // The extension (no dot; letter case ignored) names a sound format the
 // program decodes.
 bool IsFormatSupported(const UT_String& extension);

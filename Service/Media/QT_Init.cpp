@@ -1,10 +1,12 @@
 #include "Service/Media/QT_Init.h"
 
+#include "Platform/Movies/PLMV_SoundDecoder.h"
 #include "Platform/Movies/PLMV_Stills.h"
 
 int QT_Init::InitQTML()
 {
-    return 0;
+    // FFmpeg's libraries are linked; what can fail is their version.
+    return PLMV_Sound::Available() ? 0 : -1;
 }
 
 bool QT_Init::CheckForImageCompresionMgr()

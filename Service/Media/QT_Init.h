@@ -1,9 +1,9 @@
 #pragma once
 
-// QT_Init: whether the movie layer can be used. The program's stills and
-// movies go through the platform's image codecs (Platform/Movies), which are
-// part of the program, so the layer is always there; what can still be
-// missing is an image encoder.
+// QT_Init: whether the movie layer can be used. The program's stills go
+// through the platform's image codecs and its sounds through FFmpeg
+// (Platform/Movies), both linked with the program; what can still be
+// missing is an image encoder or a recent enough FFmpeg.
 
 class QT_Init
 {

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <Qt>
 
+#include <memory>
 #include <vector>
 
 
@@ -25,23 +26,45 @@ public:
         bool accepted = false;
         Qt::DropAction action = Qt::IgnoreAction;
     };
+    // What a run saw; shared with whoever keeps it past the source.
+    struct Record
+    {
+        std::vector<Step> steps;
+        bool dropped = false;
+        int runs = 0;
+    };
 
     CvnScriptedDragSource(QWidget* target, std::vector<QPoint> points, Qt::KeyboardModifiers keys = {},
-                          bool drop = true);
+                          bool drop = true, std::shared_ptr<Record> record = nullptr);
 
     DD_DropMode Run(const DD_DropMode& offered, DD_DragObject& object) override;
 
     // What the widget answered at each point, and to the drop (when one was
     // made): kept by the test through a pointer, as the drag source owns
     // this object.
-    const std::vector<Step>& GetSteps() const { return m_steps; }
-    bool Dropped() const { return m_dropped; }
+    const std::vector<Step>& GetSteps() const { return m_record->steps; }
+    bool Dropped() const { return m_record->dropped; }
 
 private:
     QPointer<QWidget> m_target;
     std::vector<QPoint> m_points;
     Qt::KeyboardModifiers m_keys;
     bool m_drop;
-    bool m_dropped = false;
-    std::vector<Step> m_steps;
+    std::shared_ptr<Record> m_record;
+};
+
+// Makes every drag a widget starts (DD_QtDragSource::ForWidget) a scripted
+// one over the target while it lives.
+class CvnScriptedDrags
+{
+public:
+    CvnScriptedDrags(QWidget* target, std::vector<QPoint> points, Qt::KeyboardModifiers keys = {}, bool drop = true);
+    ~CvnScriptedDrags();
+    CvnScriptedDrags(const CvnScriptedDrags&) = delete;
+    CvnScriptedDrags& operator=(const CvnScriptedDrags&) = delete;
+
+    const CvnScriptedDragSource::Record& GetRecord() const { return *m_record; }
+
+private:
+    std::shared_ptr<CvnScriptedDragSource::Record> m_record;
 };

@@ -2,6 +2,67 @@
 
 #include "Platform/Fonts/PLFN_Fonts.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace {
+
+// fontconfig reads its configuration once, when the font database starts
+// (after main has begun): before that, at load, a test program that links
+// these fonts points FONTCONFIG_FILE at a fonts.conf of its own listing
+// only the DejaVu folder, so the font list and its ids repeat on every
+// machine. A FONTCONFIG_FILE already set, or a machine without the folder,
+// is left alone.
+constexpr char kDejaVuFolder[] = "/usr/share/fonts/truetype/dejavu";
+
+// Removes the folder of the written fonts.conf when the program ends.
+struct CvnTestFontsFolder
+{
+    QString path;
+    ~CvnTestFontsFolder()
+    {
+        if (!path.isEmpty())
+            QDir(path).removeRecursively();
+    }
+};
+CvnTestFontsFolder g_cvnTestFontsFolder;
+
+bool PointFontconfigAtDejaVu()
+{
+    if (std::getenv("FONTCONFIG_FILE") || !QFileInfo(QString::fromLatin1(kDejaVuFolder)).isDir())
+        return false;
+    const QString folder =
+        QDir::tempPath() + QStringLiteral("/cvn-test-fonts-%1").arg(QCoreApplication::applicationPid());
+    if (!QDir().mkpath(folder + QStringLiteral("/cache")))
+        return false;
+    g_cvnTestFontsFolder.path = folder;
+    QFile conf(folder + QStringLiteral("/fonts.conf"));
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray text = QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                       "<fontconfig>\n  <dir>")
+                            + kDejaVuFolder + "</dir>\n  <cachedir>" + QFile::encodeName(folder) +
+                            "/cache</cachedir>\n</fontconfig>\n";
+    if (conf.write(text) != text.size())
+        return false;
+    conf.close();
+    return setenv("FONTCONFIG_FILE", QFile::encodeName(conf.fileName()).constData(), 0) == 0;
+}
+
+const bool g_cvnTestFontsConfigured = PointFontconfigAtDejaVu();
+
+} // namespace
+
+bool CvnTestFonts::OnlyDejaVu()
+{
+    return g_cvnTestFontsConfigured;
+}
+
 QString CvnTestFonts::DejaVuSans(QString* why)
 {
     static QString family;

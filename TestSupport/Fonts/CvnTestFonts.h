@@ -9,6 +9,10 @@ namespace CvnTestFonts {
 // the font is missing.
 QString DejaVuSans(QString* why = nullptr);
 
+// True when this program's fontconfig lists only the DejaVu folder (a
+// fonts.conf written at load; see CvnTestFonts.cpp).
+bool OnlyDejaVu();
+
 } // namespace CvnTestFonts
 
 // Fails the current test (and returns from it) without DejaVu Sans, naming

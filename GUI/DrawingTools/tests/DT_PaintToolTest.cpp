@@ -900,3 +900,59 @@ TEST_F(PolylineTest, the_tool_state_round_trips_byte_for_byte_and_belongs_to_its
     EXPECT_TRUE(tool->GetPieces().empty());
     EXPECT_EQ(tool->GetState(), 0u);
 }
+
+TEST_F(CloseGapTest, a_line_through_the_middle_of_a_small_gap_closes_it)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<GR_StrokeData> strokes;
+        GR_Point2d from, to;
+        std::size_t closing;
+    };
+    // Gaps of 1.5 units, 3 pixels at the rig's zoom.
+    const std::vector<Case> cases = {
+        {"a C's own two ends", {Line({{1.5, 0}, {30, 0}, {30, 30}, {-30, 30}, {-30, 0}, {0, 0}})}, {0.75, -8}, {0.75, 8}, 1},
+        {"the ends of two strokes", {Line({{-30, 0}, {0, 0}}), Line({{1.5, 0}, {30, 0}})}, {0.75, -8}, {0.75, 8}, 1},
+        {"a line beside one stroke only", {Line({{-30, 0}, {30, 0}})}, {-10, 4}, {10, 4}, 0},
+        {"a line along one arm of a U", {Line({{-20, 0}, {20, 0}, {20, 8}, {-20, 8}})}, {-15, -3}, {5, -3}, 0},
+    };
+    for (Case const& c : cases) {
+        std::vector<GR_Layer*> layers;
+        for (GR_LayerNode* n = Drawing()->GetBottomLayerNode(); n; n = n->GetNextLayerNode())
+            layers.push_back(n->GetLayer());
+        for (GR_Layer* layer : layers)
+            Access().Erase(layer);
+        AddLayer(c.strokes);
+        const bool closed = Tool()->CloseGaps(Drawn({c.from, c.to}));
+        EXPECT_EQ(closed, c.closing > 0) << c.name;
+        const std::vector<GR_VectorStroke*> added = Closing();
+        ASSERT_EQ(added.size(), c.closing) << c.name;
+        if (c.closing) {
+            const GR_Point2d a = added.front()->GetPath().GetPoint(0), b = added.front()->GetPath().GetPoint(1);
+            EXPECT_NEAR((b - a).Length(), 1.5, 0.01) << c.name << ": across the gap";
+        }
+    }
+}
+
+TEST_F(CloseGapTest, one_curve_folding_back_on_itself_is_two_pieces_of_line)
+{
+    GR_StrokeData c;
+    GR_Bezier2d b;
+    b.m_degree = 3;
+    b.m_points[0] = GR_Point2d(1.5, 0);
+    b.m_points[1] = GR_Point2d(40, 50);
+    b.m_points[2] = GR_Point2d(-40, 50);
+    b.m_points[3] = GR_Point2d(0, 0);
+    b.Invalidate();
+    c.Append(b);
+    c.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, CM_ColorId_t(7), 1.0f, true));
+    GR_Layer* layer = AddLayer({c});
+    ASSERT_NE(layer, nullptr);
+    GR_VectorStroke* curve = *layer->GetStrokes().begin();
+    DT_CloseGapTool* tool = Tool();
+    EXPECT_TRUE(tool->IsABreak({curve, 0.02}, {curve, 0.98})) << "its two ends";
+    EXPECT_FALSE(tool->IsABreak({curve, 0.40}, {curve, 0.45})) << "a short stretch";
+    ASSERT_TRUE(tool->CloseGaps(Drawn({{0.3, -3}, {1.2, 3}})));
+    EXPECT_EQ(Closing().size(), 1u);
+}

@@ -1,6 +1,6 @@
 // The selection of a text in a real font, drawn through the text layer
 // drawer: the highlight covers the selected glyphs on their line and
-// nothing else (17.122, closing notes L19).
+// nothing else.
 
 #include "GUI/DrawingTools/FontManager.h"
 

@@ -7,6 +7,8 @@
 #include "Service/Persistence/DB_MemFile.h"
 #include "TestSupport/Fonts/CvnTestFonts.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace font_manager_test {
@@ -180,6 +182,16 @@ TEST_F(WithDejaVu, the_static_manager_lists_names_sorted_by_code_units_with_thei
     }
     EXPECT_EQ((*list)[dejaVu].first, UT_String("DejaVu Sans"));
     EXPECT_EQ((*list)[dejaVu].second & 5u, 5u) << "regular and bold faces";
+    // fontconfig's Book and Oblique faces count as regular and italic, so
+    // with fonts-dejavu-extra's obliques the family lists once with all four.
+    const QString folder = QFileInfo(PLFN_Fonts::FileOfFamily(QStringLiteral("DejaVu Sans"))).absolutePath();
+    if (QFileInfo::exists(folder + QStringLiteral("/DejaVuSans-BoldOblique.ttf"))) {
+        EXPECT_EQ((*list)[dejaVu].second, 15u);
+    }
+    unsigned named = 0;
+    for (auto const& entry : *list)
+        named += entry.first == UT_String("DejaVu Sans");
+    EXPECT_EQ(named, 1u);
 
     unsigned id = 0;
     EXPECT_EQ(FontManager::getDicoIndex(UT_String("dejavu sans"), id, true), 12);

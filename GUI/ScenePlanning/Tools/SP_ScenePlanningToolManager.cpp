@@ -6,6 +6,7 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasControlPointTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasScaleTool.h"
@@ -20,6 +21,7 @@
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_IdleTimeValidator.h"
+#include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_ElementCommands.h"
 #include "Service/Commands/DC_UpdatePegCommand.h"
 #include "Service/Compositing/CCanvas.h"
@@ -71,6 +73,8 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
         return std::make_unique<SP_CanvasScaleTool>();
     case SP_ScenePlanningToolManager::eSkewTool:
         return std::make_unique<SP_CanvasSkewTool>();
+    case SP_ScenePlanningToolManager::eControlPointTool:
+        return std::make_unique<SP_CanvasControlPointTool>();
     case SP_ScenePlanningToolManager::eGrabberTool:
         return std::make_unique<SP_CanvasGrabberTool>();
     case SP_ScenePlanningToolManager::eZoomTool:
@@ -526,8 +530,11 @@ void SP_ScenePlanningToolManager::UpdateToolCommand(GUT_CmdUI* cmdUI, int toolId
 {
     if (!cmdUI)
         return;
-    cmdUI->SetEnabled(true);
-    cmdUI->SetCheck(IsCurrentToolManager() && m_currentToolId == toolId, true);
+    const bool enabled = !DrawingViewFocused();
+    cmdUI->SetEnabled(enabled);
+    cmdUI->SetCheck(enabled && IsCurrentToolManager() && ToolShouldBeActive(m_currentToolId) &&
+                        m_currentToolId == toolId,
+                    true);
 }
 
 void SP_ScenePlanningToolManager::OnSceneSelectTool()
@@ -1096,6 +1103,170 @@ void SP_ScenePlanningToolManager::OnUpdatePreviousSplinePoint(GUT_CmdUI* cmdUI)
     if (type == AS_CellIterator::eSelSplinePoint)
         enabled = cells.GetSelectedSplinePointIndex() > 0;
     cmdUI->SetEnabled(enabled);
+}
+
+void SP_ScenePlanningToolManager::OnMotionTool()
+{
+    SelectToolCommand(eControlPointTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateMotionTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eControlPointTool);
+}
+
+void SP_ScenePlanningToolManager::OnBoneManipulatorTool()
+{
+    SelectToolCommand(eBoneManipulatorTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneManipulatorTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eBoneManipulatorTool);
+}
+
+void SP_ScenePlanningToolManager::OnNaturalBoneManipulatorTool()
+{
+    SelectToolCommand(eNaturalBoneManipulatorTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateNaturalBoneManipulatorTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eNaturalBoneManipulatorTool);
+}
+
+void SP_ScenePlanningToolManager::OnNaturalBoneManipulatorAltTool()
+{
+    SelectToolCommand(eNaturalBoneManipulatorAltTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateNaturalBoneManipulatorAltTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eNaturalBoneManipulatorAltTool);
+}
+
+void SP_ScenePlanningToolManager::OnBoneSetupManipulatorTool()
+{
+    SelectToolCommand(eBoneSetupManipulatorTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneSetupManipulatorTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eBoneSetupManipulatorTool);
+}
+
+void SP_ScenePlanningToolManager::OnBoneDrawingTool()
+{
+    SelectToolCommand(eBoneDrawingTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneDrawingTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eBoneDrawingTool);
+}
+
+void SP_ScenePlanningToolManager::OnBoneParentTool()
+{
+    SelectToolCommand(eBoneParentTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneParentTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eBoneParentTool);
+}
+
+void SP_ScenePlanningToolManager::OnBoneInfluenceTool()
+{
+    SelectToolCommand(eBoneInfluenceTool);
+    InvalidateViews();
+}
+
+void SP_ScenePlanningToolManager::OnUpdateBoneInfluenceTool(GUT_CmdUI* cmdUI)
+{
+    UpdateToolCommand(cmdUI, eBoneInfluenceTool);
+}
+
+bool SP_ScenePlanningToolManager::IsDeletePossible() const
+{
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_PegLevelBase* peg = cells.GetCurrentPegLevelBasePtr();
+    C3DFunction* path = peg ? peg->GetPegMotionPath() : nullptr;
+    const int index = cells.GetSelectedSplinePointIndex();
+    if (!path || index < 0 || index >= int(path->GetPointList().size()))
+        return false;
+    const int number = path->GetPointList()[std::size_t(index)]->GetPointNumber();
+    return number > 0 && number < int(path->GetPointList().size()) - 1;
+}
+
+void SP_ScenePlanningToolManager::PerformRemoveLevelCommand()
+{
+    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
+    AS_CellIterator walk(AS_GlobalCellIteratorObservable::GetInstance());
+    AS_SPCompositionOrder* order = walk.GetCompositionOrder();
+    if (!scene || !order || !m_animationSet->GetUndoRedoManager())
+        return;
+    std::vector<DopeSheetLevelId> ids;
+    for (bool more = walk.FirstLevel(); more; more = walk.NextLevel())
+        if (walk.GetCurrentLevelPtr())
+            ids.push_back(order->GetVisibleLevelId(walk.GetCurrentLevelIdx(AS_COVisIdx::eGroup1)));
+    if (ids.empty())
+        return;
+    DC_RemoveLevelCommand command(m_animationSet, true, scene->GetId(), ids);
+    m_animationSet->GetUndoRedoManager()->ExecuteCommand(&command, UT_String(tr("Delete Element")));
+}
+
+void SP_ScenePlanningToolManager::PerformDelete(bool isCut)
+{
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    if (cells.GetSelectionType() == AS_CellIterator::eSelSplinePoint) {
+        if (auto* tool = dynamic_cast<SP_CanvasControlPointTool*>(GetTool(eControlPointTool)); tool && m_toolContext)
+            tool->DeleteControlPoint(*m_toolContext, isCut);
+        return;
+    }
+    if (cells.GetCurrentLevelSelectionType() == AS_CellIterator::eSelBone) {
+        PerformRemoveLevelCommand();
+        return;
+    }
+    if (!cells.IsEmptySelection() && m_timelineCommandHandler)
+        m_timelineCommandHandler->OnDelete();
+}
+
+void SP_ScenePlanningToolManager::OnClear()
+{
+    PerformDelete(false);
+}
+
+void SP_ScenePlanningToolManager::OnDeleteSplinePoint()
+{
+    if (AS_GlobalCellIteratorObservable::GetInstance().GetSelectionType() == AS_CellIterator::eSelSplinePoint)
+        PerformDelete(false);
+}
+
+void SP_ScenePlanningToolManager::OnUpdateClear(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const int type = cells.GetSelectionType();
+    if (type == AS_CellIterator::eSelBone) {
+        cmdUI->SetText(UT_String(tr("&Delete")));
+        cmdUI->SetEnabled(true);
+    } else if (type == AS_CellIterator::eSelSplinePoint) {
+        const bool possible = IsDeletePossible();
+        cmdUI->SetText(UT_String(possible ? tr("&Delete Point") : tr("&Delete")));
+        cmdUI->SetEnabled(possible);
+    } else {
+        cmdUI->SetText(UT_String(tr("&Delete")));
+        cmdUI->SetEnabled(!cells.IsEmptySelection() && m_timelineCommandHandler &&
+                          m_timelineCommandHandler->IsDeletePossible());
+    }
 }
 
 void SP_ScenePlanningToolManager::OnMotionTransformTool()

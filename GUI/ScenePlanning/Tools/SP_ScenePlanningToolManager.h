@@ -173,6 +173,29 @@ public slots:
     void OnUpdateAddRightKeyframe(GUT_CmdUI* cmdUI);
     void OnAddBothKeyframe();
     void OnUpdateAddBothKeyframe(GUT_CmdUI* cmdUI);
+    // Delete: the selected inner path point through the motion-path tool,
+    // selected bones as one "Delete Element" step, anything else through
+    // the timeline.
+    void OnClear() override;
+    void OnUpdateClear(GUT_CmdUI* cmdUI) override;
+    void OnDeleteSplinePoint();
+    // The path-point and bone tools.
+    void OnMotionTool();
+    void OnUpdateMotionTool(GUT_CmdUI* cmdUI);
+    void OnBoneManipulatorTool();
+    void OnUpdateBoneManipulatorTool(GUT_CmdUI* cmdUI);
+    void OnNaturalBoneManipulatorTool();
+    void OnUpdateNaturalBoneManipulatorTool(GUT_CmdUI* cmdUI);
+    void OnNaturalBoneManipulatorAltTool();
+    void OnUpdateNaturalBoneManipulatorAltTool(GUT_CmdUI* cmdUI);
+    void OnBoneSetupManipulatorTool();
+    void OnUpdateBoneSetupManipulatorTool(GUT_CmdUI* cmdUI);
+    void OnBoneDrawingTool();
+    void OnUpdateBoneDrawingTool(GUT_CmdUI* cmdUI);
+    void OnBoneParentTool();
+    void OnUpdateBoneParentTool(GUT_CmdUI* cmdUI);
+    void OnBoneInfluenceTool();
+    void OnUpdateBoneInfluenceTool(GUT_CmdUI* cmdUI);
     // Display toggles of the scene views; the ...Menu twins show the text
     // of their plain command without a check mark.
     void OnPegOnlyMode();
@@ -224,6 +247,9 @@ private:
     void UpdateToolCommand(GUT_CmdUI* cmdUI, int toolId) const;
     bool DrawingViewFocused() const;
     void AddKeyframe(bool left, bool right);
+    bool IsDeletePossible() const;
+    void PerformDelete(bool isCut);
+    void PerformRemoveLevelCommand();
     void ToggleDisplay(int toggle);
     void UpdateDisplay(GUT_CmdUI* cmdUI, int toggle) const;
     void NavigateSplinePoints(int step);

@@ -7,7 +7,9 @@
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Persistence/AS_DopeSheetUpdateData.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CommonBoneLevel.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -320,4 +322,46 @@ TEST(KeyframeBoneKinds, bone_function_types_map_to_update_kinds)
     for (auto const& [type, kind] : cases)
         EXPECT_EQ(SP_Keyframe::ConvertBoneFunctionTypeToComandType(type), kind) << int(type);
     EXPECT_EQ(int(DC_UpdateBoneCommand::ePositionXFunction), 30);
+}
+
+TEST_F(KeyframeTest, the_bone_forms_key_and_delete_through_the_map_and_announce_key_frame_changes)
+{
+    Build("scene Main\nvector Skin: A\n");
+    AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 10);
+    ASSERT_TRUE(scene->AddLevel(bone));
+    bone->SetFirstkeyframe(0);
+    bone->SetKeyframeDuration(10);
+    AS_CommonBoneLevel& common = *bone->GetCommon();
+    ASSERT_NE(common.GetRotationAngle(), nullptr);
+    common.GetRotationAngle()->AddPoint(true, false, 0.0, 0.0, true);
+    common.GetRotationAngle()->AddPoint(true, false, 9.0, 90.0, true);
+    const int index = scene->GetSPCompositionOrder()->GetIdxFromLevelId(bone->GetLevelId());
+
+    // The caller's working copies: rotation and length.
+    std::unique_ptr<CFunctionBase> rotation = common.GetRotationAngle()->Duplicate(true);
+    std::unique_ptr<CFunctionBase> length = common.GetLength()->Duplicate(true);
+    SP_Keyframe::FunctionMap functions{{eSPFunctionRotation, rotation.get()}, {eSPFunctionBoneLength, length.get()}};
+    SceneTests::NotificationRecorder heard(*project);
+    UT_ComplexCommand* group = SP_Keyframe::AddKeyFrame(4, index, true, false, false, functions, false);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(KeyText(common.GetRotationAngle()), "0=0 4=40 9=90") << "installed in the bone";
+    EXPECT_EQ(KeyText(common.GetLength()), "4=" + KeyText(length.get()).substr(2)) << "the length keyed too";
+    ASSERT_FALSE(heard.Kinds().empty());
+    EXPECT_EQ(heard.Kinds().back(), int(AS_DopeSheetUpdateData::eKeyframesChanged));
+    {
+        std::unique_ptr<UT_ComplexCommand> owned(group);
+        std::unique_ptr<UT_Command> redo(owned->Execute());
+    }
+    EXPECT_EQ(KeyText(common.GetRotationAngle()), "0=0 9=90") << "the group holds the reverses";
+
+    std::unique_ptr<CFunctionBase> keyed = common.GetRotationAngle()->Duplicate(true);
+    SP_Keyframe::FunctionMap onlyRotation{{eSPFunctionRotation, keyed.get()}};
+    UT_ComplexCommand* deletion = SP_Keyframe::DeleteKeyframe(0, index, onlyRotation);
+    ASSERT_NE(deletion, nullptr);
+    EXPECT_EQ(KeyText(common.GetRotationAngle()), "0=90");
+    EXPECT_EQ(bone->GetFirstKeyframe(), 9) << "re-based on the remaining key";
+    std::unique_ptr<UT_ComplexCommand> owned(deletion);
+    std::unique_ptr<UT_Command> redo(owned->Execute());
+    EXPECT_EQ(bone->GetFirstKeyframe(), 0);
+    EXPECT_EQ(KeyText(common.GetRotationAngle()), "0=0 9=90");
 }

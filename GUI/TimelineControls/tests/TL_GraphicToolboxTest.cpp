@@ -227,6 +227,12 @@ TEST(TL_BitmapQT, two_objects_for_one_icon_load_its_picture_once)
     TL_Bitmap faded(new TL_BitmapQT(TL_BitmapImplementation::eDeleteDisabled));
     EXPECT_EQ(scope.loader.loads["icons/delete.png faded 2"], 1);
     EXPECT_EQ(faded.GetWidth(), 16);
+
+    // A bitmap kept across an emptied table loads its picture again.
+    TL_BitmapQT::ClearCache();
+    EXPECT_EQ(first.GetWidth(), 12);
+    EXPECT_EQ(second.GetWidth(), 12);
+    EXPECT_EQ(scope.loader.loads["icons/cell_annot.png"], 2);
 }
 
 TEST(TL_BitmapQT, a_number_without_a_picture_measures_nothing_and_draws_nothing)

@@ -2,6 +2,7 @@
 #include "GUI/TimelineControls/TL_BitmapQT.h"
 #include "GUI/TimelineControls/TL_GraphicToolbox.h"
 #include "GUI/TimelineControls/TL_LayerKinds.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Effects/FX_Base.h"
 
 #include <QImage>
@@ -292,4 +293,88 @@ TEST(TL_SoundLayer, columns_take_the_largest_mean_of_their_pairs)
               (std::vector<int>{10, 10, 20, 20, 30, 30, 40, 40}));
     EXPECT_EQ(63 * 13 / 128, 6);
     EXPECT_TRUE(TL_SoundLayer::ColumnAmplitudes(Pairs{}, 4).empty());
+}
+
+TEST(TL_LayerKinds, one_painted_strip_with_a_row_of_each_kind)
+{
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    TL_BitmapQT::ClearCache();
+    QWidget parent;
+    KindWindow window;
+    auto* impl = new TL_BasicWindowQT;
+    window.SetImplementation(impl);
+    impl->CreateQTWindow(&parent, 0);
+    FixedRanges ranges;
+    ranges.waveforms = false;
+    // Each kind with a bar of its own colour over frames 1 to 3.
+    const unsigned long colours[9] = {0x2040E0, 0x20C020, 0xC02020, 0xC0C020, 0x20C0C0,
+                                      0xC020C0, 0x606060, 0x3070A0, 0xA07030};
+    std::vector<std::unique_ptr<TL_Layer>> rows;
+    rows.push_back(std::make_unique<TL_BoneLayer>(nullptr, UT_String("Bone"), 1, true, false, false, true, 1, 3, 0,
+                                                  colours[0], false, 0, UT_String(), false, false, 3, &ranges));
+    rows.push_back(std::make_unique<TL_CameraLayer>(nullptr, UT_String("Camera"), 1, true, false, false, true, 1, 3,
+                                                    0, colours[1], false, 0, UT_String(), true, false, &ranges));
+    rows.push_back(std::make_unique<TL_EffectLayer>(nullptr, UT_String("Blur"), 1, true, false, false, true, 1, 3, 0,
+                                                    colours[2], false, 0, UT_String(), false, &ranges, 3, true, true,
+                                                    true));
+    rows.push_back(std::make_unique<TL_ElementLayer>(nullptr, nullptr, UT_String("Walk"), 1, true, false, false, true,
+                                                     1, 3, 0, colours[3], false, 0, false, false, false, UT_String()));
+    rows.push_back(std::make_unique<TL_GroupLayer>(nullptr, TL_GroupLayer::eBoneGroup, UT_String("Group"), 1, true,
+                                                   false, false, true, 1, 3, 0, colours[4], false, 0, UT_String(),
+                                                   false, true, &ranges));
+    rows.push_back(std::make_unique<TL_MediaLayer>(nullptr, UT_String("Movie"), 1, true, false, false, true, 1, 3, 0,
+                                                   colours[5], false, 0, UT_String(), false, false));
+    rows.push_back(std::make_unique<TL_PegLayer>(nullptr, UT_String("Peg"), 1, true, false, false, true, 1, 3, 0,
+                                                 colours[6], false, 0, UT_String(), false, false, 3, &ranges));
+    rows.push_back(std::make_unique<TL_SkeletonLayer>(nullptr, UT_String("Skeleton"), 1, true, false, false, true, 1,
+                                                      3, 0, colours[7], false, 0, UT_String(), false, false, 3,
+                                                      &ranges));
+    rows.push_back(std::make_unique<TL_SoundLayer>(nullptr, UT_String("Voice"), 1, true, false, false, true, 1, 3, 0,
+                                                   colours[8], false, 0, UT_String(), false, nullptr, &ranges));
+
+    // Elements and media show their exposures, not their bar.
+    rows[3]->GetTrack().AddBackgroundBox(1, 3);
+    rows[5]->GetTrack().AddBackgroundBox(1, 3);
+
+    // Names and icons on the left, bars from x = 200, 8 pixels a cell.
+    const int trackX = 200;
+    QImage strip(trackX + 8 * 8, 19 * 9, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    {
+        QPainter painter(&strip);
+        TL_GraphicToolbox toolbox(&painter, nullptr);
+        TL_TimelineMapper mapper;
+        for (int k = 0; k < 9; ++k) {
+            TL_Layer& row = *rows[std::size_t(k)];
+            row.SetBasicWindow(&window);
+            row.SetSize(trackX, 19);
+            row.Draw(&toolbox, 0, 19 * k, 0, 0, trackX, 19);
+            row.DrawTrack(&toolbox, row, trackX, 19 * k, 8, false, TL_CellsSelection(), false, 0, 8, mapper);
+        }
+    }
+    const int iconX = rows[0]->GetEyeButton().GetWidth() + 9 + 13 + 7;
+    for (int k = 0; k < 9; ++k) {
+        const int y = 19 * k;
+        // The kind's icon: its box holds pixels of its own.
+        int iconPixels = 0;
+        for (int dy = 1; dy < 18; ++dy)
+            for (int dx = 0; dx < 18; ++dx)
+                iconPixels += strip.pixel(iconX + dx, y + dy) != strip.pixel(iconX - 2, y + 9) ? 1 : 0;
+        EXPECT_GT(iconPixels, 3) << "row " << k;
+        // The bar in the row's colour over frames 1 to 3, and nothing after it.
+        EXPECT_EQ(strip.pixel(trackX + 8 * 2 + 3, y + 9), KindRgb(colours[k])) << "row " << k;
+        EXPECT_EQ(strip.pixel(trackX + 8 * 5 + 3, y + 9), qRgb(255, 255, 255)) << "row " << k;
+        // The name in dark text right of the icon.
+        int ink = 0;
+        for (int dx = 20; dx < 60; ++dx)
+            for (int dy = 4; dy < 16; ++dy)
+                ink += qGray(strip.pixel(iconX + dx, y + dy)) < 100 ? 1 : 0;
+        EXPECT_GT(ink, 5) << "row " << k;
+    }
+    // And each kind's picture is its own.
+    for (int a = 0; a < 9; ++a)
+        for (int b = a + 1; b < 9; ++b)
+            EXPECT_NE(strip.copy(iconX, 19 * a + 1, 18, 17), strip.copy(iconX, 19 * b + 1, 18, 17)) << a << " " << b;
+    TL_BitmapQT::ClearCache();
+    PLT_Bundle::SetResourceFolder(u"");
 }

@@ -578,3 +578,35 @@ TEST_F(SelEditPageTest, copied_elements_paste_with_new_ids_as_one_step_and_twice
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(page->GetPageElements().size(), before);
 }
+
+TEST_F(SelectToolEditTest, a_move_of_lines_and_text_moves_both_in_one_undo_entry)
+{
+    DT_TextAccess* text = context->GetCurrentTextAccess();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->CreateNewTextObject(GR_Point2d(10, 10), GR_Point2d(10, 10), true, nullptr, GR_Vector2d(0, 0)),
+              nullptr);
+    text->ManageKeyboardInput(PL_Keyboard::Key('A'), UT_String("a"));
+    text->StopEditing();
+    text->SetCurrentTextLayer(nullptr);
+    GR_Layer* layer = AddLayer({SelEditLine({{0, 0}, {100, 0}}, GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(4), 2.0f, true))});
+    Select(*layer);
+    Selection().AddToSelection(*static_cast<UT_Node const*>(drawing->GetTopTextNode()));
+    const GR_Point2d at = drawing->GetTopTextNode()->GetTextLayer()->getLocation();
+    const std::size_t steps = Undo().GetUndoCount();
+    tool->ModifySelectionPermenantly(GR_Matrix2x3::CreateTranslate(GR_Vector2d(25, 5)), true);
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    const GR_Point2d moved = drawing->GetTopTextNode()->GetTextLayer()->getLocation();
+    EXPECT_NEAR(moved.x, at.x + 25, 1e-6);
+    EXPECT_NEAR(moved.y, at.y + 5, 1e-6);
+    EXPECT_TRUE(Selection().HasText()) << "the moved text stays selected";
+    bool shifted = false;
+    for (unsigned i = 0; i < drawing->GetLayerCount(); ++i)
+        if (GR_Layer* l = drawing->GetLayerAt(i))
+            for (GR_VectorStroke* stroke : l->GetStrokes())
+                shifted = shifted || std::abs(stroke->GetPath().GetPoint(0).x - 25) < 1e-3;
+    EXPECT_TRUE(shifted) << "the line moved too";
+    ASSERT_TRUE(Undo().Undo());
+    const GR_Point2d back = drawing->GetTopTextNode()->GetTextLayer()->getLocation();
+    EXPECT_NEAR(back.x, at.x, 1e-6);
+    EXPECT_NEAR(back.y, at.y, 1e-6);
+}

@@ -2,7 +2,11 @@
 
 #include "TestSupport/Fonts/CvnTestFonts.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace fonts_test {
 
@@ -103,4 +107,102 @@ TEST(PLFN_Fonts, a_family_fontconfig_does_not_have_gives_no_file)
 {
     EXPECT_TRUE(PLFN_Fonts::FileOfFamily(QStringLiteral("No Such Family Celvane")).isEmpty());
     EXPECT_TRUE(PLFN_Fonts::AddFontFile(QStringLiteral("/nonexistent/font.ttf")).isEmpty());
+}
+
+namespace fonts_test {
+
+struct StyleCase
+{
+    char const* name;
+    char const* style;
+    bool bold;
+    bool italic;
+    char const* extra;
+};
+
+const StyleCase kStyleCases[] = {
+    {"regular", "Regular", false, false, ""},
+    {"normal", "Normal", false, false, ""},
+    {"plain", "Plain", false, false, ""},
+    {"fontconfig_book", "Book", false, false, ""},
+    {"fontconfig_roman", "Roman", false, false, ""},
+    {"bold", "Bold", true, false, ""},
+    {"italic", "Italic", false, true, ""},
+    {"oblique_is_italic", "Oblique", false, true, ""},
+    {"bold_italic", "Bold Italic", true, true, ""},
+    {"bold_oblique", "Bold Oblique", true, true, ""},
+    {"bold_condensed", "Bold Condensed", true, false, "condensed"},
+    {"condensed_bold_oblique", "Condensed Bold Oblique", true, true, "condensed"},
+    {"extralight", "ExtraLight", false, false, "extralight"},
+    {"two_extra_words", "Semi Condensed Italic", false, true, "semi condensed"},
+    {"empty", "", false, false, ""},
+};
+
+struct StyleWords : ::testing::TestWithParam<StyleCase>
+{};
+
+} // namespace fonts_test
+
+TEST_P(StyleWords, read_as_bold_italic_and_extra_words)
+{
+    StyleCase const& c = GetParam();
+    const PLFN_Fonts::StyleWords words = PLFN_Fonts::ParseStyle(QString::fromLatin1(c.style));
+    EXPECT_EQ(words.bold, c.bold);
+    EXPECT_EQ(words.italic, c.italic);
+    EXPECT_EQ(words.extra, QString::fromLatin1(c.extra));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fontconfig, StyleWords, ::testing::ValuesIn(kStyleCases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(DejaVu, the_list_holds_faces_once_each_and_no_alias)
+{
+    const std::vector<std::pair<QString, unsigned>> families = fonts.Families();
+    std::map<QString, int> seen;
+    for (auto const& [name, familyId] : families) {
+        ++seen[name];
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+        EXPECT_FALSE(name.contains(QLatin1Char('['))) << "a foundry duplicate: " << name.toStdString();
+        for (char const* alias : {"Sans Serif", "Serif", "Monospace", "Sans", "Mono"})
+            EXPECT_NE(name, QString::fromLatin1(alias)) << "fontconfig's alias is no face";
+        QString back;
+        ASSERT_TRUE(fonts.FamilyName(familyId, back));
+        EXPECT_EQ(back, name);
+    }
+    for (auto const& [name, count] : seen)
+        EXPECT_EQ(count, 1) << name.toStdString();
+    EXPECT_EQ(seen.count(QStringLiteral("DejaVu Sans")), 1u);
+
+    // With fonts-dejavu-extra, the condensed faces, which fontconfig names
+    // "DejaVu Sans" first and styles "Condensed ...", make a family of
+    // their own under the extra word, in its four styles.
+    const QString folder = QFileInfo(PLFN_Fonts::FileOfFamily(QStringLiteral("DejaVu Sans"))).absolutePath();
+    if (!QFileInfo::exists(folder + QStringLiteral("/DejaVuSansCondensed-BoldOblique.ttf")))
+        return;
+    unsigned condensed = 0;
+    ASSERT_TRUE(fonts.FindFamily(QStringLiteral("DejaVu Sans condensed"), true, condensed));
+    EXPECT_NE(condensed, id);
+    for (auto style : {PLFN_Fonts::ePlain, PLFN_Fonts::eBold, PLFN_Fonts::eItalic, PLFN_Fonts::eBoldItalic})
+        EXPECT_TRUE(fonts.HasStyle(condensed, style)) << style;
+    unsigned other = 0;
+    EXPECT_FALSE(fonts.FindFamily(QStringLiteral("DejaVu Sans Condensed"), true, other))
+        << "fontconfig's second name is not listed";
+    int plain = 0;
+    int narrow = 0;
+    ASSERT_TRUE(fonts.GetAdvance(id, PLFN_Fonts::ePlain, u'm', plain));
+    ASSERT_TRUE(fonts.GetAdvance(condensed, PLFN_Fonts::ePlain, u'm', narrow));
+    EXPECT_LT(narrow, plain) << "read from the condensed file";
+}
+
+TEST_F(DejaVu, the_test_programs_fontconfig_lists_the_dejavu_folder_only)
+{
+    if (!CvnTestFonts::OnlyDejaVu())
+        GTEST_SKIP() << "FONTCONFIG_FILE set from outside, or no DejaVu folder";
+    const QByteArray conf = qgetenv("FONTCONFIG_FILE");
+    EXPECT_TRUE(conf.endsWith("/fonts.conf")) << conf.constData();
+    for (auto const& [name, familyId] : fonts.Families())
+        EXPECT_TRUE(name.startsWith(QStringLiteral("DejaVu "))) << name.toStdString();
+    const QString file = PLFN_Fonts::FileOfFamily(QStringLiteral("DejaVu Sans"));
+    EXPECT_TRUE(file.startsWith(QStringLiteral("/usr/share/fonts/truetype/dejavu/"))) << file.toStdString();
 }

@@ -42,6 +42,7 @@ public:
     int GetFrame() const override { return m_frame; }
     void SetFrame(int frame) override { shownFrame = m_frame = frame; }
     void setFirstFrame(int frame) override { shownFirst = frame; }
+    void setMaxValue(unsigned) override {}
 
     int runs = 0;
     int shownFrame = -1;

@@ -6,6 +6,26 @@
 #include <QDrag>
 #include <QWidget>
 
+namespace {
+DD_QtDragSource::Factory& InstalledFactory()
+{
+    static DD_QtDragSource::Factory factory;
+    return factory;
+}
+} // namespace
+
+DD_NativeDragSource* DD_QtDragSource::ForWidget(DD_DragSource& source, QWidget* widget)
+{
+    if (const Factory& factory = InstalledFactory())
+        return factory(source, widget);
+    return new DD_QtDragSource(source, widget);
+}
+
+void DD_QtDragSource::UseFactoryForTests(Factory factory)
+{
+    InstalledFactory() = std::move(factory);
+}
+
 DD_QtDragSource::DD_QtDragSource(DD_DragSource& source, QWidget* widget)
     : m_source(source)
     , m_widget(widget)

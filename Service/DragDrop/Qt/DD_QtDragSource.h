@@ -6,6 +6,8 @@
 #include "Service/DragDrop/Qt/DD_DragSource.h"
 
 #include <QPointer>
+
+#include <functional>
 #include <QWidget>
 #include <Qt>
 
@@ -16,6 +18,14 @@ public:
     DD_QtDragSource(DD_DragSource& source, QWidget* widget);
 
     DD_DropMode Run(const DD_DropMode& offered, DD_DragObject& object) override;
+
+    // The platform source for drags from the widget: a DD_QtDragSource, or
+    // what the installed factory makes (tests script their drags so).
+    using Factory = std::function<DD_NativeDragSource*(DD_DragSource&, QWidget*)>;
+    static DD_NativeDragSource* ForWidget(DD_DragSource& source, QWidget* widget);
+    // A test seam, never installed by the program: an empty factory
+    // restores the Qt source.
+    static void UseFactoryForTests(Factory factory);
 
     // Qt's actions for the kinds a mode flags, and the drop kind of an action
     // (-1 for none).

@@ -3,6 +3,8 @@
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DragObjectType.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <gtest/gtest.h>
 
@@ -39,4 +41,29 @@ TEST(DD_DragObject, the_four_releases_hand_each_part_out)
     EXPECT_EQ(object.GetDragDataObject(), nullptr);
     EXPECT_EQ(object.GetDragObjectDescriptor(), nullptr);
     EXPECT_EQ(object.GetTemplateImage(), nullptr);
+}
+
+TEST(DD_DropMode, the_scene_planning_defaults_follow_core_flag_3)
+{
+    UT_CoreConfig::_boolConfigs.erase(UT_ConfigCore::eScenePlanningDropDefaults);
+    const DD_DropMode absent = DD_DropMode::GetSPDefault();
+    EXPECT_TRUE(absent.IsFunction(DD_DropMode::FunctionAt(13))) << "extend exposure, on when the flag is absent";
+    EXPECT_TRUE(absent.IsFunction(DD_DropMode::FunctionAt(15))) << "key-frame mode";
+    EXPECT_EQ(absent.GetWriteMode(), DD_DropMode().GetWriteMode());
+
+    UT_CoreConfig::_boolConfigs[UT_ConfigCore::eScenePlanningDropDefaults] = false;
+    const DD_DropMode off = DD_DropMode::GetSPDefault();
+    EXPECT_FALSE(off.IsFunction(DD_DropMode::FunctionAt(13)));
+    EXPECT_FALSE(off.IsFunction(DD_DropMode::FunctionAt(15)));
+    UT_CoreConfig::_boolConfigs.erase(UT_ConfigCore::eScenePlanningDropDefaults);
+
+    // The drop kinds are reached by name, in the stored order.
+    DD_DropMode kinds;
+    kinds.SetDrop(DD_DropMode::eCopy, false);
+    kinds.SetDrop(DD_DropMode::eMove, true);
+    kinds.SetDrop(DD_DropMode::eLink, false);
+    EXPECT_FALSE(kinds.IsCopy());
+    EXPECT_TRUE(kinds.IsMove());
+    EXPECT_FALSE(kinds.IsLink());
+    EXPECT_TRUE(kinds.IsDrop(1));
 }

@@ -1,8 +1,9 @@
 #include "Service/Sound/Dialogs/SE_SimpleSoundRecordDlg.h"
 
-#include "Platform/Audio/PLA_SoundFile.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Sound/SE_SoundBuffer.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
 #include "Service/UtilitiesSrv/UT_XmlReader.h"
 
 #include <QBuffer>
@@ -10,8 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QTimer>
 #include <QUiLoader>
 #include <QtDebug>
 
@@ -25,7 +25,8 @@ SE_SimpleSoundRecordDlg::Runner& RecordRunner()
     return runner;
 }
 
-constexpr int kRecordingRate = 22050;
+// Clips of recordings count their frames at this rate.
+constexpr int kClipFrameRate = 12;
 
 } // namespace
 
@@ -61,7 +62,6 @@ SE_SimpleSoundRecordDlg::SE_SimpleSoundRecordDlg(QWidget* parent, SE_SoundBuffer
     }
     const std::pair<const char*, void (SE_SimpleSoundRecordDlg::*)()> buttons[] = {
         {"btnRecord", &SE_SimpleSoundRecordDlg::OnRecord},
-        {"btnPlay", &SE_SimpleSoundRecordDlg::OnPlay},
         {"btnDelete", &SE_SimpleSoundRecordDlg::OnDelete},
         {"btnQuit", &SE_SimpleSoundRecordDlg::OnQuit},
         {"btnCancelAndExit", &SE_SimpleSoundRecordDlg::OnCancelAndExit},
@@ -69,11 +69,31 @@ SE_SimpleSoundRecordDlg::SE_SimpleSoundRecordDlg(QWidget* parent, SE_SoundBuffer
     for (const auto& [name, slot] : buttons)
         if (auto* button = m_dialog->findChild<QPushButton*>(QString::fromLatin1(name)))
             connect(button, &QPushButton::clicked, this, slot);
+    if (auto* play = m_dialog->findChild<QPushButton*>(QStringLiteral("btnPlay"))) {
+        play->setCheckable(true);
+        connect(play, &QPushButton::toggled, this, &SE_SimpleSoundRecordDlg::OnPlay);
+    }
+    m_poll = new QTimer(m_dialog);
+    connect(m_poll, &QTimer::timeout, this, &SE_SimpleSoundRecordDlg::IsPlaying);
+    Enable("btnPlay", false);
+    Enable("btnQuit", false);
+    Enable("btnDelete", false);
 }
 
 SE_SimpleSoundRecordDlg::~SE_SimpleSoundRecordDlg()
 {
+    m_manager.closeStream();
+    m_existing.reset();
+    RemoveRecording();
     delete m_dialog.data();
+}
+
+void SE_SimpleSoundRecordDlg::Enable(const char* name, bool on) const
+{
+    if (!m_dialog)
+        return;
+    if (auto* button = m_dialog->findChild<QPushButton*>(QString::fromLatin1(name)))
+        button->setEnabled(on);
 }
 
 int SE_SimpleSoundRecordDlg::Exec()
@@ -95,31 +115,106 @@ void SE_SimpleSoundRecordDlg::RemoveRecording()
 
 void SE_SimpleSoundRecordDlg::OnRecord()
 {
-    RemoveRecording();
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Celvane");
-    QDir().mkpath(folder);
-    QTemporaryFile file(folder + QStringLiteral("/voice-XXXXXX.wav"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return;
-    const QString path = file.fileName();
-    file.close();
-    const std::vector<float> silence(kRecordingRate, 0.0f);
-    if (!PLA_WriteWav(path.toStdString(), kRecordingRate, 1, silence)) {
-        QFile::remove(path);
+    if (m_recording) {
+        m_manager.closeStream();
+        if (!m_manager.getRecording().samples.empty())
+            SaveRecordedTemplate();
+        Enable("btnPlay", true);
+        Enable("btnQuit", true);
+        Enable("btnDelete", true);
+        m_recording = false;
+        m_recordedOnce = true;
+        // A new recording needs a delete first.
+        QTimer::singleShot(10, this, [this] { Enable("btnRecord", false); });
         return;
     }
-    m_recorded = PL_FileSpec(UT_String(path));
-    m_existing.reset();
+    if (!m_manager.startRecording())
+        return;
+    Enable("btnPlay", false);
+    Enable("btnQuit", false);
+    Enable("btnDelete", false);
+    m_recording = true;
 }
 
-void SE_SimpleSoundRecordDlg::OnPlay() {}
-
-void SE_SimpleSoundRecordDlg::OnDelete()
+bool SE_SimpleSoundRecordDlg::SaveRecordedTemplate()
 {
     RemoveRecording();
     m_existing.reset();
+    // Names must stay positive to be listed again.
+    const int id = int(UT_Id().GetLowWord() & 0x7fffffffu);
+    const QString path = m_manager.saveRecordingToFile(id);
+    if (!path.isEmpty())
+        m_recorded = PL_FileSpec(UT_String(path));
+    return true;
+}
+
+void SE_SimpleSoundRecordDlg::OnPlay(bool on)
+{
+    SE_SoundPlayerManagerAbstract* players = SE_SoundPlayerManagerAbstract::m_impl;
+    const bool readable = m_recorded.IsValid() && m_recorded.TestAccess(false) == 0;
+    if (!on) {
+        if (m_poll)
+            m_poll->stop();
+        if (players && m_existing)
+            players->PlayerStop(m_existing.get());
+        if (m_existing && readable)
+            m_existing.reset();
+        Enable("btnRecord", !m_recordedOnce);
+        Enable("btnQuit", true);
+        Enable("btnDelete", true);
+        return;
+    }
+    if (!players || (!m_existing && !readable))
+        return;
+    if (readable) {
+        QFile file(m_recorded.GetFilePath().ToQString());
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray bytes = file.readAll();
+        UT_SharedPtr<SE_SoundData> sound(new SE_SoundData);
+        if (!sound->ImportFile_priv(bytes.constData(), static_cast<unsigned long>(bytes.size()),
+                                    m_recorded.GetName(true)))
+            return;
+        m_existing.reset();
+        SE_SoundBufferFactoryAbstract* factory = SE_SoundBufferFactoryAbstract::m_impl;
+        m_existing.reset(factory ? factory->Create(sound, kClipFrameRate) : nullptr);
+        if (!m_existing)
+            return;
+    }
+    Enable("btnRecord", false);
+    Enable("btnQuit", false);
+    Enable("btnDelete", false);
+    players->PlayerStart(m_existing.get(), 0.0f);
+    if (m_poll)
+        m_poll->start(1000);
+}
+
+void SE_SimpleSoundRecordDlg::IsPlaying()
+{
+    SE_SoundPlayerManagerAbstract* players = SE_SoundPlayerManagerAbstract::m_impl;
+    if (players && m_existing && players->PlayerIsPlaying(m_existing.get())) {
+        m_poll->start(1000);
+        return;
+    }
+    m_poll->stop();
+    auto* play = m_dialog ? m_dialog->findChild<QPushButton*>(QStringLiteral("btnPlay")) : nullptr;
+    if (play && play->isChecked())
+        play->setChecked(false);
+    else
+        OnPlay(false);
+}
+
+void SE_SimpleSoundRecordDlg::OnDelete()
+{
+    if (m_recorded.IsValid())
+        m_manager.Init();
+    RemoveRecording();
+    m_existing.reset();
+    m_recordedOnce = false;
+    Enable("btnPlay", false);
+    Enable("btnRecord", true);
+    Enable("btnQuit", false);
+    QTimer::singleShot(10, this, [this] { Enable("btnDelete", false); });
 }
 
 void SE_SimpleSoundRecordDlg::OnQuit()

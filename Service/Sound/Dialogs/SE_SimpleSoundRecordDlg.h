@@ -1,13 +1,18 @@
 #pragma once
 
 // SE_SimpleSoundRecordDlg: the voice-note recorder ("forms/
-// SimpleSoundRecordDlg.ui"). It owns the buffer of an existing note it is
-// given. Record saves a new sound to a file of the private cache and drops
-// the existing note; Delete removes the recorded file and drops the
-// existing note; Quit accepts; Cancel and Exit deletes, then accepts. This
-// platform has no capture device yet: a recording is one second of silence.
+// SimpleSoundRecordDlg.ui"). It owns the clip of an existing note it is
+// given. Record starts recording from the default input and, pressed
+// again, stops and saves the recording to a file of the recording folder,
+// dropping the existing note; Play plays the recording (or the existing
+// note) through the player manager; Delete removes the recorded file and
+// drops the existing note; Quit accepts; Cancel and Exit deletes, then
+// accepts. The owner imports the recorded file before the dialog goes: its
+// destructor removes the file.
 
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
+
+#include "Service/Sound/Engine/ST_SoundRecordManager.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +21,7 @@
 #include <memory>
 
 class QDialog;
+class QTimer;
 class QWidget;
 class SE_SoundBufferIntrf;
 
@@ -38,19 +44,32 @@ public:
     const PL_FileSpec& GetRecordedFile() const { return m_recorded; }
     bool HoldsExistingSound() const { return m_existing != nullptr; }
     QDialog* GetDialog() const;
+    bool IsRecording() const { return m_recording; }
+    const ST_SoundRecordManager& GetRecordManager() const { return m_manager; }
+    // The clip being played; none when there is nothing to play.
+    SE_SoundBufferIntrf* GetPlayedClip() const { return m_existing.get(); }
 
 public slots:
+    // Starts a recording, or stops and saves the running one.
     void OnRecord();
-    void OnPlay();
+    void OnPlay(bool on);
+    // The poll of a running playback, once a second.
+    void IsPlaying();
     void OnDelete();
     void OnQuit();
     void OnCancelAndExit();
 
 private:
     void RemoveRecording();
+    bool SaveRecordedTemplate();
+    void Enable(const char* button, bool on) const;
 
     QPointer<QDialog> m_dialog;
+    QTimer* m_poll = nullptr;
+    bool m_recording = false;
+    bool m_recordedOnce = false;
     std::unique_ptr<SE_SoundBufferIntrf> m_existing;
+    ST_SoundRecordManager m_manager;
     PL_FileSpec m_recorded;
     int m_result = 0;
 };

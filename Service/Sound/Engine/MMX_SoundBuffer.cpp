@@ -1,4 +1,5 @@
 #include "Service/Sound/Engine/MMX_SoundBuffer.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
 
 #include "Service/Media/MMX_Util.h"
 #include "Service/Sound/Engine/MMX_SoundBufferDataIterator.h"
@@ -52,6 +53,9 @@ MMX_SoundBuffer::MMX_SoundBuffer(UT_SharedPtr<SE_SoundData> sound)
 
 MMX_SoundBuffer::~MMX_SoundBuffer()
 {
+    // A clip made later at this address must be able to play.
+    if (SE_SoundPlayerManagerAbstract::m_impl)
+        SE_SoundPlayerManagerAbstract::m_impl->PlayerStop(this);
     SE_SoundBufferFactoryAbstract::Unregister(this);
 }
 

@@ -29,7 +29,16 @@ SE_SoundDataIteratorInterface* MMX_SoundDataIterator::CreateSoundIterator(UT_Sha
             // The file bytes are decoded instead.
         }
     }
-    return new MMX_SndFileSoundDataIterator(std::move(sound));
+    if (PLA_IsSoundExtension(sound->GetExtension().utf8())) {
+        try {
+            return new MMX_SndFileSoundDataIterator(sound);
+        } catch (const MMX_SoundError& e) {
+            // Bytes libsndfile cannot read may still be FFmpeg's.
+            if (e.Code() == MMX_SoundError::kFileNotFound)
+                throw;
+        }
+    }
+    return new MMX_QTSoundDataIterator(std::move(sound));
 }
 
 // ---- scratch file -------------------------------------------------------
@@ -188,4 +197,70 @@ bool MMX_SndFileSoundDataIterator::FillNextBuffer(void* buffer, unsigned long& f
     frames = done;
     m_position += static_cast<std::uint32_t>(done);
     return done > 0;
+}
+
+// ---- FFmpeg -------------------------------------------------------------
+
+MMX_QTSoundDataIterator::MMX_QTSoundDataIterator(UT_SharedPtr<SE_SoundData> sound)
+    : MMX_SoundDataIterator(std::move(sound))
+{
+    unsigned long size = 0;
+    const unsigned char* bytes = m_sound->GetSoundDataPtr(size);
+    if (!bytes || size == 0) {
+        m_sound->UnlockData();
+        throw MMX_SoundError(MMX_SoundError::kFileNotFound, "file not found");
+    }
+    const bool opened = m_decoder.Open(bytes, size);
+    // Everything is decoded: the bytes are not needed any more.
+    m_sound->UnlockData();
+    if (!opened)
+        throw MMX_SoundError(MMX_SoundError::kNoSoundTrack, "no sound track");
+    m_sampleRate = static_cast<std::uint32_t>(m_decoder.Source().sampleRate);
+    m_bitsPerSample = 16;
+    m_channels = m_decoder.Source().channels;
+}
+
+MMX_QTSoundDataIterator::~MMX_QTSoundDataIterator() = default;
+
+void MMX_QTSoundDataIterator::Begin(unsigned long sampleRate, int bitsPerSample, int channels)
+{
+    m_sampleRate = static_cast<std::uint32_t>(sampleRate);
+    m_bitsPerSample = bitsPerSample == 8 ? 8 : 16;
+    m_channels = std::clamp(channels, 1, 2);
+    m_position = 0;
+    if (!m_decoder.SetOutput(int(sampleRate), m_channels))
+        throw MMX_SoundError(MMX_SoundError::kNoSoundTrack, "no conversion");
+}
+
+unsigned long MMX_QTSoundDataIterator::GetSampleCount() const
+{
+    const PLMV_SoundFormat& source = m_decoder.Source();
+    if (source.sampleRate <= 0)
+        return 0;
+    return static_cast<unsigned long>(float(source.frames) * (float(m_sampleRate) / float(source.sampleRate)));
+}
+
+void MMX_QTSoundDataIterator::Seek(unsigned long position)
+{
+    m_position = static_cast<std::uint32_t>(position);
+    m_decoder.Seek(std::int64_t(position));
+}
+
+bool MMX_QTSoundDataIterator::FillNextBuffer(void* buffer, unsigned long& frames)
+{
+    if (m_decoder.OutputFrames() == 0 && !m_decoder.SetOutput(int(m_sampleRate), m_channels))
+        return (frames = 0), false;
+    std::int64_t got = 0;
+    if (m_bitsPerSample == 16) {
+        got = m_decoder.Read(static_cast<std::int16_t*>(buffer), std::int64_t(frames));
+    } else {
+        m_scratch.resize(std::size_t(frames) * std::size_t(m_channels));
+        got = m_decoder.Read(m_scratch.data(), std::int64_t(frames));
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        for (std::size_t i = 0; i < std::size_t(got) * std::size_t(m_channels); ++i)
+            out[i] = static_cast<std::uint8_t>((m_scratch[i] >> 8) + 128);
+    }
+    frames = static_cast<unsigned long>(got);
+    m_position += static_cast<std::uint32_t>(got);
+    return got > 0;
 }

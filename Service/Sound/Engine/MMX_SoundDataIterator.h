@@ -4,9 +4,12 @@
 // the right one for a sound; MMX_ScratchSoundDataIterator reads a raw
 // scratch file (22,050 Hz, 16 bits, stereo); MMX_SndFileSoundDataIterator
 // decodes the sound file's bytes through libsndfile and converts them to the
-// asked rate, sample size and channel count.
+// asked rate, sample size and channel count; MMX_QTSoundDataIterator decodes
+// what libsndfile cannot read (MP3, AAC, the sound of movies) through the
+// movie layer's FFmpeg decoder.
 
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Platform/Movies/PLMV_SoundDecoder.h"
 #include "Service/Sound/SE_SoundData.h"
 #include "Service/Sound/SE_SoundDataIterator.h"
 #include "Service/UtilitiesSrv/UT_SharedPtr.h"
@@ -89,4 +92,24 @@ private:
     std::int64_t m_windowFrames = 0;
     // The source frame the reader stands at, -1 when unknown.
     std::int64_t m_readAt = -1;
+};
+
+class MMX_QTSoundDataIterator : public MMX_SoundDataIterator
+{
+public:
+    // Raises MMX_SoundError when the bytes hold no sound FFmpeg decodes.
+    explicit MMX_QTSoundDataIterator(UT_SharedPtr<SE_SoundData> sound);
+    ~MMX_QTSoundDataIterator() override;
+
+    void Begin(unsigned long sampleRate, int bitsPerSample, int channels) override;
+    void End() override {}
+    void Seek(unsigned long position) override;
+    bool FillNextBuffer(void* buffer, unsigned long& frames) override;
+    unsigned long GetSampleCount() const override;
+
+    const PLMV_SoundFormat& SourceInfo() const { return m_decoder.Source(); }
+
+private:
+    PLMV_SoundDecoder m_decoder;
+    std::vector<std::int16_t> m_scratch;
 };

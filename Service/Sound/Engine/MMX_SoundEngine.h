@@ -6,4 +6,6 @@
 
 namespace MMX_SoundEngine {
 void Install();
+// At exit: stops the manager's players and closes the sound device.
+void Shutdown();
 } // namespace MMX_SoundEngine

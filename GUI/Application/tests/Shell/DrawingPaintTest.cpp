@@ -392,3 +392,35 @@ TEST_F(DrawingPaintShellTest, a_painted_zone_is_kept_when_the_project_is_saved_a
     EXPECT_EQ(colour->GetColorID().GetValue(), painted) << "with the colour it was painted";
     EXPECT_TRUE(boxes.shown.empty());
 }
+
+TEST_F(DrawingPaintShellTest, close_gap_drawn_through_the_middle_of_a_small_gap_closes_it)
+{
+    PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
+    Trigger("brushTool");
+    const QPoint centre(canvas->width() / 2, canvas->height() / 2);
+    const int radius = std::min(canvas->width() / 8, canvas->height() / 4);
+    // A loop whose ends stop a few pixels short of each other.
+    Loop(centre, radius, 3, 357);
+    Trigger("autoGapDisabled");
+    PaintApp()->ChangeCurrentColor(CM_Rgba(20, 200, 40, 255));
+    Trigger("paintTool");
+    Click(centre);
+    ASSERT_EQ(ZoneColour(centre), -1) << "the gap is open";
+
+    // From inside the loop out through the gap.
+    Trigger("closeGapTool");
+    UT_UndoRedoManager& undo = *drawing->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const QPoint from = centre + QPoint(radius - 12, 0), to = centre + QPoint(radius + 12, 0);
+    Mouse(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 12; ++i)
+        Mouse(canvas, QEvent::MouseMove, from + (to - from) * i / 12, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Close Gap Tool"));
+    boxes.shown.clear();
+
+    Trigger("paintTool");
+    Click(centre);
+    EXPECT_EQ(ZoneColour(centre), PenColour()) << "closed by the new stroke";
+}

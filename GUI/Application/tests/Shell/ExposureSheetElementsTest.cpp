@@ -4,7 +4,11 @@
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Commands/DC_EffectCommands.h"
 #include "Service/Effects/FX_Effects.h"
@@ -14,8 +18,12 @@
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+#include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -288,4 +296,226 @@ TEST_F(ExposureSheetElementsTest, animation_properties_are_changed_and_undone_fr
     EXPECT_EQ(set->GetCameraWidth(), width);
     UndoOrRedo("editRedo");
     EXPECT_EQ(set->GetFrameRate(), rate + 6);
+}
+
+namespace {
+
+// The drawing level of exactly that name.
+AS_DrawingLevelObj* ElementsExactlyNamed(CDopeSheetObj& scene, const char* name)
+{
+    AS_SPCompositionOrder* order = scene.GetSPCompositionOrder();
+    for (int i = 0; i < order->GetSize(); ++i)
+        if (auto* level = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelPtr(unsigned(i))))
+            if (level->GetLevelName().ToQString() == QLatin1String(name))
+                return level;
+    return nullptr;
+}
+
+// The level's cells without the empty ones after the last drawing.
+std::string ElementsShownCells(const AS_DrawingLevelObj& level)
+{
+    std::string cells = SceneTests::CellsOf(level);
+    while (cells.size() >= 2 && cells.compare(cells.size() - 2, 2, " _") == 0)
+        cells.resize(cells.size() - 2);
+    return cells;
+}
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, clear_auto_animation_keeps_frame_0_of_the_foreground_and_background_elements)
+{
+    SceneTests::AddToProject(*set, "vector foreground: A B C\n");
+    AS_DrawingLevelObj* lower = ElementsExactlyNamed(*scene, "foreground");
+    ASSERT_NE(lower, nullptr);
+    Trigger("clearAutoAnimation");
+    EXPECT_TRUE(set->GetUndoRedoManager()->IsUndoListEmpty()) << "names compare with their letter case";
+
+    SceneTests::AddToProject(*set, "vector Foreground: A B C\nvector Background: X Y Z\n");
+    AS_DrawingLevelObj* front = ElementsExactlyNamed(*scene, "Foreground");
+    AS_DrawingLevelObj* back = ElementsExactlyNamed(*scene, "Background");
+    ASSERT_TRUE(front && back);
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateClearAutoAnimation));
+    Trigger("clearAutoAnimation");
+    EXPECT_EQ(ElementsShownCells(*front), "A");
+    EXPECT_EQ(ElementsShownCells(*back), "X");
+    EXPECT_EQ(ElementsShownCells(*lower), "A B C");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Clear Auto Animation"));
+    Trigger("editUndo");
+    EXPECT_EQ(ElementsShownCells(*front), "A B C");
+    EXPECT_EQ(ElementsShownCells(*back), "X Y Z");
+}
+
+TEST_F(ExposureSheetElementsTest, default_element_colour_restores_the_kind_colour_and_width_without_an_undo_step)
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    AS_DopeSheetLevelObj* level = scene->GetLevelPtr(ColumnId(0));
+    ASSERT_NE(level, nullptr);
+    AS_UserColorSettings::ColumnSettings picked;
+    picked.width = 150;
+    picked.red = 1;
+    picked.green = 2;
+    picked.blue = 3;
+    settings->SetSettingForLevelObj(*level, picked);
+    const UT_String undoBefore = set->GetUndoRedoManager()->GetUndoLabel();
+
+    Trigger("defaultElementColor");
+
+    const AS_UserColorSettings::ColumnSettings now = settings->GetSettingForLevelObj(*level);
+    const PR_Color kind = PR_Preferences::GetInstance()->GetLevelTypeColor(level->GetLevelType());
+    EXPECT_EQ(now.width, 100u);
+    EXPECT_EQ(now.red, kind & 0xFF);
+    EXPECT_EQ(now.green, (kind >> 8) & 0xFF);
+    EXPECT_EQ(now.blue, (kind >> 16) & 0xFF);
+    EXPECT_EQ(settings->GetSettingForLevelObj(*scene->GetLevelPtr(ColumnId(1))).width, 100u) << "other columns alone";
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), undoBefore) << "display settings are not undoable";
+}
+
+TEST_F(ExposureSheetElementsTest, reset_column_widths_forgets_the_stored_widths_and_refits_the_grid)
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    DS_DopeSheetGrid* grid = ShellDopeSheetView()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    AS_DopeSheetLevelObj* first = scene->GetLevelPtr(ColumnId(0));
+    AS_DopeSheetLevelObj* second = scene->GetLevelPtr(ColumnId(1));
+    settings->SetColumnWidth(*first, 170, true);
+    settings->SetColumnWidth(*second, 40, true);
+    grid->setColumnWidth(0, 170);
+    grid->setColumnWidth(1, 40);
+
+    Trigger("resetWidth");
+
+    const int product = UT_CoreConfig::GetInt(UT_ConfigCore::eColumnWidth, 0);
+    EXPECT_EQ(settings->GetColumnWidth(*first), product);
+    EXPECT_EQ(settings->GetColumnWidth(*second), product);
+    EXPECT_EQ(grid->columnWidth(0), grid->columnWidth(2));
+    EXPECT_EQ(grid->columnWidth(1), grid->columnWidth(2));
+    EXPECT_NE(grid->columnWidth(0), 170);
+}
+
+TEST_F(ExposureSheetElementsTest, a_column_resized_by_the_user_marks_the_settings_changed_and_a_programmatic_one_does_not)
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    DS_DopeSheetGrid* grid = ShellDopeSheetView()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    AS_DopeSheetLevelObj* first = scene->GetLevelPtr(ColumnId(0));
+    settings->SetModified(false);
+
+    const bool blocked = grid->blockSignals(true);
+    grid->setColumnWidth(0, 77);
+    grid->blockSignals(blocked);
+    EXPECT_EQ(settings->GetColumnWidth(*first), 77);
+    EXPECT_FALSE(settings->IsModified());
+
+    grid->setColumnWidth(0, 88);
+    EXPECT_EQ(settings->GetColumnWidth(*first), 88);
+    EXPECT_TRUE(settings->IsModified());
+}
+
+namespace {
+
+// The sheet's play and stop requests, as the player manager hears them.
+class ElementsRecordingPlayers : public SE_SoundPlayerManagerAbstract
+{
+public:
+    ElementsRecordingPlayers() : m_previous(m_impl) { m_impl = this; }
+    ~ElementsRecordingPlayers() override { m_impl = m_previous; }
+    void PlayerStart(SE_SoundBufferIntrf* clip, float startSeconds) override { PlayerStart(clip, -1, 0, startSeconds); }
+    void PlayerStart(SE_SoundBufferIntrf* clip, int stopOffset, int frameRate, float startSeconds) override
+    {
+        started.push_back({clip, stopOffset, frameRate, startSeconds});
+        playing = clip;
+    }
+    void PlayerStop(SE_SoundBufferIntrf* clip) override
+    {
+        stopped.push_back(clip);
+        if (playing == clip)
+            playing = nullptr;
+    }
+    float PlayerGetCurrentTime(SE_SoundBufferIntrf*) override { return -1.f; }
+    bool PlayerIsPlaying(SE_SoundBufferIntrf* clip) override { return clip && clip == playing; }
+    void PlayerStopAll() override
+    {
+        ++stopAll;
+        playing = nullptr;
+    }
+    void NotifSoundStopped(SE_SoundPlayerIntrf*) override {}
+    bool IsFormatSupported(const UT_String&) override { return true; }
+
+    struct Start
+    {
+        SE_SoundBufferIntrf* clip;
+        int stopOffset;
+        int frameRate;
+        float seconds;
+    };
+    std::vector<Start> started;
+    std::vector<SE_SoundBufferIntrf*> stopped;
+    SE_SoundBufferIntrf* playing = nullptr;
+    int stopAll = 0;
+
+private:
+    SE_SoundPlayerManagerAbstract* m_previous;
+};
+
+UT_SharedPtr<SE_SoundData> ElementsTone()
+{
+    std::vector<float> samples(22050, 0.25f);
+    const auto wav = PLA_EncodeWav(22050, 1, samples);
+    UT_SharedPtr<SE_SoundData> sound(new SE_SoundData);
+    sound->ImportFile_priv(reinterpret_cast<const char*>(wav.data()), static_cast<unsigned long>(wav.size()),
+                           UT_String("tone.wav"));
+    return sound;
+}
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, the_sound_menu_plays_the_clip_under_the_selection_and_stops_it)
+{
+    ElementsRecordingPlayers players;
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    scene->AddLevel(voice);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 2;
+    clip.m_stopFrame = 20;
+    clip.m_stopTime = 1.0f;
+    ASSERT_NE(voice->Import(ElementsTone(), clip, false), 0);
+    order->UpdateVisibleLevels();
+    ASSERT_NE(voice->GetBufferAt(5), nullptr);
+    const long start = voice->FindSoundStartFrame(5);
+    EXPECT_EQ(start, 2);
+    const int rate = AS_SoundLevel::GetFrameRate();
+    ASSERT_GT(rate, 0);
+
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, voice->GetLevelId());
+    cells.SetCurrentPos(5, at);
+    cells.SetSelection(5, at, 9, at);
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdatePlaySound));
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateStopSound)) << "nothing plays yet";
+
+    Trigger("dopesheetPlaySound");
+    ASSERT_EQ(players.started.size(), 1u);
+    EXPECT_EQ(players.started[0].clip, voice->GetBufferAt(5));
+    EXPECT_EQ(players.started[0].stopOffset, int(9 - start));
+    EXPECT_EQ(players.started[0].frameRate, rate);
+    EXPECT_FLOAT_EQ(players.started[0].seconds, float(double(5 - start) / rate));
+    EXPECT_TRUE(Enabled(&CDopeSheetView::OnUpdateStopSound));
+
+    Trigger("dopesheetStopSound");
+    ASSERT_EQ(players.stopped.size(), 1u);
+    EXPECT_EQ(players.stopped[0], voice->GetBufferAt(5));
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateStopSound));
+
+    cells.SetSelectionToCurrentPos();
+    Trigger("dopesheetPlaySound");
+    ASSERT_EQ(players.started.size(), 2u);
+    EXPECT_EQ(players.started[1].stopOffset, -1) << "one frame plays to the clip's end";
+    Trigger("dopesheetStopAllSound");
+    EXPECT_EQ(players.stopAll, 1);
+
+    GoToColumn(1);
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdatePlaySound)) << "not a sound element";
 }

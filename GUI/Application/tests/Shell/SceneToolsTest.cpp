@@ -17,6 +17,9 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/C3DFunctionPoint.h"
+#include "Service/Functions/CCatmullCurve.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Scene/AS_PegLevelBase.h"
@@ -514,4 +517,66 @@ TEST_F(SceneToolsShellTest, the_view_menu_scene_toggles_flip_their_setting_and_t
         action->validateAction();
         EXPECT_EQ(QString(action->GetQAction()->text()).remove('&'), before) << "a second time turns it back";
     }
+}
+
+TEST_F(SceneToolsShellTest, the_motion_path_tool_adds_a_keyframe_point_at_the_nearest_whole_frame_on_an_alt_click)
+{
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    SceneTests::AddToProject(*project, "peg Track: rot 0=0\n");
+    AS_DopeSheetLevelObj* track = SceneTests::LevelNamed(*scene, "Track");
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(track);
+    ASSERT_NE(peg, nullptr);
+    peg->SetKeyframeDuration(9);
+    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
+    for (auto const& [frame, x] : {std::pair{0.0, -1500.0f}, {4.0, 0.0f}, {8.0, 1500.0f}}) {
+        short number = 0;
+        path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
+    }
+    peg->SetPegMotionPath(std::move(path));
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+
+    Trigger("sceneMotionTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eControlPointTool);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(track);
+    cells.SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                                track->GetLevelId()));
+    shell_view::Shown(widget);
+    const C3DPoint onPath = peg->GetPegMotionPath()->ValueAt(2.7);
+    VS_Vector device;
+    camera->GetGrOps()->WorldToDevice(VS_Vector(onPath.x, onPath.y, onPath.z), device);
+    const QPoint at(int(std::lround(device.x)), int(std::lround(device.y)));
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    shell_view::Mouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::AltModifier);
+    shell_view::Mouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::AltModifier);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Add Point"));
+    std::string frames;
+    for (auto const& point : peg->GetPegMotionPath()->GetPointList())
+        frames += (frames.empty() ? "" : " ") + std::to_string(int(point->GetFrame()));
+    EXPECT_EQ(frames, "0 3 4 8") << "a keyframe point at frame 3";
+
+    // Edit > Delete with the camera view focused removes the selected inner point.
+    cells.SelectSplinePoint(track, 2);
+    widget->window()->show();
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), widget);
+    GUT_Action* remove = App()->GetAccelerators().GetAction(QStringLiteral("editDelete"));
+    ASSERT_NE(remove, nullptr);
+    remove->validateAction();
+    EXPECT_EQ(QString(remove->GetQAction()->text()).remove('&'), "Delete Point");
+    remove->GetQAction()->trigger();
+    EXPECT_EQ(peg->GetPegMotionPath()->GetPointList().size(), 3u) << "the point at frame 4 is gone";
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Remove Point"));
+    undo->Undo();
+    undo->Undo();
+    EXPECT_EQ(peg->GetPegMotionPath()->GetPointList().size(), 3u);
+    EXPECT_EQ(peg->GetPegMotionPath()->GetPointList()[1]->GetFrame(), 4.0) << "back to the three points";
 }

@@ -41,6 +41,7 @@
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Color/CM_ProjectAccess.h"
 #include "Service/Commands/DS_ExtendExposureDlgInterface.h"
+#include "GUI/ExposureSheet/DS_ExtendExposureDlg.h"
 #include "Service/Compositing/AS_DSComposeStrategies.h"
 #include "Service/Compositing/AS_DSDrawStrategies.h"
 #include "Service/Compositing/AS_DopeSheetRenderer.h"
@@ -69,6 +70,7 @@
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 #include "Service/Scene/UT_ImportProviderAbstract.h"
 #include "Service/Sound/Engine/MMX_SoundDataImpl.h"
+#include "Service/Sound/Engine/MMX_SoundPlayerManager.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
@@ -214,6 +216,8 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return Installed(&GR_CurrentProjectIntrf::Install) && GR_CurrentSceneIntrf::Installed() != nullptr; }},
         {"Service/Commands/DC_ApplicationInterface.h Install",
          [] { return DC_ApplicationInterface::Installed() != nullptr; }},
+        {"Service/Commands/DS_ExtendExposureDlgInterface.h InstallFactory",
+         [] { return dynamic_cast<DS_ExtendExposureDlg*>(DS_ExtendExposureDlgInterface::Create().get()) != nullptr; }},
         {"Service/Commands/DC_DrawingToolsInterface.h Install",
          [] { return dynamic_cast<DT_DrawingToolsService*>(DC_DrawingToolsInterface::Get()) != nullptr; }},
         {"Service/Drawing/GR_DrawingSelfMerge.h Install", [] { return GR_DrawingSelfMerge::Installed() != nullptr; }},
@@ -245,6 +249,8 @@ std::map<std::string, Check> InstalledAtStartup()
         {"Service/Sound/SE_SoundBuffer.h m_impl", [] { return SE_SoundBufferFactoryAbstract::m_impl != nullptr; }},
         {"Service/Sound/SE_SoundData.h m_impl",
          [] { return dynamic_cast<MMX_SoundDataFactory*>(SE_SoundDataAbstrFactory::m_impl) != nullptr; }},
+        {"Service/Sound/SE_SoundPlayerManagerAbstract.h m_impl",
+         [] { return dynamic_cast<MMX_SoundPlayerManager*>(SE_SoundPlayerManagerAbstract::m_impl) != nullptr; }},
         {"Service/UtilitiesSrv/UT_Config.h Install",
          [] {
              return UT_Config<UT_ConfigCore>::GetInstance() && UT_Config<GUT_ConfigGUI>::GetInstance()
@@ -270,9 +276,6 @@ std::map<std::string, Pending> InstalledLater()
     return {
         {"Service/Scene/AS_DSLevelModifierAbstract.h _instance",
          {"16: the merge modifier of the drawing-tool framework", [] { return AS_DSLevelModifierAbstract::_instance; }}},
-        {"Service/Commands/DS_ExtendExposureDlgInterface.h InstallFactory",
-         {"20: the exposure sheet's extend-exposure dialog",
-          [] { return DS_ExtendExposureDlgInterface::Create() != nullptr; }}},
         {"Service/LipSync/SE_SoundConverter.h _instance",
          {"26: the lip-sync converter of the recogniser", [] { return SE_SoundConverterFactory::_instance != nullptr; }}},
         {"Service/Compositing/AS_DSDrawStrategies.h m_weatherSprites",

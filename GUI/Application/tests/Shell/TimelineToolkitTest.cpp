@@ -5,7 +5,12 @@
 #include "GUI/TimelineControls/TL_GraphicToolbox.h"
 #include "GUI/TimelineControls/TL_Menu.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DragObjectType.h"
+#include "Service/DragDrop/Qt/DD_DragSource.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -53,6 +58,14 @@ public:
         return button.OnLeftButtonDown(x - button.GetPositionX(), y - button.GetPositionY(), flags);
     }
     void OnExternalDrop(unsigned long) override {}
+    // Takes a dragged level anywhere as a copy.
+    void OnContinueMouseOperation(int, int, Flags, TL_VisualControl*) override { SetDragSupport(2); }
+    void OnMouseMove(int, int, Flags, TL_VisualControl*) override { SetDragSupport(2); }
+    void OnLeftButtonUp(int x, int y, Flags, TL_VisualControl*) override
+    {
+        if (GetDragObject())
+            drops.push_back(std::to_string(x) + "," + std::to_string(y) + (GetDropMode()->IsCopy() ? " copy" : ""));
+    }
     void FillMenu(TL_Menu& menu, int, int) override
     {
         menu.AddItem(newItem);
@@ -68,6 +81,7 @@ public:
     TL_SimpleMenuItem newItem;
     TL_SimpleMenuItem numbered;
     std::vector<int> commands;
+    std::vector<std::string> drops;
     int closes = 0;
 };
 
@@ -88,6 +102,9 @@ TEST(TimelineToolkit, a_toolkit_window_lives_in_the_timeline_dock_of_the_running
         ToolkitWindow window;
         auto* impl = new TL_BasicWindowQT;
         window.SetImplementation(impl);
+        TL_DDDragObjectTypes types;
+        types.AddObjectType(*DD_DragVectorLevelDescriptor::s_pObjectType);
+        window.SetDragObjectTypes(types);
         impl->CreateQTWindow(dock, 0);
         window.Attach();
         TL_QTWindowWidget* widget = impl->GetWidget();
@@ -128,6 +145,17 @@ TEST(TimelineToolkit, a_toolkit_window_lives_in_the_timeline_dock_of_the_running
         EXPECT_EQ(texts[2], "Twelve");
         EXPECT_EQ(window.commands, std::vector<int>{12});
         EXPECT_EQ(window.closes, 1);
+
+        // A level dragged from elsewhere in the program drops on the window
+        // as a release where the drag ended, as the copy the window takes.
+        DD_DragObject level(nullptr, new DD_DragVectorLevelDescriptor(1, true), nullptr, nullptr, 0);
+        DD_DragSource source;
+        source.SetNativeDragSource(new CvnScriptedDragSource(widget, {{40, 20}, {60, 25}}));
+        DD_DropMode offered;
+        offered.SetDrop(DD_DropMode::eLink, false);
+        const DD_DropMode done = source.DoDragAndDrop(offered, level);
+        EXPECT_TRUE(done.IsCopy());
+        EXPECT_EQ(window.drops, std::vector<std::string>{"60,25 copy"});
     }
     app->CloseWorkingDoc(false);
     app->ResetQuit();

@@ -7,7 +7,11 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Sound/Dialogs/SE_SimpleSoundRecordDlg.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
 #include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
+#include "TestSupport/Sound/CvnTestSoundDevice.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,28 @@ namespace {
 ShellTestApplication* NoteApp()
 {
     return ShellTestApplication::Get();
+}
+
+// Record, then Record again once the input has given a tenth of a second.
+void RecordVoice(SE_SimpleSoundRecordDlg& d)
+{
+    d.OnRecord();
+    ASSERT_TRUE(d.IsRecording()) << "the input device records";
+    QElapsedTimer clock;
+    clock.start();
+    while (d.GetRecordManager().getRecording().samples.size() < 2205 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    d.OnRecord();
+    EXPECT_FALSE(d.IsRecording());
+}
+
+// A voice on the input: a tone, never silent.
+std::vector<std::int16_t> Voice()
+{
+    std::vector<std::int16_t> s(22050);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = std::int16_t(4000 + (i % 100) * 40);
+    return s;
 }
 
 // A project whose current cell shows a drawing exposed at frames 0 to 2 of
@@ -76,13 +102,14 @@ protected:
     CAnimationSetObj* set = nullptr;
     AS_SPCompositionOrder* order = nullptr;
     AS_DrawingLevelObj* level = nullptr;
+    CvnTestSoundDevice device{Voice()};
 };
 
 } // namespace
 
 TEST_F(VoiceNotesTest, a_recording_is_an_undoable_note_of_the_drawing_at_every_frame)
 {
-    ASSERT_TRUE(Record([](SE_SimpleSoundRecordDlg& d) { d.OnRecord(); }));
+    ASSERT_TRUE(Record(RecordVoice));
     EXPECT_TRUE(Annotated());
     EXPECT_EQ(UndoLabel(), UT_String("Record Sound"));
     // The same drawing two frames later has the note: answering No opens nothing.
@@ -95,9 +122,28 @@ TEST_F(VoiceNotesTest, a_recording_is_an_undoable_note_of_the_drawing_at_every_f
     EXPECT_FALSE(Annotated());
 }
 
+TEST_F(VoiceNotesTest, the_recorder_plays_its_recording_through_the_sound_device)
+{
+    std::size_t played = 0;
+    ASSERT_TRUE(Record([&](SE_SimpleSoundRecordDlg& d) {
+        RecordVoice(d);
+        ASSERT_TRUE(d.GetRecordedFile().IsValid()) << "saved in the recording folder";
+        d.OnPlay(true);
+        ASSERT_NE(d.GetPlayedClip(), nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        while (SE_SoundPlayerManagerAbstract::m_impl->PlayerIsPlaying(d.GetPlayedClip()) && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        d.OnPlay(false);
+        played = CvnWithoutLeadingSilence(device.Played()).size();
+    }));
+    EXPECT_GE(played, 2u * 2205u) << "the recording sounded, in stereo";
+    EXPECT_TRUE(Annotated());
+}
+
 TEST_F(VoiceNotesTest, deleting_in_the_recorder_removes_the_note_and_keeping_it_changes_nothing)
 {
-    ASSERT_TRUE(Record([](SE_SimpleSoundRecordDlg& d) { d.OnRecord(); }));
+    ASSERT_TRUE(Record(RecordVoice));
     NoteApp()->overwriteAnswer = true;
     bool held = false;
     EXPECT_TRUE(Record([&](SE_SimpleSoundRecordDlg& d) { held = d.HoldsExistingSound(); }));

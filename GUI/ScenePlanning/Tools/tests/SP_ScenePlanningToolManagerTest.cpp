@@ -9,6 +9,7 @@
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CCatmullCurve.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
@@ -155,12 +156,12 @@ TEST_F(ToolManagerTest, routes_moves_only_past_the_threshold_and_redraws_top_sid
     manager->SetCurrentView(&camera);
     log.clear();
     EXPECT_TRUE(Send(Manager::eLButtonDown, {{10, 10}}));
-    EXPECT_EQ(log, (std::vector<std::string>{"1:down(10,10)", "top:invalidate", "side:invalidate",
-                                             "camera:invalidate"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"1:down(10,10)", "top:invalidate", "side:invalidate", "camera:invalidate"}));
     log.clear();
-    Send(Manager::eMouseMove, {{13, 10}}); // a squared distance of 9 is still inside
+    Send(Manager::eMouseMove, {{13, 10}});                     // a squared distance of 9 is still inside
     Send(Manager::eMouseMove, {{20, 40}, {12, 10}, {13, 11}}); // the newest sample decides
-    Send(Manager::eMouseMove, {{11, 10}}); // and every later move passes
+    Send(Manager::eMouseMove, {{11, 10}});                     // and every later move passes
     Send(Manager::eLButtonUp, {{11, 10}});
     EXPECT_EQ(Calls(), (std::vector<std::string>{"1:move3(13,11)", "1:move1(11,10)", "1:up(11,10)"}));
     Send(Manager::eLButtonDown, {{0, 0}});
@@ -383,26 +384,82 @@ TEST_F(ToolManagerTest, the_menu_twins_show_the_plain_text_without_a_check)
 TEST_F(ToolManagerTest, the_scene_planning_command_slots_are_on_the_meta_object)
 {
     const char* names[] = {
-        "OnSceneSelectTool()", "OnUpdateSceneSelectTool(GUT_CmdUI*)", "OnTransformTool()",
-        "OnUpdateTransformTool(GUT_CmdUI*)", "OnStaticTransformTool()", "OnUpdateStaticTransformTool(GUT_CmdUI*)",
-        "OnMotionTransformTool()", "OnUpdateMotionTransformTool(GUT_CmdUI*)", "OnRotateTool()",
-        "OnUpdateRotateTool(GUT_CmdUI*)", "OnScaleTool()", "OnUpdateScaleTool(GUT_CmdUI*)", "OnSkewTool()",
-        "OnUpdateSkewTool(GUT_CmdUI*)", "OnSceneGrabberTool()", "OnUpdateSceneGrabberTool(GUT_CmdUI*)",
-        "OnSceneZoomTool()", "OnUpdateSceneZoomTool(GUT_CmdUI*)", "OnCycleRotate()", "OnPegOnlyMode()",
-        "OnUpdatePegOnlyMode(GUT_CmdUI*)", "OnShowFrames()", "OnUpdateShowFrames(GUT_CmdUI*)",
-        "OnDisableAllEffects()", "OnUpdateDisableAllEffects(GUT_CmdUI*)", "OnShowElementsArms()",
-        "OnUpdateShowElementsArms(GUT_CmdUI*)", "OnShowElementsArmsMenu()", "OnUpdateShowElementsArmsMenu(GUT_CmdUI*)",
-        "OnShowPivotPath()", "OnUpdateShowPivotPath(GUT_CmdUI*)", "OnShowPivotPathMenu()",
-        "OnUpdateShowPivotPathMenu(GUT_CmdUI*)", "OnShowPegGhosts()", "OnUpdateShowPegGhosts(GUT_CmdUI*)",
-        "OnShowPegGhostsMenu()", "OnUpdateShowPegGhostsMenu(GUT_CmdUI*)", "OnShowAllPegs()",
-        "OnUpdateShowAllPegs(GUT_CmdUI*)", "OnBoneToggleShowEnveloppe()",
-        "OnUpdateBoneToggleShowEnveloppe(GUT_CmdUI*)", "OnSelectCurrentCamera()",
-        "OnUpdateSelectCurrentCamera(GUT_CmdUI*)", "OnNextSplinePoint()", "OnUpdateNextSplinePoint(GUT_CmdUI*)",
-        "OnPreviousSplinePoint()", "OnUpdatePreviousSplinePoint(GUT_CmdUI*)", "OnElementFlipHorizontal()",
-        "OnUpdateElementFlipHorizontal(GUT_CmdUI*)", "OnElementFlipVertical()",
-        "OnUpdateElementFlipVertical(GUT_CmdUI*)", "OnAddLeftKeyframe()", "OnUpdateAddLeftKeyframe(GUT_CmdUI*)",
-        "OnAddRightKeyframe()", "OnUpdateAddRightKeyframe(GUT_CmdUI*)", "OnAddBothKeyframe()",
+        "OnSceneSelectTool()",
+        "OnUpdateSceneSelectTool(GUT_CmdUI*)",
+        "OnTransformTool()",
+        "OnUpdateTransformTool(GUT_CmdUI*)",
+        "OnStaticTransformTool()",
+        "OnUpdateStaticTransformTool(GUT_CmdUI*)",
+        "OnMotionTransformTool()",
+        "OnUpdateMotionTransformTool(GUT_CmdUI*)",
+        "OnRotateTool()",
+        "OnUpdateRotateTool(GUT_CmdUI*)",
+        "OnScaleTool()",
+        "OnUpdateScaleTool(GUT_CmdUI*)",
+        "OnSkewTool()",
+        "OnUpdateSkewTool(GUT_CmdUI*)",
+        "OnSceneGrabberTool()",
+        "OnUpdateSceneGrabberTool(GUT_CmdUI*)",
+        "OnSceneZoomTool()",
+        "OnUpdateSceneZoomTool(GUT_CmdUI*)",
+        "OnCycleRotate()",
+        "OnPegOnlyMode()",
+        "OnUpdatePegOnlyMode(GUT_CmdUI*)",
+        "OnShowFrames()",
+        "OnUpdateShowFrames(GUT_CmdUI*)",
+        "OnDisableAllEffects()",
+        "OnUpdateDisableAllEffects(GUT_CmdUI*)",
+        "OnShowElementsArms()",
+        "OnUpdateShowElementsArms(GUT_CmdUI*)",
+        "OnShowElementsArmsMenu()",
+        "OnUpdateShowElementsArmsMenu(GUT_CmdUI*)",
+        "OnShowPivotPath()",
+        "OnUpdateShowPivotPath(GUT_CmdUI*)",
+        "OnShowPivotPathMenu()",
+        "OnUpdateShowPivotPathMenu(GUT_CmdUI*)",
+        "OnShowPegGhosts()",
+        "OnUpdateShowPegGhosts(GUT_CmdUI*)",
+        "OnShowPegGhostsMenu()",
+        "OnUpdateShowPegGhostsMenu(GUT_CmdUI*)",
+        "OnShowAllPegs()",
+        "OnUpdateShowAllPegs(GUT_CmdUI*)",
+        "OnBoneToggleShowEnveloppe()",
+        "OnUpdateBoneToggleShowEnveloppe(GUT_CmdUI*)",
+        "OnSelectCurrentCamera()",
+        "OnUpdateSelectCurrentCamera(GUT_CmdUI*)",
+        "OnNextSplinePoint()",
+        "OnUpdateNextSplinePoint(GUT_CmdUI*)",
+        "OnPreviousSplinePoint()",
+        "OnUpdatePreviousSplinePoint(GUT_CmdUI*)",
+        "OnElementFlipHorizontal()",
+        "OnUpdateElementFlipHorizontal(GUT_CmdUI*)",
+        "OnElementFlipVertical()",
+        "OnUpdateElementFlipVertical(GUT_CmdUI*)",
+        "OnAddLeftKeyframe()",
+        "OnUpdateAddLeftKeyframe(GUT_CmdUI*)",
+        "OnAddRightKeyframe()",
+        "OnUpdateAddRightKeyframe(GUT_CmdUI*)",
+        "OnAddBothKeyframe()",
         "OnUpdateAddBothKeyframe(GUT_CmdUI*)",
+        "OnMotionTool()",
+        "OnUpdateMotionTool(GUT_CmdUI*)",
+        "OnBoneManipulatorTool()",
+        "OnUpdateBoneManipulatorTool(GUT_CmdUI*)",
+        "OnNaturalBoneManipulatorTool()",
+        "OnUpdateNaturalBoneManipulatorTool(GUT_CmdUI*)",
+        "OnNaturalBoneManipulatorAltTool()",
+        "OnUpdateNaturalBoneManipulatorAltTool(GUT_CmdUI*)",
+        "OnBoneSetupManipulatorTool()",
+        "OnUpdateBoneSetupManipulatorTool(GUT_CmdUI*)",
+        "OnBoneDrawingTool()",
+        "OnUpdateBoneDrawingTool(GUT_CmdUI*)",
+        "OnBoneParentTool()",
+        "OnUpdateBoneParentTool(GUT_CmdUI*)",
+        "OnBoneInfluenceTool()",
+        "OnUpdateBoneInfluenceTool(GUT_CmdUI*)",
+        "OnClear()",
+        "OnUpdateClear(GUT_CmdUI*)",
+        "OnDeleteSplinePoint()",
     };
     for (const char* slot : names)
         EXPECT_GE(Manager::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(slot)), 0) << slot;
@@ -415,8 +472,8 @@ TEST_F(ToolManagerTest, spline_point_navigation_goes_to_the_first_or_last_point_
     ASSERT_NE(peg, nullptr);
     SceneTests::CellIteratorRecorder heard;
     cells.SetSelection(Level("Move"));
-    cells.SetCurrentPos(0, cells.GetCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
-                                                                            Level("Move")->GetLevelId()));
+    cells.SetCurrentPos(
+        0, cells.GetCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, Level("Move")->GetLevelId()));
     const std::size_t points = peg->GetPegMotionPath() ? peg->GetPegMotionPath()->GetPointList().size() : 0;
     EXPECT_TRUE(UpdateBySlot(manager.get(), "OnUpdateNextSplinePoint").IsEnabled()) << "a peg is selected";
     manager->OnNextSplinePoint();
@@ -448,4 +505,63 @@ TEST_F(ToolManagerTest, select_current_camera_is_disabled_on_the_default_camera)
     AS_GlobalCellIteratorObservable::GetInstance().SetEmptySelection();
     manager->OnSelectCurrentCamera();
     EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().IsEmptySelection(), !distinct);
+}
+
+TEST_F(ToolManagerTest, each_tool_command_selects_its_id_and_only_its_update_shows_checked)
+{
+    const std::pair<const char*, int> commands[] = {
+        {"OnSceneSelectTool", Manager::eSelectTool},
+        {"OnTransformTool", Manager::eTransformTool},
+        {"OnStaticTransformTool", Manager::eStaticTransformTool},
+        {"OnMotionTransformTool", Manager::eMotionTransformTool},
+        {"OnRotateTool", Manager::eRotateTool},
+        {"OnScaleTool", Manager::eScaleTool},
+        {"OnSkewTool", Manager::eSkewTool},
+        {"OnMotionTool", Manager::eControlPointTool},
+        {"OnBoneManipulatorTool", Manager::eBoneManipulatorTool},
+        {"OnNaturalBoneManipulatorTool", Manager::eNaturalBoneManipulatorTool},
+        {"OnNaturalBoneManipulatorAltTool", Manager::eNaturalBoneManipulatorAltTool},
+        {"OnBoneSetupManipulatorTool", Manager::eBoneSetupManipulatorTool},
+        {"OnBoneDrawingTool", Manager::eBoneDrawingTool},
+        {"OnBoneParentTool", Manager::eBoneParentTool},
+        {"OnBoneInfluenceTool", Manager::eBoneInfluenceTool},
+    };
+    for (auto const& [command, id] : commands) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(QMetaObject::invokeMethod(manager.get(), command, Qt::DirectConnection));
+        EXPECT_EQ(manager->GetCurrentToolID(), id);
+        for (auto const& [other, otherId] : commands) {
+            const std::string slot = std::string("OnUpdate") + (other + 2);
+            const GUT_CmdUI ui = UpdateBySlot(manager.get(), slot.c_str());
+            EXPECT_TRUE(ui.IsEnabled()) << slot;
+            // Select waits while a transform id is current, so it never shows
+            // checked right after the transform command.
+            if (id != Manager::eSelectTool)
+                EXPECT_EQ(ui.IsChecked(), otherId == id) << slot;
+            EXPECT_EQ(ui.IsCheckedInMenus(), ui.IsChecked()) << slot;
+        }
+    }
+}
+
+TEST_F(ToolManagerTest, deleting_selected_bones_is_one_delete_element_step)
+{
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 10);
+    ASSERT_TRUE(scene->AddLevel(bone));
+    AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(bone);
+    cells.SetCurrentPos(0, cells.GetCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, bone->GetLevelId()));
+    ASSERT_EQ(cells.GetCurrentLevelSelectionType(), int(AS_CellIterator::eSelBone));
+    GUT_CmdUI ui;
+    manager->OnUpdateClear(&ui);
+    EXPECT_EQ(ui.GetText(), UT_String("&Delete"));
+    EXPECT_TRUE(ui.IsEnabled());
+    UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    manager->OnClear();
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Delete Element"));
+    EXPECT_EQ(Level("Arm"), nullptr);
+    undo.Undo();
+    EXPECT_NE(Level("Arm"), nullptr);
 }

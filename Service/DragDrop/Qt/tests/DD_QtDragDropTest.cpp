@@ -10,6 +10,7 @@
 #include "Service/DragDrop/Qt/DD_QtDropReceiver.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -220,4 +221,18 @@ TEST(DD_DropReceiver, a_receiver_that_dies_before_its_widget_leaves_it_alone)
     std::unique_ptr<DD_DragObject> object(VectorDrag());
     EXPECT_EQ(source.DoDragAndDrop(Allowing(true, true, false), *object), DD_DropReceiver::Nothing());
     EXPECT_FALSE(script->GetSteps().front().accepted);
+}
+
+TEST(DD_QtDragSource, a_qt_drag_offscreen_ends_at_once_performing_nothing)
+{
+    // On a real display the drag would wait for the mouse.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP();
+    QWidget widget;
+    DD_DragSource source;
+    source.SetNativeDragSource(DD_QtDragSource::ForWidget(source, &widget));
+    ASSERT_NE(dynamic_cast<DD_QtDragSource*>(source.GetNativeDragSource()), nullptr) << "no factory installed";
+    std::unique_ptr<DD_DragObject> object(VectorDrag());
+    EXPECT_EQ(source.DoDragAndDrop(Allowing(true, true, false), *object), DD_DropReceiver::Nothing());
+    EXPECT_NE(object->GetDragObjectDescriptor(), nullptr) << "the object stays whole";
 }

@@ -1,0 +1,152 @@
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+
+#include "GUI/ExposureSheet/DS_CreateCellDlg.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/Commands/DC_CellCommands.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_ConfigStrings.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The selection types the insert commands act on: drawing, image or page
+// elements, and a page element with a current page element.
+constexpr int kInsertCellsSelection = 1;
+constexpr int kInsertPageElementSelection = 2048;
+
+UT_String TrCells(const char* text)
+{
+    return UT_String(QCoreApplication::translate("CDopeSheetView", text));
+}
+
+// The options the sheet's cell commands pass: insert, and remove closing
+// the gap.
+DD_DropMode CellsInsertMode()
+{
+    DD_DropMode mode;
+    mode.SetWriteMode(DD_DropMode::eInsert);
+    mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
+    return mode;
+}
+
+UT_String CellsConfigText(UT_ConfigStrings::StringConfig_t key)
+{
+    UT_ConfigStrings* strings = UT_ConfigStrings::GetInstance();
+    return strings ? strings->GetTranslatedConfigString(key) : UT_String();
+}
+
+} // namespace
+
+void CDopeSheetView::DopeSheetAddFrame(unsigned count, int frame, bool flag)
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    DS_DopeSheetGrid* grid = GetGrid();
+    if (!project || !global.GetDopeSheet() || !grid || frame < 0)
+        return;
+    const int columns = grid->IsFramesAsRows() ? grid->numCols() : grid->numRows();
+    if (columns < 1)
+        return;
+    AS_CellIterator cells(global);
+    cells.SetSelection(AS_COVisIdx::eGroup3, frame, 0, frame, columns - 1);
+    cells.SetCurrentPos(frame, AS_COVisIdx(AS_COVisIdx::eGroup3, 0));
+    DC_AddFramesCommand add(project, true, count, unsigned(frame), cells, flag, DD_DropMode(),
+                            global.GetDopeSheet()->GetId());
+    project->GetUndoRedoManager()->ExecuteCommand(&add, TrCells("Insert Blank Cell"));
+}
+
+void CDopeSheetView::DopeSheetAddEmptyCell(const DD_DropMode& mode, unsigned count, bool atSelection)
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    if (!project || !global.GetDopeSheet() || global.IsEmptySelection())
+        return;
+    AS_DopeSheetCellIterator cells(global);
+    if (!atSelection)
+        cells.SetSelection(cells.GetTopFrame() + 1, cells.GetLeftIdx(), cells.GetBottomFrame() + 1,
+                           cells.GetRightIdx());
+    DC_CreateCellsCommand insert(project, true, count, false, cells, mode, global.GetDopeSheet()->GetId(), true);
+    project->GetUndoRedoManager()->ExecuteCommand(&insert, TrCells("Insert Blank Cell"));
+}
+
+void CDopeSheetView::DopeSheetCreateNamedCell(const DD_DropMode& mode, unsigned count, bool atSelection)
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    if (!project || !global.GetDopeSheet() || global.IsEmptySelection())
+        return;
+    AS_DopeSheetCellIterator cells(global);
+    if (!atSelection) {
+        cells.NextFrameUnbounded();
+        cells.SetSelectionToCurrentPos();
+    }
+    DC_CreateCellsCommand insert(project, true, count, true, cells, mode, global.GetDopeSheet()->GetId(), true);
+    project->GetUndoRedoManager()->ExecuteCommand(&insert, TrCells("Create Numbered Cell"));
+}
+
+void CDopeSheetView::OnInsertCells()
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    const int type = global.GetSelectionType();
+    if (!CAnimationSetObj::s_pAS || !global.GetDopeSheet() || global.IsEmptySelection() ||
+        (type != kInsertCellsSelection && type != kInsertPageElementSelection))
+        return;
+    const int first = global.GetTopFrame();
+    const unsigned count = unsigned(global.GetBottomFrame() - first + 1);
+    if (global.GetLeftIdx().index != global.GetRightIdx().index) {
+        DopeSheetAddEmptyCell(CellsInsertMode(), count, true);
+    } else if ((global.IsOneCellSelection() || global.IsWholeLevels()) &&
+               UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eBool10, true)) {
+        AS_DopeSheetLevelObj* level = global.GetCurrentLevelPtr();
+        CCreateCellDialog dialog(level && level->GetLevelType() == eVectorDrawingLevel, this);
+        dialog.SetBefore(true);
+        dialog.SetNumber(1);
+        dialog.SetNamed(true);
+        if (dialog.Exec() == 1) {
+            const unsigned number = unsigned(dialog.GetNumber());
+            const bool before = dialog.GetBefore();
+            if (dialog.GetInAllElements()) {
+                const int frame = global.GetCurrentFrame();
+                if (type == kInsertCellsSelection)
+                    DopeSheetAddFrame(number, before ? frame : frame + 1, !before);
+            } else if (dialog.GetNamed()) {
+                DopeSheetCreateNamedCell(CellsInsertMode(), number, before);
+            } else {
+                DopeSheetAddEmptyCell(CellsInsertMode(), number, before);
+            }
+        }
+    } else {
+        global.SetCurrentFrame(first);
+        DopeSheetCreateNamedCell(CellsInsertMode(), count,
+                                 UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eInsertCells, true));
+    }
+    NextFrame();
+}
+
+void CDopeSheetView::OnUpdateInsertCells(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    const int type = global.GetSelectionType();
+    if (!CAnimationSetObj::s_pAS || !global.GetDopeSheet() ||
+        (type != kInsertCellsSelection && type != kInsertPageElementSelection)) {
+        ui->SetEnabled(false);
+        return;
+    }
+    const bool oneCellOrElement = global.IsOneCellSelection() || global.IsWholeLevels();
+    const UT_String text = CellsConfigText(oneCellOrElement ? UT_ConfigStrings::eInsertCellDialog : UT_ConfigStrings::eInsertCell);
+    if (!text.ToQString().isEmpty())
+        ui->SetText(text);
+    ui->SetEnabled(!(global.IsWholeLevels() && !global.IsOneLevelSelection()));
+}

@@ -1,0 +1,190 @@
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Service/Commands/DC_ReplaceCellsCommands.h"
+#include "Service/LipSync/View/LipSyncMappingDlg.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetCellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+AS_SoundLevel* SoundCurrentLevel()
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    return CAnimationSetObj::s_pAS && global.GetDopeSheet()
+               ? dynamic_cast<AS_SoundLevel*>(global.GetCurrentLevelPtr())
+               : nullptr;
+}
+
+} // namespace
+
+void CDopeSheetView::ApplyLipSyncMapping()
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    CDopeSheetObj* scene = global.GetDopeSheet();
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    if (!sound || !order)
+        return;
+    std::vector<AS_COVisIdx> elements;
+    QStringList names;
+    for (int i = 0; i < order->GetVisibleSize(AS_COVisIdx::eGroup3); ++i) {
+        const AS_COVisIdx at(AS_COVisIdx::eGroup3, i);
+        if (auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelVisiblePtr(at))) {
+            // The commands read their cells through every node's index.
+            elements.push_back(order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, drawings->GetLevelId()));
+            names << drawings->GetDecoratedLevelName().ToQString();
+        }
+    }
+    if (elements.empty()) {
+        UT_WarningMessage(UT_String(
+            QCoreApplication::translate("CDopeSheetView", "No drawing element to apply lipsync to.\n[E1068]")));
+        return;
+    }
+    int chosen = -1;
+    std::vector<QString> mouths;
+    LipSyncMappingDlg dialog(sound->GetLevelName().ToQString(), names, chosen, mouths, this);
+    if (dialog.Exec() != 1 || chosen < 0 || chosen >= int(elements.size()))
+        return;
+    // Without names there is no last one for the frames without a code.
+    if (mouths.empty())
+        return;
+    DC_ApplyLipsync::Mouths pairs;
+    const int last = sound->ComputeMaxRange();
+    for (int frame = 0; frame <= last; ++frame) {
+        const int code = sound->GetLipSyncInfo(frame);
+        const QString& name = code >= 1 && code <= int(mouths.size()) ? mouths[size_t(code - 1)] : mouths.back();
+        pairs.emplace_back(true, UT_String(name));
+    }
+    AS_CellIterator cells(global);
+    cells.SetCurrentPos(0, elements[size_t(chosen)]);
+    cells.SetSelectionToCurrentPos();
+    DC_ApplyLipsync apply(CAnimationSetObj::s_pAS, true, cells, pairs, scene->GetId());
+    CAnimationSetObj::s_pAS->GetUndoRedoManager()->ExecuteCommand(
+        &apply, UT_String(QCoreApplication::translate("CDopeSheetView", "Modify Lip-sync Mapping...")));
+}
+
+void CDopeSheetView::OnApplyLipsync()
+{
+    ApplyLipSyncMapping();
+}
+
+void CDopeSheetView::OnUpdateApplyLipsync(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(SoundCurrentLevel() != nullptr);
+}
+
+bool CDopeSheetView::IsSoundPlaying() const
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CDopeSheetObj* scene = global.GetDopeSheet();
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    SE_SoundPlayerManagerAbstract* players = SE_SoundPlayerManagerAbstract::m_impl;
+    if (!CAnimationSetObj::s_pAS || !order || !players || global.IsEmptySelection())
+        return false;
+    AS_DopeSheetCellIterator cells(global);
+    for (int element = cells.GetLeftIdx().index; element <= cells.GetRightIdx().index; ++element) {
+        auto* sound = dynamic_cast<AS_SoundLevel*>(order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, element)));
+        if (!sound)
+            continue;
+        for (int frame = cells.GetTopFrame(); frame <= cells.GetBottomFrame(); ++frame)
+            if (SE_SoundBufferIntrf* buffer = sound->GetBufferAt(frame); buffer && players->PlayerIsPlaying(buffer))
+                return true;
+    }
+    return false;
+}
+
+void CDopeSheetView::StopSound(bool all)
+{
+    SE_SoundPlayerManagerAbstract* players = SE_SoundPlayerManagerAbstract::m_impl;
+    if (!players)
+        return;
+    if (all) {
+        players->PlayerStopAll();
+        return;
+    }
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    if (!sound)
+        return;
+    std::vector<SE_SoundBufferIntrf*> buffers;
+    sound->GetBuffers(buffers);
+    for (SE_SoundBufferIntrf* buffer : buffers)
+        if (buffer)
+            players->PlayerStop(buffer);
+}
+
+void CDopeSheetView::PlaySound(bool)
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    SE_SoundPlayerManagerAbstract* players = SE_SoundPlayerManagerAbstract::m_impl;
+    if (!sound || !players)
+        return;
+    const int top = global.GetTopFrame();
+    const int bottom = global.GetBottomFrame();
+    SE_SoundBufferIntrf* buffer = sound->GetBufferAt(top);
+    if (!buffer)
+        return;
+    const long start = sound->FindSoundStartFrame(top);
+    const int rate = AS_SoundLevel::GetFrameRate();
+    if (rate <= 0)
+        return;
+    const float seconds = float(double(top - start) / double(rate));
+    players->PlayerStart(buffer, top == bottom ? -1 : int(bottom - start), rate, seconds);
+}
+
+void CDopeSheetView::OnPlaySound()
+{
+    PlaySound(true);
+}
+
+void CDopeSheetView::OnPlayOneSound()
+{
+    PlaySound(false);
+}
+
+void CDopeSheetView::OnStopSound()
+{
+    StopSound(false);
+}
+
+void CDopeSheetView::OnStopAllSound()
+{
+    StopSound(true);
+}
+
+void CDopeSheetView::OnUpdatePlaySound(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(SoundCurrentLevel() != nullptr);
+}
+
+void CDopeSheetView::OnUpdatePlayOneSound(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    UT_String name;
+    ui->SetEnabled(sound && sound->GetCellName(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(), name) &&
+                   !name.empty());
+}
+
+void CDopeSheetView::OnUpdateStopSound(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(SoundCurrentLevel() && IsSoundPlaying());
+}

@@ -1,0 +1,3 @@
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+
+SE_SoundPlayerManagerAbstract* SE_SoundPlayerManagerAbstract::m_impl = nullptr;

@@ -1,0 +1,182 @@
+// Edits from the exposure sheet beside the commands they run alone on the
+// same scene, so the ratio is the sheet's own cost (notifications, grid
+// update, refresh list): Add Exposure at frame 0 of a 2,000-frame element
+// of 500 holds beside DC_RestoreTimingCommand; over 200 elements, Hide All
+// Others beside DC_ShowLevelCommand with the same 199 elements, and the
+// reload of the element list on its own.
+
+#include "bench/BenchRatios.h"
+
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "Service/Commands/DC_LevelOrderCommands.h"
+#include "Service/Commands/DC_TimingCommands.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QApplication>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kHolds = 500, kHoldLength = 4, kElements = 200;
+
+// A project made current with its scene: one element of 500 four-frame
+// holds, then as many one-drawing elements as asked; with the sheet's
+// window or without it.
+struct Sheet
+{
+    Sheet(int elements, bool withWindow)
+    {
+        UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eExposureSheetThumbnails] = false;
+        DS_InstallExposureSheetServices();
+        std::string description = "scene Main\nvector Hold: A\n";
+        for (int i = 1; i < elements; ++i)
+            description += "vector E" + std::to_string(i) + ": A\n";
+        project = SceneTests::BuildProject(description);
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneTests::SceneNamed(*project, "Main");
+        project->SetCurrentDopeSheet(scene);
+        hold = SceneTests::DrawingLevelNamed(*scene, "Hold");
+        for (int h = 0; h < kHolds; ++h)
+            hold->SetCellDrawingId(h == 0 ? hold->GetCellDrawingId(0) : hold->CreateDrawing(),
+                                   unsigned(h * kHoldLength), kHoldLength);
+        scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+        if (withWindow) {
+            window = std::make_unique<CDopeSheetView>();
+            window->resize(800, 600);
+            window->show();
+            QCoreApplication::processEvents();
+        }
+        AtHoldStart();
+    }
+    ~Sheet()
+    {
+        window.reset();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+        CAnimationSetObj::s_pAS = nullptr;
+    }
+    // The current cell and selection: frame 0 of the holds.
+    void AtHoldStart() const
+    {
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetCurrentPos(0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3,
+                                                                                      hold->GetLevelId()));
+        cells.SetSelectionToCurrentPos();
+    }
+    // Every element but the holds.
+    std::vector<DopeSheetLevelId> Others() const
+    {
+        std::vector<DopeSheetLevelId> ids;
+        const AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        for (int i = 0; i < order->GetSize(); ++i)
+            if (order->GetLevelId(i) != hold->GetLevelId())
+                ids.push_back(order->GetLevelId(i));
+        return ids;
+    }
+
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    AS_DrawingLevelObj* hold = nullptr;
+    std::unique_ptr<CDopeSheetView> window;
+};
+
+void BM_SheetAddExposure(benchmark::State& state)
+{
+    Sheet sheet(1, true);
+    UT_UndoRedoManager* undo = sheet.project->GetUndoRedoManager();
+    sheet.window->OnAddExposure();
+    if (sheet.hold->GetCellDrawingId(kHoldLength) != sheet.hold->GetCellDrawingId(0)) {
+        state.SkipWithError("Add Exposure changed nothing");
+        return;
+    }
+    undo->Undo();
+    sheet.AtHoldStart();
+    for (auto _ : state) {
+        sheet.window->OnAddExposure();
+        state.PauseTiming();
+        undo->Undo();
+        sheet.AtHoldStart();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SheetAddExposure)->Unit(benchmark::kMillisecond);
+
+void BM_RestoreTimingAlone(benchmark::State& state)
+{
+    Sheet sheet(1, false);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    for (auto _ : state) {
+        std::vector<int> timing;
+        sheet.hold->GetRangeTiming(0, 0, timing);
+        DC_RestoreTimingCommand change(sheet.project.get(), true, false, kHoldLength + 1, timing, 1, cells,
+                                       sheet.scene->GetId());
+        std::unique_ptr<UT_Command> reverse(change.Execute());
+        state.PauseTiming();
+        delete reverse->Execute();
+        sheet.AtHoldStart();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RestoreTimingAlone)->Unit(benchmark::kMillisecond);
+
+void BM_SheetHideAllOthers(benchmark::State& state)
+{
+    Sheet sheet(kElements, true);
+    UT_UndoRedoManager* undo = sheet.project->GetUndoRedoManager();
+    for (auto _ : state) {
+        sheet.window->OnHideAllOthers();
+        state.PauseTiming();
+        undo->Undo();
+        sheet.AtHoldStart();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SheetHideAllOthers)->Unit(benchmark::kMillisecond);
+
+void BM_ShowLevelAlone(benchmark::State& state)
+{
+    Sheet sheet(kElements, false);
+    const std::vector<DopeSheetLevelId> others = sheet.Others();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    for (auto _ : state) {
+        DC_ShowLevelCommand hide(sheet.project.get(), true, others, false, cells, sheet.scene->GetId());
+        std::unique_ptr<UT_Command> reverse(hide.Execute());
+        state.PauseTiming();
+        delete reverse->Execute();
+        sheet.AtHoldStart();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowLevelAlone)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadListBox(benchmark::State& state)
+{
+    Sheet sheet(kElements, true);
+    DS_DopeSheetViewImpl* logic = sheet.window->GetLogic();
+    for (auto _ : state)
+        logic->ReloadListBox();
+}
+BENCHMARK(BM_ReloadListBox)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchMainWithRatios(argc, argv,
+                               {{"BM_SheetAddExposure", "BM_RestoreTimingAlone"},
+                                {"BM_SheetHideAllOthers", "BM_ShowLevelAlone"}});
+}
