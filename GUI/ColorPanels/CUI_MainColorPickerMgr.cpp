@@ -3,6 +3,7 @@
 #include "GUI/ColorPanels/CUI_ColorPreview.h"
 #include "GUI/ColorPanels/CUI_ColorSampling.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Color/CM_Color.h"
@@ -47,6 +48,9 @@ CUI_MainColorPickerMgr::CUI_MainColorPickerMgr(QWidget* parent, const QList<CUI_
 CUI_MainColorPickerMgr::~CUI_MainColorPickerMgr()
 {
     GR_GlobalPenStyleObservable.RemoveObserver(this);
+    // The picker must not call a manager that is gone.
+    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing(); picker && picker->GetListener() == this)
+        picker->SetListener(nullptr, false);
 }
 
 void CUI_MainColorPickerMgr::FinishCreate()
@@ -90,13 +94,36 @@ void CUI_MainColorPickerMgr::EditSelectedColor()
             app->OnEditCurrentColor();
         return;
     }
-    // The colour picker window comes with the colour panel; until then a
-    // double click leaves the pot as it is.
+    const CM_StyleId style{UT_Id()};
+    CM_Color colour(style, UT_String(tr("Colour")), CM_Color::eSolid, -1, false);
+    colour.AddColorMarker(style, CM_GradientData(0.0, m_currentColor));
+    const CM_SingleVersionColor edited(colour, style);
+    m_picking = true;
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::GetInstance();
+    picker->SetListener(this, edited, true);
+    picker->SetCurrentColor(edited);
+    picker->SetWindowModality(true);
+    picker->Show();
 }
 
-void CUI_MainColorPickerMgr::OnAdvancedColorPickerClosed(const CM_SingleVersionColor&)
+void CUI_MainColorPickerMgr::OnAdvancedColorPickerClosed(const CM_SingleVersionColor& colour)
 {
+    const CM_Rgba picked = colour.GetColor().GetColor(colour.GetStyle());
+    if (m_picking && m_selected && !(picked == m_selected->GetColor())) {
+        CUI_EditFavoriteColorCommand pick(m_selected, picked, UT_Point(-1, -1));
+        RegisterReverse(pick.Execute());
+    }
     m_picking = false;
+}
+
+void CUI_MainColorPickerMgr::RegisterReverse(UT_Command* reverse)
+{
+    if (!reverse)
+        return;
+    if (CAnimationSetObj::s_pAS)
+        CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(reverse, UT_String(tr("Edit Colour")));
+    else
+        delete reverse;
 }
 
 void CUI_MainColorPickerMgr::OnUpdatePenstyleEditor(const OB_PenStyleUpdateData&)
@@ -230,12 +257,7 @@ void CUI_MainColorPickerMgrEx::OnNewSelectedColor()
     // The strip gave the pre-drag colour back first, so the reverse holds
     // the pot as it was before the drag.
     CUI_EditFavoriteColorCommand pick(m_selected, colour, ToUtPoint(m_strip->GetSelectedColorPos()));
-    if (UT_Command* reverse = pick.Execute()) {
-        if (CAnimationSetObj::s_pAS)
-            CAnimationSetObj::s_pAS->GetUndoRedoManager()->AddUndo(reverse, UT_String(tr("Edit Colour")));
-        else
-            delete reverse;
-    }
+    RegisterReverse(pick.Execute());
     if (m_preview)
         m_preview->SetColor(QColor(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()));
     OnColorChanged();

@@ -20,6 +20,8 @@ class CUI_ColorSampling;
 class CUI_FavoriteColor;
 class QWidget;
 
+class UT_Command;
+
 class CUI_MainColorPickerMgr : public QObject, public GR_PenStyleObserverInterface, public CUI_ColorPickerListener
 {
     Q_OBJECT
@@ -50,6 +52,9 @@ public slots:
     void EditSelectedColor();
 
 protected:
+    // Onto the project's undo list as "Edit Colour"; dropped without a project.
+    void RegisterReverse(UT_Command* reverse);
+
     QList<CUI_FavoriteColor*> m_favourites;
     CUI_FavoriteColor* m_selected = nullptr;
     CM_Rgba m_currentColor{0, 0, 0, 255};

@@ -1,11 +1,14 @@
 #include "GUI/ColorPanels/CUI_ColorSampling.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/ColorPanels/CUI_MainColorPickerMgr.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -148,6 +151,49 @@ TEST_F(FavoritesTest, undoing_a_strip_pick_gives_the_pot_back_its_colour_and_pla
     EXPECT_EQ(manager->CurrentColor(), CM_Rgba(255, 0, 0, 255));
     ASSERT_TRUE(undo->Redo());
     EXPECT_EQ(pots[0]->GetColor(), CM_Rgba(0, 200, 0, 255));
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+
+QColorDialog* PickerDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QColorDialog*>(w); dialog && w->objectName() == "CUI_ColorPicker")
+            return dialog;
+    return nullptr;
+}
+
+// A double click opens the picker on the pot; what it holds when the user
+// closes it is one "Edit Colour" step, and closing it unchanged is none.
+TEST_F(FavoritesTest, the_picker_opened_on_a_pot_commits_its_colour_when_closed)
+{
+    CAnimationSetObj project;
+    CAnimationSetObj::s_pAS = &project;
+    pots[0]->InitColor(CM_Rgba(255, 0, 0, 255));
+    auto* manager = new CUI_MainColorPickerMgr(&owner, pots);
+    manager->FinishCreate();
+    UT_UndoRedoManager* undo = project.GetUndoRedoManager();
+
+    QTest::mouseDClick(pots[0], Qt::LeftButton);
+    QColorDialog* dialog = PickerDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->currentColor(), QColor(255, 0, 0));
+    dialog->reject();
+    EXPECT_EQ(undo->GetUndoCount(), 0u) << "closed unchanged";
+
+    QTest::mouseDClick(pots[0], Qt::LeftButton);
+    dialog->setCurrentColor(QColor(0, 0, 250, 200));
+    EXPECT_EQ(pots[0]->GetColor(), CM_Rgba(255, 0, 0, 255)) << "only the closing counts";
+    dialog->reject();
+    EXPECT_EQ(pots[0]->GetColor(), CM_Rgba(0, 0, 250, 200));
+    EXPECT_EQ(manager->CurrentColor(), CM_Rgba(0, 0, 250, 200));
+    ASSERT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Edit Colour"));
+    ASSERT_TRUE(undo->Undo());
+    EXPECT_EQ(pots[0]->GetColor(), CM_Rgba(255, 0, 0, 255));
+    EXPECT_EQ(manager->CurrentColor(), CM_Rgba(255, 0, 0, 255));
+    CUI_ColorPickerCtrl::Destroy();
     CAnimationSetObj::s_pAS = nullptr;
 }
 
