@@ -13,7 +13,8 @@
 #include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/PropertyPanels/CPropertyBar.h"
-#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -115,7 +116,7 @@ void MainApplication::CreateFctEditor(NUI_FunctionEditorWnd*& editor)
 void MainApplication::DeleteFctEditor(NUI_FunctionEditorWnd*& editor)
 {
     if (editor)
-        editor->GetFunctionEditor()->RemoveObservers();
+        editor->editor()->RemoveObservers();
     DeleteAndNull(editor);
 }
 

@@ -74,6 +74,8 @@ public:
     void ClipKeyPoint(short number);
     // The function in the box now, or null.
     CFunctionBase* GetFunction() const;
+    // The box itself, for editors that put a saved copy back during a drag.
+    CFunctionBox* GetBox() const { return m_box; }
     double GetMinimum() const { return m_minimum; }
     double GetMaximum() const { return m_maximum; }
 
