@@ -9,6 +9,7 @@ enum enSPCurveType : int {
     eSPCurveInterpolation = 0, // CInterpolation
     eSPCurveSpline = 1,        // CSpline
     eSPCurveVelocityBased = 2, // CVelocityBased
+    eSPCurveVelocity = eSPCurveVelocityBased,
 };
 
 // What the function editor edits: a function of one value. Its own key list

@@ -1,8 +1,15 @@
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 
+#include "GUI/PropertyPanels/FunctionEditor/CCurvePickerDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CRuler.h"
+#include "GUI/PropertyPanels/FunctionEditor/CToolsDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CViewArea.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/Resources/RM_RenderResource.h"
+#include "GUI/ScenePlanning/SP_Keyframe.h"
+#include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "GUI/Windows/QUI_AppServices.h"
 #include "GUI/Windows/Commands/GUT_NumericalData.h"
 #include "Service/Commands/DC_CameraCommands.h"
 #include "Service/Commands/DC_UpdateBoneCommand.h"
@@ -17,13 +24,24 @@
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_LoadString.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +103,12 @@ const char* TitleOf(enSPFunctionType kind)
     }
 }
 
+QString WhatsThis(const char* key)
+{
+    const std::string table = UT_W2S(GUT_GUIConfig::GetString(GUT_ConfigGUI::eHelpStringsTable));
+    return UT_LoadString(UT_String(key), table.c_str()).ToQString();
+}
+
 std::unique_ptr<CFunctionBase> Copy(CFunctionBase* function)
 {
     return function ? function->Duplicate(true) : nullptr;
@@ -143,17 +167,44 @@ CFunctionBase* GetDuplicateFunctionFromLevel(AS_BoneLevelObj* bone, enSPFunction
     return box && box->Get() ? box->Get()->Duplicate(true).release() : nullptr;
 }
 
-CFunctionEditor2::CFunctionEditor2(CAnimationSetObj* set, SPO_SettingsMgr* settings, QWidget* window)
+CFunctionEditor2::CFunctionEditor2(CAnimationSetObj* set, SPO_SettingsMgr* settings, QWidget* window, CToolsDlg* tools,
+                                   CCurvePickerDlg* picker, CCurveTypeDlg* curveType, CReshapeDlg* reshape,
+                                   CProjectionDlg* projection, QCheckBox* syncFrame, QCheckBox* constantSegment,
+                                   CValuesDlg* values, C1DValuesDlg* values1D)
     : QWidget(window)
     , m_set(set)
     , m_settings(settings)
     , m_window(window)
+    , m_tools(tools)
+    , m_picker(picker)
+    , m_constantBox(constantSegment)
+    , m_syncBox(syncFrame)
+    , m_reshape(reshape)
+    , m_values(values)
+    , m_curveType(curveType)
+    , m_projectionDlg(projection)
+    , m_values1D(values1D)
     , m_preferences(PR_Preferences::GetInstance())
 {
     setObjectName(QStringLiteral("CFunctionEditor2"));
     setFocusPolicy(Qt::StrongFocus);
     m_selectionFrame = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame();
     m_syncFrame = m_preferences->LoadUserPref(UT_String("Scene"), UT_String("SyncFrame"), 1) != 0;
+    if (m_syncBox)
+        m_syncBox->setChecked(m_syncFrame);
+
+    if (m_tools)
+        connect(m_tools, &CToolsDlg::ToolBtnClicked, this, &CFunctionEditor2::OnToolBtnClicked);
+    if (m_picker)
+        connect(m_picker, &CCurvePickerDlg::CurveSelected, this, &CFunctionEditor2::OnCurveChanged);
+    if (m_curveType) {
+        connect(m_curveType, QOverload<int>::of(&QComboBox::activated), this, &CFunctionEditor2::OnCurveTypeChanged);
+        m_curveType->setWhatsThis(WhatsThis("IDS_WHATSTHIS_F1DE_CURVETYPE"));
+    }
+    if (m_syncBox)
+        connect(m_syncBox, &QCheckBox::clicked, this, &CFunctionEditor2::OnCheckBoxSyncFrame);
+    if (m_constantBox)
+        connect(m_constantBox, &QCheckBox::clicked, this, &CFunctionEditor2::OnCheckBoxConstantKeyframe);
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -170,10 +221,49 @@ CFunctionEditor2::CFunctionEditor2(CAnimationSetObj* set, SPO_SettingsMgr* setti
     overlay->setSpacing(0);
     overlay->addWidget(m_ruler);
     grid->addWidget(m_view, 0, 0);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    m_hScroll = new QScrollBar(Qt::Horizontal, this);
+    m_hScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_hSlider = new QSlider(Qt::Horizontal, this);
+    m_hSlider->setFixedWidth(100);
+    bottom->addWidget(m_hScroll);
+    bottom->addWidget(m_hSlider);
+    grid->addLayout(bottom, 1, 0);
+
+    auto* side = new QVBoxLayout;
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(0);
+    m_vScroll = new QScrollBar(Qt::Vertical, this);
+    m_vScroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_vSlider = new QSlider(Qt::Vertical, this);
+    m_vSlider->setFixedHeight(100);
+    side->addWidget(m_vScroll);
+    side->addWidget(m_vSlider);
+    grid->addLayout(side, 0, 1);
+
+    auto* magnifier = new QLabel(this);
+    magnifier->setPixmap(RM_RenderResource::RM_LoadPixmap(UT_String("icons/magnifier.png")));
+    grid->addWidget(magnifier, 1, 1);
     m_layout->addLayout(grid);
     m_layout->addSpacing(0);
+
+    for (QSlider* slider : {m_hSlider, m_vSlider}) {
+        slider->setRange(100, 2000);
+        slider->setValue(1000);
+    }
+    for (QScrollBar* bar : {m_hScroll, m_vScroll}) {
+        bar->setRange(-1000, 1000);
+        bar->setValue(0);
+    }
     connect(m_view, &CViewArea::ViewAreaSelChanged, this, &CFunctionEditor2::OnViewAreaSelChanged);
     connect(m_view, &CViewArea::ViewAreaExpand, this, &CFunctionEditor2::OnViewAreaExpand);
+    connect(m_hScroll, &QScrollBar::valueChanged, this, &CFunctionEditor2::OnHScrollBarValueChanged);
+    connect(m_vScroll, &QScrollBar::valueChanged, this, &CFunctionEditor2::OnVScrollBarValueChanged);
+    connect(m_hSlider, &QSlider::valueChanged, this, &CFunctionEditor2::OnHSliderValueChanged);
+    connect(m_vSlider, &QSlider::valueChanged, this, &CFunctionEditor2::OnVSliderValueChanged);
 
     m_view->SetWindowPosition(0, 0, 10, 10);
     m_view->AdjustWindowPosition();
@@ -223,6 +313,11 @@ void CFunctionEditor2::InitForLevel(AS_DopeSheetLevelObj* level)
     m_target.level = level;
     if (HasPegFunctions(level)) {
         AS_PegLevelBase* peg = PegOf(level);
+        if (m_picker)
+            m_picker->EnableCurvePicker(true,
+                                        level->GetLevelType() == ePegLevel ? CCurvePickerDlg::eCurveSetPeg
+                                                                           : CCurvePickerDlg::eCurveSetLevel,
+                                        peg->GetProportionalScaling());
         m_startFrame = peg->GetFirstKeyframe();
         m_fallbackWidth = 0;
         if (peg->GetProportionalScaling() && m_lastKind == eSPFctVScale) {
@@ -240,10 +335,14 @@ void CFunctionEditor2::InitForLevel(AS_DopeSheetLevelObj* level)
             }
         }
     } else if (AS_CameraLevelObj* camera = CameraOf(level)) {
+        if (m_picker)
+            m_picker->EnableCurvePicker(true, CCurvePickerDlg::eCurveSetFOV, false);
         m_startFrame = camera->FirstFrame();
         m_fallbackWidth = camera->IsConstantFOV() ? 0 : camera->GetAnimationRange();
         InitForFOV();
     } else if (AS_BoneLevelObj* bone = BoneOf(level)) {
+        if (m_picker)
+            m_picker->EnableCurvePicker(true, CCurvePickerDlg::eCurveSetBone, false);
         m_startFrame = bone->GetFirstKeyframe();
         m_fallbackWidth = 0;
         if (changed) {
@@ -255,6 +354,8 @@ void CFunctionEditor2::InitForLevel(AS_DopeSheetLevelObj* level)
             }
         }
     } else {
+        if (m_picker)
+            m_picker->EnableCurvePicker(false, CCurvePickerDlg::eCurveSetNone, false);
         m_startFrame = 0;
         m_fallbackWidth = 10;
         InitEmpty();
@@ -450,10 +551,25 @@ void CFunctionEditor2::ResetForCurrent(bool resetHorizontal, bool resetVertical)
     m_projectionOffset = 0.0f;
     RefreshWindowName();
 
-    if (m_firstReset || kind == eSPFctNone) {
+    const bool shown = kind != eSPFctNone;
+    for (QWidget* widget : {static_cast<QWidget*>(m_hScroll), static_cast<QWidget*>(m_vScroll),
+                            static_cast<QWidget*>(m_hSlider), static_cast<QWidget*>(m_vSlider)})
+        widget->setEnabled(shown);
+    if (m_tools) {
+        using namespace NUI_FECommon;
+        m_tools->EnableButton(eFEDSelect, true);
+        m_tools->EnableButton(eFEDGrid, true);
+        for (enFEDTools_t tool : {eFEDZoom, eFEDGrabber, eFEDFitToWindow, eFEDLockInTime})
+            m_tools->EnableButton(tool, shown);
+        m_tools->EnableButton(eFEDAddPoint, false);
+        m_tools->EnableButton(eFEDDeletePoint, false);
+    }
+    if (m_firstReset || !shown) {
         m_firstReset = false;
         m_currentTool = NUI_FECommon::eFEDSelect;
     }
+    if (m_tools)
+        m_tools->ToggleButton(NUI_FECommon::enFEDTools_t(m_currentTool), true);
 
     m_view->InitArea(false);
     m_view->ActivateHRuler(m_target.horizontalLabel);
@@ -465,12 +581,16 @@ void CFunctionEditor2::ResetForCurrent(bool resetHorizontal, bool resetVertical)
     m_view->Set1DEditor(m_oneDimensional);
     m_view->SetAdapter(m_target.adapter.get());
 
+    if (m_tools)
+        m_tools->ShowButton(NUI_FECommon::eFEDLockInTime, !m_scalarKind);
     if (m_oneDimensional)
         OnInitDialog1DEditor();
     else
         OnInitDialogFunctionEditor();
     if (kind == eSPFctHPosition || kind == eSPFctVPosition)
         ReflectProjection(m_projection);
+    if (m_picker)
+        m_picker->SelectCurve(kind);
 
     double x = 0, y = 0, w = 0, h = 0, tx = 0, ty = 0;
     m_view->GetWindowPosition(x, y, w, h);
@@ -512,15 +632,38 @@ void CFunctionEditor2::ResetForCurrent(bool resetHorizontal, bool resetVertical)
         m_view->SetTranslate(tx, ty);
         m_view->SetWindowPosition(x, y, w, h);
         // A new level: the window grows to take in its whole function.
-        if (resetHorizontal && resetVertical)
+        if (resetHorizontal && resetVertical) {
             m_view->AdjustWindowPosition();
+            for (QSlider* slider : {m_hSlider, m_vSlider}) {
+                const QSignalBlocker quiet(slider);
+                slider->setRange(100, 2000);
+                slider->setValue(1000);
+            }
+            InitScrollbars();
+        }
     }
     m_view->SetSelection(m_selectionFrame, 0, false);
     OnViewAreaExpand();
+    RefreshControls();
 }
 
 void CFunctionEditor2::OnInitDialogFunctionEditor()
 {
+    if (m_tools)
+        m_tools->SetIs1DEditor(false);
+    ShowTool(eToolsGroupTools, true);
+    ShowTool(eToolsGroupCurvePicker, true);
+    ShowTool(eToolsGroupProjection, false);
+    ShowTool(eToolsGroupReshape, true);
+    ShowTool(eToolsGroupCurveType, true);
+    if (m_constantBox)
+        m_constantBox->setChecked(false);
+    UpdateFrameValue(0, 0);
+    if (m_curveType) {
+        m_curveType->EnableCurveType(m_curveTypeEnabled, m_curveInterpolation, m_curveSpline, m_curveVelocity);
+        if (m_curveTypeEnabled && m_target.adapter)
+            m_curveType->SelectCurveType(m_target.adapter->GetCurveType());
+    }
     m_conversion = false;
     m_view->SetConversionParameter(false, 0, 0);
     m_view->SetUseAngleForConversion(false);
@@ -538,6 +681,13 @@ void CFunctionEditor2::OnInitDialogFunctionEditor()
 
 void CFunctionEditor2::OnInitDialog1DEditor()
 {
+    if (m_tools)
+        m_tools->SetIs1DEditor(true);
+    ShowTool(eToolsGroupTools, true);
+    ShowTool(eToolsGroupCurvePicker, true);
+    ShowTool(eToolsGroupReshape, false);
+    ShowTool(eToolsGroupCurveType, false);
+    ShowTool(eToolsGroupProjection, true);
     if (m_target.kind == eSPFctPivotPath && m_projection == 2)
         m_projection = 0;
     ReflectProjection(m_projection);
@@ -712,60 +862,627 @@ void CFunctionEditor2::OnRedo()
 
 void CFunctionEditor2::OnToolBtnClicked(NUI_FECommon::enFEDTools_t tool)
 {
+    using namespace NUI_FECommon;
     switch (tool) {
-    case NUI_FECommon::eFEDSelect:
-    case NUI_FECommon::eFEDZoom:
-    case NUI_FECommon::eFEDGrabber:
+    case eFEDSelect:
+    case eFEDZoom:
+    case eFEDGrabber:
         m_currentTool = tool;
         m_view->SetTool(tool);
         break;
-    case NUI_FECommon::eFEDGrid: OnShowHideGrid(); break;
-    case NUI_FECommon::eFEDFitToWindow: OnResetCanvasTransform(); break;
+    case eFEDGrid: m_view->SetGrid(!m_view->GetGrid()); break;
+    case eFEDFitToWindow:
+        for (QSlider* slider : {m_hSlider, m_vSlider}) {
+            const QSignalBlocker quiet(slider);
+            slider->setRange(100, 2000);
+            slider->setValue(1000);
+        }
+        InitScrollbars();
+        m_view->ResetTransform();
+        break;
+    case eFEDAddPoint: AddKeyPoint(); break;
+    case eFEDDeletePoint: DeleteKeyPoint(); break;
+    case eFEDLockInTime: {
+        bool locked = false;
+        LockInTime(locked);
+        if (m_tools)
+            m_tools->ToggleButton(eFEDLockInTime, locked);
+        break;
+    }
     default: break;
     }
 }
 
-void CFunctionEditor2::OnViewAreaSelChanged(uint)
+void CFunctionEditor2::ShowTool(enToolsGroup group, bool show)
 {
+    if (auto* window = qobject_cast<NUI_FunctionEditorWnd*>(m_window))
+        window->ShowTool(group, show);
+}
+
+void CFunctionEditor2::UpdateFrameValue(double frame, double value)
+{
+    if (auto* window = qobject_cast<NUI_FunctionEditorWnd*>(m_window))
+        window->UpdateFrameValue(frame, value);
+}
+
+// Navigation.
+
+void CFunctionEditor2::InitScrollbars()
+{
+    int pixelsW = 0, pixelsH = 0;
+    double frameSpan = 0, valueSpan = 0;
+    m_view->GetPixelStats(pixelsW, pixelsH, frameSpan, valueSpan);
+    double x0, y0, w, h;
+    m_view->GetWindowPosition(x0, y0, w, h);
+    for (QScrollBar* bar : {m_hScroll, m_vScroll}) {
+        const QSignalBlocker quiet(bar);
+        bar->setRange(-1000, 1000);
+        bar->setValue(0);
+    }
+    if (w != 0.0) {
+        m_hScroll->setSingleStep(std::max(1, int(62.5 * frameSpan / w)));
+        m_hScroll->setPageStep(std::max(1, int(125.0 * frameSpan / w)));
+    }
+    if (h != 0.0) {
+        m_vScroll->setSingleStep(std::max(1, int(62.5 * valueSpan / h)));
+        m_vScroll->setPageStep(std::max(1, int(125.0 * valueSpan / h)));
+    }
+}
+
+void CFunctionEditor2::OnHScrollBarValueChanged(int value)
+{
+    double x0, y0, w, h, tx, ty;
+    m_view->GetWindowPosition(x0, y0, w, h);
+    m_view->GetTranslate(tx, ty);
+    m_view->SetTranslate(-value * 0.001 * w, ty);
+}
+
+void CFunctionEditor2::OnVScrollBarValueChanged(int value)
+{
+    double x0, y0, w, h, tx, ty;
+    m_view->GetWindowPosition(x0, y0, w, h);
+    m_view->GetTranslate(tx, ty);
+    m_view->SetTranslate(tx, value * 0.001 * h);
+}
+
+void CFunctionEditor2::OnHSliderValueChanged(int value)
+{
+    if (value <= 0)
+        return;
+    double sx, sy;
+    m_view->GetScale(sx, sy);
+    m_view->SetScale(value * 0.001, sy);
+}
+
+void CFunctionEditor2::OnVSliderValueChanged(int value)
+{
+    if (value <= 0)
+        return;
+    double sx, sy;
+    m_view->GetScale(sx, sy);
+    m_view->SetScale(sx, value * 0.001);
 }
 
 void CFunctionEditor2::OnViewAreaExpand()
 {
+    double x0, y0, w, h, tx, ty, sx, sy;
+    m_view->GetWindowPosition(x0, y0, w, h);
+    m_view->GetTranslate(tx, ty);
+    m_view->GetScale(sx, sy);
+    auto set = [](QAbstractSlider* widget, int value) {
+        const QSignalBlocker quiet(widget);
+        widget->setValue(value);
+    };
+    if (h != 0.0)
+        set(m_vScroll, int(ty * 1000.0 / h));
+    if (w != 0.0)
+        set(m_hScroll, int(-tx * 1000.0 / w));
+    set(m_vSlider, int(sy * 1000.0));
+    set(m_hSlider, int(sx * 1000.0));
+}
+
+void CFunctionEditor2::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier) {
+        const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+        const char* slot = delta > 0 ? SLOT(OnCanvasZoomIn()) : delta < 0 ? SLOT(OnCanvasZoomOut()) : nullptr;
+        if (slot && GUT_NullTarget::RespondsToSlot(this, slot))
+            GUT_NullTarget::PerformSlot(this, slot);
+    } else {
+        if (event->angleDelta().y() != 0)
+            m_vScroll->setValue(m_vScroll->value() - event->angleDelta().y());
+        if (event->angleDelta().x() != 0)
+            m_hScroll->setValue(m_hScroll->value() - event->angleDelta().x());
+    }
+    event->accept();
+}
+
+void CFunctionEditor2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat() || m_target.kind == eSPFctNone) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && !m_temporaryGrabber) {
+        m_temporaryGrabber = true;
+        m_toolToRestore = m_currentTool;
+        OnToolBtnClicked(NUI_FECommon::eFEDGrabber);
+    }
+    event->ignore();
+}
+
+void CFunctionEditor2::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && m_temporaryGrabber) {
+        m_temporaryGrabber = false;
+        OnToolBtnClicked(NUI_FECommon::enFEDTools_t(m_toolToRestore));
+        event->accept();
+        return;
+    }
+    event->ignore();
 }
 
 void CFunctionEditor2::OnResetCanvasTransform()
 {
-    m_view->ResetTransform();
+    if (m_target.kind != eSPFctNone)
+        OnToolBtnClicked(NUI_FECommon::eFEDFitToWindow);
 }
 
 void CFunctionEditor2::OnResetCanvasCenter()
 {
-    m_view->ResetCenter();
+    if (m_target.kind != eSPFctNone)
+        m_view->ResetCenter();
 }
 
 void CFunctionEditor2::OnResetCanvasZoom()
 {
-    m_view->ResetZoom();
+    if (m_target.kind != eSPFctNone)
+        m_view->ResetZoom();
 }
 
 void CFunctionEditor2::OnCenterOnMouse()
 {
-    m_view->CenterOnMouse();
+    if (m_target.kind != eSPFctNone)
+        m_view->CenterOnMouse();
 }
 
 void CFunctionEditor2::OnShowHideGrid()
 {
-    m_view->SetGrid(!m_view->GetGrid());
+    OnToolBtnClicked(NUI_FECommon::eFEDGrid);
 }
 
 void CFunctionEditor2::OnCanvasZoomIn()
 {
-    m_view->Zoom(false, true);
+    if (m_target.kind != eSPFctNone)
+        m_view->Zoom(false, true);
 }
 
 void CFunctionEditor2::OnCanvasZoomOut()
 {
-    m_view->Zoom(true, true);
+    if (m_target.kind != eSPFctNone)
+        m_view->Zoom(true, true);
+}
+
+// Frame synchronisation.
+
+void CFunctionEditor2::OnCheckBoxSyncFrame()
+{
+    if (m_syncBox)
+        m_syncFrame = m_syncBox->isChecked();
+    SyncFrame();
+}
+
+void CFunctionEditor2::SyncFrame()
+{
+    if (!m_syncFrame || !m_target.adapter)
+        return;
+    if (QUI_AppServices* app = QUI_AppServices::Get(); app && app->InPlayback())
+        return;
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const int frame = m_view->GetAbsoluteFrameNumber();
+    if (frame < 0 || frame == cells.GetCurrentFrame())
+        return;
+    cells.SetCurrentFrame(frame);
+    cells.SetSelectionToCurrentPos();
+    AS_CellIteratorObserverData data(AS_CellIteratorObserverData::eSelectionChanged);
+    data.value = -1;
+    data.flag = 0;
+    data.extra = 0;
+    cells.UpdateAllObserver(this, data);
+}
+
+// Selection display and key-frame editing.
+
+void CFunctionEditor2::OnViewAreaSelChanged(uint type)
+{
+    SyncFrame();
+    if (m_oneDimensional)
+        OnSelChanged1DEditor(type);
+    else
+        OnSelChangedFunctionEditor(type);
+}
+
+void CFunctionEditor2::OnSelChangedFunctionEditor(unsigned int type)
+{
+    using namespace NUI_FECommon;
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    if (!adapter)
+        return;
+    auto enable = [this](enFEDTools_t tool, bool on) {
+        if (m_tools)
+            m_tools->EnableButton(tool, on);
+    };
+    switch (type) {
+    case CViewArea::eSelNone:
+        if (m_constantBox) {
+            m_constantBox->setChecked(false);
+            m_constantBox->setEnabled(false);
+        }
+        enable(eFEDAddPoint, false);
+        enable(eFEDDeletePoint, false);
+        break;
+    case CViewArea::eSelFrame: {
+        const int r = m_view->GetRelativeFrameNumber();
+        UpdateFrameValue(r + m_startFrame + 1, FtoD(adapter->ValueAt(r)));
+        if (m_constantBox) {
+            m_constantBox->setChecked(false);
+            m_constantBox->setEnabled(false);
+        }
+        bool add = m_view->GetAbsoluteFrameNumber() >= 0;
+        if (m_target.kind == eSPFctVelocity)
+            add = add && r >= 0 && r < adapter->GetDuration();
+        enable(eFEDAddPoint, add);
+        enable(eFEDDeletePoint, false);
+        break;
+    }
+    case CViewArea::eSelKeyPoint:
+    case CViewArea::eSelControlPoint: {
+        const int n = m_view->GetPointNumber();
+        CFunctionPoint* key = n >= 0 ? adapter->GetKeyPoint(short(n)) : nullptr;
+        if (!key)
+            return;
+        if (m_constantBox)
+            m_constantBox->setEnabled(adapter->AllowConstantKeyFrame());
+        enable(eFEDAddPoint, false);
+        enable(eFEDDeletePoint, n <= int(adapter->GetPointList().size()) - 1);
+        DisplayFunctionEditorValues(n, key);
+        break;
+    }
+    default: break;
+    }
+}
+
+void CFunctionEditor2::OnSelChanged1DEditor(unsigned int type)
+{
+    using namespace NUI_FECommon;
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    if (!adapter)
+        return;
+    auto* path = dynamic_cast<C3DFunctionAdapter*>(adapter);
+    auto enable = [this](enFEDTools_t tool, bool on) {
+        if (m_tools)
+            m_tools->EnableButton(tool, on);
+    };
+    switch (type) {
+    case CViewArea::eSelNone:
+        if (m_constantBox) {
+            m_constantBox->setEnabled(false);
+            m_constantBox->setChecked(false);
+        }
+        enable(eFEDAddPoint, false);
+        enable(eFEDDeletePoint, false);
+        enable(eFEDLockInTime, false);
+        break;
+    case CViewArea::eSelFrame: {
+        const int r = m_view->GetRelativeFrameNumber();
+        UpdateFrameValue(r + m_startFrame + 1, FtoD(m_projectionOffset + adapter->ValueAt(r)));
+        if (m_constantBox) {
+            m_constantBox->setEnabled(false);
+            m_constantBox->setChecked(false);
+        }
+        enable(eFEDAddPoint, m_view->GetAbsoluteFrameNumber() >= 0);
+        enable(eFEDDeletePoint, false);
+        enable(eFEDLockInTime, false);
+        break;
+    }
+    case CViewArea::eSelKeyPoint: {
+        const int n = m_view->GetPointNumber();
+        CFunctionPoint* key = n >= 0 ? adapter->GetKeyPoint(short(n)) : nullptr;
+        if (!key)
+            return;
+        const bool locked = !path || path->GetLockedInTime(short(n));
+        if (m_constantBox) {
+            const bool allowed = adapter->AllowConstantKeyFrame();
+            m_constantBox->setEnabled(allowed && locked);
+            m_constantBox->setChecked(allowed && locked && key->IsConstant());
+        }
+        UpdateFrameValue(m_startFrame + key->GetFrame() + 1, FtoD(m_projectionOffset + key->GetValue()));
+        const int count = int(adapter->GetPointList().size());
+        enable(eFEDAddPoint, false);
+        enable(eFEDDeletePoint, true);
+        enable(eFEDLockInTime, n > 0 && n < count - 1);
+        if (m_tools)
+            m_tools->ToggleButton(eFEDLockInTime, locked);
+        break;
+    }
+    default: break;
+    }
+}
+
+void CFunctionEditor2::DisplayFunctionEditorValues(int, CFunctionPoint* key)
+{
+    UpdateFrameValue(m_startFrame + key->GetFrame() + 1, FtoD(key->GetValue()));
+    const int n = m_view->GetPointNumber();
+    const int count = m_target.adapter ? int(m_target.adapter->GetPointList().size()) : 0;
+    if (m_constantBox)
+        m_constantBox->setChecked(key->GetRightControlPoint() && n < count - 1 && key->IsConstant());
+}
+
+void CFunctionEditor2::RefreshControls()
+{
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    const int n = m_view->GetPointNumber();
+    CFunctionPoint* key = adapter && n >= 0 ? adapter->GetKeyPoint(short(n)) : nullptr;
+    if (!key) {
+        if (m_constantBox) {
+            m_constantBox->setEnabled(false);
+            m_constantBox->setChecked(false);
+        }
+        return;
+    }
+    if (m_constantBox)
+        m_constantBox->setEnabled(adapter->AllowConstantKeyFrame());
+    if (!m_oneDimensional) {
+        DisplayFunctionEditorValues(n, key);
+        return;
+    }
+    UpdateFrameValue(m_startFrame + key->GetFrame() + 1, FtoD(m_projectionOffset + key->GetValue()));
+    auto* path = dynamic_cast<C3DFunctionAdapter*>(adapter);
+    if (m_constantBox)
+        m_constantBox->setChecked(key->IsConstant() && (!path || path->GetLockedInTime(short(n))));
+}
+
+bool CFunctionEditor2::Channels(bool& motion, bool& rotation, bool& scale, bool& skew, bool& velocity,
+                                bool& pivot) const
+{
+    motion = rotation = scale = skew = velocity = pivot = false;
+    switch (m_target.kind) {
+    case eSPFctVScale:
+    case eSPFctHScale: scale = true; break;
+    case eSPFctRotation: rotation = true; break;
+    case eSPFctSkewing: skew = true; break;
+    case eSPFctVelocity: velocity = true; break;
+    case eSPFctMotionPath: motion = true; break;
+    case eSPFctPivotPath: pivot = true; break;
+    default: return false;
+    }
+    return true;
+}
+
+int CFunctionEditor2::LevelIndex() const
+{
+    CDopeSheetObj* scene = m_set ? m_set->GetCurrentDopeSheet() : nullptr;
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    return order && m_target.level ? order->GetIdxFromLevelId(m_target.level->GetLevelId()) : -1;
+}
+
+void CFunctionEditor2::AddKeyPoint()
+{
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    if (!adapter || m_view->GetSelectionType() != CViewArea::eSelFrame || !m_set)
+        return;
+    const bool constant = m_preferences && m_preferences->createConstantKeyFrame;
+    const bool linear = !m_preferences || m_preferences->useLinearSpline;
+    AS_DopeSheetLevelObj* level = m_target.level;
+    if (CameraOf(level)) {
+        const int r = m_view->GetRelativeFrameNumber();
+        const double v = adapter->ValueAt(r);
+        adapter->AddPoint(linear, constant, r, v, true);
+        ApplyChanges(true);
+        m_view->SetSelection(m_view->GetStartFrame() + r, v, false);
+        m_view->Refresh();
+        return;
+    }
+    const int f = m_view->GetAbsoluteFrameNumber();
+    UT_ComplexCommand* command = nullptr;
+    if (HasPegFunctions(level)) {
+        bool motion, rotation, scale, skew, velocity, pivot;
+        if (!Channels(motion, rotation, scale, skew, velocity, pivot))
+            return;
+        m_applying = true;
+        command = SP_Keyframe::AddKeyFrame(f, LevelIndex(), true, false, false, motion, rotation, scale, skew,
+                                           velocity, pivot, constant);
+        m_applying = false;
+    } else if (AS_BoneLevelObj* bone = BoneOf(level)) {
+        std::unique_ptr<CFunctionBase> copy(GetDuplicateFunctionFromLevel(bone, m_target.kind));
+        if (!copy)
+            return;
+        SP_Keyframe::FunctionMap functions{{m_target.kind, copy.get()}};
+        m_applying = true;
+        command = SP_Keyframe::AddKeyFrame(f, LevelIndex(), true, false, false, functions, constant);
+        m_applying = false;
+    } else {
+        return;
+    }
+    if (command)
+        m_set->GetUndoRedoManager()->AddUndo(command, UT_String(QCoreApplication::translate("QObject", "Add Keyframe")));
+    InitForLevel(m_target.level);
+    BackupFunction(true);
+    m_view->SetSelection(f, 0, false);
+    m_view->Refresh();
+}
+
+void CFunctionEditor2::DeleteKeyPoint()
+{
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    if (!adapter || m_view->GetSelectionType() != CViewArea::eSelKeyPoint || !m_set)
+        return;
+    AS_DopeSheetLevelObj* level = m_target.level;
+    const int f = m_view->GetAbsoluteFrameNumber();
+    UT_ComplexCommand* command = nullptr;
+    if (CameraOf(level)) {
+        const int n = m_view->GetPointNumber();
+        CFunctionPoint* key = adapter->GetKeyPoint(short(n));
+        if (!key)
+            return;
+        const double frame = key->GetFrame();
+        adapter->RemovePoint(short(n));
+        ApplyChanges(true);
+        m_view->SetSelection(m_view->GetStartFrame() + frame, 0, false);
+        m_view->Refresh();
+        return;
+    }
+    if (HasPegFunctions(level)) {
+        bool motion, rotation, scale, skew, velocity, pivot;
+        if (!Channels(motion, rotation, scale, skew, velocity, pivot))
+            return;
+        m_applying = true;
+        command = SP_Keyframe::DeleteKeyframe(f, LevelIndex(), motion, rotation, scale, skew, velocity, pivot);
+        m_applying = false;
+    } else if (AS_BoneLevelObj* bone = BoneOf(level)) {
+        std::unique_ptr<CFunctionBase> copy(GetDuplicateFunctionFromLevel(bone, m_target.kind));
+        if (!copy)
+            return;
+        SP_Keyframe::FunctionMap functions{{m_target.kind, copy.get()}};
+        m_applying = true;
+        command = SP_Keyframe::DeleteKeyframe(f, LevelIndex(), functions);
+        m_applying = false;
+    } else {
+        return;
+    }
+    if (command)
+        m_set->GetUndoRedoManager()->AddUndo(command, UT_String("Remove Keyframe"));
+    InitForLevel(m_target.level);
+    BackupFunction(true);
+    m_view->SetSelection(f, 0, false);
+    m_view->Refresh();
+}
+
+void CFunctionEditor2::OnClear()
+{
+    DeleteKeyPoint();
+}
+
+void CFunctionEditor2::LockInTime(bool& locked)
+{
+    auto* path = dynamic_cast<C3DFunctionAdapter*>(m_target.adapter.get());
+    const int n = m_view->GetPointNumber();
+    if (!path || m_view->GetSelectionType() != CViewArea::eSelKeyPoint || n < 0)
+        return;
+    CFunctionPoint* key = path->GetKeyPoint(short(n));
+    if (!key)
+        return;
+    const double t = key->GetFrame();
+    locked = path->GetLockedInTime(short(n));
+    const int count = int(path->GetPointList().size());
+    if (locked) {
+        if (n == 0 || n == count - 1)
+            return;
+        path->SetLockedInTime(short(n), t, false);
+        ApplyChanges(true);
+        locked = false;
+    } else {
+        const double whole = std::floor(t);
+        const double p = t - whole < 0.5 ? whole : whole + 1.0;
+        const double q = p == whole ? whole + 1.0 : whole;
+        if (path->GetKeyPointNumber(p) < 0) {
+            path->SetLockedInTime(short(n), p, true);
+        } else if (path->GetKeyPointNumber(q) < 0) {
+            path->SetLockedInTime(short(n), q, true);
+        } else {
+            QApplication::beep();
+            return;
+        }
+        ApplyChanges(true);
+        locked = true;
+    }
+    m_view->Refresh();
+    OnSelChanged1DEditor(unsigned(m_view->GetSelectionType()));
+}
+
+void CFunctionEditor2::AddKeyframesBeside(bool left, bool right)
+{
+    if (m_target.kind == eSPFctNone || !m_target.adapter)
+        return;
+    const bool constant = m_preferences && m_preferences->createConstantKeyFrame;
+    SP_Keyframe::AddKeyframeToFunction(m_target.adapter.get(), m_view->GetRelativeFrameNumber(), left, right, constant);
+    m_view->Refresh();
+    ApplyChanges(true);
+}
+
+void CFunctionEditor2::OnAddLeftKeyframe()
+{
+    AddKeyframesBeside(true, false);
+}
+
+void CFunctionEditor2::OnAddRightKeyframe()
+{
+    AddKeyframesBeside(false, true);
+}
+
+void CFunctionEditor2::OnAddBothKeyframe()
+{
+    AddKeyframesBeside(true, true);
+}
+
+void CFunctionEditor2::UniformKeyFrame(bool left, bool right)
+{
+    if (!m_target.adapter)
+        return;
+    const int r = m_view->GetRelativeFrameNumber();
+    AS_DopeSheetLevelObj* level = m_target.level;
+    const enSPFunctionType kind = m_target.kind;
+    if (HasPegFunctions(level)) {
+        AS_PegLevelBase* peg = PegOf(level);
+        if (kind == eSPFctMotionPath)
+            SP_Keyframe::UniformKeyframeTo3DFunction(peg->GetPegMotionPath(), r, left, right);
+        else if (kind == eSPFctPivotPath)
+            SP_Keyframe::UniformKeyframeTo3DFunction(peg->GetPegPivotPoint(), r, left, right);
+        else if (CFunctionBase* function = PegFunction(*peg, kind))
+            SP_Keyframe::UniformKeyframeToFunction(function, r, left, right);
+    } else if (AS_CameraLevelObj* camera = CameraOf(level); camera && kind == eSPFctFOV) {
+        SP_Keyframe::UniformKeyframeToFunction(camera->GetFOV(), r, left, right);
+    }
+    m_view->Refresh();
+    ApplyChanges(true);
+}
+
+void CFunctionEditor2::OnUniformLeftKeyframe()
+{
+    if (m_target.kind != eSPFctNone)
+        UniformKeyFrame(true, false);
+}
+
+void CFunctionEditor2::OnUniformRightKeyframe()
+{
+    if (m_target.kind != eSPFctNone)
+        UniformKeyFrame(false, true);
+}
+
+void CFunctionEditor2::OnCheckBoxConstantKeyframe()
+{
+    const int n = m_view->GetPointNumber();
+    if (!m_target.adapter || n < 0 || !m_constantBox)
+        return;
+    m_target.adapter->SetConstantKeyFrame(short(n), m_constantBox->isChecked());
+    ApplyChanges(true);
+}
+
+void CFunctionEditor2::OnCurveTypeChanged(int index)
+{
+    if (!m_curveType || !m_target.adapter)
+        return;
+    m_target.adapter->ChangeCurveType(m_curveType->GetCurveType(index));
+    ApplyChanges(true);
+    if (m_constantBox)
+        m_constantBox->setEnabled(m_target.adapter->AllowConstantKeyFrame());
+    m_view->SetSelection(m_view->GetAbsoluteFrameNumber(), 0, false);
+    m_view->ResetTransform();
+    m_view->Refresh();
 }
 
 // Commits.

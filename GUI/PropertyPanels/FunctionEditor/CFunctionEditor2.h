@@ -21,14 +21,24 @@
 #include <memory>
 
 class AS_DopeSheetLevelObj;
+class C1DValuesDlg;
 class C3DFunction;
 class CAnimationSetObj;
+class CCurvePickerDlg;
+class CCurveTypeDlg;
 class CFunctionAdapterBase;
 class CFunctionBase;
+class CFunctionPoint;
+class CProjectionDlg;
+class CReshapeDlg;
 class CRuler;
+class CToolsDlg;
+class CValuesDlg;
 class CViewArea;
 class PR_Preferences;
-class QGridLayout;
+class QCheckBox;
+class QScrollBar;
+class QSlider;
 class QVBoxLayout;
 class SPO_SettingsMgr;
 
@@ -53,7 +63,21 @@ class CFunctionEditor2 : public QWidget,
     Q_OBJECT
 
 public:
-    CFunctionEditor2(CAnimationSetObj* set, SPO_SettingsMgr* settings, QWidget* window);
+    // The tool groups of the editor's window.
+    enum enToolsGroup : int {
+        eToolsGroupTools = 0,
+        eToolsGroupCurvePicker = 1,
+        eToolsGroupCurveType = 2,
+        eToolsGroupReshape = 3,
+        eToolsGroupProjection = 4,
+    };
+
+    // The window makes the widgets around the graph; any may be missing.
+    CFunctionEditor2(CAnimationSetObj* set, SPO_SettingsMgr* settings, QWidget* window, CToolsDlg* tools = nullptr,
+                     CCurvePickerDlg* picker = nullptr, CCurveTypeDlg* curveType = nullptr,
+                     CReshapeDlg* reshape = nullptr, CProjectionDlg* projection = nullptr,
+                     QCheckBox* syncFrame = nullptr, QCheckBox* constantSegment = nullptr,
+                     CValuesDlg* values = nullptr, C1DValuesDlg* values1D = nullptr);
     ~CFunctionEditor2() override;
 
     void AddObservers();
@@ -87,6 +111,21 @@ public:
     int GetFallbackWidth() const { return m_fallbackWidth; }
     const CFunctionBase* GetBackupFunction() const { return m_backupFunction.get(); }
 
+    // Key-frame editing and frame synchronisation.
+    void AddKeyPoint();
+    void DeleteKeyPoint();
+    void LockInTime(bool& locked);
+    void UniformKeyFrame(bool left, bool right);
+    void RefreshControls();
+    void SyncFrame();
+    void InitScrollbars();
+    QScrollBar* GetHScrollBar() const { return m_hScroll; }
+    QScrollBar* GetVScrollBar() const { return m_vScroll; }
+    QSlider* GetHSlider() const { return m_hSlider; }
+    QSlider* GetVSlider() const { return m_vSlider; }
+    int GetCurrentTool() const { return m_currentTool; }
+    bool IsTemporaryGrabber() const { return m_temporaryGrabber; }
+
     // Commits: the copy of the model function taken before an edit, and the
     // edit turned into one undoable step.
     void BackupFunction(bool deleteOld);
@@ -106,11 +145,19 @@ public:
 public slots:
     void OnToolBtnClicked(NUI_FECommon::enFEDTools_t tool);
     void OnCurveChanged(enSPFunctionType kind);
+    void OnCurveTypeChanged(int index);
     void OnProjectionChanged(int projection);
+    void OnHScrollBarValueChanged(int value);
+    void OnVScrollBarValueChanged(int value);
+    void OnHSliderValueChanged(int value);
+    void OnVSliderValueChanged(int value);
     void OnViewAreaSelChanged(uint kind);
     void OnViewAreaExpand();
+    void OnCheckBoxSyncFrame();
+    void OnCheckBoxConstantKeyframe();
     void OnUndo();
     void OnRedo();
+    void OnClear();
     void OnResetCanvasTransform();
     void OnResetCanvasCenter();
     void OnResetCanvasZoom();
@@ -118,8 +165,27 @@ public slots:
     void OnShowHideGrid();
     void OnCanvasZoomIn();
     void OnCanvasZoomOut();
+    void OnAddRightKeyframe();
+    void OnAddLeftKeyframe();
+    void OnAddBothKeyframe();
+    void OnUniformLeftKeyframe();
+    void OnUniformRightKeyframe();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    void ShowTool(enToolsGroup group, bool show);
+    void UpdateFrameValue(double frame, double value);
+    void OnSelChangedFunctionEditor(unsigned int type);
+    void OnSelChanged1DEditor(unsigned int type);
+    void DisplayFunctionEditorValues(int pointNumber, CFunctionPoint* key);
+    void AddKeyframesBeside(bool left, bool right);
+    // The key-frame channels of the shown kind on a level with peg functions.
+    bool Channels(bool& motion, bool& rotation, bool& scale, bool& skew, bool& velocity, bool& pivot) const;
+    int LevelIndex() const;
     void InitEmpty();
     void InitForScaling(bool horizontal);
     void InitForScalar(enSPFunctionType kind);
@@ -164,9 +230,24 @@ private:
     short m_displayedUnit = 0;
     float m_projectionOffset = 0.0f;
     bool m_snapPending = false;
+    CToolsDlg* m_tools = nullptr;
+    CCurvePickerDlg* m_picker = nullptr;
     CRuler* m_ruler = nullptr;
+    QScrollBar* m_hScroll = nullptr;
+    QScrollBar* m_vScroll = nullptr;
+    QSlider* m_hSlider = nullptr;
+    QSlider* m_vSlider = nullptr;
     CViewArea* m_view = nullptr;
+    QCheckBox* m_constantBox = nullptr;
+    QCheckBox* m_syncBox = nullptr;
+    CReshapeDlg* m_reshape = nullptr;
+    CValuesDlg* m_values = nullptr;
+    CCurveTypeDlg* m_curveType = nullptr;
+    CProjectionDlg* m_projectionDlg = nullptr;
+    C1DValuesDlg* m_values1D = nullptr;
+    bool m_temporaryGrabber = false;
     int m_currentTool = NUI_FECommon::eFEDSelect;
+    int m_toolToRestore = NUI_FECommon::eFEDSelect;
     int m_projection = 0;
     PR_Preferences* m_preferences;
     enSPFunctionType m_lastKind = eSPFctNone;

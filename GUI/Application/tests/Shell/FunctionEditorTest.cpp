@@ -82,6 +82,10 @@ TEST_F(FunctionEditorShellTest, element_function_editor_shows_the_current_peg_s_
     view->window()->resize(800, 520);
     QCoreApplication::processEvents();
     view->SetWindowPosition(0, -10, 30, 60);
+    // The key about to be dragged selected: with Sync Current Frame the
+    // scene's frame follows it.
+    view->SetSelection(10, 0, false);
+    EXPECT_EQ(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(), 10);
     const QImage before = shell_view::Shown(view);
     auto const& key = editor->GetAdapter()->GetPointList()[1];
     const QPointF at = view->WorldToPixel(key->GetFrame(), key->GetValue());

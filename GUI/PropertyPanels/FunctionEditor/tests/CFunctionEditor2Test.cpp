@@ -8,7 +8,12 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -172,12 +177,15 @@ TEST_F(EditorFixture, dragging_a_rotation_key_is_one_rotate_peg_step_that_undo_t
     Open(Level("Spin"), eSPFctRotation);
     const std::size_t steps = Undo().GetUndoCount();
     const QPoint key = KeyPixel(1);
+    // The key follows the pointer: it ends where the mapping puts the pointer.
+    const double target = View().PixelToWorld(key.x(), key.y() - 60).y();
     Drag(&View(), key, key + QPoint(0, -60), Qt::NoModifier, 12);
 
     EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
     EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Rotate Peg"));
     const double raised = peg->GetPegRotationAngle()->GetPointList()[1]->GetValue();
-    EXPECT_NEAR(raised, 30.0 + 60.0 * 360.0 / 350.0, 1.5);
+    EXPECT_NEAR(raised, target, 0.01);
+    EXPECT_GT(raised, 80.0);
     EXPECT_EQ(Keys(peg->GetPegRotationAngle()).substr(0, 4), "0=0 ");
     EXPECT_EQ(Keys(editor->GetBackupFunction()), Keys(peg->GetPegRotationAngle())) << "a new copy for the next edit";
 
@@ -274,4 +282,78 @@ TEST_F(EditorFixture, a_camera_fov_edit_is_one_change_fov_step_and_moving_its_fi
     EXPECT_EQ(camera->FirstFrame(), 0);
     Undo().Undo();
     EXPECT_EQ(Keys(camera->GetFOV()), "0=40 10=60 19=40");
+}
+
+TEST_F(EditorFixture, a_zoom_slider_scales_its_own_axis_and_the_wheel_zooms_only_with_control)
+{
+    Open(Level("Spin"), eSPFctRotation);
+    editor->GetHSlider()->setValue(1500);
+    double sx, sy;
+    View().GetScale(sx, sy);
+    EXPECT_DOUBLE_EQ(sx, 1.5);
+    EXPECT_DOUBLE_EQ(sy, 1.0);
+
+    QWheelEvent zoom(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.get(), &zoom);
+    View().GetScale(sx, sy);
+    EXPECT_DOUBLE_EQ(sy, 1.25);
+    EXPECT_EQ(editor->GetVSlider()->value(), 1250) << "the sliders follow the view";
+
+    const int before = editor->GetVScrollBar()->value();
+    QWheelEvent scroll(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.get(), &scroll);
+    EXPECT_EQ(editor->GetVScrollBar()->value(), before - 120);
+    View().GetScale(sx, sy);
+    EXPECT_DOUBLE_EQ(sy, 1.25);
+}
+
+TEST_F(EditorFixture, space_holds_the_grabber_and_gives_back_the_tool_before_it)
+{
+    Open(Level("Spin"), eSPFctRotation);
+    editor->OnToolBtnClicked(NUI_FECommon::eFEDZoom);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(editor.get(), &press);
+    EXPECT_EQ(View().GetTool(), NUI_FECommon::eFEDGrabber);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(editor.get(), &repeat);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(editor.get(), &release);
+    EXPECT_EQ(View().GetTool(), NUI_FECommon::eFEDZoom);
+    EXPECT_FALSE(editor->IsTemporaryGrabber());
+}
+
+TEST_F(EditorFixture, a_selected_frame_becomes_the_scene_s_current_frame_while_sync_is_on)
+{
+    Open(Level("Spin"), eSPFctRotation);
+    editor->SetSyncFrame(true);
+    View().SetSelection(7, 0, false);
+    EXPECT_EQ(Cells().GetCurrentFrame(), 7);
+    editor->SetSyncFrame(false);
+    View().SetSelection(12, 0, false);
+    EXPECT_EQ(Cells().GetCurrentFrame(), 7);
+}
+
+TEST_F(EditorFixture, add_and_delete_go_through_the_key_frame_operations_as_one_step_each)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    Open(Level("Spin"), eSPFctRotation);
+    View().SetSelection(5, 0, false);
+    ASSERT_EQ(View().GetSelectionType(), CViewArea::eSelFrame);
+    const std::size_t steps = Undo().GetUndoCount();
+    editor->OnToolBtnClicked(NUI_FECommon::eFEDAddPoint);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Add Keyframe"));
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()).substr(0, 8), "0=0 5=15");
+    EXPECT_EQ(editor->GetAdapter()->GetPointList().size(), 4u);
+
+    View().SetSelection(5, 0, false);
+    ASSERT_EQ(View().GetSelectionType(), CViewArea::eSelKeyPoint);
+    editor->OnToolBtnClicked(NUI_FECommon::eFEDDeletePoint);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Remove Keyframe"));
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=30 20=0");
+    Undo().Undo();
+    Undo().Undo();
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=30 20=0");
 }
