@@ -175,7 +175,7 @@ public slots:
     void OnStopSound();
     void OnUpdateStopSound(GUT_CmdUI* ui);
     void OnStopAllSound();
-    // Part 20.113: a clip of a selected sound element over a selected frame is playing.
+    // A clip of a selected sound element over a selected frame is playing.
     bool IsSoundPlaying() const;
     // All players, or every clip of the current sound element.
     void StopSound(bool all);
