@@ -12,7 +12,7 @@
 
 namespace {
 
-QLabel* Icon(QWidget* parent, const char* path)
+QLabel* FadedIcon(QWidget* parent, const char* path)
 {
     auto* label = new QLabel(parent);
     const QImage image = RM_RenderResource::RM_LoadFadeWhiteImage(UT_String(path), RM_RenderResource::RM_Fade{}, 1);
@@ -21,7 +21,7 @@ QLabel* Icon(QWidget* parent, const char* path)
     return label;
 }
 
-GUT_LineEdit* NewField(QWidget* parent, const char* name)
+GUT_LineEdit* NewValueField(QWidget* parent, const char* name)
 {
     auto* field = new GUT_LineEdit(parent, QString::fromLatin1(name));
     field->setFixedWidth(80);
@@ -40,14 +40,14 @@ C1DValuesDlg::C1DValuesDlg(QWidget* parent)
     title->setAlignment(Qt::AlignCenter);
     grid->addWidget(title, 0, 0, 1, 2);
 
-    m_frame = NewField(this, "frame");
+    m_frame = NewValueField(this, "frame");
     m_frame->setValidator(new QDoubleValidator(m_frame));
-    grid->addWidget(Icon(this, "icons/SceneUILib/x_axis.png"), 1, 0);
+    grid->addWidget(FadedIcon(this, "icons/SceneUILib/x_axis.png"), 1, 0);
     grid->addWidget(m_frame, 1, 1);
 
-    m_value = NewField(this, "value");
+    m_value = NewValueField(this, "value");
     m_value->setValidator(new DoubleRoundUp(m_value, _iDecimals));
-    grid->addWidget(Icon(this, "icons/SceneUILib/y_axis.png"), 2, 0);
+    grid->addWidget(FadedIcon(this, "icons/SceneUILib/y_axis.png"), 2, 0);
     grid->addWidget(m_value, 2, 1);
 
     connect(m_frame, &QLineEdit::returnPressed, this, &C1DValuesDlg::OnFrameReturnPressed);

@@ -14,7 +14,7 @@
 
 namespace {
 
-QLabel* Icon(QWidget* parent, const char* path)
+QLabel* PlainIcon(QWidget* parent, const char* path)
 {
     auto* label = new QLabel(parent);
     label->setPixmap(RM_RenderResource::RM_LoadPixmap(UT_String(path)));
@@ -45,19 +45,19 @@ CValuesDlg::CValuesDlg(QWidget* parent)
     };
     const auto rounding = [] { return new DoubleRoundUp(nullptr, C1DValuesDlg::_iDecimals); };
     m_title = Caption(this, tr("Function Values"));
-    m_xAxis = Icon(this, "icons/SceneUILib/x_axis.png");
+    m_xAxis = PlainIcon(this, "icons/SceneUILib/x_axis.png");
     field(eFieldFrame, new QDoubleValidator(nullptr));
-    m_yAxis = Icon(this, "icons/SceneUILib/y_axis.png");
+    m_yAxis = PlainIcon(this, "icons/SceneUILib/y_axis.png");
     field(eFieldValue, rounding());
     m_left = Caption(this, tr("Left"));
-    m_dist1 = Icon(this, "icons/SceneUILib/dist.png");
+    m_dist1 = PlainIcon(this, "icons/SceneUILib/dist.png");
     field(eFieldDist1, rounding());
-    m_angle1 = Icon(this, "icons/SceneUILib/angle.png");
+    m_angle1 = PlainIcon(this, "icons/SceneUILib/angle.png");
     field(eFieldAngle1, rounding());
     m_right = Caption(this, tr("Right"));
-    m_dist2 = Icon(this, "icons/SceneUILib/dist.png");
+    m_dist2 = PlainIcon(this, "icons/SceneUILib/dist.png");
     field(eFieldDist2, rounding());
-    m_angle2 = Icon(this, "icons/SceneUILib/angle.png");
+    m_angle2 = PlainIcon(this, "icons/SceneUILib/angle.png");
     field(eFieldAngle2, rounding());
     UpdateLayout();
 
