@@ -159,6 +159,17 @@ public slots:
     void OnExtendExposure();
     void OnUpdateExtendExposure(GUT_CmdUI* ui);
 
+    // In CDopeSheetView_Cells.cpp: the selected frames again below them,
+    // as many times as the main window's multiplier says, with new
+    // drawings copied from theirs ("Duplicate Frame").
+    void OnFrameDeepCopy();
+    void OnUpdateFrameDeepCopy(GUT_CmdUI* ui);
+    // The selected cells pasted again below the selection, as many cycles
+    // as the dialog asks ("Create Cycle").
+    void OnCreateCycle();
+    void OnUpdateCreateCycle(GUT_CmdUI* ui);
+    void CreateCycle(int cycles);
+
     // In CDopeSheetView_Cells.cpp: cells inserted before or after the
     // selection, named with new drawings or blank, asked for with the
     // create-cell dialog when one cell or a whole element is selected.
@@ -175,7 +186,19 @@ public slots:
     void OnStopSound();
     void OnUpdateStopSound(GUT_CmdUI* ui);
     void OnStopAllSound();
-    // Part 20.113: a clip of a selected sound element over a selected frame is playing.
+    // The clip at the current cell of a sound element ("Remove Sound").
+    void OnRemoveSound();
+    void OnUpdateRemoveSound(GUT_CmdUI* ui);
+    void OnSelectSound();
+    void OnUpdateSelectSound(GUT_CmdUI* ui);
+    void OnSelectSoundFromBegin();
+    void OnSelectSoundToEnd();
+    void OnUpdateSelectSoundRange(GUT_CmdUI* ui);
+    void OnUpdateSelectSoundFromBegin(GUT_CmdUI* ui) { OnUpdateSelectSoundRange(ui); }
+    void OnUpdateSelectSoundToEnd(GUT_CmdUI* ui) { OnUpdateSelectSoundRange(ui); }
+    // Selects in the grid the clip at the current cell, from its start or to its end.
+    void SelectCurrentSound(bool fromBeginning, bool toEnd);
+    // A clip of a selected sound element over a selected frame is playing.
     bool IsSoundPlaying() const;
     // All players, or every clip of the current sound element.
     void StopSound(bool all);
