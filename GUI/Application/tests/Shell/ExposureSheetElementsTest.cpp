@@ -21,6 +21,7 @@
 #include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+#include "Service/LipSync/SE_SoundConverter.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -671,4 +672,78 @@ TEST_F(ExposureSheetElementsTest, frames_are_duplicated_and_cycled_from_the_fram
     CvnAnswerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     Trigger("createCycle");
     EXPECT_EQ(SceneTests::CellsOf(*level), "A B A B A B C") << "cancelled";
+}
+
+namespace {
+
+// Writes codes 1 to 7 in turn from the clip's start and counts its runs.
+struct ElementsRecogniser : SE_SoundConverter, SE_SoundConverterFactory
+{
+    int CoreLipSyncCompute(AS_DopeSheetSoundCell* clip, double, SE_SoundConverterProgressIntrf*) override
+    {
+        ++runs;
+        clip->ClearLipSync(true);
+        for (long f = clip->GetStartFrame(); f < clip->GetStopFrame(); ++f)
+            clip->SetLipSyncInfo(f, 1 + int((f - clip->GetStartFrame()) % 7), false);
+        return int(clip->GetStopFrame() - clip->GetStartFrame());
+    }
+    std::shared_ptr<SE_SoundConverter> Converter() override
+    {
+        return std::shared_ptr<SE_SoundConverter>(this, [](SE_SoundConverter*) {});
+    }
+    int runs = 0;
+};
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, the_sound_menu_shows_the_mouths_and_sets_one_by_hand_undoably)
+{
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    scene->AddLevel(voice);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 0;
+    clip.m_stopFrame = 8;
+    clip.m_stopTime = 8.0f / 24;
+    ASSERT_NE(voice->Import(ElementsTone(), clip, false), 0);
+    order->UpdateVisibleLevels();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, voice->GetLevelId());
+    cells.SetCurrentPos(3, at);
+    cells.SetSelectionToCurrentPos();
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+
+    // No recogniser yet: nothing that has to compute is offered.
+    ASSERT_EQ(SE_SoundConverterFactory::_instance, nullptr);
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateActiveLipSync));
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateRecomputeLipSync));
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateLipSyncMouthB)) << "the mouths are not shown";
+
+    ElementsRecogniser recogniser;
+    SE_SoundConverterFactory::_instance = &recogniser;
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateActiveLipSync));
+    Trigger("dopesheetActiveLipSync");
+    EXPECT_EQ(recogniser.runs, 1);
+    EXPECT_TRUE(voice->InLipSyncMode(3));
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Show Lip-Sync"));
+    GUT_CmdUI check;
+    ShellDopeSheetView()->OnUpdateActiveLipSync(&check);
+    EXPECT_TRUE(check.IsChecked());
+
+    ASSERT_EQ(voice->GetLipSyncInfo(3), 4);
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateLipSyncMouthB));
+    Trigger("lipSyncMouthB");
+    EXPECT_EQ(voice->GetLipSyncInfo(3), 2);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Rename Cell"));
+    Trigger("lipSyncMouthB");
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Rename Cell"));
+    EXPECT_EQ(voice->GetLipSyncInfo(3), 4);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Show Lip-Sync")) << "the same mouth again added no step";
+
+    Trigger("dopesheetActiveLipSync");
+    EXPECT_FALSE(voice->InLipSyncMode(3));
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Hide Lip-Sync"));
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Hide Lip-Sync"));
+    EXPECT_TRUE(voice->InLipSyncMode(3));
+    EXPECT_EQ(recogniser.runs, 1);
+    SE_SoundConverterFactory::_instance = nullptr;
 }
