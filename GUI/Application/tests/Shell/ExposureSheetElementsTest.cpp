@@ -26,6 +26,13 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/CvnModal.h"
+#include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -746,4 +753,68 @@ TEST_F(ExposureSheetElementsTest, the_sound_menu_shows_the_mouths_and_sets_one_b
     EXPECT_TRUE(voice->InLipSyncMode(3));
     EXPECT_EQ(recogniser.runs, 1);
     SE_SoundConverterFactory::_instance = nullptr;
+}
+
+namespace {
+
+// A drawing of one layer holding a hairline square at x.
+GR_VectorDrawingObj* OneSquare(double x)
+{
+    auto* drawing = new GR_VectorDrawingObj;
+    auto* layer = new GR_Layer(drawing);
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    drawing->InsertNodeAt(at, *new GR_LayerNode(layer));
+    GR_StrokeData square;
+    const GR_Point2d corners[] = {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}, {x, 0}};
+    for (int i = 0; i + 1 < 5; ++i)
+        square.Append(GR_Segment2d(corners[i], corners[i + 1]));
+    square.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, CM_ColorId_t(1), 1.0f, true));
+    layer->Insert(square);
+    return drawing;
+}
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, cells_dropped_to_merge_put_their_drawing_into_the_exposed_one)
+{
+    AS_DrawingLevelObj* levels[2] = {};
+    for (int column = 0; column < 2; ++column) {
+        levels[column] = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtr(ColumnId(column)));
+        ASSERT_NE(levels[column], nullptr);
+        const DopeSheetDrawingId id = levels[column]->CreateDrawing();
+        levels[column]->SetCellDrawingId(id, 0);
+        levels[column]->GetDrawing(id)->SetDrawingObj(OneSquare(20.0 * column));
+    }
+    const auto cellAt = [&](int column) {
+        AS_CellIterator cells(scene, order);
+        const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, ColumnId(column));
+        cells.SetCurrentPos(0, at);
+        cells.SetSelection(0, at, 0, at);
+        return cells;
+    };
+    std::unique_ptr<DB_MemFile> dragged(DD_DragUtilCmd::StoreSelection(cellAt(0), DD_DragMode(), DD_DropMode()));
+    ASSERT_NE(dragged, nullptr);
+    dragged->Reset();
+    CPersistentStore store(dragged.get(), true);
+    DD_DropMode merge;
+    merge.SetWriteMode(DD_DropMode::eMergeDrawings);
+    AS_CellIterator onto = cellAt(1);
+    unsigned count = 0, frames = 0;
+    std::unique_ptr<UT_Command> reverse(
+        DD_DragUtilCmd::LoadSelection(true, set, onto, store, merge, false, false, true, count, frames, true));
+
+    const auto layersAt = [&] {
+        AS_DopeSheetDrawingObj* drawing = levels[1]->GetDrawing(0u);
+        auto* target = drawing ? dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
+        return target ? int(target->GetLayerCount()) : -1;
+    };
+    EXPECT_EQ(layersAt(), 2) << "the dropped layer joined the exposed drawing";
+    ASSERT_NE(reverse, nullptr);
+    std::unique_ptr<UT_Command> redo(reverse->Execute());
+    EXPECT_EQ(layersAt(), 1) << "undone";
+    ASSERT_NE(redo, nullptr);
+    delete redo->Execute();
+    EXPECT_EQ(layersAt(), 2) << "redone";
 }
