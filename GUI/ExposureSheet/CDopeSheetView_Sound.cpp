@@ -1,13 +1,18 @@
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Commands/DC_ReplaceCellsCommands.h"
+#include "Service/Commands/DC_LipSyncCommands.h"
+#include "Service/Commands/DC_SoundCommands.h"
+#include "Service/LipSync/View/CLipSyncProgress.h"
 #include "Service/LipSync/View/LipSyncMappingDlg.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -27,6 +32,15 @@ AS_SoundLevel* SoundCurrentLevel()
     return CAnimationSetObj::s_pAS && global.GetDopeSheet()
                ? dynamic_cast<AS_SoundLevel*>(global.GetCurrentLevelPtr())
                : nullptr;
+}
+
+// The name of the clip at the current frame of the current sound element; empty otherwise.
+UT_String SoundSelectedName()
+{
+    UT_String name;
+    if (AS_SoundLevel* sound = SoundCurrentLevel())
+        sound->GetCellName(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(), name);
+    return name;
 }
 
 } // namespace
@@ -187,4 +201,158 @@ void CDopeSheetView::OnUpdateStopSound(GUT_CmdUI* ui)
 {
     if (ui)
         ui->SetEnabled(SoundCurrentLevel() && IsSoundPlaying());
+}
+
+void CDopeSheetView::SelectCurrentSound(bool fromBeginning, bool toEnd)
+{
+    DS_DopeSheetGrid* grid = GetGrid();
+    AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    if (!grid || !SoundCurrentLevel())
+        return;
+    const int frame = cells.GetCurrentFrame();
+    const AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    const int element =
+        order ? order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, cells.GetCurrentLevelId()).index : -1;
+    if (element < 0)
+        return;
+    if (fromBeginning)
+        grid->SelectSoundAt(frame, -1, element);
+    else if (toEnd)
+        grid->SelectSoundAt(-1, frame, element);
+    else
+        grid->SelectSoundAt(frame, element);
+}
+
+void CDopeSheetView::OnSelectSound()
+{
+    SelectCurrentSound(false, false);
+}
+
+void CDopeSheetView::OnSelectSoundFromBegin()
+{
+    SelectCurrentSound(true, false);
+}
+
+void CDopeSheetView::OnSelectSoundToEnd()
+{
+    SelectCurrentSound(false, true);
+}
+
+void CDopeSheetView::OnUpdateSelectSound(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const UT_String name = SoundSelectedName();
+    ui->SetEnabled(!name.empty());
+    if (!name.empty())
+        ui->SetText(UT_String(QCoreApplication::translate("CDopeSheetView", "Select") + QLatin1Char(' ') +
+                              name.ToQString()));
+}
+
+void CDopeSheetView::OnUpdateSelectSoundRange(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(!SoundSelectedName().empty());
+}
+
+void CDopeSheetView::OnRemoveSound()
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    if (!sound)
+        return;
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    DC_RemoveSoundCommand remove(project, true, global, global.GetCurrentFrame(), global.GetDopeSheet()->GetId(),
+                                 sound->GetLevelId());
+    project->GetUndoRedoManager()->ExecuteCommand(
+        &remove, UT_String(QCoreApplication::translate("CDopeSheetView", "Remove Sound")));
+}
+
+void CDopeSheetView::OnUpdateRemoveSound(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const UT_String name = SoundSelectedName();
+    ui->SetEnabled(!name.empty());
+    if (!name.empty())
+        ui->SetText(UT_String(QCoreApplication::translate("CDopeSheetView", "Delete Sound") + QLatin1Char(' ') +
+                              name.ToQString()));
+}
+
+namespace {
+
+// The clip at the current frame of the current sound element, or null.
+AS_DopeSheetSoundCell* SoundCurrentClip()
+{
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    return sound ? sound->GetSoundCellAt(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame()) : nullptr;
+}
+
+UT_String TrSound(const char* text)
+{
+    return UT_String(QCoreApplication::translate("CDopeSheetView", text));
+}
+
+} // namespace
+
+void CDopeSheetView::OnActiveLipSync()
+{
+    AS_DopeSheetSoundCell* clip = SoundCurrentClip();
+    if (!clip)
+        return;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    const bool shown = clip->InLipSyncMode();
+    CLipSyncProgress progress(0, nullptr);
+    DC_ShowHideLipSyncCommand command(project, true, global, shown ? nullptr : &progress,
+                                      global.GetDopeSheet()->GetId());
+    project->GetUndoRedoManager()->ExecuteCommand(&command, TrSound(shown ? "Hide Lip-Sync" : "Show Lip-Sync"));
+}
+
+void CDopeSheetView::OnUpdateActiveLipSync(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_DopeSheetSoundCell* clip = SoundCurrentClip();
+    ui->SetCheck(clip && clip->InLipSyncMode(), true);
+    // Showing mouths that were never computed needs the recogniser.
+    ui->SetEnabled(clip && (clip->InLipSyncMode() || clip->LipSyncInfoExist() || DC_CanComputeLipSync()));
+}
+
+void CDopeSheetView::OnRecomputeLipSync()
+{
+    if (!SoundCurrentClip())
+        return;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    CLipSyncProgress progress(0, nullptr);
+    DC_RecomputeLipSyncCommand command(project, true, global, global.GetDopeSheet()->GetId(), &progress);
+    project->GetUndoRedoManager()->ExecuteCommand(&command, TrSound("Recompute Lip-Sync"));
+}
+
+void CDopeSheetView::OnUpdateRecomputeLipSync(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_DopeSheetSoundCell* clip = SoundCurrentClip();
+    ui->SetEnabled(clip && clip->InLipSyncMode() && !clip->LipSyncIsValid() && DC_CanComputeLipSync());
+}
+
+void CDopeSheetView::SetUserLipSync(int code)
+{
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    if (!sound || !SoundCurrentClip() || sound->GetLipSyncInfo(global.GetCurrentFrame()) == code)
+        return;
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    DC_SetLipSyncUserInfoCommand command(project, true, global, code, false, global.GetDopeSheet()->GetId());
+    project->GetUndoRedoManager()->ExecuteCommand(&command, TrSound("Rename Cell"));
+}
+
+void CDopeSheetView::OnUpdateLipSyncMouth(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_DopeSheetSoundCell* clip = SoundCurrentClip();
+    ui->SetEnabled(clip && clip->InLipSyncMode());
 }
