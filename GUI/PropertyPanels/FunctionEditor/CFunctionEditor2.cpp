@@ -49,6 +49,14 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = 3.141592653589793;
+// Typed values are held within this many stored units of zero.
+constexpr double kTypedValueLimit = 100000.0;
+
+double LimitTypedValue(double v)
+{
+    return std::clamp(v, -kTypedValueLimit, kTypedValueLimit);
+}
 
 UT_String Tr(const char* text)
 {
@@ -205,6 +213,10 @@ CFunctionEditor2::CFunctionEditor2(CAnimationSetObj* set, SPO_SettingsMgr* setti
         connect(m_syncBox, &QCheckBox::clicked, this, &CFunctionEditor2::OnCheckBoxSyncFrame);
     if (m_constantBox)
         connect(m_constantBox, &QCheckBox::clicked, this, &CFunctionEditor2::OnCheckBoxConstantKeyframe);
+    if (m_values)
+        connect(m_values, &CValuesDlg::ValuesChanged, this, &CFunctionEditor2::OnValuesChanged);
+    if (m_values1D)
+        connect(m_values1D, &C1DValuesDlg::ValuesChanged, this, &CFunctionEditor2::On1DValuesChanged);
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -656,6 +668,15 @@ void CFunctionEditor2::OnInitDialogFunctionEditor()
     ShowTool(eToolsGroupProjection, false);
     ShowTool(eToolsGroupReshape, true);
     ShowTool(eToolsGroupCurveType, true);
+    if (m_values1D)
+        m_values1D->hide();
+    if (m_values) {
+        m_values->show();
+        for (int field = CValuesDlg::eFieldValue; field <= CValuesDlg::eFieldAngle2; ++field)
+            m_values->EnableField(CValuesDlg::enFields_t(field), false);
+        for (int field = CValuesDlg::eFieldFrame; field <= CValuesDlg::eFieldAngle2; ++field)
+            m_values->SetField(CValuesDlg::enFields_t(field), 0, true);
+    }
     if (m_constantBox)
         m_constantBox->setChecked(false);
     UpdateFrameValue(0, 0);
@@ -688,6 +709,10 @@ void CFunctionEditor2::OnInitDialog1DEditor()
     ShowTool(eToolsGroupReshape, false);
     ShowTool(eToolsGroupCurveType, false);
     ShowTool(eToolsGroupProjection, true);
+    if (m_values)
+        m_values->hide();
+    if (m_values1D)
+        m_values1D->show();
     if (m_target.kind == eSPFctPivotPath && m_projection == 2)
         m_projection = 0;
     ReflectProjection(m_projection);
@@ -1118,16 +1143,26 @@ void CFunctionEditor2::OnSelChangedFunctionEditor(unsigned int type)
     };
     switch (type) {
     case CViewArea::eSelNone:
+        ShowHandleFieldsNone(true, true);
         if (m_constantBox) {
             m_constantBox->setChecked(false);
             m_constantBox->setEnabled(false);
+        }
+        if (m_values) {
+            m_values->EnableField(CValuesDlg::eFieldValue, false);
+            m_values->EnableBezierFields(false);
         }
         enable(eFEDAddPoint, false);
         enable(eFEDDeletePoint, false);
         break;
     case CViewArea::eSelFrame: {
+        if (m_values) {
+            m_values->EnableField(CValuesDlg::eFieldValue, false);
+            m_values->EnableBezierFields(false);
+        }
         const int r = m_view->GetRelativeFrameNumber();
-        UpdateFrameValue(r + m_startFrame + 1, FtoD(adapter->ValueAt(r)));
+        ShowFrameAndValue(r + m_startFrame + 1, FtoD(adapter->ValueAt(r)));
+        ShowHandleFieldsNone(true, true);
         if (m_constantBox) {
             m_constantBox->setChecked(false);
             m_constantBox->setEnabled(false);
@@ -1145,6 +1180,10 @@ void CFunctionEditor2::OnSelChangedFunctionEditor(unsigned int type)
         CFunctionPoint* key = n >= 0 ? adapter->GetKeyPoint(short(n)) : nullptr;
         if (!key)
             return;
+        if (m_values) {
+            m_values->EnableField(CValuesDlg::eFieldValue, true);
+            m_values->EnableBezierFields(adapter->AllowReshape());
+        }
         if (m_constantBox)
             m_constantBox->setEnabled(adapter->AllowConstantKeyFrame());
         enable(eFEDAddPoint, false);
@@ -1169,6 +1208,8 @@ void CFunctionEditor2::OnSelChanged1DEditor(unsigned int type)
     };
     switch (type) {
     case CViewArea::eSelNone:
+        if (m_values1D)
+            m_values1D->EnableField(C1DValuesDlg::eFieldValue, false);
         if (m_constantBox) {
             m_constantBox->setEnabled(false);
             m_constantBox->setChecked(false);
@@ -1178,8 +1219,10 @@ void CFunctionEditor2::OnSelChanged1DEditor(unsigned int type)
         enable(eFEDLockInTime, false);
         break;
     case CViewArea::eSelFrame: {
+        if (m_values1D)
+            m_values1D->EnableField(C1DValuesDlg::eFieldValue, false);
         const int r = m_view->GetRelativeFrameNumber();
-        UpdateFrameValue(r + m_startFrame + 1, FtoD(m_projectionOffset + adapter->ValueAt(r)));
+        ShowFrameAndValue(r + m_startFrame + 1, FtoD(m_projectionOffset + adapter->ValueAt(r)));
         if (m_constantBox) {
             m_constantBox->setEnabled(false);
             m_constantBox->setChecked(false);
@@ -1195,12 +1238,14 @@ void CFunctionEditor2::OnSelChanged1DEditor(unsigned int type)
         if (!key)
             return;
         const bool locked = !path || path->GetLockedInTime(short(n));
+        if (m_values1D)
+            m_values1D->EnableField(C1DValuesDlg::eFieldValue, true);
         if (m_constantBox) {
             const bool allowed = adapter->AllowConstantKeyFrame();
             m_constantBox->setEnabled(allowed && locked);
             m_constantBox->setChecked(allowed && locked && key->IsConstant());
         }
-        UpdateFrameValue(m_startFrame + key->GetFrame() + 1, FtoD(m_projectionOffset + key->GetValue()));
+        ShowFrameAndValue(m_startFrame + key->GetFrame() + 1, FtoD(m_projectionOffset + key->GetValue()));
         const int count = int(adapter->GetPointList().size());
         enable(eFEDAddPoint, false);
         enable(eFEDDeletePoint, true);
@@ -1213,13 +1258,184 @@ void CFunctionEditor2::OnSelChanged1DEditor(unsigned int type)
     }
 }
 
-void CFunctionEditor2::DisplayFunctionEditorValues(int, CFunctionPoint* key)
+void CFunctionEditor2::DisplayFunctionEditorValues(int n, CFunctionPoint* key)
 {
-    UpdateFrameValue(m_startFrame + key->GetFrame() + 1, FtoD(key->GetValue()));
-    const int n = m_view->GetPointNumber();
+    ShowFrameAndValue(m_startFrame + key->GetFrame() + 1, FtoD(key->GetValue()));
     const int count = m_target.adapter ? int(m_target.adapter->GetPointList().size()) : 0;
-    if (m_constantBox)
-        m_constantBox->setChecked(key->GetRightControlPoint() && n < count - 1 && key->IsConstant());
+    double length = 0;
+    double angle = 0;
+    if (CUIControlPoint* handle = key->GetLeftControlPoint(); handle && n > 0) {
+        HandleFields(*key, *handle, length, angle);
+        if (m_values) {
+            m_values->SetField(CValuesDlg::eFieldDist1, length, false);
+            m_values->SetField(CValuesDlg::eFieldAngle1, angle, false);
+        }
+    } else {
+        ShowHandleFieldsNone(true, false);
+    }
+    if (CUIControlPoint* handle = key->GetRightControlPoint(); handle && n < count - 1) {
+        HandleFields(*key, *handle, length, angle);
+        if (m_values) {
+            m_values->SetField(CValuesDlg::eFieldDist2, length, false);
+            m_values->SetField(CValuesDlg::eFieldAngle2, angle, false);
+        }
+        if (m_constantBox)
+            m_constantBox->setChecked(key->IsConstant());
+    } else {
+        ShowHandleFieldsNone(false, true);
+        if (m_constantBox)
+            m_constantBox->setChecked(false);
+    }
+}
+
+void CFunctionEditor2::HandleFields(const CFunctionPoint& key, const C2DPoint& handle, double& length,
+                                    double& angle) const
+{
+    const double df = handle.x - key.GetFrame();
+    const double dv = FtoD(handle.y) - FtoD(key.GetValue());
+    length = std::sqrt(df * df + dv * dv);
+    const double radians = -std::atan2(dv, df);
+    angle = m_preferences && m_preferences->angleUnit == 0 ? radians * 180.0 / kPi : radians;
+}
+
+void CFunctionEditor2::ShowFrameAndValue(double frame, double value)
+{
+    UpdateFrameValue(frame, value);
+    if (m_oneDimensional) {
+        if (m_values1D) {
+            m_values1D->SetField(C1DValuesDlg::eFieldFrame, frame, false);
+            m_values1D->SetField(C1DValuesDlg::eFieldValue, value, false);
+        }
+    } else if (m_values) {
+        m_values->SetField(CValuesDlg::eFieldFrame, frame, false);
+        m_values->SetField(CValuesDlg::eFieldValue, value, false);
+    }
+}
+
+void CFunctionEditor2::ShowHandleFieldsNone(bool left, bool right)
+{
+    if (!m_values)
+        return;
+    if (left) {
+        m_values->SetField(CValuesDlg::eFieldDist1, 0, true);
+        m_values->SetField(CValuesDlg::eFieldAngle1, 0, true);
+    }
+    if (right) {
+        m_values->SetField(CValuesDlg::eFieldDist2, 0, true);
+        m_values->SetField(CValuesDlg::eFieldAngle2, 0, true);
+    }
+}
+
+void CFunctionEditor2::MoveControlPoint(short id, CFunctionPoint* key, double& length, double& angle, bool left)
+{
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    if (!adapter || !key)
+        return;
+    const bool degrees = m_preferences && m_preferences->angleUnit == 0;
+    double a = degrees ? -(std::fmod(angle, 360.0) * kPi / 180.0) : -angle;
+    // The handle stays on its side of the key.
+    if (left) {
+        if (a >= 0 && a < kPi / 2)
+            a = kPi / 2;
+        else if (a > 3 * kPi / 2)
+            a = 3 * kPi / 2;
+    } else {
+        if (a > kPi / 2 && a <= kPi)
+            a = kPi / 2;
+        else if (a > kPi && a <= 3 * kPi / 2)
+            a = 3 * kPi / 2;
+    }
+    const double frame = key->GetFrame() + length * std::cos(a);
+    const double value = LimitTypedValue(DtoF(FtoD(key->GetValue()) + length * std::sin(a)));
+    adapter->MoveControlPoint(id, CFunctionBase::ePointModeG0, frame, value);
+    CUIControlPoint* handle = adapter->GetControlPoint(id);
+    if (!handle)
+        return;
+    const double df = handle->x - key->GetFrame();
+    const double dv = FtoD(handle->y) - FtoD(key->GetValue());
+    length = std::sqrt(df * df + dv * dv);
+    double b = std::atan2(dv, df);
+    if (std::fabs(b) <= 0.0001)
+        b = a;
+    angle = degrees ? -b * 180.0 / kPi : -b;
+}
+
+void CFunctionEditor2::OnValuesChanged(CValuesDlg::enFields_t field, double x)
+{
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    if (!adapter)
+        return;
+    const int n = m_view->GetPointNumber();
+    const int count = int(adapter->GetPointList().size());
+    switch (field) {
+    case CValuesDlg::eFieldFrame: {
+        const double r = std::max(0.0, std::round(x - m_startFrame - 1));
+        m_view->SetSelection(m_startFrame + r, FtoD(adapter->ValueAt(r)), true);
+        if (m_values)
+            m_values->SetField(CValuesDlg::eFieldFrame, m_startFrame + r + 1, false);
+        break;
+    }
+    case CValuesDlg::eFieldValue: {
+        double v = LimitTypedValue(DtoF(x));
+        double frame = 0;
+        if (n >= 0 && adapter->GetKeyPoint(short(n))) {
+            adapter->MovePoint(short(n), v, frame);
+            ApplyChanges(true);
+        }
+        if (m_values)
+            m_values->SetField(CValuesDlg::eFieldValue, FtoD(v), false);
+        break;
+    }
+    case CValuesDlg::eFieldDist1:
+    case CValuesDlg::eFieldAngle1:
+    case CValuesDlg::eFieldDist2:
+    case CValuesDlg::eFieldAngle2: {
+        const bool left = field == CValuesDlg::eFieldDist1 || field == CValuesDlg::eFieldAngle1;
+        const auto distField = left ? CValuesDlg::eFieldDist1 : CValuesDlg::eFieldDist2;
+        const auto angleField = left ? CValuesDlg::eFieldAngle1 : CValuesDlg::eFieldAngle2;
+        CFunctionPoint* key = n >= 0 ? adapter->GetKeyPoint(short(n)) : nullptr;
+        // The first key has no left handle and the last no right one.
+        const bool noHandle = left ? n == 0 : n == count - 1;
+        if (noHandle || !key || !(left ? key->GetLeftControlPoint() : key->GetRightControlPoint())) {
+            if (m_values)
+                m_values->SetField(field, 0, true);
+            break;
+        }
+        double length = field == distField ? x : (m_values ? m_values->GetField(distField) : 0.0);
+        double angle = field == angleField ? x : (m_values ? m_values->GetField(angleField) : 0.0);
+        const short id = left ? key->GetLeftControlPointID() : key->GetRightControlPointID();
+        MoveControlPoint(id, key, length, angle, left);
+        ApplyChanges(true);
+        if (m_values)
+            m_values->SetField(field, field == distField ? length : angle, false);
+        break;
+    }
+    }
+    m_view->update();
+}
+
+void CFunctionEditor2::On1DValuesChanged(C1DValuesDlg::enFields_t field, double x)
+{
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    if (!adapter)
+        return;
+    if (field == C1DValuesDlg::eFieldFrame) {
+        const double r = std::max(0.0, std::round(x - m_startFrame - 1));
+        m_view->SetSelection(m_startFrame + r, FtoD(adapter->ValueAt(r)), true);
+        if (m_values1D)
+            m_values1D->SetField(C1DValuesDlg::eFieldFrame, m_startFrame + r + 1, false);
+    } else {
+        const int n = m_view->GetPointNumber();
+        double v = LimitTypedValue(DtoF(x) - m_projectionOffset);
+        double frame = 0;
+        if (n >= 0 && adapter->GetKeyPoint(short(n))) {
+            adapter->MovePoint(short(n), v, frame);
+            ApplyChanges(true);
+        }
+        if (m_values1D)
+            m_values1D->SetField(C1DValuesDlg::eFieldValue, FtoD(m_projectionOffset + v), false);
+    }
+    m_view->update();
 }
 
 void CFunctionEditor2::RefreshControls()
@@ -1240,7 +1456,7 @@ void CFunctionEditor2::RefreshControls()
         DisplayFunctionEditorValues(n, key);
         return;
     }
-    UpdateFrameValue(m_startFrame + key->GetFrame() + 1, FtoD(m_projectionOffset + key->GetValue()));
+    ShowFrameAndValue(m_startFrame + key->GetFrame() + 1, FtoD(m_projectionOffset + key->GetValue()));
     auto* path = dynamic_cast<C3DFunctionAdapter*>(adapter);
     if (m_constantBox)
         m_constantBox->setChecked(key->IsConstant() && (!path || path->GetLockedInTime(short(n))));
@@ -1480,6 +1696,8 @@ void CFunctionEditor2::OnCurveTypeChanged(int index)
     ApplyChanges(true);
     if (m_constantBox)
         m_constantBox->setEnabled(m_target.adapter->AllowConstantKeyFrame());
+    if (m_values)
+        m_values->EnableBezierFields(m_target.adapter->AllowReshape());
     m_view->SetSelection(m_view->GetAbsoluteFrameNumber(), 0, false);
     m_view->ResetTransform();
     m_view->Refresh();

@@ -9,6 +9,8 @@
 // into the level and hands the edited function to the command, whose
 // reverse restores the copy.
 
+#include "GUI/PropertyPanels/FunctionEditor/C1DValuesDlg.h"
+#include "GUI/PropertyPanels/FunctionEditor/CValuesDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FECommon.h"
 #include "GUI/ScenePlanning/SPO_SettingsObserverInterface.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
@@ -21,19 +23,18 @@
 #include <memory>
 
 class AS_DopeSheetLevelObj;
-class C1DValuesDlg;
 class C3DFunction;
 class CAnimationSetObj;
 class CCurvePickerDlg;
 class CCurveTypeDlg;
 class CFunctionAdapterBase;
 class CFunctionBase;
+class C2DPoint;
 class CFunctionPoint;
 class CProjectionDlg;
 class CReshapeDlg;
 class CRuler;
 class CToolsDlg;
-class CValuesDlg;
 class CViewArea;
 class PR_Preferences;
 class QCheckBox;
@@ -153,6 +154,8 @@ public slots:
     void OnVSliderValueChanged(int value);
     void OnViewAreaSelChanged(uint kind);
     void OnViewAreaExpand();
+    void OnValuesChanged(CValuesDlg::enFields_t field, double value);
+    void On1DValuesChanged(C1DValuesDlg::enFields_t field, double value);
     void OnCheckBoxSyncFrame();
     void OnCheckBoxConstantKeyframe();
     void OnUndo();
@@ -182,6 +185,13 @@ private:
     void OnSelChangedFunctionEditor(unsigned int type);
     void OnSelChanged1DEditor(unsigned int type);
     void DisplayFunctionEditorValues(int pointNumber, CFunctionPoint* key);
+    // Places the handle at the typed length and angle, kept on its side of
+    // the key, and reads back where the adapter left it.
+    void MoveControlPoint(short id, CFunctionPoint* key, double& length, double& angle, bool left);
+    // A handle's length and angle from its key, in the displayed units.
+    void HandleFields(const CFunctionPoint& key, const C2DPoint& handle, double& length, double& angle) const;
+    void ShowFrameAndValue(double frame, double value);
+    void ShowHandleFieldsNone(bool left, bool right);
     void AddKeyframesBeside(bool left, bool right);
     // The key-frame channels of the shown kind on a level with peg functions.
     bool Channels(bool& motion, bool& rotation, bool& scale, bool& skew, bool& velocity, bool& pivot) const;
