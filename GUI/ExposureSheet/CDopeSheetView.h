@@ -98,6 +98,10 @@ public slots:
     void OnAddSoundElement();
     void OnAddPegElement();
     void OnAddCameraElement();
+    // Refused in a template scene.
+    void OnAddMediaElement();
+    // Elements of a kind, named and counted in the add-element dialog.
+    void OnDopeSheetAddElement();
     // One effect element of a kind before the first column, with its
     // parameter groups.
     void OnAddColorFxElement();
@@ -189,6 +193,31 @@ public slots:
     // The clip at the current cell of a sound element ("Remove Sound").
     void OnRemoveSound();
     void OnUpdateRemoveSound(GUT_CmdUI* ui);
+    // The mouths of the clip at the current cell shown or hidden, computed
+    // afresh, or one frame's mouth set by hand (A to G, then X). Without a
+    // recogniser nothing that has to compute is offered.
+    void OnActiveLipSync();
+    void OnUpdateActiveLipSync(GUT_CmdUI* ui);
+    void OnRecomputeLipSync();
+    void OnUpdateRecomputeLipSync(GUT_CmdUI* ui);
+    void OnLipSyncMouthA() { SetUserLipSync(1); }
+    void OnLipSyncMouthB() { SetUserLipSync(2); }
+    void OnLipSyncMouthC() { SetUserLipSync(3); }
+    void OnLipSyncMouthD() { SetUserLipSync(4); }
+    void OnLipSyncMouthE() { SetUserLipSync(5); }
+    void OnLipSyncMouthF() { SetUserLipSync(6); }
+    void OnLipSyncMouthG() { SetUserLipSync(7); }
+    void OnLipSyncMouthX() { SetUserLipSync(8); }
+    void OnUpdateLipSyncMouth(GUT_CmdUI* ui);
+    void OnUpdateLipSyncMouthA(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthB(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthC(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthD(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthE(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthF(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthG(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthX(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void SetUserLipSync(int code);
     void OnSelectSound();
     void OnUpdateSelectSound(GUT_CmdUI* ui);
     void OnSelectSoundFromBegin();
@@ -256,6 +285,22 @@ public slots:
     void OnToggleVisibilityAllPageElementLayerX(int n);
     void OnUpdateToggleVisibilityAllPageElementLayerX(int n, GUT_CmdUI* ui);
 
+    // In CDopeSheetView_Display.cpp: what the grid shows and which side
+    // panels are open.
+    void OnDopeSheetShowBmp();
+    void OnUpdateDopeSheetShowBmp(GUT_CmdUI* ui);
+    void OnDopeSheetShowLevelName();
+    void OnUpdateDopeSheetShowLevelName(GUT_CmdUI* ui);
+    void OnDopeSheetExposureWithText();
+    void OnUpdateDopeSheetExposureWithText(GUT_CmdUI* ui);
+    void OnUpdateToggleAnnotation(GUT_CmdUI* ui);
+    void OnHideStaticLigthTable();
+    void OnUpdateHideStaticLigthTable(GUT_CmdUI* ui);
+    void OnHideQVXListBox();
+    void OnUpdateHideQVXListBox(GUT_CmdUI* ui);
+    void OnUpdateallthumbnails();
+    void OnUpdateUpdateallthumbnails(GUT_CmdUI* ui);
+
 public:
     // The sheet's paste through the paste redirector.
     bool updatePasteStrategy(GUT_CmdUI* ui) override;
@@ -268,6 +313,9 @@ protected:
 private:
     void MoveToLevel(bool next);
     void AddElement(const char* name, int kind, int factoryValue);
+    // `count` elements of a kind under `name`, made unique by the caller,
+    // before the current one.
+    void DopeSheetAddLevel(unsigned count, const UT_String& name, int kind, int factoryValue);
     // One effect element under a unique form of the name.
     void AddFxElement(const char* name, int effectType);
     void DopeSheetAddFxLevel(unsigned count, const UT_String& name, int effectType);
