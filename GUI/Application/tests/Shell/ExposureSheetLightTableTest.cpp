@@ -95,7 +95,7 @@ protected:
     }
     void TearDown() override
     {
-        if (gridWasShown)
+        if (gridWasShown && view)
             view->OnShowHideGrid();
         if (onionWasOn != LightTableApp()->IsOnionSkinOn())
             LightTableApp()->OnTurnOnOffOnion();
@@ -208,5 +208,9 @@ TEST_F(LightTableShellTest, closing_the_project_unpins_its_drawings_and_a_new_on
     EXPECT_TRUE(table->IsEmpty());
     LightTableApp()->OnFileNewIndirect();
     EXPECT_TRUE(table->IsEmpty());
-    Shown(view->GetCanvasWidget()); // draws with nothing pinned
+    // The new project's views draw with nothing pinned.
+    view = LightTableApp()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(view, nullptr);
+    Shown(view->GetCanvasWidget());
+    gridWasShown = false;
 }
