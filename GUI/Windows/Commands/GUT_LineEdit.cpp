@@ -33,3 +33,9 @@ void GUT_LineEdit::keyPressEvent(QKeyEvent* e)
     if (GUT_IsReturnKey(e) && !QApplication::activeModalWidget())
         e->accept();
 }
+
+void GUT_LineEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    emit lostFocus();
+}

@@ -18,7 +18,13 @@ public:
     // Shows `contents` all selected, so the first key typed replaces it.
     GUT_LineEdit(const QString& contents, QWidget* parent, const char* name);
 
+signals:
+    // The field lost the keyboard focus, whatever its text reads (unlike
+    // editingFinished, which an invalid text does not emit).
+    void lostFocus();
+
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 };
