@@ -2,6 +2,8 @@
 
 #include "GUI/Windows/Commands/GUT_ReturnKeys_p.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 GUT_LineEdit::GUT_LineEdit(QWidget* parent, const QString& name)
@@ -37,5 +39,7 @@ void GUT_LineEdit::keyPressEvent(QKeyEvent* e)
 void GUT_LineEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    emit lostFocus();
+    // A pop-up of the field's own (its context menu) takes the focus only for a while.
+    if (e->reason() != Qt::PopupFocusReason || !QApplication::activePopupWidget())
+        emit lostFocus();
 }

@@ -5,7 +5,9 @@
 // neither triggers a window shortcut nor reaches the main window; inside a
 // modal dialog the keys go on to the dialog's default button. The form
 // loader makes it in place of every QLineEdit (and GUT_SpinBox in place of
-// every QSpinBox).
+// every QSpinBox). It announces losing the focus as lostFocus(), whatever
+// its text reads; editingFinished() stays silent for text its validator
+// does not accept, and the panels commit such text as 0.
 
 #include <QLineEdit>
 
@@ -19,8 +21,6 @@ public:
     GUT_LineEdit(const QString& contents, QWidget* parent, const char* name);
 
 signals:
-    // The field lost the keyboard focus, whatever its text reads (unlike
-    // editingFinished, which an invalid text does not emit).
     void lostFocus();
 
 protected:

@@ -6,12 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDoubleValidator>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QValidator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,20 +104,16 @@ TEST(GUT_SpinBox, each_step_commits_once_and_no_step_commits_nothing)
     EXPECT_EQ(finished.count(), 2);
 }
 
-TEST(GUT_LineEdit, reports_the_loss_of_focus_also_for_a_text_its_validator_refuses)
+TEST(GUT_LineEdit, announces_losing_the_focus_also_for_text_its_validator_refuses)
 {
     QWidget panel;
-    auto* field = new GUT_LineEdit(&panel, "width");
-    auto* other = new GUT_LineEdit(&panel, "other");
-    field->setValidator(new QIntValidator(10, 20, field));
-    QSignalSpy lost(field, SIGNAL(lostFocus()));
+    auto* field = new GUT_LineEdit(&panel, "value");
+    field->setValidator(new QDoubleValidator(field));
+    field->setText(QString());
+    QSignalSpy lost(field, &GUT_LineEdit::lostFocus);
     QSignalSpy finished(field, &QLineEdit::editingFinished);
-    panel.show();
-    QApplication::setActiveWindow(&panel);
-    field->setFocus();
-    field->setText(QStringLiteral("3"));
-    other->setFocus();
-    QCoreApplication::processEvents();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
     EXPECT_EQ(lost.count(), 1);
-    EXPECT_EQ(finished.count(), 0) << "3 is not acceptable, so only the loss of focus tells of it";
+    EXPECT_EQ(finished.count(), 0);
 }
