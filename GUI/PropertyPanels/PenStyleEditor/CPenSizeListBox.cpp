@@ -26,12 +26,12 @@ bool bPenStyleEditorDlgIsSelection = true;
 
 namespace {
 
-QString Tr(const char* text)
+QString ListTr(const char* text)
 {
     return QCoreApplication::translate("CPenSizeListBox", text);
 }
 
-AS_DopeSheetId CurrentSceneId()
+AS_DopeSheetId ListSceneId()
 {
     CAnimationSetObj* set = CAnimationSetObj::s_pAS;
     CDopeSheetObj* scene = set ? set->GetCurrentDopeSheet() : nullptr;
@@ -191,16 +191,16 @@ void CPenSizeListBox::OnNewName()
     if (!pen) {
         CloseEditor();
     } else if (CheckNameExist(name, pen)) {
-        UT_WarningMessage(UT_String(Tr("This name already exists.\n[E1110]")));
+        UT_WarningMessage(UT_String(ListTr("This name already exists.\n[E1110]")));
         StartEdit(nullptr);
     } else {
         CPenStyle renamed(*pen);
         renamed.m_name = name;
-        PenStyleCommand command(renamed, m_list, PenStyleCommand::eRename, m_editingRow, CurrentSceneId(),
+        PenStyleCommand command(renamed, m_list, PenStyleCommand::eRename, m_editingRow, ListSceneId(),
                                 OB_PenStyleUpdateData::eNoStatus);
         CloseEditor();
         if (m_undo)
-            m_undo->ExecuteCommand(&command, UT_String(Tr("Rename Pen")));
+            m_undo->ExecuteCommand(&command, UT_String(ListTr("Rename Pen")));
         else
             std::unique_ptr<UT_Command>(command.Execute());
     }

@@ -42,7 +42,7 @@ namespace {
 
 using Config = UT_Config<GUT_ConfigGUI>;
 
-UT_String Tr(const char* text)
+UT_String PanelTr(const char* text)
 {
     return UT_String(QCoreApplication::translate("CPenStyleEditorDlg", text));
 }
@@ -492,7 +492,7 @@ void CPenStyleEditorDlg::DoEditWithCommand(bool sliding, bool ending)
     PenStyleCommand command(m_pen, m_penList, PenStyleCommand::eEdit, m_penList ? m_currentIndex : -1,
                             CurrentSceneId(), m_phase);
     if (m_undo && !m_lineStyleMode && (m_phase == 0 || m_phase == 1))
-        m_undo->ExecuteCommand(&command, Tr("Edit Pen"));
+        m_undo->ExecuteCommand(&command, PanelTr("Edit Pen"));
     else
         std::unique_ptr<UT_Command>(command.Execute());
     if (m_phase == 3)
@@ -535,10 +535,10 @@ void CPenStyleEditorDlg::OnNewPen()
         pen.m_shape = current->m_shape;
     }
     const UT_MakeUnique<CPenStyleList> names(m_penList, &CPenStyleList::CheckNameExist);
-    pen.m_name = names.MakeUnique(Tr("Pen 1"));
+    pen.m_name = names.MakeUnique(PanelTr("Pen 1"));
     EditPenListCommand command(pen, m_penList, this, EditPenListCommand::eAdd, -1, CurrentSceneId());
     if (m_undo)
-        m_undo->ExecuteCommand(&command, Tr("New Pen"));
+        m_undo->ExecuteCommand(&command, PanelTr("New Pen"));
     else
         std::unique_ptr<UT_Command>(command.Execute());
 }
@@ -553,7 +553,7 @@ void CPenStyleEditorDlg::OnDeletePen()
     const CPenStyle pen(*row);
     EditPenListCommand command(pen, m_penList, this, EditPenListCommand::eRemove, -1, CurrentSceneId());
     if (m_undo)
-        m_undo->ExecuteCommand(&command, Tr("Delete Pen"));
+        m_undo->ExecuteCommand(&command, PanelTr("Delete Pen"));
     else
         std::unique_ptr<UT_Command>(command.Execute());
 }
