@@ -5,6 +5,7 @@
 #include "GUI/PropertyPanels/PenStyleEditor/tests/PenEditorHarness.h"
 
 #include "GUI/PropertyPanels/PenStyleEditor/GQL_ShapeWidgets.h"
+#include "GUI/Resources/RM_RenderResource.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_PaletteList.h"
 
@@ -387,4 +388,13 @@ TEST_F(PenPanelTest, a_destroyed_panel_leaves_the_pen_observable)
     EXPECT_NE(std::find(observers.begin(), observers.end(), asObserver), observers.end());
     DestroyPanel();
     EXPECT_EQ(std::find(observers.begin(), observers.end(), asObserver), observers.end());
+}
+
+TEST_F(PenPanelTest, the_pictures_the_panel_names_are_shipped_and_shown)
+{
+    for (const char* path : {"icons/add.png", "icons/delete.png", "icons/brush_penstyle.png", "icons/eraser_penstyle.png"})
+        EXPECT_FALSE(RM_RenderResource::RM_LoadPixmap(UT_String(path)).isNull()) << path;
+    MakePanel();
+    for (const char* button : {"addButton", "removeButton"})
+        EXPECT_FALSE(Child<QAbstractButton>(button)->icon().pixmap(16, 16).isNull()) << button;
 }
