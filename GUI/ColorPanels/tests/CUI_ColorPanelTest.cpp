@@ -23,7 +23,7 @@
 
 namespace color_panel_test {
 
-struct Client : CUI_ColorPickerListener
+struct PanelClient : CUI_ColorPickerListener
 {
     std::vector<std::string> heard;
     void OnAdvancedColorPickerClosed(const CM_SingleVersionColor&) override { heard.push_back("closed"); }
@@ -34,7 +34,7 @@ struct Client : CUI_ColorPickerListener
     void OnColorTypeChange(bool gradient) override { heard.push_back(gradient ? "gradient" : "solid"); }
 };
 
-const CM_StyleId kStyle = CM_StyleId::FromValue(91);
+const CM_StyleId kRampStyle = CM_StyleId::FromValue(91);
 
 class ColorPanelTest : public ::testing::Test
 {
@@ -56,11 +56,11 @@ protected:
     // 10 n, loaded and shown.
     void Load(std::vector<double> const& positions, bool allowGradient = true)
     {
-        CM_Color ramp(kStyle, UT_String("ramp"), CM_Color::eLinearGradient, 9, true);
+        CM_Color ramp(kRampStyle, UT_String("ramp"), CM_Color::eLinearGradient, 9, true);
         int blue = 0;
         for (double position : positions)
-            ramp.AddColorMarker(kStyle, CM_GradientData(position, CM_Rgba(0, 0, blue += 10, 255)));
-        ctrl->SetListener(&client, CM_SingleVersionColor(ramp, kStyle), allowGradient);
+            ramp.AddColorMarker(kRampStyle, CM_GradientData(position, CM_Rgba(0, 0, blue += 10, 255)));
+        ctrl->SetListener(&client, CM_SingleVersionColor(ramp, kRampStyle), allowGradient);
         ctrl->Show();
         view = panel->Dialog()->findChild<CUI_GradientView*>(QStringLiteral("m_gradientView"));
         ASSERT_NE(view, nullptr);
@@ -102,7 +102,7 @@ protected:
     }
     static qreal At(double position) { return 199.0 * position + 6.0; }
 
-    Client client;
+    PanelClient client;
     CUI_ColorPickerCtrl* ctrl = nullptr;
     CUI_ColorPanel* panel = nullptr;
     CUI_GradientView* view = nullptr;
@@ -250,10 +250,10 @@ TEST_F(ColorPanelTest, a_colour_picked_in_the_chooser_recolours_the_selected_mar
 
 TEST_F(ColorPanelTest, the_bar_shows_a_radial_gradient_as_a_ramp_and_a_marker_at_1_on_its_last_column)
 {
-    CM_Color ramp(kStyle, UT_String("ramp"), CM_Color::eRadialGradient, 9, true);
-    ramp.AddColorMarker(kStyle, CM_GradientData(0.0, CM_Rgba(250, 0, 0, 255)));
-    ramp.AddColorMarker(kStyle, CM_GradientData(1.0, CM_Rgba(0, 0, 250, 255)));
-    ctrl->SetListener(&client, CM_SingleVersionColor(ramp, kStyle), true);
+    CM_Color ramp(kRampStyle, UT_String("ramp"), CM_Color::eRadialGradient, 9, true);
+    ramp.AddColorMarker(kRampStyle, CM_GradientData(0.0, CM_Rgba(250, 0, 0, 255)));
+    ramp.AddColorMarker(kRampStyle, CM_GradientData(1.0, CM_Rgba(0, 0, 250, 255)));
+    ctrl->SetListener(&client, CM_SingleVersionColor(ramp, kRampStyle), true);
     ctrl->Show();
     view = panel->Dialog()->findChild<CUI_GradientView*>(QStringLiteral("m_gradientView"));
     ASSERT_NE(view, nullptr);
