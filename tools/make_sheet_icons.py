@@ -81,3 +81,30 @@ for letter, (rx, ry) in mouths.items():
             return lips
         return CLEAR
     png('icons/LipSyncLib/Mouth%s_big.png' % letter, 50, 50, px)
+
+# The exposure sheet's tool bar: dark glyphs, 16 x 16.
+INK = (70, 70, 78, 255)
+def glyph(shape):
+    return lambda x, y: INK if shape(x, y) else CLEAR
+def frame_picture(x, y):  # a framed picture with a hill
+    if 2 <= x <= 13 and y in (3, 12) or x in (2, 13) and 3 <= y <= 12: return True
+    return 4 <= x <= 11 and 8 <= y <= 11 and abs(x - 7) <= y - 7
+def slt_strip(x, y):  # three frames side by side
+    return (y in (4, 11) and 1 <= x <= 14) or (x in (1, 5, 10, 14) and 4 <= y <= 11)
+def element_list(x, y):  # check boxes with lines
+    row = y - 2
+    if row < 0 or row % 4 == 3 or y > 13: return False
+    box = 1 <= x <= 3 and (row % 4 in (0, 2) or x in (1, 3))
+    return box or (6 <= x <= 14 and row % 4 == 1)
+def scene_stack(x, y):  # two scenes stacked
+    front = (3 <= x <= 14 and y in (6, 14)) or (x in (3, 14) and 6 <= y <= 14)
+    back = (1 <= x <= 12 and y == 2) or (x in (1, 12) and 2 <= y <= 4) or (x == 1 and y <= 12 and y >= 2)
+    return front or back
+def menu_arrow(x, y):  # lines over a downward triangle
+    if y in (2, 5) and 2 <= x <= 13: return True
+    return 8 <= y <= 13 and abs(x - 7.5) <= 13 - y
+png('icons/DopeSheetLib/show_thumbnails.png', 16, 16, glyph(frame_picture))
+png('icons/DopeSheetLib/toggle_slt.png', 16, 16, glyph(slt_strip))
+png('icons/DopeSheetLib/toggle_element_list.png', 16, 16, glyph(element_list))
+png('icons/DopeSheetLib/scene_list.png', 16, 16, glyph(scene_stack))
+png('icons/DopeSheetLib/menu_button.png', 16, 16, glyph(menu_arrow))

@@ -1,5 +1,6 @@
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 
+#include "GUI/ExposureSheet/DS_AddLevelDlg.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 
@@ -30,6 +31,8 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -365,18 +368,70 @@ bool Run(UT_Command& command, const char* label)
 
 } // namespace
 
-void CDopeSheetView::AddElement(const char* name, int kind, int factoryValue)
+void CDopeSheetView::DopeSheetAddLevel(unsigned count, const UT_String& name, int kind, int factoryValue)
 {
     CDopeSheetObj* scene = CurrentScene();
     if (!scene)
         return;
     const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
-    DC_CreateLevelCommand create(CAnimationSetObj::s_pAS, true, 1, scene->UniqLevelName(Translated(name)),
-                                 static_cast<AS_DopeSheetLevelType>(kind), false, cells.GetCurrentPos().visIdx,
-                                 factoryValue, scene->GetId(), true);
-    if (Run(create, "Add an Element") && (kind == ePegLevel || kind == eCameraLevel))
+    DC_CreateLevelCommand create(CAnimationSetObj::s_pAS, true, count, name, static_cast<AS_DopeSheetLevelType>(kind),
+                                 false, cells.GetCurrentPos().visIdx, factoryValue, scene->GetId(), true);
+    if (Run(create, "Add an Element") && (kind == ePegLevel || kind == eCameraLevel || kind == eEffectLevel))
         UT_WarningMessage(Translated("The new element(s) you added cannot be seen or modified in Drawing Mode. To see "
                                      "and modify these elements, you must switch to Sceneplanning Mode.\n[E1065]"));
+}
+
+void CDopeSheetView::AddElement(const char* name, int kind, int factoryValue)
+{
+    if (CDopeSheetObj* scene = CurrentScene())
+        DopeSheetAddLevel(1, scene->UniqLevelName(Translated(name)), kind, factoryValue);
+}
+
+void CDopeSheetView::OnAddMediaElement()
+{
+    if (CAnimationSetObj::s_pAS && CAnimationSetObj::s_pAS->IsCurrDSaTemplate())
+        UT_WarningMessage(Translated("Not allowed in template edit mode.\n[E1059]"));
+    else
+        AddElement("Media", eMediaLinkLevel, 10);
+}
+
+void CDopeSheetView::OnDopeSheetAddElement()
+{
+    CDopeSheetObj* scene = CurrentScene();
+    if (!scene)
+        return;
+    CAddLevelDlg dialog(this);
+    dialog.SetName(m_logic ? m_logic->BuildNextLevelName() : UT_String());
+    dialog.SetNumber(1);
+    dialog.SetType(0);
+    dialog.Attach(scene);
+    if (dialog.Exec() != 1)
+        return;
+    const unsigned count = unsigned(std::max(1, dialog.GetNumber()));
+    const int type = dialog.GetType();
+    switch (type) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        DopeSheetAddLevel(count, dialog.GetName(), type, 20);
+        break;
+    case 5:
+        if (CAnimationSetObj::s_pAS->IsCurrDSaTemplate())
+            UT_WarningMessage(Translated("Not allowed in template edit mode.\n[E1058]"));
+        else
+            DopeSheetAddLevel(count, dialog.GetName(), eMediaLinkLevel, 20);
+        break;
+    case 6:
+    case 7:
+        DopeSheetAddFxLevel(count, dialog.GetName(), type);
+        break;
+    default:
+        // Bones, skeletons and the other effects are added from the scene
+        // planning side.
+        break;
+    }
 }
 
 void CDopeSheetView::OnAddVectorElement()

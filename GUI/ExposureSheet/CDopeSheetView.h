@@ -98,6 +98,10 @@ public slots:
     void OnAddSoundElement();
     void OnAddPegElement();
     void OnAddCameraElement();
+    // Refused in a template scene.
+    void OnAddMediaElement();
+    // Elements of a kind, named and counted in the add-element dialog.
+    void OnDopeSheetAddElement();
     // One effect element of a kind before the first column, with its
     // parameter groups.
     void OnAddColorFxElement();
@@ -159,6 +163,17 @@ public slots:
     void OnExtendExposure();
     void OnUpdateExtendExposure(GUT_CmdUI* ui);
 
+    // In CDopeSheetView_Cells.cpp: the selected frames again below them,
+    // as many times as the main window's multiplier says, with new
+    // drawings copied from theirs ("Duplicate Frame").
+    void OnFrameDeepCopy();
+    void OnUpdateFrameDeepCopy(GUT_CmdUI* ui);
+    // The selected cells pasted again below the selection, as many cycles
+    // as the dialog asks ("Create Cycle").
+    void OnCreateCycle();
+    void OnUpdateCreateCycle(GUT_CmdUI* ui);
+    void CreateCycle(int cycles);
+
     // In CDopeSheetView_Cells.cpp: cells inserted before or after the
     // selection, named with new drawings or blank, asked for with the
     // create-cell dialog when one cell or a whole element is selected.
@@ -175,7 +190,19 @@ public slots:
     void OnStopSound();
     void OnUpdateStopSound(GUT_CmdUI* ui);
     void OnStopAllSound();
-    // Part 20.113: a clip of a selected sound element over a selected frame is playing.
+    // The clip at the current cell of a sound element ("Remove Sound").
+    void OnRemoveSound();
+    void OnUpdateRemoveSound(GUT_CmdUI* ui);
+    void OnSelectSound();
+    void OnUpdateSelectSound(GUT_CmdUI* ui);
+    void OnSelectSoundFromBegin();
+    void OnSelectSoundToEnd();
+    void OnUpdateSelectSoundRange(GUT_CmdUI* ui);
+    void OnUpdateSelectSoundFromBegin(GUT_CmdUI* ui) { OnUpdateSelectSoundRange(ui); }
+    void OnUpdateSelectSoundToEnd(GUT_CmdUI* ui) { OnUpdateSelectSoundRange(ui); }
+    // Selects in the grid the clip at the current cell, from its start or to its end.
+    void SelectCurrentSound(bool fromBeginning, bool toEnd);
+    // A clip of a selected sound element over a selected frame is playing.
     bool IsSoundPlaying() const;
     // All players, or every clip of the current sound element.
     void StopSound(bool all);
@@ -233,6 +260,22 @@ public slots:
     void OnToggleVisibilityAllPageElementLayerX(int n);
     void OnUpdateToggleVisibilityAllPageElementLayerX(int n, GUT_CmdUI* ui);
 
+    // In CDopeSheetView_Display.cpp: what the grid shows and which side
+    // panels are open.
+    void OnDopeSheetShowBmp();
+    void OnUpdateDopeSheetShowBmp(GUT_CmdUI* ui);
+    void OnDopeSheetShowLevelName();
+    void OnUpdateDopeSheetShowLevelName(GUT_CmdUI* ui);
+    void OnDopeSheetExposureWithText();
+    void OnUpdateDopeSheetExposureWithText(GUT_CmdUI* ui);
+    void OnUpdateToggleAnnotation(GUT_CmdUI* ui);
+    void OnHideStaticLigthTable();
+    void OnUpdateHideStaticLigthTable(GUT_CmdUI* ui);
+    void OnHideQVXListBox();
+    void OnUpdateHideQVXListBox(GUT_CmdUI* ui);
+    void OnUpdateallthumbnails();
+    void OnUpdateUpdateallthumbnails(GUT_CmdUI* ui);
+
 public:
     // The sheet's paste through the paste redirector.
     bool updatePasteStrategy(GUT_CmdUI* ui) override;
@@ -245,6 +288,9 @@ protected:
 private:
     void MoveToLevel(bool next);
     void AddElement(const char* name, int kind, int factoryValue);
+    // `count` elements of a kind under `name`, made unique by the caller,
+    // before the current one.
+    void DopeSheetAddLevel(unsigned count, const UT_String& name, int kind, int factoryValue);
     // One effect element under a unique form of the name.
     void AddFxElement(const char* name, int effectType);
     void DopeSheetAddFxLevel(unsigned count, const UT_String& name, int effectType);

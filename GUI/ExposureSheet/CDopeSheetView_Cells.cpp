@@ -1,10 +1,12 @@
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 
 #include "GUI/ExposureSheet/DS_CreateCellDlg.h"
+#include "GUI/ExposureSheet/DS_CreateCycleDlg.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Commands/DC_CellCommands.h"
+#include "Service/Commands/DC_CycleCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
@@ -15,7 +17,11 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QSpinBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -149,4 +155,80 @@ void CDopeSheetView::OnUpdateInsertCells(GUT_CmdUI* ui)
     if (!text.ToQString().isEmpty())
         ui->SetText(text);
     ui->SetEnabled(!(global.IsWholeLevels() && !global.IsOneLevelSelection()));
+}
+
+// Duplicated frames and cycles.
+
+namespace {
+
+// The element kinds a cycle repeats: vector, image, page and media.
+bool IsCycleKind(const AS_DopeSheetLevelObj* level)
+{
+    if (!level)
+        return false;
+    const int kind = int(level->GetLevelType());
+    return kind == 0 || kind == 1 || kind == 5 || kind == 9;
+}
+
+// The main window's duplicate multiplier, 1 without one.
+int DuplicateMultiplier()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* spin = window->findChild<QSpinBox*>(QStringLiteral("duplicateMultiplier_spinBox")))
+            return std::max(1, spin->value());
+    return 1;
+}
+
+} // namespace
+
+void CDopeSheetView::OnFrameDeepCopy()
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    if (!project || !global.GetDopeSheet() || global.IsEmptySelection())
+        return;
+    AS_COVisIdxCol columns;
+    for (const AS_CellIterator& at : DC_SelectedLevels(global))
+        columns.push_back(at.GetCurrentPos().visIdx);
+    DC_DuplicateFrames duplicate(project, true, global.GetDopeSheet()->GetId(), global, columns,
+                                 DuplicateMultiplier());
+    project->GetUndoRedoManager()->ExecuteCommand(&duplicate, TrCells("Duplicate Frame"));
+}
+
+void CDopeSheetView::OnUpdateFrameDeepCopy(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    ui->SetEnabled(CAnimationSetObj::s_pAS && global.GetDopeSheet() && !global.IsEmptySelection() &&
+                   UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eDeepFrameCopy, true));
+}
+
+void CDopeSheetView::CreateCycle(int cycles)
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    if (!project || !global.GetDopeSheet() || !IsCycleKind(global.GetCurrentLevelPtr()))
+        return;
+    if (!AS_DopeSheetCellIterator(global).SelectionWithCells())
+        return;
+    DC_CycleCommand cycle(project, global, global.GetDopeSheet()->GetId(), cycles);
+    project->GetUndoRedoManager()->ExecuteCommand(&cycle, TrCells("Create Cycle"));
+}
+
+void CDopeSheetView::OnCreateCycle()
+{
+    DS_CreateCycleDlg dialog(this);
+    if (dialog.Exec() == 1)
+        CreateCycle(dialog.GetCycle());
+}
+
+void CDopeSheetView::OnUpdateCreateCycle(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    const bool cells = CAnimationSetObj::s_pAS && global.GetDopeSheet() && !global.IsEmptySelection() &&
+                       global.GetCellLevel() != nullptr;
+    ui->SetEnabled(cells && AS_DopeSheetCellIterator(global).SelectionWithCells());
 }

@@ -1,7 +1,9 @@
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Commands/DC_ReplaceCellsCommands.h"
+#include "Service/Commands/DC_SoundCommands.h"
 #include "Service/LipSync/View/LipSyncMappingDlg.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -27,6 +29,15 @@ AS_SoundLevel* SoundCurrentLevel()
     return CAnimationSetObj::s_pAS && global.GetDopeSheet()
                ? dynamic_cast<AS_SoundLevel*>(global.GetCurrentLevelPtr())
                : nullptr;
+}
+
+// The name of the clip at the current frame of the current sound element; empty otherwise.
+UT_String SoundSelectedName()
+{
+    UT_String name;
+    if (AS_SoundLevel* sound = SoundCurrentLevel())
+        sound->GetCellName(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(), name);
+    return name;
 }
 
 } // namespace
@@ -187,4 +198,80 @@ void CDopeSheetView::OnUpdateStopSound(GUT_CmdUI* ui)
 {
     if (ui)
         ui->SetEnabled(SoundCurrentLevel() && IsSoundPlaying());
+}
+
+void CDopeSheetView::SelectCurrentSound(bool fromBeginning, bool toEnd)
+{
+    DS_DopeSheetGrid* grid = GetGrid();
+    AS_DopeSheetCellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    if (!grid || !SoundCurrentLevel())
+        return;
+    const int frame = cells.GetCurrentFrame();
+    const AS_SPCompositionOrder* order = cells.GetCompositionOrder();
+    const int element =
+        order ? order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, cells.GetCurrentLevelId()).index : -1;
+    if (element < 0)
+        return;
+    if (fromBeginning)
+        grid->SelectSoundAt(frame, -1, element);
+    else if (toEnd)
+        grid->SelectSoundAt(-1, frame, element);
+    else
+        grid->SelectSoundAt(frame, element);
+}
+
+void CDopeSheetView::OnSelectSound()
+{
+    SelectCurrentSound(false, false);
+}
+
+void CDopeSheetView::OnSelectSoundFromBegin()
+{
+    SelectCurrentSound(true, false);
+}
+
+void CDopeSheetView::OnSelectSoundToEnd()
+{
+    SelectCurrentSound(false, true);
+}
+
+void CDopeSheetView::OnUpdateSelectSound(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const UT_String name = SoundSelectedName();
+    ui->SetEnabled(!name.empty());
+    if (!name.empty())
+        ui->SetText(UT_String(QCoreApplication::translate("CDopeSheetView", "Select") + QLatin1Char(' ') +
+                              name.ToQString()));
+}
+
+void CDopeSheetView::OnUpdateSelectSoundRange(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(!SoundSelectedName().empty());
+}
+
+void CDopeSheetView::OnRemoveSound()
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    if (!sound)
+        return;
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    DC_RemoveSoundCommand remove(project, true, global, global.GetCurrentFrame(), global.GetDopeSheet()->GetId(),
+                                 sound->GetLevelId());
+    project->GetUndoRedoManager()->ExecuteCommand(
+        &remove, UT_String(QCoreApplication::translate("CDopeSheetView", "Remove Sound")));
+}
+
+void CDopeSheetView::OnUpdateRemoveSound(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const UT_String name = SoundSelectedName();
+    ui->SetEnabled(!name.empty());
+    if (!name.empty())
+        ui->SetText(UT_String(QCoreApplication::translate("CDopeSheetView", "Delete Sound") + QLatin1Char(' ') +
+                              name.ToQString()));
 }

@@ -11,6 +11,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -18,12 +19,15 @@
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
@@ -127,6 +131,13 @@ CDopeSheetObj* DS_DopeSheetViewImpl::GetCurrentDopeSheet() const
     return Project() ? Project()->GetCurrentDopeSheet() : nullptr;
 }
 
+UT_String DS_DopeSheetViewImpl::BuildNextLevelName() const
+{
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    const UT_String name = Project() ? Project()->Get_AnimationSet_Name() : UT_String();
+    return scene ? scene->UniqLevelName(name) : name;
+}
+
 int DS_DopeSheetViewImpl::GetVisibleNumber() const
 {
     CDopeSheetObj* scene = GetCurrentDopeSheet();
@@ -179,7 +190,7 @@ void DS_DopeSheetViewImpl::CreateDopeSheetView()
     m_sltList->setVisible(m_showStaticLightTable);
 
     if (window && UT_Config<GUT_ConfigGUI>::GetBool(GUT_ConfigGUI::eExposureSheetButtonBar, true)) {
-        m_toolBar = new DS_ButtonBar(window, "DS_ButtonBar");
+        m_toolBar = new DS_ButtonBar(m_owner);
         m_toolBar->setMovable(false);
     }
     const QSize size = window ? window->size() : QSize(400, 400);
@@ -853,20 +864,77 @@ void DS_DopeSheetViewImpl::ResetThumbnails(int column)
 void DS_DopeSheetViewImpl::DopeSheetShowBmp(bool show)
 {
     m_showThumbnails = show;
+    if (show) {
+        // Sound cells show their waveform with the thumbnails, so every
+        // waveform is ready before the grid first paints them.
+        GUT_ProgressWnd progress(m_owner, nullptr, true, Qt::WindowFlags());
+        progress.setCaption(UT_String(QCoreApplication::translate("DS_DopeSheetViewImpl", "Computing thumbnails...")));
+        progress.Show();
+        SE_SoundBufferFactoryAbstract::ComputeAllWaveForm(&progress);
+        progress.Hide();
+    }
     if (m_grid) {
         m_grid->SetShowThumbnail(show);
         GridBlock block(m_grid);
         m_grid->AdjustAllRows();
-        m_grid->updateContents();
     }
-    if (show) {
-        m_refreshTimer->start(500);
-        UpdateRefreshList(eThumbnailsSwitched, CM_ColorId_t());
-    } else {
-        m_refreshTimer->stop();
+    if (!show)
         m_thumbnails->DestroyAllThumbnails();
-        m_refreshList->ClearAll();
+    if (show)
+        m_refreshTimer->start(500);
+    else
+        m_refreshTimer->stop();
+    if (CDopeSheetObj* scene = GetCurrentDopeSheet(); scene && show) {
+        const AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        for (int column = 0; order && column < order->GetVisibleSize(AS_COVisIdx::eGroup3); ++column) {
+            const AS_DopeSheetLevelObj* level = order->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, column));
+            if (level && level->GetLevelType() != eSoundLevel && level->GetLevelType() != eMediaLinkLevel)
+                ResetThumbnails(column);
+        }
     }
+    if (!show)
+        m_refreshList->ClearAll();
+    InternalUpdate();
+    if (show)
+        UpdateRefreshList(eThumbnailsSwitched, CM_ColorId_t());
+    if (m_grid)
+        m_grid->updateContents();
+}
+
+void DS_DopeSheetViewImpl::DopeSheetShowBmp()
+{
+    const bool show = !m_showThumbnails;
+    if (m_grid)
+        m_grid->SetShowThumbnail(show);
+    if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project())) {
+        settings->showThumbnails = show;
+        settings->SetModified(true);
+    }
+    DopeSheetShowBmp(show);
+}
+
+void DS_DopeSheetViewImpl::DopeSheetShowLevelName()
+{
+    m_showElementName = !m_showElementName;
+    if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project())) {
+        settings->showLevelNames = m_showElementName;
+        settings->SetModified(true);
+    }
+    if (m_grid)
+        m_grid->SetShowLevelName(m_showElementName);
+    InternalUpdate();
+}
+
+void DS_DopeSheetViewImpl::DopeSheetExposureWithText()
+{
+    m_exposureWithText = !m_exposureWithText;
+    if (PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project())) {
+        settings->timingAsBar = m_exposureWithText;
+        settings->SetModified(true);
+    }
+    if (m_grid)
+        m_grid->SetShowTimingAsBar(m_exposureWithText);
+    InternalUpdate();
 }
 
 void DS_DopeSheetViewImpl::DefaultElementColor()

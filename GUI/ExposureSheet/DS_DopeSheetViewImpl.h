@@ -32,6 +32,7 @@ class DS_ButtonBar;
 class DS_DopeSheetGrid;
 class DS_SLTListBox;
 class QLabel;
+class UT_String;
 class QSplitter;
 class QTimer;
 
@@ -99,8 +100,14 @@ public:
     void UpdateAllunSynchronizedThumbnails();
     void UpdateCurrentThumbnail(int column, int frame, bool force);
     void ResetThumbnails(int column);
-    // Thumbnails on or off: the rows' height, the refresh timer.
+    // Thumbnails on or off: the waveforms first, the rows' height, the
+    // pictures and the refresh timer.
     void DopeSheetShowBmp(bool show);
+    // The display toggles: each is kept in the project's display settings,
+    // which then count as modified.
+    void DopeSheetShowBmp();
+    void DopeSheetShowLevelName();
+    void DopeSheetExposureWithText();
 
     CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
     DS_RefreshThumbSys* GetRefreshList() const { return m_refreshList.get(); }
@@ -110,11 +117,17 @@ public:
     bool IsDoDrag() const { return m_dragInProgress; }
     int GetNbFrame() const;
     CDopeSheetObj* GetCurrentDopeSheet() const;
+    // The project's name, unique among the current scene's element names.
+    UT_String BuildNextLevelName() const;
     int GetVisibleNumber() const;
     bool GetShowThumbnails() const { return m_showThumbnails; }
     bool GetExposureWithText() const { return m_exposureWithText; }
     bool GetShowElementName() const { return m_showElementName; }
     bool GetShowNotes() const { return m_showNotes; }
+    bool GetShowElementList() const { return m_showElementList; }
+    bool GetShowStaticLightTable() const { return m_showStaticLightTable; }
+    DS_SLTListBox* GetStaticLightTableList() const { return m_sltList; }
+    DS_ButtonBar* GetToolBar() const { return m_toolBar; }
 
 private:
     CAnimationSetObj* Project() const;

@@ -578,7 +578,8 @@ void DS_DopeSheetGridItem::SelectSoundAt(int first, int second, int element)
     if (!clip)
         return;
     const int from = first >= 0 ? int(clip->GetStartFrame()) : second;
-    const int to = first >= 0 ? first : int(clip->GetStopFrame());
+    // Stop frames are exclusive: the clip's last frame is one before.
+    const int to = first >= 0 ? first : int(clip->GetStopFrame()) - 1;
     m_grid->clearSelection();
     if (m_grid->IsFramesAsRows())
         m_grid->selectCells(from, element, to, element);
@@ -595,7 +596,7 @@ void DS_DopeSheetGridItem::SelectSoundAt(int frame, int element)
     if (!clip)
         return;
     const int from = int(clip->GetStartFrame());
-    const int to = int(clip->GetStopFrame());
+    const int to = int(clip->GetStopFrame()) - 1;
     m_grid->clearSelection();
     if (m_grid->IsFramesAsRows())
         m_grid->selectCells(from, element, to, element);

@@ -39,12 +39,18 @@ bool DS_PreviewManager::HasFrameRenderer()
     return bool(Renderer());
 }
 
-void DS_PreviewManager::SetCapacity(std::int64_t bytes)
+void DS_PreviewManager::SetCapacity(std::int64_t units)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_capacity = std::max<std::int64_t>(bytes, 0);
-    while (m_used > m_capacity && !m_entries.empty())
+    m_capacity = std::max<std::int64_t>(units, 0);
+    while (m_used > m_capacity && m_entries.size() >= 2)
         DropOldest();
+}
+
+std::int64_t DS_PreviewManager::Cost(const QPixmap& picture)
+{
+    const std::int64_t bits = std::int64_t(picture.width()) * picture.height() * picture.depth();
+    return bits <= 24575 ? 2 : bits / 8192;
 }
 
 void DS_PreviewManager::clearCache()
@@ -76,33 +82,36 @@ QPixmap DS_PreviewManager::getPreview(const AS_DopeSheetId& scene, int frame, eQ
     return it->second.preview;
 }
 
+// The oldest use goes first; the use counter never repeats, so there are
+// no ties to break.
 void DS_PreviewManager::DropOldest()
 {
     auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
                                    [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-    m_used -= oldest->second.bytes;
+    m_used -= oldest->second.cost;
     m_entries.erase(oldest);
 }
 
+// A picture larger than the whole capacity stays while it is the only one.
 void DS_PreviewManager::Store(const Key& key, const QPixmap& preview)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    const std::int64_t bytes = std::int64_t(preview.width()) * preview.height() * 4;
     if (const auto it = m_entries.find(key); it != m_entries.end()) {
-        m_used -= it->second.bytes;
+        m_used -= it->second.cost;
         m_entries.erase(it);
     }
-    while (m_used + bytes > m_capacity && !m_entries.empty())
+    const std::int64_t cost = Cost(preview);
+    m_entries[key] = Entry{preview, ++m_clock, cost};
+    m_used += cost;
+    while (m_used > m_capacity && m_entries.size() >= 2)
         DropOldest();
-    m_entries[key] = Entry{preview, ++m_clock, bytes};
-    m_used += bytes;
 }
 
 void DS_PreviewManager::generatePreview(const AS_DopeSheetId& scene, int from, int to, eQuality quality,
                                         UT_Progress* progress)
 {
-    if (from > to)
-        std::swap(from, to);
+    if (to < from)
+        to = from;
     from = std::max(from, 0);
     const CAnimationSetObj* set = CAnimationSetObj::s_pAS;
     const FrameRenderer& render = Renderer();
@@ -111,24 +120,25 @@ void DS_PreviewManager::generatePreview(const AS_DopeSheetId& scene, int from, i
     const QSize size(set->GetCameraWidth() / Divisor(quality), set->GetCameraHeight() / Divisor(quality));
     if (size.isEmpty())
         return;
-    const std::int64_t frameBytes = std::int64_t(size.width()) * size.height() * 4;
-    const std::int64_t fitting = frameBytes > 0 ? m_capacity / frameBytes : 0;
-    const std::int64_t count = std::min<std::int64_t>(std::int64_t(to) - from + 1, fitting);
+    // One request never renders more than the capacity holds, so it cannot
+    // evict its own first frames.
+    const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+    const std::int64_t expected = pixels > 767 ? pixels / 256 : 2;
+    const std::int64_t last = std::min<std::int64_t>(to, std::int64_t(from) + m_capacity / expected - 1);
+    const std::int64_t count = last - from + 1;
     for (std::int64_t i = 0; i < count; ++i) {
         const int frame = static_cast<int>(from + i);
         if (progress) {
-            progress->SetMsg(
-                UT_String(QCoreApplication::translate("DS_PreviewManager", "Rendering frame %1").arg(frame + 1)));
-            progress->PeekAndPump();
             if (progress->Cancelled())
                 return;
+            progress->SetMsg(
+                UT_String(QCoreApplication::translate("DS_PreviewManager", "Rendering frame %1").arg(frame + 1)));
+            // Not under the mutex: a paint pumped here may ask for a preview.
+            progress->PeekAndPump();
         }
         const QImage image = render(scene, frame, size);
-        if (progress) {
-            progress->PeekAndPump();
-            if (progress->Cancelled())
-                return; // the frame the cancel interrupted is not kept
-        }
+        if (progress && progress->Cancelled())
+            return; // the frame the cancel interrupted is not kept
         if (!image.isNull())
             Store(Key(scene, frame, quality), QPixmap::fromImage(image));
         if (progress) {

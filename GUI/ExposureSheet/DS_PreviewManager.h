@@ -2,10 +2,10 @@
 
 // DS_PreviewManager: the application-wide cache of rendered frame previews,
 // by scene, frame and quality (a quarter, half or full camera size). It
-// renders on request, no more frames than its memory budget holds, and
-// makes room by dropping the previews used longest ago. The frames are
-// drawn by the frame renderer that the compositing layer installs; without
-// one nothing is rendered.
+// renders on request, no more frames per request than its capacity holds,
+// and makes room by dropping the previews used longest ago. Sizes count in
+// units of 1 KiB. The frames are drawn by the frame renderer that the
+// compositing layer installs; without one nothing is rendered.
 
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
 
@@ -39,10 +39,13 @@ public:
 
     static void SetFrameRenderer(FrameRenderer renderer);
     static bool HasFrameRenderer();
-    // The memory budget in bytes (256 MiB at first).
-    void SetCapacity(std::int64_t bytes);
+    // 204800 units (200 MiB) unless set otherwise.
+    static constexpr std::int64_t kDefaultCapacity = 204800;
+    void SetCapacity(std::int64_t units);
     std::int64_t GetCapacity() const { return m_capacity; }
     std::int64_t GetUsed() const { return m_used; }
+    // What a picture costs in units: 2 up to 24575 bits, else bits / 8192.
+    static std::int64_t Cost(const QPixmap& picture);
 
 private:
     using Key = std::tuple<AS_DopeSheetId, int, int>;
@@ -50,7 +53,7 @@ private:
     {
         QPixmap preview;
         std::uint64_t lastUse = 0;
-        std::int64_t bytes = 0;
+        std::int64_t cost = 0;
     };
     DS_PreviewManager() = default;
     void Store(const Key& key, const QPixmap& preview);
@@ -59,6 +62,6 @@ private:
     mutable std::mutex m_mutex;
     mutable std::map<Key, Entry> m_entries;
     mutable std::uint64_t m_clock = 0;
-    std::int64_t m_capacity = std::int64_t(256) << 20;
+    std::int64_t m_capacity = kDefaultCapacity;
     std::int64_t m_used = 0;
 };

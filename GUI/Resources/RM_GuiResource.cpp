@@ -99,6 +99,11 @@ QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& offName, const UT_St
     return RM_DeferredIcon::Make([offName, onName] { return ToggleIconSet_priv(offName, onName); });
 }
 
+QIcon RM_GuiResource::RM_LoadFadeWhiteIconSet(const UT_String& name, const unsigned int&)
+{
+    return RM_LoadIconSet(name);
+}
+
 QIcon RM_GuiResource::RM_LoadFadeToggleWhiteIconSet(const UT_String& name, const unsigned int&)
 {
     return RM_LoadToggleIconSet(name);

@@ -37,6 +37,8 @@ public:
     // A toggle icon from two base names: the unchecked picture first, the
     // checked one second, each with its "_hover" and "_disabled" pictures.
     static QIcon RM_LoadToggleIconSet(const UT_String& offName, const UT_String& onName);
+    // The plain icon set for push buttons on a panel; the colour is not used.
+    static QIcon RM_LoadFadeWhiteIconSet(const UT_String& name, const unsigned int& colour);
     // The same toggle icons for buttons on a panel; the background colour
     // is not used.
     static QIcon RM_LoadFadeToggleWhiteIconSet(const UT_String& name, const unsigned int& colour);

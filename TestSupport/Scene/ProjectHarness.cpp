@@ -18,6 +18,7 @@
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
@@ -197,6 +198,32 @@ void DigestKeys(std::ostream& out, AS_PegLevelBase& peg)
         << peg.GetGroupOnExport() << peg.GetAddCompositeForGroup() << '\n';
 }
 
+// Each clip with its sound, description and mouths, and the mapping.
+void DigestSound(std::ostream& out, const AS_SoundLevel& level)
+{
+    for (const AS_DopeSheetSoundCell& clip : level.GetCells()) {
+        SE_SoundBufferDesc d;
+        clip.GetProperties(&d);
+        const UT_SharedPtr<SE_SoundData> data = clip.GetSoundData();
+        out << "    clip " << d.m_startFrame << '-' << d.m_stopFrame << " sound="
+            << Quoted(data ? data->GetName() : UT_String()) << " time=" << Number(d.m_startTime) << ','
+            << Number(d.m_stopTime) << " loops=" << d.m_loopCount << " volume=" << Number(d.m_volume)
+            << " envelope=" << d.m_envelope.m_points.size() << " lipsync=" << clip.InLipSyncMode()
+            << clip.LipSyncIsValid() << " mouths=";
+        for (std::uint8_t code : clip.GetLipSyncCodes())
+            out << int(code);
+        for (const UT_String& name : clip.GetLipSyncNames())
+            out << ' ' << Quoted(name);
+        out << '\n';
+    }
+    for (const auto& [key, names] : level.GetLipSyncMapping()) {
+        out << "    mapping " << key << ':';
+        for (const UT_String& name : names)
+            out << ' ' << Quoted(name);
+        out << '\n';
+    }
+}
+
 void DigestScene(std::ostream& out, const CDopeSheetObj& scene)
 {
     const AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
@@ -223,6 +250,8 @@ void DigestScene(std::ostream& out, const CDopeSheetObj& scene)
                 out << ' ' << Number(p->x) << ',' << Number(p->y) << ',' << Number(p->z);
             out << '\n';
         }
+        if (auto* sound = dynamic_cast<AS_SoundLevel*>(level))
+            DigestSound(out, *sound);
         auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
         if (!drawingLevel || !drawingLevel->GetCommon())
             continue;
@@ -289,6 +318,8 @@ void AddToProject(CAnimationSetObj& project, const std::string& description)
             level = AS_VectorGraphicLevelObj::BuildLevel(name, scene->GetNextLevelId());
         } else if (verb == "image") {
             level = AS_BitmapLevelObj::BuildLevel(name, scene->GetNextLevelId());
+        } else if (verb == "sound") {
+            level = AS_SoundLevel::BuildLevel(name, scene->GetNextLevelId());
         } else if (verb == "page") {
             level = AS_PageLevelObj::BuildLevel(name, scene->GetNextLevelId());
         } else if (verb == "peg") {

@@ -10,6 +10,8 @@
 //                                      frame, '_' an empty cell
 //   image Back: A                      a bitmap level
 //   page Story: P P Q                  a page level (its pages empty)
+//   sound Voice:                       an empty sound level (clips are
+//                                      placed by the test)
 //   peg Move: rot 0=0 3=30 9=0         a peg with rotation keys frame=value
 //   vector Arm < Move: A | sns 0=1 4=2 a level under Move; after '|' the
 //                                      element peg's keys

@@ -3,6 +3,7 @@
 
 #include "GUI/ExposureSheet/DS_AnnotationDlg.h"
 #include "GUI/ExposureSheet/DS_CreateCellDlg.h"
+#include "GUI/ExposureSheet/DS_CreateCycleDlg.h"
 #include "GUI/ExposureSheet/DS_ExtendExposureDlg.h"
 #include "GUI/ExposureSheet/DS_RenameDlg.h"
 
@@ -56,6 +57,7 @@ TEST_F(ExposureDialogs, every_form_loads_with_the_children_its_dialog_finds)
     DS_ExtendExposureDlg extend(0, nullptr);
     DS_AnnotationDlg note(nullptr);
     CCreateCellDialog cells(true, nullptr);
+    DS_CreateCycleDlg cycle(nullptr);
     struct Case
     {
         UI_DialogController& dlg;
@@ -66,7 +68,8 @@ TEST_F(ExposureDialogs, every_form_loads_with_the_children_its_dialog_finds)
                  {exposure, "m_framesEdit", nullptr},
                  {extend, "m_frameEdit", nullptr},
                  {note, "m_annotationEdit", nullptr},
-                 {cells, "m_numberEdit", nullptr}};
+                 {cells, "m_numberEdit", nullptr},
+                 {cycle, "m_cycleEdit", nullptr}};
     for (const char* name : {"m_namedCheckBox", "m_inAllElementsCheckBox", "m_beforeButton", "m_afterButton",
                              "m_buttonGroup1"})
         EXPECT_NE(DialogChild<QWidget>(cells, name), nullptr) << name;
@@ -281,4 +284,18 @@ TEST_F(ExposureDialogs, inserting_cells_in_all_elements_turns_named_cells_off_an
     EXPECT_EQ(dlg.GetNumber(), 999);
     dlg.SetBefore(false);
     EXPECT_FALSE(dlg.GetBefore());
+}
+
+TEST_F(ExposureDialogs, a_cycle_runs_two_to_a_hundred_times)
+{
+    DS_CreateCycleDlg dlg(nullptr);
+    EXPECT_EQ(dlg.objectName(), "Create Cycle Dialog");
+    auto* edit = DialogChild<QSpinBox>(dlg, "m_cycleEdit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->minimum(), 2);
+    EXPECT_EQ(edit->maximum(), 100);
+    edit->setValue(500);
+    EXPECT_EQ(dlg.GetCycle(), 100);
+    edit->setValue(1);
+    EXPECT_EQ(dlg.GetCycle(), 2);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBitmap>
 #include <QImage>
 
 #include <vector>
@@ -42,7 +43,7 @@ protected:
         project.SettingsChanged(24, 400, 200);
         CAnimationSetObj::s_pAS = &project;
         cache->clearCache();
-        cache->SetCapacity(std::int64_t(256) << 20);
+        cache->SetCapacity(DS_PreviewManager::kDefaultCapacity);
         DS_PreviewManager::SetFrameRenderer([this](const AS_DopeSheetId&, int frame, const QSize& size) {
             rendered.push_back(frame);
             QImage image(size, QImage::Format_ARGB32);
@@ -54,7 +55,7 @@ protected:
     {
         DS_PreviewManager::SetFrameRenderer(nullptr);
         cache->clearCache();
-        cache->SetCapacity(std::int64_t(256) << 20);
+        cache->SetCapacity(DS_PreviewManager::kDefaultCapacity);
         CAnimationSetObj::s_pAS = nullptr;
     }
     CAnimationSetObj project;
@@ -63,11 +64,11 @@ protected:
 };
 } // namespace
 
-TEST_F(PreviewManagerTest, renders_a_reversed_range_at_the_qualitys_size_and_reports_each_frame)
+TEST_F(PreviewManagerTest, renders_a_range_at_the_qualitys_size_and_reports_each_frame)
 {
     ScriptedProgress progress;
     progress.SetRange(0, 150, 1);
-    cache->generatePreview(7, 5, 3, DS_PreviewManager::eQuarter, &progress);
+    cache->generatePreview(7, 3, 5, DS_PreviewManager::eQuarter, &progress);
     EXPECT_EQ(rendered, (std::vector<int>{3, 4, 5}));
     EXPECT_TRUE(cache->isPreviewAvailable(7, 4, DS_PreviewManager::eQuarter));
     EXPECT_FALSE(cache->isPreviewAvailable(7, 4, DS_PreviewManager::eHalf));
@@ -76,7 +77,9 @@ TEST_F(PreviewManagerTest, renders_a_reversed_range_at_the_qualitys_size_and_rep
     ASSERT_EQ(progress.messages.size(), 3u);
     EXPECT_EQ(progress.messages[0], UT_String("Rendering frame 4"));
     EXPECT_EQ(progress.positions, (std::vector<unsigned>{50, 100, 150}));
-    EXPECT_DOUBLE_EQ(cache->usedAt(), 3 * 100 * 50 * 4 * 100.0 / (256 << 20));
+    // 100 x 50 x 32 bits cost 19 units each.
+    EXPECT_EQ(cache->GetUsed(), 3 * 19);
+    EXPECT_DOUBLE_EQ(cache->usedAt(), 3 * 19 * 100.0 / 204800);
     cache->clearCache();
     EXPECT_EQ(cache->usedAt(), 0);
 }
@@ -97,7 +100,7 @@ TEST_F(PreviewManagerTest, a_cancel_stops_between_frames_and_the_interrupted_fra
 
 TEST_F(PreviewManagerTest, no_more_frames_than_the_budget_holds_and_the_oldest_make_room)
 {
-    const std::int64_t frame = 400 * 200 * 4;
+    const std::int64_t frame = 400 * 200 * 32 / 8192; // units, as expected for one frame
     cache->SetCapacity(frame * 2);
     cache->generatePreview(7, 0, 5, DS_PreviewManager::eFull, nullptr);
     EXPECT_EQ(rendered, (std::vector<int>{0, 1}));
@@ -117,5 +120,52 @@ TEST_F(PreviewManagerTest, without_a_renderer_or_a_project_nothing_is_rendered)
     SetUp();
     CAnimationSetObj::s_pAS = nullptr;
     cache->generatePreview(7, 0, 2, DS_PreviewManager::eFull, nullptr);
+    EXPECT_TRUE(rendered.empty());
+}
+
+TEST_F(PreviewManagerTest, a_last_frame_below_the_first_renders_the_first_alone)
+{
+    cache->generatePreview(7, 5, 3, DS_PreviewManager::eQuarter, nullptr);
+    EXPECT_EQ(rendered, (std::vector<int>{5}));
+}
+
+TEST_F(PreviewManagerTest, a_picture_costs_two_units_up_to_24575_bits_then_one_per_8192_bits)
+{
+    struct Case
+    {
+        const char* name;
+        QPixmap picture;
+        std::int64_t cost;
+    } cases[] = {
+        {"24575 one-bit pixels", QBitmap(24575, 1), 2},
+        {"768 pixels of 32 bits are 24576 bits", QPixmap::fromImage(QImage(32, 24, QImage::Format_ARGB32)), 3},
+        {"one pixel", QPixmap::fromImage(QImage(1, 1, QImage::Format_ARGB32)), 2},
+        {"a full frame of 400 x 200", QPixmap::fromImage(QImage(400, 200, QImage::Format_ARGB32)), 312},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DS_PreviewManager::Cost(c.picture), c.cost) << c.name;
+}
+
+TEST_F(PreviewManagerTest, one_picture_larger_than_the_capacity_stays_until_another_comes)
+{
+    cache->SetCapacity(400); // one expected frame of 312 units fits
+    DS_PreviewManager::SetFrameRenderer([this](const AS_DopeSheetId&, int frame, const QSize& size) {
+        rendered.push_back(frame);
+        return QImage(size * 2, QImage::Format_ARGB32); // 1250 units
+    });
+    cache->generatePreview(7, 0, 3, DS_PreviewManager::eFull, nullptr);
+    EXPECT_EQ(rendered, (std::vector<int>{0})) << "the range is capped at capacity / expected cost";
+    EXPECT_TRUE(cache->isPreviewAvailable(7, 0, DS_PreviewManager::eFull));
+    EXPECT_EQ(cache->GetUsed(), 1250);
+    cache->generatePreview(7, 1, 1, DS_PreviewManager::eFull, nullptr);
+    EXPECT_FALSE(cache->isPreviewAvailable(7, 0, DS_PreviewManager::eFull));
+    EXPECT_TRUE(cache->isPreviewAvailable(7, 1, DS_PreviewManager::eFull));
+    EXPECT_EQ(cache->GetUsed(), 1250);
+}
+
+TEST_F(PreviewManagerTest, a_capacity_below_one_expected_frame_renders_nothing)
+{
+    cache->SetCapacity(311);
+    cache->generatePreview(7, 0, 3, DS_PreviewManager::eFull, nullptr);
     EXPECT_TRUE(rendered.empty());
 }

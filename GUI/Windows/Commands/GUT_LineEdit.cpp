@@ -2,6 +2,8 @@
 
 #include "GUI/Windows/Commands/GUT_ReturnKeys_p.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 GUT_LineEdit::GUT_LineEdit(QWidget* parent, const QString& name)
@@ -32,4 +34,12 @@ void GUT_LineEdit::keyPressEvent(QKeyEvent* e)
     QLineEdit::keyPressEvent(e);
     if (GUT_IsReturnKey(e) && !QApplication::activeModalWidget())
         e->accept();
+}
+
+void GUT_LineEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    // A pop-up of the field's own (its context menu) takes the focus only for a while.
+    if (e->reason() != Qt::PopupFocusReason || !QApplication::activePopupWidget())
+        emit lostFocus();
 }

@@ -5,7 +5,9 @@
 // neither triggers a window shortcut nor reaches the main window; inside a
 // modal dialog the keys go on to the dialog's default button. The form
 // loader makes it in place of every QLineEdit (and GUT_SpinBox in place of
-// every QSpinBox).
+// every QSpinBox). It announces losing the focus as lostFocus(), whatever
+// its text reads; editingFinished() stays silent for text its validator
+// does not accept, and the panels commit such text as 0.
 
 #include <QLineEdit>
 
@@ -18,7 +20,11 @@ public:
     // Shows `contents` all selected, so the first key typed replaces it.
     GUT_LineEdit(const QString& contents, QWidget* parent, const char* name);
 
+signals:
+    void lostFocus();
+
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 };

@@ -18,17 +18,23 @@
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/CvnModal.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -518,4 +524,151 @@ TEST_F(ExposureSheetElementsTest, the_sound_menu_plays_the_clip_under_the_select
 
     GoToColumn(1);
     EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdatePlaySound)) << "not a sound element";
+}
+
+TEST_F(ExposureSheetElementsTest, the_sound_menu_selects_the_clip_at_the_current_cell_whole_from_its_start_or_to_its_end)
+{
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    scene->AddLevel(voice);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 2;
+    clip.m_stopFrame = 20;
+    clip.m_stopTime = 1.0f;
+    ASSERT_NE(voice->Import(ElementsTone(), clip, false), 0);
+    order->UpdateVisibleLevels();
+    set->GetDopeSheetNotifProxy()->NotifyDopeSheet(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, *scene);
+    QCoreApplication::processEvents();
+    const AS_DopeSheetSoundCell* sound = voice->GetSoundCellAt(6);
+    ASSERT_NE(sound, nullptr);
+    const int first = int(sound->GetStartFrame());
+    const int last = int(sound->GetStopFrame()) - 1; // stop frames are exclusive
+    ASSERT_LT(first, 6);
+    ASSERT_GT(last, 6);
+
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, voice->GetLevelId());
+    // As a click on frame 6 leaves it: the grid's current cell follows.
+    const auto goTo6 = [&] {
+        cells.SetCurrentPos(6, at);
+        cells.SetSelectionToCurrentPos();
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        QCoreApplication::processEvents();
+    };
+    goTo6();
+    GUT_CmdUI ui;
+    ShellDopeSheetView()->OnUpdateSelectSound(&ui);
+    ASSERT_TRUE(ui.IsEnabled());
+    UT_String name;
+    voice->GetCellName(6, name);
+    EXPECT_EQ(ui.GetText().ToQString(), "Select " + name.ToQString());
+
+    Trigger("dopesheetSelectSound");
+    QCoreApplication::processEvents(); // the grid hands its selection on once per pass
+    EXPECT_EQ(cells.GetTopFrame(), first);
+    EXPECT_EQ(cells.GetBottomFrame(), last);
+    goTo6();
+    Trigger("dopesheetSelectSoundFromBegin");
+    QCoreApplication::processEvents(); // the grid hands its selection on once per pass
+    EXPECT_EQ(cells.GetTopFrame(), first);
+    EXPECT_EQ(cells.GetBottomFrame(), 6);
+    goTo6();
+    Trigger("dopesheetSelectSoundToEnd");
+    QCoreApplication::processEvents(); // the grid hands its selection on once per pass
+    EXPECT_EQ(cells.GetTopFrame(), 6);
+    EXPECT_EQ(cells.GetBottomFrame(), last);
+
+    GoToColumn(0);
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateSelectSound));
+}
+
+TEST_F(ExposureSheetElementsTest, the_sound_menu_deletes_the_clip_under_the_cursor_and_undo_brings_it_back)
+{
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    scene->AddLevel(voice);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 2;
+    clip.m_stopFrame = 20;
+    clip.m_stopTime = 1.0f;
+    clip.m_volume = 0.5f;
+    ASSERT_NE(voice->Import(ElementsTone(), clip, false), 0);
+    order->UpdateVisibleLevels();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, voice->GetLevelId());
+    cells.SetCurrentPos(6, at);
+    cells.SetSelectionToCurrentPos();
+
+    GUT_CmdUI ui;
+    ShellDopeSheetView()->OnUpdateRemoveSound(&ui);
+    ASSERT_TRUE(ui.IsEnabled());
+    EXPECT_EQ(ui.GetText().ToQString(), "Delete Sound tone.wav");
+    Trigger("removeSound");
+    EXPECT_TRUE(voice->GetCells().empty());
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Remove Sound"));
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateRemoveSound)) << "no clip under the cursor now";
+
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Remove Sound"));
+    ASSERT_EQ(voice->GetCells().size(), 1u);
+    SE_SoundBufferDesc back;
+    ASSERT_TRUE(voice->GetSoundDesc(2, &back));
+    EXPECT_EQ(back.m_stopFrame, 20u);
+    EXPECT_FLOAT_EQ(back.m_volume, 0.5f);
+    GoToColumn(0);
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateRemoveSound)) << "not a sound element";
+}
+
+namespace {
+
+// Drawings named A, B, C on the first frames of a drawing element.
+void ExposeABC(AS_DrawingLevelObj& level)
+{
+    for (const char* name : {"A", "B", "C"}) {
+        const DopeSheetDrawingId id = level.CreateDrawing();
+        level.GetDrawing(id)->SetNameSuffix(UT_String(name));
+        level.SetCellDrawingId(id, unsigned(level.GetCells().size()), 1);
+    }
+}
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, frames_are_duplicated_and_cycled_from_the_frames_menu)
+{
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtr(ColumnId(0)));
+    ASSERT_NE(level, nullptr);
+    ExposeABC(*level);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, ColumnId(0));
+    const auto selectAB = [&] {
+        cells.SetCurrentPos(0, at);
+        cells.SetSelection(0, at, 1, at);
+    };
+
+    selectAB();
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateFrameDeepCopy));
+    Trigger("frameDeepCopy");
+    EXPECT_EQ(SceneTests::CellsOf(*level).substr(0, 3), "A B") << SceneTests::CellsOf(*level);
+    ASSERT_EQ(level->GetCells().size(), 5u) << SceneTests::CellsOf(*level);
+    EXPECT_NE(level->GetCellDrawingId(2), level->GetCellDrawingId(0)) << "a drawing of its own";
+    EXPECT_EQ(level->GetDrawing(4u)->GetNameSuffix(), UT_String("C"));
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Duplicate Frame"));
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B C");
+
+    selectAB();
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateCreateCycle));
+    CvnAnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QSpinBox*>(QStringLiteral("m_cycleEdit"))->setValue(3);
+        dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+    });
+    Trigger("createCycle");
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B A B A B C");
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Create Cycle"));
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B C");
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Create Cycle"));
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B A B A B C");
+
+    selectAB();
+    CvnAnswerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    Trigger("createCycle");
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B A B A B C") << "cancelled";
 }

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDoubleValidator>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -100,4 +102,18 @@ TEST(GUT_SpinBox, each_step_commits_once_and_no_step_commits_nothing)
     EXPECT_EQ(finished.count(), 1);
     spin.stepBy(-1);
     EXPECT_EQ(finished.count(), 2);
+}
+
+TEST(GUT_LineEdit, announces_losing_the_focus_also_for_text_its_validator_refuses)
+{
+    QWidget panel;
+    auto* field = new GUT_LineEdit(&panel, "value");
+    field->setValidator(new QDoubleValidator(field));
+    field->setText(QString());
+    QSignalSpy lost(field, &GUT_LineEdit::lostFocus);
+    QSignalSpy finished(field, &QLineEdit::editingFinished);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(finished.count(), 0);
 }
