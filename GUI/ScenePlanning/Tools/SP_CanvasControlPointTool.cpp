@@ -1,6 +1,7 @@
 #include "GUI/ScenePlanning/Tools/SP_CanvasControlPointTool.h"
 
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/ScenePlanning/SP_SplinePointClipboard.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
@@ -17,7 +18,10 @@
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Persistence/AS_DopeSheetUpdateData.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/SP_Utils.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 
 #include <QApplication>
 #include <QObject>
@@ -496,4 +500,52 @@ bool SP_CanvasControlPointTool::OnKeyDown(SP_ToolContext& context, PL_Keyboard::
 void SP_CanvasControlPointTool::ResetTool(SP_ToolContext& context)
 {
     OnLButtonUp(context, m_lastFlags, m_lastPoint);
+}
+
+void SP_CanvasControlPointTool::GetPasteSpecs(SP_SplinePointPasteSpec& spec)
+{
+    spec = SP_SplinePointPasteSpec{};
+    spec.motionX = spec.motionY = spec.motionZ = true;
+}
+
+bool SP_CanvasControlPointTool::CanPerformPastePoint()
+{
+    AS_GlobalCellIteratorObservable& cells = PathToolCells();
+    return cells.GetCurrentPegLevelBasePtr() && cells.GetSelectionType() == AS_CellIterator::eSelSplinePoint;
+}
+
+bool SP_CanvasControlPointTool::PerformPastePoint(SP_ToolContext& context, SP_SplinePointClipboardInfo const& info,
+                                                  bool special, SP_SplinePointPasteSpec& spec)
+{
+    AS_GlobalCellIteratorObservable& cells = PathToolCells();
+    AS_PegLevelBase* peg = cells.GetCurrentPegLevelBasePtr();
+    C3DFunctionPoint* point = cells.GetSelectedSplinePoint();
+    SP_ScenePlanningToolManager* manager = context.toolManager;
+    if (!peg || !point || !manager)
+        return false;
+    if (!special) {
+        GetPasteSpecs(spec);
+        manager->PastePointMotion(nullptr, info.position, spec, peg, point);
+    } else {
+        auto group = std::make_unique<UT_ComplexCommand>();
+        manager->PastePointMotion(group.get(), info.position, spec, peg, point);
+        manager->PastePointMotionProperties(group.get(), info, spec, peg, point);
+        manager->PastePointPivot(group.get(), info.pivot, spec, peg, point);
+        manager->PastePointRotation(group.get(), info.rotation, spec, peg, point);
+        manager->PastePointScale(group.get(), info.scaleX, info.scaleY, spec, peg, point);
+        // Nothing ticked leaves no empty step behind.
+        if (!group->IsEmpty() && context.undoRedoManager)
+            context.undoRedoManager->ExecuteCommand(group.get(), UT_String(QObject::tr("Paste Special...")));
+    }
+    CDopeSheetObj* scene = context.animationSet ? context.animationSet->GetCurrentDopeSheet() : nullptr;
+    if (scene && context.animationSet->GetDopeSheetNotifProxy()) {
+        AS_DopeSheetUpdateData data;
+        data.scene = scene;
+        data.sceneId = scene->GetId();
+        data.level = cells.GetCurrentLevelPtr();
+        data.subject = AS_DopeSheetUpdateData::eSceneElementSubject;
+        data.kind = AS_DopeSheetUpdateData::enNotifKind(30);
+        context.animationSet->GetDopeSheetNotifProxy()->UpdateAllObserver(nullptr, data);
+    }
+    return true;
 }

@@ -60,6 +60,12 @@ public:
     Cursor GetSplinePointHoverCursor(int) override;
     Cursor GetFramePointHoverCursor(int index) override;
     bool GetDrawMotionPoints() override { return true; }
+    // A plain paste takes the copied position; a special one the options
+    // ticked, as one "Paste Special..." step.
+    void GetPasteSpecs(SP_SplinePointPasteSpec& spec) override;
+    bool CanPerformPastePoint() override;
+    bool PerformPastePoint(SP_ToolContext& context, SP_SplinePointClipboardInfo const& info, bool special,
+                           SP_SplinePointPasteSpec& spec) override;
     bool InInteractiveMode() override;
     void SetEmptySelection() override;
     void ResetTool(SP_ToolContext& context) override;

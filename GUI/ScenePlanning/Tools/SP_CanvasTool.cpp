@@ -1,6 +1,7 @@
 #include "GUI/ScenePlanning/Tools/SP_CanvasTool.h"
 
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/ScenePlanning/SP_SplinePointClipboard.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
@@ -90,6 +91,11 @@ void SP_CanvasTool::SetSelectedBoneLevel(SP_ToolContext&, AS_DopeSheetLevelObj* 
 {
     ToolCells().SetSelection(bone);
     NotifyForNewSelection();
+}
+
+void SP_CanvasTool::GetPasteSpecs(SP_SplinePointPasteSpec& spec)
+{
+    spec = SP_SplinePointPasteSpec{};
 }
 
 void SP_CanvasTool::NotifyForNewSelection()

@@ -22,6 +22,8 @@ class CGraphicOps;
 class SP_PickableObject;
 class SP_ToolContext;
 class SPO_SettingsMgr;
+struct SP_SplinePointClipboardInfo;
+struct SP_SplinePointPasteSpec;
 
 class SP_CanvasTool
 {
@@ -90,6 +92,16 @@ public:
     // The delegate's cursor for the current bone; handled false without one.
     virtual Cursor onGetCursorDelegate(SP_ToolContext& context, SP_PickableObject* underMouse, bool& handled);
     virtual bool NeedThresholdOnMouseMove() const { return true; }
+
+    // A copied motion-path point pasted onto the selection; no tool but the
+    // control-point tool takes one.
+    virtual void GetPasteSpecs(SP_SplinePointPasteSpec& spec);
+    virtual bool CanPerformPastePoint() { return false; }
+    virtual bool PerformPastePoint(SP_ToolContext&, SP_SplinePointClipboardInfo const&, bool /*special*/,
+                                   SP_SplinePointPasteSpec&)
+    {
+        return false;
+    }
 
     // A constrained drag shown as a line with a disc at each end.
     void DrawTranslationLine(CGraphicOps& ops, VS_Vector& from, VS_Vector& to);

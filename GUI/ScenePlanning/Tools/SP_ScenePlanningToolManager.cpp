@@ -1,6 +1,7 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 
 #include "GUI/Resources/PR_Preferences.h"
+#include "GUI/ScenePlanning/SP_CopyPaste.h"
 #include "GUI/ScenePlanning/SP_Keyframe.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
@@ -91,6 +92,7 @@ SP_ScenePlanningToolManager::SP_ScenePlanningToolManager(CAnimationSetObj* set, 
     , m_animationSet(set)
     , m_settingsMgr(settings)
 {
+    m_copyPaste = std::make_unique<SP_CopyPaste>();
     SetupToolGroups();
     if (m_animationSet && m_animationSet->GetDopeSheetNotifProxy())
         m_animationSet->GetDopeSheetNotifProxy()->AddObserver(this);

@@ -9,6 +9,7 @@
 // scene changes. A command target named "ScenePlanningToolManager".
 
 #include "GUI/ScenePlanning/SPO_SettingsObserverInterface.h"
+#include "GUI/ScenePlanning/SP_SplinePointClipboard.h"
 #include "GUI/ToolFramework/DT_ToolManager.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
@@ -19,7 +20,13 @@
 
 class AS_CameraLevelObj;
 class AS_DopeSheetLevelObj;
+class AS_PegLevelBase;
+class C3DFunctionPoint;
 class CAnimationSetObj;
+class CPasteSpecialDlgIntr;
+class SP_CopyPaste;
+class UT_Command;
+class UT_ComplexCommand;
 class CSceneViewInterface;
 class GUT_CmdUI;
 class SP_CanvasTool;
@@ -132,6 +139,25 @@ public:
     virtual bool forceBoneSetupmode() const;
     static void SetDeformationEnveloppeShown(bool shown);
 
+    // The layer clipboard, for the manager's whole life.
+    SP_CopyPaste& GetCopyPaste() { return *m_copyPaste; }
+    // A copied point pasted by the selected tool, after the dialog when one
+    // is given; a cancelled dialog or a clipboard without a point changes
+    // nothing.
+    void PerformPastePoint(CPasteSpecialDlgIntr* dialog);
+    // The paste steps of one point: with a group the commands are only
+    // added to it, without one each is executed as "&Paste Point".
+    void PastePointMotion(UT_ComplexCommand* group, C3DPoint position, SP_SplinePointPasteSpec& spec,
+                          AS_PegLevelBase* peg, C3DFunctionPoint* point);
+    void PastePointMotionProperties(UT_ComplexCommand* group, SP_SplinePointClipboardInfo info,
+                                    SP_SplinePointPasteSpec& spec, AS_PegLevelBase* peg, C3DFunctionPoint* point);
+    void PastePointPivot(UT_ComplexCommand* group, C3DPoint pivot, SP_SplinePointPasteSpec& spec, AS_PegLevelBase* peg,
+                         C3DFunctionPoint* point);
+    void PastePointRotation(UT_ComplexCommand* group, float angle, SP_SplinePointPasteSpec& spec, AS_PegLevelBase* peg,
+                            C3DFunctionPoint* point);
+    void PastePointScale(UT_ComplexCommand* group, float scaleX, float scaleY, SP_SplinePointPasteSpec& spec,
+                         AS_PegLevelBase* peg, C3DFunctionPoint* point);
+
     void OnUpdateSPSettings(SPO_SettingsUpdateData const&) override {}
     void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
@@ -179,6 +205,23 @@ public slots:
     void OnClear() override;
     void OnUpdateClear(GUT_CmdUI* cmdUI) override;
     void OnDeleteSplinePoint();
+    // A selected path point goes through its own clipboard format, anything
+    // else through the layer clipboard.
+    void cut() override;
+    void updateCut(GUT_CmdUI* cmdUI) override;
+    void copy() override;
+    void updateCopy(GUT_CmdUI* cmdUI) override;
+    void paste() override;
+    void updatePaste(GUT_CmdUI* cmdUI) override;
+    // The view's dialog: a layer paste special or a point paste special.
+    void OnEditPasteSpecial(UT_Dialog* dialog) override;
+    void OnUpdateEditPasteSpecial(GUT_CmdUI* cmdUI) override;
+    void OnEditPasteSpecialAgain();
+    void OnUpdateEditPasteSpecialAgain(GUT_CmdUI* cmdUI);
+    void selectAll() override;
+    void updateSelectAll(GUT_CmdUI* cmdUI) override;
+    void deselect() override;
+    void updateDeselect(GUT_CmdUI* cmdUI) override;
     // The path-point and bone tools.
     void OnMotionTool();
     void OnUpdateMotionTool(GUT_CmdUI* cmdUI);
@@ -254,8 +297,12 @@ private:
     void UpdateDisplay(GUT_CmdUI* cmdUI, int toggle) const;
     void NavigateSplinePoints(int step);
     void NotifySelection(bool includingThis);
+    bool PointSelected() const;
+    void CopyPoint();
+    void RunPointCommand(UT_ComplexCommand* group, UT_Command* command);
 
     std::unique_ptr<SP_ToolContext> m_toolContext;
+    std::unique_ptr<SP_CopyPaste> m_copyPaste;
     std::map<int, std::unique_ptr<SP_CanvasTool>> m_tools;
     SP_CanvasTool* m_currentTool = nullptr;
     SP_CanvasTool* m_selectedTool = nullptr;

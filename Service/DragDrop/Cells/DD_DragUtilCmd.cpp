@@ -25,6 +25,18 @@ DB_MemFile* DD_DragUtilCmd::StoreSelection(const AS_CellIterator& it, const DD_D
     return memory.release();
 }
 
+DB_MemFile* DD_DragUtilCmd::StoreSelection(const CDopeSheetObj& scene, const AS_SPCompositionOrder& order,
+                                           const AS_COVisIdxCol& levels, int firstFrame, int lastFrame,
+                                           const DD_DragMode& dragMode, const DD_DropMode& dropMode)
+{
+    // The iterator only reads the scene and the order.
+    AS_CellIterator it(const_cast<CDopeSheetObj*>(&scene), const_cast<AS_SPCompositionOrder*>(&order));
+    it.SetSelection(levels, firstFrame, lastFrame);
+    if (!levels.empty())
+        it.SetCurrentPos(firstFrame, levels.front());
+    return StoreSelection(it, dragMode, dropMode);
+}
+
 UT_Command* DD_DragUtilCmd::LoadSelection(bool atCells, CAnimationSetObj* set, AS_CellIterator& it,
                                           CPersistentStore& store, const DD_DropMode& mode, bool passThrough,
                                           bool select, bool keepFlags, unsigned int& levels, unsigned int& frames,

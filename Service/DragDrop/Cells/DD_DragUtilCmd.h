@@ -4,9 +4,11 @@
 // copy keeps on the clipboard and what cell commands keep for undo.
 
 #include "Service/DragDrop/DD_DragUtil.h"
+#include "Service/Scene/AS_CellIterator.h"
 
-class AS_CellIterator;
+class AS_SPCompositionOrder;
 class CAnimationSetObj;
+class CDopeSheetObj;
 class DB_MemFile;
 class DD_DragMode;
 class UT_Command;
@@ -19,6 +21,10 @@ public:
     // owns, read from its start.
     static DB_MemFile* StoreSelection(const AS_CellIterator& it, const DD_DragMode& dragMode,
                                       const DD_DropMode& dropMode);
+    // The same for the levels over the frames (both included).
+    static DB_MemFile* StoreSelection(const CDopeSheetObj& scene, const AS_SPCompositionOrder& order,
+                                      const AS_COVisIdxCol& levels, int firstFrame, int lastFrame,
+                                      const DD_DragMode& dragMode, const DD_DropMode& dropMode);
     // Reads a drag object from the store and drops it into the iterator's
     // scene at its top frame, into its selected levels (atCells) or into
     // the levels from its left one. levels and frames tell how many levels

@@ -580,3 +580,77 @@ TEST_F(SceneToolsShellTest, the_motion_path_tool_adds_a_keyframe_point_at_the_ne
     EXPECT_EQ(peg->GetPegMotionPath()->GetPointList().size(), 3u);
     EXPECT_EQ(peg->GetPegMotionPath()->GetPointList()[1]->GetFrame(), 4.0) << "back to the three points";
 }
+
+TEST_F(SceneToolsShellTest, edit_copy_and_paste_in_the_camera_view_carry_a_path_point_and_a_layers_cell)
+{
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    SceneTests::AddToProject(*project, "peg Track: rot 0=0\nvector Ink: A B\nvector Spare: _ _\n");
+    AS_DopeSheetLevelObj* track = SceneTests::LevelNamed(*scene, "Track");
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(track);
+    ASSERT_NE(peg, nullptr);
+    peg->SetKeyframeDuration(9);
+    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
+    for (auto const& [frame, x] : {std::pair{0.0, -1500.0f}, {4.0, 0.0f}, {8.0, 1500.0f}}) {
+        short number = 0;
+        path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
+    }
+    peg->SetPegMotionPath(std::move(path));
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+    shell_view::Shown(widget);
+    widget->window()->show();
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), widget);
+    const auto action = [](const char* id) {
+        GUT_Action* found = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        EXPECT_NE(found, nullptr) << id;
+        found->validateAction();
+        return found;
+    };
+    const auto text = [](GUT_Action* a) { return QString(a->GetQAction()->text()).remove('&').toStdString(); };
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+
+    Trigger("sceneMotionTool");
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SelectSplinePoint(track, 2);
+    GUT_Action* copy = action("editCopy");
+    EXPECT_EQ(text(copy), "Copy Point");
+    copy->GetQAction()->trigger();
+    cells.SelectSplinePoint(track, 1);
+    GUT_Action* paste = action("editPaste");
+    EXPECT_EQ(text(paste), "Paste Point");
+    ASSERT_TRUE(paste->GetQAction()->isEnabled());
+    const std::size_t steps = undo->GetUndoCount();
+    paste->GetQAction()->trigger();
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("&Paste Point"));
+    EXPECT_FLOAT_EQ(peg->GetPegMotionPath()->GetPointList()[1]->x, 1500.0f) << "the copied point's place";
+    undo->Undo();
+    EXPECT_FLOAT_EQ(peg->GetPegMotionPath()->GetPointList()[1]->x, 0.0f);
+
+    // A layer: Ink's cell at frame 1 copied onto Spare at frame 0.
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    const auto at = [&](const char* name) {
+        return order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, SceneTests::LevelNamed(*scene, name)->GetLevelId());
+    };
+    cells.SetSelection(AS_COVisIdxCol{at("Ink")}, 1, 1);
+    cells.SetCurrentPos(1, at("Ink"));
+    copy = action("editCopy");
+    ASSERT_TRUE(copy->GetQAction()->isEnabled());
+    copy->GetQAction()->trigger();
+    cells.SetSelection(AS_COVisIdxCol{at("Spare")}, 0, 0);
+    cells.SetCurrentPos(0, at("Spare"));
+    paste = action("editPaste");
+    ASSERT_TRUE(paste->GetQAction()->isEnabled());
+    EXPECT_NE(text(paste), "Paste Point");
+    paste->GetQAction()->trigger();
+    EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Spare")), "B _");
+    EXPECT_EQ(cells.GetCurrentLevelPtr(), SceneTests::LevelNamed(*scene, "Spare")) << "the current cell stays";
+    undo->Undo();
+    EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Spare")), "_ _");
+}

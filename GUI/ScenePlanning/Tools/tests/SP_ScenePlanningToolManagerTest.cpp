@@ -315,6 +315,19 @@ TEST_F(ToolManagerTest, the_motion_capture_slots_reach_the_timeline_handler)
     EXPECT_EQ(timeline.log, (std::vector<std::string>{"captureStart", "captureFrame 7", "captureEnd"}));
 }
 
+TEST_F(ToolManagerTest, select_all_and_deselect_go_to_the_timeline)
+{
+    GUT_CmdUI ui;
+    ui.SetEnabled(true);
+    manager->updateDeselect(&ui);
+    EXPECT_FALSE(ui.IsEnabled()) << "no timeline to ask";
+    ScenePlanningTests::RecordingTimelineHandler timeline;
+    manager->SetTimelineCommandHandler(&timeline);
+    manager->selectAll();
+    manager->deselect();
+    EXPECT_EQ(timeline.log, (std::vector<std::string>{"selectAll", "deselectAll"}));
+}
+
 namespace {
 
 GUT_CmdUI UpdateBySlot(QObject* target, const char* slot)
@@ -462,6 +475,20 @@ TEST_F(ToolManagerTest, the_scene_planning_command_slots_are_on_the_meta_object)
         "OnClear()",
         "OnUpdateClear(GUT_CmdUI*)",
         "OnDeleteSplinePoint()",
+        "cut()",
+        "updateCut(GUT_CmdUI*)",
+        "copy()",
+        "updateCopy(GUT_CmdUI*)",
+        "paste()",
+        "updatePaste(GUT_CmdUI*)",
+        "OnEditPasteSpecial(UT_Dialog*)",
+        "OnUpdateEditPasteSpecial(GUT_CmdUI*)",
+        "OnEditPasteSpecialAgain()",
+        "OnUpdateEditPasteSpecialAgain(GUT_CmdUI*)",
+        "selectAll()",
+        "updateSelectAll(GUT_CmdUI*)",
+        "deselect()",
+        "updateDeselect(GUT_CmdUI*)",
     };
     for (const char* slot : names)
         EXPECT_GE(Manager::staticMetaObject.indexOfSlot(QMetaObject::normalizedSignature(slot)), 0) << slot;
