@@ -6,6 +6,7 @@
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/FontManagerWrap.h"
+#include "GUI/ToolFramework/DT_DSLevelModifier.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_PickTool.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
@@ -137,6 +138,8 @@ void CVNInstallResourceServices()
     SP_SceneCanvasAdapter::InstallRenderingHooks();
     // Pasted and restored cells drop into their levels as undoable commands.
     DD_InstallCellDrops();
+    // Drops in merge mode put the dropped drawings into the exposed ones.
+    DT_DSLevelModifier::Install();
     // Palette colours draw through the shaders of the canvas register; a
     // colour made before it, or before the back-end, gets its shader at the
     // first look-up.

@@ -193,6 +193,31 @@ public slots:
     // The clip at the current cell of a sound element ("Remove Sound").
     void OnRemoveSound();
     void OnUpdateRemoveSound(GUT_CmdUI* ui);
+    // The mouths of the clip at the current cell shown or hidden, computed
+    // afresh, or one frame's mouth set by hand (A to G, then X). Without a
+    // recogniser nothing that has to compute is offered.
+    void OnActiveLipSync();
+    void OnUpdateActiveLipSync(GUT_CmdUI* ui);
+    void OnRecomputeLipSync();
+    void OnUpdateRecomputeLipSync(GUT_CmdUI* ui);
+    void OnLipSyncMouthA() { SetUserLipSync(1); }
+    void OnLipSyncMouthB() { SetUserLipSync(2); }
+    void OnLipSyncMouthC() { SetUserLipSync(3); }
+    void OnLipSyncMouthD() { SetUserLipSync(4); }
+    void OnLipSyncMouthE() { SetUserLipSync(5); }
+    void OnLipSyncMouthF() { SetUserLipSync(6); }
+    void OnLipSyncMouthG() { SetUserLipSync(7); }
+    void OnLipSyncMouthX() { SetUserLipSync(8); }
+    void OnUpdateLipSyncMouth(GUT_CmdUI* ui);
+    void OnUpdateLipSyncMouthA(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthB(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthC(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthD(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthE(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthF(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthG(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void OnUpdateLipSyncMouthX(GUT_CmdUI* ui) { OnUpdateLipSyncMouth(ui); }
+    void SetUserLipSync(int code);
     void OnSelectSound();
     void OnUpdateSelectSound(GUT_CmdUI* ui);
     void OnSelectSoundFromBegin();

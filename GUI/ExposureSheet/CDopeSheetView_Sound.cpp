@@ -3,13 +3,16 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Commands/DC_ReplaceCellsCommands.h"
+#include "Service/Commands/DC_LipSyncCommands.h"
 #include "Service/Commands/DC_SoundCommands.h"
+#include "Service/LipSync/View/CLipSyncProgress.h"
 #include "Service/LipSync/View/LipSyncMappingDlg.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -274,4 +277,82 @@ void CDopeSheetView::OnUpdateRemoveSound(GUT_CmdUI* ui)
     if (!name.empty())
         ui->SetText(UT_String(QCoreApplication::translate("CDopeSheetView", "Delete Sound") + QLatin1Char(' ') +
                               name.ToQString()));
+}
+
+namespace {
+
+// The clip at the current frame of the current sound element, or null.
+AS_DopeSheetSoundCell* SoundCurrentClip()
+{
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    return sound ? sound->GetSoundCellAt(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame()) : nullptr;
+}
+
+UT_String TrSound(const char* text)
+{
+    return UT_String(QCoreApplication::translate("CDopeSheetView", text));
+}
+
+} // namespace
+
+void CDopeSheetView::OnActiveLipSync()
+{
+    AS_DopeSheetSoundCell* clip = SoundCurrentClip();
+    if (!clip)
+        return;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    const bool shown = clip->InLipSyncMode();
+    CLipSyncProgress progress(0, nullptr);
+    DC_ShowHideLipSyncCommand command(project, true, global, shown ? nullptr : &progress,
+                                      global.GetDopeSheet()->GetId());
+    project->GetUndoRedoManager()->ExecuteCommand(&command, TrSound(shown ? "Hide Lip-Sync" : "Show Lip-Sync"));
+}
+
+void CDopeSheetView::OnUpdateActiveLipSync(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_DopeSheetSoundCell* clip = SoundCurrentClip();
+    ui->SetCheck(clip && clip->InLipSyncMode(), true);
+    // Showing mouths that were never computed needs the recogniser.
+    ui->SetEnabled(clip && (clip->InLipSyncMode() || clip->LipSyncInfoExist() || DC_CanComputeLipSync()));
+}
+
+void CDopeSheetView::OnRecomputeLipSync()
+{
+    if (!SoundCurrentClip())
+        return;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    CLipSyncProgress progress(0, nullptr);
+    DC_RecomputeLipSyncCommand command(project, true, global, global.GetDopeSheet()->GetId(), &progress);
+    project->GetUndoRedoManager()->ExecuteCommand(&command, TrSound("Recompute Lip-Sync"));
+}
+
+void CDopeSheetView::OnUpdateRecomputeLipSync(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_DopeSheetSoundCell* clip = SoundCurrentClip();
+    ui->SetEnabled(clip && clip->InLipSyncMode() && !clip->LipSyncIsValid() && DC_CanComputeLipSync());
+}
+
+void CDopeSheetView::SetUserLipSync(int code)
+{
+    AS_SoundLevel* sound = SoundCurrentLevel();
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    if (!sound || !SoundCurrentClip() || sound->GetLipSyncInfo(global.GetCurrentFrame()) == code)
+        return;
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    DC_SetLipSyncUserInfoCommand command(project, true, global, code, false, global.GetDopeSheet()->GetId());
+    project->GetUndoRedoManager()->ExecuteCommand(&command, TrSound("Rename Cell"));
+}
+
+void CDopeSheetView::OnUpdateLipSyncMouth(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_DopeSheetSoundCell* clip = SoundCurrentClip();
+    ui->SetEnabled(clip && clip->InLipSyncMode());
 }

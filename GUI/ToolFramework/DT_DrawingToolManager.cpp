@@ -456,8 +456,13 @@ void DT_DrawingToolManager::ClearSelection(bool backup)
 
 GR_DrawingObj* DT_DrawingToolManager::GetDrawingObj() const
 {
-    // A page stays the page here: the routing keeps page tools off it.
-    return m_currentDrawing ? m_currentDrawing->GetDrawingObj() : nullptr;
+    if (!m_currentDrawing)
+        return nullptr;
+    // Inside a panel, tools draw on its current layer; the page itself is
+    // the cell's object (GetDopeSheetDrawingObj).
+    if (GR_PageElementObj* panel = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement())
+        return panel->GetLayerDrawing(panel->GetCurrentLayerIndex());
+    return m_currentDrawing->GetDrawingObj();
 }
 
 bool DT_DrawingToolManager::IsLocked() const

@@ -23,6 +23,7 @@
 #include "Service/UtilitiesSrv/UT_Rect.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_PageLevelObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
@@ -38,6 +39,13 @@
 #include <set>
 
 namespace {
+
+// The page of the current cell, also while one of its panels is current.
+GR_PageObj* SelectToolPage(DT_ToolContext const& context)
+{
+    AS_DopeSheetDrawingObj* cell = context.GetDopeSheetDrawingObj();
+    return cell ? dynamic_cast<GR_PageObj*>(cell->GetDrawingObj()) : nullptr;
+}
 using SelectMode = DT_SelectableObjectManipulator::Mode;
 
 UT_String SelectToolText(const char* text)
@@ -325,7 +333,7 @@ void DT_SelectTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& p, f
     if (hit || found) {
         GR_SnapData& snap = m_objectManipulator.GetSnapData();
         if (m_selection->HasPageElements()) {
-            if (auto* page = dynamic_cast<GR_PageObj*>(m_context->GetDrawingObj()))
+            if (auto* page = SelectToolPage(*m_context))
                 page->GetSnapData(snap);
         } else {
             snap.Clear();
@@ -746,23 +754,35 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     // On a page level without a current element only page elements paste;
     // elements paste only onto a page.
     GR_PageElementObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement();
-    auto* page = dynamic_cast<GR_PageObj*>(m_context->GetDrawingObj());
+    GR_PageObj* page = SelectToolPage(*m_context);
     const bool place =
         !(dynamic_cast<AS_PageLevelObj*>(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelPtr())
           && !element);
-    GR_DrawingAccess* access = vector->GetCurrentDrawingAccess();
-    GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
-    const bool strokesLand = place && any && drawing;
-    const bool textsLand = place && !texts.empty() && drawing;
     const bool elementsLand = page && !elements.empty();
-    if (!strokesLand && !textsLand && !elementsLand)
+    if (!(place && (any || !texts.empty())) && !elementsLand)
         return false;
 
-    const UT_String label = SelectToolText("P&aste");
     // Colour recovery, strokes, texts and elements: one undo entry.
     SelectUndoMark mark(m_context->GetUndoRedoManager());
     if (CM_PaletteList* palettes = store.GetPalettes())
         CM_PaletteListCmd::RecoverPalette(palettes, table, store.GetDopeSheetId());
+
+    // Strokes and texts pasted into an empty cell make its drawing; the
+    // creation is then the whole undo step.
+    GR_DrawingAccess* access = vector->GetCurrentDrawingAccess();
+    GR_VectorDrawingObj* drawing = access ? access->GetCurrentDrawing() : nullptr;
+    bool existed = true;
+    if (place && (any || !texts.empty()) && !drawing) {
+        m_selection->Clear();
+        m_context->GetManager().LoadDrawingObj(&existed);
+        access = vector->GetCurrentDrawingAccess();
+        drawing = access ? access->GetCurrentDrawing() : nullptr;
+    }
+    const bool strokesLand = place && any && drawing;
+    const bool textsLand = place && !texts.empty() && drawing;
+    if (!strokesLand && !textsLand && !elementsLand)
+        return false;
+    const UT_String label = existed ? SelectToolText("P&aste") : SelectToolText("Create Drawing");
 
     UT_Rect view;
     if (CCanvas* canvas = m_context->GetCanvas())
@@ -779,20 +799,23 @@ bool DT_SelectTool::AddFromStore(CPersistentStore& store)
     vector->GetSelection().FlushBackup();
     if (strokesLand) {
         DT_DrawingToolManager::UndoRedo& undo = m_context->GetManager().GetUndoRedo(*access);
-        undo.BeginUndo(label);
+        if (existed)
+            undo.BeginUndo(label);
         try {
             ReinsertSelectionFromStore(strokes, types, offset, *access);
         } catch (...) {
-            undo.EndUndo();
+            if (existed)
+                undo.EndUndo();
             throw;
         }
-        undo.EndUndo();
+        if (existed)
+            undo.EndUndo();
     }
     // Each text becomes a new text object on top, recording its own step.
     if (DT_TextAccess* text = textsLand ? vector->GetCurrentTextAccess() : nullptr) {
         for (GR_TextLayer const* stored : storedTexts) {
             GR_TextNode* node =
-                text->CreateNewTextObject(GR_Point2d(0, 0), GR_Point2d(0, 0), true, stored, offset);
+                text->CreateNewTextObject(GR_Point2d(0, 0), GR_Point2d(0, 0), existed, stored, offset);
             if (node && node->GetTextLayer())
                 m_selection->AddToSelection(*static_cast<UT_Node const*>(node));
         }

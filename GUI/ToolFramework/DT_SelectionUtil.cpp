@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <list>
 #include <memory>
-
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -66,6 +66,14 @@ public:
         if (!m_element)
             return;
         m_kept = m_element->GetCurrentLayerIndex();
+        Switch(selection);
+    }
+    // The layer of another part of the same selection; the one kept at the
+    // start still comes back at the end.
+    void Switch(DT_DrawingSelection const& selection)
+    {
+        if (!m_element)
+            return;
         if (!selection.GetLayers().empty())
             m_element->SetCurrentById(selection.GetLayers().begin()->first->GetLayerTag());
         else if (!selection.GetTextLayers().empty())
@@ -198,12 +206,23 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
     DT_DrawingSelection& zone = selection.GetPaintedZoneSelection();
     std::vector<DT_DrawingSelection> parts;
     zone.SplitSelectionInLayers(parts, context);
-    GR_DrawingAccess* access = context.GetCurrentDrawingAccess();
-    if (!access)
+    if (!context.GetCurrentDrawingAccess())
         return;
     const bool content = IsPureTranslation(m) || context.GetSettings().m_transformPanelContent;
     DT_SelectionManipulator manipulator;
+    // Each part's strokes go into the drawing of its own panel layer.
+    std::optional<SelUtilPageLayerSwitch> layerSwitch;
+    const bool switching = !zone.HasPageElements();
     for (DT_DrawingSelection& part : parts) {
+        if (switching) {
+            if (layerSwitch)
+                layerSwitch->Switch(part);
+            else
+                layerSwitch.emplace(context, part);
+        }
+        GR_DrawingAccess* access = context.GetCurrentDrawingAccess();
+        if (!access)
+            continue;
         DT_DrawingSelection copy = part;
         DT_SelectionManipulator::StrokeMap transformed;
         manipulator.GetTransformedStrokes(copy, transformed, m);
@@ -268,6 +287,7 @@ void DT_SelectionUtil::TransformSelection(DT_VectorToolContext& context, DT_Sele
         if (CCanvas* canvas = context.GetCanvas())
             canvas->Invalidate();
     }
+    layerSwitch.reset();
     selection.Clear();
     for (DT_DrawingSelection const& part : parts) {
         for (auto const& [layer, entry] : part.GetLayers())

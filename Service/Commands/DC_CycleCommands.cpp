@@ -51,7 +51,9 @@ UT_Command* DC_CycleCommand::Execute()
         return nullptr;
     AS_CellIterator work(m_selection);
     DD_DropMode options;
-    std::unique_ptr<DB_MemFile> block(DD_DragUtilCmd::StoreSelection(m_selection, DD_DragMode(true), options));
+    // Stored as for undo: the block names its drawings, it copies none.
+    std::unique_ptr<DB_MemFile> block(
+        DD_DragUtilCmd::StoreSelection(m_selection, DD_DragMode(true, false, false), options));
     if (!block)
         return nullptr;
     const int top = m_selection.GetTopFrame();

@@ -4,6 +4,9 @@
 #include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // The timing notice of an annotated cell.
@@ -15,19 +18,6 @@ void Announce(CAnimationSetObj* set, bool notify, const AS_CellIterator& cells)
         set->GetDopeSheetNotifProxy()->NotifyTiming(nullptr, kAnnotationTiming, cells);
 }
 
-// A sound of the project with the same bytes, so that undoing and redoing
-// never shares the sound an editor may still change.
-UT_SharedPtr<SE_SoundData> ProjectCopy(CAnimationSetObj* set, const UT_SharedPtr<SE_SoundData>& sound)
-{
-    unsigned long size = 0;
-    const unsigned char* bytes = sound->GetSoundDataPtr(size);
-    AS_SoundFileManager* files = set->GetSoundFileManager();
-    if (!files || !bytes)
-        return sound;
-    UT_SharedPtr<SE_SoundData> copy = files->CreateWithPtr(sound->GetName(), bytes, size, false);
-    return copy ? copy : sound;
-}
-
 } // namespace
 
 DC_ImportSoundAnnotationCommand::DC_ImportSoundAnnotationCommand(CAnimationSetObj* set, bool notify,
@@ -36,17 +26,35 @@ DC_ImportSoundAnnotationCommand::DC_ImportSoundAnnotationCommand(CAnimationSetOb
     : DC_Command(set, notify, key.scene)
     , m_cells(cells)
     , m_key(key)
-    , m_sound(std::move(sound))
-{}
+{
+    if (sound) {
+        m_name = sound->GetName();
+        unsigned long size = 0;
+        if (const unsigned char* bytes = sound->GetSoundDataPtr(size))
+            m_bytes.assign(bytes, bytes + size);
+    }
+}
+
+int DC_ImportSoundAnnotationCommand::GetSize()
+{
+    return int(std::min<std::size_t>(m_bytes.size(), std::size_t(INT_MAX)));
+}
 
 UT_Command* DC_ImportSoundAnnotationCommand::Execute()
 {
     AS_SoundAnnotationsManager* annotations = m_animationSet ? m_animationSet->GetSoundAnnotationsManager() : nullptr;
-    if (!annotations || !m_sound)
+    AS_SoundFileManager* files = m_animationSet ? m_animationSet->GetSoundFileManager() : nullptr;
+    if (!annotations || !files || m_bytes.empty())
         return nullptr;
-    annotations->addAnnotation(m_key, ProjectCopy(m_animationSet, m_sound));
+    // Always a file of its own, never one an editor may still change.
+    UT_SharedPtr<SE_SoundData> sound =
+        files->CreateWithPtr(m_name, m_bytes.data(), static_cast<unsigned long>(m_bytes.size()), true);
+    if (!sound)
+        return nullptr;
+    auto* reverse = new DC_RemoveSoundAnnotationCommand(m_animationSet, m_notify, m_cells, m_key);
+    annotations->addAnnotation(m_key, sound);
     Announce(m_animationSet, m_notify, m_cells);
-    return new DC_RemoveSoundAnnotationCommand(m_animationSet, m_notify, m_cells, m_key);
+    return reverse;
 }
 
 DC_RemoveSoundAnnotationCommand::DC_RemoveSoundAnnotationCommand(CAnimationSetObj* set, bool notify,
@@ -59,12 +67,11 @@ DC_RemoveSoundAnnotationCommand::DC_RemoveSoundAnnotationCommand(CAnimationSetOb
 UT_Command* DC_RemoveSoundAnnotationCommand::Execute()
 {
     AS_SoundAnnotationsManager* annotations = m_animationSet ? m_animationSet->GetSoundAnnotationsManager() : nullptr;
-    if (!annotations)
+    if (!annotations || !annotations->hasAnnotation(m_key))
         return nullptr;
-    UT_SharedPtr<SE_SoundData> removed = annotations->getAnnotation(m_key);
+    auto* reverse = new DC_ImportSoundAnnotationCommand(m_animationSet, m_notify, m_cells, m_key,
+                                                        annotations->getAnnotation(m_key));
     annotations->removeAnnotation(m_key);
     Announce(m_animationSet, m_notify, m_cells);
-    if (!removed)
-        return new DC_RemoveSoundAnnotationCommand(m_animationSet, m_notify, m_cells, m_key);
-    return new DC_ImportSoundAnnotationCommand(m_animationSet, m_notify, m_cells, m_key, removed);
+    return reverse;
 }

@@ -1,29 +1,37 @@
 #pragma once
 
-// The undoable edits of a drawing's sound annotation. The import keeps its
-// own copy of the sound and stores it as a sound of the project and as the
-// annotation of the drawing key (replacing one there); its reverse removes
-// the annotation. The removal's reverse stores the removed sound again.
-// With notification on, both announce a timing change of the cell.
+// The undoable edits of a drawing's sound annotation. The import keeps the
+// sound's name and its own copy of the bytes, and stores them as a new
+// sound file of the project (so two annotations of one recording are two
+// files) and as the annotation of the drawing key, replacing one there;
+// its reverse removes the annotation. The removal's reverse stores the
+// removed sound again. With notification on, both announce a note change
+// of the cell.
 
 #include "Service/Commands/DC_Command.h"
 #include "Service/Persistence/AS_DrawingKey.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Sound/SE_SoundData.h"
 #include "Service/UtilitiesSrv/UT_SharedPtr.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <vector>
 
 class DC_ImportSoundAnnotationCommand : public DC_Command
 {
 public:
     DC_ImportSoundAnnotationCommand(CAnimationSetObj* set, bool notify, AS_CellIterator& cells,
                                     const AS_DrawingKey& key, UT_SharedPtr<SE_SoundData> sound);
-    // Null, changing nothing, without a project or a sound.
+    // Null, changing nothing, without a project or sound bytes.
     UT_Command* Execute() override;
+    // The byte count, at most INT_MAX.
+    int GetSize() override;
 
 private:
     AS_CellIterator m_cells;
     AS_DrawingKey m_key;
-    UT_SharedPtr<SE_SoundData> m_sound;
+    UT_String m_name;
+    std::vector<unsigned char> m_bytes;
 };
 
 class DC_RemoveSoundAnnotationCommand : public DC_Command
@@ -31,8 +39,9 @@ class DC_RemoveSoundAnnotationCommand : public DC_Command
 public:
     DC_RemoveSoundAnnotationCommand(CAnimationSetObj* set, bool notify, AS_CellIterator& cells,
                                     const AS_DrawingKey& key);
-    // Without an annotation nothing changes and the reverse does nothing.
+    // Null, changing nothing, without an annotation.
     UT_Command* Execute() override;
+    int GetSize() override { return 4; }
 
 private:
     AS_CellIterator m_cells;

@@ -13,6 +13,11 @@
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
 #include "TestSupport/Drawing/CanonicalDrawing.h"
 #include "TestSupport/Drawing/DrawingShapes.h"
 #include "TestSupport/Tools/ToolRig.h"
@@ -536,4 +541,52 @@ TEST_F(SelectionUtilTest, optimising_merges_layers_that_do_not_cross_into_fewer_
     const std::string stack = Now();
     EXPECT_NE(stack.find("[0 100]"), std::string::npos) << stack;
     EXPECT_FALSE(Selection().Empty());
+}
+
+TEST_F(SelectionCommandTest, a_transform_across_two_panel_layers_lands_each_part_in_its_own_layer)
+{
+    CDopeSheetObj* scene = rig.Project().GetCurrentDopeSheet();
+    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
+    scene->AddLevel(pages);
+    const DopeSheetDrawingId id = pages->CreateDrawing();
+    pages->InitDrawing(id);
+    pages->SetCellDrawingId(id, 0);
+    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    ASSERT_NE(page, nullptr);
+    page->clearPageElements();
+    GR_PageElementObj* panel = page->CreatePageElement(nullptr);
+    ASSERT_NE(panel, nullptr);
+    page->SetCurrentPageElement(panel);
+    panel->AddLayer(true, UT_String("Ink"), nullptr, panel->GetLayerCount(), -1);
+    ASSERT_GE(panel->GetLayerCount(), 2);
+    rig.SelectLevel("Book");
+    context = dynamic_cast<DT_VectorToolContext*>(rig.Manager().GetCurrentContext());
+    ASSERT_NE(context, nullptr);
+
+    // A square in each of the first two layers, at 0 and at 100, tagged
+    // with its layer's id.
+    std::vector<GR_Layer*> squares;
+    for (int index = 0; index < 2; ++index) {
+        const int layerId = panel->GetLayers()[std::size_t(index)].id;
+        ASSERT_TRUE(panel->SetCurrentById(layerId));
+        GR_DrawingAccess* layerAccess = context->GetCurrentDrawingAccess();
+        ASSERT_NE(layerAccess, nullptr);
+        ASSERT_EQ(layerAccess->GetCurrentDrawing(), panel->GetLayerDrawing(index));
+        std::vector<GR_StrokeData*> strokes{InkedSquare(100.0 * index, 0, 20)};
+        GR_Layer* layer = layerAccess->CreateLayerAbove(strokes, GR_Layer::LayerType(2), nullptr);
+        ASSERT_NE(layer, nullptr);
+        layer->SetLayerTag(layerId);
+        squares.push_back(layer);
+    }
+    ASSERT_TRUE(panel->SetCurrentById(panel->GetLayers()[1].id));
+    context->GetCurrentDrawingAccess();
+    for (GR_Layer* layer : squares)
+        Selection().GetPaintedZoneSelection().AddToSelection(*layer);
+
+    DT_SelectionUtil::TransformSelection(*context, Selection(), GR_Matrix2x3::CreateTranslate(GR_Vector2d(10, 0)),
+                                         true, UT_String("Move"));
+
+    EXPECT_EQ(Stack(*panel->GetLayerDrawing(0)), "[10]") << "the first layer's square, moved in its own layer";
+    EXPECT_EQ(Stack(*panel->GetLayerDrawing(1)), "[110]");
+    EXPECT_EQ(panel->GetCurrentLayerIndex(), 1) << "the panel's current layer comes back";
 }

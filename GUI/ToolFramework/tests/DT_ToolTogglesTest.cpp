@@ -5,6 +5,7 @@
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Compositing/GR_GraphicOpsCanvas.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/CPenStyle.h"
@@ -331,16 +332,29 @@ TEST_F(PageTest, the_auto_close_strokes_are_the_frame_through_the_element_matrix
     EXPECT_TRUE(Manager().GetAutoCloseRegionStrokes(At(500, 500)).empty());
 }
 
-TEST_F(PageTest, a_button_down_of_a_page_tool_picks_the_element_first)
+TEST_F(PageTest, a_button_down_of_a_page_tool_picks_the_element_first_then_draws_in_its_layer)
 {
+    auto reached = [this] {
+        int calls = 0;
+        for (std::string const& call : rig.log)
+            calls += call.find(":down") != std::string::npos || call.find(":up") != std::string::npos;
+        return calls;
+    };
+    // Off every panel the page tool itself gets nothing.
+    const UT_Point off = At(500, 500);
+    rig.log.clear();
+    rig.Down(off.x, off.y);
+    rig.Up(off.x, off.y);
+    if (!AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement())
+        EXPECT_EQ(reached(), 0);
+
     const UT_Point at = At(75, 50);
     rig.log.clear();
     EXPECT_TRUE(rig.Down(at.x, at.y));
     EXPECT_EQ(page->GetCurrentPageElementID(), front->GetID());
     EXPECT_TRUE(rig.Up(at.x, at.y));
-    // On a page without a vector drawing the page tool itself gets nothing.
-    for (std::string const& call : rig.log)
-        EXPECT_TRUE(call.find(":down") == std::string::npos && call.find(":up") == std::string::npos) << call;
+    EXPECT_EQ(Manager().GetDrawingObj(), static_cast<GR_DrawingObj*>(front->GetLayerDrawing(front->GetCurrentLayerIndex())));
+    EXPECT_EQ(reached(), 2) << "the picked panel's layer is the drawing the tool works on";
 }
 
 TEST_F(PageTest, add_panel_places_cascades_and_undoes_and_redoes_its_element)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -80,4 +81,30 @@ TEST_F(SoundAnnotationTest, one_annotation_per_drawing_whatever_its_frames)
     ASSERT_TRUE(project.GetUndoRedoManager()->ExecuteCommand(&record, UT_String("Record Sound")));
     EXPECT_TRUE(annotations().hasAnnotation(sameDrawing));
     EXPECT_FALSE(annotations().hasAnnotation(AS_DrawingKey{AS_DopeSheetId(1), 3, 8, UT_Id(-1), -1}));
+}
+
+TEST_F(SoundAnnotationTest, two_annotations_of_one_recording_are_two_sound_files)
+{
+    const UT_SharedPtr<SE_SoundData> recording = AnnotationSound("take.wav", 3);
+    const AS_DrawingKey other{AS_DopeSheetId(1), 3, 8, UT_Id(-1), -1};
+    DC_ImportSoundAnnotationCommand first(&project, false, cells, key, recording);
+    DC_ImportSoundAnnotationCommand second(&project, false, cells, other, recording);
+    ASSERT_TRUE(project.GetUndoRedoManager()->ExecuteCommand(&first, UT_String("Record Sound")));
+    ASSERT_TRUE(project.GetUndoRedoManager()->ExecuteCommand(&second, UT_String("Record Sound")));
+    const UT_SharedPtr<SE_SoundData> a = annotations().getAnnotation(key);
+    const UT_SharedPtr<SE_SoundData> b = annotations().getAnnotation(other);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_NE(a->GetName(), b->GetName());
+    EXPECT_EQ(LevelOf(b), 3);
+    EXPECT_GT(first.GetSize(), 0);
+}
+
+TEST_F(SoundAnnotationTest, what_there_is_nothing_to_do_with_gives_null)
+{
+    DC_RemoveSoundAnnotationCommand remove(&project, false, cells, key);
+    EXPECT_EQ(std::unique_ptr<UT_Command>(remove.Execute()), nullptr) << "no annotation";
+    DC_ImportSoundAnnotationCommand empty(&project, false, cells, key, UT_SharedPtr<SE_SoundData>());
+    EXPECT_EQ(std::unique_ptr<UT_Command>(empty.Execute()), nullptr) << "no sound";
+    EXPECT_FALSE(annotations().hasAnnotation(key));
 }

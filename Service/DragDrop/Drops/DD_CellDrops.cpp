@@ -87,8 +87,9 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
     AS_CellIterator covered(&scene, &order);
     covered.SetSelection(group, frame, lowest, frame + int(std::max(reach, 1L)) - 1, highest);
     covered.SetCurrentPos(frame, AS_COVisIdx(group, lowest));
+    const bool merging = mode.GetWriteMode() == DD_DropMode::eMergeDrawings;
     std::unique_ptr<DC_ReplaceCellsCommand> capture;
-    if (record) {
+    if (record && !merging) {
         DD_DropMode reflected;
         mode.ReflectWrite(reflected);
         capture = std::make_unique<DC_ReplaceCellsCommand>(set, select, covered, reflected, scene.GetId());
@@ -97,7 +98,8 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
     DD_SharedCellsBankList banks;
     DB_RegisterObjList registered;
     std::set<UT_String> messages;
-    UT_ComplexCommand merged;
+    // The undo steps of merged drawings, which the cell snapshot does not hold.
+    auto merged = std::make_unique<UT_ComplexCommand>();
     bool changed = false;
     for (unsigned i = 0; i < dropped; ++i) {
         AS_DopeSheetLevelObj* target = order.GetLevelVisiblePtr(columns[i]);
@@ -123,7 +125,7 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
             long length = 0;
             descriptor->GetSequence(j, start, length);
             changed |= target->DropSequence(start + frame - top, length, *sequence, levelMode, banks, registered,
-                                            passThrough, scene.GetId(), order, set, &merged, messages, nullptr);
+                                            passThrough, scene.GetId(), order, set, merged.get(), messages, nullptr);
         }
     }
     if (!messages.empty()) {
@@ -148,6 +150,10 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
         if (AS_DopeSheetNotifProxy* proxy = set ? set->GetDopeSheetNotifProxy() : nullptr)
             proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged, droppedCells);
     }
+    // A merge changes drawings, not the cells it drops on: its own steps
+    // (a cell made for an empty frame among them) take it back.
+    if (merging)
+        return record ? merged.release() : nullptr;
     return capture.release();
 }
 

@@ -26,6 +26,15 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Geometry/GR_BezierPath2d.h"
+#include "Service/Geometry/GR_ElementStyleObservable.h"
+#include "Service/Geometry/GR_PageElementStyleRepository.h"
+#include "Service/Geometry/GR_PageElementStyle.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <QApplication>
@@ -359,4 +368,78 @@ TEST_F(DrawingStrokesShellTest, a_selected_brush_line_copied_and_pasted_comes_ba
     EXPECT_EQ(vector->GetLayerCount(), drawn);
     Trigger("editRedo");
     EXPECT_EQ(bytes(), after);
+
+    // Into an empty cell further on, the paste makes the cell's drawing.
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const CSelection at = cells.GetCurrentPos();
+    const int empty = at.frame + 3;
+    cells.SetSelection(empty, at.visIdx, empty, at.visIdx);
+    cells.SetCurrentPos(empty, at.visIdx);
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    ASSERT_EQ(cells.GetDrawing(), nullptr);
+    const std::size_t made = undo.GetUndoCount();
+    choose("editPaste");
+    ASSERT_NE(cells.GetDrawing(), nullptr);
+    auto* fresh = dynamic_cast<GR_VectorDrawingObj*>(cells.GetDrawing()->GetDrawingObj());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetLayerCount(), drawn);
+    ASSERT_EQ(undo.GetUndoCount(), made + 1) << "the creation and the strokes are one step";
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Create Drawing"));
+    Trigger("editUndo");
+    EXPECT_EQ(cells.GetDrawing(), nullptr) << "undo empties the cell again";
+}
+
+TEST_F(DrawingStrokesShellTest, a_brush_drag_inside_a_panel_draws_in_the_panels_current_layer)
+{
+    CAnimationSetObj* project = drawing->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    AS_PageLevelObj* pages = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
+    scene->AddLevel(pages);
+    const DopeSheetDrawingId id = pages->CreateDrawing();
+    pages->InitDrawing(id);
+    pages->SetCellDrawingId(id, 0);
+    auto* page = dynamic_cast<GR_PageObj*>(pages->GetDrawing(id)->GetDrawingObj());
+    ASSERT_NE(page, nullptr);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(
+        0, scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, pages->GetLevelId()));
+    cells.SetSelectionToCurrentPos();
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    ASSERT_EQ(cells.GetCurrentLevelPtr(), pages);
+    // The user's panel style, a 400 by 300 frame, then Pages > Add Panel.
+    page->clearPageElements();
+    auto* style = new GR_PageElementStyle(GR_PageElementStyle::ePanel);
+    using P = GR_BezierPath2d::Point;
+    GR_BezierPath2d frame;
+    frame.SetChecked({P(-200, -150), P(-200, 150), P(200, 150), P(200, -150), P(-200, -150)}, {}, 1);
+    style->SetFrameCountour({frame});
+    GR_ElementStyleObservable& styles = GR_GlobalElementStyleObservable;
+    styles.m_styleByType[GR_PageElementStyle::ePanel] = GR_PageElementStyleRepository::Instance().AddStyle(style);
+    styles.m_currentType = GR_PageElementStyle::ePanel;
+    Trigger("createPanel");
+    styles.m_styleByType.erase(GR_PageElementStyle::ePanel);
+    ASSERT_EQ(page->GetPageElements().size(), 1u);
+    GR_PageElementObj* panel = page->GetPageElements().begin()->second;
+
+    Trigger("brushTool");
+    Shown(canvas);
+    const GR_Box2d box = panel->GetDeviceBBox(*view->GetGrOps());
+    ASSERT_GT(box.m_max.x - box.m_min.x, 8.0) << "the panel shows in the view";
+    const int y = int((box.m_min.y + box.m_max.y) / 2);
+    const int x0 = int(box.m_min.x + (box.m_max.x - box.m_min.x) / 4);
+    const int x1 = int(box.m_max.x - (box.m_max.x - box.m_min.x) / 4);
+    UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    Mouse(canvas, QEvent::MouseButtonPress, QPoint(x0, y), Qt::LeftButton);
+    for (int x = x0 + 2; x <= x1; x += 2)
+        Mouse(canvas, QEvent::MouseMove, QPoint(x, y), Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, QPoint(x1, y), Qt::NoButton);
+
+    GR_VectorDrawingObj* layer = panel->GetLayerDrawing(panel->GetCurrentLayerIndex());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetLayerCount(), 1u) << "the stroke went into the panel's current layer";
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Brush Tool"));
+    Trigger("editUndo");
+    EXPECT_EQ(panel->GetLayerDrawing(panel->GetCurrentLayerIndex())->GetLayerCount(), 0u);
 }

@@ -21,10 +21,18 @@
 #include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+#include "Service/LipSync/SE_SoundConverter.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/CvnModal.h"
+#include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -671,4 +679,142 @@ TEST_F(ExposureSheetElementsTest, frames_are_duplicated_and_cycled_from_the_fram
     CvnAnswerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     Trigger("createCycle");
     EXPECT_EQ(SceneTests::CellsOf(*level), "A B A B A B C") << "cancelled";
+}
+
+namespace {
+
+// Writes codes 1 to 7 in turn from the clip's start and counts its runs.
+struct ElementsRecogniser : SE_SoundConverter, SE_SoundConverterFactory
+{
+    int CoreLipSyncCompute(AS_DopeSheetSoundCell* clip, double, SE_SoundConverterProgressIntrf*) override
+    {
+        ++runs;
+        clip->ClearLipSync(true);
+        for (long f = clip->GetStartFrame(); f < clip->GetStopFrame(); ++f)
+            clip->SetLipSyncInfo(f, 1 + int((f - clip->GetStartFrame()) % 7), false);
+        return int(clip->GetStopFrame() - clip->GetStartFrame());
+    }
+    std::shared_ptr<SE_SoundConverter> Converter() override
+    {
+        return std::shared_ptr<SE_SoundConverter>(this, [](SE_SoundConverter*) {});
+    }
+    int runs = 0;
+};
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, the_sound_menu_shows_the_mouths_and_sets_one_by_hand_undoably)
+{
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    scene->AddLevel(voice);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 0;
+    clip.m_stopFrame = 8;
+    clip.m_stopTime = 8.0f / 24;
+    ASSERT_NE(voice->Import(ElementsTone(), clip, false), 0);
+    order->UpdateVisibleLevels();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, voice->GetLevelId());
+    cells.SetCurrentPos(3, at);
+    cells.SetSelectionToCurrentPos();
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+
+    // No recogniser yet: nothing that has to compute is offered.
+    ASSERT_EQ(SE_SoundConverterFactory::_instance, nullptr);
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateActiveLipSync));
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateRecomputeLipSync));
+    EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateLipSyncMouthB)) << "the mouths are not shown";
+
+    ElementsRecogniser recogniser;
+    SE_SoundConverterFactory::_instance = &recogniser;
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateActiveLipSync));
+    Trigger("dopesheetActiveLipSync");
+    EXPECT_EQ(recogniser.runs, 1);
+    EXPECT_TRUE(voice->InLipSyncMode(3));
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Show Lip-Sync"));
+    GUT_CmdUI check;
+    ShellDopeSheetView()->OnUpdateActiveLipSync(&check);
+    EXPECT_TRUE(check.IsChecked());
+
+    ASSERT_EQ(voice->GetLipSyncInfo(3), 4);
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateLipSyncMouthB));
+    Trigger("lipSyncMouthB");
+    EXPECT_EQ(voice->GetLipSyncInfo(3), 2);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Rename Cell"));
+    Trigger("lipSyncMouthB");
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Rename Cell"));
+    EXPECT_EQ(voice->GetLipSyncInfo(3), 4);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Show Lip-Sync")) << "the same mouth again added no step";
+
+    Trigger("dopesheetActiveLipSync");
+    EXPECT_FALSE(voice->InLipSyncMode(3));
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Hide Lip-Sync"));
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Hide Lip-Sync"));
+    EXPECT_TRUE(voice->InLipSyncMode(3));
+    EXPECT_EQ(recogniser.runs, 1);
+    SE_SoundConverterFactory::_instance = nullptr;
+}
+
+namespace {
+
+// A drawing of one layer holding a hairline square at x.
+GR_VectorDrawingObj* OneSquare(double x)
+{
+    auto* drawing = new GR_VectorDrawingObj;
+    auto* layer = new GR_Layer(drawing);
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    drawing->InsertNodeAt(at, *new GR_LayerNode(layer));
+    GR_StrokeData square;
+    const GR_Point2d corners[] = {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}, {x, 0}};
+    for (int i = 0; i + 1 < 5; ++i)
+        square.Append(GR_Segment2d(corners[i], corners[i + 1]));
+    square.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, CM_ColorId_t(1), 1.0f, true));
+    layer->Insert(square);
+    return drawing;
+}
+
+} // namespace
+
+TEST_F(ExposureSheetElementsTest, cells_dropped_to_merge_put_their_drawing_into_the_exposed_one)
+{
+    AS_DrawingLevelObj* levels[2] = {};
+    for (int column = 0; column < 2; ++column) {
+        levels[column] = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtr(ColumnId(column)));
+        ASSERT_NE(levels[column], nullptr);
+        const DopeSheetDrawingId id = levels[column]->CreateDrawing();
+        levels[column]->SetCellDrawingId(id, 0);
+        levels[column]->GetDrawing(id)->SetDrawingObj(OneSquare(20.0 * column));
+    }
+    const auto cellAt = [&](int column) {
+        AS_CellIterator cells(scene, order);
+        const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, ColumnId(column));
+        cells.SetCurrentPos(0, at);
+        cells.SetSelection(0, at, 0, at);
+        return cells;
+    };
+    std::unique_ptr<DB_MemFile> dragged(DD_DragUtilCmd::StoreSelection(cellAt(0), DD_DragMode(), DD_DropMode()));
+    ASSERT_NE(dragged, nullptr);
+    dragged->Reset();
+    CPersistentStore store(dragged.get(), true);
+    DD_DropMode merge;
+    merge.SetWriteMode(DD_DropMode::eMergeDrawings);
+    AS_CellIterator onto = cellAt(1);
+    unsigned count = 0, frames = 0;
+    std::unique_ptr<UT_Command> reverse(
+        DD_DragUtilCmd::LoadSelection(true, set, onto, store, merge, false, false, true, count, frames, true));
+
+    const auto layersAt = [&] {
+        AS_DopeSheetDrawingObj* drawing = levels[1]->GetDrawing(0u);
+        auto* target = drawing ? dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
+        return target ? int(target->GetLayerCount()) : -1;
+    };
+    EXPECT_EQ(layersAt(), 2) << "the dropped layer joined the exposed drawing";
+    ASSERT_NE(reverse, nullptr);
+    std::unique_ptr<UT_Command> redo(reverse->Execute());
+    EXPECT_EQ(layersAt(), 1) << "undone";
+    ASSERT_NE(redo, nullptr);
+    delete redo->Execute();
+    EXPECT_EQ(layersAt(), 2) << "redone";
 }

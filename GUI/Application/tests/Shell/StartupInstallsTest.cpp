@@ -61,6 +61,7 @@
 #include "Service/Persistence/DB_SaveLog.h"
 #include "Service/Persistence/UT_Cache.h"
 #include "Service/Scene/AS_DSLevelModifierAbstract.h"
+#include "GUI/ToolFramework/DT_DSLevelModifier.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_FontListIntrf.h"
 #include "Service/Scene/AS_PageLevelObj.h"
@@ -237,6 +238,10 @@ std::map<std::string, Check> InstalledAtStartup()
              return level != nullptr;
          }},
         // Without the text tools' own list, the installed font manager's.
+        {"GUI/ToolFramework/DT_DSLevelModifier.h Install",
+         [] { return AS_DSLevelModifierAbstract::_instance == &DT_DSLevelModifier::Instance(); }},
+        {"Service/Scene/AS_DSLevelModifierAbstract.h _instance",
+         [] { return dynamic_cast<DT_DSLevelModifier*>(AS_DSLevelModifierAbstract::_instance) != nullptr; }},
         {"Service/Scene/AS_FontListIntrf.h Install",
          [] { return AS_FontListIntrf::Installed() != nullptr || GR_FontManagerIntrf::IsInstalled(); }},
         {"Service/Scene/AS_PageLevelObj.h InstallResourceResolver",
@@ -274,8 +279,6 @@ struct Pending
 std::map<std::string, Pending> InstalledLater()
 {
     return {
-        {"Service/Scene/AS_DSLevelModifierAbstract.h _instance",
-         {"16: the merge modifier of the drawing-tool framework", [] { return AS_DSLevelModifierAbstract::_instance; }}},
         {"Service/LipSync/SE_SoundConverter.h _instance",
          {"26: the lip-sync converter of the recogniser", [] { return SE_SoundConverterFactory::_instance != nullptr; }}},
         {"Service/Compositing/AS_DSDrawStrategies.h m_weatherSprites",

@@ -1,0 +1,259 @@
+#include "GUI/ToolFramework/DT_DSLevelModifier.h"
+
+#include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "GUI/ToolFramework/DT_DrawingSelection.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/ToolFramework/DT_PageElementCommand.h"
+#include "GUI/ToolFramework/DT_SelectToolClipboard.h"
+#include "GUI/ToolFramework/DT_SelectionManipulator.h"
+#include "GUI/ToolFramework/DT_SelectionUtil.h"
+#include "GUI/ToolFramework/DT_SwapTextLayerCommand.h"
+#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
+#include "Service/Commands/DC_CellCommands.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void AddTo(UT_ComplexCommand* command, UT_Command* step)
+{
+    if (!step)
+        return;
+    if (command)
+        command->AddCommand(step);
+    else
+        delete step;
+}
+
+// The strokes the selection manipulator copied, freed on every path.
+struct CopiedStrokes
+{
+    DT_DrawingSelection::StrokeMap map;
+    ~CopiedStrokes() { DT_SelectionManipulator::ClearContainer(map); }
+};
+
+} // namespace
+
+void DT_DSLevelModifier::Keep(CAnimationSetObj* project, const AS_DopeSheetId& scene, const GR_Vector2d& offset,
+                              CGraphicOps* ops, AS_SPCompositionOrder& order, int frame, const DD_DropMode& mode,
+                              AS_DrawingLevelObj* level)
+{
+    m_animationSet = project;
+    m_scene = scene;
+    m_offset = offset;
+    m_ops = ops;
+    m_order = &order;
+    m_frame = frame;
+    m_mode = mode;
+    m_level = level;
+}
+
+void DT_DSLevelModifier::MergeIn(AS_DopeSheetLevelObj*, GR_DrawingObj*, CGraphicOps*, CAnimationSetObj*,
+                                 AS_SPCompositionOrder&, const AS_DopeSheetId&, const DD_DropMode&,
+                                 const GR_Vector2d&, int, UT_ComplexCommand*)
+{}
+
+void DT_DSLevelModifier::MergeIn(AS_VectorGraphicLevelObj* level, GR_DrawingObj* dropped, CGraphicOps* ops,
+                                 CAnimationSetObj* project, AS_SPCompositionOrder& order, const AS_DopeSheetId& scene,
+                                 const DD_DropMode& mode, const GR_Vector2d& offset, int frame,
+                                 UT_ComplexCommand* command)
+{
+    Keep(project, scene, offset, ops, order, frame, mode, level);
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(dropped);
+    if (!level || !drawing || frame < 0)
+        return;
+    AS_DopeSheetDrawingObj* exposed = level->GetDrawing(unsigned(frame));
+    const bool hadDrawing = exposed != nullptr;
+    if (UT_Command* cell = AddNewCell(exposed)) {
+        AddTo(command, cell);
+        exposed = level->GetDrawing(unsigned(frame));
+    }
+    if (!exposed)
+        return;
+    auto* target = dynamic_cast<GR_VectorDrawingObj*>(exposed->GetDrawingObj());
+    if (!target) {
+        exposed->CreateDrawing();
+        target = dynamic_cast<GR_VectorDrawingObj*>(exposed->GetDrawingObj());
+    }
+    if (target)
+        AddTo(command, PrepareDroppedDrawingForMerge(drawing, hadDrawing, target));
+}
+
+void DT_DSLevelModifier::MergeIn(AS_PageLevelObj* level, GR_DrawingObj* dropped, CGraphicOps* ops,
+                                 CAnimationSetObj* project, AS_SPCompositionOrder& order, const AS_DopeSheetId& scene,
+                                 const DD_DropMode& mode, const GR_Vector2d& offset, int frame,
+                                 UT_ComplexCommand* command)
+{
+    Keep(project, scene, offset, ops, order, frame, mode, level);
+    if (!level || !dropped || frame < 0)
+        return;
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(dropped);
+    auto* page = dynamic_cast<GR_PageObj*>(dropped);
+    AS_DopeSheetDrawingObj* exposed = level->GetDrawing(unsigned(frame));
+    const bool hadDrawing = exposed != nullptr;
+    if (UT_Command* cell = AddNewCell(exposed)) {
+        AddTo(command, cell);
+        exposed = level->GetDrawing(unsigned(frame));
+    }
+    auto* target = exposed ? dynamic_cast<GR_PageObj*>(exposed->GetDrawingObj()) : nullptr;
+    if (!target)
+        return;
+    if (page) {
+        AddTo(command, PrepareDroppedPageForMerge(page, target));
+        return;
+    }
+    GR_PageElementObj* element = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement();
+    GR_VectorDrawingObj* layer = element ? element->GetLayerDrawing(element->GetCurrentLayerIndex()) : nullptr;
+    if (drawing && layer)
+        AddTo(command, PrepareDroppedDrawingForMerge(drawing, hadDrawing, layer));
+}
+
+UT_Command* DT_DSLevelModifier::AddNewCell(AS_DopeSheetDrawingObj* drawing)
+{
+    if (drawing || !m_animationSet || !m_order || !m_level)
+        return nullptr;
+    CDopeSheetObj* scene = m_animationSet->GetDopeSheet(m_scene);
+    const int node = m_order->GetIdxFromLevelId(m_level->GetLevelId());
+    if (!scene || node < 0)
+        return nullptr;
+    const AS_COVisIdx row = m_order->GetVisIdxFromIdx(AS_COVisIdx::eGroup1, node);
+    if (row.index < 0)
+        return nullptr;
+    AS_CellIterator cells(scene, m_order);
+    cells.SetCurrentPos(m_frame, row);
+    cells.SetSelection(m_frame, row, m_frame, row);
+    DD_DropMode mode = m_mode;
+    mode.SetWriteMode(DD_DropMode::eInsert);
+    mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
+    mode.SetNameConflictMode(2);
+    DC_CreateCellsCommand create(m_animationSet, true, 1, true, cells, mode, m_scene, true);
+    return create.Execute();
+}
+
+UT_ComplexCommand* DT_DSLevelModifier::PrepareDroppedDrawingForMerge(GR_VectorDrawingObj* dropped, bool record,
+                                                                      GR_VectorDrawingObj* target)
+{
+    auto result = std::make_unique<UT_ComplexCommand>();
+    if (!dropped || !target)
+        return result.release();
+
+    DT_DrawingSelection whole;
+    for (unsigned i = 0; i < dropped->GetLayerCount(); ++i)
+        if (GR_Layer* layer = dropped->GetLayerAt(i))
+            whole.AddToSelection(*layer);
+    for (unsigned i = 0; i < dropped->GetTextLayerCount(); ++i)
+        if (GR_TextLayer* text = dropped->GetTextLayerAt(i))
+            whole.AddToSelection(*text);
+    CopiedStrokes copies;
+    DT_SelectionManipulator().GetOriginalStrokes(whole, copies.map);
+
+    DT_Util::UndoListener listener(nullptr, m_scene, true);
+    GR_DrawingAccess access(m_ops);
+    access.SetCurrentDrawing(target);
+    if (record)
+        access.AddListener(&listener);
+    access.BeginOperations(GR_DrawingAccess::FillType(1));
+
+    const UT_Node* root = target->GetRootnode();
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(root ? root->CountImmediateChildren() : 0);
+    std::vector<UT_NodePosition> made;
+    DT_SelectToolClipboard::MovedColors moved;
+    for (auto& [position, container] : copies.map) {
+        const GR_Layer* source = dropped->GetLayerAt(position);
+        DT_SelectToolClipboard::ApplyOffsetToObjects(m_offset, container.strokes, moved);
+        GR_LayerNode* node = access.CreateLayerNodeAt(source ? source->GetLayerType() : GR_Layer::eOrdinary, at);
+        if (!node || !node->GetLayer())
+            continue;
+        access.Insert(container.strokes, node->GetLayer());
+        made.push_back(at);
+        std::vector<unsigned> path = at.Path();
+        UT_NodePosition next;
+        for (std::size_t k = 0; k + 1 < path.size(); ++k)
+            next.Append(path[k]);
+        next.Append(path.back() + 1);
+        at = next;
+    }
+
+    const UT_Node* texts = target->GetTextRootnode();
+    unsigned textIndex = texts ? texts->CountImmediateChildren() : 0;
+    const GR_Matrix2x3 shift = GR_Matrix2x3::CreateTranslate(m_offset);
+    for (const GR_TextLayer* text : whole.GetTextLayers()) {
+        UT_NodePosition place;
+        place.Append(0);
+        place.Append(textIndex);
+        GR_TextNode* node = access.CreateTextNodeAt(place);
+        if (!node || !node->GetTextLayer())
+            continue;
+        *node->GetTextLayer() = *text;
+        node->GetTextLayer()->setTransform(node->GetTextLayer()->getTransform() * shift);
+        result->AddCommand(new DT_SwapTextLayerCommand(*node, place, *target, DT_SwapTextLayerCommand::eRemove,
+                                                       nullptr, UT_NodePosition(), -1));
+        ++textIndex;
+    }
+    access.EndOperations(true);
+
+    // Grouping needs two objects at least; Group says so itself.
+    DT_DrawingSelection fresh;
+    for (const UT_NodePosition& position : made)
+        if (const UT_Node* node = target->GetNodeAt(position))
+            fresh.AddToSelection(*node);
+    UT_Node* group = nullptr;
+    DT_SelectionUtil::Group(access, fresh, group);
+
+    if (record) {
+        access.RemoveListener(&listener);
+        if (DT_VectorDrawingCommand* undo = listener.Retrieve())
+            result->AddCommand(undo);
+    }
+    return result.release();
+}
+
+UT_Command* DT_DSLevelModifier::PrepareDroppedPageForMerge(GR_PageObj* dropped, GR_PageObj* target)
+{
+    CVNAppCommandInterface* application = CVNAppCommandInterface::_instance;
+    auto* manager = application ? dynamic_cast<DT_DrawingToolManager*>(application->GetCurrentToolManager()) : nullptr;
+    if (!manager || !dropped || !target)
+        return nullptr;
+    const GR_Matrix2x3 shift = GR_Matrix2x3::CreateTranslate(m_offset);
+    std::list<GR_PageElementObj*> copies;
+    for (const UT_Id& id : dropped->GetZOrder())
+        if (const GR_PageElementObj* element = dropped->GetPageElementByID(id)) {
+            // Duplicates take new ids: merging the same page twice keeps both.
+            GR_PageElementObj* copy = element->Duplicate();
+            copy->AddTransformation(shift, true);
+            copies.push_back(copy);
+        }
+    if (copies.empty())
+        return nullptr;
+    DT_InsertPageElementCommand insert(m_scene, copies, target, *manager);
+    return insert.Execute();
+}
+
+DT_DSLevelModifier& DT_DSLevelModifier::Instance()
+{
+    static DT_DSLevelModifier modifier;
+    return modifier;
+}
+
+void DT_DSLevelModifier::Install()
+{
+    AS_DSLevelModifierAbstract::_instance = &Instance();
+}

@@ -1,0 +1,228 @@
+#include "GUI/ToolFramework/DT_DSLevelModifier.h"
+
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "Service/Commands/DC_CellCommands.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_TextLayer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/Access/GR_PageObj.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Drawing/CanonicalDrawing.h"
+#include "TestSupport/Drawing/DrawingShapes.h"
+#include "TestSupport/Tools/ToolRig.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A drawing with a layer of a hairline square at each of the x positions and a text
+// placed at each of the text positions.
+std::unique_ptr<GR_VectorDrawingObj> Drawing(std::vector<double> layers, std::vector<double> texts = {})
+{
+    auto drawing = std::make_unique<GR_VectorDrawingObj>();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        auto* layer = new GR_Layer(drawing.get());
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(unsigned(i));
+        drawing->InsertNodeAt(at, *new GR_LayerNode(layer));
+        GR_StrokeData square = drawing_test::Square(layers[i], 0, 10);
+        square.SetLineStyle(GR_LineStyle(GR_LineStyle::eHairline, CM_ColorId_t(1), 1.0f, true));
+        layer->Insert(square);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        auto* text = new GR_TextLayer;
+        text->setTransform(GR_Matrix2x3::CreateTranslate(GR_Vector2d(texts[i], 5)));
+        UT_NodePosition at;
+        at.Append(0);
+        at.Append(unsigned(i));
+        drawing->InsertTextNodeAt(at, *new GR_TextNode(text));
+    }
+    return drawing;
+}
+
+unsigned TopLevel(const GR_VectorDrawingObj& drawing)
+{
+    return drawing.GetConstRootnode() ? drawing.GetConstRootnode()->CountImmediateChildren() : 0;
+}
+
+// The rig's application with the rig's manager as the current one.
+struct ManagingApp : ToolTests::FakeApp
+{
+    DT_ToolManager* GetCurrentToolManager() override { return manager; }
+};
+
+// A vector element "Target" whose drawing at frame 0 has three layers,
+// and a page element "Book" with one panel at frame 0.
+class LevelModifierTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eOnePageElementPerPage] = false;
+        scene = rig.Project().GetCurrentDopeSheet();
+        target = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Target"), scene->GetNextLevelId());
+        scene->AddLevel(target);
+        const DopeSheetDrawingId id = target->CreateDrawing();
+        target->SetCellDrawingId(id, 0);
+        target->GetDrawing(id)->SetDrawingObj(Drawing({0, 20, 40}).release());
+        book = AS_PageLevelObj::BuildLevel(UT_String("Book"), scene->GetNextLevelId());
+        scene->AddLevel(book);
+        const DopeSheetDrawingId page = book->CreateDrawing();
+        book->InitDrawing(page);
+        book->SetCellDrawingId(page, 0);
+        Page(0)->clearPageElements();
+        Page(0)->CreatePageElement(nullptr);
+        rig.Build();
+        app.manager = &rig.Manager();
+        previous = CVNAppCommandInterface::_instance;
+        CVNAppCommandInterface::_instance = &app;
+        ops.AttachPalettes(target->GetPalettes(), scene->GetId());
+        mode.SetWriteMode(DD_DropMode::eMergeDrawings);
+    }
+    void TearDown() override
+    {
+        CVNAppCommandInterface::_instance = previous;
+        UT_Config<UT_ConfigCore>::_boolConfigs.erase(UT_ConfigCore::eOnePageElementPerPage);
+    }
+    GR_VectorDrawingObj& TargetDrawing(unsigned frame = 0) const
+    {
+        return *dynamic_cast<GR_VectorDrawingObj*>(target->GetDrawing(frame)->GetDrawingObj());
+    }
+    GR_PageObj* Page(unsigned frame) const
+    {
+        AS_DopeSheetDrawingObj* drawing = book->GetDrawing(frame);
+        return drawing ? dynamic_cast<GR_PageObj*>(drawing->GetDrawingObj()) : nullptr;
+    }
+    void Merge(AS_VectorGraphicLevelObj* level, GR_DrawingObj* dropped, int frame)
+    {
+        DT_DSLevelModifier::Instance().MergeIn(level, dropped, &ops, &rig.Project(), *scene->GetSPCompositionOrder(),
+                                               scene->GetId(), mode, GR_Vector2d(100, 0), frame, &command);
+    }
+
+    ToolTests::ToolRig rig;
+    ManagingApp app;
+    CVNAppCommandInterface* previous = nullptr;
+    CDopeSheetObj* scene = nullptr;
+    AS_VectorGraphicLevelObj* target = nullptr;
+    AS_PageLevelObj* book = nullptr;
+    CGraphicOps ops;
+    DD_DropMode mode;
+    UT_ComplexCommand command;
+};
+
+} // namespace
+
+TEST_F(LevelModifierTest, two_layers_and_a_text_go_on_top_the_layers_grouped_and_the_undo_takes_them_away)
+{
+    const std::string before = DrawingTests::Canonical(TargetDrawing());
+    auto dropped = Drawing({0, 50}, {7});
+    Merge(target, dropped.get(), 0);
+
+    GR_VectorDrawingObj& drawing = TargetDrawing();
+    ASSERT_EQ(TopLevel(drawing), 4u) << DrawingTests::Canonical(drawing);
+    const UT_Node* group = drawing.GetConstRootnode()->GetFirstChild();
+    for (int i = 0; i < 3; ++i)
+        group = group->GetNextSibling();
+    EXPECT_EQ(dynamic_cast<const GR_LayerNode*>(group), nullptr) << "a group above the three layers";
+    EXPECT_EQ(group->CountImmediateChildren(), 2u);
+    ASSERT_EQ(drawing.GetTextLayerCount(), 1u);
+    EXPECT_DOUBLE_EQ(drawing.GetTextLayerAt(0)->getTransform().tx, 107.0) << "moved by the offset";
+    EXPECT_NE(DrawingTests::Canonical(drawing).find("102400,0"), std::string::npos) << "strokes moved by the offset";
+    EXPECT_EQ(Drawing({0, 50}, {7})->GetLayerCount(), dropped->GetLayerCount()) << "the dropped drawing is left";
+
+    delete command.Execute();
+    EXPECT_EQ(DrawingTests::Canonical(TargetDrawing()), before);
+    EXPECT_EQ(TargetDrawing().GetTextLayerCount(), 0u);
+}
+
+TEST_F(LevelModifierTest, a_single_layer_is_not_grouped)
+{
+    auto dropped = Drawing({5});
+    Merge(target, dropped.get(), 0);
+    ASSERT_EQ(TopLevel(TargetDrawing()), 4u);
+    const UT_Node* last = TargetDrawing().GetConstRootnode()->GetFirstChild();
+    for (int i = 0; i < 3; ++i)
+        last = last->GetNextSibling();
+    EXPECT_NE(dynamic_cast<const GR_LayerNode*>(last), nullptr);
+}
+
+TEST_F(LevelModifierTest, an_empty_frame_gets_its_cell_first)
+{
+    auto dropped = Drawing({0, 50});
+    Merge(target, dropped.get(), 1);
+    ASSERT_NE(target->GetDrawing(1u), nullptr);
+    EXPECT_NE(target->GetDrawing(1u), target->GetDrawing(0u));
+    EXPECT_EQ(TopLevel(TargetDrawing(1)), 1u) << "the two new layers, grouped";
+    ASSERT_GE(command.GetCommandCount(), 2u);
+    // Members run last to first: the cell goes after the merge is undone.
+    UT_Command* first = command.GetCommand(0);
+    EXPECT_TRUE(dynamic_cast<DC_RemoveCellsCommand*>(first) || dynamic_cast<UT_ComplexCommand*>(first));
+    delete command.Execute();
+    EXPECT_EQ(target->GetDrawing(1u), nullptr);
+}
+
+TEST_F(LevelModifierTest, a_page_onto_a_page_copies_every_panel_in_order_moved_and_undo_removes_them)
+{
+    GR_PageObj dropped;
+    dropped.clearPageElements();
+    GR_PageElementObj* first = dropped.CreatePageElement(nullptr);
+    GR_PageElementObj* second = dropped.CreatePageElement(nullptr);
+    const double x = first->GetTransform().tx;
+    GR_PageObj* page = Page(0);
+    const std::size_t before = page->GetZOrder().size();
+
+    for (int time = 1; time <= 2; ++time) {
+        DT_DSLevelModifier::Instance().MergeIn(book, &dropped, &ops, &rig.Project(), *scene->GetSPCompositionOrder(),
+                                               scene->GetId(), mode, GR_Vector2d(100, 0), 0, &command);
+        ASSERT_EQ(page->GetZOrder().size(), before + 2 * std::size_t(time)) << "merged again, nothing lost";
+    }
+    auto at = page->GetZOrder().begin();
+    std::advance(at, before);
+    GR_PageElementObj* copy = page->GetPageElementByID(*at);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetID(), first->GetID());
+    EXPECT_DOUBLE_EQ(copy->GetTransform().tx, x + 100);
+    EXPECT_NE(page->GetPageElementByID(*std::next(at)), nullptr);
+    (void)second;
+
+    delete command.Execute();
+    EXPECT_EQ(page->GetZOrder().size(), before);
+}
+
+TEST_F(LevelModifierTest, other_level_kinds_are_left_alone)
+{
+    AS_DopeSheetLevelObj* peg = nullptr;
+    for (int i = 0; i < scene->GetSPCompositionOrder()->GetSize(); ++i)
+        if (AS_DopeSheetLevelObj* level = scene->GetSPCompositionOrder()->GetLevelPtr(unsigned(i));
+            level && level->GetLevelType() == ePegLevel)
+            peg = level;
+    ASSERT_NE(peg, nullptr);
+    auto dropped = Drawing({0});
+    DT_DSLevelModifier::Instance().MergeIn(peg, dropped.get(), &ops, &rig.Project(), *scene->GetSPCompositionOrder(),
+                                           scene->GetId(), mode, GR_Vector2d(100, 0), 0, &command);
+    EXPECT_EQ(command.GetCommandCount(), 0u);
+}
+
+TEST_F(LevelModifierTest, start_up_installs_the_one_modifier)
+{
+    AS_DSLevelModifierAbstract* before = AS_DSLevelModifierAbstract::_instance;
+    DT_DSLevelModifier::Install();
+    EXPECT_EQ(AS_DSLevelModifierAbstract::_instance, &DT_DSLevelModifier::Instance());
+    AS_DSLevelModifierAbstract::_instance = before;
+}
