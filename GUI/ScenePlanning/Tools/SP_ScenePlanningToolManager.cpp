@@ -13,6 +13,7 @@
 #include "GUI/ScenePlanning/Tools/SP_CanvasScaleTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSkewTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasShadowTool.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_InertCanvasTool.h"
@@ -80,6 +81,8 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
         return std::make_unique<SP_CanvasGrabberTool>();
     case SP_ScenePlanningToolManager::eZoomTool:
         return std::make_unique<SP_CanvasZoomTool>();
+    case SP_ScenePlanningToolManager::eShadowTool:
+        return std::make_unique<SP_CanvasShadowTool>();
     default:
         return std::make_unique<SP_InertCanvasTool>();
     }
