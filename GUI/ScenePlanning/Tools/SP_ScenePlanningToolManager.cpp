@@ -7,6 +7,7 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
+#include "GUI/ScenePlanning/Tools/SP_BoneInfluenceTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasControlPointTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
@@ -83,6 +84,8 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
         return std::make_unique<SP_CanvasZoomTool>();
     case SP_ScenePlanningToolManager::eShadowTool:
         return std::make_unique<SP_CanvasShadowTool>();
+    case SP_ScenePlanningToolManager::eBoneInfluenceTool:
+        return std::make_unique<SP_BoneInfluenceTool>();
     default:
         return std::make_unique<SP_InertCanvasTool>();
     }
