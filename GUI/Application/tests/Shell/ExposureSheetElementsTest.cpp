@@ -37,11 +37,13 @@
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -679,6 +681,35 @@ TEST_F(ExposureSheetElementsTest, frames_are_duplicated_and_cycled_from_the_fram
     CvnAnswerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     Trigger("createCycle");
     EXPECT_EQ(SceneTests::CellsOf(*level), "A B A B A B C") << "cancelled";
+}
+
+TEST_F(ExposureSheetElementsTest, the_advanced_columnate_fills_frames_from_the_frames_menu_undoably)
+{
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtr(ColumnId(0)));
+    ASSERT_NE(level, nullptr);
+    ExposeABC(*level);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, ColumnId(0));
+    cells.SetCurrentPos(3, at);
+    cells.SetSelection(3, at, 3, at);
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateCreateAdvancedCycle));
+    CvnAnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("m_fromNameEdit"))->text(), "A");
+        dialog->findChild<QSlider*>(QStringLiteral("m_toSlider"))->setValue(2);
+        dialog->findChild<QAbstractButton*>(QStringLiteral("m_continuousRadioButton"))->click();
+        auto* loops = dialog->findChild<QLineEdit*>(QStringLiteral("m_loopCountEdit"));
+        loops->setText(QStringLiteral("2"));
+        emit loops->editingFinished();
+        dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+    });
+    Trigger("advancedCreateCycle");
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B C A B C A B C");
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Advanced Cycle"));
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B C");
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Advanced Cycle"));
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B C A B C A B C");
 }
 
 namespace {
