@@ -46,3 +46,18 @@ def angle(x, y):
     a = math.atan2(13 - y, x - 2)
     return DARK if abs(r - 7) <= 0.6 and 0 <= a <= math.pi / 4 else CLEAR
 png('icons/SceneUILib/angle.png', angle)
+# the skeleton tab's copy buttons: a bone with a return arrow, once or over frames
+def bone_reset(x, y):
+    if near(x, y, 3, 12, 11, 4, 1.2):
+        return DARK
+    if near(x, y, 11, 4, 13, 9) or near(x, y, 11, 4, 7, 3):
+        return (30, 110, 200, 255)
+    return CLEAR
+png('icons/boneReset.png', bone_reset)
+def reset_all(x, y):
+    if near(x, y, 2, 13, 9, 6, 1.0) or near(x, y, 6, 13, 13, 6, 1.0):
+        return DARK
+    if near(x, y, 13, 6, 14, 10) or near(x, y, 13, 6, 9, 5):
+        return (30, 110, 200, 255)
+    return CLEAR
+png('icons/reset_skeleton_all.png', reset_all)

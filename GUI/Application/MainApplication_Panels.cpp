@@ -12,7 +12,19 @@
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
-#include "GUI/PropertyPanels/CPropertyBar.h"
+#include "GUI/EffectPanels/FXUI_Blur.h"
+#include "GUI/EffectPanels/FXUI_ColorTransform.h"
+#include "GUI/EffectPanels/FXUI_DropShadow.h"
+#include "GUI/EffectPanels/FXUI_Shake.h"
+#include "GUI/EffectPanels/FXUI_Weather.h"
+#include "GUI/ProjectDialogs/Storyline/SQ_SceneAndTransitionProperty.h"
+#include "GUI/PropertyPanels/PropertyTabs/CBoneTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CCameraTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CPegTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
+#include "GUI/PropertyPanels/PropertyTabs/CSkeletonTabDlg.h"
+#include "GUI/SoundEditor/SE_SoundTabDlg.h"
 #include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
@@ -183,6 +195,19 @@ void MainApplication::DeletePropertyTabsWindow(QWidget*& window)
 
 void MainApplication::CreatePropertiesWnd(CPropertyBar*& panel)
 {
+    // The panel makes every form it hosts by class name.
+    CElementTabDlg::RegisterWidget();
+    CPegTabDlg::RegisterWidget();
+    CSkeletonTabDlg::RegisterWidget();
+    CBoneTabDlg::RegisterWidget();
+    CCameraTabDlg::RegisterWidget();
+    FXUI_ColorTransform::RegisterWidget();
+    FXUI_DropShadow::RegisterWidget();
+    FXUI_Blur::RegisterWidget();
+    FXUI_Shake::RegisterWidget();
+    FXUI_Weather::RegisterWidget();
+    SE_SoundTabDlg::RegisterWidget();
+    SQ_SceneAndTransitionProperty::RegisterWidget();
     panel = new CPropertyBar(m_mainWindow, nullptr);
     panel->hide();
     panel->Initialize(m_workingDoc);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -15,6 +16,18 @@ PLFN_Fonts::Style PlatformStyle(GR_FontManagerIntrf::FontStyle_ style)
     case GR_FontManagerIntrf::BOLD_ITALIC: return PLFN_Fonts::eBoldItalic;
     default: return PLFN_Fonts::ePlain;
     }
+}
+
+// A face's metrics at a size: the scales from a 2048-unit em to 1/64
+// units, the ascender and descender truncated in single precision.
+GR_FontManagerIntrf::SizeMetrics MetricsAt(float size, PLFN_Fonts::Metrics const& m)
+{
+    GR_FontManagerIntrf::SizeMetrics out;
+    const float scale = size * 64.0f * (1.0f / 2048.0f);
+    out.xScale = out.yScale = std::int32_t(scale * 65536.0f);
+    out.ascender = std::int32_t(float(m.ascentEm) * size * 64.0f);
+    out.descender = std::int32_t(float(m.descentEm) * size * 64.0f);
+    return out;
 }
 
 // The order in which a missing style falls back, cycling from the asked one.
@@ -227,10 +240,7 @@ int FontManagerWrap::getFontInfo(unsigned int id, FontStyle_ style, SizeMetrics 
         PLFN_Fonts::Metrics m;
         if (!m_fonts.GetMetrics(pid, PlatformStyle(style), m))
             return kNoFace;
-        SizeMetrics s;
-        s.unitsPerEm = PLFN_Fonts::kUnitsPerEm;
-        s.lineHeight = m.ascent - m.descent + m.leading;
-        found = m_metrics.emplace(key, std::make_pair(s, GenMetrix{m.ascent, m.descent, m.leading, m.maxAdvance})).first;
+        found = m_metrics.emplace(key, std::make_pair(MetricsAt(72.0f, m), GenMetrix{})).first;
     }
     size = &found->second.first;
     gen = &found->second.second;

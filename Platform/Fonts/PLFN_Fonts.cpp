@@ -1,5 +1,6 @@
 #include "Platform/Fonts/PLFN_Fonts.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 struct PLFN_Fonts::Glyph
 {
@@ -251,6 +253,19 @@ PLFN_Fonts::Face* PLFN_Fonts::FaceOf(unsigned id, Style style)
         slot->metrics.descent = -Round(slot->raw.descent());
         slot->metrics.leading = Round(slot->raw.leading());
         slot->metrics.maxAdvance = Round(slot->raw.maxCharWidth());
+        // The design values from the horizontal header: the ascent and
+        // descent Qt reports are rounded outwards to whole units.
+        slot->metrics.unitsPerEm = int(slot->raw.unitsPerEm());
+        slot->metrics.ascentEm = slot->raw.ascent() / kUnitsPerEm;
+        slot->metrics.descentEm = -slot->raw.descent() / kUnitsPerEm;
+        const QByteArray hhea = slot->raw.fontTable("hhea");
+        if (hhea.size() >= 8 && slot->metrics.unitsPerEm > 0) {
+            auto at = [&hhea](int offset) {
+                return std::int16_t(std::uint16_t(std::uint8_t(hhea[offset]) << 8 | std::uint8_t(hhea[offset + 1])));
+            };
+            slot->metrics.ascentEm = double(at(4)) / slot->metrics.unitsPerEm;
+            slot->metrics.descentEm = double(at(6)) / slot->metrics.unitsPerEm;
+        }
     }
     return slot.get();
 }

@@ -35,6 +35,10 @@ public:
         int descent = 0;
         int leading = 0;
         int maxAdvance = 0;
+        // The face's design: its em and the ascent and descent as parts of it.
+        int unitsPerEm = 0;
+        double ascentEm = 0;
+        double descentEm = 0;
     };
 
     // A glyph outline as integers: a kind (0 move, 1 line, 2 quadratic,

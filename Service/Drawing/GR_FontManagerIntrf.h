@@ -51,19 +51,21 @@ class GR_FontManagerIntrf
 public:
     enum FontStyle_ : int { PLAIN = 4, BOLD = 1, ITALIC = 2, BOLD_ITALIC = 8 };
 
-    // Metrics of a face at its design size, in glyph units.
+    // Metrics of a face at one size: the scales (16.16 fixed point) take
+    // font units of a 2048-unit em to 1/64 units at the size; ascender and
+    // descender are in 1/64 units (descender negative, below the baseline).
+    // At the size 72 that getFontInfo answers for, 1/64 units are the
+    // glyph units of the outlines.
     struct SizeMetrics
     {
-        int unitsPerEm = 4608;
-        int lineHeight = 0;
+        std::int32_t xScale = 0;
+        std::int32_t yScale = 0;
+        std::int32_t ascender = 0;
+        std::int32_t descender = 0;
     };
-    // General metrics: descent is negative (below the baseline).
     struct GenMetrix
     {
-        int ascent = 0;
-        int descent = 0;
-        int leading = 0;
-        int maxAdvance = 0;
+        std::uint16_t unitsPerEm = 2048;
     };
     struct GlyphInfo
     {

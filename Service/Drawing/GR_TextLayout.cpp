@@ -85,9 +85,9 @@ RecordFont FontOf(GR_TextLayer::TextCursor::TextCursorState const& state, bool r
     f.scale = state.size * GR_TextLayer::dFontScaleFactor;
     FM::SizeMetrics const* size = nullptr;
     FM::GenMetrix const* gen = nullptr;
-    if (fonts.getFontInfo(f.id, f.style, size, gen) == FM::kOk && gen) {
-        const double descent = gen->descent * f.scale;
-        const double ascent = gen->ascent * f.scale;
+    if (fonts.getFontInfo(f.id, f.style, size, gen) == FM::kOk && size) {
+        const double descent = size->descender * f.scale;
+        const double ascent = size->ascender * f.scale;
         f.descent = descent < 0 ? float(-descent) : 0.0f;
         f.ascent = ascent > 0 ? float(ascent) : 0.0f;
     }

@@ -102,7 +102,7 @@ public:
 
 private:
     GR_FontManagerIntrf* m_previous = nullptr;
-    SizeMetrics m_size;
-    GenMetrix m_gen{3686, -1000, 0, 2304};
+    SizeMetrics m_size{147456, 147456, 3686, -1000};
+    GenMetrix m_gen;
     std::int32_t m_square[15] = {0, 0, 0, 1, 2000, 0, 1, 2000, 3000, 1, 0, 3000, 1, 0, 0};
 };

@@ -94,8 +94,8 @@ TEST_F(SelectionWithDejaVu, three_selected_characters_highlight_exactly_their_gl
     GR_FontManagerIntrf::SizeMetrics const* size = nullptr;
     GR_FontManagerIntrf::GenMetrix const* gen = nullptr;
     ASSERT_EQ(fonts->getFontInfo(dejaVu, GR_FontManagerIntrf::PLAIN, size, gen), 0);
-    EXPECT_NEAR(highlight.m_max.y, gen->ascent * scale, 1e-3);
-    EXPECT_NEAR(highlight.m_min.y, gen->descent * scale, 1e-3);
+    EXPECT_NEAR(highlight.m_max.y, size->ascender * scale, 1e-3);
+    EXPECT_NEAR(highlight.m_min.y, size->descender * scale, 1e-3);
     EXPECT_LE(highlight.m_min.y, selected.m_min.y);
     EXPECT_GE(highlight.m_max.y, selected.m_max.y);
     // Nothing else: both H glyphs stay clear of it.

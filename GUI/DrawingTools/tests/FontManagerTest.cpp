@@ -271,3 +271,21 @@ TEST_F(WithDejaVu, a_space_has_an_empty_outline_and_box_and_glyphs_come_back_cac
     ASSERT_EQ(FontManager::getKerning(dejaVu, GR_FontManagerIntrf::PLAIN, 'o', 'o', 72, dx, dy), 0);
     EXPECT_EQ(std::make_pair(dx, dy), std::make_pair(0, 0));
 }
+
+TEST_F(WithDejaVu, metrics_at_72_scale_a_2048_unit_em_and_truncate_the_design_ascent_and_descent)
+{
+    GR_FontManagerIntrf::SizeMetrics const* size = nullptr;
+    GR_FontManagerIntrf::GenMetrix const* gen = nullptr;
+    ASSERT_EQ(fonts->getFontInfo(dejaVu, GR_FontManagerIntrf::PLAIN, size, gen), 0);
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(gen, nullptr);
+    EXPECT_EQ(gen->unitsPerEm, 2048);
+    EXPECT_EQ(size->xScale, 147456) << "72 x 2048";
+    EXPECT_EQ(size->yScale, 147456);
+    // DejaVu Sans: ascent 1901 and descent 483 of a 2048-unit em.
+    EXPECT_EQ(size->ascender, std::int32_t(float(1901.0 / 2048.0) * 72.0f * 64.0f));
+    EXPECT_EQ(size->descender, std::int32_t(float(-483.0 / 2048.0) * 72.0f * 64.0f)) << "towards zero";
+    GR_FontManagerIntrf::SizeMetrics const* again = nullptr;
+    ASSERT_EQ(fonts->getFontInfo(dejaVu, GR_FontManagerIntrf::PLAIN, again, gen), 0);
+    EXPECT_EQ(again, size) << "kept for the whole run";
+}

@@ -1,5 +1,0 @@
-#include "GUI/PropertyPanels/CPropertyBar.h"
-
-CPropertyBar::CPropertyBar(QWidget* parent, const char* name)
-    : GUT_PropertyPanel(parent, name)
-{}

@@ -1,0 +1,210 @@
+#include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
+
+#include "GUI/ProjectDialogs/Storyline/SQ_SceneAndTransitionProperty.h"
+#include "GUI/PropertyPanels/PropertyTabs/PT_TabSupport_p.h"
+#include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/Resources/RM_DeferredIcon.h"
+#include "GUI/Resources/RM_RenderResource.h"
+#include "GUI/Widgets/UI_WidgetFactory.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <cstdio>
+
+namespace {
+
+FX_Base* CurrentEffect()
+{
+    AS_EffectLevel* level = PT::Cursor().GetCurrentEffectLevelPtr();
+    return level ? level->GetEffect() : nullptr;
+}
+
+CPropertyBar::PanelType PanelOfEffect(FX_Base* effect)
+{
+    if (dynamic_cast<FX_DropShadow*>(effect))
+        return CPropertyBar::ePanelDropShadow;
+    if (dynamic_cast<FX_ColorTransform*>(effect))
+        return CPropertyBar::ePanelColorTransform;
+    if (dynamic_cast<FX_BlurEffect*>(effect))
+        return CPropertyBar::ePanelBlur;
+    if (dynamic_cast<FX_ShakeEffect*>(effect))
+        return CPropertyBar::ePanelShake;
+    if (dynamic_cast<FX_WeatherEffect*>(effect))
+        return CPropertyBar::ePanelWeather;
+    return CPropertyBar::ePanelNone;
+}
+
+void Progress(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+CPropertyBar::CPropertyBar(QWidget* parent, const char* name)
+    : GUT_PropertyPanel(parent, name)
+{
+    setWindowTitle(tr("Properties"));
+    const UT_String icon = UT_CoreConfig::GetString(UT_ConfigCore::eAppIconSmall);
+    setWindowIcon(RM_DeferredIcon::Make([icon] { return QIcon(RM_RenderResource::RM_LoadPixmap(icon)); },
+                                        [icon] { return RM_CoreResource::RM_GetResourcePath(icon, false).empty(); }));
+    // The panel keeps its colours when its window loses the focus.
+    QPalette look = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        look.setBrush(QPalette::Inactive, r, look.brush(QPalette::Active, r));
+    }
+    setPalette(look);
+
+    m_stack = new QStackedWidget(this);
+    LoadForm(ePanelWeather, "forms/FXUI_Weather.ui");
+    m_placeholder = new QWidget(m_stack);
+    m_placeholder->setMinimumSize(128, 200);
+    m_stack->addWidget(m_placeholder);
+    LoadForm(ePanelElement, "forms/ElementTabDlgForm.ui");
+    LoadForm(ePanelBone, "forms/BoneTabDlgForm.ui");
+    LoadForm(ePanelCamera, "forms/CameraTabDlgForm.ui");
+    LoadForm(ePanelPeg, "forms/PegTabDlgForm.ui");
+    LoadForm(ePanelSkeleton, "forms/SkeletonTabDlgForm.ui");
+    LoadForm(ePanelMotionPoint, "forms/SplineTabDlgForm.ui");
+    LoadForm(ePanelColorTransform, "forms/ColorTransformForm.ui");
+    LoadForm(ePanelDropShadow, "forms/FXUI_DropShadow.ui");
+    LoadForm(ePanelBlur, "forms/FXUI_Blur.ui");
+    LoadForm(ePanelShake, "forms/FXUI_Shake.ui");
+    LoadForm(ePanelSceneAndTransition, "forms/SQ_SceneAndTransitionProperty.ui");
+    LoadForm(ePanelSound, "forms/SE_SoundTabDlg.ui");
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(m_stack);
+
+    m_displayed = ePanelNone;
+    m_wanted = ePanelElement;
+    DisplayPanel(ePanelElement);
+}
+
+GUT_PropertyPanel* CPropertyBar::LoadForm(PanelType type, const char* path)
+{
+    const bool scene = type == ePanelSceneAndTransition;
+    QFile file(RM_CoreResource::RM_GetResourcePath(UT_String(path), true).ToQString());
+    if (scene)
+        Progress("Loading scene properties");
+    QWidget* built = nullptr;
+    if (file.open(QIODevice::ReadOnly)) {
+        UI_WidgetFactory factory;
+        built = factory.load(&file, m_stack);
+        file.close();
+    }
+    if (scene)
+        Progress("Loading scene properties done");
+    auto* form = qobject_cast<GUT_PropertyPanel*>(built);
+    if (!form) {
+        // A missing or broken form shows as the placeholder; the panel goes on.
+        delete built;
+        qDebug().noquote() << QStringLiteral("The property form \"%1\" cannot be made").arg(QString::fromLatin1(path));
+        return nullptr;
+    }
+    if (scene)
+        Progress("Finish create");
+    form->FinishCreate();
+    if (scene)
+        Progress("Finish create done");
+    form->hide();
+    m_stack->addWidget(form);
+    m_forms[type] = form;
+    return form;
+}
+
+GUT_PropertyPanel* CPropertyBar::GetForm(PanelType type) const
+{
+    return type > ePanelNone && type < kPanelTypes ? m_forms[type] : nullptr;
+}
+
+QWidget* CPropertyBar::GetCurrentPage() const
+{
+    return m_stack->currentWidget();
+}
+
+void CPropertyBar::DisplayPanel(PanelType type)
+{
+    std::printf("Display panel: %d\n", int(type));
+    std::fflush(stdout);
+    if (type == m_displayed)
+        return;
+    m_stack->setUpdatesEnabled(false);
+    QWidget* page = m_placeholder;
+    if (type == ePanelColorTransform || type == ePanelDropShadow) {
+        if (!PT::Cursor().GetCurrentLevelPtr()) {
+            m_displayed = type;
+            m_stack->setUpdatesEnabled(true);
+            return;
+        }
+        if (PanelOfEffect(CurrentEffect()) == type && m_forms[type])
+            page = m_forms[type];
+    } else if (GUT_PropertyPanel* form = GetForm(type)) {
+        page = form;
+    }
+    m_stack->setCurrentWidget(page);
+    m_displayed = type;
+    m_stack->setUpdatesEnabled(true);
+}
+
+void CPropertyBar::OnUpdateCellIterator(const AS_CellIteratorObserverData& data)
+{
+    if (data.state != AS_CellIteratorObserverData::eSelectionChanged)
+        return;
+    const AS_CellIterator& cursor = PT::Cursor();
+    const int point = cursor.GetSelectionType();
+    const bool pointSelected = point == AS_CellIterator::eSelSplinePoint || point == AS_CellIterator::eSelFramePoint;
+    PanelType type = m_wanted;
+    switch (cursor.GetCurrentLevelSelectionType()) {
+    case 0: type = ePanelNone; break;
+    case AS_CellIterator::eSelDrawing: type = pointSelected ? ePanelMotionPoint : ePanelElement; break;
+    case AS_CellIterator::eSelPeg: type = pointSelected ? ePanelMotionPoint : ePanelPeg; break;
+    case AS_CellIterator::eSelCamera: type = ePanelCamera; break;
+    case AS_CellIterator::eSelSound: type = ePanelSound; break;
+    case AS_CellIterator::eSelMediaLink: type = ePanelElement; break;
+    case AS_CellIterator::eSelEffect: type = PanelOfEffect(CurrentEffect()); break;
+    case AS_CellIterator::eSelParamGroup: type = ePanelNone; break;
+    case AS_CellIterator::eSelSkeleton: type = pointSelected ? ePanelMotionPoint : ePanelSkeleton; break;
+    case AS_CellIterator::eSelBone: type = pointSelected ? ePanelMotionPoint : ePanelBone; break;
+    default: break;
+    }
+    if (type == m_wanted)
+        return;
+    m_wanted = type;
+    DisplayPanel(type);
+}
+
+void CPropertyBar::onStorylineSelectionChanged(const AS_StorylineSelectionData& data)
+{
+    m_wanted = ePanelSceneAndTransition;
+    DisplayPanel(ePanelSceneAndTransition);
+    if (auto* scene = dynamic_cast<SQ_SceneAndTransitionProperty*>(m_forms[ePanelSceneAndTransition]))
+        scene->onNewStorylineSelection(data);
+}
+
+void CPropertyBar::SetWorkingDoc(QUI_DocumentInterface* doc)
+{
+    // The order the forms have always been handed the document in; the
+    // drop-shadow and scene-and-transition forms come last, so that they
+    // too follow the project.
+    for (PanelType type : {ePanelElement, ePanelCamera, ePanelPeg, ePanelMotionPoint, ePanelColorTransform,
+                           ePanelSkeleton, ePanelBone, ePanelBlur, ePanelShake, ePanelWeather, ePanelSound,
+                           ePanelDropShadow, ePanelSceneAndTransition})
+        if (m_forms[type])
+            m_forms[type]->Initialize(doc);
+    if (!doc) {
+        m_wanted = ePanelNone;
+        DisplayPanel(ePanelNone);
+    }
+}

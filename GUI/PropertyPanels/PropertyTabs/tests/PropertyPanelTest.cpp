@@ -1,0 +1,195 @@
+#include "GUI/ProjectDialogs/Storyline/SQ_SceneAndTransitionProperty.h"
+#include "GUI/PropertyPanels/PropertyTabs/CCameraTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CPegTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
+#include "GUI/PropertyPanels/PropertyTabs/CPropertyTabsWindow.h"
+#include "GUI/PropertyPanels/PropertyTabs/tests/TabHarness.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Functions/CCatmullCurve.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_ParamGroupLevel.h"
+#include "Service/Scene/AS_PegLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+
+#include <QTabWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using P = CPropertyBar;
+
+class PropertiesPanel : public TabTest
+{
+public:
+    void SetUp() override
+    {
+        TabTest::SetUp();
+        SQ_SceneAndTransitionProperty::RegisterWidget();
+        panel = std::make_unique<CPropertyBar>(nullptr, nullptr);
+        panel->Initialize(document.get());
+        panel->show();
+    }
+    void TearDown() override
+    {
+        if (panel)
+            panel->Initialize(nullptr);
+        panel.reset();
+        TabTest::TearDown();
+    }
+    template <class Level>
+    Level* Add(Level* level)
+    {
+        scene->AddLevel(level);
+        return level;
+    }
+
+    std::unique_ptr<CPropertyBar> panel;
+};
+
+TEST_F(PropertiesPanel, a_new_panel_shows_the_element_tab)
+{
+    CPropertyBar fresh(nullptr, nullptr);
+    EXPECT_EQ(fresh.GetDisplayedPanel(), P::ePanelElement);
+    EXPECT_TRUE(qobject_cast<CElementTabDlg*>(fresh.GetCurrentPage()));
+    EXPECT_EQ(fresh.windowTitle(), QString("Properties"));
+}
+
+TEST_F(PropertiesPanel, the_page_follows_the_kind_of_the_current_level)
+{
+    auto* camera = Add(AS_CameraLevelObj::BuildCamera(UT_String("Cam"), scene->GetNextLevelId(), 10, 640, 480));
+    auto* media = Add(AS_MediaLinkLevelObj::BuildLevel(UT_String("Clip"), scene->GetNextLevelId()));
+    auto* group = Add(AS_ParamGroupLevel::BuildLevel(UT_String("Group"), scene->GetNextLevelId(),
+                                                     AS_ParamGroupLevel::eByKind));
+    auto* shadow = Add(AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene->GetNextLevelId(), new FX_DropShadow));
+    auto* blur = Add(AS_EffectLevel::BuildLevel(UT_String("Blur"), scene->GetNextLevelId(), new FX_BlurEffect));
+    auto* peg = static_cast<AS_PegLevelObj*>(Level("Free"));
+    const struct
+    {
+        const char* name;
+        std::function<void()> select;
+        P::PanelType shown;
+        bool placeholder;
+    } rows[] = {
+        {"a peg", [&] { Select(peg); }, P::ePanelPeg, false},
+        {"a drawing", [&] { Select(Level("Plain")); }, P::ePanelElement, false},
+        {"the camera", [&] { Select(camera); }, P::ePanelCamera, false},
+        {"a media link shows the element tab", [&] { Select(media); }, P::ePanelElement, false},
+        {"a parameter group", [&] { Select(group); }, P::ePanelNone, true},
+        {"a drop-shadow effect", [&] { Select(shadow); }, P::ePanelDropShadow, true},
+        {"a blur effect", [&] { Select(blur); }, P::ePanelBlur, true},
+        {"a point of a peg's path",
+         [&] {
+             AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
+             cursor.SelectSplinePoint(peg, 1);
+             cursor.UpdateAllObserver(nullptr,
+                                      AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+         },
+         P::ePanelMotionPoint, true},
+        {"then the camera", [&] { Select(camera); }, P::ePanelCamera, false},
+    };
+    for (const auto& row : rows) {
+        row.select();
+        EXPECT_EQ(panel->GetDisplayedPanel(), row.shown) << row.name;
+        EXPECT_EQ(panel->GetCurrentPage() == panel->GetPlaceholder(), row.placeholder) << row.name;
+    }
+    Select(camera);
+    EXPECT_EQ(static_cast<CCameraTabDlg*>(panel->GetCurrentPage())->GetCamera(), camera);
+    Select(Level("Plain"));
+    EXPECT_TRUE(qobject_cast<CElementTabDlg*>(panel->GetCurrentPage()));
+    EXPECT_TRUE(panel->GetCurrentPage()->isVisible());
+}
+
+TEST_F(PropertiesPanel, every_request_is_written_and_detaching_shows_the_placeholder)
+{
+    testing::internal::CaptureStdout();
+    panel->DisplayPanel(P::ePanelElement);
+    panel->DisplayPanel(P::ePanelElement);
+    panel->Initialize(nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Display panel: 1\nDisplay panel: 1\nDisplay panel: 0\n");
+    EXPECT_EQ(panel->GetCurrentPage(), panel->GetPlaceholder());
+}
+
+TEST_F(PropertiesPanel, an_effect_panel_asked_for_without_a_current_level_keeps_the_page)
+{
+    AS_GlobalCellIteratorObservable::GetInstance().SetEmptySelection();
+    AS_GlobalCellIteratorObservable::GetInstance().Initialize(nullptr, nullptr);
+    QWidget* before = panel->GetCurrentPage();
+    panel->DisplayPanel(P::ePanelColorTransform);
+    EXPECT_EQ(panel->GetDisplayedPanel(), P::ePanelColorTransform);
+    EXPECT_EQ(panel->GetCurrentPage(), before);
+}
+
+TEST_F(PropertiesPanel, a_storyline_selection_reaches_the_scene_panel_also_when_it_shows_already)
+{
+    auto* storyline = dynamic_cast<SQ_SceneAndTransitionProperty*>(panel->GetForm(P::ePanelSceneAndTransition));
+    ASSERT_TRUE(storyline);
+    EXPECT_EQ(storyline->GetAnimationSet(), project.get()) << "the scene panel follows the document too";
+    AS_StorylineSelectionData data;
+    data.kind = AS_StorylineSelectionData::eScene;
+    data.index = 2;
+    panel->onStorylineSelectionChanged(data);
+    data.index = 3;
+    panel->onStorylineSelectionChanged(data);
+    EXPECT_EQ(panel->GetCurrentPage(), storyline);
+    EXPECT_EQ(storyline->GetSelectionCount(), 2);
+    EXPECT_EQ(storyline->GetSelection().index, 3);
+}
+
+TEST_F(PropertiesPanel, a_page_element_leaves_the_panel_as_it_was)
+{
+    // A selection kind outside the table keeps the wanted page.
+    Select(Level("Free"));
+    panel->OnUpdateCellIterator(AS_CellIteratorObserverData(AS_CellIteratorObserverData::eGeneralUpdate));
+    EXPECT_EQ(panel->GetDisplayedPanel(), P::ePanelPeg);
+}
+
+TEST(PropertyTabsWindow, each_group_shows_its_tabs_in_order)
+{
+    CPropertyTabsWindow window(nullptr, nullptr);
+    const auto titles = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < window.GetTabWidget()->count(); ++i)
+            out.push_back(window.GetTabWidget()->tabText(i).toStdString());
+        return out;
+    };
+    using T = CPropertyTabsWindow;
+    using V = std::vector<std::string>;
+    const struct
+    {
+        T::TabGroup group;
+        V tabs;
+    } rows[] = {
+        {T::eGroupDrawing, {"Drawing", "Cells", "Text", "Pen", "Colour Palette"}},
+        {T::eGroupPage, {"Drawing", "Cells", "Text", "Pen", "Colour Palette"}},
+        {T::eGroupImage, {"Image", "Cells", "Pen", "Colour Palette"}},
+        {T::eGroupPeg, {"Peg", "Pen", "Colour Palette"}},
+        {T::eGroupCamera, {"Camera", "Pen", "Colour Palette"}},
+        {T::eGroupMotionPoint, {"Motion Point", "Pen", "Colour Palette"}},
+        {T::eGroupPenOnly, {"Pen", "Colour Palette"}},
+        {T::eGroupMedia, {"Media", "Pen", "Colour Palette"}},
+        {T::eGroupDropShadow, {"Pen", "Colour Palette"}},
+        {T::eGroupColorTransform, {"Pen", "Colour Palette"}},
+        {T::eGroupBone, {"Bone", "Pen", "Colour Palette"}},
+        {T::eGroupSkeleton, {"Skeleton", "Pen", "Colour Palette"}},
+        {T::eGroupEmpty, {""}},
+        {T::eGroupNone, {""}},
+        {T::TabGroup(42), {""}},
+    };
+    for (const auto& row : rows) {
+        window.DisplayTabGroup(row.group);
+        EXPECT_EQ(titles(), row.tabs) << int(row.group);
+        EXPECT_EQ(window.GetTabGroup(), row.group);
+        EXPECT_EQ(window.GetTabWidget()->currentIndex(), 0);
+    }
+    window.DisplayTabGroup(T::eGroupEmpty);
+    EXPECT_EQ(window.GetTabWidget()->widget(0), window.GetPlaceholder());
+}
+
+} // namespace
