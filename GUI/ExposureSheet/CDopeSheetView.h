@@ -243,6 +243,8 @@ public slots:
     // of the drawing in the current cell within its element.
     void OnDopeSheetRenameElement();
     void OnDefaultElementColor();
+    // The colour picker on the current element's colour.
+    void OnChangeElementColor();
     void OnResetWidth();
     void OnUpdateDopeSheetRenameElement(GUT_CmdUI* ui);
     void OnDopeSheetRenameCell();
