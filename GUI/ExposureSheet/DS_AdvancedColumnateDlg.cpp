@@ -41,12 +41,12 @@ QString ColumnateTr(const char* text)
 }
 
 template <class T>
-T* Child(QDialog* dialog, const char* name)
+T* ColumnateChild(QDialog* dialog, const char* name)
 {
     return dialog ? dialog->findChild<T*>(QLatin1String(name)) : nullptr;
 }
 
-void Enable(QWidget* widget, bool on)
+void ColumnateEnable(QWidget* widget, bool on)
 {
     if (widget)
         widget->setEnabled(on);
@@ -70,7 +70,7 @@ QButtonGroup* GroupOver(QGroupBox* box, QDialog* dialog, std::initializer_list<c
     auto* group = new QButtonGroup(box);
     int id = 0;
     for (const char* name : buttons) {
-        if (QRadioButton* button = Child<QRadioButton>(dialog, name))
+        if (QRadioButton* button = ColumnateChild<QRadioButton>(dialog, name))
             group->addButton(button, id);
         ++id;
     }
@@ -86,16 +86,16 @@ DS_AdvancedColumnateDlg::DS_AdvancedColumnateDlg(const AS_CellIterator& it, CAni
 {
     LoadDialog("forms/DS_AdvancedColumnateDlg.ui", parent);
     QDialog* dialog = GetDialog();
-    m_from = {Child<QLabel>(dialog, "m_fromPreviewLabel"), Child<QSlider>(dialog, "m_fromSlider"),
-              Child<QLabel>(dialog, "m_fromMediaLabel"), Child<QLineEdit>(dialog, "m_fromNameEdit")};
-    m_to = {Child<QLabel>(dialog, "m_toPreviewLabel"), Child<QSlider>(dialog, "m_toSlider"),
-            Child<QLabel>(dialog, "m_toMediaLabel"), Child<QLineEdit>(dialog, "m_toNameEdit")};
-    m_exposeEachEdit = Child<QLineEdit>(dialog, "m_exposeEachEdit");
-    m_exposeLastEdit = Child<QLineEdit>(dialog, "m_exposeLastEdit");
-    m_loopCountEdit = Child<QLineEdit>(dialog, "m_loopCountEdit");
-    m_frameCountEdit = Child<QLineEdit>(dialog, "m_frameCountEdit");
-    auto* loopsBox = Child<QGroupBox>(dialog, "m_loopsButtonGroup");
-    auto* whereBox = Child<QGroupBox>(dialog, "m_whereButtonGroup");
+    m_from = {ColumnateChild<QLabel>(dialog, "m_fromPreviewLabel"), ColumnateChild<QSlider>(dialog, "m_fromSlider"),
+              ColumnateChild<QLabel>(dialog, "m_fromMediaLabel"), ColumnateChild<QLineEdit>(dialog, "m_fromNameEdit")};
+    m_to = {ColumnateChild<QLabel>(dialog, "m_toPreviewLabel"), ColumnateChild<QSlider>(dialog, "m_toSlider"),
+            ColumnateChild<QLabel>(dialog, "m_toMediaLabel"), ColumnateChild<QLineEdit>(dialog, "m_toNameEdit")};
+    m_exposeEachEdit = ColumnateChild<QLineEdit>(dialog, "m_exposeEachEdit");
+    m_exposeLastEdit = ColumnateChild<QLineEdit>(dialog, "m_exposeLastEdit");
+    m_loopCountEdit = ColumnateChild<QLineEdit>(dialog, "m_loopCountEdit");
+    m_frameCountEdit = ColumnateChild<QLineEdit>(dialog, "m_frameCountEdit");
+    auto* loopsBox = ColumnateChild<QGroupBox>(dialog, "m_loopsButtonGroup");
+    auto* whereBox = ColumnateChild<QGroupBox>(dialog, "m_whereButtonGroup");
     m_loopsBox = loopsBox;
     m_whereBox = whereBox;
     m_loops = GroupOver(loopsBox, dialog, {"m_noneRadioButton", "m_continuousRadioButton", "m_forwardBackwardRadioButton"});
@@ -132,18 +132,18 @@ DS_AdvancedColumnateDlg::DS_AdvancedColumnateDlg(const AS_CellIterator& it, CAni
         m_level->GetNameCol(m_names);
     const bool some = TotalNames() > 0;
     for (Side* side : {&m_from, &m_to}) {
-        Enable(side->preview, some);
-        Enable(side->slider, some);
-        Enable(side->name, some);
+        ColumnateEnable(side->preview, some);
+        ColumnateEnable(side->slider, some);
+        ColumnateEnable(side->name, some);
     }
     for (QWidget* widget : {static_cast<QWidget*>(m_exposeEachEdit.data()), static_cast<QWidget*>(m_exposeLastEdit.data()),
                             m_loopsBox.data(), m_whereBox.data()})
-        Enable(widget, some);
+        ColumnateEnable(widget, some);
     if (buttons)
         buttons->EnableBtnOK(some);
     // The counts belong to the looping modes.
-    Enable(m_loopCountEdit, false);
-    Enable(m_frameCountEdit, false);
+    ColumnateEnable(m_loopCountEdit, false);
+    ColumnateEnable(m_frameCountEdit, false);
 
     if (some) {
         QSize size = m_from.preview ? m_from.preview->size() : QSize(96, 96);
@@ -219,8 +219,8 @@ void DS_AdvancedColumnateDlg::SetupOneSlider(Side& side)
 {
     const int total = TotalNames();
     if (total > 0) {
-        Enable(side.slider, true);
-        Enable(side.name, true);
+        ColumnateEnable(side.slider, true);
+        ColumnateEnable(side.name, true);
         if (side.slider) {
             side.slider->setValue(0);
             side.slider->setRange(0, total - 1);
@@ -441,8 +441,8 @@ void DS_AdvancedColumnateDlg::OnFrameCountChanged()
 
 void DS_AdvancedColumnateDlg::OnLoopModeChanged(int id)
 {
-    Enable(m_loopCountEdit, id != 0);
-    Enable(m_frameCountEdit, id != 0);
+    ColumnateEnable(m_loopCountEdit, id != 0);
+    ColumnateEnable(m_frameCountEdit, id != 0);
     UpdateCounts();
 }
 

@@ -11,11 +11,11 @@
 
 namespace {
 
-struct Position
+struct WalkPosition
 {
     unsigned name = 0;
     unsigned part = 0;
-    bool operator==(const Position&) const = default;
+    bool operator==(const WalkPosition&) const = default;
 };
 
 class NameWalk
@@ -25,14 +25,14 @@ public:
         : m_names(names)
     {}
 
-    bool Holds(const Position& at) const
+    bool Holds(const WalkPosition& at) const
     {
         return at.name < m_names.size() && at.part < m_names[at.name].GetNames().size();
     }
 
     // One step along the parts, across records; records without parts are
     // passed over and the walk wraps at either end.
-    Position Step(Position at, bool forward) const
+    WalkPosition Step(WalkPosition at, bool forward) const
     {
         const std::size_t records = m_names.size();
         for (std::size_t tries = 0; tries <= records; ++tries) {
@@ -82,8 +82,8 @@ UT_Command* DC_AdvancedColumnate(CAnimationSetObj* set, const AS_CellIterator& i
     AS_CellIterator cells(it);
     AS_NamedCellLevelInterface* level = cells.GetNamedCellLevel();
     const NameWalk walk(names);
-    const Position start{startName, startPart};
-    const Position end{endName, endPart};
+    const WalkPosition start{startName, startPart};
+    const WalkPosition end{endName, endPart};
     const int first = cells.GetCurrentFrame();
     if (!level || frames == 0 || first < 0 || !walk.Holds(start) || !walk.Holds(end))
         return nullptr;
@@ -129,7 +129,7 @@ UT_Command* DC_AdvancedColumnate(CAnimationSetObj* set, const AS_CellIterator& i
     bool forward = startName < endName || (startName == endName && endPart >= startPart);
     bool bounce = backAndForth != 0 && !(start == end);
     bool toEnd = true;
-    Position at = start;
+    WalkPosition at = start;
     unsigned frame = unsigned(first);
     unsigned left = frames;
     while (left > 0) {

@@ -26,7 +26,7 @@ UT_String ImportTr(const char* text)
     return UT_String(QCoreApplication::translate("DC_ImportImageCommand", text));
 }
 
-void Trace(const char* line)
+void TraceScan(const char* line)
 {
     std::printf("%s\n", line);
     std::fflush(stdout);
@@ -119,18 +119,18 @@ void DC_TWAINAcquireImageCommandCreator::Start()
 
 void DC_TWAINAcquireImageCommandCreator::AddImage(BM_UncompressedBitmap* image)
 {
-    Trace("DC_TWAINAcquireImageCommandCreator::AddImage");
+    TraceScan("DC_TWAINAcquireImageCommandCreator::AddImage");
     if (!image)
         return;
     std::unique_ptr<BM_UncompressedBitmap> kept(image);
     if ((kept->GetPixelFormat() & 0xFF) != 24) {
-        Trace("DC_TWAINAcquireImageCommandCreator::AddImage---convert to 24");
+        TraceScan("DC_TWAINAcquireImageCommandCreator::AddImage---convert to 24");
         auto converted = std::make_unique<BM_PixelMap<BM_PixelRgb24>>(kept->GetWidth(), kept->GetHeight(),
                                                                       BM_OwnerPersData{true, true});
         BM_Util::Convert(*converted, *kept);
         kept = std::move(converted);
     }
-    Trace("DC_TWAINAcquireImageCommandCreator::AddImage --- Import image");
+    TraceScan("DC_TWAINAcquireImageCommandCreator::AddImage --- Import image");
     {
         DC_ImportImageCommand import(m_set, m_notify, m_target, new BM_QVXBitmap(kept.release()), m_mode, m_scene);
         if (UT_Command* reverse = import.Execute()) {
@@ -142,7 +142,7 @@ void DC_TWAINAcquireImageCommandCreator::AddImage(BM_UncompressedBitmap* image)
             m_target.NextFrameUnbounded();
         }
     }
-    Trace("DC_TWAINAcquireImageCommandCreator::AddImage --- end");
+    TraceScan("DC_TWAINAcquireImageCommandCreator::AddImage --- end");
 }
 
 void DC_TWAINAcquireImageCommandCreator::End()

@@ -23,20 +23,20 @@ UT_String InsertTr(const char* text)
     return UT_String(QCoreApplication::translate("DC_InsertFileCommand", text));
 }
 
-enum class Kind { eNone, eImage, eSound, eSWF, eMovie };
+enum class InsertKind { eNone, eImage, eSound, eSWF, eMovie };
 
-Kind KindOf(DC_AbstractFileImporter& importer, const PL_FileSpec& file)
+InsertKind KindOf(DC_AbstractFileImporter& importer, const PL_FileSpec& file)
 {
     const UT_String extension = file.GetExtension();
     if (importer.IsFormatSupported(extension, DC_AbstractFileImporter::eImage))
-        return Kind::eImage;
+        return InsertKind::eImage;
     if (importer.IsFormatSupported(extension, DC_AbstractFileImporter::eSound))
-        return Kind::eSound;
+        return InsertKind::eSound;
     if (importer.IsFormatSupported(extension, DC_AbstractFileImporter::eSWF))
-        return Kind::eSWF;
+        return InsertKind::eSWF;
     if (importer.IsFormatSupported(extension, DC_AbstractFileImporter::eMovie))
-        return Kind::eMovie;
-    return Kind::eNone;
+        return InsertKind::eMovie;
+    return InsertKind::eNone;
 }
 
 // The position on its current frame of the level, that cell alone selected.
@@ -123,9 +123,9 @@ UT_Command* DC_InsertFileCommand::Execute()
         const UT_String name = scene->UniqLevelName(UT_String(file.GetDisplayName().ToQString().left(16)));
         const std::vector<PL_FileSpec> one{file};
         switch (KindOf(*importer, file)) {
-        case Kind::eImage:
-        case Kind::eSound: {
-            const bool image = KindOf(*importer, file) == Kind::eImage;
+        case InsertKind::eImage:
+        case InsertKind::eSound: {
+            const bool image = KindOf(*importer, file) == InsertKind::eImage;
             if (image && startIndex >= 0 && dynamic_cast<AS_ParamGroupLevel*>(order->GetLevelPtr(unsigned(startIndex)))) {
                 m_before = false;
                 m_asChild = false;
@@ -153,15 +153,15 @@ UT_Command* DC_InsertFileCommand::Execute()
                     order->ChangeParent(startIndex, order->GetIdxFromLevelId(startId));
             break;
         }
-        case Kind::eSWF:
+        case InsertKind::eSWF:
             if (importer->ImportFlashFile(one, m_position, import.get(), true, m_progress))
                 result->AddCommand(import.release());
             break;
-        case Kind::eMovie:
+        case InsertKind::eMovie:
             if (importer->ImportMovieFile(one, m_position, import.get(), m_frameRate, true, m_progress, true, true))
                 result->AddCommand(import.release());
             break;
-        case Kind::eNone:
+        case InsertKind::eNone:
             break;
         }
         if (m_progress) {
