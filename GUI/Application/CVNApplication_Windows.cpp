@@ -9,6 +9,7 @@
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
 #include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
@@ -55,6 +56,11 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     CreateFavoriteColorWnd(m_favoriteColorWnd);
     CreateElementCellWnd(m_elementCellWnd);
     CreatePenWnd(m_penWnd);
+    // The pen panel edits line styles while a line tool is chosen.
+    if (m_penWnd && drawingTools) {
+        m_penWnd->SetDrawingToolManager(drawingTools.get());
+        QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penWnd, SLOT(OnDrawingToolChanged()));
+    }
     CreateTransitionManagerDlg(m_transitionManager);
     CreateImageAcquisitionDlg(m_imageAcquisition);
     CreateSoftPreviewWindow(m_softPreview);

@@ -26,6 +26,7 @@
 #include "GUI/PropertyPanels/PropertyTabs/CSkeletonTabDlg.h"
 #include "GUI/SoundEditor/SE_SoundTabDlg.h"
 #include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
