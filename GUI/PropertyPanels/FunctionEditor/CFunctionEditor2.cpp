@@ -40,6 +40,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -1062,7 +1063,27 @@ void CFunctionEditor2::keyReleaseEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Tab) {
+        OnViewAreaTab();
+        event->accept();
+        return;
+    }
     event->ignore();
+}
+
+void CFunctionEditor2::OnViewAreaTab()
+{
+    if (m_view->GetSelectionType() != CViewArea::eSelKeyPoint)
+        return;
+    QLineEdit* edit = nullptr;
+    if (m_oneDimensional)
+        edit = m_values1D ? m_values1D->GetLineEdit(C1DValuesDlg::eFieldValue) : nullptr;
+    else
+        edit = m_values ? m_values->GetLineEdit(CValuesDlg::eFieldValue) : nullptr;
+    if (!edit)
+        return;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
 }
 
 void CFunctionEditor2::OnResetCanvasTransform()

@@ -162,6 +162,8 @@ public slots:
     void OnVSliderValueChanged(int value);
     void OnViewAreaSelChanged(uint kind);
     void OnViewAreaExpand();
+    // Tab on a selected key: into the value field, its text selected.
+    void OnViewAreaTab();
     void OnValuesChanged(CValuesDlg::enFields_t field, double value);
     void On1DValuesChanged(C1DValuesDlg::enFields_t field, double value);
     void OnCheckBoxSyncFrame();

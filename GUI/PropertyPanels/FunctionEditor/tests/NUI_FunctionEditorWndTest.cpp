@@ -8,11 +8,14 @@
 #include "GUI/PropertyPanels/FunctionEditor/tests/FunctionEditorTestSupport.h"
 #include "GUI/Windows/GUT_DockWidget.h"
 #include "Service/Functions/C2DPoint.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/C3DPoint.h"
 #include "Service/Functions/CFunctionAdapter.h"
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -170,6 +173,13 @@ TEST_F(WindowFixture, a_typed_value_moves_the_selected_key_as_one_undo_step_and_
     Type(CValuesDlg::eFieldValue, "200000");
     EXPECT_LE(Peg("Spin")->GetPegRotationAngle()->GetKeyPoint(1)->GetValue(), 100000.0);
 
+    // Tab from the graph goes to the value field with its text selected.
+    QKeyEvent tab(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(editor, &tab);
+    QLineEdit* valueField = window->GetValuesDlg()->GetLineEdit(CValuesDlg::eFieldValue);
+    EXPECT_EQ(valueField->selectedText(), valueField->text());
+    EXPECT_FALSE(valueField->text().isEmpty());
+
     Type(CValuesDlg::eFieldFrame, "7.5");
     EXPECT_EQ(editor->GetViewArea()->GetRelativeFrameNumber(), 7);
     EXPECT_EQ(Field(CValuesDlg::eFieldFrame), "8");
@@ -260,4 +270,33 @@ TEST_F(WindowFixture, the_path_editor_s_projection_buttons_choose_the_axis_and_a
     EXPECT_FALSE(projection->GetButton(CProjectionDlg::eProjectionZ)->isEnabled());
     EXPECT_EQ(editor->GetProjection(), 0) << "a pivot's depth falls back to Y";
     EXPECT_TRUE(projection->GetButton(CProjectionDlg::eProjectionY)->isChecked());
+}
+
+TEST_F(WindowFixture, the_path_editor_s_fields_show_the_plotted_axis_and_a_typed_value_moves_the_key_on_it)
+{
+    C3DFunction* path = Peg("Spin")->GetPegMotionPath();
+    ASSERT_NE(path, nullptr);
+    short number = 0;
+    path->AddPoint(false, C3DPoint(0, 0, 0), 0, number, true, false, 0);
+    path->AddPoint(false, C3DPoint(2, 4, 6), 10, number, true, false, 0);
+    CFunctionEditor2* editor = window->editor();
+    editor->InitForLevel(Level("Spin"));
+    ASSERT_EQ(editor->GetCurveKind(), eSPFctMotionPath);
+    EXPECT_TRUE(window->Get1DValuesDlg()->isVisible());
+    EXPECT_FALSE(window->GetValuesDlg()->isVisible());
+    window->GetProjectionDlg()->GetButton(CProjectionDlg::eProjectionX)->click();
+    editor->GetViewArea()->SetSelection(10, 0, false);
+    QLineEdit* value = window->Get1DValuesDlg()->GetLineEdit(C1DValuesDlg::eFieldValue);
+    EXPECT_EQ(window->Get1DValuesDlg()->GetLineEdit(C1DValuesDlg::eFieldFrame)->text(), "11");
+    const double shown = value->text().toDouble();
+
+    const std::size_t steps = Undo().GetUndoCount();
+    value->setText(QString::number(shown + 1));
+    QTest::keyClick(value, Qt::Key_Return);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_NEAR(value->text().toDouble(), shown + 1, 1e-3);
+    const C3DPoint moved = Peg("Spin")->GetPegMotionPath()->ValueAt(10);
+    EXPECT_GT(moved.x, 2.0f) << "the x axis moved";
+    EXPECT_FLOAT_EQ(moved.y, 4.0f);
+    EXPECT_FLOAT_EQ(moved.z, 6.0f);
 }
