@@ -59,9 +59,8 @@ QToolButton* CToolsDlg::addButton(QWidget* parent, bool checkable, const char* i
     button->setFixedSize(25, 25);
     button->setCheckable(checkable);
     const unsigned int colour = palette().color(QPalette::Current, QPalette::Window).rgba();
-    // The plain icon set is what the fading variant gives on this platform.
     button->setIcon(checkable ? RM_GuiResource::RM_LoadFadeToggleWhiteIconSet(UT_String(icon), colour)
-                              : RM_GuiResource::RM_LoadIconSet(UT_String(icon)));
+                              : RM_GuiResource::RM_LoadFadeWhiteIconSet(UT_String(icon), colour));
     m_actions[id] = addWidget(button);
     return button;
 }

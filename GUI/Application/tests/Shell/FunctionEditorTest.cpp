@@ -8,6 +8,7 @@
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/CViewArea.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
+#include "GUI/Windows/GUT_DockWidget.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "Service/Functions/CFunctionAdapter.h"
@@ -20,6 +21,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,4 +135,27 @@ TEST_F(FunctionEditorShellTest, element_edit_velocity_shows_the_velocity_curve_a
     cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     EXPECT_EQ(editor->GetLevel(), other);
     EXPECT_EQ(editor->GetTitle().ToQString(), QStringLiteral("Function Editor - Velocity (Other)"));
+}
+
+TEST_F(FunctionEditorShellTest, a_value_typed_in_the_editing_panel_is_one_step_that_edit_undo_takes_back)
+{
+    AS_PegLevelBase* peg = MakeRig();
+    ASSERT_NE(peg, nullptr);
+    Trigger("OpenFunctionEditor");
+    auto* window = qobject_cast<NUI_FunctionEditorWnd*>(EditorWindow()->internalWidget());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->GetEditingDock()->isVisible());
+    window->editor()->GetViewArea()->SetSelection(20, 0, false);
+    QLineEdit* value = window->GetValuesDlg()->GetLineEdit(CValuesDlg::eFieldValue);
+    ASSERT_TRUE(value->isEnabled()) << "a key is selected";
+
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    value->setText(QStringLiteral("12"));
+    QTest::keyClick(value, Qt::Key_Return);
+    EXPECT_EQ(Rotation(peg), "0=0 10=30 20=12");
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Rotate Peg"));
+    EXPECT_EQ(Rotation(peg), "0=0 10=30 20=0");
+    EXPECT_EQ(value->text(), QStringLiteral("0")) << "the field follows the undo";
 }
