@@ -25,7 +25,8 @@
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
 #include "GUI/PropertyPanels/PropertyTabs/CSkeletonTabDlg.h"
 #include "GUI/SoundEditor/SE_SoundTabDlg.h"
-#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
@@ -128,7 +129,7 @@ void MainApplication::CreateFctEditor(NUI_FunctionEditorWnd*& editor)
 void MainApplication::DeleteFctEditor(NUI_FunctionEditorWnd*& editor)
 {
     if (editor)
-        editor->GetFunctionEditor()->RemoveObservers();
+        editor->editor()->RemoveObservers();
     DeleteAndNull(editor);
 }
 
