@@ -2,6 +2,7 @@
 
 #include "GUI/ColorPanels/CUI_ColorListBox.h"
 #include "GUI/ColorPanels/CUI_ExportPaletteDlg.h"
+#include "GUI/ColorPanels/CUI_TexturePropertiesDlg.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/Widgets/UI_Accelerators.h"
@@ -14,6 +15,8 @@
 #include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_ModalDialogs.h"
+#include "Service/Bitmap/BM_Bitmap.h"
+#include "Service/Bitmap/BM_System.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteFile.h"
@@ -43,8 +46,9 @@
 #include <QToolButton>
 
 #include <list>
+#include <memory>
 
-namespace {
+namespace colour_dlg {
 
 const CM_ColorId_t kInvalidId{std::int64_t(-1)};
 
@@ -119,7 +123,9 @@ bool AskForName(QWidget* parent, const UT_String& title, const UT_String& label,
     }
 }
 
-} // namespace
+} // namespace colour_dlg
+
+using namespace colour_dlg;
 
 CUI_ColorDlg::CUI_ColorDlg(QWidget* parent, const char* name)
     : GUT_PropertyPanel(parent, "CUI_ColorDlgForm")
@@ -409,7 +415,7 @@ void CUI_ColorDlg::BroadcastColourEdit(CM_ColorId_t const& colour)
     CM_GlobalColorEditorObservable.UpdateAllObserver(nullptr, data);
 }
 
-namespace {
+namespace colour_dlg {
 
 CM_ColorId_t PenColour()
 {
@@ -417,7 +423,9 @@ CM_ColorId_t PenColour()
     return pen ? CM_ColorId_t(pen->m_colorId) : kInvalidId;
 }
 
-} // namespace
+} // namespace colour_dlg
+
+using namespace colour_dlg;
 
 // ---- the picker --------------------------------------------------------------
 
@@ -1056,15 +1064,86 @@ void CUI_ColorDlg::OnUpdateRemoveColor(GUT_CmdUI* io_cmdUI)
 
 void CUI_ColorDlg::OnAddTexture()
 {
-    // Built with the texture dialog.
+    CM_Palette* palette = CurrentPalette();
+    BM_System* bitmaps = BM_System::GetInstance();
+    if (!palette || !bitmaps || !bitmaps->Initialize())
+        return;
+    UT_String extension, filter;
+    bitmaps->GetExtensionAndFilterForImport(extension, filter);
+    PL_FileSpec pictures;
+    pictures.IFileSpec(PL_FileSpec::PicturesFolder);
+    const std::vector<PL_FileSpec> chosen =
+        GUT_FileDialog::GetOpenFileName(true, pictures, filter, this, "TextureImport", UT_String());
+    const CM_StyleId first = palette->GetTypes().front().m_styleId;
+    for (const PL_FileSpec& file : chosen) {
+        auto texture = std::make_unique<CM_Texture>(first, Tr("Texture"), file, true);
+        if (!texture->GetBitmap(first)) {
+            UT_WarningMessage(UT_FormatMessage(Tr("The picture %S cannot be read."), file.GetName()));
+            continue;
+        }
+        for (std::size_t i = 1; i < palette->GetTypes().size(); ++i)
+            texture->DuplicateStyle(first, palette->GetTypes()[i].m_styleId);
+        CM_Texture* added = texture.release();
+        palette->AddColor(added);
+        if (m_colors)
+            m_colors->Add(added);
+        m_colorId = added->GetColorId();
+        SetCurSel(true);
+        Register(new CUI_RemoveColorCommand(m_list, m_paletteId, m_colorId, CurrentScene(), true), tr("Add Texture"));
+        NotifyPicker();
+        BroadcastPenColour(true);
+        OnUpdateButtonUI();
+    }
 }
 
-void CUI_ColorDlg::OnShowTextureEdit() {}
+void CUI_ColorDlg::OnShowTextureEdit()
+{
+    if (!m_list)
+        return;
+    const CM_StylizedColor found = m_list->GetColor(CurrentScene(), PenColour());
+    if (!IsTexture(found.GetBaseColorObj()))
+        return;
+    auto* texture = const_cast<CM_Texture*>(static_cast<CM_Texture const*>(found.GetBaseColorObj()));
+    const CM_StyleId style = found.GetStyleId();
+    BM_Bitmap* bitmap = texture->GetBitmap(style);
+    CUI_TexturePropertiesDlg dialog(this, texture->GetName(), bitmap ? int(bitmap->GetWidth()) : 0,
+                                    bitmap ? int(bitmap->GetHeight()) : 0, texture->IsTile(style),
+                                    texture->IsDeformable(), texture->GetDisplayBmp64x64(style));
+    if (dialog.Exec() != 1)
+        return;
+    CM_Palette* palette = nullptr;
+    int position = -1;
+    if (!m_list->WhereIsColor(texture->GetColorId(), palette, position) || !palette)
+        return;
+    Register(new CUI_EditColorCommand(m_list, CM_ColorId_t(palette->GetId()), found, CurrentScene()),
+             tr("Edit Texture"));
+    texture->SetName(dialog.GetColorName());
+    if (dialog.GetFile().IsValid() && dialog.GetFile().IsFile())
+        texture->ChangeTexture(style, dialog.GetFile());
+    texture->SetTiling(style, dialog.IsTile());
+    texture->SetDeformable(dialog.IsDeformable());
+    if (m_colors)
+        m_colors->viewport()->update();
+    BroadcastColourEdit(texture->GetColorId());
+}
 
 // ---- tint --------------------------------------------------------------------------
 
-void CUI_ColorDlg::OnTintOffsetDlg() {}
-void CUI_ColorDlg::OnTintBlendDlg() {}
+void CUI_ColorDlg::OnTintOffsetDlg()
+{
+    if (CM_Palette* palette = CurrentPalette()) {
+        CUI_TintOffsetDlg dialog(this, static_cast<CUI_TintOffsetDlgInterface*>(this), palette);
+        dialog.Exec();
+    }
+}
+
+void CUI_ColorDlg::OnTintBlendDlg()
+{
+    if (CM_Palette* palette = CurrentPalette()) {
+        CUI_TintOffsetDlg dialog(this, static_cast<CUI_TintBlendDlgInterface*>(this), palette);
+        dialog.Exec();
+    }
+}
 
 void CUI_ColorDlg::OnTintOffset(CM_Palette* source, CM_TintOffsetParam& param, bool final)
 {

@@ -8,6 +8,7 @@
 // the palette list, so that they come back to the palette and colour they
 // concern.
 
+#include "GUI/ColorPanels/CUI_TintOffsetDlg.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerListener.h"
 #include "GUI/Windows/GUT_PropertyPanel.h"
 #include "Service/Color/CM_ColorId_t.h"
@@ -16,7 +17,6 @@
 
 class CM_Palette;
 class CM_PaletteList;
-class CM_Rgba;
 class CUI_ColorListBox;
 class GUT_ActionComboBox;
 class GUT_CmdUI;
@@ -25,10 +25,11 @@ class QMenu;
 class QToolButton;
 class UT_Command;
 class UT_UndoRedoManager;
-struct CM_TintOffsetParam;
 
 class CUI_ColorDlg : public GUT_PropertyPanel,
                      public GR_PenStyleObserverInterface,
+                     public CUI_TintOffsetDlgInterface,
+                     public CUI_TintBlendDlgInterface,
                      public CM_PaletteListObserverInterface,
                      public CUI_ColorPickerListener
 {
@@ -53,8 +54,8 @@ public:
 
     // The tint dialog's calls: the untinted copy, the parameters, and
     // whether the user accepted (once) or only previews.
-    void OnTintOffset(CM_Palette* source, CM_TintOffsetParam& param, bool final);
-    void OnTintBlend(CM_Palette* source, const CM_Rgba& colour, int percent, bool final);
+    void OnTintOffset(CM_Palette* source, CM_TintOffsetParam& param, bool final) override;
+    void OnTintBlend(CM_Palette* source, const CM_Rgba& colour, int percent, bool final) override;
 
     CM_PaletteList* GetPaletteList() const { return m_list; }
     CM_ColorId_t const& GetCurrentPaletteId() const { return m_paletteId; }

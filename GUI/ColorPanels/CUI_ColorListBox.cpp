@@ -21,7 +21,7 @@
 
 namespace {
 
-AS_DopeSheetId CurrentScene()
+AS_DopeSheetId ListScene()
 {
     CAnimationSetObj* project = CAnimationSetObj::s_pAS;
     CDopeSheetObj* scene = project ? project->GetCurrentDopeSheet() : nullptr;
@@ -122,7 +122,7 @@ CM_BaseColorObj const* CUI_ColorListBox::ColourAt(int row, CM_StylizedColor* fou
 {
     if (!m_list || row < 0 || row >= GetNumItems())
         return nullptr;
-    const CM_StylizedColor colour = m_list->GetColor(CurrentScene(), m_ids[std::size_t(row)]);
+    const CM_StylizedColor colour = m_list->GetColor(ListScene(), m_ids[std::size_t(row)]);
     if (found)
         *found = colour;
     return colour.GetBaseColorObj();
@@ -255,7 +255,7 @@ void CUI_ColorListBox::OnColorNewName()
     if (colour && colour->GetName().ToQString() != typed && m_palette) {
         if (m_undo) {
             auto* reverse =
-                new CUI_EditColorCommand(m_list, CM_ColorId_t(m_palette->GetId()), found, CurrentScene());
+                new CUI_EditColorCommand(m_list, CM_ColorId_t(m_palette->GetId()), found, ListScene());
             m_undo->AddUndo(reverse, UT_String(tr("Edit Colour")));
         }
         const_cast<CM_BaseColorObj*>(colour)->SetName(UT_String(typed));
@@ -280,7 +280,7 @@ void CUI_ColorListBox::Dropped(int src, int dest)
     const CM_ColorId_t paletteId(m_palette->GetId());
     m_palette->Dropped(GetColorID(src), GetColorID(dest));
     if (m_undo)
-        m_undo->AddUndo(new CUI_DragColorCommand(m_list, paletteId, src, dest, CurrentScene(), this),
+        m_undo->AddUndo(new CUI_DragColorCommand(m_list, paletteId, src, dest, ListScene(), this),
                         UT_String(tr("Move Colour")));
     const int x = horizontalScrollBar()->value();
     const int y = verticalScrollBar()->value();

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-namespace {
+namespace export_palette_dlg {
 
 QString ExportTr(const char* text)
 {
@@ -30,7 +30,9 @@ QString ExportTr(const char* text)
 const UT_String kSection("UserFilePath");
 const UT_String kKey("ExportImportPalette");
 
-} // namespace
+} // namespace export_palette_dlg
+
+using namespace export_palette_dlg;
 
 // ---- one row ---------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
 #include "GUI/ColorPanels/CUI_ColorListBox.h"
+#include "GUI/ColorPanels/CUI_TintOffsetDlg.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
@@ -24,6 +25,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QSlider>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -86,6 +91,24 @@ void AnswerName(const QString& name)
     });
 }
 
+// Moves one control of the next tint dialog, then accepts or cancels it.
+void AnswerTint(CUI_TintOffsetDlg::Control control, int value, bool accept)
+{
+    CvnAnswerNextModal([=](QWidget* modal) {
+        const char* names[] = {"alphaSlider", "blendingSlider", "rSlider", "gSlider",
+                               "bSlider",     "hSlider",        "sSlider", "vSlider"};
+        auto* slider = modal->findChild<QSlider*>(names[control]);
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(value);
+        auto* bar = modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons");
+        ASSERT_NE(bar, nullptr);
+        if (accept)
+            bar->getOKButton()->click();
+        else
+            QTest::keyClick(modal, Qt::Key_Escape);
+    });
+}
+
 class ColourPaletteShellTest : public ShellProjectTest
 {
 protected:
@@ -104,7 +127,23 @@ protected:
     AS_DopeSheetId Scene() const { return set->GetCurrentDopeSheet()->GetId(); }
     std::string Now() const { return Digest(List(), Scene()); }
 
+    // The next file dialog answers with a 40 x 20 picture, half transparent.
+    void ChoosePicture()
+    {
+        QImage picture(40, 20, QImage::Format_ARGB32);
+        picture.fill(qRgba(200, 120, 40, 255));
+        for (int x = 20; x < 40; ++x)
+            for (int y = 0; y < 20; ++y)
+                picture.setPixel(x, y, qRgba(0, 0, 255, 0));
+        const QString path = pictures.file("wood.png");
+        ASSERT_TRUE(picture.save(path));
+        GUT_FileDialog::SetDialogScript([path](const GUT_FileDialog::DialogRequest&) {
+            return std::vector<UT_String>{UT_String(path)};
+        });
+    }
+
     CUI_ColorDlg* panel = nullptr;
+    CvnTestTemp pictures;
 };
 
 TEST_F(ColourPaletteShellTest, the_panel_lists_the_scenes_palette_and_a_click_makes_a_colour_the_drawing_colour)
@@ -153,6 +192,10 @@ TEST_F(ColourPaletteShellTest, each_palette_style_and_colour_command_is_one_undo
         {"renameStyle", nullptr, true, [] { AnswerName("Night"); }, "Rename Style"},
         {"deleteStyle", [this] { Trigger("cloneStyle"); }, false, nullptr,
          "Delete Style"},
+        {"tintPalette", nullptr, true, [] { AnswerTint(CUI_TintOffsetDlg::eRed, 60, true); }, "Offset Style"},
+        {"tintBlendPalette", nullptr, true, [] { AnswerTint(CUI_TintOffsetDlg::eBlending, 80, true); },
+         "Blend Style"},
+        {"addTexture", nullptr, true, [this] { ChoosePicture(); }, "Add Texture"},
         {"addColor", nullptr, true, nullptr, "Add Colour"},
         {"removeColor", nullptr, true, nullptr, "Delete Colour"},
     };
@@ -172,6 +215,7 @@ TEST_F(ColourPaletteShellTest, each_palette_style_and_colour_command_is_one_undo
             row.answer();
         Trigger(row.action);
         QCoreApplication::processEvents();
+        GUT_FileDialog::SetDialogScript(nullptr);
         const std::string after = Now();
         EXPECT_NE(after, before);
         EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String(row.label));
@@ -339,6 +383,61 @@ TEST_F(ColourPaletteShellTest, an_export_that_cannot_be_written_says_so_and_leav
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back().text, UT_String("Unable to save file blocked.qvcp.\n[E1048]"));
     EXPECT_TRUE(QFileInfo(blocked + "/inside").isDir());
+}
+
+TEST_F(ColourPaletteShellTest, a_tint_previews_in_the_palette_and_a_cancelled_one_leaves_it_and_no_step)
+{
+    const std::string before = Now();
+    std::string during;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        auto* slider = modal->findChild<QSlider*>("rSlider");
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(90);
+        during = Now();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    Trigger("tintPalette");
+    EXPECT_NE(during, before);
+    EXPECT_EQ(Now(), before);
+    EXPECT_TRUE(set->GetUndoRedoManager()->IsUndoListEmpty());
+}
+
+TEST_F(ColourPaletteShellTest, a_texture_from_a_picture_file_is_edited_in_its_dialog_as_one_step)
+{
+    ChoosePicture();
+    Trigger("addTexture");
+    GUT_FileDialog::SetDialogScript(nullptr);
+    CM_Palette* palette = List()->GetPalette(panel->GetCurrentPaletteId());
+    ASSERT_NE(palette, nullptr);
+    auto* texture = dynamic_cast<CM_Texture*>(palette->GetColor(panel->GetCurrentColorId()));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetName(), UT_String("Texture"));
+    // The texture is the drawing colour now.
+    EXPECT_EQ(CM_ColorId_t(GR_GlobalPenStyleObservable.m_currentPenStyle->m_colorId), texture->GetColorId());
+
+    QString width, height;
+    QImage preview;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        width = modal->findChild<QLineEdit*>("height")->text();
+        height = modal->findChild<QLineEdit*>("width")->text();
+        if (const QPixmap* shown = modal->findChild<QLabel*>("preview")->pixmap())
+            preview = shown->toImage();
+        modal->findChild<QLineEdit*>("name")->setText("Wood");
+        modal->findChild<QCheckBox*>("tile")->setChecked(false);
+        modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->getOKButton()->click();
+    });
+    Trigger("editColor");
+    EXPECT_EQ(width, QString("40"));
+    EXPECT_EQ(height, QString("20"));
+    EXPECT_FALSE(preview.isNull());
+    EXPECT_EQ(texture->GetName(), UT_String("Wood"));
+    EXPECT_FALSE(texture->IsTile(palette->GetCurrentStyleId()));
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Edit Texture"));
+    Trigger("editUndo");
+    auto* back = dynamic_cast<CM_Texture*>(palette->GetColor(panel->GetCurrentColorId()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetName(), UT_String("Texture"));
+    EXPECT_TRUE(back->IsTile(palette->GetCurrentStyleId()));
 }
 
 } // namespace colour_palette_shell
