@@ -101,8 +101,8 @@ void CPasteSpecialDlg::Init()
             box->setWhatsThis(UT_LoadString(UT_String(row.key), table.c_str()).ToQString());
     }
 
-    for (QCheckBox* box : {m_chMotionNS, m_chMotionEW, m_chMotionFB, m_chMotionTension, m_chMotionContinuity,
-                           m_chMotionBias}) {
+    for (QCheckBox* box :
+         {m_chMotionNS, m_chMotionEW, m_chMotionFB, m_chMotionTension, m_chMotionContinuity, m_chMotionBias}) {
         if (box)
             connect(box, &QCheckBox::clicked, this, &CPasteSpecialDlg::onChClicked);
     }
@@ -132,8 +132,7 @@ bool CPasteSpecialDlg::PivotAppliesToScaling() const
 
 void CPasteSpecialDlg::SetIsKeyFrame()
 {
-    QCheckBox* const keyFrameBoxes[] = {m_chRotationAngle, m_chRotationPivot, m_chScaleNS, m_chScaleEW,
-                                        m_chScalePivot};
+    QCheckBox* const keyFrameBoxes[] = {m_chRotationAngle, m_chRotationPivot, m_chScaleNS, m_chScaleEW, m_chScalePivot};
     if (m_isKeyFrame) {
         const bool scaling = PivotAppliesToScaling();
         QCheckBox* pivot = scaling ? m_chScalePivot : m_chRotationPivot;
@@ -163,9 +162,9 @@ void CPasteSpecialDlg::SetIsKeyFrame()
 
 bool CPasteSpecialDlg::IsDataValid() const
 {
-    for (const QCheckBox* box : {m_chMotionNS, m_chMotionEW, m_chMotionFB, m_chMotionTension, m_chMotionContinuity,
-                                 m_chMotionBias, m_chRotationAngle, m_chRotationPivot, m_chScaleNS, m_chScaleEW,
-                                 m_chScalePivot}) {
+    for (const QCheckBox* box :
+         {m_chMotionNS, m_chMotionEW, m_chMotionFB, m_chMotionTension, m_chMotionContinuity, m_chMotionBias,
+          m_chRotationAngle, m_chRotationPivot, m_chScaleNS, m_chScaleEW, m_chScalePivot}) {
         if (PasteBoxOn(box))
             return true;
     }

@@ -370,9 +370,9 @@ float CSplineTabDlg::SliderValue(int position)
 void CSplineTabDlg::UpdateData(bool save)
 {
     const std::pair<QLineEdit*, GUT_NumericalData*> fields[] = {
-        {m_offsetEWEdit, &m_pointEW},   {m_offsetNSEdit, &m_pointNS},     {m_offsetFBEdit, &m_pointFB},
-        {m_pivotEWEdit, &m_pivotEW},    {m_pivotNSEdit, &m_pivotNS},      {m_rotationEdit, &m_rotation},
-        {m_scaleEWEdit, &m_scaleEW},    {m_scaleNSEdit, &m_scaleNS},      {m_shapeEdit[0], &m_tension},
+        {m_offsetEWEdit, &m_pointEW},    {m_offsetNSEdit, &m_pointNS}, {m_offsetFBEdit, &m_pointFB},
+        {m_pivotEWEdit, &m_pivotEW},     {m_pivotNSEdit, &m_pivotNS},  {m_rotationEdit, &m_rotation},
+        {m_scaleEWEdit, &m_scaleEW},     {m_scaleNSEdit, &m_scaleNS},  {m_shapeEdit[0], &m_tension},
         {m_shapeEdit[1], &m_continuity}, {m_shapeEdit[2], &m_bias}};
     for (const auto& [edit, value] : fields) {
         if (!edit)
@@ -718,8 +718,8 @@ short CSplineTabDlg::AddControlPoint(C3DPoint& position, double frame, bool keyF
 {
     const PR_Preferences* prefs = PR_Preferences::GetInstance();
     DC_AddSplinePointCommand command(m_animationSet, m_level->GetLevelId(), position, frame, keyFrame,
-                                     PT::SceneId(m_animationSet), prefs->createConstantKeyFrame,
-                                     prefs->useLinearSpline, false);
+                                     PT::SceneId(m_animationSet), prefs->createConstantKeyFrame, prefs->useLinearSpline,
+                                     false);
     PT::Run(m_animationSet, command);
     return command.GetNewPointNumber();
 }

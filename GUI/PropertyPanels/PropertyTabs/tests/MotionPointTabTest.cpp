@@ -120,8 +120,8 @@ TEST_F(MotionPointTab, the_ends_of_the_path_and_an_unlocked_point_disable_what_t
     EXPECT_EQ(EnabledOf(ends), "11111111");
     EXPECT_EQ(Field("frame")->text(), QString("5"));
 
-    const std::vector<const char*> keyed = {"rotation", "pivotEW", "pivotNS", "scaleEW", "scaleNS",
-                                            "offsetEW", "constantKeyFrame"};
+    const std::vector<const char*> keyed = {"rotation", "pivotEW",  "pivotNS",         "scaleEW",
+                                            "scaleNS",  "offsetEW", "constantKeyFrame"};
     Point(1)->SetLockInTime(false);
     tab->Refresh();
     EXPECT_EQ(EnabledOf(keyed), "0000010");

@@ -13,9 +13,9 @@
 
 namespace {
 
-const char* const kBoxes[] = {"m_chMotionNS",     "m_chMotionEW",     "m_chMotionFB",   "m_chMotionTension",
+const char* const kBoxes[] = {"m_chMotionNS",         "m_chMotionEW",   "m_chMotionFB",      "m_chMotionTension",
                               "m_chMotionContinuity", "m_chMotionBias", "m_chRotationAngle", "m_chRotationPivot",
-                              "m_chScaleNS",      "m_chScaleEW",      "m_chScalePivot"};
+                              "m_chScaleNS",          "m_chScaleEW",    "m_chScalePivot"};
 
 class PasteSpecialDialog : public TabTest
 {
@@ -49,8 +49,8 @@ public:
     }
     static std::string Spec(const SP_SplinePointPasteSpec& s)
     {
-        const bool flags[] = {s.motionX, s.motionY, s.motionZ, s.tension,  s.continuity,
-                              s.bias,    s.pivot,   s.rotation, s.scaleX, s.scaleY};
+        const bool flags[] = {s.motionX, s.motionY, s.motionZ,  s.tension, s.continuity,
+                              s.bias,    s.pivot,   s.rotation, s.scaleX,  s.scaleY};
         std::string out;
         for (bool f : flags)
             out += f ? '1' : '0';
