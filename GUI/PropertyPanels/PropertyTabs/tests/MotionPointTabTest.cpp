@@ -1,7 +1,11 @@
 #include "GUI/PropertyPanels/FunctionEditor/AddControlPointDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CSplineTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/tests/TabHarness.h"
+#include "GUI/Widgets/UI_Accelerators.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "Service/Functions/C3DPoint.h"
 #include "Service/Functions/CCatmullCurve.h"
 #include "Service/Scene/AS_PegLevelObj.h"
@@ -16,6 +20,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -250,6 +255,14 @@ TEST_F(MotionPointTab, locking_in_time_takes_the_nearest_free_whole_frame)
     Pick(2);
     Child<QCheckBox>("lockInTime")->setChecked(true);
     EXPECT_DOUBLE_EQ(Point(2)->GetFrame(), 13.0);
+
+    // A point already on a whole frame keeps it.
+    BuildPath(0, {{0, 0}, {12, 0}, {19, 0}});
+    Point(1)->SetLockInTime(false);
+    Pick(1);
+    Child<QCheckBox>("lockInTime")->setChecked(true);
+    EXPECT_TRUE(Point(1)->GetLockedInTime());
+    EXPECT_DOUBLE_EQ(Point(1)->GetFrame(), 12.0);
 }
 
 TEST_F(MotionPointTab, a_key_frame_between_frames_is_refused_and_a_control_point_there_is_added)
@@ -287,4 +300,79 @@ TEST_F(MotionPointTab, a_typed_rotation_keys_the_frame_less_the_static_rotation)
     EXPECT_EQ(Field("rotation")->text().toStdString().substr(0, 2), "30");
 }
 
+TEST_F(MotionPointTab, a_refused_new_point_asks_again_until_cancel_which_records_nothing)
+{
+    RecordingMessageHandler boxes;
+    struct Answer
+    {
+        int type;
+        const char* frame;
+    };
+    // Frames count from 1; the points sit at frames 1, 5, 11 and 20.
+    std::vector<Answer> answers = {{0, "0"}, {0, "21"}, {1, "5"}, {0, "11"}};
+    std::function<void(QWidget*)> next = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        auto* buttons = dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons");
+        if (answers.empty()) {
+            emit buttons->clickedCancel();
+            return;
+        }
+        dialog->findChild<QLineEdit*>("frame")->setText(answers.front().frame);
+        dialog->findChild<QComboBox*>("type")->setCurrentIndex(answers.front().type);
+        answers.erase(answers.begin());
+        buttons->getOKButton()->click();
+        CvnAnswerNextModal(next);
+    };
+    CvnAnswerNextModal(next);
+    Child<QToolButton>("addPoint")->click();
+    std::vector<std::string> shown;
+    for (const auto& box : boxes.shown)
+        shown.push_back(box.text.utf8().substr(box.text.utf8().find('[')));
+    EXPECT_EQ(shown, (std::vector<std::string>{"[E1125]", "[E1126]", "[E1127]", "[E1129]"}));
+    EXPECT_TRUE(Undo().IsUndoListEmpty());
+    EXPECT_EQ(peg->GetPegMotionPath()->GetPointList().size(), 4u);
+}
+
+// Stands for the scene tools that handle the named actions.
+class PathPointHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::vector<std::string> heard;
+
+public slots:
+    void OnPreviousSplinePoint() { heard.push_back("previous"); }
+    void OnNextSplinePoint() { heard.push_back("next"); }
+    void OnDeleteSplinePoint() { heard.push_back("delete"); }
+};
+
+TEST_F(MotionPointTab, the_step_and_delete_buttons_run_the_named_actions_once_each)
+{
+    struct Services : GUT_AppServices
+    {
+        UI_Accelerators* GetAccelerators() const override { return const_cast<UI_Accelerators*>(&table); }
+        UI_Accelerators table;
+    } services;
+    GUT_AppServices::Install(&services);
+    QObject owner;
+    PathPointHandler handler;
+    const std::pair<const char*, const char*> actions[] = {{"navPrevSplinePoint", "1OnPreviousSplinePoint()"},
+                                                           {"navNextSplinePoint", "1OnNextSplinePoint()"},
+                                                           {"deleteSplinePoint", "1OnDeleteSplinePoint()"}};
+    for (const auto& [id, slot] : actions) {
+        auto* action = new GUT_Action(QString::fromLatin1(id), QKeySequence(), &owner, id);
+        action->Connect(GUT_ActionTarget(&handler), slot);
+        services.table.Add(QString::fromLatin1(id), UI_Accelerators::eGlobal, QStringLiteral("Scene"), QString(),
+                           action);
+    }
+    for (const char* button : {"previousPoint", "nextPoint", "removePoint"})
+        Child<QToolButton>(button)->click();
+    GUT_AppServices::Install(nullptr);
+    EXPECT_EQ(handler.heard, (std::vector<std::string>{"previous", "next", "delete"}));
+    EXPECT_TRUE(Undo().IsUndoListEmpty());
+}
+
 } // namespace
+
+#include "MotionPointTabTest.moc"
