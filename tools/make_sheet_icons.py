@@ -108,3 +108,21 @@ png('icons/DopeSheetLib/toggle_slt.png', 16, 16, glyph(slt_strip))
 png('icons/DopeSheetLib/toggle_element_list.png', 16, 16, glyph(element_list))
 png('icons/DopeSheetLib/scene_list.png', 16, 16, glyph(scene_stack))
 png('icons/DopeSheetLib/menu_button.png', 16, 16, glyph(menu_arrow))
+
+# The light-table strip: whether a pinned drawing lies over or under the
+# current one, as two overlapping sheets, the pinned one blue.
+PINNED = (70, 120, 200, 255)
+PAPER = (235, 235, 235, 255)
+def sheets(pinned_on_top):
+    def px(x, y):
+        back = 2 <= x <= 16 and 2 <= y <= 13
+        front = 11 <= x <= 25 and 5 <= y <= 16
+        def edge(l, t, r, b): return x in (l, r) or y in (t, b)
+        top, top_fill = (front, PINNED) if pinned_on_top else (front, PAPER)
+        under_fill = PAPER if pinned_on_top else PINNED
+        if top: return INK if edge(11, 5, 25, 16) else top_fill
+        if back: return INK if edge(2, 2, 16, 13) else under_fill
+        return CLEAR
+    return px
+png('icons/DopeSheetLib/slt_overlay.png', 28, 19, sheets(True))
+png('icons/DopeSheetLib/slt_underlay.png', 28, 19, sheets(False))

@@ -3,7 +3,8 @@
 #include "GUI/Documents/CVNDocument.h"
 
 #include "GUI/Application/CVN_Window.h"
-#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
@@ -67,7 +68,7 @@ void CVNApplication::ShowFunctionEditor(enSPFunctionType kind)
     if (!m_fctEditor || !window)
         return;
     window->Hide();
-    m_fctEditor->GetFunctionEditor()->OnCurveChanged(kind);
+    m_fctEditor->editor()->OnCurveChanged(kind);
     window->Show();
     QWidget* top = window->window() ? window->window()->window() : nullptr;
     if (top && top->isMinimized())
@@ -76,7 +77,7 @@ void CVNApplication::ShowFunctionEditor(enSPFunctionType kind)
 
 bool CVNApplication::CanShowFunctionEditor() const
 {
-    return CFunctionEditor2::HasCurveView() && m_fctEditor && m_layoutManager
+    return m_fctEditor && m_layoutManager
            && m_layoutManager->GetWindow(CVN_Window::eFunctionEditor);
 }
 

@@ -8,7 +8,9 @@
 #include "GUI/ExposureSheet/DS_ElementInfoTabDlg.h"
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
-#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
@@ -42,7 +44,7 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
 {
     CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true);
     CreateFctEditor(m_fctEditor);
-    m_fctEditor->GetFunctionEditor()->AddObservers();
+    m_fctEditor->editor()->AddObservers();
     CreateTimelineView(m_timelineHandler, m_timeline, m_timelineDock);
     m_timeline->OnSceneModeSwitch();
     m_timeline->SetSPToolManager(sceneTools.get());
@@ -55,6 +57,11 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     CreateFavoriteColorWnd(m_favoriteColorWnd);
     CreateElementCellWnd(m_elementCellWnd);
     CreatePenWnd(m_penWnd);
+    // The pen panel edits line styles while a line tool is chosen.
+    if (m_penWnd && drawingTools) {
+        m_penWnd->SetDrawingToolManager(drawingTools.get());
+        QObject::connect(drawingTools.get(), SIGNAL(ToolSelected()), m_penWnd, SLOT(OnDrawingToolChanged()));
+    }
     CreateTransitionManagerDlg(m_transitionManager);
     CreateImageAcquisitionDlg(m_imageAcquisition);
     CreateSoftPreviewWindow(m_softPreview);

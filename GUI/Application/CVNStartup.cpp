@@ -3,6 +3,7 @@
 #include "GUI/Application/CVNApplication.h"
 #include "GUI/Application/CVNCoreConfig.h"
 #include "GUI/Application/CVNGUIConfig.h"
+#include "GUI/ColorPanels/CUI_ColorPanel.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/DrawingTools/FontManagerWrap.h"
@@ -178,6 +179,8 @@ void CVNInstallApplicationServices()
     // Text layers measure and outline their glyphs through it; it reads
     // the font database, which needs the application object.
     FontManagerWrap::InstallShared();
+    // Colour labels and the favourites open the program's picker window.
+    CUI_ColorPanel::Install();
     // The drawing view's tools, made by every drawing-tool manager.
     DT_InstallDrawingTools();
     // The droppers; the manager makes the pen dropper only where the

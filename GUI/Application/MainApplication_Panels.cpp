@@ -26,7 +26,9 @@
 #include "GUI/PropertyPanels/PropertyTabs/CSkeletonTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CSplineTabDlg.h"
 #include "GUI/SoundEditor/SE_SoundTabDlg.h"
-#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -128,7 +130,7 @@ void MainApplication::CreateFctEditor(NUI_FunctionEditorWnd*& editor)
 void MainApplication::DeleteFctEditor(NUI_FunctionEditorWnd*& editor)
 {
     if (editor)
-        editor->GetFunctionEditor()->RemoveObservers();
+        editor->editor()->RemoveObservers();
     DeleteAndNull(editor);
 }
 

@@ -12,14 +12,3 @@ void CUI_ColorDlg::RegisterWidget()
         return new CUI_ColorDlg(parent, name.toUtf8().constData());
     });
 }
-
-CPenStyleEditorDlg::CPenStyleEditorDlg(QWidget* parent, const char* name)
-    : GUT_PropertyPanel(parent, name)
-{}
-
-void CPenStyleEditorDlg::RegisterWidget()
-{
-    UI_WidgetFactory::RegisterCreator(QStringLiteral("CPenStyleEditorDlg"), [](QWidget* parent, const QString& name) {
-        return new CPenStyleEditorDlg(parent, name.toUtf8().constData());
-    });
-}

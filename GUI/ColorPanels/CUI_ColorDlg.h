@@ -1,7 +1,7 @@
 #pragma once
 
-// The colour panel ("forms/CUI_PaletteEditor.ui") and the pen-style editor
-// ("forms/DUI_PenStyleEditor.ui"). So far they follow the working document.
+// The colour panel ("forms/CUI_PaletteEditor.ui"). So far it follows the
+// working document.
 
 #include "GUI/Windows/GUT_PropertyPanel.h"
 
@@ -11,17 +11,6 @@ class CUI_ColorDlg : public GUT_PropertyPanel
 
 public:
     CUI_ColorDlg(QWidget* parent, const char* name);
-    void Refresh() override {}
-    void SetWorkingDoc(QUI_DocumentInterface*) override {}
-    static void RegisterWidget();
-};
-
-class CPenStyleEditorDlg : public GUT_PropertyPanel
-{
-    Q_OBJECT
-
-public:
-    CPenStyleEditorDlg(QWidget* parent, const char* name);
     void Refresh() override {}
     void SetWorkingDoc(QUI_DocumentInterface*) override {}
     static void RegisterWidget();

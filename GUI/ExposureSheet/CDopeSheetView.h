@@ -12,7 +12,7 @@
 
 #include <vector>
 
-class CLightTableControl;
+class DS_StaticLightTableControl;
 class DD_DropMode;
 class DS_DopeSheetGrid;
 class DS_DopeSheetViewImpl;
@@ -27,8 +27,8 @@ public:
     explicit CDopeSheetView(QWidget* parent = nullptr);
     ~CDopeSheetView() override;
 
-    void SetLightTableCtrl(CLightTableControl* control);
-    CLightTableControl* GetLightTableCtrl() const { return m_lightTable; }
+    void SetLightTableCtrl(DS_StaticLightTableControl* control);
+    DS_StaticLightTableControl* GetLightTableCtrl() const { return m_lightTable; }
 
     DS_DopeSheetViewImpl* GetLogic() const { return m_logic; }
     DS_DopeSheetGrid* GetGrid() const;
@@ -298,6 +298,9 @@ public slots:
     void OnUpdateHideStaticLigthTable(GUT_CmdUI* ui);
     void OnHideQVXListBox();
     void OnUpdateHideQVXListBox(GUT_CmdUI* ui);
+    // Pins the drawings of the selection in a drawing or image element.
+    void OnSendSelectionToSLT();
+    void OnUpdateSendSelectionToSLT(GUT_CmdUI* ui);
     void OnUpdateallthumbnails();
     void OnUpdateUpdateallthumbnails(GUT_CmdUI* ui);
 
@@ -344,7 +347,7 @@ private:
     bool m_selectionUpdatePending = false;
     bool m_pendingEnsureVisible = false;
     int m_timerTicks = 0;
-    CLightTableControl* m_lightTable = nullptr;
+    DS_StaticLightTableControl* m_lightTable = nullptr;
     // The page-element layer the last Current Layer command chose.
     int m_lastPageLayer = 0;
 };

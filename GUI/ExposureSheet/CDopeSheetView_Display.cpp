@@ -11,6 +11,9 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Color/CM_ColorId_t.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
 
 void CDopeSheetView::OnDopeSheetShowBmp()
 {
@@ -102,4 +105,32 @@ void CDopeSheetView::OnUpdateUpdateallthumbnails(GUT_CmdUI* ui)
 {
     if (ui)
         ui->SetEnabled(m_logic && m_logic->GetShowThumbnails() && m_logic->GetGrid());
+}
+
+namespace {
+// A drawing or image element is current and its selection shows cells.
+bool CanSendToLightTable()
+{
+    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_DrawingLevelObj* level = cells.GetCurrentDrawingLevelPtr();
+    if (!CAnimationSetObj::s_pAS || !cells.GetDopeSheet() || cells.IsEmptySelection() || !level ||
+        (level->GetLevelType() != eVectorDrawingLevel && level->GetLevelType() != eBitmapLevel))
+        return false;
+    for (int frame = cells.GetTopFrame(); frame <= cells.GetBottomFrame(); ++frame)
+        if (level->GetDrawing(unsigned(frame)))
+            return true;
+    return false;
+}
+} // namespace
+
+void CDopeSheetView::OnSendSelectionToSLT()
+{
+    if (m_logic && CanSendToLightTable())
+        m_logic->SendSelectionToSLT();
+}
+
+void CDopeSheetView::OnUpdateSendSelectionToSLT(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(m_logic && CanSendToLightTable());
 }

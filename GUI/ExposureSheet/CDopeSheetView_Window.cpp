@@ -50,7 +50,7 @@ CDopeSheetView::~CDopeSheetView()
     m_logic = nullptr;
 }
 
-void CDopeSheetView::SetLightTableCtrl(CLightTableControl* control)
+void CDopeSheetView::SetLightTableCtrl(DS_StaticLightTableControl* control)
 {
     m_lightTable = control;
     if (m_logic)

@@ -131,6 +131,18 @@ CDopeSheetObj* DS_DopeSheetViewImpl::GetCurrentDopeSheet() const
     return Project() ? Project()->GetCurrentDopeSheet() : nullptr;
 }
 
+void DS_DopeSheetViewImpl::SetLightTableCtrl(DS_StaticLightTableControl* control)
+{
+    m_lightTable = control;
+    if (m_sltList)
+        m_sltList->SetLightTableCtrl(control);
+}
+
+bool DS_DopeSheetViewImpl::SendSelectionToSLT()
+{
+    return m_sltList && m_sltList->OnAddDopeSheetSelection();
+}
+
 UT_String DS_DopeSheetViewImpl::BuildNextLevelName() const
 {
     CDopeSheetObj* scene = GetCurrentDopeSheet();
@@ -183,6 +195,8 @@ void DS_DopeSheetViewImpl::CreateDopeSheetView()
     m_elementList->setVisible(m_showElementList);
 
     m_sltList = new DS_SLTListBox(m_verticalSplitter);
+    m_sltList->SetDopeSheetView(m_owner);
+    m_sltList->SetLightTableCtrl(m_lightTable);
     const int stripHeight = m_sltList->horizontalScrollBar()->sizeHint().height() + 114;
     m_sltList->setFixedHeight(stripHeight);
     m_verticalSplitter->setCollapsible(1, false);
@@ -208,6 +222,8 @@ void DS_DopeSheetViewImpl::Register()
 {
     m_registered = true;
     m_registeredProject = Project();
+    if (m_sltList)
+        m_sltList->SetAnimationSet(m_registeredProject);
     if (m_registeredProject && m_registeredProject->GetDopeSheetNotifProxy())
         m_registeredProject->GetDopeSheetNotifProxy()->AddObserver(this);
     AS_GlobalCellIteratorObservable::GetInstance().AddObserver(this);
@@ -234,6 +250,9 @@ void DS_DopeSheetViewImpl::Register()
 void DS_DopeSheetViewImpl::UnRegister()
 {
     m_registered = false;
+    // The pinned drawings are the project's; the table outlives it.
+    if (m_sltList)
+        m_sltList->SetAnimationSet(nullptr);
     CM_GlobalColorEditorObservable.RemoveObserver(this);
     AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(this);
     if (m_registeredProject && m_registeredProject->GetDopeSheetNotifProxy())

@@ -24,7 +24,7 @@ class AS_DopeSheetLevelObj;
 class CAnimationSetObj;
 class CDopeSheetObj;
 class CDopeSheetView;
-class CLightTableControl;
+class DS_StaticLightTableControl;
 class CQVXListBox;
 class CThumbnailDrawingMgr;
 class DS_RefreshThumbSys;
@@ -85,8 +85,9 @@ public:
     void DefaultElementColor();
     // Every stored column width forgotten, the grid's columns re-fitted.
     void ResetWidth();
-    void SetLightTableCtrl(CLightTableControl* control) { m_lightTable = control; }
-    CLightTableControl* GetLightTableCtrl() const { return m_lightTable; }
+    // The drawing view's static light table, which the strip fills.
+    void SetLightTableCtrl(DS_StaticLightTableControl* control);
+    DS_StaticLightTableControl* GetLightTableCtrl() const { return m_lightTable; }
 
     // Why a refresh list is built: thumbnails switched, grid rebuilt, the
     // grid asked, a palette colour changed.
@@ -100,6 +101,8 @@ public:
     void UpdateAllunSynchronizedThumbnails();
     void UpdateCurrentThumbnail(int column, int frame, bool force);
     void ResetThumbnails(int column);
+    // Pins the drawings of the selection on the static light table.
+    bool SendSelectionToSLT();
     // Thumbnails on or off: the waveforms first, the rows' height, the
     // pictures and the refresh timer.
     void DopeSheetShowBmp(bool show);
@@ -154,6 +157,6 @@ private:
     // The project registered with, so unregistering finds it after a switch.
     CAnimationSetObj* m_registeredProject = nullptr;
     bool m_dragInProgress = false;
-    CLightTableControl* m_lightTable = nullptr;
+    DS_StaticLightTableControl* m_lightTable = nullptr;
     int m_refreshListScene = -1;
 };

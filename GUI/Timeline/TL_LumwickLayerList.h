@@ -1,54 +1,226 @@
 #pragma once
 
-// TL_LumwickLayerList: the timeline's layers, one per level in the order the
-// timeline shows them, each knowing the layer it hangs under, and which of
-// them are selected. Whoever fills the timeline sets the layers; the steps
-// below move the selection and tell the selection listeners.
+// TL_LumwickLayerList: the timeline's rows over the current scene of the
+// open project. One internal row per composition-order node, in that
+// order; the visible rows are those not hidden under a collapsed row or an
+// excluded parameter group. Scene and cell-iterator notifications only
+// mark the rows stale; Update rebuilds them once, reusing each level's row
+// object. The timeline selection is kept in internal rows and written into
+// the cell iterator, and read back from it, so that both follow each other.
+
+#include "GUI/TimelineControls/TL_LayerKinds.h"
+#include "GUI/TimelineControls/TL_LayerList.h"
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
+#include "Service/Scene/AS_CellIteratorObserverInterface.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DopeSheetLevelType.h"
 
 #include <QObject>
 
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
-class AS_DopeSheetLevelObj;
+class AS_CellIterator;
+class AS_CellIteratorObservable;
+class AS_DopeSheetNotifProxy;
+class CAnimationSetObj;
+class CDopeSheetObj;
+class SPO_SettingsMgr;
+class SP_ScenePlanningToolManager;
+class ST_SoundRecordManager;
 
-class TL_LumwickLayerList : public QObject
+using AS_COVisIdxCol = std::vector<AS_COVisIdx>;
+
+class TL_LumwickLayerList : public QObject,
+                            public TL_LayerList,
+                            public AS_CellIteratorObserverInterface,
+                            public AS_DopeSheetObserverInterface,
+                            public TL_LayerRangeSource
 {
     Q_OBJECT
 
 public:
-    struct Layer
-    {
-        AS_DopeSheetLevelObj* level = nullptr;
-        // Index of the layer this one hangs under; -1 at the top.
-        int parent = -1;
-    };
+    TL_LumwickLayerList();
+    ~TL_LumwickLayerList() override;
 
-    explicit TL_LumwickLayerList(QObject* parent = nullptr);
+    // Binds to a project, or unbinds with a null one. Binding to another
+    // project first leaves the one bound so far.
+    void ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator, SPO_SettingsMgr* settings);
+    void SetSPToolManager(SP_ScenePlanningToolManager* tools) { m_toolManager = tools; }
+    SP_ScenePlanningToolManager* GetSPToolManager() const { return m_toolManager; }
+    CAnimationSetObj* GetAnimationSet() const { return m_animationSet; }
+    bool IsNotifyingCellIterator() const { return m_notifyingCellIterator; }
+    ST_SoundRecordManager* GetSoundRecordManager() const { return m_soundRecordManager.get(); }
 
-    // Replaces the layers and empties the selection (without telling).
-    void SetLayers(std::vector<Layer> layers);
-    const std::vector<Layer>& GetLayers() const { return m_layers; }
-    // Indices past the list are left out.
-    void SetSelection(const std::set<int>& selected);
-    const std::set<int>& GetSelection() const { return m_selected; }
+    // Destroys every row and empties the selection.
+    void ClearInternalLayers();
+    int GetNumberOfInternalLayers() const { return int(m_internalLayers.size()); }
+    // Null outside 0 .. GetNumberOfInternalLayers() - 1, and for a node
+    // that has no row.
+    TL_Layer* GetInternalLayer(int i) const;
+    // The internal row of each visible row.
+    const std::vector<int>& GetVisibleLayers() const { return m_visibleLayers; }
 
-    // Nothing selected: the first layer; one selected: the one after it.
-    // Several selected, or the last: nothing.
-    void NextLevel();
-    // Nothing selected: the last layer; one selected: the one before it.
-    // Several selected, or the first: nothing.
+    // Scene notifications, as the owning timeline hands them on.
+    void OnUpdateDopeSheet(const AS_DopeSheetUpdateData& data);
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override;
+    void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override;
+
+    // Rows.
+    void MarkForUpdate(bool keepSelection) override;
+    int GetNumberOfLayers() const override { return int(m_visibleLayers.size()); }
+    TL_Layer* GetLayer(int row) override;
+
+    // Queries and frame ranges.
+    int GetMaxNumberOfFrames() const override { return 16000; }
+    int GetMaxNumberOfLayers() const override { return 10000; }
+    int GetNumberOfFrames(bool withGhost) const override;
+    int GetEffectiveStartFrame() const override;
+    int GetEffectiveNumberOfFrames(bool withGhost) const override;
+    int GetEffectiveExposureStartFrame() const override;
+    int GetEffectiveExposureNumberOfFrames(bool withGhost) const override;
+    int GetChildsStartFrame(int row) const;
+    int GetChildsEndFrame(int row) const;
+    int GetChildsStartFrame(const TL_Layer& row) const override;
+    int GetChildsEndFrame(const TL_Layer& row) const override;
+    bool MustDrawSoundWaveforms() const override { return m_drawSoundWaveforms; }
+    bool IsAddExposurePossible() const { return true; }
+    bool TestHidedLayer() const override;
+    void SetSoloMode(bool on) override;
+    bool IsInSoloMode() const override { return m_soloMode; }
+    int GetNumberOfScenes() const override;
+    UT_String GetSceneName(int index) const override;
+    int GetCurrentScene() const override;
+    void SetCurrentScene(int index) override;
+
+    // Selection, in visible rows across the interface.
+    TL_Selection GetSelection() const override;
+    void SetSelection(const TL_Selection& selection) override;
+    void SetInternalSelection(const TL_Selection& selection);
+    TL_Selection GetInternalSelection() const { return m_selection; }
+    bool ChildIsSelected(int row) const override;
+    void SetSelectionWithChilds(const TL_Selection& selection) override;
+    void AddChildsToSelection(TL_Selection& selection) const;
+    void AddEffectGroupsToSelection(TL_Selection& selection) const;
+    bool IsSelectionComplete() const override;
+    bool IsSelectChildrenPossible() const;
+    bool IsDetachFromParentPossible() const;
+    int FindInternalSameLevelPreviousLayerIndex(int i) const;
+    int FindInternalSameLevelNextLayerIndex(int i) const;
+    int GetSelectionStartFrame() const override;
+    // Composition-order positions (group 1) of a selection in internal rows.
+    bool GetSelectedLayerRange(const TL_Selection& selection, AS_COVisIdxCol& positions,
+                               bool addHiddenChildrenOfLast, bool useCurrentWhenEmpty, bool skipDescendants,
+                               bool addAllDescendants) const;
+    bool GetSelectedIterator(AS_CellIterator& iterator) const;
+    void SetSelectionOnIterator(const TL_Selection& selection, AS_CellIterator& iterator, bool rangeFromRows,
+                                bool byRows, bool fromFrameZero) const;
+    void ReflectCellIteratorSelection();
+    void NotifySelectionListeners() override;
+
+    // Navigation.
+    void SelectAll();
+    void DeselectAll();
+    void SelectParent();
+    void SelectChild();
+    void SelectChildren();
+    void SelectPreviousChild();
+    void SelectNextChild();
     void PreviousLevel();
-    // One layer selected, not the first, under a skeleton: the bone group
-    // of the nearest skeleton above it.
+    void NextLevel();
     void SelectSkeletonBoneGroup();
+    void CenterOnSelectedLevel() override;
 
-signals:
-    void selectionChanged();
+    // Gestures this list does not take yet: each answers that it cannot,
+    // and changes nothing.
+    void MoveSelectionOnLayer(int, bool, bool) override {}
+    bool TestMoveSelectionOnLayer(int, bool, bool) const override { return false; }
+    void DragSelectionBars(int, int, Flags) override {}
+    void DropSelectionBars(int, int, Flags) override {}
+    bool CanDragSelectionBars(Flags) const override { return false; }
+    void DragStretchSelectionFromEnd(int, Flags, bool) override {}
+    void DragStretchSelectionFromStart(int, Flags, bool) override {}
+    void DropStretchSelectionFromEnd(int, Flags, bool) override {}
+    void DropStretchSelectionFromStart(int, Flags, bool) override {}
+    void DragHandle(int, Flags) override {}
+    void DropHandle(int, Flags) override {}
+    bool CanStretchSelectionFromStart() const override { return false; }
+    bool CanStretchSelectionFromEnd() const override { return false; }
+    void DetachSelection() override {}
+    void DeleteSelection() override {}
+    bool IsSelectionCanBeDeleted() const override { return false; }
+    void CollapseLayer(int) override {}
+    void ExpandLayer(int) override {}
+    void ShowChildElements(int, bool) override {}
+    void RenameSelection() override {}
+    void DeleteSelectionContent(bool) override {}
+    void ShowAll(bool) override {}
+    int GetSelectionNumberOfFrames() const override { return 0; }
+    void UpdateLayerShowState(int) override {}
+    TL_DragObject* CreateSelectionDragObject(bool, bool, bool) override { return nullptr; }
+    bool TestExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, Flags, bool, bool) const override
+    {
+        return false;
+    }
+    bool TestExternalMoveOnTrack(TL_DragObject&, DD_DropMode&, int, Flags, int, bool) const override
+    {
+        return false;
+    }
+    void ExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, Flags, bool, bool) override {}
+    void ExternalMoveOnTrack(TL_DragObject&, DD_DropMode&, int, Flags, int, int, bool) override {}
+    void ClearExternalMoveOnLayer() override;
+    int GetDragObjectNumberOfLayers(TL_DragObject&) const override { return 0; }
+    int GetDragObjectNumberOfFrames(TL_DragObject&) const override { return 0; }
+    void FillMenuForLayerSelection(TL_Menu&) override {}
+    void FillMenuForTrackSelection(TL_Menu&) override {}
+    bool ExecuteMenuCommand(int, TL_BasicWindow&) override { return false; }
+    void FillTracksViewMenu(TL_Menu&) override {}
+    void AddPegElement() override {}
+    void AddPegReparent() override {}
+    void AddElement() override {}
+    void AddVectorElement(bool) override {}
+
+public slots:
+    void Update() { Update(true); }
+    void UpdateNoRestoreSelection() { Update(false); }
+    void Update(bool shouldRestoreSelection) override;
 
 private:
-    void Select(int index);
+    AS_CompositionOrder* Order() const;
+    CDopeSheetObj* CurrentScene() const;
+    void Unbind();
+    void NoteLevel(const AS_DopeSheetLevelObj* level);
+    void NoteLevelId(DopeSheetLevelId id);
+    void ForgetChildren() { m_lastSelectedChild.clear(); }
+    // Every observer of the global cell iterator but this one.
+    void BroadcastCellIterator(int kind);
+    // Row r alone, current; both kinds of listener are told.
+    void SelectInternalRow(int row);
+    // The internal rows after i deeper than it.
+    int SubtreeEnd(int i) const;
+    // Builds or refreshes the row of node i; null for a node without one.
+    TL_Layer* BuildRow(int i, TL_Layer* reused, bool& includeChildGroups, bool& effectRuleApplied);
+    int VisibleRowOf(int internalRow) const;
+    int InternalRowOf(const TL_Layer& row) const;
 
-    std::vector<Layer> m_layers;
-    std::set<int> m_selected;
+    AS_CellIteratorObservable* m_cellIterator = nullptr;
+    CAnimationSetObj* m_animationSet = nullptr;
+    // The proxy bound to: the project may go before this list unbinds.
+    AS_DopeSheetNotifProxy* m_proxy = nullptr;
+    std::unique_ptr<ST_SoundRecordManager> m_soundRecordManager;
+    std::vector<DopeSheetLevelId> m_levelIds;
+    std::vector<std::unique_ptr<TL_Layer>> m_internalLayers;
+    std::vector<int> m_visibleLayers;
+    TL_Selection m_selection;
+    bool m_drawSoundWaveforms = true;
+    bool m_soloMode = false;
+    bool m_notifyingCellIterator = false;
+    bool m_fullUpdatePending = false;
+    bool m_partialUpdatePending = false;
+    std::set<DopeSheetLevelId> m_levelsToUpdate;
+    SPO_SettingsMgr* m_settingsMgr = nullptr;
+    std::map<DopeSheetLevelId, DopeSheetLevelId> m_lastSelectedChild;
+    SP_ScenePlanningToolManager* m_toolManager = nullptr;
 };

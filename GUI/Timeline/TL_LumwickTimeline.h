@@ -4,11 +4,14 @@
 // the splitter it lives in, the timeline over the project's data with its
 // layer list, and the sound-track view.
 
+#include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
 
 #include <QObject>
 #include <QSplitter>
 #include <QWidget>
+
+#include <memory>
 
 class AS_CellIteratorObservable;
 class MMX_SoundPlayer;
@@ -27,7 +30,7 @@ public:
     explicit TL_SplitterWindowQT(TL_TimelineCommandHandlerQT* handler, QWidget* parent = nullptr);
 };
 
-class TL_LumwickTimeline : public QWidget, public AS_CellIteratorObserverInterface
+class TL_LumwickTimeline : public QWidget, public AS_CellIteratorObserverInterface, public AS_DopeSheetObserverInterface
 {
     Q_OBJECT
 
@@ -35,14 +38,18 @@ public:
     explicit TL_LumwickTimeline(QWidget* parent);
     ~TL_LumwickTimeline() override;
 
-    // Nulls disconnect.
+    // Nulls disconnect. The layer list is bound to the same project.
     void ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator, SPO_SettingsMgr* settings);
     CAnimationSetObj* GetAnimationSet() const { return m_set; }
-    void OnSceneModeSwitch() { m_sceneMode = true; }
+    // The rows start over from the current scene.
+    void OnSceneModeSwitch();
     bool IsSceneMode() const { return m_sceneMode; }
-    void SetSPToolManager(SP_ScenePlanningToolManager* tools) { m_tools = tools; }
-    // The timeline's layers and their selection; owned by the timeline.
-    TL_LumwickLayerList* GetLayerList() const { return m_layers; }
+    void SetSPToolManager(SP_ScenePlanningToolManager* tools);
+    // The timeline's rows over the scene; owned by the timeline.
+    TL_LumwickLayerList* GetLayerList() const { return m_layers.get(); }
+    // Scene notifications reach the layer list through here; a scene
+    // switch clears the rows, the selection and solo mode.
+    void OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data) override;
 
     // Sound during interactive playback: the start prepares the scene's
     // mixed sound, the next frame change plays it from the current frame,
@@ -58,7 +65,7 @@ public:
     MMX_SoundPlayer* GetPlaybackPlayer() const { return m_playbackPlayer; }
 
 private:
-    TL_LumwickLayerList* m_layers = nullptr;
+    std::unique_ptr<TL_LumwickLayerList> m_layers;
     CAnimationSetObj* m_set = nullptr;
     AS_CellIteratorObservable* m_iterator = nullptr;
     SPO_SettingsMgr* m_settings = nullptr;

@@ -7,6 +7,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 
 #include "Service/Compositing/CCanvasObjAdapter.h"
+#include "GUI/ExposureSheet/DS_StaticLightTableControl.h"
 #include "Service/Compositing/CAutoLightTableControl.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/COnionSkinControl.h"
@@ -549,10 +550,10 @@ void CDrawingView::contextMenuEvent(QContextMenuEvent* event)
 void CDrawingView::AttachCanvasObj()
 {
     CCanvas* canvas = GetCanvas();
-    CLightTableControl* lightTable = GetStaticLightTableControl();
+    DS_StaticLightTableControl* lightTable = GetStaticLightTableControl();
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(GetGridControl(), &CGridControl::DrawUnderlay));
     canvas->AddCanvasObj(
-        new CCanvasObjFunctionAdapter<CLightTableControl>(lightTable, &CLightTableControl::DrawUnderlay));
+        new CCanvasObjFunctionAdapter<DS_StaticLightTableControl>(lightTable, &DS_StaticLightTableControl::DrawUnderlay));
     canvas->AddCanvasObj(new CCanvasObjAdapter<CAutoLightTableControl>(GetAutoLightTableControl()));
     canvas->AddCanvasObj(new CCanvasObjAdapter<COnionSkinControl>(GetOnionSkinControl()));
     canvas->AddCanvasObj(CreateCellIteratorCanvasAdapter());
@@ -560,14 +561,14 @@ void CDrawingView::AttachCanvasObj()
     // What the tools redraw over their own changes starts here.
     canvas->SetFirstOverlayIndex(int(canvas->GetCanvasObjs().size()));
     canvas->AddCanvasObj(
-        new CCanvasObjFunctionAdapter<CLightTableControl>(lightTable, &CLightTableControl::DrawOverlay));
+        new CCanvasObjFunctionAdapter<DS_StaticLightTableControl>(lightTable, &DS_StaticLightTableControl::DrawOverlay));
     canvas->AddCanvasObj(new CCanvasObjFunctionAdapter<CGridControl>(GetGridControl(), &CGridControl::DrawOverlay));
     canvas->AddCanvasObj(new DrawingToolsOverlay(*this));
 }
 
-CLightTableControl* CDrawingView::GetStaticLightTableControl()
+DS_StaticLightTableControl* CDrawingView::GetStaticLightTableControl()
 {
-    static CLightTableControl control;
+    static DS_StaticLightTableControl control;
     return &control;
 }
 

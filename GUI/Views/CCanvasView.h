@@ -25,6 +25,7 @@
 
 class CAnimationSetObj;
 class CAutoLightTableControl;
+class DS_StaticLightTableControl;
 class CCanvas;
 class CCanvasObj;
 class CGraphicOps;
@@ -57,22 +58,6 @@ class CCanvasListener
 public:
     virtual ~CCanvasListener() = default;
     virtual void OnZoomChanged() = 0;
-};
-
-// The light table the exposure sheet and the drawing view share; it draws
-// nothing while it holds no element.
-class CLightTableControl : public QObject
-{
-    Q_OBJECT
-
-public:
-    void SetCanvas(CCanvas* canvas) { m_canvas = canvas; }
-    CCanvas* GetCanvas() const { return m_canvas; }
-    void DrawUnderlay(CGraphicOps&) {}
-    void DrawOverlay(CGraphicOps&) {}
-
-private:
-    CCanvas* m_canvas = nullptr;
 };
 
 class CCanvasView : public QObject, public virtual CCanvasViewInterface
@@ -347,7 +332,9 @@ public:
     // current drawing, the stroke display, then the tools' feedback.
     CDrawingView(CAnimationSetObj* set, const char* name);
     ~CDrawingView() override;
-    static CLightTableControl* GetStaticLightTableControl();
+    // The static light table, shared with the exposure sheet, for the
+    // program's life.
+    static DS_StaticLightTableControl* GetStaticLightTableControl();
     // The view's context menu ("drawing" of "canvas_popup_menus.xml"); null
     // when the file or the menu is missing.
     QMenu* GetDrawingMenu() const { return m_drawingMenu; }

@@ -69,6 +69,13 @@ void GR_PenStyleManager::switchToEraserStyle()
     Notify(3, false);
 }
 
+void GR_PenStyleManager::SetEraserPenStyle(CPenStyle const& pen)
+{
+    m_eraser = pen;
+    if (!m_brushMode)
+        m_active = m_eraser;
+}
+
 void GR_PenStyleManager::styleWasDelete(CPenStyle const& pen)
 {
     if (isBrushPenStyle(pen))

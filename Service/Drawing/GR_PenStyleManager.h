@@ -23,6 +23,9 @@ public:
     void InitPenStyles();
     void switchToBrushStyle();
     void switchToEraserStyle();
+    // The pen-style editor's eraser pen as a project is attached; the
+    // current pen follows when the eraser is current.
+    void SetEraserPenStyle(CPenStyle const& pen);
     // After the pen was deleted from the project's list.
     void styleWasDelete(CPenStyle const& pen);
     void OnUpdatePenstyleEditor(OB_PenStyleUpdateData const& data) override;

@@ -105,13 +105,20 @@ void FX_ClipEffect::Load(CPersistentStore& store)
 
 FX_ParamList FX_DropShadow::GetParamList() const
 {
-    return {{UT_String("Alpha"), m_alpha}, {UT_String("Offset X"), m_offsetX}, {UT_String("Offset Y"), m_offsetY}};
+    return {{UT_String("Alpha"), m_alpha},
+            {UT_String("Offset X"), float(m_origin.x)},
+            {UT_String("Offset Y"), float(m_origin.y)}};
 }
 
 VS_Matrix FX_DropShadow::GetMatrix() const
 {
     VS_Matrix m;
-    m.TranslateMatrix(m_offsetX, m_offsetY, 0.0f);
+    m.m[0] = float(m_xAxis.x);
+    m.m[1] = float(m_xAxis.y);
+    m.m[4] = float(m_yAxis.x);
+    m.m[5] = float(m_yAxis.y);
+    m.m[12] = float(m_origin.x);
+    m.m[13] = float(m_origin.y);
     return m;
 }
 
@@ -128,18 +135,23 @@ void FX_DropShadow::GetColorTransform(float* mul, float* add, int) const
 
 void FX_DropShadow::Store(CPersistentStore& store) const
 {
-    store << m_enabled << m_shadowOnly << m_alpha;
-    for (std::uint8_t c : m_colour)
-        store << c;
-    store << m_offsetX << m_offsetY;
+    store << m_enabled << m_shadowOnly << m_xAxis.x << m_xAxis.y << m_yAxis.x << m_yAxis.y << m_origin.x
+          << m_origin.y << m_alpha;
+    const std::uint32_t colour = std::uint32_t(m_colour[0]) | std::uint32_t(m_colour[1]) << 8
+                                 | std::uint32_t(m_colour[2]) << 16;
+    store << colour;
 }
 
 void FX_DropShadow::Load(CPersistentStore& store)
 {
-    store >> m_enabled >> m_shadowOnly >> m_alpha;
-    for (std::uint8_t& c : m_colour)
-        store >> c;
-    store >> m_offsetX >> m_offsetY;
+    std::uint32_t colour = 0;
+    store >> m_enabled >> m_shadowOnly >> m_xAxis.x >> m_xAxis.y >> m_yAxis.x >> m_yAxis.y >> m_origin.x
+        >> m_origin.y >> m_alpha >> colour;
+    m_colour[0] = std::uint8_t(colour & 0xFF);
+    m_colour[1] = std::uint8_t(colour >> 8 & 0xFF);
+    m_colour[2] = std::uint8_t(colour >> 16 & 0xFF);
+    // The stored colour has no opacity of its own; the alpha is the shadow's.
+    m_colour[3] = 255;
 }
 
 FX_BlurEffect::FX_BlurEffect()

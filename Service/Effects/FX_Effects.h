@@ -82,17 +82,29 @@ public:
     EffectType GetEffectType() const override { return eDropShadow; }
     bool IsEffectDynamic() const override { return false; }
     FX_ParamList GetParamList() const override;
+    // The affine frame of the shadow: the images of the unit x and y
+    // vectors and the origin, in the effect level's parent space.
     VS_Matrix GetMatrix() const;
     void GetColorTransform(float* mul, float* add, int frame) const;
+    // The flatten and hide-elements switches, the two axes and the origin
+    // (doubles), the alpha (float) and the colour (red in the low byte):
+    // 58 bytes.
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
+
+    struct Vector2
+    {
+        double x = 0.0;
+        double y = 0.0;
+    };
 
     bool m_enabled = true;
     bool m_shadowOnly = false;
     float m_alpha = 0.5f;
     std::uint8_t m_colour[4] = {0, 0, 0, 255};
-    float m_offsetX = 10.0f;
-    float m_offsetY = -10.0f;
+    Vector2 m_xAxis{1.0, 0.0};
+    Vector2 m_yAxis{0.0, 1.0};
+    Vector2 m_origin{10.0, -10.0};
 };
 
 class FX_BlurEffect : public FX_BaseKeyframedEffect

@@ -95,6 +95,9 @@ public:
     // coordinates the path's own there; index receives its number.
     void DelegateAddPoint(bool constant, double frame, double value, short& index, bool test);
     eAxis GetAxis() const { return m_axis; }
+    void SetAxis(eAxis axis) { m_axis = axis; }
+    // The box itself, for editors that put a saved copy back during a drag.
+    C3DFunctionBox* GetBox() const { return m_box; }
 
 private:
     C3DFunction* Path() const;

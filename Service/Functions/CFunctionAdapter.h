@@ -9,6 +9,7 @@ enum enSPCurveType : int {
     eSPCurveInterpolation = 0, // CInterpolation
     eSPCurveSpline = 1,        // CSpline
     eSPCurveVelocityBased = 2, // CVelocityBased
+    eSPCurveVelocity = eSPCurveVelocityBased,
 };
 
 // What the function editor edits: a function of one value. Its own key list
@@ -74,6 +75,8 @@ public:
     void ClipKeyPoint(short number);
     // The function in the box now, or null.
     CFunctionBase* GetFunction() const;
+    // The box itself, for editors that put a saved copy back during a drag.
+    CFunctionBox* GetBox() const { return m_box; }
     double GetMinimum() const { return m_minimum; }
     double GetMaximum() const { return m_maximum; }
 

@@ -153,13 +153,21 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     media->InsertSequence(AS_MediaSequence(item, 8, 12, 3));
     all.emplace_back(media);
     // The effects that animate through curves: a colour transform with a
-    // channel of three keys, a blur and a shake.
+    // channel of three keys, a blur and a shake; then a still one.
     auto* tint = new FX_ColorTransform();
     tint->GetChannel(FX_ColorTransform::eAlphaMultiplier)->AddPoint(true, false, 9, 0.5, true);
     tint->m_flatten = true;
     all.emplace_back(tint);
     all.emplace_back(new FX_BlurEffect);
     all.emplace_back(new FX_ShakeEffect);
+    // A drop shadow with skewed axes, its own origin and a see-through colour.
+    auto* shadow = new FX_DropShadow();
+    shadow->m_xAxis = {1.5, 0.25};
+    shadow->m_yAxis = {-0.5, 2.0};
+    shadow->m_origin = {30.0, -12.5};
+    shadow->m_alpha = 0.4f;
+    shadow->m_shadowOnly = true;
+    all.emplace_back(shadow);
     return all;
 }
 

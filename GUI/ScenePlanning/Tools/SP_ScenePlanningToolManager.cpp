@@ -7,12 +7,14 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
+#include "GUI/ScenePlanning/Tools/SP_BoneInfluenceTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasControlPointTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasScaleTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSkewTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasShadowTool.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveMotionSketchTransformCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_InertCanvasTool.h"
@@ -80,6 +82,10 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
         return std::make_unique<SP_CanvasGrabberTool>();
     case SP_ScenePlanningToolManager::eZoomTool:
         return std::make_unique<SP_CanvasZoomTool>();
+    case SP_ScenePlanningToolManager::eShadowTool:
+        return std::make_unique<SP_CanvasShadowTool>();
+    case SP_ScenePlanningToolManager::eBoneInfluenceTool:
+        return std::make_unique<SP_BoneInfluenceTool>();
     default:
         return std::make_unique<SP_InertCanvasTool>();
     }

@@ -1,4 +1,5 @@
 #include "GUI/Views/CCanvasView.h"
+#include "GUI/ExposureSheet/DS_StaticLightTableControl.h"
 
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
@@ -46,7 +47,7 @@ TEST(CDrawingView, the_light_table_the_onion_skin_and_the_tools_are_canvas_objec
     ASSERT_EQ(objects.size(), 9u);
     EXPECT_EQ(view.GetCanvas()->GetFirstOverlayIndex(), 6);
     using Grid = CCanvasObjFunctionAdapter<CGridControl>;
-    using Static = CCanvasObjFunctionAdapter<CLightTableControl>;
+    using Static = CCanvasObjFunctionAdapter<DS_StaticLightTableControl>;
     auto* gridUnder = dynamic_cast<Grid*>(objects[0]);
     auto* staticUnder = dynamic_cast<Static*>(objects[1]);
     auto* lightTable = dynamic_cast<CCanvasObjAdapter<CAutoLightTableControl>*>(objects[2]);
@@ -63,7 +64,7 @@ TEST(CDrawingView, the_light_table_the_onion_skin_and_the_tools_are_canvas_objec
     EXPECT_TRUE(gridUnder->GetFunction() == &CGridControl::DrawUnderlay);
     EXPECT_TRUE(gridOver->GetFunction() == &CGridControl::DrawOverlay);
     EXPECT_EQ(staticUnder->GetTarget(), CDrawingView::GetStaticLightTableControl());
-    EXPECT_TRUE(staticOver->GetFunction() == &CLightTableControl::DrawOverlay);
+    EXPECT_TRUE(staticOver->GetFunction() == &DS_StaticLightTableControl::DrawOverlay);
     EXPECT_EQ(view.GetGridControl()->GetWorldSize(), 5000);
     EXPECT_EQ(view.GetGridControl()->GetCanvas(), view.GetCanvas());
     ASSERT_NE(view.GetAutoLightTableControl(), nullptr);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -268,4 +269,48 @@ TEST(FX_WeatherEffect, particles_live_their_life_and_repeat_frame_for_frame)
     EXPECT_FALSE(weather.getBackgroundInfoForFrame(0, VS_Matrix(), sky, order, alpha)) << "no sky by default";
     weather.m_background = true;
     EXPECT_TRUE(weather.getBackgroundInfoForFrame(0, VS_Matrix(), sky, order, alpha));
+}
+
+TEST(FX_DropShadow, stores_its_frame_alpha_and_colour_in_58_bytes_and_reads_them_back_byte_for_byte)
+{
+    FX_DropShadow shadow;
+    shadow.m_enabled = false;
+    shadow.m_shadowOnly = true;
+    shadow.m_xAxis = {2.0, 0.5};
+    shadow.m_yAxis = {-0.25, 3.0};
+    shadow.m_origin = {12.5, -7.0};
+    shadow.m_alpha = 0.75f;
+    shadow.m_colour[0] = 0x11;
+    shadow.m_colour[1] = 0x22;
+    shadow.m_colour[2] = 0x33;
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    shadow.Store(out);
+    const Bytes stored = BytesOf(mem);
+    Bytes expected{0, 1};
+    for (double v : {2.0, 0.5, -0.25, 3.0, 12.5, -7.0}) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, 8);
+        appendLE(expected, bits, 8);
+    }
+    float alpha = 0.75f;
+    std::uint32_t alphaBits = 0;
+    std::memcpy(&alphaBits, &alpha, 4);
+    appendLE(expected, alphaBits, 4);
+    appendLE(expected, 0x332211, 4);
+    EXPECT_EQ(stored, expected);
+
+    FX_DropShadow back;
+    CPersistentStore in(&mem, false);
+    back.Load(in);
+    DB_MemFile again;
+    CPersistentStore out2(&again, false);
+    back.Store(out2);
+    EXPECT_EQ(BytesOf(again), stored);
+    EXPECT_EQ(back.m_colour[3], 255) << "the opacity is the alpha's";
+
+    const VS_Matrix m = back.GetMatrix();
+    const VS_Vector corner = m.TransformVector(VS_Vector(1, 1, 0));
+    EXPECT_FLOAT_EQ(corner.x, 2.0f - 0.25f + 12.5f);
+    EXPECT_FLOAT_EQ(corner.y, 0.5f + 3.0f - 7.0f);
 }

@@ -40,6 +40,9 @@ public:
 
     // Null for a style without a tip (an empty entry is recorded for it).
     GR_BrushShape* GetShape(CPenStyle::PenStyleEnum style);
+    // Every entry in ascending style order; a style looked up without a tip
+    // has a null entry.
+    std::map<CPenStyle::PenStyleEnum, GR_BrushShape*> const& GetShapes() const { return m_shapes; }
 
     virtual ~GR_ShapeBuilderList();
 

@@ -35,8 +35,6 @@ namespace {
 // They are shown disabled until then. Take an entry off once its command
 // works; the list only shrinks.
 const std::map<std::string, std::string> kBuiltLater = {
-    {"OpenFunctionEditor", "subsystem 23, the function-curve editor"},
-    {"EditVelocityCurve", "subsystem 23, the function-curve editor"},
 };
 
 ShellTestApplication* RoutingApp()

@@ -3,10 +3,12 @@
 // the one the next stroke shows in.
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/ColorPanels/CUI_ColorPanel.h"
 #include "GUI/ColorPanels/CUI_ColorSampling.h"
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/ColorPanels/CUI_FavoriteColorDlg.h"
 #include "GUI/ColorPanels/CUI_MainColorPickerMgr.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"
@@ -16,11 +18,13 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CPenStyle.h"
 #include "Service/Drawing/GR_PenStyleObservable.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QtTest/QTest>
@@ -166,6 +170,35 @@ TEST_F(FavoriteColorsShellTest, a_colour_chosen_elsewhere_selects_the_pot_that_h
     EXPECT_EQ(panel->Manager()->SelectedFavorite(), blue);
     EXPECT_EQ(blue->GetColor(), CM_Rgba(12, 34, 56, 255));
     EXPECT_EQ(PenColour(), CM_Rgba(12, 34, 56, 255));
+}
+
+TEST_F(FavoriteColorsShellTest, a_double_clicked_pot_opens_the_picker_window_whose_pick_is_one_undo_step)
+{
+    CUI_FavoriteColor* red = Pot(CM_Rgba(255, 0, 0, 255));
+    ASSERT_NE(red, nullptr);
+    const QPoint middle(red->width() / 2, red->height() / 2);
+    QTest::mouseClick(red, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseDClick(red, Qt::LeftButton, Qt::NoModifier, middle);
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+    ASSERT_NE(picker, nullptr);
+    auto* window = dynamic_cast<CUI_ColorPanel*>(picker->GetUI());
+    ASSERT_NE(window, nullptr) << "start-up installs the program's picker window";
+    ASSERT_TRUE(window->IsShown());
+    QWidget* accessory = window->Dialog()->findChild<QWidget*>(QStringLiteral("CUI_ColorPanel"));
+    ASSERT_NE(accessory, nullptr);
+    EXPECT_FALSE(accessory->isHidden()) << "the pots take gradients: the accessory view shows";
+    EXPECT_EQ(window->Dialog()->currentColor(), QColor(255, 0, 0));
+
+    UT_UndoRedoManager& undo = *FavApp()->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    window->Dialog()->setCurrentColor(QColor(10, 120, 30));
+    window->Dialog()->reject();
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_EQ(red->GetColor(), CM_Rgba(10, 120, 30, 255));
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Edit Colour"));
+    Trigger("editUndo");
+    EXPECT_EQ(red->GetColor(), CM_Rgba(255, 0, 0, 255));
 }
 
 } // namespace favorite_colors_shell

@@ -1,6 +1,7 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -270,12 +271,71 @@ TEST_F(NavigationTest, timeline_level_steps_go_to_the_layer_list)
 {
     ASSERT_NE(NavApp()->Timeline(), nullptr);
     TL_LumwickLayerList* list = NavApp()->Timeline()->GetLayerList();
-    list->SetLayers(std::vector<TL_LumwickLayerList::Layer>(3));
+    list->Update();
+    const int rows = list->GetNumberOfLayers();
+    ASSERT_GE(rows, 2) << "the new project's levels are the timeline's rows";
+    auto selected = [list] {
+        TL_Selection s = list->GetSelection();
+        std::vector<int> out;
+        for (int r = s.GetFirstLayer(); r != -1; r = s.GetNextLayer())
+            out.push_back(r);
+        return out;
+    };
+    list->SetSelection(TL_Selection());
     NavApp()->OnGlobalPrevLevel();
-    EXPECT_EQ(list->GetSelection(), std::set<int>{2});
+    EXPECT_EQ(selected(), std::vector<int>{rows - 1});
+    EXPECT_EQ(NavIterator().GetCurrentLevelIdx(NavGroup::eGroup1).index, list->GetVisibleLayers()[rows - 1])
+        << "the scene's current level follows";
     NavApp()->OnGlobalNextLevel();
-    EXPECT_EQ(list->GetSelection(), std::set<int>{2}) << "no wrap-around";
-    StrokeUnderWay();
+    EXPECT_EQ(selected(), std::vector<int>{rows - 1}) << "no wrap-around";
     NavApp()->OnGlobalPrevLevel();
-    EXPECT_EQ(list->GetSelection(), std::set<int>{2}) << "refused while a stroke is drawn";
+    EXPECT_EQ(selected(), std::vector<int>{rows - 2});
+    // The pencil draws on the drawing level.
+    SelectCell(0, drawingIndex);
+    NavIterator().UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    StrokeUnderWay();
+    const std::vector<int> drawing = selected();
+    NavApp()->OnGlobalPrevLevel();
+    EXPECT_EQ(selected(), drawing) << "refused while a stroke is drawn";
+}
+
+TEST_F(NavigationTest, every_frames_menu_step_is_reached_through_its_action)
+{
+    Expose({1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
+    TL_LumwickLayerList* list = NavApp()->Timeline()->GetLayerList();
+    list->Update();
+    ASSERT_GE(list->GetNumberOfLayers(), 2);
+    const int firstRow = list->GetVisibleLayers()[0];
+    struct Row
+    {
+        const char* action;
+        int fromFrame;
+        bool fromDrawing; // else the first level
+        int toFrame;
+        int toLevel; // -1: the drawing level
+    };
+    const Row rows[] = {
+        {"globalNextFrame", 4, true, 5, -1},
+        {"globalPrevFrame", 4, true, 3, -1},
+        {"nextFrameBigStep", 4, true, 7, -1},
+        {"previousFrameBigStep", 4, true, 1, -1},
+        {"firstFrame", 4, true, 0, -1},
+        {"lastFrame", 4, true, 20, -1},
+        {"globalNextDrawing", 4, true, 6, -1},
+        {"globalPrevDrawing", 4, true, 0, -1},
+        {"nextDopeSheetLevel", 4, false, 4, 1},
+        {"prevDopeSheetLevel", 4, false, 4, 0},
+        {"globalNextLevel", 4, false, 4, firstRow},
+        {"globalPrevLevel", 4, false, 4, list->GetVisibleLayers()[std::size_t(list->GetNumberOfLayers() - 1)]},
+        {"selectSkeletonBoneGroup", 4, false, 4, 0},
+    };
+    for (Row const& r : rows) {
+        SelectCell(r.fromFrame, r.fromDrawing ? drawingIndex : 0);
+        list->SetSelection(TL_Selection());
+        GUT_Action* action = NavApp()->GetAccelerators().GetAction(QString::fromLatin1(r.action));
+        ASSERT_NE(action, nullptr) << r.action;
+        action->GetQAction()->trigger();
+        EXPECT_EQ(Frame(), r.toFrame) << r.action;
+        EXPECT_EQ(NavIterator().GetCurrentPos().visIdx.index, r.toLevel < 0 ? drawingIndex : r.toLevel) << r.action;
+    }
 }

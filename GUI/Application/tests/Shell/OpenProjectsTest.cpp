@@ -183,7 +183,11 @@ TEST_F(OpenProjectsTest, an_opened_project_is_set_up_and_its_close_returns_to_th
     OpenApp()->fileOpen(PL_FileSpec(UT_String(package)), false);
     ASSERT_NE(OpenApp()->GetWorkingDocument(), nullptr);
     EXPECT_EQ(OpenApp()->GetWorkingDocument()->GetAnimationSet()->Get_AnimationSet_Name(), UT_String("Walk"));
-    const std::vector<int> expected = {AS_CellIteratorObserverData::eGeneralUpdate,
+    // The timeline's rows, bound first, tell their (empty) selection; then
+    // the opened scene is announced and its cell selected.
+    const std::vector<int> expected = {AS_CellIteratorObserverData::eSelectionChanged,
+                                       AS_CellIteratorObserverData::ePositionMoved,
+                                       AS_CellIteratorObserverData::eGeneralUpdate,
                                        AS_CellIteratorObserverData::eSelectionChanged};
     EXPECT_EQ(recorder.states, expected);
 

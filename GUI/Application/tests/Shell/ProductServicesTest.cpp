@@ -3,13 +3,15 @@
 
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
-#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
+#include "Service/Scene/AS_CellIterator.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -65,25 +67,25 @@ TEST_F(ProductServices, the_drawing_view_has_the_focus_while_its_window_is_activ
     EXPECT_FALSE(ProductApp()->DrawingViewInFocus());
 }
 
-TEST_F(ProductServices, the_function_editor_commands_bring_the_editor_up_on_their_curve_and_wait_disabled)
+TEST_F(ProductServices, the_function_editor_commands_bring_the_editor_up_on_their_curve)
 {
     QUI_Window* window = ProductApp()->GetLayoutManager()->GetWindow(CVN_Window::eFunctionEditor);
     ASSERT_NE(window, nullptr);
     auto* editorWindow = qobject_cast<NUI_FunctionEditorWnd*>(window->internalWidget());
     ASSERT_NE(editorWindow, nullptr);
+    EXPECT_TRUE(editorWindow->editor()->IsObserving()) << "the shell starts its observers";
     window->Hide();
     ProductApp()->OnOpenFunctionEditor();
-    EXPECT_EQ(editorWindow->GetFunctionEditor()->GetCurveKind(), eSPFunctionRotation);
+    EXPECT_EQ(editorWindow->editor()->GetCurveKind(), eSPFctRotation);
     EXPECT_TRUE(window->window()->isVisible());
     ProductApp()->OnEditVelocity();
-    EXPECT_EQ(editorWindow->GetFunctionEditor()->GetCurveKind(), eSPFunctionVelocity);
+    EXPECT_EQ(editorWindow->editor()->GetCurveKind(), eSPFctVelocity);
 
-    // The editor draws no curve yet: both commands stay disabled.
+    // Both wait for an editor; the velocity curve also for a level with peg functions.
     GUT_CmdUI open, velocity;
-    open.SetEnabled(true);
-    velocity.SetEnabled(true);
     ProductApp()->OnUpdateOpenFunctionEditor(&open);
     ProductApp()->OnUpdateEditVelocity(&velocity);
-    EXPECT_FALSE(open.IsEnabled());
-    EXPECT_FALSE(velocity.IsEnabled());
+    EXPECT_TRUE(open.IsEnabled());
+    EXPECT_EQ(velocity.IsEnabled(),
+              AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPegLevelBasePtr() != nullptr);
 }

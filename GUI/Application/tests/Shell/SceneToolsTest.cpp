@@ -9,6 +9,13 @@
 #include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
+#include "GUI/ScenePlanning/Tools/SP_BoneInfluenceTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasShadowTool.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_SkeletonLevelObj.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Geometry/GR_Box2d.h"
+#include "Service/Scene/AS_EffectLevel.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasTransformTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -653,4 +660,122 @@ TEST_F(SceneToolsShellTest, edit_copy_and_paste_in_the_camera_view_carry_a_path_
     EXPECT_EQ(cells.GetCurrentLevelPtr(), SceneTests::LevelNamed(*scene, "Spare")) << "the current cell stays";
     undo->Undo();
     EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Spare")), "_ _");
+}
+
+TEST_F(SceneToolsShellTest, the_shadow_tool_drags_a_drop_shadow_in_the_camera_view_as_one_change_drop_shadow_step)
+{
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    CCanvasView* drawingView = App()->GetDrawingEnvironment()->GetCanvasView();
+    GR_VectorDrawingObj* vector = CurrentVectorDrawing();
+    ASSERT_NE(vector, nullptr);
+    const GR_Point2d corners[] = {GR_Point2d(-900, -300), GR_Point2d(900, -300), GR_Point2d(900, 300),
+                                  GR_Point2d(-900, 300)};
+    std::vector<GR_Segment2d> sides;
+    for (int i = 0; i < 4; ++i)
+        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+    ASSERT_TRUE(AddStrokeLayer(*drawingView->GetGrOps(), vector, sides, 80.0f));
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_DopeSheetLevelObj* layer = cells.GetCurrentLevelPtr();
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    auto* shadow = new FX_DropShadow();
+    shadow->m_origin = {150.0, -150.0};
+    AS_EffectLevel* effect = AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene->GetNextLevelId(), shadow);
+    ASSERT_TRUE(scene->AddLevel(effect));
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    ASSERT_TRUE(order.ChangeParent(order.GetIdxFromLevelId(layer->GetLevelId()),
+                                   order.GetIdxFromLevelId(effect->GetLevelId())));
+    cells.SetSelection(effect);
+    cells.SetCurrentPos(0, order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, effect->GetLevelId()));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+    // Tools > Transform with an effect selected gives the shadow tool.
+    Trigger("sceneStaticTransformTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eShadowTool);
+    auto* tool = dynamic_cast<SP_CanvasShadowTool*>(manager->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    const QImage before = shell_view::Shown(widget);
+
+    // The move disc sits on the shadow's origin corner.
+    GR_Box2d box;
+    SP_CanvasShadowTool::GetShadowLevelBBox(effect, box);
+    ASSERT_FALSE(box.IsEmpty());
+    VS_Vector disc;
+    camera->GetGrOps()->WorldToDevice(
+        shadow->GetMatrix().TransformVector(VS_Vector(float(box.m_min.x), float(box.m_min.y), 0.0f)), disc);
+    const QPoint from(int(std::lround(disc.x)), int(std::lround(disc.y)));
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    const FX_DropShadow::Vector2 origin = shadow->m_origin;
+    shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    ASSERT_TRUE(tool->InInteractiveMode()) << "the press picks the disc";
+    for (int step = 1; step <= 6; ++step)
+        shell_view::Mouse(widget, QEvent::MouseMove, from + QPoint(10 * step, 5 * step), Qt::LeftButton);
+    shell_view::Mouse(widget, QEvent::MouseButtonRelease, from + QPoint(60, 30), Qt::NoButton);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Change Drop Shadow"));
+    EXPECT_GT(shadow->m_origin.x, origin.x) << "right on the screen";
+    EXPECT_LT(shadow->m_origin.y, origin.y) << "and down";
+    EXPECT_GT(shell_view::Differing(before, shell_view::Shown(widget)), 0) << "the shadow moves in the view";
+
+    undo->Undo();
+    EXPECT_DOUBLE_EQ(shadow->m_origin.x, origin.x);
+    EXPECT_DOUBLE_EQ(shadow->m_origin.y, origin.y);
+    EXPECT_EQ(shell_view::Differing(before, shell_view::Shown(widget)), 0) << "and back";
+}
+
+TEST_F(SceneToolsShellTest, the_bone_influence_tool_stretches_a_bone_s_radius_region_in_the_camera_view_as_one_step)
+{
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    AS_SkeletonLevelObj* skeleton = AS_SkeletonLevelObj::BuildSkeleton(UT_String("Rig"), scene->GetNextLevelId(), 10);
+    ASSERT_TRUE(scene->AddLevel(skeleton));
+    AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 10);
+    ASSERT_TRUE(scene->AddLevel(bone));
+    ASSERT_TRUE(order.ChangeParent(order.GetIdxFromLevelId(bone->GetLevelId()),
+                                   order.GetIdxFromLevelId(skeleton->GetLevelId())));
+    bone->SetRestingLenght(200.0);
+    bone->SetRestingInfluenceType(2);
+    bone->SetRestingInfluenceRadiusTip1(40.0);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(bone);
+    cells.SetCurrentPos(0, order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, bone->GetLevelId()));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+    Trigger("sceneBoneInfluenceTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eBoneInfluenceTool);
+    auto* tool = dynamic_cast<SP_BoneInfluenceTool*>(manager->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    const QImage before = shell_view::Shown(widget);
+    ASSERT_EQ(tool->PrepareCurrentBone(), bone);
+
+    // The tip handle sits past the bone's end by the tip radius.
+    VS_Vector tip;
+    camera->GetGrOps()->WorldToDevice(tool->GetAnchors().at(4), tip);
+    const QPoint from(int(std::lround(tip.x)), int(std::lround(tip.y)));
+    ASSERT_TRUE(widget->rect().adjusted(40, 40, -40, -40).contains(from)) << from.x() << "," << from.y();
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        shell_view::Mouse(widget, QEvent::MouseMove, from + QPoint(5 * step, 0), Qt::LeftButton);
+    shell_view::Mouse(widget, QEvent::MouseButtonRelease, from + QPoint(20, 0), Qt::NoButton);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1) << "the press picks the tip handle";
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Bone Influence Region"));
+    EXPECT_GT(bone->GetRestingInfluenceRadiusTip1(), 40.0) << "dragged outwards";
+    EXPECT_EQ(bone->GetRestingInfluenceType(), 2);
+    EXPECT_GT(shell_view::Differing(before, shell_view::Shown(widget)), 0) << "the region's outline grows";
+    undo->Undo();
+    EXPECT_EQ(bone->GetRestingInfluenceRadiusTip1(), 40.0);
 }

@@ -16,7 +16,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
-#include "GUI/PropertyPanels/NUI_FunctionEditorWnd.h"
+#include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "Service/Templates/Frame/QV_Frame.h"

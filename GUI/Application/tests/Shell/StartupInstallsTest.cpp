@@ -9,6 +9,7 @@
 
 #include "GUI/Documents/CVNDocumentHost.h"
 #include "GUI/DrawingTools/DT_DrawingTools.h"
+#include "GUI/ColorPanels/CUI_ColorPanel.h"
 #include "GUI/DrawingTools/FontManagerWrap.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
 #include "GUI/Resources/RM_CursorManager.h"
@@ -146,6 +147,12 @@ std::map<std::string, Check> InstalledAtStartup()
     return {
         {"GUI/Documents/CVNDocumentHost.h Install",
          [] { return dynamic_cast<MainApplication*>(&CVNDocumentHost::Get()) != nullptr; }},
+        {"GUI/ColorPanels/CUI_ColorPanel.h Install",
+         [] {
+             const CUI_ColorPickerInterf::Maker maker = CUI_ColorPickerInterf::SetMaker(nullptr);
+             CUI_ColorPickerInterf::SetMaker(maker);
+             return maker == &CUI_ColorPanel::Make;
+         }},
         {"GUI/DrawingTools/FontManagerWrap.h InstallShared",
          [] { return GR_FontManagerIntrf::IsInstalled() && dynamic_cast<FontManagerWrap*>(&GR_FontManagerIntrf::Get()); }},
         {"GUI/Resources/RM_CursorManager.h m_instance", [] { return RM_CursorManagerInterface::m_instance != nullptr; }},

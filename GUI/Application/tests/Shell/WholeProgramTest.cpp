@@ -405,12 +405,14 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     // The Instant Motion panel, shown from the Window menu; Cut, Copy and
     // Paste of the Edit menu reach the text field that has the focus in it.
     // The reopened workspace may show the panel already; the entry toggles it.
-    // The text panel's spin boxes, the Cells panel's name and the Properties
-    // panel's values are fields too; they are not the panel's.
+    // The text panel's spin boxes, the Cells panel's name, the Properties
+    // panel's values and the Pen panel's widths are fields too; they are not
+    // the panel's.
     auto inTextPanel = [](QWidget* w) {
         for (; w; w = w->parentWidget())
             if (w->objectName() == QLatin1String("FUI_FontDlgForm") ||
-                w->objectName() == QLatin1String("DS_ElementInfoTabDlg") || w->inherits("CPropertyBar"))
+                w->objectName() == QLatin1String("DS_ElementInfoTabDlg") || w->inherits("CPropertyBar") ||
+                w->objectName() == QLatin1String("DUI_PenStyleEditor"))
                 return true;
         return false;
     };

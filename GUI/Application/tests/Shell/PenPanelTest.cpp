@@ -1,0 +1,165 @@
+// The Pen window as the user reaches it: opened from the Window menu over a
+// new project, a pen added, renamed and edited there and undone with the
+// program's own Undo, and the line tools turning its shape picker off.
+#include "GUI/Application/CVN_Window.h"
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenSizeListBox.h"
+#include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
+#include "GUI/PropertyPanels/PenStyleEditor/GQL_ShapeWidgets.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_LineEdit.h"
+#include "GUI/Windows/Commands/GUT_PopupMenu.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_Window.h"
+#include "Service/Drawing/CPenStyle.h"
+#include "Service/Drawing/GR_PenStyleManager.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pen_panel_shell {
+
+ShellTestApplication* PenApp()
+{
+    return ShellTestApplication::Get();
+}
+
+class PenPanelShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        PenApp()->OnFileNewIndirect();
+        ASSERT_NE(PenApp()->GetWorkingDocument(), nullptr);
+        project = PenApp()->GetWorkingDoc()->GetAnimationSet();
+        ASSERT_NE(project, nullptr);
+    }
+    void TearDown() override
+    {
+        PenApp()->CloseWorkingDoc(false);
+        PenApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void Trigger(const char* id)
+    {
+        GUT_Action* action = PenApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->GetQAction()->trigger();
+        QCoreApplication::processEvents();
+    }
+    // Window -> Pen, as the user opens the menu and picks the entry.
+    CPenStyleEditorDlg* ShowPenWindow()
+    {
+        const auto& menus = PenApp()->GetMenuBarElements();
+        const auto found = menus.find(UT_String("&Window"));
+        EXPECT_NE(found, menus.end());
+        if (found == menus.end())
+            return nullptr;
+        QMenu* windowMenu = found->second.second;
+        emit windowMenu->aboutToShow();
+        QAction* entry = nullptr;
+        for (QAction* action : windowMenu->actions())
+            if (action->objectName() == QLatin1String("PenWindowShowHide"))
+                entry = action;
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            return nullptr;
+        EXPECT_EQ(entry->text(), QStringLiteral("Pen"));
+        entry->trigger();
+        QCoreApplication::processEvents();
+        QUI_Window* window = PenApp()->GetLayoutManager()->GetWindow(CVN_Window::ePen);
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return nullptr;
+        EXPECT_FALSE(window->window()->isHidden());
+        return qobject_cast<CPenStyleEditorDlg*>(window->internalWidget());
+    }
+    CPenStyleList& Pens() { return project->GetPenStyles(); }
+    UT_UndoRedoManager& Undo() { return *project->GetUndoRedoManager(); }
+    static const CPenStyle& ToolPen() { return *GR_GlobalPenStyleObservable.m_currentPenStyle; }
+
+    ShellBoxes boxes;
+    CAnimationSetObj* project = nullptr;
+};
+
+} // namespace pen_panel_shell
+using namespace pen_panel_shell;
+
+TEST_F(PenPanelShellTest, the_pen_window_adds_renames_and_edits_pens_that_undo_takes_back_and_the_tools_draw_with)
+{
+    CPenStyleEditorDlg* panel = ShowPenWindow();
+    ASSERT_NE(panel, nullptr);
+    CPenSizeListBox* list = panel->GetListBox();
+    ASSERT_NE(list, nullptr);
+    const unsigned pens = Pens().Size();
+    ASSERT_GE(pens, 1u);
+    EXPECT_EQ(list->count(), int(pens));
+    EXPECT_EQ(ToolPen().m_name, Pens().At(0)->m_name) << "the first pen is the one the tools draw with";
+
+    // A new pen.
+    auto* add = panel->findChild<QAbstractButton*>(QStringLiteral("addButton"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(Pens().Size(), pens + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("New Pen"));
+    const UT_String added = Pens().At(pens)->m_name;
+    EXPECT_EQ(ToolPen().m_name, added);
+
+    // Renamed in place.
+    QListWidgetItem* row = list->item(int(pens));
+    list->setCurrentItem(row);
+    emit list->itemDoubleClicked(row);
+    ASSERT_NE(list->GetRenameEditor(), nullptr);
+    list->GetRenameEditor()->setText(QStringLiteral("Wash"));
+    QTest::keyClick(list->GetRenameEditor(), Qt::Key_Return);
+    EXPECT_EQ(Pens().At(pens)->m_name, UT_String("Wash"));
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Rename Pen"));
+    EXPECT_EQ(ToolPen().m_name, UT_String("Wash"));
+
+    // A wider maximum typed.
+    auto* maximum = panel->findChild<QLineEdit*>(QStringLiteral("m_maxLineEdit"));
+    ASSERT_NE(maximum, nullptr);
+    maximum->setText(QStringLiteral("64"));
+    emit maximum->editingFinished();
+    EXPECT_EQ(Pens().At(pens)->m_maximum, 64u);
+    EXPECT_EQ(ToolPen().m_maximum, 64u) << "the drawing tools draw with the edited pen";
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Edit Pen"));
+
+    // The program's Undo takes the three steps back.
+    Trigger("editUndo");
+    EXPECT_NE(Pens().At(pens)->m_maximum, 64u);
+    Trigger("editUndo");
+    EXPECT_EQ(Pens().At(pens)->m_name, added);
+    Trigger("editUndo");
+    EXPECT_EQ(Pens().Size(), pens) << "the new pen is gone";
+    EXPECT_EQ(list->count(), int(pens));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PenPanelShellTest, the_line_tools_turn_the_shape_picker_off)
+{
+    CPenStyleEditorDlg* panel = ShowPenWindow();
+    ASSERT_NE(panel, nullptr);
+    auto* shapes = panel->findChild<GQL_ShapeComboBox*>(QStringLiteral("shapeComboBox"));
+    ASSERT_NE(shapes, nullptr);
+    Trigger("brushTool");
+    EXPECT_TRUE(shapes->isEnabled());
+    Trigger("pencilTool");
+    EXPECT_FALSE(shapes->isEnabled());
+    EXPECT_TRUE(panel->IsLineStyleMode());
+    const std::size_t entries = Undo().GetUndoCount();
+    auto* maximum = panel->findChild<QLineEdit*>(QStringLiteral("m_maxLineEdit"));
+    ASSERT_NE(maximum, nullptr);
+    maximum->setText(QStringLiteral("9"));
+    emit maximum->editingFinished();
+    EXPECT_EQ(ToolPen().m_maximum, 9u);
+    EXPECT_EQ(Undo().GetUndoCount(), entries) << "a line style is not recorded for undo";
+    Trigger("brushTool");
+    EXPECT_TRUE(shapes->isEnabled());
+}

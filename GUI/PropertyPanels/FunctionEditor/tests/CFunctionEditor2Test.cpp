@@ -1,0 +1,359 @@
+#include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/CViewArea.h"
+#include "GUI/PropertyPanels/FunctionEditor/tests/FunctionEditorTestSupport.h"
+#include "Service/Functions/C3DFunctionAdapter.h"
+#include "Service/Functions/CFunctionAdapter.h"
+#include "Service/Functions/CFunctionBox.h"
+#include "Service/Functions/CSpline.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace fe_tests;
+
+namespace {
+
+class EditorFixture : public SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SceneFixture::SetUp();
+        access.StoreUserPref(UT_String("Scene"), UT_String("ShouldSnapLastFrame"), 1);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        SceneFixture::TearDown();
+    }
+
+    // A shown editor on the level's function of the kind.
+    CFunctionEditor2& Open(AS_DopeSheetLevelObj* level, enSPFunctionType kind)
+    {
+        editor = std::make_unique<CFunctionEditor2>(project.get(), nullptr, nullptr);
+        editor->resize(640, 400);
+        editor->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        editor->AddObservers();
+        editor->InitForLevel(level);
+        editor->OnCurveChanged(kind);
+        return *editor;
+    }
+    CViewArea& View() { return *editor->GetViewArea(); }
+    QPoint KeyPixel(int index)
+    {
+        auto const& key = editor->GetAdapter()->GetPointList()[std::size_t(index)];
+        const QPointF p = View().WorldToPixel(View().GetStartFrame() + key->GetFrame(), View().FtoD(key->GetValue()));
+        return QPoint(int(p.x()), int(p.y()));
+    }
+    UT_UndoRedoManager& Undo() { return *project->GetUndoRedoManager(); }
+
+    std::unique_ptr<CFunctionEditor2> editor;
+};
+
+struct KindCase
+{
+    enSPFunctionType kind;
+    const char* title;
+    const char* verticalLabel;
+    bool oneDimensional;
+    int notification;
+    double viewHeight;
+};
+
+} // namespace
+
+TEST_F(EditorFixture, each_kind_of_a_peg_sets_its_title_units_height_and_notification)
+{
+    const KindCase cases[] = {
+        {eSPFctVScale, "Function Editor - Vertical Scale (Spin)", " S", false, 30, 5},
+        {eSPFctHScale, "Function Editor - Horizontal Scale (Spin)", " S", false, 30, 5},
+        {eSPFctRotation, "Function Editor - Rotation (Spin)", "Degrees", false, 30, 360},
+        {eSPFctSkewing, "Function Editor - Skewing (Spin)", "Degrees", false, 30, 360},
+        {eSPFctVelocity, "Function Editor - Velocity (Spin)", "%", false, 34, 100},
+        {eSPFctMotionPath, "1D Editor - Motion Path (Spin)", "Fields", true, 30, 6},
+        {eSPFctPivotPath, "1D Editor - Pivot Point (Spin)", "Fields", true, 30, 6},
+    };
+    Open(Level("Spin"), eSPFctNone);
+    for (const KindCase& c : cases) {
+        editor->OnCurveChanged(c.kind);
+        EXPECT_EQ(editor->GetCurveKind(), c.kind) << c.title;
+        EXPECT_EQ(editor->GetTitle().ToQString(), QString(c.title));
+        EXPECT_EQ(editor->GetTarget().verticalLabel.ToQString(), QString(c.verticalLabel)) << c.title;
+        EXPECT_EQ(editor->GetTarget().horizontalLabel.ToQString(), QString("Frames")) << c.title;
+        EXPECT_EQ(editor->Is1DMode(), c.oneDimensional) << c.title;
+        EXPECT_EQ(int(editor->GetTarget().notification.kind), c.notification) << c.title;
+        EXPECT_EQ(View().GetAdapter(), editor->GetAdapter()) << c.title;
+        double x0, y0, w, h;
+        View().GetWindowPosition(x0, y0, w, h);
+        EXPECT_DOUBLE_EQ(h, c.viewHeight) << c.title;
+    }
+}
+
+TEST_F(EditorFixture, choosing_the_kind_shown_again_changes_nothing)
+{
+    Open(Level("Spin"), eSPFctRotation);
+    CFunctionAdapterBase* adapter = editor->GetAdapter();
+    View().SetWindowPosition(3, 4, 50, 60);
+    editor->OnCurveChanged(eSPFctRotation);
+    EXPECT_EQ(editor->GetAdapter(), adapter);
+    double x0, y0, w, h;
+    View().GetWindowPosition(x0, y0, w, h);
+    EXPECT_DOUBLE_EQ(h, 60);
+}
+
+TEST_F(EditorFixture, the_kind_follows_the_current_level_as_far_as_it_fits)
+{
+    Open(Level("Spin"), eSPFctRotation);
+    editor->InitForLevel(Level("Even"));
+    EXPECT_EQ(editor->GetCurveKind(), eSPFctRotation) << "peg to peg keeps rotation";
+    EXPECT_EQ(editor->GetTitle().ToQString(), QString("Function Editor - Rotation (Even)"));
+
+    // A proportional level never shows the vertical scale.
+    editor->OnCurveChanged(eSPFctVScale);
+    Peg("Spin")->SetProportionalScaling(true);
+    editor->InitForLevel(Level("Spin"));
+    EXPECT_EQ(editor->GetCurveKind(), eSPFctHScale);
+
+    // Without a level the editor is empty.
+    editor->InitForLevel(nullptr);
+    EXPECT_EQ(editor->GetCurveKind(), eSPFctNone);
+    EXPECT_EQ(editor->GetTitle().ToQString(), QString("Function Editor"));
+    EXPECT_EQ(View().GetAdapter(), nullptr);
+}
+
+TEST_F(EditorFixture, the_paths_show_one_axis_in_the_fields_of_its_projection)
+{
+    Open(Level("Spin"), eSPFctMotionPath);
+    const int codes[] = {4, 3, 5};
+    for (int projection = 0; projection < 3; ++projection) {
+        editor->OnProjectionChanged(projection);
+        EXPECT_EQ(editor->GetDisplayedUnit(), codes[projection]) << projection;
+    }
+    auto* path = dynamic_cast<C3DFunctionAdapter*>(editor->GetAdapter());
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetAxis(), C3DFunctionAdapter::eZ);
+    editor->OnCurveChanged(eSPFctPivotPath);
+    EXPECT_EQ(editor->GetProjection(), 0) << "the pivot path has no front-back view";
+}
+
+TEST_F(EditorFixture, radians_show_a_rotation_in_a_view_two_pi_high_and_store_degrees)
+{
+    PR_Preferences::GetInstance()->angleUnit = 1;
+    Open(Level("Spin"), eSPFctRotation);
+    double x0, y0, w, h;
+    View().GetWindowPosition(x0, y0, w, h);
+    EXPECT_DOUBLE_EQ(h, 6.283185307179586);
+    EXPECT_EQ(editor->GetTarget().verticalLabel.ToQString(), QString("Radians"));
+    EXPECT_NEAR(editor->FtoD(180.0), M_PI, 1e-9);
+    EXPECT_NEAR(editor->DtoF(M_PI), 180.0, 1e-9);
+    EXPECT_NEAR(View().FtoD(30.0), M_PI / 6.0, 1e-9);
+}
+
+TEST_F(EditorFixture, sync_frame_is_read_at_construction_and_kept_at_destruction)
+{
+    PR_Preferences::GetInstance()->StoreUserPref(UT_String("Scene"), UT_String("SyncFrame"), 0);
+    Open(Level("Spin"), eSPFctRotation);
+    EXPECT_FALSE(editor->GetSyncFrame());
+    editor->SetSyncFrame(true);
+    editor.reset();
+    EXPECT_EQ(PR_Preferences::GetInstance()->LoadUserPref(UT_String("Scene"), UT_String("SyncFrame"), 0), 1);
+}
+
+TEST_F(EditorFixture, dragging_a_rotation_key_is_one_rotate_peg_step_that_undo_takes_back)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    Open(Level("Spin"), eSPFctRotation);
+    const std::size_t steps = Undo().GetUndoCount();
+    const QPoint key = KeyPixel(1);
+    // The key follows the pointer: it ends where the mapping puts the pointer.
+    const double target = View().PixelToWorld(key.x(), key.y() - 60).y();
+    Drag(&View(), key, key + QPoint(0, -60), Qt::NoModifier, 12);
+
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Rotate Peg"));
+    const double raised = peg->GetPegRotationAngle()->GetPointList()[1]->GetValue();
+    EXPECT_NEAR(raised, target, 0.01);
+    EXPECT_GT(raised, 80.0);
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()).substr(0, 4), "0=0 ");
+    EXPECT_EQ(Keys(editor->GetBackupFunction()), Keys(peg->GetPegRotationAngle())) << "a new copy for the next edit";
+
+    Undo().Undo();
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=30 20=0");
+    EXPECT_EQ(editor->GetCurveKind(), eSPFctRotation);
+    EXPECT_EQ(editor->GetAdapter()->GetPointList().size(), 3u) << "the editor follows the undo";
+    Undo().Redo();
+    EXPECT_NEAR(peg->GetPegRotationAngle()->GetPointList()[1]->GetValue(), raised, 1e-6);
+}
+
+TEST_F(EditorFixture, an_inner_key_snaps_the_last_frame_and_the_last_key_does_not)
+{
+    SceneTests::AddToProject(*project, "peg Hold: rot 0=0 10=20 20=20\n");
+    AS_PegLevelBase* peg = Peg("Hold");
+    ASSERT_TRUE(peg->ShouldSnapLastFrame(eSPFunctionRotation));
+    Open(Level("Hold"), eSPFctRotation);
+    View().SetWindowPosition(0, 0, 30, 60);
+    QPoint key = KeyPixel(1);
+    Drag(&View(), key, key + QPoint(0, -40), Qt::NoModifier, 10);
+    CFunctionBase* rotation = peg->GetPegRotationAngle();
+    EXPECT_NEAR(rotation->GetPointList()[2]->GetValue(), rotation->GetPointList()[1]->GetValue(), 1e-6)
+        << "the last key follows the one before it";
+
+    key = KeyPixel(2);
+    const double before = rotation->GetPointList()[1]->GetValue();
+    Drag(&View(), key, key + QPoint(0, 40), Qt::NoModifier, 10);
+    rotation = peg->GetPegRotationAngle();
+    EXPECT_NEAR(rotation->GetPointList()[1]->GetValue(), before, 1e-6);
+    EXPECT_LT(rotation->GetPointList()[2]->GetValue(), before - 5) << "40 pixels are about 7 degrees here";
+}
+
+TEST_F(EditorFixture, dragging_to_a_huge_value_stores_the_adapter_s_limit)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    Open(Level("Spin"), eSPFctRotation);
+    View().SetWindowPosition(0, 0, 30, 2000000);
+    const QPoint key = KeyPixel(1);
+    Drag(&View(), key, QPoint(key.x(), 0), Qt::NoModifier, 40);
+    EXPECT_LE(peg->GetPegRotationAngle()->GetPointList()[1]->GetValue(), 700000.0);
+}
+
+TEST_F(EditorFixture, option_dragging_a_key_duplicates_it_and_command_dragging_retimes_it)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    Open(Level("Spin"), eSPFctRotation);
+    View().SetWindowPosition(0, 0, 30, 60);
+    const double perFrame = View().WorldToPixel(1, 0).x() - View().WorldToPixel(0, 0).x();
+    QPoint key = KeyPixel(1);
+    Drag(&View(), key, key + QPoint(int(std::lround(4 * perFrame)), 0), Qt::AltModifier, 8);
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=30 14=30 20=0");
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Rotate Peg"));
+
+    Undo().Undo();
+    key = KeyPixel(1);
+    Drag(&View(), key, key + QPoint(int(std::lround(3 * perFrame)), 0), Qt::ControlModifier, 8);
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 13=30 20=0");
+
+    // Back to where it started: the function as it was.
+    Undo().Undo();
+    key = KeyPixel(1);
+    Mouse(&View(), QEvent::MouseButtonPress, key, Qt::LeftButton, Qt::ControlModifier);
+    for (int dx : {4, 20, 40, 20, 0})
+        Mouse(&View(), QEvent::MouseMove, key + QPoint(dx, 0), Qt::LeftButton, Qt::ControlModifier);
+    Mouse(&View(), QEvent::MouseButtonRelease, key, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=30 20=0");
+}
+
+TEST_F(EditorFixture, a_camera_fov_edit_is_one_change_fov_step_and_moving_its_first_key_moves_the_camera)
+{
+    scene->AddDefaultLevelsForNewScene(640, 480, true, 20);
+    AS_CameraLevelObj* camera = scene->GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetConstantFOV(true);
+    Open(camera, eSPFctFOV);
+    EXPECT_EQ(editor->GetCurveKind(), eSPFctNone) << "a constant field of view shows nothing";
+    EXPECT_EQ(editor->GetTitle().ToQString(), QString("Function Editor"));
+
+    camera->SetConstantFOV(false);
+    auto fov = std::make_unique<CSpline>();
+    fov->AddPoint(false, false, 0, 40, false);
+    fov->AddPoint(false, false, 10, 60, false);
+    fov->AddPoint(false, false, 19, 40, false);
+    camera->GetFOVBox()->Set(std::move(fov));
+    editor->InitForLevel(nullptr);
+    editor->InitForLevel(camera);
+    ASSERT_EQ(editor->GetCurveKind(), eSPFctFOV);
+    const std::size_t steps = Undo().GetUndoCount();
+    const QPoint key = KeyPixel(1);
+    Drag(&View(), key, key + QPoint(0, 60), Qt::NoModifier, 12);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Change FOV"));
+    EXPECT_LT(camera->GetFOV()->GetPointList()[1]->GetValue(), 55.0);
+    EXPECT_EQ(camera->FirstFrame(), 0);
+    Undo().Undo();
+    EXPECT_EQ(Keys(camera->GetFOV()), "0=40 10=60 19=40");
+}
+
+TEST_F(EditorFixture, a_zoom_slider_scales_its_own_axis_and_the_wheel_zooms_only_with_control)
+{
+    Open(Level("Spin"), eSPFctRotation);
+    editor->GetHSlider()->setValue(1500);
+    double sx, sy;
+    View().GetScale(sx, sy);
+    EXPECT_DOUBLE_EQ(sx, 1.5);
+    EXPECT_DOUBLE_EQ(sy, 1.0);
+
+    QWheelEvent zoom(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.get(), &zoom);
+    View().GetScale(sx, sy);
+    EXPECT_DOUBLE_EQ(sy, 1.25);
+    EXPECT_EQ(editor->GetVSlider()->value(), 1250) << "the sliders follow the view";
+
+    const int before = editor->GetVScrollBar()->value();
+    QWheelEvent scroll(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.get(), &scroll);
+    EXPECT_EQ(editor->GetVScrollBar()->value(), before - 120);
+    View().GetScale(sx, sy);
+    EXPECT_DOUBLE_EQ(sy, 1.25);
+}
+
+TEST_F(EditorFixture, space_holds_the_grabber_and_gives_back_the_tool_before_it)
+{
+    Open(Level("Spin"), eSPFctRotation);
+    editor->OnToolBtnClicked(NUI_FECommon::eFEDZoom);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(editor.get(), &press);
+    EXPECT_EQ(View().GetTool(), NUI_FECommon::eFEDGrabber);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(editor.get(), &repeat);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(editor.get(), &release);
+    EXPECT_EQ(View().GetTool(), NUI_FECommon::eFEDZoom);
+    EXPECT_FALSE(editor->IsTemporaryGrabber());
+}
+
+TEST_F(EditorFixture, a_selected_frame_becomes_the_scene_s_current_frame_while_sync_is_on)
+{
+    Open(Level("Spin"), eSPFctRotation);
+    editor->SetSyncFrame(true);
+    View().SetSelection(7, 0, false);
+    EXPECT_EQ(Cells().GetCurrentFrame(), 7);
+    editor->SetSyncFrame(false);
+    View().SetSelection(12, 0, false);
+    EXPECT_EQ(Cells().GetCurrentFrame(), 7);
+}
+
+TEST_F(EditorFixture, add_and_delete_go_through_the_key_frame_operations_as_one_step_each)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    Open(Level("Spin"), eSPFctRotation);
+    View().SetSelection(5, 0, false);
+    ASSERT_EQ(View().GetSelectionType(), CViewArea::eSelFrame);
+    const std::size_t steps = Undo().GetUndoCount();
+    editor->OnToolBtnClicked(NUI_FECommon::eFEDAddPoint);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Add Keyframe"));
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()).substr(0, 8), "0=0 5=15");
+    EXPECT_EQ(editor->GetAdapter()->GetPointList().size(), 4u);
+
+    View().SetSelection(5, 0, false);
+    ASSERT_EQ(View().GetSelectionType(), CViewArea::eSelKeyPoint);
+    editor->OnToolBtnClicked(NUI_FECommon::eFEDDeletePoint);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Remove Keyframe"));
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=30 20=0");
+    Undo().Undo();
+    Undo().Undo();
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=30 20=0");
+}
