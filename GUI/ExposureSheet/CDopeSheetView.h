@@ -173,6 +173,10 @@ public slots:
     void OnCreateCycle();
     void OnUpdateCreateCycle(GUT_CmdUI* ui);
     void CreateCycle(int cycles);
+    // The current element filled with a run of its names, as the advanced
+    // columnate dialog asks; the dialog does the work.
+    void OnCreateAdvancedCycle();
+    void OnUpdateCreateAdvancedCycle(GUT_CmdUI* ui);
 
     // In CDopeSheetView_Cells.cpp: cells inserted before or after the
     // selection, named with new drawings or blank, asked for with the
@@ -239,6 +243,8 @@ public slots:
     // of the drawing in the current cell within its element.
     void OnDopeSheetRenameElement();
     void OnDefaultElementColor();
+    // The colour picker on the current element's colour.
+    void OnChangeElementColor();
     void OnResetWidth();
     void OnUpdateDopeSheetRenameElement(GUT_CmdUI* ui);
     void OnDopeSheetRenameCell();

@@ -1,5 +1,6 @@
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 
+#include "GUI/ExposureSheet/DS_AdvancedColumnateDlg.h"
 #include "GUI/ExposureSheet/DS_CreateCellDlg.h"
 #include "GUI/ExposureSheet/DS_CreateCycleDlg.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
@@ -221,6 +222,24 @@ void CDopeSheetView::OnCreateCycle()
     DS_CreateCycleDlg dialog(this);
     if (dialog.Exec() == 1)
         CreateCycle(dialog.GetCycle());
+}
+
+void CDopeSheetView::OnCreateAdvancedCycle()
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    if (!project || !global.GetDopeSheet())
+        return;
+    DS_AdvancedColumnateDlg dialog(global, project, this);
+    dialog.Exec();
+}
+
+void CDopeSheetView::OnUpdateCreateAdvancedCycle(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    ui->SetEnabled(CAnimationSetObj::s_pAS && global.GetDopeSheet() && global.GetCellLevel() != nullptr);
 }
 
 void CDopeSheetView::OnUpdateCreateCycle(GUT_CmdUI* ui)

@@ -85,6 +85,12 @@ void CDopeSheetView::OnDefaultElementColor()
         m_logic->DefaultElementColor();
 }
 
+void CDopeSheetView::OnChangeElementColor()
+{
+    if (m_logic)
+        m_logic->ChangeColorUI();
+}
+
 void CDopeSheetView::OnResetWidth()
 {
     if (m_logic)

@@ -1,5 +1,6 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/CQVXListBox.h"
 #include "GUI/ExposureSheet/CThumbnailDrawingMgr.h"
@@ -12,6 +13,9 @@
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_GradientData.h"
+#include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -115,6 +119,9 @@ DS_DopeSheetViewImpl::~DS_DopeSheetViewImpl()
         m_grid->RemoveObserver(this);
     if (m_elementList)
         m_elementList->RemoveObserver(this);
+    // The picker outlives the sheet: it must not call a listener gone.
+    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing(); picker && picker->GetListener() == this)
+        picker->SetListener(nullptr, false);
     // Without a window the widgets are this object's to end.
     if (!m_owner)
         delete m_verticalSplitter;
@@ -975,6 +982,45 @@ void DS_DopeSheetViewImpl::DefaultElementColor()
     UpdateOneElement(level);
     if (project->GetDopeSheetNotifProxy())
         project->GetDopeSheetNotifProxy()->NotifyPreferences(this);
+}
+
+void DS_DopeSheetViewImpl::ChangeColorUI()
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(Project());
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    AS_DopeSheetLevelObj* level =
+        scene ? scene->GetLevelPtr(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId()) : nullptr;
+    if (!settings || !level)
+        return;
+    const AS_UserColorSettings::ColumnSettings column = settings->GetSettingForLevelObj(*level);
+    const CM_StyleId style{UT_Id()};
+    CM_Color solid(style, UT_String(), CM_Color::eSolid, -1, false);
+    solid.AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(column.red, column.green, column.blue, 255)));
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::GetInstance();
+    picker->SetListener(this, CM_SingleVersionColor(solid, style), false);
+    picker->Show();
+}
+
+void DS_DopeSheetViewImpl::OnColorPickerChange(const CM_SingleVersionColor& colour)
+{
+    CAnimationSetObj* project = Project();
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(project);
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    AS_DopeSheetLevelObj* level =
+        scene ? scene->GetLevelPtr(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelId()) : nullptr;
+    if (!settings || !level)
+        return;
+    AS_UserColorSettings::ColumnSettings column = settings->GetSettingForLevelObj(*level);
+    const CM_Rgba picked = colour.GetColor().GetColor(colour.GetStyle());
+    column.red = picked.Red();
+    column.green = picked.Green();
+    column.blue = picked.Blue();
+    settings->SetSettingForLevelObj(*level, column);
+    UpdateOneElement(level);
+    if (project->GetDopeSheetNotifProxy())
+        project->GetDopeSheetNotifProxy()->NotifyPreferences(this);
+    if (m_grid)
+        m_grid->update();
 }
 
 void DS_DopeSheetViewImpl::ResetWidth()

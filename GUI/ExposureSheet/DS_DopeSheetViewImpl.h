@@ -8,6 +8,7 @@
 // the grid's size, current cell or selection is made with its signals
 // blocked, so the grid raises no event for it.
 
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerListener.h"
 #include "GUI/ExposureSheet/DS_LumwickGridObservable.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Color/CM_ColorId_t.h"
@@ -40,7 +41,8 @@ class DS_DopeSheetViewImpl : public QObject,
                              public CM_ColorEditorObserverInterface,
                              public AS_DopeSheetObserverInterface,
                              public AS_CellIteratorObserverInterface,
-                             public DS_LumwickGridObserverInterface
+                             public DS_LumwickGridObserverInterface,
+                             public CUI_ColorPickerListener
 {
     Q_OBJECT
 
@@ -85,6 +87,13 @@ public:
     void DefaultElementColor();
     // Every stored column width forgotten, the grid's columns re-fitted.
     void ResetWidth();
+    // Opens the program's colour picker on the current element's colour,
+    // with this object listening; each pick becomes the element's colour
+    // (display settings, not undoable), its width kept.
+    void ChangeColorUI();
+    void OnColorPickerChange(const CM_SingleVersionColor& colour) override;
+    void OnAdvancedColorPickerClosed(const CM_SingleVersionColor&) override {}
+    void OnColorTypeChange(bool) override {}
     // The drawing view's static light table, which the strip fills.
     void SetLightTableCtrl(DS_StaticLightTableControl* control);
     DS_StaticLightTableControl* GetLightTableCtrl() const { return m_lightTable; }

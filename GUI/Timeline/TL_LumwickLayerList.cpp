@@ -107,7 +107,9 @@ bool IsMeasured(const TL_Layer& row)
 TL_LumwickLayerList::TL_LumwickLayerList()
     : QObject(nullptr)
     , m_soundRecordManager(std::make_unique<ST_SoundRecordManager>())
-{}
+{
+    RecomputeWaveforms();
+}
 
 TL_LumwickLayerList::~TL_LumwickLayerList()
 {
@@ -1009,17 +1011,15 @@ void TL_LumwickLayerList::SetSelectionWithChilds(const TL_Selection& selection)
 
 bool TL_LumwickLayerList::IsSelectionComplete() const
 {
-    AS_CompositionOrder* order = Order();
-    if (!order)
-        return true;
     TL_Selection walk = m_selection;
     for (int r = walk.GetFirstLayer(); r != -1; r = walk.GetNextLayer()) {
-        auto* group = dynamic_cast<AS_ParamGroupLevel*>(order->GetLevelPtr(unsigned(r)));
-        if (!group || int(group->GetGroupType()) < 0 || int(group->GetGroupType()) > 2)
+        auto* group = dynamic_cast<TL_GroupLayer*>(GetInternalLayer(r));
+        if (!group || group->GetGroupKind() < 0 || group->GetGroupKind() > 2)
             continue;
-        // The owner of a group is its parent row.
-        const int owner = order->GetParentIdx(r);
-        // Nobody above owns the group: the selection cannot be whole.
+        int owner = r - 1;
+        while (owner >= 0 && !IsLayerParentOfGroup(GetInternalLayer(owner), group))
+            --owner;
+        // A group that no row above owns cannot be taken whole.
         if (owner < 0 || !m_selection.IsLayerIncluded(owner))
             return false;
     }

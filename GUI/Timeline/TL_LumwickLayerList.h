@@ -30,6 +30,8 @@ class CDopeSheetObj;
 class SPO_SettingsMgr;
 class SP_ScenePlanningToolManager;
 class ST_SoundRecordManager;
+class UT_Command;
+class UT_ComplexCommand;
 
 using AS_COVisIdxCol = std::vector<AS_COVisIdx>;
 
@@ -133,10 +135,74 @@ public:
     void SelectSkeletonBoneGroup();
     void CenterOnSelectedLevel() override;
 
+    // Layer state. Scene changes are one undo step each under their label;
+    // collapsing, child elements and effect parameter rows are the
+    // timeline's own presentation and are set directly.
+    void Lock();
+    void Unlock();
+    void LockAll();
+    void UnlockAll();
+    void LockOthers();
+    void SetAsNoteLevel(bool set);
+    void ShowHideAllNoteLevels(bool show);
+    void ShowHide();
+    void ShowAll(bool show) override;
+    void ShowAllOtherElements(bool show);
+    void UpdateLayerShowState(int row) override;
+    // With a group, the command joins it instead of running.
+    void UpdateInternalLayerShowState(int row, UT_ComplexCommand* group, bool withChildren);
+    void CollapseExpand();
+    void CollapseLayer(int row) override;
+    void ExpandLayer(int row) override;
+    void ShowChildElements(int row, bool show) override;
+    void ShowEffectParameters();
+    void ShowAllEffectsParameters() { SetAllEffectsParameters(true); }
+    void HideAllEffectsParameters() { SetAllEffectsParameters(false); }
+    bool IsShowEffectParametersChecked() const { return m_showEffectParameters; }
+    void SetSelectionDefaultColors();
+    void ShowSoundWaveform();
+    void OnSceneModeSwitch();
+    // The waveforms of every sound, under a progress window.
+    static void RecomputeWaveforms();
+    bool IsShowHidePossible() const { return m_selection.GetNumberOfLayers() > 0; }
+    bool IsCollapseExpandPossible() const { return m_selection.GetNumberOfLayers() > 0; }
+    bool IsChangeBackgroundPossible() const { return m_selection.GetNumberOfLayers() == 1; }
+    bool IsShowEffectParametersPossible() const;
+
+    // Whole elements: each change is one undo step.
+    bool CanRenameSelection() const;
+    // Asks the new name; the label is the element kind's.
+    void RenameSelection() override;
+    bool IsSelectionCanBeDeleted() const override;
+    // With everything under the selected rows.
+    void DeleteSelection() override;
+    // Only the top-most selected rows leave their parents.
+    void DetachSelection() override;
+    // Makes the direct change of the level tree that follows one undo step.
+    void PushCurrentCompositionOrder(const UT_String& label);
+    bool CanDuplicateSelection() const { return CanCopySelection(false); }
+    bool CanCloneSelection() const { return CanCopySelection(true); }
+    void DuplicateSelection() { CopySelection(false); }
+    void CloneSelection() { CopySelection(true); }
+
+    // Moves through the level tree. Callers test first.
+    bool TestMoveSelectionOnLayer(int target, bool asChild, bool after) const override;
+    void MoveSelectionOnLayer(int target, bool asChild, bool after) override;
+    bool TestInternalMoveSelectionOnLayer(int target, bool attach, bool after) const;
+    bool TestInternalMoveLayerOnLayer(int row, int target, bool attach, bool after) const;
+    bool IsMoveableParentSelected(int row) const;
+    void MoveInternalSelectionOnLayer(const UT_String& label, int target, bool attach, bool after);
+    void MoveInternalLayerOnLayer(int node, int target, bool attach, bool after);
+    void SendToBackSelection();
+    void SendBackwardSelection();
+    void BringForwardSelection();
+    void BringToFrontSelection();
+    bool IsAttachToNextObjectPossible() const;
+    void AttachToNextObject();
+    bool IsLayerParentOfGroup(const TL_Layer* row, const TL_GroupLayer* group) const;
+
     // Gestures this list does not take yet: each answers that it cannot,
     // and changes nothing.
-    void MoveSelectionOnLayer(int, bool, bool) override {}
-    bool TestMoveSelectionOnLayer(int, bool, bool) const override { return false; }
     void DragSelectionBars(int, int, Flags) override {}
     void DropSelectionBars(int, int, Flags) override {}
     bool CanDragSelectionBars(Flags) const override { return false; }
@@ -148,17 +214,8 @@ public:
     void DropHandle(int, Flags) override {}
     bool CanStretchSelectionFromStart() const override { return false; }
     bool CanStretchSelectionFromEnd() const override { return false; }
-    void DetachSelection() override {}
-    void DeleteSelection() override {}
-    bool IsSelectionCanBeDeleted() const override { return false; }
-    void CollapseLayer(int) override {}
-    void ExpandLayer(int) override {}
-    void ShowChildElements(int, bool) override {}
-    void RenameSelection() override {}
     void DeleteSelectionContent(bool) override {}
-    void ShowAll(bool) override {}
     int GetSelectionNumberOfFrames() const override { return 0; }
-    void UpdateLayerShowState(int) override {}
     TL_DragObject* CreateSelectionDragObject(bool, bool, bool) override { return nullptr; }
     bool TestExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, Flags, bool, bool) const override
     {
@@ -188,6 +245,22 @@ public slots:
     void Update(bool shouldRestoreSelection) override;
 
 private:
+    // Runs the command (which it owns) on the project's undo list.
+    bool Execute(UT_Command* command, const UT_String& label);
+    // The nodes of the selected range, hidden children of the last included.
+    std::vector<int> SelectedNodes() const;
+    void ExecuteLocks(const std::map<int, bool>& locks, const UT_String& label);
+    void SetRowCollapsed(int row, bool collapsed);
+    void SetAllEffectsParameters(bool show);
+    static UT_String RenameLabel(int kind);
+    bool CanCopySelection(bool clone) const;
+    void CopySelection(bool clone);
+    // The level ids of the selected rows not inside another selected row.
+    std::vector<DopeSheetLevelId> TopMostSelectedIds() const;
+    // A rebuild, the listeners told, and the tree change broadcast.
+    void AnnounceOrderChange();
+    int PreviousSibling(int row) const;
+    int FirstSelectedRow() const;
     AS_CompositionOrder* Order() const;
     CDopeSheetObj* CurrentScene() const;
     void Unbind();
@@ -215,6 +288,7 @@ private:
     std::vector<int> m_visibleLayers;
     TL_Selection m_selection;
     bool m_drawSoundWaveforms = true;
+    bool m_showEffectParameters = false;
     bool m_soloMode = false;
     bool m_notifyingCellIterator = false;
     bool m_fullUpdatePending = false;

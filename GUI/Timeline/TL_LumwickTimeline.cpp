@@ -60,6 +60,7 @@ void TL_LumwickTimeline::OnSceneModeSwitch()
     data.kind = AS_DopeSheetUpdateData::eCurrentSceneChanged;
     data.scene = m_set->GetCurrentDopeSheet();
     OnUpdateDopeSheetObj(data);
+    m_layers->OnSceneModeSwitch();
 }
 
 void TL_LumwickTimeline::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)

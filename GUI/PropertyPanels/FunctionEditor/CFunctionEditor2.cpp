@@ -1,6 +1,8 @@
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 
 #include "GUI/PropertyPanels/FunctionEditor/CCurvePickerDlg.h"
+#include "GUI/PropertyPanels/FunctionEditor/CProjectionDlg.h"
+#include "GUI/PropertyPanels/FunctionEditor/CReshapeDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CRuler.h"
 #include "GUI/PropertyPanels/FunctionEditor/CToolsDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CViewArea.h"
@@ -213,6 +215,12 @@ CFunctionEditor2::CFunctionEditor2(CAnimationSetObj* set, SPO_SettingsMgr* setti
         connect(m_syncBox, &QCheckBox::clicked, this, &CFunctionEditor2::OnCheckBoxSyncFrame);
     if (m_constantBox)
         connect(m_constantBox, &QCheckBox::clicked, this, &CFunctionEditor2::OnCheckBoxConstantKeyframe);
+    if (m_reshape) {
+        connect(m_reshape, &CReshapeDlg::ReshapeClicked, this, &CFunctionEditor2::OnReshapeClicked);
+        m_reshape->setWhatsThis(WhatsThis("IDS_WHATSTHIS_F1DE_RESHAPE"));
+    }
+    if (m_projectionDlg)
+        connect(m_projectionDlg, &CProjectionDlg::pressed, this, &CFunctionEditor2::OnProjectionChanged);
     if (m_values)
         connect(m_values, &CValuesDlg::ValuesChanged, this, &CFunctionEditor2::OnValuesChanged);
     if (m_values1D)
@@ -666,6 +674,7 @@ void CFunctionEditor2::OnInitDialogFunctionEditor()
     ShowTool(eToolsGroupTools, true);
     ShowTool(eToolsGroupCurvePicker, true);
     ShowTool(eToolsGroupProjection, false);
+    RefreshReshapeButtons();
     ShowTool(eToolsGroupReshape, true);
     ShowTool(eToolsGroupCurveType, true);
     if (m_values1D)
@@ -713,8 +722,13 @@ void CFunctionEditor2::OnInitDialog1DEditor()
         m_values->hide();
     if (m_values1D)
         m_values1D->show();
-    if (m_target.kind == eSPFctPivotPath && m_projection == 2)
+    const bool pivot = m_target.kind == eSPFctPivotPath;
+    if (m_projectionDlg)
+        m_projectionDlg->EnableProjection(CProjectionDlg::eProjectionZ, !pivot);
+    if (pivot && m_projection == 2)
         m_projection = 0;
+    if (m_projectionDlg)
+        m_projectionDlg->SelectProjection(CProjectionDlg::enProjection_t(m_projection));
     ReflectProjection(m_projection);
 }
 
@@ -1193,6 +1207,7 @@ void CFunctionEditor2::OnSelChangedFunctionEditor(unsigned int type)
     }
     default: break;
     }
+    RefreshReshapeButtons();
 }
 
 void CFunctionEditor2::OnSelChanged1DEditor(unsigned int type)
@@ -1236,7 +1251,7 @@ void CFunctionEditor2::OnSelChanged1DEditor(unsigned int type)
         const int n = m_view->GetPointNumber();
         CFunctionPoint* key = n >= 0 ? adapter->GetKeyPoint(short(n)) : nullptr;
         if (!key)
-            return;
+            break;
         const bool locked = !path || path->GetLockedInTime(short(n));
         if (m_values1D)
             m_values1D->EnableField(C1DValuesDlg::eFieldValue, true);
@@ -1256,6 +1271,7 @@ void CFunctionEditor2::OnSelChanged1DEditor(unsigned int type)
     }
     default: break;
     }
+    RefreshReshapeButtons();
 }
 
 void CFunctionEditor2::DisplayFunctionEditorValues(int n, CFunctionPoint* key)
@@ -1438,8 +1454,125 @@ void CFunctionEditor2::On1DValuesChanged(C1DValuesDlg::enFields_t field, double 
     m_view->update();
 }
 
+void CFunctionEditor2::RefreshReshapeButtons()
+{
+    if (!m_reshape)
+        return;
+    m_reshape->setEnabled(m_target.kind != eSPFctNone);
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    bool allow = adapter && adapter->AllowReshape();
+    bool allowConstant = adapter && adapter->AllowReshapeConstant();
+    short segment = -1;
+    if (!GetSegRightMostKeyPointId(segment)) {
+        m_reshape->setEnabled(false);
+        allow = false;
+        allowConstant = false;
+    }
+    const bool same = allow == allowConstant;
+    m_reshape->EnableReshape(CReshapeDlg::eReshapeConstant, allowConstant, same);
+    for (CReshapeDlg::enReshape_t shape :
+         {CReshapeDlg::eReshapeLinear, CReshapeDlg::eReshapeEaseInOut, CReshapeDlg::eReshapeExtremeEaseInOut,
+          CReshapeDlg::eReshapeFastInOut, CReshapeDlg::eReshapeExtremeFastInOut, CReshapeDlg::eReshapeSlowAcceleration,
+          CReshapeDlg::eReshapeSlowDeceleration})
+        m_reshape->EnableReshape(shape, allow, same);
+}
+
+bool CFunctionEditor2::GetSegRightMostKeyPointId(short& segment)
+{
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    if (!adapter)
+        return false;
+    const CFunctionPointList& keys = adapter->GetPointList();
+    if (keys.empty()) {
+        segment = -1;
+        return false;
+    }
+    const int count = int(keys.size());
+    switch (m_view->GetSelectionType()) {
+    case CViewArea::eSelKeyPoint:
+    case CViewArea::eSelControlPoint: {
+        const int n = m_view->GetPointNumber();
+        segment = short(n == count - 1 ? n - 1 : n);
+        return count > 1;
+    }
+    case CViewArea::eSelFrame: {
+        const double r = m_view->GetRelativeFrameNumber();
+        for (int i = 0; i + 1 < count; ++i)
+            if (keys[std::size_t(i)]->GetFrame() <= r && r <= keys[std::size_t(i) + 1]->GetFrame()) {
+                segment = short(i);
+                return true;
+            }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+bool CFunctionEditor2::GetReshapeConstantValue(double& value)
+{
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    if (!adapter)
+        return false;
+    update();
+    switch (m_view->GetSelectionType()) {
+    case CViewArea::eSelKeyPoint:
+        if (CFunctionPoint* key = adapter->GetKeyPoint(short(m_view->GetPointNumber()))) {
+            value = key->GetValue();
+            return true;
+        }
+        return false;
+    case CViewArea::eSelFrame: value = adapter->ValueAt(m_view->GetRelativeFrameNumber()); return true;
+    case CViewArea::eSelControlPoint:
+        if (CUIControlPoint* handle = adapter->GetControlPoint(short(m_view->GetControlPointNumber()))) {
+            value = handle->y;
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+void CFunctionEditor2::OnReshapeClicked(int shape, bool applyToAllSegments)
+{
+    CFunctionAdapterBase* adapter = m_target.adapter.get();
+    if (!adapter || shape < 0 || shape > 7)
+        return;
+    // The adapter's shape code of each preset id.
+    static constexpr short kShapeCodes[] = {-1, 1, 2, 0, 5, 6, 4, 3};
+    bool changed = false;
+    short segment = -1;
+    if (shape == CReshapeDlg::eReshapeConstant) {
+        double value = 0;
+        if (!GetReshapeConstantValue(value)) {
+            QApplication::beep();
+        } else if (applyToAllSegments) {
+            adapter->ReshapeConstant(value);
+            changed = true;
+        } else if (GetSegRightMostKeyPointId(segment)) {
+            adapter->ReshapeConstantOneSegment(segment, value);
+            changed = true;
+        } else {
+            QApplication::beep();
+        }
+    } else if (applyToAllSegments) {
+        adapter->Reshape(kShapeCodes[shape]);
+        changed = true;
+    } else if (GetSegRightMostKeyPointId(segment)) {
+        adapter->ReshapeOneSegment(segment, kShapeCodes[shape]);
+        changed = true;
+    } else {
+        QApplication::beep();
+    }
+    if (changed) {
+        ApplyChanges(true);
+        m_view->Refresh();
+    }
+    m_view->SetSelection(m_view->GetAbsoluteFrameNumber(), 0, false);
+}
+
 void CFunctionEditor2::RefreshControls()
 {
+    RefreshReshapeButtons();
     CFunctionAdapterBase* adapter = m_target.adapter.get();
     const int n = m_view->GetPointNumber();
     CFunctionPoint* key = adapter && n >= 0 ? adapter->GetKeyPoint(short(n)) : nullptr;
@@ -1698,6 +1831,7 @@ void CFunctionEditor2::OnCurveTypeChanged(int index)
         m_constantBox->setEnabled(m_target.adapter->AllowConstantKeyFrame());
     if (m_values)
         m_values->EnableBezierFields(m_target.adapter->AllowReshape());
+    RefreshReshapeButtons();
     m_view->SetSelection(m_view->GetAbsoluteFrameNumber(), 0, false);
     m_view->ResetTransform();
     m_view->Refresh();

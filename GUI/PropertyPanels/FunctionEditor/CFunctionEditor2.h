@@ -118,6 +118,13 @@ public:
     void LockInTime(bool& locked);
     void UniformKeyFrame(bool left, bool right);
     void RefreshControls();
+    // Enables the reshape presets the shown function and selection allow.
+    void RefreshReshapeButtons();
+    // The segment of the selection, by the number of its left key.
+    bool GetSegRightMostKeyPointId(short& segment);
+    // The value the constant preset holds: the selected key's or handle's,
+    // or the curve's at the selected frame.
+    bool GetReshapeConstantValue(double& value);
     void SyncFrame();
     void InitScrollbars();
     QScrollBar* GetHScrollBar() const { return m_hScroll; }
@@ -148,6 +155,7 @@ public slots:
     void OnCurveChanged(enSPFunctionType kind);
     void OnCurveTypeChanged(int index);
     void OnProjectionChanged(int projection);
+    void OnReshapeClicked(int shape, bool applyToAllSegments);
     void OnHScrollBarValueChanged(int value);
     void OnVScrollBarValueChanged(int value);
     void OnHSliderValueChanged(int value);

@@ -1,6 +1,8 @@
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 
 #include "GUI/PropertyPanels/FunctionEditor/CCurvePickerDlg.h"
+#include "GUI/PropertyPanels/FunctionEditor/CProjectionDlg.h"
+#include "GUI/PropertyPanels/FunctionEditor/CReshapeDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CToolsDlg.h"
 #include "GUI/Resources/RM_GuiResource.h"
 #include "GUI/Windows/GUT_DockWidget.h"
@@ -140,12 +142,15 @@ NUI_FunctionEditorWnd::NUI_FunctionEditorWnd(CAnimationSetObj* set, SPO_Settings
     , m_tools(new CToolsDlg(this))
     , m_picker(new CCurvePickerDlg(this, nullptr))
     , m_curveType(new CCurveTypeDlg(eSPCurveInterpolation, this, nullptr))
+    , m_reshape(new CReshapeDlg(this))
+    , m_projection(new CProjectionDlg(this))
     , m_values(nullptr)
     , m_values1D(nullptr)
     , m_statusBar(nullptr)
     , m_editor(nullptr)
 {
     setObjectName(QStringLiteral("NUI_FunctionEditorWnd"));
+    m_reshape->setPopupMode(QToolButton::MenuButtonPopup);
     m_syncBox = new QCheckBox(PanelText("NUI_FunctionEditorWnd", "Sync Current Frame"), this);
     m_constantBox = new QCheckBox(PanelText("NUI_FunctionEditorWnd", "Constant Segment"), this);
     m_values = new CValuesDlg(this);
@@ -180,12 +185,12 @@ NUI_FunctionEditorWnd::NUI_FunctionEditorWnd(CAnimationSetObj* set, SPO_Settings
     };
     plainBar(CFunctionEditor2::eToolsGroupCurvePicker, m_picker);
     plainBar(CFunctionEditor2::eToolsGroupCurveType, m_curveType);
-    plainBar(CFunctionEditor2::eToolsGroupReshape, nullptr);
-    plainBar(CFunctionEditor2::eToolsGroupProjection, nullptr);
+    plainBar(CFunctionEditor2::eToolsGroupReshape, m_reshape);
+    plainBar(CFunctionEditor2::eToolsGroupProjection, m_projection);
     for (const auto& entry : m_toolBars)
         m_groupShown[entry.first] = false;
 
-    m_editor = new CFunctionEditor2(set, settings, this, m_tools, m_picker, m_curveType, nullptr, nullptr, m_syncBox,
+    m_editor = new CFunctionEditor2(set, settings, this, m_tools, m_picker, m_curveType, m_reshape, m_projection, m_syncBox,
                                     m_constantBox, m_values, m_values1D);
     setCentralWidget(m_editor);
 }

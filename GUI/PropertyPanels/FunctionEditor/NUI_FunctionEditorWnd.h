@@ -22,6 +22,8 @@
 class CAnimationSetObj;
 class CCurvePickerDlg;
 class CCurveTypeDlg;
+class CProjectionDlg;
+class CReshapeDlg;
 class CToolsDlg;
 class GUT_DockWidget;
 class QBoxLayout;
@@ -92,6 +94,8 @@ public:
     CToolsDlg* GetToolsDlg() const { return m_tools; }
     CCurvePickerDlg* GetCurvePicker() const { return m_picker; }
     CCurveTypeDlg* GetCurveTypeDlg() const { return m_curveType; }
+    CReshapeDlg* GetReshapeDlg() const { return m_reshape; }
+    CProjectionDlg* GetProjectionDlg() const { return m_projection; }
     CValuesDlg* GetValuesDlg() const { return m_values; }
     C1DValuesDlg* Get1DValuesDlg() const { return m_values1D; }
     NUI_FctEditorPanel* GetEditingPanel() const { return m_panel; }
@@ -124,6 +128,8 @@ private:
     CToolsDlg* m_tools;
     CCurvePickerDlg* m_picker;
     CCurveTypeDlg* m_curveType;
+    CReshapeDlg* m_reshape;
+    CProjectionDlg* m_projection;
     CValuesDlg* m_values;
     C1DValuesDlg* m_values1D;
     NU_FctEditorStatusBar* m_statusBar;

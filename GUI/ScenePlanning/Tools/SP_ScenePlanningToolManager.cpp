@@ -8,6 +8,7 @@
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneInfluenceTool.h"
+#include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasControlPointTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
@@ -59,7 +60,7 @@ bool g_deformationEnveloppeShown = false;
 // The creation order of the tool table.
 constexpr int kCreationOrder[] = {1, 2, 4, 3, 11, 5, 6, 7, 8, 10, 9, 12, 13, 14, 15, 16, 17, 18};
 
-std::unique_ptr<SP_CanvasTool> MakeTool(int id)
+std::unique_ptr<SP_CanvasTool> MakeTool(int id, SP_ScenePlanningToolManager* manager)
 {
     switch (id) {
     case SP_ScenePlanningToolManager::eSelectTool:
@@ -86,6 +87,14 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id)
         return std::make_unique<SP_CanvasShadowTool>();
     case SP_ScenePlanningToolManager::eBoneInfluenceTool:
         return std::make_unique<SP_BoneInfluenceTool>();
+    case SP_ScenePlanningToolManager::eBoneManipulatorTool:
+        return std::make_unique<SP_BoneManipulatorTool>(manager, false, false, false);
+    case SP_ScenePlanningToolManager::eNaturalBoneManipulatorTool:
+        return std::make_unique<SP_BoneManipulatorTool>(manager, false, true, false);
+    case SP_ScenePlanningToolManager::eNaturalBoneManipulatorAltTool:
+        return std::make_unique<SP_BoneManipulatorTool>(manager, false, true, true);
+    case SP_ScenePlanningToolManager::eBoneSetupManipulatorTool:
+        return std::make_unique<SP_BoneManipulatorTool>(manager, true, false, false);
     default:
         return std::make_unique<SP_InertCanvasTool>();
     }
@@ -125,7 +134,7 @@ SP_ScenePlanningToolManager::~SP_ScenePlanningToolManager()
 void SP_ScenePlanningToolManager::InitPredefinedTools()
 {
     for (int id : kCreationOrder) {
-        m_tools[id] = MakeTool(id);
+        m_tools[id] = MakeTool(id, this);
         m_creationOrder.push_back(id);
     }
     // The motion-sketch recording is announced to the manager's listeners.

@@ -3,8 +3,13 @@
 // Redo take them back and forth.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_GradientData.h"
+#include "Service/Color/Values/CM_Rgba.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
@@ -37,11 +42,13 @@
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -385,6 +392,49 @@ TEST_F(ExposureSheetElementsTest, default_element_colour_restores_the_kind_colou
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), undoBefore) << "display settings are not undoable";
 }
 
+TEST_F(ExposureSheetElementsTest, a_picked_colour_becomes_the_element_colour_and_the_picker_forgets_a_closed_sheet)
+{
+    PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
+    ASSERT_NE(settings, nullptr);
+    AS_DopeSheetLevelObj* level = scene->GetLevelPtr(ColumnId(0));
+    ASSERT_NE(level, nullptr);
+    AS_UserColorSettings::ColumnSettings start;
+    start.width = 150;
+    start.red = 10;
+    start.green = 20;
+    start.blue = 30;
+    settings->SetSettingForLevelObj(*level, start);
+    const UT_String undoBefore = set->GetUndoRedoManager()->GetUndoLabel();
+
+    Trigger("changeElementColor");
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetListener(), static_cast<CUI_ColorPickerListener*>(ShellDopeSheetView()->GetLogic()));
+    const CM_SingleVersionColor& shown = picker->GetColor();
+    const CM_Rgba opened = shown.GetColor().GetColor(shown.GetStyle());
+    EXPECT_EQ(opened, CM_Rgba(10, 20, 30, 255)) << "opens on the element's colour";
+
+    const CM_StyleId style{UT_Id()};
+    CM_Color solid(style, UT_String(), CM_Color::eSolid, -1, false);
+    solid.AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(200, 100, 50, 255)));
+    picker->OnColorChange(CM_SingleVersionColor(solid, style));
+    const AS_UserColorSettings::ColumnSettings now = settings->GetSettingForLevelObj(*level);
+    EXPECT_EQ(now.red, 200);
+    EXPECT_EQ(now.green, 100);
+    EXPECT_EQ(now.blue, 50);
+    EXPECT_EQ(now.width, 150u) << "a picked colour keeps the width";
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), undoBefore) << "display settings are not undoable";
+
+    // The sheet goes with the project; the picker stays and must not call it.
+    {
+        ShellBoxes discard;
+        App()->CloseWorkingDoc(false);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(picker->GetListener(), static_cast<CUI_ColorPickerListener*>(nullptr));
+    picker->OnColorChange(CM_SingleVersionColor(solid, style));
+}
+
 TEST_F(ExposureSheetElementsTest, reset_column_widths_forgets_the_stored_widths_and_refits_the_grid)
 {
     PR_UserColorSettings* settings = PR_UserColorSettings::Of(set);
@@ -681,22 +731,54 @@ TEST_F(ExposureSheetElementsTest, frames_are_duplicated_and_cycled_from_the_fram
     EXPECT_EQ(SceneTests::CellsOf(*level), "A B A B A B C") << "cancelled";
 }
 
+TEST_F(ExposureSheetElementsTest, the_advanced_columnate_fills_frames_from_the_frames_menu_undoably)
+{
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(scene->GetLevelPtr(ColumnId(0)));
+    ASSERT_NE(level, nullptr);
+    ExposeABC(*level);
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, ColumnId(0));
+    cells.SetCurrentPos(3, at);
+    cells.SetSelection(3, at, 3, at);
+    ASSERT_TRUE(Enabled(&CDopeSheetView::OnUpdateCreateAdvancedCycle));
+    CvnAnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("m_fromNameEdit"))->text(), "A");
+        dialog->findChild<QSlider*>(QStringLiteral("m_toSlider"))->setValue(2);
+        dialog->findChild<QAbstractButton*>(QStringLiteral("m_continuousRadioButton"))->click();
+        auto* loops = dialog->findChild<QLineEdit*>(QStringLiteral("m_loopCountEdit"));
+        loops->setText(QStringLiteral("2"));
+        emit loops->editingFinished();
+        dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+    });
+    Trigger("advancedCreateCycle");
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B C A B C A B C");
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Advanced Cycle"));
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B C");
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Advanced Cycle"));
+    EXPECT_EQ(SceneTests::CellsOf(*level), "A B C A B C A B C");
+}
+
 namespace {
 
 // Writes codes 1 to 7 in turn from the clip's start and counts its runs.
 struct ElementsRecogniser : SE_SoundConverter, SE_SoundConverterFactory
 {
-    int CoreLipSyncCompute(AS_DopeSheetSoundCell* clip, double, SE_SoundConverterProgressIntrf*) override
+    using SE_SoundConverter::CoreLipSyncCompute;
+    void CoreLipSyncCompute(AS_DopeSheetSoundCell* clip, double, SE_SoundConverterProgressIntrf*) override
     {
         ++runs;
         clip->ClearLipSync(true);
         for (long f = clip->GetStartFrame(); f < clip->GetStopFrame(); ++f)
             clip->SetLipSyncInfo(f, 1 + int((f - clip->GetStartFrame()) % 7), false);
-        return int(clip->GetStopFrame() - clip->GetStartFrame());
     }
-    std::shared_ptr<SE_SoundConverter> Converter() override
+    // Held once by itself, so that no caller's release deletes it.
+    UT_SharedPtr<SE_SoundConverter> Converter() override
     {
-        return std::shared_ptr<SE_SoundConverter>(this, [](SE_SoundConverter*) {});
+        if (GetRefCount() == 0)
+            IncRef();
+        return UT_SharedPtr<SE_SoundConverter>(this);
     }
     int runs = 0;
 };

@@ -10,6 +10,8 @@
 #include "GUI/ScenePlanning/Tools/SP_CanvasGrabberTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasSelectTool.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneInfluenceTool.h"
+#include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
+#include "Service/Scene/AS_CommonBoneLevel.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasShadowTool.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
@@ -778,4 +780,62 @@ TEST_F(SceneToolsShellTest, the_bone_influence_tool_stretches_a_bone_s_radius_re
     EXPECT_GT(shell_view::Differing(before, shell_view::Shown(widget)), 0) << "the region's outline grows";
     undo->Undo();
     EXPECT_EQ(bone->GetRestingInfluenceRadiusTip1(), 40.0);
+}
+
+TEST_F(SceneToolsShellTest, the_natural_bone_manipulator_stretches_and_turns_the_second_bone_by_its_tip_as_one_step)
+{
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    AS_SkeletonLevelObj* skeleton = AS_SkeletonLevelObj::BuildSkeleton(UT_String("Rig"), scene->GetNextLevelId(), 10);
+    ASSERT_TRUE(scene->AddLevel(skeleton));
+    DopeSheetLevelId parent = skeleton->GetLevelId();
+    AS_BoneLevelObj* bones[2] = {};
+    for (AS_BoneLevelObj*& bone : bones) {
+        bone = AS_BoneLevelObj::BuildBone(UT_String(&bone == bones ? "Upper" : "Lower"), scene->GetNextLevelId(), 10);
+        ASSERT_TRUE(scene->AddLevel(bone));
+        ASSERT_TRUE(order.ChangeParent(order.GetIdxFromLevelId(bone->GetLevelId()), order.GetIdxFromLevelId(parent)));
+        bone->SetRestingLenght(100.0);
+        parent = bone->GetLevelId();
+    }
+    AS_BoneLevelObj* lower = bones[1];
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetSelection(lower);
+    cells.SetCurrentPos(0, order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, lower->GetLevelId()));
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+    Trigger("sceneNaturalBoneManipulatorTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eNaturalBoneManipulatorTool);
+    auto* tool = dynamic_cast<SP_BoneManipulatorTool*>(manager->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    const QImage before = shell_view::Shown(widget);
+    tool->CalcHandlePositions();
+    ASSERT_TRUE(tool->IsNatural());
+
+    // The circle sits on the lower bone's tip, 200 units along x.
+    VS_Vector tip;
+    camera->GetGrOps()->WorldToDevice(tool->GetBoneTip(), tip);
+    const QPoint from(int(std::lround(tip.x)), int(std::lround(tip.y)));
+    ASSERT_TRUE(widget->rect().adjusted(20, 20, -20, -20).contains(from)) << from.x() << "," << from.y();
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    ASSERT_TRUE(tool->InInteractiveMode()) << "the press picks the tip circle";
+    for (int step = 1; step <= 4; ++step)
+        shell_view::Mouse(widget, QEvent::MouseMove, from + QPoint(4 * step, -4 * step), Qt::LeftButton);
+    shell_view::Mouse(widget, QEvent::MouseButtonRelease, from + QPoint(16, -16), Qt::NoButton);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Rotate Bone"));
+    AS_CommonBoneLevel* common = lower->GetCommon();
+    EXPECT_NE(common->GetRotationAngle()->ValueAt(0), 0.0) << "keyed at the frame";
+    EXPECT_GT(common->GetLength()->ValueAt(0), 1.0) << "and longer";
+    EXPECT_EQ(lower->GetRestingData().length, 100.0) << "the set-up stays";
+    EXPECT_GT(shell_view::Differing(before, shell_view::Shown(widget)), 0) << "the bone moves in the view";
+    undo->Undo();
+    EXPECT_EQ(lower->GetCommon()->GetRotationAngle()->ValueAt(0), 0.0);
 }

@@ -20,6 +20,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_SelectionCommandHooks.h"
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
+#include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Commands/DC_DrawingToolsInterface.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
@@ -294,6 +295,8 @@ std::map<std::string, Pending> InstalledLater()
          {"28: the import provider and its vectorisers", [] { return UT_ImportProviderAbstract::_instance != nullptr; }}},
         {"Service/DragDrop/DD_CreateMediaDragObjInterface.h _instance",
          {"33: the media drag-object maker", [] { return DD_CreateMediaDragObjInterface::_instance != nullptr; }}},
+        {"Service/Commands/DC_AbstractFileImporter.h _instance",
+         {"28: the general file importer", [] { return DC_AbstractFileImporter::_instance != nullptr; }}},
     };
 }
 

@@ -1,16 +1,20 @@
 #include "GUI/PropertyPanels/FunctionEditor/CCurvePickerDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
+#include "GUI/PropertyPanels/FunctionEditor/CProjectionDlg.h"
+#include "GUI/PropertyPanels/FunctionEditor/CReshapeDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CToolsDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CViewArea.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/PropertyPanels/FunctionEditor/tests/FunctionEditorTestSupport.h"
 #include "GUI/Windows/GUT_DockWidget.h"
 #include "Service/Functions/C2DPoint.h"
+#include "Service/Functions/CFunctionAdapter.h"
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -208,4 +212,52 @@ TEST_F(WindowFixture, typed_handle_angles_stay_on_their_side_and_the_end_keys_la
     editor->GetViewArea()->SetSelection(20, 0, false);
     Type(CValuesDlg::eFieldAngle2, "10");
     EXPECT_EQ(Field(CValuesDlg::eFieldAngle2), "---") << "the last key has no right handle";
+}
+
+TEST_F(WindowFixture, a_preset_reshapes_the_selected_segment_as_one_undo_step)
+{
+    CFunctionEditor2* editor = window->editor();
+    editor->InitForLevel(Level("Spin"));
+    editor->OnCurveChanged(eSPFctRotation);
+    CReshapeDlg* reshape = window->GetReshapeDlg();
+    EXPECT_TRUE(BarShown(CFunctionEditor2::eToolsGroupReshape));
+    editor->GetViewArea()->SetSelection(5, 0, false);
+    EXPECT_TRUE(reshape->isEnabled()) << "a frame inside a segment";
+    CFunctionAdapterBase* adapter = editor->GetAdapter();
+    const double laterBefore = adapter->ValueAt(15);
+
+    const std::size_t steps = Undo().GetUndoCount();
+    QAction* linear = reshape->GetAction(CReshapeDlg::eReshapeLinear);
+    emit reshape->GetMenu()->triggered(linear);
+    EXPECT_NEAR(editor->GetAdapter()->ValueAt(5), 15, 1e-6) << "the first segment is a straight line";
+    EXPECT_NEAR(editor->GetAdapter()->ValueAt(15), laterBefore, 1e-6) << "the second keeps its shape";
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Rotate Peg"));
+
+    // The constant preset on a frame holds the curve's value there.
+    editor->GetViewArea()->SetSelection(15, 0, false);
+    const double held = editor->GetAdapter()->ValueAt(15);
+    reshape->SetReshapeForm(CReshapeDlg::eReshapeConstant);
+    reshape->click();
+    EXPECT_NEAR(editor->GetAdapter()->ValueAt(18), held, 1e-6);
+}
+
+TEST_F(WindowFixture, the_path_editor_s_projection_buttons_choose_the_axis_and_a_pivot_has_no_depth)
+{
+    CFunctionEditor2* editor = window->editor();
+    editor->InitForLevel(Level("Spin"));
+    ASSERT_EQ(editor->GetCurveKind(), eSPFctMotionPath);
+    CProjectionDlg* projection = window->GetProjectionDlg();
+    EXPECT_TRUE(BarShown(CFunctionEditor2::eToolsGroupProjection));
+    EXPECT_FALSE(BarShown(CFunctionEditor2::eToolsGroupReshape));
+    EXPECT_TRUE(projection->GetButton(CProjectionDlg::eProjectionZ)->isEnabled());
+    projection->GetButton(CProjectionDlg::eProjectionX)->click();
+    EXPECT_EQ(editor->GetProjection(), 1);
+    projection->GetButton(CProjectionDlg::eProjectionZ)->click();
+    EXPECT_EQ(editor->GetProjection(), 2);
+
+    editor->OnCurveChanged(eSPFctPivotPath);
+    EXPECT_FALSE(projection->GetButton(CProjectionDlg::eProjectionZ)->isEnabled());
+    EXPECT_EQ(editor->GetProjection(), 0) << "a pivot's depth falls back to Y";
+    EXPECT_TRUE(projection->GetButton(CProjectionDlg::eProjectionY)->isChecked());
 }

@@ -2,6 +2,8 @@
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveBoneManipulationCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneInfluenceTool.h"
+#include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasScaleTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
@@ -194,6 +196,29 @@ protected:
         return Bone(bone)->GetCommon()->GetRotationAngle()->ValueAt(frame - Bone(bone)->GetFirstKeyframe());
     }
 
+    SP_CanvasTool& Current(int id)
+    {
+        manager->SelectTool(id);
+        return *manager->GetCurrentTool();
+    }
+    SP_BoneManipulatorTool& Manipulator(int id)
+    {
+        auto* tool = dynamic_cast<SP_BoneManipulatorTool*>(&Current(id));
+        EXPECT_NE(tool, nullptr);
+        return *tool;
+    }
+    // A press, moves and release at the world points, through the tool.
+    void Drag(SP_CanvasTool& tool, std::vector<VS_Vector> const& points)
+    {
+        tool.OnLButtonDown(Context(), PL_Keyboard::Flags(false), Device(points.front()), 1.0f);
+        float pressure = 1.0f;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const UT_Point at = Device(points[i]);
+            tool.OnMouseMove(Context(), PL_Keyboard::Flags(false), &at, &pressure, 1);
+        }
+        tool.OnLButtonUp(Context(), PL_Keyboard::Flags(false), Device(points.back()));
+    }
+
     std::unique_ptr<CAnimationSetObj> project;
     CDopeSheetObj* scene = nullptr;
     AS_SPCompositionOrder* order = nullptr;
@@ -341,4 +366,83 @@ TEST_F(BoneToolsTest, end_radii_dragged_across_their_anchor_become_0_and_one_ste
     EXPECT_NEAR(bone->GetRestingInfluenceRadiusTip1(), 120.0, 10.0);
     EXPECT_EQ(bone->GetRestingInfluenceType(), 2);
     EXPECT_EQ(bone->GetRestingInfluenceRadiusHeight12(), 77.0) << "the others kept";
+}
+
+TEST_F(BoneToolsTest, with_the_rotate_tool_current_a_press_anywhere_rotates_the_current_bone)
+{
+    Select("B1", 5);
+    const double start = Rotation("B1");
+    const std::size_t steps = Undo().GetUndoCount();
+    Drag(Current(SP_ScenePlanningToolManager::eRotateTool), Circle(VS_Vector(), 150, 0.0, 0.25, 8));
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Rotate Bone"));
+    EXPECT_NEAR(std::abs(Rotation("B1") - start), 90.0, 1.0) << "keyed at the frame";
+    EXPECT_EQ(Bone("B1")->GetRestingData().rotation, 0.0);
+}
+
+TEST_F(BoneToolsTest, with_the_scale_tool_current_the_bone_stretches_under_its_direction_s_resize_cursor)
+{
+    Select("B1", 5);
+    SP_CanvasTool& scale = Current(SP_ScenePlanningToolManager::eScaleTool);
+    SP_PickableBoneLevelObj overBone(Bone("B1"));
+    EXPECT_EQ(scale.GetCursor(Context(), &overBone), SP_CanvasScaleTool::GetCursorFromAngle(0.0));
+    Drag(scale, {VS_Vector(200, 0, 0), VS_Vector(250, 0, 0), VS_Vector(300, 0, 0)});
+    EXPECT_NEAR(Bone("B1")->GetCommon()->GetLength()->ValueAt(5), 1.5, 0.02);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Rotate Bone"));
+}
+
+TEST_F(BoneToolsTest, the_square_hides_on_the_parent_s_tip_in_natural_mode_only_and_the_tip_circle_stretches)
+{
+    Select("B2", 5);
+    SP_BoneManipulatorTool& natural = Manipulator(SP_ScenePlanningToolManager::eNaturalBoneManipulatorTool);
+    natural.CalcHandlePositions();
+    EXPECT_TRUE(natural.IsNatural());
+    EXPECT_FALSE(natural.IsPositionHandleShown());
+    SP_BoneManipulatorTool& setup = Manipulator(SP_ScenePlanningToolManager::eBoneSetupManipulatorTool);
+    setup.CalcHandlePositions();
+    EXPECT_FALSE(setup.IsNatural());
+    EXPECT_TRUE(setup.IsPositionHandleShown());
+    EXPECT_NEAR(setup.GetBoneTip().x, 500.0f, 1e-3);
+
+    // The circle at the tip, picked, stretches the resting bone.
+    camera.SetPicked(std::make_unique<SP_PickableHandle>(Manip::eTip, 0.0));
+    Drag(setup, {VS_Vector(500, 0, 0), VS_Vector(550, 0, 0), VS_Vector(600, 0, 0)});
+    EXPECT_NEAR(Bone("B2")->GetRestingData().length, 300.0, 2.0);
+    Undo().Undo();
+    EXPECT_EQ(Bone("B2")->GetRestingData().length, 200.0);
+}
+
+TEST_F(BoneToolsTest, envelopes_shown_or_a_skeleton_without_deformation_make_natural_instances_edit_resting_data)
+{
+    Select("B1", 5);
+    SP_BoneManipulatorTool& natural = Manipulator(SP_ScenePlanningToolManager::eBoneManipulatorTool);
+    SP_ScenePlanningToolManager::SetDeformationEnveloppeShown(true);
+    natural.CalcHandlePositions();
+    SP_ScenePlanningToolManager::SetDeformationEnveloppeShown(false);
+    EXPECT_FALSE(natural.IsNatural()) << "envelopes shown";
+    natural.CalcHandlePositions();
+    EXPECT_TRUE(natural.IsNatural());
+    dynamic_cast<AS_SkeletonLevelObj*>(SceneTests::LevelNamed(*scene, "Rig"))->GetAttributes().deformationDisabled =
+        true;
+    natural.CalcHandlePositions();
+    EXPECT_FALSE(natural.IsNatural()) << "deformation disabled";
+}
+
+TEST_F(BoneToolsTest, a_hundred_pixel_jump_moves_in_nineteen_steps_and_the_final_point)
+{
+    Select("B1", 5);
+    SP_BoneManipulatorTool& tool = Manipulator(SP_ScenePlanningToolManager::eBoneManipulatorTool);
+    camera.SetPicked(std::make_unique<SP_PickableHandle>(Manip::eRotation, 0.0));
+    const UT_Point from = Device(VS_Vector(150, 0, 0));
+    tool.OnLButtonDown(Context(), PL_Keyboard::Flags(false), from, 1.0f);
+    ASSERT_TRUE(tool.InInteractiveMode());
+    SceneTests::NotificationRecorder heard(*project);
+    const UT_Point to(from.x, from.y - 100);
+    float pressure = 1.0f;
+    tool.OnMouseMove(Context(), PL_Keyboard::Flags(false), &to, &pressure, 1);
+    std::size_t moves = 0;
+    for (auto const& h : heard.Seen())
+        moves += h.kind == AS_DopeSheetUpdateData::eKeyframesChanged ? 1 : 0;
+    EXPECT_EQ(moves, 20u);
+    tool.OnLButtonUp(Context(), PL_Keyboard::Flags(false), to);
 }

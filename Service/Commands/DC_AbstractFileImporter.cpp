@@ -1,0 +1,3 @@
+#include "Service/Commands/DC_AbstractFileImporter.h"
+
+DC_AbstractFileImporter* DC_AbstractFileImporter::_instance = nullptr;
