@@ -58,6 +58,7 @@ def vnote(x, y): return pen(x, y) or (y in (4, 6) and 3 <= x <= 7)
 def fore(x, y): return 4 <= x <= 11 and 4 <= y <= 11
 def back(x, y): return (4 <= x <= 11 and 4 <= y <= 11) and (x in (4, 11) or y in (4, 11))
 png('icons/element/anim_vector_element.png', 16, 16, kind_icon((70, 120, 200), pen))
+png('icons/element/vector_element.png', 16, 16, kind_icon((70, 120, 200), pen))
 png('icons/element/image_element.png', 16, 16, kind_icon((60, 150, 90), picture))
 png('icons/element/sound_element.png', 16, 16, kind_icon((200, 110, 50), wave))
 png('icons/element/media_element.png', 16, 16, kind_icon((140, 80, 170), film))
@@ -81,6 +82,8 @@ for letter, (rx, ry) in mouths.items():
             return lips
         return CLEAR
     png('icons/LipSyncLib/Mouth%s_big.png' % letter, 50, 50, px)
+    # The mapping dialog's 25 x 25 ones, sampled from the same shape.
+    png('icons/LipSyncLib/Mouth%s_small.png' % letter, 25, 25, lambda x, y, px=px: px(2 * x + 0.5, 2 * y + 0.5))
 
 # The exposure sheet's tool bar: dark glyphs, 16 x 16.
 INK = (70, 70, 78, 255)

@@ -5,8 +5,8 @@
 #include "Service/Commands/DC_ReplaceCellsCommands.h"
 #include "Service/Commands/DC_LipSyncCommands.h"
 #include "Service/Commands/DC_SoundCommands.h"
-#include "Service/LipSync/View/CLipSyncProgress.h"
-#include "Service/LipSync/View/LipSyncMappingDlg.h"
+#include "GUI/LipSync/Dialogs/CLipSyncProgress.h"
+#include "GUI/LipSync/Dialogs/LipSyncMappingDlg.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
@@ -54,13 +54,13 @@ void CDopeSheetView::ApplyLipSyncMapping()
     if (!sound || !order)
         return;
     std::vector<AS_COVisIdx> elements;
-    QStringList names;
+    std::vector<UT_String> names;
     for (int i = 0; i < order->GetVisibleSize(AS_COVisIdx::eGroup3); ++i) {
         const AS_COVisIdx at(AS_COVisIdx::eGroup3, i);
         if (auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelVisiblePtr(at))) {
             // The commands read their cells through every node's index.
             elements.push_back(order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, drawings->GetLevelId()));
-            names << drawings->GetDecoratedLevelName().ToQString();
+            names.push_back(drawings->GetDecoratedLevelName());
         }
     }
     if (elements.empty()) {
@@ -68,10 +68,10 @@ void CDopeSheetView::ApplyLipSyncMapping()
             QCoreApplication::translate("CDopeSheetView", "No drawing element to apply lipsync to.\n[E1068]")));
         return;
     }
-    int chosen = -1;
-    std::vector<QString> mouths;
-    LipSyncMappingDlg dialog(sound->GetLevelName().ToQString(), names, chosen, mouths, this);
-    if (dialog.Exec() != 1 || chosen < 0 || chosen >= int(elements.size()))
+    unsigned long chosen = 0;
+    std::vector<UT_String> mouths;
+    LipSyncMappingDlg dialog(sound->GetLevelName(), names, chosen, mouths, this);
+    if (dialog.Exec() != 1 || chosen >= elements.size())
         return;
     // Without names there is no last one for the frames without a code.
     if (mouths.empty())
@@ -80,8 +80,8 @@ void CDopeSheetView::ApplyLipSyncMapping()
     const int last = sound->ComputeMaxRange();
     for (int frame = 0; frame <= last; ++frame) {
         const int code = sound->GetLipSyncInfo(frame);
-        const QString& name = code >= 1 && code <= int(mouths.size()) ? mouths[size_t(code - 1)] : mouths.back();
-        pairs.emplace_back(true, UT_String(name));
+        const UT_String& name = code >= 1 && code <= int(mouths.size()) ? mouths[size_t(code - 1)] : mouths.back();
+        pairs.emplace_back(true, name);
     }
     AS_CellIterator cells(global);
     cells.SetCurrentPos(0, elements[size_t(chosen)]);

@@ -677,14 +677,15 @@ int AS_SoundLevel::ComputeLipSync(int frame, SE_SoundConverterProgressIntrf* pro
     AS_DopeSheetSoundCell* c = GetSoundCellAt(frame);
     if (!c)
         return 0;
-    std::shared_ptr<SE_SoundConverter> converter =
+    UT_SharedPtr<SE_SoundConverter> converter =
         SE_SoundConverterFactory::_instance ? SE_SoundConverterFactory::_instance->Converter() : nullptr;
-    if (!converter) {
+    if (!converter || !progress) {
         // No recogniser installed: the computation fails.
         c->ClearLipSync(false);
         return 0;
     }
-    return converter->CoreLipSyncCompute(c, GetFrameRate(), progress);
+    converter->CoreLipSyncCompute(c, GetFrameRate(), progress);
+    return c->LipSyncIsValid() ? int(c->GetLipSyncCodes().size()) : 0;
 }
 
 void AS_SoundLevel::SetActiveLipSync(int frame, SE_SoundConverterProgressIntrf* progress)

@@ -4,11 +4,13 @@
 
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/LipSync/Dialogs/LipSyncMappingDlg.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
-#include "Service/LipSync/View/LipSyncMappingDlg.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetSoundCell.h"
@@ -26,7 +28,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -41,6 +43,7 @@ class LipSyncMappingTest : public ::testing::Test
 protected:
     void Build(const char* description)
     {
+        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eExposureSheetThumbnails] = false;
         DS_InstallExposureSheetServices();
         // Undo drops the saved cells back, as at start-up.
@@ -74,24 +77,24 @@ protected:
         CAnimationSetObj::s_pAS = nullptr;
         UT_Config<GUT_ConfigGUI>::Reset();
         UT_Config<UT_ConfigCore>::Reset();
+        PLT_Bundle::SetResourceFolder(u"");
     }
     // Answers the mapping dialog: the element at `element`, the shapes' names
-    // (fewer clear the rest), OK.
+    // (the rest keep their letters), OK.
     static void Answer(int element, std::vector<const char*> mouths, QStringList* offered = nullptr)
     {
         CvnAnswerNextModal([=](QWidget* modal) {
-            auto* dialog = qobject_cast<LipSyncMappingDlg*>(modal);
+            auto* dialog = qobject_cast<QDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("m_elementCombo"));
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("m_destinationComboBox"));
             ASSERT_NE(combo, nullptr);
             if (offered)
                 for (int i = 0; i < combo->count(); ++i)
                     *offered << combo->itemText(i);
             combo->setCurrentIndex(element);
             for (size_t i = 0; i < mouths.size(); ++i)
-                dialog->findChild<QLineEdit*>(QStringLiteral("m_mouth") + LipSyncMappingDlg::kMouths[i])
-                    ->setText(QString::fromLatin1(mouths[i]));
-            dialog->findChild<QDialogButtonBox*>(QStringLiteral("m_buttons"))->button(QDialogButtonBox::Ok)->click();
+                dialog->findChild<QLineEdit*>(LipSyncMappingDlg::EditName(int(i)))->setText(QString::fromLatin1(mouths[i]));
+            dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
         });
     }
 

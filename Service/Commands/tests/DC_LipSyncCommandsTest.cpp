@@ -24,24 +24,31 @@ namespace {
 class CountingRecogniser : public SE_SoundConverter, public SE_SoundConverterFactory
 {
 public:
-    int CoreLipSyncCompute(AS_DopeSheetSoundCell* clip, double, SE_SoundConverterProgressIntrf*) override
+    using SE_SoundConverter::CoreLipSyncCompute;
+    void CoreLipSyncCompute(AS_DopeSheetSoundCell* clip, double, SE_SoundConverterProgressIntrf*) override
     {
         ++runs;
         clip->ClearLipSync(true);
         for (long f = clip->GetStartFrame(); f < clip->GetStopFrame(); ++f)
             clip->SetLipSyncInfo(f, 1 + int((f - clip->GetStartFrame() + runs - 1) % 7), false);
-        return int(clip->GetStopFrame() - clip->GetStartFrame());
     }
-    std::shared_ptr<SE_SoundConverter> Converter() override
+    // Held once by itself, so that no caller's release deletes it.
+    UT_SharedPtr<SE_SoundConverter> Converter() override
     {
-        return std::shared_ptr<SE_SoundConverter>(this, [](SE_SoundConverter*) {});
+        if (GetRefCount() == 0)
+            IncRef();
+        return UT_SharedPtr<SE_SoundConverter>(this);
     }
     int runs = 0;
 };
 
 struct NoProgress : SE_SoundConverterProgressIntrf
 {
-    bool Progress(double) override { return true; }
+    void Show() override {}
+    void Hide() override {}
+    void SetBuffNumber(int) override {}
+    void SetMax(int) override {}
+    bool StepTo(int) override { return true; }
 };
 
 // A sound element with one clip on frames 2 to 9.

@@ -765,17 +765,20 @@ namespace {
 // Writes codes 1 to 7 in turn from the clip's start and counts its runs.
 struct ElementsRecogniser : SE_SoundConverter, SE_SoundConverterFactory
 {
-    int CoreLipSyncCompute(AS_DopeSheetSoundCell* clip, double, SE_SoundConverterProgressIntrf*) override
+    using SE_SoundConverter::CoreLipSyncCompute;
+    void CoreLipSyncCompute(AS_DopeSheetSoundCell* clip, double, SE_SoundConverterProgressIntrf*) override
     {
         ++runs;
         clip->ClearLipSync(true);
         for (long f = clip->GetStartFrame(); f < clip->GetStopFrame(); ++f)
             clip->SetLipSyncInfo(f, 1 + int((f - clip->GetStartFrame()) % 7), false);
-        return int(clip->GetStopFrame() - clip->GetStartFrame());
     }
-    std::shared_ptr<SE_SoundConverter> Converter() override
+    // Held once by itself, so that no caller's release deletes it.
+    UT_SharedPtr<SE_SoundConverter> Converter() override
     {
-        return std::shared_ptr<SE_SoundConverter>(this, [](SE_SoundConverter*) {});
+        if (GetRefCount() == 0)
+            IncRef();
+        return UT_SharedPtr<SE_SoundConverter>(this);
     }
     int runs = 0;
 };
