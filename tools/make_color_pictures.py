@@ -57,6 +57,42 @@ def ring(inner, outer, colour, size):
     return pixel
 
 
+def picker_icon(x, y):
+    # A hue wheel: the colour panel's button that opens the picker.
+    dx, dy = x - 7.5, y - 7.5
+    r = (dx * dx + dy * dy) ** 0.5
+    if r > 7.0:
+        return (0, 0, 0, 0)
+    if r > 6.0:
+        return (60, 60, 60, 255)
+    import math
+    h = (math.atan2(dy, dx) / (2 * math.pi)) % 1.0
+    red, green, blue = colorsys.hsv_to_rgb(h, min(1.0, r / 6.0), 1.0)
+    return (round(red * 255), round(green * 255), round(blue * 255), 255)
+
+
+def names_icon(with_text):
+    # Three swatches, each with a name line beside it, or a grid of nine.
+    hues = [(220, 40, 40, 255), (40, 160, 60, 255), (40, 90, 220, 255)]
+
+    def pixel(x, y):
+        row = y // 5
+        if row > 2 or y % 5 == 4:
+            return (0, 0, 0, 0)
+        if with_text:
+            if x < 4:
+                return hues[row]
+            if 6 <= x < 15 and y % 5 in (1, 2):
+                return (70, 70, 70, 255)
+            return (0, 0, 0, 0)
+        col = x // 5
+        if col > 2 or x % 5 == 4:
+            return (0, 0, 0, 0)
+        return hues[(row + col) % 3]
+
+    return pixel
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "spectrum.png"), 204, 49, spectrum)
@@ -64,6 +100,11 @@ def main():
     write_png(os.path.join(OUT, "favoritePot.png"), 24, 24, ring(9.0, 11.0, (90, 90, 90, 255), 24))
     write_png(os.path.join(OUT, "favoritePotSelected.png"), 24, 24, ring(8.0, 11.5, (20, 110, 230, 255), 24))
     write_png(os.path.join(OUT, "favoritePotMask.png"), 24, 24, ring(0.0, 10.0, (0, 0, 0, 255), 24))
+    icons = os.path.join("Resources", "icons")
+    write_png(os.path.join(icons, "Show_Picker.png"), 16, 16, picker_icon)
+    # The button shows what a click gives: names hidden shows the grid.
+    write_png(os.path.join(icons, "hide_color_text.png"), 16, 16, names_icon(False))
+    write_png(os.path.join(icons, "show_color_text.png"), 16, 16, names_icon(True))
 
 
 if __name__ == "__main__":

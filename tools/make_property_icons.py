@@ -61,3 +61,8 @@ def reset_all(x, y):
         return (30, 110, 200, 255)
     return CLEAR
 png('icons/reset_skeleton_all.png', reset_all)
+# Stepping arrows of the motion-point tab.
+ARROW_NEXT = [(5, 3, 11, 8), (11, 8, 5, 13)]
+ARROW_PREVIOUS = [(11, 3, 5, 8), (5, 8, 11, 13)]
+png('icons/next.png', letter(ARROW_NEXT, DARK))
+png('icons/previous.png', letter(ARROW_PREVIOUS, DARK))

@@ -24,6 +24,7 @@
 #include "GUI/PropertyPanels/PropertyTabs/CPegTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
 #include "GUI/PropertyPanels/PropertyTabs/CSkeletonTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CSplineTabDlg.h"
 #include "GUI/SoundEditor/SE_SoundTabDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
@@ -203,6 +204,7 @@ void MainApplication::CreatePropertiesWnd(CPropertyBar*& panel)
     CSkeletonTabDlg::RegisterWidget();
     CBoneTabDlg::RegisterWidget();
     CCameraTabDlg::RegisterWidget();
+    CSplineTabDlg::RegisterWidget();
     FXUI_ColorTransform::RegisterWidget();
     FXUI_DropShadow::RegisterWidget();
     FXUI_Blur::RegisterWidget();

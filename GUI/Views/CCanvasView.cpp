@@ -1,5 +1,6 @@
 #include "GUI/Views/CCanvasView.h"
 
+#include "GUI/PropertyPanels/PropertyTabs/CPasteSpecialDlg.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
 
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -36,6 +37,7 @@
 #include "Service/Compositing/VL_View.h"
 #include "Service/Geometry/Access/GR_ColorTransformAutoSetter.h"
 #include "Service/Geometry/GR_VisualColorTransform.h"
+#include "Service/Persistence/PL_Clipboard.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
@@ -1234,6 +1236,35 @@ CVN_EDIT_COMMAND(paste, updatePaste)
 CVN_EDIT_COMMAND(OnClear, OnUpdateClear)
 
 #undef CVN_EDIT_COMMAND
+
+namespace {
+
+bool CanvasPointOnClipboard()
+{
+    return PL_Clipboard::IsDataAvailable(PL_Clipboard::GetSplinePointClipboardFormat());
+}
+
+} // namespace
+
+void CCanvasView::OnEditPasteSpecial()
+{
+    DT_ToolManager* tools = GetToolManager();
+    if (!tools || !CanvasPointOnClipboard())
+        return;
+    QWidget* canvas = GetCanvasWidget();
+    CPasteSpecialDlg dialog(canvas ? canvas->window() : nullptr);
+    tools->OnEditPasteSpecial(&dialog);
+}
+
+void CCanvasView::OnUpdateEditPasteSpecial(GUT_CmdUI* cmd)
+{
+    if (!cmd)
+        return;
+    DT_ToolManager* tools = GetToolManager();
+    cmd->SetEnabled(tools && CanvasPointOnClipboard());
+    if (tools && CanvasPointOnClipboard())
+        tools->OnUpdateEditPasteSpecial(cmd);
+}
 
 void CDrawingView::UpdateStatusBar(UT_Point const& point)
 {

@@ -168,6 +168,10 @@ public slots:
     void updatePaste(GUT_CmdUI* cmd);
     void OnClear();
     void OnUpdateClear(GUT_CmdUI* cmd);
+    // With a copied motion-path point on the clipboard, asks which of its
+    // channels to paste onto the selected point.
+    void OnEditPasteSpecial();
+    void OnUpdateEditPasteSpecial(GUT_CmdUI* cmd);
 
 public:
     // Schedules a redraw of the canvas.

@@ -13,9 +13,9 @@
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 
 #include <algorithm>
-
 #include <iterator>
 #include <memory>
+#include <vector>
 
 void CUI_BaseCommand::Notify(std::int32_t kind, CM_ColorId_t const& colour, int position) const
 {
@@ -342,10 +342,16 @@ CUI_DragColorCommand::~CUI_DragColorCommand() = default;
 
 UT_Command* CUI_DragColorCommand::Execute()
 {
-    // Rows are read from the command's palette, whatever the list shows.
+    // Rows are read from the command's palette, whatever the list shows, and
+    // counted as the colour list counts them: without correction colours.
     CM_Palette* palette = Palette();
-    const int count = palette ? int(palette->GetColorCount()) : 0;
-    const auto idAt = [palette](int row) { return palette->GetColorList()[std::size_t(row)]->GetColorId(); };
+    std::vector<CM_ColorId_t> rows;
+    if (palette)
+        for (CM_BaseColorObj const* colour : palette->GetColorList())
+            if (colour && !colour->IsCorrection())
+                rows.push_back(colour->GetColorId());
+    const int count = int(rows.size());
+    const auto idAt = [&rows](int row) { return rows[std::size_t(row)]; };
     int source = m_source;
     int drop = m_drop;
     int moved = 0;

@@ -9,6 +9,6 @@ class CU_ColorListBoxIntrf
 {
 public:
     virtual ~CU_ColorListBoxIntrf() = default;
-    // A new id (one no palette holds) past the last row.
+    // The invalid id (-1) outside the rows.
     virtual CM_ColorId_t GetColorID(int row) const = 0;
 };

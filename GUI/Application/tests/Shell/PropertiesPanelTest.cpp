@@ -1,22 +1,34 @@
 // The Properties panel as a user reaches it: Window > Properties shows it,
-// it follows the element or peg made current in the exposure sheet, and a
-// value typed into one of its fields is one step of Edit > Undo.
+// it follows the element, peg or path point made current, and a value
+// typed into one of its fields is one step of Edit > Undo.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CPasteSpecialDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPegTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
+#include "GUI/PropertyPanels/PropertyTabs/CSplineTabDlg.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
+#include "Service/Functions/CCatmullCurve.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/CvnModal.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +62,26 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
+    // A new peg made current, as the exposure sheet's Peg command and a click
+    // on it leave it.
+    AS_DopeSheetLevelObj* NewCurrentPeg()
+    {
+        Trigger("addPegElement");
+        CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        AS_DopeSheetLevelObj* pegLevel = nullptr;
+        for (int i = 0; i < order->GetSize() && !pegLevel; ++i)
+            if (AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i));
+                level && level->GetLevelType() == ePegLevel)
+                pegLevel = level;
+        if (!pegLevel)
+            return nullptr;
+        AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
+        cursor.SetSelection(pegLevel);
+        cursor.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+        return pegLevel;
+    }
+
     CPropertyBar* panel = nullptr;
 };
 
@@ -77,18 +109,8 @@ TEST_F(PropertiesPanelShellTest, a_rotation_typed_for_the_current_element_is_one
 TEST_F(PropertiesPanelShellTest, a_new_peg_shows_the_peg_tab_and_its_scale_is_one_undo_step)
 {
     ShellBoxes boxes;
-    Trigger("addPegElement");
-    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
-    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
-    AS_DopeSheetLevelObj* pegLevel = nullptr;
-    for (int i = 0; i < order->GetSize() && !pegLevel; ++i)
-        if (AS_DopeSheetLevelObj* level = order->GetLevelPtr(unsigned(i)); level && level->GetLevelType() == ePegLevel)
-            pegLevel = level;
-    auto* peg = dynamic_cast<AS_PegLevelBase*>(pegLevel);
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(NewCurrentPeg());
     ASSERT_NE(peg, nullptr);
-    AS_GlobalCellIteratorObservable& cursor = AS_GlobalCellIteratorObservable::GetInstance();
-    cursor.SetSelection(pegLevel);
-    cursor.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     auto* tab = qobject_cast<CPegTabDlg*>(panel->GetCurrentPage());
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->GetPeg(), peg);
@@ -98,6 +120,109 @@ TEST_F(PropertiesPanelShellTest, a_new_peg_shows_the_peg_tab_and_its_scale_is_on
     Trigger("editUndo");
     EXPECT_EQ(peg->GetPegStaticScaleNS(), 1.0);
     EXPECT_EQ(tab->findChild<QLineEdit*>("scaleNS")->text(), QString("1 "));
+}
+
+TEST_F(PropertiesPanelShellTest, stepping_onto_a_path_point_shows_its_tab_and_a_typed_tension_is_one_undo_step)
+{
+    ShellBoxes boxes;
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(NewCurrentPeg());
+    ASSERT_NE(peg, nullptr);
+    peg->SetKeyframeDuration(20);
+    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
+    for (double frame : {0.0, 6.0, 19.0}) {
+        short number = 0;
+        path->AddPoint(false, C3DPoint(float(frame), 0, 0), frame, number, true, false, 0.0);
+        dynamic_cast<CCatmullPoint*>(path->GetPointList().back().get())->SetTension(0);
+    }
+    peg->SetPegMotionPath(std::move(path));
+
+    Trigger("sceneNextSplinePoint");
+    auto* tab = qobject_cast<CSplineTabDlg*>(panel->GetCurrentPage());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->isVisible());
+    EXPECT_EQ(tab->findChild<QLineEdit*>("frame")->text(), QString("1"));
+    tab->findChild<QToolButton*>("nextPoint")->click();
+    EXPECT_EQ(tab->findChild<QLineEdit*>("frame")->text(), QString("7"));
+
+    Commit(tab->findChild<QLineEdit*>("tension"), "0.5");
+    auto* point = dynamic_cast<CCatmullPoint*>(peg->GetPegMotionPath()->GetPointList()[1].get());
+    EXPECT_FLOAT_EQ(point->GetTension(), 0.5f);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Change Tension"));
+    Trigger("editUndo");
+    point = dynamic_cast<CCatmullPoint*>(peg->GetPegMotionPath()->GetPointList()[1].get());
+    EXPECT_FLOAT_EQ(point->GetTension(), 0.0f);
+    EXPECT_EQ(tab->findChild<QLineEdit*>("tension")->text().trimmed(), QString("0"));
+}
+
+TEST_F(PropertiesPanelShellTest,
+       paste_special_of_a_path_point_asks_for_the_channels_remembers_them_and_pastes_only_those)
+{
+    ShellBoxes boxes;
+    CPasteSpecialDlg::ForgetChoices();
+    AS_DopeSheetLevelObj* level = NewCurrentPeg();
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(level);
+    ASSERT_NE(peg, nullptr);
+    peg->SetKeyframeDuration(9);
+    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), peg->GetPegVelocityBox());
+    for (auto const& [frame, x] : {std::pair{0.0, -1500.0f}, {4.0, 0.0f}, {8.0, 1500.0f}}) {
+        short number = 0;
+        path->AddPoint(false, C3DPoint(x, 300, 0), frame, number, true, false, 0.0);
+    }
+    peg->SetPegMotionPath(std::move(path));
+    CCanvasView* camera = App()->GetCameraEnvironment()->GetCanvasView();
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+    shell_view::Shown(widget);
+    widget->window()->show();
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), widget);
+
+    Trigger("sceneMotionTool");
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SelectSplinePoint(level, 2);
+    Trigger("editCopy");
+    cells.SelectSplinePoint(level, 1);
+    GUT_Action* pasteSpecial = App()->GetAccelerators().GetAction(QStringLiteral("editPasteSpecial"));
+    ASSERT_NE(pasteSpecial, nullptr);
+    pasteSpecial->validateAction();
+    ASSERT_TRUE(pasteSpecial->GetQAction()->isEnabled());
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    const auto point = [&] { return peg->GetPegMotionPath()->GetPointList()[1].get(); };
+
+    CvnAnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        dialog->findChild<QCheckBox*>("m_chMotionNS")->click();
+        emit dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->clickedCancel();
+    });
+    pasteSpecial->GetQAction()->trigger();
+    EXPECT_EQ(undo->GetUndoCount(), steps);
+    EXPECT_FLOAT_EQ(point()->x, 0.0f);
+    EXPECT_FALSE(CPasteSpecialDlg::m_shouldPasteMotionY) << "the cancelled choice is remembered";
+
+    bool asked = false;
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), widget);
+    pasteSpecial->validateAction();
+    ASSERT_TRUE(pasteSpecial->GetQAction()->isEnabled());
+    CvnAnswerNextModal([&asked](QWidget* modal) {
+        asked = true;
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        EXPECT_FALSE(dialog->findChild<QCheckBox*>("m_chMotionNS")->isChecked());
+        dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->getOKButton()->click();
+    });
+    pasteSpecial->GetQAction()->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_FLOAT_EQ(point()->x, 1500.0f) << "east-west pasted";
+    EXPECT_FLOAT_EQ(point()->y, 300.0f);
+    undo->Undo();
+    EXPECT_FLOAT_EQ(point()->x, 0.0f);
+    CPasteSpecialDlg::ForgetChoices();
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(PropertiesPanel, the_page_follows_the_kind_of_the_current_level)
              cursor.UpdateAllObserver(nullptr,
                                       AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
          },
-         P::ePanelMotionPoint, true},
+         P::ePanelMotionPoint, false},
         {"then the camera", [&] { Select(camera); }, P::ePanelCamera, false},
     };
     for (const auto& row : rows) {

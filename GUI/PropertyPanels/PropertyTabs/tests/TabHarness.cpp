@@ -5,6 +5,7 @@
 #include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPegTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CSkeletonTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CSplineTabDlg.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/ProjectHarness.h"
@@ -19,6 +20,7 @@ void TabTest::SetUp()
     CSkeletonTabDlg::RegisterWidget();
     CBoneTabDlg::RegisterWidget();
     CCameraTabDlg::RegisterWidget();
+    CSplineTabDlg::RegisterWidget();
     project = SceneTests::BuildProject("scene Main\n"
                                        "peg Linked\n"
                                        "vector Under < Linked: A A A\n"
