@@ -7,6 +7,11 @@
 
 #include "Service/Templates/QV_CatalogNode.h"
 
+class DD_DragBmpList;
+class DD_DragLevelDescriptorList;
+class DD_DragLevelList;
+class DD_DragObject;
+
 class QV_FileNode : public QV_TemplateNode
 {
 public:
@@ -28,6 +33,7 @@ public:
     bool HasFailToLoad() const { return m_failedToLoad; }
     std::vector<unsigned char> CloneFileBuffer() const override;
     UT_String GetFileExtension() const override { return m_extension; }
+    UT_Id GetVersionId() const override { return m_versionId; }
     // The file's length (read once when unknown).
     unsigned GetSize() const;
     bool HasBuffer() const { return m_buffer != nullptr; }
@@ -53,6 +59,9 @@ protected:
     // The whole file is read.
     QV_FileNode(QV_CatalogNode* parent, const UT_String& name, int nodeType, const PL_FileSpec& file,
                 bool modified);
+    // New content held in memory: the node is modified and gets a new
+    // version id.
+    void SetContent(std::vector<unsigned char> bytes);
 
 private:
     QV_NodeFields m_fields;
@@ -64,6 +73,7 @@ private:
     mutable bool m_propertiesLoaded = false;
     mutable bool m_failedToLoad = false;
     mutable unsigned m_size = 0;
+    UT_Id m_versionId;
 };
 
 class QV_ImageFileNode : public QV_FileNode
@@ -98,6 +108,7 @@ public:
     int GetType() const;
 };
 
+// A template file: the levels of a drag, kept in the template file format.
 class QV_QuorvaneTemplate : public QV_FileNode
 {
 public:
@@ -105,5 +116,26 @@ public:
     QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name, const PL_FileSpec& file, bool modified)
         : QV_FileNode(parent, name, kNodeType, file, modified)
     {}
+    // A new, modified template holding the drag's levels. What keeps it from
+    // being written (no levels, no signing certificate) goes to the open
+    // error log and leaves the node without content.
+    QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name, const DD_DragObject& object);
     DD_DragFileDescriptor* CreateDragFileDescriptor() const override;
+
+    // The template's levels as lists the caller owns, and the version the
+    // stream was read at. A file that is not a template's empties the lists;
+    // a file that cannot be read leaves them and the version as they were.
+    // A damaged or tampered body throws DB_Exception.
+    void GetDragLevelList(std::unique_ptr<DD_DragLevelList>& levels,
+                          std::unique_ptr<DD_DragLevelDescriptorList>& descriptors,
+                          std::unique_ptr<DD_DragBmpList>& bitmaps, int& version) const;
+    // A new drag object of the template's levels, or null without them.
+    std::unique_ptr<DD_DragObject> ConvertToDragObject() const;
+
+    const UT_String& GetCopyright() const { return m_copyright; }
+    const UT_String& GetArtistName() const { return m_artist; }
+
+private:
+    UT_String m_copyright;
+    UT_String m_artist;
 };

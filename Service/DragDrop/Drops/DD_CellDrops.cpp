@@ -7,6 +7,7 @@
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_SharedCellsBank.h"
+#include "Service/DragDrop/Drops/DD_TemplateDrops.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
@@ -161,4 +162,6 @@ void DD_InstallCellDrops()
 {
     static DD_CellDrops drops;
     DD_CellDropHandler::Install(&drops);
+    static DD_TemplateDrops updates;
+    DD_TemplateUpdateHandler::Install(&updates);
 }

@@ -14,5 +14,6 @@ public:
                               int frame, bool passThrough, bool record, bool select) override;
 };
 
-// Installs the drops (once; later calls change nothing).
+// Installs the drops and the template update (once; later calls change
+// nothing).
 void DD_InstallCellDrops();

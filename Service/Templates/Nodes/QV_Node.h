@@ -35,4 +35,8 @@ public:
     virtual std::vector<unsigned char> CloneFileBuffer() const = 0;
     // The text after the last "." of the node's name, without the dot.
     virtual UT_String GetFileExtension() const = 0;
+    // Changes whenever the node's content does; drawings dropped from a
+    // template keep it to tell which version they came from. The zero id
+    // for a node that keeps none.
+    virtual UT_Id GetVersionId() const { return UT_Id(0); }
 };
