@@ -1235,6 +1235,8 @@ CVN_EDIT_COMMAND(cut, updateCut)
 CVN_EDIT_COMMAND(copy, updateCopy)
 CVN_EDIT_COMMAND(paste, updatePaste)
 CVN_EDIT_COMMAND(OnClear, OnUpdateClear)
+CVN_EDIT_COMMAND(selectAll, updateSelectAll)
+CVN_EDIT_COMMAND(deselect, updateDeselect)
 
 #undef CVN_EDIT_COMMAND
 
