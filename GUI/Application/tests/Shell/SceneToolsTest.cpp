@@ -36,6 +36,8 @@
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "TestSupport/CvnModal.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -51,6 +53,8 @@
 #include "Service/Persistence/DB_FileIO.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
+
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -672,6 +676,32 @@ TEST_F(SceneToolsShellTest, edit_copy_and_paste_in_the_camera_view_carry_a_path_
     EXPECT_EQ(cells.GetCurrentLevelPtr(), SceneTests::LevelNamed(*scene, "Spare")) << "the current cell stays";
     undo->Undo();
     EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Spare")), "_ _");
+
+    // Paste Special asks the timeline's options first: Cancel pastes
+    // nothing, OK pastes with the options chosen.
+    GUT_Action* special = action("editPasteSpecial");
+    ASSERT_TRUE(special->GetQAction()->isEnabled()) << "layers on the clipboard";
+    std::string title;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        title = modal->windowTitle().toStdString();
+        EXPECT_NE(modal->findChild<QCheckBox*>(QStringLiteral("m_chDrawingTiming")), nullptr);
+        emit modal->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->clickedCancel();
+    });
+    const std::size_t before = undo->GetUndoCount();
+    special->GetQAction()->trigger();
+    EXPECT_EQ(title, "Timeline Paste Special Preferences");
+    EXPECT_EQ(undo->GetUndoCount(), before) << "cancelled";
+    EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Spare")), "_ _");
+    CvnAnswerNextModal([&](QWidget* modal) {
+        emit modal->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->clickedOK();
+    });
+    // Back in the camera view, as after any dialog.
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    special = action("editPasteSpecial");
+    special->GetQAction()->trigger();
+    EXPECT_EQ(undo->GetUndoCount(), before + 1);
+    EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Spare")), "B _");
 }
 
 TEST_F(SceneToolsShellTest, the_shadow_tool_drags_a_drop_shadow_in_the_camera_view_as_one_change_drop_shadow_step)
