@@ -227,6 +227,10 @@ std::map<std::string, Check> InstalledAtStartup()
          }},
         {"Service/Drawing/GR_DrawingContext.h Install",
          [] { return Installed(&GR_CurrentProjectIntrf::Install) && GR_CurrentSceneIntrf::Installed() != nullptr; }},
+        // Until the import subsystem brings its own, elements are made
+        // through the scene model.
+        {"Service/Commands/DC_AbstractFileImporter.h _instance",
+         [] { return DC_AbstractFileImporter::_instance != nullptr; }},
         {"Service/Commands/DC_ApplicationInterface.h Install",
          [] { return DC_ApplicationInterface::Installed() != nullptr; }},
         {"Service/Commands/DS_ExtendExposureDlgInterface.h InstallFactory",
@@ -299,8 +303,6 @@ std::map<std::string, Pending> InstalledLater()
          {"28: the import provider and its vectorisers", [] { return UT_ImportProviderAbstract::_instance != nullptr; }}},
         {"Service/DragDrop/DD_CreateMediaDragObjInterface.h _instance",
          {"33: the media drag-object maker", [] { return DD_CreateMediaDragObjInterface::_instance != nullptr; }}},
-        {"Service/Commands/DC_AbstractFileImporter.h _instance",
-         {"28: the general file importer", [] { return DC_AbstractFileImporter::_instance != nullptr; }}},
     };
 }
 
