@@ -18,6 +18,8 @@
 
 const char* const DD_FileDragAdapter::kNoImporter =
     "The files cannot be imported: no file importer is available in this version.";
+const char* const DD_FileDragAdapter::kNothingImportable =
+    "None of these files can be imported in this version.";
 const char* const DD_FileDragAdapter::kLibraryFilesNotDropped =
     "Files of the library cannot be dropped here in this version.";
 
@@ -97,10 +99,18 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
             images.push_back(file);
     }
 
+    // Nothing the importer takes: no options to ask, and the user is told.
+    if (images.empty()) {
+        importer->ShowError(FileDropText("Following errors occurred during insertion:"));
+        importer->ClearError();
+        UT_WarningMessage(FileDropText(kNothingImportable));
+        return nullptr;
+    }
+
     float alphaScale = 100.f;
     bool imageScaling = false;
     if (m_options && newLevels) {
-        m_options->SetEnabled(images.empty() ? 0 : UT_ImportOptionDlg::eImage);
+        m_options->SetEnabled(UT_ImportOptionDlg::eImage);
         if (!m_options->ExecOverriden())
             return nullptr;
         alphaScale = m_options->GetAlphaScale();
@@ -121,9 +131,7 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
 
     auto complex = std::make_unique<UT_ComplexCommand>();
     bool done = false;
-    if (images.empty()) {
-        importer->ShowError(FileDropText("Following errors occurred during insertion:"));
-    } else if (newLevels) {
+    if (newLevels) {
         DC_InsertFileCommand insert(set, record, cell, scene.GetId(), images, columnValid, asChild, alphaScale,
                                     imageScaling, m_progress);
         if (UT_Command* reverse = insert.Execute()) {

@@ -50,6 +50,7 @@ public:
                             bool record) const;
 
     static const char* const kNoImporter;
+    static const char* const kNothingImportable;
     static const char* const kLibraryFilesNotDropped;
 
 private:

@@ -58,7 +58,7 @@ protected:
 } // namespace canvas_drops_shell
 using namespace canvas_drops_shell;
 
-TEST_F(CanvasDropsShellTest, a_picture_dragged_from_the_desktop_onto_the_drawing_view_says_why_it_is_not_imported)
+TEST_F(CanvasDropsShellTest, a_picture_dragged_from_the_desktop_onto_the_drawing_view_says_it_cannot_be_imported)
 {
     CvnTestTemp temp;
     QImage picture(8, 8, QImage::Format_ARGB32);
@@ -75,9 +75,10 @@ TEST_F(CanvasDropsShellTest, a_picture_dragged_from_the_desktop_onto_the_drawing
     EXPECT_EQ(record.steps.front().action, Qt::CopyAction) << "the picture is offered as a copy";
     FinishPendingDrop();
 
-    // This build has no file importer: the user is told, and nothing changed.
+    // This build's importer takes no picture files yet: the user is told,
+    // no options are asked, and nothing changed.
     ASSERT_FALSE(boxes.shown.empty());
-    EXPECT_EQ(boxes.shown.back().text, UT_String(DD_FileDragAdapter::kNoImporter));
+    EXPECT_EQ(boxes.shown.back().text, UT_String(DD_FileDragAdapter::kNothingImportable));
     EXPECT_EQ(undo->GetUndoCount(), steps);
     EXPECT_FALSE(undo->IsUndoMarkOpen());
     EXPECT_EQ(project->GetCurrentDopeSheet()->GetSPCompositionOrder()->GetSize(), levels);
