@@ -2,12 +2,15 @@
 // - a timeline drag of 1,000 sound clips (the shift command and its undo)
 //   beside shifting the same clip descriptions in a plain vector;
 // - Duplicate Frames over 200 frames of 10 elements of 500-stroke drawings
-//   beside copying each of those drawings alone.
+//   beside copying each of those drawings alone;
+// - 100 small PNG files imported into a bitmap element through the
+//   program's bitmap loader beside QImage reading the same files.
 
 #include "bench/BenchRatios.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Commands/DC_CycleCommands.h"
+#include "Service/Commands/DC_ImageImportCommands.h"
 #include "Service/Commands/DC_SoundCommands.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Drawing/GR_Layer.h"
@@ -15,6 +18,7 @@
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_Segment2d.h"
+#include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/DB_CopyObject.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetSoundCell.h"
@@ -25,6 +29,11 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -183,6 +192,69 @@ void BM_CopyEachDrawing(benchmark::State& state)
         }
 }
 
+constexpr int kImages = 100;
+
+// 100 small pictures in a folder of their own.
+struct ImageFolder
+{
+    ImageFolder()
+    {
+        for (int i = 0; i < kImages; ++i) {
+            QImage image(48, 32, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv((i * 7) % 360, 200, 200));
+            const QString path = folder.filePath(QStringLiteral("frame%1.png").arg(i));
+            image.save(path);
+            paths.push_back(path);
+        }
+    }
+    QTemporaryDir folder;
+    std::vector<QString> paths;
+};
+
+// Each picture imported into the next frame of a bitmap element through the
+// program's bitmap loader; the imports are taken back between runs.
+void BM_ImportImages(benchmark::State& state)
+{
+    ImageFolder images;
+    MMX_BitmapSystemQT::Install();
+    DD_InstallCellDrops();
+    std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject("scene Main\nimage Back:\n");
+    CAnimationSetObj::s_pAS = project.get();
+    CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "Main");
+    AS_GlobalCellIteratorObservable::GetInstance().Initialize(scene, scene->GetSPCompositionOrder());
+    const AS_COVisIdx column(AS_COVisIdx::eGroup1, 0);
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<UT_Command>> reverses;
+        for (int i = 0; i < kImages; ++i) {
+            AS_CellIterator at(scene, scene->GetSPCompositionOrder());
+            at.SetCurrentPos(i, column);
+            at.SetSelectionToCurrentPos();
+            DC_ImportImageCommand import(project.get(), false, at, PL_FileSpec(UT_String(images.paths[std::size_t(i)])),
+                                         DD_DropMode(), scene->GetId());
+            reverses.emplace_back(import.Execute());
+        }
+        if (std::count(reverses.begin(), reverses.end(), nullptr) != 0) {
+            state.SkipWithError("a picture was not imported");
+            break;
+        }
+        state.PauseTiming();
+        for (auto it = reverses.rbegin(); it != reverses.rend(); ++it)
+            delete (*it)->Execute();
+        state.ResumeTiming();
+    }
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+void BM_QImageLoad(benchmark::State& state)
+{
+    ImageFolder images;
+    for (auto _ : state)
+        for (const QString& path : images.paths) {
+            QImage image(path);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,7 +267,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_CopyEachDrawing", BM_CopyEachDrawing)
         ->Iterations(2)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ImportImages", BM_ImportImages)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_QImageLoad", BM_QImageLoad)->Unit(benchmark::kMillisecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_ShiftSoundCommand", "BM_ShiftClipVector"},
-                                {"BM_DuplicateFrames/iterations:2", "BM_CopyEachDrawing/iterations:2"}});
+                                {"BM_DuplicateFrames/iterations:2", "BM_CopyEachDrawing/iterations:2"},
+                                {"BM_ImportImages", "BM_QImageLoad"}});
 }
