@@ -4,14 +4,18 @@
 // - Duplicate Frames over 200 frames of 10 elements of 500-stroke drawings
 //   beside copying each of those drawings alone;
 // - 100 small PNG files imported into a bitmap element through the
-//   program's bitmap loader beside QImage reading the same files.
+//   program's bitmap loader beside QImage reading the same files;
+// - a 5,000-stroke drawing dropped to merge onto 100 frames beside copying
+//   it 100 times.
 
 #include "bench/BenchRatios.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "GUI/ToolFramework/DT_DSLevelModifier.h"
 #include "Service/Commands/DC_CycleCommands.h"
 #include "Service/Commands/DC_ImageImportCommands.h"
 #include "Service/Commands/DC_SoundCommands.h"
+#include "Service/DragDrop/DD_DropMode.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_LineStyle.h"
@@ -113,7 +117,7 @@ void BM_ShiftClipVector(benchmark::State& state)
     }
 }
 
-GR_VectorDrawingObj* ManyStrokes(int seed)
+GR_VectorDrawingObj* ManyStrokes(int seed, int strokes = kStrokes)
 {
     auto* drawing = new GR_VectorDrawingObj;
     auto* layer = new GR_Layer(drawing);
@@ -121,7 +125,7 @@ GR_VectorDrawingObj* ManyStrokes(int seed)
     at.Append(0);
     at.Append(0);
     drawing->InsertNodeAt(at, *new GR_LayerNode(layer));
-    for (int s = 0; s < kStrokes; ++s) {
+    for (int s = 0; s < strokes; ++s) {
         GR_StrokeData stroke;
         const double y = s * 3.0 + seed;
         stroke.Append(GR_Segment2d(GR_Point2d(0, y), GR_Point2d(40, y + 1)));
@@ -255,6 +259,64 @@ void BM_QImageLoad(benchmark::State& state)
         }
 }
 
+constexpr int kMergeFrames = 100;
+constexpr int kMergeStrokes = 5000;
+
+// A 5,000-stroke drawing dropped to merge onto 100 exposed drawings, with
+// the steps undo would take; a fresh project for each run.
+void BM_MergeDrop(benchmark::State& state)
+{
+    DT_DSLevelModifier::Install();
+    DD_InstallCellDrops();
+    std::string description = "scene Main\nvector Source: S\nvector Walk:";
+    for (int f = 0; f < kMergeFrames; ++f)
+        description += " D" + std::to_string(f);
+    description += "\n";
+    DD_DropMode merge;
+    merge.SetWriteMode(DD_DropMode::eMergeDrawings);
+    for (int k = 0; k < 3; ++k)
+        merge.SetDrop(k, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject(description);
+        CAnimationSetObj::s_pAS = project.get();
+        CDopeSheetObj* scene = SceneTests::SceneNamed(*project, "Main");
+        SceneTests::DrawingLevelNamed(*scene, "Source")->GetDrawing(0u)->SetDrawingObj(ManyStrokes(0, kMergeStrokes));
+        AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+        AS_CellIterator from(scene, order);
+        from.SetSelection(AS_COVisIdx::eGroup1, 0, 0, 0, 0);
+        from.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+        const DD_CellItrDragAdapter dragged(from, DD_DragMode(false));
+        const AS_COVisIdxCol walk = {AS_COVisIdx(AS_COVisIdx::eGroup1, 1)};
+        std::vector<std::unique_ptr<UT_Command>> reverses;
+        state.ResumeTiming();
+        for (int f = 0; f < kMergeFrames; ++f)
+            reverses.emplace_back(
+                dragged.DropToDopsheetObject(project.get(), scene, order, merge, walk, f, false, true, false));
+        state.PauseTiming();
+        const bool merged = std::count(reverses.begin(), reverses.end(), nullptr) == 0;
+        reverses.clear();
+        project.reset();
+        CAnimationSetObj::s_pAS = nullptr;
+        if (!merged) {
+            state.SkipWithError("a frame merged nothing");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_CopyMergedDrawing(benchmark::State& state)
+{
+    std::unique_ptr<GR_DrawingObj> drawing(ManyStrokes(0, kMergeStrokes));
+    for (auto _ : state)
+        for (int f = 0; f < kMergeFrames; ++f) {
+            GR_DrawingObj* copy = nullptr;
+            DB_CopyObject<GR_DrawingObj>(drawing.get(), copy, nullptr, AS_DopeSheetId(1));
+            delete copy;
+        }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -267,10 +329,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_CopyEachDrawing", BM_CopyEachDrawing)
         ->Iterations(2)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_MergeDrop", BM_MergeDrop)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CopyMergedDrawing", BM_CopyMergedDrawing)
+        ->Iterations(2)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ImportImages", BM_ImportImages)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_QImageLoad", BM_QImageLoad)->Unit(benchmark::kMillisecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_ShiftSoundCommand", "BM_ShiftClipVector"},
                                 {"BM_DuplicateFrames/iterations:2", "BM_CopyEachDrawing/iterations:2"},
+                                {"BM_MergeDrop/iterations:2", "BM_CopyMergedDrawing/iterations:2"},
                                 {"BM_ImportImages", "BM_QImageLoad"}});
 }

@@ -3,4 +3,4 @@
 # Duplicate Frames over 200 frames of 10 elements beside copying each drawing,
 # and 100 small PNG files imported beside QImage reading them.
 cvn_benchmark(material ${CMAKE_CURRENT_LIST_DIR}/MaterialBench.cpp
-  DEPS cvn_commands cvn_dragdrop_drops cvn_media cvn_test_scene cvn_platform_audio cvn_bench_ratios)
+  DEPS cvn_toolframework cvn_commands cvn_dragdrop_drops cvn_media cvn_test_scene cvn_platform_audio cvn_bench_ratios)
