@@ -36,6 +36,7 @@
 #include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Import/IM_GeneralFileImporter.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
@@ -117,6 +118,7 @@ void CVNInstallResourceServices()
     DC_ApplicationInterface::Install(&commandApplication);
     // The grid helpers per level kind and the frame-preview cache.
     DS_InstallExposureSheetServices();
+    IM_GeneralFileImporter::Install();
     // Start-up's renderer choice makes the OpenGL back-end by name.
     VS_FrameworkGL::Register();
     // The views draw drawings through the layer and image renderers.

@@ -453,8 +453,7 @@ void DS_DopeSheetViewImpl::OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& d
                     settings->SetColumnWidth(*level, int(data.targetFrame), m_grid && !m_grid->signalsBlocked());
         break;
     default:
-        // The operations the other events ask for come with the exposure
-        // sheet's commands.
+        DispatchGridEvent(data);
         break;
     }
 }

@@ -19,9 +19,11 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class AS_DopeSheetCellIterator;
 class AS_DopeSheetLevelObj;
+class AS_SoundLevel;
 class CAnimationSetObj;
 class CDopeSheetObj;
 class CDopeSheetView;
@@ -121,6 +123,41 @@ public:
     void DopeSheetShowLevelName();
     void DopeSheetExposureWithText();
 
+    // In DS_DopeSheetViewImpl_GridEvents.cpp: what the grid's and the
+    // element list's events ask for, each edit one undo step. Indices are
+    // composition indices unless named columns.
+    void DopeSheetGridReorder(const char* label, int from, int to);
+    void DopeSheetListReorder(int from, int to);
+    // The current cell's label, or to the end of its hold; a lip-sync name
+    // in a sound element.
+    void RenameCell(const UT_String& label, bool renameExposure);
+    void HideShowColumn(const std::vector<DopeSheetLevelId>& ids, bool show, const UT_String& label);
+    // The hold starting at or over `startFrame` in the column made to end
+    // at `lastFrame`.
+    void DragExposureCallBack(int column, long startFrame, int, long lastFrame);
+    // The grid's current cell moved to the element, at the current frame.
+    void ScrollToLevel(int index);
+    // A sound the sound-buffer factory knows, at the current cell of the
+    // current sound element.
+    void ImportSound(const UT_String& name);
+
+    // In DS_DopeSheetViewImpl_Imports.cpp: files chosen by the user brought
+    // in at the current cell through the program's file importer, each
+    // import one "Insert Files" step; what the importer refused is listed
+    // at the end. False when nothing was imported.
+    static constexpr unsigned kIllustratorFamily = 50;
+    bool DopeSheetImportImages();
+    bool DopeSheetImportMovie();
+    bool DopeSheetImportFromPlugin();
+    // Into the current sound element; true when a file was chosen.
+    bool DopeSheetImportSound();
+    // One sound file as a new sound element.
+    bool DopeSheetImportSoundAsNewLayer();
+    // Whether a bitmap vectoriser is installed; without one the vectorising
+    // imports tell the user and change nothing.
+    static bool IsVectorizationAvailable();
+    static void ReportVectorizationUnavailable();
+
     CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
     DS_RefreshThumbSys* GetRefreshList() const { return m_refreshList.get(); }
     DS_DopeSheetGrid* GetGrid() const { return m_grid; }
@@ -143,6 +180,9 @@ public:
 
 private:
     CAnimationSetObj* Project() const;
+    void DispatchGridEvent(const DS_LumwickGridUpdateData& data);
+    void SwitchLevel(int from, int to, const UT_String& label, bool excludeSelf);
+    void ComputeCurrentWaveForm(AS_SoundLevel* sound);
     void EnableMediaLinks();
 
     QPointer<QLabel> m_pageLabel;

@@ -22,6 +22,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Commands/DC_DrawingToolsInterface.h"
+#include "Service/Import/IM_GeneralFileImporter.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -225,6 +226,10 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return Installed(&GR_CurrentProjectIntrf::Install) && GR_CurrentSceneIntrf::Installed() != nullptr; }},
         {"Service/Commands/DC_ApplicationInterface.h Install",
          [] { return DC_ApplicationInterface::Installed() != nullptr; }},
+        {"Service/Commands/DC_AbstractFileImporter.h _instance",
+         [] { return DC_AbstractFileImporter::_instance != nullptr; }},
+        {"Service/Import/IM_GeneralFileImporter.h Install",
+         [] { return DC_AbstractFileImporter::_instance == &IM_GeneralFileImporter::GetInstance(); }},
         {"Service/Commands/DS_ExtendExposureDlgInterface.h InstallFactory",
          [] { return dynamic_cast<DS_ExtendExposureDlg*>(DS_ExtendExposureDlgInterface::Create().get()) != nullptr; }},
         {"Service/Commands/DC_DrawingToolsInterface.h Install",
@@ -295,8 +300,6 @@ std::map<std::string, Pending> InstalledLater()
          {"28: the import provider and its vectorisers", [] { return UT_ImportProviderAbstract::_instance != nullptr; }}},
         {"Service/DragDrop/DD_CreateMediaDragObjInterface.h _instance",
          {"33: the media drag-object maker", [] { return DD_CreateMediaDragObjInterface::_instance != nullptr; }}},
-        {"Service/Commands/DC_AbstractFileImporter.h _instance",
-         {"28: the general file importer", [] { return DC_AbstractFileImporter::_instance != nullptr; }}},
     };
 }
 
