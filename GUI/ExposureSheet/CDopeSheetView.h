@@ -332,6 +332,30 @@ public slots:
     void OnTWAINAcquireAndVectorize();
     void OnUpdateTWAINAcquireAndVectorize(GUT_CmdUI* ui);
     void OnMenuTWAINAcquireAndVectorize();
+    void OnImportAndVectorizeToPanel();
+    void OnUpdateImportAndVectorizeToPanel(GUT_CmdUI* ui);
+    // Scanned images into an image element, the current one or a new one;
+    // the scanner chosen from the connected ones.
+    void OnTWAINAcquire();
+    void OnUpdateTWAINAcquire(GUT_CmdUI* ui);
+    void OnMenuTWAINAcquire();
+    void OnTWAINSelectSource();
+    void OnUpdateTWAINSelectSource(GUT_CmdUI* ui);
+    // Commands of other capture modes, kept for their menus; they do nothing.
+    void OnImportFromWendrelDraw() {}
+    void OnUpdateImportFromWendrelDraw(GUT_CmdUI* ui);
+    void OnGrabberSelectDevice() {}
+    void OnUpdateGrabberSelectDevice(GUT_CmdUI*) {}
+    void OnGrabberWithoutUI() {}
+    void OnUpdateGrabberWithoutUI(GUT_CmdUI*) {}
+    void OnGrabberWithUI() {}
+    void OnUpdateGrabberWithUI(GUT_CmdUI*) {}
+    void OnTwainMode() {}
+    void OnUpdateTwainMode(GUT_CmdUI*) {}
+    void OnVfwMode() {}
+    void OnUpdateVfwMode(GUT_CmdUI*) {}
+    void OnMuteSound() {}
+    void OnUpdateMuteSound(GUT_CmdUI*) {}
     // Blank cells in a drawing element, asked for with the create-cell
     // dialog for one cell.
     void OnDopeSheetAddUnNamedCell();

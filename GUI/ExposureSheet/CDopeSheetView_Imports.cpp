@@ -148,6 +148,46 @@ void CDopeSheetView::DopeSheetImportVectorize(bool)
         DS_DopeSheetViewImpl::ReportVectorizationUnavailable();
 }
 
+void CDopeSheetView::OnTWAINAcquire()
+{
+    if (m_logic)
+        m_logic->DopeSheetTWAINAcquire(false);
+}
+
+void CDopeSheetView::OnUpdateTWAINAcquire(GUT_CmdUI* ui)
+{
+    ImportEnable(ui, ImportCurrentKind() == eBitmapLevel && ImportOneCell());
+}
+
+void CDopeSheetView::OnMenuTWAINAcquire()
+{
+    if (m_logic)
+        m_logic->DopeSheetTWAINAcquire(true);
+}
+
+void CDopeSheetView::OnTWAINSelectSource()
+{
+    if (m_logic)
+        m_logic->DopeSheetTWAINSelectSource();
+}
+
+void CDopeSheetView::OnUpdateTWAINSelectSource(GUT_CmdUI*) {}
+
+void CDopeSheetView::OnImportAndVectorizeToPanel()
+{
+    DopeSheetImportVectorize(false);
+}
+
+void CDopeSheetView::OnUpdateImportAndVectorizeToPanel(GUT_CmdUI* ui)
+{
+    ImportEnable(ui, ImportCurrentKind() == ePageLevel);
+}
+
+void CDopeSheetView::OnUpdateImportFromWendrelDraw(GUT_CmdUI* ui)
+{
+    ImportEnable(ui, ImportOneCell() && ImportCurrentKind() == ePageLevel);
+}
+
 void CDopeSheetView::OnImportSound()
 {
     if (m_logic)

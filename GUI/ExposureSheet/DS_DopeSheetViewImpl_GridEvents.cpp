@@ -7,11 +7,15 @@
 
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
 #include "Service/Commands/DC_LipSyncCommands.h"
 #include "Service/Commands/DC_ReplaceCellsCommands.h"
 #include "Service/Commands/DC_SoundCommands.h"
 #include "Service/Commands/DC_TimingCommands.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/DragDrop/Qt/DD_DragSource.h"
+#include "Service/DragDrop/Qt/DD_QtDragSource.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CellLevelInterface.h"
@@ -25,6 +29,7 @@
 #include "Service/Sound/SE_SoundBuffer.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -52,6 +57,29 @@ UT_String GridEventCellLabel(const AS_CellIterator& cells)
     named->GetCellName(unsigned(frame), name);
     return name.GetNames().empty() ? UT_String() : UT_String(name.GetNames().back());
 }
+
+// Blocks the grid's and its selection model's signals for one scope.
+class GridSignalsBlocked
+{
+public:
+    explicit GridSignalsBlocked(DS_DopeSheetGrid* grid)
+        : m_grid(grid)
+        , m_gridWas(grid->blockSignals(true))
+        , m_selectionWas(grid->selectionModel()->blockSignals(true))
+    {}
+    ~GridSignalsBlocked()
+    {
+        m_grid->selectionModel()->blockSignals(m_selectionWas);
+        m_grid->blockSignals(m_gridWas);
+    }
+    GridSignalsBlocked(const GridSignalsBlocked&) = delete;
+    GridSignalsBlocked& operator=(const GridSignalsBlocked&) = delete;
+
+private:
+    DS_DopeSheetGrid* m_grid;
+    bool m_gridWas;
+    bool m_selectionWas;
+};
 
 } // namespace
 
@@ -83,6 +111,9 @@ void DS_DopeSheetViewImpl::DispatchGridEvent(const DS_LumwickGridUpdateData& dat
     case DS_LumwickGridUpdateData::eFocusGrid:
         if (m_grid)
             m_grid->setFocus(Qt::OtherFocusReason);
+        break;
+    case DS_LumwickGridUpdateData::eStartDrag:
+        StartCellDrag();
         break;
     case DS_LumwickGridUpdateData::eUpdateDragExposure:
         DragExposureCallBack(data.startPos.index, data.startFrame, data.target.index, data.targetFrame);
@@ -244,4 +275,99 @@ void DS_DopeSheetViewImpl::ComputeCurrentWaveForm(AS_SoundLevel* sound)
     GUT_ProgressWnd progress(m_owner, nullptr, true, Qt::WindowFlags());
     progress.setCaption(GridEventTr("Computing waveform..."));
     buffer->ComputeWaveForm(&progress);
+}
+
+bool DS_DopeSheetViewImpl::SelectionIsEditable() const
+{
+    const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    if (!global.GetDopeSheet() || global.IsEmptySelection())
+        return false;
+    // Only sound elements refuse edits over part of a clip.
+    for (const AS_CellIterator& at : DC_SelectedLevels(global))
+        if (auto* sound = dynamic_cast<AS_SoundLevel*>(at.GetCurrentLevelPtr()))
+            if (!sound->IsEditable(global.GetTopFrame(), global.GetBottomFrame()))
+                return false;
+    return true;
+}
+
+void DS_DopeSheetViewImpl::StartCellDrag()
+{
+    CAnimationSetObj* project = Project();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    if (!project || !scene || !m_grid || !SelectionIsEditable())
+        return;
+    m_deferDrop = true;
+    m_sourceDeleted = false;
+    for (int kind : {DD_DropMode::eCopy, DD_DropMode::eMove, DD_DropMode::eLink})
+        m_dragDropOptions.SetDrop(kind, false);
+    DD_DropMode offered;
+    for (int kind : {DD_DropMode::eCopy, DD_DropMode::eMove, DD_DropMode::eLink})
+        offered.SetDrop(kind, true);
+    for (int function = 6; function <= 11; ++function)
+        offered.SetFunction(DD_DropMode::Function(function), false);
+
+    const AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    m_dragSource = std::make_unique<AS_CellIterator>(global);
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    undo->OpenUndoMark();
+    DD_DragMode mode;
+    if (global.GetTopFrame() == 0 && global.GetBottomFrame() == GetNbFrame() - 1) {
+        // The whole column: every drawing, also past the frames the grid shows.
+        mode.SetAllDrawings(true);
+        m_dragSource->SetSelection(0, global.GetLeftIdx(), std::max(global.GetBottomFrame(), scene->GetDSMaxRange()),
+                                   global.GetRightIdx());
+    }
+    DD_CellItrDragAdapter object(*m_dragSource, mode);
+    DD_DragSource drag;
+    drag.SetNativeDragSource(DD_QtDragSource::ForWidget(drag, m_owner ? static_cast<QWidget*>(m_owner) : m_grid.data()));
+    QPointer<DS_DopeSheetViewImpl> self(this);
+    m_dragInProgress = true;
+    m_dropDone = false;
+    const DD_DropMode done = drag.DoDragAndDrop(offered, object);
+    if (!self)
+        return;
+    // A drop into this sheet stored its own options.
+    if (!m_dropDone)
+        m_dragDropOptions = done;
+    m_dragInProgress = false;
+    const char* label = m_dragDropOptions.IsCopy()   ? QT_TRANSLATE_NOOP("DS_DopeSheetViewImpl", "&Copy")
+                        : m_dragDropOptions.IsMove() ? QT_TRANSLATE_NOOP("DS_DopeSheetViewImpl", "Move")
+                        : m_dragDropOptions.IsLink() ? QT_TRANSLATE_NOOP("DS_DopeSheetViewImpl", "link")
+                                                     : nullptr;
+    if (!label) {
+        undo->CancelUndoMark();
+        m_deferDrop = false;
+        return;
+    }
+    undo->CloseUndoMark(GridEventTr(label));
+    if (m_dropDone)
+        SelectDroppedBlock();
+    m_deferDrop = false;
+}
+
+void DS_DopeSheetViewImpl::SelectDroppedBlock()
+{
+    InternalUpdate();
+    ReloadListBox();
+    if (!m_grid || !m_dragSource || m_pendingDrop.index < 0)
+        return;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    const int height = m_dragSource->GetBottomFrame() - m_dragSource->GetTopFrame() + 1;
+    const int width = m_dragSource->GetRightIdx().index - m_dragSource->GetLeftIdx().index + 1;
+    const int top = int(m_pendingDropFrame);
+    const int left = m_pendingDrop.index;
+    global.SetSelection(AS_COVisIdx::eGroup3, top, left, top + height - 1, left + width - 1);
+    global.SetCurrentPos(top, AS_COVisIdx(AS_COVisIdx::eGroup3, left));
+    {
+        GridSignalsBlocked block(m_grid);
+        m_grid->clearSelection();
+        if (m_grid->IsFramesAsRows()) {
+            m_grid->selectCells(top, left, top + height - 1, left + width - 1);
+            m_grid->setCurrentCell(top, left);
+        } else {
+            m_grid->selectCells(left, top, left + width - 1, top + height - 1);
+            m_grid->setCurrentCell(left, top);
+        }
+    }
+    global.UpdateAllObserver(this, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
 }

@@ -11,7 +11,10 @@
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Bitmap/BM_System.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
+#include "Service/Acquisition/UT_TWAIN.h"
+#include "Service/Commands/DC_ImageImportCommands.h"
 #include "Service/Commands/DC_InsertFileCommand.h"
+#include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -24,6 +27,10 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -217,4 +224,76 @@ void DS_DopeSheetViewImpl::ReportVectorizationUnavailable()
 {
     // Nothing is made: no element, no drawing, no undo step.
     UT_WarningMessage(ImportTr("Vectorization is not available in this version: no bitmap vectorizer is installed."));
+}
+
+UT_TWAIN* DS_DopeSheetViewImpl::GetScannerSource()
+{
+    if (!m_scanner)
+        m_scanner = UT_TWAIN::CreateInstance();
+    return m_scanner.get();
+}
+
+void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
+{
+    CAnimationSetObj* project = Project();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    // Without a source nothing is made, not even the new element.
+    UT_TWAIN* scanner = project && scene ? GetScannerSource() : nullptr;
+    if (!scanner)
+        return;
+    if (newElement)
+        AddImportElement("Twain Acquisition", eBitmapLevel, "TWAIN Acquisition");
+    if (scanner->openDS() != 0)
+        return;
+    AS_CellIterator target = AS_GlobalCellIteratorObservable::GetInstance();
+    DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
+    mode.SetWriteMode(DD_DropMode::eInsert);
+    const AS_DopeSheetId id = scene->GetId();
+    DC_TWAINAcquireImageCommandCreator creator(project, true, target, mode, id);
+    scanner->enableDS(&creator);
+    scanner->closeCurrentState();
+}
+
+void DS_DopeSheetViewImpl::DopeSheetTWAINSelectSource()
+{
+    UT_TWAIN* scanner = GetScannerSource();
+    if (!scanner)
+        return;
+    QStringList devices;
+    scanner->getDevicesList(devices);
+    const QString title = ImportTr("Twain Acquisition").ToQString();
+    if (devices.isEmpty()) {
+        QMessageBox box(QMessageBox::Information, title, ImportTr("No device connected").ToQString(), QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    QInputDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(ImportTr("Select TWAIN device").ToQString());
+    dialog.setComboBoxItems(devices);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setOkButtonText(ImportTr("Select").ToQString());
+    const QString current = scanner->getDSIdentityName();
+    dialog.setTextValue(!current.isEmpty() && devices.contains(current) ? current : devices.front());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int index = devices.indexOf(dialog.textValue());
+    if (index >= 0)
+        scanner->setCurrentDevice(unsigned(index));
+}
+
+void DS_DopeSheetViewImpl::AddImportElement(const char* name, int kind, const char* undoLabel)
+{
+    CAnimationSetObj* project = Project();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    if (!project || !scene)
+        return;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    const int frame = global.GetCurrentFrame();
+    DC_CreateLevelCommand create(project, true, 1, scene->UniqLevelName(ImportTr(name)),
+                                 static_cast<AS_DopeSheetLevelType>(kind), false,
+                                 AS_COVisIdx(AS_COVisIdx::eGroup1, 0), 1, scene->GetId(), true);
+    project->GetUndoRedoManager()->ExecuteCommand(&create, ImportTr(undoLabel));
+    global.SetCurrentPos(std::max(0, frame), AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+    global.SetSelectionToCurrentPos();
 }

@@ -6,6 +6,8 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/DragDrop/Qt/DD_DragSource.h"
+#include "Service/DragDrop/Qt/DD_QtDragSource.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CellLevelInterface.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -240,4 +243,109 @@ TEST_F(GridEventsTest, a_drag_of_a_hold_end_above_its_start_leaves_one_frame)
     drag.targetFrame = 4;
     window->GetLogic()->OnUpdateLumwickGrid(drag);
     EXPECT_EQ(project->GetUndoRedoManager()->GetUndoCount(), 0u);
+}
+
+namespace {
+
+// The platform source of the sheet's drags in these tests: instead of a
+// drag it runs what the test says happens meanwhile and answers with the
+// kind of drop the test chose.
+struct RecordedDrag : DD_NativeDragSource
+{
+    static inline int runs = 0;
+    static inline int answer = -1;
+    static inline std::function<void()> during;
+    DD_DropMode Run(const DD_DropMode& offered, DD_DragObject&) override
+    {
+        ++runs;
+        EXPECT_TRUE(offered.IsCopy() && offered.IsMove() && offered.IsLink());
+        if (during)
+            during();
+        return DD_DragSource::Performed(offered, answer);
+    }
+};
+
+class RecordedDrags
+{
+public:
+    RecordedDrags()
+    {
+        RecordedDrag::runs = 0;
+        RecordedDrag::answer = -1;
+        RecordedDrag::during = nullptr;
+        DD_QtDragSource::UseFactoryForTests([](DD_DragSource&, QWidget*) { return new RecordedDrag; });
+    }
+    ~RecordedDrags()
+    {
+        DD_QtDragSource::UseFactoryForTests(nullptr);
+        RecordedDrag::during = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(GridEventsTest, a_drag_of_cells_is_one_step_named_by_the_kind_of_drop)
+{
+    RecordedDrags drags;
+    DS_DopeSheetViewImpl* logic = window->GetLogic();
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    // What the drop elsewhere changes, inside the drag's step.
+    RecordedDrag::during = [this] {
+        DS_LumwickGridUpdateData hide = Event(6);
+        hide.firstIndex = 1;
+        window->GetLogic()->OnUpdateLumwickGrid(hide);
+    };
+    struct Case
+    {
+        const char* name;
+        int answer;
+        const char* label; // empty: no step
+    };
+    const Case cases[] = {
+        {"copy", DD_DropMode::eCopy, "&Copy"},
+        {"move", DD_DropMode::eMove, "Move"},
+        {"link", DD_DropMode::eLink, "link"},
+        {"no drop", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        undo->ClearAll();
+        AS_GlobalCellIteratorObservable::GetInstance().SetSelection(AS_COVisIdx::eGroup3, 0, 0, 1, 0);
+        RecordedDrag::answer = c.answer;
+        logic->OnUpdateLumwickGrid(Event(8));
+        if (*c.label) {
+            ASSERT_EQ(undo->GetUndoCount(), 1u);
+            EXPECT_EQ(UndoLabel(), c.label);
+            undo->Undo();
+        } else {
+            EXPECT_EQ(undo->GetUndoCount(), 0u) << "the step is cancelled";
+            EXPECT_FALSE(undo->IsUndoMarkOpen());
+        }
+        EXPECT_FALSE(logic->IsDoDrag());
+    }
+    EXPECT_EQ(RecordedDrag::runs, 4);
+}
+
+TEST_F(GridEventsTest, a_drag_starts_only_from_an_editable_selection_and_takes_a_whole_column_to_the_last_frame)
+{
+    RecordedDrags drags;
+    DS_DopeSheetViewImpl* logic = window->GetLogic();
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    global.SetEmptySelection();
+    logic->OnUpdateLumwickGrid(Event(8));
+    EXPECT_EQ(RecordedDrag::runs, 0) << "nothing selected, nothing dragged";
+
+    // Frame 0 to the grid's last frame: the drag reaches the scene's last frame.
+    const int last = logic->GetNbFrame() - 1;
+    global.SetSelection(AS_COVisIdx::eGroup3, 0, 0, last, 0);
+    int dragged = -1;
+    RecordedDrag::during = [&] { dragged = logic->GetDragSourceCells()->GetBottomFrame(); };
+    logic->OnUpdateLumwickGrid(Event(8));
+    EXPECT_EQ(RecordedDrag::runs, 1);
+    EXPECT_EQ(dragged, std::max(last, scene->GetDSMaxRange()));
+
+    global.SetSelection(AS_COVisIdx::eGroup3, 1, 0, 2, 0);
+    logic->OnUpdateLumwickGrid(Event(8));
+    EXPECT_EQ(RecordedDrag::runs, 2);
+    EXPECT_EQ(dragged, 2) << "a part of the column drags only that part";
 }

@@ -14,15 +14,23 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Acquisition/UT_TWAIN.h"
 #include "TestSupport/CvnTestTemp.h"
 
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QImage>
+#include <QInputDialog>
+#include <QListView>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMainWindow>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -108,7 +116,91 @@ protected:
     CvnTestTemp files;
 };
 
+// A scanner connection that lists the devices the test sets and records
+// the one chosen; it never acquires.
+struct ListedScanners : UT_TWAIN
+{
+    static inline QStringList devices;
+    static inline QString current;
+    static inline int chosen = -1;
+    static std::unique_ptr<UT_TWAIN> Make() { return std::make_unique<ListedScanners>(); }
+    void getDevicesList(QStringList& names) override { names = devices; }
+    QString getDSIdentityName() const override { return current; }
+    void setCurrentDevice(unsigned int index) override { chosen = int(index); }
+    int openDS() override { return 1; }
+    int enableDS(UT_TWAINListener*) override { return 1; }
+    void closeCurrentState() override {}
+};
+
+// Runs `answer` on the next modal dialog while `run` runs; whether one came.
+bool AnsweringModal(const std::function<void()>& run, const std::function<void(QDialog*)>& answer)
+{
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        answered = true;
+        answer(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start();
+    run();
+    return answered;
+}
+
 } // namespace
+
+TEST_F(ExposureSheetImportsTest, the_scanner_choice_lists_the_devices_and_preselects_the_first_when_the_last_one_is_gone)
+{
+    UT_TWAIN::UseMakerForTests(&ListedScanners::Make);
+    ListedScanners::devices = QStringList{QStringLiteral("Flatbed"), QStringLiteral("Sheet feeder")};
+    ListedScanners::current = QStringLiteral("Unplugged");
+    ListedScanners::chosen = -1;
+    QString preselected;
+    bool listView = false;
+    const bool asked = AnsweringModal([this] { Trigger("SelectSourceTWAIN"); }, [&](QDialog* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->windowTitle(), "Twain Acquisition");
+        EXPECT_EQ(input->labelText(), "Select TWAIN device");
+        EXPECT_EQ(input->okButtonText(), "Select");
+        listView = input->findChild<QListView*>() != nullptr;
+        preselected = input->textValue();
+        input->setTextValue(QStringLiteral("Sheet feeder"));
+        input->accept();
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(listView) << "the devices as a list";
+    EXPECT_EQ(preselected, "Flatbed");
+    EXPECT_EQ(ListedScanners::chosen, 1);
+
+    // No device: the user is told so.
+    ListedScanners::devices.clear();
+    QString told;
+    EXPECT_TRUE(AnsweringModal([this] { Trigger("SelectSourceTWAIN"); }, [&](QDialog* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            told = box->text();
+        dialog->accept();
+    }));
+    EXPECT_EQ(told, "No device connected");
+    UT_TWAIN::UseMakerForTests(nullptr);
+}
+
+TEST_F(ExposureSheetImportsTest, scanning_without_a_scanner_source_makes_nothing)
+{
+    const int before = Columns();
+    ShellBoxes boxes;
+    Trigger("MenuAcquireTWAIN");
+    Trigger("SelectSourceTWAIN");
+    EXPECT_EQ(Columns(), before) << "no new element for a scan that cannot happen";
+    EXPECT_EQ(undo->GetUndoCount(), 0u);
+    EXPECT_TRUE(boxes.shown.empty());
+}
 
 TEST_F(ExposureSheetImportsTest, two_pictures_imported_into_an_image_element_are_two_cells_of_one_step)
 {
