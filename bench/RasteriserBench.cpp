@@ -107,8 +107,7 @@ struct Ours
         SR_TSP_MemoryPool* pool = exact ? SR_Sampling::CreatePool(kW) : nullptr;
         SR_Sampling s(kW, 0, exact, true, pool);
         for (int y = 0; y < kH; ++y) {
-            s.Reset(y);
-            root.Shade(s);
+            root.ShadeRow(s, y);
             canvas.Compose(options, y, s);
         }
         SR_Sampling::DeletePool(pool);
@@ -302,6 +301,8 @@ struct Cairo
     }
     void Gradient(bool radial)
     {
+        // Over a cleared canvas, as ours paints over its background.
+        Clear();
         cairo_pattern_t* pattern = radial ? cairo_pattern_create_radial(kW / 2.0, kH / 2.0, 0, kW / 2.0, kH / 2.0, kW / 2.0)
                                           : cairo_pattern_create_linear(0, 0, kW, 0);
         for (const auto& [at, rgb] : kStops)
@@ -372,6 +373,7 @@ struct Painter
     }
     void Gradient(bool radial)
     {
+        image.fill(Qt::white);
         QPainter p(&image);
         QGradient g = radial ? QGradient(QRadialGradient(kW / 2.0, kH / 2.0, kW / 2.0))
                              : QGradient(QLinearGradient(0, 0, kW, 0));

@@ -16,6 +16,7 @@ class DS_StaticLightTableControl;
 class DD_DropMode;
 class DS_DopeSheetGrid;
 class DS_DopeSheetViewImpl;
+class MMX_MediaSoundPlayer;
 class UT_String;
 class GUT_CmdUI;
 
@@ -238,6 +239,15 @@ public slots:
     // The clip under the selection's top frame, up to its bottom frame.
     void PlaySound(bool);
     void OnUpdateApplyLipsync(GUT_CmdUI* ui);
+    // The sound inside the current media element, from the selection; a
+    // new request replaces the one playing.
+    void OnPlayMediaSound();
+    void OnUpdatePlayMediaSound(GUT_CmdUI* ui);
+    void OnStopMediaSound();
+    void OnUpdateStopMediaSound(GUT_CmdUI* ui);
+    void PlayMediaSoundPlayer();
+    void StopMediaSoundPlayer();
+    bool IsMediaSoundPlaying() const;
 
     // In CDopeSheetView_Names.cpp: the current element's name, and the name
     // of the drawing in the current cell within its element.
@@ -408,6 +418,7 @@ private:
     UT_String GetCellAnnotation(int column, int frame) const;
 
     DS_DopeSheetViewImpl* m_logic = nullptr; // owned
+    MMX_MediaSoundPlayer* m_mediaSoundPlayer = nullptr; // owned
     bool m_selectionUpdatePending = false;
     bool m_pendingEnsureVisible = false;
     int m_timerTicks = 0;

@@ -11,12 +11,14 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetCellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+#include "Service/Sound/Track/MMX_MediaSoundPlayer.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
@@ -355,4 +357,51 @@ void CDopeSheetView::OnUpdateLipSyncMouth(GUT_CmdUI* ui)
         return;
     const AS_DopeSheetSoundCell* clip = SoundCurrentClip();
     ui->SetEnabled(clip && clip->InLipSyncMode());
+}
+
+void CDopeSheetView::PlayMediaSoundPlayer()
+{
+    StopMediaSoundPlayer();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    if (!project)
+        return;
+    m_mediaSoundPlayer = new MMX_MediaSoundPlayer(AS_GlobalCellIteratorObservable::GetInstance());
+    m_mediaSoundPlayer->PlayMedia(project->GetFrameRate());
+}
+
+void CDopeSheetView::StopMediaSoundPlayer()
+{
+    if (!m_mediaSoundPlayer)
+        return;
+    m_mediaSoundPlayer->StopMedia();
+    delete m_mediaSoundPlayer;
+    m_mediaSoundPlayer = nullptr;
+}
+
+bool CDopeSheetView::IsMediaSoundPlaying() const
+{
+    return m_mediaSoundPlayer && m_mediaSoundPlayer->IsPlaying();
+}
+
+void CDopeSheetView::OnPlayMediaSound()
+{
+    PlayMediaSoundPlayer();
+}
+
+void CDopeSheetView::OnStopMediaSound()
+{
+    StopMediaSoundPlayer();
+}
+
+void CDopeSheetView::OnUpdatePlayMediaSound(GUT_CmdUI* ui)
+{
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    if (ui)
+        ui->SetEnabled(CAnimationSetObj::s_pAS && global.GetDopeSheet() && global.GetCurrentMediaLinkLevelPtr());
+}
+
+void CDopeSheetView::OnUpdateStopMediaSound(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(IsMediaSoundPlaying());
 }

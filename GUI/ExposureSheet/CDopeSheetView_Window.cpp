@@ -45,6 +45,7 @@ CDopeSheetView::~CDopeSheetView()
 {
     GUT_PasteRedirector::GetInstance()->UnregisterPaster(this);
     GUT_ActionTargetList::UnregisterTarget(this);
+    StopMediaSoundPlayer();
     // The logic's observers and timer end with it, before the grid goes.
     delete m_logic;
     m_logic = nullptr;

@@ -1,5 +1,6 @@
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/TimelineControls/TL_FrameTypeCursors.h"
 #include "Service/Effects/FX_Base.h"
@@ -113,6 +114,9 @@ TL_LumwickLayerList::TL_LumwickLayerList()
 
 TL_LumwickLayerList::~TL_LumwickLayerList()
 {
+    // The picker outlives the timeline: it must not call a list gone.
+    if (CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing(); picker && picker->GetListener() == this)
+        picker->SetListener(nullptr, false);
     if (m_animationSet)
         Unbind();
 }

@@ -8,15 +8,19 @@
 // object. The timeline selection is kept in internal rows and written into
 // the cell iterator, and read back from it, so that both follow each other.
 
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerListener.h"
 #include "GUI/TimelineControls/TL_LayerKinds.h"
 #include "GUI/TimelineControls/TL_LayerList.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelType.h"
+#include "Service/Scene/AS_LevelKeyframeInterface.h"
 
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +28,9 @@
 
 class AS_CellIterator;
 class AS_CellIteratorObservable;
+class AS_PegLevelBase;
+class AS_PegLevelObj;
+class TL_BasicWindow;
 class AS_DopeSheetNotifProxy;
 class CAnimationSetObj;
 class CDopeSheetObj;
@@ -39,7 +46,8 @@ class TL_LumwickLayerList : public QObject,
                             public TL_LayerList,
                             public AS_CellIteratorObserverInterface,
                             public AS_DopeSheetObserverInterface,
-                            public TL_LayerRangeSource
+                            public TL_LayerRangeSource,
+                            public CUI_ColorPickerListener
 {
     Q_OBJECT
 
@@ -160,6 +168,14 @@ public:
     void HideAllEffectsParameters() { SetAllEffectsParameters(false); }
     bool IsShowEffectParametersChecked() const { return m_showEffectParameters; }
     void SetSelectionDefaultColors();
+    // Hand the first selected row's bar or background colour to the
+    // colour picker; its changes come back through OnColorPickerChange.
+    void ChangeSelectionBarColor(TL_BasicWindow& window);
+    void ChangeBackgroundColor(TL_BasicWindow& window);
+    bool IsPickingBackgroundColor() const { return m_pickingBackgroundColor; }
+    void OnAdvancedColorPickerClosed(const CM_SingleVersionColor&) override {}
+    void OnColorPickerChange(const CM_SingleVersionColor& colour) override;
+    void OnColorTypeChange(bool) override {}
     void ShowSoundWaveform();
     void OnSceneModeSwitch();
     // The waveforms of every sound, under a progress window.
@@ -201,22 +217,66 @@ public:
     void AttachToNextObject();
     bool IsLayerParentOfGroup(const TL_Layer* row, const TL_GroupLayer* group) const;
 
+    // Key frames. Each command is one undo step; all but AddDefaultKeyframe
+    // leave the timeline selection as it was.
+    void AddKeyframe() { AddOrRemoveKeyframe(true); }
+    void RemoveKeyframe() { AddOrRemoveKeyframe(false); }
+    bool CanAddDefaultKeyframe() const;
+    void AddDefaultKeyframe();
+    void AddDefaultKeyframe(UT_ComplexCommand* group, AS_PegLevelObj* peg, std::vector<int>& visited);
+    void AddDefaultKeyframeToPeg(UT_ComplexCommand* group, AS_PegLevelBase* peg);
+    void OnSetConstantKeyframe(bool constant);
+    void SetConstantKeyframe(DopeSheetLevelId id, bool constant, UT_ComplexCommand* group);
+    void OnSetConstantZ(bool defaultValue);
+    void UniformKeyframe(bool left, bool right);
+    void RemoveAllKeyframes();
+    void RemoveAllKeyframesOnLevel(DopeSheetLevelId id, UT_ComplexCommand* group);
+    void ResetSelectedElement();
+    void ResetElement(DopeSheetLevelId id, UT_ComplexCommand* group);
+
+    // Bar timing: the views change a row's track, these carry it into the
+    // scene as one undo step. Rows are internal rows.
+    bool IsChangeDurationPossible() const;
+    bool IsChangeNumberOfLoopsPossible() const;
+    bool IsChangeBarStartFramePossible() const;
+    void ChangeDuration(TL_BasicWindow& window);
+    void ChangeNumberOfLoops(TL_BasicWindow& window);
+    void ChangeBarStartFrame(TL_BasicWindow& window);
+    void UpdateBarFirstFrame(int visibleRow, Flags flags);
+    void UpdateInternalBarFirstFrame(int row, UT_ComplexCommand* group);
+    void UpdateInternalBarDuration(int row, bool stretch, bool fromStart, bool skipRow);
+    void UpdateInternalBarDurationStretch(int row, bool stretch, bool fromStart, double ratio, int anchor, int offset,
+                                          int startFrame, int numberOfFrames);
+    // One key-frame timing update of the level into the group: a bone
+    // update for a bone, a peg update for a keyframed transform, nothing
+    // for other levels. Kinds are the peg update's.
+    void UpdateDurationCommand(AS_DopeSheetLevelObj* level, int kind, Keyframe::LoopTypes_t loopType, bool loopFlag,
+                               double total, int keyframeDuration, int firstKeyframe, bool stretch, bool fromStart,
+                               double shift, CAnimationSetObj* set, DopeSheetLevelId id, const AS_DopeSheetId& scene,
+                               UT_ComplexCommand& group);
+
+    // Bar, handle and edge drags: a preview on every move, one undo step at
+    // the drop.
+    void DragSelectionBars(int grabOffset, int frame, Flags flags) override;
+    void DropSelectionBars(int grabOffset, int frame, Flags flags) override;
+    bool CanDragSelectionBars(Flags) const override { return m_selection.GetNumberOfLayers() > 0; }
+    void DragStretchSelectionFromEnd(int frame, Flags flags, bool withChildren) override;
+    void DragStretchSelectionFromStart(int frame, Flags flags, bool withChildren) override;
+    void DropStretchSelectionFromEnd(int frame, Flags flags, bool withChildren) override;
+    void DropStretchSelectionFromStart(int frame, Flags flags, bool withChildren) override;
+    void DragHandle(int frame, Flags flags) override;
+    void DropHandle(int frame, Flags flags) override;
+    bool CanStretchSelectionFromStart() const override;
+    bool CanStretchSelectionFromEnd() const override;
+    // The selected cells go as one step; with removeTime the later cells
+    // move up, else the cells are left empty.
+    void DeleteSelectionContent(bool removeTime) override;
+    int GetSelectionNumberOfFrames() const override;
+    // The caller owns the object.
+    TL_DragObject* CreateSelectionDragObject(bool withChildren, bool fromFrameZero, bool allDrawings) override;
+
     // Gestures this list does not take yet: each answers that it cannot,
     // and changes nothing.
-    void DragSelectionBars(int, int, Flags) override {}
-    void DropSelectionBars(int, int, Flags) override {}
-    bool CanDragSelectionBars(Flags) const override { return false; }
-    void DragStretchSelectionFromEnd(int, Flags, bool) override {}
-    void DragStretchSelectionFromStart(int, Flags, bool) override {}
-    void DropStretchSelectionFromEnd(int, Flags, bool) override {}
-    void DropStretchSelectionFromStart(int, Flags, bool) override {}
-    void DragHandle(int, Flags) override {}
-    void DropHandle(int, Flags) override {}
-    bool CanStretchSelectionFromStart() const override { return false; }
-    bool CanStretchSelectionFromEnd() const override { return false; }
-    void DeleteSelectionContent(bool) override {}
-    int GetSelectionNumberOfFrames() const override { return 0; }
-    TL_DragObject* CreateSelectionDragObject(bool, bool, bool) override { return nullptr; }
     bool TestExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, Flags, bool, bool) const override
     {
         return false;
@@ -247,6 +307,25 @@ public slots:
 private:
     // Runs the command (which it owns) on the project's undo list.
     bool Execute(UT_Command* command, const UT_String& label);
+    // Records the group (which it owns): executed, or, when its commands
+    // are the reverses of changes already applied, added as they are.
+    bool RecordGroup(UT_ComplexCommand* group, const UT_String& label, bool applied);
+    void AddOrRemoveKeyframe(bool add);
+    // The channels the current scene-planning tool edits; all without one.
+    void KeyChannels(bool& motion, bool& rotation, bool& scale, bool& skew) const;
+    // Each level of the selected range, the current level when none is.
+    void ForEachRangeLevel(bool addHiddenChildrenOfLast,
+                           const std::function<void(AS_DopeSheetLevelObj&, int)>& visit) const;
+    void PickSelectionColor(bool background);
+    // An iterator on one column of the scene over the frames.
+    AS_CellIterator ColumnIterator(int node, int first, int last, int current, bool wholeLevel) const;
+    // Removes the level's cells outside a bar from S to E.
+    UT_Command* TrimCells(int node, AS_DopeSheetLevelObj* level, bool fromStart, int S, int E) const;
+    TL_Layer* OnlySelectedRow(int& row) const;
+    TL_Layer* FirstSelectedLayer(int& row) const;
+    int ClampedBarTarget(int grabOffset, int frame) const;
+    int HandleOffset(const TL_Layer& layer, int frame) const;
+    bool IsLoopMode(AS_DopeSheetLevelObj* level, Flags flags) const;
     // The nodes of the selected range, hidden children of the last included.
     std::vector<int> SelectedNodes() const;
     void ExecuteLocks(const std::map<int, bool>& locks, const UT_String& label);
@@ -290,6 +369,7 @@ private:
     bool m_drawSoundWaveforms = true;
     bool m_showEffectParameters = false;
     bool m_soloMode = false;
+    bool m_pickingBackgroundColor = false;
     bool m_notifyingCellIterator = false;
     bool m_fullUpdatePending = false;
     bool m_partialUpdatePending = false;

@@ -2,11 +2,16 @@
 // and hiding, collapsing, child elements, effect parameter rows, default
 // colours and sound waveforms. Scene changes are undoable commands under
 // the user's label; what only concerns the timeline's presentation is set
-// directly.
+// directly. Colours are picked in the program's colour picker and are no
+// undo step either.
 
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_GradientData.h"
+#include "Service/Color/Values/CM_Rgba.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -345,4 +350,61 @@ bool TL_LumwickLayerList::IsShowEffectParametersPossible() const
         return false;
     TL_Selection walk = m_selection;
     return dynamic_cast<TL_EffectLayer*>(GetInternalLayer(walk.GetFirstLayer())) != nullptr;
+}
+
+void TL_LumwickLayerList::PickSelectionColor(bool background)
+{
+    TL_Selection walk = m_selection;
+    TL_Layer* row = GetInternalLayer(walk.GetFirstLayer());
+    if (!row)
+        return;
+    const unsigned long color = background ? row->GetTrack().GetBackgroundColor() : row->GetTrack().GetBarColor();
+    const CM_StyleId style{UT_Id()};
+    CM_Color solid(style, UT_String(), CM_Color::eSolid, -1, false);
+    solid.AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(std::uint8_t(color & 0xFF), std::uint8_t(color >> 8 & 0xFF),
+                                                             std::uint8_t(color >> 16 & 0xFF), 255)));
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::GetInstance();
+    picker->SetListener(this, CM_SingleVersionColor(solid, style), false);
+    picker->Show();
+    m_pickingBackgroundColor = background;
+}
+
+void TL_LumwickLayerList::ChangeSelectionBarColor(TL_BasicWindow&)
+{
+    PickSelectionColor(false);
+}
+
+void TL_LumwickLayerList::ChangeBackgroundColor(TL_BasicWindow&)
+{
+    PickSelectionColor(true);
+}
+
+void TL_LumwickLayerList::OnColorPickerChange(const CM_SingleVersionColor& colour)
+{
+    AS_CompositionOrder* order = Order();
+    TL_Selection walk = m_selection;
+    const int first = walk.GetFirstLayer();
+    TL_Layer* row = GetInternalLayer(first);
+    AS_DopeSheetLevelObj* level = order && row ? order->GetLevelPtr(unsigned(first)) : nullptr;
+    PR_UserColorSettings* colors = m_animationSet ? PR_UserColorSettings::Of(m_animationSet) : nullptr;
+    if (!level || !colors)
+        return;
+    const CM_Rgba picked = colour.GetColor().GetColor(colour.GetStyle());
+    const unsigned long track = static_cast<unsigned long>(picked.Red())
+                                | static_cast<unsigned long>(picked.Green()) << 8
+                                | static_cast<unsigned long>(picked.Blue()) << 16;
+    AS_UserColorSettings::ColumnSettings setting;
+    setting.width = 100;
+    setting.red = picked.Red();
+    setting.green = picked.Green();
+    setting.blue = picked.Blue();
+    if (m_pickingBackgroundColor) {
+        row->GetTrack().SetBackgroundColor(track);
+        colors->SetBackgroundColorForLevelObj(*level, setting);
+    } else {
+        row->GetTrack().SetBarColor(track);
+        colors->SetSettingForLevelObj(*level, setting);
+    }
+    if (AS_DopeSheetNotifProxy* proxy = m_animationSet->GetDopeSheetNotifProxy())
+        proxy->NotifyPreferences(nullptr);
 }

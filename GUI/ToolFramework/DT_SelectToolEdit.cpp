@@ -32,6 +32,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -171,7 +172,7 @@ void DT_SelectTool::SetPenStyle(CPenStyle const& pen, OB_PenStyleUpdateData cons
         // A series that lost its selection still ends its step.
         if (access && (status == 0 || status == 3))
             m_context->GetManager().GetUndoRedo(*access).EndUndo();
-        qDebug().nospace().noquote() << "skip code because !selection.IsEmpty() =="
+        qCDebug(cvnDiagnostics).nospace().noquote() << "skip code because !selection.IsEmpty() =="
                                      << (!m_selection->IsEmpty() ? "true" : "false")
                                      << " Or !selection.HasPageElements()=="
                                      << (!m_selection->HasPageElements() ? "true" : "false");

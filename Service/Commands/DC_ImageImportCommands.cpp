@@ -12,11 +12,11 @@
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -28,8 +28,7 @@ UT_String ImportTr(const char* text)
 
 void TraceScan(const char* line)
 {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
+    qCDebug(cvnDiagnostics, "%s", line);
 }
 
 } // namespace

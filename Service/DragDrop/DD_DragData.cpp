@@ -189,3 +189,69 @@ void DD_DragBmpList::Load(CPersistentStore& store)
     m_paths = std::move(paths);
     m_sourcePath = source;
 }
+
+CVN_REGISTER_STORED_CLASS(DD_DragObjectDataList, "DragObjectDataList", DD_DragObjectDataList::kTypeId)
+CVN_REGISTER_STORED_CLASS(DD_DragFile, "DragFile", DD_DragFile::kTypeId)
+
+DD_DragObjectDataList::~DD_DragObjectDataList()
+{
+    Clear();
+}
+
+void DD_DragObjectDataList::Clear()
+{
+    for (std::size_t i = 0; i < m_data.size(); ++i)
+        if (m_owned[i])
+            delete m_data[i];
+    m_data.clear();
+    m_owned.clear();
+}
+
+void DD_DragObjectDataList::AddData(CPersistentObjBase* data, bool owned)
+{
+    m_data.push_back(data);
+    m_owned.push_back(owned);
+}
+
+CPersistentObjBase* DD_DragObjectDataList::ChangeOwnership(unsigned index, bool owned)
+{
+    if (index >= m_data.size())
+        return nullptr;
+    m_owned[index] = owned;
+    return m_data[index];
+}
+
+void DD_DragObjectDataList::Store(CPersistentStore& store) const
+{
+    store << static_cast<unsigned long>(m_data.size());
+    for (const CPersistentObjBase* data : m_data) {
+        store << (data == nullptr);
+        if (data)
+            store.StoreObject(data);
+    }
+}
+
+void DD_DragObjectDataList::Load(CPersistentStore& store)
+{
+    int count = 0;
+    store >> count;
+    if (count <= 0)
+        return;
+    store.CheckBytesLeft(unsigned(count));
+    const DD_NestingGuard nesting(store);
+    for (int i = 0; i < count; ++i) {
+        bool empty = true;
+        store >> empty;
+        AddData(empty ? nullptr : store.LoadDynamic(), true);
+    }
+}
+
+void DD_DragFile::Store(CPersistentStore& store) const
+{
+    store << m_guid << m_name;
+}
+
+void DD_DragFile::Load(CPersistentStore& store)
+{
+    store >> m_guid >> m_name;
+}

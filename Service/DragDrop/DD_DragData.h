@@ -150,6 +150,58 @@ private:
     UT_String m_sourcePath;
 };
 
+// The data of a drag that carries several objects, or none: a drag of files
+// from the desktop carries an empty one.
+class DD_DragObjectDataList : public CPersistentObjBase
+{
+public:
+    static constexpr unsigned short kTypeId = 70;
+
+    DD_DragObjectDataList() = default;
+    ~DD_DragObjectDataList() override;
+    DD_DragObjectDataList(const DD_DragObjectDataList&) = delete;
+    DD_DragObjectDataList& operator=(const DD_DragObjectDataList&) = delete;
+
+    // The count, then each entry as a null marker and a typed object.
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    void AddData(CPersistentObjBase* data, bool owned);
+    unsigned CountData() const { return unsigned(m_data.size()); }
+    CPersistentObjBase* GetData(unsigned index) const { return index < m_data.size() ? m_data[index] : nullptr; }
+    // The entry, owned by the list from then on or not.
+    CPersistentObjBase* ChangeOwnership(unsigned index, bool owned);
+
+private:
+    void Clear();
+
+    std::vector<CPersistentObjBase*> m_data;
+    std::vector<bool> m_owned;
+};
+
+// Which library node a drag carries: its identifier and name.
+class DD_DragFile : public CPersistentObjBase
+{
+public:
+    static constexpr unsigned short kTypeId = 71;
+
+    DD_DragFile() = default;
+    DD_DragFile(const UT_Id& guid, const UT_String& name)
+        : m_guid(guid)
+        , m_name(name)
+    {}
+
+    void Load(CPersistentStore& store) override;
+    void Store(CPersistentStore& store) const override;
+
+    const UT_Id& GetGuid() const { return m_guid; }
+    UT_String GetName() const { return m_name; }
+
+private:
+    UT_Id m_guid;
+    UT_String m_name;
+};
+
 // The start offset a drop reads from what was dropped: the offset object
 // itself, or the one attached to a dragged sequence when asked for; false
 // when there is none.

@@ -2,57 +2,81 @@
 
 // What a dragged library file is (template, sound, image, movie): made by
 // the library node that is dragged, read by the code that drops it. And
-// files dragged in from outside the program.
+// files dragged in from outside the program, by path. Both are drag
+// descriptors, so drop receivers test them as they test dragged levels.
 
+#include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragObjectType.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <string>
 #include <vector>
 
-class DD_DragFileDescriptor
+class DD_DragFileDescriptor : public DD_DragObjectDescriptor
 {
 public:
-    virtual ~DD_DragFileDescriptor() = default;
-};
-
-class DD_DragSoundFileDescriptor : public DD_DragFileDescriptor
-{
-public:
-    static const DD_DragObjectType* const s_pObjectType;
-};
-
-class DD_DragImageFileDescriptor : public DD_DragFileDescriptor
-{
-public:
-    static const DD_DragObjectType* const s_pObjectType;
-};
-
-class DD_DragMovieFileDescriptor : public DD_DragFileDescriptor
-{
-public:
-    static const DD_DragObjectType* const s_pObjectType;
-};
-
-class DD_DragTemplateFileDescriptor : public DD_DragFileDescriptor
-{
-public:
-    static const DD_DragObjectType* const s_pObjectType;
-};
-
-// Files from the desktop, by path.
-class DD_DragExternalFileDescriptor
-{
-public:
+    static constexpr unsigned short kTypeId = 69;
     static const DD_DragObjectType* const s_pObjectType;
 
-    DD_DragExternalFileDescriptor(std::vector<UT_String> paths, bool flag)
-        : m_paths(std::move(paths))
-        , m_flag(flag)
-    {}
+    std::string GetClassName() const override { return "DD_DragFileDescriptor"; }
+    bool IsCompatibleWith(const std::string& className) const override
+    {
+        return className == "DD_DragFileDescriptor" || DD_DragObjectDescriptor::IsCompatibleWith(className);
+    }
+    virtual std::string GetDragCompareInfo() const { return "MML"; }
+};
+
+#define CVN_DRAG_FILE_DESCRIPTOR(Class, TypeId, Code)                                                                  \
+    class Class : public DD_DragFileDescriptor                                                                         \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        static constexpr unsigned short kTypeId = TypeId;                                                             \
+        static const DD_DragObjectType* const s_pObjectType;                                                          \
+        std::string GetClassName() const override { return #Class; }                                                  \
+        bool IsCompatibleWith(const std::string& className) const override                                            \
+        {                                                                                                              \
+            return className == #Class || DD_DragFileDescriptor::IsCompatibleWith(className);                         \
+        }                                                                                                              \
+        std::string GetDragCompareInfo() const override { return Code; }                                              \
+    };
+
+CVN_DRAG_FILE_DESCRIPTOR(DD_DragTemplateFileDescriptor, 57, "QVX")
+CVN_DRAG_FILE_DESCRIPTOR(DD_DragSoundFileDescriptor, 58, "SND")
+CVN_DRAG_FILE_DESCRIPTOR(DD_DragImageFileDescriptor, 59, "BMP")
+CVN_DRAG_FILE_DESCRIPTOR(DD_DragMovieFileDescriptor, 60, "MOV")
+
+#undef CVN_DRAG_FILE_DESCRIPTOR
+
+// Files from the desktop. Only the paths of picture files the program reads
+// are kept, in drag order; the paths are not stored: the descriptor lives
+// within one process.
+class DD_DragExternalFileDescriptor : public DD_DragObjectDescriptor
+{
+public:
+    static constexpr unsigned short kTypeId = 76;
+    static const DD_DragObjectType* const s_pObjectType;
+
+    DD_DragExternalFileDescriptor() = default;
+    // With clean, each path is one line of a dropped URI list (its line end
+    // included) and becomes a local path first.
+    DD_DragExternalFileDescriptor(std::vector<UT_String> paths, bool clean);
+
+    std::string GetClassName() const override { return "DD_DragExternalFileDescriptor"; }
+    bool IsCompatibleWith(const std::string& className) const override
+    {
+        return className == "DD_DragExternalFileDescriptor" || DD_DragObjectDescriptor::IsCompatibleWith(className);
+    }
+    std::string GetDragCompareInfo() const { return "EFL"; }
+
     const std::vector<UT_String>& GetPaths() const { return m_paths; }
-    bool GetFlag() const { return m_flag; }
 
 private:
     std::vector<UT_String> m_paths;
-    bool m_flag;
+};
+
+// One line of a dropped URI list, its line end included, rewritten in place
+// as the path it names ("file:///tmp/a%20b.png\r" becomes "/tmp/a b.png").
+struct DD_CleanExtFilePath
+{
+    void operator()(UT_String& path) const;
 };

@@ -2,6 +2,7 @@
 
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DropMode.h"
@@ -9,6 +10,7 @@
 #include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_Messages.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -111,4 +113,58 @@ void DD_DragUtil::GetDragInfo(const DD_DragObject& object, DD_DragLevelDescripto
     descriptorList = dynamic_cast<DD_DragObjectDescriptorList*>(object.GetDragObjectDescriptor());
     levels = dynamic_cast<DD_DragLevelList*>(object.GetDragDataObject());
     bitmaps = object.GetDragBmpList();
+}
+
+void DD_DragUtil::GetDragInfo(const DD_DragObject& object, DD_DragLevelDescriptorList*& descriptors,
+                              DD_DragLevelList*& levels, DD_DragExternalFileDescriptor*& externalFiles,
+                              DD_DragFileDescriptor*& fileDescriptor, DD_DragFile*& file,
+                              DD_DragObjectDescriptorList*& descriptorList, DD_DragObjectDataList*& dataList,
+                              DD_DragBmpList*& bitmaps)
+{
+    DD_DragObjectDescriptor* descriptor = object.GetDragObjectDescriptor();
+    CPersistentObjBase* data = object.GetDragDataObject();
+    descriptors = dynamic_cast<DD_DragLevelDescriptorList*>(descriptor);
+    levels = dynamic_cast<DD_DragLevelList*>(data);
+    externalFiles = dynamic_cast<DD_DragExternalFileDescriptor*>(descriptor);
+    fileDescriptor = dynamic_cast<DD_DragFileDescriptor*>(descriptor);
+    file = dynamic_cast<DD_DragFile*>(data);
+    descriptorList = dynamic_cast<DD_DragObjectDescriptorList*>(descriptor);
+    dataList = dynamic_cast<DD_DragObjectDataList*>(data);
+    bitmaps = object.GetDragBmpList();
+    if (!descriptorList || !dataList || descriptors)
+        return;
+    const unsigned count = std::min(descriptorList->CountObjectDescriptor(), dataList->CountData());
+    for (unsigned i = 0; i < count; ++i) {
+        DD_DragObjectDescriptor* member = descriptorList->GetObjectDescriptor(i);
+        CPersistentObjBase* memberData = dataList->GetData(i);
+        if (!descriptors && !levels) {
+            descriptors = dynamic_cast<DD_DragLevelDescriptorList*>(member);
+            levels = dynamic_cast<DD_DragLevelList*>(memberData);
+        }
+        if (!fileDescriptor && !file) {
+            fileDescriptor = dynamic_cast<DD_DragFileDescriptor*>(member);
+            file = dynamic_cast<DD_DragFile*>(memberData);
+        }
+    }
+}
+
+void DD_DragUtil::GetDragDescriptorInfo(const DD_DragObjectDescriptor& descriptor,
+                                        const DD_DragLevelDescriptorList*& descriptors,
+                                        const DD_DragExternalFileDescriptor*& externalFiles,
+                                        const DD_DragFileDescriptor*& fileDescriptor,
+                                        const DD_DragObjectDescriptorList*& descriptorList)
+{
+    descriptors = dynamic_cast<const DD_DragLevelDescriptorList*>(&descriptor);
+    externalFiles = dynamic_cast<const DD_DragExternalFileDescriptor*>(&descriptor);
+    fileDescriptor = dynamic_cast<const DD_DragFileDescriptor*>(&descriptor);
+    descriptorList = dynamic_cast<const DD_DragObjectDescriptorList*>(&descriptor);
+    if (!descriptorList || descriptors)
+        return;
+    for (unsigned i = 0; i < descriptorList->CountObjectDescriptor(); ++i) {
+        const DD_DragObjectDescriptor* member = descriptorList->GetObjectDescriptor(i);
+        if (!descriptors)
+            descriptors = dynamic_cast<const DD_DragLevelDescriptorList*>(member);
+        if (!fileDescriptor)
+            fileDescriptor = dynamic_cast<const DD_DragFileDescriptor*>(member);
+    }
 }

@@ -5,9 +5,14 @@
 
 class CPersistentStore;
 class DD_DragBmpList;
+class DD_DragExternalFileDescriptor;
+class DD_DragFile;
+class DD_DragFileDescriptor;
 class DD_DragLevelDescriptorList;
 class DD_DragLevelList;
 class DD_DragObject;
+class DD_DragObjectDataList;
+class DD_DragObjectDescriptor;
 class DD_DragObjectDescriptorList;
 class DD_DropMode;
 
@@ -34,4 +39,18 @@ public:
     static void GetDragInfo(const DD_DragObject& object, DD_DragLevelDescriptorList*& descriptors,
                             DD_DragLevelList*& levels, DD_DragObjectDescriptorList*& descriptorList,
                             DD_DragBmpList*& bitmaps);
+    // Every part a drop reads, each null when absent. A descriptor list
+    // over a data list that is no level drag itself gives the first member
+    // drag of levels and the first member drag of a file.
+    static void GetDragInfo(const DD_DragObject& object, DD_DragLevelDescriptorList*& descriptors,
+                            DD_DragLevelList*& levels, DD_DragExternalFileDescriptor*& externalFiles,
+                            DD_DragFileDescriptor*& fileDescriptor, DD_DragFile*& file,
+                            DD_DragObjectDescriptorList*& descriptorList, DD_DragObjectDataList*& dataList,
+                            DD_DragBmpList*& bitmaps);
+    // The same for a descriptor alone.
+    static void GetDragDescriptorInfo(const DD_DragObjectDescriptor& descriptor,
+                                      const DD_DragLevelDescriptorList*& descriptors,
+                                      const DD_DragExternalFileDescriptor*& externalFiles,
+                                      const DD_DragFileDescriptor*& fileDescriptor,
+                                      const DD_DragObjectDescriptorList*& descriptorList);
 };

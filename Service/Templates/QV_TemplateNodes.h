@@ -28,6 +28,10 @@ public:
     bool HasFailToLoad() const { return m_failedToLoad; }
     std::vector<unsigned char> CloneFileBuffer() const override;
     UT_String GetFileExtension() const override { return m_extension; }
+    UT_Id GetVersionId() const override { return m_versionId; }
+    void SetVersionId(const UT_Id& id) { m_versionId = id; }
+    // A fresh version: the content changed.
+    void UpdateVersionId() { m_versionId = UT_Id(); }
     // The file's length (read once when unknown).
     unsigned GetSize() const;
     bool HasBuffer() const { return m_buffer != nullptr; }
@@ -64,6 +68,7 @@ private:
     mutable bool m_propertiesLoaded = false;
     mutable bool m_failedToLoad = false;
     mutable unsigned m_size = 0;
+    UT_Id m_versionId = UT_Id(0);
 };
 
 class QV_ImageFileNode : public QV_FileNode

@@ -8,6 +8,8 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 
 CvnScriptedDragSource::CvnScriptedDragSource(QWidget* target, std::vector<QPoint> points, Qt::KeyboardModifiers keys,
@@ -35,48 +37,71 @@ CvnScriptedDrags::~CvnScriptedDrags()
     DD_QtDragSource::UseFactoryForTests(nullptr);
 }
 
-DD_DropMode CvnScriptedDragSource::Run(const DD_DropMode& offered, DD_DragObject& object)
+int CvnRunScriptedDrag(QWidget* target, const std::vector<QPoint>& points, Qt::KeyboardModifiers keys, bool drop,
+                       QMimeData& data, Qt::DropActions actions, CvnScriptedDragSource::Record& record)
 {
-    std::vector<Step>& steps = m_record->steps;
+    using Step = CvnScriptedDragSource::Step;
+    std::vector<Step>& steps = record.steps;
     steps.clear();
-    m_record->dropped = false;
-    ++m_record->runs;
-    if (!m_target || m_points.empty())
-        return DD_DragSource::Performed(offered, -1);
-    DD_QtDragPayload payload(object);
-    const Qt::DropActions actions = DD_QtDragSource::ActionsOf(offered);
+    record.dropped = false;
+    ++record.runs;
+    if (!target || points.empty())
+        return -1;
+    QPointer<QWidget> guarded(target);
     bool inside = false;
-    for (std::size_t i = 0; i < m_points.size(); ++i) {
+    for (std::size_t i = 0; i < points.size() && guarded; ++i) {
         Step step;
         if (i == 0 || !inside) {
-            QDragEnterEvent enter(m_points[i], actions, &payload, Qt::LeftButton, m_keys);
-            QApplication::sendEvent(m_target, &enter);
+            QDragEnterEvent enter(points[i], actions, &data, Qt::LeftButton, keys);
+            QApplication::sendEvent(target, &enter);
             inside = enter.isAccepted();
             step.accepted = enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction;
             step.action = step.accepted ? enter.dropAction() : Qt::IgnoreAction;
         } else {
-            QDragMoveEvent move(m_points[i], actions, &payload, Qt::LeftButton, m_keys);
-            QApplication::sendEvent(m_target, &move);
+            QDragMoveEvent move(points[i], actions, &data, Qt::LeftButton, keys);
+            QApplication::sendEvent(target, &move);
             step.accepted = move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
             step.action = step.accepted ? move.dropAction() : Qt::IgnoreAction;
         }
         steps.push_back(step);
     }
-    if (!inside || !m_target)
-        return DD_DragSource::Performed(offered, -1);
+    if (!inside || !guarded)
+        return -1;
     // As Qt does, a drop follows only where the last answer allowed one.
-    if (!m_drop || !steps.back().accepted) {
+    if (!drop || !steps.back().accepted) {
         QDragLeaveEvent leave;
-        QApplication::sendEvent(m_target, &leave);
-        return DD_DragSource::Performed(offered, -1);
+        QApplication::sendEvent(target, &leave);
+        return -1;
     }
-    QDropEvent drop(m_points.back(), actions, &payload, Qt::LeftButton, m_keys);
-    drop.setDropAction(steps.back().action);
-    QApplication::sendEvent(m_target, &drop);
-    m_record->dropped = true;
+    QDropEvent dropEvent(points.back(), actions, &data, Qt::LeftButton, keys);
+    dropEvent.setDropAction(steps.back().action);
+    QApplication::sendEvent(target, &dropEvent);
+    record.dropped = true;
     Step step;
-    step.accepted = drop.isAccepted();
-    step.action = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    step.accepted = dropEvent.isAccepted();
+    step.action = dropEvent.isAccepted() ? dropEvent.dropAction() : Qt::IgnoreAction;
     steps.push_back(step);
-    return DD_DragSource::Performed(offered, DD_QtDragSource::KindOf(step.action));
+    return DD_QtDragSource::KindOf(step.action);
+}
+
+DD_DropMode CvnScriptedDragSource::Run(const DD_DropMode& offered, DD_DragObject& object)
+{
+    DD_QtDragPayload payload(object, offered, *this);
+    const int kind = CvnRunScriptedDrag(m_target, m_points, m_keys, m_drop, payload,
+                                        DD_QtDragSource::ActionsOf(offered), *m_record);
+    return DD_DragSource::Performed(offered, kind);
+}
+
+CvnScriptedDragSource::Record CvnDragFiles(QWidget* target, const std::vector<QString>& paths,
+                                           std::vector<QPoint> points, Qt::KeyboardModifiers keys, bool drop,
+                                           Qt::DropActions actions)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.push_back(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    CvnScriptedDragSource::Record record;
+    CvnRunScriptedDrag(target, points, keys, drop, data, actions, record);
+    return record;
 }

@@ -11,11 +11,14 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <Qt>
 
 #include <memory>
 #include <vector>
+
+class QMimeData;
 
 
 class CvnScriptedDragSource : public DD_NativeDragSource
@@ -68,3 +71,17 @@ public:
 private:
     std::shared_ptr<CvnScriptedDragSource::Record> m_record;
 };
+
+// The drag of a run over the target: enter at the first point, a move at
+// each later one, then the drop at the last (or a leave), with the data and
+// the actions given. The performed kind, -1 for none.
+int CvnRunScriptedDrag(QWidget* target, const std::vector<QPoint>& points, Qt::KeyboardModifiers keys, bool drop,
+                       QMimeData& data, Qt::DropActions actions, CvnScriptedDragSource::Record& record);
+
+// Files dragged from the desktop onto the target, as a file manager drags
+// them (a URI list, copy, move and link allowed).
+CvnScriptedDragSource::Record CvnDragFiles(QWidget* target, const std::vector<QString>& paths,
+                                           std::vector<QPoint> points, Qt::KeyboardModifiers keys = {},
+                                           bool drop = true,
+                                           Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction
+                                                                     | Qt::LinkAction);

@@ -11,14 +11,12 @@
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QFile>
 #include <QIcon>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtDebug>
-
-#include <cstdio>
 
 namespace {
 
@@ -45,8 +43,7 @@ CPropertyBar::PanelType PanelOfEffect(FX_Base* effect)
 
 void Progress(const char* line)
 {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
+    qCDebug(cvnDiagnostics, "%s", line);
 }
 
 } // namespace
@@ -110,7 +107,7 @@ GUT_PropertyPanel* CPropertyBar::LoadForm(PanelType type, const char* path)
     if (!form) {
         // A missing or broken form shows as the placeholder; the panel goes on.
         delete built;
-        qDebug().noquote() << QStringLiteral("The property form \"%1\" cannot be made").arg(QString::fromLatin1(path));
+        qCWarning(cvnDiagnostics).noquote() << QStringLiteral("The property form \"%1\" cannot be made").arg(QString::fromLatin1(path));
         return nullptr;
     }
     if (scene)
@@ -136,8 +133,7 @@ QWidget* CPropertyBar::GetCurrentPage() const
 
 void CPropertyBar::DisplayPanel(PanelType type)
 {
-    std::printf("Display panel: %d\n", int(type));
-    std::fflush(stdout);
+    qCDebug(cvnDiagnostics, "Display panel: %d", int(type));
     if (type == m_displayed)
         return;
     m_stack->setUpdatesEnabled(false);

@@ -1,6 +1,11 @@
 #include "GUI/Timeline/tests/AdapterFixture.h"
 
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
+#include "GUI/TimelineControls/TL_Window.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_GradientData.h"
+#include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Scene/AS_UserColorSettingsIntrf.h"
 
 using namespace AdapterTests;
@@ -15,6 +20,13 @@ constexpr const char* kShown = "scene Main\n"
                                "vector Run < Move: B\n"
                                "peg Hold: rot 0=0\n"
                                "vector Back: C\n";
+
+// The window a colour command comes from; the commands do not read it.
+class PickerWindow : public TL_BasicWindow
+{
+public:
+    void OnExternalDrop(unsigned long) override {}
+};
 
 class LayerStateTest : public AdapterTest
 {
@@ -204,5 +216,45 @@ TEST_F(LayerStateTest, default_colours_come_back)
     EXPECT_FALSE(track.HasBackgroundColor());
     EXPECT_FALSE(colors->HasBackgroundColorForLevelObj(*back));
     list.reset();
+    AS_UserColorSettingsIntrf::InstallFactory(previous);
+}
+
+TEST_F(LayerStateTest, a_picked_colour_goes_to_the_bar_or_the_background)
+{
+    const auto previous = AS_UserColorSettingsIntrf::InstallFactory(&PR_UserColorSettings::Create);
+    Bind(kShown);
+    PR_UserColorSettings* colors = PR_UserColorSettings::Of(project.get());
+    AS_DopeSheetLevelObj* back = SceneTests::LevelNamed(*scene, "Back");
+    list->SetInternalSelection(Internal({Node("Back")}));
+    TL_Track& track = list->GetInternalLayer(Node("Back"))->GetTrack();
+    const CM_StyleId style{UT_Id()};
+    CM_Color blue(style, UT_String(), CM_Color::eSolid, -1, false);
+    blue.AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(0, 0, 255, 255)));
+
+    struct Case
+    {
+        const char* name;
+        bool background;
+    };
+    for (const Case& c : {Case{"bar", false}, Case{"background", true}}) {
+        PickerWindow window;
+        if (c.background)
+            list->ChangeBackgroundColor(window);
+        else
+            list->ChangeSelectionBarColor(window);
+        CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+        ASSERT_NE(picker, nullptr) << c.name;
+        EXPECT_EQ(picker->GetListener(), list.get()) << c.name;
+        EXPECT_EQ(list->IsPickingBackgroundColor(), c.background) << c.name;
+        list->OnColorPickerChange(CM_SingleVersionColor(blue, style));
+    }
+    EXPECT_EQ(track.GetBarColor(), 0x00FF0000ul);
+    EXPECT_TRUE(colors->GetSettingForLevelObj(*back) == (AS_UserColorSettings::ColumnSettings{100, 0, 0, 255}));
+    EXPECT_EQ(track.GetBackgroundColor(), 0x00FF0000ul);
+    EXPECT_TRUE(colors->HasBackgroundColorForLevelObj(*back));
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoCount(), 0u) << "colours are no undo step";
+    list.reset();
+    EXPECT_EQ(CUI_ColorPickerCtrl::Existing()->GetListener(), nullptr) << "a list gone is no listener";
+    CUI_ColorPickerCtrl::Destroy();
     AS_UserColorSettingsIntrf::InstallFactory(previous);
 }

@@ -168,13 +168,15 @@ void SR_BitMapCanvasBitmap::Compose(SR_Options const& options, int line, SR_Samp
     if (!base)
         return;
     unsigned char* row = base + std::size_t(m_target->GetRowBytes()) * unsigned(line);
+    // The row above, from which a row that repeats it is copied.
+    unsigned char* above = line > 0 ? row - m_target->GetRowBytes() : nullptr;
     const unsigned char a = (unsigned char)(m_alpha == kNoAlpha ? 0 : m_alpha);
     if (m_bits == 16)
         sampling.Compose<short>(options, reinterpret_cast<short*>(row), 4, (unsigned char)m_red,
-                                (unsigned char)m_green, (unsigned char)m_blue, a);
+                                (unsigned char)m_green, (unsigned char)m_blue, a, reinterpret_cast<short*>(above));
     else
         sampling.Compose<unsigned char>(options, row, m_alpha == kNoAlpha ? 3 : 4, (unsigned char)m_red,
-                                        (unsigned char)m_green, (unsigned char)m_blue, a);
+                                        (unsigned char)m_green, (unsigned char)m_blue, a, above);
 }
 
 SR_BitMapCanvasQImage::SR_BitMapCanvasQImage() = default;

@@ -55,6 +55,25 @@ void SR_LayerContainer::Shade(SR_Sampling& s)
     ShadeChildren(s);
 }
 
+void SR_LayerContainer::ShadeRow(SR_Sampling& s, int y)
+{
+    if (s.HoldsRowOf(this, y - 1) && ChildrenRepeat(y)) {
+        s.MoveRowTo(y);
+        return;
+    }
+    s.Reset(y);
+    Shade(s);
+    s.MarkRowOf(this);
+}
+
+bool SR_LayerContainer::ChildrenRepeat(int y) const
+{
+    for (auto const& child : m_children)
+        if (!child->RowRepeats(y))
+            return false;
+    return true;
+}
+
 void SR_LayerContainer::Shade(SR_MaskLine& out, SR_Sampling* s) const
 {
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
@@ -131,6 +150,52 @@ void SR_PolyLineContainer::Shade(SR_Sampling& s) const
     if (!s.AntiAliasedMasks())
         group.Threshold(0.5f);
     addCells(s, group, colour);
+}
+
+namespace {
+// Whether objects of a band table (entries of the bands holding rows y - 1
+// and y) shade row y as row y - 1: an object on only one of the two rows
+// does not, one on both asks repeats.
+template <class Entry, class Repeats>
+bool bandsRepeat(int y, int base, std::vector<std::uint32_t> const& at, std::vector<Entry> const& entries,
+                 Repeats repeats)
+{
+    auto range = [&](int line) -> std::pair<std::uint32_t, std::uint32_t> {
+        if (line < base || at.empty())
+            return {0, 0};
+        const std::size_t band = std::size_t((line - base) >> 4);
+        if (band + 1 >= at.size())
+            return {0, 0};
+        return {at[band], at[band + 1]};
+    };
+    const auto above = range(y - 1), row = range(y);
+    auto check = [&](std::pair<std::uint32_t, std::uint32_t> r) {
+        for (std::uint32_t k = r.first; k < r.second; ++k) {
+            const bool onRow = entries[k].ContainsLine(y), onAbove = entries[k].ContainsLine(y - 1);
+            if (onRow != onAbove)
+                return false;
+            if (onRow && !repeats(*entries[k].object))
+                return false;
+        }
+        return true;
+    };
+    return check(row) && (above == row || check(above));
+}
+} // namespace
+
+bool SR_PolyLineContainer::RowRepeats(int y) const
+{
+    return bandsRepeat(y, m_bandBase, m_bandAt, m_bandPieces,
+                       [y](SR_Polygon const& piece) { return piece.CoverageRepeats(y); });
+}
+
+bool SR_DrawingLayer::RowRepeats(int y) const
+{
+    for (auto const& [key, container] : m_polyLines)
+        if (!container.RowRepeats(y))
+            return false;
+    return bandsRepeat(y, m_bandBase, m_bandAt, m_bandObjects,
+                       [y](SR_ShadedObject const& object) { return object.RowRepeats(y); });
 }
 
 SR_PolyLineContainer& SR_DrawingLayer::PolyLines(std::uint32_t key, SR_Colour const& colour)

@@ -25,6 +25,8 @@ public:
     // Adds this layer's coverage of the sampling's row to out.
     virtual void Shade(SR_MaskLine& out, SR_Sampling* s) const = 0;
     virtual void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) = 0;
+    // Row y shades exactly as row y - 1 over the same accumulator.
+    virtual bool RowRepeats(int) const { return false; }
 };
 
 class SR_LayerContainer
@@ -37,6 +39,10 @@ public:
     virtual void Shade(SR_Sampling& s);
     virtual void Shade(SR_MaskLine& out, SR_Sampling* s) const;
     virtual void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options);
+    // Reset and Shade of row y, or, when the sampling holds this container's
+    // row y - 1 and row y shades the same, that row moved on to y.
+    void ShadeRow(SR_Sampling& s, int y);
+    bool ChildrenRepeat(int y) const;
     virtual bool IsBuildingMask() const { return false; }
     // The same object seen as a layer, for containers that are layers.
     virtual SR_Layer* AsLayer() { return nullptr; }
@@ -65,6 +71,7 @@ public:
     void Add(SR_PolyLine* line) { m_lines.emplace_back(line); }
     void Prepare(int height, int width, SR_Options const& options);
     void Shade(SR_Sampling& s) const;
+    bool RowRepeats(int y) const;
 
     SR_Colour colour;
     int firstLine = 2147483647;
@@ -91,6 +98,7 @@ public:
     void Shade(SR_Sampling& s) override;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const override;
     void Prepare(SR_BitMapCanvas* canvas, SR_Options const& options) override;
+    bool RowRepeats(int y) const override;
 
     std::vector<std::unique_ptr<SR_ShadedObject>> const& Objects() const { return m_objects; }
     std::map<std::uint32_t, SR_PolyLineContainer> const& PolyLineContainers() const { return m_polyLines; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 // Coordinates far off the canvas (a vertex behind the camera) are clamped
@@ -102,6 +103,13 @@ void SR_ScanLine::View(float const* top, std::size_t topCount, SR_PartialSegment
     m_partialCount = std::uint32_t(partialCount);
 }
 
+bool SR_ScanLine::SameSpansAs(SR_ScanLine const& other) const
+{
+    // The same bits give the same masks.
+    return m_partialCount == 0 && other.m_partialCount == 0 && m_topCount == other.m_topCount
+           && (m_topCount == 0 || std::memcmp(m_top, other.m_top, m_topCount * sizeof(float)) == 0);
+}
+
 void SR_ScanLine::DrawTopLine(SR_MaskLine& line, SR_Sampling const& s) const
 {
     if (m_topCount % 2 != 0)
@@ -166,6 +174,32 @@ void SR_PartialSegment::Draw(SR_WideMaskLine& wide, SR_Sampling const* s) const
     float h = (fx0 * info->slope + info->intercept - float(wide.y)) * 16.0f;
     const bool up = info->direction >= 0.0f;
     const float slope = info->slope;
+    if (slope == 0.0f) {
+        // A level edge steps every column by the same rows: what the loop
+        // below finds at its first column holds for all of them.
+        if (!(16.0f - h > -1.0f))
+            return;
+        if (h >= 16.0f)
+            h = 15.0f;
+        const float n = 16.0f - h;
+        if (!(n < 17.0f))
+            return;
+        for (int column = start; column < stop;) {
+            const int pixel = column >> 4;
+            const int end = std::min(stop, (pixel + 1) * 16);
+            if (s && s->Pixel(pixel).coverage.IsFull()) {
+                column = end;
+                continue;
+            }
+            std::int8_t* counters = wide.Counters(pixel);
+            const int from = column & 15, to = from + (end - column);
+            for (int c = from; c < to; ++c)
+                SR_WideMaskLine::StepColumn(counters + c * 16, int(n), up);
+            wide.MarkStepped(pixel, std::uint16_t(((1u << to) - 1u) & ~((1u << from) - 1u)));
+            column = end;
+        }
+        return;
+    }
     // Pixel by pixel. Hidden pixels take nothing more: their columns are not
     // stepped, but h runs on through them unchanged.
     for (int column = start; column < stop;) {
@@ -517,6 +551,33 @@ void SR_Polygon::ConvertEdge(SR_Point p, SR_Point q, float width, bool antiAlias
             addPartial(r, float(s0), float(s1), info);
         }
     }
+}
+
+bool SR_Polygon::CoverageRepeats(int y) const
+{
+    auto rowAt = [this](int r) -> SR_ScanLine const* {
+        if (!m_rows || r < m_rows->first || r >= m_rows->first + m_rows->count)
+            return nullptr;
+        return &m_rows->rows[std::size_t(r - m_rows->first)];
+    };
+    SR_ScanLine const* row = rowAt(y);
+    SR_ScanLine const* above = rowAt(y - 1);
+    if ((!row || row->Empty()) && (!above || above->Empty()))
+        return true;
+    return row && above && row->SameSpansAs(*above);
+}
+
+bool SR_Polygon::RowRepeats(int y) const
+{
+    if (!m_shader)
+        return true;
+    if (!CoverageRepeats(y))
+        return false;
+    // Rows without coverage shade nothing, whatever the shader.
+    const bool inRows = m_rows && y - 1 >= m_rows->first && y < m_rows->first + m_rows->count;
+    if (!inRows || m_rows->rows[std::size_t(y - m_rows->first)].Empty())
+        return true;
+    return m_shader->RowInvariant() && !(m_shader->isDeformable() && m_backProjector);
 }
 
 void SR_Polygon::UnPrepare()

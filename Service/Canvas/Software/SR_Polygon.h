@@ -66,6 +66,8 @@ public:
     virtual void Shade(SR_Sampling& s) = 0;
     // Adds the coverage of the mask line's row to it, no colour.
     virtual void Shade(SR_MaskLine& out, SR_Sampling* s) const = 0;
+    // Row y shades exactly as row y - 1 over the same accumulator.
+    virtual bool RowRepeats(int) const { return false; }
 
     SR_Shader* Shader() const { return m_shader.get(); }
     GR_ShaderBackProjector* BackProjector() const { return m_backProjector; }
@@ -123,6 +125,10 @@ public:
     void Shade(SR_Sampling& s, SR_Shader& shader) const;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const;
 
+    // No partial segments, and the same crossings as other.
+    bool SameSpansAs(SR_ScanLine const& other) const;
+    bool Empty() const { return m_topCount == 0 && m_partialCount == 0; }
+
     std::span<float const> TopCrossings() const { return {m_top, m_topCount}; }
     std::span<SR_PartialSegment const> PartialSegments() const { return {m_partial, m_partialCount}; }
 
@@ -175,6 +181,9 @@ public:
     void UnPrepare() override;
     void Shade(SR_Sampling& s) override;
     void Shade(SR_MaskLine& out, SR_Sampling* s) const override;
+    bool RowRepeats(int y) const override;
+    // Row y covers exactly what row y - 1 covers.
+    bool CoverageRepeats(int y) const;
 
     std::vector<std::vector<SR_Point>> const& Outlines() const { return m_outlines; }
     SR_ScanLineContainer const* Rows() const { return m_rows.get(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -186,6 +187,9 @@ void SR_Sampling::Reset(int y0)
     m_clipping.clear();
     m_full = false;
     m_nothingDrawn = true;
+    m_rowOwner = nullptr;
+    m_moved = false;
+    m_thinned = false;
 }
 
 bool SR_Sampling::Full() const
@@ -303,6 +307,8 @@ void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
         return;
     }
     m.SetTransparancy(c.a);
+    m_thinned = true;
+    m_rowOwner = nullptr;
     if (m.IsEmpty())
         return;
     const float f = m.Coverage();
@@ -314,7 +320,7 @@ void SR_Sampling::AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c)
 
 template <class T>
 void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff,
-                          unsigned char gOff, unsigned char bOff, unsigned char aOff) const
+                          unsigned char gOff, unsigned char bOff, unsigned char aOff, const T* previous) const
 {
     constexpr T kMax = T(SR_ChannelScale<T>::kMax);
     const bool copy = channels == 4 && options.writeAlpha;
@@ -325,16 +331,34 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
             for (int x = from; x < to; ++x)
                 row[std::size_t(x) * channels + aOff] = copy ? T(0) : kMax;
     };
+    const std::uint32_t format = std::uint32_t(channels) | std::uint32_t(rOff) << 4 | std::uint32_t(gOff) << 8
+                                 | std::uint32_t(bOff) << 12 | std::uint32_t(aOff) << 16 | std::uint32_t(copy) << 20
+                                 | std::uint32_t(sizeof(T)) << 24;
+    const bool again = m_moved && previous && m_composedAlone && m_composedRow == previous && m_composedLine == y - 1
+                       && m_composedFormat == format;
+    m_composedRow = row;
+    m_composedLine = y;
+    m_composedFormat = format;
     if (m_nothingDrawn) {
+        m_composedAlone = false;
         if (!copy)
             undrawn(0, m_width);
         return;
     }
     undrawn(0, m_lowest);
     undrawn(m_highest + 1, m_width);
+    if (again) {
+        // The same pixels over the drawn range, none of them read from the
+        // target: the row above holds them already.
+        const std::size_t first = std::size_t(m_lowest) * channels;
+        std::memcpy(row + first, previous + first, std::size_t(m_highest - m_lowest + 1) * channels * sizeof(T));
+        return;
+    }
+    bool alone = true;
     for (int x = m_lowest; x <= m_highest; ++x) {
         T* pixel = row + std::size_t(x) * channels;
         if (!m_drawn[x]) {
+            alone = false;
             if (channels == 4)
                 pixel[aOff] = copy ? T(0) : kMax;
             continue;
@@ -353,10 +377,13 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
                         colour += region->colour * region->mask.Coverage();
         }
         if (copy) {
+            // Copy writes every channel unless the colour is clear.
+            alone = alone && colour.a > 0.0f;
             colour.Copy(pixel, rOff, gOff, bOff, aOff);
             continue;
         }
         if (!full) {
+            alone = false;
             colour.Compose(pixel, rOff, gOff, bOff);
         } else {
             storeOpaque(colour, pixel, rOff, gOff, bOff);
@@ -364,9 +391,11 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
         if (channels == 4)
             pixel[aOff] = kMax;
     }
+    m_composedAlone = alone;
 }
 
 template void SR_Sampling::Compose<unsigned char>(const SR_Options&, unsigned char*, unsigned char, unsigned char,
-                                                  unsigned char, unsigned char, unsigned char) const;
+                                                  unsigned char, unsigned char, unsigned char,
+                                                  const unsigned char*) const;
 template void SR_Sampling::Compose<short>(const SR_Options&, short*, unsigned char, unsigned char, unsigned char,
-                                          unsigned char, unsigned char) const;
+                                          unsigned char, unsigned char, const short*) const;

@@ -18,6 +18,7 @@
 #include <vector>
 
 class GR_ShaderBackProjector;
+class SR_LayerContainer;
 struct SR_TSP_MemoryPool;
 
 struct SR_SubPixel
@@ -73,6 +74,24 @@ public:
 
     void Reset(int y);
     bool Full() const;
+
+    // Rows that repeat: a layer container that shaded row y - 1 into this
+    // sampling marks it as its own; when row y shades the same, the container
+    // moves the row on to y instead of shading it again, and Compose copies
+    // the row above where its pixels did not depend on the target. Reset
+    // forgets the owner, and so does screen-door thinning (its patterns
+    // change from one use to the next).
+    void MarkRowOf(const SR_LayerContainer* owner) { m_rowOwner = m_thinned ? nullptr : owner; }
+    bool HoldsRowOf(const SR_LayerContainer* owner, int line) const
+    {
+        return owner && m_rowOwner == owner && y == line;
+    }
+    void MoveRowTo(int line)
+    {
+        y = line;
+        m_clipping.clear();
+        m_moved = true;
+    }
     void SetFlattenActive(bool on);
     bool FlattenActive() const { return m_flattenActive; }
     void PushMask(const SR_MaskLine& mask) { m_clipping.push_back(&mask); }
@@ -110,9 +129,10 @@ public:
 
     // Writes the row into pixels of channels elements each (8-bit channels
     // up to 255, 16-bit ones up to 32767).
+    // previous, when given, is the target's row above row.
     template <class T>
     void Compose(const SR_Options& options, T* row, unsigned char channels, unsigned char rOff, unsigned char gOff,
-                 unsigned char bOff, unsigned char aOff) const;
+                 unsigned char bOff, unsigned char aOff, const T* previous = nullptr) const;
 
     int width() const { return m_width; }
     int y = 0;
@@ -154,10 +174,21 @@ private:
     std::unique_ptr<SR_SamplingMask[]> m_flatten;
     std::unique_ptr<SR_Colour[]> m_rowColours;
     GR_ShaderBackProjector* m_backProjector = nullptr;
+    // Row repeats: the container whose row this is, whether the row was
+    // moved on unshaded, screen-door thinning since the reset, and where and
+    // how the row was last written (its drawn range independent of the
+    // target's pixels or not).
+    const SR_LayerContainer* m_rowOwner = nullptr;
+    bool m_moved = false;
+    bool m_thinned = false;
+    mutable const void* m_composedRow = nullptr;
+    mutable int m_composedLine = -1;
+    mutable std::uint32_t m_composedFormat = 0;
+    mutable bool m_composedAlone = false;
 };
 
 extern template void SR_Sampling::Compose<unsigned char>(const SR_Options&, unsigned char*, unsigned char,
-                                                         unsigned char, unsigned char, unsigned char,
-                                                         unsigned char) const;
+                                                         unsigned char, unsigned char, unsigned char, unsigned char,
+                                                         const unsigned char*) const;
 extern template void SR_Sampling::Compose<short>(const SR_Options&, short*, unsigned char, unsigned char, unsigned char,
-                                                 unsigned char, unsigned char) const;
+                                                 unsigned char, unsigned char, const short*) const;

@@ -176,9 +176,7 @@ bool SR_GradientShader::ShadeRow(int y, int x0, int x1, SR_Colour* out) const
         out[x - x0].a = m_radial ? float(std::sqrt(u * u + v * v)) : float(u);
     }
     const int n = x1 - x0 + 1;
-    // Only a gradient along the rows can repeat its parameters row by row.
-    const bool alongRows = affine && !m_radial && (m[4] == 0.0 || t.a == 0.0) && (m[5] == 0.0 || t.c == 0.0);
-    if (!alongRows || n <= 0) {
+    if (!RowInvariant() || n <= 0) {
         ColoursAt(out, n);
         return true;
     }
@@ -198,6 +196,16 @@ bool SR_GradientShader::ShadeRow(int y, int x0, int x1, SR_Colour* out) const
     ColoursAt(out, n);
     m_rowColours.assign(out, out + count);
     return true;
+}
+
+bool SR_GradientShader::RowInvariant() const
+{
+    // Only a gradient along the rows of an affine canvas matrix repeats its
+    // parameters row by row: y reaches u through none of the terms.
+    const double* m = m_canvasToModel;
+    const GR_Matrix2x3& t = m_modelToTexture;
+    const bool affine = m[3] == 0.0 && m[7] == 0.0 && m[15] == 1.0;
+    return affine && !m_radial && (m[4] == 0.0 || t.a == 0.0) && (m[5] == 0.0 || t.c == 0.0);
 }
 
 void SR_GradientShader::SetAdditiveColourTransform(float r, float g, float b, float a)

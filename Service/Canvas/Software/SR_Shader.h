@@ -37,6 +37,8 @@ public:
     // The colours Shade gives the points (x, y) for x = x0 .. x1, into
     // out[0 .. x1 - x0], in one call; false when the shader has no such path.
     virtual bool ShadeRow(int, int, int, SR_Colour*) const { return false; }
+    // Every row gets the same colours at the same x (undeformed).
+    virtual bool RowInvariant() const { return false; }
 
     // The colours may have alpha below 1: the row scan adds them with alpha.
     bool IsTransparent() const { return m_transparent; }
@@ -57,6 +59,7 @@ public:
     void Shade(GR_Point2d const&, SR_Colour& out) const override { out = m_colour; }
     void ShadePixel(GR_Domain2d const&, SR_Colour& out) const override { Shade(GR_Point2d(), out); }
     bool IsConstant() const override { return true; }
+    bool RowInvariant() const override { return true; }
     SR_Colour const& Colour() const { return m_colour; }
 
 private:
@@ -108,6 +111,7 @@ public:
 
     void Shade(GR_Point2d const& p, SR_Colour& out) const override;
     bool ShadeRow(int y, int x0, int x1, SR_Colour* out) const override;
+    bool RowInvariant() const override;
     void shadeTextureSpace(GR_Domain2d const& d, SR_Colour& out) const override;
     // The colour at gradient parameter t.
     virtual void ColourAt(float t, SR_Colour& out) const = 0;

@@ -6,7 +6,9 @@
 // the drag was cancelled or refused).
 
 #include "Service/DragDrop/DD_DropMode.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
 
+#include <array>
 #include <memory>
 
 class DD_DragObject;
@@ -18,6 +20,17 @@ public:
     // Qt's actions for the offered kinds are the source's; the answer is
     // the performed action as a drop mode.
     virtual DD_DropMode Run(const DD_DropMode& offered, DD_DragObject& object) = 0;
+
+    // The dragged content's box in world units (x1, y1, z1, x2, y2, z2) and
+    // the drag's identifier, handed to the receivers' drag messages.
+    void SetPreviewSize(const std::array<float, 6>& box) { m_box = box; }
+    const std::array<float, 6>& GetPreviewBox() const { return m_box; }
+    void SetGUID(const UT_Id& id) { m_id = id; }
+    const UT_Id& GetGUID() const { return m_id; }
+
+private:
+    std::array<float, 6> m_box{};
+    UT_Id m_id;
 };
 
 class DD_DragSource

@@ -1,10 +1,12 @@
 #pragma once
 
 // The base of a widget that takes drops. Connected to a widget, the drags of
-// the program over it arrive at DragEnter, DragOver, DragLeave and
-// DropObject; the answered drop modes say which kinds of drop (copy, move,
-// link) may happen there. Only descriptors of the kinds added with
-// AddSupportedObject are offered.
+// the program and files dragged from the desktop (an external-file
+// descriptor over an empty data list) arrive at DragEnter, DragOver,
+// DragLeave and DropObject; the answered drop modes say which kinds of drop
+// (copy, move, link) may happen there. CanRenderWith decides first whether
+// the receiver hears of a drag at all: by default, when some of what it
+// carries is of the kinds added with AddSupportedObject.
 
 #include "Service/DragDrop/DD_DropMode.h"
 
@@ -29,6 +31,12 @@ public:
     void AddSupportedObject(const DD_DragObjectType& type);
     // Whether the descriptor is of one of the added kinds.
     bool IsSupported(const DD_DragObjectDescriptor& descriptor) const;
+    // Counts what the descriptor carries (the members of a descriptor list
+    // too, a plain descriptor or plain list not itself): every descriptor,
+    // those of an added kind, and those of no added kind but compatible
+    // with one.
+    void CountRenderObject(const DD_DragObjectDescriptor& descriptor, int* compatible, int* exact,
+                           int* total) const;
     // Binds the receiver to the component's widget, which then takes drops.
     void ConnectTo(const DD_Component& component);
     DD_QtDropReceiver* GetNativeImp() const { return m_native.get(); }
@@ -38,6 +46,9 @@ public:
     virtual DD_DropMode DragOver(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor);
     virtual void DragLeave();
     virtual bool DropObject(const DD_DropMode& mode, DD_DragObject& object);
+    // 0: the drag is none of the receiver's business; 1: all of it is of
+    // the added kinds; 2: some of it is, or is compatible with one.
+    virtual int CanRenderWith(const DD_DragObjectDescriptor& descriptor) const;
 
     // A drop mode that allows no kind of drop.
     static DD_DropMode Nothing();

@@ -64,7 +64,7 @@ DD_DropMode DD_QtDragSource::Run(const DD_DropMode& offered, DD_DragObject& obje
         return DD_DropReceiver::Nothing();
     // Qt owns the drag and its payload; the drag is deleted when it ends.
     auto* drag = new QDrag(m_widget);
-    drag->setMimeData(new DD_QtDragPayload(object));
+    drag->setMimeData(new DD_QtDragPayload(object, offered, *this));
     const Qt::DropActions actions = ActionsOf(offered);
     const Qt::DropAction preferred = offered.IsMove() ? Qt::MoveAction
                                      : offered.IsCopy() ? Qt::CopyAction

@@ -1,5 +1,7 @@
 #include "Service/DragDrop/Qt/DD_QtDropReceiver.h"
 
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragMessage.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/Qt/DD_DropReceiver.h"
@@ -10,23 +12,34 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QWidget>
+
+#include <vector>
 
 namespace {
 
-DD_DragMessage MessageOf(const QDropEvent* event)
+bool OffersOurFormats(const QMimeData* data)
 {
-    const PL_Keyboard::Flags keys(int(event->keyboardModifiers()));
-    DD_DragMessage message;
-    message.x = event->pos().x();
-    message.y = event->pos().y();
-    message.copyKey = keys.IsDragCopyKeyPressed();
-    message.linkKey = keys.IsDragLinkKeyPressed();
-    message.shift = keys.IsShiftPressed();
-    return message;
+    return DD_QtDragPayload::FromMimeData(data)
+           || (data && data->hasFormat(QLatin1String(DD_QtDropReceiver::kFileListFormat)));
+}
+
+// The non-empty lines of a URI list, each with its line end.
+std::vector<UT_String> FileListLines(const QByteArray& bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
+    std::vector<UT_String> lines;
+    for (const QByteArray& line : text.split('\n'))
+        if (!line.isEmpty())
+            lines.emplace_back(QString::fromLatin1(line));
+    return lines;
 }
 
 } // namespace
+
+const char* const DD_QtDropReceiver::kFileListFormat = "text/uri-list";
 
 DD_QtDropReceiver::DD_QtDropReceiver(DD_DropReceiver& receiver)
     : m_receiver(receiver)
@@ -69,18 +82,45 @@ Qt::DropAction DD_QtDropReceiver::ChooseAction(const DD_DropMode& answer, Qt::Dr
     return Qt::IgnoreAction;
 }
 
-DD_DragObject* DD_QtDropReceiver::Accepted(const QDropEvent* event) const
+const DD_DragObjectDescriptor* DD_QtDropReceiver::Descriptor(const QDropEvent* event) const
 {
-    DD_DragObject* object = DD_QtDragPayload::FromMimeData(event->mimeData());
-    if (!object || !object->GetDragObjectDescriptor() || !m_receiver.IsSupported(*object->GetDragObjectDescriptor()))
-        return nullptr;
-    return object;
+    if (const DD_DragObject* object = DD_QtDragPayload::FromMimeData(event->mimeData()))
+        return object->GetDragObjectDescriptor();
+    if (m_files && event->mimeData() && event->mimeData()->hasFormat(QLatin1String(kFileListFormat)))
+        return m_files.get();
+    return nullptr;
+}
+
+DD_DragMessage DD_QtDropReceiver::MessageOf(const QDropEvent* event) const
+{
+    const PL_Keyboard::Flags keys(int(event->keyboardModifiers()));
+    DD_DragMessage message;
+    message.x = event->pos().x();
+    message.y = event->pos().y();
+    message.copyKey = keys.IsDragCopyKeyPressed();
+    message.linkKey = keys.IsDragLinkKeyPressed();
+    message.shift = keys.IsShiftPressed();
+    if (const auto* payload = qobject_cast<const DD_QtDragPayload*>(event->mimeData())) {
+        message.mergeWrite = payload->GetOffered().GetWriteMode() == DD_DropMode::eMergeDrawings;
+        for (int i = 0; i < 6; ++i)
+            message.box[i] = payload->GetPreviewBox()[std::size_t(i)];
+        message.id = payload->GetGUID();
+    }
+    return message;
+}
+
+Qt::DropActions DD_QtDropReceiver::SourceActions(const QDropEvent* event) const
+{
+    // Files that are no pictures the program reads allow nothing.
+    if (!DD_QtDragPayload::FromMimeData(event->mimeData()) && (!m_files || m_files->GetPaths().empty()))
+        return {};
+    return event->possibleActions();
 }
 
 void DD_QtDropReceiver::Answer(QDropEvent* event, const DD_DropMode& answer, const DD_DragMessage& message)
 {
     m_answer = answer;
-    const Qt::DropAction action = ChooseAction(answer, event->possibleActions(), message);
+    const Qt::DropAction action = ChooseAction(answer, SourceActions(event), message);
     if (action == Qt::IgnoreAction) {
         event->ignore();
         return;
@@ -91,14 +131,29 @@ void DD_QtDropReceiver::Answer(QDropEvent* event, const DD_DropMode& answer, con
 
 void DD_QtDropReceiver::OnDragEnter(QDragEnterEvent* event)
 {
-    DD_DragObject* object = Accepted(event);
-    if (!object) {
+    const QMimeData* data = event->mimeData();
+    if (!OffersOurFormats(data)) {
+        event->ignore();
+        return;
+    }
+    m_files.reset();
+    if (!DD_QtDragPayload::FromMimeData(data)) {
+        std::vector<UT_String> lines = FileListLines(data->data(QLatin1String(kFileListFormat)));
+        if (lines.empty()) {
+            event->ignore();
+            return;
+        }
+        m_files = std::make_unique<DD_DragExternalFileDescriptor>(std::move(lines), true);
+    }
+    const DD_DragObjectDescriptor* descriptor = Descriptor(event);
+    m_canRender = descriptor ? m_receiver.CanRenderWith(*descriptor) : 0;
+    if (m_canRender == 0) {
         event->ignore();
         return;
     }
     m_inside = true;
     const DD_DragMessage message = MessageOf(event);
-    Answer(event, m_receiver.DragEnter(message, *object->GetDragObjectDescriptor()), message);
+    Answer(event, m_receiver.DragEnter(message, *descriptor), message);
     // Move events keep coming, each answered afresh, even over a refusal.
     if (!event->isAccepted()) {
         event->setDropAction(Qt::IgnoreAction);
@@ -108,13 +163,13 @@ void DD_QtDropReceiver::OnDragEnter(QDragEnterEvent* event)
 
 void DD_QtDropReceiver::OnDragMove(QDragMoveEvent* event)
 {
-    DD_DragObject* object = Accepted(event);
-    if (!object || !m_inside) {
+    const DD_DragObjectDescriptor* descriptor = Descriptor(event);
+    if (!descriptor || !m_inside || m_canRender == 0) {
         event->ignore();
         return;
     }
     const DD_DragMessage message = MessageOf(event);
-    Answer(event, m_receiver.DragOver(message, *object->GetDragObjectDescriptor()), message);
+    Answer(event, m_receiver.DragOver(message, *descriptor), message);
 }
 
 void DD_QtDropReceiver::OnDragLeave(QDragLeaveEvent* event)
@@ -124,22 +179,25 @@ void DD_QtDropReceiver::OnDragLeave(QDragLeaveEvent* event)
         return;
     m_inside = false;
     m_answer = DD_DropReceiver::Nothing();
-    m_receiver.DragLeave();
+    if (m_canRender != 0)
+        m_receiver.DragLeave();
 }
 
 void DD_QtDropReceiver::OnDrop(QDropEvent* event)
 {
-    DD_DragObject* object = Accepted(event);
+    const DD_DragObjectDescriptor* descriptor = Descriptor(event);
     const bool inside = m_inside;
     m_inside = false;
-    if (!object || !inside) {
+    if (!descriptor || !inside || m_canRender == 0) {
         event->ignore();
+        m_files.reset();
         return;
     }
     const DD_DragMessage message = MessageOf(event);
-    const Qt::DropAction action = ChooseAction(m_answer, event->possibleActions(), message);
+    const Qt::DropAction action = ChooseAction(m_answer, SourceActions(event), message);
     if (action == Qt::IgnoreAction) {
         event->ignore();
+        m_files.reset();
         m_receiver.DragLeave();
         return;
     }
@@ -149,6 +207,12 @@ void DD_QtDropReceiver::OnDrop(QDropEvent* event)
     mode.SetDrop(DD_DropMode::eMove, action == Qt::MoveAction);
     mode.SetDrop(DD_DropMode::eLink, action == Qt::LinkAction);
     m_answer = DD_DropReceiver::Nothing();
+    std::unique_ptr<DD_DragObject> files;
+    DD_DragObject* object = DD_QtDragPayload::FromMimeData(event->mimeData());
+    if (!object) {
+        files = std::make_unique<DD_DragObject>(new DD_DragObjectDataList, m_files.release(), nullptr, nullptr, 0);
+        object = files.get();
+    }
     if (!m_receiver.DropObject(mode, *object)) {
         event->ignore();
         return;

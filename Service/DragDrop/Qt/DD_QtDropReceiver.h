@@ -7,7 +7,11 @@
 // it; otherwise copy when the copy key is held, or move when it is not, if
 // both allow it; otherwise the first of move, copy and link that both allow.
 // With none, the event is refused. Drags that carry no drag object of this
-// process, or one of a kind the receiver does not take, are refused.
+// process are refused, unless they carry a list of files ("text/uri-list"):
+// those become an external-file descriptor of the picture files among them
+// (refused when there is none) and, at the drop, a drag object over an
+// empty data list. A drag the receiver cannot render (CanRenderWith 0)
+// never reaches it.
 
 #include "Service/DragDrop/DD_DropMode.h"
 
@@ -16,7 +20,11 @@
 #include <QWidget>
 #include <Qt>
 
+#include <memory>
+
+class DD_DragExternalFileDescriptor;
 class DD_DragObject;
+class DD_DragObjectDescriptor;
 class DD_DropReceiver;
 class QDragEnterEvent;
 class QDragLeaveEvent;
@@ -30,6 +38,8 @@ class DD_QtDropReceiver : public QObject
 public:
     explicit DD_QtDropReceiver(DD_DropReceiver& receiver);
     ~DD_QtDropReceiver() override;
+
+    static const char* const kFileListFormat;
 
     // Watches the widget's drags (and lets it take drops); a second widget
     // replaces the first.
@@ -50,7 +60,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    DD_DragObject* Accepted(const QDropEvent* event) const;
+    // The descriptor of the drag in the event: the in-process object's, or
+    // the held one of a drag of files.
+    const DD_DragObjectDescriptor* Descriptor(const QDropEvent* event) const;
+    DD_DragMessage MessageOf(const QDropEvent* event) const;
+    Qt::DropActions SourceActions(const QDropEvent* event) const;
     void Answer(QDropEvent* event, const DD_DropMode& answer, const DD_DragMessage& message);
 
     DD_DropReceiver& m_receiver;
@@ -58,4 +72,8 @@ private:
     // The last answer of DragEnter or DragOver, which a drop follows.
     DD_DropMode m_answer;
     bool m_inside = false;
+    // The receiver's CanRenderWith answer for the drag in progress.
+    int m_canRender = 0;
+    // The files of a drag from the desktop in progress.
+    std::unique_ptr<DD_DragExternalFileDescriptor> m_files;
 };

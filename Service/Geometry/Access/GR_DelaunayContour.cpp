@@ -5,8 +5,8 @@
 #include "Service/Drawing/GR_StrokeAccess.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_BezierDiscretizer.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
-#include <cstdio>
 #include <set>
 
 namespace GR_Delaunay {
@@ -144,7 +144,7 @@ void buildContourInput(CMUTriangulateIOWrapper& wrapper, const GR_Contour* conto
     if (wrapper.segments().size() >= 3 && wrapper.points().size() >= 3) {
         wrapper.buildData();
     } else {
-        std::fputs("not enough segments\n", stderr);
+        qCDebug(cvnDiagnostics, "not enough segments");
         wrapper.clearPoints();
     }
 }

@@ -35,4 +35,8 @@ public:
     virtual std::vector<unsigned char> CloneFileBuffer() const = 0;
     // The text after the last "." of the node's name, without the dot.
     virtual UT_String GetFileExtension() const = 0;
+    // Changes each time the node's content is replaced; drawings taken from
+    // a template remember it to tell whether the template changed since.
+    // 0 for a node that never had one.
+    virtual UT_Id GetVersionId() const { return UT_Id(0); }
 };

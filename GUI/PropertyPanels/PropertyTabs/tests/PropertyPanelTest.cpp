@@ -13,6 +13,7 @@
 #include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/CvnDiagnostics.h"
 
 #include <QTabWidget>
 
@@ -107,12 +108,17 @@ TEST_F(PropertiesPanel, the_page_follows_the_kind_of_the_current_level)
 
 TEST_F(PropertiesPanel, every_request_is_written_and_detaching_shows_the_placeholder)
 {
+    std::string diagnostics;
     testing::internal::CaptureStdout();
-    panel->DisplayPanel(P::ePanelElement);
-    panel->DisplayPanel(P::ePanelElement);
-    panel->Initialize(nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Display panel: 1\nDisplay panel: 1\nDisplay panel: 0\n");
+    {
+        CvnDiagnosticsCapture capture;
+        panel->DisplayPanel(P::ePanelElement);
+        panel->DisplayPanel(P::ePanelElement);
+        panel->Initialize(nullptr);
+        diagnostics = capture.text();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a request prints nothing in a normal run";
+    EXPECT_EQ(diagnostics, "Display panel: 1\nDisplay panel: 1\nDisplay panel: 0\n");
     EXPECT_EQ(panel->GetCurrentPage(), panel->GetPlaceholder());
 }
 

@@ -257,8 +257,7 @@ bool SR_BitMapRenderer::FinishImage(UT_Progress* progress)
                         break;
                     }
                 }
-                s.Reset(y);
-                root->Shade(s);
+                root->ShadeRow(s, y);
                 canvas->Compose(options, y, s);
             }
         }

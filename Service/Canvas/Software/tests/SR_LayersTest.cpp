@@ -195,3 +195,129 @@ TEST(SR_Layers, EffectLayer)
     EXPECT_EQ(At(image, 3, 1) & 0xff, 0xffu) << "red over white";
     EXPECT_LT((At(image, 3, 1) >> 8) & 0xff, 0xffu);
 }
+
+namespace {
+// Rows that repeat the row above are moved on instead of shaded again; the
+// pictures must be those of shading every row.
+constexpr int kRepeatW = 40, kRepeatH = 24;
+
+SR_Polygon* RepeatQuad(SR_Point a, SR_Point b, SR_Point c, SR_Point d, SR_Shader* shader)
+{
+    auto* p = new SR_Polygon(false, shader, nullptr);
+    for (SR_Point q : {a, b, c, d})
+        p->Add(q.x, q.y);
+    p->CloseOutline();
+    return p;
+}
+
+SR_Shader* RepeatGradient(bool radial)
+{
+    std::vector<SR_GradientShader::ColourPos> stops = {{SR_ColourNonPreMul(0, 0, 255, 1), 0.0f},
+                                                       {SR_ColourNonPreMul(0, 255, 0, 1), 0.5f},
+                                                       {SR_ColourNonPreMul(255, 0, 0, 1), 1.0f}};
+    const GR_Matrix2x3 toTexture(1.0 / kRepeatW, 0, 0, 1.0 / kRepeatW, 0, 0);
+    return new SR_GradientShaderMultiple(toTexture, SR_Matrix(), stops, radial, false);
+}
+
+// A stack of level rectangles over a gradient, a slanted quad, translucent
+// rectangles and strokes of two colours.
+std::unique_ptr<SR_LayerContainer> RepeatStack(bool radial)
+{
+    auto root = std::make_unique<SR_LayerContainer>();
+    auto* back = new SR_DrawingLayer;
+    back->AddObject(RepeatQuad({0, 0}, {kRepeatW, 0}, {kRepeatW, kRepeatH}, {0, kRepeatH}, RepeatGradient(radial)));
+    root->Add(back);
+    auto* front = new SR_DrawingLayer;
+    front->AddObject(Rect(3.25f, 2.5f, 17.75f, 20.0f, kStackRed));
+    front->AddObject(Rect(10.0f, 6.0f, 30.0f, 9.0f, SR_Colour(0, 0, 127.5f, 0.5f)));
+    front->AddObject(RepeatQuad({22, 1}, {36, 4}, {34, 9}, {24, 8}, new SR_ConstantShader(kStackGreen)));
+    front->AddObject(Rect(1.5f, 12.0f, 38.5f, 15.0f, SR_Colour(60, 0, 0, 0.25f)));
+    front->PolyLines(1, kStackBlue).Add(Stroke(5, 21, 35, 21, 1.5f));
+    front->PolyLines(2, kStackRed).Add(Stroke(20, 3, 20, 23, 2.0f));
+    root->Add(front);
+    return root;
+}
+
+template <class Pixel>
+std::vector<unsigned char> RenderRows(SR_LayerContainer& root, bool exact, bool writeAlpha, bool repeats)
+{
+    BM_PixelMap<Pixel> target(kRepeatW, kRepeatH);
+    SR_BitMapCanvasBitmap canvas;
+    canvas.SetRenderTarget(target);
+    canvas.SetBackground(VS_RGBA(200, 220, 240, 255));
+    testing::internal::CaptureStdout();
+    canvas.BeginDraw(false, true, false);
+    testing::internal::GetCapturedStdout();
+    const SR_Options options(true, writeAlpha);
+    root.Prepare(&canvas, options);
+    // Screen-door patterns follow one another from here.
+    SR_SamplingMask::s_order = 0;
+    SR_TSP_MemoryPool* pool = exact ? SR_Sampling::CreatePool(kRepeatW) : nullptr;
+    SR_Sampling s(kRepeatW, 0, exact, true, pool);
+    for (int y = 0; y < kRepeatH; ++y) {
+        if (repeats) {
+            root.ShadeRow(s, y);
+        } else {
+            s.Reset(y);
+            root.Shade(s);
+        }
+        canvas.Compose(options, y, s);
+    }
+    SR_Sampling::DeletePool(pool);
+    BM_Bitmap::BufferRef ref;
+    target.GetPixelBuffer().GetRef(ref, true);
+    const unsigned char* bytes = target.GetBaseAddr();
+    return std::vector<unsigned char>(bytes, bytes + std::size_t(target.GetRowBytes()) * kRepeatH);
+}
+
+template <class Pixel>
+void ExpectRepeatsKeepThePicture(const char* target)
+{
+    for (const bool radial : {false, true})
+        for (const bool exact : {true, false})
+            for (const bool writeAlpha : {false, true}) {
+                SCOPED_TRACE(testing::Message() << target << (radial ? " radial" : " linear")
+                                                << (exact ? " exact" : " screen door")
+                                                << (writeAlpha ? " alpha written" : " composed"));
+                const auto all = RenderRows<Pixel>(*RepeatStack(radial), exact, writeAlpha, false);
+                EXPECT_EQ(RenderRows<Pixel>(*RepeatStack(radial), exact, writeAlpha, true), all);
+            }
+}
+} // namespace
+
+TEST(SR_Layers, RowsThatRepeatTheRowAboveKeepThePicture)
+{
+    ExpectRepeatsKeepThePicture<BM_PixelRgba32>("RGBA 8");
+    ExpectRepeatsKeepThePicture<BM_PixelBgr24>("BGR 8");
+    ExpectRepeatsKeepThePicture<BM_PixelRgba64>("RGBA 16");
+}
+
+TEST(SR_Layers, RowsRepeatOnlyWhereEveryObjectShadesTheSame)
+{
+    auto root = RepeatStack(false);
+    BM_PixelMap<BM_PixelRgba32> target(kRepeatW, kRepeatH);
+    SR_BitMapCanvasBitmap canvas;
+    canvas.SetRenderTarget(target);
+    root->Prepare(&canvas, SR_Options(true, false));
+    // The slanted quad's edges cross row 5 inside its pixels; rows 17 and
+    // 18 hold the same spans of the rectangle and the strokes.
+    EXPECT_FALSE(root->ChildrenRepeat(5));
+    EXPECT_TRUE(root->ChildrenRepeat(18));
+
+    auto plain = std::make_unique<SR_LayerContainer>();
+    plain->Add(Layer({Rect(2, 2.5f, 30, 20, kStackRed)}));
+    plain->Prepare(&canvas, SR_Options(true, false));
+    EXPECT_FALSE(plain->ChildrenRepeat(2)); // the top edge's partial row
+    EXPECT_FALSE(plain->ChildrenRepeat(3));
+    EXPECT_TRUE(plain->ChildrenRepeat(4));
+    EXPECT_TRUE(plain->ChildrenRepeat(19));
+    EXPECT_FALSE(plain->ChildrenRepeat(20));
+    EXPECT_TRUE(plain->ChildrenRepeat(22));
+
+    auto gradient = std::make_unique<SR_LayerContainer>();
+    auto* layer = new SR_DrawingLayer;
+    layer->AddObject(RepeatQuad({0, 0}, {kRepeatW, 0}, {kRepeatW, kRepeatH}, {0, kRepeatH}, RepeatGradient(true)));
+    gradient->Add(layer);
+    gradient->Prepare(&canvas, SR_Options(true, false));
+    EXPECT_FALSE(gradient->ChildrenRepeat(5)) << "a radial gradient changes along the columns";
+}

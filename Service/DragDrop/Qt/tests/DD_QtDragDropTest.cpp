@@ -1,4 +1,6 @@
+#include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragMessage.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DragObjectType.h"
@@ -8,6 +10,7 @@
 #include "Service/DragDrop/Qt/DD_QtDragPayload.h"
 #include "Service/DragDrop/Qt/DD_QtDragSource.h"
 #include "Service/DragDrop/Qt/DD_QtDropReceiver.h"
+#include "Service/Bitmap/BM_System.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 
 #include <QGuiApplication>
@@ -20,6 +23,27 @@
 #include <vector>
 
 namespace {
+
+// The default image service reads nothing until the media service installs
+// its own; tests install one that reads PNG and JPEG for their lifetime.
+struct PictureFormatsForTest : BM_System
+{
+    PictureFormatsForTest()
+        : m_previous(BM_System::m_impl)
+    {
+        BM_System::m_impl = this;
+    }
+    ~PictureFormatsForTest() override { BM_System::m_impl = m_previous; }
+    bool Initialize() override { return true; }
+    bool IsFormatSupported(const UT_String& extension) override
+    {
+        std::string key = UT_W2S(extension);
+        Sg_LowerCase(key);
+        return key == "png" || key == "jpg";
+    }
+    using BM_System::IsFormatSupported;
+    BM_System* m_previous;
+};
 
 DD_DropMode Allowing(bool copy, bool move, bool link)
 {
@@ -235,4 +259,137 @@ TEST(DD_QtDragSource, a_qt_drag_offscreen_ends_at_once_performing_nothing)
     std::unique_ptr<DD_DragObject> object(VectorDrag());
     EXPECT_EQ(source.DoDragAndDrop(Allowing(true, true, false), *object), DD_DropReceiver::Nothing());
     EXPECT_NE(object->GetDragObjectDescriptor(), nullptr) << "the object stays whole";
+}
+
+TEST(DD_QtDropReceiver, files_from_the_desktop_arrive_as_their_picture_paths_over_an_empty_data_list)
+{
+    PictureFormatsForTest formats;
+    QWidget widget;
+    widget.resize(100, 50);
+    std::vector<std::string> offered;
+    std::vector<std::string> dropped;
+    bool emptyData = false;
+    struct Paths : DD_DropReceiver
+    {
+        std::vector<std::string>* offered;
+        std::vector<std::string>* dropped;
+        bool* emptyData;
+        DD_DropMode DragEnter(const DD_DragMessage&, const DD_DragObjectDescriptor& d) override
+        {
+            for (const UT_String& p : dynamic_cast<const DD_DragExternalFileDescriptor&>(d).GetPaths())
+                offered->push_back(p.utf8());
+            return Allowing(true, false, true);
+        }
+        DD_DropMode DragOver(const DD_DragMessage&, const DD_DragObjectDescriptor&) override
+        {
+            return Allowing(true, false, true);
+        }
+        bool DropObject(const DD_DropMode&, DD_DragObject& object) override
+        {
+            for (const UT_String& p :
+                 dynamic_cast<DD_DragExternalFileDescriptor*>(object.GetDragObjectDescriptor())->GetPaths())
+                dropped->push_back(p.utf8());
+            auto* data = dynamic_cast<DD_DragObjectDataList*>(object.GetDragDataObject());
+            *emptyData = data && data->CountData() == 0;
+            return true;
+        }
+    } paths;
+    paths.offered = &offered;
+    paths.dropped = &dropped;
+    paths.emptyData = &emptyData;
+    paths.AddSupportedObject(*DD_DragExternalFileDescriptor::s_pObjectType);
+    paths.ConnectTo(DD_QtComponent(&widget));
+
+    const auto record = CvnDragFiles(&widget, {"/tmp/a b.png", "/tmp/notes.txt", "/tmp/c.jpg"}, {{5, 5}, {6, 6}});
+    EXPECT_EQ(offered, (std::vector<std::string>{"/tmp/a b.png", "/tmp/c.jpg"}));
+    EXPECT_EQ(dropped, offered);
+    EXPECT_TRUE(emptyData);
+    ASSERT_EQ(record.steps.size(), 3u);
+    EXPECT_EQ(record.steps.back().action, Qt::CopyAction) << "move is not offered: copy is the first both allow";
+
+    // The link key links, where both sides allow it.
+    dropped.clear();
+    const auto linked = CvnDragFiles(&widget, {"/tmp/a.png"}, {{5, 5}}, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(linked.steps.back().action, Qt::LinkAction);
+
+    // Nothing the program reads: refused, and the receiver is not asked to drop.
+    dropped.clear();
+    const auto refused = CvnDragFiles(&widget, {"/tmp/notes.txt"}, {{5, 5}, {7, 7}});
+    EXPECT_FALSE(refused.steps.back().accepted);
+    EXPECT_TRUE(dropped.empty());
+}
+
+TEST(DD_QtDropReceiver, a_receiver_that_takes_no_files_never_hears_of_them)
+{
+    Fixture f; // takes vector levels only
+    const auto record = CvnDragFiles(&f.widget, {"/tmp/a.png"}, {{5, 5}, {6, 6}});
+    EXPECT_TRUE(f.receiver.calls.empty());
+    EXPECT_FALSE(record.steps.front().accepted);
+}
+
+TEST(DD_DropReceiver, can_render_with_counts_what_a_drag_carries_against_the_added_kinds)
+{
+    Recorder receiver;
+    receiver.AddSupportedObject(*DD_DragVectorLevelDescriptor::s_pObjectType);
+    receiver.AddSupportedObject(*DD_DragLevelDescriptorList::s_pObjectType);
+
+    auto plainList = [](std::vector<DD_DragObjectDescriptor*> members) {
+        auto* list = new DD_DragObjectDescriptorList;
+        for (DD_DragObjectDescriptor* m : members)
+            list->AddObjectDescriptor(m, true);
+        return std::unique_ptr<DD_DragObjectDescriptor>(list);
+    };
+    auto levelList = [](std::vector<DD_DragObjectDescriptor*> members) {
+        auto* list = new DD_DragLevelDescriptorList;
+        for (DD_DragObjectDescriptor* m : members)
+            list->AddObjectDescriptor(m, true);
+        return std::unique_ptr<DD_DragObjectDescriptor>(list);
+    };
+    struct Case
+    {
+        const char* name;
+        std::unique_ptr<DD_DragObjectDescriptor> descriptor;
+        int expected;
+    };
+    Case cases[] = {
+        {"a vector level", std::make_unique<DD_DragVectorLevelDescriptor>(1, true), 1},
+        {"a peg level", std::make_unique<DD_DragPegLevelDescriptor>(1, true), 0},
+        {"a plain list of two vector levels",
+         plainList({new DD_DragVectorLevelDescriptor(1, true), new DD_DragVectorLevelDescriptor(1, true)}), 1},
+        {"a plain list of a vector and a peg level",
+         plainList({new DD_DragVectorLevelDescriptor(1, true), new DD_DragPegLevelDescriptor(1, true)}), 2},
+        {"a level list of two vector levels and a peg level",
+         levelList({new DD_DragVectorLevelDescriptor(1, true), new DD_DragVectorLevelDescriptor(1, true),
+                    new DD_DragPegLevelDescriptor(1, true)}),
+         2},
+        {"an empty plain list", plainList({}), 0},
+        {"a sound file", std::make_unique<DD_DragSoundFileDescriptor>(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(receiver.CanRenderWith(*c.descriptor), c.expected) << c.name;
+
+    // Of no added kind, but of a kind derived from one: compatible only.
+    Recorder levels;
+    levels.AddSupportedObject(*DD_DragFileDescriptor::s_pObjectType);
+    EXPECT_EQ(levels.CanRenderWith(DD_DragImageFileDescriptor()), 2);
+}
+
+TEST(DD_QtDropReceiver, the_message_carries_the_sources_box_identifier_and_merge_write)
+{
+    Fixture f;
+    auto* script = new CvnScriptedDragSource(&f.widget, {{3, 4}});
+    script->SetPreviewSize({1, 2, 0, 5, 6, 0});
+    script->SetGUID(UT_Id(99));
+    f.source.SetNativeDragSource(script);
+    DD_DropMode offered = Allowing(true, true, false);
+    offered.SetWriteMode(DD_DropMode::eMergeDrawings);
+    std::unique_ptr<DD_DragObject> object(VectorDrag());
+    f.source.DoDragAndDrop(offered, *object);
+    ASSERT_FALSE(f.receiver.messages.empty());
+    const DD_DragMessage& m = f.receiver.messages.front();
+    EXPECT_EQ(m.x, 3);
+    EXPECT_EQ(m.y, 4);
+    EXPECT_TRUE(m.mergeWrite);
+    EXPECT_FLOAT_EQ(m.box[3], 5.f);
+    EXPECT_EQ(m.id, UT_Id(99));
 }

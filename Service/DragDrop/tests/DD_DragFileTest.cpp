@@ -1,0 +1,169 @@
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DragUtil.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
+
+#include "Service/Bitmap/BM_System.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The default image service reads nothing until the media service installs
+// its own; tests install one that reads PNG and JPEG for their lifetime.
+struct PictureFormatsForTest : BM_System
+{
+    PictureFormatsForTest()
+        : m_previous(BM_System::m_impl)
+    {
+        BM_System::m_impl = this;
+    }
+    ~PictureFormatsForTest() override { BM_System::m_impl = m_previous; }
+    bool Initialize() override { return true; }
+    bool IsFormatSupported(const UT_String& extension) override
+    {
+        std::string key = UT_W2S(extension);
+        Sg_LowerCase(key);
+        return key == "png" || key == "jpg";
+    }
+    using BM_System::IsFormatSupported;
+    BM_System* m_previous;
+};
+
+TEST(DD_CleanExtFilePath, a_line_of_a_uri_list_becomes_the_local_path)
+{
+    struct Case
+    {
+        const char* name;
+        const char* line;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"a file URL with its line end", "file:///tmp/a.png\r", "/tmp/a.png"},
+        {"percent-encoded space", "file:///tmp/a%20b.png\r", "/tmp/a b.png"},
+        {"percent-encoded non-ASCII", "file:///tmp/%C3%A9t%C3%A9.png\r", "/tmp/\xC3\xA9t\xC3\xA9.png"},
+        {"a last line without a line end keeps its last letter", "file:///tmp/c.png", "/tmp/c.png"},
+    };
+    for (const Case& c : cases) {
+        UT_String path = UT_String::FromUTF8(c.line);
+        DD_CleanExtFilePath()(path);
+        EXPECT_EQ(path.utf8(), c.path) << c.name;
+    }
+}
+
+TEST(DD_DragExternalFileDescriptor, keeps_only_the_pictures_the_program_reads_in_drag_order)
+{
+    PictureFormatsForTest formats;
+    const DD_DragExternalFileDescriptor files(
+        {UT_String("file:///tmp/notes.txt\r"), UT_String("file:///tmp/b.png\r"), UT_String("file:///tmp/a.JPG\r")},
+        true);
+    ASSERT_EQ(files.GetPaths().size(), 2u);
+    EXPECT_EQ(files.GetPaths()[0].utf8(), "/tmp/b.png");
+    EXPECT_EQ(files.GetPaths()[1].utf8(), "/tmp/a.JPG");
+    EXPECT_EQ(files.GetDragCompareInfo(), "EFL");
+
+    // Paths given as they are, without cleaning.
+    const DD_DragExternalFileDescriptor plain({UT_String("/tmp/c.png"), UT_String("/tmp/d.wav")}, false);
+    ASSERT_EQ(plain.GetPaths().size(), 1u);
+    EXPECT_EQ(plain.GetPaths()[0].utf8(), "/tmp/c.png");
+}
+
+TEST(DD_DragFileDescriptor, file_descriptors_are_drag_descriptors_of_their_own_kinds)
+{
+    const DD_DragImageFileDescriptor image;
+    const DD_DragExternalFileDescriptor outside;
+    EXPECT_TRUE(DD_DragImageFileDescriptor::s_pObjectType->IsKindOf(image));
+    EXPECT_TRUE(DD_DragFileDescriptor::s_pObjectType->IsKindOf(image)) << "an image file is a library file";
+    EXPECT_FALSE(DD_DragSoundFileDescriptor::s_pObjectType->IsKindOf(image));
+    EXPECT_FALSE(DD_DragFileDescriptor::s_pObjectType->IsKindOf(outside));
+    EXPECT_TRUE(DD_DragExternalFileDescriptor::s_pObjectType->IsKindOf(outside));
+    EXPECT_EQ(image.GetDragCompareInfo(), "BMP");
+    EXPECT_EQ(DD_DragTemplateFileDescriptor().GetDragCompareInfo(), "QVX");
+}
+
+TEST(DD_DragUtil, the_parts_of_a_drag_by_type_and_through_a_descriptor_list)
+{
+    // A library file drag: its descriptor and its drag file.
+    {
+        DD_DragObject object(new DD_DragFile(UT_Id(7), UT_String("walk")), new DD_DragImageFileDescriptor, nullptr,
+                             nullptr, 0);
+        DD_DragLevelDescriptorList* descriptors = nullptr;
+        DD_DragLevelList* levels = nullptr;
+        DD_DragExternalFileDescriptor* external = nullptr;
+        DD_DragFileDescriptor* fileDescriptor = nullptr;
+        DD_DragFile* file = nullptr;
+        DD_DragObjectDescriptorList* list = nullptr;
+        DD_DragObjectDataList* data = nullptr;
+        DD_DragBmpList* bitmaps = nullptr;
+        DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, list, data, bitmaps);
+        EXPECT_EQ(fileDescriptor, object.GetDragObjectDescriptor());
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->GetName().utf8(), "walk");
+        EXPECT_EQ(descriptors, nullptr);
+        EXPECT_EQ(external, nullptr);
+        EXPECT_EQ(data, nullptr);
+    }
+    // A list of a file and a drag of levels: the first of each.
+    {
+        auto* list = new DD_DragObjectDescriptorList;
+        list->AddObjectDescriptor(new DD_DragSoundFileDescriptor, true);
+        auto* levelDescriptors = new DD_DragLevelDescriptorList;
+        list->AddObjectDescriptor(levelDescriptors, true);
+        auto* data = new DD_DragObjectDataList;
+        data->AddData(new DD_DragFile(UT_Id(1), UT_String("a")), true);
+        auto* levelList = new DD_DragLevelList;
+        data->AddData(levelList, true);
+        DD_DragObject object(data, list, nullptr, nullptr, 0);
+        DD_DragLevelDescriptorList* descriptors = nullptr;
+        DD_DragLevelList* levels = nullptr;
+        DD_DragExternalFileDescriptor* external = nullptr;
+        DD_DragFileDescriptor* fileDescriptor = nullptr;
+        DD_DragFile* file = nullptr;
+        DD_DragObjectDescriptorList* descriptorList = nullptr;
+        DD_DragObjectDataList* dataList = nullptr;
+        DD_DragBmpList* bitmaps = nullptr;
+        DD_DragUtil::GetDragInfo(object, descriptors, levels, external, fileDescriptor, file, descriptorList,
+                                 dataList, bitmaps);
+        EXPECT_EQ(descriptors, levelDescriptors);
+        EXPECT_EQ(levels, levelList);
+        EXPECT_EQ(fileDescriptor, list->GetObjectDescriptor(0));
+        EXPECT_EQ(descriptorList, list);
+        EXPECT_EQ(dataList, data);
+
+        const DD_DragLevelDescriptorList* d = nullptr;
+        const DD_DragExternalFileDescriptor* e = nullptr;
+        const DD_DragFileDescriptor* f = nullptr;
+        const DD_DragObjectDescriptorList* l = nullptr;
+        DD_DragUtil::GetDragDescriptorInfo(*list, d, e, f, l);
+        EXPECT_EQ(d, levelDescriptors);
+        EXPECT_EQ(f, list->GetObjectDescriptor(0));
+        EXPECT_EQ(e, nullptr);
+    }
+}
+
+TEST(DD_DragObjectDataList, round_trips_its_entries_and_null_markers)
+{
+    DD_DragObjectDataList list;
+    list.AddData(new DD_DragFile(UT_Id(42), UT_String("cat")), true);
+    list.AddData(nullptr, true);
+    DB_MemFile memory;
+    CPersistentStore out(&memory, false);
+    out.StoreObject(&list);
+    memory.Reset();
+    CPersistentStore in(&memory, false);
+    std::unique_ptr<CPersistentObjBase> read(in.LoadDynamic());
+    auto* back = dynamic_cast<DD_DragObjectDataList*>(read.get());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->CountData(), 2u);
+    auto* file = dynamic_cast<DD_DragFile*>(back->GetData(0));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetGuid(), UT_Id(42));
+    EXPECT_EQ(file->GetName().utf8(), "cat");
+    EXPECT_EQ(back->GetData(1), nullptr);
+}
