@@ -223,6 +223,9 @@ std::unique_ptr<DS_ElementInfoTabDlg> CellsPanel(const Sheet& sheet, BenchDocume
         return nullptr;
     panel->FinishCreate();
     panel->SetWorkingDoc(&doc);
+    // Shown, as while the user drags its slider: the preview follows.
+    panel->show();
+    QCoreApplication::processEvents();
     return panel;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <cstdint>
 
 struct PLFN_Fonts::Glyph
@@ -57,6 +58,103 @@ bool PlfnPreferredFile(QString const& a, QString const& b)
     if (type1(a) != type1(b))
         return !type1(a);
     return a < b;
+}
+
+// One contour of an outline: the move's offset and the end of its last element.
+std::size_t PlfnPoints(std::int32_t kind)
+{
+    return kind == 3 ? 3 : kind == 2 ? 2 : 1;
+}
+
+struct PlfnContour
+{
+    std::size_t begin;
+    std::size_t end;
+};
+
+std::vector<PlfnContour> PlfnContours(PLFN_Fonts::Outline const& outline)
+{
+    std::vector<PlfnContour> contours;
+    for (std::size_t at = 0; at < outline.size();) {
+        const std::int32_t kind = outline[at];
+        if (kind == 0 && !contours.empty())
+            contours.back().end = at;
+        if (kind == 0)
+            contours.push_back(PlfnContour{at, outline.size()});
+        at += 1 + 2 * PlfnPoints(kind);
+    }
+    return contours;
+}
+
+// Twice the signed area of the polygon through a contour's points, control
+// points included: its sign is the contour's turning, y pointing up.
+double PlfnTurning(PLFN_Fonts::Outline const& outline, PlfnContour const& c)
+{
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t at = c.begin; at < c.end;) {
+        const std::size_t n = PlfnPoints(outline[at]);
+        for (std::size_t k = 0; k < n; ++k)
+            points.emplace_back(outline[at + 1 + 2 * k], outline[at + 2 + 2 * k]);
+        at += 1 + 2 * n;
+    }
+    double area = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        auto const& a = points[i];
+        auto const& b = points[(i + 1) % points.size()];
+        area += a.first * b.second - b.first * a.second;
+    }
+    return area;
+}
+
+// The same contour walked the other way round.
+void PlfnReverse(PLFN_Fonts::Outline const& outline, PlfnContour const& c, PLFN_Fonts::Outline& out)
+{
+    struct Element
+    {
+        std::int32_t kind;
+        std::size_t at;
+    };
+    std::vector<Element> elements;
+    for (std::size_t at = c.begin; at < c.end; at += 1 + 2 * PlfnPoints(outline[at]))
+        elements.push_back(Element{outline[at], at});
+    auto lastPoint = [&](Element const& e) {
+        const std::size_t n = PlfnPoints(e.kind);
+        return std::make_pair(outline[e.at + 1 + 2 * (n - 1)], outline[e.at + 2 + 2 * (n - 1)]);
+    };
+    const auto end = lastPoint(elements.back());
+    out.insert(out.end(), {0, end.first, end.second});
+    for (std::size_t i = elements.size() - 1; i > 0; --i) {
+        Element const& e = elements[i];
+        const auto start = lastPoint(elements[i - 1]);
+        if (e.kind == 3)
+            out.insert(out.end(), {3, outline[e.at + 3], outline[e.at + 4], outline[e.at + 1], outline[e.at + 2],
+                                   start.first, start.second});
+        else if (e.kind == 2)
+            out.insert(out.end(), {2, outline[e.at + 1], outline[e.at + 2], start.first, start.second});
+        else
+            out.insert(out.end(), {1, start.first, start.second});
+    }
+}
+
+// Outer contours turn counter-clockwise (y up) and holes clockwise, as the
+// placeholder glyph does and as the drawing's first side colour fills them;
+// TrueType faces store theirs the other way round, so such glyphs are turned.
+void PlfnOrient(PLFN_Fonts::Outline& outline)
+{
+    const std::vector<PlfnContour> contours = PlfnContours(outline);
+    double outer = 0;
+    for (PlfnContour const& c : contours) {
+        const double turning = PlfnTurning(outline, c);
+        if (std::abs(turning) > std::abs(outer))
+            outer = turning;
+    }
+    if (outer >= 0)
+        return;
+    PLFN_Fonts::Outline turned;
+    turned.reserve(outline.size());
+    for (PlfnContour const& c : contours)
+        PlfnReverse(outline, c, turned);
+    outline.swap(turned);
 }
 
 } // namespace
@@ -393,5 +491,6 @@ PLFN_Fonts::Outline const* PLFN_Fonts::GetOutline(unsigned id, Style style, char
             i += 2;
         }
     }
+    PlfnOrient(g->outline);
     return &g->outline;
 }

@@ -85,6 +85,10 @@ TEST_F(ValidateDrawingsTest, rows_name_the_drawing_and_its_template_and_tick_onl
         set.AddInfo(c.record);
     DS_ValidateDrawingsDlg dlg(set, project.get(), nullptr);
     ASSERT_NE(dlg.GetDialog(), nullptr);
+    EXPECT_EQ(dlg.objectName(), "Validate Drawings Dialog");
+    for (const char* name : {"m_listView", "m_clearAllButton", "m_selectAllButton", "m_updateColorsCheckBox",
+                             "m_OKCancelButtons"})
+        EXPECT_NE(dlg.GetDialog()->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     ASSERT_EQ(dlg.Count(), int(std::size(cases)));
     for (int row = 0; row < dlg.Count(); ++row) {
         const Case& c = cases[row];

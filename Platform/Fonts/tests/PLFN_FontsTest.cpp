@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace fonts_test {
 
@@ -92,6 +95,51 @@ TEST_F(DejaVu, boxes_and_outlines_point_up)
     EXPECT_EQ(kinds[0], 2) << "the two contours of an o";
     EXPECT_GT(kinds[3], 0) << "curves";
     EXPECT_EQ(fonts.GetOutline(id, PLFN_Fonts::ePlain, u'o'), outline) << "kept";
+}
+
+// Twice the signed areas of an outline's contours, through all their points.
+std::vector<double> TurningsOf(PLFN_Fonts::Outline const& outline)
+{
+    std::vector<std::vector<std::pair<double, double>>> contours;
+    for (std::size_t i = 0; i < outline.size();) {
+        const int kind = outline[i];
+        const std::size_t n = kind == 3 ? 3 : kind == 2 ? 2 : 1;
+        if (kind == 0)
+            contours.emplace_back();
+        for (std::size_t k = 0; k < n; ++k)
+            contours.back().emplace_back(outline[i + 1 + 2 * k], outline[i + 2 + 2 * k]);
+        i += 1 + 2 * n;
+    }
+    std::vector<double> turnings;
+    for (auto const& points : contours) {
+        double area = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            auto const& a = points[i];
+            auto const& b = points[(i + 1) % points.size()];
+            area += a.first * b.second - b.first * a.second;
+        }
+        turnings.push_back(area);
+    }
+    return turnings;
+}
+
+TEST_F(DejaVu, outer_contours_turn_counter_clockwise_and_holes_clockwise_as_the_side_colour_fills_them)
+{
+    // DejaVu is TrueType, whose outer contours turn the other way round.
+    PLFN_Fonts::Outline const* o = fonts.GetOutline(id, PLFN_Fonts::ePlain, u'o');
+    ASSERT_NE(o, nullptr);
+    const std::vector<double> ring = TurningsOf(*o);
+    ASSERT_EQ(ring.size(), 2u);
+    const double outer = std::abs(ring[0]) > std::abs(ring[1]) ? ring[0] : ring[1];
+    const double hole = std::abs(ring[0]) > std::abs(ring[1]) ? ring[1] : ring[0];
+    EXPECT_GT(outer, 0);
+    EXPECT_LT(hole, 0);
+    PLFN_Fonts::Outline const* w = fonts.GetOutline(id, PLFN_Fonts::ePlain, u'W');
+    ASSERT_NE(w, nullptr);
+    const std::vector<double> single = TurningsOf(*w);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_GT(single[0], 0);
+    ASSERT_EQ((*w)[0], 0) << "still starts with a move";
 }
 
 TEST_F(DejaVu, a_character_without_glyph_and_an_unknown_font_fail)
