@@ -1,5 +1,6 @@
 // 10^6 short UTF-8 texts to UT_String and back, beside Qt's own conversion of
-// the same data in the same run.
+// the same data in the same run; the ratio to Qt follows the table.
+#include "bench/BenchRatios.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QString>
@@ -62,4 +63,7 @@ BENCHMARK(BM_QString_roundtrip)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchMainWithRatios(argc, argv, {{"BM_UT_String_roundtrip", "BM_QString_roundtrip"}});
+}

@@ -2,7 +2,8 @@
 // user-visible message goes through. Formatting runs beside QString::arg on
 // the same arguments; look-ups run against a table of 2,000 keys. Copying the
 // selected text of a text layer runs beside a plain string copy of as many
-// characters.
+// characters. Ratios to the peers follow the table.
+#include "bench/BenchRatios.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Drawing/GR_TextLayer.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
@@ -117,4 +118,7 @@ BENCHMARK(BM_LoadStringMissingKey);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchMainWithRatios(argc, argv, {{"BM_FormatMessage", "BM_QStringArg"}, {"BM_CopySelectedText", "BM_CopyPlainU16String"}});
+}

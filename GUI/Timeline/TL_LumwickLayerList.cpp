@@ -66,6 +66,26 @@ struct PegCursors
         Next(m, r, s, c);
         return TL_PegLayer::GetKeyFrameSymbol(m, r, s, c);
     }
+    // Every cursor past its final key: the symbol no longer changes.
+    bool Done() const
+    {
+        return motion.IsDone() && rotation.IsDone() && skew.IsDone() && scaleEW.IsDone() && scaleNS.IsDone()
+               && child.IsDone();
+    }
+    // Entries from through to - 1 of the track, one frame each; once the
+    // keys are behind, the last symbol stands for the rest.
+    void Fill(TL_Track& track, int from, int to)
+    {
+        TL_PegSymbol* symbol = nullptr;
+        bool done = false;
+        for (int p = from; p < to; ++p) {
+            if (!done) {
+                done = Done();
+                symbol = Symbol();
+            }
+            track.SetFrameSymbol(p, symbol);
+        }
+    }
 
     TL_FrameTypeCursor3D motion;
     TL_FrameTypeCursor2D rotation;
@@ -371,8 +391,7 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
 
         if (d >= 1) {
             PegCursors cursors(order, *peg);
-            for (int p = k - trackStart; p < trackLength; ++p)
-                track.SetFrameSymbol(p, cursors.Symbol());
+            cursors.Fill(track, k - trackStart, trackLength);
         }
         break;
     }
@@ -393,8 +412,7 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
         }
         if (peg) {
             PegCursors cursors(order, *peg);
-            for (int p = 0; p < barLength; ++p)
-                row->GetTrack().SetFrameSymbol(p, cursors.Symbol());
+            cursors.Fill(row->GetTrack(), 0, barLength);
         }
         break;
     }
@@ -422,8 +440,7 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
         track.SetNumberOfFrames(trackLength, true);
         track.AddBackgroundBox(barStart, barLength);
         PegCursors cursors(order, *peg);
-        for (int p = k - trackStart; p < trackLength; ++p)
-            track.SetFrameSymbol(p, cursors.Symbol());
+        cursors.Fill(track, k - trackStart, trackLength);
         break;
     }
     case eEffectLevel: {

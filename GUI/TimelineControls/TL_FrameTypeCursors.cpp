@@ -123,6 +123,17 @@ FrameType TL_FrameTypeChildPegCursor::NextSymbol()
     return result;
 }
 
+bool TL_FrameTypeChildPegCursor::IsDone() const
+{
+    for (auto const& cursor : m_paths)
+        if (!cursor.IsDone())
+            return false;
+    for (auto const& cursor : m_functions)
+        if (!cursor.IsDone())
+            return false;
+    return true;
+}
+
 TL_FrameTypeChildBoneCursor::TL_FrameTypeChildBoneCursor(AS_CompositionOrder* order, AS_DopeSheetLevelObj* parent)
 {
     if (!order || !parent)

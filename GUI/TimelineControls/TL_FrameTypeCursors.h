@@ -23,6 +23,8 @@ public:
     // A null function gives 0 at every frame.
     TL_FrameTypeCursor2D(CFunctionBase* function, int startFrame);
     TL_PegSymbol::FrameType NextSymbol();
+    // Past the final key: 0 at every frame from here on.
+    bool IsDone() const { return m_last < 0 && m_next >= m_end; }
 
 private:
     CFunctionBase const* m_function;
@@ -40,6 +42,7 @@ class TL_FrameTypeCursor3D
 public:
     TL_FrameTypeCursor3D(C3DFunction* path, int startFrame);
     TL_PegSymbol::FrameType NextSymbol();
+    bool IsDone() const { return m_last < 0 && m_next >= m_end; }
 
 private:
     void Pass();
@@ -58,6 +61,7 @@ class TL_FrameTypeChildPegCursor
 public:
     TL_FrameTypeChildPegCursor(AS_CompositionOrder* order, AS_PegLevelBase* parent);
     TL_PegSymbol::FrameType NextSymbol();
+    bool IsDone() const;
 
 private:
     std::vector<TL_FrameTypeCursor3D> m_paths;

@@ -1,5 +1,6 @@
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
 
+#include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_SelectToolClipboard.h"
 #include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
@@ -31,6 +32,16 @@ void DT_DrawingToolsService::RestoreCurrentToolSelection(DT_DrawingToolManager& 
 void DT_DrawingToolsService::ResetCurrentTool(DT_DrawingToolManager& manager)
 {
     manager.ResetCurrentTool();
+}
+
+void DT_DrawingToolsService::ResetCurrentDrawingTool()
+{
+    CVNAppCommandInterface* application = CVNAppCommandInterface::_instance;
+    if (!application)
+        return;
+    if (auto* manager = dynamic_cast<DT_DrawingToolManager*>(application->GetCurrentToolManager()))
+        manager->ResetCurrentTool();
+    application->RefreshAllEditors(nullptr);
 }
 
 bool DT_DrawingToolsService::CalculateFinalPastePos(CGraphicOps& ops, GR_Point2d const& reference,

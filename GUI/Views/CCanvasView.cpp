@@ -1,6 +1,7 @@
 #include "GUI/Views/CCanvasView.h"
 
 #include "GUI/PropertyPanels/PropertyTabs/CPasteSpecialDlg.h"
+#include "GUI/TimelineControls/TL_PasteSpecialDlg.h"
 #include "GUI/ToolFramework/DT_OverlayWindow.h"
 
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
@@ -1234,6 +1235,8 @@ CVN_EDIT_COMMAND(cut, updateCut)
 CVN_EDIT_COMMAND(copy, updateCopy)
 CVN_EDIT_COMMAND(paste, updatePaste)
 CVN_EDIT_COMMAND(OnClear, OnUpdateClear)
+CVN_EDIT_COMMAND(selectAll, updateSelectAll)
+CVN_EDIT_COMMAND(deselect, updateDeselect)
 
 #undef CVN_EDIT_COMMAND
 
@@ -1249,10 +1252,19 @@ bool CanvasPointOnClipboard()
 void CCanvasView::OnEditPasteSpecial()
 {
     DT_ToolManager* tools = GetToolManager();
-    if (!tools || !CanvasPointOnClipboard())
+    if (!tools)
         return;
     QWidget* canvas = GetCanvasWidget();
-    CPasteSpecialDlg dialog(canvas ? canvas->window() : nullptr);
+    QWidget* parent = canvas ? canvas->window() : nullptr;
+    if (CanvasPointOnClipboard()) {
+        CPasteSpecialDlg dialog(parent);
+        tools->OnEditPasteSpecial(&dialog);
+        return;
+    }
+    // The scene views paste layers with the timeline's options.
+    if (!dynamic_cast<SP_ScenePlanningToolManager*>(tools))
+        return;
+    TL_PasteSpecialDlg dialog(TL_PasteSpecialDlgIntr::PasteSpecial, parent);
     tools->OnEditPasteSpecial(&dialog);
 }
 
@@ -1261,8 +1273,9 @@ void CCanvasView::OnUpdateEditPasteSpecial(GUT_CmdUI* cmd)
     if (!cmd)
         return;
     DT_ToolManager* tools = GetToolManager();
-    cmd->SetEnabled(tools && CanvasPointOnClipboard());
-    if (tools && CanvasPointOnClipboard())
+    const bool asked = tools && (CanvasPointOnClipboard() || dynamic_cast<SP_ScenePlanningToolManager*>(tools));
+    cmd->SetEnabled(asked);
+    if (asked)
         tools->OnUpdateEditPasteSpecial(cmd);
 }
 

@@ -158,7 +158,7 @@ public slots:
     void OnUpdateTVSafety(GUT_CmdUI* cmd);
     void OnRatioField();
     void OnUpdateRatioField(GUT_CmdUI* cmd);
-    // The Edit menu's cut, copy, paste and delete go to the view's tool
+    // The Edit menu's cut, copy, paste, delete and selection go to the view's tool
     // manager, which knows the selection; disabled without one.
     void cut();
     void updateCut(GUT_CmdUI* cmd);
@@ -168,6 +168,10 @@ public slots:
     void updatePaste(GUT_CmdUI* cmd);
     void OnClear();
     void OnUpdateClear(GUT_CmdUI* cmd);
+    void selectAll();
+    void updateSelectAll(GUT_CmdUI* cmd);
+    void deselect();
+    void updateDeselect(GUT_CmdUI* cmd);
     // With a copied motion-path point on the clipboard, asks which of its
     // channels to paste onto the selected point.
     void OnEditPasteSpecial();

@@ -35,6 +35,9 @@ public:
     // Reads the stream back and moves it to its start again.
     virtual void RestoreCurrentToolSelection(DT_DrawingToolManager& manager, DB_MemFile& stream) = 0;
     virtual void ResetCurrentTool(DT_DrawingToolManager& manager) = 0;
+    // After a drop changed the drawing under the tools: the application's
+    // current drawing tool starts over and every editor redraws.
+    virtual void ResetCurrentDrawingTool() {}
 
     // Where pasted drawing objects land, as the drawing clipboard places
     // them: the offsets (column, step) of the drawing are updated; true

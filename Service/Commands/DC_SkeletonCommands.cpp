@@ -266,5 +266,6 @@ UT_Command* DC_CreateSkeletonCommand::Execute()
         m_animationSet->GetDopeSheetNotifProxy()->NotifyLevelList(nullptr, AS_DopeSheetUpdateData::eLevelsCreated,
                                                                   *scene, levelIds, commonIds);
     }
+    m_created = ids;
     return new DC_RemoveLevelCommand(m_animationSet, m_notify, GetSceneId(), ids);
 }

@@ -16,6 +16,7 @@
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <cstdint>
+#include <vector>
 
 class CAnimationSetObj;
 class UT_ComplexCommand;
@@ -90,9 +91,13 @@ public:
     // a name cannot be made unique (the user is told).
     UT_Command* Execute() override;
 
+    // Skeletons and their groups, in the order made.
+    const std::vector<DopeSheetLevelId>& GetCreatedIds() const { return m_created; }
+
 private:
     UT_String m_name;
     AS_COVisIdx m_position;
+    std::vector<DopeSheetLevelId> m_created;
     int m_count;
     int m_factoryValue;
 };

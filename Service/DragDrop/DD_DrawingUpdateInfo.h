@@ -58,6 +58,7 @@ public:
     DD_DrawingUpdateInfoCol(const UT_String& templateLevelName, Matching matching);
 
     const UT_String& GetTemplateLevelName() const { return m_templateLevelName; }
+    void SetTemplateLevelName(const UT_String& name) { m_templateLevelName = name; }
     bool IsDrawingId() const { return m_matching == eById; }
     bool IsDrawingName() const { return m_matching == eByName; }
 

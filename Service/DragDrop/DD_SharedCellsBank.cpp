@@ -47,6 +47,12 @@ DD_DragDataStore* DD_SharedCellsBank::FindCellData(const UT_String& label) const
     return found == m_cells.end() ? nullptr : found->second.replaced.get();
 }
 
+DD_DragDataStore* DD_SharedCellsBank::TakeCellData(const UT_String& label)
+{
+    const auto found = m_cells.find(label);
+    return found == m_cells.end() ? nullptr : found->second.replaced.release();
+}
+
 int DD_SharedCellsBank::FindDrawingInOtherCommonLevel(const void* content, std::int32_t commonLevelId) const
 {
     const auto found = m_placed.find(content);

@@ -38,6 +38,8 @@ public:
     // The drawing id recorded for the label; -1 when none.
     std::int32_t FindCellDrawingId(const UT_String& label) const;
     DD_DragDataStore* FindCellData(const UT_String& label) const;
+    // The replaced content of the label, handed to the caller.
+    DD_DragDataStore* TakeCellData(const UT_String& label);
 
     // Where dropped content went: 0 not placed yet, 2 placed in that common
     // level, 1 placed in another one only.

@@ -1,7 +1,19 @@
 #include "Service/Templates/QV_TemplateNodes.h"
 
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DragUtil.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_QuorvaneTemplateFile.h"
+
+#include <QCoreApplication>
 
 #include <fstream>
 #include <iterator>
@@ -86,6 +98,16 @@ unsigned QV_FileNode::GetSize() const
     return m_size;
 }
 
+void QV_FileNode::SetContent(std::vector<unsigned char> bytes)
+{
+    m_size = unsigned(bytes.size());
+    m_buffer = std::make_unique<std::vector<unsigned char>>(std::move(bytes));
+    m_fields.modified = true;
+    m_propertiesLoaded = true;
+    m_failedToLoad = false;
+    m_versionId = UT_Id();
+}
+
 std::vector<unsigned char> QV_FileNode::CloneFileBuffer() const
 {
     AutoLoadFromFile();
@@ -117,4 +139,66 @@ int QV_MovieFileNode::GetType() const
 DD_DragFileDescriptor* QV_QuorvaneTemplate::CreateDragFileDescriptor() const
 {
     return new DD_DragTemplateFileDescriptor();
+}
+
+QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name, const DD_DragObject& object)
+    : QV_FileNode(parent, name, kNodeType, PL_FileSpec(), true)
+{
+    DD_DragLevelDescriptorList* descriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragObjectDescriptorList* descriptorList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+    DD_DragUtil::GetDragInfo(object, descriptors, levels, descriptorList, bitmaps);
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    if (!descriptors || !levels) {
+        UT_String text(QCoreApplication::translate("QV_QuorvaneTemplate", "The template %S holds no levels."));
+        text.replace(text.find(u"%S"), 2, name);
+        log->AddErrorMessage(text);
+        FailToLoad();
+        return;
+    }
+    try {
+        DB_MemFile file;
+        CPersistentStore store(&file, true);
+        store.SetFileVersion(CPersistentStore::kCurrentVersion);
+        QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), m_copyright, m_artist,
+                                  QV_Version::kVersionCurrent(), descriptors, levels, bitmaps);
+        SetContent(std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength()));
+    } catch (const DB_Exception& error) {
+        log->AddErrorMessage(error);
+        FailToLoad();
+    }
+}
+
+void QV_QuorvaneTemplate::GetDragLevelList(std::unique_ptr<DD_DragLevelList>& levels,
+                                           std::unique_ptr<DD_DragLevelDescriptorList>& descriptors,
+                                           std::unique_ptr<DD_DragBmpList>& bitmaps, int& version) const
+{
+    const std::vector<unsigned char> bytes = CloneFileBuffer();
+    if (bytes.empty())
+        return;
+    DB_MemFile file;
+    file.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+    file.Reset();
+    CPersistentStore store(&file, true);
+    QV_QuorvaneTemplateReader reader(store, QV_QuorvaneTemplateReader::eHeaderAndBody);
+    version = store.GetFileVersion();
+    levels.reset(reader.IsValid() ? reader.GetLevelList(true) : nullptr);
+    descriptors.reset(reader.IsValid() ? reader.GetLevelDescriptorList(true) : nullptr);
+    bitmaps.reset(reader.IsValid() ? reader.GetBmpList(true) : nullptr);
+    if (bitmaps)
+        bitmaps->SetSourcePath(GetFileName().GetFilePath());
+}
+
+std::unique_ptr<DD_DragObject> QV_QuorvaneTemplate::ConvertToDragObject() const
+{
+    std::unique_ptr<DD_DragLevelList> levels;
+    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+    std::unique_ptr<DD_DragBmpList> bitmaps;
+    int version = 0;
+    GetDragLevelList(levels, descriptors, bitmaps, version);
+    if (!levels || !descriptors)
+        return nullptr;
+    return std::make_unique<DD_DragObject>(levels.release(), descriptors.release(), bitmaps.release(), nullptr,
+                                           version);
 }

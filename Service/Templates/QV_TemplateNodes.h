@@ -7,6 +7,11 @@
 
 #include "Service/Templates/QV_CatalogNode.h"
 
+class DD_DragBmpList;
+class DD_DragLevelDescriptorList;
+class DD_DragLevelList;
+class DD_DragObject;
+
 class QV_FileNode : public QV_TemplateNode
 {
 public:
@@ -57,6 +62,9 @@ protected:
     // The whole file is read.
     QV_FileNode(QV_CatalogNode* parent, const UT_String& name, int nodeType, const PL_FileSpec& file,
                 bool modified);
+    // New content held in memory: the node is modified and gets a new
+    // version id.
+    void SetContent(std::vector<unsigned char> bytes);
 
 private:
     QV_NodeFields m_fields;
@@ -103,6 +111,7 @@ public:
     int GetType() const;
 };
 
+// A template file: the levels of a drag, kept in the template file format.
 class QV_QuorvaneTemplate : public QV_FileNode
 {
 public:
@@ -110,5 +119,26 @@ public:
     QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name, const PL_FileSpec& file, bool modified)
         : QV_FileNode(parent, name, kNodeType, file, modified)
     {}
+    // A new, modified template holding the drag's levels. What keeps it from
+    // being written (no levels, no signing certificate) goes to the open
+    // error log and leaves the node without content.
+    QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name, const DD_DragObject& object);
     DD_DragFileDescriptor* CreateDragFileDescriptor() const override;
+
+    // The template's levels as lists the caller owns, and the version the
+    // stream was read at. A file that is not a template's empties the lists;
+    // a file that cannot be read leaves them and the version as they were.
+    // A damaged or tampered body throws DB_Exception.
+    void GetDragLevelList(std::unique_ptr<DD_DragLevelList>& levels,
+                          std::unique_ptr<DD_DragLevelDescriptorList>& descriptors,
+                          std::unique_ptr<DD_DragBmpList>& bitmaps, int& version) const;
+    // A new drag object of the template's levels, or null without them.
+    std::unique_ptr<DD_DragObject> ConvertToDragObject() const;
+
+    const UT_String& GetCopyright() const { return m_copyright; }
+    const UT_String& GetArtistName() const { return m_artist; }
+
+private:
+    UT_String m_copyright;
+    UT_String m_artist;
 };

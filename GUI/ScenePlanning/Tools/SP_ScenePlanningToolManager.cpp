@@ -7,6 +7,7 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/TL_TimelineCommHandlerQTIntr.h"
 #include "GUI/ScenePlanning/Tools/CSceneViewInterface.h"
+#include "GUI/ScenePlanning/Tools/SP_BoneDrawingTool.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneInfluenceTool.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneManipulatorTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasControlPointTool.h"
@@ -95,6 +96,10 @@ std::unique_ptr<SP_CanvasTool> MakeTool(int id, SP_ScenePlanningToolManager* man
         return std::make_unique<SP_BoneManipulatorTool>(manager, false, true, true);
     case SP_ScenePlanningToolManager::eBoneSetupManipulatorTool:
         return std::make_unique<SP_BoneManipulatorTool>(manager, true, false, false);
+    case SP_ScenePlanningToolManager::eBoneDrawingTool:
+        return std::make_unique<SP_BoneDrawingTool>(false);
+    case SP_ScenePlanningToolManager::eBoneParentTool:
+        return std::make_unique<SP_BoneDrawingTool>(true);
     default:
         return std::make_unique<SP_InertCanvasTool>();
     }

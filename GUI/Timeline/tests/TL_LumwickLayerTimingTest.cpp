@@ -77,8 +77,12 @@ using Flags = PL_Keyboard::Flags;
 
 Flags Keys(std::uint32_t bits)
 {
-    return Flags(int(bits & PL_Keyboard::Flags::kShift ? Qt::ShiftModifier : 0)
-                 | int(bits & PL_Keyboard::Flags::kCommand ? Qt::ControlModifier : 0));
+    int qt = 0;
+    if (bits & PL_Keyboard::Flags::kShift)
+        qt |= Qt::ShiftModifier;
+    if (bits & PL_Keyboard::Flags::kCommand)
+        qt |= Qt::ControlModifier;
+    return Flags(qt);
 }
 
 class LayerTimingTest : public AdapterTest

@@ -89,3 +89,18 @@ TEST(TL_FrameTypeCursors, child_pegs_walk_in_step_with_the_parent)
     TL_FrameTypeChildPegCursor below(&order, parent);
     EXPECT_EQ(Walk(below, 6), "020200");
 }
+
+TEST(TL_FrameTypeCursors, a_cursor_is_done_once_its_final_key_is_behind)
+{
+    std::unique_ptr<CSpline> keys = Keys(false);
+    TL_FrameTypeCursor2D cursor(keys.get(), 0);
+    EXPECT_FALSE(cursor.IsDone());
+    EXPECT_EQ(Walk(cursor, 10), "2111111111");
+    EXPECT_FALSE(cursor.IsDone()) << "the key at 10 is still ahead";
+    EXPECT_EQ(Walk(cursor, 1), "2");
+    EXPECT_TRUE(cursor.IsDone());
+    EXPECT_EQ(Walk(cursor, 3), "000") << "nothing changes once done";
+    CSpline empty(0.0f);
+    EXPECT_TRUE(TL_FrameTypeCursor2D(&empty, 0).IsDone());
+    EXPECT_TRUE(TL_FrameTypeCursor2D(nullptr, 0).IsDone());
+}

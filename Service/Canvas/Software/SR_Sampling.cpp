@@ -48,6 +48,28 @@ void storeOpaque(const SR_Colour& colour, T* pixel, unsigned char rOff, unsigned
     pixel[gOff] = SR_ChannelScale<T>::FromUnit(colour.g / 255.0f);
     pixel[bOff] = SR_ChannelScale<T>::FromUnit(colour.b / 255.0f);
 }
+
+#if defined(__SSE2__)
+// storeOpaque of four pixels in a row, into 4-byte pixels of blue, green,
+// red (or red, green, blue) and alpha, the alpha made opaque: the same lanes
+// as storeOpaque, packed together.
+void storeOpaqueFour(const SR_SubPixel* from, unsigned char* to, bool redFirst)
+{
+    const __m128 scale = _mm_set1_ps(255.0f);
+    __m128i lanes[4];
+    for (int k = 0; k < 4; ++k) {
+        const __m128 v = _mm_div_ps(_mm_loadu_ps(&from[k].colour.b), scale);
+        lanes[k] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(v, scale), _mm_setzero_ps()), scale));
+    }
+    __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(lanes[0], lanes[1]), _mm_packs_epi32(lanes[2], lanes[3]));
+    if (redFirst)
+        bytes = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x0000ff00)),
+                             _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bytes, 16), _mm_set1_epi32(0x000000ff)),
+                                          _mm_and_si128(_mm_slli_epi32(bytes, 16), _mm_set1_epi32(0x00ff0000))));
+    bytes = _mm_or_si128(_mm_and_si128(bytes, _mm_set1_epi32(0x00ffffff)), _mm_set1_epi32(int(0xff000000u)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+}
+#endif
 } // namespace
 
 void SR_SubPixel::Add(const SR_SamplingMask& m, const SR_Colour& c)
@@ -355,7 +377,31 @@ void SR_Sampling::Compose(const SR_Options& options, T* row, unsigned char chann
         return;
     }
     bool alone = true;
+#if defined(__SSE2__)
+    // Runs of drawn, fully covered pixels, four at a time.
+    [[maybe_unused]] const bool fours = std::is_same_v<T, unsigned char> && channels == 4 && !copy && gOff == 1 && aOff == 3
+                       && ((bOff == 0 && rOff == 2) || (rOff == 0 && bOff == 2));
+#endif
     for (int x = m_lowest; x <= m_highest; ++x) {
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, unsigned char>) {
+            if (fours) {
+                auto fullFour = [this](int at) {
+                    std::uint32_t drawn;
+                    std::memcpy(&drawn, &m_drawn[at], sizeof drawn);
+                    return drawn == 0x01010101u && m_pixels[at].coverage.IsFull()
+                           && m_pixels[at + 1].coverage.IsFull() && m_pixels[at + 2].coverage.IsFull()
+                           && m_pixels[at + 3].coverage.IsFull();
+                };
+                while (x + 3 <= m_highest && fullFour(x)) {
+                    storeOpaqueFour(&m_pixels[x], row + std::size_t(x) * 4, rOff == 0);
+                    x += 4;
+                }
+                if (x > m_highest)
+                    break;
+            }
+        }
+#endif
         T* pixel = row + std::size_t(x) * channels;
         if (!m_drawn[x]) {
             alone = false;

@@ -370,6 +370,38 @@ void SR_GradientShaderMultiple::ColoursAt(SR_Colour* inOut, int n) const
     // the same two stops; at a stop, outside or at NaN the tree decides.
     std::size_t k = 0;
     for (int i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+        // Four parameters strictly between the same two stops, without a
+        // colour transform: the steps below in vector lanes.
+        if (!m_active) {
+            const SR_GradientShader::ColourPos& a = m_ascending[k];
+            const SR_GradientShader::ColourPos& b = m_ascending[k + 1];
+            const __m128 low = _mm_set1_ps(a.position), high = _mm_set1_ps(b.position);
+            const __m128 from = _mm_loadu_ps(&a.colour.b);
+            const __m128 span = _mm_sub_ps(_mm_loadu_ps(&b.colour.b), from);
+            const __m128 width = _mm_set1_ps(b.position - a.position);
+            while (i + 3 < n) {
+                const __m128 t4 = _mm_set_ps(inOut[i + 3].a, inOut[i + 2].a, inOut[i + 1].a, inOut[i].a);
+                if (_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(t4, low), _mm_cmplt_ps(t4, high))) != 0xf)
+                    break;
+                alignas(16) float f[4];
+                _mm_store_ps(f, _mm_div_ps(_mm_sub_ps(t4, low), width));
+                for (int j = 0; j < 4; ++j) {
+                    // b, g, r, a of the interpolated colour.
+                    __m128 c = _mm_add_ps(from, _mm_mul_ps(span, _mm_set1_ps(f[j])));
+                    if (m_transparent) {
+                        const __m128 alpha = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3));
+                        const __m128 alphaLane = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
+                        c = _mm_or_ps(_mm_and_ps(alphaLane, c), _mm_andnot_ps(alphaLane, _mm_mul_ps(c, alpha)));
+                    }
+                    _mm_storeu_ps(&inOut[i + j].b, c);
+                }
+                i += 4;
+            }
+            if (i >= n)
+                break;
+        }
+#endif
         const float t = inOut[i].a;
         if (!(t > m_ascending[k].position && t < m_ascending[k + 1].position)) {
             if (!(t > m_ascending.front().position && t < m_ascending.back().position)) {

@@ -73,6 +73,14 @@ public:
                                       CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
                                       const AS_COVisIdxCol& columns, int frame, bool passThrough, bool record,
                                       bool select) = 0;
+    // A new level for each dragged level, before the column in the dragged
+    // order, each taking its dragged cells from the frame. The reverse
+    // removes the new levels; null when none was made.
+    virtual UT_Command* DropToNewLevels(const DD_CellItrDragAdapter&, CAnimationSetObj*, CDopeSheetObj&,
+                                        AS_SPCompositionOrder&, const DD_DropMode&, AS_COVisIdx, int, bool)
+    {
+        return nullptr;
+    }
 
     static void Install(DD_CellDropHandler* handler) { s_handler = handler; }
     static DD_CellDropHandler* Get() { return s_handler; }

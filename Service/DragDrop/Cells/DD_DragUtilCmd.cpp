@@ -10,6 +10,76 @@
 
 #include <memory>
 
+namespace {
+
+// A cell drag over lists another drag object keeps: they are handed back
+// before the adapter goes.
+class BorrowedCellDrag : public DD_CellItrDragAdapter
+{
+public:
+    BorrowedCellDrag(DD_DragLevelList* levels, DD_DragLevelDescriptorList* descriptors, DD_DragBmpList* bitmaps)
+        : DD_CellItrDragAdapter(levels, descriptors, bitmaps)
+    {}
+    ~BorrowedCellDrag() override
+    {
+        ReleaseDragDataObject();
+        ReleaseDragObjectDescriptor();
+        ReleaseDragBmpList();
+    }
+    BorrowedCellDrag(const BorrowedCellDrag&) = delete;
+    BorrowedCellDrag& operator=(const BorrowedCellDrag&) = delete;
+};
+
+} // namespace
+
+UT_Command* DD_DragUtilCmd::DropObjectToDopeSheet(const DD_DragObject& object, const DD_DropMode& mode,
+                                                  CAnimationSetObj* set, CDopeSheetObj& scene,
+                                                  AS_SPCompositionOrder& order, AS_COVisIdx column, int frame,
+                                                  bool newLevels, bool passThrough, bool record,
+                                                  unsigned int& columns, unsigned int& frames, bool& allowed,
+                                                  bool& nothing)
+{
+    columns = 1;
+    frames = 1;
+    allowed = true;
+    nothing = true;
+    DD_DragLevelDescriptorList* descriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragObjectDescriptorList* descriptorList = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+    GetDragInfo(object, descriptors, levels, descriptorList, bitmaps);
+    if (!descriptors || !levels || mode.IsLink() || frame < 0)
+        return nullptr;
+    const BorrowedCellDrag dragged(levels, descriptors, bitmaps);
+    UT_Command* reverse = nullptr;
+    if (newLevels) {
+        if (DD_CellDropHandler* handler = DD_CellDropHandler::Get())
+            reverse = handler->DropToNewLevels(dragged, set, scene, order, mode, column, frame, record);
+    } else {
+        AS_COVisIdxCol all;
+        for (int i = 0; i < order.GetVisibleSize(column.group); ++i)
+            all.emplace_back(column.group, i);
+        const std::string target = DD_CellItrDragAdapter::CreateCompareInfo(order, all);
+        const DD_DropMode effective =
+            DD_CellItrDragAdapter::CanDrop(mode, descriptors->GetDragCompareInfo(), target, column);
+        if (!effective.IsDrop()) {
+            allowed = false;
+            return nullptr;
+        }
+        AS_COVisIdxCol targets;
+        for (unsigned i = 0; i < levels->CountLevel(); ++i)
+            targets.emplace_back(column.group, column.index + int(i));
+        reverse = dragged.DropToDopsheetObject(set, &scene, &order, effective, targets, frame, passThrough, record,
+                                               false);
+    }
+    long left = 0, top = 0, right = 0, bottom = 0;
+    descriptors->GetDragRectangle(left, top, right, bottom);
+    columns = unsigned(right - left + 1);
+    frames = unsigned(bottom - top);
+    nothing = reverse == nullptr;
+    return reverse;
+}
+
 DB_MemFile* DD_DragUtilCmd::StoreSelection(const AS_CellIterator& it, const DD_DragMode& dragMode,
                                            const DD_DropMode& dropMode)
 {

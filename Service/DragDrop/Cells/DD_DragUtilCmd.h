@@ -11,11 +11,23 @@ class CAnimationSetObj;
 class CDopeSheetObj;
 class DB_MemFile;
 class DD_DragMode;
+class DD_DragObject;
 class UT_Command;
 
 class DD_DragUtilCmd : public DD_DragUtil
 {
 public:
+    // Drops the levels a drag object carries into the scene at the column
+    // and frame: into new levels made before the column (newLevels), else
+    // into the existing levels from the column on when their kinds take
+    // them. columns and frames tell the size of the dropped block; allowed
+    // is false when the levels refuse the drag, nothing true when nothing
+    // was dropped. The reverse command (the caller owns it) or null.
+    static UT_Command* DropObjectToDopeSheet(const DD_DragObject& object, const DD_DropMode& mode,
+                                             CAnimationSetObj* set, CDopeSheetObj& scene,
+                                             AS_SPCompositionOrder& order, AS_COVisIdx column, int frame,
+                                             bool newLevels, bool passThrough, bool record, unsigned int& columns,
+                                             unsigned int& frames, bool& allowed, bool& nothing);
     // The cells under the iterator's selection as a drag object, written
     // with the drop options at write mode 2 into a new stream the caller
     // owns, read from its start.

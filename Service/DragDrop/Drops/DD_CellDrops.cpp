@@ -2,11 +2,13 @@
 
 #include "Service/Commands/DC_DrawingCommands.h"
 #include "Service/Commands/DC_DrawingSelection.h"
+#include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_ReplaceCellsCommands.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_SharedCellsBank.h"
+#include "Service/DragDrop/Drops/DD_TemplateDrops.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
@@ -55,7 +57,91 @@ void AddCreatedDrawings(CAnimationSetObj* set, const DD_SharedCellsBankList& ban
                                                        AS_DrawingKey(scene, bank->GetCommonLevelId(), placed.drawingId));
 }
 
+// The kind of level a dragged level's descriptor stands for; false for a
+// kind no new level is made for.
+bool NewLevelKind(const DD_DragLevelDescriptor& descriptor, AS_DopeSheetLevelType& kind)
+{
+    static const std::pair<const char*, AS_DopeSheetLevelType> kinds[] = {
+        {"DD_DragVectorLevelDescriptor", eVectorDrawingLevel},
+        {"DD_DragBitmapLevelDescriptor", eBitmapLevel},
+        {"DD_DragSoundLevelDescriptor", eSoundLevel},
+        {"DD_DragPegLevelDescriptor", ePegLevel},
+        {"DD_DragCameraLevelDescriptor", eCameraLevel},
+        {"DD_DragEffectLevelDescriptor", eEffectLevel},
+        {"DD_DragPageLevelDescriptor", ePageLevel},
+    };
+    for (const auto& [name, type] : kinds)
+        if (descriptor.GetClassName() == name) {
+            kind = type;
+            return true;
+        }
+    return false;
+}
+
+// The name a dragged level's properties carry; empty without.
+UT_String DraggedName(const DD_DragLevel& level)
+{
+    auto* properties = dynamic_cast<DD_DragDataStore*>(level.GetProperties());
+    if (!properties)
+        return UT_String();
+    properties->Rewind();
+    DopeSheetLevelId id = AS_NoLevelId;
+    UT_String name;
+    properties->GetStore() >> id >> name;
+    properties->Rewind();
+    return name;
+}
+
 } // namespace
+
+UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, CAnimationSetObj* set,
+                                          CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
+                                          AS_COVisIdx column, int frame, bool record)
+{
+    DD_DragLevelList* levels = dragged.GetLevelList();
+    DD_DragLevelDescriptorList* descriptors = dragged.GetDescriptorList();
+    if (!levels || !descriptors || frame < 0)
+        return nullptr;
+    const int first = std::clamp(column.index, 0, order.GetVisibleSize(column.group));
+    std::vector<DopeSheetLevelId> made;
+    // The new levels in the dragged order, each with the dragged level's
+    // own cells: a drag of levels drops column by column.
+    auto columns = std::make_unique<DD_DragLevelList>(levels->GetName(), levels->GetSceneId());
+    auto runs = std::make_unique<DD_DragLevelDescriptorList>();
+    AS_COVisIdxCol targets;
+    for (unsigned i = 0; i < levels->CountLevel(); ++i) {
+        DD_DragLevelDescriptor* descriptor = descriptors->GetLevelDescriptor(i);
+        AS_DopeSheetLevelType kind = eVectorDrawingLevel;
+        if (!descriptor || !levels->GetLevel(i) || !NewLevelKind(*descriptor, kind))
+            continue;
+        UT_String name = DraggedName(*levels->GetLevel(i));
+        if (name.empty())
+            name = levels->GetName();
+        const AS_COVisIdx at(column.group, first + int(made.size()));
+        DC_CreateLevelCommand create(set, false, 1, name, kind, descriptor->IsNote(), at, 0, scene.GetId(), true);
+        std::unique_ptr<UT_Command> removal(create.Execute());
+        if (create.GetCreatedIds().empty())
+            continue;
+        const DopeSheetLevelId id = create.GetCreatedIds().front();
+        made.push_back(id);
+        targets.push_back(order.GetVisIdxFromLevelId(column.group, id));
+        columns->AddLevel(levels->GetLevel(i), false);
+        runs->AddObjectDescriptor(descriptor, false);
+    }
+    if (made.empty())
+        return nullptr;
+    DD_CellItrDragAdapter placed(columns.release(), runs.release(), nullptr);
+    DD_DropMode written = mode;
+    written.SetWriteMode(DD_DropMode::eOverwrite);
+    std::unique_ptr<UT_Command> cells(DropToColumns(placed, set, scene, order, written, targets, frame, false, false,
+                                                    false));
+    if (AS_DopeSheetNotifProxy* proxy = set && record ? set->GetDopeSheetNotifProxy() : nullptr) {
+        AS_CellIterator at(&scene, &order);
+        at.SetCurrentPos(frame, targets.front());
+        proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, at);
+    }
+    return record ? new DC_RemoveLevelCommand(set, true, scene.GetId(), made) : nullptr;
+}
 
 UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CAnimationSetObj* set,
                                         CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
@@ -161,4 +247,6 @@ void DD_InstallCellDrops()
 {
     static DD_CellDrops drops;
     DD_CellDropHandler::Install(&drops);
+    static DD_TemplateDrops updates;
+    DD_TemplateUpdateHandler::Install(&updates);
 }

@@ -12,7 +12,11 @@ public:
     UT_Command* DropToColumns(const DD_CellItrDragAdapter& dragged, CAnimationSetObj* set, CDopeSheetObj& scene,
                               AS_SPCompositionOrder& order, const DD_DropMode& mode, const AS_COVisIdxCol& columns,
                               int frame, bool passThrough, bool record, bool select) override;
+    UT_Command* DropToNewLevels(const DD_CellItrDragAdapter& dragged, CAnimationSetObj* set, CDopeSheetObj& scene,
+                                AS_SPCompositionOrder& order, const DD_DropMode& mode, AS_COVisIdx column, int frame,
+                                bool record) override;
 };
 
-// Installs the drops (once; later calls change nothing).
+// Installs the drops and the template update (once; later calls change
+// nothing).
 void DD_InstallCellDrops();

@@ -22,6 +22,9 @@
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "GUI/Views/CCanvasView.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -33,6 +36,8 @@
 #include "Service/Functions/CFunctionPoint.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "TestSupport/CvnModal.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -41,8 +46,11 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/SP_Utils.h"
 #include "Service/UtilitiesSrv/PL_Window.h"
 #include "TestSupport/ScenePlanning/ScenePlanningTestSupport.h"
+
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +64,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -662,6 +671,32 @@ TEST_F(SceneToolsShellTest, edit_copy_and_paste_in_the_camera_view_carry_a_path_
     EXPECT_EQ(cells.GetCurrentLevelPtr(), SceneTests::LevelNamed(*scene, "Spare")) << "the current cell stays";
     undo->Undo();
     EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Spare")), "_ _");
+
+    // Paste Special asks the timeline's options first: Cancel pastes
+    // nothing, OK pastes with the options chosen.
+    GUT_Action* special = action("editPasteSpecial");
+    ASSERT_TRUE(special->GetQAction()->isEnabled()) << "layers on the clipboard";
+    std::string title;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        title = modal->windowTitle().toStdString();
+        EXPECT_NE(modal->findChild<QCheckBox*>(QStringLiteral("m_chDrawingTiming")), nullptr);
+        emit modal->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->clickedCancel();
+    });
+    const std::size_t before = undo->GetUndoCount();
+    special->GetQAction()->trigger();
+    EXPECT_EQ(title, "Timeline Paste Special Preferences");
+    EXPECT_EQ(undo->GetUndoCount(), before) << "cancelled";
+    EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Spare")), "_ _");
+    CvnAnswerNextModal([&](QWidget* modal) {
+        emit modal->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->clickedOK();
+    });
+    // Back in the camera view, as after any dialog.
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::MouseFocusReason);
+    special = action("editPasteSpecial");
+    special->GetQAction()->trigger();
+    EXPECT_EQ(undo->GetUndoCount(), before + 1);
+    EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Spare")), "B _");
 }
 
 TEST_F(SceneToolsShellTest, the_shadow_tool_drags_a_drop_shadow_in_the_camera_view_as_one_change_drop_shadow_step)
@@ -838,4 +873,200 @@ TEST_F(SceneToolsShellTest, the_natural_bone_manipulator_stretches_and_turns_the
     EXPECT_GT(shell_view::Differing(before, shell_view::Shown(widget)), 0) << "the bone moves in the view";
     undo->Undo();
     EXPECT_EQ(lower->GetCommon()->GetRotationAngle()->ValueAt(0), 0.0);
+}
+
+namespace scene_tools_shell {
+
+// Every bone of the scene by name with its parent, resting start, rotation
+// and length, rounded to hundredths.
+std::string BoneText(CDopeSheetObj& scene)
+{
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+    std::string text;
+    for (int i = 0; i < order.GetSize(); ++i)
+        if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(scene.GetLevelPtr(order.GetLevelId(i)))) {
+            const AS_CommonBoneLevel::AttributeData rest = bone->GetRestingData();
+            const int parent = order.GetParentIdx(i);
+            AS_DopeSheetLevelObj* up = parent >= 0 ? scene.GetLevelPtr(order.GetLevelId(parent)) : nullptr;
+            char line[200];
+            std::snprintf(line, sizeof line, "%s<%s %.2f,%.2f %.2f %.2f;", bone->GetLevelName().utf8().c_str(),
+                          up ? up->GetLevelName().utf8().c_str() : "-", rest.positionX, rest.positionY,
+                          rest.rotation, rest.length);
+            text += line;
+        }
+    return text;
+}
+
+} // namespace scene_tools_shell
+
+TEST_F(SceneToolsShellTest, the_bone_tool_draws_a_skeleton_over_a_shape_and_the_natural_manipulator_bends_it)
+{
+    // A wide filled-outline rectangle on the first drawing.
+    AS_DopeSheetLevelObj* layer = MakeFirstVectorLevelCurrent();
+    ASSERT_NE(layer, nullptr);
+    CCanvasView* drawingView = App()->GetDrawingEnvironment()->GetCanvasView();
+    ASSERT_NE(drawingView, nullptr);
+    GR_VectorDrawingObj* vector = CurrentVectorDrawing();
+    ASSERT_NE(vector, nullptr);
+    const GR_Point2d corners[] = {GR_Point2d(-1200, -300), GR_Point2d(1200, -300), GR_Point2d(1200, 300),
+                                  GR_Point2d(-1200, 300)};
+    std::vector<GR_Segment2d> sides;
+    for (int i = 0; i < 4; ++i)
+        sides.emplace_back(corners[i], corners[(i + 1) % 4]);
+    ASSERT_TRUE(AddStrokeLayer(*drawingView->GetGrOps(), vector, sides, 80.0f));
+    CAnimationSetObj* project = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* scene = project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+
+    // The bone tool bar's Bone: current, and checked.
+    Trigger("sceneBoneDrawingTool");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eBoneDrawingTool);
+    GUT_Action* action = App()->GetAccelerators().GetAction(QStringLiteral("sceneBoneDrawingTool"));
+    ASSERT_NE(action, nullptr);
+    action->validateAction();
+    EXPECT_TRUE(action->GetQAction()->isChecked());
+
+    CGraphicOps* ops = camera->GetGrOps();
+    auto device = [&](float x, float y) {
+        VS_Vector d;
+        ops->WorldToDevice(VS_Vector(x, y, 0.0f), d);
+        return QPoint(int(std::lround(d.x)), int(std::lround(d.y)));
+    };
+    auto drag = [&](QPoint from, QPoint to) {
+        shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            shell_view::Mouse(widget, QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
+        shell_view::Mouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    };
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    const std::string start = BoneText(*scene);
+    const QPoint left = device(-900, 0), middle = device(0, 0), right = device(900, 0);
+    ASSERT_TRUE(widget->rect().contains(left) && widget->rect().contains(right)) << left.x() << " " << right.x();
+    drag(left, middle);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 2) << "a skeleton, then its first bone";
+    AS_DopeSheetLevelObj* skeleton =
+        SP_Utils::getFirstParentOfType(&order, layer, eSkeletonLevel, AS_DopeSheetLevelType(-1), false);
+    ASSERT_NE(skeleton, nullptr) << "the shape's layer is under a new skeleton";
+    AS_BoneLevelObj* first = cells.GetCurrentBoneLevelPtr();
+    ASSERT_NE(first, nullptr);
+    const std::string oneBone = BoneText(*scene);
+    // The second drag goes on from the first bone's tip wherever it starts.
+    drag(device(0, 500), right);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 3);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Create bone"));
+    AS_BoneLevelObj* second = cells.GetCurrentBoneLevelPtr();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(order.GetParent(second), first);
+    EXPECT_EQ(second->GetRestingData().positionX, 0.0) << "attached at the tip";
+    const std::string twoBones = BoneText(*scene);
+
+    // The natural manipulator drags the second bone's tip: the shape bends.
+    Trigger("sceneNaturalBoneManipulatorTool");
+    auto* tool = dynamic_cast<SP_BoneManipulatorTool*>(manager->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    const QImage straight = shell_view::Shown(widget);
+    tool->CalcHandlePositions();
+    VS_Vector tip;
+    ops->WorldToDevice(tool->GetBoneTip(), tip);
+    const QPoint from(int(std::lround(tip.x)), int(std::lround(tip.y)));
+    shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    ASSERT_TRUE(tool->InInteractiveMode()) << "the press picks the tip circle";
+    for (int step = 1; step <= 5; ++step)
+        shell_view::Mouse(widget, QEvent::MouseMove, from + QPoint(-2 * step, -8 * step), Qt::LeftButton);
+    shell_view::Mouse(widget, QEvent::MouseButtonRelease, from + QPoint(-10, -40), Qt::NoButton);
+    ASSERT_EQ(undo->GetUndoCount(), steps + 4);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Rotate Bone"));
+    EXPECT_NE(second->GetCommon()->GetRotationAngle()->ValueAt(0), 0.0) << "keyed at the frame";
+    EXPECT_EQ(BoneText(*scene), twoBones) << "the set-up stays";
+    EXPECT_GT(shell_view::Differing(straight, shell_view::Shown(widget)), 0) << "the shape bends in the view";
+
+    // Undo step by step.
+    undo->Undo();
+    EXPECT_EQ(second->GetCommon()->GetRotationAngle()->ValueAt(0), 0.0);
+    EXPECT_EQ(shell_view::Differing(straight, shell_view::Shown(widget)), 0) << "straight again";
+    undo->Undo();
+    EXPECT_EQ(BoneText(*scene), oneBone);
+    undo->Undo();
+    undo->Undo();
+    EXPECT_EQ(BoneText(*scene), start);
+    EXPECT_EQ(SP_Utils::getFirstParentOfType(&order, layer, eSkeletonLevel, AS_DopeSheetLevelType(-1), false),
+              nullptr);
+}
+
+TEST_F(SceneToolsShellTest, every_scene_and_bone_command_reaches_its_handler_and_update_from_the_camera_view)
+{
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    const char* const commands[] = {
+        "sceneSelectTool", "sceneTransformTool", "sceneStaticTransformTool", "sceneMotionSketchTool",
+        "sceneRotateTool", "sceneScaleTool", "sceneSkewTool", "sceneMotionTool", "sceneBoneManipulatorTool",
+        "sceneNaturalBoneManipulatorTool", "sceneNaturalBoneManipulatorAltTool", "sceneBoneSetupManipulatorTool",
+        "sceneBoneDrawingTool", "sceneBoneParentTool", "sceneBoneInfluenceTool", "sceneCycleRotate",
+        "scenePegOnlyMode", "sceneShowFrames", "sceneDisableAllEffects", "sceneShowElementsArms",
+        "sceneShowPivotPath", "sceneShowPegGhosts", "sceneShowAllPegs", "sceneShowEnveloppe",
+        "sceneShowElementsArmsMenu", "sceneShowPivotPathMenu", "sceneShowPegGhostsMenu", "sceneSelectCurrentCamera",
+        "sceneNextSplinePoint", "scenePreviousSplinePoint", "sceneFlipHorizontal", "sceneFlipVertical",
+        "sceneAddLeftKeyframe", "sceneAddRightKeyframe", "sceneAddBothKeyframe", "editPasteSpecialAgain",
+        "deleteSplinePoint", "editCut", "editCopy", "editPaste", "editDelete", "editSelectAll", "editDeselect",
+    };
+    for (const char* id : commands) {
+        GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        GUT_ActionTarget target = action->GetTarget();
+        QObject* receiver = nullptr;
+        if (!target.GetName().empty()) {
+            ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(target)) << id;
+            receiver = target.GetObject();
+            EXPECT_TRUE(GUT_NullTarget::RespondsToSlot(receiver, action->GetSlot().c_str())) << id;
+        } else {
+            receiver = GUT_NullTarget::FindReceiverFromFocus(widget, action->GetSlot().c_str());
+            EXPECT_EQ(receiver, camera) << id << ": the camera view hands it to its tool manager";
+        }
+        ASSERT_NE(receiver, nullptr) << id;
+        // These two have no state of their own to show.
+        if (std::string(id) != "sceneCycleRotate" && std::string(id) != "deleteSplinePoint")
+            EXPECT_TRUE(GUT_NullTarget::RespondsToSlot(receiver, action->GetUpdateSlot().c_str()))
+                << id << " " << action->GetUpdateSlot();
+    }
+
+    // Each tool command makes its tool current and is the one checked.
+    const struct
+    {
+        const char* id;
+        int tool;
+    } tools[] = {
+        {"sceneRotateTool", SP_ScenePlanningToolManager::eRotateTool},
+        {"sceneScaleTool", SP_ScenePlanningToolManager::eScaleTool},
+        {"sceneSkewTool", SP_ScenePlanningToolManager::eSkewTool},
+        {"sceneMotionTool", SP_ScenePlanningToolManager::eControlPointTool},
+        {"sceneBoneManipulatorTool", SP_ScenePlanningToolManager::eBoneManipulatorTool},
+        {"sceneNaturalBoneManipulatorTool", SP_ScenePlanningToolManager::eNaturalBoneManipulatorTool},
+        {"sceneNaturalBoneManipulatorAltTool", SP_ScenePlanningToolManager::eNaturalBoneManipulatorAltTool},
+        {"sceneBoneSetupManipulatorTool", SP_ScenePlanningToolManager::eBoneSetupManipulatorTool},
+        {"sceneBoneDrawingTool", SP_ScenePlanningToolManager::eBoneDrawingTool},
+        {"sceneBoneParentTool", SP_ScenePlanningToolManager::eBoneParentTool},
+        {"sceneBoneInfluenceTool", SP_ScenePlanningToolManager::eBoneInfluenceTool},
+    };
+    for (auto const& row : tools) {
+        Trigger(row.id);
+        EXPECT_EQ(manager->GetCurrentToolID(), row.tool) << row.id;
+        for (auto const& other : tools) {
+            GUT_Action* action = App()->GetAccelerators().GetAction(QString::fromLatin1(other.id));
+            action->validateAction();
+            EXPECT_EQ(action->GetQAction()->isChecked(), other.tool == row.tool) << row.id << " then " << other.id;
+        }
+    }
+    // Rotate or Skew goes from one to the other.
+    Trigger("sceneRotateTool");
+    Trigger("sceneCycleRotate");
+    EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eSkewTool);
 }

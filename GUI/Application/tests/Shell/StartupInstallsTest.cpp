@@ -52,8 +52,10 @@
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/DragDrop/Cells/DD_TemplateUpdateDragAdapter.h"
 #include "Service/DragDrop/DD_CreateMediaDragObjInterface.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/DragDrop/Drops/DD_TemplateDrops.h"
 #include "Service/Drawing/GR_DrawingContext.h"
 #include "Service/Drawing/GR_DrawingSelfMerge.h"
 #include "Service/Drawing/GR_FontManagerIntrf.h"
@@ -210,6 +212,8 @@ std::map<std::string, Check> InstalledAtStartup()
         {"Service/Canvas/VS_Framework.h m_pInst", [] { return VS_Framework::m_pInst != nullptr; }},
         {"Service/DragDrop/Cells/DD_CellItrDragAdapter.h Install",
          [] { return dynamic_cast<DD_CellDrops*>(DD_CellDropHandler::Get()) != nullptr; }},
+        {"Service/DragDrop/Cells/DD_TemplateUpdateDragAdapter.h Install",
+         [] { return dynamic_cast<DD_TemplateDrops*>(DD_TemplateUpdateHandler::Get()) != nullptr; }},
         {"Service/Canvas/VS_GraphicOpsAccess.h Install", [] { return VS_GraphicOpsAccess::Installed() != nullptr; }},
         {"Service/Color/CM_ProjectAccess.h Install", [] { return CM_ProjectAccess::Installed() != nullptr; }},
         {"Service/Compositing/CVNAppRenderInterface.h _instance",
@@ -224,6 +228,10 @@ std::map<std::string, Check> InstalledAtStartup()
          }},
         {"Service/Drawing/GR_DrawingContext.h Install",
          [] { return Installed(&GR_CurrentProjectIntrf::Install) && GR_CurrentSceneIntrf::Installed() != nullptr; }},
+        // Until the import subsystem brings its own, elements are made
+        // through the scene model.
+        {"Service/Commands/DC_AbstractFileImporter.h _instance",
+         [] { return DC_AbstractFileImporter::_instance != nullptr; }},
         {"Service/Commands/DC_ApplicationInterface.h Install",
          [] { return DC_ApplicationInterface::Installed() != nullptr; }},
         {"Service/Commands/DC_AbstractFileImporter.h _instance",

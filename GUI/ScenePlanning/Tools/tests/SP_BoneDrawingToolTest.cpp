@@ -1,0 +1,380 @@
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/ScenePlanning/SP_SelectionManager.h"
+#include "GUI/ScenePlanning/Tools/SP_BoneDrawingTool.h"
+#include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
+#include "GUI/ToolFramework/CVNAppCommandInterface.h"
+#include "Service/Commands/DC_SceneLevelImporter.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CommonBoneLevel.h"
+#include "Service/Scene/AS_ParamGroupLevel.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SkeletonLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/SP_Utils.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/ScenePlanning/ScenePlanningTestSupport.h"
+#include "TestSupport/Tools/ToolRig.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/Qt>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using ScenePlanningTests::FakeSceneView;
+
+namespace {
+
+// The scene: a plain drawing Skin, and the project's camera in a 400 x 300
+// camera view; the drawing tool and the parent tool of the manager.
+class BoneDrawingToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SP_GlobalSelectionMgrObservable::Install();
+        previousImporter = DC_AbstractFileImporter::_instance;
+        DC_AbstractFileImporter::_instance = &importer;
+        project = SceneTests::BuildProject("scene Main\nvector Skin: A\nvector Skin-Skeleton: A\n");
+        CAnimationSetObj::s_pAS = project.get();
+        scene = project->GetCurrentDopeSheet();
+        project->SetCurrentDopeSheet(scene, CAnimationSetObj::eProjectScene);
+        order = scene->GetSPCompositionOrder();
+        settings = std::make_unique<SPO_SettingsMgr>(project.get());
+        manager = std::make_unique<SP_ScenePlanningToolManager>(project.get(), settings.get());
+        AS_CameraLevelObj* sceneCamera =
+            scene->GetCurrentCamera() ? scene->GetCurrentCamera() : scene->GetDefaultCamera();
+        camera.GetViewParameters()->SetCamera(sceneCamera);
+        camera.UseGraphics(400, 300);
+        manager->SetCameraView(&camera);
+        manager->SetCurrentView(&camera);
+        app.focusView = &camera;
+        previousApp = CVNAppCommandInterface::_instance;
+        CVNAppCommandInterface::_instance = &app;
+    }
+    void TearDown() override
+    {
+        CVNAppCommandInterface::_instance = previousApp;
+        DC_AbstractFileImporter::_instance = previousImporter;
+        manager.reset();
+        CAnimationSetObj::s_pAS = nullptr;
+        SP_GlobalSelectionMgrObservable::Uninstall();
+        Cells().Initialize(nullptr, nullptr);
+    }
+    static AS_CellIterator& Cells() { return AS_GlobalCellIteratorObservable::GetInstance(); }
+    AS_DopeSheetLevelObj* Level(const char* name) { return SceneTests::LevelNamed(*scene, name); }
+    AS_BoneLevelObj* Bone(const char* name) { return dynamic_cast<AS_BoneLevelObj*>(Level(name)); }
+    void Select(AS_DopeSheetLevelObj* level, int frame = 0)
+    {
+        ASSERT_NE(level, nullptr);
+        const AS_COVisIdx at = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId());
+        Cells().SetSelection(at);
+        Cells().SetCurrentPos(frame, at);
+    }
+    SP_ToolContext& Context() { return manager->GetToolContext(); }
+    CGraphicOps& Ops() { return *camera.GetGrOps(); }
+    UT_UndoRedoManager& Undo() { return *project->GetUndoRedoManager(); }
+    UT_Point Device(VS_Vector const& world)
+    {
+        VS_Vector d;
+        Ops().WorldToDevice(world, d);
+        return UT_Point(int(std::lround(d.x)), int(std::lround(d.y)));
+    }
+    VS_Vector World(UT_Point const& device)
+    {
+        VS_Vector depth, world;
+        Ops().WorldToDevice(VS_Vector(), depth);
+        Ops().DeviceToWorld(VS_Vector(float(device.x), float(device.y), depth.z), world);
+        return world;
+    }
+    SP_BoneDrawingTool& Tool(int id)
+    {
+        manager->SelectTool(id);
+        auto* tool = dynamic_cast<SP_BoneDrawingTool*>(manager->GetCurrentTool());
+        EXPECT_NE(tool, nullptr);
+        return *tool;
+    }
+    void Drag(SP_BoneDrawingTool& tool, UT_Point from, UT_Point to, PL_Keyboard::Flags flags = PL_Keyboard::Flags(false))
+    {
+        tool.OnLButtonDown(Context(), flags, from, 1.0f);
+        float pressure = 1.0f;
+        tool.OnMouseMove(Context(), flags, &to, &pressure, 1);
+        tool.OnLButtonUp(Context(), flags, to);
+    }
+    // Every bone of the scene in skeleton space at rest, by name.
+    std::map<std::string, GR_Deform::Bone> RestingBones()
+    {
+        std::map<std::string, GR_Deform::Bone> bones;
+        for (int i = 0; i < order->GetSize(); ++i)
+            if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(scene->GetLevelPtr(order->GetLevelId(i)))) {
+                GR_Deform::Bone resting, deformed;
+                SP_Utils::getBonePosition(order, bone, resting, deformed, 0);
+                bones[bone->GetLevelName().utf8()] = resting;
+            }
+        return bones;
+    }
+    AS_DopeSheetLevelObj* ParentOf(AS_DopeSheetLevelObj* level)
+    {
+        const int parent = order->GetParentIdx(order->GetIdxFromLevelId(level->GetLevelId()));
+        return parent >= 0 ? scene->GetLevelPtr(order->GetLevelId(parent)) : nullptr;
+    }
+    std::string State()
+    {
+        std::string text = SceneTests::Digest(*project);
+        for (int i = 0; i < order->GetSize(); ++i)
+            if (auto* bone = dynamic_cast<AS_BoneLevelObj*>(scene->GetLevelPtr(order->GetLevelId(i)))) {
+                const AS_CommonBoneLevel::AttributeData rest = bone->GetRestingData();
+                text += "\n" + bone->GetLevelName().utf8() + " " + std::to_string(rest.positionX) + " " +
+                        std::to_string(rest.positionY) + " " + std::to_string(rest.rotation) + " " +
+                        std::to_string(rest.length);
+                if (AS_DopeSheetLevelObj* parent = ParentOf(bone))
+                    text += " under " + parent->GetLevelName().utf8();
+            }
+        return text;
+    }
+    // Draws the first bone over Skin: a skeleton, then a bone from a to b.
+    void DrawFirstBone(UT_Point a, UT_Point b)
+    {
+        Select(Level("Skin"));
+        Drag(Tool(SP_ScenePlanningToolManager::eBoneDrawingTool), a, b);
+    }
+    static void ExpectNear(GR_Deform::Bone const& a, GR_Deform::Bone const& b, double tolerance, const char* what)
+    {
+        EXPECT_NEAR(a.origin.x, b.origin.x, tolerance) << what;
+        EXPECT_NEAR(a.origin.y, b.origin.y, tolerance) << what;
+        EXPECT_NEAR(a.vector.x, b.vector.x, tolerance) << what;
+        EXPECT_NEAR(a.vector.y, b.vector.y, tolerance) << what;
+    }
+
+    DC_SceneLevelImporter importer;
+    DC_AbstractFileImporter* previousImporter = nullptr;
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    AS_SPCompositionOrder* order = nullptr;
+    std::unique_ptr<SPO_SettingsMgr> settings;
+    std::unique_ptr<SP_ScenePlanningToolManager> manager;
+    std::vector<std::string> log;
+    FakeSceneView camera{"camera", 1, log};
+    ToolTests::FakeApp app;
+    CVNAppCommandInterface* previousApp = nullptr;
+};
+
+PL_Keyboard::Flags ShiftKey()
+{
+    return PL_Keyboard::Flags(int(Qt::ShiftModifier));
+}
+
+PL_Keyboard::Flags AltKey()
+{
+    return PL_Keyboard::Flags(int(Qt::AltModifier));
+}
+
+} // namespace
+
+TEST_F(BoneDrawingToolTest, the_manager_makes_the_drawing_and_the_parent_tool_which_show_the_resting_pose)
+{
+    EXPECT_FALSE(Tool(SP_ScenePlanningToolManager::eBoneDrawingTool).IsParentMode());
+    EXPECT_TRUE(Tool(SP_ScenePlanningToolManager::eBoneParentTool).IsParentMode());
+    EXPECT_TRUE(Tool(SP_ScenePlanningToolManager::eBoneParentTool).GetDisableBoneTransforms());
+}
+
+TEST_F(BoneDrawingToolTest, drawing_over_a_plain_drawing_puts_a_skeleton_above_it_and_starts_the_bone_at_the_press)
+{
+    const std::string start = State();
+    const UT_Point a(200, 150), b(260, 110);
+    DrawFirstBone(a, b);
+
+    // The name is made unique: "Skin-Skeleton" is taken by a drawing.
+    AS_DopeSheetLevelObj* skeleton = SP_Utils::getFirstParentOfType(order, Level("Skin"), eSkeletonLevel,
+                                                                    AS_DopeSheetLevelType(-1), false);
+    ASSERT_NE(skeleton, nullptr) << "the drawing is under a new skeleton";
+    EXPECT_NE(skeleton->GetLevelName(), UT_String("Skin-Skeleton"));
+    EXPECT_EQ(skeleton->GetLevelName().substr(0, 13), UT_String("Skin-Skeleton"));
+    auto* skin = dynamic_cast<AS_ParamGroupLevel*>(ParentOf(Level("Skin")));
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->GetGroupType(), AS_ParamGroupLevel::eSkinGroup) << "the drawing is the skeleton's skin";
+
+    AS_BoneLevelObj* bone = Cells().GetCurrentBoneLevelPtr();
+    ASSERT_NE(bone, nullptr) << "the new bone is current";
+    EXPECT_EQ(bone->GetLevelName(), skeleton->GetLevelName() + " Bone");
+    auto* group = dynamic_cast<AS_ParamGroupLevel*>(ParentOf(bone));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetGroupType(), AS_ParamGroupLevel::eBoneGroup);
+    const GR_Deform::Bone resting = RestingBones().begin()->second;
+    const VS_Vector from = World(a), to = World(b);
+    ExpectNear(resting, GR_Deform::Bone{GR_Point2d(from.x, from.y), GR_Vector2d(to.x - from.x, to.y - from.y)}, 1e-3,
+               "the bone lies from the press to the release");
+
+    // Two steps: the skeleton, then the bone.
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Create bone"));
+    const std::string end = State();
+    Undo().Undo();
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Add Skeleton"));
+    Undo().Undo();
+    EXPECT_EQ(State(), start);
+    Undo().Redo();
+    Undo().Redo();
+    EXPECT_EQ(State(), end);
+}
+
+TEST_F(BoneDrawingToolTest, a_bone_continues_from_the_current_bone_s_tip_and_shift_starts_a_new_chain)
+{
+    DrawFirstBone(UT_Point(150, 150), UT_Point(220, 150));
+    AS_BoneLevelObj* first = Cells().GetCurrentBoneLevelPtr();
+    ASSERT_NE(first, nullptr);
+    SP_BoneDrawingTool& tool = Tool(SP_ScenePlanningToolManager::eBoneDrawingTool);
+
+    // Pressed anywhere, the new bone starts at the tip and is its child.
+    Drag(tool, UT_Point(40, 40), UT_Point(260, 100));
+    AS_BoneLevelObj* second = Cells().GetCurrentBoneLevelPtr();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(ParentOf(second), first);
+    EXPECT_EQ(second->GetRestingData().positionX, 0.0);
+    EXPECT_EQ(second->GetRestingData().positionY, 0.0);
+    auto bones = RestingBones();
+    const GR_Deform::Bone tip = bones[first->GetLevelName().utf8()];
+    EXPECT_NEAR(bones[second->GetLevelName().utf8()].origin.x, tip.origin.x + tip.vector.x, 1e-3);
+
+    // Shift: a new chain from the press, under the bone group.
+    const std::size_t steps = Undo().GetUndoCount();
+    Drag(tool, UT_Point(100, 250), UT_Point(100, 200), ShiftKey());
+    ASSERT_EQ(Undo().GetUndoCount(), steps + 1);
+    AS_BoneLevelObj* third = Cells().GetCurrentBoneLevelPtr();
+    auto* group = dynamic_cast<AS_ParamGroupLevel*>(ParentOf(third));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetGroupType(), AS_ParamGroupLevel::eBoneGroup);
+    EXPECT_NEAR(RestingBones()[third->GetLevelName().utf8()].origin.y, World(UT_Point(100, 250)).y, 1e-3);
+
+    // Alt-click on the first bone continues from it.
+    camera.SetPicked(std::make_unique<SP_PickableBoneLevelObj>(first));
+    Drag(tool, UT_Point(10, 10), UT_Point(300, 40), AltKey());
+    EXPECT_EQ(ParentOf(Cells().GetCurrentBoneLevelPtr()), first);
+}
+
+TEST_F(BoneDrawingToolTest, short_drags_make_no_bone_and_a_start_near_the_parent_tip_attaches_to_it)
+{
+    DrawFirstBone(UT_Point(150, 150), UT_Point(220, 150));
+    AS_BoneLevelObj* bone = Cells().GetCurrentBoneLevelPtr();
+    ASSERT_NE(bone, nullptr);
+    SP_BoneDrawingTool& tool = Tool(SP_ScenePlanningToolManager::eBoneDrawingTool);
+    const std::size_t steps = Undo().GetUndoCount();
+    const std::string before = State();
+    const VS_Vector here = World(UT_Point(100, 100));
+    Drag(tool, UT_Point(100, 100), Device(VS_Vector(here.x + 5.0f, here.y, here.z)), ShiftKey());
+    EXPECT_EQ(Undo().GetUndoCount(), steps) << "under 10 units";
+    EXPECT_EQ(State(), before);
+
+    // MoveBone: a start 9 units from the parent tip is on it; 11 is not.
+    const GR_Deform::Bone parent{GR_Point2d(0, 0), GR_Vector2d(0, 100)};
+    const struct
+    {
+        const char* name;
+        float offset;
+        double stored;
+    } rows[] = {{"within 10", 9.0f, 0.0}, {"beyond 10", 11.0f, 11.0}};
+    for (auto const& row : rows) {
+        UT_ComplexCommand group;
+        SP_BoneDrawingTool::MoveBone(VS_Vector(0, 100 + row.offset, 0), VS_Vector(0, 50, 0), parent, bone, Context(),
+                                     &group);
+        EXPECT_NEAR(bone->GetRestingData().positionX, row.stored, 1e-4) << row.name;
+        EXPECT_NEAR(bone->GetRestingData().rotation, 0.0, 1e-9) << row.name << ": along the parent";
+        EXPECT_NEAR(bone->GetRestingData().length, 50.0, 1e-4) << row.name;
+        EXPECT_EQ(group.GetCommandCount(), 3u) << row.name;
+    }
+}
+
+TEST_F(BoneDrawingToolTest, reparenting_keeps_skeleton_space_places_and_never_targets_a_descendant)
+{
+    DrawFirstBone(UT_Point(100, 150), UT_Point(180, 150));
+    AS_BoneLevelObj* a = Cells().GetCurrentBoneLevelPtr();
+    SP_BoneDrawingTool& draw = Tool(SP_ScenePlanningToolManager::eBoneDrawingTool);
+    Drag(draw, UT_Point(0, 0), UT_Point(240, 110));
+    AS_BoneLevelObj* b = Cells().GetCurrentBoneLevelPtr();
+    Drag(draw, UT_Point(200, 250), UT_Point(260, 260), ShiftKey());
+    AS_BoneLevelObj* c = Cells().GetCurrentBoneLevelPtr();
+    ASSERT_TRUE(a && b && c);
+    const auto places = RestingBones();
+
+    SP_BoneDrawingTool& parent = Tool(SP_ScenePlanningToolManager::eBoneParentTool);
+    // A over its own child B: no target, and within 20 pixels no detach.
+    const std::string start = State();
+    const std::size_t steps = Undo().GetUndoCount();
+    camera.SetPicked(std::make_unique<SP_PickableBoneLevelObj>(a));
+    parent.OnLButtonDown(Context(), PL_Keyboard::Flags(false), UT_Point(140, 150), 1.0f);
+    EXPECT_EQ(parent.GetDraggedBone(), a);
+    camera.SetPicked(std::make_unique<SP_PickableBoneLevelObj>(b));
+    const UT_Point near(150, 160);
+    float pressure = 1.0f;
+    parent.OnMouseMove(Context(), PL_Keyboard::Flags(false), &near, &pressure, 1);
+    EXPECT_EQ(parent.GetTargetBone(), nullptr) << "a descendant is never a target";
+    parent.OnLButtonUp(Context(), PL_Keyboard::Flags(false), near);
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+    EXPECT_EQ(State(), start);
+
+    // C onto B: C becomes B's child where it was.
+    camera.SetPicked(std::make_unique<SP_PickableBoneLevelObj>(c));
+    parent.OnLButtonDown(Context(), PL_Keyboard::Flags(false), UT_Point(230, 255), 1.0f);
+    camera.SetPicked(std::make_unique<SP_PickableBoneLevelObj>(b));
+    const UT_Point onB(220, 130);
+    parent.OnMouseMove(Context(), PL_Keyboard::Flags(false), &onB, &pressure, 1);
+    EXPECT_EQ(parent.GetTargetBone(), b);
+    parent.OnLButtonUp(Context(), PL_Keyboard::Flags(false), onB);
+    EXPECT_EQ(ParentOf(c), b);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Reparent Bone"));
+    for (auto const& [name, place] : RestingBones())
+        ExpectNear(place, places.at(name), 1e-2, name.c_str());
+    const std::string reparented = State();
+
+    // B away from every bone, 30 pixels: detached, still in place.
+    camera.SetPicked(std::make_unique<SP_PickableBoneLevelObj>(b));
+    parent.OnLButtonDown(Context(), PL_Keyboard::Flags(false), UT_Point(200, 130), 1.0f);
+    camera.SetPicked(nullptr);
+    const UT_Point away(230, 130);
+    parent.OnMouseMove(Context(), PL_Keyboard::Flags(false), &away, &pressure, 1);
+    parent.OnLButtonUp(Context(), PL_Keyboard::Flags(false), away);
+    auto* group = dynamic_cast<AS_ParamGroupLevel*>(ParentOf(b));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetGroupType(), AS_ParamGroupLevel::eBoneGroup);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Unparent bone"));
+    for (auto const& [name, place] : RestingBones())
+        ExpectNear(place, places.at(name), 1e-2, name.c_str());
+    const std::string detached = State();
+
+    Undo().Undo();
+    EXPECT_EQ(State(), reparented);
+    Undo().Undo();
+    EXPECT_EQ(State(), start);
+    Undo().Redo();
+    EXPECT_EQ(State(), reparented);
+    Undo().Redo();
+    EXPECT_EQ(State(), detached) << "redo lands where the release did";
+}
+
+TEST_F(BoneDrawingToolTest, the_parent_tool_needs_a_picked_bone_and_shows_the_select_cursor_over_bones)
+{
+    DrawFirstBone(UT_Point(100, 150), UT_Point(180, 150));
+    AS_BoneLevelObj* bone = Cells().GetCurrentBoneLevelPtr();
+    SP_BoneDrawingTool& parent = Tool(SP_ScenePlanningToolManager::eBoneParentTool);
+    camera.SetPicked(nullptr);
+    parent.OnLButtonDown(Context(), PL_Keyboard::Flags(false), UT_Point(140, 150), 1.0f);
+    EXPECT_FALSE(parent.InInteractiveMode());
+    SP_PickableBoneLevelObj over(bone);
+    EXPECT_EQ(parent.GetCursor(Context(), &over), RM_CursorManagerInterface::Cursor(2));
+    EXPECT_EQ(Tool(SP_ScenePlanningToolManager::eBoneDrawingTool).GetCursor(Context(), &over),
+              RM_CursorManagerInterface::eArrow);
+}

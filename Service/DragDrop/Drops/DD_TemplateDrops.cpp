@@ -1,0 +1,54 @@
+#include "Service/DragDrop/Drops/DD_TemplateDrops.h"
+
+#include "Service/Commands/DC_DrawingCommands.h"
+#include "Service/Commands/DC_DrawingSelection.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/DragDrop/DD_DrawingUpdateInfo.h"
+#include "Service/DragDrop/DD_SharedCellsBank.h"
+#include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+
+#include <set>
+
+UT_Command* DD_TemplateDrops::DropToLevel(const DD_TemplateUpdateDragAdapter& dragged, CAnimationSetObj* set,
+                                          CDopeSheetObj& scene, const AS_CellIterator& it, const DD_DropMode& mode,
+                                          AS_DopeSheetLevelObj* level, DD_DrawingUpdateInfoCol& col)
+{
+    auto* drawings = dynamic_cast<AS_DrawingLevelObj*>(level);
+    if (!drawings)
+        return nullptr;
+    DD_DropMode options = mode;
+    options.SetWriteMode(DD_DropMode::eDrawingsOnly);
+    options.SetDeleteKind(DD_DropMode::eDeleteLeavesCells);
+    DD_SharedCellsBankList banks;
+    DB_RegisterObjList registered;
+    std::set<CPersistentObjBase*> loaded;
+    std::set<CPersistentObjBase*> used;
+    for (unsigned index : dragged.CompatibleLevels(*level)) {
+        DD_DragLevel* source = dragged.GetLevelList()->GetLevel(index);
+        col.SetTemplateLevelName(DD_TemplateUpdateDragAdapter::DraggedLevelName(*source));
+        for (unsigned j = 0; j < source->CountSequences(); ++j)
+            if (CPersistentObjBase* sequence = source->GetSequence(j))
+                drawings->UpdateDrawings(*sequence, banks, registered, options, col, loaded, used, scene.GetId());
+    }
+    for (CPersistentObjBase* content : loaded)
+        if (!used.count(content))
+            delete content;
+
+    // Overwritten drawings keep their cells and get their content back;
+    // created ones have no cells yet and go.
+    DC_DrawingSelection changed;
+    for (DD_SharedCellsBank* bank : banks.GetBanks()) {
+        if (bank->GetCommonLevelId() == AS_NoLevelId)
+            continue;
+        for (const DD_SharedCellsBank::Placement& placed : bank->GetPlacements())
+            if (placed.drawingId != AS_NoDrawingId)
+                changed.AddDrawing(AS_DrawingKey(scene.GetId(), bank->GetCommonLevelId(), placed.drawingId),
+                                   bank->TakeCellData(placed.label));
+    }
+    if (changed.IsEmpty())
+        return nullptr;
+    return new DC_RemoveDrawingCommand(set, changed, false, it, scene.GetId());
+}

@@ -1,0 +1,212 @@
+#include "Service/Templates/QV_QuorvaneTemplateFile.h"
+
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The test identity signs what the writer writes.
+class TemplateFileTest : public ::testing::Test
+{
+protected:
+    TemplateFileTest()
+    {
+        DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    }
+    ~TemplateFileTest() override
+    {
+        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setIdentityFile(UT_String());
+    }
+
+    // A drag of two vector levels, the second with a sequence at frame 3.
+    static std::unique_ptr<DD_DragObject> TwoLevels()
+    {
+        auto* descriptors = new DD_DragLevelDescriptorList;
+        auto* first = new DD_DragVectorLevelDescriptor(1, true);
+        first->AddSequence(0, 2);
+        descriptors->AddObjectDescriptor(first, true);
+        auto* second = new DD_DragVectorLevelDescriptor(1, false);
+        second->AddSequence(3, 1);
+        descriptors->AddObjectDescriptor(second, true);
+        auto* levels = new DD_DragLevelList(UT_String("Walk"), AS_DopeSheetId(4));
+        for (int i = 0; i < 2; ++i) {
+            auto* level = new DD_DragLevel;
+            level->AddSequence(0, new DD_DragOffset(i + 5), true);
+            levels->AddLevel(level, true);
+        }
+        auto* bitmaps = new DD_DragBmpList;
+        bitmaps->AddBmpPath(UT_String("paper.png"), UT_String("/cache/paper.png"));
+        return std::make_unique<DD_DragObject>(levels, descriptors, bitmaps, nullptr, 0);
+    }
+
+    static std::vector<unsigned char> Bytes(const CPersistentObjBase& object)
+    {
+        DB_MemFile file;
+        CPersistentStore store(&file, true);
+        store.StoreObject(&object);
+        return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    }
+
+    static std::vector<unsigned char> Written(const std::string& version, bool withBitmaps, int storeVersion = 76)
+    {
+        auto drag = TwoLevels();
+        DB_MemFile file;
+        CPersistentStore store(&file, true);
+        store.SetFileVersion(storeVersion);
+        QV_QuorvaneTemplateWriter::SaveHeader(store, QV_Version::kSignature(), version, UT_String("(c) Studio"),
+                                              UT_String("Ann"), 0,
+                                              withBitmaps ? drag->GetDragBmpList() : nullptr);
+        return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    }
+
+    static std::unique_ptr<QV_QuorvaneTemplateReader> Read(const std::vector<unsigned char>& bytes,
+                                                           QV_QuorvaneTemplateReader::Section section)
+    {
+        DB_MemFile file;
+        file.Write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+        file.Reset();
+        CPersistentStore store(&file, true);
+        return std::make_unique<QV_QuorvaneTemplateReader>(store, section);
+    }
+
+    QV_CatalogRootNode root {UT_String("Local")};
+};
+
+TEST_F(TemplateFileTest, a_template_made_from_a_drag_gives_back_the_same_levels_signed)
+{
+    auto drag = TwoLevels();
+    QV_QuorvaneTemplate node(&root, UT_String("Walk.qvx"), *drag);
+    ASSERT_FALSE(node.HasFailToLoad());
+    EXPECT_TRUE(node.IsSomethingModified());
+    EXPECT_NE(node.GetVersionId(), UT_Id(0));
+
+    std::unique_ptr<DD_DragLevelList> levels;
+    std::unique_ptr<DD_DragLevelDescriptorList> descriptors;
+    std::unique_ptr<DD_DragBmpList> bitmaps;
+    int version = 0;
+    node.GetDragLevelList(levels, descriptors, bitmaps, version);
+    ASSERT_TRUE(levels && descriptors && bitmaps);
+    EXPECT_EQ(version, 76);
+    EXPECT_EQ(Bytes(*levels), Bytes(*drag->GetDragDataObject()));
+    EXPECT_EQ(Bytes(*descriptors), Bytes(*drag->GetDragObjectDescriptor()));
+    EXPECT_EQ(bitmaps->GetBmpPaths(), drag->GetDragBmpList()->GetBmpPaths());
+
+    // A drag object of the same levels, made twice over.
+    auto again = node.ConvertToDragObject();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Bytes(*again->GetDragDataObject()), Bytes(*drag->GetDragDataObject()));
+    EXPECT_EQ(again->GetDataVersion(), 76);
+
+    // New content, new version.
+    QV_QuorvaneTemplate other(&root, UT_String("Walk.qvx"), *drag);
+    EXPECT_NE(other.GetVersionId(), node.GetVersionId());
+}
+
+TEST_F(TemplateFileTest, the_header_reads_alone_and_a_changed_body_byte_breaks_the_signature)
+{
+    auto drag = TwoLevels();
+    DB_MemFile file;
+    CPersistentStore store(&file, true);
+    QV_QuorvaneTemplateWriter(store, QV_Version::kSignature(), UT_String("(c) Studio"), UT_String("Ann"),
+                              QV_Version::kVersionCurrent(),
+                              static_cast<DD_DragLevelDescriptorList*>(drag->GetDragObjectDescriptor()),
+                              static_cast<DD_DragLevelList*>(drag->GetDragDataObject()), drag->GetDragBmpList());
+    const std::vector<unsigned char> bytes(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+
+    auto header = Read(bytes, QV_QuorvaneTemplateReader::eHeader);
+    ASSERT_TRUE(header->IsValid());
+    EXPECT_EQ(header->GetCopyright(), UT_String("(c) Studio"));
+    EXPECT_EQ(header->GetArtistName(), UT_String("Ann"));
+    EXPECT_EQ(header->GetFileVersion(), "v8.1");
+    EXPECT_EQ(header->GetStoreVersion(), 76);
+    EXPECT_TRUE(header->GetBmpList(false));
+    EXPECT_FALSE(header->GetLevelList(false)) << "the header alone reads no levels";
+    const unsigned long body = header->GetBodySize();
+    ASSERT_GT(body, 0u);
+
+    // The body: the certificate text, the signed content, the signature,
+    // each after its 32-bit length.
+    const std::size_t bodyStart = bytes.size() - body;
+    const auto lengthAt = [&](std::size_t at) {
+        return std::size_t(bytes[at]) | std::size_t(bytes[at + 1]) << 8 | std::size_t(bytes[at + 2]) << 16
+            | std::size_t(bytes[at + 3]) << 24;
+    };
+    const std::size_t content = bodyStart + 4 + lengthAt(bodyStart) + 4;
+    std::vector<unsigned char> tampered = bytes;
+    tampered[content + lengthAt(content - 4) / 2] ^= 0x01;
+    bool refused = false;
+    try {
+        Read(tampered, QV_QuorvaneTemplateReader::eHeaderAndBody);
+    } catch (const DB_Exception& error) {
+        refused = true;
+        EXPECT_NE(error.GetMessage().find(u"E2600"), UT_String::npos);
+    }
+    EXPECT_TRUE(refused);
+
+    // The copyright is outside the signature.
+    std::vector<unsigned char> renamed = bytes;
+    const std::size_t copyright = QV_Version::kSignature().size() + 1 + 5 + 4;
+    renamed[copyright] = 'X';
+    auto read = Read(renamed, QV_QuorvaneTemplateReader::eHeaderAndBody);
+    ASSERT_TRUE(read->IsValid());
+    EXPECT_EQ(read->GetCopyright(), UT_String("Xc) Studio"));
+    EXPECT_TRUE(read->GetLevelList(false));
+}
+
+TEST_F(TemplateFileTest, headers_that_are_no_template_s_leave_the_reader_not_valid)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        bool valid;
+        int storeVersion;
+    };
+    std::vector<unsigned char> noNul(60, 'T');
+    const std::vector<Case> cases = {
+        {"42 bytes without a NUL", noNul, false, 0},
+        {"refused 4.5.2", Written("v4.5.2", false), false, 63},
+        {"refused preview", Written("Preview 1.1", false), false, 40},
+        {"unknown version", Written("v9.9", false), false, 0},
+        {"4.5.1 with its bitmap list", Written("v4.5.1", true, 61), true, 61},
+    };
+    for (const Case& c : cases) {
+        auto reader = Read(c.bytes, QV_QuorvaneTemplateReader::eHeader);
+        EXPECT_EQ(reader->IsValid(), c.valid) << c.name;
+        EXPECT_EQ(reader->GetStoreVersion(), c.storeVersion) << c.name;
+        if (c.valid) {
+            EXPECT_TRUE(reader->GetBmpList(false)) << c.name;
+        }
+    }
+}
+
+TEST_F(TemplateFileTest, without_a_signing_certificate_the_error_log_says_so_and_the_node_holds_nothing)
+{
+    DB_FileIO::setCertificate(nullptr);
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    auto drag = TwoLevels();
+    QV_QuorvaneTemplate node(&root, UT_String("Walk.qvx"), *drag);
+    EXPECT_FALSE(log->IsEmpty());
+    EXPECT_TRUE(node.HasFailToLoad());
+    EXPECT_FALSE(node.ConvertToDragObject());
+    log->Clear();
+}
+
+} // namespace

@@ -1,0 +1,4 @@
+# The timeline's layer list over a large scene: the rebuild after an edit,
+# bar drags with their drop, undo and redo, and a bar stretch, each beside
+# a plain peer on the same data.
+cvn_benchmark(timeline ${CMAKE_CURRENT_LIST_DIR}/TimelineBench.cpp DEPS cvn_bench_ratios cvn_timeline cvn_scene cvn_functions)
