@@ -2,7 +2,6 @@
 
 #include "Service/Bitmap/BM_System.h"
 #include "Service/Commands/DC_ImageImportCommands.h"
-#include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_SoundCommands.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -53,32 +52,6 @@ IM_GeneralFileImporter& IM_GeneralFileImporter::GetInstance()
 {
     static IM_GeneralFileImporter importer;
     return importer;
-}
-
-bool IM_GeneralFileImporter::AddElement(int count, const UT_String& name, int kind, bool annotation, int resolution,
-                                        AS_CellIterator& position, bool notify, UT_ComplexCommand* undo, bool before)
-{
-    CDopeSheetObj* scene = ImporterScene(position);
-    if (!scene || count <= 0)
-        return false;
-    DC_CreateLevelCommand create(CAnimationSetObj::s_pAS, notify, unsigned(count), name,
-                                 static_cast<AS_DopeSheetLevelType>(kind), annotation, position.GetCurrentPos().visIdx,
-                                 resolution, scene->GetId(), before);
-    UT_Command* reverse = create.Execute();
-    if (!reverse)
-        return false;
-    m_addedLevels = count;
-    // The new element, current in the application, is where the files go.
-    position = AS_GlobalCellIteratorObservable::GetInstance();
-    ImporterKeep(CAnimationSetObj::s_pAS, reverse, undo, "Add an Element");
-    return true;
-}
-
-bool IM_GeneralFileImporter::AddBitmapElement(int count, const UT_String& name, int resolution,
-                                              AS_CellIterator& position, bool notify, UT_ComplexCommand* undo,
-                                              bool before)
-{
-    return AddElement(count, name, eBitmapLevel, false, resolution, position, notify, undo, before);
 }
 
 bool IM_GeneralFileImporter::ImportImageFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& start,

@@ -1,30 +1,27 @@
 #pragma once
 
 // IM_GeneralFileImporter: the program's file importer until the readers of
-// movies, SWF, layered and plug-in formats exist. Image files go in cells
-// of a bitmap element through the image-import command over the bitmap
-// loader, sound files in clips of a sound element; every other format is
-// refused with an error that ShowError lists with the rest. Install makes
-// it the importer the document commands reach.
+// movies, SWF, layered and plug-in formats exist. New elements are made
+// through the scene model as the scene-level importer makes them; image
+// files go in cells of a bitmap element through the image-import command
+// over the bitmap loader, sound files in clips of a sound element; every
+// other format is refused with an error that ShowError lists with the
+// rest. Install makes it the importer the document commands reach.
 
-#include "Service/Commands/DC_AbstractFileImporter.h"
+#include "Service/Commands/DC_SceneLevelImporter.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <vector>
 
 class CAnimationSetObj;
 
-class IM_GeneralFileImporter : public DC_AbstractFileImporter
+class IM_GeneralFileImporter : public DC_SceneLevelImporter
 {
 public:
     // The one instance, made the installed importer.
     static void Install();
     static IM_GeneralFileImporter& GetInstance();
 
-    bool AddElement(int count, const UT_String& name, int kind, bool annotation, int resolution,
-                    AS_CellIterator& position, bool notify, UT_ComplexCommand* undo, bool before) override;
-    bool AddBitmapElement(int count, const UT_String& name, int resolution, AS_CellIterator& position, bool notify,
-                          UT_ComplexCommand* undo, bool before) override;
     bool ImportImageFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
                          bool notify, UT_Progress* progress, bool scaleToScene) override;
     bool ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
@@ -39,7 +36,6 @@ public:
     bool ImportIllustratorFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, bool, bool,
                                UT_Progress* progress) override;
     bool IsFormatSupported(const UT_String& extension, unsigned families) override;
-    int NumberOfAddedLevels() override { return m_addedLevels; }
     // "heading", then each error on a line of its own, "1- ...".
     void ShowError(const UT_String& heading) override;
     void ClearError() override { m_errors.clear(); }
@@ -52,5 +48,4 @@ private:
     void Refuse(const std::vector<PL_FileSpec>& files);
 
     std::vector<UT_String> m_errors;
-    int m_addedLevels = 0;
 };

@@ -228,10 +228,6 @@ std::map<std::string, Check> InstalledAtStartup()
          }},
         {"Service/Drawing/GR_DrawingContext.h Install",
          [] { return Installed(&GR_CurrentProjectIntrf::Install) && GR_CurrentSceneIntrf::Installed() != nullptr; }},
-        // Until the import subsystem brings its own, elements are made
-        // through the scene model.
-        {"Service/Commands/DC_AbstractFileImporter.h _instance",
-         [] { return DC_AbstractFileImporter::_instance != nullptr; }},
         {"Service/Commands/DC_ApplicationInterface.h Install",
          [] { return DC_ApplicationInterface::Installed() != nullptr; }},
         {"Service/Commands/DC_AbstractFileImporter.h _instance",
