@@ -72,18 +72,43 @@ struct PegCursors
         return motion.IsDone() && rotation.IsDone() && skew.IsDone() && scaleEW.IsDone() && scaleNS.IsDone()
                && child.IsDone();
     }
-    // Entries from through to - 1 of the track, one frame each; once the
-    // keys are behind, the last symbol stands for the rest.
+    int FramesToNextKey() const
+    {
+        return std::min({motion.FramesToNextKey(), rotation.FramesToNextKey(), skew.FramesToNextKey(),
+                         scaleEW.FramesToNextKey(), scaleNS.FramesToNextKey(), child.FramesToNextKey()});
+    }
+    void Skip(int frames)
+    {
+        motion.Skip(frames);
+        rotation.Skip(frames);
+        skew.Skip(frames);
+        scaleEW.Skip(frames);
+        scaleNS.Skip(frames);
+        child.Skip(frames);
+    }
+    // Entries from through to - 1 of the track, one frame each. The frames
+    // between two keys share one symbol, and once the keys are behind the
+    // last symbol stands for the rest: the cursors skip those frames.
     void Fill(TL_Track& track, int from, int to)
     {
-        TL_PegSymbol* symbol = nullptr;
-        bool done = false;
-        for (int p = from; p < to; ++p) {
-            if (!done) {
-                done = Done();
-                symbol = Symbol();
+        int p = from;
+        while (p < to) {
+            if (Done()) {
+                TL_PegSymbol* rest = Symbol();
+                while (p < to)
+                    track.SetFrameSymbol(p++, rest);
+                return;
             }
-            track.SetFrameSymbol(p, symbol);
+            track.SetFrameSymbol(p++, Symbol());
+            const int run = FramesToNextKey();
+            if (run < 2 || p >= to)
+                continue;
+            TL_PegSymbol* between = Symbol();
+            track.SetFrameSymbol(p++, between);
+            const int same = std::min(run - 1, to - p);
+            Skip(same);
+            for (int k = 0; k < same; ++k)
+                track.SetFrameSymbol(p++, between);
         }
     }
 

@@ -10,6 +10,10 @@
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace {
 
 using FrameType = TL_PegSymbol::FrameType;
@@ -29,7 +33,54 @@ FrameType Classify(Points const& points, long& last, std::size_t next, std::size
     return point.IsConstant() ? TL_PegSymbol::eNothing : TL_PegSymbol::eInterpolating;
 }
 
+// The frames from `frame` to the point's, at least 0.
+template <class Point>
+int FramesUntil(Point const& point, int frame)
+{
+    const double until = std::ceil(point.GetFrame()) - double(frame);
+    return until <= 0.0 ? 0 : until >= double(INT_MAX) ? INT_MAX : int(until);
+}
+
 } // namespace
+
+int TL_FrameTypeCursor2D::FramesToNextKey() const
+{
+    if (IsDone())
+        return INT_MAX;
+    auto const& points = m_function->GetPointList();
+    // A key already passed that stands on the next frame.
+    if (m_last >= 0 && points[std::size_t(m_last)]->GetFrame() == double(m_frame))
+        return 0;
+    return m_next < m_end ? FramesUntil(*points[m_next], m_frame) : INT_MAX;
+}
+
+int TL_FrameTypeCursor3D::FramesToNextKey() const
+{
+    if (IsDone())
+        return INT_MAX;
+    auto const& points = m_path->GetPointList();
+    if (m_last >= 0 && points[std::size_t(m_last)]->GetFrame() == double(m_frame))
+        return 0;
+    return m_next < m_end ? FramesUntil(*points[m_next], m_frame) : INT_MAX;
+}
+
+int TL_FrameTypeChildPegCursor::FramesToNextKey() const
+{
+    int frames = INT_MAX;
+    for (auto const& cursor : m_paths)
+        frames = std::min(frames, cursor.FramesToNextKey());
+    for (auto const& cursor : m_functions)
+        frames = std::min(frames, cursor.FramesToNextKey());
+    return frames;
+}
+
+void TL_FrameTypeChildPegCursor::Skip(int frames)
+{
+    for (auto& cursor : m_paths)
+        cursor.Skip(frames);
+    for (auto& cursor : m_functions)
+        cursor.Skip(frames);
+}
 
 TL_FrameTypeCursor2D::TL_FrameTypeCursor2D(CFunctionBase* function, int startFrame)
     : m_function(function)

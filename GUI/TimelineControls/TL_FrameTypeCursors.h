@@ -25,6 +25,15 @@ public:
     TL_PegSymbol::FrameType NextSymbol();
     // Past the final key: 0 at every frame from here on.
     bool IsDone() const { return m_last < 0 && m_next >= m_end; }
+    // Frames from the next frame walked to the next key, which may change
+    // the answer; INT_MAX with no key ahead. Until then every frame gives
+    // the same answer, so they can be skipped.
+    int FramesToNextKey() const;
+    void Skip(int frames)
+    {
+        if (!IsDone())
+            m_frame += frames;
+    }
 
 private:
     CFunctionBase const* m_function;
@@ -43,6 +52,12 @@ public:
     TL_FrameTypeCursor3D(C3DFunction* path, int startFrame);
     TL_PegSymbol::FrameType NextSymbol();
     bool IsDone() const { return m_last < 0 && m_next >= m_end; }
+    int FramesToNextKey() const;
+    void Skip(int frames)
+    {
+        if (!IsDone())
+            m_frame += frames;
+    }
 
 private:
     void Pass();
@@ -62,6 +77,8 @@ public:
     TL_FrameTypeChildPegCursor(AS_CompositionOrder* order, AS_PegLevelBase* parent);
     TL_PegSymbol::FrameType NextSymbol();
     bool IsDone() const;
+    int FramesToNextKey() const;
+    void Skip(int frames);
 
 private:
     std::vector<TL_FrameTypeCursor3D> m_paths;

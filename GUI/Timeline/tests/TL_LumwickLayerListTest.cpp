@@ -1,5 +1,9 @@
 #include "GUI/Timeline/tests/AdapterFixture.h"
 
+#include "GUI/TimelineControls/TL_FrameTypeCursors.h"
+#include "Service/Functions/CFunctionBase.h"
+#include "Service/Functions/CFunctionPoint.h"
+
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 
 #include <QMetaObject>
@@ -91,6 +95,36 @@ TEST_F(AdapterTest, exposure_marks_and_boxes)
         marks += char('0' + track.GetExposureSymbol(p)->GetSymbolType());
     EXPECT_EQ(marks, "30213") << "single frame 3, empty 0, a run of three 2 1 3";
     EXPECT_EQ(track.GetBackgroundBoxes(), (std::vector<std::pair<int, int>>{{0, 1}, {2, 3}}));
+}
+
+TEST_F(AdapterTest, a_peg_row_marks_each_frame_as_its_curves_walked_frame_by_frame_would)
+{
+    // Keys close together, far apart, a constant interval, a child's key
+    // between the parent's, and curves that end early.
+    Bind("scene Main\n"
+         "peg Move: rot 0=0 1=1 2=2 30=3 31=3 sns 5=1 40=2 skew 3=0\n"
+         "peg Arm < Move: rot 17=0\n");
+    auto* move = dynamic_cast<AS_PegLevelBase*>(SceneTests::LevelNamed(*scene, "Move"));
+    move->GetPegRotationAngle()->GetPointList()[2]->SetConstant(true);
+    move->SetFirstkeyframe(0);
+    move->SetKeyframeDuration(45);
+    Rebuild();
+    const TL_Track& track = list->GetInternalLayer(Node("Move"))->GetTrack();
+    ASSERT_EQ(track.GetNumberOfFrames(), 45);
+    TL_FrameTypeCursor3D motion(move->GetPegMotionPath(), 0);
+    TL_FrameTypeCursor2D rotation(move->GetPegRotationAngle(), 0);
+    TL_FrameTypeCursor2D skew(move->GetPegSkewingAngle(), 0);
+    TL_FrameTypeCursor2D scaleEW(move->GetPegScaleEW(), 0);
+    TL_FrameTypeCursor2D scaleNS(move->GetPegScaleNS(), 0);
+    TL_FrameTypeChildPegCursor child(order, move);
+    auto larger = [](TL_PegSymbol::FrameType a, TL_PegSymbol::FrameType b) { return a > b ? a : b; };
+    for (int p = 0; p < 45; ++p) {
+        const auto m = motion.NextSymbol();
+        const auto r = larger(rotation.NextSymbol(), skew.NextSymbol());
+        const auto sc = larger(scaleEW.NextSymbol(), scaleNS.NextSymbol());
+        const auto c = child.NextSymbol();
+        EXPECT_EQ(track.GetFrameSymbol(p), TL_PegLayer::GetKeyFrameSymbol(m, r, sc, c)) << "frame " << p;
+    }
 }
 
 TEST_F(AdapterTest, keys_before_the_first_exposure_start_the_track)

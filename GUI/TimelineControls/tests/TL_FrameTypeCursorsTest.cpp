@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -103,4 +104,16 @@ TEST(TL_FrameTypeCursors, a_cursor_is_done_once_its_final_key_is_behind)
     CSpline empty(0.0f);
     EXPECT_TRUE(TL_FrameTypeCursor2D(&empty, 0).IsDone());
     EXPECT_TRUE(TL_FrameTypeCursor2D(nullptr, 0).IsDone());
+}
+
+TEST(TL_FrameTypeCursors, the_frames_between_keys_can_be_skipped)
+{
+    std::unique_ptr<CSpline> keys = Keys(false);
+    TL_FrameTypeCursor2D cursor(keys.get(), 0);
+    EXPECT_EQ(cursor.FramesToNextKey(), 0) << "the key at 0 is the next frame";
+    EXPECT_EQ(Walk(cursor, 1), "2");
+    EXPECT_EQ(cursor.FramesToNextKey(), 9);
+    cursor.Skip(8);
+    EXPECT_EQ(Walk(cursor, 3), "120") << "frames 9, 10 and 11 as if walked";
+    EXPECT_EQ(cursor.FramesToNextKey(), INT_MAX);
 }
