@@ -3,6 +3,7 @@
 #include "GUI/ExposureSheet/DS_AddLevelDlg.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/ExposureSheet/DS_ValidateDrawingsDlg.h"
 
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
@@ -15,6 +16,8 @@
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Commands/DC_LevelOrderCommands.h"
 #include "Service/Commands/DC_PageCommands.h"
+#include "Service/Commands/DC_UpdateFromTemplate.h"
+#include "Service/DragDrop/DD_DrawingUpdateInfo.h"
 #include "Service/Effects/FX_Factory.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -758,4 +761,63 @@ void CDopeSheetView::OnUpdateMediaExtend(GUT_CmdUI* ui)
     int count = 0;
     if (ui)
         ui->SetEnabled(MediaUnderSelection(top, count) != nullptr);
+}
+
+namespace {
+// The selected elements from the leftmost to the rightmost, as the sheet shows them.
+AS_COVisIdxCol UpdateSelectedColumns(const AS_CellIterator& cells)
+{
+    AS_COVisIdxCol levels;
+    if (cells.IsEmptySelection())
+        return levels;
+    const AS_COVisIdx left = cells.GetLeftIdx();
+    const AS_COVisIdx right = cells.GetRightIdx();
+    for (int index = left.index; index <= right.index; ++index)
+        levels.emplace_back(left.group, index);
+    return levels;
+}
+} // namespace
+
+void CDopeSheetView::OnUpdateDrawingsFromTemplate()
+{
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    const AS_CellIterator& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdxCol levels = UpdateSelectedColumns(cells);
+    if (!project || !CurrentScene() || levels.empty())
+        return;
+    DC_UpdateFromTemplate update(project, cells, levels);
+    DD_DrawingUpdateInfoCol changed(UT_String(), DD_DrawingUpdateInfoCol::eById);
+    update.CheckChangedDrawings(changed);
+    if (changed.GetInfos().empty()) {
+        UT_InfoMessage(Translated("The drawings of the selected elements are those of their templates."));
+        return;
+    }
+    DS_ValidateDrawingsDlg dialog(changed, project, this);
+    if (dialog.Exec() != 1)
+        return;
+    const auto& infos = changed.GetInfos();
+    if (std::none_of(infos.begin(), infos.end(), [](const DD_DrawingUpdateInfo& info) { return info.IsAuthorised(); }))
+        return;
+    // Colours the templates' drawings need are put back on the way: they
+    // belong to the same step.
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    const bool marked = !undo->IsUndoMarkOpen();
+    if (marked)
+        undo->OpenUndoMark();
+    std::unique_ptr<UT_Command> reverse(update.Update(changed, dialog.GetUpdateColor()));
+    const bool updated = reverse != nullptr;
+    if (reverse)
+        undo->AddUndo(reverse, Translated("Update Drawings"));
+    if (marked)
+        undo->CloseUndoMark(Translated("Update Drawings"));
+    if (updated)
+        project->GetDopeSheetNotifProxy()->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged,
+                                                        AS_CellIterator(cells));
+}
+
+void CDopeSheetView::OnUpdateUpdateDrawingsFromTemplate(GUT_CmdUI* ui)
+{
+    if (ui)
+        ui->SetEnabled(CAnimationSetObj::s_pAS && CurrentScene() &&
+                       !UpdateSelectedColumns(AS_GlobalCellIteratorObservable::GetInstance()).empty());
 }

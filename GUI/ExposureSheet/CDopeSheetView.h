@@ -138,6 +138,11 @@ public slots:
     // them when all are locked; mixed states change nothing.
     void OnLockDrawing();
     void OnUpdateLockDrawing(GUT_CmdUI* ui);
+    // The drawings of the selected elements whose library templates changed,
+    // ticked by the user in a check list, take their templates' content as
+    // one step ("Update Drawings").
+    void OnUpdateDrawingsFromTemplate();
+    void OnUpdateUpdateDrawingsFromTemplate(GUT_CmdUI* ui);
     // Lets the media under the selection run to its end ("Reset Media").
     void OnMediaExtend();
     void OnUpdateMediaExtend(GUT_CmdUI* ui);
