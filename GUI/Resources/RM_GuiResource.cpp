@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <initializer_list>
+
 namespace {
 UT_String WithSuffix(const UT_String& name, const char* suffix)
 {
@@ -80,23 +82,49 @@ QIcon ToggleIconSet_priv(const UT_String& offName, const UT_String& onName)
     return icon;
 }
 
+// Whether any of the pictures is there, found without reading one: a tool
+// button that is measured before it is drawn asks whether its icon is empty.
+bool AnyPicture_priv(std::initializer_list<UT_String> names)
+{
+    for (const UT_String& name : names)
+        if (!RM_CoreResource::RM_GetResourcePath(name, false).empty())
+            return true;
+    return false;
+}
+
 } // namespace
 
 // The pictures are read when the icon is first drawn or measured: most
 // actions' icons are not seen before their menu opens.
 QIcon RM_GuiResource::RM_LoadIconSet(const UT_String& name)
 {
-    return RM_DeferredIcon::Make([name] { return IconSet_priv(name); });
+    return RM_DeferredIcon::Make([name] { return IconSet_priv(name); },
+                                 [name] {
+                                     return !AnyPicture_priv(
+                                         {name, WithSuffix(name, "_hover"), WithSuffix(name, "_disabled")});
+                                 });
 }
 
 QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& name)
 {
-    return RM_DeferredIcon::Make([name] { return ToggleIconSet_priv(name); });
+    return RM_DeferredIcon::Make([name] { return ToggleIconSet_priv(name); },
+                                 [name] {
+                                     return !AnyPicture_priv({name, WithSuffix(name, "_off"), WithSuffix(name, "_hover_on"),
+                                                              WithSuffix(name, "_hover_off"),
+                                                              WithSuffix(name, "_disabled_on"),
+                                                              WithSuffix(name, "_disabled_off")});
+                                 });
 }
 
 QIcon RM_GuiResource::RM_LoadToggleIconSet(const UT_String& offName, const UT_String& onName)
 {
-    return RM_DeferredIcon::Make([offName, onName] { return ToggleIconSet_priv(offName, onName); });
+    return RM_DeferredIcon::Make([offName, onName] { return ToggleIconSet_priv(offName, onName); },
+                                 [offName, onName] {
+                                     return !AnyPicture_priv({onName, offName, WithSuffix(onName, "_hover"),
+                                                              WithSuffix(offName, "_hover"),
+                                                              WithSuffix(onName, "_disabled"),
+                                                              WithSuffix(offName, "_disabled")});
+                                 });
 }
 
 QIcon RM_GuiResource::RM_LoadFadeWhiteIconSet(const UT_String& name, const unsigned int&)

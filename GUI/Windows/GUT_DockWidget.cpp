@@ -31,7 +31,26 @@ void GUT_DockWidget::setInterneWidget(QWidget* content)
     auto* scroll = new QScrollArea(frame);
     scroll->setWidgetResizable(true);
     layout->addWidget(scroll);
-    scroll->setWidget(content);
+    if (isVisible()) {
+        scroll->setWidget(content);
+        return;
+    }
+    // Until the dock first shows, its content waits in the scroll area's
+    // viewport, hidden: a new project's panels that nobody sees yet are not
+    // measured and polished at start-up.
+    content->setParent(scroll->viewport());
+    m_scroll = scroll;
+    m_waiting = content;
+}
+
+void GUT_DockWidget::TakeWaitingContent()
+{
+    if (!m_waiting || !m_scroll)
+        return;
+    QWidget* content = m_waiting;
+    m_waiting = nullptr;
+    if (content->parentWidget() == m_scroll->viewport())
+        m_scroll->setWidget(content);
 }
 
 void GUT_DockWidget::setSizeHint(const QSize& size)
@@ -76,6 +95,8 @@ void GUT_DockWidget::OnSaveLastIfCurrent()
 
 bool GUT_DockWidget::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show)
+        TakeWaitingContent();
     return QDockWidget::event(event);
 }
 

@@ -11,8 +11,11 @@
 
 #include <QDockWidget>
 #include <QFrame>
+#include <QPointer>
 
 #include <deque>
+
+class QScrollArea;
 
 class DockFrame : public QFrame
 {
@@ -65,6 +68,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Puts content that waited for the first show into the scroll area.
+    void TakeWaitingContent();
+
+    QPointer<QScrollArea> m_scroll;
+    QPointer<QWidget> m_waiting;
     QSize m_sizeHint{175, 175};
     QSize m_minimumSizeHint{75, 0};
     QSize m_lastFloatingSize{-1, -1};

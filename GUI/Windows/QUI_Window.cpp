@@ -147,8 +147,8 @@ void QUI_Window::SetWindowMode(WindowMode_t mode)
         auto* dock =
             new GUT_MainWindowDockWidget(UT_String(objectName()), m_title, m_parentWidget.data(), Qt::WindowFlags());
         m_topWidget = dock;
+        // The dock shows its content when it first shows.
         dock->setInterneWidget(m_internalWidget);
-        m_internalWidget->setVisible(true);
         return;
     }
     m_topWidget = m_internalWidget.data();

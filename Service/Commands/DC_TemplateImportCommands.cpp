@@ -123,17 +123,18 @@ UT_Command* DC_ImportTemplateOnTopCommand::Execute()
     unsigned int frames = 0;
     bool allowed = false;
     bool nothing = false;
-    UT_Command* reverse = DD_DragUtilCmd::DropObjectToDopeSheet(
-        *dragged, TemplateDropMode(*m_template, false), m_animationSet, *scene, *order,
-        AS_COVisIdx(AS_COVisIdx::eGroup1, std::max(0, top.index)), frame, true, false, true, columns, frames,
-        allowed, nothing);
+    UT_Command* reverse =
+        DD_DragUtilCmd::DropObjectToDopeSheet(*dragged, TemplateDropMode(*m_template, false), m_animationSet, *scene,
+                                              *order, AS_COVisIdx(AS_COVisIdx::eGroup1, std::max(0, top.index)), frame,
+                                              true, false, true, columns, frames, allowed, nothing);
     NotifyApplicationTiming(m_animationSet, AS_DopeSheetUpdateData::eLevelsAdded);
     return reverse;
 }
 
-DC_ImportSoundTemplateCommand::DC_ImportSoundTemplateCommand(
-    QV_TemplateNode* node, const DopeSheetLevelId& level, CAnimationSetObj* set, const AS_DopeSheetId& scene,
-    const DD_DragObject::TemplateImageBufferStruct* image, bool notify)
+DC_ImportSoundTemplateCommand::DC_ImportSoundTemplateCommand(QV_TemplateNode* node, const DopeSheetLevelId& level,
+                                                             CAnimationSetObj* set, const AS_DopeSheetId& scene,
+                                                             const DD_DragObject::TemplateImageBufferStruct* image,
+                                                             bool notify)
     : DC_Command(set, notify, scene)
     , m_template(dynamic_cast<QV_QuorvaneTemplate*>(node))
     , m_level(level)
@@ -166,14 +167,14 @@ UT_Command* DC_ImportSoundTemplateCommand::Execute()
     unsigned int frames = 0;
     bool allowed = false;
     bool nothing = false;
-    UT_Command* reverse =
-        DD_DragUtilCmd::DropObjectToDopeSheet(*dragged, TemplateDropMode(*m_template, false), m_animationSet, *scene,
-                                              *order, column, start, false, false, true, columns, frames, allowed,
-                                              nothing);
+    UT_Command* reverse = DD_DragUtilCmd::DropObjectToDopeSheet(*dragged, TemplateDropMode(*m_template, false),
+                                                                m_animationSet, *scene, *order, column, start, false,
+                                                                false, true, columns, frames, allowed, nothing);
 
     // The cursor goes to the sound, or as far as the sheet shows past its end.
     AS_CellIterator range(global);
-    const int reach = range.GetMaxVisibleRange() + UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eEmptyFramesAfterLast, 0);
+    const int reach =
+        range.GetMaxVisibleRange() + UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eEmptyFramesAfterLast, 0);
     global.SetCurrentPos(reach < start ? reach : start, column);
     global.SetSelectionToCurrentPos();
     global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
@@ -182,10 +183,12 @@ UT_Command* DC_ImportSoundTemplateCommand::Execute()
     return reverse;
 }
 
-DC_ImportAndMergeTemplateCommand::DC_ImportAndMergeTemplateCommand(
-    QV_TemplateNode* node, CAnimationSetObj* set, const AS_DopeSheetId& scene, const AS_CellIterator& it, bool notify,
-    const UT_Rect& viewRect, const GR_Box2d& templateBox, CGraphicOps* ops, bool pageElementPlacement, UT_Progress*,
-    const ImportType& type)
+DC_ImportAndMergeTemplateCommand::DC_ImportAndMergeTemplateCommand(QV_TemplateNode* node, CAnimationSetObj* set,
+                                                                   const AS_DopeSheetId& scene,
+                                                                   const AS_CellIterator& it, bool notify,
+                                                                   const UT_Rect& viewRect, const GR_Box2d& templateBox,
+                                                                   CGraphicOps* ops, bool pageElementPlacement,
+                                                                   UT_Progress*, const ImportType& type)
     : DC_Command(set, notify, scene)
     , m_template(dynamic_cast<QV_QuorvaneTemplate*>(node))
     , m_it(it)
@@ -253,10 +256,9 @@ void DC_ImportAndMergeTemplateCommand::CalcOffset()
     } else {
         bool originShown = false;
         if (m_ops) {
-            const GR_Box2d visible =
-                GR_Rect2d(ToModel(*m_ops, m_viewRect.left, m_viewRect.top),
-                          ToModel(*m_ops, m_viewRect.right, m_viewRect.bottom))
-                    .GetBox();
+            const GR_Box2d visible = GR_Rect2d(ToModel(*m_ops, m_viewRect.left, m_viewRect.top),
+                                               ToModel(*m_ops, m_viewRect.right, m_viewRect.bottom))
+                                         .GetBox();
             originShown = !visible.IsEmpty() && visible.IsContaining(GR_Point2d(0.0, 0.0));
         }
         if (originShown)
@@ -294,9 +296,9 @@ UT_Command* DC_ImportAndMergeTemplateCommand::Execute()
     if (drawings)
         drawings->SetDropOffset(m_offset);
     const DD_CellItrDragAdapter dragged(levels.release(), descriptors.release(), bitmaps.release());
-    UT_Command* reverse = dragged.DropToDopsheetObject(m_animationSet, scene, order,
-                                                       TemplateDropMode(*m_template, true), {column},
-                                                       std::max(0, m_it.GetCurrentFrame()), false, true, false);
+    UT_Command* reverse =
+        dragged.DropToDopsheetObject(m_animationSet, scene, order, TemplateDropMode(*m_template, true), {column},
+                                     std::max(0, m_it.GetCurrentFrame()), false, true, false);
     // The offset belongs to this drop alone.
     if (drawings)
         drawings->SetDropOffset(GR_Vector2d());

@@ -46,9 +46,23 @@ std::string QV_Version::kVersionCurrent()
 int QV_Version::StoreVersionOf(const std::string& version)
 {
     static const std::array<std::pair<const char*, int>, 17> kVersions = {{
-        {"v8.1", 76},   {"v8.0", 75},   {"v7.1", 73}, {"v7.0.1", 72}, {"v7.0", 71}, {"v6.0", 68},
-        {"v5.0", 64},   {"v4.5.2", 63}, {"v4.5.1", 61}, {"v4.5", 58}, {"v4.0", 57}, {"v3.5", 56},
-        {"3.0", 53},    {"2.0", 51},    {"1.2", 31},  {"1.0", 30},    {"Preview 1.1", 40},
+        {"v8.1", 76},
+        {"v8.0", 75},
+        {"v7.1", 73},
+        {"v7.0.1", 72},
+        {"v7.0", 71},
+        {"v6.0", 68},
+        {"v5.0", 64},
+        {"v4.5.2", 63},
+        {"v4.5.1", 61},
+        {"v4.5", 58},
+        {"v4.0", 57},
+        {"v3.5", 56},
+        {"3.0", 53},
+        {"2.0", 51},
+        {"1.2", 31},
+        {"1.0", 30},
+        {"Preview 1.1", 40},
     }};
     for (const auto& [text, store] : kVersions)
         if (version == text)
@@ -59,7 +73,7 @@ int QV_Version::StoreVersionOf(const std::string& version)
 bool QV_Version::IsAccepted(int storeVersion)
 {
     return storeVersion == 30 || storeVersion == 31 || (storeVersion >= 51 && storeVersion <= 62)
-        || (storeVersion >= 64 && storeVersion <= 76);
+           || (storeVersion >= 64 && storeVersion <= 76);
 }
 
 QV_QuorvaneTemplateWriter::QV_QuorvaneTemplateWriter(CPersistentStore& store, const std::string& signature,
@@ -122,7 +136,7 @@ QV_QuorvaneTemplateReader::~QV_QuorvaneTemplateReader() = default;
 
 void QV_QuorvaneTemplateReader::LoadHeader(CPersistentStore& store)
 {
-    std::array<char, kSignatureLimit> text {};
+    std::array<char, kSignatureLimit> text{};
     if (!store.ReadStringNull(text.data(), kSignatureLimit))
         return;
     m_signature = text.data();

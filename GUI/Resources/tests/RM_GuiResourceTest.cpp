@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -75,6 +76,23 @@ TEST_F(IconSetTest, a_plain_icon_and_a_toggle_icon_from_two_names)
     EXPECT_EQ(RedOf(toggle, QIcon::Disabled, QIcon::On), 100);
 
     EXPECT_TRUE(RM_GuiResource::RM_LoadIconSet(UT_String("missing.png")).isNull());
+}
+
+TEST_F(IconSetTest, asking_whether_an_icon_set_is_empty_finds_its_pictures_without_reading_them)
+{
+    Picture("late.png", 110);
+    Picture("hovered_hover.png", 120);
+    Picture("switch_disabled_off.png", 130);
+    const QIcon plain = RM_GuiResource::RM_LoadIconSet(UT_String("late.png"));
+    EXPECT_FALSE(plain.isNull());
+    EXPECT_FALSE(RM_GuiResource::RM_LoadIconSet(UT_String("hovered.png")).isNull()) << "a hover picture alone";
+    EXPECT_FALSE(RM_GuiResource::RM_LoadToggleIconSet(UT_String("switch.png")).isNull()) << "one state's picture";
+    EXPECT_TRUE(RM_GuiResource::RM_LoadToggleIconSet(UT_String("none.png")).isNull());
+    EXPECT_TRUE(RM_GuiResource::RM_LoadToggleIconSet(UT_String("none.png"), UT_String("nothing.png")).isNull());
+    // The picture is read when the icon is first drawn: gone by then, it
+    // draws nothing.
+    ASSERT_TRUE(QFile::remove(temp.file("Resources/late.png")));
+    EXPECT_EQ(RedOf(plain, QIcon::Normal, QIcon::Off), -1);
 }
 
 TEST(DeferredIcon, is_made_once_when_first_drawn_and_a_probe_answers_whether_it_is_empty_before)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -53,6 +54,32 @@ TEST_F(DockTest, the_content_sits_in_a_framed_scroll_area)
     EXPECT_EQ(dock->titleBarWidget(), dock->TitleTabBar());
     EXPECT_EQ(dock->TitleTabBar()->tabText(0), QString("Pen"));
     EXPECT_TRUE(dock->TitleTabBar()->hasButton(GUT_MainWindowTabBarButton::eClose));
+}
+
+TEST_F(DockTest, a_hidden_docks_content_is_polished_and_placed_in_its_scroll_area_when_the_dock_first_shows)
+{
+    auto* hidden = new GUT_MainWindowDockWidget(UT_String("LipSyncView"), UT_String("Lip-sync"), &window,
+                                                Qt::WindowFlags());
+    window.addDockWidget(Qt::RightDockWidgetArea, hidden);
+    hidden->hide();
+    auto* waiting = new QLabel("waiting");
+    hidden->setInterneWidget(waiting);
+    auto* scroll = hidden->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(hidden->isAncestorOf(waiting)) << "the dock owns it from the start";
+    EXPECT_EQ(scroll->widget(), nullptr);
+    EXPECT_FALSE(waiting->testAttribute(Qt::WA_WState_Polished));
+
+    hidden->show();
+    EXPECT_EQ(scroll->widget(), waiting);
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_TRUE(waiting->testAttribute(Qt::WA_WState_Polished));
+
+    // A dock shown already takes its content at once.
+    auto* later = new QLabel("later");
+    dock->setInterneWidget(later);
+    EXPECT_EQ(dock->widget()->findChild<QScrollArea*>()->widget(), later);
+    EXPECT_FALSE(later->isHidden());
 }
 
 TEST_F(DockTest, a_size_hint_set_while_docked_is_the_size_of_the_next_float)

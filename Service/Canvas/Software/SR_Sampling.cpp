@@ -72,22 +72,6 @@ void storeOpaqueFour(const SR_SubPixel* from, unsigned char* to, bool redFirst)
 #endif
 } // namespace
 
-void SR_SubPixel::Add(const SR_SamplingMask& m, const SR_Colour& c)
-{
-    if (coverage.IsEmpty() && m.IsFull()) {
-        colour = c;
-        coverage.SetFull();
-        return;
-    }
-    if (m.IsEmpty())
-        return;
-    const float f = m.Coverage();
-    if (!(f > 0.0f))
-        return;
-    colour += c * f;
-    coverage.Union(m);
-}
-
 void SR_TransparencySubPixel::ClipAndAdd(SR_SamplingMask& m, const SR_Colour& c, SR_TSP_MemoryPool& pool)
 {
     SR_TransparencySubPixel* region = this;
@@ -257,24 +241,8 @@ void SR_Sampling::ClipWithClippingPlane(int x, SR_SamplingMask& m) const
     }
 }
 
-void SR_Sampling::Finish(int x, const SR_SamplingMask& m)
+void SR_Sampling::AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c)
 {
-    SR_SamplingMask& coverage = m_pixels[x].coverage;
-    if (coverage.IsPartial() && coverage.AllBitsSet())
-        coverage.SetFull();
-    m_nothingDrawn = false;
-    m_drawn[x] = 1;
-    m_lowest = std::min(m_lowest, x);
-    m_highest = std::max(m_highest, x);
-    if (m_flattenActive)
-        m_flatten[x].Union(m);
-}
-
-void SR_Sampling::AddNoAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
-{
-    if (m.IsEmpty() || m_pixels[x].coverage.IsFull())
-        return;
-    m.Difference(m_pixels[x].coverage);
     if (m_flattenActive)
         m.Difference(m_flatten[x]);
     AddOpaque(x, m, c);

@@ -27,7 +27,21 @@ struct SR_SubPixel
     SR_Colour colour;
 
     // Adds c weighted by the fraction of the pixel m covers.
-    void Add(const SR_SamplingMask& m, const SR_Colour& c);
+    void Add(const SR_SamplingMask& m, const SR_Colour& c)
+    {
+        if (coverage.IsEmpty() && m.IsFull()) {
+            colour = c;
+            coverage.SetFull();
+            return;
+        }
+        if (m.IsEmpty())
+            return;
+        const float f = m.Coverage();
+        if (!(f > 0.0f))
+            return;
+        colour += c * f;
+        coverage.Union(m);
+    }
 };
 
 struct SR_TransparencySubPixel
@@ -122,7 +136,23 @@ public:
         m_lowest = first < m_lowest ? first : m_lowest;
         m_highest = last > m_highest ? last : m_highest;
     }
-    void AddNoAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
+    void AddNoAlpha(int x, SR_SamplingMask& m, const SR_Colour& c)
+    {
+        SR_SubPixel& pixel = m_pixels[x];
+        if (m.IsEmpty() || pixel.coverage.IsFull())
+            return;
+        m.Difference(pixel.coverage);
+        if (m_flattenActive || m_listsInUse) {
+            AddNoAlphaBehind(x, m, c);
+            return;
+        }
+        // Without lists what is left is added to the pixel (AddOpaque).
+        if (m.IsPartial() && m.NoBitsSet())
+            m.SetEmpty();
+        if (!m.IsEmpty())
+            pixel.Add(m, c);
+        Finish(x, m);
+    }
     void AddWithAlpha(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddOpaque(int x, SR_SamplingMask& m, const SR_Colour& c);
     void AddTransparent(int x, SR_SamplingMask& m, const SR_Colour& c);
@@ -150,7 +180,23 @@ public:
     void SetBackProjector(GR_ShaderBackProjector* bp) { m_backProjector = bp; }
 
 private:
-    void Finish(int x, const SR_SamplingMask& m);
+    // The pixel marked drawn after an add: a coverage with every bit set
+    // becomes full, the flatten group takes m.
+    void Finish(int x, const SR_SamplingMask& m)
+    {
+        SR_SamplingMask& coverage = m_pixels[x].coverage;
+        if (coverage.IsPartial() && coverage.AllBitsSet())
+            coverage.SetFull();
+        m_nothingDrawn = false;
+        m_drawn[x] = 1;
+        m_lowest = x < m_lowest ? x : m_lowest;
+        m_highest = x > m_highest ? x : m_highest;
+        if (m_flattenActive)
+            m_flatten[x].Union(m);
+    }
+    // AddNoAlpha past the pixel's own coverage, with a flatten group or
+    // transparency lists.
+    void AddNoAlphaBehind(int x, SR_SamplingMask& m, const SR_Colour& c);
 
     bool m_exact;
     bool m_antiAliasedMasks;

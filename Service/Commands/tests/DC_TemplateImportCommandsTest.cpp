@@ -122,11 +122,11 @@ protected:
         d.m_startFrame = start;
         d.m_stopFrame = stop;
         d.m_stopTime = float(stop - start) / 24.0f;
-        ASSERT_GT(Sound(level).Import(project->GetSoundFileManager()->CreateWithPtr(
-                                          UT_String("tone.wav"), wav.data(), static_cast<unsigned long>(wav.size()),
-                                          false),
-                                      d, false),
-                  0);
+        ASSERT_GT(
+            Sound(level).Import(project->GetSoundFileManager()->CreateWithPtr(
+                                    UT_String("tone.wav"), wav.data(), static_cast<unsigned long>(wav.size()), false),
+                                d, false),
+            0);
     }
     std::vector<std::pair<long, long>> Spans(const char* level) const
     {
@@ -178,8 +178,8 @@ TEST_F(TemplateImportTest, what_is_no_template_or_holds_no_level_of_the_kind_imp
     EXPECT_EQ(noTemplate.Execute(), nullptr);
     DC_ImportTemplateOnTopCommand soundOnly(sound, project.get(), scene->GetId(), true);
     EXPECT_EQ(soundOnly.Execute(), nullptr);
-    DC_ImportSoundTemplateCommand noSound(drawings, Sound("Voice").GetLevelId(), project.get(), scene->GetId(),
-                                          nullptr, true);
+    DC_ImportSoundTemplateCommand noSound(drawings, Sound("Voice").GetLevelId(), project.get(), scene->GetId(), nullptr,
+                                          true);
     EXPECT_EQ(noSound.Execute(), nullptr);
     EXPECT_EQ(Digest(*project), before);
 }
@@ -214,8 +214,8 @@ TEST_F(TemplateImportTest, a_sound_template_starts_after_the_last_clip_and_the_c
         expected.emplace_back(row.start, row.start + 10);
 
         const DD_DragObject::TemplateImageBufferStruct empty(4, 4, 32, 0, nullptr);
-        DC_ImportSoundTemplateCommand import(tone, Sound("Voice").GetLevelId(), project.get(), scene->GetId(),
-                                             &empty, true);
+        DC_ImportSoundTemplateCommand import(tone, Sound("Voice").GetLevelId(), project.get(), scene->GetId(), &empty,
+                                             true);
         EXPECT_EQ(import.GetImage(), nullptr) << row.name << ": an image of length 0 is none";
         ExpectRoundTrip(*project, import, row.name);
         ASSERT_TRUE(project->GetUndoRedoManager()->Redo()) << row.name;
@@ -257,8 +257,8 @@ TEST_F(TemplateImportTest, a_merged_template_cascades_from_the_offset_kept_for_i
     const auto import = [&](int frame, const UT_Rect& view) {
         AS_CellIterator it(scene, scene->GetSPCompositionOrder());
         it.SetCurrentPos(frame, Column(0));
-        DC_ImportAndMergeTemplateCommand command(walk, project.get(), scene->GetId(), it, true, view, box, &ops,
-                                                 false, nullptr, DC_ImportAndMergeTemplateCommand::eTemplate);
+        DC_ImportAndMergeTemplateCommand command(walk, project.get(), scene->GetId(), it, true, view, box, &ops, false,
+                                                 nullptr, DC_ImportAndMergeTemplateCommand::eTemplate);
         std::unique_ptr<UT_Command> reverse(command.Execute());
         return command.GetDropOffset();
     };
@@ -297,9 +297,8 @@ TEST_F(TemplateImportTest, a_signature_sits_in_the_corner_of_the_camera_frame)
     AS_CellIterator it(scene, scene->GetSPCompositionOrder());
     it.SetCurrentPos(0, Column(0));
     const GR_Box2d box(GR_Point2d(0.0, 0.0), GR_Point2d(200.0, 100.0));
-    DC_ImportAndMergeTemplateCommand signature(walk, project.get(), scene->GetId(), it, false, UT_Rect(), box,
-                                               nullptr, false, nullptr,
-                                               DC_ImportAndMergeTemplateCommand::eSignature);
+    DC_ImportAndMergeTemplateCommand signature(walk, project.get(), scene->GetId(), it, false, UT_Rect(), box, nullptr,
+                                               false, nullptr, DC_ImportAndMergeTemplateCommand::eSignature);
     signature.CalcSignatureOffSet();
     EXPECT_DOUBLE_EQ(signature.GetDropOffset().x, 2400.0);
     EXPECT_DOUBLE_EQ(signature.GetDropOffset().y, -1825.0);

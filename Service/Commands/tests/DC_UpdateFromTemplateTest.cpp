@@ -68,7 +68,7 @@ protected:
 
     std::unique_ptr<CAnimationSetObj> project;
     CDopeSheetObj* scene = nullptr;
-    QV_CatalogRootNode root {UT_String("Local")};
+    QV_CatalogRootNode root{UT_String("Local")};
     QV_QuorvaneTemplate* node = nullptr;
 };
 

@@ -22,13 +22,11 @@ public:
     // Adds the level's drawings that the template's levels of the same kind
     // would change (the template level's name goes into the collection).
     // True.
-    bool QueryUpdateDrawings(const DD_DropMode& mode, AS_DopeSheetLevelObj* level,
-                             DD_DrawingUpdateInfoCol& col) const;
+    bool QueryUpdateDrawings(const DD_DropMode& mode, AS_DopeSheetLevelObj* level, DD_DrawingUpdateInfoCol& col) const;
     // Replaces the authorised drawings; the reverse command (the caller owns
     // it), or null when nothing changed or no handler is installed.
     UT_Command* DropToLevel(CAnimationSetObj* set, CDopeSheetObj& scene, const AS_CellIterator& it,
-                            const DD_DropMode& mode, AS_DopeSheetLevelObj* level,
-                            DD_DrawingUpdateInfoCol& col) const;
+                            const DD_DropMode& mode, AS_DopeSheetLevelObj* level, DD_DrawingUpdateInfoCol& col) const;
 
     // The dragged levels whose kind the level takes, by index.
     std::vector<unsigned> CompatibleLevels(const AS_DopeSheetLevelObj& level) const;

@@ -71,8 +71,7 @@ protected:
         CPersistentStore store(&file, true);
         store.SetFileVersion(storeVersion);
         QV_QuorvaneTemplateWriter::SaveHeader(store, QV_Version::kSignature(), version, UT_String("(c) Studio"),
-                                              UT_String("Ann"), 0,
-                                              withBitmaps ? drag->GetDragBmpList() : nullptr);
+                                              UT_String("Ann"), 0, withBitmaps ? drag->GetDragBmpList() : nullptr);
         return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
     }
 
@@ -86,7 +85,7 @@ protected:
         return std::make_unique<QV_QuorvaneTemplateReader>(store, section);
     }
 
-    QV_CatalogRootNode root {UT_String("Local")};
+    QV_CatalogRootNode root{UT_String("Local")};
 };
 
 TEST_F(TemplateFileTest, a_template_made_from_a_drag_gives_back_the_same_levels_signed)
@@ -146,7 +145,7 @@ TEST_F(TemplateFileTest, the_header_reads_alone_and_a_changed_body_byte_breaks_t
     const std::size_t bodyStart = bytes.size() - body;
     const auto lengthAt = [&](std::size_t at) {
         return std::size_t(bytes[at]) | std::size_t(bytes[at + 1]) << 8 | std::size_t(bytes[at + 2]) << 16
-            | std::size_t(bytes[at + 3]) << 24;
+               | std::size_t(bytes[at + 3]) << 24;
     };
     const std::size_t content = bodyStart + 4 + lengthAt(bodyStart) + 4;
     std::vector<unsigned char> tampered = bytes;

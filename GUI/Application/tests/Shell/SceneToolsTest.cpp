@@ -49,12 +49,17 @@
 #include "Service/Scene/SP_Utils.h"
 #include "Service/UtilitiesSrv/PL_Window.h"
 #include "TestSupport/ScenePlanning/ScenePlanningTestSupport.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
 
 #include <QCheckBox>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -933,6 +938,8 @@ TEST_F(SceneToolsShellTest, the_bone_tool_draws_a_skeleton_over_a_shape_and_the_
     action->validateAction();
     EXPECT_TRUE(action->GetQAction()->isChecked());
 
+    // The first paint sets the view's projection up.
+    shell_view::Shown(widget);
     CGraphicOps* ops = camera->GetGrOps();
     auto device = [&](float x, float y) {
         VS_Vector d;
@@ -1069,4 +1076,102 @@ TEST_F(SceneToolsShellTest, every_scene_and_bone_command_reaches_its_handler_and
     Trigger("sceneRotateTool");
     Trigger("sceneCycleRotate");
     EXPECT_EQ(manager->GetCurrentToolID(), SP_ScenePlanningToolManager::eSkewTool);
+}
+
+TEST_F(SceneToolsShellTest, bones_a_pose_and_a_flip_are_kept_when_the_project_is_saved_and_opened_again)
+{
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    GUT_AdvancedProgress::SetClosingDelay(0);
+    CvnTestTemp temp;
+    const QString saveTo = temp.file("Boned");
+    GUT_FileDialog::SetSaveAsScript(
+        [&](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
+    struct Restore
+    {
+        ~Restore()
+        {
+            GUT_FileDialog::SetSaveAsScript(nullptr);
+            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setIdentityFile(UT_String());
+        }
+    } restore;
+
+    AS_DopeSheetLevelObj* layer = MakeFirstVectorLevelCurrent();
+    ASSERT_NE(layer, nullptr);
+    const UT_String layerName = layer->GetLevelName();
+    CDopeSheetObj* scene = App()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    auto* camera = dynamic_cast<CSceneView*>(App()->GetCameraEnvironment()->GetCanvasView());
+    ASSERT_NE(camera, nullptr);
+    QWidget* widget = camera->GetCanvasWidget();
+    if (widget->width() < 64 || widget->height() < 64)
+        widget->resize(320, 240);
+    // The first paint sets the view's projection up.
+    shell_view::Shown(widget);
+    CGraphicOps* ops = camera->GetGrOps();
+    auto device = [&](float x, float y) {
+        VS_Vector d;
+        ops->WorldToDevice(VS_Vector(x, y, 0.0f), d);
+        return QPoint(int(std::lround(d.x)), int(std::lround(d.y)));
+    };
+    auto drag = [&](QPoint from, QPoint to) {
+        shell_view::Mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            shell_view::Mouse(widget, QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
+        shell_view::Mouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    };
+
+    // Two bones, the second posed at frame 0.
+    Trigger("sceneBoneDrawingTool");
+    drag(device(-900, 0), device(0, 0));
+    drag(device(0, 500), device(900, 0));
+    AS_BoneLevelObj* second = cells.GetCurrentBoneLevelPtr();
+    ASSERT_NE(second, nullptr);
+    Trigger("sceneNaturalBoneManipulatorTool");
+    auto* tool = dynamic_cast<SP_BoneManipulatorTool*>(manager->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    tool->CalcHandlePositions();
+    VS_Vector tip;
+    ops->WorldToDevice(tool->GetBoneTip(), tip);
+    drag(QPoint(int(std::lround(tip.x)), int(std::lround(tip.y))),
+         QPoint(int(std::lround(tip.x)) - 10, int(std::lround(tip.y)) - 40));
+    const double pose = second->GetCommon()->GetRotationAngle()->ValueAt(0);
+    ASSERT_NE(pose, 0.0);
+    const UT_String boneName = second->GetLevelName();
+
+    // The drawing flipped.
+    cells.SetSelection(layer);
+    cells.SetCurrentPos(0, cells.GetCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                                             layer->GetLevelId()));
+    Trigger("sceneFlipHorizontal");
+    auto* element = dynamic_cast<AS_BaseLevelElement*>(layer);
+    ASSERT_NE(element, nullptr);
+    ASSERT_LT(element->GetPegStaticScaleEW(), 0.0);
+    const std::string bones = BoneText(*scene);
+
+    Trigger("fileSave");
+    const QString package = saveTo + ".qvpd";
+    ASSERT_TRUE(QFileInfo(package).isDir());
+    App()->CloseWorkingDoc(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
+    manager = nullptr;
+    App()->fileOpen(PL_FileSpec(UT_String(package)), false);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    // The reopened project has a tool manager of its own.
+    manager = App()->GetSceneToolManagerPtr().get();
+    CDopeSheetObj* reopened = App()->GetWorkingDocument()->GetAnimationSet()->GetCurrentDopeSheet();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(BoneText(*reopened), bones) << "the bones, their parents and set-up";
+    auto* bone = dynamic_cast<AS_BoneLevelObj*>(SceneTests::LevelNamed(*reopened, boneName.utf8()));
+    ASSERT_NE(bone, nullptr);
+    EXPECT_NEAR(bone->GetCommon()->GetRotationAngle()->ValueAt(0), pose, 1e-4) << "the pose key, stored as a float";
+    auto* drawing = dynamic_cast<AS_BaseLevelElement*>(SceneTests::LevelNamed(*reopened, layerName.utf8()));
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_LT(drawing->GetPegStaticScaleEW(), 0.0) << "the flip";
+    AS_SPCompositionOrder* order = reopened->GetSPCompositionOrder();
+    EXPECT_NE(SP_Utils::getFirstParentOfType(order, drawing, eSkeletonLevel, AS_DopeSheetLevelType(-1), false),
+              nullptr)
+        << "the drawing is still the skeleton's skin";
 }

@@ -378,7 +378,9 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
     // Closed from the File menu, then reopened from Open Recent.
     ASSERT_TRUE(Choose("&File", "fileClose"));
     EXPECT_EQ(WholeApp()->GetWorkingDocument(), nullptr);
-    EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? std::string() : boxes.shown.front().text.ToQString().toStdString());
+    for (auto const& box : boxes.shown)
+        ADD_FAILURE() << "a box at close: " << box.title.ToQString().toStdString() << ": "
+                      << box.text.ToQString().toStdString();
     const auto& menus = WholeApp()->GetMenuBarElements();
     QMenu* recent = nullptr;
     for (const auto& [title, entry] : menus)

@@ -1,6 +1,9 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
+#include "GUI/ScenePlanning/Tools/DC_InteractiveBoneManipulationCommand.h"
+#include "GUI/ScenePlanning/Tools/DC_InteractiveRotateCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneDrawingTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
@@ -8,6 +11,7 @@
 #include "Service/Commands/DC_SceneLevelImporter.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -16,6 +20,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CommonBoneLevel.h"
 #include "Service/Scene/AS_ParamGroupLevel.h"
+#include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -40,7 +45,7 @@ using ScenePlanningTests::FakeSceneView;
 
 namespace {
 
-// The scene: a plain drawing Skin, and the project's camera in a 400 x 300
+// The scene: a plain drawing Skin, the pegs P1 (over Walk) and P2, and the project's camera in a 400 x 300
 // camera view; the drawing tool and the parent tool of the manager.
 class BoneDrawingToolTest : public ::testing::Test
 {
@@ -50,7 +55,8 @@ protected:
         SP_GlobalSelectionMgrObservable::Install();
         previousImporter = DC_AbstractFileImporter::_instance;
         DC_AbstractFileImporter::_instance = &importer;
-        project = SceneTests::BuildProject("scene Main\nvector Skin: A\nvector Skin-Skeleton: A\n");
+        project = SceneTests::BuildProject("scene Main\nvector Skin: A\nvector Skin-Skeleton: A\n"
+                                           "peg P1: rot 0=0 19=0\nvector Walk < P1: A A\npeg P2: sew 0=1 sns 0=1\n");
         CAnimationSetObj::s_pAS = project.get();
         scene = project->GetCurrentDopeSheet();
         project->SetCurrentDopeSheet(scene, CAnimationSetObj::eProjectScene);
@@ -144,6 +150,8 @@ protected:
                         std::to_string(rest.length);
                 if (AS_DopeSheetLevelObj* parent = ParentOf(bone))
                     text += " under " + parent->GetLevelName().utf8();
+                if (CFunctionBase* rotation = bone->GetCommon()->GetRotationAngle())
+                    text += " turned " + std::to_string(rotation->ValueAt(3));
             }
         return text;
     }
@@ -377,4 +385,91 @@ TEST_F(BoneDrawingToolTest, the_parent_tool_needs_a_picked_bone_and_shows_the_se
     EXPECT_EQ(parent.GetCursor(Context(), &over), RM_CursorManagerInterface::Cursor(2));
     EXPECT_EQ(Tool(SP_ScenePlanningToolManager::eBoneDrawingTool).GetCursor(Context(), &over),
               RM_CursorManagerInterface::eArrow);
+}
+
+TEST_F(BoneDrawingToolTest, a_session_over_pegs_and_bones_undoes_to_the_start_and_redoes_to_the_end)
+{
+    auto* p1 = dynamic_cast<AS_PegLevelBase*>(Level("P1"));
+    auto* p2 = dynamic_cast<AS_PegLevelBase*>(Level("P2"));
+    ASSERT_TRUE(p1 && p2);
+    p1->SetKeyframeDuration(20);
+    p2->SetFirstkeyframe(10);
+    p2->SetKeyframeDuration(10);
+    p2->SetProportionalScaling(true);
+    const std::string start = State();
+    const std::size_t first = Undo().GetUndoCount();
+
+    // Rotate P1 at frame 12 by its handle, a quarter turn.
+    Select(Level("P1"), 12);
+    manager->SelectTool(SP_ScenePlanningToolManager::eRotateTool);
+    auto* rotate = dynamic_cast<SP_CanvasRotateTool*>(manager->GetCurrentTool());
+    ASSERT_NE(rotate, nullptr);
+    auto* command = dynamic_cast<DC_InteractiveRotatePegCommand*>(rotate->RotateCommand());
+    ASSERT_NE(command, nullptr);
+    command->UpdatePositions(Ops());
+    const VS_Vector pivot = command->GetPivotPosition(), arm = command->GetMainArmEnd();
+    camera.SetPicked(std::make_unique<SP_PickableHandle>(2, 0.0));
+    rotate->OnLButtonDown(Context(), PL_Keyboard::Flags(false), Device(arm), 1.0f);
+    for (int step = 1; step <= 9; ++step) {
+        const double a = -10.0 * step * M_PI / 180.0;
+        const VS_Vector at(float(pivot.x + (arm.x - pivot.x) * std::cos(a) - (arm.y - pivot.y) * std::sin(a)),
+                           float(pivot.y + (arm.x - pivot.x) * std::sin(a) + (arm.y - pivot.y) * std::cos(a)),
+                           pivot.z);
+        const UT_Point p = Device(at);
+        rotate->OnMouseMove(Context(), PL_Keyboard::Flags(false), &p, nullptr, 1);
+        if (step == 9)
+            rotate->OnLButtonUp(Context(), PL_Keyboard::Flags(false), p);
+    }
+    EXPECT_NEAR(std::fabs(p1->GetPegRotationAngleValueAt(12)), 90.0, 2.0);
+
+    // Scale P2 with the arrow keys; keys at both sides of frame 5 of P1.
+    Select(Level("P2"), 12);
+    manager->SelectTool(SP_ScenePlanningToolManager::eScaleTool);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(manager->GetCurrentTool()->OnKeyDown(Context(), PL_Keyboard::Key(Qt::Key_Right), false));
+    Select(Level("P1"), 5);
+    manager->SelectTool(SP_ScenePlanningToolManager::eRotateTool);
+    manager->OnAddBothKeyframe();
+    manager->OnElementFlipHorizontal();
+
+    // Two bones over Skin, the second detached, posed naturally, then set up.
+    DrawFirstBone(UT_Point(100, 150), UT_Point(180, 150));
+    SP_BoneDrawingTool& draw = Tool(SP_ScenePlanningToolManager::eBoneDrawingTool);
+    Drag(draw, UT_Point(0, 0), UT_Point(240, 110));
+    AS_BoneLevelObj* second = Cells().GetCurrentBoneLevelPtr();
+    ASSERT_NE(second, nullptr);
+    SP_BoneDrawingTool& parent = Tool(SP_ScenePlanningToolManager::eBoneParentTool);
+    camera.SetPicked(std::make_unique<SP_PickableBoneLevelObj>(second));
+    parent.OnLButtonDown(Context(), PL_Keyboard::Flags(false), UT_Point(210, 130), 1.0f);
+    camera.SetPicked(nullptr);
+    const UT_Point away(240, 160);
+    float pressure = 1.0f;
+    parent.OnMouseMove(Context(), PL_Keyboard::Flags(false), &away, &pressure, 1);
+    parent.OnLButtonUp(Context(), PL_Keyboard::Flags(false), away);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Unparent bone"));
+    GR_Deform::Bone resting, deformed;
+    SP_Utils::getBonePosition(order, second, resting, deformed, 0);
+    const VS_Vector base(float(resting.origin.x), float(resting.origin.y), 0.0f);
+    const VS_Vector tip(float(resting.origin.x + resting.vector.x), float(resting.origin.y + resting.vector.y), 0.0f);
+    Select(second, 3);
+    for (bool natural : {true, false}) {
+        DC_InteractiveBoneManipulationCommand pose(settings.get(), false, false);
+        pose.SetSelectedHandle(DC_InteractiveBoneManipulationCommand::eRotation);
+        pose.m_natural = natural;
+        pose.Initialize(project.get(), second);
+        pose.InitialClickAndPivotWorld(tip, base, 0.0, VS_Matrix());
+        pose.MoveHandle(Ops(), VS_Vector(tip.x - 20.0f, tip.y + 40.0f, 0.0f));
+        pose.Finalize(Context());
+    }
+
+    const std::size_t steps = Undo().GetUndoCount() - first;
+    EXPECT_GE(steps, 10u);
+    const std::string end = State();
+    EXPECT_NE(end, start);
+    for (std::size_t i = 0; i < steps; ++i)
+        ASSERT_TRUE(Undo().Undo()) << i;
+    EXPECT_EQ(State(), start) << "undo everything";
+    for (std::size_t i = 0; i < steps; ++i)
+        ASSERT_TRUE(Undo().Redo()) << i;
+    EXPECT_EQ(State(), end) << "redo everything";
 }
