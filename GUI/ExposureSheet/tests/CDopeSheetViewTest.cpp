@@ -511,3 +511,17 @@ TEST_F(RefreshOrderTest, refreshing_everything_ends_when_a_queued_cells_drawing_
     EXPECT_TRUE(logic->GetRefreshTimer()->isActive()) << "thumbnails shown: the timer runs again";
     logic->GetRefreshTimer()->stop();
 }
+
+TEST_F(SheetWindowTest, a_new_element_is_proposed_the_project_name_made_unique_among_the_scenes_elements)
+{
+    DS_DopeSheetViewImpl* logic = window->GetLogic();
+    struct Case
+    {
+        const char* project;
+        const char* proposed;
+    } cases[] = {{"Chase", "Chase"}, {"Walk", "Walk 2"}, {"Jump", "Jump"}};
+    for (const Case& c : cases) {
+        project->Set_AnimationSet_Name(UT_String(c.project));
+        EXPECT_EQ(logic->BuildNextLevelName().ToQString(), c.proposed) << c.project << ": only this scene counts";
+    }
+}

@@ -172,7 +172,8 @@ TEST_F(ExposureSheetCommandsTest, copy_and_paste_of_cells_through_the_edit_menu_
     SelectFrames(0, 1);
     const std::size_t undos = set->GetUndoRedoManager()->GetUndoCount();
     TriggerShipped("editCopy");
-    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), undos) << "copying keeps the history";
+    TriggerShipped("editCopy");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), undos) << "copying, even twice, keeps the history";
 
     SelectFrames(6, 6);
     TriggerShipped("editPaste");
