@@ -17,6 +17,7 @@ void CVNGUIConfig::Init(BoolMap& b, IntMap& i, StringMap& s)
         {eExposureSheetRowHeight, false},
         {eExposureSheetSceneChanges, false},
         {eExposureSheetDrop, false},
+        {eCanvasDropsIntoDrawing, false},
         {eNewProjectWizard, true},
         {eTemplateCategories, true},
         {eActionFileLoader, false},

@@ -341,7 +341,11 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
         reused->m_noteLayer = note;
         TL_Track& track = reused->GetTrack();
         track.SetStartFrame(barStart, true);
-        track.SetNumberOfFrames(barLength, true);
+        // A drawing element's track is sized below, from its keys and cells.
+        const bool elementTrack = (kind == eVectorDrawingLevel || kind == eBitmapLevel || kind == ePageLevel)
+                                  && dynamic_cast<AS_PegLevelBase*>(level) && dynamic_cast<AS_DrawingLevelObj*>(level);
+        if (!elementTrack)
+            track.SetNumberOfFrames(barLength, true);
         track.SetBarColor(barColor);
         if (hasBackground)
             track.SetBackgroundColor(background);
@@ -383,6 +387,11 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
         track.SetExposureNumberOfFrames(barLength);
 
         // Exposure marks: runs of one drawing get a box and end on mark 3.
+        TL_ExposureSymbol* const emptyMark = TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eEmpty);
+        TL_ExposureSymbol* const sameMark = TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eSameDrawing);
+        TL_ExposureSymbol* const newMark = TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eNewDrawing);
+        TL_ExposureSymbol* const lastMark = TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eLastOfRun);
+        const auto& cells = drawing->GetCells();
         int runStart = -1;
         int runLength = 0;
         DopeSheetDrawingId previous = -1;
@@ -390,23 +399,23 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
             if (runStart < 0)
                 return;
             track.AddBackgroundBox(runStart, runLength);
-            track.SetExposureSymbol(runStart + runLength - 1 - trackStart,
-                                    TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eLastOfRun));
+            track.SetExposureSymbol(runStart + runLength - 1 - trackStart, lastMark);
             runStart = -1;
             runLength = 0;
         };
         for (int f = barStart; f < barStart + barLength; ++f) {
             const int p = f - trackStart;
-            const DopeSheetDrawingId id = f >= 0 ? drawing->GetCellDrawingId(unsigned(f)) : -1;
-            if (id == -1) {
+            const DopeSheetDrawingId id =
+                f >= 0 && std::size_t(f) < cells.size() ? cells[std::size_t(f)].GetDrawingId() : AS_NoDrawingId;
+            if (id == AS_NoDrawingId) {
                 close();
-                track.SetExposureSymbol(p, TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eEmpty));
+                track.SetExposureSymbol(p, emptyMark);
             } else if (runStart >= 0 && id == previous) {
-                track.SetExposureSymbol(p, TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eSameDrawing));
+                track.SetExposureSymbol(p, sameMark);
                 ++runLength;
             } else {
                 close();
-                track.SetExposureSymbol(p, TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eNewDrawing));
+                track.SetExposureSymbol(p, newMark);
                 runStart = f;
                 runLength = 1;
             }

@@ -46,23 +46,9 @@ unsigned long TL_Track::GetBackgroundColor() const
     return m_hasBackgroundColor ? m_backgroundColor : ms_defaultBackgroundColor;
 }
 
-void TL_Track::SetFrameSymbol(int i, TL_FrameSymbol* symbol)
-{
-    assert(i >= 0 && i < int(m_frameSymbols.size()));
-    if (i >= 0 && i < int(m_frameSymbols.size()))
-        m_frameSymbols[std::size_t(i)] = symbol;
-}
-
 TL_FrameSymbol* TL_Track::GetFrameSymbol(int i) const
 {
     return i >= 0 && i < int(m_frameSymbols.size()) ? m_frameSymbols[std::size_t(i)] : nullptr;
-}
-
-void TL_Track::SetExposureSymbol(int i, TL_ExposureSymbol* symbol)
-{
-    assert(i >= 0 && i < int(m_exposureSymbols.size()));
-    if (i >= 0 && i < int(m_exposureSymbols.size()))
-        m_exposureSymbols[std::size_t(i)] = symbol;
 }
 
 TL_ExposureSymbol* TL_Track::GetExposureSymbol(int i) const

@@ -5,6 +5,8 @@
 // entries, never owned), and the boxes drawn as the bar of element, media
 // and sequenced effect rows. Colours are 0xBBGGRR.
 
+#include <cassert>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -40,9 +42,20 @@ public:
     static unsigned long GetDefaultBackgroundColor() { return ms_defaultBackgroundColor; }
 
     // i in 0 .. GetNumberOfFrames() - 1; entry i is frame start + i.
-    void SetFrameSymbol(int i, TL_FrameSymbol* symbol);
+    // Inline: a rebuild sets one of each per frame of every row.
+    void SetFrameSymbol(int i, TL_FrameSymbol* symbol)
+    {
+        assert(i >= 0 && i < int(m_frameSymbols.size()));
+        if (i >= 0 && i < int(m_frameSymbols.size()))
+            m_frameSymbols[std::size_t(i)] = symbol;
+    }
     TL_FrameSymbol* GetFrameSymbol(int i) const;
-    void SetExposureSymbol(int i, TL_ExposureSymbol* symbol);
+    void SetExposureSymbol(int i, TL_ExposureSymbol* symbol)
+    {
+        assert(i >= 0 && i < int(m_exposureSymbols.size()));
+        if (i >= 0 && i < int(m_exposureSymbols.size()))
+            m_exposureSymbols[std::size_t(i)] = symbol;
+    }
     TL_ExposureSymbol* GetExposureSymbol(int i) const;
 
     void AddBackgroundBox(int first, int count) { m_backgroundBoxes.emplace_back(first, count); }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class GR_DrawingObj;
+
 struct DT_DropPreview
 {
     // The dragged drawing objects.
@@ -21,4 +23,6 @@ struct DT_DropPreview
     std::uint32_t draggedItem = 0;
     // The drop goes into the page element under the drop point.
     bool pageElementTarget = false;
+    // The library's drawing being dragged (not owned); null otherwise.
+    GR_DrawingObj* draggedDrawing = nullptr;
 };

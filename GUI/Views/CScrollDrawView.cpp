@@ -166,6 +166,7 @@ CScrollDrawView::CScrollDrawView(QWidget* parent, const char* name)
     }
     m_layout->setRowStretch(0, 1);
     m_layout->setColumnStretch(0, 1);
+    RegisterDropTypes();
 }
 
 CScrollDrawView::~CScrollDrawView()

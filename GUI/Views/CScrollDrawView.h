@@ -7,19 +7,35 @@
 // canvas view shown; the view buttons ask for another editor in this frame.
 // The canvas, the strips and the scroll bars sit on the main window's
 // central widget. Start-up chooses whether its canvases draw with OpenGL.
+//
+// Every frame takes drops: levels dragged from the sheet, the timeline or
+// the library get a stroke preview; library files and files from the
+// desktop go into the exposure sheet (as new elements, after the import
+// options), or with drops into drawings a dropped picture is vectorised into
+// the page element under the pointer. Each drop is one undo step.
 
 #include "GUI/Views/CCanvasView.h"
+#include "Service/DragDrop/DD_DragMessage.h"
+#include "Service/DragDrop/Qt/DD_DropReceiver.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QMainWindow>
 
+#include <memory>
+#include <vector>
+
+class AS_CompositionOrder;
+class CAnimationSetObj;
 class CVNEditorEnvironment;
+class DD_DragLevelDescriptorList;
 class QGridLayout;
 class QScrollBar;
 class QToolButton;
 class QFocusEvent;
 class QWheelEvent;
 
-class CScrollDrawView : public QMainWindow, public CCanvasListener
+class CScrollDrawView : public QMainWindow, public CCanvasListener, public DD_DropReceiver
 {
     Q_OBJECT
 
@@ -44,6 +60,24 @@ public:
     QScrollBar* GetHorizontalScrollBar() const { return m_hScroll; }
     QScrollBar* GetVerticalScrollBar() const { return m_vScroll; }
 
+    // Drops: files are offered as a copy, or a link with the link key;
+    // levels get a preview and no drop.
+    DD_DropMode DragEnter(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor) override;
+    DD_DropMode DragOver(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor) override;
+    void DragLeave() override;
+    bool DropObject(const DD_DropMode& mode, DD_DragObject& drag) override;
+    // Switches the drawing tools' preview of the dragged content at the
+    // last drag point.
+    void DrawPreview(bool show);
+    // Whether dragged levels get a stroke preview: not when there are none
+    // or the first is a sound level.
+    static bool DoPreviewStrokes(const DD_DragLevelDescriptorList* levels);
+    const DD_DragMessage& GetLastDragMessage() const { return m_dragMessage; }
+    // Whether desktop files wait for the next event-loop turn.
+    bool HasPendingFileDrop() const { return m_pendingFiles != nullptr; }
+
+    static const char* const kDropUndoLabel;
+
 public slots:
     void OnHScroll(int value);
     void OnVScroll(int value);
@@ -52,6 +86,9 @@ public slots:
     void OnResetCanvasRotation();
     void OnResetCanvasZoom();
     void OnSceneSwitchviews();
+    // Imports the desktop files a drop left for this turn of the event
+    // loop, unless their project or scene went meanwhile.
+    void DropExtFile();
 
 signals:
     void switchToDrawing(CScrollDrawView* frame);
@@ -70,7 +107,26 @@ private:
     void PerformOnView(const char* slot);
     void CheckViewButtons();
 
+    // The kinds of drags the frame takes, and its widget as their target.
+    void RegisterDropTypes();
+    // The drag point, at the depth of the world origin, in world units.
+    bool DragPointInWorld(double& x, double& y) const;
+
+    // Desktop files dropped outside the drawings, imported one turn later.
+    struct PendingFiles
+    {
+        std::vector<UT_String> files;
+        CAnimationSetObj* project = nullptr;
+        DD_DropMode mode;
+        AS_COVisIdx position{AS_COVisIdx::eGroup1, -1};
+        int frame = 0;
+        AS_CompositionOrder* order = nullptr;
+        bool openedMark = false;
+    };
+
     CVNEditorEnvironment* m_environment = nullptr;
+    DD_DragMessage m_dragMessage;
+    std::unique_ptr<PendingFiles> m_pendingFiles;
     QWidget* m_central;
     QGridLayout* m_layout;
     QScrollBar* m_hScroll;

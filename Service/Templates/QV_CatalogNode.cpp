@@ -2,6 +2,8 @@
 
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/DragDrop/DD_DragUtil.h"
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Templates/QV_CatalogRootNode.h"
 #include "Service/Templates/QV_TemplateNodes.h"
@@ -140,6 +142,29 @@ void QV_CatalogNode::GetNewName(UT_String& name)
         stem = name.substr(0, dot) + u"(2)";
     }
     name = dot != UT_String::npos ? stem + u"." + name.substr(dot + 1) : stem;
+}
+
+UT_String QV_CatalogNode::DetermineFileName(UT_String& name, const DD_DragObject& object, const DD_DropMode&,
+                                            const QV_Node*, bool& fromLevels) const
+{
+    fromLevels = false;
+    DD_DragLevelDescriptorList* descriptors = nullptr;
+    DD_DragLevelList* levels = nullptr;
+    DD_DragObjectDescriptorList* list = nullptr;
+    DD_DragBmpList* bitmaps = nullptr;
+    DD_DragUtil::GetDragInfo(object, descriptors, levels, list, bitmaps);
+    if (!levels)
+        return UT_String();
+    // Level names may hold what a path gives meaning to.
+    UT_String safe = levels->GetName();
+    for (char16_t& c : safe)
+        if (c == u'/' || c == u'\\')
+            c = u'_';
+    if (safe.empty() || safe == UT_String(".") || safe == UT_String(".."))
+        safe = UT_String("_");
+    name = safe;
+    fromLevels = true;
+    return UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eTemplateExtension);
 }
 
 QV_Node* QV_CatalogNode::AddChild(std::unique_ptr<QV_Node> node)

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class DD_DragObject;
+class DD_DropMode;
 class QV_CatalogNode;
 class QV_CatalogRootNode;
 
@@ -58,6 +60,12 @@ public:
     // The name, made unique among the children (Walk.qvx, Walk(2).qvx, ...).
     UT_String GetUniqName(const UT_String& name) const;
     static void GetNewName(UT_String& name);
+    // For a drag of levels, name becomes the level list's name made fit for
+    // a file name (no path separators, never "." or ".."), fromLevels is set
+    // and the template extension comes back; for anything else name stays
+    // and there is no extension.
+    UT_String DetermineFileName(UT_String& name, const DD_DragObject& object, const DD_DropMode& mode,
+                                const QV_Node* node, bool& fromLevels) const;
 
     // Takes the node (a second node of a held id is dropped) and registers
     // it, with the subtree of a catalogue, with the media manager.

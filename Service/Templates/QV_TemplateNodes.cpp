@@ -170,6 +170,13 @@ QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String
     }
 }
 
+QV_QuorvaneTemplate::QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name,
+                                         std::vector<unsigned char> bytes)
+    : QV_FileNode(parent, name, kNodeType, PL_FileSpec(), true)
+{
+    SetContent(std::move(bytes));
+}
+
 void QV_QuorvaneTemplate::GetDragLevelList(std::unique_ptr<DD_DragLevelList>& levels,
                                            std::unique_ptr<DD_DragLevelDescriptorList>& descriptors,
                                            std::unique_ptr<DD_DragBmpList>& bitmaps, int& version) const

@@ -123,6 +123,8 @@ public:
     // being written (no levels, no signing certificate) goes to the open
     // error log and leaves the node without content.
     QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name, const DD_DragObject& object);
+    // A new, modified template over the bytes of a template file.
+    QV_QuorvaneTemplate(QV_CatalogNode* parent, const UT_String& name, std::vector<unsigned char> bytes);
     DD_DragFileDescriptor* CreateDragFileDescriptor() const override;
 
     // The template's levels as lists the caller owns, and the version the

@@ -1,0 +1,59 @@
+#pragma once
+
+// DD_FileDragAdapter: the drag object of files, a file of the template
+// library or files dragged in from the desktop, and their drop into a
+// scene. Desktop pictures go through the program's file importer: into new
+// elements (after the import options), or into the cells of the element
+// under the drop. The drop answers the reverse of what it did as one
+// command, or null when nothing was imported; the user hears why.
+
+#include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+
+#include <string>
+
+class AS_SPCompositionOrder;
+class CAnimationSetObj;
+class CDopeSheetObj;
+class DD_DragBmpList;
+class DD_DragExternalFileDescriptor;
+class DD_DragFile;
+class DD_DragFileDescriptor;
+class DD_DragObjectDataList;
+class UT_Command;
+class UT_ImportOptionDlg;
+class UT_Progress;
+
+class DD_FileDragAdapter : public DD_DragObject
+{
+public:
+    // One file of the template library; takes the three parts.
+    DD_FileDragAdapter(DD_DragFile* file, DD_DragFileDescriptor* descriptor, DD_DragBmpList* bitmaps,
+                       UT_ImportOptionDlg* options, UT_Progress* progress);
+    // Files from outside; takes the data list and the descriptor.
+    DD_FileDragAdapter(DD_DragObjectDataList* data, DD_DragExternalFileDescriptor* descriptor,
+                       UT_ImportOptionDlg* options, UT_Progress* progress);
+
+    // The options to drop with at the target column (index 3 x its index
+    // in the target codes), or options without a drop kind when refused.
+    static DD_DropMode CanDrop(const DD_DropMode& mode, const std::string& source, const std::string& target,
+                               AS_COVisIdx column);
+
+    // The files into the scene at the column and frame: new elements, or
+    // the element's cells. The reverse command (the caller owns it), or null.
+    UT_Command* DropToDopsheetObject(CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
+                                     bool newLevels, AS_COVisIdx column, int frame, bool asChild,
+                                     CAnimationSetObj* set, bool record) const;
+    UT_Command* DropExtFile(CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
+                            bool newLevels, AS_COVisIdx column, int frame, bool asChild, CAnimationSetObj* set,
+                            bool record) const;
+
+    static const char* const kNoImporter;
+    static const char* const kNothingImportable;
+    static const char* const kLibraryFilesNotDropped;
+
+private:
+    UT_ImportOptionDlg* m_options; // not owned
+    UT_Progress* m_progress;       // not owned
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+// MMX_ImportOptionDlg: the options asked before files are imported into
+// levels, for the kinds of files being imported: an alpha override with a
+// scale for movies, keeping the layers of Illustrator and Photoshop files as
+// separate levels, and scaling images to the project resolution. Only the
+// groups of the enabled kinds show; the choices are remembered in the
+// "Import" preferences ("checkedItems", "alphaScale") when accepted, the
+// choices of kinds not offered staying as they were.
+
+#include "Service/UtilitiesSrv/UT_ImportOptionDlg.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+
+class MMX_ImportOptionDlg : public QDialog, public UT_ImportOptionDlg
+{
+    Q_OBJECT
+
+public:
+    // The kinds shown (0 when the dialog is only handed on, its user
+    // enabling them later).
+    MMX_ImportOptionDlg(int kinds, QWidget* parent);
+
+    bool ExecOverriden() override;
+    void SetEnabled(int kinds) override;
+    float GetAlphaScale() const override;
+    bool GetIllustratorLayerPreserve() const override;
+    bool GetPsdLayerPreserve() const override;
+    bool GetIfImageScaled() const override;
+
+public slots:
+    void Accept();
+    void setAlphaEnabled(bool isEnabled);
+    void setIllustrLayersEnabled(bool isEnabled);
+    void setPsdLayersEnabled(bool isEnabled);
+    void setScaleImageToPrgResEnabled(bool isEnabled);
+
+private:
+    QGroupBox* m_illustratorGroup;
+    QGroupBox* m_movieGroup;
+    QGroupBox* m_psdGroup;
+    QGroupBox* m_imageGroup;
+    QCheckBox* m_enableAlphaOverrideCheckBox;
+    QLineEdit* m_alphaLineEdit;
+    QCheckBox* m_preserveIllustratorLayers;
+    QCheckBox* m_preservePSDLayers;
+    QCheckBox* m_scaleImageToPrgRes;
+};
