@@ -33,10 +33,10 @@
 #include "Service/Canvas/OpenGL/VS_FrameworkGL.h"
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Commands/DC_ApplicationInterface.h"
-#include "Service/Commands/DC_SceneLevelImporter.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Import/IM_GeneralFileImporter.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/QUI_ConversionInterface.h"
@@ -116,11 +116,9 @@ void CVNInstallResourceServices()
     // Long document commands show the wait cursor.
     static CVNCommandApplication commandApplication;
     DC_ApplicationInterface::Install(&commandApplication);
-    // New elements (the bone tool's skeletons among them) are made through
-    // the scene model until the import subsystem installs its importer.
-    static DC_SceneLevelImporter levelImporter;
-    if (!DC_AbstractFileImporter::_instance)
-        DC_AbstractFileImporter::_instance = &levelImporter;
+    // The file importer: new elements (the bone tool's skeletons among
+    // them) through the scene model, pictures and sounds into their cells.
+    IM_GeneralFileImporter::Install();
     // The grid helpers per level kind and the frame-preview cache.
     DS_InstallExposureSheetServices();
     // Start-up's renderer choice makes the OpenGL back-end by name.

@@ -325,6 +325,63 @@ public slots:
     void OnUpdateallthumbnails();
     void OnUpdateUpdateallthumbnails(GUT_CmdUI* ui);
 
+    // In CDopeSheetView_Imports.cpp: files brought in at the current cell
+    // through the program's file importer.
+    void OnImportMovie();
+    void OnUpdateImportMovie(GUT_CmdUI* ui);
+    void OnDopeSheetImportImages();
+    void OnUpdateDopeSheetImportImages(GUT_CmdUI* ui);
+    void OnImportFromPlugin();
+    void OnUpdateImportFromPlugin(GUT_CmdUI* ui);
+    void OnImportSound();
+    void OnUpdateImportSound(GUT_CmdUI* ui);
+    void OnImportSoundAsNewLevel();
+    void OnUpdateImportSoundAsNewLevel(GUT_CmdUI* ui);
+    // The vectorising imports, which need a bitmap vectoriser.
+    void OnImportAndVectorize();
+    void OnUpdateImportAndVectorize(GUT_CmdUI* ui);
+    void OnMenuImportAndVectorize();
+    void OnUpdateMenuImportAndVectorize(GUT_CmdUI* ui);
+    void OnVectorizeBitmapLevel();
+    void OnUpdateVectorizeBitmapLevel(GUT_CmdUI* ui);
+    void OnTWAINAcquireAndVectorize();
+    void OnUpdateTWAINAcquireAndVectorize(GUT_CmdUI* ui);
+    void OnMenuTWAINAcquireAndVectorize();
+    void OnImportAndVectorizeToPanel();
+    void OnUpdateImportAndVectorizeToPanel(GUT_CmdUI* ui);
+    // Scanned images into an image element, the current one or a new one;
+    // the scanner chosen from the connected ones.
+    void OnTWAINAcquire();
+    void OnUpdateTWAINAcquire(GUT_CmdUI* ui);
+    void OnMenuTWAINAcquire();
+    void OnTWAINSelectSource();
+    void OnUpdateTWAINSelectSource(GUT_CmdUI* ui);
+    // Commands of other capture modes, kept for their menus; they do nothing.
+    void OnImportFromWendrelDraw() {}
+    void OnUpdateImportFromWendrelDraw(GUT_CmdUI* ui);
+    void OnGrabberSelectDevice() {}
+    void OnUpdateGrabberSelectDevice(GUT_CmdUI*) {}
+    void OnGrabberWithoutUI() {}
+    void OnUpdateGrabberWithoutUI(GUT_CmdUI*) {}
+    void OnGrabberWithUI() {}
+    void OnUpdateGrabberWithUI(GUT_CmdUI*) {}
+    void OnTwainMode() {}
+    void OnUpdateTwainMode(GUT_CmdUI*) {}
+    void OnVfwMode() {}
+    void OnUpdateVfwMode(GUT_CmdUI*) {}
+    void OnMuteSound() {}
+    void OnUpdateMuteSound(GUT_CmdUI*) {}
+    // Blank cells in a drawing element, asked for with the create-cell
+    // dialog for one cell.
+    void OnDopeSheetAddUnNamedCell();
+    void OnUpdateDopeSheetAddUnNamedCell(GUT_CmdUI* ui);
+    // Clear, offered on an empty cell.
+    void OnRemoveBlankFrame();
+    void OnUpdateRemoveBlankFrame(GUT_CmdUI* ui);
+    // The in-place editor on the current cell.
+    void OnEditCell();
+    void OnUpdateEditCell(GUT_CmdUI* ui);
+
 public:
     // The sheet's paste through the paste redirector.
     bool updatePasteStrategy(GUT_CmdUI* ui) override;
@@ -336,6 +393,7 @@ protected:
 
 private:
     void MoveToLevel(bool next);
+    void DopeSheetImportVectorize(bool newElement);
     void AddElement(const char* name, int kind, int factoryValue);
     // `count` elements of a kind under `name`, made unique by the caller,
     // before the current one.

@@ -612,6 +612,13 @@ void DS_DopeSheetGrid::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void DS_DopeSheetGrid::editCell(int row, int column)
+{
+    const QModelIndex index = model()->index(row, column);
+    if (index.isValid())
+        QAbstractItemView::edit(index);
+}
+
 bool DS_DopeSheetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (!QTableView::edit(index, trigger, event))

@@ -157,6 +157,8 @@ public:
     void selectRow(int row);
     void clearSelection();
     bool IsEditing() const { return m_editor != nullptr; }
+    // Opens the in-place editor on the cell, its text kept.
+    void editCell(int row, int column);
     QWidget* cellWidget(int row, int column) const;
 
     void GetVisibleCellRange(int& topRow, int& leftColumn, int& bottomRow, int& rightColumn) const;

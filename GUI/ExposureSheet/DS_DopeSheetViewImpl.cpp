@@ -13,6 +13,7 @@
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/Acquisition/UT_TWAIN.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_GradientData.h"
 #include "Service/Color/Values/CM_Rgba.h"
@@ -453,8 +454,7 @@ void DS_DopeSheetViewImpl::OnUpdateLumwickGrid(const DS_LumwickGridUpdateData& d
                     settings->SetColumnWidth(*level, int(data.targetFrame), m_grid && !m_grid->signalsBlocked());
         break;
     default:
-        // The operations the other events ask for come with the exposure
-        // sheet's commands.
+        DispatchGridEvent(data);
         break;
     }
 }

@@ -19,9 +19,13 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class AS_DopeSheetCellIterator;
 class AS_DopeSheetLevelObj;
+class AS_SoundLevel;
+class AS_CellIterator;
+class UT_TWAIN;
 class CAnimationSetObj;
 class CDopeSheetObj;
 class CDopeSheetView;
@@ -121,6 +125,56 @@ public:
     void DopeSheetShowLevelName();
     void DopeSheetExposureWithText();
 
+    // In DS_DopeSheetViewImpl_GridEvents.cpp: what the grid's and the
+    // element list's events ask for, each edit one undo step. Indices are
+    // composition indices unless named columns.
+    void DopeSheetGridReorder(const char* label, int from, int to);
+    void DopeSheetListReorder(int from, int to);
+    // The current cell's label, or to the end of its hold; a lip-sync name
+    // in a sound element.
+    void RenameCell(const UT_String& label, bool renameExposure);
+    void HideShowColumn(const std::vector<DopeSheetLevelId>& ids, bool show, const UT_String& label);
+    // The hold starting at or over `startFrame` in the column made to end
+    // at `lastFrame`.
+    void DragExposureCallBack(int column, long startFrame, int, long lastFrame);
+    // A drag of the selected cells, run to its end as one undo step named
+    // by the kind of drop; nothing when the selection cannot be edited.
+    void StartCellDrag();
+    // Whether every selected element can be edited over the selected frames.
+    bool SelectionIsEditable() const;
+    // The cells of the running or last drag.
+    const AS_CellIterator* GetDragSourceCells() const { return m_dragSource.get(); }
+    // The grid's current cell moved to the element, at the current frame.
+    void ScrollToLevel(int index);
+    // A sound the sound-buffer factory knows, at the current cell of the
+    // current sound element.
+    void ImportSound(const UT_String& name);
+
+    // In DS_DopeSheetViewImpl_Imports.cpp: files chosen by the user brought
+    // in at the current cell through the program's file importer, each
+    // import one "Insert Files" step; what the importer refused is listed
+    // at the end. False when nothing was imported.
+    static constexpr unsigned kIllustratorFamily = 50;
+    bool DopeSheetImportImages();
+    bool DopeSheetImportMovie();
+    bool DopeSheetImportFromPlugin();
+    // Into the current sound element; true when a file was chosen.
+    bool DopeSheetImportSound();
+    // One sound file as a new sound element.
+    bool DopeSheetImportSoundAsNewLayer();
+    // Scanned images into the current image element, or into a new one;
+    // without a scanner source nothing happens.
+    void DopeSheetTWAINAcquire(bool newElement);
+    // The scanner source chosen from a list of the connected ones.
+    void DopeSheetTWAINSelectSource();
+    // The connection to the scanners, made at the first use; null when the
+    // platform serves none.
+    UT_TWAIN* GetScannerSource();
+    // Whether a bitmap vectoriser is installed; without one the vectorising
+    // imports tell the user and change nothing.
+    static bool IsVectorizationAvailable();
+    static void ReportVectorizationUnavailable();
+
     CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
     DS_RefreshThumbSys* GetRefreshList() const { return m_refreshList.get(); }
     DS_DopeSheetGrid* GetGrid() const { return m_grid; }
@@ -143,6 +197,15 @@ public:
 
 private:
     CAnimationSetObj* Project() const;
+    void DispatchGridEvent(const DS_LumwickGridUpdateData& data);
+    void SwitchLevel(int from, int to, const UT_String& label, bool excludeSelf);
+    void ComputeCurrentWaveForm(AS_SoundLevel* sound);
+    // The dropped block selected at the place a drop of this sheet's drag
+    // recorded.
+    void SelectDroppedBlock();
+    // A new element for an acquisition, first in the sheet, its first cell
+    // at the current frame made current.
+    void AddImportElement(const char* name, int kind, const char* undoLabel);
     void EnableMediaLinks();
 
     QPointer<QLabel> m_pageLabel;
@@ -166,6 +229,15 @@ private:
     // The project registered with, so unregistering finds it after a switch.
     CAnimationSetObj* m_registeredProject = nullptr;
     bool m_dragInProgress = false;
+    // A drag of this sheet runs: its drop records where it landed.
+    bool m_deferDrop = false;
+    bool m_dropDone = false;
+    bool m_sourceDeleted = false;
+    DD_DropMode m_dragDropOptions;
+    std::unique_ptr<AS_CellIterator> m_dragSource;
+    AS_COVisIdx m_pendingDrop{AS_COVisIdx::eGroup3, -1};
+    long m_pendingDropFrame = -1;
+    std::unique_ptr<UT_TWAIN> m_scanner;
     DS_StaticLightTableControl* m_lightTable = nullptr;
     int m_refreshListScene = -1;
 };

@@ -20,7 +20,7 @@ class DC_AbstractFileImporter
 {
 public:
     // The file families IsFormatSupported tells apart.
-    enum Family : unsigned { eSWF = 0x1, eImage = 0x10, eSound = 0x100, eMovie = 0x10000 };
+    enum Family : unsigned { eSWF = 0x1, eImage = 0x10, eLayered = 50, eSound = 0x100, eDrawing = 0x1000, eMovie = 0x10000 };
 
     static DC_AbstractFileImporter* _instance;
 
@@ -43,6 +43,22 @@ public:
     virtual bool ImportMovieFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,
                                  UT_ComplexCommand* undo, float frameRate, bool notify, UT_Progress* progress,
                                  bool withSound, bool withPictures) = 0;
+    // Drawing and layered files (the kinds in `families`) as new elements,
+    // their layers kept when asked; false when nothing was inserted.
+    virtual bool AddAndInsertIllustratorFile(unsigned families, const std::vector<PL_FileSpec>& files, bool keepLayers,
+                                             UT_Progress* progress, bool, bool, bool)
+    {
+        (void)families, (void)files, (void)keepLayers, (void)progress;
+        return false;
+    }
+    // Drawing files read by the import plug-ins into the element at the
+    // position.
+    virtual bool ImportIllustratorFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, bool, bool,
+                                       UT_Progress* progress)
+    {
+        (void)files, (void)position, (void)progress;
+        return false;
+    }
     // Whether files of that extension (no dot) belong to one of the masked
     // families.
     virtual bool IsFormatSupported(const UT_String& extension, unsigned families) = 0;

@@ -22,6 +22,7 @@
 #include "GUI/ToolFramework/DT_DrawingToolsService.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Commands/DC_DrawingToolsInterface.h"
+#include "Service/Import/IM_GeneralFileImporter.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -227,12 +228,12 @@ std::map<std::string, Check> InstalledAtStartup()
          }},
         {"Service/Drawing/GR_DrawingContext.h Install",
          [] { return Installed(&GR_CurrentProjectIntrf::Install) && GR_CurrentSceneIntrf::Installed() != nullptr; }},
-        // Until the import subsystem brings its own, elements are made
-        // through the scene model.
-        {"Service/Commands/DC_AbstractFileImporter.h _instance",
-         [] { return DC_AbstractFileImporter::_instance != nullptr; }},
         {"Service/Commands/DC_ApplicationInterface.h Install",
          [] { return DC_ApplicationInterface::Installed() != nullptr; }},
+        {"Service/Commands/DC_AbstractFileImporter.h _instance",
+         [] { return DC_AbstractFileImporter::_instance != nullptr; }},
+        {"Service/Import/IM_GeneralFileImporter.h Install",
+         [] { return DC_AbstractFileImporter::_instance == &IM_GeneralFileImporter::GetInstance(); }},
         {"Service/Commands/DS_ExtendExposureDlgInterface.h InstallFactory",
          [] { return dynamic_cast<DS_ExtendExposureDlg*>(DS_ExtendExposureDlgInterface::Create().get()) != nullptr; }},
         {"Service/Commands/DC_DrawingToolsInterface.h Install",

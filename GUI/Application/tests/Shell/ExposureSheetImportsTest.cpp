@@ -1,0 +1,344 @@
+// The exposure sheet's imports and grid gestures as a user reaches them:
+// the Import menu's actions answered through the file dialog's script, a
+// column dragged in the header, and the end of a hold dragged down.
+
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/CVN_Window.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellLevelInterface.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Acquisition/UT_TWAIN.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QImage>
+#include <QInputDialog>
+#include <QListView>
+#include <QMessageBox>
+#include <QTimer>
+#include <QMainWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class ExposureSheetImportsTest : public ShellProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellProjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QMainWindow* main = App()->GetMainWindow();
+        main->resize(1200, 900);
+        main->show();
+        QCoreApplication::processEvents();
+        auto* dock = qobject_cast<QDockWidget*>(App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
+        if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
+            Trigger("DopeSheetWindowShowHide");
+        QCoreApplication::processEvents();
+        sheet = ShellDopeSheetView();
+        ASSERT_NE(sheet, nullptr);
+        grid = sheet->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        scene = set->GetCurrentDopeSheet();
+        ASSERT_NE(scene, nullptr);
+        undo = set->GetUndoRedoManager();
+        undo->ClearAll();
+    }
+    void TearDown() override
+    {
+        GUT_FileDialog::SetDialogScript(nullptr);
+        ShellProjectTest::TearDown();
+    }
+    // The next file dialogs answer with the files.
+    static void Choose(const std::vector<QString>& paths)
+    {
+        GUT_FileDialog::SetDialogScript([paths](const GUT_FileDialog::DialogRequest&) {
+            std::vector<UT_String> chosen;
+            for (const QString& path : paths)
+                chosen.emplace_back(path);
+            return chosen;
+        });
+    }
+    QString Picture(const char* name, QRgb colour)
+    {
+        QImage picture(64, 48, QImage::Format_ARGB32);
+        picture.fill(colour);
+        const QString path = files.file(QString::fromLatin1(name));
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+    int Columns() const { return scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3); }
+    AS_DopeSheetLevelObj* ColumnLevel(int column) const
+    {
+        return scene->GetSPCompositionOrder()->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, column));
+    }
+    int CurrentColumn() const
+    {
+        return AS_GlobalCellIteratorObservable::GetInstance().GetCurrentLevelIdx(AS_COVisIdx::eGroup3).index;
+    }
+    static std::string CellName(AS_DopeSheetLevelObj* level, int frame)
+    {
+        auto* named = dynamic_cast<AS_NamedCellLevelInterface*>(level);
+        if (!named)
+            return std::string();
+        AS_MediaName name;
+        named->GetCellName(unsigned(frame), name);
+        return name.GetNames().empty() ? std::string() : name.GetNames().back().ToQString().toStdString();
+    }
+    // A click on the cell makes it current and selected.
+    void ClickCell(int frame, int column)
+    {
+        grid->ensureCellVisible(frame, column);
+        const QRect cell = grid->cellGeometry(frame, column).translated(-grid->contentsX(), -grid->contentsY());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+    }
+
+    CDopeSheetView* sheet = nullptr;
+    DS_DopeSheetGrid* grid = nullptr;
+    CDopeSheetObj* scene = nullptr;
+    UT_UndoRedoManager* undo = nullptr;
+    CvnTestTemp files;
+};
+
+// A scanner connection that lists the devices the test sets and records
+// the one chosen; it never acquires.
+struct ListedScanners : UT_TWAIN
+{
+    static inline QStringList devices;
+    static inline QString current;
+    static inline int chosen = -1;
+    static std::unique_ptr<UT_TWAIN> Make() { return std::make_unique<ListedScanners>(); }
+    void getDevicesList(QStringList& names) override { names = devices; }
+    QString getDSIdentityName() const override { return current; }
+    void setCurrentDevice(unsigned int index) override { chosen = int(index); }
+    int openDS() override { return 1; }
+    int enableDS(UT_TWAINListener*) override { return 1; }
+    void closeCurrentState() override {}
+};
+
+// Runs `answer` on the next modal dialog while `run` runs; whether one came.
+bool AnsweringModal(const std::function<void()>& run, const std::function<void(QDialog*)>& answer)
+{
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        answered = true;
+        answer(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start();
+    run();
+    return answered;
+}
+
+} // namespace
+
+TEST_F(ExposureSheetImportsTest, the_scanner_choice_lists_the_devices_and_preselects_the_first_when_the_last_one_is_gone)
+{
+    UT_TWAIN::UseMakerForTests(&ListedScanners::Make);
+    ListedScanners::devices = QStringList{QStringLiteral("Flatbed"), QStringLiteral("Sheet feeder")};
+    ListedScanners::current = QStringLiteral("Unplugged");
+    ListedScanners::chosen = -1;
+    QString preselected;
+    bool listView = false;
+    const bool asked = AnsweringModal([this] { Trigger("SelectSourceTWAIN"); }, [&](QDialog* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->windowTitle(), "Twain Acquisition");
+        EXPECT_EQ(input->labelText(), "Select TWAIN device");
+        EXPECT_EQ(input->okButtonText(), "Select");
+        listView = input->findChild<QListView*>() != nullptr;
+        preselected = input->textValue();
+        input->setTextValue(QStringLiteral("Sheet feeder"));
+        input->accept();
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(listView) << "the devices as a list";
+    EXPECT_EQ(preselected, "Flatbed");
+    EXPECT_EQ(ListedScanners::chosen, 1);
+
+    // No device: the user is told so.
+    ListedScanners::devices.clear();
+    QString told;
+    EXPECT_TRUE(AnsweringModal([this] { Trigger("SelectSourceTWAIN"); }, [&](QDialog* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            told = box->text();
+        dialog->accept();
+    }));
+    EXPECT_EQ(told, "No device connected");
+    UT_TWAIN::UseMakerForTests(nullptr);
+}
+
+TEST_F(ExposureSheetImportsTest, scanning_without_a_scanner_source_makes_nothing)
+{
+    const int before = Columns();
+    ShellBoxes boxes;
+    Trigger("MenuAcquireTWAIN");
+    Trigger("SelectSourceTWAIN");
+    EXPECT_EQ(Columns(), before) << "no new element for a scan that cannot happen";
+    EXPECT_EQ(undo->GetUndoCount(), 0u);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ExposureSheetImportsTest, two_pictures_imported_into_an_image_element_are_two_cells_of_one_step)
+{
+    Trigger("addImageElement");
+    const int image = CurrentColumn();
+    ASSERT_GE(image, 0);
+    AS_DopeSheetLevelObj* level = ColumnLevel(image);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetLevelType(), eBitmapLevel);
+    ClickCell(0, image);
+    undo->ClearAll();
+
+    Choose({Picture("red.png", qRgb(230, 20, 20)), Picture("blue.png", qRgb(20, 20, 230))});
+    ASSERT_TRUE(Enabled("dopesheetImportImages"));
+    {
+        ShellBoxes boxes;
+        Trigger("dopesheetImportImages");
+        EXPECT_TRUE(boxes.shown.empty()) << "nothing was refused";
+    }
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_FALSE(CellName(level, 0).empty());
+    EXPECT_FALSE(CellName(level, 1).empty());
+    EXPECT_NE(CellName(level, 0), CellName(level, 1)) << "one picture a frame";
+
+    // With thumbnails on, each cell shows its own picture: a strong colour,
+    // not the same in both.
+    if (!sheet->GetLogic()->GetShowThumbnails())
+        Trigger("dopesheetShowBmp");
+    ASSERT_TRUE(sheet->GetLogic()->GetShowThumbnails());
+    QCoreApplication::processEvents();
+    const auto dominant = [&](int frame) {
+        grid->ensureCellVisible(frame, image);
+        const QImage shown = grid->viewport()->grab().toImage();
+        const QRect cell = grid->cellGeometry(frame, image).translated(-grid->contentsX(), -grid->contentsY());
+        int reds = 0;
+        int blues = 0;
+        for (int y = std::max(0, cell.top()); y <= std::min(shown.height() - 1, cell.bottom()); ++y)
+            for (int x = std::max(0, cell.left()); x <= std::min(shown.width() - 1, cell.right()); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.green() < 80 && c.red() > 180 && c.blue() < 80)
+                    ++reds;
+                if (c.green() < 80 && c.blue() > 180 && c.red() < 80)
+                    ++blues;
+            }
+        return reds > 50 ? 'r' : blues > 50 ? 'b' : '-';
+    };
+    const char first = dominant(0);
+    const char second = dominant(1);
+    EXPECT_NE(first, '-') << "a thumbnail of the picture";
+    EXPECT_NE(second, '-');
+    EXPECT_NE(first, second);
+
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Insert Files"));
+    EXPECT_TRUE(CellName(level, 0).empty());
+    EXPECT_TRUE(CellName(level, 1).empty());
+}
+
+TEST_F(ExposureSheetImportsTest, a_movie_is_refused_in_the_error_report_and_leaves_no_step)
+{
+    Trigger("addImageElement");
+    ClickCell(0, CurrentColumn());
+    undo->ClearAll();
+    const QString movie = files.file(QStringLiteral("walk.mov"));
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a movie");
+    }
+    Choose({movie});
+    ShellBoxes boxes;
+    Trigger("dopesheet_importMovie");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const QString text = boxes.shown.front().text.ToQString();
+    EXPECT_TRUE(text.startsWith("Following errors occurred during insertion:")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\n1- ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("walk.mov")) << text.toStdString();
+    EXPECT_EQ(undo->GetUndoCount(), 0u);
+}
+
+TEST_F(ExposureSheetImportsTest, import_and_vectorize_says_it_is_not_available_and_changes_nothing)
+{
+    Choose({Picture("sketch.png", qRgb(0, 0, 0))});
+    const int before = Columns();
+    ShellBoxes boxes;
+    Trigger("importFromFile");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown.front().text.ToQString().contains("not available"));
+    EXPECT_EQ(Columns(), before);
+    EXPECT_EQ(undo->GetUndoCount(), 0u);
+}
+
+TEST_F(ExposureSheetImportsTest, a_column_dragged_in_the_header_is_one_reorder_step)
+{
+    Trigger("addImageElement");
+    ASSERT_GE(Columns(), 2);
+    undo->ClearAll();
+    const AS_DopeSheetLevelObj* first = ColumnLevel(0);
+    const AS_DopeSheetLevelObj* second = ColumnLevel(1);
+    // What the header does when the user drops the first section after the second.
+    grid->horizontalHeader()->moveSection(0, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ColumnLevel(0), second);
+    EXPECT_EQ(ColumnLevel(1), first);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Reorder Element"));
+    EXPECT_EQ(ColumnLevel(0), first);
+}
+
+TEST_F(ExposureSheetImportsTest, the_end_of_a_hold_dragged_three_rows_down_holds_the_drawing_longer)
+{
+    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 2);
+    ASSERT_NE(level, nullptr);
+    sheet->GetLogic()->InternalUpdate();
+    const int column =
+        scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, level->GetLevelId()).index;
+    ASSERT_GE(column, 0);
+    undo->ClearAll();
+    const std::string name = CellName(level, 0);
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(CellName(level, 2).empty());
+
+    grid->setContentsPos(0, 0);
+    QCoreApplication::processEvents();
+    const QRect last = grid->cellGeometry(1, column);
+    const QPoint press(last.center().x(), last.bottom() - 1);
+    QWidget* viewport = grid->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+    for (int step = 1; step <= 3; ++step) {
+        QMouseEvent move(QEvent::MouseMove, press + QPoint(0, step * grid->RowHeight(1)), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, press + QPoint(0, 3 * grid->RowHeight(1)));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(CellName(level, 4), name) << "held to frame 5";
+    EXPECT_TRUE(CellName(level, 5).empty());
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Change Exposure"));
+    EXPECT_TRUE(CellName(level, 2).empty());
+}

@@ -1,0 +1,299 @@
+// Outside material brought in at the sheet's current cell: images, movies,
+// sounds and plug-in files through the program's file importer. The
+// importer does the reading and records the steps; these operations choose
+// the files, open the undo step and report what the importer refused.
+
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_MessageHandler.h"
+#include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/Bitmap/BM_System.h"
+#include "Service/Commands/DC_AbstractFileImporter.h"
+#include "Service/Acquisition/UT_TWAIN.h"
+#include "Service/Commands/DC_ImageImportCommands.h"
+#include "Service/Commands/DC_InsertFileCommand.h"
+#include "Service/Commands/DC_LevelCommands.h"
+#include "Service/Media/MMX_Util.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/UT_ImportProviderAbstract.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include <algorithm>
+
+#include <memory>
+
+namespace {
+
+UT_String ImportTr(const char* text)
+{
+    return UT_String(QCoreApplication::translate("DS_DopeSheetViewImpl", text));
+}
+
+// The application's main window, parent of the file dialogs.
+QWidget* ImportMainWindow()
+{
+    return GUT_MessageHandler::GetMainWindow();
+}
+
+PL_FileSpec ImportFolder(PL_FileSpec::SpecialFolderType type)
+{
+    PL_FileSpec folder;
+    folder.IFileSpec(type);
+    return folder;
+}
+
+UT_String ImportErrorHeading()
+{
+    return ImportTr("Following errors occurred during insertion:");
+}
+
+// The families of the sound formats the media layer reads, as a filter.
+UT_String ImportSoundFilter()
+{
+    return ImportTr("Sound files (*.wav *.aif *.aiff *.mp3 *.ogg *.flac);;All files (*)");
+}
+
+} // namespace
+
+bool DS_DopeSheetViewImpl::DopeSheetImportImages()
+{
+    CAnimationSetObj* project = Project();
+    DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
+    BM_System* bitmaps = BM_System::GetInstance();
+    if (!project || !importer || !bitmaps || !bitmaps->Initialize())
+        return false;
+    UT_String extension;
+    UT_String filter;
+    bitmaps->GetExtensionAndFilterForImport(extension, filter);
+    std::vector<PL_FileSpec> files = GUT_FileDialog::GetOpenFileName(
+        true, ImportFolder(PL_FileSpec::PicturesFolder), filter, ImportMainWindow(), "ImageImport", UT_String());
+    if (files.empty())
+        return false;
+    // Drawing files of the layered family go in as drawings of their own.
+    std::vector<PL_FileSpec> layered;
+    for (auto it = files.begin(); it != files.end();) {
+        if (importer->IsFormatSupported(it->GetExtension(), kIllustratorFamily)) {
+            layered.push_back(*it);
+            it = files.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    undo->OpenUndoMark();
+    bool layeredDone = true;
+    if (!layered.empty()) {
+        GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
+        layeredDone = importer->AddAndInsertIllustratorFile(kIllustratorFamily, layered, false, &progress, true,
+                                                            false, false);
+    }
+    bool imagesDone = true;
+    if (!files.empty()) {
+        auto group = std::make_unique<UT_ComplexCommand>();
+        GUT_ProgressWnd progress(ImportMainWindow(), nullptr, true, Qt::WindowFlags());
+        imagesDone = importer->ImportImageFile(files, AS_GlobalCellIteratorObservable::GetInstance(), group.get(), true,
+                                               &progress, false);
+        if (imagesDone && !group->IsEmpty())
+            undo->AddUndo(group.release(), ImportTr("Insert Files"));
+    }
+    const bool done = layeredDone && imagesDone;
+    if (done)
+        undo->CloseUndoMark(ImportTr("Insert Files"));
+    else
+        undo->CancelUndoMark();
+    importer->ShowError(ImportErrorHeading());
+    return done;
+}
+
+bool DS_DopeSheetViewImpl::DopeSheetImportMovie()
+{
+    CAnimationSetObj* project = Project();
+    DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
+    if (!project || !importer || !MMX_Util::Initialize())
+        return false;
+    const std::vector<PL_FileSpec> files =
+        GUT_FileDialog::GetOpenFileName(false, ImportFolder(PL_FileSpec::MoviesFolder),
+                                        ImportTr("Movie files (*.mov *.mp4 *.avi *.m4v);;All files (*)"),
+                                        ImportMainWindow(), "MovieImport", UT_String());
+    if (files.empty())
+        return false;
+    auto group = std::make_unique<UT_ComplexCommand>();
+    GUT_ProgressWnd progress(ImportMainWindow(), nullptr, true, Qt::WindowFlags());
+    const bool done = importer->ImportMovieFile(files, AS_GlobalCellIteratorObservable::GetInstance(), group.get(),
+                                                1.0f, true, &progress, false, false);
+    if (done && !group->IsEmpty())
+        project->GetUndoRedoManager()->AddUndo(group.release(), ImportTr("Insert Files"));
+    importer->ShowError(ImportErrorHeading());
+    return done;
+}
+
+bool DS_DopeSheetViewImpl::DopeSheetImportFromPlugin()
+{
+    CAnimationSetObj* project = Project();
+    DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
+    if (!project || !importer)
+        return false;
+    const std::vector<PL_FileSpec> files = GUT_FileDialog::GetOpenFileName(
+        true, ImportFolder(PL_FileSpec::DocumentsFolder), ImportTr("Drawing files (*.ai *.pdf *.eps *.svg);;All files (*)"),
+        ImportMainWindow(), "PluginImport", UT_String());
+    if (files.empty())
+        return false;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_CellIterator remembered = global;
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    undo->OpenUndoMark();
+    GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
+    progress.setCaption(ImportTr("Importing File"));
+    const bool done = importer->ImportIllustratorFile(files, global, true, false, &progress);
+    if (done)
+        undo->CloseUndoMark(ImportTr("Insert Files"));
+    else
+        undo->CancelUndoMark();
+    // Back on the cell the import started from.
+    global.SetCurrentPos(remembered.GetCurrentFrame(), remembered.GetCurrentPos().visIdx);
+    global.SetSelectionToCurrentPos();
+    global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    importer->ShowError(ImportErrorHeading());
+    return done;
+}
+
+bool DS_DopeSheetViewImpl::DopeSheetImportSound()
+{
+    CAnimationSetObj* project = Project();
+    DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    AS_SoundLevel* sound = project && GetCurrentDopeSheet() ? global.GetCurrentSoundLevelPtr() : nullptr;
+    if (!project || !importer || !MMX_Util::Initialize())
+        return false;
+    const std::vector<PL_FileSpec> files = GUT_FileDialog::GetOpenFileName(
+        false, ImportFolder(PL_FileSpec::MusicFolder), ImportSoundFilter(), ImportMainWindow(), "SoundImport",
+        UT_String());
+    if (files.empty())
+        return false;
+    auto group = std::make_unique<UT_ComplexCommand>();
+    {
+        GUT_ProgressWnd progress(ImportMainWindow(), nullptr, true, Qt::WindowFlags());
+        if (importer->ImportSoundFile(files, global, group.get(), true, &progress) && !group->IsEmpty())
+            project->GetUndoRedoManager()->AddUndo(group.release(), ImportTr("Insert Files"));
+    }
+    importer->ShowError(ImportErrorHeading());
+    ComputeCurrentWaveForm(sound);
+    return true;
+}
+
+bool DS_DopeSheetViewImpl::DopeSheetImportSoundAsNewLayer()
+{
+    CAnimationSetObj* project = Project();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    if (!project || !scene || !MMX_Util::Initialize())
+        return false;
+    const std::vector<PL_FileSpec> files = GUT_FileDialog::GetOpenFileName(
+        false, ImportFolder(PL_FileSpec::MusicFolder), ImportSoundFilter(), ImportMainWindow(), "SoundImport",
+        UT_String());
+    if (files.size() != 1)
+        return false;
+    GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
+    progress.Show();
+    DC_InsertFileCommand insert(project, true, AS_GlobalCellIteratorObservable::GetInstance(), scene->GetId(), files,
+                                100.0f, false, &progress);
+    UT_Command* reverse = insert.Execute();
+    if (!reverse)
+        return false;
+    project->GetUndoRedoManager()->AddUndo(reverse, ImportTr("Insert Files"));
+    return true;
+}
+
+bool DS_DopeSheetViewImpl::IsVectorizationAvailable()
+{
+    return UT_ImportProviderAbstract::_instance != nullptr;
+}
+
+void DS_DopeSheetViewImpl::ReportVectorizationUnavailable()
+{
+    // Nothing is made: no element, no drawing, no undo step.
+    UT_WarningMessage(ImportTr("Vectorization is not available in this version: no bitmap vectorizer is installed."));
+}
+
+UT_TWAIN* DS_DopeSheetViewImpl::GetScannerSource()
+{
+    if (!m_scanner)
+        m_scanner = UT_TWAIN::CreateInstance();
+    return m_scanner.get();
+}
+
+void DS_DopeSheetViewImpl::DopeSheetTWAINAcquire(bool newElement)
+{
+    CAnimationSetObj* project = Project();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    // Without a source nothing is made, not even the new element.
+    UT_TWAIN* scanner = project && scene ? GetScannerSource() : nullptr;
+    if (!scanner)
+        return;
+    if (newElement)
+        AddImportElement("Twain Acquisition", eBitmapLevel, "TWAIN Acquisition");
+    if (scanner->openDS() != 0)
+        return;
+    AS_CellIterator target = AS_GlobalCellIteratorObservable::GetInstance();
+    DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
+    mode.SetWriteMode(DD_DropMode::eInsert);
+    const AS_DopeSheetId id = scene->GetId();
+    DC_TWAINAcquireImageCommandCreator creator(project, true, target, mode, id);
+    scanner->enableDS(&creator);
+    scanner->closeCurrentState();
+}
+
+void DS_DopeSheetViewImpl::DopeSheetTWAINSelectSource()
+{
+    UT_TWAIN* scanner = GetScannerSource();
+    if (!scanner)
+        return;
+    QStringList devices;
+    scanner->getDevicesList(devices);
+    const QString title = ImportTr("Twain Acquisition").ToQString();
+    if (devices.isEmpty()) {
+        QMessageBox box(QMessageBox::Information, title, ImportTr("No device connected").ToQString(), QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    QInputDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(ImportTr("Select TWAIN device").ToQString());
+    dialog.setComboBoxItems(devices);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setOkButtonText(ImportTr("Select").ToQString());
+    const QString current = scanner->getDSIdentityName();
+    dialog.setTextValue(!current.isEmpty() && devices.contains(current) ? current : devices.front());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int index = devices.indexOf(dialog.textValue());
+    if (index >= 0)
+        scanner->setCurrentDevice(unsigned(index));
+}
+
+void DS_DopeSheetViewImpl::AddImportElement(const char* name, int kind, const char* undoLabel)
+{
+    CAnimationSetObj* project = Project();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    if (!project || !scene)
+        return;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    const int frame = global.GetCurrentFrame();
+    DC_CreateLevelCommand create(project, true, 1, scene->UniqLevelName(ImportTr(name)),
+                                 static_cast<AS_DopeSheetLevelType>(kind), false,
+                                 AS_COVisIdx(AS_COVisIdx::eGroup1, 0), 1, scene->GetId(), true);
+    project->GetUndoRedoManager()->ExecuteCommand(&create, ImportTr(undoLabel));
+    global.SetCurrentPos(std::max(0, frame), AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+    global.SetSelectionToCurrentPos();
+}
