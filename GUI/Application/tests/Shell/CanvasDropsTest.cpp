@@ -12,10 +12,12 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
 
@@ -58,7 +60,7 @@ protected:
 } // namespace canvas_drops_shell
 using namespace canvas_drops_shell;
 
-TEST_F(CanvasDropsShellTest, a_picture_dragged_from_the_desktop_onto_the_drawing_view_says_it_cannot_be_imported)
+TEST_F(CanvasDropsShellTest, a_picture_dragged_from_the_desktop_onto_the_drawing_view_becomes_a_new_element_in_one_step)
 {
     CvnTestTemp temp;
     QImage picture(8, 8, QImage::Format_ARGB32);
@@ -70,17 +72,26 @@ TEST_F(CanvasDropsShellTest, a_picture_dragged_from_the_desktop_onto_the_drawing
     const std::size_t steps = undo->GetUndoCount();
     const int levels = project->GetCurrentDopeSheet()->GetSPCompositionOrder()->GetSize();
 
+    // The import options come up after the drop; the user takes them as they are.
+    int asked = 0;
+    CvnAnswerNextModal([&asked](QWidget* modal) {
+        ++asked;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    });
     const auto record = CvnDragFiles(frame, {temp.file("walk.png"), temp.file("notes.txt")}, {{40, 40}, {60, 50}});
     ASSERT_TRUE(record.dropped);
     EXPECT_EQ(record.steps.front().action, Qt::CopyAction) << "the picture is offered as a copy";
     FinishPendingDrop();
 
-    // This build's importer takes no picture files yet: the user is told,
-    // no options are asked, and nothing changed.
-    ASSERT_FALSE(boxes.shown.empty());
-    EXPECT_EQ(boxes.shown.back().text, UT_String(DD_FileDragAdapter::kNothingImportable));
-    EXPECT_EQ(undo->GetUndoCount(), steps);
+    EXPECT_EQ(asked, 1) << "the import options are asked once";
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(project->GetCurrentDopeSheet()->GetSPCompositionOrder()->GetSize(), levels + 1)
+        << "the picture is a new element; the text file is left out";
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String(CScrollDrawView::kDropUndoLabel));
     EXPECT_FALSE(undo->IsUndoMarkOpen());
+    ASSERT_TRUE(undo->Undo());
     EXPECT_EQ(project->GetCurrentDopeSheet()->GetSPCompositionOrder()->GetSize(), levels);
 
     // A text file alone is no picture: refused where it is dragged.
