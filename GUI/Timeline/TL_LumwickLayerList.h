@@ -326,6 +326,11 @@ private:
     int ClampedBarTarget(int grabOffset, int frame) const;
     int HandleOffset(const TL_Layer& layer, int frame) const;
     bool IsLoopMode(AS_DopeSheetLevelObj* level, Flags flags) const;
+    // The first selected row and its level for a stretch drop; a row
+    // without a level (or without a project) loses its ghost and is null.
+    TL_Layer* StretchDropRow(int& row, AS_DopeSheetLevelObj*& level) const;
+    // The frames a stretch spans: the row's bar, or with its children theirs.
+    void StretchSpan(int row, const TL_Track& track, bool withChildren, int& first, int& last) const;
     // The nodes of the selected range, hidden children of the last included.
     std::vector<int> SelectedNodes() const;
     void ExecuteLocks(const std::map<int, bool>& locks, const UT_String& label);

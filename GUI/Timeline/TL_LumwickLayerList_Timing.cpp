@@ -703,19 +703,40 @@ bool TL_LumwickLayerList::IsLoopMode(AS_DopeSheetLevelObj* level, Flags flags) c
     return kf && kf->GetKeyframeDuration() != kf->GetKeyframeRange();
 }
 
+TL_Layer* TL_LumwickLayerList::StretchDropRow(int& row, AS_DopeSheetLevelObj*& level) const
+{
+    TL_Layer* layer = FirstSelectedLayer(row);
+    AS_CompositionOrder* order = Order();
+    level = layer && order ? order->GetLevelPtr(unsigned(row)) : nullptr;
+    if (layer && (!level || !m_animationSet)) {
+        layer->CancelGhostSelection();
+        return nullptr;
+    }
+    return layer;
+}
+
+void TL_LumwickLayerList::StretchSpan(int row, const TL_Track& track, bool withChildren, int& first, int& last) const
+{
+    const int visible = VisibleRowOf(row);
+    if (withChildren && visible >= 0) {
+        first = GetChildsStartFrame(visible);
+        last = GetChildsEndFrame(visible);
+        return;
+    }
+    first = track.GetStartFrame();
+    last = first + track.GetNumberOfFrames() - 1;
+}
+
 void TL_LumwickLayerList::DragStretchSelectionFromStart(int frame, Flags flags, bool withChildren)
 {
     int row = -1;
     TL_Layer* layer = FirstSelectedLayer(row);
     if (!layer)
         return;
-    const int visible = VisibleRowOf(row);
-    int Sc = layer->GetTrack().GetStartFrame();
-    int nc = layer->GetTrack().GetNumberOfFrames();
-    if (withChildren && visible >= 0) {
-        Sc = GetChildsStartFrame(visible);
-        nc = GetChildsEndFrame(visible) - Sc + 1;
-    }
+    int Sc = 0;
+    int Ec = 0;
+    StretchSpan(row, layer->GetTrack(), withChildren, Sc, Ec);
+    const int nc = Ec - Sc + 1;
     const int g = Sc + nc;
     int delta = std::min({frame - g + 1, 0, 1 - layer->GetMinimumNumberOfFrames()});
     delta = std::max(delta, 1 - g);
@@ -725,15 +746,10 @@ void TL_LumwickLayerList::DragStretchSelectionFromStart(int frame, Flags flags, 
 void TL_LumwickLayerList::DropStretchSelectionFromStart(int frame, Flags flags, bool withChildren)
 {
     int row = -1;
-    TL_Layer* layer = FirstSelectedLayer(row);
-    AS_CompositionOrder* order = Order();
-    AS_DopeSheetLevelObj* level = layer && order ? order->GetLevelPtr(unsigned(row)) : nullptr;
+    AS_DopeSheetLevelObj* level = nullptr;
+    TL_Layer* layer = StretchDropRow(row, level);
     if (!layer)
         return;
-    if (!level || !m_animationSet) {
-        layer->CancelGhostSelection();
-        return;
-    }
     TL_Track& track = layer->GetTrack();
     const int S = track.GetStartFrame();
     const int n = track.GetNumberOfFrames();
@@ -750,13 +766,9 @@ void TL_LumwickLayerList::DropStretchSelectionFromStart(int frame, Flags flags, 
         return;
     }
     layer->CancelGhostSelection();
-    const int visible = VisibleRowOf(row);
-    int Sc = S;
-    int Ec = S + n - 1;
-    if (withChildren && visible >= 0) {
-        Sc = GetChildsStartFrame(visible);
-        Ec = GetChildsEndFrame(visible);
-    }
+    int Sc = 0;
+    int Ec = 0;
+    StretchSpan(row, track, withChildren, Sc, Ec);
     double ratio = Ec - frame > 0 ? double(Ec - frame) : 1.0;
     if (Ec != Sc)
         ratio /= double(Ec - Sc);
@@ -770,8 +782,9 @@ void TL_LumwickLayerList::DragStretchSelectionFromEnd(int frame, Flags flags, bo
     TL_Layer* layer = FirstSelectedLayer(row);
     if (!layer)
         return;
-    const int visible = VisibleRowOf(row);
-    const int Sc = withChildren && visible >= 0 ? GetChildsStartFrame(visible) : layer->GetTrack().GetStartFrame();
+    int Sc = 0;
+    int Ec = 0;
+    StretchSpan(row, layer->GetTrack(), withChildren, Sc, Ec);
     int e = std::max({frame - Sc, 0, layer->GetMinimumNumberOfFrames() - 1});
     e = std::min(e, GetMaxNumberOfFrames() - Sc - 1);
     layer->DragStretchBarFromEnd(e, flags, Sc);
@@ -780,28 +793,18 @@ void TL_LumwickLayerList::DragStretchSelectionFromEnd(int frame, Flags flags, bo
 void TL_LumwickLayerList::DropStretchSelectionFromEnd(int frame, Flags flags, bool withChildren)
 {
     int row = -1;
-    TL_Layer* layer = FirstSelectedLayer(row);
-    AS_CompositionOrder* order = Order();
-    AS_DopeSheetLevelObj* level = layer && order ? order->GetLevelPtr(unsigned(row)) : nullptr;
+    AS_DopeSheetLevelObj* level = nullptr;
+    TL_Layer* layer = StretchDropRow(row, level);
     if (!layer)
         return;
-    if (!level || !m_animationSet) {
-        layer->CancelGhostSelection();
-        return;
-    }
     TL_Track& track = layer->GetTrack();
     const int S = track.GetStartFrame();
-    const int n = track.GetNumberOfFrames();
     int e = std::max({frame - S, 0, layer->GetMinimumNumberOfFrames() - 1});
     e = std::min(e, GetMaxNumberOfFrames() - S - 1);
     layer->CancelGhostSelection();
-    const int visible = VisibleRowOf(row);
-    int Sc = S;
-    int Ec = S + n - 1;
-    if (withChildren && visible >= 0) {
-        Sc = GetChildsStartFrame(visible);
-        Ec = GetChildsEndFrame(visible);
-    }
+    int Sc = 0;
+    int Ec = 0;
+    StretchSpan(row, track, withChildren, Sc, Ec);
     const int len = frame - Sc > 0 ? frame - Sc : 1;
     const double ratio = Ec == Sc ? double(len) : double(len) / double(Ec - Sc);
     const bool loop = IsLoopMode(level, flags);
