@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <cstdint>
+#include <utility>
 
 struct PLFN_Fonts::Glyph
 {
@@ -60,12 +60,13 @@ bool PlfnPreferredFile(QString const& a, QString const& b)
     return a < b;
 }
 
-// One contour of an outline: the move's offset and the end of its last element.
+// The points an outline element of that kind carries.
 std::size_t PlfnPoints(std::int32_t kind)
 {
     return kind == 3 ? 3 : kind == 2 ? 2 : 1;
 }
 
+// One contour of an outline: the move's offset and the end of its last element.
 struct PlfnContour
 {
     std::size_t begin;
