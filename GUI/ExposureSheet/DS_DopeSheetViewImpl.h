@@ -162,6 +162,9 @@ public:
     // at the end. False when nothing was imported.
     static constexpr unsigned kIllustratorFamily = 50;
     bool DopeSheetImportImages();
+    // The keying dialog's pictures, each keyed by its saved sets, into the
+    // current image element one frame after the other, one undo step.
+    bool DopeSheetImportImagesWithKeying();
     bool DopeSheetImportMovie();
     bool DopeSheetImportFromPlugin();
     // Into the current sound element; true when a file was chosen.
