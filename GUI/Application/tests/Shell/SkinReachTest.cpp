@@ -12,6 +12,7 @@
 #include "Service/Commands/DC_UpdateBoneCommand.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_Box2d.h"
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
@@ -173,6 +174,25 @@ TEST_F(SkinReachShellTest, a_skin_drawing_no_bone_reaches_keeps_its_bytes_and_it
     QImage background(unreached.size(), unreached.format());
     background.fill(unreached.pixel(0, 0));
     EXPECT_GT(shell_view::Differing(unreached, background), 2000) << "Far is drawn";
+
+    // Near, bent by the first bone, shows no line along the bone's region
+    // outline (its end cap lies just left of Near), and its selection box
+    // is its own drawing's.
+    ASSERT_FALSE(SP_ScenePlanningToolManager::showDeformationEnveloppe()) << "envelopes hidden";
+    const QImage whole = shell_view::Shown(widget);
+    const QRgb paper = whole.pixel(device(-400, 700)) | 0xff000000u;
+    const double cap = first->GetRestingInfluenceRadiusTip0();
+    ASSERT_GT(cap, 150.0);
+    for (int degrees = -25; degrees <= 25; degrees += 5) {
+        const double a = degrees * M_PI / 180.0;
+        const QPoint on = device(float(-1900.0 - cap * std::cos(a)), float(cap * std::sin(a)));
+        EXPECT_EQ(whole.pixel(on) | 0xff000000u, paper) << "no outline at " << degrees << " degrees";
+    }
+    GR_Box2d box;
+    ASSERT_TRUE(SP_Utils::GetLevelBBox(near, box, 0));
+    EXPECT_NEAR(box.m_min.x, -2000.0, 45.0) << "the box stops at Near's own outline";
+    EXPECT_NEAR(box.m_max.x, -800.0, 45.0);
+    EXPECT_NEAR(box.m_max.y, 300.0, 45.0);
 
     struct Step
     {
