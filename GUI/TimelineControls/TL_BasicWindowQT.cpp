@@ -5,6 +5,7 @@
 #include "GUI/TimelineControls/TL_ButtonQT.h"
 #include "GUI/TimelineControls/TL_GraphicToolbox.h"
 #include "GUI/TimelineControls/TL_Menu.h"
+#include "GUI/TimelineControls/TL_ScrollBarQT.h"
 #include "GUI/TimelineControls/TL_VisualControl.h"
 #include "GUI/Widgets/UI_Accelerators.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
@@ -59,6 +60,9 @@ void TL_BasicWindowQT::AddNativeControl(TL_VisualControlImplementation* control)
         return;
     qt->m_window = this;
     m_nativeControls.push_back(qt);
+    // A control made after the window was built gets its widget now.
+    if (m_widget)
+        qt->CreateQTVisualControl(m_widget, int(m_nativeControls.size()) - 1);
 }
 
 void TL_BasicWindowQT::ForgetNativeControl(TL_QtNativeControl* control)
@@ -111,8 +115,9 @@ TL_BitmapImplementation* TL_BasicWindowQT::CreateBitmapImplementation(TL_BitmapI
 
 TL_VisualControlImplementation* TL_BasicWindowQT::CreateScrollBarImplementation()
 {
-    // The timeline's scroll bars come with its scrolling controls.
-    return nullptr;
+    auto* bar = new TL_ScrollBarQT;
+    AddNativeControl(bar);
+    return bar;
 }
 
 TL_VisualControlImplementation* TL_BasicWindowQT::CreateButtonImplementation()
