@@ -348,3 +348,38 @@ UT_Command* DC_ReplaceDrawingCommand::Execute()
                                   *scene, nullptr, nullptr);
     return reverse;
 }
+
+DC_DrawingTemplateCommand::Origin DC_DrawingTemplateCommand::OriginOf(const AS_DrawingKey& key,
+                                                                      const AS_DopeSheetDrawingObj& drawing)
+{
+    return Origin{key, drawing.GetTemplateDrawingId(), drawing.GetTemplateId(), drawing.GetTemplateVersionId(),
+                  drawing.IsDrawingModifiedSinceCreated()};
+}
+
+DC_DrawingTemplateCommand::DC_DrawingTemplateCommand(CAnimationSetObj* set, const AS_DopeSheetId& scene,
+                                                     std::vector<Origin> origins)
+    : DC_Command(set, false, scene)
+    , m_origins(std::move(origins))
+{}
+
+int DC_DrawingTemplateCommand::GetSize()
+{
+    return int(sizeof(*this) + m_origins.size() * sizeof(Origin));
+}
+
+UT_Command* DC_DrawingTemplateCommand::Execute()
+{
+    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetDopeSheet(GetSceneId()) : nullptr;
+    std::vector<Origin> current;
+    for (const Origin& origin : m_origins) {
+        AS_DrawingLevelObj* level = DrawingLevelOf(scene, origin.drawing);
+        AS_DopeSheetDrawingObj* drawing =
+            level && level->GetCommon() ? level->GetCommon()->GetDrawing(origin.drawing.drawing) : nullptr;
+        if (!drawing)
+            continue;
+        current.push_back(OriginOf(origin.drawing, *drawing));
+        drawing->RestoreTemplateOrigin(origin.templateDrawingId, origin.templateId, origin.versionId,
+                                       origin.modifiedSinceCreated);
+    }
+    return new DC_DrawingTemplateCommand(m_animationSet, GetSceneId(), std::move(current));
+}

@@ -8,7 +8,11 @@
 
 #include "Service/Commands/DC_Command.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/AS_DrawingKey.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
+
+#include <vector>
 
 class DC_DrawingSelection;
 
@@ -82,4 +86,30 @@ public:
                              const AS_CellIterator& it, const AS_DopeSheetId& scene);
 
     UT_Command* Execute() override;
+};
+
+// The template each drawing was taken from, put back: an update from a
+// template moves it with the content, and its undo must move both, or the
+// drawings would claim to be up to date. Its own reverse.
+class DC_DrawingTemplateCommand : public DC_Command
+{
+public:
+    struct Origin
+    {
+        AS_DrawingKey drawing;
+        UT_Id templateDrawingId;
+        UT_Id templateId;
+        UT_Id versionId;
+        bool modifiedSinceCreated = true;
+    };
+    // The drawing's origin as it stands.
+    static Origin OriginOf(const AS_DrawingKey& key, const AS_DopeSheetDrawingObj& drawing);
+
+    DC_DrawingTemplateCommand(CAnimationSetObj* set, const AS_DopeSheetId& scene, std::vector<Origin> origins);
+
+    int GetSize() override;
+    UT_Command* Execute() override;
+
+private:
+    std::vector<Origin> m_origins;
 };

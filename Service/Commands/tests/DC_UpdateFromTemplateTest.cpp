@@ -112,8 +112,17 @@ TEST_F(UpdateFromTemplateTest, the_drawings_of_one_template_are_checked_and_upda
     Undo().AddUndo(reverse.release(), UT_String("Update Drawings"));
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Digest(*project), before);
+    // Undone, the drawings are out of date again: a second check lists them.
+    DD_DrawingUpdateInfoCol again(UT_String(), DD_DrawingUpdateInfoCol::eById);
+    update.CheckChangedDrawings(again);
+    EXPECT_EQ(again.GetInfos().size(), 2u) << "undo gives the drawings their old template version";
     ASSERT_TRUE(Undo().Redo());
     EXPECT_EQ(Digest(*project), after);
+    EXPECT_EQ(DrawingLevelNamed(*scene, "Run")->GetDrawing(UT_String("C"))->GetTemplateVersionId(),
+              node->GetVersionId());
+    DD_DrawingUpdateInfoCol redone(UT_String(), DD_DrawingUpdateInfoCol::eById);
+    update.CheckChangedDrawings(redone);
+    EXPECT_TRUE(redone.GetInfos().empty()) << "redone, they are up to date";
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Digest(*StoredAndLoaded(*project)), before);
 }

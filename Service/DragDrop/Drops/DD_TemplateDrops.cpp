@@ -10,7 +10,13 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+
+#include <memory>
 #include <set>
+#include <vector>
 
 UT_Command* DD_TemplateDrops::DropToLevel(const DD_TemplateUpdateDragAdapter& dragged, CAnimationSetObj* set,
                                           CDopeSheetObj& scene, const AS_CellIterator& it, const DD_DropMode& mode,
@@ -26,6 +32,12 @@ UT_Command* DD_TemplateDrops::DropToLevel(const DD_TemplateUpdateDragAdapter& dr
     DB_RegisterObjList registered;
     std::set<CPersistentObjBase*> loaded;
     std::set<CPersistentObjBase*> used;
+    // The origins before, to give back those the update moves.
+    std::vector<DC_DrawingTemplateCommand::Origin> before;
+    if (AS_CommonDrawingLevel* common = drawings->GetCommon())
+        for (auto at = common->BeginDrawing(); at != common->EndDrawing(); ++at)
+            before.push_back(DC_DrawingTemplateCommand::OriginOf(
+                AS_DrawingKey(scene.GetId(), drawings->GetCommonLevelId(), at->second->GetDrawingId()), *at->second));
     for (unsigned index : dragged.CompatibleLevels(*level)) {
         DD_DragLevel* source = dragged.GetLevelList()->GetLevel(index);
         col.SetTemplateLevelName(DD_TemplateUpdateDragAdapter::DraggedLevelName(*source));
@@ -48,7 +60,23 @@ UT_Command* DD_TemplateDrops::DropToLevel(const DD_TemplateUpdateDragAdapter& dr
                 changed.AddDrawing(AS_DrawingKey(scene.GetId(), bank->GetCommonLevelId(), placed.drawingId),
                                    bank->TakeCellData(placed.label));
     }
-    if (changed.IsEmpty())
+    std::vector<DC_DrawingTemplateCommand::Origin> moved;
+    if (AS_CommonDrawingLevel* common = drawings->GetCommon())
+        for (const DC_DrawingTemplateCommand::Origin& origin : before) {
+            const AS_DopeSheetDrawingObj* drawing = common->GetDrawing(origin.drawing.drawing);
+            if (drawing && (drawing->GetTemplateId() != origin.templateId ||
+                            drawing->GetTemplateVersionId() != origin.versionId ||
+                            drawing->GetTemplateDrawingId() != origin.templateDrawingId ||
+                            drawing->IsDrawingModifiedSinceCreated() != origin.modifiedSinceCreated))
+                moved.push_back(origin);
+        }
+    if (changed.IsEmpty() && moved.empty())
         return nullptr;
-    return new DC_RemoveDrawingCommand(set, changed, false, it, scene.GetId());
+    auto reverse = std::make_unique<UT_ComplexCommand>();
+    // Members run last to first: the content comes back before its origin.
+    if (!moved.empty())
+        reverse->AddCommand(new DC_DrawingTemplateCommand(set, scene.GetId(), std::move(moved)));
+    if (!changed.IsEmpty())
+        reverse->AddCommand(new DC_RemoveDrawingCommand(set, changed, false, it, scene.GetId()));
+    return reverse.release();
 }

@@ -13,6 +13,8 @@
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
+#include "Service/Commands/DC_DrawingCommands.h"
+#include "Service/Commands/DC_DrawingSelection.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -244,4 +246,27 @@ TEST_F(ExposureCellsPanelTest, the_preview_is_rendered_again_only_for_another_dr
     Click(0, walk);
     panel->UpdatePreview();
     EXPECT_EQ(panel->PreviewRenders(), first + 1) << "hidden";
+}
+
+TEST_F(ExposureCellsPanelTest, the_preview_finds_a_drawing_whose_record_a_silent_command_replaced)
+{
+    Click(0, walk);
+    panel->UpdatePreview();
+    const int first = panel->PreviewRenders();
+    ASSERT_GT(first, 0);
+
+    // Putting drawing A back as it was reloads its record, and tells no one.
+    AS_CellIterator cell(scene, scene->GetSPCompositionOrder());
+    cell.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup3, ColumnOf(walk)));
+    cell.SetSelectionToCurrentPos();
+    const AS_DopeSheetDrawingObj* before = walk->GetDrawing(0u);
+    ASSERT_NE(before, nullptr);
+    DC_DrawingSelection drawingA;
+    drawingA.AddDrawing(cell, before->GetDrawingId());
+    DC_UnRemoveDrawingCommand reload(set, drawingA, false, cell, scene->GetId());
+    delete reload.Execute();
+    ASSERT_NE(walk->GetDrawing(0u), before) << "a new record";
+
+    panel->UpdatePreview();
+    EXPECT_EQ(panel->PreviewRenders(), first + 1) << "the new record's content is shown";
 }
