@@ -12,6 +12,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/UtilitiesSrv/UT_Id.h"
 
+#include <memory>
 #include <vector>
 
 class DC_DrawingSelection;
@@ -88,9 +89,11 @@ public:
     UT_Command* Execute() override;
 };
 
-// The template each drawing was taken from, put back: an update from a
-// template moves it with the content, and its undo must move both, or the
-// drawings would claim to be up to date. Its own reverse.
+// Changes the content of drawings through another command, then gives
+// them the templates they were taken from: an update from a template moves
+// both, and the content commands reload records without their template
+// (the in-memory streams carry none), so the origin is set after them, on
+// undo and on redo alike. Its reverse is of the same kind.
 class DC_DrawingTemplateCommand : public DC_Command
 {
 public:
@@ -105,11 +108,16 @@ public:
     // The drawing's origin as it stands.
     static Origin OriginOf(const AS_DrawingKey& key, const AS_DopeSheetDrawingObj& drawing);
 
-    DC_DrawingTemplateCommand(CAnimationSetObj* set, const AS_DopeSheetId& scene, std::vector<Origin> origins);
+    // Takes the content command (may be null).
+    DC_DrawingTemplateCommand(CAnimationSetObj* set, const AS_DopeSheetId& scene, UT_Command* content,
+                              std::vector<Origin> origins);
+    ~DC_DrawingTemplateCommand() override;
 
     int GetSize() override;
+    void RestoreContext() override;
     UT_Command* Execute() override;
 
 private:
+    std::unique_ptr<UT_Command> m_content;
     std::vector<Origin> m_origins;
 };

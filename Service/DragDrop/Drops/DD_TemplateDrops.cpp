@@ -12,9 +12,8 @@
 
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
-#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 
-#include <memory>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -60,23 +59,30 @@ UT_Command* DD_TemplateDrops::DropToLevel(const DD_TemplateUpdateDragAdapter& dr
                 changed.AddDrawing(AS_DrawingKey(scene.GetId(), bank->GetCommonLevelId(), placed.drawingId),
                                    bank->TakeCellData(placed.label));
     }
-    std::vector<DC_DrawingTemplateCommand::Origin> moved;
+    // Every drawing of the level gets its origin back: the ones the update
+    // moved, the ones whose records undo and redo reload, and the created
+    // ones (their origin now is the one redo must give them).
+    std::vector<DC_DrawingTemplateCommand::Origin> origins;
+    bool moved = false;
     if (AS_CommonDrawingLevel* common = drawings->GetCommon())
-        for (const DC_DrawingTemplateCommand::Origin& origin : before) {
-            const AS_DopeSheetDrawingObj* drawing = common->GetDrawing(origin.drawing.drawing);
-            if (drawing && (drawing->GetTemplateId() != origin.templateId ||
-                            drawing->GetTemplateVersionId() != origin.versionId ||
-                            drawing->GetTemplateDrawingId() != origin.templateDrawingId ||
-                            drawing->IsDrawingModifiedSinceCreated() != origin.modifiedSinceCreated))
-                moved.push_back(origin);
+        for (auto at = common->BeginDrawing(); at != common->EndDrawing(); ++at) {
+            const AS_DrawingKey key(scene.GetId(), drawings->GetCommonLevelId(), at->second->GetDrawingId());
+            const DC_DrawingTemplateCommand::Origin now = DC_DrawingTemplateCommand::OriginOf(key, *at->second);
+            const auto old = std::find_if(before.begin(), before.end(), [&](const auto& origin) {
+                return origin.drawing.drawing == key.drawing;
+            });
+            if (old == before.end()) {
+                origins.push_back(now);
+                continue;
+            }
+            moved = moved || now.templateId != old->templateId || now.versionId != old->versionId ||
+                    now.templateDrawingId != old->templateDrawingId ||
+                    now.modifiedSinceCreated != old->modifiedSinceCreated;
+            origins.push_back(*old);
         }
-    if (changed.IsEmpty() && moved.empty())
+    if (changed.IsEmpty() && !moved)
         return nullptr;
-    auto reverse = std::make_unique<UT_ComplexCommand>();
-    // Members run last to first: the content comes back before its origin.
-    if (!moved.empty())
-        reverse->AddCommand(new DC_DrawingTemplateCommand(set, scene.GetId(), std::move(moved)));
-    if (!changed.IsEmpty())
-        reverse->AddCommand(new DC_RemoveDrawingCommand(set, changed, false, it, scene.GetId()));
-    return reverse.release();
+    UT_Command* content =
+        changed.IsEmpty() ? nullptr : new DC_RemoveDrawingCommand(set, changed, false, it, scene.GetId());
+    return new DC_DrawingTemplateCommand(set, scene.GetId(), content, std::move(origins));
 }
