@@ -289,11 +289,13 @@ TEST_F(GridDropsTest, the_sheets_own_cells_move_as_one_step_and_stay_selected_at
     QWidget* viewport = grid->viewport();
     const QPoint press = At(0, 0);
     QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-    for (int step = 1; step <= 2; ++step) {
-        QMouseEvent move(QEvent::MouseMove, press + QPoint(0, step * 10), Qt::NoButton, Qt::LeftButton, {});
+    // A first move, then one past the drag distance, within the cell.
+    const QPoint pulled = press + QPoint(QApplication::startDragDistance() + 4, 0);
+    for (const QPoint& at : {press + QPoint(2, 0), pulled}) {
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(viewport, &move);
     }
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, press + QPoint(0, 20));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pulled);
     DD_QtDragSource::UseFactoryForTests(nullptr);
 
     ASSERT_EQ(DragOverGrid::answers.size(), 2u) << "the drag ran";
