@@ -373,4 +373,11 @@ TEST_F(GridDropsTest, desktop_files_wait_for_the_drag_to_end_and_one_drop_waits_
     EXPECT_FALSE(logic->HasPendingFileDrop());
     EXPECT_FALSE(undo->IsUndoMarkOpen());
     EXPECT_EQ(undo->GetUndoCount(), 0u);
+
+    // The window goes while a drop waits: the drop's mark goes with it.
+    grid->DragEnter(Message(PastTheColumns(0)), *first.GetDragObjectDescriptor());
+    grid->DropObject(mode, first);
+    ASSERT_TRUE(logic->HasPendingFileDrop());
+    window.reset();
+    EXPECT_FALSE(undo->IsUndoMarkOpen());
 }
