@@ -13,6 +13,8 @@
 #include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/Timeline/TL_SoundTrackItems.h"
+#include "GUI/Timeline/TL_TimelineGraphicsView.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -29,6 +31,9 @@
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 
 #include <QCoreApplication>
+#include <QLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +54,8 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     m_timeline->OnSceneModeSwitch();
     m_timeline->SetSPToolManager(sceneTools.get());
     UpdateTimelineTitle();
+    CreateTimelineGraphicsView(m_timelineGraphicsView);
+    PlaceSoundTrack();
     CreateDopeSheetView(m_dopeSheetView);
     CreatePropertyTabsWindow(m_propertyTabs);
     CreatePropertiesWnd(m_propertiesWnd);
@@ -78,6 +85,9 @@ void CVNApplication::DeleteApplicationCrtl()
 {
     DeleteFctEditor(m_fctEditor);
     DeleteTemplateBrowser(m_templateBrowser);
+    // The sound track sits in the timeline's window, which goes next.
+    delete m_timelineGraphicsView;
+    m_timelineGraphicsView = nullptr;
     DeleteTimelineView(m_timelineHandler, m_timeline, m_timelineDock);
     DeletePropertyTabsWindow(m_propertyTabs);
     DeletePropertiesWnd(m_propertiesWnd);
@@ -92,6 +102,20 @@ void CVNApplication::DeleteApplicationCrtl()
     DeleteMotionCaptureWindow(m_motionCapture);
     DeleteLipSyncWindow(m_lipSync);
     DeleteToolsPropertiesDlg(m_toolsProperties);
+}
+
+void CVNApplication::PlaceSoundTrack()
+{
+    QWidget* window = m_timelineDock && m_timelineDock->GetImplementation()
+                        ? m_timelineDock->GetImplementation()->GetNativeWindow()
+                        : nullptr;
+    if (!m_timelineGraphicsView || !window || !window->layout())
+        return;
+    // Below the timeline; shown once a scene has a sound track.
+    const TL_SoundTrackGeometry geometry = TL_SoundTrackGeometry::FromConfig();
+    m_timelineGraphicsView->setFixedHeight(std::max(24, geometry.trackHeight + 12));
+    window->layout()->addWidget(m_timelineGraphicsView);
+    m_timelineGraphicsView->hide();
 }
 
 CVN_Window* CVNApplication::AddWindow(const char* name, const UT_String& title, QWidget* widget, int id)

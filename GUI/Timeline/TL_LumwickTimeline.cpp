@@ -86,8 +86,3 @@ void TL_LumwickTimeline::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data
         layers.Update(data.kind == D::eLevelRemoved);
     }
 }
-
-TL_TimelineGraphicsView::TL_TimelineGraphicsView()
-{
-    setObjectName(QStringLiteral("TL_TimelineGraphicsView"));
-}

@@ -2,7 +2,7 @@
 
 // The timeline of the main window and its parts, as the shell builds them:
 // the splitter it lives in, the timeline over the project's data with its
-// layer list, and the sound-track view.
+// layer list. The sound track is TL_TimelineGraphicsView.h's.
 
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
@@ -76,22 +76,4 @@ private:
     MMX_SoundPlayer* m_playbackPlayer = nullptr;
     // Owned until the player takes it.
     SE_SoundDataIteratorInterface* m_playbackData = nullptr;
-};
-
-class TL_TimelineGraphicsView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    TL_TimelineGraphicsView();
-    void Initialise() { m_initialised = true; }
-    bool HasSelectedSoundItem() const { return m_selectedSound >= 0; }
-    void RemoveSelectedSoundItem() { m_selectedSound = -1; }
-    // The sound track that takes dropped sound templates; -1 for none.
-    int DropTemplateSoundLevelId() const { return m_dropLevel; }
-
-private:
-    bool m_initialised = false;
-    int m_selectedSound = -1;
-    int m_dropLevel = -1;
 };
