@@ -13,6 +13,7 @@
 #include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/TimelineControls/TL_DockWindow.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -128,7 +129,7 @@ void CVNApplication::CreateWindows()
         m_layoutManager->AddWindows(window);
     }
     QWidget* timeline = m_timelineDock && m_timelineDock->GetImplementation()
-                          ? m_timelineDock->GetImplementation()->GetNativeWindow()
+                          ? static_cast<QWidget*>(m_timelineDock->GetImplementation()->GetNativeWindow())
                           : nullptr;
     AddWindow("TimeLineWindow", Tr("Timeline"), timeline, CVN_Window::eTimeLine);
     AddWindow("DopeSheetWindow",
