@@ -331,6 +331,7 @@ public slots:
     void OnUpdateImportMovie(GUT_CmdUI* ui);
     void OnDopeSheetImportImages();
     void OnUpdateDopeSheetImportImages(GUT_CmdUI* ui);
+    void OnDopeSheetImportImagesWithKeying();
     void OnImportFromPlugin();
     void OnUpdateImportFromPlugin(GUT_CmdUI* ui);
     void OnImportSound();

@@ -84,6 +84,12 @@ void CDopeSheetView::OnUpdateDopeSheetImportImages(GUT_CmdUI* ui)
     ImportEnable(ui, ImportCurrentKind() == eBitmapLevel && ImportOneCell());
 }
 
+void CDopeSheetView::OnDopeSheetImportImagesWithKeying()
+{
+    if (m_logic)
+        m_logic->DopeSheetImportImagesWithKeying();
+}
+
 void CDopeSheetView::OnImportFromPlugin()
 {
     if (m_logic)

@@ -204,6 +204,7 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, CThumbnailDrawingMg
     if (!GridGuiFlag(11))
         elementHeader->hide();
     viewport()->installEventFilter(this);
+    RegisterDropTypes();
 
     m_renameEditor = new GUT_RenameLineEdit(this, QStringLiteral("DS_RenameEditor"));
     m_renameEditor->setAlignment(Qt::AlignCenter);
@@ -507,9 +508,8 @@ void DS_DopeSheetGrid::columnWidthChanged(int column, int, int newWidth)
 
 void DS_DopeSheetGrid::StartAutoScroll()
 {
-    QPoint pos = mapFromGlobal(QCursor::pos());
-    pos -= QPoint(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
-                  horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0);
+    // A drag over the cells says where it is; the cursor may not follow it.
+    QPoint pos = m_drop.over ? m_drop.point : viewport()->mapFromGlobal(QCursor::pos());
     int top = 0;
     int left = 0;
     int bottom = 0;
@@ -792,6 +792,7 @@ bool DS_DopeSheetGrid::CellToolTip(QHelpEvent* event)
 
 void DS_DopeSheetGrid::mousePressEvent(QMouseEvent* event)
 {
+    m_lastMousePos = event->pos();
     const QPoint contents = event->pos() + QPoint(contentsX(), contentsY());
     const int row = rowAt(contents.y());
     const int column = columnAt(contents.x());
@@ -828,6 +829,7 @@ void DS_DopeSheetGrid::RepaintExposureRect()
 
 void DS_DopeSheetGrid::mouseMoveEvent(QMouseEvent* event)
 {
+    m_lastMousePos = event->pos();
     const QPoint contents = event->pos() + QPoint(contentsX(), contentsY());
     const int row = rowAt(contents.y());
     const int column = columnAt(contents.x());
@@ -889,6 +891,8 @@ void DS_DopeSheetGrid::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(palette().color(QPalette::Text), 1));
         painter.drawRect(m_exposureDrag.rect.adjusted(2, 2, -2, -2).translated(-contentsX(), -contentsY()));
     }
+    if (m_drop.indicatorShown && !m_drop.indicator.isEmpty())
+        painter.fillRect(m_drop.indicator.translated(-contentsX(), -contentsY()), palette().color(QPalette::Text));
 }
 
 void DS_DopeSheetGrid::paintEmptyArea(QPainter* painter, const QRect& area)
@@ -926,13 +930,18 @@ void DS_DopeSheetGrid::startDrag(Qt::DropActions)
     // The logic runs the whole drag of cells.
     if (m_editor)
         return;
-    const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
-    if (!indexAt(pos).isValid())
+    if (!indexAt(m_lastMousePos).isValid())
         return;
     LWGSelectionChange(nullptr);
+    m_drop.fromThisGrid = true;
+    QPointer<DS_DopeSheetGrid> self(this);
     LWStartDrag(nullptr);
+    if (!self)
+        return;
     StopAutoScroll();
+    ClearDropIndicator();
     updateContents();
+    m_drop.fromThisGrid = false;
 }
 
 void DS_DopeSheetGrid::columnIndexChanged(int section, int from, int to)

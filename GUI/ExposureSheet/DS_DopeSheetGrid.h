@@ -12,6 +12,7 @@
 // scroll bars' values.
 
 #include "GUI/ExposureSheet/DS_LumwickGridObservable.h"
+#include "Service/DragDrop/Qt/DD_DropReceiver.h"
 
 #include <QAbstractTableModel>
 #include <QPixmap>
@@ -21,6 +22,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 class CThumbnailDrawingMgr;
 class DS_DopeSheetGridHeaderStyle;
@@ -60,7 +62,7 @@ private:
     bool m_readOnly = false;
 };
 
-class DS_DopeSheetGrid : public QTableView, public DS_LumwickGridObservable
+class DS_DopeSheetGrid : public QTableView, public DS_LumwickGridObservable, public DD_DropReceiver
 {
     Q_OBJECT
     Q_PROPERTY(QColor fillcolor READ GetFillColor WRITE SetFillColor)
@@ -197,6 +199,26 @@ public:
 
     bool IsDragExposureActive() const { return m_exposureDrag.active; }
 
+    // Drops onto the cells (DS_DopeSheetGrid_Drop.cpp): cells of a sheet
+    // or timeline, library files and files from the desktop. The grid only
+    // finds the target and shows it; the logic performs the drop.
+    DD_DropMode DragEnter(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor) override;
+    DD_DropMode DragOver(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor) override;
+    // The drop the grid would perform at the message's point.
+    DD_DropMode CanDrop(const DD_DragMessage& message, const DD_DragObjectDescriptor& descriptor);
+    void DragLeave() override;
+    bool DropObject(const DD_DropMode& mode, DD_DragObject& object) override;
+    // What the last drop test found: the target element (an insertion
+    // index when elements are inserted), its frame, and the indicator
+    // drawn over the cells, in contents coordinates.
+    int GetDropTargetElement() const { return m_drop.targetElement; }
+    long GetDropTargetFrame() const { return m_drop.targetFrame; }
+    bool IsDropInsertingElements() const { return m_drop.insertElements; }
+    bool IsDropInsertingCells() const { return m_drop.insertCells; }
+    bool IsDropIndicatorShown() const { return m_drop.indicatorShown; }
+    QRect GetDropIndicator() const { return m_drop.indicator; }
+    bool IsDraggingFromThisGrid() const { return m_drop.fromThisGrid; }
+
 public slots:
     void StartAutoScroll();
 
@@ -237,6 +259,13 @@ private:
     bool CellToolTip(QHelpEvent* event);
     int ElementOfColumn(int column) const { return m_framesAsRows ? column : -1; }
     void RepaintExposureRect();
+    void RegisterDropTypes();
+    // The element-insertion bar at the rectangle's right edge.
+    void SetAndDrawFocusRect(const QRect& rect);
+    void SetCellDropIndicator(const QRect& rect);
+    void ClearDropIndicator();
+    // The cell's rectangle; a frame past the last one lies below it.
+    QRect DropCellRect(long frame, int element) const;
 
     DS_DopeSheetGridModel* m_model; // owned by Qt
     std::unique_ptr<DS_DopeSheetGridItem> m_item;
@@ -269,6 +298,34 @@ private:
         QRect rect;
         QRect previous;
     } m_exposureDrag;
+
+    struct DropState
+    {
+        bool carriesFiles = false;
+        bool carriesCells = false;
+        bool carriesOutsideFiles = false;
+        int targetElement = 0;
+        long targetFrame = 0;
+        int grabOffset = 0;
+        int blockWidth = 0;
+        // The left element of the dragged selection of this grid.
+        int sourceLeft = -1;
+        bool insertElements = false;
+        bool insertCells = false;
+        std::string targetCodes;
+        std::string cellsCodes;
+        std::string filesCodes;
+        std::string outsideCodes;
+        bool fromThisGrid = false;
+        QRect indicator;
+        QRect previousIndicator;
+        bool indicatorShown = false;
+        // Where the drag is, in viewport coordinates, for the auto scroll.
+        bool over = false;
+        QPoint point;
+    } m_drop;
+    // The pointer's last place over the cells, where a drag of cells starts.
+    QPoint m_lastMousePos;
 
     QTimer m_autoScroll;
     bool m_scrollHorizontally = true;

@@ -144,6 +144,12 @@ public:
     bool SelectionIsEditable() const;
     // The cells of the running or last drag.
     const AS_CellIterator* GetDragSourceCells() const { return m_dragSource.get(); }
+    // A drop onto the grid (DS_DopeSheetViewImpl_Drops.cpp): cells and
+    // library files at once, one undo step; files from the desktop are
+    // kept and imported by DropExtFile once the drag has ended.
+    void DropDrag(const DS_LumwickGridUpdateData& data);
+    bool HasPendingFileDrop() const { return m_pendingFileDrop != nullptr; }
+    static const char* const kDropUndoLabel;
     // The grid's current cell moved to the element, at the current frame.
     void ScrollToLevel(int index);
     // A sound the sound-buffer factory knows, at the current cell of the
@@ -156,6 +162,9 @@ public:
     // at the end. False when nothing was imported.
     static constexpr unsigned kIllustratorFamily = 50;
     bool DopeSheetImportImages();
+    // The keying dialog's pictures, each keyed by its saved sets, into the
+    // current image element one frame after the other, one undo step.
+    bool DopeSheetImportImagesWithKeying();
     bool DopeSheetImportMovie();
     bool DopeSheetImportFromPlugin();
     // Into the current sound element; true when a file was chosen.
@@ -195,7 +204,28 @@ public:
     DS_SLTListBox* GetStaticLightTableList() const { return m_sltList; }
     DS_ButtonBar* GetToolBar() const { return m_toolBar; }
 
+public slots:
+    // Imports the desktop files the last drop left.
+    void DropExtFile();
+
 private:
+    // Desktop files dropped onto the grid, waiting for the drag to end.
+    struct PendingFileDrop
+    {
+        std::vector<UT_String> files;
+        CAnimationSetObj* project = nullptr;
+        const void* order = nullptr; // the scene's composition order, compared only
+        DD_DropMode mode;
+        AS_COVisIdx target{AS_COVisIdx::eGroup3, -1};
+        long frame = 0;
+        bool insertElements = false;
+        bool openedMark = false;
+    };
+    // The dragged cells removed before a move lands (or the selection's).
+    void DopeSheetDeleteCell(bool selection, DD_DropMode mode, bool notify);
+    // After a drop that ended no drag of this sheet: the grid again, the
+    // target cell selected when it lies within the selection's corner.
+    void FinishDrop(AS_COVisIdx target, long frame);
     CAnimationSetObj* Project() const;
     void DispatchGridEvent(const DS_LumwickGridUpdateData& data);
     void SwitchLevel(int from, int to, const UT_String& label, bool excludeSelf);
@@ -237,6 +267,7 @@ private:
     std::unique_ptr<AS_CellIterator> m_dragSource;
     AS_COVisIdx m_pendingDrop{AS_COVisIdx::eGroup3, -1};
     long m_pendingDropFrame = -1;
+    std::unique_ptr<PendingFileDrop> m_pendingFileDrop;
     std::unique_ptr<UT_TWAIN> m_scanner;
     DS_StaticLightTableControl* m_lightTable = nullptr;
     int m_refreshListScene = -1;

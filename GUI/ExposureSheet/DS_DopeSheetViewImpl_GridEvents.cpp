@@ -115,6 +115,9 @@ void DS_DopeSheetViewImpl::DispatchGridEvent(const DS_LumwickGridUpdateData& dat
     case DS_LumwickGridUpdateData::eStartDrag:
         StartCellDrag();
         break;
+    case DS_LumwickGridUpdateData::eDropDrag:
+        DropDrag(data);
+        break;
     case DS_LumwickGridUpdateData::eUpdateDragExposure:
         DragExposureCallBack(data.startPos.index, data.startFrame, data.target.index, data.targetFrame);
         break;

@@ -6,10 +6,14 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 
 #include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_ImportKeyingDlg.h"
+#include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/Bitmap/BM_Util.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Acquisition/UT_TWAIN.h"
 #include "Service/Commands/DC_ImageImportCommands.h"
@@ -31,6 +35,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <list>
 
 #include <memory>
 
@@ -115,6 +120,65 @@ bool DS_DopeSheetViewImpl::DopeSheetImportImages()
         undo->CancelUndoMark();
     importer->ShowError(ImportErrorHeading());
     return done;
+}
+
+bool DS_DopeSheetViewImpl::DopeSheetImportImagesWithKeying()
+{
+    CAnimationSetObj* project = Project();
+    DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
+    if (!project || !importer || !GetCurrentDopeSheet())
+        return false;
+    std::vector<DS_ImportKeyingDlg::PixmapInfo> images;
+    std::list<DS_ImportKeyingDlg::KeyingParameters> sets;
+    {
+        DS_ImportKeyingDlg dialog(ImportMainWindow());
+        dialog.LaunchBrowser();
+        if (dialog.Exec() != 1)
+            return false;
+        dialog.GetPixmapInfoAndKeyingParameters(images, sets);
+    }
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    UT_UndoRedoManager* undo = project->GetUndoRedoManager();
+    undo->OpenUndoMark();
+    bool any = false;
+    for (const DS_ImportKeyingDlg::PixmapInfo& info : images) {
+        // Only an image element takes pictures.
+        AS_DopeSheetLevelObj* level = global.GetDopeSheet() ? global.GetCurrentLevelPtr() : nullptr;
+        if (!level || level->GetLevelType() != eBitmapLevel)
+            continue;
+        QImage image;
+        {
+            std::unique_ptr<GUT_WaitCursorInterface> wait;
+            if (RM_CursorManagerInterface::m_instance)
+                wait = RM_CursorManagerInterface::m_instance->SetWaitCursor();
+            if (!DS_ImportKeyingDlg::LoadFile(image, info.file, wait.get()))
+                continue;
+        }
+        GUT_ProgressWnd progress(ImportMainWindow(), nullptr, true, Qt::WindowFlags());
+        progress.setCaption(info.file.GetName(true));
+        progress.Show();
+        const QImage keyed = DS_ImportKeyingDlg::ApplySavedSets(image, sets, &progress);
+        image = QImage();
+        if (keyed.isNull())
+            continue;
+        // Owned here until the importer takes it.
+        auto bitmap = std::make_unique<BM_PixelMap<BM_PixelRgba32>>(keyed.width(), keyed.height(),
+                                                                    BM_OwnerPersData{true, true});
+        BM_Util::Convert(keyed, *bitmap);
+        if (!importer->ImportImageFromBuffer(bitmap.release(), global, true, nullptr))
+            continue;
+        any = true;
+        // The next picture lands on the next frame.
+        global.SetCurrentFrame(global.GetCurrentFrame() + 1);
+        global.SetSelectionToCurrentPos();
+        global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
+    if (any)
+        undo->CloseUndoMark(ImportTr("Insert Files"));
+    else
+        undo->CancelUndoMark();
+    importer->ShowError(ImportErrorHeading());
+    return any;
 }
 
 bool DS_DopeSheetViewImpl::DopeSheetImportMovie()

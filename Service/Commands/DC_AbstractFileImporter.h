@@ -12,6 +12,7 @@
 #include <vector>
 
 class AS_CellIterator;
+class BM_Bitmap;
 class UT_ComplexCommand;
 class UT_Progress;
 class UT_String;
@@ -36,6 +37,11 @@ public:
     // The files into the element at the position.
     virtual bool ImportImageFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,
                                  UT_ComplexCommand* undo, bool notify, UT_Progress* progress, bool scaleToScene) = 0;
+    // Takes the bitmap (a picture made in memory) into a new cell at the
+    // position, as ImportImageFile does a file; false, the bitmap deleted,
+    // when nothing was inserted.
+    virtual bool ImportImageFromBuffer(BM_Bitmap* bitmap, AS_CellIterator& position, bool notify,
+                                       UT_Progress* progress);
     virtual bool ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,
                                  UT_ComplexCommand* undo, bool notify, UT_Progress* progress) = 0;
     virtual bool ImportFlashFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,

@@ -1,5 +1,7 @@
 #include "Service/Import/IM_GeneralFileImporter.h"
 
+#include "Service/Bitmap/BM_Bitmap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_System.h"
 #include "Service/Commands/DC_ImageImportCommands.h"
 #include "Service/Commands/DC_SoundCommands.h"
@@ -15,6 +17,8 @@
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <QCoreApplication>
+
+#include <memory>
 
 namespace {
 
@@ -92,6 +96,25 @@ bool IM_GeneralFileImporter::ImportImageFile(const std::vector<PL_FileSpec>& fil
             progress->NextStep();
     }
     return any;
+}
+
+bool IM_GeneralFileImporter::ImportImageFromBuffer(BM_Bitmap* bitmap, AS_CellIterator& position, bool notify,
+                                                   UT_Progress*)
+{
+    std::unique_ptr<BM_Bitmap> kept(bitmap);
+    CDopeSheetObj* scene = ImporterScene(position);
+    AS_DopeSheetLevelObj* level = scene ? position.GetCurrentLevelPtr() : nullptr;
+    if (!kept || !level || level->GetLevelType() != eBitmapLevel) {
+        m_errors.push_back(ImporterTr("Images can only be imported into an image element."));
+        return false;
+    }
+    DD_DropMode mode;
+    mode.SetWriteMode(DD_DropMode::eInsert);
+    DC_ImportImageCommand import(CAnimationSetObj::s_pAS, notify, position, new BM_QVXBitmap(kept.release()), mode,
+                                 scene->GetId());
+    UT_Command* reverse = import.Execute();
+    ImporterKeep(CAnimationSetObj::s_pAS, reverse, nullptr, "Insert Files");
+    return reverse != nullptr;
 }
 
 bool IM_GeneralFileImporter::ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,

@@ -24,6 +24,8 @@ public:
 
     bool ImportImageFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
                          bool notify, UT_Progress* progress, bool scaleToScene) override;
+    bool ImportImageFromBuffer(BM_Bitmap* bitmap, AS_CellIterator& position, bool notify,
+                               UT_Progress* progress) override;
     bool ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
                          bool notify, UT_Progress* progress) override;
     bool ImportFlashFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,

@@ -233,6 +233,13 @@ bool CSplineTabDlg::HoldsPoint()
 
 void CSplineTabDlg::Refresh()
 {
+    if (m_pressed) {
+        AS_DopeSheetLevelObj* current = PT::Cursor().GetCurrentLevelPtr();
+        C3DFunctionPoint* selected = SelectedPoint();
+        if (!current || current->GetLevelId() != m_dragLevelId || !selected ||
+            selected->GetPointNumber() != m_dragPointNumber)
+            AbandonDrag();
+    }
     AS_PegLevelBase* peg = PT::Cursor().GetCurrentPegLevelBasePtr();
     if (!peg)
         return;
@@ -867,16 +874,78 @@ void CSplineTabDlg::SliderChange(Shape shape, int position)
 
 void CSplineTabDlg::SliderReleased(Shape shape)
 {
+    if (!m_pressed)
+        return; // the drag was abandoned: nothing to commit
     if (m_slider[shape]) {
         SliderMoved(shape, m_slider[shape]->value());
         CommitSlider(shape);
     }
     m_pressed = false;
+    m_dragShape = -1;
+}
+
+void CSplineTabDlg::SliderPressed(Shape shape)
+{
+    m_pressed = true;
+    m_dragShape = shape;
+    const C3DFunctionPoint* point = SelectedPoint();
+    m_dragLevelId = m_level ? m_level->GetLevelId() : -1;
+    m_dragPointNumber = point ? point->GetPointNumber() : short(-1);
+}
+
+void CSplineTabDlg::AbandonDrag()
+{
+    if (!m_pressed)
+        return;
+    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetCurrentDopeSheet() : nullptr;
+    AS_DopeSheetLevelObj* dragged = scene ? scene->GetLevelPtr(m_dragLevelId) : nullptr;
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(dragged);
+    C3DFunction* path = peg ? peg->GetPegMotionPath() : nullptr;
+    if (path) {
+        const std::vector<C3DFunctionPoint*> points = MotionPoints(path);
+        if (m_multiPoint && m_dragShape >= 0)
+            PointCommand::ApplyAllPointParams(points, m_savedPoints, kShapeKinds[m_dragShape]);
+        for (C3DFunctionPoint* point : points) {
+            if (point->GetPointNumber() == m_dragPointNumber) {
+                for (int i = 0; i < 3; ++i)
+                    SetPointShape(point, Shape(i), m_beforeDrag[i]);
+            }
+        }
+        path->MakeDirty();
+    }
+    for (QSlider* slider : m_slider) {
+        if (slider && slider->isSliderDown()) {
+            const bool blocked = slider->blockSignals(true);
+            slider->setSliderDown(false);
+            slider->blockSignals(blocked);
+        }
+    }
+    m_savedPoints.clear();
+    m_multiPoint = false;
+    m_pressed = false;
+    m_dragShape = -1;
+    m_dragLevelId = -1;
+    m_dragPointNumber = -1;
+    // The shown values fall back to the model's at the next refresh.
+    for (int i = 0; i < 3; ++i)
+        m_current[i] = -2.0f;
+    if (path) {
+        AS_DopeSheetLevelObj* held = m_level;
+        m_level = dragged;
+        AnnouncePathChange();
+        m_level = held;
+    }
+}
+
+void CSplineTabDlg::hideEvent(QHideEvent* event)
+{
+    AbandonDrag();
+    GUT_PropertyPanel::hideEvent(event);
 }
 
 void CSplineTabDlg::OnTensionSliderPressed()
 {
-    m_pressed = true;
+    SliderPressed(eTensionShape);
 }
 
 void CSplineTabDlg::OnTensionSliderMoved(int position)
@@ -896,7 +965,7 @@ void CSplineTabDlg::OnTensionSliderReleased()
 
 void CSplineTabDlg::OnContinuitySliderPressed()
 {
-    m_pressed = true;
+    SliderPressed(eContinuityShape);
 }
 
 void CSplineTabDlg::OnContinuitySliderMoved(int position)
@@ -916,7 +985,7 @@ void CSplineTabDlg::OnContinuitySliderReleased()
 
 void CSplineTabDlg::OnBiasSliderPressed()
 {
-    m_pressed = true;
+    SliderPressed(eBiasShape);
 }
 
 void CSplineTabDlg::OnBiasSliderMoved(int position)

@@ -15,6 +15,7 @@
 #include "Service/Commands/DC_SplineCommands.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <cstdint>
 #include <vector>
 
 class AS_DopeSheetLevelObj;
@@ -96,6 +97,10 @@ public slots:
     void OnBiasSliderReleased();
     void OnEditLostFocus() override;
 
+protected:
+    // A drag cut short by hiding the tab leaves no preview in the path.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     // The three shape parameters in the order tension, continuity, bias.
     enum Shape { eTensionShape = 0, eContinuityShape = 1, eBiasShape = 2 };
@@ -119,6 +124,10 @@ private:
                           const DC_UpdateSplineCommand::unSplineData_t& data);
     void ActivateNamedAction(const char* id);
     void CommitShapeField(Shape shape);
+    void SliderPressed(Shape shape);
+    // Puts back what a drag that never reached its release previewed in the
+    // path, and clears the drag.
+    void AbandonDrag();
 
     CAnimationSetObj* m_animationSet = nullptr;
     AS_DopeSheetLevelObj* m_level = nullptr;
@@ -131,6 +140,11 @@ private:
     bool m_multiPoint = false;
     std::vector<DC_UpdateSplinePointCommand::singleSplinePointData_t> m_savedPoints;
     bool m_pressed = false;
+    // What the drag in progress acts on, by id: the peg may be gone by the
+    // time the drag is abandoned.
+    int m_dragShape = -1;
+    std::int32_t m_dragLevelId = -1;
+    short m_dragPointNumber = -1;
 
     QLineEdit* m_offsetNSEdit = nullptr;
     QLineEdit* m_offsetEWEdit = nullptr;

@@ -253,15 +253,23 @@ void SP_CanvasControlPointTool::FindPoints(SP_ToolContext& context, UT_Point con
     CameraParameters(eye, direction);
     const bool clip = m_view && m_view->GetViewType() == VL_ViewType::eCamera;
     const double limit = eye.z - peg->GetOffsetFB();
+    // A curve point projected unclipped serves as the start of the next
+    // segment too.
+    VS_Vector carried;
+    bool carriedValid = false;
     for (int i = 0; i + 1 < count; ++i) {
         C3DCurvePoint a, b;
         curve.GetCurvePoint(i, a);
         curve.GetCurvePoint(i + 1, b);
+        bool clipped = false;
         if (clip) {
             const bool aBeyond = a.position.z > limit;
             const bool bBeyond = b.position.z > limit;
-            if (aBeyond && bBeyond)
+            clipped = aBeyond || bBeyond;
+            if (aBeyond && bBeyond) {
+                carriedValid = false;
                 continue;
+            }
             auto onLimit = [&](C3DCurvePoint& moved, C3DCurvePoint const& other) {
                 const double dz = other.position.z - moved.position.z;
                 const double s = dz == 0.0 ? 0.0 : (limit - moved.position.z) / dz;
@@ -275,10 +283,15 @@ void SP_CanvasControlPointTool::FindPoints(SP_ToolContext& context, UT_Point con
                 onLimit(b, a);
         }
         VS_Vector da, db;
-        context.graphicOps->WorldToDevice(
-            m_pathToWorld.TransformVector(VS_Vector(a.position.x, a.position.y, a.position.z)), da);
+        if (carriedValid && !clipped)
+            da = carried;
+        else
+            context.graphicOps->WorldToDevice(
+                m_pathToWorld.TransformVector(VS_Vector(a.position.x, a.position.y, a.position.z)), da);
         context.graphicOps->WorldToDevice(
             m_pathToWorld.TransformVector(VS_Vector(b.position.x, b.position.y, b.position.z)), db);
+        carried = db;
+        carriedValid = !clipped;
         const double ax = std::trunc(da.x), ay = std::trunc(da.y), bx = std::trunc(db.x), by = std::trunc(db.y);
         const double left = std::min(ax, bx) - 1, right = std::max(ax, bx) + 1;
         const double top = std::min(ay, by) - 1, bottom = std::max(ay, by) + 1;
@@ -291,6 +304,9 @@ void SP_CanvasControlPointTool::FindPoints(SP_ToolContext& context, UT_Point con
         if (length > 0)
             t = std::fabs((px - ax) * dx / length + (py - ay) * dy / length) / length;
         if (!(t > 0 && t <= 1))
+            continue;
+        // The box test alone takes clicks far off a diagonal segment.
+        if (length > 0 && std::fabs((px - ax) * dy - (py - ay) * dx) / length > 4.0)
             continue;
         stSelection_t hit;
         hit.position = C3DPoint(float(a.position.x + t * (b.position.x - a.position.x)),

@@ -7,7 +7,12 @@
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Bitmap/BM_Util.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellLevelInterface.h"
@@ -17,7 +22,11 @@
 #include "Service/Acquisition/UT_TWAIN.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QComboBox>
 #include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QImage>
 #include <QInputDialog>
@@ -256,6 +265,60 @@ TEST_F(ExposureSheetImportsTest, two_pictures_imported_into_an_image_element_are
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Insert Files"));
     EXPECT_TRUE(CellName(level, 0).empty());
     EXPECT_TRUE(CellName(level, 1).empty());
+}
+
+TEST_F(ExposureSheetImportsTest, pictures_imported_with_keying_lose_their_key_colour_in_one_step)
+{
+    Trigger("addImageElement");
+    const int image = CurrentColumn();
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(image));
+    ASSERT_NE(level, nullptr);
+    ClickCell(0, image);
+    undo->ClearAll();
+
+    // Green on the left is the key; red on the right stays.
+    const auto halves = [&](const char* name) {
+        QImage picture(40, 20, QImage::Format_ARGB32);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                picture.setPixel(x, y, x < 20 ? qRgb(0, 255, 0) : qRgb(255, 0, 0));
+        const QString path = files.file(QString::fromLatin1(name));
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    };
+    Choose({halves("one.png"), halves("two.png")});
+    QString count, names;
+    const bool answered = AnsweringModal([&] { Trigger("dopesheetImportImagesWithKeying"); },
+                                         [&](QDialog* dialog) {
+                                             count = dialog->findChild<QLabel*>("_lblCurrentImage")->text();
+                                             names = dialog->findChild<QLineEdit*>("_filesTxt")->text();
+                                             auto* keying = dialog->findChild<QComboBox*>("_keyingTypeComboBox");
+                                             keying->setCurrentIndex(2);
+                                             QMetaObject::invokeMethod(keying, "activated", Q_ARG(int, 2));
+                                             QMetaObject::invokeMethod(dialog->findChild<QWidget*>("_pickedColour"),
+                                                                       "ColorChanged", Q_ARG(QColor, QColor(0, 255, 0)));
+                                             dialog->findChild<QPushButton*>("_applyAllButton")->click();
+                                             dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")
+                                                 ->getOKButton()
+                                                 ->click();
+                                         });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(count, QStringLiteral("1/2"));
+    EXPECT_EQ(names, QStringLiteral("one.png, two.png, "));
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    for (int frame : {0, 1}) {
+        AS_DopeSheetDrawingObj* drawing = level->GetDrawing(unsigned(frame));
+        ASSERT_NE(drawing, nullptr) << frame;
+        auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(drawing->GetDrawingObj());
+        ASSERT_TRUE(bitmap && bitmap->GetBitmap() && bitmap->GetBitmap()->GetBitmap()) << frame;
+        QImage stored;
+        BM_Util::Convert(*bitmap->GetBitmap()->GetBitmap(), stored);
+        ASSERT_EQ(stored.size(), QSize(40, 20)) << frame;
+        EXPECT_EQ(qAlpha(stored.pixel(5, 10)), 0) << "the key colour is cut out";
+        EXPECT_EQ(qAlpha(stored.pixel(35, 10)), 255) << "the rest stays";
+    }
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Insert Files"));
+    EXPECT_EQ(level->GetDrawing(0u), nullptr);
 }
 
 TEST_F(ExposureSheetImportsTest, a_movie_is_refused_in_the_error_report_and_leaves_no_step)

@@ -4,10 +4,12 @@
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/PropertyPanels/PropertyTabs/CBoneTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPasteSpecialDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPegTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
+#include "GUI/PropertyPanels/PropertyTabs/CSkeletonTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CSplineTabDlg.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -15,13 +17,18 @@
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "Service/Functions/CCatmullCurve.h"
+#include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CommonBoneLevel.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/CvnModal.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -31,6 +38,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -80,6 +89,31 @@ protected:
         cursor.SetSelection(pegLevel);
         cursor.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
         return pegLevel;
+    }
+
+    // A skeleton with one bone, added to the scene as the bone tools add them.
+    std::pair<AS_SkeletonLevelObj*, AS_BoneLevelObj*> NewRig()
+    {
+        CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+        AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
+        AS_SkeletonLevelObj* skeleton =
+            AS_SkeletonLevelObj::BuildSkeleton(UT_String("Rig"), scene->GetNextLevelId(), 10);
+        if (!scene->AddLevel(skeleton))
+            return {nullptr, nullptr};
+        AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 10);
+        if (!scene->AddLevel(bone) || !order.ChangeParent(order.GetIdxFromLevelId(bone->GetLevelId()),
+                                                          order.GetIdxFromLevelId(skeleton->GetLevelId())))
+            return {skeleton, nullptr};
+        return {skeleton, bone};
+    }
+    // The level current as a click on its column in the exposure sheet makes it.
+    void MakeCurrent(AS_DopeSheetLevelObj* level)
+    {
+        AS_SPCompositionOrder& order = *set->GetCurrentDopeSheet()->GetSPCompositionOrder();
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.SetSelection(level);
+        cells.SetCurrentPos(0, order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId()));
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     }
 
     CPropertyBar* panel = nullptr;
@@ -152,6 +186,105 @@ TEST_F(PropertiesPanelShellTest, stepping_onto_a_path_point_shows_its_tab_and_a_
     point = dynamic_cast<CCatmullPoint*>(peg->GetPegMotionPath()->GetPointList()[1].get());
     EXPECT_FLOAT_EQ(point->GetTension(), 0.0f);
     EXPECT_EQ(tab->findChild<QLineEdit*>("tension")->text().trimmed(), QString("0"));
+}
+
+TEST_F(PropertiesPanelShellTest, a_peg_rotation_typed_and_left_is_one_undo_step_and_its_velocity_button_is_bound)
+{
+    ShellBoxes boxes;
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(NewCurrentPeg());
+    ASSERT_NE(peg, nullptr);
+    auto* tab = qobject_cast<CPegTabDlg*>(panel->GetCurrentPage());
+    ASSERT_NE(tab, nullptr);
+    QLineEdit* rotation = tab->findChild<QLineEdit*>("rotation");
+    QLineEdit* skew = tab->findChild<QLineEdit*>("skewing");
+    ASSERT_TRUE(rotation && skew);
+    const QString shown = rotation->text();
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+
+    QApplication::setActiveWindow(rotation->window());
+    rotation->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), rotation);
+    rotation->selectAll();
+    QTest::keyClicks(rotation, "30");
+    skew->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(peg->GetPegStaticRotation(), 30.0);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1) << "leaving the field commits it once";
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Rotate Peg"));
+    // Edit > Undo reaches the project once the focus has left the panel's
+    // fields (within a field it undoes the typing).
+    skew->clearFocus();
+    EXPECT_EQ(UndoOrRedo("editUndo"), QString("Undo Rotate Peg"));
+    EXPECT_EQ(peg->GetPegStaticRotation(), 0.0);
+    EXPECT_EQ(rotation->text(), shown) << "the tab shows the model again after undo";
+
+    auto* velocity = tab->findChild<QToolButton*>("m_btnEditVelocity");
+    ASSERT_NE(velocity, nullptr);
+    GUT_Action* action = Action("EditVelocityCurve");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(velocity->defaultAction(), action->GetQAction());
+    EXPECT_TRUE(Enabled("EditVelocityCurve")) << "a peg is current";
+    EXPECT_TRUE(velocity->isEnabled());
+}
+
+TEST_F(PropertiesPanelShellTest, a_selected_bone_shows_the_bone_tab_and_its_typed_position_is_one_undo_step)
+{
+    ShellBoxes boxes;
+    auto [skeleton, bone] = NewRig();
+    ASSERT_TRUE(skeleton && bone);
+    bone->SetRestingPosY(50);
+    MakeCurrent(bone);
+
+    auto* tab = qobject_cast<CBoneTabDlg*>(panel->GetCurrentPage());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->isVisible());
+    EXPECT_EQ(tab->GetBone(), bone);
+    QLineEdit* x = tab->findChild<QLineEdit*>("m_elemPositionX");
+    ASSERT_NE(x, nullptr);
+    const QString shown = x->text();
+    Commit(x, "2");
+    EXPECT_GT(bone->GetRestingData().positionX, 0.0);
+    EXPECT_EQ(bone->GetRestingData().positionY, 50.0) << "the other coordinate is sent unchanged";
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Move Bone"));
+    Trigger("editUndo");
+    EXPECT_EQ(bone->GetRestingData().positionX, 0.0);
+    EXPECT_EQ(x->text(), shown);
+    Trigger("editRedo");
+    EXPECT_GT(bone->GetRestingData().positionX, 0.0);
+
+    auto* editor = tab->findChild<QToolButton*>("m_btnFunctionEditor");
+    ASSERT_NE(editor, nullptr);
+    GUT_Action* open = Action("OpenFunctionEditor");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(editor->defaultAction(), open->GetQAction());
+}
+
+TEST_F(PropertiesPanelShellTest, the_skeleton_tab_copies_the_bones_resting_position_as_one_undo_step)
+{
+    ShellBoxes boxes;
+    auto [skeleton, bone] = NewRig();
+    ASSERT_TRUE(skeleton && bone);
+    bone->SetRestingRotation(30);
+    MakeCurrent(skeleton);
+    auto* tab = qobject_cast<CSkeletonTabDlg*>(panel->GetCurrentPage());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->isVisible());
+    auto* copy = tab->findChild<QAbstractButton*>("copyRestingPosition");
+    ASSERT_NE(copy, nullptr);
+    CFunctionBase* rotation = bone->GetCommon()->GetRotationAngle();
+    const int keys = rotation ? rotation->GetSize() : 0;
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+    copy->click();
+    ASSERT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Copy resting position of the Skeleton at current frame"));
+    rotation = bone->GetCommon()->GetRotationAngle();
+    ASSERT_NE(rotation, nullptr);
+    EXPECT_GT(rotation->GetSize(), keys) << "the bone has a key at the current frame";
+    Trigger("editUndo");
+    rotation = bone->GetCommon()->GetRotationAngle();
+    EXPECT_EQ(rotation ? rotation->GetSize() : 0, keys);
+    EXPECT_EQ(undo->GetUndoCount(), steps);
 }
 
 TEST_F(PropertiesPanelShellTest,

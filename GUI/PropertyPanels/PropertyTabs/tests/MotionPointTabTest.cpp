@@ -199,6 +199,38 @@ TEST_F(MotionPointTab, shift_spreads_a_bias_drag_over_the_path_and_letting_go_pu
     EXPECT_EQ(Biases(), before);
 }
 
+TEST_F(MotionPointTab, a_drag_cut_short_by_hiding_the_tab_or_moving_the_selection_leaves_no_preview)
+{
+    QSlider* slider = Child<QSlider>("biasSlider");
+    const std::string before = Biases();
+    tab->show();
+    HoldShift(true);
+    slider->setSliderDown(true);
+    slider->setSliderPosition(750);
+    HoldShift(false);
+    ASSERT_EQ(Biases(), "0.5 0.5 0.5 0.5 ");
+    tab->hide();
+    EXPECT_EQ(Biases(), before) << "every point has its own bias back";
+    EXPECT_FALSE(tab->IsPressed());
+    EXPECT_FALSE(tab->IsMultiPoint());
+    slider->setSliderDown(false);
+    EXPECT_TRUE(Undo().IsUndoListEmpty()) << "a release after the drag was dropped commits nothing";
+
+    tab->show();
+    tab->Refresh();
+    QSlider* tension = Child<QSlider>("tensionSlider");
+    tension->setSliderDown(true);
+    tension->setSliderPosition(900);
+    ASSERT_FLOAT_EQ(Point(1)->GetTension(), 0.8f);
+    Pick(2);
+    EXPECT_FLOAT_EQ(Point(1)->GetTension(), 0.0f);
+    EXPECT_FALSE(tab->IsPressed());
+    EXPECT_EQ(tension->value(), 500) << "the slider shows the newly selected point";
+    tension->setSliderDown(false);
+    EXPECT_TRUE(Undo().IsUndoListEmpty());
+    EXPECT_FLOAT_EQ(Point(2)->GetTension(), 0.0f);
+}
+
 TEST_F(MotionPointTab, a_shape_value_outside_minus_one_to_one_is_refused_and_the_old_one_shown)
 {
     RecordingMessageHandler boxes;

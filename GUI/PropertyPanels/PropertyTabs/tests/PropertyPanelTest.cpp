@@ -5,6 +5,7 @@
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyTabsWindow.h"
 #include "GUI/PropertyPanels/PropertyTabs/tests/TabHarness.h"
+#include "GUI/Resources/RM_RenderResource.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Functions/CCatmullCurve.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
@@ -154,6 +155,38 @@ TEST_F(PropertiesPanel, a_page_element_leaves_the_panel_as_it_was)
     Select(Level("Free"));
     panel->OnUpdateCellIterator(AS_CellIteratorObserverData(AS_CellIteratorObserverData::eGeneralUpdate));
     EXPECT_EQ(panel->GetDisplayedPanel(), P::ePanelPeg);
+}
+
+TEST_F(PropertiesPanel, the_tab_window_offers_an_effect_page_only_while_its_effect_is_current)
+{
+    auto* shadow = Add(AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene->GetNextLevelId(), new FX_DropShadow));
+    auto* tint = Add(AS_EffectLevel::BuildLevel(UT_String("Tint"), scene->GetNextLevelId(), new FX_ColorTransform));
+    CPropertyTabsWindow window(nullptr, nullptr);
+    const auto titles = [&](CPropertyTabsWindow::TabGroup group) {
+        window.DisplayTabGroup(CPropertyTabsWindow::eGroupPenOnly);
+        window.DisplayTabGroup(group);
+        std::string out;
+        for (int i = 0; i < window.GetTabWidget()->count(); ++i)
+            out += window.GetTabWidget()->tabText(i).toStdString() + "|";
+        return out;
+    };
+    Select(shadow);
+    EXPECT_EQ(titles(CPropertyTabsWindow::eGroupDropShadow), "Drop Shadow|Pen|Colour Palette|");
+    EXPECT_EQ(titles(CPropertyTabsWindow::eGroupColorTransform), "Pen|Colour Palette|");
+    Select(tint);
+    EXPECT_EQ(titles(CPropertyTabsWindow::eGroupColorTransform), "Colour Transform|Pen|Colour Palette|");
+    EXPECT_EQ(titles(CPropertyTabsWindow::eGroupDropShadow), "Pen|Colour Palette|");
+}
+
+// Every picture the tabs and the value fields name is shipped.
+TEST_F(PropertiesPanel, every_picture_the_tabs_name_is_in_the_resource_folder)
+{
+    for (const char* path :
+         {"icons/SceneUILib/x_axis.png", "icons/SceneUILib/y_axis.png", "icons/SceneUILib/dist.png",
+          "icons/SceneUILib/angle.png", "icons/effects/X_axis.png", "icons/effects/Y_axis.png",
+          "icons/effects/Z_axis.png", "icons/add.png", "icons/delete.png", "icons/next.png", "icons/previous.png",
+          "icons/boneReset.png", "icons/reset_skeleton_all.png"})
+        EXPECT_FALSE(RM_RenderResource::RM_LoadImage(UT_String(path), false).isNull()) << path;
 }
 
 TEST(PropertyTabsWindow, each_group_shows_its_tabs_in_order)

@@ -1,16 +1,25 @@
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/ScenePlanning/SP_Keyframe.h"
 #include "GUI/ScenePlanning/SP_SelectionManager.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveBoneManipulationCommand.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveRotateCommand.h"
 #include "GUI/ScenePlanning/Tools/SP_BoneDrawingTool.h"
+#include "GUI/ScenePlanning/Tools/SP_BoneInfluenceTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasControlPointTool.h"
 #include "GUI/ScenePlanning/Tools/SP_CanvasRotateTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasShadowTool.h"
+#include "GUI/ScenePlanning/Tools/SP_CanvasSkewTool.h"
 #include "GUI/ScenePlanning/Tools/SP_PickableObject.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ScenePlanning/Tools/SP_ToolContext.h"
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "Service/Commands/DC_SceneLevelImporter.h"
+#include "Service/Commands/DC_UpdateBoneCommand.h"
 #include "Service/Compositing/VL_View.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Effects/FX_Effects.h"
+#include "Service/Functions/C3DFunction.h"
+#include "Service/Functions/CCatmullCurve.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -19,6 +28,7 @@
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CommonBoneLevel.h"
+#include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_ParamGroupLevel.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -152,8 +162,23 @@ protected:
                     text += " under " + parent->GetLevelName().utf8();
                 if (CFunctionBase* rotation = bone->GetCommon()->GetRotationAngle())
                     text += " turned " + std::to_string(rotation->ValueAt(3));
+                text += " stored " + StoredBytes([bone](CPersistentStore& store) { bone->GetCommon()->Store(store); });
             }
+        if (shadow)
+            text += "\nshadow " + StoredBytes([this](CPersistentStore& store) { shadow->Store(store); });
         return text;
+    }
+    template <class Write>
+    static std::string StoredBytes(Write&& write)
+    {
+        DB_MemFile memory;
+        {
+            CPersistentStore store(&memory, false);
+            write(store);
+        }
+        std::string bytes(std::size_t(memory.BytesLeft()), '\0');
+        memory.Read(bytes.data(), (unsigned long)bytes.size());
+        return bytes;
     }
     // Draws the first bone over Skin: a skeleton, then a bone from a to b.
     void DrawFirstBone(UT_Point a, UT_Point b)
@@ -171,6 +196,7 @@ protected:
 
     DC_SceneLevelImporter importer;
     DC_AbstractFileImporter* previousImporter = nullptr;
+    FX_DropShadow* shadow = nullptr;
     std::unique_ptr<CAnimationSetObj> project;
     CDopeSheetObj* scene = nullptr;
     AS_SPCompositionOrder* order = nullptr;
@@ -396,8 +422,25 @@ TEST_F(BoneDrawingToolTest, a_session_over_pegs_and_bones_undoes_to_the_start_an
     p2->SetFirstkeyframe(10);
     p2->SetKeyframeDuration(10);
     p2->SetProportionalScaling(true);
+    // P1 moves along a three-point path (frames 0, 8 and 16); a drop shadow
+    // falls from the drawing Skin-Skeleton.
+    auto path = std::make_unique<CCatmullCurve>(C3DPoint(), p1->GetPegVelocityBox());
+    for (auto const& [frame, x] : {std::pair{0.0, -300.0f}, {8.0, 0.0f}, {16.0, 300.0f}}) {
+        short number = 0;
+        path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, true, false, 0.0);
+    }
+    p1->SetPegMotionPath(std::move(path));
+    shadow = new FX_DropShadow();
+    AS_EffectLevel* shadowLevel = AS_EffectLevel::BuildLevel(UT_String("Shadow"), scene->GetNextLevelId(), shadow);
+    ASSERT_TRUE(scene->AddLevel(shadowLevel));
+    ASSERT_TRUE(order->ChangeParent(order->GetIdxFromLevelId(Level("Skin-Skeleton")->GetLevelId()),
+                                    order->GetIdxFromLevelId(shadowLevel->GetLevelId())));
     const std::string start = State();
     const std::size_t first = Undo().GetUndoCount();
+    // Each step of the session leaves one undo entry more.
+    auto oneStep = [this](std::size_t before, const char* what) {
+        EXPECT_EQ(Undo().GetUndoCount(), before + 1) << what;
+    };
 
     // Rotate P1 at frame 12 by its handle, a quarter turn.
     Select(Level("P1"), 12);
@@ -422,6 +465,23 @@ TEST_F(BoneDrawingToolTest, a_session_over_pegs_and_bones_undoes_to_the_start_an
     }
     EXPECT_NEAR(std::fabs(p1->GetPegRotationAngleValueAt(12)), 90.0, 2.0);
 
+    // Skew P1 at frame 12 by its lower handle.
+    manager->SelectTool(SP_ScenePlanningToolManager::eSkewTool);
+    auto* skew = dynamic_cast<SP_CanvasSkewTool*>(manager->GetCurrentTool());
+    ASSERT_NE(skew, nullptr);
+    Select(Level("P1"), 12);
+    skew->RecomputeBox();
+    {
+        const std::size_t before = Undo().GetUndoCount();
+        const UT_Point from = Device(skew->GetHandlePosition(false)), to(from.x + 40, from.y);
+        camera.SetPicked(std::make_unique<SP_PickableHandle>(7, 0.0));
+        skew->OnLButtonDown(Context(), PL_Keyboard::Flags(false), from, 1.0f);
+        skew->OnMouseMove(Context(), PL_Keyboard::Flags(false), &to, nullptr, 1);
+        skew->OnLButtonUp(Context(), PL_Keyboard::Flags(false), to);
+        oneStep(before, "skew");
+        EXPECT_NE(p1->GetPegSkewingAngleValueAt(12), 0.0);
+    }
+
     // Scale P2 with the arrow keys; keys at both sides of frame 5 of P1.
     Select(Level("P2"), 12);
     manager->SelectTool(SP_ScenePlanningToolManager::eScaleTool);
@@ -430,7 +490,92 @@ TEST_F(BoneDrawingToolTest, a_session_over_pegs_and_bones_undoes_to_the_start_an
     Select(Level("P1"), 5);
     manager->SelectTool(SP_ScenePlanningToolManager::eRotateTool);
     manager->OnAddBothKeyframe();
+    // ... and the keys of frame 12 of P1 deleted again, as the timeline does.
+    {
+        const std::size_t before = Undo().GetUndoCount();
+        UT_ComplexCommand* reverses = SP_Keyframe::DeleteKeyframe(
+            12, order->GetIdxFromLevelId(p1->GetLevelId()), false, true, false, true, false, false);
+        ASSERT_NE(reverses, nullptr);
+        Undo().AddUndo(reverses, UT_String("Remove Keyframe"));
+        oneStep(before, "delete keyframe");
+        EXPECT_EQ(p1->GetPegSkewingAngle()->GetKeyPointNumber(12), -1);
+    }
     manager->OnElementFlipHorizontal();
+
+    // Shape the shadow: move it, then stretch it by its corner.
+    Select(shadowLevel);
+    manager->OnStaticTransformTool();
+    auto* shade = dynamic_cast<SP_CanvasShadowTool*>(manager->GetCurrentTool());
+    ASSERT_NE(shade, nullptr);
+    const FX_DropShadow::Vector2 shadowStart = shadow->m_origin;
+    for (int handle : {-1, int(SP_CanvasShadowTool::eScaleHandle)}) {
+        const std::size_t before = Undo().GetUndoCount();
+        if (handle < 0)
+            camera.SetPicked(std::make_unique<SP_PickableEffectLevelObj>(shadowLevel));
+        else
+            camera.SetPicked(std::make_unique<SP_PickableHandle>(handle, 0.0));
+        const UT_Point from = Device(VS_Vector(float(shadow->m_origin.x) + 100.0f, float(shadow->m_origin.y) + 50.0f, 0));
+        const UT_Point to(from.x + 30, from.y - 20);
+        float pressure = 1.0f;
+        shade->OnLButtonDown(Context(), PL_Keyboard::Flags(false), from, 1.0f);
+        shade->OnMouseMove(Context(), PL_Keyboard::Flags(false), &to, &pressure, 1);
+        shade->OnLButtonUp(Context(), PL_Keyboard::Flags(false), to);
+        oneStep(before, "shadow");
+    }
+    EXPECT_NE(shadow->m_origin.x, shadowStart.x);
+
+    // Path points of P1: Alt-click a key at frame 4, drag the point of frame
+    // 8, delete the new point, then copy the first point onto the moved one.
+    Select(Level("P1"), 0);
+    manager->SelectTool(SP_ScenePlanningToolManager::eControlPointTool);
+    auto* points = dynamic_cast<SP_CanvasControlPointTool*>(manager->GetCurrentTool());
+    ASSERT_NE(points, nullptr);
+    auto onPath = [&](double frame) {
+        const C3DPoint p = p1->GetPegMotionPath()->ValueAt(frame);
+        return Device(VS_Vector(p.x, p.y, p.z));
+    };
+    // The skew keyed the path at frame 12 as well.
+    const std::size_t pathPoints = p1->GetPegMotionPath()->GetPointList().size();
+    {
+        const std::size_t before = Undo().GetUndoCount();
+        camera.SetPicked(std::make_unique<SP_PickablePegLevelObj>(Level("P1"), false));
+        const UT_Point at = onPath(4.2);
+        points->OnLButtonDown(Context(), AltKey(), at, 1.0f);
+        points->OnLButtonUp(Context(), AltKey(), at);
+        oneStep(before, "add a path point");
+        ASSERT_EQ(p1->GetPegMotionPath()->GetPointList().size(), pathPoints + 1);
+        const double added = p1->GetPegMotionPath()->GetFunctionPoint(1)->GetFrame();
+        EXPECT_EQ(added, std::round(added)) << "a whole frame near the click";
+        EXPECT_NEAR(added, 4.2, 1.0);
+    }
+    {
+        const std::size_t before = Undo().GetUndoCount();
+        Cells().SelectSplinePoint(Level("P1"), 2);
+        camera.SetPicked(std::make_unique<SP_PickableSplinePointObj>(Level("P1"), 2));
+        const UT_Point from = onPath(8.0), to(from.x, from.y - 40);
+        float pressure = 1.0f;
+        points->OnLButtonDown(Context(), PL_Keyboard::Flags(false), from, 1.0f);
+        points->OnMouseMove(Context(), PL_Keyboard::Flags(false), &to, &pressure, 1);
+        points->OnLButtonUp(Context(), PL_Keyboard::Flags(false), to);
+        oneStep(before, "move a path point");
+        EXPECT_GT(p1->GetPegMotionPath()->GetFunctionPoint(2)->y, 10.0f);
+    }
+    {
+        const std::size_t before = Undo().GetUndoCount();
+        Cells().SelectSplinePoint(Level("P1"), 1);
+        EXPECT_TRUE(points->OnKeyDown(Context(), PL_Keyboard::Key(Qt::Key_Delete), false));
+        oneStep(before, "delete a path point");
+        ASSERT_EQ(p1->GetPegMotionPath()->GetPointList().size(), pathPoints);
+    }
+    {
+        const std::size_t before = Undo().GetUndoCount();
+        Cells().SelectSplinePoint(Level("P1"), 0);
+        manager->copy();
+        Cells().SelectSplinePoint(Level("P1"), 1);
+        manager->paste();
+        oneStep(before, "paste a path point");
+        EXPECT_FLOAT_EQ(p1->GetPegMotionPath()->GetFunctionPoint(1)->x, -300.0f);
+    }
 
     // Two bones over Skin, the second detached, posed naturally, then set up.
     DrawFirstBone(UT_Point(100, 150), UT_Point(180, 150));
@@ -462,8 +607,39 @@ TEST_F(BoneDrawingToolTest, a_session_over_pegs_and_bones_undoes_to_the_start_an
         pose.Finalize(Context());
     }
 
+    // Widen the second bone's influence region at its tip, once the bone
+    // panel has given it the radius form.
+    {
+        DC_UpdateBoneCommand::stBoneData_t radius;
+        radius.m_influenceType = 2;
+        DC_UpdateBoneCommand command(project.get(), second->GetLevelId(), DC_UpdateBoneCommand::eInfluenceType, radius,
+                                     scene->GetId());
+        Undo().ExecuteCommand(&command, command.GetLabel());
+    }
+    Select(second, 0);
+    manager->SelectTool(SP_ScenePlanningToolManager::eBoneInfluenceTool);
+    auto* influence = dynamic_cast<SP_BoneInfluenceTool*>(manager->GetCurrentTool());
+    ASSERT_NE(influence, nullptr);
+    influence->PrepareCurrentBone();
+    ASSERT_EQ(influence->GetAnchors().size(), 8u);
+    {
+        const std::size_t before = Undo().GetUndoCount();
+        const double tip1 = second->GetRestingInfluenceRadiusTip1();
+        const VS_Vector anchor = influence->GetAnchors().at(4);
+        camera.SetPicked(std::make_unique<SP_PickableHandle>(4, 0.0));
+        const UT_Point from = Device(anchor);
+        const UT_Point to = Device(VS_Vector(anchor.x + 0.3f * (anchor.x - base.x), anchor.y + 0.3f * (anchor.y - base.y), 0));
+        float pressure = 1.0f;
+        influence->OnLButtonDown(Context(), PL_Keyboard::Flags(false), from, 1.0f);
+        influence->OnMouseMove(Context(), PL_Keyboard::Flags(false), &to, &pressure, 1);
+        influence->OnLButtonUp(Context(), PL_Keyboard::Flags(false), to);
+        oneStep(before, "influence");
+        EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Bone Influence Region"));
+        EXPECT_GT(second->GetRestingInfluenceRadiusTip1(), tip1);
+    }
+
     const std::size_t steps = Undo().GetUndoCount() - first;
-    EXPECT_GE(steps, 10u);
+    EXPECT_GE(steps, 20u);
     const std::string end = State();
     EXPECT_NE(end, start);
     for (std::size_t i = 0; i < steps; ++i)

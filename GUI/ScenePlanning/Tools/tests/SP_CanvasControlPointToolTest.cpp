@@ -11,6 +11,7 @@
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/C3DFunctionPoint.h"
 #include "Service/Functions/CCatmullCurve.h"
+#include "Service/Functions/CDiscretized3DCurve.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -280,4 +281,58 @@ TEST_F(ControlPointToolTest, edit_delete_offers_and_removes_only_an_inner_point)
     GUT_CmdUI ui;
     manager->OnUpdateClear(&ui);
     EXPECT_FALSE(ui.IsEnabled()) << "nothing selected";
+}
+
+TEST_F(ControlPointToolTest, a_hit_lies_within_four_pixels_of_the_segment_not_only_within_its_box)
+{
+    auto diagonal = std::make_unique<CCatmullCurve>(C3DPoint(), Peg()->GetPegVelocityBox());
+    for (auto const& [frame, x] : {std::pair{0.0, -3000.0f}, {8.0, 3000.0f}}) {
+        short number = 0;
+        diagonal->AddPoint(false, C3DPoint(x, 0.75f * x, 0), frame, number, true, false, 0.0);
+    }
+    Peg()->SetPegMotionPath(std::move(diagonal));
+    ClickPath(4.0, PL_Keyboard::Flags(false)); // the press takes the view and the matrices
+    // The longest projected segment of the path; its middle, and the way
+    // across it.
+    Path()->DiscretizeCurve(false);
+    const CDiscretized3DCurve& curve = Path()->GetDiscretizedCurve();
+    double longest = 0.0, mx = 0.0, my = 0.0, nx = 0.0, ny = 0.0;
+    for (int i = 0; i + 1 < curve.GetCurvePointCount(); ++i) {
+        C3DCurvePoint a, b;
+        curve.GetCurvePoint(i, a);
+        curve.GetCurvePoint(i + 1, b);
+        VS_Vector da, db;
+        camera.GetGrOps()->WorldToDevice(VS_Vector(a.position.x, a.position.y, a.position.z), da);
+        camera.GetGrOps()->WorldToDevice(VS_Vector(b.position.x, b.position.y, b.position.z), db);
+        const double length = std::hypot(db.x - da.x, db.y - da.y);
+        if (length > longest) {
+            longest = length;
+            mx = (da.x + db.x) / 2.0;
+            my = (da.y + db.y) / 2.0;
+            nx = -(db.y - da.y) / length;
+            ny = (db.x - da.x) / length;
+        }
+    }
+    ASSERT_GT(longest, 40.0) << "a segment whose box is wide enough to hold a click off it";
+    struct Case
+    {
+        const char* name;
+        double off;
+        bool hit;
+    };
+    for (Case c : {Case{"on the segment", 0.0, true}, Case{"two pixels off", 2.0, true},
+                   Case{"ten pixels off, inside the segment's box", 10.0, false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<SP_CanvasControlPointTool::stSelection_t> hits;
+        tool->FindPoints(Context(), UT_Point(int(std::lround(mx + c.off * nx)), int(std::lround(my + c.off * ny))),
+                         hits);
+        EXPECT_EQ(!hits.empty(), c.hit);
+    }
+    Cells().SetSelection(Level());
+    const std::size_t steps = Undo().GetUndoCount();
+    camera.SetPicked(std::make_unique<SP_PickablePegLevelObj>(Level(), false));
+    const UT_Point off(int(std::lround(mx + 10.0 * nx)), int(std::lround(my + 10.0 * ny)));
+    tool->OnLButtonDown(Context(), Alt(), off, 1.0f);
+    tool->OnLButtonUp(Context(), Alt(), off);
+    EXPECT_EQ(Undo().GetUndoCount(), steps) << "an Alt-click off the path adds no key";
 }

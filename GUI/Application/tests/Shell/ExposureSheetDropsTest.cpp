@@ -1,0 +1,228 @@
+// Drops onto the exposure sheet as the user makes them: pictures dragged
+// from the desktop past the columns or onto an image element's cells, and
+// cells dragged with the mouse within the sheet. Each drop is one step that
+// Edit > Undo takes back.
+
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/CVN_Window.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/DragDrop/CvnScriptedDragSource.h"
+
+#include <QDialog>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExposureSheetDropsTest : public ShellProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellProjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        GUT_AdvancedProgress::SetClosingDelay(0);
+        QMainWindow* main = App()->GetMainWindow();
+        main->resize(1200, 900);
+        main->show();
+        QCoreApplication::processEvents();
+        auto* dock = qobject_cast<QDockWidget*>(App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
+        if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
+            Trigger("DopeSheetWindowShowHide");
+        QCoreApplication::processEvents();
+        sheet = ShellDopeSheetView();
+        ASSERT_NE(sheet, nullptr);
+        grid = sheet->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        scene = set->GetCurrentDopeSheet();
+        ASSERT_NE(scene, nullptr);
+        undo = set->GetUndoRedoManager();
+        undo->ClearAll();
+    }
+    int Columns() const { return scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3); }
+    AS_DopeSheetLevelObj* ColumnLevel(int column) const
+    {
+        return scene->GetSPCompositionOrder()->GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup3, column));
+    }
+    QString Picture(const char* name, QRgb colour)
+    {
+        QImage picture(32, 24, QImage::Format_ARGB32);
+        picture.fill(colour);
+        const QString path = files.file(QString::fromLatin1(name));
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+    // The middle of a cell, in the viewport, `dx` from its left edge when given.
+    QPoint CellPoint(int frame, int column, int dx = -1) const
+    {
+        const QRect cell = grid->cellGeometry(frame, column).translated(-grid->contentsX(), -grid->contentsY());
+        return dx < 0 ? cell.center() : QPoint(cell.left() + dx, cell.center().y());
+    }
+    QPoint PastTheColumns(int frame) const
+    {
+        const QRect last = grid->cellGeometry(frame, grid->numCols() - 1).translated(-grid->contentsX(),
+                                                                                    -grid->contentsY());
+        return QPoint(last.right() + 30, last.center().y());
+    }
+    // Lets the event loop run the import the drop left for its next turn.
+    void FinishPendingDrop()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (sheet->GetLogic()->HasPendingFileDrop() && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    std::string UndoLabel() const { return undo->GetUndoLabel().ToQString().toStdString(); }
+
+    CDopeSheetView* sheet = nullptr;
+    DS_DopeSheetGrid* grid = nullptr;
+    CDopeSheetObj* scene = nullptr;
+    UT_UndoRedoManager* undo = nullptr;
+    CvnTestTemp files;
+    ShellBoxes boxes;
+};
+
+} // namespace
+
+TEST_F(ExposureSheetDropsTest, pictures_from_the_desktop_become_a_new_element_past_the_columns_or_fill_image_cells)
+{
+    const QString red = Picture("red.png", qRgb(220, 30, 30));
+    const QString blue = Picture("blue.png", qRgb(30, 30, 220));
+    const int columns = Columns();
+    ASSERT_GT(columns, 0);
+    ASSERT_TRUE(grid->viewport()->rect().contains(PastTheColumns(2))) << "room after the last column";
+
+    // The import options come up once the drag has ended; the user takes them.
+    int asked = 0;
+    CvnAnswerNextModal([&asked](QWidget* modal) {
+        ++asked;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    });
+    const auto record =
+        CvnDragFiles(grid->viewport(), {red}, {PastTheColumns(2), PastTheColumns(2) + QPoint(4, 0)});
+    ASSERT_TRUE(record.dropped);
+    EXPECT_EQ(record.steps.front().action, Qt::CopyAction);
+    EXPECT_TRUE(sheet->GetLogic()->HasPendingFileDrop());
+    EXPECT_EQ(Columns(), columns) << "nothing is imported inside the drop";
+    FinishPendingDrop();
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(Columns(), columns + 1) << "the picture is a new element after the last";
+    AS_DopeSheetLevelObj* image = ColumnLevel(columns);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetLevelType(), eBitmapLevel);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(UndoLabel(), DS_DopeSheetViewImpl::kDropUndoLabel);
+    EXPECT_FALSE(undo->IsUndoMarkOpen());
+
+    // A second picture onto frame 1 of the new element fills that cell,
+    // without the options of a new element.
+    auto* cells = dynamic_cast<AS_DrawingLevelObj*>(image);
+    ASSERT_NE(cells, nullptr);
+    EXPECT_NE(cells->GetCellDrawingId(2), AS_NoDrawingId) << "the picture starts at the frame dropped on";
+    ASSERT_EQ(cells->GetCellDrawingId(1), AS_NoDrawingId);
+    asked = 0;
+    const auto onto =
+        CvnDragFiles(grid->viewport(), {blue}, {CellPoint(1, columns), CellPoint(1, columns) + QPoint(3, 0)});
+    ASSERT_TRUE(onto.dropped);
+    FinishPendingDrop();
+    EXPECT_EQ(asked, 0);
+    EXPECT_NE(cells->GetCellDrawingId(1), AS_NoDrawingId);
+    EXPECT_EQ(Columns(), columns + 1);
+    EXPECT_EQ(undo->GetUndoCount(), 2u);
+
+    // A picture onto a vector element's cells is refused where it is dragged.
+    AS_DopeSheetLevelObj* first = MakeFirstVectorLevelCurrent();
+    ASSERT_NE(first, nullptr);
+    const int vector = scene->GetSPCompositionOrder()
+                           ->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, first->GetLevelId())
+                           .index;
+    const auto refused = CvnDragFiles(grid->viewport(), {blue}, {CellPoint(2, vector)});
+    EXPECT_EQ(refused.steps.front().action, Qt::IgnoreAction);
+    EXPECT_FALSE(refused.dropped);
+
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(cells->GetCellDrawingId(1), AS_NoDrawingId);
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(Columns(), columns) << "Edit > Undo takes the new element away";
+}
+
+TEST_F(ExposureSheetDropsTest, cells_dragged_with_the_mouse_move_to_where_they_are_dropped_in_one_step)
+{
+    // The first vector element: drawing A on frames 0-1, B on 2, C on 3.
+    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 2);
+    ASSERT_NE(level, nullptr);
+    const DopeSheetDrawingId a = level->GetCellDrawingId(0);
+    const DopeSheetDrawingId b = level->CreateDrawing();
+    const DopeSheetDrawingId c = level->CreateDrawing();
+    level->SetCellDrawingId(b, 2, 1);
+    level->SetCellDrawingId(c, 3, 1);
+    sheet->GetLogic()->InternalUpdate();
+    const int column = scene->GetSPCompositionOrder()
+                           ->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, level->GetLevelId())
+                           .index;
+    ASSERT_GE(column, 0);
+    undo->ClearAll();
+
+    // Frames 0 and 1 selected with a click and a shift click.
+    QWidget* viewport = grid->viewport();
+    grid->ensureCellVisible(0, column);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, CellPoint(0, column));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, CellPoint(1, column));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->isSelected(0, column) && grid->isSelected(1, column));
+
+    // Pressed on the selection and pulled: over the own cells first, then
+    // onto frame 3, where the mouse lets go.
+    CvnScriptedDrags drags(viewport, {CellPoint(1, column), CellPoint(3, column)});
+    const QPoint press = CellPoint(0, column);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+    for (int step = 1; step <= 2; ++step) {
+        QMouseEvent move(QEvent::MouseMove, press + QPoint(step * 8, 0), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, press + QPoint(16, 0));
+    QCoreApplication::processEvents();
+
+    const CvnScriptedDragSource::Record& record = drags.GetRecord();
+    ASSERT_EQ(record.runs, 1) << "the drag started";
+    ASSERT_EQ(record.steps.size(), 3u);
+    EXPECT_EQ(record.steps[0].action, Qt::IgnoreAction) << "the cells are not dropped onto themselves";
+    EXPECT_EQ(record.steps[1].action, Qt::MoveAction);
+    ASSERT_TRUE(record.dropped);
+
+    EXPECT_EQ(level->GetCellDrawingId(0), AS_NoDrawingId) << "the cells left their place";
+    EXPECT_EQ(level->GetCellDrawingId(1), AS_NoDrawingId);
+    EXPECT_EQ(level->GetCellDrawingId(2), b);
+    EXPECT_EQ(level->GetCellDrawingId(3), a) << "and landed at the frame dropped on";
+    EXPECT_EQ(level->GetCellDrawingId(4), a);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(UndoLabel(), "Move");
+    EXPECT_TRUE(grid->isSelected(3, column) && grid->isSelected(4, column)) << "the moved block stays selected";
+    EXPECT_FALSE(grid->isSelected(0, column));
+    EXPECT_FALSE(grid->IsDropIndicatorShown());
+
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(level->GetCellDrawingId(0), a);
+    EXPECT_EQ(level->GetCellDrawingId(1), a);
+    EXPECT_EQ(level->GetCellDrawingId(3), c);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// IMA_Filters: image operations of capturing and importing pictures. Keying
+// cuts a picture out against a key colour (or against white, for luma
+// keying) with a soft edge between two distances, optionally filters the
+// mask, and puts the cut-out over a background; the checkerboard shows
+// transparency behind it. No state is kept between calls.
+
+#include <QColor>
+#include <QImage>
+
+class UT_Progress;
+
+class IMA_Filters
+{
+public:
+    // The keying methods.
+    enum t_ColorSpace : int { eNone = 0, eChromaYUV = 1, eChromaRGB = 2, eLumaYUV = 3 };
+    // The filters applied to the key mask.
+    enum t_EffectFilter : int { eNoEffect = 0, eGaussian = 1, eMean = 2, eErode = 3, eDilate = 4, eDistance = 5 };
+
+    // A picture tiled with 4 x 4 squares, white at the top-left, then light
+    // grey, in RGB32.
+    static QImage CreateDamier(int width, int height);
+
+    // The 7-tap kernel blurred over a 100 x 100 reduction of the source,
+    // scaled back; a null image when the progress is cancelled.
+    static QImage applySeparatedGaussianKernel(const double kernel[7], const QImage& source, int passes,
+                                               UT_Progress* progress);
+
+    // Writes the keyed source into output: pixels within `minimum` of the
+    // key become transparent, pixels beyond `maximum` stay opaque. Method 0
+    // leaves output as it was; a null source, or a cancelled progress, gives
+    // a null output. With `matte` the mask itself is the output; unless
+    // `hideBackground`, a non-null background shows behind the cut-out.
+    static void filterKeying(t_ColorSpace method, const QColor& key, int minimum, int maximum, t_EffectFilter effect,
+                             double intensity, bool matte, bool hideBackground, const QImage& source, QImage& output,
+                             const QImage& background, bool lumaCorrection, UT_Progress* progress);
+};
