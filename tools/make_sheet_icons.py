@@ -129,3 +129,43 @@ def sheets(pinned_on_top):
     return px
 png('icons/DopeSheetLib/slt_overlay.png', 28, 19, sheets(True))
 png('icons/DopeSheetLib/slt_underlay.png', 28, 19, sheets(False))
+
+# Marks over cells: a key of the element's own motion (a diamond, bottom
+# right), a frame inside the imported or recorded sound track (a speaker,
+# a microphone, bottom left), and the step progress of a paste of cells.
+def key_mark(x, y):
+    d = abs(x - 3.5) + abs(y - 3.5)
+    if d <= 2.5: return (230, 150, 20, 255)
+    if d <= 3.5: return (120, 70, 10, 255)
+    return CLEAR
+png('icons/DopeSheetLib/keyframe_mark.png', 8, 8, key_mark)
+
+def speaker(x, y):
+    ink = (40, 90, 160, 255)
+    if 1 <= x <= 2 and 3 <= y <= 6: return ink
+    if 3 <= x <= 5 and abs(y - 4.5) <= x - 1.5: return ink
+    if x == 7 and 2 <= y <= 7 or x == 8 and y in (1, 8): return ink
+    return CLEAR
+png('icons/DopeSheetLib/sound_track_mark.png', 10, 10, speaker)
+
+def microphone(x, y):
+    red = (200, 40, 40, 255)
+    if 3 <= x <= 6 and 0 <= y <= 5 and not (y == 0 and x in (3, 6)): return red
+    if y == 6 and x in (2, 7) or y == 7 and 3 <= x <= 6 or x in (4, 5) and y == 8: return (90, 90, 90, 255)
+    if y == 9 and 2 <= x <= 7: return (90, 90, 90, 255)
+    return CLEAR
+png('icons/DopeSheetLib/recorded_sound_mark.png', 10, 10, microphone)
+
+def pasting(x, y):  # a sheet laid over a clipboard
+    board = (150, 110, 60, 255)
+    if 3 <= x <= 20 and 3 <= y <= 22 and (x in (3, 20) or y in (3, 22)): return INK
+    if 4 <= x <= 19 and 4 <= y <= 21: return board
+    if 8 <= x <= 15 and 1 <= y <= 4: return INK
+    return CLEAR
+def pasting_over(x, y):
+    if 10 <= x <= 22 and 9 <= y <= 23:
+        if x in (10, 22) or y in (9, 23): return INK
+        if y in (13, 16, 19) and 12 <= x <= 20: return INK
+        return PAPER
+    return pasting(x, y)
+png('icons/pasting.png', 24, 24, pasting_over)

@@ -33,6 +33,8 @@ protected:
     void DeleteApplicationCrtl() override;
     void CreateWindows() override;
     void ClearWindows() override;
+    // The sound track goes at the bottom of the Timeline window.
+    void PlaceSoundTrack();
 
 public slots:
     // Bring the function editor up on the current element's rotation or

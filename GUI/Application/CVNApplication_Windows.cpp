@@ -13,7 +13,10 @@
 #include "GUI/PropertyPanels/PenStyleEditor/CPenStyleEditorDlg.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/Timeline/TL_SoundTrackItems.h"
+#include "GUI/Timeline/TL_TimelineGraphicsView.h"
 #include "GUI/TimelineControls/TL_DockWindow.h"
+#include "GUI/TimelineControls/TL_DockWindowQT.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -30,6 +33,9 @@
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 
 #include <QCoreApplication>
+#include <QLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +56,8 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     m_timeline->OnSceneModeSwitch();
     m_timeline->SetSPToolManager(sceneTools.get());
     UpdateTimelineTitle();
+    CreateTimelineGraphicsView(m_timelineGraphicsView);
+    PlaceSoundTrack();
     CreateDopeSheetView(m_dopeSheetView);
     CreatePropertyTabsWindow(m_propertyTabs);
     CreatePropertiesWnd(m_propertiesWnd);
@@ -79,6 +87,9 @@ void CVNApplication::DeleteApplicationCrtl()
 {
     DeleteFctEditor(m_fctEditor);
     DeleteTemplateBrowser(m_templateBrowser);
+    // The sound track sits in the timeline's window, which goes next.
+    delete m_timelineGraphicsView;
+    m_timelineGraphicsView = nullptr;
     DeleteTimelineView(m_timelineHandler, m_timeline, m_timelineDock);
     DeletePropertyTabsWindow(m_propertyTabs);
     DeletePropertiesWnd(m_propertiesWnd);
@@ -93,6 +104,20 @@ void CVNApplication::DeleteApplicationCrtl()
     DeleteMotionCaptureWindow(m_motionCapture);
     DeleteLipSyncWindow(m_lipSync);
     DeleteToolsPropertiesDlg(m_toolsProperties);
+}
+
+void CVNApplication::PlaceSoundTrack()
+{
+    auto* frame = m_timelineDock && m_timelineDock->GetImplementation()
+                      ? static_cast<TL_QTDockWnd*>(m_timelineDock->GetImplementation()->GetNativeWindow())
+                      : nullptr;
+    if (!m_timelineGraphicsView || !frame)
+        return;
+    // Below the timeline; shown once a scene has a sound track.
+    const TL_SoundTrackGeometry geometry = TL_SoundTrackGeometry::FromConfig();
+    m_timelineGraphicsView->setFixedHeight(std::max(24, geometry.trackHeight + 12));
+    frame->SetBottomWidget(m_timelineGraphicsView);
+    m_timelineGraphicsView->hide();
 }
 
 CVN_Window* CVNApplication::AddWindow(const char* name, const UT_String& title, QWidget* widget, int id)

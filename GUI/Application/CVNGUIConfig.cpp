@@ -9,6 +9,11 @@ void CVNGUIConfig::Init(BoolMap& b, IntMap& i, StringMap& s)
     i[eInt29] = 113;
     i[eInt30] = 172;
     i[eInt33] = 430;
+    // The shipped zeros would lay the sound track out as nothing.
+    i[eSoundTrackHeight] = 20;
+    i[eSoundTrackCellWidth] = 12;
+    i[eSoundTrackCellHeight] = 16;
+    i[eSoundTrackCellSpacing] = 2;
 
     static const std::pair<BoolConfig_t, bool> flags[] = {
         {eInsertBlankFrame, false},

@@ -6,6 +6,7 @@
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/Timeline/TL_TimelineGraphicsView.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CCanvasView.h"

@@ -33,6 +33,7 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/Timeline/TL_TimelineGraphicsView.h"
 #include "GUI/TimelineControls/TL_DockWindow.h"
 #include "GUI/TimelineControls/TL_DockWindowQT.h"
 #include "GUI/TimelineControls/TL_SplitterWindowQT.h"

@@ -8,6 +8,7 @@
 #include "GUI/Documents/CVNDocument.h"
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/Timeline/TL_TimelineGraphicsView.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/GQL_DropDownHandlers.h"
 #include "GUI/Widgets/KLV_StyleFactory.h"
@@ -83,6 +84,10 @@ void MainApplication::OnNewDocument()
         m_layoutManager->UpdateLayout();
     ApplyStyleSheet(PR_Preferences::GetInstance()->CurrentStyleSheetFile());
     BuildMenus();
+    if (m_timelineGraphicsView) {
+        m_timelineGraphicsView->Initialise();
+        m_timelineGraphicsView->setVisible(!m_timelineGraphicsView->GetTracks().empty());
+    }
     PostSlot("restoreMainWinodowsFocus()");
 }
 

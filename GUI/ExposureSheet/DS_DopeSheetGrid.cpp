@@ -4,6 +4,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGridStyle.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/Resources/RM_GuiResource.h"
+#include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Widgets/UI_Accelerators.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -42,6 +43,12 @@ bool GridGuiFlag(int n)
 int CoreInt(UT_ConfigCore::IntConfig_t key)
 {
     return UT_Config<UT_ConfigCore>::GetInt(key, 0);
+}
+
+// A mark's shipped picture; none when the resources lack it.
+QPixmap GridMarkPicture(const char* name)
+{
+    return QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String(name), false));
 }
 
 constexpr int kMinimumColumnWidth = 40;
@@ -148,6 +155,11 @@ DS_DopeSheetGrid::DS_DopeSheetGrid(int frames, int elements, CThumbnailDrawingMg
     m_framesAsRows = GridGuiFlag(59);
     m_model->SetFramesAsRows(m_framesAsRows);
     m_item = std::make_unique<DS_DopeSheetGridItem>(this);
+    // The marks' own pictures; a skin's style sheet may set others when it
+    // polishes the grid.
+    m_keyframeIconPixmap = GridMarkPicture("icons/DopeSheetLib/keyframe_mark.png");
+    m_soundIconPixmap = GridMarkPicture("icons/DopeSheetLib/sound_track_mark.png");
+    m_recordedSoundIconPixmap = GridMarkPicture("icons/DopeSheetLib/recorded_sound_mark.png");
     QHeaderView* elementHeader = m_framesAsRows ? horizontalHeader() : verticalHeader();
     QHeaderView* frameHeader = m_framesAsRows ? verticalHeader() : horizontalHeader();
     m_elementHeaderStyle = std::make_unique<DS_DopeSheetGridHeaderStyle>(elementHeader);

@@ -163,8 +163,3 @@ void TL_LumwickTimeline::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data
     Update();
     TL_Timeline::SetCurrentFrame(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(), false);
 }
-
-TL_TimelineGraphicsView::TL_TimelineGraphicsView()
-{
-    setObjectName(QStringLiteral("TL_TimelineGraphicsView"));
-}

@@ -1,7 +1,8 @@
 #pragma once
 
 // The timeline of the main window as the shell builds it: the timeline
-// over the project's data with its layer list, and the sound-track view.
+// over the project's data with its layer list. The sound track is
+// TL_TimelineGraphicsView.h's.
 
 #include "GUI/TimelineControls/TL_Timeline.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
@@ -81,22 +82,4 @@ private:
     MMX_SoundPlayer* m_playbackPlayer = nullptr;
     // Owned until the player takes it.
     SE_SoundDataIteratorInterface* m_playbackData = nullptr;
-};
-
-class TL_TimelineGraphicsView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    TL_TimelineGraphicsView();
-    void Initialise() { m_initialised = true; }
-    bool HasSelectedSoundItem() const { return m_selectedSound >= 0; }
-    void RemoveSelectedSoundItem() { m_selectedSound = -1; }
-    // The sound track that takes dropped sound templates; -1 for none.
-    int DropTemplateSoundLevelId() const { return m_dropLevel; }
-
-private:
-    bool m_initialised = false;
-    int m_selectedSound = -1;
-    int m_dropLevel = -1;
 };

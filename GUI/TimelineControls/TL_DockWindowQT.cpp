@@ -3,12 +3,24 @@
 #include "GUI/Timeline/Base/TL_CommandHandlerQT.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 
+#include <QDockWidget>
+
 TL_QTDockWnd::TL_QTDockWnd(QWidget* parent, TL_WindowImplementation* hosted, TL_CommandHandlerQT* handler)
     : QMainWindow(parent, Qt::WindowFlags())
     , m_hosted(hosted)
     , m_handler(handler)
 {
     setObjectName(QStringLiteral("timeline"));
+}
+
+void TL_QTDockWnd::SetBottomWidget(QWidget* widget)
+{
+    auto* strip = new QDockWidget(this);
+    strip->setObjectName(QStringLiteral("timelineBottom"));
+    strip->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    strip->setTitleBarWidget(new QWidget(strip));
+    strip->setWidget(widget);
+    addDockWidget(Qt::BottomDockWidgetArea, strip);
 }
 
 TL_DockCommandTarget* TL_QTDockWnd::GetCommandTarget() const

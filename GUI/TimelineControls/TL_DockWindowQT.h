@@ -26,6 +26,9 @@ public:
     TL_DockCommandTarget* GetCommandTarget() const;
     void SetCommandTarget(TL_DockCommandTarget* target) { m_target = target; }
     TL_WindowImplementation* GetHosted() const { return m_hosted; }
+    // A strip below the hosted window, across the frame (the sound track);
+    // the frame does not own it beyond Qt's parenthood.
+    void SetBottomWidget(QWidget* widget);
 
 public slots:
     void cut();

@@ -252,11 +252,15 @@ void AS_DopeSheetDrawingObj::Store(CPersistentStore& store) const
     }
     if (m_creator) {
         try {
-            if (m_content && m_content->IsDrawingModified())
+            // The record claims a file only once one is written or was there:
+            // a drawing with nothing drawn in it yet has none, and a claim
+            // without a file would make its next reader report it missing.
+            if (m_content && (m_content->IsDrawingModified() || !m_hasFile)) {
                 m_creator->Save(m_content, GetName(), store.GetDopeSheetId());
-            else
+                m_hasFile = true;
+            } else if (m_hasFile) {
                 m_creator->UpdateCachePath(m_content, GetName(), false);
-            m_hasFile = true;
+            }
         } catch (const DB_Exception&) {
             m_hasFile = false;
         }

@@ -7,6 +7,7 @@
 #include "GUI/Windows/DS_GridItemTypeHelperAbstract.h"
 #include "GUI/Windows/GUT_HelperFactory.h"
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CCatmullCurve.h"
 #include "Service/Persistence/AS_DrawingKey.h"
@@ -237,4 +238,32 @@ TEST_F(CellMarksTest, with_thumbnails_a_sound_cell_shows_its_waveform_centred_wi
     EXPECT_NE(grid.viewport()->grab().toImage().pixelColor(Cell(grid, 1, column).topLeft() +
                                                           (picture - cell.topLeft()) + QPoint(32, 20)),
               QColor(Qt::black));
+}
+
+TEST_F(CellMarksTest, the_marks_have_their_shipped_pictures_until_a_style_sets_others)
+{
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    struct ResetFolder
+    {
+        ~ResetFolder() { PLT_Bundle::SetResourceFolder(u""); }
+    } resetFolder;
+    DS_DopeSheetGrid grid(12, scene->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), nullptr,
+                          nullptr, "grid");
+    for (const char* mark : {"keyframeIconPixmap", "soundIconPixmap", "recordedSoundIconPixmap"})
+        EXPECT_FALSE(grid.property(mark).value<QPixmap>().isNull()) << mark;
+    const QImage key = grid.m_keyframeIconPixmap.toImage();
+    grid.resize(500, 400);
+    grid.show();
+    QCoreApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    // The key's middle, its picture's bottom-right corner on the cell's.
+    const QPoint middle(key.width() / 2, key.height() / 2);
+    const QPoint offset = middle - QPoint(key.width() - 1, key.height() - 1);
+    EXPECT_EQ(shot.pixelColor(Cell(grid, 3, 0).bottomRight() + offset), key.pixelColor(middle));
+    EXPECT_NE(shot.pixelColor(Cell(grid, 2, 0).bottomRight() + offset), key.pixelColor(middle));
+
+    // A style sets its own.
+    grid.setProperty("keyframeIconPixmap", SolidMark(6, kKeyColour));
+    grid.updateContents();
+    EXPECT_EQ(grid.viewport()->grab().toImage().pixelColor(Cell(grid, 3, 0).bottomRight()), kKeyColour);
 }

@@ -188,6 +188,51 @@ TEST_F(DrawingFiles, content_is_saved_with_the_store_and_loads_on_first_use)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(DrawingFiles, a_store_claims_a_file_only_where_it_wrote_or_found_one_so_no_reader_finds_it_missing)
+{
+    enum class Start { NothingDrawn, FreshContent, DrawnContent };
+    struct Case
+    {
+        const char* name;
+        Start start;
+        bool hasFile;
+    };
+    const Case cases[] = {
+        {"a drawing with nothing drawn yet has no file", Start::NothingDrawn, false},
+        {"fresh content is written though it was never changed", Start::FreshContent, true},
+        {"drawn content is written", Start::DrawnContent, true},
+    };
+    for (const Case& c : cases) {
+        AS_DopeSheetDrawingObj::ResetMissingFileReport();
+        AS_DopeSheetDrawingObj* record = common.CreateDrawing();
+        record->SetNameSuffix(UT_String(QString::number(int(c.start) + 1)));
+        if (c.start == Start::FreshContent)
+            record->CreateDrawing();
+        else if (c.start == Start::DrawnContent)
+            record->SetDrawingObj(new GR_VectorDrawingObj);
+        const bool inMemory = record->GetLoadedDrawingObj() != nullptr;
+        Bytes written;
+        {
+            SmPtr<DB_SaveLog> journal = CDatabaseManager::GetSaveLog();
+            written = DrawingRecordBytes(*record);
+            // A reader while the save's files still wait in the journal.
+            EXPECT_EQ(record->HasFile(), c.hasFile) << c.name;
+            EXPECT_EQ(record->GetDrawingObj() != nullptr, inMemory) << c.name;
+            EXPECT_TRUE(journal->Execute()) << c.name;
+        }
+        EXPECT_EQ(written, ProjectDrawingRecord(record->GetNameSuffix().ToQString().toStdU16String(),
+                                                record->GetDrawingId(), false, c.hasFile))
+            << c.name;
+        const QString file = temp.file("Drawing/" + record->GetName().ToQString() + ".qvd");
+        EXPECT_EQ(QFile::exists(file), c.hasFile) << c.name;
+        // A reader after the save, with the content out of memory.
+        delete record->TakeDrawingObj();
+        EXPECT_EQ(record->GetDrawingObj() != nullptr, c.hasFile) << c.name;
+        EXPECT_TRUE(boxes.shown.empty()) << c.name << ": " << boxes.shown.front().text.utf8();
+        boxes.shown.clear();
+    }
+}
+
 TEST_F(DrawingFiles, a_stream1_store_carries_the_content_inline_and_reads_it_back_modified_without_a_file)
 {
     AS_DopeSheetDrawingObj* record = common.CreateDrawing();

@@ -11,17 +11,23 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
+#include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_SaveLog.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,4 +250,72 @@ TEST_F(ExposureCellsPanelTest, the_preview_is_rendered_again_only_for_another_dr
     Click(0, walk);
     panel->UpdatePreview();
     EXPECT_EQ(panel->PreviewRenders(), first + 1) << "hidden";
+}
+
+TEST_F(ExposureCellsPanelTest, a_drawing_named_in_the_sheet_and_never_drawn_previews_empty_during_and_after_a_save)
+{
+    CvnTestTemp temp;
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    GUT_AdvancedProgress::SetClosingDelay(0);
+    GUT_FileDialog::SetSaveAsScript([&](const PL_FileSpec&, const UT_String&, const UT_String&) {
+        return PL_FileSpec(UT_String(temp.file("Walk")));
+    });
+    struct Restore
+    {
+        ~Restore()
+        {
+            GUT_FileDialog::SetSaveAsScript(nullptr);
+            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setIdentityFile(UT_String());
+        }
+    } restore;
+    AS_DopeSheetDrawingObj::ResetMissingFileReport();
+
+    // The user names a new drawing in an empty cell of the sheet: the cell
+    // gets a drawing with nothing drawn in it.
+    Click(5, walk);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(grid->cellWidget(5, ColumnOf(walk)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("D"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (auto* next = qobject_cast<QLineEdit*>(grid->cellWidget(6, ColumnOf(walk))))
+        QTest::keyClick(next, Qt::Key_Escape);
+    EXPECT_EQ(SceneTests::CellsOf(*walk), "A A B B C D");
+    Click(5, walk);
+    ASSERT_EQ(name->text(), "D");
+    AS_DopeSheetDrawingObj* d = walk->GetDrawing(UT_String("D"));
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->GetLoadedDrawingObj(), nullptr);
+
+    // The panel refreshes its preview while the save's files wait in the
+    // journal, and again once they are in place.
+    struct PreviewAtJournal : DB_SaveLogFileOps
+    {
+        DS_ElementInfoTabDlg* panel = nullptr;
+        int refreshes = 0;
+        DB_SaveLogFileOps* previous = DB_SaveLogFileOps::Install(this);
+        ~PreviewAtJournal() override { DB_SaveLogFileOps::Install(previous); }
+        int Rename(const PL_FileSpec& item, const UT_String& newName) override
+        {
+            panel->UpdatePreview();
+            ++refreshes;
+            return DB_SaveLogFileOps::Rename(item, newName);
+        }
+    };
+    ShellBoxes boxes;
+    {
+        PreviewAtJournal journal;
+        journal.panel = panel;
+        PanelApp()->GetAccelerators().GetAction(QStringLiteral("fileSaveAs"))->GetQAction()->trigger();
+        EXPECT_GT(journal.refreshes, 0);
+    }
+    ASSERT_TRUE(QFileInfo::exists(temp.file("Walk.qvpd/Walk.qvp")));
+    panel->UpdatePreview();
+    for (const auto& box : boxes.shown)
+        ADD_FAILURE() << box.text.ToQString().toStdString();
+    EXPECT_FALSE(d->HasFile()) << "nothing was written for it";
+    EXPECT_TRUE(preview->pixmap(Qt::ReturnByValue).isNull()) << "an empty drawing shows no picture";
 }

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -225,4 +226,41 @@ TEST_F(ExposureSheetDropsTest, cells_dragged_with_the_mouse_move_to_where_they_a
     EXPECT_EQ(level->GetCellDrawingId(0), a);
     EXPECT_EQ(level->GetCellDrawingId(1), a);
     EXPECT_EQ(level->GetCellDrawingId(3), c);
+}
+
+TEST_F(ExposureSheetDropsTest, a_project_closed_while_a_desktop_drop_waits_imports_nothing_into_the_next)
+{
+    const QString red = Picture("red.png", qRgb(220, 30, 30));
+    const auto record = CvnDragFiles(grid->viewport(), {red}, {PastTheColumns(1)});
+    ASSERT_TRUE(record.dropped);
+    ASSERT_TRUE(sheet->GetLogic()->HasPendingFileDrop());
+    const QPointer<CDopeSheetView> old(sheet);
+    {
+        ShellBoxes discard;
+        App()->CloseWorkingDoc(false);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    App()->OnFileNewIndirect();
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    EXPECT_TRUE(old.isNull()) << "the old window went with its project";
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    CDopeSheetObj* fresh = set->GetCurrentDopeSheet();
+    ASSERT_NE(fresh, nullptr);
+    const int columns = fresh->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3);
+
+    // Well past the one-millisecond wait: no import options, no element.
+    bool asked = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 50) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            modal->reject();
+        }
+    }
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(fresh->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), columns);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 0u);
+    EXPECT_FALSE(set->GetUndoRedoManager()->IsUndoMarkOpen());
 }

@@ -170,6 +170,13 @@ public:
     }
 
     TL_LumwickTimeline* Timeline() const { return m_timeline; }
+    TL_TimelineGraphicsView* SoundTrack() const { return m_timelineGraphicsView; }
+    QWidget* TimelineWindow() const
+    {
+        return m_timelineDock && m_timelineDock->GetImplementation()
+                   ? static_cast<QWidget*>(m_timelineDock->GetImplementation()->GetNativeWindow())
+                   : nullptr;
+    }
     void UpdateTimelineTitle() override
     {
         ++timelineTitles;
