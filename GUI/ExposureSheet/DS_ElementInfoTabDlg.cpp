@@ -341,6 +341,10 @@ void DS_ElementInfoTabDlg::Notify(bool, bool addUndo, const UT_String& name)
 
     m_busy = true;
     DC_ReLabelCellCommand relabel(m_set, true, cells, name, scene->GetId(), false);
+    // The change's undo step is the reverse of its first step: the later
+    // steps of a drag need none of their own.
+    if (m_pendingReverse)
+        relabel.SetWithoutReverse();
     std::unique_ptr<UT_Command> reverse(relabel.Execute());
     if (addUndo) {
         if (m_pendingReverse)
