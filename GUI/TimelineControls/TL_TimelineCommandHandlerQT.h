@@ -1,22 +1,19 @@
 #pragma once
 
-// The timeline's command handler and the dock window that holds the
-// timeline, as the shell builds them. TL_DockWindowQT is the window's
-// platform part; its native window is what the window set shows.
+// The timeline's command handler as the shell builds it, over the
+// handler base the timeline's frames forward commands to.
 
-#include <QObject>
-#include <QPointer>
-#include <QWidget>
+#include "GUI/Timeline/Base/TL_CommandHandlerQT.h"
 
 class CDopeSheetObj;
 class TL_LumwickTimeline;
 
-class TL_TimelineCommandHandlerQT : public QObject
+class TL_TimelineCommandHandlerQT : public TL_CommandHandlerQT
 {
     Q_OBJECT
 
 public:
-    TL_TimelineCommandHandlerQT();
+    TL_TimelineCommandHandlerQT() = default;
 
     void SetTimeline(TL_LumwickTimeline* timeline) { m_timeline = timeline; }
     TL_LumwickTimeline* GetTimeline() const { return m_timeline; }
@@ -33,32 +30,4 @@ private:
     TL_LumwickTimeline* m_timeline = nullptr;
     CDopeSheetObj* m_scene = nullptr;
     int m_removedExposures = 0;
-};
-
-class TL_DockWindowQT : public QObject
-{
-    Q_OBJECT
-
-public:
-    TL_DockWindowQT(TL_TimelineCommandHandlerQT* handler, QWidget* parent);
-    ~TL_DockWindowQT() override;
-    QWidget* GetNativeWindow() const { return m_window; }
-
-private:
-    QPointer<QWidget> m_window;
-};
-
-class TL_DockWindow
-{
-public:
-    explicit TL_DockWindow(TL_DockWindowQT* implementation);
-    ~TL_DockWindow();
-    TL_DockWindowQT* GetImplementation() const { return m_implementation; }
-    // The timeline moves into the native window.
-    void SetReference(QWidget* timeline) { m_reference = timeline; }
-    void Create();
-
-private:
-    TL_DockWindowQT* m_implementation;
-    QWidget* m_reference = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/TimelineControls/TL_DockWindow.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "Service/Templates/Frame/QV_Frame.h"
 
@@ -172,8 +173,9 @@ public:
     TL_TimelineGraphicsView* SoundTrack() const { return m_timelineGraphicsView; }
     QWidget* TimelineWindow() const
     {
-        return m_timelineDock && m_timelineDock->GetImplementation() ? m_timelineDock->GetImplementation()->GetNativeWindow()
-                                                                     : nullptr;
+        return m_timelineDock && m_timelineDock->GetImplementation()
+                   ? static_cast<QWidget*>(m_timelineDock->GetImplementation()->GetNativeWindow())
+                   : nullptr;
     }
     void UpdateTimelineTitle() override
     {
