@@ -5,8 +5,10 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_ValidateDrawingsDlg.h"
 
+#include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_ClipBoardInfo.h"
 #include "Service/Commands/DC_DrawingCommands.h"
@@ -30,10 +32,12 @@
 #include "Service/Scene/AS_MediaLinkLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -305,15 +309,37 @@ bool CDopeSheetView::updatePasteStrategy(GUT_CmdUI* ui)
 
 void CDopeSheetView::pasteStrategy()
 {
+    Paste(!UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::BoolConfig_t(4), true));
+}
+
+bool CDopeSheetView::Paste(bool asNewObject)
+{
     AS_CellIterator* cells = CurrentCells();
     if (!cells)
-        return;
+        return false;
     DD_DropMode mode;
     mode.SetWriteMode(DD_DropMode::eOverwrite);
-    mode.SetDeleteKind(DD_DropMode::eDeleteLeavesCells);
+    mode.SetDeleteKind(asNewObject ? DD_DropMode::eDeleteRemoves : DD_DropMode::eDeleteLeavesCells);
+    GUT_AdvancedProgress pasting(nullptr);
+    pasting.Init(QPixmap::fromImage(RM_RenderResource::RM_LoadImage(UT_String("icons/pasting.png"), true)),
+                 Tr("Pasting"), Tr("Pasting"), Tr("Completed..."), false);
     unsigned int levels = 0;
     unsigned int frames = 0;
-    DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj::s_pAS, *cells, mode, true, levels, frames);
+    return DC_ClipBoardInfo::PasteFromClipboard(CAnimationSetObj::s_pAS, *cells, mode, true, levels, frames);
+}
+
+void CDopeSheetView::OnEditPasteNewObject()
+{
+    Paste(true);
+}
+
+void CDopeSheetView::OnUpdateEditPasteNewObject(GUT_CmdUI* ui)
+{
+    if (!ui)
+        return;
+    if (UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::BoolConfig_t(63), true))
+        ui->SetText(Tr("P&aste New Object"));
+    ui->SetEnabled(CurrentCells() && DC_ClipBoardInfo::IsClipboardDataAvailable());
 }
 
 // Elements.

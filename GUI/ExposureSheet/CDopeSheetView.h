@@ -91,6 +91,10 @@ public slots:
     void updateCut(GUT_CmdUI* ui);
     void paste();
     void updatePaste(GUT_CmdUI* ui);
+    // Pastes the clipboard's cells as new drawings of their own ("P&aste
+    // New Object").
+    void OnEditPasteNewObject();
+    void OnUpdateEditPasteNewObject(GUT_CmdUI* ui);
 
     // One element of a kind beside the current one, under a unique form
     // of the kind's name ("Add an Element").
@@ -387,6 +391,9 @@ public:
     // The sheet's paste through the paste redirector.
     bool updatePasteStrategy(GUT_CmdUI* ui) override;
     void pasteStrategy() override;
+    // The clipboard's cells from the current cell on, with the progress
+    // window; true when anything was pasted.
+    bool Paste(bool asNewObject);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -1,5 +1,6 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QDialog>
+#include <QMainWindow>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -130,11 +132,22 @@ namespace {
 bool FocusSheet()
 {
     CDopeSheetView* view = SheetView();
+    QMainWindow* main = SheetApp()->GetMainWindow();
+    main->show();
+    QApplication::setActiveWindow(main);
+    // The sheet's dock comes up through the Window menu, as a user opens it.
     if (!view->isVisible())
-        view->window()->show();
-    QApplication::setActiveWindow(view->window());
-    view->setFocus(Qt::MouseFocusReason);
-    return QApplication::focusWidget() == view;
+        SheetApp()->GetAccelerators().GetAction(QStringLiteral("DopeSheetWindowShowHide"))->GetQAction()->trigger();
+    QCoreApplication::processEvents();
+    QWidget* grid = view->GetGrid();
+    if (grid && grid->isVisible()) {
+        QApplication::setActiveWindow(grid->window());
+        grid->setFocus(Qt::MouseFocusReason);
+    }
+    QCoreApplication::processEvents();
+    // The routed commands reach the sheet from the grid inside it.
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == view || view->isAncestorOf(focus));
 }
 
 void SelectFrames(int first, int last)
@@ -195,6 +208,28 @@ TEST_F(ExposureSheetCommandsTest, copy_and_paste_of_cells_through_the_edit_menu_
     EXPECT_EQ(level->GetCellDrawingId(7), AS_NoDrawingId);
     ASSERT_TRUE(set->GetUndoRedoManager()->Redo());
     EXPECT_EQ(level->GetCellDrawingId(7), id);
+}
+
+TEST_F(ExposureSheetCommandsTest, paste_new_object_from_the_cells_menu_pastes_the_copied_cells_in_one_undo)
+{
+    if (!FocusSheet())
+        GTEST_SKIP() << "the sheet cannot take the focus here";
+    const DopeSheetDrawingId id = drawing->GetDrawingId();
+    SelectFrames(0, 1);
+    TriggerShipped("editCopy");
+    SelectFrames(6, 6);
+    GUT_Action* pasteNew = SheetApp()->GetAccelerators().GetAction(QStringLiteral("editPasteNewObject"));
+    ASSERT_NE(pasteNew, nullptr);
+    pasteNew->validateAction();
+    EXPECT_TRUE(pasteNew->GetQAction()->isEnabled()) << "the clipboard holds cells";
+    EXPECT_EQ(pasteNew->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Paste New Object"));
+    TriggerShipped("editPasteNewObject");
+    EXPECT_EQ(level->GetCellDrawingId(6), id);
+    EXPECT_EQ(level->GetCellDrawingId(7), id);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Paste"));
+    ASSERT_TRUE(set->GetUndoRedoManager()->Undo());
+    EXPECT_EQ(level->GetCellDrawingId(6), AS_NoDrawingId);
+    EXPECT_EQ(level->GetCellDrawingId(7), AS_NoDrawingId);
 }
 
 TEST_F(ExposureSheetCommandsTest, cut_blanks_the_selected_cells_and_undo_restores_them)
