@@ -15,6 +15,7 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_SoundTrackItems.h"
 #include "GUI/Timeline/TL_TimelineGraphicsView.h"
+#include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
@@ -53,6 +54,8 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     CreateTimelineView(m_timelineHandler, m_timeline, m_timelineDock);
     m_timeline->OnSceneModeSwitch();
     m_timeline->SetSPToolManager(sceneTools.get());
+    if (sceneTools)
+        sceneTools->SetTimelineCommandHandler(m_timelineHandler);
     UpdateTimelineTitle();
     CreateTimelineGraphicsView(m_timelineGraphicsView);
     PlaceSoundTrack();
@@ -85,6 +88,9 @@ void CVNApplication::DeleteApplicationCrtl()
 {
     DeleteFctEditor(m_fctEditor);
     DeleteTemplateBrowser(m_templateBrowser);
+    // The scene tools outlive the handler until the document's end.
+    if (m_sceneToolManager)
+        m_sceneToolManager->SetTimelineCommandHandler(nullptr);
     // The sound track sits in the timeline's window, which goes next.
     delete m_timelineGraphicsView;
     m_timelineGraphicsView = nullptr;

@@ -34,6 +34,7 @@
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_TimelineGraphicsView.h"
+#include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"

@@ -8,6 +8,7 @@
 #include "GUI/Resources/PR_Preferences.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_TimelineGraphicsView.h"
+#include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
 #include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"

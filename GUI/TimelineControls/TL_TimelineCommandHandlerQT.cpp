@@ -2,11 +2,6 @@
 
 #include <QVBoxLayout>
 
-TL_TimelineCommandHandlerQT::TL_TimelineCommandHandlerQT()
-{
-    setObjectName(QStringLiteral("TL_TimelineCommandHandlerQT"));
-}
-
 TL_DockWindowQT::TL_DockWindowQT(TL_TimelineCommandHandlerQT*, QWidget* parent)
     : QObject(parent)
     , m_window(new QWidget(parent))
