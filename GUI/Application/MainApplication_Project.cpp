@@ -15,6 +15,7 @@
 #include "GUI/Widgets/UI_DropDownMenu.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Service/Drawing/GR_PenStyleManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -146,6 +147,9 @@ void MainApplication::OnCloseDocument()
     m_sceneToolManager = SmPtr<SP_ScenePlanningToolManager>();
     m_workingDoc = nullptr;
     GUT_NullTarget::SetActiveDocument(nullptr);
+    // The closed project's frame previews would only hold memory.
+    if (GUT_PreviewCacheInterface* previews = GUT_PreviewCacheInterface::Get())
+        previews->clearCache();
     DeleteDropDownMenus();
     m_drawingKeysWaiting.clear();
 }

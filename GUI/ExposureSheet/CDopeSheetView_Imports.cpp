@@ -103,7 +103,8 @@ void CDopeSheetView::OnUpdateImportFromPlugin(GUT_CmdUI* ui)
 
 void CDopeSheetView::OnImportAndVectorize()
 {
-    DopeSheetImportVectorize(false);
+    if (m_logic)
+        m_logic->DopeSheetImportVectorize(false);
 }
 
 void CDopeSheetView::OnUpdateImportAndVectorize(GUT_CmdUI* ui)
@@ -113,7 +114,8 @@ void CDopeSheetView::OnUpdateImportAndVectorize(GUT_CmdUI* ui)
 
 void CDopeSheetView::OnMenuImportAndVectorize()
 {
-    DopeSheetImportVectorize(true);
+    if (m_logic)
+        m_logic->DopeSheetImportVectorize(true);
 }
 
 void CDopeSheetView::OnUpdateMenuImportAndVectorize(GUT_CmdUI* ui)

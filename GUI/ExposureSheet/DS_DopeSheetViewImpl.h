@@ -183,6 +183,10 @@ public:
     // imports tell the user and change nothing.
     static bool IsVectorizationAvailable();
     static void ReportVectorizationUnavailable();
+    // Picture files chosen in the import-and-vectorize dialog, vectorised
+    // at the current cell (into a new vector element first when asked);
+    // without a vectoriser it says so and changes nothing.
+    void DopeSheetImportVectorize(bool newElement);
 
     CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
     DS_RefreshThumbSys* GetRefreshList() const { return m_refreshList.get(); }

@@ -7,6 +7,7 @@
 
 #include "GUI/ExposureSheet/CDopeSheetView.h"
 #include "GUI/ExposureSheet/DS_ImportKeyingDlg.h"
+#include "GUI/ExposureSheet/DS_ImportVectorizeDlg.h"
 #include "GUI/Resources/RM_CursorManager.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/GUT_MessageHandler.h"
@@ -19,6 +20,7 @@
 #include "Service/Commands/DC_ImageImportCommands.h"
 #include "Service/Commands/DC_InsertFileCommand.h"
 #include "Service/Commands/DC_LevelCommands.h"
+#include "Service/Import/IM_BmpVectorize.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -288,6 +290,29 @@ void DS_DopeSheetViewImpl::ReportVectorizationUnavailable()
 {
     // Nothing is made: no element, no drawing, no undo step.
     UT_WarningMessage(ImportTr("Vectorization is not available in this version: no bitmap vectorizer is installed."));
+}
+
+void DS_DopeSheetViewImpl::DopeSheetImportVectorize(bool newElement)
+{
+    // Checked before a new element is made, so a missing vectoriser leaves
+    // neither an element nor an undo step behind.
+    if (!IsVectorizationAvailable()) {
+        ReportVectorizationUnavailable();
+        return;
+    }
+    CAnimationSetObj* project = Project();
+    if (!project || !GetCurrentDopeSheet())
+        return;
+    if (newElement)
+        AddImportElement("Import and Vectorize", eVectorDrawingLevel, "Import and Vectorize");
+    DS_ImportVectorizeDlg dialog(ImportMainWindow(), true, nullptr);
+    if (dialog.Exec() != 1 || dialog.GetFilesList().empty())
+        return;
+    IM_BmpVectorize vectorizer(AS_GlobalCellIteratorObservable::GetInstance(), project, dialog.GetFilesList(),
+                               dialog.GetThreshold(), dialog.GetFilter(),
+                               BM_BmpVectorizeBase::eVectorizationType(dialog.GetVectorizeType()));
+    GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
+    vectorizer.VectorizeBmp(&progress, false, 0, 0);
 }
 
 UT_TWAIN* DS_DopeSheetViewImpl::GetScannerSource()

@@ -13,6 +13,16 @@ IM_BmpVectorize::IM_BmpVectorize(AS_CellIterator const& cells, CAnimationSetObj*
     : BM_BmpVectorizeBase(cells, project, files, threshold, 0, type)
 {}
 
+IM_BmpVectorize::IM_BmpVectorize(AS_CellIterator const& cells, CAnimationSetObj* project)
+    : BM_BmpVectorizeBase(cells, project)
+{}
+
+bool IM_BmpVectorize::GetPreview(QPixmap&, QRect const&, unsigned char, unsigned int, eVectorizationType,
+                                 UT_Progress*)
+{
+    return false;
+}
+
 UT_Command* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress*, bool, bool, int, int)
 {
     m_vectorized = false;

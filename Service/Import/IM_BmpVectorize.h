@@ -8,6 +8,9 @@
 
 #include "Service/Bitmap/Vectorize/BM_BmpVectorizeBase.h"
 
+class QPixmap;
+class QRect;
+
 class IM_BmpVectorize : public BM_BmpVectorizeBase
 {
 public:
@@ -15,6 +18,14 @@ public:
     // vectorisation (the textured kind uses its own threshold).
     IM_BmpVectorize(AS_CellIterator const& cells, CAnimationSetObj* project, std::vector<PL_FileSpec> const& files,
                     unsigned char threshold, unsigned int colours, eVectorizationType type);
+    // An empty batch, for previews of the bitmap given to Init.
+    IM_BmpVectorize(AS_CellIterator const& cells, CAnimationSetObj* project);
+
+    // The current bitmap vectorised with those settings, drawn into preview
+    // within area. False, the preview left as it was, when none is made:
+    // always, in this build.
+    bool GetPreview(QPixmap& preview, QRect const& area, unsigned char threshold, unsigned int filter,
+                    eVectorizationType type, UT_Progress* progress);
 
     UT_Command* VectorizeBmpCommand(UT_Progress* progress, bool option, bool notifyTiming, int first,
                                     int second) override;

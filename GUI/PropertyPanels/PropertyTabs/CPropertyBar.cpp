@@ -84,6 +84,12 @@ CPropertyBar::CPropertyBar(QWidget* parent, const char* name)
     auto* column = new QVBoxLayout(this);
     column->addWidget(m_stack);
 
+    // The panel hears of a selection after its forms: a form it then shows
+    // refreshes once, as it shows, instead of a second time on the notice.
+    AS_GlobalCellIteratorObservable& cursor = PT::Cursor();
+    cursor.RemoveObserver(this);
+    cursor.AddObserver(this);
+
     m_displayed = ePanelNone;
     m_wanted = ePanelElement;
     DisplayPanel(ePanelElement);

@@ -9,6 +9,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_Util.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
@@ -321,6 +322,21 @@ TEST_F(ExposureSheetImportsTest, pictures_imported_with_keying_lose_their_key_co
     EXPECT_EQ(level->GetDrawing(0u), nullptr);
 }
 
+TEST_F(ExposureSheetImportsTest, closing_the_project_empties_the_frame_preview_cache)
+{
+    GUT_PreviewCacheInterface* previews = GUT_PreviewCacheInterface::Get();
+    ASSERT_NE(previews, nullptr);
+    const AS_DopeSheetId id = scene->GetId();
+    previews->generatePreview(id, 0, 1, GUT_PreviewCacheInterface::eQuarter, nullptr);
+    ASSERT_TRUE(previews->isPreviewAvailable(id, 0, GUT_PreviewCacheInterface::eQuarter));
+    {
+        ShellBoxes discard;
+        App()->CloseWorkingDoc(false);
+    }
+    EXPECT_FALSE(previews->isPreviewAvailable(id, 0, GUT_PreviewCacheInterface::eQuarter));
+    EXPECT_EQ(previews->usedAt(), 0.0);
+}
+
 TEST_F(ExposureSheetImportsTest, a_movie_is_refused_in_the_error_report_and_leaves_no_step)
 {
     Trigger("addImageElement");
@@ -345,14 +361,40 @@ TEST_F(ExposureSheetImportsTest, a_movie_is_refused_in_the_error_report_and_leav
 
 TEST_F(ExposureSheetImportsTest, import_and_vectorize_says_it_is_not_available_and_changes_nothing)
 {
-    Choose({Picture("sketch.png", qRgb(0, 0, 0))});
-    const int before = Columns();
-    ShellBoxes boxes;
-    Trigger("importFromFile");
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown.front().text.ToQString().contains("not available"));
-    EXPECT_EQ(Columns(), before);
-    EXPECT_EQ(undo->GetUndoCount(), 0u);
+    // Each vectorising command, from the menu and from a cell of the kind
+    // it works on: one message, no new element, no drawing, no step.
+    Trigger("addImageElement");
+    Trigger("addVectorElement");
+    const int vector = CurrentColumn();
+    int image = -1;
+    for (int column = 0; column < Columns(); ++column)
+        if (ColumnLevel(column)->GetLevelType() == eBitmapLevel)
+            image = column;
+    ASSERT_GE(image, 0);
+    undo->ClearAll();
+    struct Case
+    {
+        const char* action;
+        int column; // -1: wherever the selection is
+    } cases[] = {{"importFromFile", -1},
+                 {"dopesheetImportAndVectorize", vector},
+                 {"dopesheet_vectorizeBitmapLevel", image},
+                 {"MenuAcquireAndVectorizeTWAIN", -1},
+                 {"TWAINAcquireAndVectorize", vector}};
+    for (const Case& c : cases) {
+        if (c.column >= 0)
+            ClickCell(0, c.column);
+        Choose({Picture("sketch.png", qRgb(0, 0, 0))});
+        const int before = Columns();
+        ASSERT_TRUE(Enabled(c.action)) << c.action;
+        ShellBoxes boxes;
+        Trigger(c.action);
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.action;
+        EXPECT_TRUE(boxes.shown.front().text.ToQString().contains("not available")) << c.action;
+        EXPECT_EQ(Columns(), before) << c.action;
+        EXPECT_EQ(undo->GetUndoCount(), 0u) << c.action;
+        EXPECT_TRUE(CellName(ColumnLevel(vector), 0).empty()) << c.action;
+    }
 }
 
 TEST_F(ExposureSheetImportsTest, a_column_dragged_in_the_header_is_one_reorder_step)
