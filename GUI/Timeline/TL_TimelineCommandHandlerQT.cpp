@@ -110,13 +110,13 @@ void TL_TimelineCommandHandlerQT::Enable(GUT_CmdUI* cmdUI, bool rule) const
 bool TL_TimelineCommandHandlerQT::IsDeletePossible()
 {
     TL_LumwickLayerList* layers = Layers();
-    return layers && layers->GetInternalSelection().GetNumberOfLayers() > 0;
+    return layers && layers->IsDeleteCellsPossible();
 }
 
 void TL_TimelineCommandHandlerQT::OnDelete()
 {
     if (IsDeletePossible())
-        Layers()->DeleteSelectionContent(false);
+        Layers()->DeleteCells();
 }
 
 void TL_TimelineCommandHandlerQT::OnMotionCaptureStart() {}
@@ -719,8 +719,165 @@ void TL_TimelineCommandHandlerQT::OnUpdateAddDefaultKeyframe(GUT_CmdUI* cmdUI)
     Enable(cmdUI, Layers() && Layers()->CanAddDefaultKeyframe());
 }
 
+// Cells and exposures.
+
+void TL_TimelineCommandHandlerQT::OnCut()
+{
+    if (TL_LumwickLayerList* layers = Layers())
+        layers->CutCells(false);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateCut(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsCutCellsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnCutSpecial()
+{
+    if (TL_LumwickLayerList* layers = Layers())
+        layers->CutCells(true);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateCutSpecial(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsCutCellsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnCopy()
+{
+    if (TL_LumwickLayerList* layers = Layers())
+        layers->CopyCells();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateCopy(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsCopyCellsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnPaste()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsPasteCellsPossible())
+        layers->PasteCells(false, false);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdatePaste(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsPasteCellsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnPasteSpecial()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsPasteCellsPossible())
+        layers->PasteCells(true, true);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdatePasteSpecial(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsPasteCellsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnPasteSpecialAgain()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsPasteCellsPossible())
+        layers->PasteCells(true, false);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdatePasteSpecialAgain(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsPasteCellsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateDelete(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, IsDeletePossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnSetExposureTo1()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsEditExposurePossible())
+        layers->SetExposureTo(1);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateSetExposureTo1(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsEditExposurePossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnSetExposureTo2()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsEditExposurePossible())
+        layers->SetExposureTo(2);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateSetExposureTo2(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsEditExposurePossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnSetExposureTo3()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsEditExposurePossible())
+        layers->SetExposureTo(3);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateSetExposureTo3(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsEditExposurePossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnSetExposure()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsEditExposurePossible())
+        layers->SetExposureTo(-1);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateSetExposure(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsEditExposurePossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnAddExposure()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsAddExposurePossible())
+        layers->AddExposure();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateAddExposure(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsAddExposurePossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnRemoveExposure()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsRemoveExposurePossible())
+        layers->RemoveExposure();
+}
+
+void TL_TimelineCommandHandlerQT::OnInsertBlankFrame()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsInsertBlankFramePossible())
+        layers->InsertBlankFrame();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateInsertBlankFrame(GUT_CmdUI* cmdUI)
+{
+    const AS_CellIterator& cells = HandlerGlobal();
+    Enable(cmdUI, Layers() && Layers()->IsInsertBlankFramePossible() &&
+                      !(cells.IsWholeLevels() && !cells.IsOneLevelSelection()));
+}
+
+void TL_TimelineCommandHandlerQT::OnRemoveBlankFrame()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsRemoveBlankFramePossible())
+        layers->RemoveBlankFrame();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateRemoveBlankFrame(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsRemoveBlankFramePossible());
+}
+
 void TL_TimelineCommandHandlerQT::OnUpdateRemoveExposure(GUT_CmdUI* cmdUI)
 {
-    if (cmdUI)
-        cmdUI->SetEnabled(false);
+    Enable(cmdUI, Layers() && Layers()->IsRemoveExposurePossible());
 }

@@ -143,9 +143,36 @@ public slots:
     void OnAddDefaultKeyframe();
     void OnUpdateAddDefaultKeyframe(GUT_CmdUI* cmdUI);
 
-    // One frame of exposure less; the cell commands come with the tracks.
-    void OnRemoveExposure() {}
+    // Cells and exposures.
+    void OnCut();
+    void OnUpdateCut(GUT_CmdUI* cmdUI);
+    void OnCutSpecial();
+    void OnUpdateCutSpecial(GUT_CmdUI* cmdUI);
+    void OnCopy();
+    void OnUpdateCopy(GUT_CmdUI* cmdUI);
+    void OnPaste();
+    void OnUpdatePaste(GUT_CmdUI* cmdUI);
+    void OnPasteSpecial();
+    void OnUpdatePasteSpecial(GUT_CmdUI* cmdUI);
+    void OnPasteSpecialAgain();
+    void OnUpdatePasteSpecialAgain(GUT_CmdUI* cmdUI);
+    void OnUpdateDelete(GUT_CmdUI* cmdUI);
+    void OnSetExposureTo1();
+    void OnUpdateSetExposureTo1(GUT_CmdUI* cmdUI);
+    void OnSetExposureTo2();
+    void OnUpdateSetExposureTo2(GUT_CmdUI* cmdUI);
+    void OnSetExposureTo3();
+    void OnUpdateSetExposureTo3(GUT_CmdUI* cmdUI);
+    void OnSetExposure();
+    void OnUpdateSetExposure(GUT_CmdUI* cmdUI);
+    void OnAddExposure();
+    void OnUpdateAddExposure(GUT_CmdUI* cmdUI);
+    void OnRemoveExposure();
     void OnUpdateRemoveExposure(GUT_CmdUI* cmdUI);
+    void OnInsertBlankFrame();
+    void OnUpdateInsertBlankFrame(GUT_CmdUI* cmdUI);
+    void OnRemoveBlankFrame();
+    void OnUpdateRemoveBlankFrame(GUT_CmdUI* cmdUI);
 
 private:
     // The bound layer list, or null.
