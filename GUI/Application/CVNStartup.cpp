@@ -45,6 +45,7 @@
 #include "Service/Scene/AS_SkeletonLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/LipSync/Compute/LipSyncAlgorithm.h"
 #include "Service/Sound/Engine/MMX_SoundEngine.h"
 #include "Service/Templates/QV_TemplateLibrary.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -176,6 +177,8 @@ void CVNInstallProgramServices()
     MMX_BitmapSystemQT::Install();
     // Sounds keep their bytes in the engine's blocks.
     MMX_SoundEngine::Install();
+    // Lip-sync is computed by the recogniser's converter.
+    LS_SoundConverterFactory::Install();
 }
 
 void CVNInstallApplicationServices()

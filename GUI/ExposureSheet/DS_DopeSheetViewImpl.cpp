@@ -18,6 +18,7 @@
 #include "Service/Color/CM_GradientData.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -112,6 +113,9 @@ DS_DopeSheetViewImpl::DS_DopeSheetViewImpl()
 
 DS_DopeSheetViewImpl::~DS_DopeSheetViewImpl()
 {
+    // A desktop drop still waiting gives back the step it opened.
+    if (m_pendingFileDrop && m_pendingFileDrop->openedMark && Project() && Project() == m_pendingFileDrop->project)
+        Project()->GetUndoRedoManager()->CancelUndoMark();
     m_refreshTimer->stop();
     m_thumbnails->DestroyAllThumbnails();
     if (m_registered)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class SE_SoundDataIteratorInterface;
 class UT_Progress;
 
 class SE_SoundBufferIntrf
@@ -56,6 +57,9 @@ public:
     // The whole sound from frame 0: stop frame = whole part of rate x duration + 1.
     virtual SE_SoundBufferIntrf* Create(UT_SharedPtr<SE_SoundData> sound, int frameRate) = 0;
     virtual SE_SoundBufferIntrf* Clone(SE_SoundBufferIntrf* buffer) = 0;
+    // The clip's samples as it plays (loops and envelope applied), owned by
+    // the caller; none here, nor when the sound cannot be decoded.
+    virtual SE_SoundDataIteratorInterface* GetIterator(SE_SoundBufferIntrf*) { return nullptr; }
 
     // Every live buffer enters the registry when made and leaves it when
     // destroyed. GUI thread only.

@@ -21,6 +21,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QApplication>
@@ -266,4 +267,28 @@ TEST_F(CellMarksTest, the_marks_have_their_shipped_pictures_until_a_style_sets_o
     grid.setProperty("keyframeIconPixmap", SolidMark(6, kKeyColour));
     grid.updateContents();
     EXPECT_EQ(grid.viewport()->grab().toImage().pixelColor(Cell(grid, 3, 0).bottomRight()), kKeyColour);
+}
+
+TEST_F(CellMarksTest, a_skins_style_sheet_sets_the_grids_pictures)
+{
+    CvnTestTemp folder;
+    QPixmap overlay(4, 4);
+    overlay.fill(QColor(10, 20, 30));
+    const QString path = folder.file(QStringLiteral("overlay.png"));
+    ASSERT_TRUE(overlay.save(path));
+    const char* const pictures[] = {"cellBkgImgFirst", "cellBkgImgLast", "cellBkgImgLeft", "cellBkgImgRight",
+                                    "cellBkgImgFirstSelected", "cellBkgImgLastSelected", "cellBkgImgLeftSelected",
+                                    "cellBkgImgRightSelected", "cellBkgImgFirstFocus", "cellBkgImgLastFocus",
+                                    "cellBkgImgLeftFocus", "cellBkgImgRightFocus", "cellBaseBkgImg",
+                                    "recordedSoundIconPixmap", "soundIconPixmap", "keyframeIconPixmap"};
+    QString sheet = QStringLiteral("DS_DopeSheetGrid {");
+    for (const char* picture : pictures)
+        sheet += QStringLiteral(" qproperty-%1: url(%2);").arg(QLatin1String(picture), path);
+    sheet += QStringLiteral(" }");
+    DS_DopeSheetGrid grid(4, 2, nullptr, nullptr, "grid");
+    grid.setStyleSheet(sheet);
+    grid.ensurePolished();
+    for (const char* picture : pictures)
+        EXPECT_EQ(grid.property(picture).value<QPixmap>().toImage().pixelColor(1, 1), QColor(10, 20, 30))
+            << picture;
 }

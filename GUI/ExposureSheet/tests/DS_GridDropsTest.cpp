@@ -289,11 +289,13 @@ TEST_F(GridDropsTest, the_sheets_own_cells_move_as_one_step_and_stay_selected_at
     QWidget* viewport = grid->viewport();
     const QPoint press = At(0, 0);
     QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-    for (int step = 1; step <= 2; ++step) {
-        QMouseEvent move(QEvent::MouseMove, press + QPoint(0, step * 10), Qt::NoButton, Qt::LeftButton, {});
+    // A first move, then one past the drag distance, within the cell.
+    const QPoint pulled = press + QPoint(QApplication::startDragDistance() + 4, 0);
+    for (const QPoint& at : {press + QPoint(2, 0), pulled}) {
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(viewport, &move);
     }
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, press + QPoint(0, 20));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pulled);
     DD_QtDragSource::UseFactoryForTests(nullptr);
 
     ASSERT_EQ(DragOverGrid::answers.size(), 2u) << "the drag ran";
@@ -371,4 +373,11 @@ TEST_F(GridDropsTest, desktop_files_wait_for_the_drag_to_end_and_one_drop_waits_
     EXPECT_FALSE(logic->HasPendingFileDrop());
     EXPECT_FALSE(undo->IsUndoMarkOpen());
     EXPECT_EQ(undo->GetUndoCount(), 0u);
+
+    // The window goes while a drop waits: the drop's mark goes with it.
+    grid->DragEnter(Message(PastTheColumns(0)), *first.GetDragObjectDescriptor());
+    grid->DropObject(mode, first);
+    ASSERT_TRUE(logic->HasPendingFileDrop());
+    window.reset();
+    EXPECT_FALSE(undo->IsUndoMarkOpen());
 }

@@ -40,5 +40,5 @@ public:
     SE_SoundBufferIntrf* Clone(SE_SoundBufferIntrf* buffer) override;
     // A clip iterator with no frame limit, owned by the caller; none when the
     // sound cannot be decoded.
-    SE_SoundDataIteratorInterface* GetIterator(SE_SoundBufferIntrf* buffer);
+    SE_SoundDataIteratorInterface* GetIterator(SE_SoundBufferIntrf* buffer) override;
 };

@@ -197,11 +197,13 @@ TEST_F(ExposureSheetDropsTest, cells_dragged_with_the_mouse_move_to_where_they_a
     CvnScriptedDrags drags(viewport, {CellPoint(1, column), CellPoint(3, column)});
     const QPoint press = CellPoint(0, column);
     QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-    for (int step = 1; step <= 2; ++step) {
-        QMouseEvent move(QEvent::MouseMove, press + QPoint(step * 8, 0), Qt::NoButton, Qt::LeftButton, {});
+    // A first move, then one past the drag distance, within the cell.
+    const QPoint pulled = press + QPoint(QApplication::startDragDistance() + 4, 0);
+    for (const QPoint& at : {press + QPoint(2, 0), pulled}) {
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(viewport, &move);
     }
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, press + QPoint(16, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pulled);
     QCoreApplication::processEvents();
 
     const CvnScriptedDragSource::Record& record = drags.GetRecord();

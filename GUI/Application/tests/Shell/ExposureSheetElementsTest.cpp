@@ -26,6 +26,7 @@
 #include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+#include "Service/LipSync/Compute/LipSyncAlgorithm.h"
 #include "Service/LipSync/SE_SoundConverter.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -801,8 +802,8 @@ TEST_F(ExposureSheetElementsTest, the_sound_menu_shows_the_mouths_and_sets_one_b
     cells.SetSelectionToCurrentPos();
     UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
 
-    // No recogniser yet: nothing that has to compute is offered.
-    ASSERT_EQ(SE_SoundConverterFactory::_instance, nullptr);
+    // Without a recogniser nothing that has to compute is offered.
+    SE_SoundConverterFactory::_instance = nullptr;
     EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateActiveLipSync));
     EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateRecomputeLipSync));
     EXPECT_FALSE(Enabled(&CDopeSheetView::OnUpdateLipSyncMouthB)) << "the mouths are not shown";
@@ -834,7 +835,7 @@ TEST_F(ExposureSheetElementsTest, the_sound_menu_shows_the_mouths_and_sets_one_b
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Hide Lip-Sync"));
     EXPECT_TRUE(voice->InLipSyncMode(3));
     EXPECT_EQ(recogniser.runs, 1);
-    SE_SoundConverterFactory::_instance = nullptr;
+    LS_SoundConverterFactory::Install();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/DragDrop/DD_DropMode.h"
+#include "Service/LipSync/Compute/LipSyncAlgorithm.h"
 #include "Service/LipSync/SE_SoundConverter.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_FileIO.h"
@@ -116,7 +117,7 @@ protected:
     }
     void TearDown() override
     {
-        SE_SoundConverterFactory::_instance = nullptr;
+        LS_SoundConverterFactory::Install();
         ShellProjectTest::TearDown();
         GUT_FileDialog::SetSaveAsScript(nullptr);
         DB_FileIO::setCertificate(nullptr);
@@ -352,5 +353,5 @@ TEST_F(MaterialShellTest, each_command_of_the_exposure_sheet_changes_the_project
         // Changed projects close without being saved.
         undo.ClearAll();
     }
-    SE_SoundConverterFactory::_instance = nullptr;
+    LS_SoundConverterFactory::Install();
 }

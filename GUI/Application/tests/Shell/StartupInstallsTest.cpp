@@ -60,6 +60,8 @@
 #include "Service/Drawing/GR_DrawingSelfMerge.h"
 #include "Service/Drawing/GR_FontManagerIntrf.h"
 #include "Service/Geometry/Access/GR_CurrentSceneAccess.h"
+#include "Service/LipSync/Compute/LipSyncAlgorithm.h"
+#include "Service/LipSync/Recogniser/LipSyncRuntime.h"
 #include "Service/LipSync/SE_SoundConverter.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
 #include "Service/Persistence/CDatabaseManager.h"
@@ -268,6 +270,15 @@ std::map<std::string, Check> InstalledAtStartup()
         {"Service/Scene/AS_TemplateLibraryIntrf.h _instance", [] { return AS_TemplateLibraryIntrf::_instance != nullptr; }},
         {"Service/Scene/AS_UserColorSettingsIntrf.h InstallFactory",
          [] { return Installed(&AS_UserColorSettingsIntrf::InstallFactory); }},
+        {"Service/LipSync/SE_SoundConverter.h _instance", [] { return SE_SoundConverterFactory::_instance != nullptr; }},
+        {"Service/LipSync/Compute/LipSyncAlgorithm.h Install",
+         [] { return dynamic_cast<LS_SoundConverterFactory*>(SE_SoundConverterFactory::_instance) != nullptr; }},
+        // Each lip-sync computation installs its own manager for its length.
+        {"Service/LipSync/Recogniser/LipSyncRuntime.h m_instance",
+         [] {
+             LipsyncMemoryManager memory;
+             return LipsyncMemoryManager::m_instance == &memory;
+         }},
         {"Service/Sound/SE_SoundBuffer.h m_impl", [] { return SE_SoundBufferFactoryAbstract::m_impl != nullptr; }},
         {"Service/Sound/SE_SoundData.h m_impl",
          [] { return dynamic_cast<MMX_SoundDataFactory*>(SE_SoundDataAbstrFactory::m_impl) != nullptr; }},
@@ -296,8 +307,6 @@ struct Pending
 std::map<std::string, Pending> InstalledLater()
 {
     return {
-        {"Service/LipSync/SE_SoundConverter.h _instance",
-         {"26: the lip-sync converter of the recogniser", [] { return SE_SoundConverterFactory::_instance != nullptr; }}},
         {"Service/Compositing/AS_DSDrawStrategies.h m_weatherSprites",
          {"27: the weather sprites of the effects", [] { return AS_DSDrawEffectLevel::m_weatherSprites != nullptr; }}},
         {"Service/Scene/UT_ImportProviderAbstract.h _instance",

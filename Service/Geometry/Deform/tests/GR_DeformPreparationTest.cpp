@@ -233,3 +233,42 @@ TEST_F(PreparationFixture, a_lone_text_layer_is_prepared_from_its_glyph_drawing)
     EXPECT_NEAR(box.m_max.x, glyphBox.m_max.x + 1000, 1e-6);
     EXPECT_NEAR(box.m_max.y, glyphBox.m_max.y - 500, 1e-6);
 }
+
+TEST_F(PreparationFixture, the_region_outline_stays_in_the_bent_copy_only_as_colour_lines_the_drawing_does_not_show)
+{
+    // A small painted square across the end of a bone's wide capsule (the
+    // region reaches x = 160). The capsule's outline is copied into the
+    // content as colour lines of colour 0 (they cut the mesh, they are not
+    // drawn); the painted strokes keep the drawing's own box.
+    SourceLayer({PaintedSquare(150, -5, 20, GR_LineStyle::eThick)});
+    GR_Deform::Deformation d;
+    GR_Deform::InfluenceInfo info;
+    for (double& r : info.m_radii)
+        r = 60;
+    info.m_restingBone = info.m_deformedBone = GR_Deform::Bone{GR_Point2d(0, 0), GR_Vector2d(100, 0)};
+    d.addBone(info.m_restingBone, info.m_restingBone, info, false);
+    d.finalize();
+    Prepare(d.m_restingNetwork);
+    const GR_Box2d own = source.GetWorldBBox();
+    GR_Box2d painted;
+    std::size_t outline = 0;
+    for (GR_Layer* layer : TargetLayers())
+        for (GR_VectorStroke const* s : layer->GetStrokes()) {
+            GR_LineStyle const& style = s->GetLineStyle();
+            if (style.GetLineType() == GR_LineStyle::eThick) {
+                painted.Add(s->GetPath().GetControlBox());
+                continue;
+            }
+            if (layer->GetLayerType() != GR_Layer::eOrdinary)
+                continue;
+            ++outline;
+            EXPECT_EQ(style, GR_LineStyle(GR_LineStyle::eColored, CM_ColorId_t(0), 1.0f, true))
+                << "a colour line, never a drawn one";
+        }
+    EXPECT_GT(outline, 0u) << "the outline stays in the content";
+    ASSERT_FALSE(painted.IsEmpty());
+    EXPECT_NEAR(painted.m_min.x, own.m_min.x, 1.0);
+    EXPECT_NEAR(painted.m_min.y, own.m_min.y, 1.0);
+    EXPECT_NEAR(painted.m_max.x, own.m_max.x, 1.0);
+    EXPECT_NEAR(painted.m_max.y, own.m_max.y, 1.0);
+}

@@ -1,0 +1,147 @@
+// Lip-sync as an animator reaches it: a voice clip in a sound element, the
+// exposure sheet's Show Lip-Sync, the mouth shapes the recogniser hears in
+// it, and Edit > Undo and Redo.
+
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/LipSync/Compute/LipSyncAlgorithm.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetSoundCell.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/SE_SoundData.h"
+
+#if CVN_HAVE_ESPEAK_NG
+#include "tools/lipsync/LipSyncSpeech.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+// The installed recogniser's converter, counted.
+struct CountingConverter : SE_SoundConverter
+{
+    using SE_SoundConverter::CoreLipSyncCompute;
+    void CoreLipSyncCompute(AS_DopeSheetSoundCell* clip, double fps, SE_SoundConverterProgressIntrf* progress) override
+    {
+        ++runs;
+        inner->CoreLipSyncCompute(clip, fps, progress);
+    }
+    UT_SharedPtr<SE_SoundConverter> inner;
+    static int runs;
+};
+int CountingConverter::runs = 0;
+
+struct CountingFactory : SE_SoundConverterFactory
+{
+    UT_SharedPtr<SE_SoundConverter> Converter() override
+    {
+        auto* c = new CountingConverter;
+        c->inner = installed->Converter();
+        return UT_SharedPtr<SE_SoundConverter>(c);
+    }
+    SE_SoundConverterFactory* installed = nullptr;
+};
+
+// Two sentences of speech when the synthesiser is there, else a buzzing
+// vowel broken by rests.
+std::vector<float> Voice(int& rate)
+{
+#if CVN_HAVE_ESPEAK_NG
+    const LipSyncSpeech::Utterance u = LipSyncSpeech::Speak("Bob, please move the big blue box. Thank you.", "en-us+m3");
+    if (!u.samples.empty()) {
+        rate = u.rate;
+        std::vector<float> f;
+        for (short s : u.samples)
+            f.push_back(float(s) / 32768.0f);
+        return f;
+    }
+#endif
+    rate = 22050;
+    std::vector<float> s(std::size_t(rate) * 3);
+    double y1 = 0, y2 = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const bool voiced = std::fmod(double(i) / rate, 1.0) < 0.6;
+        const double pulse = voiced && i % 147 == 0 ? 1.0 : 0.0;
+        const double y = pulse + 2 * 0.97 * std::cos(2 * M_PI * 700.0 / rate) * y1 - 0.97 * 0.97 * y2;
+        y2 = y1;
+        y1 = y;
+        s[i] = float(0.05 * y);
+    }
+    return s;
+}
+
+} // namespace
+
+TEST_F(ShellProjectTest, show_lip_sync_hears_the_mouths_of_a_voice_clip_and_undo_and_redo_keep_them)
+{
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(dynamic_cast<LS_SoundConverterFactory*>(SE_SoundConverterFactory::_instance), nullptr)
+        << "start-up installs the recogniser";
+    CountingFactory counting;
+    counting.installed = SE_SoundConverterFactory::_instance;
+    SE_SoundConverterFactory::_instance = &counting;
+    CountingConverter::runs = 0;
+
+    int rate = 0;
+    const std::vector<float> samples = Voice(rate);
+    const auto wav = PLA_EncodeWav(rate, 1, samples);
+    UT_SharedPtr<SE_SoundData> sound(new SE_SoundData);
+    sound->ImportFile_priv(reinterpret_cast<const char*>(wav.data()), static_cast<unsigned long>(wav.size()),
+                           UT_String("voice.wav"));
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    scene->AddLevel(voice);
+    const int fps = AS_SoundLevel::GetFrameRate();
+    const float seconds = float(samples.size()) / float(rate);
+    SE_SoundBufferDesc clip;
+    clip.m_startFrame = 4;
+    clip.m_stopFrame = 4 + std::uint32_t(seconds * float(fps));
+    clip.m_stopTime = seconds;
+    ASSERT_NE(voice->Import(sound, clip, false), 0);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    order->UpdateVisibleLevels();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    cells.SetCurrentPos(10, order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, voice->GetLevelId()));
+    cells.SetSelectionToCurrentPos();
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    undo.ClearAll();
+
+    GUT_CmdUI ui;
+    ShellDopeSheetView()->OnUpdateActiveLipSync(&ui);
+    ASSERT_TRUE(ui.IsEnabled());
+    Trigger("dopesheetActiveLipSync");
+    EXPECT_EQ(CountingConverter::runs, 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Show Lip-Sync"));
+    AS_DopeSheetSoundCell* c = voice->GetSoundCellAt(10);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(voice->InLipSyncMode(10));
+    EXPECT_TRUE(c->LipSyncIsValid());
+    const std::vector<std::uint8_t> codes = c->GetLipSyncCodes();
+    ASSERT_EQ(long(codes.size()), c->GetStopFrame() - c->GetStartFrame());
+    std::set<int> shapes;
+    for (std::uint8_t code : codes) {
+        EXPECT_GE(code, 1);
+        EXPECT_LE(code, 8);
+        shapes.insert(code);
+    }
+    EXPECT_GE(shapes.size(), 3u) << "speech is more than one mouth";
+    // The sheet shows them: frame 4 is the clip's first.
+    EXPECT_EQ(voice->GetLipSyncInfo(4), codes[0]);
+
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Show Lip-Sync"));
+    EXPECT_FALSE(voice->InLipSyncMode(10));
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Show Lip-Sync"));
+    EXPECT_TRUE(voice->InLipSyncMode(10));
+    EXPECT_EQ(voice->GetSoundCellAt(10)->GetLipSyncCodes(), codes);
+    EXPECT_EQ(CountingConverter::runs, 1) << "the codes were kept, not computed again";
+    SE_SoundConverterFactory::_instance = counting.installed;
+}
