@@ -50,6 +50,9 @@ struct Sheet
     Sheet(int elements, bool withWindow)
     {
         UT_Config<UT_ConfigCore>::_boolConfigs[UT_ConfigCore::eExposureSheetThumbnails] = false;
+        // The program's column width: without it every refresh of the grid
+        // sets its columns to 0 and its minimum puts them back.
+        UT_Config<UT_ConfigCore>::_intConfigs[UT_ConfigCore::eColumnWidth] = 100;
         DS_InstallExposureSheetServices();
         std::string description = "scene Main\nvector Hold: A\n";
         for (int i = 1; i < elements; ++i)

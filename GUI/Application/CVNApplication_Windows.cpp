@@ -16,7 +16,8 @@
 #include "GUI/Timeline/TL_SoundTrackItems.h"
 #include "GUI/Timeline/TL_TimelineGraphicsView.h"
 #include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
-#include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
+#include "GUI/TimelineControls/TL_DockWindow.h"
+#include "GUI/TimelineControls/TL_DockWindowQT.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -51,6 +52,10 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true);
     CreateFctEditor(m_fctEditor);
     m_fctEditor->editor()->AddObservers();
+    // A sound track left from an earlier project sits in the frame that
+    // CreateTimelineView replaces, bound to that project.
+    delete m_timelineGraphicsView;
+    m_timelineGraphicsView = nullptr;
     CreateTimelineView(m_timelineHandler, m_timeline, m_timelineDock);
     m_timeline->OnSceneModeSwitch();
     m_timeline->SetSPToolManager(sceneTools.get());
@@ -112,15 +117,15 @@ void CVNApplication::DeleteApplicationCrtl()
 
 void CVNApplication::PlaceSoundTrack()
 {
-    QWidget* window = m_timelineDock && m_timelineDock->GetImplementation()
-                        ? m_timelineDock->GetImplementation()->GetNativeWindow()
-                        : nullptr;
-    if (!m_timelineGraphicsView || !window || !window->layout())
+    auto* frame = m_timelineDock && m_timelineDock->GetImplementation()
+                      ? static_cast<TL_QTDockWnd*>(m_timelineDock->GetImplementation()->GetNativeWindow())
+                      : nullptr;
+    if (!m_timelineGraphicsView || !frame)
         return;
     // Below the timeline; shown once a scene has a sound track.
     const TL_SoundTrackGeometry geometry = TL_SoundTrackGeometry::FromConfig();
     m_timelineGraphicsView->setFixedHeight(std::max(24, geometry.trackHeight + 12));
-    window->layout()->addWidget(m_timelineGraphicsView);
+    frame->SetBottomWidget(m_timelineGraphicsView);
     m_timelineGraphicsView->hide();
 }
 
@@ -158,7 +163,7 @@ void CVNApplication::CreateWindows()
         m_layoutManager->AddWindows(window);
     }
     QWidget* timeline = m_timelineDock && m_timelineDock->GetImplementation()
-                          ? m_timelineDock->GetImplementation()->GetNativeWindow()
+                          ? static_cast<QWidget*>(m_timelineDock->GetImplementation()->GetNativeWindow())
                           : nullptr;
     AddWindow("TimeLineWindow", Tr("Timeline"), timeline, CVN_Window::eTimeLine);
     AddWindow("DopeSheetWindow",

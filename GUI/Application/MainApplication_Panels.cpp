@@ -35,7 +35,9 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_TimelineGraphicsView.h"
 #include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
-#include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
+#include "GUI/TimelineControls/TL_DockWindow.h"
+#include "GUI/TimelineControls/TL_DockWindowQT.h"
+#include "GUI/TimelineControls/TL_SplitterWindowQT.h"
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/QUI_MotionCaptureToolDlg.h"
@@ -162,13 +164,9 @@ void MainApplication::DeleteTimelineView(TL_TimelineCommandHandlerQT*& handler, 
         timeline->ConnectToDataSet(nullptr, nullptr, nullptr);
     if (handler)
         handler->SetDopeSheet(nullptr);
-    // The timeline's splitter goes with it.
-    QWidget* splitter = timeline ? timeline->window() : nullptr;
-    timeline = nullptr;
-    if (splitter) {
-        splitter->setParent(nullptr);
-        delete splitter;
-    }
+    // The timeline is no widget: its panes' widgets belong to the dock's
+    // frame, which goes with the dock.
+    DeleteAndNull(timeline);
     DeleteAndNull(dock);
     DeleteAndNull(handler);
 }

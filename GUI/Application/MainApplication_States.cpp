@@ -9,7 +9,7 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_TimelineGraphicsView.h"
 #include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
-#include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
+#include "GUI/TimelineControls/TL_DockWindow.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CInteractivePlaybackControl.h"

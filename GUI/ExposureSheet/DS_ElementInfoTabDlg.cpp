@@ -11,6 +11,7 @@
 #include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -123,6 +124,7 @@ void DS_ElementInfoTabDlg::SetWorkingDoc(QUI_DocumentInterface* doc)
     m_set = doc ? doc->GetAnimationSet() : nullptr;
     m_level = nullptr;
     m_drawing = nullptr;
+    m_drawingId = AS_NoDrawingId;
     m_names.clear();
     m_pendingReverse.reset();
     Enable();
@@ -138,6 +140,7 @@ void DS_ElementInfoTabDlg::Refresh(bool rebuild)
         m_names.clear();
         m_level = nullptr;
         m_drawing = nullptr;
+        m_drawingId = AS_NoDrawingId;
     }
     m_pendingReverse.reset();
     Enable();
@@ -189,6 +192,7 @@ void DS_ElementInfoTabDlg::Enable()
     if (level != m_level || drawing != m_drawing) {
         m_level = level;
         m_drawing = drawing;
+        m_drawingId = drawing ? drawing->GetDrawingId() : AS_NoDrawingId;
         m_currentName = InfoSuffixOf(drawing);
         BuildDrawingNames();
     }
@@ -281,6 +285,7 @@ void DS_ElementInfoTabDlg::OnFrameSliderChange(int value)
         return;
     const UT_String name = m_names[size_t(value)];
     m_drawing = name.ToQString().isEmpty() ? nullptr : m_level->GetDrawing(name);
+    m_drawingId = m_drawing ? m_drawing->GetDrawingId() : AS_NoDrawingId;
     UpdateEdit();
     if (m_sliding) {
         Notify(false, false, name);
@@ -310,6 +315,7 @@ void DS_ElementInfoTabDlg::OnNameChange()
         return;
     }
     m_drawing = drawing;
+    m_drawingId = drawing ? drawing->GetDrawingId() : AS_NoDrawingId;
     if (name.ToQString() == m_currentName.ToQString())
         return;
     UpdateEdit();
@@ -335,6 +341,10 @@ void DS_ElementInfoTabDlg::Notify(bool, bool addUndo, const UT_String& name)
 
     m_busy = true;
     DC_ReLabelCellCommand relabel(m_set, true, cells, name, scene->GetId(), false);
+    // The change's undo step is the reverse of its first step: the later
+    // steps of a drag need none of their own.
+    if (m_pendingReverse)
+        relabel.SetWithoutReverse();
     std::unique_ptr<UT_Command> reverse(relabel.Execute());
     if (addUndo) {
         if (m_pendingReverse)
@@ -370,6 +380,9 @@ void DS_ElementInfoTabDlg::UpdatePreview()
     CDopeSheetObj* scene = cells.GetDopeSheet();
     if (!scene)
         return;
+    m_drawing = m_level && m_level->GetCommon() && m_drawingId != AS_NoDrawingId
+                    ? m_level->GetCommon()->GetDrawing(m_drawingId)
+                    : nullptr;
     GR_DrawingObj* data = m_drawing ? m_drawing->GetDrawingObj() : nullptr;
     if (!data || !m_level) {
         ClearPreview();

@@ -83,6 +83,9 @@ private:
     std::vector<UT_String> m_names;
     AS_DrawingLevelObj* m_level = nullptr;
     AS_DopeSheetDrawingObj* m_drawing = nullptr;
+    // The preview finds its record again by id: some commands replace
+    // records without telling observers.
+    std::int32_t m_drawingId = -1; // no drawing
     std::unique_ptr<UT_Command> m_pendingReverse;
     bool m_enabled = true;
     bool m_sliding = false;

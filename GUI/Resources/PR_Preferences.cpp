@@ -595,6 +595,16 @@ bool PR_Preferences::DefaultTemplatesLoaded()
     return LoadUserPref(S("Template"), S("DefaultTemplatesLoaded"), S("false")) == S("true");
 }
 
+bool PR_Preferences::GetOldTimelineSelection()
+{
+    return LoadUserPref(S("General"), S("OldTimelineSelection"), S("false")) == S("true");
+}
+
+void PR_Preferences::SetOldTimelineSelection(bool on)
+{
+    StoreUserPref(S("General"), S("OldTimelineSelection"), S(on ? "true" : "false"));
+}
+
 void PR_Preferences::StoreDefaultTemplatesLoaded(bool loaded)
 {
     StoreUserPref(S("Template"), S("DefaultTemplatesLoaded"), S(loaded ? "true" : "false"));

@@ -109,6 +109,10 @@ public:
     bool DefaultTemplatesLoaded();
     void StoreDefaultTemplatesLoaded(bool loaded);
     void SetDefaultTemplatesLoaded() { StoreDefaultTemplatesLoaded(true); }
+    // The timeline's older way of selecting: a press picks the row's bar,
+    // Option picks cells ("OldTimelineSelection" in "General", off).
+    bool GetOldTimelineSelection();
+    void SetOldTimelineSelection(bool on);
 
     // Memory limits.
     long GetMaximumBitmapMemory() const;

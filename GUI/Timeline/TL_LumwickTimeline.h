@@ -1,14 +1,13 @@
 #pragma once
 
-// The timeline of the main window and its parts, as the shell builds them:
-// the splitter it lives in, the timeline over the project's data with its
-// layer list. The sound track is TL_TimelineGraphicsView.h's.
+// The timeline of the main window as the shell builds it: the timeline
+// over the project's data with its layer list. The sound track is
+// TL_TimelineGraphicsView.h's.
 
+#include "GUI/TimelineControls/TL_Timeline.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
 
-#include <QObject>
-#include <QSplitter>
 #include <QWidget>
 
 #include <memory>
@@ -22,21 +21,28 @@ class SP_ScenePlanningToolManager;
 class TL_LumwickLayerList;
 class TL_TimelineCommandHandlerQT;
 
-class TL_SplitterWindowQT : public QSplitter
+// The timeline's splitter over the open project: its three panes show the
+// adapter's rows, and the current frame and the playback range follow the
+// scene and the project's scene-planning settings.
+class TL_LumwickTimeline : public TL_Timeline,
+                           public AS_CellIteratorObserverInterface,
+                           public AS_DopeSheetObserverInterface
 {
-    Q_OBJECT
-
 public:
-    explicit TL_SplitterWindowQT(TL_TimelineCommandHandlerQT* handler, QWidget* parent = nullptr);
-};
-
-class TL_LumwickTimeline : public QWidget, public AS_CellIteratorObserverInterface, public AS_DopeSheetObserverInterface
-{
-    Q_OBJECT
-
-public:
-    explicit TL_LumwickTimeline(QWidget* parent);
+    // Null makes a timeline without panes on screen (tests of the
+    // adapter).
+    explicit TL_LumwickTimeline(TL_SplitterWindowImplementation* implementation);
     ~TL_LumwickTimeline() override;
+
+    // Views and the global cell iterator move together.
+    void SetCurrentFrame(int frame, bool refresh) override;
+    void SetPlaybackStartFrame(int frame, bool refresh) override;
+    void SetPlaybackEndFrame(int frame, bool refresh) override;
+    void SetPlaybackFreeRange(bool free, bool refresh) override;
+    // From the project's settings.
+    void AdjustPlaybackRange(bool refresh) override;
+    // The views show the scene's current frame.
+    void FollowCellIterator(AS_CellIteratorObserverData const& data);
 
     // Nulls disconnect. The layer list is bound to the same project.
     void ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator, SPO_SettingsMgr* settings);

@@ -66,7 +66,8 @@ void TL_LumwickTimeline::OnStopPlayback()
     m_playbackData = nullptr;
 }
 
-void TL_LumwickTimeline::OnUpdateCellIterator(AS_CellIteratorObserverData const&)
+void TL_LumwickTimeline::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
 {
+    FollowCellIterator(data);
     FrameChange();
 }

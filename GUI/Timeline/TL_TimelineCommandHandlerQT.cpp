@@ -4,6 +4,7 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/TimelineControls/TL_Layer.h"
 #include "GUI/TimelineControls/TL_LayerKinds.h"
+#include "GUI/TimelineControls/TL_TracksView.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
@@ -82,7 +83,10 @@ bool SelectionHasVectorLevel()
 
 } // namespace
 
-TL_TimelineCommandHandlerQT::TL_TimelineCommandHandlerQT() = default;
+TL_TimelineCommandHandlerQT::TL_TimelineCommandHandlerQT()
+{
+    SetDockTarget(this);
+}
 
 TL_LumwickLayerList* TL_TimelineCommandHandlerQT::Layers() const
 {
@@ -880,4 +884,32 @@ void TL_TimelineCommandHandlerQT::OnUpdateRemoveBlankFrame(GUT_CmdUI* cmdUI)
 void TL_TimelineCommandHandlerQT::OnUpdateRemoveExposure(GUT_CmdUI* cmdUI)
 {
     Enable(cmdUI, Layers() && Layers()->IsRemoveExposurePossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnZoomIn()
+{
+    if (!m_timeline)
+        return;
+    m_timeline->GetTracksView().OnZoomIn();
+    m_timeline->GetExtraTracksView().OnZoomIn();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateZoomIn(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(m_timeline != nullptr);
+}
+
+void TL_TimelineCommandHandlerQT::OnZoomOut()
+{
+    if (!m_timeline)
+        return;
+    m_timeline->GetTracksView().OnZoomOut();
+    m_timeline->GetExtraTracksView().OnZoomOut();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateZoomOut(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(m_timeline != nullptr);
 }

@@ -15,7 +15,9 @@ class GUT_CmdUI;
 class TL_LumwickLayerList;
 class TL_LumwickTimeline;
 
-class TL_TimelineCommandHandlerQT : public TL_CommandHandlerQT, public TL_TimelineCommHandlerQTIntr
+class TL_TimelineCommandHandlerQT : public TL_CommandHandlerQT,
+                                    public TL_TimelineCommHandlerQTIntr,
+                                    public TL_DockCommandTarget
 {
     Q_OBJECT
 
@@ -143,20 +145,25 @@ public slots:
     void OnAddDefaultKeyframe();
     void OnUpdateAddDefaultKeyframe(GUT_CmdUI* cmdUI);
 
-    // Cells and exposures.
-    void OnCut();
-    void OnUpdateCut(GUT_CmdUI* cmdUI);
-    void OnCutSpecial();
-    void OnUpdateCutSpecial(GUT_CmdUI* cmdUI);
-    void OnCopy();
-    void OnUpdateCopy(GUT_CmdUI* cmdUI);
-    void OnPaste();
-    void OnUpdatePaste(GUT_CmdUI* cmdUI);
-    void OnPasteSpecial();
-    void OnUpdatePasteSpecial(GUT_CmdUI* cmdUI);
-    void OnPasteSpecialAgain();
-    void OnUpdatePasteSpecialAgain(GUT_CmdUI* cmdUI);
-    void OnUpdateDelete(GUT_CmdUI* cmdUI);
+    // Cells and exposures; the edit commands come through the dock frame.
+    void OnCut() override;
+    void OnUpdateCut(GUT_CmdUI* cmdUI) override;
+    void OnCutSpecial() override;
+    void OnUpdateCutSpecial(GUT_CmdUI* cmdUI) override;
+    void OnCopy() override;
+    void OnUpdateCopy(GUT_CmdUI* cmdUI) override;
+    void OnPaste() override;
+    void OnUpdatePaste(GUT_CmdUI* cmdUI) override;
+    void OnPasteSpecial() override;
+    void OnUpdatePasteSpecial(GUT_CmdUI* cmdUI) override;
+    void OnPasteSpecialAgain() override;
+    void OnUpdatePasteSpecialAgain(GUT_CmdUI* cmdUI) override;
+    void OnUpdateDelete(GUT_CmdUI* cmdUI) override;
+    // Both tracks views.
+    void OnZoomIn() override;
+    void OnUpdateZoomIn(GUT_CmdUI* cmdUI) override;
+    void OnZoomOut() override;
+    void OnUpdateZoomOut(GUT_CmdUI* cmdUI) override;
     void OnSetExposureTo1();
     void OnUpdateSetExposureTo1(GUT_CmdUI* cmdUI);
     void OnSetExposureTo2();

@@ -173,15 +173,14 @@ void UI_DragListBox::paintEvent(QPaintEvent* e)
     if (m_dropRow >= 0 && m_dropRow < count()) {
         const QRect cell = visualItemRect(item(m_dropRow));
         if (AcceptsMove(dragged, m_dropRow))
-            bar = QRect(0, cell.top(), width - 1, 2);
+            bar = QRect(0, cell.top(), width, 2);
     } else if (m_dropRow == -1 && m_dropColumn == -1) {
         const QRect cell = visualItemRect(item(count() - 1));
         if (AcceptsMove(dragged, count() - 1))
-            bar = QRect(0, cell.bottom() - 1, width - 1, 2);
+            bar = QRect(0, cell.bottom() - 1, width, 2);
     }
-    if (bar.isValid()) {
-        painter.save();
-        painter.drawRects(&bar, 1);
-        painter.restore();
-    }
+    // Filled, not outlined: an outline of a 2 px rectangle is two 1 px
+    // lines 2 px apart.
+    if (bar.isValid())
+        painter.fillRect(bar, palette().color(QPalette::Text));
 }

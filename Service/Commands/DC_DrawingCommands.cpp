@@ -348,3 +348,55 @@ UT_Command* DC_ReplaceDrawingCommand::Execute()
                                   *scene, nullptr, nullptr);
     return reverse;
 }
+
+DC_DrawingTemplateCommand::Origin DC_DrawingTemplateCommand::OriginOf(const AS_DrawingKey& key,
+                                                                      const AS_DopeSheetDrawingObj& drawing)
+{
+    return Origin{key, drawing.GetTemplateDrawingId(), drawing.GetTemplateId(), drawing.GetTemplateVersionId(),
+                  drawing.IsDrawingModifiedSinceCreated()};
+}
+
+DC_DrawingTemplateCommand::DC_DrawingTemplateCommand(CAnimationSetObj* set, const AS_DopeSheetId& scene,
+                                                     UT_Command* content, std::vector<Origin> origins)
+    : DC_Command(set, false, scene)
+    , m_content(content)
+    , m_origins(std::move(origins))
+{}
+
+DC_DrawingTemplateCommand::~DC_DrawingTemplateCommand() = default;
+
+int DC_DrawingTemplateCommand::GetSize()
+{
+    return int(sizeof(*this) + m_origins.size() * sizeof(Origin)) + (m_content ? m_content->GetSize() : 0);
+}
+
+void DC_DrawingTemplateCommand::RestoreContext()
+{
+    DC_Command::RestoreContext();
+    if (m_content)
+        m_content->RestoreContext();
+}
+
+UT_Command* DC_DrawingTemplateCommand::Execute()
+{
+    CDopeSheetObj* scene = m_animationSet ? m_animationSet->GetDopeSheet(GetSceneId()) : nullptr;
+    const auto recordOf = [&](const AS_DrawingKey& key) -> AS_DopeSheetDrawingObj* {
+        AS_DrawingLevelObj* level = DrawingLevelOf(scene, key);
+        return level && level->GetCommon() ? level->GetCommon()->GetDrawing(key.drawing) : nullptr;
+    };
+    // The origins as they stand are the reverse's, read before the content
+    // command replaces the records.
+    // A drawing absent now (created by the step undo takes away) keeps its
+    // origin for the redo that brings it back.
+    std::vector<Origin> current;
+    for (const Origin& origin : m_origins) {
+        const AS_DopeSheetDrawingObj* drawing = recordOf(origin.drawing);
+        current.push_back(drawing ? OriginOf(origin.drawing, *drawing) : origin);
+    }
+    UT_Command* content = m_content ? m_content->Execute() : nullptr;
+    for (const Origin& origin : m_origins)
+        if (AS_DopeSheetDrawingObj* drawing = recordOf(origin.drawing))
+            drawing->RestoreTemplateOrigin(origin.templateDrawingId, origin.templateId, origin.versionId,
+                                           origin.modifiedSinceCreated);
+    return new DC_DrawingTemplateCommand(m_animationSet, GetSceneId(), content, std::move(current));
+}

@@ -8,7 +8,12 @@
 
 #include "Service/Commands/DC_Command.h"
 #include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/AS_DrawingKey.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/UtilitiesSrv/UT_Id.h"
+
+#include <memory>
+#include <vector>
 
 class DC_DrawingSelection;
 
@@ -82,4 +87,37 @@ public:
                              const AS_CellIterator& it, const AS_DopeSheetId& scene);
 
     UT_Command* Execute() override;
+};
+
+// Changes the content of drawings through another command, then gives
+// them the templates they were taken from: an update from a template moves
+// both, and the content commands reload records without their template
+// (the in-memory streams carry none), so the origin is set after them, on
+// undo and on redo alike. Its reverse is of the same kind.
+class DC_DrawingTemplateCommand : public DC_Command
+{
+public:
+    struct Origin
+    {
+        AS_DrawingKey drawing;
+        UT_Id templateDrawingId;
+        UT_Id templateId;
+        UT_Id versionId;
+        bool modifiedSinceCreated = true;
+    };
+    // The drawing's origin as it stands.
+    static Origin OriginOf(const AS_DrawingKey& key, const AS_DopeSheetDrawingObj& drawing);
+
+    // Takes the content command (may be null).
+    DC_DrawingTemplateCommand(CAnimationSetObj* set, const AS_DopeSheetId& scene, UT_Command* content,
+                              std::vector<Origin> origins);
+    ~DC_DrawingTemplateCommand() override;
+
+    int GetSize() override;
+    void RestoreContext() override;
+    UT_Command* Execute() override;
+
+private:
+    std::unique_ptr<UT_Command> m_content;
+    std::vector<Origin> m_origins;
 };

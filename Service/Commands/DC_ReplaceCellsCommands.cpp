@@ -10,6 +10,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -195,7 +196,10 @@ UT_Command* DC_ReLabelCellCommand::Execute()
         count = m_it.GetBottomFrame() - first + 1;
     }
 
-    auto* reverse = new DC_ReplaceCellsCommand(m_animationSet, m_notify, range, RelabelReverseMode(), GetSceneId());
+    std::unique_ptr<DC_ReplaceCellsCommand> reverse;
+    if (!m_withoutReverse)
+        reverse = std::make_unique<DC_ReplaceCellsCommand>(m_animationSet, m_notify, range, RelabelReverseMode(),
+                                                           GetSceneId());
     DC_DrawingSelection created;
     const bool empty = m_name.GetNames().empty() || m_name.GetNames().front().empty();
     for (int frame = first; frame < first + count; ++frame) {
@@ -213,14 +217,14 @@ UT_Command* DC_ReLabelCellCommand::Execute()
             level->SetCellName(m_name, 0, unsigned(frame), 1);
         }
     }
-    if (!created.IsEmpty())
+    if (reverse && !created.IsEmpty())
         reverse->SetEmbeddedCommand(
             new DC_RemoveDrawingCommand(m_animationSet, created, m_notify, range, GetSceneId()));
     if (m_notify) {
         AS_GlobalCellIteratorObservable::GetInstance().CopySelection(m_it);
         NotifyTiming(m_animationSet, AS_CellIterator(range));
     }
-    return reverse;
+    return reverse.release();
 }
 
 // Lip-sync.

@@ -60,9 +60,14 @@ public:
     UT_Command* Execute() override;
     int GetSize() override { return 116 + 10 * int(m_name.GetNames().size()); }
     void RestoreContext() override;
+    // A caller that already keeps the reverse of an earlier step of the same
+    // change (a slider drag over existing drawings) saves the copy of the
+    // cells: Execute then returns null. A drawing it makes stays.
+    void SetWithoutReverse() { m_withoutReverse = true; }
 
 private:
     bool m_restOfExposure = false;
+    bool m_withoutReverse = false;
     AS_CellIterator m_it;
     AS_MediaName m_name;
 };

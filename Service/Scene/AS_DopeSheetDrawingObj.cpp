@@ -227,6 +227,16 @@ void AS_DopeSheetDrawingObj::SetTemplateId(const UT_Id& templateDrawingId, const
         m_modifiedSinceCreated = false;
 }
 
+void AS_DopeSheetDrawingObj::RestoreTemplateOrigin(const UT_Id& templateDrawingId, const UT_Id& templateId,
+                                                   const UT_Id& versionId, bool modifiedSinceCreated)
+{
+    m_templateDrawingId = templateDrawingId;
+    m_templateId = templateId;
+    m_templateVersionId = versionId;
+    RecordStamp();
+    m_modifiedSinceCreated = modifiedSinceCreated;
+}
+
 void AS_DopeSheetDrawingObj::Store(CPersistentStore& store) const
 {
     store << m_suffix << m_id << m_locked;

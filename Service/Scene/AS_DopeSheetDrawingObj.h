@@ -71,6 +71,10 @@ public:
     const UT_Id& GetTemplateVersionId() const { return m_templateVersionId; }
     const UT_Id& GetTemplateDrawingId() const { return m_templateDrawingId; }
     void SetTemplateId(const UT_Id& templateDrawingId, const UT_Id& templateId, const UT_Id& versionId);
+    // Undo of an update from a template: the old origin, and whether the
+    // user had changed the drawing since it was taken.
+    void RestoreTemplateOrigin(const UT_Id& templateDrawingId, const UT_Id& templateId, const UT_Id& versionId,
+                               bool modifiedSinceCreated);
     std::uint32_t GetStoredExtraValue() const { return m_extra; }
 
     // What the renderers keep of this drawing bent under the skeleton of one

@@ -20,7 +20,9 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -248,4 +250,64 @@ TEST_F(ElementListTest, a_row_shows_its_check_box_centred_and_its_name_elided)
         for (int x = box.right() + 8; x < shot.width() - 1; ++x)
             inked += shot.pixelColor(x, y) != base;
     EXPECT_GT(inked, 0) << "the elided name is drawn";
+}
+
+// A real drag of the window system: the mouse moves inside its loop go to
+// the drag, which hands them to the list as drag moves.
+TEST_F(ElementListTest, X11_a_row_drag_shows_the_drop_marker_above_the_target_row_or_below_the_last_and_drops_there)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the drag loop of X11";
+    list->move(700, 100);
+    list->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    ASSERT_EQ(list->count(), 4);
+    QWidget* viewport = list->viewport();
+    const auto centre = [&](int i) { return list->visualItemRect(list->item(i)).center(); };
+    const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+        QCoreApplication::processEvents();
+    };
+    // The rows of the viewport's picture that differ from the one after the
+    // press, in a column right of the rows' text.
+    QImage pressed;
+    const auto inkedRows = [&]() {
+        const QImage shot = viewport->grab().toImage();
+        std::vector<int> rows;
+        for (int y = 0; y < shot.height(); ++y)
+            if (shot.pixel(shot.width() - 8, y) != pressed.pixel(shot.width() - 8, y))
+                rows.push_back(y);
+        return rows;
+    };
+
+    std::vector<int> overFourth, belowLast;
+    bool ranInsideTheDrag = false;
+    send(QEvent::MouseButtonPress, centre(0), Qt::LeftButton);
+    pressed = viewport->grab().toImage();
+    QTimer::singleShot(0, [&] {
+        ranInsideTheDrag = true;
+        send(QEvent::MouseMove, centre(3), Qt::LeftButton);
+        overFourth = inkedRows();
+        const QImage shot = viewport->grab().toImage();
+        const int top = list->visualItemRect(list->item(3)).top();
+        for (int x : {0, shot.width() / 2, shot.width() - 1})
+            EXPECT_EQ(shot.pixelColor(x, top), list->palette().color(QPalette::Text)) << "across the row, at " << x;
+        const QRect last = list->visualItemRect(list->item(3));
+        send(QEvent::MouseMove, QPoint(last.center().x(), last.bottom() + 40), Qt::LeftButton);
+        belowLast = inkedRows();
+        send(QEvent::MouseMove, centre(3), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, centre(3), Qt::NoButton);
+    });
+    // Past the start distance: the drag starts and its loop runs the steps.
+    send(QEvent::MouseMove, centre(0) + QPoint(0, QApplication::startDragDistance() + 4), Qt::LeftButton);
+    ASSERT_TRUE(ranInsideTheDrag);
+
+    const int top = list->visualItemRect(list->item(3)).top();
+    EXPECT_EQ(overFourth, (std::vector<int>{top, top + 1})) << "2 px across the top of the target row";
+    const int bottom = list->visualItemRect(list->item(3)).bottom();
+    EXPECT_EQ(belowLast, (std::vector<int>{bottom - 1, bottom})) << "2 px across the bottom of the last row";
+    EXPECT_EQ(inkedRows(), std::vector<int>{}) << "the marker goes with the drag";
+    // The first row dropped on the fourth is one reorder of the grid.
+    EXPECT_EQ(Kinds(), std::vector<int>{DS_LumwickGridUpdateData::eListReOrder});
 }

@@ -183,6 +183,8 @@ void CSplineTabDlg::FinishCreate()
 
 void CSplineTabDlg::SetWorkingDoc(QUI_DocumentInterface* doc)
 {
+    // While the project is still ours: a drag in progress gives back its preview.
+    AbandonDrag();
     m_animationSet = doc ? doc->GetAnimationSet() : nullptr;
 }
 

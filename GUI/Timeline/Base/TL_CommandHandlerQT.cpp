@@ -4,7 +4,7 @@
 
 TL_CommandHandlerQT::TL_CommandHandlerQT()
 {
-    setObjectName(QString::fromLatin1(kTargetName));
+    setObjectName(QStringLiteral("TimeLine"));
     GUT_ActionTargetList::RegisterTarget(this);
 }
 

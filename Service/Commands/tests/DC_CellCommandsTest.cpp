@@ -319,6 +319,17 @@ TEST_F(CellCommandsTest, relabelling_cases)
     }
 }
 
+TEST_F(CellCommandsTest, a_relabel_without_reverse_changes_the_cells_and_hands_back_nothing)
+{
+    Reset("scene Main\nvector Walk: A A B\n");
+    NotificationRecorder heard(*project);
+    DC_ReLabelCellCommand relabel(project.get(), true, Cells(0, 1), UT_String("B"), scene->GetId(), false);
+    relabel.SetWithoutReverse();
+    EXPECT_EQ(relabel.Execute(), nullptr);
+    EXPECT_EQ(CellsOf(*walk), "B B B");
+    EXPECT_FALSE(heard.Seen().empty()) << "the sheet still hears of it";
+}
+
 TEST_F(CellCommandsTest, lip_sync_leaves_frames_whose_flag_is_off)
 {
     const DC_ApplyLipsync::Mouths mouths = {{false, UT_String("B")}, {true, UT_String("C")}, {false, UT_String()}};

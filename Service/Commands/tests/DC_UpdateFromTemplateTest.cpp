@@ -99,6 +99,9 @@ TEST_F(UpdateFromTemplateTest, the_drawings_of_one_template_are_checked_and_upda
     }
 
     const std::string before = Digest(*project);
+    const auto drawingC = [&] { return DrawingLevelNamed(*scene, "Run")->GetDrawing(UT_String("C")); };
+    const UT_Id oldVersion = drawingC()->GetTemplateVersionId();
+    ASSERT_NE(oldVersion, node->GetVersionId());
     const std::string walkOnly = CellsOf(*DrawingLevelNamed(*scene, "Walk"));
     std::unique_ptr<UT_ComplexCommand> reverse(update.Update(col, false));
     ASSERT_TRUE(reverse);
@@ -112,8 +115,17 @@ TEST_F(UpdateFromTemplateTest, the_drawings_of_one_template_are_checked_and_upda
     Undo().AddUndo(reverse.release(), UT_String("Update Drawings"));
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Digest(*project), before);
+    // Undone, the drawings are out of date again; redone, up to date and
+    // still taken from the template.
+    EXPECT_EQ(drawingC()->GetTemplateVersionId(), oldVersion) << "undo gives the old template version back";
     ASSERT_TRUE(Undo().Redo());
     EXPECT_EQ(Digest(*project), after);
+    EXPECT_EQ(drawingC()->GetTemplateVersionId(), node->GetVersionId());
+    EXPECT_EQ(drawingC()->GetTemplateId(), node->GetId()) << "redo keeps the link to the template";
+    ASSERT_TRUE(Undo().Undo());
+    EXPECT_EQ(drawingC()->GetTemplateVersionId(), oldVersion);
+    EXPECT_EQ(drawingC()->GetTemplateId(), node->GetId());
+    ASSERT_TRUE(Undo().Redo());
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(Digest(*StoredAndLoaded(*project)), before);
 }

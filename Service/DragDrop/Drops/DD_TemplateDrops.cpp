@@ -10,7 +10,12 @@
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+
+#include <algorithm>
 #include <set>
+#include <vector>
 
 UT_Command* DD_TemplateDrops::DropToLevel(const DD_TemplateUpdateDragAdapter& dragged, CAnimationSetObj* set,
                                           CDopeSheetObj& scene, const AS_CellIterator& it, const DD_DropMode& mode,
@@ -26,6 +31,12 @@ UT_Command* DD_TemplateDrops::DropToLevel(const DD_TemplateUpdateDragAdapter& dr
     DB_RegisterObjList registered;
     std::set<CPersistentObjBase*> loaded;
     std::set<CPersistentObjBase*> used;
+    // The origins before, to give back those the update moves.
+    std::vector<DC_DrawingTemplateCommand::Origin> before;
+    if (AS_CommonDrawingLevel* common = drawings->GetCommon())
+        for (auto at = common->BeginDrawing(); at != common->EndDrawing(); ++at)
+            before.push_back(DC_DrawingTemplateCommand::OriginOf(
+                AS_DrawingKey(scene.GetId(), drawings->GetCommonLevelId(), at->second->GetDrawingId()), *at->second));
     for (unsigned index : dragged.CompatibleLevels(*level)) {
         DD_DragLevel* source = dragged.GetLevelList()->GetLevel(index);
         col.SetTemplateLevelName(DD_TemplateUpdateDragAdapter::DraggedLevelName(*source));
@@ -48,7 +59,30 @@ UT_Command* DD_TemplateDrops::DropToLevel(const DD_TemplateUpdateDragAdapter& dr
                 changed.AddDrawing(AS_DrawingKey(scene.GetId(), bank->GetCommonLevelId(), placed.drawingId),
                                    bank->TakeCellData(placed.label));
     }
-    if (changed.IsEmpty())
+    // Every drawing of the level gets its origin back: the ones the update
+    // moved, the ones whose records undo and redo reload, and the created
+    // ones (their origin now is the one redo must give them).
+    std::vector<DC_DrawingTemplateCommand::Origin> origins;
+    bool moved = false;
+    if (AS_CommonDrawingLevel* common = drawings->GetCommon())
+        for (auto at = common->BeginDrawing(); at != common->EndDrawing(); ++at) {
+            const AS_DrawingKey key(scene.GetId(), drawings->GetCommonLevelId(), at->second->GetDrawingId());
+            const DC_DrawingTemplateCommand::Origin now = DC_DrawingTemplateCommand::OriginOf(key, *at->second);
+            const auto old = std::find_if(before.begin(), before.end(), [&](const auto& origin) {
+                return origin.drawing.drawing == key.drawing;
+            });
+            if (old == before.end()) {
+                origins.push_back(now);
+                continue;
+            }
+            moved = moved || now.templateId != old->templateId || now.versionId != old->versionId ||
+                    now.templateDrawingId != old->templateDrawingId ||
+                    now.modifiedSinceCreated != old->modifiedSinceCreated;
+            origins.push_back(*old);
+        }
+    if (changed.IsEmpty() && !moved)
         return nullptr;
-    return new DC_RemoveDrawingCommand(set, changed, false, it, scene.GetId());
+    UT_Command* content =
+        changed.IsEmpty() ? nullptr : new DC_RemoveDrawingCommand(set, changed, false, it, scene.GetId());
+    return new DC_DrawingTemplateCommand(set, scene.GetId(), content, std::move(origins));
 }

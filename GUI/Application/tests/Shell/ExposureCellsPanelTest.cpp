@@ -15,6 +15,8 @@
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "GUI/Windows/QUI_Window.h"
+#include "Service/Commands/DC_DrawingCommands.h"
+#include "Service/Commands/DC_DrawingSelection.h"
 #include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/DB_SaveLog.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -250,6 +252,29 @@ TEST_F(ExposureCellsPanelTest, the_preview_is_rendered_again_only_for_another_dr
     Click(0, walk);
     panel->UpdatePreview();
     EXPECT_EQ(panel->PreviewRenders(), first + 1) << "hidden";
+}
+
+TEST_F(ExposureCellsPanelTest, the_preview_finds_a_drawing_whose_record_a_silent_command_replaced)
+{
+    Click(0, walk);
+    panel->UpdatePreview();
+    const int first = panel->PreviewRenders();
+    ASSERT_GT(first, 0);
+
+    // Putting drawing A back as it was reloads its record, and tells no one.
+    AS_CellIterator cell(scene, scene->GetSPCompositionOrder());
+    cell.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup3, ColumnOf(walk)));
+    cell.SetSelectionToCurrentPos();
+    const AS_DopeSheetDrawingObj* before = walk->GetDrawing(0u);
+    ASSERT_NE(before, nullptr);
+    DC_DrawingSelection drawingA;
+    drawingA.AddDrawing(cell, before->GetDrawingId());
+    DC_UnRemoveDrawingCommand reload(set, drawingA, false, cell, scene->GetId());
+    delete reload.Execute();
+    ASSERT_NE(walk->GetDrawing(0u), before) << "a new record";
+
+    panel->UpdatePreview();
+    EXPECT_EQ(panel->PreviewRenders(), first + 1) << "the new record's content is shown";
 }
 
 TEST_F(ExposureCellsPanelTest, a_drawing_named_in_the_sheet_and_never_drawn_previews_empty_during_and_after_a_save)

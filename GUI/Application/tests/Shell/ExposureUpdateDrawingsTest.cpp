@@ -113,8 +113,16 @@ TEST_F(ExposureUpdateDrawingsTest, ticked_drawings_take_their_templates_content_
     EXPECT_NE(after, before);
     EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Update Drawings")));
     EXPECT_EQ(SceneTests::Digest(*set), before);
+    EXPECT_EQ(run->GetDrawing(UT_String("C"))->GetTemplateVersionId(), UT_Id(1)) << "undone, out of date again";
     Trigger("editRedo");
     EXPECT_EQ(SceneTests::Digest(*set), after);
+
+    // Undone once more, the command offers the same two drawings again.
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains(QStringLiteral("Update Drawings")));
+    QStringList again;
+    AnswerCheckList(&again, true);
+    Trigger("updateDrawingsFromTemplate");
+    EXPECT_EQ(again, rows);
 }
 
 TEST_F(ExposureUpdateDrawingsTest, cleared_ticks_update_nothing_and_leave_no_step)

@@ -5,6 +5,7 @@
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/PropertyPanels/PropertyTabs/CBoneTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CCameraTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CElementTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPasteSpecialDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPegTabDlg.h"
@@ -21,6 +22,7 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
+#include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_CommonBoneLevel.h"
 #include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -33,6 +35,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -285,6 +288,43 @@ TEST_F(PropertiesPanelShellTest, the_skeleton_tab_copies_the_bones_resting_posit
     rotation = bone->GetCommon()->GetRotationAngle();
     EXPECT_EQ(rotation ? rotation->GetSize() : 0, keys);
     EXPECT_EQ(undo->GetUndoCount(), steps);
+}
+
+TEST_F(PropertiesPanelShellTest, a_new_camera_shows_the_camera_tab_whose_mode_and_field_of_view_are_undo_steps)
+{
+    ShellBoxes boxes;
+    Trigger("addCameraElement");
+    AS_SPCompositionOrder* order = set->GetCurrentDopeSheet()->GetSPCompositionOrder();
+    AS_CameraLevelObj* camera = nullptr;
+    for (int i = 0; i < order->GetSize(); ++i)
+        if (auto* level = dynamic_cast<AS_CameraLevelObj*>(order->GetLevelPtr(unsigned(i))))
+            camera = level;
+    ASSERT_NE(camera, nullptr);
+    MakeCurrent(camera);
+    auto* tab = qobject_cast<CCameraTabDlg*>(panel->GetCurrentPage());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->GetCamera(), camera);
+    QLineEdit* fov = tab->findChild<QLineEdit*>("staticFOV");
+    auto* curve = tab->findChild<QRadioButton*>("radioButton2");
+    ASSERT_TRUE(fov && curve);
+    ASSERT_TRUE(camera->IsConstantFOV());
+    const double before = camera->GetStaticFOV();
+    const QString shown = fov->text();
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+
+    Commit(fov, "45");
+    EXPECT_EQ(camera->GetStaticFOV(), 45.0);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Change FOV"));
+    curve->click();
+    EXPECT_FALSE(camera->IsConstantFOV());
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Camera Mode"));
+    EXPECT_FALSE(fov->isEnabled());
+    Trigger("editUndo");
+    EXPECT_TRUE(camera->IsConstantFOV());
+    EXPECT_TRUE(fov->isEnabled()) << "the tab follows the undone mode";
+    Trigger("editUndo");
+    EXPECT_EQ(camera->GetStaticFOV(), before);
+    EXPECT_EQ(fov->text(), shown);
 }
 
 TEST_F(PropertiesPanelShellTest,

@@ -19,7 +19,7 @@
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
-#include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
+#include "GUI/TimelineControls/TL_DockWindow.h"
 #include "Service/Templates/Frame/QV_Frame.h"
 
 #include <functional>
@@ -173,8 +173,9 @@ public:
     TL_TimelineGraphicsView* SoundTrack() const { return m_timelineGraphicsView; }
     QWidget* TimelineWindow() const
     {
-        return m_timelineDock && m_timelineDock->GetImplementation() ? m_timelineDock->GetImplementation()->GetNativeWindow()
-                                                                     : nullptr;
+        return m_timelineDock && m_timelineDock->GetImplementation()
+                   ? static_cast<QWidget*>(m_timelineDock->GetImplementation()->GetNativeWindow())
+                   : nullptr;
     }
     void UpdateTimelineTitle() override
     {

@@ -104,7 +104,8 @@ TEST_F(SoundTrackShellTest, the_sound_track_sits_in_the_timeline_and_moves_and_r
     TL_TimelineGraphicsView* view = App()->SoundTrack();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->IsInitialised());
-    EXPECT_EQ(view->parentWidget(), App()->TimelineWindow());
+    ASSERT_NE(App()->TimelineWindow(), nullptr);
+    EXPECT_TRUE(App()->TimelineWindow()->isAncestorOf(view)) << "below the timeline's panes";
     // A new scene has no sound-track element: nothing to show.
     EXPECT_TRUE(view->GetTracks().empty());
     EXPECT_TRUE(view->isHidden());

@@ -95,7 +95,7 @@ TEST(TimelineToolkit, a_toolkit_window_lives_in_the_timeline_dock_of_the_running
     ASSERT_NE(app->GetWorkingDocument(), nullptr);
     QWidget* dock = nullptr;
     for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String("TimelineNativeWindow"))
+        if (widget->objectName() == QLatin1String("timeline"))
             dock = widget;
     ASSERT_NE(dock, nullptr);
     {

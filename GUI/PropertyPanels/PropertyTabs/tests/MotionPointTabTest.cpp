@@ -229,6 +229,15 @@ TEST_F(MotionPointTab, a_drag_cut_short_by_hiding_the_tab_or_moving_the_selectio
     tension->setSliderDown(false);
     EXPECT_TRUE(Undo().IsUndoListEmpty());
     EXPECT_FLOAT_EQ(Point(2)->GetTension(), 0.0f);
+
+    // The project closing in the middle of a drag.
+    tension->setSliderDown(true);
+    tension->setSliderPosition(900);
+    ASSERT_FLOAT_EQ(Point(2)->GetTension(), 0.8f);
+    tab->Initialize(nullptr);
+    EXPECT_FLOAT_EQ(Point(2)->GetTension(), 0.0f);
+    EXPECT_FALSE(tab->IsPressed());
+    tab->Initialize(document.get());
 }
 
 TEST_F(MotionPointTab, a_shape_value_outside_minus_one_to_one_is_refused_and_the_old_one_shown)
