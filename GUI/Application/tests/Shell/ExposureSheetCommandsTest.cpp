@@ -1,18 +1,28 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -200,4 +210,121 @@ TEST_F(ExposureSheetCommandsTest, cut_blanks_the_selected_cells_and_undo_restore
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Cu&t"));
     ASSERT_TRUE(set->GetUndoRedoManager()->Undo());
     EXPECT_EQ(level->GetCellDrawingId(2), id);
+}
+
+namespace {
+
+// Rejects any modal dialog that opens while `run` runs; how many did.
+int RejectingModals(const std::function<void()>& run)
+{
+    int opened = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        ++opened;
+        dialog->reject();
+    });
+    poll.start();
+    run();
+    return opened;
+}
+
+} // namespace
+
+TEST_F(ExposureSheetCommandsTest, insert_cells_over_three_frames_asks_nothing_makes_three_new_drawings_and_moves_on)
+{
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx column = cells.GetCurrentPos().visIdx;
+    cells.SetSelection(0, column, 2, column);
+    const DopeSheetDrawingId id = drawing->GetDrawingId();
+    EXPECT_EQ(RejectingModals([&] { TriggerShipped("dopesheetAddNamedCells"); }), 0);
+    std::set<DopeSheetDrawingId> made;
+    for (unsigned frame = 0; frame < 3; ++frame) {
+        EXPECT_NE(level->GetCellDrawingId(frame), AS_NoDrawingId) << frame;
+        EXPECT_NE(level->GetCellDrawingId(frame), id) << frame;
+        made.insert(level->GetCellDrawingId(frame));
+    }
+    EXPECT_EQ(made.size(), 3u) << "one new drawing a cell";
+    EXPECT_EQ(level->GetCellDrawingId(3), id) << "the old cells come after the new ones";
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 1u);
+}
+
+TEST_F(ExposureSheetCommandsTest, insert_cells_on_one_cell_asks_and_a_cancel_still_moves_one_frame_on)
+{
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const DopeSheetDrawingId id = drawing->GetDrawingId();
+    const int frame = cells.GetCurrentFrame();
+    set->GetUndoRedoManager()->ClearAll();
+    EXPECT_EQ(RejectingModals([&] { TriggerShipped("dopesheetAddNamedCells"); }), 1);
+    EXPECT_EQ(level->GetCellDrawingId(0), id);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 0u);
+    EXPECT_EQ(cells.GetCurrentFrame(), frame + 1);
+}
+
+TEST_F(ExposureSheetCommandsTest, insert_cells_over_two_elements_inserts_blank_cells_in_both)
+{
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    const AS_COVisIdx::eVisGroup group = cells.GetCurrentPos().visIdx.group;
+    TriggerShipped("addVectorElement");
+    auto* second = dynamic_cast<AS_DrawingLevelObj*>(cells.GetCurrentLevelPtr());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, level);
+    const DopeSheetDrawingId secondId = second->GetCellDrawingId(0);
+    // Both columns, wherever the new one went.
+    AS_SPCompositionOrder* order = cells.GetDopeSheet()->GetSPCompositionOrder();
+    int first = -1, last = -1;
+    for (int i = 0; i < order->GetVisibleSize(group); ++i) {
+        AS_DopeSheetLevelObj* shown = order->GetLevelVisiblePtr(AS_COVisIdx(group, i));
+        if (shown == level || shown == second) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    }
+    ASSERT_EQ(last - first, 1) << "side by side";
+    const AS_COVisIdx left(group, first), right(group, last);
+    cells.SetSelection(0, left, 1, right);
+    const DopeSheetDrawingId id = drawing->GetDrawingId();
+    EXPECT_EQ(RejectingModals([&] { TriggerShipped("dopesheetAddNamedCells"); }), 0);
+    EXPECT_EQ(level->GetCellDrawingId(0), AS_NoDrawingId);
+    EXPECT_EQ(level->GetCellDrawingId(1), AS_NoDrawingId);
+    EXPECT_EQ(level->GetCellDrawingId(2), id);
+    EXPECT_EQ(second->GetCellDrawingId(0), AS_NoDrawingId);
+    EXPECT_EQ(second->GetCellDrawingId(2), secondId);
+}
+
+TEST_F(ExposureSheetCommandsTest, a_template_scene_refuses_media_elements_from_the_menu_and_the_add_dialog)
+{
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    set->SetCurrentDopeSheet(scene, CAnimationSetObj::eTemplateScene);
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    const int before = int(order->GetSize());
+    std::vector<QString> refused;
+    {
+        ShellBoxes boxes;
+        TriggerShipped("addMediaElement");
+        // The add dialog with the media kind chosen.
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("m_typeComboBox"));
+            kinds->setCurrentIndex(kinds->findText(QStringLiteral("Media")));
+            dialog->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+        });
+        poll.start();
+        TriggerShipped("dopesheetAddElement");
+        for (const ShellBoxes::Box& box : boxes.shown)
+            refused.push_back(box.text.ToQString());
+    }
+    set->SetCurrentDopeSheet(scene, CAnimationSetObj::eProjectScene);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("[E1059]")));
+    EXPECT_TRUE(refused[1].contains(QStringLiteral("[E1058]")));
+    EXPECT_EQ(int(order->GetSize()), before);
 }

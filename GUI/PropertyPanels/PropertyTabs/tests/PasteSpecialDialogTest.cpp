@@ -80,9 +80,11 @@ TEST_F(PasteSpecialDialog, first_use_offers_position_and_on_a_key_frame_rotation
         // x y z t c b pivot rotation sx sy
         EXPECT_EQ(Spec(spec), "1110000111");
     }
-    for (int i = 0; i < 11; ++i) {
-        QCheckBox* box = CPasteSpecialDlg(nullptr).GetBox(kBoxes[i]);
-        EXPECT_TRUE(box && !box->whatsThis().isEmpty()) << kBoxes[i];
+    // The boxes are the dialog's: it lives while they are read.
+    const CPasteSpecialDlg fresh(nullptr);
+    for (const char* name : kBoxes) {
+        QCheckBox* box = fresh.GetBox(name);
+        EXPECT_TRUE(box && !box->whatsThis().isEmpty()) << name;
     }
 }
 
