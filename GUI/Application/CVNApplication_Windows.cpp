@@ -28,7 +28,7 @@
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
 #include "GUI/Windows/QUI_ToolsPropertiesDlg.h"
 #include "Service/Acquisition/IA_ImageAcquisitionDialog.h"
-#include "Service/LipSync/View/LS_LipSyncView.h"
+#include "GUI/LipSync/LS_LipSyncView.h"
 #include "Service/Templates/Frame/QV_Frame.h"
 #include "Service/UtilitiesSrv/UT_ConfigStrings.h"
 

@@ -44,7 +44,7 @@
 #include "GUI/Windows/QUI_SoftPreviewWindow.h"
 #include "GUI/Windows/QUI_Window.h"
 #include "Service/Acquisition/IA_ImageAcquisitionDialog.h"
-#include "Service/LipSync/View/LS_LipSyncView.h"
+#include "GUI/LipSync/LS_LipSyncView.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Templates/Frame/QV_Frame.h"

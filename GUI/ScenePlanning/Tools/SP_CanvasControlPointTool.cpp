@@ -253,8 +253,10 @@ void SP_CanvasControlPointTool::FindPoints(SP_ToolContext& context, UT_Point con
     CameraParameters(eye, direction);
     const bool clip = m_view && m_view->GetViewType() == VL_ViewType::eCamera;
     const double limit = eye.z - peg->GetOffsetFB();
-    // A curve point projected unclipped serves as the start of the next
+    // The path's space straight to the device, one product a point; a
+    // curve point projected unclipped serves as the start of the next
     // segment too.
+    const VS_Matrix toDevice = m_pathToWorld * context.graphicOps->GetMatrix();
     VS_Vector carried;
     bool carriedValid = false;
     for (int i = 0; i + 1 < count; ++i) {
@@ -282,14 +284,10 @@ void SP_CanvasControlPointTool::FindPoints(SP_ToolContext& context, UT_Point con
             if (bBeyond)
                 onLimit(b, a);
         }
-        VS_Vector da, db;
-        if (carriedValid && !clipped)
-            da = carried;
-        else
-            context.graphicOps->WorldToDevice(
-                m_pathToWorld.TransformVector(VS_Vector(a.position.x, a.position.y, a.position.z)), da);
-        context.graphicOps->WorldToDevice(
-            m_pathToWorld.TransformVector(VS_Vector(b.position.x, b.position.y, b.position.z)), db);
+        const VS_Vector da = carriedValid && !clipped
+                                 ? carried
+                                 : toDevice.TransformVector(VS_Vector(a.position.x, a.position.y, a.position.z));
+        const VS_Vector db = toDevice.TransformVector(VS_Vector(b.position.x, b.position.y, b.position.z));
         carried = db;
         carriedValid = !clipped;
         const double ax = std::trunc(da.x), ay = std::trunc(da.y), bx = std::trunc(db.x), by = std::trunc(db.y);

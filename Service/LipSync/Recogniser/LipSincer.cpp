@@ -291,7 +291,7 @@ void LoadBigram(const char* name, LipSyncConfigAdaptor& adaptor)
             sum += p;
             gDec.bigram[std::size_t(r)][std::size_t(c)] = p < 2.45e-308 ? LZERO : std::log(double(p));
         }
-        if (sum < 0.99 || sum > 1.01)
+        if (!(sum >= 0.99 && sum <= 1.01))
             Error(350, "ReadBigram: Row %s of bigram %s adds up to %f", label.c_str(), name, sum);
     }
     if (r < N)

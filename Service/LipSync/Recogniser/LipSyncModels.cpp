@@ -216,7 +216,7 @@ void GetTransMat(HMMDef* def, int N)
             sum += a[i][j];
             a[i][j] = a[i][j] <= 0.0f ? float(LZERO) : float(std::log(double(a[i][j])));
         }
-        if (sum < 0.99 || sum > 1.01)
+        if (!(sum >= 0.99 && sum <= 1.01))
             Error(10, "GetTransMat: Bad Trans Mat Sum in Row %d\n", i);
     }
     for (int j = 1; j <= N; ++j)
@@ -272,7 +272,7 @@ void CheckModel(const char* name, HMMDef* def)
                         Error(15, "CheckMix: No GConst set for xformc covariance matrix");
                 }
             }
-            if (sum < 0.99 || sum > 1.01)
+            if (!(sum >= 0.99 && sum <= 1.01))
                 Error(15, "CheckStream: %s: Mix weights sum %e in stream %d state %d", name, sum, s, j);
         }
         if (S > 1 && !info->weights)
@@ -451,6 +451,10 @@ HMMList* CreateHMMList(const char* name, LipSyncConfigAdaptor& adaptor)
     int lines = 0;
     for (char c : text)
         lines += c == '\n';
+    if (lines < 1)
+        Error(16, "CreateHMMList: Unable to find the %d'th HMM logical name", 1);
+    if (lines > 30000)
+        Error(3, "CreateHMMList: Cannot create HMM Entry list of %d items", lines);
     HMMList* list = static_cast<HMMList*>(LS_Calloc(1, sizeof(HMMList), "CreateHMMList: Cannot create HMM Entry list"));
     list->entries = static_cast<HMMEntry*>(
         LS_Calloc(std::size_t(lines) + 1, sizeof(HMMEntry),

@@ -1,8 +1,17 @@
 // Lip-sync as an animator reaches it: a voice clip in a sound element, the
 // exposure sheet's Show Lip-Sync, the mouth shapes the recogniser hears in
-// it, and Edit > Undo and Redo.
+// it, and Edit > Undo and Redo; the Lip-sync window's Apply and Import
+// Sound.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/CVN_Window.h"
+#include "GUI/LipSync/LS_LipSyncView.h"
+#include "GUI/LipSync/LS_LipSyncViewPrivate.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SoundFileManager.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/LipSync/Compute/LipSyncAlgorithm.h"
@@ -18,6 +27,10 @@
 #if CVN_HAVE_ESPEAK_NG
 #include "tools/lipsync/LipSyncSpeech.h"
 #endif
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -144,4 +157,101 @@ TEST_F(ShellProjectTest, show_lip_sync_hears_the_mouths_of_a_voice_clip_and_undo
     EXPECT_EQ(voice->GetSoundCellAt(10)->GetLipSyncCodes(), codes);
     EXPECT_EQ(CountingConverter::runs, 1) << "the codes were kept, not computed again";
     SE_SoundConverterFactory::_instance = counting.installed;
+}
+
+namespace {
+
+LS_LipSyncView* LipSyncPanel()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* panel = qobject_cast<LS_LipSyncView*>(w))
+            return panel;
+    return nullptr;
+}
+
+void PickIn(QComboBox* combo, const QString& name)
+{
+    const int i = combo->findText(name);
+    ASSERT_GE(i, 0) << name.toStdString();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+} // namespace
+
+TEST_F(ShellProjectTest, the_lip_sync_window_fills_a_drawing_element_with_the_mouths_as_one_undo_step)
+{
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    SceneTests::AddToProject(*set, "vector Mouths: A B C D E F G X\n");
+    int rate = 0;
+    const std::vector<float> samples = Voice(rate);
+    const auto wav = PLA_EncodeWav(rate, 1, samples);
+    UT_SharedPtr<SE_SoundData> sound = set->GetSoundFileManager()->CreateWithPtr(
+        UT_String("voice.wav"), wav.data(), static_cast<unsigned long>(wav.size()), false);
+    AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+    scene->AddLevel(voice);
+    ASSERT_GT(voice->Import(sound, 0), 0);
+    scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+    set->GetUndoRedoManager()->ClearAll();
+
+    // Window > Lip-sync shows window 21.
+    Trigger("LipSyncViewShowHide");
+    LS_LipSyncView* panel = LipSyncPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    LS_LipSyncViewPrivate& d = panel->Private();
+    PickIn(d.soundCombo, QStringLiteral("Voice"));
+    PickIn(d.drawingCombo, QStringLiteral("Mouths"));
+    std::string names;
+    for (const auto& [key, name] : d.CurrentMapping().names)
+        names += name.toStdString();
+    EXPECT_EQ(names, "ABCDEFGX") << "each mouth takes its own drawing";
+
+    AS_DrawingLevelObj* mouths = SceneTests::DrawingLevelNamed(*scene, "Mouths");
+    ASSERT_NE(mouths, nullptr);
+    const std::string before = SceneTests::CellsOf(*mouths);
+    d.apply->click();
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Modify Lip-sync Mapping..."));
+    // The codes were computed by the recogniser, and every frame shows its mouth.
+    const AS_DopeSheetSoundCell* clip = voice->GetSoundCellAt(0);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->LipSyncInfoExist());
+    std::string expected;
+    for (int f = 0; f <= voice->ComputeMaxRange(); ++f)
+    {
+        const int code = voice->GetLipSyncInfo(f);
+        expected += std::string(f ? " " : "") + (code >= 1 && code <= 8 ? "ABCDEFGX"[code - 1] : 'X');
+    }
+    EXPECT_EQ(SceneTests::CellsOf(*mouths).substr(0, expected.size()), expected);
+    EXPECT_EQ(voice->GetLipSyncMapping().count(mouths->GetLevelId()), 1u);
+
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Modify Lip-sync Mapping..."));
+    EXPECT_EQ(SceneTests::CellsOf(*mouths), before);
+    EXPECT_TRUE(voice->GetLipSyncMapping().at(mouths->GetLevelId()).empty()) << "the mapping stored before: none";
+    Trigger("LipSyncViewShowHide");
+}
+
+TEST_F(ShellProjectTest, the_lip_sync_windows_import_sound_inserts_one_sound_element_and_selects_it)
+{
+    CvnTestTemp temp;
+    const QString path = temp.file("words.wav");
+    ASSERT_TRUE(PLA_WriteWav(path.toStdString(), 8000, 1, std::vector<float>(8000, 0.2f)));
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest&) {
+        return std::vector<UT_String>{UT_String(path)};
+    });
+    Trigger("LipSyncViewShowHide");
+    LS_LipSyncView* panel = LipSyncPanel();
+    ASSERT_NE(panel, nullptr);
+    const int before = panel->Private().soundCombo->count();
+    panel->findChild<QAbstractButton*>(QStringLiteral("importSoundButton"))->click();
+    GUT_FileDialog::SetDialogScript(nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Insert Files"));
+    EXPECT_EQ(panel->Private().soundCombo->count(), before + 1);
+    EXPECT_EQ(panel->Private().soundCombo->currentIndex(), before) << "the new element is selected";
+    ASSERT_NE(panel->Private().SoundLevel(), nullptr);
+    Trigger("LipSyncViewShowHide");
 }

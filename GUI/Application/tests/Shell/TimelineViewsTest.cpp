@@ -4,6 +4,9 @@
 #include "GUI/TimelineControls/TL_BasicWindowQT.h"
 #include "GUI/TimelineControls/TL_DockWindowQT.h"
 #include "GUI/TimelineControls/TL_SplitterWindowQT.h"
+#include "GUI/Timeline/Base/TL_CommandHandlerQT.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 
 #include <QApplication>
@@ -14,7 +17,38 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
+
+// Records what the dock frame forwards.
+class ShellDockTarget : public TL_DockCommandTarget
+{
+public:
+    std::vector<std::string> calls;
+    void OnCut() override { calls.push_back("OnCut"); }
+    void OnUpdateCut(GUT_CmdUI* ui) override { ui->SetEnabled(true); }
+    void OnCopy() override { calls.push_back("OnCopy"); }
+    void OnUpdateCopy(GUT_CmdUI* ui) override { ui->SetEnabled(true); }
+    void OnPaste() override { calls.push_back("OnPaste"); }
+    void OnUpdatePaste(GUT_CmdUI* ui) override { ui->SetEnabled(true); }
+    void OnDelete() override { calls.push_back("OnDelete"); }
+    void OnUpdateDelete(GUT_CmdUI* ui) override { ui->SetEnabled(true); }
+    void OnCutSpecial() override { calls.push_back("OnCutSpecial"); }
+    void OnUpdateCutSpecial(GUT_CmdUI* ui) override { ui->SetEnabled(true); }
+    void OnPasteSpecial() override { calls.push_back("OnPasteSpecial"); }
+    void OnUpdatePasteSpecial(GUT_CmdUI* ui) override { ui->SetEnabled(true); }
+    void OnPasteSpecialAgain() override { calls.push_back("OnPasteSpecialAgain"); }
+    void OnUpdatePasteSpecialAgain(GUT_CmdUI* ui) override { ui->SetEnabled(true); }
+    void OnSelectAll() override { calls.push_back("OnSelectAll"); }
+    void OnDeselectAll() override { calls.push_back("OnDeselectAll"); }
+    void OnUpdateDeselectAll(GUT_CmdUI* ui) override { ui->SetEnabled(true); }
+    void OnZoomIn() override { calls.push_back("OnZoomIn"); }
+    void OnUpdateZoomIn(GUT_CmdUI* ui) override { ui->SetEnabled(true); }
+    void OnZoomOut() override { calls.push_back("OnZoomOut"); }
+    void OnUpdateZoomOut(GUT_CmdUI* ui) override { ui->SetEnabled(true); }
+};
 
 class TimelineViewsTest : public ShellProjectTest
 {
@@ -202,4 +236,32 @@ TEST_F(TimelineViewsTest, closing_projects_leaves_no_timeline_pane_behind)
         EXPECT_EQ(PaneWidgetCount(), 3);
     }
     set = App()->GetWorkingDocument()->GetAnimationSet();
+}
+
+TEST_F(TimelineViewsTest, edit_and_zoom_commands_reach_the_dock_frame_while_a_pane_has_the_focus)
+{
+    ShowTimeline();
+    TL_QTDockWnd* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    QWidget* tracks = Pane(Timeline().GetTracksView());
+    QWidget* top = frame->window();
+    QApplication::setActiveWindow(top);
+    tracks->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    for (const char* slot : {SLOT(cut()), SLOT(OnClear()), SLOT(OnCanvasZoomIn()), SLOT(OnEditCutSpecial())})
+        EXPECT_EQ(GUT_NullTarget::FindReceiverFromFocus(tracks, slot), frame) << slot;
+    if (QApplication::focusWidget() != tracks)
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    EXPECT_FALSE(Enabled("editCut")) << "no command target yet";
+    EXPECT_FALSE(Enabled("editCutSpecial"));
+
+    ShellDockTarget target;
+    frame->SetCommandTarget(&target);
+    EXPECT_TRUE(Enabled("editCut"));
+    Trigger("editCut");
+    Trigger("canvasZoomIn");
+    Trigger("editCutSpecial");
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"OnCut", "OnZoomIn", "OnCutSpecial"}));
+    EXPECT_EQ(QApplication::focusWidget(), frame) << "the frame takes the focus after a special command";
+    frame->SetCommandTarget(nullptr);
 }

@@ -336,3 +336,31 @@ TEST_F(ControlPointToolTest, a_hit_lies_within_four_pixels_of_the_segment_not_on
     tool->OnLButtonUp(Context(), Alt(), off);
     EXPECT_EQ(Undo().GetUndoCount(), steps) << "an Alt-click off the path adds no key";
 }
+
+TEST_F(ControlPointToolTest, undoing_an_added_point_gives_back_the_path_s_timing_frame_by_frame)
+{
+    const auto timing = [this] {
+        std::ostringstream out;
+        for (double f = 0.0; f <= 8.0; f += 0.5) {
+            const C3DPoint p = Peg()->GetPegMotionPathValueAt(f);
+            out << std::round(p.x * 100.0) / 100.0 << ' ';
+        }
+        // The frame marks the view draws along the path.
+        for (int f = 0; f <= 8; ++f) {
+            C3DPoint point, before, after;
+            Peg()->GetPegMotionPathBracketedFramePoint(f, point, before, after);
+            out << '|' << std::round(point.x * 100.0) / 100.0;
+        }
+        return out.str();
+    };
+    const std::string before = timing();
+    ClickPath(2.6, Alt());
+    ASSERT_EQ(PathPoints(Path()), "0K 3K 4K 8K");
+    const std::string added = timing();
+    Cells().SelectSplinePoint(Level(), 1);
+    ASSERT_TRUE(tool->OnKeyDown(Context(), PL_Keyboard::Key(Qt::Key_Delete), false));
+    Undo().Undo();
+    EXPECT_EQ(timing(), added) << "the deletion undone";
+    Undo().Undo();
+    EXPECT_EQ(timing(), before) << "the addition undone";
+}
