@@ -9,6 +9,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
 #include <QCoreApplication>
@@ -91,7 +92,13 @@ TL_TimelineCommandHandlerQT::TL_TimelineCommandHandlerQT()
 TL_LumwickLayerList* TL_TimelineCommandHandlerQT::Layers() const
 {
     TL_LumwickLayerList* layers = m_timeline ? m_timeline->GetLayerList() : nullptr;
-    return layers && layers->GetAnimationSet() ? layers : nullptr;
+    CAnimationSetObj* project = layers ? layers->GetAnimationSet() : nullptr;
+    CDopeSheetObj* scene = project ? project->GetCurrentDopeSheet() : nullptr;
+    // The scene's cursor must be on the bound project's scene: menus update
+    // at idle time, also while a project is opened or closed.
+    if (!scene || HandlerGlobal().GetDopeSheet() != scene || !HandlerGlobal().GetCompositionOrder())
+        return nullptr;
+    return layers;
 }
 
 int TL_TimelineCommandHandlerQT::OnlyRow() const
@@ -204,7 +211,7 @@ void TL_TimelineCommandHandlerQT::OnUpdateSelectParent(GUT_CmdUI* cmdUI)
 {
     AS_DopeSheetLevelObj* level = CurrentLevel();
     AS_CompositionOrder* order = CurrentOrder();
-    Enable(cmdUI, level && order && order->GetParentIdxOfLevel(level->GetLevelId()) >= 0);
+    Enable(cmdUI, Layers() && level && order && order->GetParentIdxOfLevel(level->GetLevelId()) >= 0);
 }
 
 void TL_TimelineCommandHandlerQT::OnSelectChild()
@@ -217,7 +224,7 @@ void TL_TimelineCommandHandlerQT::OnUpdateSelectChild(GUT_CmdUI* cmdUI)
 {
     AS_DopeSheetLevelObj* level = CurrentLevel();
     AS_CompositionOrder* order = CurrentOrder();
-    Enable(cmdUI, level && order && order->GetChildIndexOfLevel(level->GetLevelId(), 0, true) >= 0);
+    Enable(cmdUI, Layers() && level && order && order->GetChildIndexOfLevel(level->GetLevelId(), 0, true) >= 0);
 }
 
 void TL_TimelineCommandHandlerQT::OnSelectNextChild()
@@ -229,8 +236,8 @@ void TL_TimelineCommandHandlerQT::OnSelectNextChild()
 void TL_TimelineCommandHandlerQT::OnUpdateSelectNextChild(GUT_CmdUI* cmdUI)
 {
     int own = -1;
-    const std::vector<int> siblings = CurrentSiblings(own);
-    Enable(cmdUI, own >= 0 && own + 1 < int(siblings.size()));
+    const std::vector<int> siblings = Layers() ? CurrentSiblings(own) : std::vector<int>();
+    Enable(cmdUI, Layers() && own >= 0 && own + 1 < int(siblings.size()));
 }
 
 void TL_TimelineCommandHandlerQT::OnSelectPreviousChild()
@@ -242,8 +249,9 @@ void TL_TimelineCommandHandlerQT::OnSelectPreviousChild()
 void TL_TimelineCommandHandlerQT::OnUpdateSelectPreviousChild(GUT_CmdUI* cmdUI)
 {
     int own = -1;
-    CurrentSiblings(own);
-    Enable(cmdUI, own > 0);
+    if (Layers())
+        CurrentSiblings(own);
+    Enable(cmdUI, Layers() && own > 0);
 }
 
 void TL_TimelineCommandHandlerQT::OnShowAll()
@@ -254,7 +262,7 @@ void TL_TimelineCommandHandlerQT::OnShowAll()
 
 void TL_TimelineCommandHandlerQT::OnUpdateShowAll(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnHideAll()
@@ -290,7 +298,7 @@ void TL_TimelineCommandHandlerQT::OnUpdateSelectChilds(GUT_CmdUI* cmdUI)
         TL_Layer* next = layers->GetInternalLayer(r + 1);
         rule = row && next && next->GetDepth() > row->GetDepth();
     }
-    Enable(cmdUI, rule);
+    Enable(cmdUI, Layers() && rule);
 }
 
 // Colours and stacking order.
@@ -303,7 +311,7 @@ void TL_TimelineCommandHandlerQT::OnDefaultElementColor()
 
 void TL_TimelineCommandHandlerQT::OnUpdateDefaultElementColor(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, OnlyRow() >= 0);
+    Enable(cmdUI, Layers() && OnlyRow() >= 0);
 }
 
 namespace {
@@ -333,7 +341,7 @@ void TL_TimelineCommandHandlerQT::OnElementBringToFront()
 
 void TL_TimelineCommandHandlerQT::OnUpdateElementBringToFront(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, CanBringForward(Layers(), OnlyRow()));
+    Enable(cmdUI, Layers() && CanBringForward(Layers(), OnlyRow()));
 }
 
 void TL_TimelineCommandHandlerQT::OnElementBringForward()
@@ -344,7 +352,7 @@ void TL_TimelineCommandHandlerQT::OnElementBringForward()
 
 void TL_TimelineCommandHandlerQT::OnUpdateElementBringForward(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, CanBringForward(Layers(), OnlyRow()));
+    Enable(cmdUI, Layers() && CanBringForward(Layers(), OnlyRow()));
 }
 
 void TL_TimelineCommandHandlerQT::OnElementSendBackward()
@@ -355,7 +363,7 @@ void TL_TimelineCommandHandlerQT::OnElementSendBackward()
 
 void TL_TimelineCommandHandlerQT::OnUpdateElementSendBackward(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, CanSendBackward(Layers(), OnlyRow()));
+    Enable(cmdUI, Layers() && CanSendBackward(Layers(), OnlyRow()));
 }
 
 void TL_TimelineCommandHandlerQT::OnElementSendToBack()
@@ -366,7 +374,7 @@ void TL_TimelineCommandHandlerQT::OnElementSendToBack()
 
 void TL_TimelineCommandHandlerQT::OnUpdateElementSendToBack(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, CanSendBackward(Layers(), OnlyRow()));
+    Enable(cmdUI, Layers() && CanSendBackward(Layers(), OnlyRow()));
 }
 
 // Hierarchy and display state.
@@ -451,7 +459,7 @@ void TL_TimelineCommandHandlerQT::OnShowAllEffectsParameters()
 
 void TL_TimelineCommandHandlerQT::OnUpdateShowAllEffectsParameters(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnHideAllEffectsParameters()
@@ -462,7 +470,7 @@ void TL_TimelineCommandHandlerQT::OnHideAllEffectsParameters()
 
 void TL_TimelineCommandHandlerQT::OnUpdateHideAllEffectsParameters(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnShowAllNoteLevels()
@@ -473,7 +481,7 @@ void TL_TimelineCommandHandlerQT::OnShowAllNoteLevels()
 
 void TL_TimelineCommandHandlerQT::OnUpdateShowAllNoteLevels(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnHideAllNoteLevels()
@@ -484,7 +492,7 @@ void TL_TimelineCommandHandlerQT::OnHideAllNoteLevels()
 
 void TL_TimelineCommandHandlerQT::OnUpdateHideAllNoteLevels(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnShowHide()
@@ -506,7 +514,7 @@ void TL_TimelineCommandHandlerQT::OnLockAll()
 
 void TL_TimelineCommandHandlerQT::OnUpdateLockAll(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnUnlockAll()
@@ -517,7 +525,7 @@ void TL_TimelineCommandHandlerQT::OnUnlockAll()
 
 void TL_TimelineCommandHandlerQT::OnUpdateUnlockAll(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnUnlock()
@@ -528,7 +536,7 @@ void TL_TimelineCommandHandlerQT::OnUnlock()
 
 void TL_TimelineCommandHandlerQT::OnUpdateUnlock(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnLock()
@@ -539,7 +547,7 @@ void TL_TimelineCommandHandlerQT::OnLock()
 
 void TL_TimelineCommandHandlerQT::OnUpdateLock(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnLockOthers()
@@ -550,7 +558,7 @@ void TL_TimelineCommandHandlerQT::OnLockOthers()
 
 void TL_TimelineCommandHandlerQT::OnUpdateLockOthers(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnSetAsNoteLevel()
@@ -561,7 +569,7 @@ void TL_TimelineCommandHandlerQT::OnSetAsNoteLevel()
 
 void TL_TimelineCommandHandlerQT::OnUpdateSetAsNoteLevel(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, SelectionHasVectorLevel());
+    Enable(cmdUI, Layers() && SelectionHasVectorLevel());
 }
 
 void TL_TimelineCommandHandlerQT::OnUnsetAsNoteLevel()
@@ -572,7 +580,7 @@ void TL_TimelineCommandHandlerQT::OnUnsetAsNoteLevel()
 
 void TL_TimelineCommandHandlerQT::OnUpdateUnsetAsNoteLevel(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, SelectionHasVectorLevel());
+    Enable(cmdUI, Layers() && SelectionHasVectorLevel());
 }
 
 // Sound.
@@ -620,7 +628,7 @@ void TL_TimelineCommandHandlerQT::OnAddExposureKeyframe()
 
 void TL_TimelineCommandHandlerQT::OnUpdateAddExposureKeyframe(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnRemoveExposureKeyframe()
@@ -631,7 +639,7 @@ void TL_TimelineCommandHandlerQT::OnRemoveExposureKeyframe()
 
 void TL_TimelineCommandHandlerQT::OnUpdateRemoveExposureKeyframe(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnRemoveAllKeyframes()
@@ -642,7 +650,7 @@ void TL_TimelineCommandHandlerQT::OnRemoveAllKeyframes()
 
 void TL_TimelineCommandHandlerQT::OnUpdateRemoveAllKeyframes(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, PegBasedOrBone());
+    Enable(cmdUI, Layers() && PegBasedOrBone());
 }
 
 void TL_TimelineCommandHandlerQT::OnResetSelectedElement()
@@ -654,7 +662,7 @@ void TL_TimelineCommandHandlerQT::OnResetSelectedElement()
 
 void TL_TimelineCommandHandlerQT::OnUpdateResetSelectedElement(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, PegBasedOrBone() || HandlerGlobal().GetCurrentCameraLevelPtr());
+    Enable(cmdUI, Layers() && (PegBasedOrBone() || HandlerGlobal().GetCurrentCameraLevelPtr()));
 }
 
 void TL_TimelineCommandHandlerQT::OnToggleConstantZ()
@@ -665,7 +673,7 @@ void TL_TimelineCommandHandlerQT::OnToggleConstantZ()
 
 void TL_TimelineCommandHandlerQT::OnUpdateToggleConstantZ(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, HandlerGlobal().GetCurrentPegLevelPtr() != nullptr);
+    Enable(cmdUI, Layers() && HandlerGlobal().GetCurrentPegLevelPtr() != nullptr);
 }
 
 void TL_TimelineCommandHandlerQT::OnSetNonConstantKeyframe()
@@ -676,7 +684,7 @@ void TL_TimelineCommandHandlerQT::OnSetNonConstantKeyframe()
 
 void TL_TimelineCommandHandlerQT::OnUpdateSetNonConstantKeyframe(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, PegBasedOrBone());
+    Enable(cmdUI, Layers() && PegBasedOrBone());
 }
 
 void TL_TimelineCommandHandlerQT::OnSetConstantKeyframe()
@@ -687,7 +695,7 @@ void TL_TimelineCommandHandlerQT::OnSetConstantKeyframe()
 
 void TL_TimelineCommandHandlerQT::OnUpdateSetConstantKeyframe(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, PegBasedOrBone());
+    Enable(cmdUI, Layers() && PegBasedOrBone());
 }
 
 void TL_TimelineCommandHandlerQT::OnUniformLeftKeyframe()
@@ -698,7 +706,7 @@ void TL_TimelineCommandHandlerQT::OnUniformLeftKeyframe()
 
 void TL_TimelineCommandHandlerQT::OnUpdateUniformLeftKeyframe(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnUniformRightKeyframe()
@@ -709,7 +717,7 @@ void TL_TimelineCommandHandlerQT::OnUniformRightKeyframe()
 
 void TL_TimelineCommandHandlerQT::OnUpdateUniformRightKeyframe(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, true);
+    Enable(cmdUI, Layers() && true);
 }
 
 void TL_TimelineCommandHandlerQT::OnAddDefaultKeyframe()
@@ -793,7 +801,7 @@ void TL_TimelineCommandHandlerQT::OnUpdatePasteSpecialAgain(GUT_CmdUI* cmdUI)
 
 void TL_TimelineCommandHandlerQT::OnUpdateDelete(GUT_CmdUI* cmdUI)
 {
-    Enable(cmdUI, IsDeletePossible());
+    Enable(cmdUI, Layers() && IsDeletePossible());
 }
 
 void TL_TimelineCommandHandlerQT::OnSetExposureTo1()
