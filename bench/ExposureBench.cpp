@@ -204,18 +204,12 @@ void ScrollSteps(benchmark::State& state, View& view, bool acrossElements, const
                                                    benchmark::Counter::kIsRate);
 }
 
-BigSheet& SheetWithout()
-{
-    static BigSheet sheet(false);
-    return sheet;
-}
-
 void BM_GridScrollFrames(benchmark::State& state)
 {
-    BigSheet& sheet = SheetWithout();
+    BigSheet sheet(false);
     ScrollSteps(state, *sheet.grid, false, nullptr);
 }
-BENCHMARK(BM_GridScrollFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_PeerScrollFrames(benchmark::State& state)
 {
@@ -226,10 +220,10 @@ BENCHMARK(BM_PeerScrollFrames)->Unit(benchmark::kMillisecond);
 
 void BM_GridScrollElements(benchmark::State& state)
 {
-    BigSheet& sheet = SheetWithout();
+    BigSheet sheet(false);
     ScrollSteps(state, *sheet.grid, true, nullptr);
 }
-BENCHMARK(BM_GridScrollElements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridScrollElements)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_PeerScrollElements(benchmark::State& state)
 {
@@ -257,7 +251,7 @@ void BM_GridScrollFramesThumbnailsWarm(benchmark::State& state)
     }
     ScrollSteps(state, *sheet.grid, false, nullptr);
 }
-BENCHMARK(BM_GridScrollFramesThumbnailsWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridScrollFramesThumbnailsWarm)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_PeerScrollFramesThumbnailRows(benchmark::State& state)
 {
@@ -274,7 +268,7 @@ void BM_InternalUpdateAndRefreshList(benchmark::State& state)
         sheet.logic->UpdateRefreshList(DS_DopeSheetViewImpl::eGridRebuilt, CM_ColorId_t());
     }
 }
-BENCHMARK(BM_InternalUpdateAndRefreshList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InternalUpdateAndRefreshList)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_PaletteColourScan(benchmark::State& state)
 {
@@ -282,7 +276,7 @@ void BM_PaletteColourScan(benchmark::State& state)
     for (auto _ : state)
         sheet.logic->UpdateRefreshList(DS_DopeSheetViewImpl::eColorChanged, CM_ColorId_t(3));
 }
-BENCHMARK(BM_PaletteColourScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteColourScan)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_MapLookupOfTheCells(benchmark::State& state)
 {
@@ -415,14 +409,16 @@ BENCHMARK(BM_WaveformCells)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// The sheet's benchmarks run a fixed number of steps: each run builds its
+// sheet, which takes long.
 int main(int argc, char** argv)
 {
     return BenchMainWithRatios(argc, argv,
-                               {{"BM_GridScrollFrames", "BM_PeerScrollFrames"},
-                                {"BM_GridScrollElements", "BM_PeerScrollElements"},
-                                {"BM_GridScrollFramesThumbnailsWarm", "BM_PeerScrollFramesThumbnailRows"},
+                               {{"BM_GridScrollFrames/iterations:50", "BM_PeerScrollFrames"},
+                                {"BM_GridScrollElements/iterations:50", "BM_PeerScrollElements"},
+                                {"BM_GridScrollFramesThumbnailsWarm/iterations:30", "BM_PeerScrollFramesThumbnailRows"},
                                 {"BM_GridScrollFramesThumbnailsCold/iterations:20", "BM_PeerScrollFramesThumbnailRows"},
-                                {"BM_InternalUpdateAndRefreshList", "BM_MapLookupOfTheCells"},
-                                {"BM_PaletteColourScan", "BM_MapLookupOfTheCells"},
+                                {"BM_InternalUpdateAndRefreshList/iterations:200", "BM_MapLookupOfTheCells"},
+                                {"BM_PaletteColourScan/iterations:10", "BM_MapLookupOfTheCells"},
                                 {"BM_CreateThumbnail", "BM_PeerPaintAndScale"}});
 }

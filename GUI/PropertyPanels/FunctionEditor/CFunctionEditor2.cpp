@@ -1565,7 +1565,7 @@ void CFunctionEditor2::OnReshapeClicked(int shape, bool applyToAllSegments)
     if (shape == CReshapeDlg::eReshapeConstant) {
         double value = 0;
         if (!GetReshapeConstantValue(value)) {
-            QApplication::beep();
+            Beep();
         } else if (applyToAllSegments) {
             adapter->ReshapeConstant(value);
             changed = true;
@@ -1573,7 +1573,7 @@ void CFunctionEditor2::OnReshapeClicked(int shape, bool applyToAllSegments)
             adapter->ReshapeConstantOneSegment(segment, value);
             changed = true;
         } else {
-            QApplication::beep();
+            Beep();
         }
     } else if (applyToAllSegments) {
         adapter->Reshape(kShapeCodes[shape]);
@@ -1582,7 +1582,7 @@ void CFunctionEditor2::OnReshapeClicked(int shape, bool applyToAllSegments)
         adapter->ReshapeOneSegment(segment, kShapeCodes[shape]);
         changed = true;
     } else {
-        QApplication::beep();
+        Beep();
     }
     if (changed) {
         ApplyChanges(true);
@@ -1737,6 +1737,21 @@ void CFunctionEditor2::OnClear()
     DeleteKeyPoint();
 }
 
+namespace {
+int g_feBeeps = 0;
+} // namespace
+
+void CFunctionEditor2::Beep()
+{
+    ++g_feBeeps;
+    QApplication::beep();
+}
+
+int CFunctionEditor2::BeepCount()
+{
+    return g_feBeeps;
+}
+
 void CFunctionEditor2::LockInTime(bool& locked)
 {
     auto* path = dynamic_cast<C3DFunctionAdapter*>(m_target.adapter.get());
@@ -1759,12 +1774,17 @@ void CFunctionEditor2::LockInTime(bool& locked)
         const double whole = std::floor(t);
         const double p = t - whole < 0.5 ? whole : whole + 1.0;
         const double q = p == whole ? whole + 1.0 : whole;
-        if (path->GetKeyPointNumber(p) < 0) {
+        // The key itself, already on a whole frame, does not take that frame.
+        const auto free = [&](double frame) {
+            const short at = path->GetKeyPointNumber(frame);
+            return at < 0 || at == n;
+        };
+        if (free(p)) {
             path->SetLockedInTime(short(n), p, true);
-        } else if (path->GetKeyPointNumber(q) < 0) {
+        } else if (free(q)) {
             path->SetLockedInTime(short(n), q, true);
         } else {
-            QApplication::beep();
+            Beep();
             return;
         }
         ApplyChanges(true);

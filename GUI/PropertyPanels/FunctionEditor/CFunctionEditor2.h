@@ -126,6 +126,10 @@ public:
     // or the curve's at the selected frame.
     bool GetReshapeConstantValue(double& value);
     void SyncFrame();
+    // Every refusal of the editor beeps through here; the count is for tests
+    // (the offscreen platform's beep is silent).
+    static void Beep();
+    static int BeepCount();
     void InitScrollbars();
     QScrollBar* GetHScrollBar() const { return m_hScroll; }
     QScrollBar* GetVScrollBar() const { return m_vScroll; }

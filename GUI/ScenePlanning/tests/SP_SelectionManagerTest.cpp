@@ -97,8 +97,9 @@ TEST_F(SelectionManagerTest, scene_switches_empty_the_selection_and_keep_one_reg
     for (int n = 0; n < 10; ++n) {
         Cells().SetSelection(Level("Back"));
         project->SetCurrentDopeSheet(n % 2 ? main : other, CAnimationSetObj::eProjectScene);
-        if (n % 2)
+        if (n % 2) {
             EXPECT_TRUE(Cells().IsEmptySelection());
+        }
     }
     const auto& observers = Cells().GetObservers();
     EXPECT_EQ(std::count(observers.begin(), observers.end(), &Manager()), 1);

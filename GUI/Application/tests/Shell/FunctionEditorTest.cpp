@@ -1,6 +1,7 @@
 // The function-curve editor in the running program: opened from the
-// Element menu on the current peg, a key dragged in its graph, the step
-// undone from the Edit menu.
+// Element menu, the Window menu or the Properties tabs on the current peg, a
+// key dragged, added or deleted in its graph, each step undone from the Edit
+// menu, and Sync Current Frame moving the scene's frame.
 
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
@@ -21,8 +22,11 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -34,12 +38,15 @@ namespace {
 class FunctionEditorShellTest : public ShellProjectTest
 {
 protected:
-    // A peg with rotation keys at 0, 10 and 20, made the current level.
+    // A peg with rotation keys at 0, 10 and 20 over its 21 frames, made the
+    // current level.
     AS_PegLevelBase* MakeRig()
     {
         CDopeSheetObj* scene = set->GetCurrentDopeSheet();
         SceneTests::AddToProject(*set, "peg Rig: rot 0=0 10=30 20=0\n");
         AS_DopeSheetLevelObj* rig = SceneTests::LevelNamed(*scene, "Rig");
+        if (auto* peg = dynamic_cast<AS_PegLevelBase*>(rig))
+            peg->SetKeyframeDuration(21);
         AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
         AS_SPCompositionOrder& order = *scene->GetSPCompositionOrder();
         cells.SetSelection(rig);
@@ -52,6 +59,25 @@ protected:
     {
         auto* window = qobject_cast<NUI_FunctionEditorWnd*>(EditorWindow()->internalWidget());
         return window ? window->editor() : nullptr;
+    }
+    // The graph at a size where the rig's keys lie well apart.
+    CViewArea* SizedView()
+    {
+        CViewArea* view = Editor()->GetViewArea();
+        view->window()->resize(800, 520);
+        QCoreApplication::processEvents();
+        view->SetWindowPosition(0, -10, 30, 60);
+        return view;
+    }
+    static QPoint At(CViewArea* view, double frame, double value)
+    {
+        const QPointF at = view->WorldToPixel(frame, value);
+        return QPoint(int(std::lround(at.x())), int(std::lround(at.y())));
+    }
+    static void Click(CViewArea* view, QPoint at, Qt::KeyboardModifiers modifiers)
+    {
+        shell_view::Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+        shell_view::Mouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
     }
     static std::string Rotation(AS_PegLevelBase* peg)
     {
@@ -158,4 +184,113 @@ TEST_F(FunctionEditorShellTest, a_value_typed_in_the_editing_panel_is_one_step_t
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Rotate Peg"));
     EXPECT_EQ(Rotation(peg), "0=0 10=30 20=0");
     EXPECT_EQ(value->text(), QStringLiteral("0")) << "the field follows the undo";
+}
+
+TEST_F(FunctionEditorShellTest, option_click_adds_a_key_and_shift_option_click_deletes_one_each_an_undo_step)
+{
+    AS_PegLevelBase* peg = MakeRig();
+    ASSERT_NE(peg, nullptr);
+    Trigger("OpenFunctionEditor");
+    ASSERT_NE(Editor(), nullptr);
+    CViewArea* view = SizedView();
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+
+    // Option-click in empty graph space above frame 5: a key on the curve there.
+    Click(view, At(view, 5, 40), Qt::AltModifier);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Add Keyframe"));
+    EXPECT_EQ(Rotation(peg).substr(0, 8), "0=0 5=15");
+    EXPECT_EQ(Editor()->GetAdapter()->GetPointList().size(), 4u) << "the graph shows the new key";
+
+    // Shift-Option-click on the key at 10 takes it away.
+    Click(view, At(view, 10, 30), Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(undo->GetUndoCount(), steps + 2);
+    EXPECT_EQ(undo->GetUndoLabel(), UT_String("Remove Keyframe"));
+    EXPECT_EQ(peg->GetPegRotationAngle()->GetPointList().size(), 3u);
+
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Remove Keyframe"));
+    EXPECT_EQ(peg->GetPegRotationAngle()->GetPointList().size(), 4u);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Add Keyframe"));
+    EXPECT_EQ(Rotation(peg), "0=0 10=30 20=0");
+    EXPECT_EQ(Editor()->GetAdapter()->GetPointList().size(), 3u) << "and the graph follows the undo";
+}
+
+TEST_F(FunctionEditorShellTest, sync_current_frame_moves_the_scene_s_frame_with_the_selection_only_while_checked)
+{
+    AS_PegLevelBase* peg = MakeRig();
+    ASSERT_NE(peg, nullptr);
+    Trigger("OpenFunctionEditor");
+    auto* window = qobject_cast<NUI_FunctionEditorWnd*>(EditorWindow()->internalWidget());
+    ASSERT_NE(window, nullptr);
+    QCheckBox* sync = window->GetSyncFrameBox();
+    ASSERT_NE(sync, nullptr);
+    CViewArea* view = SizedView();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+
+    if (sync->isChecked())
+        sync->click();
+    ASSERT_FALSE(Editor()->GetSyncFrame());
+    Click(view, At(view, 10, 30), Qt::NoModifier);
+    ASSERT_EQ(view->GetSelectionType(), CViewArea::eSelKeyPoint);
+    EXPECT_EQ(cells.GetCurrentFrame(), 0) << "unchecked, the scene keeps its frame";
+
+    sync->click();
+    EXPECT_TRUE(Editor()->GetSyncFrame());
+    EXPECT_EQ(cells.GetCurrentFrame(), 10) << "checking the box brings the scene to the selection";
+    Click(view, At(view, 14, 50), Qt::NoModifier);
+    EXPECT_EQ(view->GetSelectionType(), CViewArea::eSelFrame);
+    EXPECT_EQ(cells.GetCurrentFrame(), 14);
+    EXPECT_EQ(dynamic_cast<AS_PegLevelBase*>(Editor()->GetLevel()), peg) << "the editor stays on its peg";
+}
+
+TEST_F(FunctionEditorShellTest, window_function_editor_hides_and_shows_it_and_the_properties_buttons_bring_it_up)
+{
+    AS_PegLevelBase* peg = MakeRig();
+    ASSERT_NE(peg, nullptr);
+    App()->GetMainWindow()->show();
+    Trigger("OpenFunctionEditor");
+    QWidget* top = EditorWindow()->window();
+    ASSERT_TRUE(top->isVisible());
+    Trigger("FonctionEditorWindowShowHide");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(top->isVisible()) << "Window > Function Editor hides it";
+    Trigger("FonctionEditorWindowShowHide");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(top->isVisible()) << "and shows it again";
+
+    // The peg tab's velocity button, as the user clicks it.
+    EditorWindow()->Hide();
+    QUI_Window* properties = App()->GetLayoutManager()->GetWindow(11);
+    ASSERT_NE(properties, nullptr);
+    if (properties->window()->isHidden())
+        Trigger("ElementPropertiesWindowShowHide");
+    QCoreApplication::processEvents();
+    QToolButton* velocity = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("m_btnEditVelocity") && widget->isVisible())
+            velocity = qobject_cast<QToolButton*>(widget);
+    ASSERT_NE(velocity, nullptr) << "the peg tab is shown";
+    ASSERT_TRUE(velocity->isEnabled());
+    velocity->click();
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_EQ(Editor()->GetTitle().ToQString(), QStringLiteral("Function Editor - Velocity (Rig)"));
+}
+
+TEST_F(FunctionEditorShellTest, canvas_zoom_in_with_the_editor_focused_zooms_its_graph)
+{
+    AS_PegLevelBase* peg = MakeRig();
+    ASSERT_NE(peg, nullptr);
+    Trigger("OpenFunctionEditor");
+    CViewArea* view = SizedView();
+    QApplication::setActiveWindow(view->window());
+    view->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    double sx = 0, sy = 0;
+    view->GetScale(sx, sy);
+    Trigger("canvasZoomIn");
+    double zx = 0, zy = 0;
+    view->GetScale(zx, zy);
+    EXPECT_NEAR(zx, sx * 1.25, 1e-9);
+    EXPECT_NEAR(zy, sy * 1.25, 1e-9);
 }

@@ -1040,9 +1040,10 @@ TEST_F(SceneToolsShellTest, every_scene_and_bone_command_reaches_its_handler_and
         }
         ASSERT_NE(receiver, nullptr) << id;
         // These two have no state of their own to show.
-        if (std::string(id) != "sceneCycleRotate" && std::string(id) != "deleteSplinePoint")
+        if (std::string(id) != "sceneCycleRotate" && std::string(id) != "deleteSplinePoint") {
             EXPECT_TRUE(GUT_NullTarget::RespondsToSlot(receiver, action->GetUpdateSlot().c_str()))
                 << id << " " << action->GetUpdateSlot();
+        }
     }
 
     // Each tool command makes its tool current and is the one checked.

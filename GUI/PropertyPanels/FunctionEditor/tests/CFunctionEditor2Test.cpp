@@ -1,7 +1,9 @@
 #include "GUI/PropertyPanels/FunctionEditor/CFunctionEditor2.h"
 #include "GUI/PropertyPanels/FunctionEditor/CViewArea.h"
 #include "GUI/PropertyPanels/FunctionEditor/tests/FunctionEditorTestSupport.h"
+#include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/C3DFunctionAdapter.h"
+#include "Service/Functions/C3DFunctionPoint.h"
 #include "Service/Functions/CFunctionAdapter.h"
 #include "Service/Functions/CFunctionBox.h"
 #include "Service/Functions/CSpline.h"
@@ -17,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace fe_tests;
 
@@ -356,4 +361,99 @@ TEST_F(EditorFixture, add_and_delete_go_through_the_key_frame_operations_as_one_
     Undo().Undo();
     Undo().Undo();
     EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=30 20=0");
+}
+
+// A straight motion path run at an even speed, so an unlocked key half-way
+// along stands half-way in time.
+TEST_F(EditorFixture, locking_a_key_in_time_takes_the_nearest_free_whole_frame_or_beeps)
+{
+    struct LockCase
+    {
+        const char* name;
+        int last;                // the last key's frame (the unlocked key stands at last / 2)
+        std::vector<int> others; // further locked keys on the way
+        double lockedAt;         // -1: refused with a beep
+    };
+    const LockCase cases[] = {
+        {"at 4.5, the frame after", 9, {}, 5},
+        {"at 4.5 with a key at 5, the frame before", 9, {5}, 4},
+        {"at 4.5 with keys at 4 and 5, a beep", 9, {4, 5}, -1},
+        {"exactly on frame 4, where it stands", 8, {}, 4},
+    };
+    for (const LockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        C3DFunction* path = Peg("Spin")->GetPegMotionPath();
+        ASSERT_NE(path, nullptr);
+        path->ClearPoints(0, 1000);
+        std::vector<std::pair<double, bool>> keys{{0.0, true}, {c.last / 2.0, false}, {double(c.last), true}};
+        for (int frame : c.others)
+            keys.emplace_back(frame, true);
+        std::sort(keys.begin(), keys.end());
+        for (auto [frame, locked] : keys) {
+            short number = 0;
+            const float x = float(frame * 10.0 / c.last);
+            path->AddPoint(false, C3DPoint(x, 0, 0), frame, number, locked, false, 0);
+        }
+        Open(Level("Spin"), eSPFctMotionPath);
+        auto* adapter = dynamic_cast<C3DFunctionAdapter*>(editor->GetAdapter());
+        ASSERT_NE(adapter, nullptr);
+        int unlocked = -1;
+        for (int i = 0; i < int(adapter->GetPointList().size()); ++i)
+            if (!adapter->GetLockedInTime(short(i)))
+                unlocked = i;
+        ASSERT_GE(unlocked, 0);
+        ASSERT_NEAR(adapter->GetPointList()[std::size_t(unlocked)]->GetFrame(), c.last / 2.0, 1e-6);
+        const QPoint at = KeyPixel(unlocked);
+        Mouse(&View(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Mouse(&View(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+        ASSERT_EQ(View().GetSelectionType(), CViewArea::eSelKeyPoint);
+        ASSERT_EQ(View().GetPointNumber(), unlocked);
+
+        const int beeps = CFunctionEditor2::BeepCount();
+        const std::size_t steps = Undo().GetUndoCount();
+        editor->OnToolBtnClicked(NUI_FECommon::eFEDLockInTime);
+        auto& model = Peg("Spin")->GetPegMotionPath()->GetPointList();
+        ASSERT_EQ(model.size(), keys.size());
+        C3DFunctionPoint* key = model[std::size_t(unlocked)].get();
+        if (c.lockedAt < 0) {
+            EXPECT_EQ(CFunctionEditor2::BeepCount(), beeps + 1);
+            EXPECT_FALSE(key->GetLockedInTime());
+            EXPECT_EQ(Undo().GetUndoCount(), steps);
+        } else {
+            EXPECT_EQ(CFunctionEditor2::BeepCount(), beeps);
+            EXPECT_TRUE(key->GetLockedInTime());
+            EXPECT_EQ(key->GetFrame(), c.lockedAt);
+            EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+        }
+        editor.reset();
+    }
+}
+
+TEST_F(EditorFixture, the_first_and_last_keys_of_a_path_stay_locked_in_time)
+{
+    C3DFunction* path = Peg("Spin")->GetPegMotionPath();
+    ASSERT_NE(path, nullptr);
+    short number = 0;
+    path->AddPoint(false, C3DPoint(0, 0, 0), 0, number, true, false, 0);
+    path->AddPoint(false, C3DPoint(5, 0, 0), 5, number, true, false, 0);
+    path->AddPoint(false, C3DPoint(10, 0, 0), 10, number, true, false, 0);
+    Open(Level("Spin"), eSPFctMotionPath);
+    auto* adapter = dynamic_cast<C3DFunctionAdapter*>(editor->GetAdapter());
+    ASSERT_NE(adapter, nullptr);
+    const std::size_t steps = Undo().GetUndoCount();
+    for (double frame : {0.0, 10.0}) {
+        View().SetSelection(frame, 0, false);
+        ASSERT_EQ(View().GetSelectionType(), CViewArea::eSelKeyPoint);
+        bool locked = false;
+        editor->LockInTime(locked);
+        EXPECT_TRUE(locked);
+        EXPECT_TRUE(adapter->GetLockedInTime(short(View().GetPointNumber())));
+    }
+    EXPECT_EQ(Undo().GetUndoCount(), steps) << "nothing to undo";
+    // An inner key unlocks, as one step.
+    View().SetSelection(5, 0, false);
+    bool locked = true;
+    editor->LockInTime(locked);
+    EXPECT_FALSE(locked);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
 }

@@ -565,8 +565,9 @@ TEST_F(ToolManagerTest, each_tool_command_selects_its_id_and_only_its_update_sho
             EXPECT_TRUE(ui.IsEnabled()) << slot;
             // Select waits while a transform id is current, so it never shows
             // checked right after the transform command.
-            if (id != Manager::eSelectTool)
+            if (id != Manager::eSelectTool) {
                 EXPECT_EQ(ui.IsChecked(), otherId == id) << slot;
+            }
             EXPECT_EQ(ui.IsCheckedInMenus(), ui.IsChecked()) << slot;
         }
     }
