@@ -4,9 +4,13 @@
 // the same cells and keys; dragging 100 peg bars (preview moves, then the
 // drop with its undo and redo) beside the same first-key changes made on
 // the levels and one rebuild; stretching 100 pegs of 20 keys through the
-// list beside the stretch of their seven functions alone.
+// list beside the stretch of their seven functions alone; painting the
+// tracks in a 1920 x 1080 viewport beside a plain fill of the same cells.
 
+#include "GUI/Timeline/Base/TL_DragObject.h"
 #include "GUI/Timeline/TL_LumwickLayerList.h"
+#include "GUI/TimelineControls/TL_GraphicToolbox.h"
+#include "GUI/TimelineControls/TL_TracksView.h"
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CSpline.h"
@@ -22,6 +26,10 @@
 #include "bench/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -273,6 +281,161 @@ void BM_StretchFunctions(benchmark::State& state)
     }
 }
 
+// Painting: the tracks of the big scene in a 1920 x 1080 viewport, as the
+// user sees it while scrolling or zooming, beside a plain fill of the same
+// rows, cells and symbol rectangles.
+class PaintPlatform : public TL_BasicWindowImplementation
+{
+public:
+    int GetWidth() const override { return kViewWidth; }
+    int GetHeight() const override { return kViewHeight + 23; }
+    void SetRectangleMask(const UT_Rect& m) override { m_mask = m; }
+    UT_Rect GetRectangleMask() const override { return m_mask; }
+    void StartTimer() override {}
+    void StopTimer() override {}
+    TL_BitmapImplementation* CreateBitmapImplementation(TL_BitmapImplementation::Predefined) override
+    {
+        return nullptr;
+    }
+    TL_VisualControlImplementation* CreateScrollBarImplementation() override { return nullptr; }
+    TL_VisualControlImplementation* CreateButtonImplementation() override { return nullptr; }
+    void Invalidate(const UT_Rect&) override {}
+    void Update() override {}
+    void Repaint() override {}
+    void ChangeCursor(Cursor) override {}
+    TL_VisualControl* GetCaptureControl() override { return nullptr; }
+    void StartMouseCapture() override {}
+    void StartDrag(TL_DragObject* object) override { delete object; }
+    void SetDragObjectTypes(TL_DragObjectTypes&) override {}
+    void SetDragSupport(unsigned long) override {}
+    TL_DragObject* GetDragObject() override { return nullptr; }
+    DD_DropMode* GetDropMode() override { return nullptr; }
+    void AddDragExcludeWindow(TL_BasicWindow*) override {}
+    bool ShowIntegerInputDialog(const UT_String&, const UT_String&, int, int, int&) override { return false; }
+    void ShowToolTip(const UT_String*) override {}
+    void ShowContextualMenu(int, int) override {}
+
+    static constexpr int kViewWidth = 1920;
+    static constexpr int kViewHeight = 1080;
+
+private:
+    UT_Rect m_mask{0, 0, kViewWidth, kViewHeight + 23};
+};
+
+struct PaintedTracks
+{
+    TL_TracksView view{true};
+    QWidget palette;
+    QImage image{PaintPlatform::kViewWidth, PaintPlatform::kViewHeight, QImage::Format_RGB32};
+
+    PaintedTracks()
+    {
+        Timeline& t = BigScene();
+        view.SetImplementation(new PaintPlatform);
+        view.SetLayerList(t.list.get());
+        view.OnSizeChanged();
+    }
+    void Zoom(int cellWidth)
+    {
+        if (view.GetRuler().GetCellWidth() == cellWidth)
+            return;
+        view.GetZoomBar().SetCellWidth(cellWidth);
+        view.UpdateCellWidth();
+        view.OnSizeChanged();
+    }
+    // The viewport at content (x, y): what a repaint of the pane draws.
+    void Paint(int x, int y)
+    {
+        QPainter painter(&image);
+        TL_GraphicToolbox toolbox(&painter, &palette);
+        TL_TracksControl& tracks = view.GetTracksControl();
+        tracks.Draw(&toolbox, -x, -y, x, y, PaintPlatform::kViewWidth, PaintPlatform::kViewHeight);
+    }
+};
+
+PaintedTracks& Painted()
+{
+    static PaintedTracks* painted = new PaintedTracks;
+    return *painted;
+}
+
+// Arguments: cell width, scroll position 0 (start), 1 (middle), 2 (end).
+std::pair<int, int> ScrollAt(int cellWidth, int position)
+{
+    const int rows = BigScene().list->GetNumberOfLayers();
+    const int width = kFrames * cellWidth - PaintPlatform::kViewWidth;
+    const int height = rows * 19 - PaintPlatform::kViewHeight;
+    return {width * position / 2, std::max(0, height) * position / 2};
+}
+
+void BM_PaintTracksViewport(benchmark::State& state)
+{
+    PaintedTracks& p = Painted();
+    const int cw = int(state.range(0));
+    p.Zoom(cw);
+    const auto [x, y] = ScrollAt(cw, int(state.range(1)));
+    for (auto _ : state)
+        p.Paint(x, y);
+    benchmark::DoNotOptimize(p.image.constBits());
+}
+
+// The peer: the same rows and cells filled with plain rectangles, one for
+// the row, one for each cell of a bar and one for each symbol.
+void PlainFill(QImage& image, int cw, int x, int y)
+{
+    TL_LayerList& list = *BigScene().list;
+    QPainter painter(&image);
+    const int firstRow = y / 19;
+    const int lastRow = std::min(list.GetNumberOfLayers() - 1, (y + PaintPlatform::kViewHeight) / 19);
+    const int firstColumn = x / cw;
+    const int lastColumn = (x + PaintPlatform::kViewWidth) / cw;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const int top = r * 19 - y;
+        painter.fillRect(0, top, PaintPlatform::kViewWidth, 19, r % 2 ? QColor(237, 243, 254) : QColor(Qt::white));
+        const TL_Track& track = list.GetLayer(r)->GetTrack();
+        const int from = std::max(firstColumn, track.GetStartFrame());
+        const int to = std::min(lastColumn, track.GetStartFrame() + track.GetNumberOfFrames() - 1);
+        for (int c = from; c <= to; ++c) {
+            painter.fillRect(c * cw - x, top, cw, 19, QColor(148, 221, 0));
+            painter.fillRect(c * cw - x + 1, top + 6, cw - 2, 7, QColor(Qt::black));
+        }
+    }
+}
+
+void BM_PlainFillViewport(benchmark::State& state)
+{
+    PaintedTracks& p = Painted();
+    const int cw = int(state.range(0));
+    const auto [x, y] = ScrollAt(cw, int(state.range(1)));
+    for (auto _ : state)
+        PlainFill(p.image, cw, x, y);
+    benchmark::DoNotOptimize(p.image.constBits());
+}
+
+// The whole content, tile by tile.
+void BM_PaintTracksAllTiles(benchmark::State& state)
+{
+    PaintedTracks& p = Painted();
+    p.Zoom(8);
+    const int rows = BigScene().list->GetNumberOfLayers();
+    for (auto _ : state)
+        for (int y = 0; y < rows * 19; y += PaintPlatform::kViewHeight)
+            for (int x = 0; x < kFrames * 8; x += PaintPlatform::kViewWidth)
+                p.Paint(x, y);
+    benchmark::DoNotOptimize(p.image.constBits());
+}
+
+void BM_PlainFillAllTiles(benchmark::State& state)
+{
+    PaintedTracks& p = Painted();
+    const int rows = BigScene().list->GetNumberOfLayers();
+    for (auto _ : state)
+        for (int y = 0; y < rows * 19; y += PaintPlatform::kViewHeight)
+            for (int x = 0; x < kFrames * 8; x += PaintPlatform::kViewWidth)
+                PlainFill(p.image, 8, x, y);
+    benchmark::DoNotOptimize(p.image.constBits());
+}
+
 } // namespace
 
 BENCHMARK(BM_RebuildAfterEdit)->Unit(benchmark::kMillisecond);
@@ -282,6 +445,11 @@ BENCHMARK(BM_DropUndoRedo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectFirstKeyChanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchBars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchFunctions)->Unit(benchmark::kMillisecond);
+// Cell widths 8 and 5, at the start, the middle and the end.
+BENCHMARK(BM_PaintTracksViewport)->ArgsProduct({{8, 5}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFillViewport)->ArgsProduct({{8, 5}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTracksAllTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFillAllTiles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -290,5 +458,12 @@ int main(int argc, char** argv)
                                    {"BM_RebuildAfterEdit", "BM_PlainCellsAndKeys"},
                                    {"BM_DropUndoRedo", "BM_DirectFirstKeyChanges"},
                                    {"BM_StretchBars", "BM_StretchFunctions"},
+                                   {"BM_PaintTracksViewport/8/0", "BM_PlainFillViewport/8/0"},
+                                   {"BM_PaintTracksViewport/8/1", "BM_PlainFillViewport/8/1"},
+                                   {"BM_PaintTracksViewport/8/2", "BM_PlainFillViewport/8/2"},
+                                   {"BM_PaintTracksViewport/5/0", "BM_PlainFillViewport/5/0"},
+                                   {"BM_PaintTracksViewport/5/1", "BM_PlainFillViewport/5/1"},
+                                   {"BM_PaintTracksViewport/5/2", "BM_PlainFillViewport/5/2"},
+                                   {"BM_PaintTracksAllTiles", "BM_PlainFillAllTiles"},
                                });
 }
