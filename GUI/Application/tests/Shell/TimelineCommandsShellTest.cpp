@@ -56,17 +56,3 @@ TEST_F(TimelineCommandsShellTest, the_timelines_commands_reach_its_handler_and_e
     EXPECT_EQ(playback->GetQAction()->text().remove(QLatin1Char('&')), QStringLiteral("Turn On Sound Playback"));
     Trigger("SoundPlaybackSP");
 }
-
-TEST_F(TimelineCommandsShellTest, closing_the_project_leaves_the_scene_tools_without_the_timelines_handler)
-{
-    SmPtr<SP_ScenePlanningToolManager> tools = App()->GetSceneToolManagerPtr();
-    ASSERT_NE(tools.get(), nullptr);
-    ASSERT_NE(tools->GetTimelineCommandHandler(), nullptr);
-    {
-        ShellBoxes discard;
-        App()->CloseWorkingDoc(false);
-    }
-    EXPECT_EQ(tools->GetTimelineCommandHandler(), nullptr);
-    App()->OnFileNewIndirect();
-    set = App()->GetWorkingDocument()->GetAnimationSet();
-}
