@@ -1633,6 +1633,29 @@ bool CFunctionEditor2::Channels(bool& motion, bool& rotation, bool& scale, bool&
     return true;
 }
 
+bool CFunctionEditor2::CheckTarget()
+{
+    AS_DopeSheetLevelObj* level = m_target.level;
+    if (!level)
+        return true;
+    // Compared by pointer only: a deleted level must not be read.
+    for (std::size_t s = 0; m_set && s < m_set->GetDopeSheetCount(); ++s) {
+        CDopeSheetObj* scene = m_set->GetDopeSheetAt(s);
+        if (!scene)
+            continue;
+        if (static_cast<AS_DopeSheetLevelObj*>(scene->GetDefaultCamera()) == level)
+            return true;
+        if (AS_SPCompositionOrder* order = scene->GetSPCompositionOrder())
+            for (int i = 0; i < order->GetSize(); ++i)
+                if (order->GetLevelPtr(unsigned(i)) == level)
+                    return true;
+    }
+    m_view->SetAdapter(nullptr);
+    m_target.adapter.reset();
+    InitForLevel(nullptr);
+    return false;
+}
+
 int CFunctionEditor2::LevelIndex() const
 {
     CDopeSheetObj* scene = m_set ? m_set->GetCurrentDopeSheet() : nullptr;
@@ -1882,6 +1905,8 @@ void CFunctionEditor2::OnCurveTypeChanged(int index)
 
 void CFunctionEditor2::BackupFunction(bool deleteOld)
 {
+    if (!CheckTarget())
+        return;
     const enSPFunctionType kind = m_target.kind;
     // Without deleteOld the slot is already empty: its copy went into the
     // level or a command, which own it now.
@@ -1910,6 +1935,8 @@ void CFunctionEditor2::BackupFunction(bool deleteOld)
 
 void CFunctionEditor2::ApplyChanges(bool keyEdit)
 {
+    if (!CheckTarget())
+        return;
     AS_DopeSheetLevelObj* level = m_target.level;
     const enSPFunctionType kind = m_target.kind;
     if (HasPegFunctions(level)
@@ -1989,7 +2016,10 @@ void CFunctionEditor2::ApplyPeg(bool keyEdit)
     m_applying = false;
     if (fix)
         complex->AddCommand(fix);
-    m_set->GetUndoRedoManager()->AddUndo(complex, label);
+    if (complex->IsEmpty())
+        delete complex;
+    else
+        m_set->GetUndoRedoManager()->AddUndo(complex, label);
 
     auto* path = dynamic_cast<C3DFunctionAdapter*>(m_target.adapter.get());
     if (path && (m_view->GetPointNumber() < 0 || path->GetLockedInTime(short(m_view->GetPointNumber())))) {
@@ -2094,7 +2124,10 @@ void CFunctionEditor2::ApplyBone()
     m_applying = false;
     if (reverse)
         complex->AddCommand(reverse);
-    m_set->GetUndoRedoManager()->AddUndo(complex, label);
+    if (complex->IsEmpty())
+        delete complex;
+    else
+        m_set->GetUndoRedoManager()->AddUndo(complex, label);
     Broadcast();
 }
 

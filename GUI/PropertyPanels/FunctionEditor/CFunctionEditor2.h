@@ -126,6 +126,10 @@ public:
     // or the curve's at the selected frame.
     bool GetReshapeConstantValue(double& value);
     void SyncFrame();
+    // False, after taking the empty set-up, when the edited level is no
+    // longer in its scene's composition order (a command run without
+    // notices may have deleted it).
+    bool CheckTarget();
     // Every refusal of the editor beeps through here; the count is for tests
     // (the offscreen platform's beep is silent).
     static void Beep();

@@ -474,6 +474,8 @@ void CViewArea::resizeEvent(QResizeEvent*)
 
 void CViewArea::paintEvent(QPaintEvent*)
 {
+    if (m_editor)
+        m_editor->CheckTarget();
     QPixmap pixmap(size());
     pixmap.fill(palette().color(QPalette::Window));
     {
@@ -546,9 +548,13 @@ void CViewArea::DrawCurve(QPainter& painter)
     CFunctionPointList& keys = m_function->GetPointList();
     std::vector<QPoint> vertices;
     vertices.reserve(std::size_t(count) + 2 + (keys.empty() ? 0 : 1));
+    // Samples that land on the pixel of the one before add nothing to the
+    // line, and a wide pen's stroker slows down badly on them.
     auto add = [&](double frame, double value) {
         const QPointF p = WorldToPixel(frame, value);
-        vertices.emplace_back(int(p.x()), int(p.y()));
+        const QPoint pixel(int(p.x()), int(p.y()));
+        if (vertices.empty() || vertices.back() != pixel)
+            vertices.push_back(pixel);
     };
     CCurvePoint sample;
     m_curve->GetCurvePoint(0, sample);
@@ -580,8 +586,15 @@ void CViewArea::DrawCurve(QPainter& painter)
         }
     }
     painter.setPen(MakePen(QColor(0, 192, 0), 2));
-    if (shown.size() > 1)
-        painter.drawPolyline(shown.data(), int(shown.size()));
+    // Segment by segment: the square caps close the joins, and a wide pen's
+    // stroker takes far longer on one long self-crossing polyline.
+    if (shown.size() > 1) {
+        std::vector<QLine> segments;
+        segments.reserve(shown.size() - 1);
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            segments.emplace_back(shown[i - 1], shown[i]);
+        painter.drawLines(segments.data(), int(segments.size()));
+    }
     painter.setPen(saved);
 }
 

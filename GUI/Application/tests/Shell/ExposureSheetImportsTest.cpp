@@ -322,6 +322,43 @@ TEST_F(ExposureSheetImportsTest, pictures_imported_with_keying_lose_their_key_co
     EXPECT_EQ(level->GetDrawing(0u), nullptr);
 }
 
+TEST_F(ExposureSheetImportsTest, keyed_import_with_no_saved_set_inserts_the_pictures_as_they_are_and_only_into_image_elements)
+{
+    const auto green = [&](const char* name) { return Picture(name, qRgb(0, 255, 0)); };
+    const auto accept = [](QDialog* dialog) {
+        dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->getOKButton()->click();
+    };
+    // On a drawing element every picture is skipped.
+    Trigger("addVectorElement");
+    const int vector = CurrentColumn();
+    ClickCell(0, vector);
+    undo->ClearAll();
+    Choose({green("a.png")});
+    ASSERT_TRUE(AnsweringModal([&] { Trigger("dopesheetImportImagesWithKeying"); }, accept));
+    EXPECT_EQ(undo->GetUndoCount(), 0u);
+    EXPECT_TRUE(CellName(ColumnLevel(vector), 0).empty());
+
+    Trigger("addImageElement");
+    const int image = CurrentColumn();
+    auto* level = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(image));
+    ASSERT_NE(level, nullptr);
+    ClickCell(0, image);
+    undo->ClearAll();
+    Choose({green("b.png"), green("c.png")});
+    ASSERT_TRUE(AnsweringModal([&] { Trigger("dopesheetImportImagesWithKeying"); }, accept));
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    for (int frame : {0, 1}) {
+        AS_DopeSheetDrawingObj* drawing = level->GetDrawing(unsigned(frame));
+        ASSERT_NE(drawing, nullptr) << frame;
+        auto* bitmap = dynamic_cast<GR_BitmapDrawingObj*>(drawing->GetDrawingObj());
+        ASSERT_TRUE(bitmap && bitmap->GetBitmap() && bitmap->GetBitmap()->GetBitmap()) << frame;
+        QImage stored;
+        BM_Util::Convert(*bitmap->GetBitmap()->GetBitmap(), stored);
+        EXPECT_EQ(qAlpha(stored.pixel(5, 5)), 255) << "unkeyed";
+    }
+    EXPECT_NE(CellName(level, 0), CellName(level, 1)) << "one picture a frame";
+}
+
 TEST_F(ExposureSheetImportsTest, closing_the_project_empties_the_frame_preview_cache)
 {
     GUT_PreviewCacheInterface* previews = GUT_PreviewCacheInterface::Get();

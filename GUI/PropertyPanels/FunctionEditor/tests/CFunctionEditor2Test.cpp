@@ -457,3 +457,25 @@ TEST_F(EditorFixture, the_first_and_last_keys_of_a_path_stay_locked_in_time)
     EXPECT_FALSE(locked);
     EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
 }
+
+// A command run without notices may delete the edited level; the editor
+// finds out before it paints or commits and shows nothing.
+TEST_F(EditorFixture, a_level_deleted_without_a_notice_empties_the_editor_before_it_paints_or_commits)
+{
+    for (const char* name : {"Spin", "Even"}) {
+        const bool paint = std::string(name) == "Spin";
+        SCOPED_TRACE(paint ? "painting" : "committing");
+        Open(Level(name), paint ? eSPFctRotation : eSPFctHScale);
+        ASSERT_NE(editor->GetCurveKind(), eSPFctNone);
+        const std::size_t steps = Undo().GetUndoCount();
+        scene->DeleteLevel(Level(name)->GetLevelId(), false);
+        if (paint)
+            View().grab();
+        else
+            editor->ApplyChanges(true);
+        EXPECT_EQ(editor->GetLevel(), nullptr);
+        EXPECT_EQ(editor->GetCurveKind(), eSPFctNone);
+        EXPECT_EQ(editor->GetAdapter(), nullptr);
+        EXPECT_EQ(Undo().GetUndoCount(), steps) << "nothing recorded";
+    }
+}
