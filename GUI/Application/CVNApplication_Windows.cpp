@@ -15,9 +15,9 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_SoundTrackItems.h"
 #include "GUI/Timeline/TL_TimelineGraphicsView.h"
+#include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
 #include "GUI/TimelineControls/TL_DockWindow.h"
 #include "GUI/TimelineControls/TL_DockWindowQT.h"
-#include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/Views/CScrollDrawView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
@@ -52,9 +52,15 @@ void CVNApplication::CreateApplicationCrtl(SmPtr<DT_DrawingToolManager>& drawing
     CreateTemplateBrowser(0, m_templateBrowser, UT_String(), UT_String("forms/TemplateBrowser.ui"), false, false, true);
     CreateFctEditor(m_fctEditor);
     m_fctEditor->editor()->AddObservers();
+    // A sound track left from an earlier project sits in the frame that
+    // CreateTimelineView replaces, bound to that project.
+    delete m_timelineGraphicsView;
+    m_timelineGraphicsView = nullptr;
     CreateTimelineView(m_timelineHandler, m_timeline, m_timelineDock);
     m_timeline->OnSceneModeSwitch();
     m_timeline->SetSPToolManager(sceneTools.get());
+    if (sceneTools)
+        sceneTools->SetTimelineCommandHandler(m_timelineHandler);
     UpdateTimelineTitle();
     CreateTimelineGraphicsView(m_timelineGraphicsView);
     PlaceSoundTrack();
@@ -87,6 +93,9 @@ void CVNApplication::DeleteApplicationCrtl()
 {
     DeleteFctEditor(m_fctEditor);
     DeleteTemplateBrowser(m_templateBrowser);
+    // The scene tools outlive the handler until the document's end.
+    if (m_sceneToolManager)
+        m_sceneToolManager->SetTimelineCommandHandler(nullptr);
     // The sound track sits in the timeline's window, which goes next.
     delete m_timelineGraphicsView;
     m_timelineGraphicsView = nullptr;

@@ -87,7 +87,7 @@ void MainApplication::OnNewDocument()
     BuildMenus();
     if (m_timelineGraphicsView) {
         m_timelineGraphicsView->Initialise();
-        m_timelineGraphicsView->setVisible(!m_timelineGraphicsView->GetTracks().empty());
+        m_timelineGraphicsView->ShowWhileItHasTracks();
     }
     PostSlot("restoreMainWinodowsFocus()");
 }

@@ -8,6 +8,7 @@
 // object. The timeline selection is kept in internal rows and written into
 // the cell iterator, and read back from it, so that both follow each other.
 
+#include "Service/DragDrop/DD_DropMode.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerListener.h"
 #include "GUI/TimelineControls/TL_LayerKinds.h"
 #include "GUI/TimelineControls/TL_LayerList.h"
@@ -97,6 +98,32 @@ public:
     int GetChildsEndFrame(const TL_Layer& row) const override;
     bool MustDrawSoundWaveforms() const override { return m_drawSoundWaveforms; }
     bool IsAddExposurePossible() const { return true; }
+    // GUI boolean 55, true when absent.
+    bool IsRemoveExposurePossible() const;
+
+    // Cells and exposures of the selection; each edit one undo step, the
+    // copy none.
+    bool IsCellsSelectionEditable() const;
+    bool IsCopyCellsPossible() const;
+    bool IsCutCellsPossible() const;
+    bool IsPasteCellsPossible() const;
+    bool IsDeleteCellsPossible() const;
+    bool IsEditExposurePossible() const;
+    bool IsRemoveBlankFramePossible() const;
+    bool IsInsertBlankFramePossible() const;
+    bool IsOneCellSelected() const;
+    void CutCells(bool special);
+    void CopyCells();
+    // Whether something was pasted; special asks for the options the first
+    // time, and every time with askAgain.
+    bool PasteCells(bool special, bool askAgain);
+    void DeleteCells();
+    void RemoveBlankFrame();
+    void InsertBlankFrame();
+    // A negative exposure asks for it.
+    void SetExposureTo(int exposure);
+    void AddExposure() { CommonAddRemoveExposure(true); }
+    void RemoveExposure() { CommonAddRemoveExposure(false); }
     bool TestHidedLayer() const override;
     void SetSoloMode(bool on) override;
     bool IsInSoloMode() const override { return m_soloMode; }
@@ -305,6 +332,12 @@ public slots:
     void Update(bool shouldRestoreSelection) override;
 
 private:
+    // A copy of the scene's cell iterator, reduced to its current cell
+    // when it selects whole levels.
+    AS_CellIterator CurrentCellIterator() const;
+    // After an edit of a sound row: waveforms again, listeners told.
+    void RefreshSoundRows(const AS_CellIterator& it);
+    void CommonAddRemoveExposure(bool add);
     // Runs the command (which it owns) on the project's undo list.
     bool Execute(UT_Command* command, const UT_String& label);
     // Records the group (which it owns): executed, or, when its commands
@@ -372,6 +405,9 @@ private:
     std::vector<int> m_visibleLayers;
     TL_Selection m_selection;
     bool m_drawSoundWaveforms = true;
+    DD_DropMode m_cutSpecialMode = DD_DropMode::GetClipBoardDefault();
+    DD_DropMode m_pasteSpecialMode;
+    bool m_pasteSpecialModeChosen = false;
     bool m_showEffectParameters = false;
     bool m_soloMode = false;
     bool m_pickingBackgroundColor = false;

@@ -9,6 +9,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
+#include <QDockWidget>
 #include <QGraphicsScene>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -88,6 +89,17 @@ void TL_TimelineGraphicsView::Initialise()
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     m_initialised = true;
+}
+
+void TL_TimelineGraphicsView::ShowWhileItHasTracks()
+{
+    QWidget* holder = parentWidget();
+    if (!holder)
+        return;
+    const bool shown = !m_tracks.empty();
+    setVisible(shown);
+    if (qobject_cast<QDockWidget*>(holder))
+        holder->setVisible(shown);
 }
 
 void TL_TimelineGraphicsView::SyncrhonizeWithCompositionOrder()
@@ -241,8 +253,7 @@ void TL_TimelineGraphicsView::OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData&
     using D = AS_DopeSheetUpdateData;
     if (m_initialised && (data.subject == D::eLevelSubject || data.subject == D::eCompositionOrderSubject)) {
         SyncrhonizeWithCompositionOrder();
-        if (parentWidget())
-            setVisible(!m_tracks.empty());
+        ShowWhileItHasTracks();
     }
     UpdateTracksSizeAndPosition();
     UpdateGraphicSceneRect();

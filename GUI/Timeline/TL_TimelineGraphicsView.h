@@ -42,6 +42,9 @@ public:
 
     // Builds the tracks of the current scene and turns drops on.
     void Initialise();
+    // In a window: shown, with the strip holding it, only while it has a
+    // track.
+    void ShowWhileItHasTracks();
     void SyncrhonizeWithCompositionOrder();
     void CreateTrackItems(DopeSheetLevelId level);
     int CalculateMaximumSceneLength() const;

@@ -112,6 +112,7 @@ public:
     void SetCurrentView(CSceneViewInterface* view);
     void SetCurrentCamera(AS_CameraLevelObj* camera);
     void SetTimelineCommandHandler(TL_TimelineCommHandlerQTIntr* handler) { m_timelineCommandHandler = handler; }
+    TL_TimelineCommHandlerQTIntr* GetTimelineCommandHandler() const { return m_timelineCommandHandler; }
     // Top, side and camera view, in this order.
     void InvalidateViews();
 

@@ -18,8 +18,8 @@
 #include "GUI/ProjectDialogs/Storyline/SQ_TransitionManagerDlg.h"
 #include "GUI/PropertyPanels/FunctionEditor/NUI_FunctionEditorWnd.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
 #include "GUI/TimelineControls/TL_DockWindow.h"
-#include "GUI/TimelineControls/TL_TimelineCommandHandlerQT.h"
 #include "Service/Templates/Frame/QV_Frame.h"
 
 #include <functional>

@@ -252,8 +252,9 @@ TEST_F(TimelineViewsTest, edit_and_zoom_commands_reach_the_dock_frame_while_a_pa
         EXPECT_EQ(GUT_NullTarget::FindReceiverFromFocus(tracks, slot), frame) << slot;
     if (QApplication::focusWidget() != tracks)
         GTEST_SKIP() << "the platform gives no keyboard focus";
-    EXPECT_FALSE(Enabled("editCut")) << "no command target yet";
-    EXPECT_FALSE(Enabled("editCutSpecial"));
+    // The document's handler is the frame's target: Cut follows the timeline's selection.
+    EXPECT_EQ(Enabled("editCut"), App()->Timeline()->GetLayerList()->IsCutCellsPossible());
+    EXPECT_EQ(Enabled("editCutSpecial"), App()->Timeline()->GetLayerList()->IsCutCellsPossible());
 
     ShellDockTarget target;
     frame->SetCommandTarget(&target);

@@ -1,0 +1,116 @@
+#include "GUI/Timeline/tests/AdapterFixture.h"
+
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+using namespace AdapterTests;
+
+namespace {
+
+class LayerCellsTest : public AdapterTest
+{
+protected:
+    void SetUp() override
+    {
+        DD_InstallCellDrops();
+        QGuiApplication::clipboard()->clear();
+        Bind("scene Main\nvector Walk: A B C\nvector Run: D D E\nvector Gap: G _ H\n");
+    }
+    // Row of the level, its cells first through last selected, the global
+    // iterator on the same cells.
+    void SelectCells(const char* name, int first, int last)
+    {
+        const int node = Node(name);
+        TL_Selection s;
+        s.AddLayer(node, TL_CellsSelection(first, last - first + 1));
+        s.SetCurrentSelectedLayer(node);
+        list->SetInternalSelection(s);
+        const AS_COVisIdx column = order->GetVisIdxFromIdx(AS_COVisIdx::eGroup1, node);
+        Global().SetCurrentPos(first, column);
+        Global().SetSelection(first, column, last, column);
+    }
+    std::string Cells(const char* name) const { return SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, name)); }
+};
+
+} // namespace
+
+TEST_F(LayerCellsTest, paste_waits_for_a_clipboard_and_a_locked_element_takes_no_cut_paste_or_delete)
+{
+    SelectCells("Walk", 0, 1);
+    EXPECT_TRUE(list->IsCopyCellsPossible());
+    EXPECT_TRUE(list->IsCutCellsPossible());
+    EXPECT_TRUE(list->IsDeleteCellsPossible());
+    EXPECT_FALSE(list->IsPasteCellsPossible()) << "nothing on the clipboard";
+    list->CopyCells();
+    EXPECT_TRUE(project->GetUndoRedoManager()->IsUndoListEmpty()) << "a copy is no step";
+    EXPECT_TRUE(list->IsPasteCellsPossible());
+
+    SceneTests::LevelNamed(*scene, "Walk")->SetScenePlanningLock(true);
+    EXPECT_FALSE(list->IsCutCellsPossible());
+    EXPECT_FALSE(list->IsPasteCellsPossible());
+    EXPECT_FALSE(list->IsDeleteCellsPossible());
+    EXPECT_TRUE(list->IsCopyCellsPossible());
+}
+
+TEST_F(LayerCellsTest, cut_and_paste_move_cells_later_in_two_steps_that_undo_takes_back)
+{
+    SelectCells("Walk", 0, 1);
+    ExpectSteps([&] { list->CutCells(false); }, "Cu&t");
+    EXPECT_EQ(Cells("Walk"), "_ _ C");
+    SelectCells("Walk", 5, 5);
+    ASSERT_TRUE(list->PasteCells(false, false));
+    EXPECT_EQ(Cells("Walk"), "_ _ C _ _ A B");
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoLabel(), UT_String("Paste"));
+    project->GetUndoRedoManager()->Undo();
+    project->GetUndoRedoManager()->Undo();
+    EXPECT_EQ(Cells("Walk"), "A B C");
+}
+
+TEST_F(LayerCellsTest, exposure_2_on_three_drawings_shows_each_twice)
+{
+    SelectCells("Walk", 0, 2);
+    ASSERT_TRUE(list->IsEditExposurePossible());
+    ExpectSteps([&] { list->SetExposureTo(2); }, "Change Exposure");
+    EXPECT_EQ(Cells("Walk"), "A A B B C C");
+}
+
+TEST_F(LayerCellsTest, a_frame_of_exposure_less_on_two_elements_is_one_step)
+{
+    TL_Selection s;
+    s.AddLayer(Node("Walk"));
+    s.AddLayer(Node("Run"));
+    s.SetCurrentSelectedLayer(Node("Walk"));
+    list->SetInternalSelection(s);
+    // The scene's selection is the timeline's, as the program keeps them.
+    const AS_COVisIdx walk = order->GetVisIdxFromIdx(AS_COVisIdx::eGroup1, Node("Walk"));
+    const AS_COVisIdx run = order->GetVisIdxFromIdx(AS_COVisIdx::eGroup1, Node("Run"));
+    Global().SetCurrentPos(0, walk);
+    Global().SetSelection(0, walk, 0, run);
+    ExpectSteps([&] { list->RemoveExposure(); }, "Remove Frame");
+    EXPECT_EQ(Cells("Walk"), "A B C") << "an exposure of one frame keeps it";
+    EXPECT_EQ(Cells("Run"), "D E");
+    ExpectSteps([&] { list->AddExposure(); }, "Add Frame");
+    EXPECT_EQ(Cells("Walk"), "A A B C");
+    EXPECT_EQ(Cells("Run"), "D D E");
+}
+
+TEST_F(LayerCellsTest, delete_blanks_the_cells_and_a_blank_frame_comes_and_goes)
+{
+    SelectCells("Walk", 1, 1);
+    EXPECT_FALSE(list->IsRemoveBlankFramePossible()) << "the cell there is not empty";
+    ExpectSteps([&] { list->DeleteCells(); }, "&Delete Cell");
+    EXPECT_EQ(Cells("Walk").find('B'), std::string::npos);
+    SelectCells("Gap", 1, 1);
+    ASSERT_TRUE(list->IsRemoveBlankFramePossible());
+    ExpectSteps([&] { list->RemoveBlankFrame(); }, "&Delete Cell");
+    EXPECT_EQ(Cells("Gap"), "G H");
+    ASSERT_TRUE(list->IsInsertBlankFramePossible());
+    // As the product sets it: a blank cell, not a new drawing.
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::BoolConfig_t(32)] = false;
+    ExpectSteps([&] { list->InsertBlankFrame(); }, "Insert Blank Cell");
+    UT_Config<GUT_ConfigGUI>::_boolConfigs.erase(GUT_ConfigGUI::BoolConfig_t(32));
+    EXPECT_EQ(Cells("Gap"), "G _ H");
+}
