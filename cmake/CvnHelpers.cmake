@@ -44,6 +44,11 @@ function(cvn_test_compile target)
   if(CVN_TEST_UNITY_SIZE GREATER 0)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CVN_TEST_UNITY_SIZE})
+    # A batch includes its test files, so GCC takes each fixture in an
+    # anonymous namespace for one declared in a header and warns; none is.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
