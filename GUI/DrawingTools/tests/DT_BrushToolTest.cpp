@@ -302,16 +302,18 @@ TEST_F(BrushTest, live_strokes_reach_the_screen_at_most_every_35_ms)
     clock.start();
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(rig.Move({{102 + i, 200}}));
-    if (clock.elapsed() < 30)
+    if (clock.elapsed() < 30) {
         EXPECT_EQ(flushes(), 0);
+    }
     QTest::qWait(40);
     const int before = flushes();
     ASSERT_TRUE(rig.Move({{120, 200}}));
     EXPECT_EQ(flushes(), before + 1) << "35 ms after the last, a move flushes";
     clock.restart();
     ASSERT_TRUE(rig.Move({{121, 200}}));
-    if (clock.elapsed() < 30)
+    if (clock.elapsed() < 30) {
         EXPECT_EQ(flushes(), before + 1) << "and the next one within 35 ms does not";
+    }
     ASSERT_TRUE(rig.Up(121, 200));
 }
 

@@ -532,10 +532,12 @@ TEST_F(ContourEditorTest, the_spread_gesture_places_the_handles_evenly_and_turns
         // Handles on their anchors make a straight segment.
         if (bz.m_degree == 1)
             continue;
-        if (bz.m_points[0] == GR_Point2d(20, 20))
+        if (bz.m_points[0] == GR_Point2d(20, 20)) {
             EXPECT_EQ(bz.m_points[1], GR_Point2d(20, 20));
-        if (bz.m_points[bz.m_degree] == GR_Point2d(20, 20))
+        }
+        if (bz.m_points[bz.m_degree] == GR_Point2d(20, 20)) {
             EXPECT_EQ(bz.m_points[bz.m_degree - 1], GR_Point2d(20, 20));
+        }
     }
     EXPECT_NE(Strokes(), spread);
 }

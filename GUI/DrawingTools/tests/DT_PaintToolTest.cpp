@@ -174,8 +174,9 @@ TEST_F(PaintToolTest, gaps_close_up_to_the_gap_setting)
         EXPECT_EQ(ZoneAt(wide) == solid.GetValue(), c.wideFills) << c.name;
         EXPECT_EQ(ZoneAt(GR_Point2d(0, 60)), -1) << c.name << ": outside every square";
         // Put back for the next row.
-        if (undo.GetUndoCount() > steps)
+        if (undo.GetUndoCount() > steps) {
             ASSERT_TRUE(undo.Undo()) << c.name;
+        }
         EXPECT_EQ(Drawing()->GetLayerCount(), layers) << c.name;
         EXPECT_EQ(ZoneAt(closed), -1) << c.name << ": undone";
     }

@@ -116,8 +116,9 @@ TEST_F(TextToolTest, a_drag_wider_than_100_units_makes_a_fixed_width_block)
         Drag(GR_Point2d(-20, 0), GR_Point2d(-20 + row.dx, 0));
         ASSERT_NE(Current(), nullptr);
         EXPECT_EQ(Current()->isFixedWidth(), row.fixed);
-        if (row.fixed)
+        if (row.fixed) {
             EXPECT_NEAR(Current()->getTextWidth(), row.dx, 1.0);
+        }
         Type("x");
         rig.Key(Qt::Key_Escape);
         EXPECT_EQ(tool->GetState(), DT_TextTool::eIdle);

@@ -150,8 +150,9 @@ TEST(DopeSheetCommandSlots, every_command_and_update_slot_is_in_the_windows_meta
 {
     for (const SheetSlot& s : kSheetSlots) {
         EXPECT_TRUE(SheetHasSlot(std::string(s.command) + "()")) << s.command;
-        if (*s.update)
+        if (*s.update) {
             EXPECT_TRUE(SheetHasSlot(std::string(s.update) + "(GUT_CmdUI*)")) << s.update;
+        }
     }
     // The lip-sync mouths share one update slot besides their own.
     EXPECT_TRUE(SheetHasSlot("OnUpdateLipSyncMouth(GUT_CmdUI*)"));

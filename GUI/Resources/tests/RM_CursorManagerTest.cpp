@@ -131,8 +131,9 @@ TEST(ShippedCursors, every_picture_the_manager_names_is_shipped)
         const QCursor* c = shipped.LoadedCursor(static_cast<Cur::Cursor>(value));
         if (value == 10)
             EXPECT_EQ(c, nullptr);
-        else if (c && c->shape() == Qt::BitmapCursor)
+        else if (c && c->shape() == Qt::BitmapCursor) {
             EXPECT_FALSE(c->pixmap().isNull()) << value;
+        }
     }
     PLT_Bundle::SetResourceFolder(u"");
     EXPECT_EQ(RM_CursorManagerInterface::m_instance != nullptr, true);

@@ -61,8 +61,9 @@ TEST_F(TracksFixture, bar_edges_start_stretches_within_two_pixels)
         list.selection = TL_Selection();
         Tracks().OnLeftButtonDown(c.x, Y(0), kTracksPlain);
         EXPECT_EQ(Tracks().IsStretching(), c.stretches) << c.x;
-        if (c.stretches)
+        if (c.stretches) {
             EXPECT_EQ(Tracks().IsStretchingFromStart(), c.fromStart) << c.x;
+        }
         Tracks().OnMouseMove(200, Y(0), kTracksPlain, &Tracks());
         Tracks().OnLeftButtonUp(200, Y(0), kTracksPlain, &Tracks());
         EXPECT_FALSE(Tracks().IsStretching());

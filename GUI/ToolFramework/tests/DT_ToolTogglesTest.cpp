@@ -345,8 +345,9 @@ TEST_F(PageTest, a_button_down_of_a_page_tool_picks_the_element_first_then_draws
     rig.log.clear();
     rig.Down(off.x, off.y);
     rig.Up(off.x, off.y);
-    if (!AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement())
+    if (!AS_GlobalCellIteratorObservable::GetInstance().GetCurrentPageElement()) {
         EXPECT_EQ(reached(), 0);
+    }
 
     const UT_Point at = At(75, 50);
     rig.log.clear();

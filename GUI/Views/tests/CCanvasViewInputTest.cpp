@@ -271,8 +271,9 @@ TEST_F(CanvasInputTest, a_double_click_near_the_press_is_one_farther_away_is_a_n
         // 10.5 px: (20, 13) lies sqrt(109) from the press.
         input.Mouse(QEvent::MouseButtonDblClick, c.at, Qt::LeftButton, Qt::LeftButton);
         EXPECT_EQ(view.tools.Kinds(), c.kinds) << c.name;
-        if (c.kinds.back() == 3)
+        if (c.kinds.back() == 3) {
             EXPECT_GE(view.tools.cursorMoves, 1) << c.name << ": then a move";
+        }
         input.Release(c.at);
     }
 }

@@ -137,11 +137,13 @@ TEST_F(CameraCommandsTest, each_type_labels_itself_changes_its_group_and_undoes_
         EXPECT_EQ(heard->Seen().back().kind, AS_DopeSheetUpdateData::eCameraChanged);
         EXPECT_EQ(heard->Seen().back().subject, AS_DopeSheetUpdateData::eSceneElementSubject);
         ASSERT_TRUE(undo.Undo());
-        if (row.exact)
+        if (row.exact) {
             EXPECT_EQ(CameraState(*camera), before);
+        }
         ASSERT_TRUE(undo.Redo());
-        if (row.exact)
+        if (row.exact) {
             EXPECT_EQ(CameraState(*camera), after);
+        }
 
         std::unique_ptr<UT_Command> reverse(Make(row.type, CameraData{}).Execute());
         ASSERT_TRUE(dynamic_cast<DC_UpdateCameraCommand*>(reverse.get()));

@@ -439,7 +439,8 @@ TEST_F(CellCommandsTest, putting_saved_cells_back_gives_back_blank_notes_and_the
         EXPECT_EQ(CellsOf(*walk), "A _ B") << c.name;
         EXPECT_EQ(walk->GetCellAnnotation(1).utf8(), "hold") << c.name;
         EXPECT_EQ(walk->GetCellAnnotation(2).utf8(), "key") << c.name;
-        if (c.relabel)
+        if (c.relabel) {
             EXPECT_EQ(Digest(*project), before) << c.name;
+        }
     }
 }

@@ -171,12 +171,14 @@ TEST_F(UpdateBoneTest, every_kind_labels_itself_changes_the_bone_and_undoes)
         EXPECT_EQ(heard->Seen()[0].subject, AS_DopeSheetUpdateData::eSceneElementSubject);
         EXPECT_EQ(int(heard->Seen()[0].kind), 31);
         const std::string after = BoneState(*bone);
-        if (row.kind != 26)
+        if (row.kind != 26) {
             EXPECT_NE(after, before);
+        }
         std::unique_ptr<UT_Command> redo(undo->Execute());
         const std::string undone = BoneState(*bone);
-        if (row.undoesToBefore)
+        if (row.undoesToBefore) {
             EXPECT_EQ(undone, before);
+        }
         std::unique_ptr<UT_Command> again(redo->Execute());
         EXPECT_EQ(BoneState(*bone), after);
         std::unique_ptr<UT_Command> last(again->Execute());

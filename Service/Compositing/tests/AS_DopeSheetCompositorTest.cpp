@@ -265,8 +265,9 @@ TEST(AS_DopeSheetCompositor, skeleton_groups_go_bones_then_skin_then_no_skeleton
     for (Case const& c : cases) {
         LevelInfo const* entry = EntryOf(data, c.level);
         EXPECT_EQ(entry != nullptr, c.entry) << c.name;
-        if (entry)
+        if (entry) {
             EXPECT_EQ(entry->m_deformation == deformation, c.deformed) << c.name;
+        }
     }
     EXPECT_EQ(data.GetBones()->m_bones.count(bone), 1u);
 }
@@ -395,8 +396,9 @@ TEST(AS_DopeSheetCompositor, weather_consumes_its_template_and_falls_back_on_bui
         ComposeOnce(compositor, data, tree.Build(), {.frame = 1});
 
         EXPECT_EQ(EntryOf(data, first), nullptr) << c.name;
-        if (sprite)
+        if (sprite) {
             EXPECT_EQ(EntryOf(data, sprite), nullptr) << c.name;
+        }
         EXPECT_NE(EntryOf(data, after), nullptr) << c.name << ": the walk goes on after the template";
         int particles = 0;
         for (LevelInfo const& entry : data.GetRenderingList()) {
@@ -470,8 +472,9 @@ TEST(AS_DopeSheetCompositor, only_element_and_sound_strategies_accept_a_cell_ite
         EXPECT_EQ(strategy->GetCompositor(), &compositor);
         LevelInfo entry;
         EXPECT_EQ(strategy->ComposeDM(nullptr, &data, entry), c.accepts) << c.kind;
-        if (c.accepts)
+        if (c.accepts) {
             EXPECT_EQ(entry.m_effectOrder, 0) << c.kind;
+        }
     }
     EXPECT_EQ(UR_Factory::ComposeStrategy(AS_DopeSheetLevelType(6), &compositor), nullptr);
     AS_DopeSheetCompositor other;

@@ -240,8 +240,9 @@ TEST(AS_DopeSheetRenderer, onion_washes_by_distance_and_switches)
     for (Case const& c : cases) {
         const auto wash = AS_DopeSheetRenderer::OnionWashFor(c.distance, c.transparency, c.shade);
         EXPECT_NEAR(wash.strength, c.strength, 1e-5) << c.name;
-        if (c.transparency)
+        if (c.transparency) {
             EXPECT_NEAR(wash.alpha, c.alpha, 1e-5) << c.name;
+        }
     }
 
     PassFixture f;

@@ -216,13 +216,16 @@ TEST(ComposeEndToEnd, a_scene_of_every_group_kind_composes_into_its_render_order
         for (auto const& entry : data.GetRenderingList()) {
             std::string const name = scene.NameOf(entry.m_level);
             // The clip's mask side (group 1) comes before its content.
-            if (name == "clip")
+            if (name == "clip") {
                 EXPECT_EQ(RowsOf(scene, *entry.m_renderData),
                           (std::vector<Row>{{"mask", 1, 1, 20.0f, 11}, {"D", 0, 1, 15.0f, 9}}));
-            if (name == "shadow")
+            }
+            if (name == "shadow") {
                 EXPECT_EQ(RowsOf(scene, *entry.m_renderData), (std::vector<Row>{{"E", 0, 1, -10.0f, 13}}));
-            if (name == "media")
+            }
+            if (name == "media") {
                 EXPECT_EQ(RowsOf(scene, *entry.m_renderData), (std::vector<Row>{{"walk", 0, 1, 0.0f, 0}}));
+            }
         }
     }
 }

@@ -309,8 +309,9 @@ TEST_F(DeformedDataFixture, a_bent_drawing_is_queued_then_built_once_and_drawn_f
     // The square and its outline move with the bone; the invisible cut along
     // the reach's border lies outside it and stays.
     for (std::size_t i = 0; i < item.m_vertices.size(); ++i)
-        if (std::fabs(mesh->GetVertices()[i].y) <= 15.0f && std::fabs(mesh->GetVertices()[i].x - 50.0f) <= 40.0f)
+        if (std::fabs(mesh->GetVertices()[i].y) <= 15.0f && std::fabs(mesh->GetVertices()[i].x - 50.0f) <= 40.0f) {
             EXPECT_NEAR(item.m_vertices[i].y - mesh->GetVertices()[i].y, 4.0f, 1e-2) << "moved, the mesh put back";
+        }
 
     canvas.calls.clear();
     renderer.draw(&drawing, true, &cache);

@@ -162,8 +162,9 @@ TEST(GR_LayerRenderer, only_line_types_two_to_four_make_groups_and_connected_str
         unsigned counter = 10;
         GR_LayerRenderer::getSortedDrawableStrokes(d.layers[0], groups, counter);
         ASSERT_EQ(groups.size(), c.groups) << c.name;
-        if (c.groups)
+        if (c.groups) {
             EXPECT_EQ(groups[0].reference, 11u) << c.name;
+        }
     }
 
     LayeredDrawing d(1);

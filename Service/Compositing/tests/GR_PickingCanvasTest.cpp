@@ -110,8 +110,9 @@ TEST(GR_PickingCanvas, rings_are_searched_columns_first_then_rows)
             objects.push_back(scene.Paint(x, y));
         scene.picking.EndDraw();
         EXPECT_EQ(scene.picking.PickAt(5, 5, k.radius), objects.front()) << k.name;
-        if (k.painted.front() != std::make_pair(5u, 5u))
+        if (k.painted.front() != std::make_pair(5u, 5u)) {
             EXPECT_EQ(scene.picking.PickAt(5, 5, 0), nullptr) << k.name << ": background";
+        }
         scene.picking.EndPicking();
     }
 }

@@ -156,8 +156,9 @@ TEST(GR_RendererStroke, pixel_width_chooses_polyline_or_the_circle_entry)
         DrawTwoPointStroke(1.0, c, GR_Point2d(0, 0), GR_Point2d(20, 0), k.halfWidth);
         ASSERT_EQ(c.canvas.primitives.size(), 1u) << k.name;
         EXPECT_EQ(c.canvas.primitives[0].kind, k.kind) << k.name;
-        if (k.kind == VS_CanvasObjBuilder::kTriangleList)
+        if (k.kind == VS_CanvasObjBuilder::kTriangleList) {
             EXPECT_EQ(c.canvas.primitives[0].vertices.size(), 3 * k.triangles) << k.name;
+        }
     }
     EXPECT_EQ(GR_Renderer::circleEntry(24).size(), 27u);
     EXPECT_EQ(GR_Renderer::circleEntry(0).size(), 3u);

@@ -82,8 +82,9 @@ TEST(AS_DopeSheetLevelObjFactory, a_dragged_file_makes_the_level_of_its_kind)
         std::unique_ptr<AS_DopeSheetLevelObj> level(
             AS_DopeSheetLevelObjFactory::_instance.CreateLevel(*c.descriptor, UT_String("Drop"), 2005));
         EXPECT_EQ(level ? int(level->GetLevelType()) : -1, c.kind) << c.name;
-        if (level)
+        if (level) {
             EXPECT_EQ(level->GetLevelId(), 2005) << c.name;
+        }
     }
 }
 

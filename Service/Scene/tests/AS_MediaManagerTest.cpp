@@ -117,12 +117,14 @@ TEST(AS_MediaObj, stored_forms_of_each_version_read_and_write_back)
         media.GetCompatibilityURL(path, local);
         EXPECT_EQ(path, c.expectName);
         EXPECT_EQ(local, c.expectLocal);
-        if (c.version > 31)
+        if (c.version > 31) {
             EXPECT_EQ(media.GetGuid(), UT_Id::FromInt64(kGuid));
+        }
         EXPECT_EQ(media.GetDopeSheetId(), c.stream1 ? 2147483646 : -1);
-        if (c.writesBack)
+        if (c.writesBack) {
             EXPECT_EQ(WrittenMedia([&](CPersistentStore& s) { media.Store(s); }, c.stream1), c.bytes);
-        if (!c.stream1)
+        }
+        if (!c.stream1) {
             EXPECT_TRUE(TruncationsAccepted(
                         bytes,
                         [&](CPersistentStore& s) {
@@ -131,6 +133,7 @@ TEST(AS_MediaObj, stored_forms_of_each_version_read_and_write_back)
                         },
                         c.version)
                         .empty());
+        }
     }
 }
 

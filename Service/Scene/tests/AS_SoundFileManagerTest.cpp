@@ -60,8 +60,9 @@ TEST(AS_SoundFileManager, unique_names_number_the_base_before_the_extension)
     for (const Case& c : cases) {
         AS_SoundFileManager fresh;
         for (const char* e : c.existing)
-            if (e)
+            if (e) {
                 ASSERT_TRUE(Make(fresh, e, level += 0.01f, true));
+            }
         UT_String name(c.asked);
         fresh.FindUniqueName(name);
         EXPECT_EQ(name, UT_String(c.given)) << c.asked;

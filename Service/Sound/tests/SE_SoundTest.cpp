@@ -507,8 +507,9 @@ TEST(SE_SoundData, the_cache_reader_takes_binary_and_text_pairs_and_nothing_else
     for (const auto& c : cases) {
         auto wave = ReadCache(c.bytes);
         EXPECT_EQ(bool(wave), c.read) << c.name;
-        if (wave)
+        if (wave) {
             EXPECT_EQ(*wave, c.wave) << c.name;
+        }
     }
 }
 

@@ -216,8 +216,9 @@ TEST_F(LibraryNodesTest, found_files_become_the_leaf_of_their_extension)
         std::unique_ptr<QV_Node> node = QV_CatalogNode::BuildNode(File(c.file, "x"), &root);
         auto* leaf = dynamic_cast<QV_FileNode*>(node.get());
         EXPECT_EQ(leaf ? leaf->GetFileType() : 0, c.nodeType) << c.file;
-        if (leaf)
+        if (leaf) {
             EXPECT_EQ(leaf->GetName(), UT_String(c.file));
+        }
     }
     EXPECT_TRUE(PLA_IsSoundExtension("WAV"));
     EXPECT_FALSE(PLA_IsSoundExtension(""));

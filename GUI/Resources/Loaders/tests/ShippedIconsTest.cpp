@@ -65,9 +65,10 @@ TEST_F(ShippedIcons, every_tool_bar_and_palette_command_resolves_to_a_picture)
             ASSERT_FALSE(action->GetIconName().empty()) << "the command names no icon";
             EXPECT_FALSE(RM_RenderResource::RM_LoadImage(action->GetIconName(), false).isNull())
                 << action->GetIconName().utf8();
-            if (!action->GetIconNameToggle().empty())
+            if (!action->GetIconNameToggle().empty()) {
                 EXPECT_FALSE(RM_RenderResource::RM_LoadImage(action->GetIconNameToggle(), false).isNull())
                     << action->GetIconNameToggle().utf8();
+            }
             EXPECT_FALSE(action->GetQAction()->icon().isNull());
             // What the tool bar's button shows.
             EXPECT_FALSE(UI_CocoToolBar::LoadIconRef(action->GetIconName(), false).isNull());
