@@ -104,6 +104,8 @@ public:
         UT_Id templateId;
         UT_Id versionId;
         bool modifiedSinceCreated = true;
+
+        bool operator==(const Origin&) const = default;
     };
     // The drawing's origin as it stands.
     static Origin OriginOf(const AS_DrawingKey& key, const AS_DopeSheetDrawingObj& drawing);

@@ -7,13 +7,12 @@
 #include "Service/DragDrop/DD_DrawingUpdateInfo.h"
 #include "Service/DragDrop/DD_SharedCellsBank.h"
 #include "Service/Persistence/DB_RegisterObjList.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
-#include "Service/Scene/AS_CommonDrawingLevel.h"
-#include "Service/Scene/AS_DopeSheetDrawingObj.h"
-
-#include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -32,11 +31,12 @@ UT_Command* DD_TemplateDrops::DropToLevel(const DD_TemplateUpdateDragAdapter& dr
     std::set<CPersistentObjBase*> loaded;
     std::set<CPersistentObjBase*> used;
     // The origins before, to give back those the update moves.
-    std::vector<DC_DrawingTemplateCommand::Origin> before;
+    std::map<DopeSheetDrawingId, DC_DrawingTemplateCommand::Origin> before;
     if (AS_CommonDrawingLevel* common = drawings->GetCommon())
         for (auto at = common->BeginDrawing(); at != common->EndDrawing(); ++at)
-            before.push_back(DC_DrawingTemplateCommand::OriginOf(
-                AS_DrawingKey(scene.GetId(), drawings->GetCommonLevelId(), at->second->GetDrawingId()), *at->second));
+            before.emplace(at->first, DC_DrawingTemplateCommand::OriginOf(
+                                          AS_DrawingKey(scene.GetId(), drawings->GetCommonLevelId(), at->first),
+                                          *at->second));
     for (unsigned index : dragged.CompatibleLevels(*level)) {
         DD_DragLevel* source = dragged.GetLevelList()->GetLevel(index);
         col.SetTemplateLevelName(DD_TemplateUpdateDragAdapter::DraggedLevelName(*source));
@@ -66,19 +66,15 @@ UT_Command* DD_TemplateDrops::DropToLevel(const DD_TemplateUpdateDragAdapter& dr
     bool moved = false;
     if (AS_CommonDrawingLevel* common = drawings->GetCommon())
         for (auto at = common->BeginDrawing(); at != common->EndDrawing(); ++at) {
-            const AS_DrawingKey key(scene.GetId(), drawings->GetCommonLevelId(), at->second->GetDrawingId());
+            const AS_DrawingKey key(scene.GetId(), drawings->GetCommonLevelId(), at->first);
             const DC_DrawingTemplateCommand::Origin now = DC_DrawingTemplateCommand::OriginOf(key, *at->second);
-            const auto old = std::find_if(before.begin(), before.end(), [&](const auto& origin) {
-                return origin.drawing.drawing == key.drawing;
-            });
+            const auto old = before.find(at->first);
             if (old == before.end()) {
                 origins.push_back(now);
                 continue;
             }
-            moved = moved || now.templateId != old->templateId || now.versionId != old->versionId ||
-                    now.templateDrawingId != old->templateDrawingId ||
-                    now.modifiedSinceCreated != old->modifiedSinceCreated;
-            origins.push_back(*old);
+            moved = moved || !(now == old->second);
+            origins.push_back(old->second);
         }
     if (changed.IsEmpty() && !moved)
         return nullptr;
