@@ -16,6 +16,7 @@
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CPenStyle.h"
@@ -253,6 +254,9 @@ TEST_F(FavoriteColorsShellTest, opening_a_package_with_a_colours_file_fills_the_
         set.Set_AnimationSet_Name(UT_String("Fox"));
         set.AddDopeSheet(UT_String("Scene-1"));
         const QString staging = temp.file("staging");
+        // Projects are written signed, with the certificate start-up installs
+        // (some tests take it away when they finish).
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
         ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(PL_FileSpec(UT_String(staging)), &set));
         ASSERT_TRUE(QFile::rename(staging + "/Fox.qvp", staging + "/Fox.wdp"));
         ASSERT_TRUE(QDir(staging).mkpath("AddedFiles"));
@@ -283,6 +287,24 @@ TEST_F(FavoriteColorsShellTest, opening_a_package_with_a_colours_file_fills_the_
     EXPECT_EQ(pots.at(2)->GetColor(), CM_Rgba(0, 128, 255, 255));
     EXPECT_EQ(panel->Manager()->SelectedFavorite(), pots.front());
     EXPECT_EQ(PenColour(), CM_Rgba(200, 100, 50, 255));
+}
+
+// The exposure sheet's element colour opens the program's own picker window,
+// not the desktop's, and without the gradient editor: element colours are plain.
+TEST_F(FavoriteColorsShellTest, the_element_colour_command_opens_the_programs_picker_without_gradients)
+{
+    Trigger("changeElementColor");
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+    ASSERT_NE(picker, nullptr);
+    auto* window = dynamic_cast<CUI_ColorPanel*>(picker->GetUI());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    QWidget* accessory = window->Dialog()->findChild<QWidget*>(QStringLiteral("CUI_ColorPanel"));
+    ASSERT_NE(accessory, nullptr);
+    EXPECT_TRUE(accessory->isHidden());
+    EXPECT_FALSE(window->Dialog()->testOption(QColorDialog::ShowAlphaChannel));
+    window->Dialog()->reject();
+    EXPECT_FALSE(window->IsShown());
 }
 
 } // namespace favorite_colors_shell
