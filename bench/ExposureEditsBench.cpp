@@ -213,7 +213,7 @@ constexpr int kSliderNames = 100;
 
 // The Cells panel built from its form over the sheet's project, the hold at
 // frame 0 selected.
-std::unique_ptr<DS_ElementInfoTabDlg> CellsPanel(const Sheet& sheet, BenchDocument& doc)
+std::unique_ptr<DS_ElementInfoTabDlg> CellsPanel(const Sheet&, BenchDocument& doc)
 {
     PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
     DS_ElementInfoTabDlg::RegisterWidget();

@@ -78,6 +78,11 @@ function(cvn_library_unity target)
   if(CVN_LIBRARY_UNITY_SIZE GREATER 0)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CVN_LIBRARY_UNITY_SIZE})
+    # As with the tests: GCC takes an included source for a header and warns
+    # about every private class whose fields use file-local types.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 

@@ -122,7 +122,7 @@ void CUI_TintOffsetDlg::InitInterface(QWidget* parent)
     auto* stack = dialog->findChild<QStackedWidget*>(QStringLiteral("widgetStack"));
     if (stack)
         stack->setCurrentIndex(0);
-    connect(group, QOverload<int>::of(&QButtonGroup::buttonClicked), this, [this, stack](int id) {
+    connect(group, &QButtonGroup::idClicked, this, [this, stack](int id) {
         if (stack)
             stack->setCurrentIndex(id);
         OnRGBHSVSwitch(id);

@@ -3,6 +3,8 @@
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Resources/PR_UserColorSettings.h"
 #include "GUI/TimelineControls/TL_FrameTypeCursors.h"
+#include "GUI/TimelineControls/TL_LayersView.h"
+#include "GUI/TimelineControls/TL_TracksView.h"
 #include "Service/Effects/FX_Base.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
@@ -1483,6 +1485,22 @@ void TL_LumwickLayerList::SelectSkeletonBoneGroup()
 
 void TL_LumwickLayerList::CenterOnSelectedLevel()
 {
-    // The views scroll themselves once they are bound to this list; until
-    // then there is nothing to scroll.
+    AS_CompositionOrder* order = Order();
+    AS_DopeSheetLevelObj* level = m_cellIterator ? m_cellIterator->GetCurrentLevelPtr() : nullptr;
+    if (!order || !level)
+        return;
+    // A level under a collapsed or hidden group scrolls to the nearest
+    // ancestor that has a row.
+    auto it = m_visibleLayers.end();
+    for (int node = order->GetIdxFromLevelId(level->GetLevelId()); node >= 0 && it == m_visibleLayers.end();
+         node = order->GetParentIdx(node))
+        if (order->IsTimelineVisible(node))
+            it = std::find(m_visibleLayers.begin(), m_visibleLayers.end(), node);
+    if (it == m_visibleLayers.end())
+        return;
+    const int y = int(it - m_visibleLayers.begin()) * TL_Layer::GetLayerHeight();
+    if (TL_LayersView* layers = GetLayersView())
+        layers->SetYScrollPosition(y, true);
+    if (TL_TracksView* tracks = GetTracksView())
+        tracks->SetYScrollPosition(y, true);
 }

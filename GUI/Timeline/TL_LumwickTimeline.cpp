@@ -1,7 +1,10 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/Timeline/Base/TL_DDDragObject.h"
 #include "GUI/Timeline/TL_LumwickLayerList.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -10,12 +13,31 @@ TL_LumwickTimeline::TL_LumwickTimeline(TL_SplitterWindowImplementation* implemen
     : TL_Timeline(implementation)
     , m_layers(std::make_unique<TL_LumwickLayerList>())
 {
+    if (HasPanes()) {
+        // What the panes take from other windows and from the desktop.
+        TL_DDDragObjectTypes types;
+        for (const DD_DragObjectType* type :
+             {DD_DragBitmapLevelDescriptor::s_pObjectType, DD_DragVectorLevelDescriptor::s_pObjectType,
+              DD_DragCameraLevelDescriptor::s_pObjectType, DD_DragPegLevelDescriptor::s_pObjectType,
+              DD_DragSkeletonLevelDescriptor::s_pObjectType, DD_DragBoneLevelDescriptor::s_pObjectType,
+              DD_DragEffectLevelDescriptor::s_pObjectType, DD_DragParamGroupLevelDescriptor::s_pObjectType,
+              DD_DragSoundLevelDescriptor::s_pObjectType, DD_DragMediaLinkLevelDescriptor::s_pObjectType,
+              DD_DragTemplateFileDescriptor::s_pObjectType, DD_DragSoundFileDescriptor::s_pObjectType,
+              DD_DragImageFileDescriptor::s_pObjectType, DD_DragMovieFileDescriptor::s_pObjectType,
+              DD_DragExternalFileDescriptor::s_pObjectType, DD_DragLevelDescriptorList::s_pObjectType})
+            types.AddObjectType(*type);
+        GetLayersView().SetDragObjectTypes(types);
+        GetTracksView().SetDragObjectTypes(types);
+        GetExtraTracksView().SetDragObjectTypes(types);
+    }
     SetLayerList(m_layers.get());
 }
 
 TL_LumwickTimeline::~TL_LumwickTimeline()
 {
     ConnectToDataSet(nullptr, nullptr, nullptr);
+    OnStopPlayback();
+    DestroyPlayer(m_scrubPlayer);
 }
 
 void TL_LumwickTimeline::ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator,
@@ -36,8 +58,16 @@ void TL_LumwickTimeline::ConnectToDataSet(CAnimationSetObj* set, AS_CellIterator
             proxy->AddObserver(this);
     }
     const bool bound = set != nullptr;
+    if (set != m_set)
+        ResetScrubPlayer();
     m_set = set;
     m_iterator = iterator;
+    if (m_settings != settings) {
+        if (m_settings)
+            m_settings->RemoveObserver(this);
+        if (settings)
+            settings->AddObserver(this);
+    }
     m_settings = settings;
     m_layers->ConnectToDataSet(set, iterator, settings);
     if (HasPanes())
@@ -74,33 +104,79 @@ void TL_LumwickTimeline::SetCurrentFrame(int frame, bool refresh)
     FrameChange();
 }
 
-void TL_LumwickTimeline::FollowCellIterator(AS_CellIteratorObserverData const& data)
-{
-    using D = AS_CellIteratorObserverData;
-    if (data.state == D::eTransitionPlaybackStep || data.state == D::ePlaybackFrameAdvanced || data.state > D::ePlaybackStopped)
-        return;
-    TL_Timeline::SetCurrentFrame(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(), false);
-}
-
 void TL_LumwickTimeline::SetPlaybackStartFrame(int frame, bool refresh)
 {
     TL_Timeline::SetPlaybackStartFrame(frame, refresh);
-    if (m_settings && m_settings->GetPlaybackStartFrame() != frame)
-        m_settings->SetPlaybackStartFrame(frame);
+    if (!m_settings || m_settings->GetPlaybackStartFrame() == frame)
+        return;
+    m_settings->SetPlaybackStartFrame(frame);
+    SPO_SettingsUpdateData data;
+    data.kind = SPO_SettingsUpdateData::ePlaybackStartFrameChanged;
+    m_settings->UpdateAllObserver(this, data);
 }
 
 void TL_LumwickTimeline::SetPlaybackEndFrame(int frame, bool refresh)
 {
     TL_Timeline::SetPlaybackEndFrame(frame, refresh);
-    if (m_settings && m_settings->GetPlaybackEndFrame() != frame)
-        m_settings->SetPlaybackEndFrame(frame);
+    if (!m_settings || m_settings->GetPlaybackEndFrame() == frame)
+        return;
+    m_settings->SetPlaybackEndFrame(frame);
+    SPO_SettingsUpdateData data;
+    data.kind = SPO_SettingsUpdateData::ePlaybackEndFrameChanged;
+    m_settings->UpdateAllObserver(this, data);
 }
 
 void TL_LumwickTimeline::SetPlaybackFreeRange(bool free, bool refresh)
 {
     TL_Timeline::SetPlaybackFreeRange(free, refresh);
-    if (m_settings && m_settings->IsPlaybackFreeRange() != free)
-        m_settings->SetPlaybackFreeRange(free);
+    if (!m_settings || m_settings->IsPlaybackFreeRange() == free)
+        return;
+    m_settings->SetPlaybackFreeRange(free);
+    SPO_SettingsUpdateData data;
+    data.kind = SPO_SettingsUpdateData::ePlaybackFreeRangeChanged;
+    m_settings->UpdateAllObserver(this, data);
+}
+
+void TL_LumwickTimeline::OnUpdateSPSettings(SPO_SettingsUpdateData const& data)
+{
+    if (!m_settings)
+        return;
+    // The settings already hold the value: the overrides write nothing back.
+    switch (data.kind) {
+    case SPO_SettingsUpdateData::ePlaybackStartFrameChanged:
+        SetPlaybackStartFrame(m_settings->GetPlaybackStartFrame(), true);
+        break;
+    case SPO_SettingsUpdateData::ePlaybackEndFrameChanged:
+        SetPlaybackEndFrame(m_settings->GetPlaybackEndFrame(), true);
+        break;
+    case SPO_SettingsUpdateData::ePlaybackFreeRangeChanged:
+        SetPlaybackFreeRange(m_settings->IsPlaybackFreeRange(), true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TL_LumwickTimeline::OnMotionCaptureStart()
+{
+    m_motionCaptureFrame = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame();
+}
+
+void TL_LumwickTimeline::OnMotionCaptureFrame(int frame)
+{
+    if (m_motionCaptureFrame == -1)
+        return;
+    TL_Timeline::SetCurrentFrame(frame, true);
+    if (HasPanes())
+        GetTracksView().Repaint();
+}
+
+void TL_LumwickTimeline::OnMotionCaptureEnd()
+{
+    if (m_motionCaptureFrame == -1)
+        return;
+    TL_Timeline::SetCurrentFrame(m_motionCaptureFrame, true);
+    m_motionCaptureFrame = -1;
 }
 
 void TL_LumwickTimeline::AdjustPlaybackRange(bool refresh)
@@ -138,28 +214,83 @@ void TL_LumwickTimeline::OnSceneModeSwitch()
 void TL_LumwickTimeline::OnUpdateDopeSheetObj(AS_DopeSheetUpdateData const& data)
 {
     using D = AS_DopeSheetUpdateData;
-    if (data.kind == D::eCurrentSceneChanging)
+    const int c = data.subject;
+    const int k = data.kind;
+    if (k == D::eCurrentSceneChanging)
         return;
     TL_LumwickLayerList& layers = *m_layers;
     layers.OnUpdateDopeSheet(data);
-    if (data.subject == D::eSceneSubject && data.kind == D::eCurrentSceneChanged) {
-        // Level ids are unique only within a scene: no row is reused.
-        layers.ClearInternalLayers();
-        layers.SetSelection(TL_Selection());
-        layers.SetSoloMode(false);
-        layers.MarkForUpdate(false);
-        layers.ClearInternalLayers();
-        layers.Update(false);
-    } else if (data.subject == D::eSceneSubject && data.kind == D::eSceneDeleted) {
-        layers.ClearInternalLayers();
-        layers.Update(true);
-    } else if (data.subject == D::eLevelSubject
-               && (data.kind == D::eLevelRemoved || data.kind == D::eLevelsAdded || data.kind == D::eLevelsCreated)) {
-        layers.Update(data.kind == D::eLevelRemoved);
-    }
     if (!GetTracksView().IsPlaybackRangeFree())
         AdjustPlaybackRange(true);
-    SetLayerList(m_layers.get());
-    Update();
+
+    bool now = false;
+    bool full = false;
+    switch (c) {
+    case D::eSceneSubject:
+        if (k == D::eSceneDeleting) {
+            CDopeSheetObj* current = m_set ? m_set->GetCurrentDopeSheet() : nullptr;
+            full = data.scene != current;
+        } else if (k == D::eCurrentSceneChanged) {
+            now = true;
+        } else if (k == D::eSceneDeleted) {
+            now = full = true;
+        } else {
+            full = true;
+        }
+        break;
+    case D::eLevelSubject:
+        full = k == D::eLevelRemoved;
+        break;
+    case D::eTimingSubject:
+        full = k == D::eCellNoteChanged;
+        break;
+    case D::eDrawingSubject:
+    case D::eCompositionOrderSubject:
+    case D::eSceneElementSubject:
+    case D::eAnimSettingsSubject:
+    case D::ePreferencesSubject:
+    case D::eEffectSubject:
+        full = true;
+        break;
+    default:
+        break;
+    }
+
+    const bool light = k == D::eLevelsRemoving || (c == D::eEffectSubject && k == D::eColorTransformChanged) ||
+                       (c == D::eSceneElementSubject &&
+                        (k == D::eCameraFieldOfViewChanged || k == D::eSplineChanged || k == D::ePegUpdated));
+    if (light) {
+        if (c == D::eSceneElementSubject && k == D::eSplineChanged)
+            Update();
+    } else {
+        if (c == D::eSceneSubject && !full) {
+            // Level ids are unique only within a scene: no row is reused.
+            layers.ClearInternalLayers();
+            layers.SetSelection(TL_Selection());
+            layers.SetSoloMode(false);
+            layers.MarkForUpdate(false);
+        }
+        if (now) {
+            layers.ClearInternalLayers();
+            layers.Update(full);
+        }
+        if (c == D::eLevelSubject && (k == D::eLevelRemoved || k == D::eLevelsAdded || k == D::eLevelsCreated))
+            layers.Update(full);
+        SetLayerList(m_layers.get());
+        if (k == D::eSceneDeleting || k == D::eSceneDeleted || k == D::eCurrentSceneChanged) {
+            GetLayersView().SetYScrollPosition(0, false);
+            GetTracksView().SetYScrollPosition(0, false);
+            GetExtraTracksView().SetYScrollPosition(0, false);
+        }
+        Update();
+    }
+
+    const bool resetScrub =
+        c == D::eSceneSubject || c == D::eAnimSettingsSubject ||
+        (c == D::eLevelSubject &&
+         (k == D::eLevelRemoved || k == D::eLevelVisibilityChanged || k == D::eLevelsAdded || k == D::eLevelsCreated)) ||
+        (c == D::eTimingSubject && (k == D::eTimingChanged || k == D::eCellsRemoved));
+    if (resetScrub)
+        ResetScrubPlayer();
     TL_Timeline::SetCurrentFrame(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(), false);
 }

@@ -4,6 +4,7 @@
 // over the project's data with its layer list. The sound track is
 // TL_TimelineGraphicsView.h's.
 
+#include "GUI/ScenePlanning/SPO_SettingsObserverInterface.h"
 #include "GUI/TimelineControls/TL_Timeline.h"
 #include "Service/Persistence/AS_DopeSheetObserverInterface.h"
 #include "Service/Scene/AS_CellIteratorObserverInterface.h"
@@ -26,7 +27,8 @@ class TL_TimelineCommandHandlerQT;
 // scene and the project's scene-planning settings.
 class TL_LumwickTimeline : public TL_Timeline,
                            public AS_CellIteratorObserverInterface,
-                           public AS_DopeSheetObserverInterface
+                           public AS_DopeSheetObserverInterface,
+                           public SPO_SettingsObserverInterface
 {
 public:
     // Null makes a timeline without panes on screen (tests of the
@@ -41,8 +43,11 @@ public:
     void SetPlaybackFreeRange(bool free, bool refresh) override;
     // From the project's settings.
     void AdjustPlaybackRange(bool refresh) override;
-    // The views show the scene's current frame.
-    void FollowCellIterator(AS_CellIteratorObserverData const& data);
+    // Scrubbing while the ruler's marker is dragged.
+    void StartDragCurrentFrame() override;
+    void StopDragCurrentFrame() override;
+    // Kinds 6, 7 and 8 move the views; nothing is written back.
+    void OnUpdateSPSettings(SPO_SettingsUpdateData const& data) override;
 
     // Nulls disconnect. The layer list is bound to the same project.
     void ConnectToDataSet(CAnimationSetObj* set, AS_CellIteratorObservable* iterator, SPO_SettingsMgr* settings);
@@ -67,10 +72,28 @@ public:
     void OnUpdateCellIterator(AS_CellIteratorObserverData const& data) override;
     bool IsSoundPlaybackOn() const { return m_soundPlayback; }
     void SetSoundPlayback(bool on) { m_soundPlayback = on; }
+    void OnSoundPlayback() { m_soundPlayback = !m_soundPlayback; }
+    bool GetSoundPlayback() const { return m_soundPlayback; }
+    void OnSoundScrubbing() { m_soundScrubbing = !m_soundScrubbing; }
+    bool GetSoundScrubbing() const { return m_soundScrubbing; }
     // The player of the running playback; none when nothing sounds.
     MMX_SoundPlayer* GetPlaybackPlayer() const { return m_playbackPlayer; }
+    // The player of current-frame drags: the scene's sound, made when
+    // both switches are on and the scene has sound.
+    void UpdateScrubPlayer();
+    MMX_SoundPlayer* GetScrubPlayer() const { return m_scrubPlayer; }
+    bool IsScrubbing() const { return m_scrubbing; }
+
+    // Captured frames move the views only; the end puts them back.
+    void OnMotionCaptureStart();
+    void OnMotionCaptureFrame(int frame);
+    void OnMotionCaptureEnd();
+    int GetMotionCaptureFrame() const { return m_motionCaptureFrame; }
 
 private:
+    void ResetScrubPlayer();
+    void DestroyPlayer(MMX_SoundPlayer*& player);
+
     std::unique_ptr<TL_LumwickLayerList> m_layers;
     CAnimationSetObj* m_set = nullptr;
     AS_CellIteratorObservable* m_iterator = nullptr;
@@ -78,8 +101,12 @@ private:
     SP_ScenePlanningToolManager* m_tools = nullptr;
     bool m_sceneMode = false;
     bool m_soundPlayback = true;
+    bool m_soundScrubbing = true;
     bool m_playbackPending = false;
+    bool m_scrubbing = false;
+    int m_motionCaptureFrame = -1;
     MMX_SoundPlayer* m_playbackPlayer = nullptr;
+    MMX_SoundPlayer* m_scrubPlayer = nullptr;
     // Owned until the player takes it.
     SE_SoundDataIteratorInterface* m_playbackData = nullptr;
 };

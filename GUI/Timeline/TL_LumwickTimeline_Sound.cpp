@@ -1,6 +1,7 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SoundCol.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Sound/Engine/MMX_SoundPlayer.h"
@@ -38,6 +39,11 @@ void TL_LumwickTimeline::OnPlayForward()
 
 void TL_LumwickTimeline::FrameChange()
 {
+    if (!m_playbackPending && !m_playbackPlayer && m_scrubPlayer && m_scrubbing && m_set) {
+        m_scrubPlayer->DoFrameMode(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(),
+                                   float(m_set->GetPlaybackFrameRate()));
+        return;
+    }
     if (!m_playbackPending || !m_iterator)
         return;
     m_playbackPending = false;
@@ -56,18 +62,96 @@ void TL_LumwickTimeline::FrameChange()
 void TL_LumwickTimeline::OnStopPlayback()
 {
     m_playbackPending = false;
-    if (m_playbackPlayer) {
-        m_playbackPlayer->Stop();
-        m_playbackPlayer->Destroy();
-        m_playbackPlayer = nullptr;
-    } else {
+    if (m_playbackPlayer)
+        DestroyPlayer(m_playbackPlayer);
+    else
         delete m_playbackData;
-    }
     m_playbackData = nullptr;
+}
+
+void TL_LumwickTimeline::DestroyPlayer(MMX_SoundPlayer*& player)
+{
+    if (!player)
+        return;
+    player->Stop();
+    player->Destroy();
+    player = nullptr;
+}
+
+void TL_LumwickTimeline::UpdateScrubPlayer()
+{
+    if (m_scrubPlayer || !m_soundPlayback || !m_soundScrubbing || !m_iterator || !m_set)
+        return;
+    try {
+        AS_CellIterator it(*m_iterator);
+        it.BeginVisibleFullIteration(true);
+        AS_SPCompositionOrder* order = it.GetCompositionOrder();
+        if (!order)
+            return;
+        AS_SoundCol sounds;
+        AS_SoundUtil::AS_CollectSound(*order, false, true, sounds, 0);
+        if (sounds.empty())
+            return;
+        auto mix = std::make_unique<MMX_SoundTrackDataIterator>(true, MMX_SoundPlayer::kRate, 16, 2,
+                                                                m_set->GetPlaybackFrameRate(), true);
+        mix->AddBuffers(sounds);
+        m_scrubPlayer = MMX_SoundPlayer::CreateSoundPlayer(mix.release());
+    } catch (const std::exception& e) {
+        qCDebug(cvnDiagnostics) << "No sound for scrubbing:" << e.what();
+        DestroyPlayer(m_scrubPlayer);
+    }
+}
+
+void TL_LumwickTimeline::ResetScrubPlayer()
+{
+    if (m_scrubbing && m_scrubPlayer)
+        m_scrubPlayer->StopFrameMode();
+    m_scrubbing = false;
+    DestroyPlayer(m_scrubPlayer);
+    UpdateScrubPlayer();
+}
+
+void TL_LumwickTimeline::StartDragCurrentFrame()
+{
+    if (!m_soundPlayback || !m_soundScrubbing)
+        return;
+    UpdateScrubPlayer();
+    if (!m_scrubPlayer || !m_set)
+        return;
+    m_scrubbing = true;
+    m_scrubPlayer->StartFrameMode();
+    m_scrubPlayer->DoFrameMode(AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame(),
+                               float(m_set->GetPlaybackFrameRate()));
+}
+
+void TL_LumwickTimeline::StopDragCurrentFrame()
+{
+    m_scrubbing = false;
+    if (m_scrubPlayer)
+        m_scrubPlayer->StopFrameMode();
 }
 
 void TL_LumwickTimeline::OnUpdateCellIterator(AS_CellIteratorObserverData const& data)
 {
-    FollowCellIterator(data);
-    FrameChange();
+    using D = AS_CellIteratorObserverData;
+    const int current = AS_GlobalCellIteratorObservable::GetInstance().GetCurrentFrame();
+    if (m_layers->IsNotifyingCellIterator()) {
+        SetCurrentFrame(current, false);
+        return;
+    }
+    switch (data.state) {
+    case D::ePositionMoved:
+    case D::eSelectionChanged:
+    case D::eGeneralUpdate:
+    case D::ePlaybackControlsStep:
+    case D::ePlaybackStopped:
+        SetCurrentFrame(current, false);
+        FrameChange();
+        break;
+    case D::ePlaybackFrameAdvanced:
+        FrameChange();
+        break;
+    default:
+        break;
+    }
 }

@@ -130,11 +130,23 @@ void TL_TimelineCommandHandlerQT::OnDelete()
         Layers()->DeleteCells();
 }
 
-void TL_TimelineCommandHandlerQT::OnMotionCaptureStart() {}
+void TL_TimelineCommandHandlerQT::OnMotionCaptureStart()
+{
+    if (m_timeline)
+        m_timeline->OnMotionCaptureStart();
+}
 
-void TL_TimelineCommandHandlerQT::OnMotionCaptureEnd() {}
+void TL_TimelineCommandHandlerQT::OnMotionCaptureEnd()
+{
+    if (m_timeline)
+        m_timeline->OnMotionCaptureEnd();
+}
 
-void TL_TimelineCommandHandlerQT::OnMotionCaptureFrame(int) {}
+void TL_TimelineCommandHandlerQT::OnMotionCaptureFrame(int frame)
+{
+    if (m_timeline)
+        m_timeline->OnMotionCaptureFrame(frame);
+}
 
 void TL_TimelineCommandHandlerQT::OnSelectAll()
 {
@@ -605,7 +617,7 @@ void TL_TimelineCommandHandlerQT::OnUpdateShowSoundWaveforms(GUT_CmdUI* cmdUI)
 void TL_TimelineCommandHandlerQT::OnSoundPlayback()
 {
     if (Layers())
-        m_timeline->SetSoundPlayback(!m_timeline->IsSoundPlaybackOn());
+        m_timeline->OnSoundPlayback();
 }
 
 void TL_TimelineCommandHandlerQT::OnUpdateSoundPlayback(GUT_CmdUI* cmdUI)
@@ -616,6 +628,80 @@ void TL_TimelineCommandHandlerQT::OnUpdateSoundPlayback(GUT_CmdUI* cmdUI)
     cmdUI->SetEnabled(Layers() != nullptr);
     cmdUI->SetCheck(on, false);
     cmdUI->SetText(HandlerSwitchText(on ? "Turn Off %S" : "Turn On %S", "So&und Playback"));
+}
+
+void TL_TimelineCommandHandlerQT::OnSoundScrubbing()
+{
+    if (Layers())
+        m_timeline->OnSoundScrubbing();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateSoundScrubbing(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    const bool on = Layers() && m_timeline->GetSoundScrubbing();
+    cmdUI->SetEnabled(Layers() && m_timeline->GetSoundPlayback());
+    cmdUI->SetCheck(on, false);
+    cmdUI->SetText(HandlerSwitchText(on ? "Turn Off %S" : "Turn On %S", "Sound Scru&bbing"));
+}
+
+// Current frame and playback range.
+
+void TL_TimelineCommandHandlerQT::OnChangeCurrentFrame()
+{
+    if (Layers())
+        m_timeline->GetTracksView().ChangeCurrentFrame();
+}
+
+void TL_TimelineCommandHandlerQT::OnPlaybackRangeFree()
+{
+    if (Layers())
+        m_timeline->GetTracksView().PlaybackRangeFree();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdatePlaybackRangeFree(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    cmdUI->SetEnabled(Layers() != nullptr);
+    cmdUI->SetCheck(Layers() && m_timeline->GetTracksView().IsPlaybackRangeFree(), true);
+}
+
+void TL_TimelineCommandHandlerQT::OnPlaybackRangeAutomaticFit()
+{
+    if (Layers())
+        m_timeline->GetTracksView().PlaybackRangeAutomaticFit();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdatePlaybackRangeAutomaticFit(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    cmdUI->SetEnabled(Layers() != nullptr);
+    cmdUI->SetCheck(Layers() && !m_timeline->GetTracksView().IsPlaybackRangeFree(), true);
+}
+
+void TL_TimelineCommandHandlerQT::OnChangePlaybackStartFrame()
+{
+    if (Layers() && m_timeline->GetTracksView().IsPlaybackRangeFree())
+        m_timeline->GetTracksView().ChangePlaybackStartFrame();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateChangePlaybackStartFrame(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && m_timeline->GetTracksView().IsPlaybackRangeFree());
+}
+
+void TL_TimelineCommandHandlerQT::OnChangePlaybackEndFrame()
+{
+    if (Layers() && m_timeline->GetTracksView().IsPlaybackRangeFree())
+        m_timeline->GetTracksView().ChangePlaybackEndFrame();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateChangePlaybackEndFrame(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && m_timeline->GetTracksView().IsPlaybackRangeFree());
 }
 
 // Keyframes.

@@ -120,6 +120,19 @@ public slots:
     void OnUpdateShowSoundWaveforms(GUT_CmdUI* cmdUI);
     void OnSoundPlayback();
     void OnUpdateSoundPlayback(GUT_CmdUI* cmdUI);
+    void OnSoundScrubbing();
+    void OnUpdateSoundScrubbing(GUT_CmdUI* cmdUI);
+
+    // The current frame and the playback range, through the tracks view.
+    void OnChangeCurrentFrame();
+    void OnPlaybackRangeFree();
+    void OnUpdatePlaybackRangeFree(GUT_CmdUI* cmdUI);
+    void OnPlaybackRangeAutomaticFit();
+    void OnUpdatePlaybackRangeAutomaticFit(GUT_CmdUI* cmdUI);
+    void OnChangePlaybackStartFrame();
+    void OnUpdateChangePlaybackStartFrame(GUT_CmdUI* cmdUI);
+    void OnChangePlaybackEndFrame();
+    void OnUpdateChangePlaybackEndFrame(GUT_CmdUI* cmdUI);
 
     // Keyframes.
     void OnAddExposureKeyframe();

@@ -1279,6 +1279,22 @@ void CCanvasView::OnUpdateEditPasteSpecial(GUT_CmdUI* cmd)
         tools->OnUpdateEditPasteSpecial(cmd);
 }
 
+void CCanvasView::OnEditPasteSpecialAgain()
+{
+    if (auto* tools = dynamic_cast<SP_ScenePlanningToolManager*>(GetToolManager()))
+        tools->OnEditPasteSpecialAgain();
+}
+
+void CCanvasView::OnUpdateEditPasteSpecialAgain(GUT_CmdUI* cmd)
+{
+    if (!cmd)
+        return;
+    auto* tools = dynamic_cast<SP_ScenePlanningToolManager*>(GetToolManager());
+    cmd->SetEnabled(tools != nullptr);
+    if (tools)
+        tools->OnUpdateEditPasteSpecialAgain(cmd);
+}
+
 void CDrawingView::UpdateStatusBar(UT_Point const& point)
 {
     QUI_AppServices* app = QUI_AppServices::Get();

@@ -176,6 +176,9 @@ public slots:
     // channels to paste onto the selected point.
     void OnEditPasteSpecial();
     void OnUpdateEditPasteSpecial(GUT_CmdUI* cmd);
+    // The scene views paste again with the options chosen last.
+    void OnEditPasteSpecialAgain();
+    void OnUpdateEditPasteSpecialAgain(GUT_CmdUI* cmd);
 
 public:
     // Schedules a redraw of the canvas.

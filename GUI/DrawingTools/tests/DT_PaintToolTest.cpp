@@ -643,7 +643,7 @@ TEST_F(PaintToolTest, shift_alt_paints_every_drawing_of_the_vector_level_as_one_
     const std::size_t steps = undo.GetUndoCount();
     UT_Point at;
     rig.view.ops.ModelToDevice(GR_Point2d(-70, -40), at);
-    const PL_Keyboard::Flags every(int(Qt::LeftButton | Qt::ShiftModifier | Qt::AltModifier));
+    const PL_Keyboard::Flags every(int(Qt::LeftButton) | int(Qt::ShiftModifier) | int(Qt::AltModifier));
     tool->OnLButtonDown(every, at, 1.0f);
     tool->OnLButtonUp(every, at);
     for (GR_VectorDrawingObj* d : drawings) {
@@ -797,7 +797,7 @@ TEST_F(PolylineTest, shift_clicks_remove_anchors_and_rewrite_every_piece_as_one_
     ASSERT_EQ(tool->GetPieces().size(), 3u);
     ASSERT_EQ(Top()->GetStrokeCount(), 3u);
     const std::size_t steps = undo.GetUndoCount();
-    const PL_Keyboard::Flags shift(int(Qt::LeftButton | Qt::ShiftModifier));
+    const PL_Keyboard::Flags shift(int(Qt::LeftButton) | int(Qt::ShiftModifier));
     auto shiftClick = [&](GR_Point2d const& p) {
         tool->OnLButtonDown(shift, Device(p), 1.0f);
         tool->OnLButtonUp(shift, Device(p));

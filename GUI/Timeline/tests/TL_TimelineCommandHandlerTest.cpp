@@ -202,6 +202,46 @@ TEST_F(TimelineHandlerTest, switch_texts_follow_their_state)
               UT_String(drawn ? "Hide Sou&nd Waveforms" : "Show Sou&nd Waveforms"));
     handler.OnShowSoundWaveforms();
     EXPECT_EQ(timeline->GetLayerList()->MustDrawSoundWaveforms(), !drawn);
+
+    // Scrubbing needs playback, and its text follows its own switch.
+    handler.OnSoundPlayback();
+    GUT_CmdUI scrub = Updated(&TL_TimelineCommandHandlerQT::OnUpdateSoundScrubbing);
+    EXPECT_FALSE(scrub.IsEnabled());
+    EXPECT_EQ(scrub.GetText(), UT_String("Turn Off Sound Scru&bbing"));
+    handler.OnSoundScrubbing();
+    EXPECT_FALSE(timeline->GetSoundScrubbing());
+    handler.OnSoundPlayback();
+    scrub = Updated(&TL_TimelineCommandHandlerQT::OnUpdateSoundScrubbing);
+    EXPECT_TRUE(scrub.IsEnabled());
+    EXPECT_EQ(scrub.GetText(), UT_String("Turn On Sound Scru&bbing"));
+    EXPECT_FALSE(scrub.IsChecked());
+
+    // A fitted range: start and end disabled, "Automatic Fit" checked in menus.
+    struct Range {
+        const char* name;
+        bool free;
+    };
+    for (Range r : {Range{"fitted", false}, Range{"free", true}}) {
+        if (r.free)
+            handler.OnPlaybackRangeFree();
+        else
+            handler.OnPlaybackRangeAutomaticFit();
+        EXPECT_EQ(Updated(&TL_TimelineCommandHandlerQT::OnUpdateChangePlaybackStartFrame).IsEnabled(), r.free)
+            << r.name;
+        EXPECT_EQ(Updated(&TL_TimelineCommandHandlerQT::OnUpdateChangePlaybackEndFrame).IsEnabled(), r.free) << r.name;
+        const GUT_CmdUI fit = Updated(&TL_TimelineCommandHandlerQT::OnUpdatePlaybackRangeAutomaticFit);
+        EXPECT_EQ(fit.IsCheckedInMenus(), !r.free) << r.name;
+        EXPECT_EQ(Updated(&TL_TimelineCommandHandlerQT::OnUpdatePlaybackRangeFree).IsCheckedInMenus(), r.free)
+            << r.name;
+    }
+
+    // Motion capture reaches the timeline.
+    AS_GlobalCellIteratorObservable::GetInstance().SetCurrentFrame(2);
+    handler.OnMotionCaptureStart();
+    handler.OnMotionCaptureFrame(7);
+    EXPECT_EQ(timeline->GetTracksView().GetCurrentFrame(), 7);
+    handler.OnMotionCaptureEnd();
+    EXPECT_EQ(timeline->GetTracksView().GetCurrentFrame(), 2);
 }
 
 TEST_F(TimelineHandlerTest, commands_edit_the_scene_through_the_timelines_selection_in_one_step)

@@ -420,8 +420,7 @@ TEST_F(ColourPaletteShellTest, a_texture_from_a_picture_file_is_edited_in_its_di
     CvnAnswerNextModal([&](QWidget* modal) {
         width = modal->findChild<QLineEdit*>("height")->text();
         height = modal->findChild<QLineEdit*>("width")->text();
-        if (const QPixmap* shown = modal->findChild<QLabel*>("preview")->pixmap())
-            preview = shown->toImage();
+        preview = modal->findChild<QLabel*>("preview")->pixmap(Qt::ReturnByValue).toImage();
         modal->findChild<QLineEdit*>("name")->setText("Wood");
         modal->findChild<QCheckBox*>("tile")->setChecked(false);
         modal->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")->getOKButton()->click();

@@ -131,9 +131,11 @@ TEST(Program, a_broken_action_file_ends_start_up_with_minus_one)
     const QDir shipped(QStringLiteral(CVN_SOURCE_ROOT "/Resources"));
     const QString resources = home.filePath("Resources");
     QDir().mkpath(resources);
-    for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (entry.fileName() != QLatin1String("actions.xml"))
+    for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() != QLatin1String("actions.xml")) {
             ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), resources + "/" + entry.fileName()));
+        }
+    }
     QFile broken(resources + "/actions.xml");
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("<action-def><mode/></action-def>");

@@ -1,4 +1,4 @@
-#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/tests/Shell/ShellTimeline.h"
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/TimelineControls/TL_BasicWindowQT.h"
@@ -54,18 +54,8 @@ class TimelineViewsTest : public ShellProjectTest
 {
 protected:
     TL_LumwickTimeline& Timeline() const { return *App()->Timeline(); }
-    static TL_QTDockWnd* Frame()
-    {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* frame = qobject_cast<TL_QTDockWnd*>(widget); frame && frame->objectName() == "timeline")
-                return frame;
-        return nullptr;
-    }
-    static QWidget* Pane(TL_BasicWindow& view)
-    {
-        auto* qt = dynamic_cast<TL_BasicWindowQT*>(view.Implementation());
-        return qt ? qt->GetWidget() : nullptr;
-    }
+    static TL_QTDockWnd* Frame() { return shell_timeline::Frame(); }
+    static QWidget* Pane(TL_BasicWindow& view) { return shell_timeline::Pane(view); }
     static QRgb Rgb(int r, int g, int b) { return qRgb(r, g, b); }
     static int PaneWidgetCount()
     {
@@ -77,20 +67,7 @@ protected:
     }
     void ShowTimeline() const
     {
-        QMainWindow* main = App()->GetMainWindow();
-        main->resize(1400, 900);
-        main->show();
-        QCoreApplication::processEvents();
-        TL_QTDockWnd* frame = Frame();
-        if (!frame || !frame->isVisible() || frame->visibleRegion().isEmpty())
-            Trigger("TimeLineWindowShowHide");
-        QCoreApplication::processEvents();
-        if (QWidget* top = frame ? frame->window() : nullptr)
-            if (top->width() < 900)
-                top->resize(1000, 400);
-        if (frame && frame->width() < 900)
-            frame->resize(1000, 400);
-        QCoreApplication::processEvents();
+        shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
     }
 };
 
@@ -248,7 +225,8 @@ TEST_F(TimelineViewsTest, edit_and_zoom_commands_reach_the_dock_frame_while_a_pa
     QApplication::setActiveWindow(top);
     tracks->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
-    for (const char* slot : {SLOT(cut()), SLOT(OnClear()), SLOT(OnCanvasZoomIn()), SLOT(OnEditCutSpecial())})
+    for (const char* slot : {SLOT(cut()), SLOT(OnClear()), SLOT(OnCanvasZoomIn()), SLOT(OnEditCutSpecial()),
+                             SLOT(OnEditPasteSpecialAgain())})
         EXPECT_EQ(GUT_NullTarget::FindReceiverFromFocus(tracks, slot), frame) << slot;
     if (QApplication::focusWidget() != tracks)
         GTEST_SKIP() << "the platform gives no keyboard focus";
@@ -262,7 +240,9 @@ TEST_F(TimelineViewsTest, edit_and_zoom_commands_reach_the_dock_frame_while_a_pa
     Trigger("editCut");
     Trigger("canvasZoomIn");
     Trigger("editCutSpecial");
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"OnCut", "OnZoomIn", "OnCutSpecial"}));
+    tracks->setFocus(Qt::OtherFocusReason);
+    Trigger("editPasteSpecialAgain");
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"OnCut", "OnZoomIn", "OnCutSpecial", "OnPasteSpecialAgain"}));
     EXPECT_EQ(QApplication::focusWidget(), frame) << "the frame takes the focus after a special command";
     frame->SetCommandTarget(nullptr);
 }

@@ -75,8 +75,8 @@ TEST_F(LipSyncDialogs, the_mapping_accepted_unedited_gives_the_letters_and_the_c
     EXPECT_EQ(dialog.objectName(), "LipSync Mapping");
     QDialog* form = dialog.GetDialog();
     EXPECT_EQ(form->findChild<QLineEdit*>("m_soundEdit")->text(), "Voice");
-    EXPECT_FALSE(form->findChild<QLabel*>("m_xPixmapLabel")->pixmap()->isNull()) << "the mouth's picture";
-    EXPECT_FALSE(form->findChild<QLabel*>("m_destinationPixmapLabel")->pixmap()->isNull());
+    EXPECT_FALSE(form->findChild<QLabel*>("m_xPixmapLabel")->pixmap(Qt::ReturnByValue).isNull()) << "the mouth's picture";
+    EXPECT_FALSE(form->findChild<QLabel*>("m_destinationPixmapLabel")->pixmap(Qt::ReturnByValue).isNull());
     CvnAnswerNextModal([](QWidget* modal) {
         auto* combo = modal->findChild<QComboBox*>("m_destinationComboBox");
         ASSERT_EQ(combo->count(), 2);

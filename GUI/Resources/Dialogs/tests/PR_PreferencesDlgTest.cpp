@@ -355,7 +355,7 @@ TEST_F(PreferencesDlgTest, prohibited_keys_are_refused)
     AddAction("fileOpen", UI_Accelerators::eGlobal, "File", "Open", QKeySequence("Ctrl+O"));
     auto dialog = Open();
     auto* button = Find<UI_HotKeyButton>(*dialog, "m_newShortcutButton");
-    for (const QKeySequence key : {QKeySequence("Ctrl+Q"), QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_Down)}) {
+    for (const QKeySequence& key : {QKeySequence("Ctrl+Q"), QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_Down)}) {
         button->SetKeySequence(key);
         dialog->OnShortcutChanged();
         EXPECT_EQ(Find<QTextEdit>(*dialog, "m_currentlyAssignedToTextEdit")->toPlainText(), "Cant map to this key");

@@ -1,0 +1,170 @@
+// The Timeline window over the open project: its marker moves the scene's
+// frame and the exposure sheet follows, a marker drag scrubs the scene's
+// sound, motion capture moves only its views, and its playback range and
+// the project's settings stay in step.
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Documents/CVNDocument.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/ScenePlanning/SPO_SettingsMgr.h"
+#include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
+#include "GUI/TimelineControls/TL_BasicWindowQT.h"
+#include "GUI/TimelineControls/TL_DockWindowQT.h"
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Sound/CvnTestSoundDevice.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class TimelineDocumentShellTest : public ShellProjectTest
+{
+protected:
+    static TL_LumwickTimeline& Bound() { return *App()->Timeline(); }
+    static AS_GlobalCellIteratorObservable& SceneCells() { return AS_GlobalCellIteratorObservable::GetInstance(); }
+    static TL_QTDockWnd* DocumentFrame()
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* frame = qobject_cast<TL_QTDockWnd*>(widget); frame && frame->objectName() == "timeline")
+                return frame;
+        return nullptr;
+    }
+    static QWidget* TracksPane()
+    {
+        auto* qt = dynamic_cast<TL_BasicWindowQT*>(Bound().GetTracksView().Implementation());
+        return qt ? qt->GetWidget() : nullptr;
+    }
+    void ShowBoundTimeline() const
+    {
+        QMainWindow* main = App()->GetMainWindow();
+        main->resize(1400, 900);
+        main->show();
+        QCoreApplication::processEvents();
+        TL_QTDockWnd* frame = DocumentFrame();
+        if (!frame || !frame->isVisible() || frame->visibleRegion().isEmpty())
+            Trigger("TimeLineWindowShowHide");
+        QCoreApplication::processEvents();
+        if (QWidget* top = frame ? frame->window() : nullptr)
+            if (top->width() < 900)
+                top->resize(1000, 400);
+        QCoreApplication::processEvents();
+    }
+    // Half a second of tone in a new sound element.
+    void AddTone() const
+    {
+        CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+        AS_SoundLevel* voice = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+        scene->AddLevel(voice);
+        std::vector<float> samples(11025);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.3f + 0.2f * float(std::sin(double(i) * 0.05));
+        const auto wav = PLA_EncodeWav(22050, 1, samples);
+        UT_SharedPtr<SE_SoundData> sound(new SE_SoundData);
+        sound->ImportFile_priv(reinterpret_cast<const char*>(wav.data()), static_cast<unsigned long>(wav.size()),
+                               UT_String("tone.wav"));
+        SE_SoundBufferDesc clip;
+        clip.m_startFrame = 0;
+        clip.m_stopFrame = 12;
+        clip.m_stopTime = 0.5f;
+        ASSERT_NE(voice->Import(sound, clip, false), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(TimelineDocumentShellTest, the_marker_moves_the_scene_scrubs_its_sound_and_motion_capture_moves_only_the_views)
+{
+    CvnTestSoundDevice device;
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    AddTone();
+    ShowBoundTimeline();
+    QWidget* tracks = TracksPane();
+    ASSERT_NE(tracks, nullptr);
+    const int cw = Bound().GetTracksView().GetRuler().GetCellWidth();
+
+    // Dragging the ruler's marker to frame 5 scrubs while it moves; the
+    // scene and the exposure sheet follow.
+    QTest::mousePress(tracks, Qt::LeftButton, Qt::NoModifier, QPoint(1 * cw + 2, 8));
+    QTest::mouseMove(tracks, QPoint(3 * cw + 2, 8));
+    EXPECT_TRUE(Bound().IsScrubbing()) << "sound playback and scrubbing are on";
+    EXPECT_NE(Bound().GetScrubPlayer(), nullptr);
+    QTest::mouseMove(tracks, QPoint(5 * cw + 2, 8));
+    QTest::mouseRelease(tracks, Qt::LeftButton, Qt::NoModifier, QPoint(5 * cw + 2, 8));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Bound().IsScrubbing());
+    EXPECT_EQ(SceneCells().GetCurrentFrame(), 5);
+    EXPECT_EQ(Bound().GetTracksView().GetCurrentFrame(), 5);
+    ASSERT_NE(ShellDopeSheetView(), nullptr);
+    EXPECT_EQ(ShellDopeSheetView()->GetGrid()->currentRow(), 5) << "the exposure sheet follows";
+
+    // Scrubbing off in the menu: a drag makes no sound.
+    ASSERT_TRUE(Enabled("SoundScrubbingSP"));
+    Trigger("SoundScrubbingSP");
+    EXPECT_FALSE(Bound().GetSoundScrubbing());
+    QTest::mousePress(tracks, Qt::LeftButton, Qt::NoModifier, QPoint(5 * cw + 2, 8));
+    QTest::mouseMove(tracks, QPoint(7 * cw + 2, 8));
+    EXPECT_FALSE(Bound().IsScrubbing());
+    QTest::mouseRelease(tracks, Qt::LeftButton, Qt::NoModifier, QPoint(7 * cw + 2, 8));
+    Trigger("SoundScrubbingSP");
+    EXPECT_TRUE(Bound().GetSoundScrubbing());
+    SceneCells().SetCurrentFrame(5);
+    SceneCells().UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePositionMoved));
+
+    // The scene tools' motion capture: captured frames move the views, the
+    // end puts them back, the scene's frame never moves.
+    SP_ScenePlanningToolManager* tools = App()->GetSceneToolManagerPtr().get();
+    ASSERT_NE(tools, nullptr);
+    tools->onMotionCaptureStart();
+    tools->onMotionCaptureFrameChanged(7);
+    EXPECT_EQ(Bound().GetTracksView().GetCurrentFrame(), 7);
+    EXPECT_EQ(SceneCells().GetCurrentFrame(), 5);
+    const QImage during = tracks->grab().toImage();
+    const int rowsTop = TL_TracksView::kRulerHeight;
+    EXPECT_EQ(during.pixel(7 * cw + (cw - 2) / 2, rowsTop + 5), qRgb(255, 0, 0)) << "the red line at frame 7";
+    tools->onMotionCaptureEnd();
+    EXPECT_EQ(Bound().GetTracksView().GetCurrentFrame(), 5);
+    const QImage after = tracks->grab().toImage();
+    EXPECT_EQ(after.pixel(5 * cw + (cw - 2) / 2, rowsTop + 5), qRgb(255, 0, 0)) << "back at frame 5";
+}
+
+TEST_F(TimelineDocumentShellTest, the_playback_range_of_the_menu_and_of_the_settings_stay_in_step)
+{
+    ShowBoundTimeline();
+    SPO_SettingsMgr* settings = App()->GetWorkingDocument()->GetSPOSettingMgr();
+    ASSERT_NE(settings, nullptr);
+    settings->SetPlaybackFreeRange(false);
+    Trigger("playbackrangeAutomaticfit");
+    EXPECT_FALSE(Enabled("changeplaybackstartframe")) << "a fitted range";
+    EXPECT_FALSE(Enabled("changeplaybackendframe"));
+    GUT_Action* fit = Action("playbackrangeAutomaticfit");
+    ASSERT_NE(fit, nullptr);
+    fit->validateAction();
+    EXPECT_TRUE(fit->GetQAction()->isChecked());
+
+    Trigger("playbackrangeFree");
+    EXPECT_TRUE(settings->IsPlaybackFreeRange()) << "the menu's choice reaches the project";
+    EXPECT_TRUE(Enabled("changeplaybackstartframe"));
+    fit->validateAction();
+    EXPECT_FALSE(fit->GetQAction()->isChecked());
+
+    // Another window changes the range: the timeline's ruler shows it.
+    settings->SetPlaybackStartFrame(3);
+    settings->SetPlaybackEndFrame(8);
+    SPO_SettingsUpdateData data;
+    data.kind = SPO_SettingsUpdateData::ePlaybackStartFrameChanged;
+    settings->UpdateAllObserver(nullptr, data);
+    data.kind = SPO_SettingsUpdateData::ePlaybackEndFrameChanged;
+    settings->UpdateAllObserver(nullptr, data);
+    EXPECT_EQ(Bound().GetTracksView().GetStartFrameRange(), 3);
+    EXPECT_EQ(Bound().GetTracksView().GetEndFrameRange(), 8);
+}
