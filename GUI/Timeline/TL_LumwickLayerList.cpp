@@ -394,6 +394,20 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
         TL_ExposureSymbol* const newMark = TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eNewDrawing);
         TL_ExposureSymbol* const lastMark = TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eLastOfRun);
         const auto& cells = drawing->GetCells();
+        // Four marks, one byte each per frame.
+        TL_SymbolColumn<TL_ExposureSymbol>& marks = track.GetExposureColumn();
+        unsigned char emptyCode = 0;
+        unsigned char sameCode = 0;
+        unsigned char newCode = 0;
+        unsigned char lastCode = 0;
+        const bool coded = marks.Code(emptyMark, emptyCode) && marks.Code(sameMark, sameCode) &&
+                           marks.Code(newMark, newCode) && marks.Code(lastMark, lastCode);
+        auto mark = [&](int p, TL_ExposureSymbol* symbol, unsigned char code) {
+            if (coded && p >= 0 && p < trackLength)
+                marks.SetCode(std::size_t(p), code);
+            else
+                track.SetExposureSymbol(p, symbol);
+        };
         int runStart = -1;
         int runLength = 0;
         DopeSheetDrawingId previous = -1;
@@ -401,7 +415,7 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
             if (runStart < 0)
                 return;
             track.AddBackgroundBox(runStart, runLength);
-            track.SetExposureSymbol(runStart + runLength - 1 - trackStart, lastMark);
+            mark(runStart + runLength - 1 - trackStart, lastMark, lastCode);
             runStart = -1;
             runLength = 0;
         };
@@ -411,13 +425,13 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
                 f >= 0 && std::size_t(f) < cells.size() ? cells[std::size_t(f)].GetDrawingId() : AS_NoDrawingId;
             if (id == AS_NoDrawingId) {
                 close();
-                track.SetExposureSymbol(p, emptyMark);
+                mark(p, emptyMark, emptyCode);
             } else if (runStart >= 0 && id == previous) {
-                track.SetExposureSymbol(p, sameMark);
+                mark(p, sameMark, sameCode);
                 ++runLength;
             } else {
                 close();
-                track.SetExposureSymbol(p, newMark);
+                mark(p, newMark, newCode);
                 runStart = f;
                 runLength = 1;
             }
