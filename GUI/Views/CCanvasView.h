@@ -80,6 +80,7 @@ public:
     CVNCanvasImplementation* GetCanvasHost() const { return m_canvas ? m_host : nullptr; }
     // True when the canvas draws with OpenGL over the shared context.
     bool DrawsWithOpenGL() const { return m_glCanvas != nullptr; }
+    VS_Canvas* GetGLCanvas() const { return m_glCanvas.get(); }
 
     // Every paint of the canvas widget: the window scale follows the
     // widget, then the canvas objects are drawn.

@@ -1,6 +1,7 @@
 #include "Platform/Text/PLT_Text.h"
 
 #include <QCollator>
+#include <QFile>
 #include <QLocale>
 #include <QString>
 #include <QTextCodec>
@@ -76,6 +77,27 @@ std::string ToSystem8Bit(const char16_t* units, std::size_t count)
 std::u16string FromSystem8Bit(const char* bytes, std::size_t count)
 {
     return toStd(systemCodec()->toUnicode(bytes, int(count)));
+}
+
+std::string ToFileSystemPath(const char16_t* units, std::size_t maxUnits, std::size_t maxBytes)
+{
+    std::size_t count = 0;
+    while (units && count < maxUnits && units[count] != 0)
+        ++count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 >= count || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+                return std::string();
+            ++i;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return std::string();
+        }
+    }
+    const QByteArray bytes = QFile::encodeName(view(units, count));
+    if (std::size_t(bytes.size()) >= maxBytes)
+        return std::string();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
 } // namespace PLT_Text

@@ -22,4 +22,9 @@ int CompareNoCaseLocalized(const char16_t* a, std::size_t na, const char16_t* b,
 std::string ToSystem8Bit(const char16_t* units, std::size_t count);
 std::u16string FromSystem8Bit(const char* bytes, std::size_t count);
 
+// A UTF-16 path (up to its first zero unit, at most `maxUnits` units) in the
+// file system's own encoding; empty when it needs `maxBytes` bytes or more
+// (room for the terminating zero) or holds a lone surrogate.
+std::string ToFileSystemPath(const char16_t* units, std::size_t maxUnits, std::size_t maxBytes);
+
 } // namespace PLT_Text

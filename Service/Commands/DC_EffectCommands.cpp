@@ -382,9 +382,9 @@ UT_Command* DC_CreateEffectCommand::Execute()
         ids.push_back(id);
         commons.push_back(level->GetCommonLevelId());
         const FX_Base* owned = level->GetEffect();
-        for (const FX_Param& param : owned ? owned->GetParamList() : FX_ParamList()) {
+        for (const UT_String& param : owned ? owned->GetParamList() : std::vector<UT_String>()) {
             AS_DopeSheetLevelObj* group = AS_DopeSheetLevelObjFactory::_instance.CreateGroup(
-                param.name, scene->GetNextLevelId(), AS_ParamGroupLevel::eEffectGroup);
+                param, scene->GetNextLevelId(), AS_ParamGroupLevel::eEffectGroup);
             if (!group)
                 continue;
             commons.push_back(group->GetCommonLevelId());

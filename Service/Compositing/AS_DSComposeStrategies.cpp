@@ -682,7 +682,7 @@ int AS_DSComposeEffectLevel::ComposeDropShadow(unsigned index, int depth, DopeSh
                                                RenderState& state, LevelInfo& entry)
 {
     auto const* shadow = dynamic_cast<FX_DropShadow const*>(m_effectLevel->GetEffect());
-    if (m_disabled || !shadow || !shadow->m_enabled)
+    if (m_disabled || !shadow || !shadow->m_flatten)
         return Push(depth, state);
     VS_Matrix s, inverse;
     state.getMatrix(s);

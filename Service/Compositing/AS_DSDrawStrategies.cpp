@@ -368,7 +368,7 @@ void AS_DSDrawEffectLevel::Draw(LevelInfo entry, VS_Matrix* outMatrix, bool onio
         DrawClipEffectLevel(entry, outMatrix);
         break;
     case FX_Base::eDropShadow:
-        if (static_cast<FX_DropShadow*>(effect)->m_enabled)
+        if (static_cast<FX_DropShadow*>(effect)->m_flatten)
             DrawDropShadowEffectLevel(entry, outMatrix);
         break;
     case FX_Base::eBlur:
@@ -472,11 +472,11 @@ void AS_DSDrawEffectLevel::DrawDropShadowEffectLevel(LevelInfo const& entry, VS_
     DrawShadowForLevel(entry, outMatrix);
     r.m_shadowPass = shadowPass;
     r.m_effectLevel = effectLevel;
-    EndFlattenGroup(VS_RGBA(shadow->m_colour[0], shadow->m_colour[1], shadow->m_colour[2],
+    EndFlattenGroup(VS_RGBA(shadow->Red(), shadow->Green(), shadow->Blue(),
                             std::uint8_t(shadow->m_alpha * 255.0f)));
     r.m_flattenPicking = flattenPicking;
 
-    if (shadow->m_shadowOnly)
+    if (shadow->m_hideElements)
         return;
     VS_Canvas* canvas = CanvasOf(*r.m_ops);
     if (canvas)

@@ -1,23 +1,17 @@
 #include "Service/Effects/FX_BaseKeyframedEffect.h"
 
 #include "Service/Functions/CInterpolation.h"
-#include "Service/Functions/FunctionPreferences.h"
 #include "Service/Persistence/CPersistentStore.h"
 
 
 FX_BaseKeyframedEffect::~FX_BaseKeyframedEffect() = default;
 
-double FX_BaseKeyframedEffect::NewKeyValue(const CInterpolation& function, int frame) const
-{
-    return function.ValueAt(frame);
-}
-
 void FX_BaseKeyframedEffect::AddKeyFrame(int frame)
 {
-    const bool linear = FunctionPreferences::UseLinearSpline();
+    const bool linear = CFunctionBase::UseLinearSplinePreference();
     for (CInterpolation* function : GetFunctions())
         if (function->GetKeyPointNumber(frame) < 0)
-            function->AddPoint(linear, false, frame, NewKeyValue(*function, frame), true);
+            function->AddPoint(linear, false, frame, function->ValueAt(frame), true);
 }
 
 void FX_BaseKeyframedEffect::RemoveKeyFrame(int frame)
@@ -71,9 +65,9 @@ void FX_BaseKeyframedEffect::StoreFunction(CPersistentStore& store, const std::u
     store.StoreObject(slot.get());
 }
 
-std::unique_ptr<CInterpolation> FX_BaseKeyframedEffect::NewFunction(double value)
+std::unique_ptr<CInterpolation> FX_BaseKeyframedEffect::NewFunction(double defaultValue, double first, double last)
 {
-    auto function = std::make_unique<CInterpolation>(static_cast<float>(value), 0, value, 19, value);
+    auto function = std::make_unique<CInterpolation>(static_cast<float>(defaultValue), 0, first, 19, last);
     function->SetNeverCreateConstantKeyFrame(true);
     return function;
 }

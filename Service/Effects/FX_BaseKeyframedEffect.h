@@ -23,24 +23,23 @@ public:
     virtual void AddKeyFrame(int frame);
     virtual void RemoveKeyFrame(int frame);
     bool IsKeyFrame(int frame) const override;
-    // Changes every curve's length; the base duration is the level's to set.
+    // Changes every curve's length (truncated to 16 bits); the base
+    // duration is the level's to set.
     void SetAllFunctionDuration(int duration) override;
     // The first curve's duration: its last key's frame plus one.
-    int Range() const;
+    int Range() const override;
 
     // The curves in their fixed order; never empty, never null.
     virtual std::vector<CInterpolation*> GetFunctions() const = 0;
 
 protected:
-    // The value a key added at the frame takes: the curve's own there.
-    virtual double NewKeyValue(const CInterpolation& function, int frame) const;
     // A stored curve: only an interpolation curve replaces the one in the
     // slot; anything else is dropped and the slot keeps its curve.
     static void LoadFunction(CPersistentStore& store, std::unique_ptr<CInterpolation>& slot);
     static void StoreFunction(CPersistentStore& store, const std::unique_ptr<CInterpolation>& slot);
-    // A curve with keys (0, value) and (19, value) that never makes
+    // A curve with keys (0, first) and (19, last) that never makes
     // constant keys.
-    static std::unique_ptr<CInterpolation> NewFunction(double value);
+    static std::unique_ptr<CInterpolation> NewFunction(double defaultValue, double first, double last);
     // The new curve when it is an interpolation curve (the slot's curve is
     // freed); false, taking nothing, otherwise.
     static bool Replace(std::unique_ptr<CInterpolation>& slot, CFunctionBase* function);

@@ -3,6 +3,9 @@
 #include "Service/Functions/CInterpolation.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/UtilitiesSrv/UT_Coordinate.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -15,26 +18,27 @@ CVN_REGISTER_STORED_CLASS(FX_ShakeEffect, "FX_ShakeEffect", 504)
 CVN_REGISTER_STORED_CLASS(FX_WeatherEffect, "FX_WeatherEffect", 505)
 
 
-void FX_Base::getMatrix(VS_Matrix& m, int) const
+namespace {
+UT_String EffectName(const char* name)
 {
-    m.IdentityMatrix();
+    return UT_String(QCoreApplication::translate("QObject", name));
 }
-
-bool FX_Base::IsKeyFrame(int frame) const
-{
-    return IsEffectDynamic() && (frame == 0 || frame == m_duration - 1);
-}
-
-void FX_Base::Load(CPersistentStore&) {}
-void FX_Base::Store(CPersistentStore&) const {}
+} // namespace
 
 FX_ColorTransform::FX_ColorTransform()
 {
-    for (int c = 0; c < eChannelCount; ++c)
-        m_channels[c] = NewFunction(c < eRedAddend ? 1.0 : 0.0);
+    for (int c = 0; c < eChannelCount; ++c) {
+        const double v = c < eRedAddend ? 1.0 : 0.0;
+        m_channels[c] = NewFunction(v, v, v);
+    }
 }
 
 FX_ColorTransform::~FX_ColorTransform() = default;
+
+UT_String FX_ColorTransform::GetEffectName() const
+{
+    return EffectName("Colour Transform");
+}
 
 std::vector<CInterpolation*> FX_ColorTransform::GetFunctions() const
 {
@@ -52,14 +56,6 @@ CInterpolation* FX_ColorTransform::GetChannel(int channel) const
 bool FX_ColorTransform::UpdateChannel(int channel, CFunctionBase* function)
 {
     return channel >= 0 && channel < eChannelCount && Replace(m_channels[channel], function);
-}
-
-FX_ParamList FX_ColorTransform::GetParamList() const
-{
-    return {{UT_String("Red"), float(m_channels[eRedMultiplier]->ValueAt(0))},
-            {UT_String("Green"), float(m_channels[eGreenMultiplier]->ValueAt(0))},
-            {UT_String("Blue"), float(m_channels[eBlueMultiplier]->ValueAt(0))},
-            {UT_String("Alpha"), float(m_channels[eAlphaMultiplier]->ValueAt(0))}};
 }
 
 void FX_ColorTransform::GetColorTransform(float* mul, float* add, int frame) const
@@ -93,82 +89,71 @@ void FX_ColorTransform::Load(CPersistentStore& store)
         channel->SetNeverCreateConstantKeyFrame(true);
 }
 
-void FX_ClipEffect::Store(CPersistentStore& store) const
+UT_String FX_ClipEffect::GetEffectName() const
 {
-    store << m_inverted;
+    return EffectName("Clipping");
 }
 
-void FX_ClipEffect::Load(CPersistentStore& store)
+std::vector<UT_String> FX_ClipEffect::GetParamList() const
 {
-    store >> m_inverted;
+    return {EffectName("Mask")};
 }
 
-FX_ParamList FX_DropShadow::GetParamList() const
+UT_String FX_DropShadow::GetEffectName() const
 {
-    return {{UT_String("Alpha"), m_alpha},
-            {UT_String("Offset X"), float(m_origin.x)},
-            {UT_String("Offset Y"), float(m_origin.y)}};
+    return EffectName("Drop Shadow");
 }
 
-VS_Matrix FX_DropShadow::GetMatrix() const
+const VS_Matrix& FX_DropShadow::GetMatrix() const
 {
-    VS_Matrix m;
-    m.m[0] = float(m_xAxis.x);
-    m.m[1] = float(m_xAxis.y);
-    m.m[4] = float(m_yAxis.x);
-    m.m[5] = float(m_yAxis.y);
-    m.m[12] = float(m_origin.x);
-    m.m[13] = float(m_origin.y);
-    return m;
+    m_matrix.IdentityMatrix();
+    m_matrix.m[0] = float(m_xAxis.x);
+    m_matrix.m[1] = float(m_xAxis.y);
+    m_matrix.m[4] = float(m_yAxis.x);
+    m_matrix.m[5] = float(m_yAxis.y);
+    m_matrix.m[12] = float(m_origin.x);
+    m_matrix.m[13] = float(m_origin.y);
+    return m_matrix;
 }
 
 void FX_DropShadow::GetColorTransform(float* mul, float* add, int) const
 {
-    // The shadow keeps the shape's coverage and takes the shadow colour.
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < 4; ++c)
         mul[c] = 0.0f;
-        add[c] = static_cast<float>(m_colour[c]) / 255.0f;
-    }
-    mul[3] = m_alpha * static_cast<float>(m_colour[3]) / 255.0f;
-    add[3] = 0.0f;
+    add[0] = Red();
+    add[1] = Green();
+    add[2] = Blue();
+    add[3] = m_alpha * 255.0f;
 }
 
 void FX_DropShadow::Store(CPersistentStore& store) const
 {
-    store << m_enabled << m_shadowOnly << m_xAxis.x << m_xAxis.y << m_yAxis.x << m_yAxis.y << m_origin.x
-          << m_origin.y << m_alpha;
-    const std::uint32_t colour = std::uint32_t(m_colour[0]) | std::uint32_t(m_colour[1]) << 8
-                                 | std::uint32_t(m_colour[2]) << 16;
-    store << colour;
+    store << m_flatten << m_hideElements << m_xAxis.x << m_xAxis.y << m_yAxis.x << m_yAxis.y << m_origin.x
+          << m_origin.y << m_alpha << m_colour;
 }
 
 void FX_DropShadow::Load(CPersistentStore& store)
 {
-    std::uint32_t colour = 0;
-    store >> m_enabled >> m_shadowOnly >> m_xAxis.x >> m_xAxis.y >> m_yAxis.x >> m_yAxis.y >> m_origin.x
-        >> m_origin.y >> m_alpha >> colour;
-    m_colour[0] = std::uint8_t(colour & 0xFF);
-    m_colour[1] = std::uint8_t(colour >> 8 & 0xFF);
-    m_colour[2] = std::uint8_t(colour >> 16 & 0xFF);
-    // The stored colour has no opacity of its own; the alpha is the shadow's.
-    m_colour[3] = 255;
+    store.CheckBytesLeft(kStoredSize);
+    store >> m_flatten >> m_hideElements >> m_xAxis.x >> m_xAxis.y >> m_yAxis.x >> m_yAxis.y >> m_origin.x
+        >> m_origin.y >> m_alpha >> m_colour;
 }
 
 FX_BlurEffect::FX_BlurEffect()
-    : m_radius(NewFunction(4.0))
-    , m_angle(NewFunction(0.0))
+    : m_radius(NewFunction(0.0, 3.0, 0.0))
+    , m_angle(NewFunction(0.0, 0.0, 0.0))
 {}
 
 FX_BlurEffect::~FX_BlurEffect() = default;
 
+UT_String FX_BlurEffect::GetEffectName() const
+{
+    return EffectName("Blur");
+}
+
 std::vector<CInterpolation*> FX_BlurEffect::GetFunctions() const
 {
     return {m_radius.get(), m_angle.get()};
-}
-
-FX_ParamList FX_BlurEffect::GetParamList() const
-{
-    return {{UT_String("Radius"), GetRadius(0)}, {UT_String("Angle"), GetAngle(0)}};
 }
 
 float FX_BlurEffect::GetRadius(int frame) const
@@ -198,10 +183,15 @@ void FX_BlurEffect::Load(CPersistentStore& store)
 }
 
 FX_ShakeEffect::FX_ShakeEffect()
-    : m_amplitude(NewFunction(20.0))
+    : m_amplitude(NewFunction(0.0, 0.0, 0.0))
 {}
 
 FX_ShakeEffect::~FX_ShakeEffect() = default;
+
+UT_String FX_ShakeEffect::GetEffectName() const
+{
+    return EffectName("Shake Effect");
+}
 
 std::vector<CInterpolation*> FX_ShakeEffect::GetFunctions() const
 {
@@ -213,24 +203,74 @@ double FX_ShakeEffect::GetAmplitude(int frame) const
     return m_amplitude->ValueAt(frame);
 }
 
-FX_ParamList FX_ShakeEffect::GetParamList() const
+void FX_ShakeEffect::AddKeyFrame(int frame)
 {
-    return {{UT_String("Amplitude"), static_cast<float>(GetAmplitude(0))}};
+    if (m_amplitude->GetKeyPointNumber(frame) < 0)
+        m_amplitude->AddPoint(CFunctionBase::UseLinearSplinePreference(), false, frame, 1.0, true);
+}
+
+double FX_ShakeEffect::AxisScale(int axis)
+{
+    // One field of the axis, in world units.
+    static const UT_Coordinate coordinate;
+    static const double scales[3] = {
+        [] {
+            UT_Coordinate c(coordinate);
+            c.SetValue(1.0, UT_Coordinate::eHorizontalFields);
+            return c.GetValue(UT_Coordinate::eWorldUnits);
+        }(),
+        [] {
+            UT_Coordinate c(coordinate);
+            c.SetValue(1.0, UT_Coordinate::eVerticalFields);
+            return c.GetValue(UT_Coordinate::eWorldUnits);
+        }(),
+        [] {
+            UT_Coordinate c(coordinate);
+            c.SetValue(1.0, UT_Coordinate::eDepthFields);
+            return c.GetValue(UT_Coordinate::eWorldUnits);
+        }(),
+    };
+    return scales[axis == eX ? 0 : axis == eY ? 1 : 2];
+}
+
+double FX_ShakeEffect::getImpulseComponentValueAt(double amplitude, double keyFrame, int frame) const
+{
+    if (amplitude == 0.0)
+        return 0.0;
+    const double t = frame - keyFrame;
+    if (t < 0.0 || t > m_halfLife * 10.0)
+        return 0.0;
+    static const double ln2 = std::log(2.0);
+    double decay = 0.0;
+    if (m_halfLife > 0.0)
+        decay = std::exp(-t * ln2 / m_halfLife);
+    else
+        decay = t == 0.0 ? 1.0 : 0.0;
+    const double p = std::fabs(m_period);
+    double oscillation = 0.0;
+    if (p != 0.0) {
+        const double x = 2.0 * t * M_PI / p;
+        // Two frames or less would sample the sine at its zeros: the cosine.
+        oscillation = p > 2.0 ? std::sin(x) : std::sin(x + M_PI / 2.0);
+    }
+    return amplitude * AxisScale(m_axis) * oscillation * decay;
 }
 
 void FX_ShakeEffect::getMatrixAtLocalFrame(VS_Matrix& m, int frame) const
 {
-    // A small hash of the frame: the same frame always shakes the same way.
-    auto unit = [&](std::uint32_t salt) {
-        std::uint32_t h = 2654435761u ^ (static_cast<std::uint32_t>(frame) + salt) * 2246822519u;
-        h ^= h >> 15;
-        h *= 3266489917u;
-        h ^= h >> 13;
-        return static_cast<float>(h % 20001u) / 10000.0f - 1.0f;
-    };
-    const auto amplitude = static_cast<float>(GetAmplitude(frame));
     m.IdentityMatrix();
-    m.TranslateMatrix(unit(0) * amplitude, unit(7919) * amplitude, 0.0f);
+    if (frame < 0)
+        return;
+    double sum = 0.0;
+    for (const auto& point : m_amplitude->GetPointList()) {
+        const double value = point->GetValue();
+        if (value != 0.0 && point->GetFrame() <= frame)
+            sum += getImpulseComponentValueAt(value, point->GetFrame(), frame);
+    }
+    if (sum == 0.0)
+        return;
+    const auto v = static_cast<float>(sum);
+    m.Translate(m_axis == eX ? v : 0.0f, m_axis == eY ? v : 0.0f, m_axis != eX && m_axis != eY ? v : 0.0f);
 }
 
 void FX_ShakeEffect::Store(CPersistentStore& store) const
@@ -243,12 +283,6 @@ void FX_ShakeEffect::Load(CPersistentStore& store)
 {
     store >> m_axis >> m_halfLife >> m_period;
     LoadFunction(store, m_amplitude);
-}
-
-FX_ParamList FX_WeatherEffect::GetParamList() const
-{
-    return {{UT_String("Particles"), static_cast<float>(m_particlesPerFrame)},
-            {UT_String("Life"), static_cast<float>(m_particleLife)}};
 }
 
 void FX_WeatherEffect::Store(CPersistentStore& store) const

@@ -34,11 +34,13 @@ public:
 
     FX_ColorTransform();
     ~FX_ColorTransform() override;
-    UT_String GetEffectName() const override { return UT_String("Color Transform"); }
+    UT_String GetEffectName() const override;
     EffectType GetEffectType() const override { return eColorTransform; }
-    FX_ParamList GetParamList() const override;
-    // RGBA multipliers and addends at a frame; frames before 0 read 0,
-    // frames past the curves their last key.
+    bool IsComposite() const override { return false; }
+    bool IsEffectDynamic() const override { return true; }
+    bool IsClonable() const override { return true; }
+    // RGBA multipliers and addends (0 to 255) at a frame; frames before 0
+    // read 0, frames past the curves their last key.
     void GetColorTransform(float* mul, float* add, int frame) const;
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
@@ -57,40 +59,49 @@ public:
     void UpdateBlueAdditive(CFunctionBase* f) { UpdateChannel(eBlueAddend, f); }
     void UpdateAlphaAdditive(CFunctionBase* f) { UpdateChannel(eAlphaAddend, f); }
 
+    // The levels under the effect are drawn as one group, and the effect
+    // applies to the group.
     bool m_flatten = false;
 
 private:
     std::unique_ptr<CInterpolation> m_channels[eChannelCount];
 };
 
+// A mask: the effect holds nothing, the renderers draw its matte.
 class FX_ClipEffect : public FX_Base
 {
 public:
-    UT_String GetEffectName() const override { return UT_String("Clip"); }
+    UT_String GetEffectName() const override;
     EffectType GetEffectType() const override { return eClip; }
+    bool IsComposite() const override { return true; }
     bool IsEffectDynamic() const override { return false; }
-    void Load(CPersistentStore& store) override;
-    void Store(CPersistentStore& store) const override;
-
-    bool m_inverted = false;
+    bool IsClonable() const override { return false; }
+    // One group, "Mask".
+    std::vector<UT_String> GetParamList() const override;
+    void Load(CPersistentStore&) override {}
+    void Store(CPersistentStore&) const override {}
 };
 
 class FX_DropShadow : public FX_Base
 {
 public:
-    UT_String GetEffectName() const override { return UT_String("Drop Shadow"); }
+    UT_String GetEffectName() const override;
     EffectType GetEffectType() const override { return eDropShadow; }
+    bool IsComposite() const override { return false; }
     bool IsEffectDynamic() const override { return false; }
-    FX_ParamList GetParamList() const override;
+    bool IsClonable() const override { return true; }
     // The affine frame of the shadow: the images of the unit x and y
     // vectors and the origin, in the effect level's parent space.
-    VS_Matrix GetMatrix() const;
+    const VS_Matrix& GetMatrix() const;
+    // The frame does not matter: no multiplier, and the shadow's colour
+    // with its opacity (0 to 255) added.
     void GetColorTransform(float* mul, float* add, int frame) const;
     // The flatten and hide-elements switches, the two axes and the origin
     // (doubles), the alpha (float) and the colour (red in the low byte):
     // 58 bytes.
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
+    static constexpr unsigned kStoredSize = 58;
 
     struct Vector2
     {
@@ -98,65 +109,98 @@ public:
         double y = 0.0;
     };
 
-    bool m_enabled = true;
-    bool m_shadowOnly = false;
+    std::uint8_t Red() const { return std::uint8_t(m_colour & 0xFF); }
+    std::uint8_t Green() const { return std::uint8_t(m_colour >> 8 & 0xFF); }
+    std::uint8_t Blue() const { return std::uint8_t(m_colour >> 16 & 0xFF); }
+
+    // True: the levels under the effect are drawn as one group that casts
+    // the shadow.
+    bool m_flatten = true;
+    // Only the shadow is drawn, not what casts it.
+    bool m_hideElements = false;
+    // 0 to 1.
     float m_alpha = 0.5f;
-    std::uint8_t m_colour[4] = {0, 0, 0, 255};
+    // Red in bits 0-7, green 8-15, blue 16-23.
+    std::uint32_t m_colour = 0;
     Vector2 m_xAxis{1.0, 0.0};
-    Vector2 m_yAxis{0.0, 1.0};
-    Vector2 m_origin{10.0, -10.0};
+    // The default shadow leans 45 degrees.
+    Vector2 m_yAxis{1.0, 1.0};
+    Vector2 m_origin{0.0, 0.0};
+
+private:
+    mutable VS_Matrix m_matrix;
 };
 
 class FX_BlurEffect : public FX_BaseKeyframedEffect
 {
 public:
+    enum BlurType : int { eRadial = 0, eDirectional = 1 };
+
     FX_BlurEffect();
     ~FX_BlurEffect() override;
-    UT_String GetEffectName() const override { return UT_String("Blur"); }
+    UT_String GetEffectName() const override;
     EffectType GetEffectType() const override { return eBlur; }
-    FX_ParamList GetParamList() const override;
-    // The radius and the directional angle at a local frame.
+    bool IsComposite() const override { return true; }
+    bool IsEffectDynamic() const override { return true; }
+    bool IsClonable() const override { return true; }
+    // The radius and the directional angle (degrees) at a local frame.
     float GetRadius(int frame) const;
     float GetAngle(int frame) const;
+    // The blur type, then radius and angle.
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
     // Radius, then angle.
     std::vector<CInterpolation*> GetFunctions() const override;
+    CInterpolation* GetRadiusFunction() const { return m_radius.get(); }
+    CInterpolation* GetAngleFunction() const { return m_angle.get(); }
 
-    // 0 radial, 1 along the angle.
-    int m_mode = 0;
+    // The blur type: radial, or along the angle.
+    int m_mode = eRadial;
 
 private:
     std::unique_ptr<CInterpolation> m_radius;
     std::unique_ptr<CInterpolation> m_angle;
 };
 
+// Each key point of the amplitude curve is an impulse at its frame that
+// starts a decaying oscillation along the axis; the impulses that have
+// started add up to the shake's translation.
 class FX_ShakeEffect : public FX_BaseKeyframedEffect
 {
 public:
+    enum Axis : int { eX = 0, eY = 1, eZ = 2 };
+
     FX_ShakeEffect();
     ~FX_ShakeEffect() override;
-    UT_String GetEffectName() const override { return UT_String("Shake"); }
+    UT_String GetEffectName() const override;
     EffectType GetEffectType() const override { return eShake; }
-    FX_ParamList GetParamList() const override;
+    bool IsComposite() const override { return false; }
+    bool IsEffectDynamic() const override { return true; }
+    bool IsClonable() const override { return true; }
     void getMatrix(VS_Matrix& m, int frame) const override { getMatrixAtLocalFrame(m, frame); }
-    // A repeatable offset of at most the amplitude at the frame, new each
-    // frame.
+    // The translation at a frame local to the effect; identity before 0.
     void getMatrixAtLocalFrame(VS_Matrix& m, int frame) const;
+    // What one impulse of an amplitude that starts at a key frame moves
+    // by at a frame, in world units along the axis.
+    double getImpulseComponentValueAt(double amplitude, double keyFrame, int frame) const;
+    // An impulse of 1 where the amplitude has no key point.
+    void AddKeyFrame(int frame) override;
+    // The axis, the half-life, the period, then the amplitude.
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
     // The amplitude alone.
     std::vector<CInterpolation*> GetFunctions() const override;
+    CInterpolation* GetAmplitudeFunction() const { return m_amplitude.get(); }
     double GetAmplitude(int frame) const;
 
-    // Stored with the shake; the offset above reads only the amplitude.
-    std::int32_t m_axis = 0;
-    double m_halfLife = 6.0;
-    double m_period = 4.0;
+    // World units per unit of amplitude along an axis (anything past Y is Z).
+    static double AxisScale(int axis);
 
-protected:
-    // A key the user adds shakes by 1.
-    double NewKeyValue(const CInterpolation&, int) const override { return 1.0; }
+    // In frames.
+    double m_period = 4.0;
+    // Frames after which an impulse has decayed to half.
+    double m_halfLife = 6.0;
+    std::int32_t m_axis = eX;
 
 private:
     std::unique_ptr<CInterpolation> m_amplitude;
@@ -167,9 +211,10 @@ class FX_WeatherEffect : public FX_Base
 public:
     UT_String GetEffectName() const override { return UT_String("Weather"); }
     EffectType GetEffectType() const override { return eWeather; }
-    FX_ParamList GetParamList() const override;
+    bool IsComposite() const override { return true; }
+    bool IsEffectDynamic() const override { return true; }
     bool IsClonable() const override { return false; }
-    bool canBeLooped() const override { return false; }
+    bool IsKeyFrame(int frame) const override { return frame == 0 || frame == m_duration - 1; }
     // Particles keep falling for their life time after the last emission.
     int LastDrawableFrame() const override { return m_duration + m_particleLife - 1; }
     void Load(CPersistentStore& store) override;

@@ -22,9 +22,11 @@ FX_Base* FX_Factory::BuildEffect(FXType type) const
     case eShake:
         return new FX_ShakeEffect();
     // Both particle categories are the built-in weather until the
-    // particle library makes its own.
+    // particle library installs its maker.
     case eNatureParticles:
     case eBlockbusterParticles:
+        if (m_particleMaker)
+            return m_particleMaker(type == eNatureParticles ? 0 : 1);
         return new FX_WeatherEffect();
     }
     return nullptr;

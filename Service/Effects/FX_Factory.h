@@ -17,9 +17,19 @@ public:
         eBlockbusterParticles = 23,
     };
 
+    // Makes a particle effect of a category (0 nature, 1 blockbuster). The
+    // particle library lives above the scene and installs its own at
+    // start-up.
+    using ParticleMaker = FX_Base* (*)(int category);
+
     virtual ~FX_Factory() = default;
 
     static FX_Factory* GetInstance();
     // A new effect with its defaults, the caller's; null for another kind.
     FX_Base* BuildEffect(FXType type) const;
+    // Null puts back the built-in weather.
+    void SetParticleMaker(ParticleMaker maker) { m_particleMaker = maker; }
+
+private:
+    ParticleMaker m_particleMaker = nullptr;
 };

@@ -279,6 +279,11 @@ double CDiscretized3DCurveAdapter::GetMax() const
     return Extreme(m_own, true);
 }
 
+void CDiscretized3DCurveAdapter::GetBounds(double& minFrame, double& maxFrame, double& minValue, double& maxValue) const
+{
+    Bounds(m_own, minFrame, maxFrame, minValue, maxValue);
+}
+
 void CDiscretized3DCurveAdapter::SetAdaptedCurve(C3DFunction* path)
 {
     m_path = path;

@@ -123,6 +123,7 @@ public:
     void SetCurvePoint(int, const CCurvePoint&) override {}
     double GetMin() const override;
     double GetMax() const override;
+    void GetBounds(double& minFrame, double& maxFrame, double& minValue, double& maxValue) const override;
 
     void SetSelectedAxis(C3DFunctionAdapter::eAxis axis) { m_axis = axis; }
     // Samples the path and takes its axis: a held value ends in a step.

@@ -53,3 +53,24 @@ double CDiscretizedCurve::GetMax() const
 {
     return Extreme(m_points, true);
 }
+
+void CDiscretizedCurve::Bounds(const std::vector<CCurvePoint>& points, double& minFrame, double& maxFrame,
+                               double& minValue, double& maxValue)
+{
+    minFrame = maxFrame = minValue = maxValue = 0.0;
+    if (points.empty())
+        return;
+    minFrame = maxFrame = points.front().point.x;
+    minValue = maxValue = points.front().point.y;
+    for (const CCurvePoint& p : points) {
+        minFrame = std::min(minFrame, p.point.x);
+        maxFrame = std::max(maxFrame, p.point.x);
+        minValue = std::min(minValue, p.point.y);
+        maxValue = std::max(maxValue, p.point.y);
+    }
+}
+
+void CDiscretizedCurve::GetBounds(double& minFrame, double& maxFrame, double& minValue, double& maxValue) const
+{
+    Bounds(m_points, minFrame, maxFrame, minValue, maxValue);
+}

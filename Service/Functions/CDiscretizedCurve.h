@@ -40,10 +40,15 @@ public:
     // The smallest and largest sample values; 0 for an empty curve.
     virtual double GetMin() const;
     virtual double GetMax() const;
+    // The smallest and largest sample frames and values in one pass; all 0
+    // for an empty curve.
+    virtual void GetBounds(double& minFrame, double& maxFrame, double& minValue, double& maxValue) const;
 
 protected:
     // The smallest or largest value of the samples; 0 for none.
     static double Extreme(const std::vector<CCurvePoint>& points, bool largest);
+    static void Bounds(const std::vector<CCurvePoint>& points, double& minFrame, double& maxFrame, double& minValue,
+                       double& maxValue);
 
 private:
     std::vector<CCurvePoint> m_points;

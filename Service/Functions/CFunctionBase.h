@@ -106,11 +106,13 @@ public:
     void mapImage(double low, double high);
     void FixVelocityScale();
 
+    // The preference that decides whether keys made for the user are linear.
+    static bool UseLinearSplinePreference();
+
 protected:
     explicit CFunctionBase(float defaultValue);
 
-    // The preferences that decide how keys made for the user look.
-    static bool UseLinearSplinePreference();
+    // The preference that decides whether keys made for the user are constant.
     bool ConstantKeyPreference() const;
     // A key of another kind turned into one of this function's kind (its
     // handles on the key); a key of this kind is returned as it is.

@@ -6,6 +6,8 @@
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_Messages.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 
 #include <algorithm>
@@ -62,10 +64,11 @@ void AS_CommonEffect::LoadEffect(CPersistentStore& store)
     store >> duration;
     std::unique_ptr<CPersistentObjBase> object(store.LoadDynamic());
     std::unique_ptr<FX_Base> effect(dynamic_cast<FX_Base*>(object.get()));
-    if (effect) {
-        object.release();
-        effect->m_duration = duration;
-    }
+    // Anything but an effect where the effect goes is damaged data.
+    if (!effect)
+        throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1026"));
+    object.release();
+    effect->m_duration = duration;
     m_effect = std::move(effect);
 }
 

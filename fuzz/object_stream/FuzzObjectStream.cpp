@@ -166,7 +166,7 @@ std::vector<std::unique_ptr<CPersistentObjBase>> EveryStoredClass()
     shadow->m_yAxis = {-0.5, 2.0};
     shadow->m_origin = {30.0, -12.5};
     shadow->m_alpha = 0.4f;
-    shadow->m_shadowOnly = true;
+    shadow->m_hideElements = true;
     all.emplace_back(shadow);
     return all;
 }

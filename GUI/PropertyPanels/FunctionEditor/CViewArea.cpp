@@ -63,6 +63,47 @@ double RoundAway(double v)
     return std::round(v);
 }
 
+// Takes in the samples a function appends and keeps only their bounds: the
+// window fitted to a long function needs no stored samples. It reports no
+// samples to read back.
+class SampleBounds : public CDiscretizedCurve
+{
+public:
+    void ClearAll() override { m_count = 0; }
+    int GetCurveLength() const override { return 0; }
+    void AppendCurvePoint(const CCurvePoint& point) override
+    {
+        if (m_count++ == 0) {
+            m_minFrame = m_maxFrame = point.point.x;
+            m_minValue = m_maxValue = point.point.y;
+            return;
+        }
+        m_minFrame = std::min(m_minFrame, point.point.x);
+        m_maxFrame = std::max(m_maxFrame, point.point.x);
+        m_minValue = std::min(m_minValue, point.point.y);
+        m_maxValue = std::max(m_maxValue, point.point.y);
+    }
+    void GetCurvePoint(int, CCurvePoint& out) const override { out = CCurvePoint(); }
+    void SetCurvePoint(int, const CCurvePoint&) override {}
+    double GetMin() const override { return m_count ? m_minValue : 0.0; }
+    double GetMax() const override { return m_count ? m_maxValue : 0.0; }
+    void GetBounds(double& minFrame, double& maxFrame, double& minValue, double& maxValue) const override
+    {
+        minFrame = m_count ? m_minFrame : 0.0;
+        maxFrame = m_count ? m_maxFrame : 0.0;
+        minValue = GetMin();
+        maxValue = GetMax();
+    }
+    int Count() const { return m_count; }
+
+private:
+    int m_count = 0;
+    double m_minFrame = 0.0;
+    double m_maxFrame = 0.0;
+    double m_minValue = 0.0;
+    double m_maxValue = 0.0;
+};
+
 } // namespace
 
 CViewArea::CViewArea(CRuler* ruler, CFunctionEditor2* editor, const char* name)
@@ -102,10 +143,14 @@ void CViewArea::InitArea(bool keepSelection)
 
 void CViewArea::Set1DEditor(bool oneDimensional)
 {
+    // A plain curve's samples keep their storage from one function to the
+    // next: a long function's samples are large enough to come fresh from
+    // the system, and every switch between levels would fault them in again.
+    // The path's adapter is made anew, as it holds on to its path.
     m_oneDimensional = oneDimensional;
     if (oneDimensional)
         m_curve = std::make_unique<CDiscretized3DCurveAdapter>();
-    else
+    else if (!m_curve || dynamic_cast<CDiscretized3DCurveAdapter*>(m_curve.get()))
         m_curve = std::make_unique<CDiscretizedCurve>();
 }
 
@@ -281,8 +326,13 @@ void CViewArea::computeMatrices()
 
 QPointF CViewArea::WorldToPixel(double frame, double value) const
 {
-    const VS_Vector v = m_worldToPixel.TransformVector(VS_Vector(float(frame), float(value), 0.0f));
-    return QPointF(v.x, v.y);
+    // VS_Matrix::TransformVector's arithmetic, here where the painting loops
+    // can inline it: a dense curve maps tens of thousands of samples.
+    const float* m = m_worldToPixel.m;
+    const float x = float(frame);
+    const float y = float(value);
+    const float w = m[3] * x + m[7] * y + m[11] * 0.0f + m[15];
+    return QPointF((m[0] * x + m[4] * y + m[8] * 0.0f + m[12]) / w, (m[1] * x + m[5] * y + m[9] * 0.0f + m[13]) / w);
 }
 
 QPointF CViewArea::PixelToWorld(double px, double py) const
@@ -337,26 +387,28 @@ bool CViewArea::findFunctionBBox(double& minFrame, double& maxFrame, double& min
 {
     if (!m_function)
         return false;
-    m_curve->ClearAll();
-    m_function->DiscretizeCurve(*m_curve, kCurveDensity);
-    const int count = m_curve->GetCurveLength();
-    if (count <= 0)
-        return false;
-    CCurvePoint sample;
-    for (int i = 0; i < count; ++i) {
-        m_curve->GetCurvePoint(i, sample);
-        const double f = m_startFrame + sample.point.x;
-        const double v = FtoD(sample.point.y);
-        if (i == 0) {
-            minFrame = maxFrame = f;
-            minValue = maxValue = v;
-            continue;
-        }
-        minFrame = std::min(minFrame, f);
-        maxFrame = std::max(maxFrame, f);
-        minValue = std::min(minValue, v);
-        maxValue = std::max(maxValue, v);
+    // A path is sampled into its own adapter; a scalar function's samples
+    // are only bounded, not kept.
+    double lowFrame = 0, highFrame = 0, low = 0, high = 0;
+    if (m_oneDimensional) {
+        m_curve->ClearAll();
+        m_function->DiscretizeCurve(*m_curve, kCurveDensity);
+        if (m_curve->GetCurveLength() <= 0)
+            return false;
+        m_curve->GetBounds(lowFrame, highFrame, low, high);
+    } else {
+        SampleBounds bounds;
+        m_function->DiscretizeCurve(bounds, kCurveDensity);
+        if (bounds.Count() <= 0)
+            return false;
+        bounds.GetBounds(lowFrame, highFrame, low, high);
     }
+    // The unit conversions are linear, so the extremes of the stored values
+    // are converted rather than every sample.
+    minFrame = m_startFrame + lowFrame;
+    maxFrame = m_startFrame + highFrame;
+    minValue = std::min(FtoD(low), FtoD(high));
+    maxValue = std::max(FtoD(low), FtoD(high));
     if (m_oneDimensional)
         return true;
     CFunctionPointList& keys = m_function->GetPointList();
@@ -476,10 +528,10 @@ void CViewArea::paintEvent(QPaintEvent*)
 {
     if (m_editor)
         m_editor->CheckTarget();
-    QPixmap pixmap(size());
-    pixmap.fill(palette().color(QPalette::Window));
     {
-        QPainter painter(&pixmap);
+        // Straight onto the widget: its backing store already buffers it.
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
         try {
             if (m_grid)
                 DrawGrid(painter);
@@ -492,7 +544,6 @@ void CViewArea::paintEvent(QPaintEvent*)
             // What was drawn so far is shown.
         }
     }
-    QPainter(this).drawPixmap(0, 0, pixmap);
 }
 
 void CViewArea::DrawGrid(QPainter& painter)
@@ -585,16 +636,35 @@ void CViewArea::DrawCurve(QPainter& painter)
             shown.emplace_back(int(crossing.x), int(crossing.y));
         }
     }
-    painter.setPen(MakePen(QColor(0, 192, 0), 2));
+    // A dense curve visits a column many times, and the segments of a run of
+    // vertices in one column cover that column from the run's top row to its
+    // bottom row whatever their order: each run is one rectangle (the 2-px
+    // pen's square-capped vertical line, pixel for pixel), and only the
+    // segments from one column to the next are stroked.
+    const QColor colour(0, 192, 0);
+    std::vector<QLine> segments;
+    segments.reserve(shown.size() / 4 + 1);
+    const QPoint* previousLast = nullptr;
+    for (std::size_t i = 0; i < shown.size();) {
+        std::size_t end = i + 1;
+        int top = shown[i].y();
+        int bottom = top;
+        while (end < shown.size() && shown[end].x() == shown[i].x()) {
+            top = std::min(top, shown[end].y());
+            bottom = std::max(bottom, shown[end].y());
+            ++end;
+        }
+        if (top < bottom)
+            painter.fillRect(QRect(shown[i].x() - 1, top - 1, 2, bottom - top + 2), colour);
+        if (previousLast)
+            segments.emplace_back(*previousLast, shown[i]);
+        previousLast = &shown[end - 1];
+        i = end;
+    }
+    painter.setPen(MakePen(colour, 2));
     // Segment by segment: the square caps close the joins, and a wide pen's
     // stroker takes far longer on one long self-crossing polyline.
-    if (shown.size() > 1) {
-        std::vector<QLine> segments;
-        segments.reserve(shown.size() - 1);
-        for (std::size_t i = 1; i < shown.size(); ++i)
-            segments.emplace_back(shown[i - 1], shown[i]);
-        painter.drawLines(segments.data(), int(segments.size()));
-    }
+    painter.drawLines(segments.data(), int(segments.size()));
     painter.setPen(saved);
 }
 

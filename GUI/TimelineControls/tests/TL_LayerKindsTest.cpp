@@ -65,6 +65,11 @@ class SequencedEffect : public FX_Base
 public:
     UT_String GetEffectName() const override { return UT_String("Pieces"); }
     EffectType GetEffectType() const override { return eBlur; }
+    bool IsComposite() const override { return true; }
+    bool IsEffectDynamic() const override { return true; }
+    bool IsClonable() const override { return true; }
+    void Load(CPersistentStore&) override {}
+    void Store(CPersistentStore&) const override {}
     bool isSequencedEffect() const override { return true; }
     std::vector<std::pair<int, int>> getSequence() const override { return {{0, 3}, {5, 2}}; }
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImageWriter>
+
 #include <vector>
 
 TEST(PLMV_Stills, the_tga_reader_keeps_32_bit_alpha_and_reads_either_origin)
@@ -64,6 +66,7 @@ TEST(PLMV_Stills, headers_are_read_before_any_pixel)
     ASSERT_TRUE(PLMV_Stills::ReadHeader(png, "jpg", header));
     EXPECT_EQ(header.bitsPerPixel, 24);
     EXPECT_FALSE(PLMV_Stills::ReadHeader(QByteArray("not an image"), "png", header));
-    EXPECT_FALSE(PLMV_Stills::Encode(image, "tga", png)) << "Qt writes no TGA";
+    // Qt's own plug-ins write no TGA; the KDE image plug-ins, when installed, do.
+    EXPECT_EQ(PLMV_Stills::Encode(image, "tga", png), QImageWriter::supportedImageFormats().contains("tga"));
     EXPECT_TRUE(PLMV_Stills::CanRead("tga"));
 }

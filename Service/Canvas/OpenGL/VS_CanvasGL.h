@@ -45,6 +45,11 @@ public:
     bool BeginDraw(bool backBuffer, bool clear, bool copyFront) override;
     void EndDraw(bool swap) override;
     bool IsDrawing() const { return m_drawing; }
+    // What the last swap showed: RGBA rows, bottom first, of the canvas's
+    // size (empty before the first swap). Screenshots read it.
+    std::vector<std::uint8_t> const& ShownPixels() const { return FrontCopy(); }
+    unsigned ShownWidth() const { return m_width; }
+    unsigned ShownHeight() const { return m_height; }
 
     void SetBackground(VS_RGBA const& color) override { m_background = color; }
     VS_RGBA GetBackground() override { return m_background; }

@@ -296,17 +296,17 @@ TEST_F(EffectCommandsTest, a_value_goes_on_the_key_at_the_frame_and_undo_gives_t
     EXPECT_EQ(heard.Kinds().back(), AS_DopeSheetUpdateData::eColorTransformChanged);
 }
 
-TEST_F(EffectCommandsTest, two_blurs_in_a_peg_come_with_their_groups_and_one_undo_takes_all)
+TEST_F(EffectCommandsTest, two_clips_in_a_peg_come_with_their_mask_groups_and_one_undo_takes_all)
 {
     const std::string before = SceneTests::Digest(*project);
     SceneTests::NotificationRecorder heard(*project);
-    DC_CreateEffectCommand create(project.get(), true, UT_String("Blur"), 2, FX_Factory::eBlur, Visible("Walk"),
+    DC_CreateEffectCommand create(project.get(), true, UT_String("Matte"), 2, FX_Factory::eClip, Visible("Walk"),
                                   scene->GetId());
     ASSERT_TRUE(Undo().ExecuteCommand(&create, UT_String("Add an Element")));
-    for (const char* name : {"Blur", "Blur 2"}) {
+    for (const char* name : {"Matte", "Matte 2"}) {
         auto* level = dynamic_cast<AS_EffectLevel*>(SceneTests::LevelNamed(*scene, name));
         ASSERT_TRUE(level) << name;
-        ASSERT_TRUE(dynamic_cast<FX_BlurEffect*>(level->GetEffect())) << name;
+        ASSERT_TRUE(dynamic_cast<FX_ClipEffect*>(level->GetEffect())) << name;
         EXPECT_EQ(order->GetParentIdx(Node(level->GetLevelId())), Node("Move")) << name;
         std::vector<std::string> groups;
         for (int i = 0; i < order->GetSize(); ++i)
@@ -316,14 +316,14 @@ TEST_F(EffectCommandsTest, two_blurs_in_a_peg_come_with_their_groups_and_one_und
                 EXPECT_TRUE(order->IsSceneVisible(i));
                 groups.push_back(group->GetLevelName().utf8());
             }
-        EXPECT_EQ(groups, (std::vector<std::string>{"Radius", "Angle"})) << name;
+        EXPECT_EQ(groups, (std::vector<std::string>{"Mask"})) << name;
     }
     ASSERT_FALSE(heard.Kinds().empty());
     EXPECT_EQ(heard.Kinds().back(), AS_DopeSheetUpdateData::eLevelsCreated);
     ASSERT_TRUE(Undo().Undo());
     EXPECT_EQ(SceneTests::Digest(*project), before);
     ASSERT_TRUE(Undo().Redo());
-    EXPECT_NE(SceneTests::LevelNamed(*scene, "Blur 2"), nullptr);
+    EXPECT_NE(SceneTests::LevelNamed(*scene, "Matte 2"), nullptr);
 }
 
 TEST_F(EffectCommandsTest, beside_a_level_under_a_parameter_group_the_effect_becomes_its_child)

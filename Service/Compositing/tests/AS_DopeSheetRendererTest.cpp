@@ -321,7 +321,7 @@ TEST(AS_DSDrawEffectLevel, nested_drop_shadows_flatten_once_and_shadow_only_draw
     PassFixture f;
     auto* outerShadow = new FX_DropShadow;
     auto* innerShadow = new FX_DropShadow;
-    innerShadow->m_shadowOnly = true;
+    innerShadow->m_hideElements = true;
     innerShadow->m_alpha = 1.0f;
     std::unique_ptr<AS_EffectLevel> outer(AS_EffectLevel::BuildLevel(UT_String("Outer"), 2001, outerShadow));
     std::unique_ptr<AS_EffectLevel> inner(AS_EffectLevel::BuildLevel(UT_String("Inner"), 2002, innerShadow));

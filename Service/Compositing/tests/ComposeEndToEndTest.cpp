@@ -113,7 +113,10 @@ public:
         AddVector("D", 2, 15.0);
         Add("mask side", eParameterGroupLevel, 2);
         AddVector("mask", 3, 20.0);
-        AddLevel("shadow", AS_EffectLevel::BuildLevel(UT_String("shadow"), NextId(), new FX_DropShadow), 1);
+        auto* shadow = new FX_DropShadow;
+        shadow->m_yAxis = {0.0, 1.0};
+        shadow->m_origin = {10.0, -10.0};
+        AddLevel("shadow", AS_EffectLevel::BuildLevel(UT_String("shadow"), NextId(), shadow), 1);
         AddVector("E", 2, -10.0);
         auto* link = AS_MediaLinkLevelObj::BuildLevel(UT_String("media"), NextId());
         link->InsertSequence(AS_MediaSequence(m_media.get(), 0, 24, 0));

@@ -27,9 +27,8 @@ FX_UpdateDropShadowCommand::DropShadowData FX_UpdateDropShadowCommand::DataOf(co
     data.yAxisX = shadow.m_yAxis.x;
     data.yAxisY = shadow.m_yAxis.y;
     data.alpha = std::int32_t(shadow.m_alpha * 255.0f);
-    data.color = std::uint32_t(shadow.m_colour[0]) | std::uint32_t(shadow.m_colour[1]) << 8
-                 | std::uint32_t(shadow.m_colour[2]) << 16;
-    data.hideElements = shadow.m_shadowOnly;
+    data.color = shadow.m_colour;
+    data.hideElements = shadow.m_hideElements;
     return data;
 }
 
@@ -54,8 +53,10 @@ UT_Command* FX_UpdateDropShadowCommand::GetReverseCommand()
 UT_Command* FX_UpdateDropShadowCommand::Execute()
 {
     FX_DropShadow* shadow = Shadow();
+    // A level that has gone, or holds no shadow, is left alone; so is it
+    // by the reverse.
     if (!shadow)
-        return nullptr;
+        return new FX_UpdateDropShadowCommand(m_animationSet, m_levelId, m_kind, m_data, m_context.GetSceneId());
     UT_Command* reverse = GetReverseCommand();
     const DropShadowData& d = m_data;
     const bool all = m_kind == eAll;
@@ -73,13 +74,10 @@ UT_Command* FX_UpdateDropShadowCommand::Execute()
         shadow->m_origin.y = d.originY;
     if (all || m_kind == eAlpha)
         shadow->m_alpha = m_exactAlpha ? m_alpha : float(d.alpha / 255.0);
-    if (all || m_kind == eColor) {
-        shadow->m_colour[0] = std::uint8_t(d.color & 0xFF);
-        shadow->m_colour[1] = std::uint8_t(d.color >> 8 & 0xFF);
-        shadow->m_colour[2] = std::uint8_t(d.color >> 16 & 0xFF);
-    }
+    if (all || m_kind == eColor)
+        shadow->m_colour = d.color & 0xFFFFFFu;
     if (all || m_kind == eHideElements)
-        shadow->m_shadowOnly = d.hideElements;
+        shadow->m_hideElements = d.hideElements;
 
     CDopeSheetObj* scene = m_animationSet->GetCurrentDopeSheet();
     if (AS_DopeSheetNotifProxy* proxy = m_animationSet->GetDopeSheetNotifProxy()) {

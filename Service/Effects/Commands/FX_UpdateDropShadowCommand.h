@@ -49,7 +49,8 @@ public:
     FX_UpdateDropShadowCommand(CAnimationSetObj* set, DopeSheetLevelId level, enDSDataType kind,
                                const DropShadowData& data, const AS_DopeSheetId& scene);
 
-    // Null when the level holds no drop shadow.
+    // On a level that has gone or holds no drop shadow, nothing changes and
+    // the reverse changes nothing either.
     UT_Command* Execute() override;
     void RestoreContext() override;
     // The same kind over the effect's present values; null without one.

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,43 +24,103 @@ struct EffectCase
     std::function<FX_Base*()> make;
     unsigned short typeId;
     FX_Base::EffectType type;
+    bool composite;
     bool dynamic;
+    bool clonable;
+    std::vector<UT_String> params;
 };
+
+Bytes Stored(const CPersistentObjBase& object, int version = CPersistentStore::kCurrentVersion)
+{
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    out.SetFileVersion(version);
+    out.StoreObject(&object);
+    return BytesOf(mem);
+}
+
+std::unique_ptr<CPersistentObjBase> Loaded(const Bytes& bytes, int version = CPersistentStore::kCurrentVersion)
+{
+    DB_MemFile mem;
+    Append(mem, bytes);
+    CPersistentStore in(&mem, false);
+    in.SetFileVersion(version);
+    return std::unique_ptr<CPersistentObjBase>(in.LoadDynamic());
+}
+
+Bytes Hex(const char* text)
+{
+    Bytes bytes;
+    for (const char* c = text; *c; ++c) {
+        if (!std::isxdigit(static_cast<unsigned char>(*c)))
+            continue;
+        const char pair[3] = {c[0], c[1], 0};
+        bytes.push_back(static_cast<std::uint8_t>(std::strtoul(pair, nullptr, 16)));
+        ++c;
+    }
+    return bytes;
+}
 } // namespace
 
-TEST(FX_Effects, each_kind_has_its_id_type_and_name_and_reads_back_as_itself)
+TEST(FX_Effects, each_kind_answers_its_table_row_and_reads_back_as_itself)
 {
     const EffectCase cases[] = {
-        {"Color Transform", [] { return new FX_ColorTransform(); }, 500, FX_Base::eColorTransform, true},
-        {"Clip", [] { return new FX_ClipEffect(); }, 501, FX_Base::eClip, false},
-        {"Drop Shadow", [] { return new FX_DropShadow(); }, 502, FX_Base::eDropShadow, false},
-        {"Blur", [] { return new FX_BlurEffect(); }, 503, FX_Base::eBlur, true},
-        {"Shake", [] { return new FX_ShakeEffect(); }, 504, FX_Base::eShake, true},
-        {"Weather", [] { return new FX_WeatherEffect(); }, 505, FX_Base::eWeather, true},
+        {"Colour Transform", [] { return new FX_ColorTransform(); }, 500, FX_Base::eColorTransform, false, true, true, {}},
+        {"Clipping", [] { return new FX_ClipEffect(); }, 501, FX_Base::eClip, true, false, false, {UT_String("Mask")}},
+        {"Drop Shadow", [] { return new FX_DropShadow(); }, 502, FX_Base::eDropShadow, false, false, true, {}},
+        {"Blur", [] { return new FX_BlurEffect(); }, 503, FX_Base::eBlur, true, true, true, {}},
+        {"Shake Effect", [] { return new FX_ShakeEffect(); }, 504, FX_Base::eShake, false, true, true, {}},
+        {"Weather", [] { return new FX_WeatherEffect(); }, 505, FX_Base::eWeather, true, true, false, {}},
     };
     for (const EffectCase& c : cases) {
+        SCOPED_TRACE(c.name);
         std::unique_ptr<FX_Base> e(c.make());
-        EXPECT_EQ(e->m_duration, 20) << c.name;
+        EXPECT_EQ(e->m_duration, 20);
         EXPECT_EQ(e->GetEffectName(), UT_String(c.name));
-        EXPECT_EQ(e->GetEffectType(), c.type) << c.name;
-        EXPECT_EQ(e->IsEffectDynamic(), c.dynamic) << c.name;
-        DB_MemFile mem;
-        CPersistentStore out(&mem, false);
-        out.StoreObject(e.get());
-        const Bytes stored = BytesOf(mem);
+        EXPECT_EQ(e->GetEffectType(), c.type);
+        EXPECT_EQ(e->IsComposite(), c.composite);
+        EXPECT_EQ(e->IsEffectDynamic(), c.dynamic);
+        EXPECT_EQ(e->IsClonable(), c.clonable);
+        EXPECT_EQ(e->GetParamList(), c.params);
+        EXPECT_EQ(e->canBeLooped(), c.type == FX_Base::eColorTransform) << "only colour transforms loop";
+        const Bytes stored = Stored(*e);
         ASSERT_GE(stored.size(), 2u);
-        EXPECT_EQ(stored[0] | stored[1] << 8, c.typeId) << c.name;
-        CPersistentStore in(&mem, false);
-        std::unique_ptr<CPersistentObjBase> back(in.LoadDynamic());
+        EXPECT_EQ(stored[0] | stored[1] << 8, c.typeId);
+        std::unique_ptr<CPersistentObjBase> back = Loaded(stored);
         auto* effect = dynamic_cast<FX_Base*>(back.get());
-        ASSERT_TRUE(effect) << c.name;
+        ASSERT_TRUE(effect);
         EXPECT_EQ(effect->GetEffectType(), c.type);
-        EXPECT_TRUE(TruncationsAccepted(stored, [](CPersistentStore& s) { delete s.LoadDynamic(); }).empty())
-            << c.name;
+        EXPECT_EQ(Stored(*effect), stored) << "byte for byte";
+        EXPECT_TRUE(TruncationsAccepted(stored, [](CPersistentStore& s) { delete s.LoadDynamic(); }).empty());
     }
 }
 
-TEST(FX_Effects, new_effects_keep_their_values_over_every_frame_and_shakes_repeat)
+TEST(FX_Effects, the_plain_effects_keep_the_base_answers)
+{
+    FX_ClipEffect clip;
+    FX_DropShadow shadow;
+    for (FX_Base* e : std::initializer_list<FX_Base*>{&clip, &shadow}) {
+        SCOPED_TRACE(e->GetEffectType());
+        EXPECT_EQ(e->Range(), 0);
+        for (int f : {-1, 0, 1, 19, 100})
+            EXPECT_FALSE(e->IsKeyFrame(f)) << f;
+        EXPECT_EQ(e->LastDrawableFrame(), -1);
+        EXPECT_FALSE(e->isSequencedEffect());
+        EXPECT_EQ(e->getSequenceLength(), 0);
+        std::pair<int, int> piece{4, 4};
+        EXPECT_FALSE(e->getSequenceComponent(0, piece));
+        EXPECT_EQ(piece, (std::pair<int, int>{-1, -1}));
+        VS_Matrix m;
+        m.TranslateMatrix(3.0f, 4.0f, 0.0f);
+        const VS_Matrix before = m;
+        e->getMatrix(m, 5);
+        EXPECT_EQ(m, before) << "the matrix is left alone";
+        e->SetAllFunctionDuration(33);
+        EXPECT_EQ(e->m_duration, 33);
+    }
+}
+
+TEST(FX_Effects, new_effects_hold_their_defaults_at_every_frame)
 {
     FX_ColorTransform ct;
     ct.m_duration = 5;
@@ -70,25 +133,31 @@ TEST(FX_Effects, new_effects_keep_their_values_over_every_frame_and_shakes_repea
         }
     }
     FX_BlurEffect blur;
-    EXPECT_FLOAT_EQ(blur.GetRadius(0), 4.0f);
-    EXPECT_FLOAT_EQ(blur.GetRadius(30), 4.0f);
+    EXPECT_FLOAT_EQ(blur.GetRadius(0), 3.0f);
+    EXPECT_FLOAT_EQ(blur.GetRadius(19), 0.0f);
+    EXPECT_TRUE(blur.IsKeyFrame(0));
+    EXPECT_TRUE(blur.IsKeyFrame(19));
     EXPECT_FLOAT_EQ(blur.GetAngle(7), 0.0f);
+    EXPECT_EQ(blur.m_mode, FX_BlurEffect::eRadial);
 
     FX_ShakeEffect shake;
-    VS_Matrix a, b, c;
-    shake.getMatrix(a, 3);
-    shake.getMatrix(b, 3);
-    shake.getMatrix(c, 4);
-    EXPECT_EQ(a, b);
-    EXPECT_NE(a, c);
-    EXPECT_LE(std::abs(a.m[12]), shake.GetAmplitude(3));
+    EXPECT_EQ(shake.m_period, 4.0);
+    EXPECT_EQ(shake.m_halfLife, 6.0);
+    EXPECT_EQ(shake.m_axis, FX_ShakeEffect::eX);
+    for (int frame : {-1, 0, 5, 19, 40}) {
+        VS_Matrix m;
+        shake.getMatrixAtLocalFrame(m, frame);
+        EXPECT_EQ(m, VS_Matrix()) << "amplitudes of 0 do not shake, frame " << frame;
+    }
 
     FX_WeatherEffect weather;
     EXPECT_EQ(weather.LastDrawableFrame(), 20 + 30 - 1);
     EXPECT_FALSE(weather.IsClonable());
     FX_DropShadow shadow;
-    EXPECT_TRUE(shadow.m_enabled);
+    EXPECT_TRUE(shadow.m_flatten);
+    EXPECT_FALSE(shadow.m_hideElements);
     EXPECT_FLOAT_EQ(shadow.m_alpha, 0.5f);
+    EXPECT_EQ(shadow.m_colour, 0u);
     EXPECT_EQ(FX_BlurEffect().LastDrawableFrame(), -1);
 }
 
@@ -114,6 +183,32 @@ TEST(FX_Factory, each_kind_builds_its_effect_and_others_build_none)
     }
     for (int other : {0, 5, 9, 19, 24})
         EXPECT_EQ(factory->BuildEffect(FX_Factory::FXType(other)), nullptr) << other;
+}
+
+namespace {
+int g_madeCategory = -1;
+FX_Base* MakeCategory(int category)
+{
+    g_madeCategory = category;
+    auto* weather = new FX_WeatherEffect();
+    weather->m_particlesPerFrame = 100 + category;
+    return weather;
+}
+} // namespace
+
+TEST(FX_Factory, the_particle_kinds_come_from_the_installed_maker)
+{
+    FX_Factory* factory = FX_Factory::GetInstance();
+    factory->SetParticleMaker(&MakeCategory);
+    for (auto [kind, category] : {std::pair{FX_Factory::eNatureParticles, 0}, {FX_Factory::eBlockbusterParticles, 1}}) {
+        std::unique_ptr<FX_Base> made(factory->BuildEffect(kind));
+        EXPECT_EQ(g_madeCategory, category);
+        ASSERT_TRUE(dynamic_cast<FX_WeatherEffect*>(made.get()));
+        EXPECT_EQ(static_cast<FX_WeatherEffect*>(made.get())->m_particlesPerFrame, 100 + category);
+    }
+    factory->SetParticleMaker(nullptr);
+    std::unique_ptr<FX_Base> builtIn(factory->BuildEffect(FX_Factory::eNatureParticles));
+    EXPECT_EQ(static_cast<FX_WeatherEffect*>(builtIn.get())->m_particlesPerFrame, 10);
 }
 
 namespace {
@@ -274,15 +369,13 @@ TEST(FX_WeatherEffect, particles_live_their_life_and_repeat_frame_for_frame)
 TEST(FX_DropShadow, stores_its_frame_alpha_and_colour_in_58_bytes_and_reads_them_back_byte_for_byte)
 {
     FX_DropShadow shadow;
-    shadow.m_enabled = false;
-    shadow.m_shadowOnly = true;
+    shadow.m_flatten = false;
+    shadow.m_hideElements = true;
     shadow.m_xAxis = {2.0, 0.5};
     shadow.m_yAxis = {-0.25, 3.0};
     shadow.m_origin = {12.5, -7.0};
     shadow.m_alpha = 0.75f;
-    shadow.m_colour[0] = 0x11;
-    shadow.m_colour[1] = 0x22;
-    shadow.m_colour[2] = 0x33;
+    shadow.m_colour = 0x332211;
     DB_MemFile mem;
     CPersistentStore out(&mem, false);
     shadow.Store(out);
@@ -307,10 +400,185 @@ TEST(FX_DropShadow, stores_its_frame_alpha_and_colour_in_58_bytes_and_reads_them
     CPersistentStore out2(&again, false);
     back.Store(out2);
     EXPECT_EQ(BytesOf(again), stored);
-    EXPECT_EQ(back.m_colour[3], 255) << "the opacity is the alpha's";
+    EXPECT_EQ(back.Red(), 0x11);
 
     const VS_Matrix m = back.GetMatrix();
     const VS_Vector corner = m.TransformVector(VS_Vector(1, 1, 0));
     EXPECT_FLOAT_EQ(corner.x, 2.0f - 0.25f + 12.5f);
     EXPECT_FLOAT_EQ(corner.y, 0.5f + 3.0f - 7.0f);
+}
+
+TEST(FX_ColorTransform, past_a_stretched_red_addend_the_last_frame_holds)
+{
+    FX_ColorTransform ct;
+    CInterpolation* red = ct.GetChannel(FX_ColorTransform::eRedAddend);
+    red->ChangeDuration(40, false, false, false);
+    ASSERT_EQ(red->GetDuration(), 40);
+    red->AddPoint(true, false, 39, 64.0, true);
+    double value = 64.0, frame = 39.0;
+    red->MovePoint(red->GetKeyPointNumber(39), value, frame);
+    ct.GetChannel(FX_ColorTransform::eGreenMultiplier)->AddPoint(true, false, 39, 0.5, true);
+    float mul[4], add[4], mul39[4], add39[4];
+    ct.GetColorTransform(mul, add, 100);
+    ct.GetColorTransform(mul39, add39, 39);
+    EXPECT_FLOAT_EQ(add[0], 64.0f);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(mul[c], mul39[c]) << c;
+        EXPECT_EQ(add[c], add39[c]) << c;
+    }
+}
+
+TEST(FX_DropShadow, adds_its_colour_and_opacity_and_leans_by_default)
+{
+    FX_DropShadow shadow;
+    shadow.m_colour = 128 | 255 << 8;
+    shadow.m_alpha = 0.5f;
+    float mul[4], add[4];
+    shadow.GetColorTransform(mul, add, 12);
+    const float expectedAdd[4] = {128.0f, 255.0f, 0.0f, 127.5f};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(mul[c], 0.0f) << c;
+        EXPECT_FLOAT_EQ(add[c], expectedAdd[c]) << c;
+    }
+    const VS_Matrix& m = FX_DropShadow().GetMatrix();
+    const VS_Vector x = m.TransformVector(VS_Vector(1, 0, 0));
+    const VS_Vector y = m.TransformVector(VS_Vector(0, 1, 0));
+    EXPECT_FLOAT_EQ(x.x, 1.0f);
+    EXPECT_FLOAT_EQ(x.y, 0.0f);
+    EXPECT_FLOAT_EQ(y.x, 1.0f);
+    EXPECT_FLOAT_EQ(y.y, 1.0f);
+}
+
+TEST(FX_ShakeEffect, impulses_decay_and_oscillate_along_the_axis)
+{
+    const double sy = 156.24999618530273, sx = 208.3333282470703, sz = 777.1884711343682;
+    EXPECT_DOUBLE_EQ(FX_ShakeEffect::AxisScale(FX_ShakeEffect::eX), sx);
+    EXPECT_DOUBLE_EQ(FX_ShakeEffect::AxisScale(FX_ShakeEffect::eY), sy);
+    EXPECT_DOUBLE_EQ(FX_ShakeEffect::AxisScale(7), sz);
+    struct Case
+    {
+        const char* name;
+        int axis;
+        double period;
+        double halfLife;
+        std::vector<std::pair<int, double>> impulses;
+        int frame;
+        double expected;
+    };
+    const double d1 = std::pow(2.0, -1.0 / 6.0);
+    const Case cases[] = {
+        {"before the impulse", FX_ShakeEffect::eY, 4, 6, {{10, 2}}, 9, 0.0},
+        {"at its own frame the sine is 0", FX_ShakeEffect::eY, 4, 6, {{10, 2}}, 10, 0.0},
+        {"a frame later", FX_ShakeEffect::eY, 4, 6, {{10, 2}}, 11, 2 * sy * d1},
+        {"past ten half-lives", FX_ShakeEffect::eY, 4, 6, {{10, 2}}, 71, 0.0},
+        {"period 2 uses the cosine", FX_ShakeEffect::eX, 2, 6, {{3, 1.5}}, 3, 1.5 * sx},
+        {"period 2, a frame on", FX_ShakeEffect::eX, 2, 6, {{3, 1.5}}, 4, -1.5 * sx * d1},
+        {"half-life 0 at its frame", FX_ShakeEffect::eX, 2, 0, {{3, 1.5}}, 3, 1.5 * sx},
+        {"half-life 0 after it", FX_ShakeEffect::eX, 2, 0, {{3, 1.5}}, 4, 0.0},
+        {"half-life 0, period 4", FX_ShakeEffect::eX, 4, 0, {{3, 1.5}}, 3, 0.0},
+        {"two impulses add", FX_ShakeEffect::eX, 4, 6, {{2, 1}, {4, 1}}, 5, sx * (std::pow(2.0, -0.5) * std::sin(1.5 * M_PI) + d1)},
+        {"a later impulse does not count", FX_ShakeEffect::eX, 4, 6, {{2, 1}, {8, 3}}, 3, sx * d1},
+        {"axis 7 is Z", 7, 4, 6, {{3, 1}}, 4, sz * d1},
+        {"frame -1", FX_ShakeEffect::eX, 4, 6, {{-5, 1}}, -1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FX_ShakeEffect shake;
+        shake.m_axis = c.axis;
+        shake.m_period = c.period;
+        shake.m_halfLife = c.halfLife;
+        for (auto [frame, amplitude] : c.impulses)
+            shake.GetAmplitudeFunction()->AddPoint(true, false, frame, amplitude, true);
+        VS_Matrix m;
+        shake.getMatrixAtLocalFrame(m, c.frame);
+        const int component = c.axis == FX_ShakeEffect::eX ? 12 : c.axis == FX_ShakeEffect::eY ? 13 : 14;
+        EXPECT_NEAR(m.m[component], c.expected, 1e-3);
+        for (int k : {12, 13, 14})
+            if (k != component)
+                EXPECT_EQ(m.m[k], 0.0f) << k;
+        VS_Matrix viaBase;
+        static_cast<FX_Base&>(shake).getMatrix(viaBase, c.frame);
+        EXPECT_EQ(viaBase, m);
+    }
+    FX_ShakeEffect shake;
+    shake.AddKeyFrame(5);
+    shake.AddKeyFrame(5);
+    EXPECT_EQ(Keys(*shake.GetAmplitudeFunction()),
+              (std::vector<std::pair<double, double>>{{0, 0.0}, {5, 1.0}, {19, 0.0}}));
+}
+
+TEST(FX_Effects, stored_forms_match_their_golden_bytes)
+{
+    EXPECT_EQ(Stored(FX_ClipEffect()), Hex("F5 01"));
+    EXPECT_EQ(Stored(FX_DropShadow()), Hex("F6 01 01 00 000000000000F03F 0000000000000000 000000000000F03F"
+                                           "000000000000F03F 0000000000000000 0000000000000000 0000003F 00000000"));
+    EXPECT_EQ(Stored(FX_DropShadow()).size(), 2u + FX_DropShadow::kStoredSize);
+
+    // Blur: the type, then radius and angle as typed curves.
+    FX_BlurEffect blur;
+    blur.m_mode = FX_BlurEffect::eDirectional;
+    Bytes blurBytes = Hex("F7 01 01000000");
+    for (const Bytes& curve : {Stored(*blur.GetRadiusFunction()), Stored(*blur.GetAngleFunction())})
+        blurBytes.insert(blurBytes.end(), curve.begin(), curve.end());
+    EXPECT_EQ(Stored(blur), blurBytes);
+
+    // Shake: the axis, the half-life, the period, then the amplitude.
+    FX_ShakeEffect shake;
+    shake.m_axis = FX_ShakeEffect::eZ;
+    shake.m_halfLife = 2.5;
+    shake.m_period = -3.0;
+    Bytes shakeBytes = Hex("F8 01 02000000 0000000000000440 00000000000008C0");
+    const Bytes amplitude = Stored(*shake.GetAmplitudeFunction());
+    shakeBytes.insert(shakeBytes.end(), amplitude.begin(), amplitude.end());
+    EXPECT_EQ(Stored(shake), shakeBytes);
+    std::unique_ptr<CPersistentObjBase> back = Loaded(shakeBytes);
+    auto* read = dynamic_cast<FX_ShakeEffect*>(back.get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->m_axis, FX_ShakeEffect::eZ);
+    EXPECT_EQ(read->m_halfLife, 2.5);
+    EXPECT_EQ(read->m_period, -3.0);
+
+    // Colour transform: eight typed curves, then the flatten byte.
+    FX_ColorTransform ct;
+    ct.m_flatten = true;
+    Bytes ctBytes = Hex("F4 01");
+    for (CInterpolation* f : ct.GetFunctions()) {
+        const Bytes curve = Stored(*f);
+        ctBytes.insert(ctBytes.end(), curve.begin(), curve.end());
+    }
+    ctBytes.push_back(1);
+    EXPECT_EQ(Stored(ct), ctBytes);
+}
+
+TEST(FX_Effects, a_foreign_object_in_a_curve_slot_keeps_the_default_curve)
+{
+    FX_BlurEffect blur;
+    blur.GetRadiusFunction()->AddPoint(true, false, 7, 9.0, true);
+    Bytes bytes = Hex("F7 01 00000000");
+    const Bytes clip = Stored(FX_ClipEffect());
+    bytes.insert(bytes.end(), clip.begin(), clip.end());
+    const Bytes angle = Stored(*blur.GetRadiusFunction());
+    bytes.insert(bytes.end(), angle.begin(), angle.end());
+    std::unique_ptr<CPersistentObjBase> back = Loaded(bytes);
+    auto* read = dynamic_cast<FX_BlurEffect*>(back.get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Keys(*read->GetRadiusFunction()), Keys(*FX_BlurEffect().GetRadiusFunction()));
+    EXPECT_EQ(Keys(*read->GetAngleFunction()), Keys(*blur.GetRadiusFunction()));
+}
+
+TEST(FX_Effects, damaged_bodies_fail_the_load)
+{
+    // A drop shadow whose body is cut short, though the stream goes on with
+    // something else.
+    Bytes shortShadow = Hex("F6 01 01 00");
+    appendLE(shortShadow, 0, 8);
+    EXPECT_THROW(Loaded(shortShadow), DB_Exception);
+    // A colour transform whose first curve is of an unknown kind.
+    EXPECT_THROW(Loaded(Hex("F4 01 FF 7F 00 00")), DB_Exception);
+    // The shake of the earlier form: an amplitude and a seed in place of its
+    // axis, half-life, period and curve.
+    Bytes oldShake = Hex("F8 01");
+    appendLE(oldShake, 0x4034000000000000ull, 8);
+    appendLE(oldShake, 12345, 4);
+    EXPECT_THROW(Loaded(oldShake), DB_Exception);
 }

@@ -4,6 +4,7 @@
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Effects/FX_Effects.h"
 #include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
 #include "Service/Persistence/DB_MemFile.h"
 #include "Service/Scene/tests/SceneBytes.h"
 #include "Service/Scene/tests/SceneTestLevel.h"
@@ -100,9 +101,9 @@ TEST(AS_EffectLevel, drops_clones_and_names)
     EXPECT_EQ(fx->GetStartFrame(), 0);
     EXPECT_EQ(fx->Range(), 8);
     EXPECT_EQ(fx->GetEffect(), level->GetEffect());
-    EXPECT_EQ(level->GetDecoratedLevelName(), UT_String("Shake-Fx(0)"));
+    EXPECT_EQ(level->GetDecoratedLevelName(), UT_String("Shake Effect-Fx(0)"));
     clone.reset();
-    EXPECT_EQ(level->GetDecoratedLevelName(), UT_String("Shake-Fx"));
+    EXPECT_EQ(level->GetDecoratedLevelName(), UT_String("Shake Effect-Fx"));
     EXPECT_EQ(EffectLevel(nullptr, 0)->GetDecoratedLevelName(), UT_String("-Fx"));
 }
 
@@ -141,6 +142,27 @@ TEST(AS_EffectLevel, the_shared_effect_keeps_its_duration_and_the_level_its_span
     out2.StoreObject(read);
     EXPECT_EQ(BytesOf(again), stored);
     EXPECT_TRUE(TruncationsAccepted(stored, [](CPersistentStore& s) { delete s.LoadDynamic(); }).empty());
+}
+
+TEST(AS_EffectLevel, an_object_of_another_class_where_the_effect_goes_fails_the_load)
+{
+    auto level = EffectLevel(new FX_ClipEffect(), 0);
+    DB_MemFile mem;
+    CPersistentStore out(&mem, false);
+    out.StoreObject(level.get());
+    Bytes stored = BytesOf(mem);
+    // The clip's id is the only one of its kind in the stream: make it the
+    // shared effect data's own (19), whose body follows none of the clip's.
+    Bytes clipId;
+    appendLE(clipId, 501, 2);
+    auto at = std::search(stored.begin(), stored.end(), clipId.begin(), clipId.end());
+    ASSERT_NE(at, stored.end());
+    at[0] = 19;
+    at[1] = 0;
+    DB_MemFile damaged;
+    Append(damaged, stored);
+    CPersistentStore in(&damaged, false);
+    EXPECT_THROW(delete in.LoadDynamic(), DB_Exception);
 }
 
 TEST(AS_EffectLevel, level_properties_carry_the_effect_and_the_span)

@@ -159,12 +159,12 @@ TEST_F(ExposureSheetElementsTest, an_effect_is_added_with_its_groups_and_undone_
 {
     ShellBoxes boxes;
     ASSERT_TRUE(EffectsOf(*scene).empty());
-    Trigger("addBlurFxElement");
+    Trigger("addClipFxElement");
     auto effects = EffectsOf(*scene);
     ASSERT_EQ(effects.size(), 1u);
-    EXPECT_EQ(effects[0].first->GetLevelName().ToQString(), "Blur");
-    EXPECT_TRUE(dynamic_cast<FX_BlurEffect*>(effects[0].first->GetEffect()));
-    EXPECT_EQ(effects[0].second, (std::vector<QString>{"Radius", "Angle"}));
+    EXPECT_EQ(effects[0].first->GetLevelName().ToQString(), "Effect");
+    EXPECT_TRUE(dynamic_cast<FX_ClipEffect*>(effects[0].first->GetEffect()));
+    EXPECT_EQ(effects[0].second, (std::vector<QString>{"Mask"}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.ToQString().contains("[E1066]"));
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add an Element"));
@@ -177,7 +177,7 @@ TEST_F(ExposureSheetElementsTest, an_effect_is_added_with_its_groups_and_undone_
     EXPECT_TRUE(UndoOrRedo("editRedo").contains("Add an Element"));
     effects = EffectsOf(*scene);
     ASSERT_EQ(effects.size(), 1u);
-    EXPECT_EQ(effects[0].second.size(), 2u);
+    EXPECT_EQ(effects[0].second.size(), 1u);
 }
 
 TEST_F(ExposureSheetElementsTest, an_effect_key_frame_redraws_the_scene_planning_views_and_is_undone)

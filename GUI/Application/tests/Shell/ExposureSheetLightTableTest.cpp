@@ -1,7 +1,8 @@
 // The static light table as a user meets it: a cell of the exposure sheet
 // sent to the light table shows in the drawing view, washed, under the
 // current drawing; a click in its strip item's overlay zone puts it over;
-// closing the project unpins it.
+// closing the project unpins it. Run again on X11, where the views draw with
+// OpenGL.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
@@ -19,6 +20,7 @@
 #include "Service/Geometry/GR_VisualColorTransform.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 
@@ -73,6 +75,11 @@ protected:
         view = LightTableApp()->GetDrawingEnvironment()->GetCanvasView();
         ASSERT_NE(view, nullptr);
         canvas = view->GetCanvasWidget();
+        // On X11 (Application_light_table_X11) the same steps check the
+        // OpenGL views against the software renderer's colours.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            ASSERT_TRUE(view->DrawsWithOpenGL());
+        }
         if (canvas->width() < 64 || canvas->height() < 64)
             canvas->resize(320, 240);
         if (view->GetGridControl() && view->GetGridControl()->IsVisible()) {

@@ -3,7 +3,12 @@
 // Mouse input sent to the program's views, and what they show, for the
 // shell tests that drive the drawing tools.
 
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CVNCanvasGL.h"
+#include "Service/Canvas/OpenGL/VS_CanvasGL.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
@@ -33,8 +38,35 @@ inline void DragAcross(QWidget* widget, int y)
     Mouse(widget, QEvent::MouseButtonRelease, QPoint(x1, y), Qt::NoButton);
 }
 
+// A view on OpenGL (under X11) shows what its frame buffer holds once
+// painted; a widget grab would read nothing of it.
 inline QImage Shown(QWidget* widget)
 {
+    if (auto* host = qobject_cast<CVNCanvasGL*>(widget)) {
+        QObject* delegate = nullptr;
+        host->GetDelegate(&delegate);
+        auto* view = qobject_cast<CCanvasView*>(delegate);
+        auto* canvas = view ? dynamic_cast<VS_CanvasGL*>(view->GetGLCanvas()) : nullptr;
+        if (canvas) {
+            // Paints only once X has mapped it.
+            QElapsedTimer clock;
+            clock.start();
+            while (!host->testAttribute(Qt::WA_Mapped) && clock.elapsed() < 3000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            host->updateGL();
+            const unsigned w = canvas->ShownWidth(), h = canvas->ShownHeight();
+            const std::vector<std::uint8_t>& rgba = canvas->ShownPixels();
+            if (rgba.size() < std::size_t(w) * h * 4)
+                return QImage();
+            QImage shown(int(w), int(h), QImage::Format_ARGB32);
+            for (unsigned y = 0; y < h; ++y)
+                for (unsigned x = 0; x < w; ++x) {
+                    const std::uint8_t* p = &rgba[(std::size_t(h - 1 - y) * w + x) * 4];
+                    shown.setPixel(int(x), int(y), qRgba(p[0], p[1], p[2], p[3]));
+                }
+            return shown;
+        }
+    }
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -1,17 +1,20 @@
 #include "GUI/PropertyPanels/FunctionEditor/CRuler.h"
 #include "GUI/PropertyPanels/FunctionEditor/CViewArea.h"
 #include "GUI/PropertyPanels/FunctionEditor/tests/FunctionEditorTestSupport.h"
+#include "Service/Functions/CDiscretizedCurve.h"
 #include "Service/Functions/CFunctionAdapter.h"
 #include "Service/Functions/CFunctionBox.h"
 #include "Service/Functions/CSpline.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace fe_tests;
 
@@ -218,6 +221,76 @@ TEST_F(ViewFixture, a_curve_that_starts_late_is_led_in_from_frame_0)
     for (int dy = -1; dy <= 1; ++dy)
         found = found || image.pixel(int(lead.x()), int(lead.y()) + dy) == Rgb(0, 192, 0);
     EXPECT_TRUE(found) << "the lead-in runs at the first value before the first key";
+}
+
+TEST_F(ViewFixture, a_dense_curve_is_painted_pixel_for_pixel_as_the_segments_of_its_samples)
+{
+    // 300 keys in 620 columns: most columns hold many samples of steep
+    // segments, which the view paints as one run per column.
+    AS_PegLevelBase* peg = Peg("Spin");
+    auto dense = std::make_unique<CSpline>();
+    for (int k = 0; k < 300; ++k)
+        dense->AddPoint(false, false, 2.0 * k, 150.0 * std::sin(k * 1.7) + 20.0 * std::cos(k * 0.3), false);
+    peg->SetPegRotationAngle(std::move(dense));
+    ShowRotation("Spin");
+    view->SetGrid(false);
+    view->SetWindowPosition(0, -200, 600, 400);
+    ruler->hide();
+    const QImage image = Shown(view.get());
+
+    // The reference: every sample's pixel joined to the next by the 2-px pen,
+    // the lead-in from column 0 and the run-out to the last column.
+    CDiscretizedCurve samples;
+    adapter->DiscretizeCurve(samples, 35.0);
+    ASSERT_GT(samples.GetCurveLength(), 5000);
+    std::vector<QPoint> vertices;
+    auto add = [&](double frame, double value) {
+        const QPointF p = view->WorldToPixel(frame, value);
+        const QPoint pixel(int(p.x()), int(p.y()));
+        if (vertices.empty() || vertices.back() != pixel)
+            vertices.push_back(pixel);
+    };
+    CCurvePoint sample;
+    samples.GetCurvePoint(0, sample);
+    add(0.0, sample.point.y);
+    for (int i = 0; i < samples.GetCurveLength(); ++i) {
+        samples.GetCurvePoint(i, sample);
+        add(sample.point.x, sample.point.y);
+    }
+    auto const& keys = adapter->GetPointList();
+    add(keys.back()->GetFrame(), keys.back()->GetValue());
+    vertices.emplace_back(view->width() - 1, int(view->WorldToPixel(0, sample.point.y).y()));
+    QImage reference(image.size(), QImage::Format_RGB32);
+    reference.fill(image.pixel(1, 1));
+    {
+        QPainter painter(&reference);
+        painter.setPen(QPen(QColor(0, 192, 0), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        for (std::size_t i = 1; i < vertices.size(); ++i)
+            painter.drawLine(vertices[i - 1], vertices[i]);
+    }
+    // Key markers stand over the curve; elsewhere the two agree exactly.
+    const QRect inside = image.rect();
+    std::vector<bool> marker(std::size_t(image.width() * image.height()), false);
+    for (int k = 0; k < int(keys.size()); ++k) {
+        const QPoint key = KeyPixel(k);
+        for (int y = key.y() - 4; y <= key.y() + 3; ++y)
+            for (int x = key.x() - 4; x <= key.x() + 3; ++x)
+                if (image.rect().contains(x, y))
+                    marker[std::size_t(y * image.width() + x)] = true;
+    }
+    int differences = 0;
+    int curvePixels = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (marker[std::size_t(y * image.width() + x)])
+                continue;
+            const bool ours = image.pixel(x, y) == Rgb(0, 192, 0);
+            const bool theirs = reference.pixel(x, y) == Rgb(0, 192, 0);
+            curvePixels += theirs ? 1 : 0;
+            differences += ours != theirs ? 1 : 0;
+        }
+    EXPECT_GT(curvePixels, 20000);
+    EXPECT_EQ(differences, 0);
 }
 
 struct HitCase

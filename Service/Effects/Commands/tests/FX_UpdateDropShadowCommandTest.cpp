@@ -94,14 +94,51 @@ TEST_F(DropShadowCommandTest, each_kind_sets_its_part_and_undo_gives_back_the_st
     std::unique_ptr<UT_Command> reverse(all.Execute());
     EXPECT_DOUBLE_EQ(shadow->m_yAxis.x, -1.0);
     EXPECT_FLOAT_EQ(shadow->m_alpha, 0.2f) << "51 / 255";
-    EXPECT_EQ(shadow->m_colour[0], 0x30);
-    EXPECT_EQ(shadow->m_colour[2], 0x10);
-    EXPECT_TRUE(shadow->m_shadowOnly);
+    EXPECT_EQ(shadow->Red(), 0x30);
+    EXPECT_EQ(shadow->Blue(), 0x10);
+    EXPECT_TRUE(shadow->m_hideElements);
 }
 
-TEST_F(DropShadowCommandTest, a_level_without_a_shadow_changes_nothing_and_gives_no_reverse)
+TEST_F(DropShadowCommandTest, the_alpha_goes_in_255ths_hide_elements_with_everything_or_alone_and_one_notice_each)
 {
-    FX_UpdateDropShadowCommand command(project.get(), SceneTests::LevelNamed(*scene, "Ink")->GetLevelId(),
-                                       FX_UpdateDropShadowCommand::eAll, {}, scene->GetId());
-    EXPECT_EQ(command.Execute(), nullptr);
+    FX_UpdateDropShadowCommand::DropShadowData data = FX_UpdateDropShadowCommand::DataOf(*shadow);
+    data.alpha = 128;
+    FX_UpdateDropShadowCommand alpha(project.get(), level->GetLevelId(), FX_UpdateDropShadowCommand::eAlpha, data,
+                                     scene->GetId());
+    std::unique_ptr<UT_Command> reverse(alpha.Execute());
+    EXPECT_FLOAT_EQ(shadow->m_alpha, float(128 / 255.0));
+    EXPECT_EQ(FX_UpdateDropShadowCommand::DataOf(FX_DropShadow()).alpha, 127) << "0.5 is held as 127";
+
+    for (auto kind : {FX_UpdateDropShadowCommand::eAll, FX_UpdateDropShadowCommand::eHideElements,
+                      FX_UpdateDropShadowCommand::eXAxisY, FX_UpdateDropShadowCommand::eColor}) {
+        SCOPED_TRACE(kind);
+        shadow->m_hideElements = false;
+        const FX_DropShadow::Vector2 origin = shadow->m_origin;
+        FX_UpdateDropShadowCommand::DropShadowData d;
+        d.hideElements = true;
+        d.originX = origin.x + 5;
+        FX_UpdateDropShadowCommand command(project.get(), level->GetLevelId(), kind, d, scene->GetId());
+        recorder->Clear();
+        std::unique_ptr<UT_Command> back(command.Execute());
+        const bool hides = kind == FX_UpdateDropShadowCommand::eAll || kind == FX_UpdateDropShadowCommand::eHideElements;
+        EXPECT_EQ(shadow->m_hideElements, hides);
+        EXPECT_EQ(shadow->m_origin.x != origin.x, kind == FX_UpdateDropShadowCommand::eAll);
+        ASSERT_EQ(recorder->Seen().size(), 1u);
+        EXPECT_EQ(recorder->Seen().front().subject, AS_DopeSheetUpdateData::eSceneElementSubject);
+    }
+}
+
+TEST_F(DropShadowCommandTest, a_level_without_a_shadow_or_gone_changes_nothing_and_neither_does_its_reverse)
+{
+    const auto before = StoredShadow(*shadow);
+    for (DopeSheetLevelId id : {SceneTests::LevelNamed(*scene, "Ink")->GetLevelId(), DopeSheetLevelId(987654)}) {
+        FX_UpdateDropShadowCommand command(project.get(), id, FX_UpdateDropShadowCommand::eAll, {}, scene->GetId());
+        recorder->Clear();
+        std::unique_ptr<UT_Command> reverse(command.Execute());
+        ASSERT_TRUE(reverse);
+        std::unique_ptr<UT_Command> again(reverse->Execute());
+        EXPECT_TRUE(again);
+        EXPECT_TRUE(recorder->Seen().empty());
+    }
+    EXPECT_EQ(StoredShadow(*shadow), before);
 }
