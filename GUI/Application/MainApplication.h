@@ -465,6 +465,9 @@ public slots:
     void OnUpdateSnapLastKeyFrame(GUT_CmdUI* cmdUI);
     void OnRemoveSelectedSoundItem();
     void OnUpdateRemoveSelectedSoundItem(GUT_CmdUI* cmdUI);
+    // The sound element editor on the current sound element.
+    void OnEditSound();
+    void OnUpdateEditSound(GUT_CmdUI* cmdUI);
     void OnUpdateShowStatusBar(GUT_CmdUI* cmdUI);
     void OnHomeButton();
     void OnStartImageAcquisition();

@@ -11,6 +11,7 @@
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "GUI/Windows/GUT_ProgressWnd.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "GUI/SoundEditor/SE_SoundElementEditing.h"
 #include "Service/Canvas/Offscreen/VS_RenderUtil.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -578,11 +579,12 @@ void LS_LipSyncView::onImportTemplate()
 
 void LS_LipSyncView::onEditSound()
 {
-    if (!m_d->SoundLevel())
+    AS_SoundLevel* level = m_d->SoundLevel();
+    if (!level)
         return;
     if (auto* services = dynamic_cast<QUI_AppServices*>(GUT_AppServices::Get()))
         services->StopPlayback();
-    UT_WarningMessage(UT_String(LipTr("The sound element editor is not available.")));
+    SE_EditSoundElement(CAnimationSetObj::s_pAS, level->GetLevelId(), window(), true);
 }
 
 void LS_LipSyncView::onToggleAdvancedOptions()

@@ -1,5 +1,12 @@
 #include "GUI/SoundEditor/SE_EditSoundLevelCmd.h"
 
+#include "GUI/SoundEditor/SE_SoundLevelEditorDlg.h"
+#include "Service/Sound/SE_SoundBuffer.h"
+#include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+
+#include <QCoreApplication>
+
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SoundLevel.h"
@@ -54,6 +61,49 @@ UT_Command* SE_EditSoundLevelCmd::Execute()
     if (AS_DopeSheetNotifProxy* proxy = m_animationSet ? m_animationSet->GetDopeSheetNotifProxy() : nullptr)
         proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged, AS_CellIterator(m_it));
     return reverse;
+}
+
+bool SE_EditSoundLevelCmd::EditProperties(unsigned long soundColour, bool runDialog)
+{
+    if (SE_SoundPlayerManagerAbstract::m_impl)
+        SE_SoundPlayerManagerAbstract::m_impl->PlayerStopAll();
+    AS_SoundLevel* level = EditedSoundLevel(m_it, m_level);
+    auto* dialog = dynamic_cast<SE_SoundLevelEditorDlgIntr*>(getDialog());
+    if (!level || !dialog)
+        return false;
+    for (AS_DopeSheetSoundCell& clip : m_clips)
+        delete clip.GetSoundBuffer();
+    m_clips.clear();
+    level->GetSoundCellList(m_clips);
+    m_streamed = level->IsStreamed();
+    bool displayable = true;
+    for (AS_DopeSheetSoundCell& clip : m_clips) {
+        SE_SoundBufferIntrf* buffer = clip.GetSoundBuffer();
+        if (!buffer)
+            continue;
+        buffer->ComputeFormat();
+        if (!buffer->IsDisplayable()) {
+            displayable = false;
+            break;
+        }
+    }
+    UT_Progress* progress = getProgressWnd();
+    if (!displayable) {
+        if (progress) {
+            progress->setCaption(UT_String(QCoreApplication::translate("SE_EditSoundLevelCmd", "Progress")));
+            progress->SetRange(0, unsigned(m_clips.empty() ? 0 : m_clips.size() - 1), 1);
+            progress->Show();
+        }
+        for (AS_DopeSheetSoundCell& clip : m_clips)
+            if (SE_SoundBufferIntrf* buffer = clip.GetSoundBuffer(); buffer && !buffer->IsDisplayable())
+                buffer->ComputeWaveForm(progress);
+    }
+    if (progress)
+        progress->Hide();
+    dialog->SetPars(&m_clips, m_streamed, long(AS_SoundLevel::GetFrameRate()), soundColour);
+    if (!runDialog)
+        return true;
+    return dialog->Exec() == 1;
 }
 
 int SE_EditSoundLevelCmd::GetSize()

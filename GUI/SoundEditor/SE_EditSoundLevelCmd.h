@@ -24,6 +24,13 @@ public:
     SE_EditSoundLevelCmd(const SE_EditSoundLevelCmd&) = delete;
     SE_EditSoundLevelCmd& operator=(const SE_EditSoundLevelCmd&) = delete;
 
+    // Copies the element's clips into the command, gives every clip a
+    // waveform (with the progress window when some lack one) and hands the
+    // copy to the dialog, which must be an SE_SoundLevelEditorDlgIntr; with
+    // runDialog it runs the dialog and answers whether it was accepted.
+    // False when the element has gone.
+    bool EditProperties(unsigned long soundColour, bool runDialog);
+
     // The reverse holds the element's former clips; none when the element
     // has gone.
     UT_Command* Execute() override;

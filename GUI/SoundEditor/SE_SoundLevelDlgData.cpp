@@ -2,6 +2,16 @@
 
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Sound/SE_SoundBuffer.h"
+#include "Service/UtilitiesSrv/PL_DeviceContext.h"
+#include "GUI/LipSync/Dialogs/CLipSyncProgress.h"
+#include "GUI/Windows/GUT_FileDialog.h"
+#include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/LipSync/SE_SoundConverter.h"
+#include "Service/Media/MMX_Util.h"
+#include "Service/Scene/AS_SoundFileManager.h"
+#include "Service/Scene/CAnimationSetObj.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -452,4 +462,151 @@ void SE_SoundLevelDlgData::SetLipSyncInfo(long frame, int code)
 {
     if (AS_DopeSheetSoundCell const* clip = ClipAtFrame(frame))
         const_cast<AS_DopeSheetSoundCell*>(clip)->SetLipSyncInfo(frame, code, true);
+}
+
+void SE_SoundLevelDlgData::DrawWave(PL_DeviceContext& dc,
+                                    std::pair<SE_SoundBufferIntrf::WaveIter, SE_SoundBufferIntrf::WaveIter> points,
+                                    long endX, double x, double pixelsPerPoint, double scale, long baseY, bool first)
+{
+    dc.MoveTo(UT_Point(int(x), int(baseY)));
+    long column = long(x);
+    int lo = 0, hi = 0, count = 0;
+    for (auto it = points.first; it != points.second && x < double(endX); ++it) {
+        const int v = first ? int(static_cast<signed char>(it->first)) : int(static_cast<signed char>(it->second));
+        if (count == 0) {
+            lo = hi = v;
+        } else {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        ++count;
+        x += pixelsPerPoint;
+        if (long(x) != column) {
+            dc.LineTo(UT_Point(int(column), int(lo * scale + double(baseY))));
+            if (count > 1) {
+                dc.LineTo(UT_Point(int(column), int(hi * scale + double(baseY))));
+                dc.LineTo(UT_Point(int(column), int(v * scale + double(baseY))));
+            }
+            column = long(x);
+            count = 0;
+        }
+    }
+}
+
+void SE_SoundLevelDlgData::DrawWave(int i, PL_DeviceContext& dc, float pixelsPerSecond, UT_Point const& origin,
+                                    UT_Point const& size, float from, float to, unsigned long colour,
+                                    bool twoLanes) const
+{
+    SE_SoundBufferIntrf* buffer = GetSoundBuffer(i);
+    dc.SetAntiAliasing(false);
+    dc.ChangePen(colour, 1);
+    const long h = size.y;
+    const long centre = origin.y + h / 2;
+    const long upper = origin.y + h / 4;
+    const long lower = origin.y + 3 * (h / 4);
+    const long endX = origin.x + size.x;
+    SE_SoundData::SoundFormat format;
+    const bool known = buffer && buffer->GetSoundFormat(format) && format.valid;
+    const bool stereo = known && format.channels == 2;
+    std::pair<SE_SoundBufferIntrf::WaveIter, SE_SoundBufferIntrf::WaveIter> range;
+    float pairsPerSecond = 0;
+    bool clipped = false;
+    bool drawn = false;
+    if (buffer && buffer->IsDisplayable()) {
+        const float duration = known ? format.duration : GetDuration(i);
+        const float a = std::min(std::max(0.0f, from), duration);
+        const float b = (to > duration || to < 0) ? duration : to;
+        if (b > a && buffer->GetWaveFormAmplitude(range, a, b, pairsPerSecond, clipped) &&
+            range.first != range.second) {
+            const double points = double(range.second - range.first);
+            const double ppp = double(pixelsPerSecond) * double(b - a) / points;
+            if (stereo || twoLanes) {
+                DrawWave(dc, range, endX, origin.x, ppp, double(h) / 512.0, upper, true);
+                DrawWave(dc, range, endX, origin.x, ppp, double(h) / 512.0, lower, false);
+            } else {
+                DrawWave(dc, range, endX, origin.x, ppp, double(h) / 256.0, centre, true);
+            }
+            drawn = true;
+        }
+    }
+    if (!drawn && !(buffer && buffer->IsDisplayable())) {
+        auto flat = [&](long y) {
+            dc.MoveTo(UT_Point(origin.x, int(y)));
+            dc.LineTo(UT_Point(int(endX), int(y)));
+        };
+        if (stereo || twoLanes) {
+            flat(upper);
+            flat(lower);
+        } else {
+            flat(centre);
+        }
+    }
+    dc.SetAntiAliasing(true);
+}
+
+void SE_SoundLevelDlgData::ImportSoundBuffer(long frame, QWidget* parent, QString const& path)
+{
+    if (!m_clips || !InsertIsOK(frame) || !MMX_Util::Initialize())
+        return;
+    AS_SoundFileManager* files = m_files;
+    if (!files && CAnimationSetObj::s_pAS)
+        files = CAnimationSetObj::s_pAS->GetSoundFileManager();
+    std::vector<PL_FileSpec> list;
+    if (!path.isEmpty()) {
+        list.push_back(PL_FileSpec(UT_String(path)));
+    } else {
+        PL_FileSpec music;
+        music.IFileSpec(PL_FileSpec::MusicFolder);
+        list = GUT_FileDialog::GetOpenFileName(
+            true, music,
+            UT_String(QCoreApplication::translate("SE_SoundLevelDlgData",
+                                                  "Sound files (*.wav *.aif *.aiff *.mp3 *.ogg *.flac);;All files (*)")),
+            parent, "SoundImport", UT_String());
+    }
+    for (PL_FileSpec const& file : list) {
+        if (!file.IsFile() || file.TestAccess() != 0) {
+            Send(SE_UpdateData::eClipList);
+            continue;
+        }
+        if (!files || !SE_SoundBufferFactoryAbstract::m_impl)
+            return;
+        UT_SharedPtr<SE_SoundData> sound = files->CreateImportedFile(file);
+        if (!sound)
+            return;
+        SE_SoundBufferIntrf* buffer = SE_SoundBufferFactoryAbstract::m_impl->Create(sound, int(m_frameRate));
+        if (!buffer)
+            return;
+        {
+            GUT_ProgressWnd progress(parent, nullptr, true, Qt::WindowFlags());
+            progress.setCaption(UT_String(QCoreApplication::translate("SE_SoundLevelDlgData", "Progress")));
+            progress.Show();
+            buffer->ComputeWaveForm(&progress);
+            progress.Hide();
+        }
+        SE_SoundBufferDesc desc = buffer->GetProperties();
+        const std::uint32_t length = desc.m_stopFrame - desc.m_startFrame;
+        desc.m_startFrame = std::uint32_t(frame);
+        desc.m_stopFrame = std::uint32_t(frame) + length;
+        auto at = m_clips->begin();
+        while (at != m_clips->end() && at->GetStartFrame() <= frame)
+            ++at;
+        if (at != m_clips->end() && long(desc.m_stopFrame) > long(at->GetStartFrame()))
+            desc.m_stopFrame = std::uint32_t(at->GetStartFrame());
+        buffer->SetProperties(desc);
+        m_clips->insert(at, AS_DopeSheetSoundCell(buffer));
+        m_playback.reset();
+        Send(SE_UpdateData::eClipList);
+    }
+}
+
+void SE_SoundLevelDlgData::ComputeLipSync(int i, QWidget* parent)
+{
+    GetSoundBuffer(i);
+    if (!SE_SoundConverterFactory::_instance)
+        return;
+    UT_SharedPtr<SE_SoundConverter> converter = SE_SoundConverterFactory::_instance->Converter();
+    if (!converter)
+        return;
+    CLipSyncProgress progress(1, parent);
+    converter->CoreLipSyncCompute(&(*m_clips)[std::size_t(i)], double(m_frameRate), &progress);
 }

@@ -9,7 +9,9 @@
 
 #include "Service/Scene/AS_DopeSheetSoundCell.h"
 #include "Service/Scene/AS_SoundCol.h"
+#include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/Sound/SE_SoundBufferDesc.h"
+#include "Service/UtilitiesSrv/UT_Point.h"
 #include "Service/Sound/SE_SoundData.h"
 #include "Service/UtilitiesSrv/OB_Observable.h"
 
@@ -32,6 +34,11 @@ struct SE_UpdateData
     };
     unsigned m_flags = 0;
 };
+
+class AS_SoundFileManager;
+class PL_DeviceContext;
+class QString;
+class QWidget;
 
 class SE_DataObserverInterface
 {
@@ -112,6 +119,23 @@ public:
     // Destroys the clip's buffer and removes it.
     void EraseSoundBuffer(int i);
 
+    // Clip i's waveform between two times of the sound into the rectangle at
+    // origin of size (width, height): one lane around the middle, or two
+    // (one per channel) for a stereo sound or when asked.
+    void DrawWave(int i, PL_DeviceContext& dc, float pixelsPerSecond, UT_Point const& origin, UT_Point const& size,
+                  float from, float to, unsigned long colour, bool twoLanes) const;
+    // One lane: the points' first or second values from x while x < endX.
+    static void DrawWave(PL_DeviceContext& dc, std::pair<SE_SoundBufferIntrf::WaveIter, SE_SoundBufferIntrf::WaveIter> points,
+                         long endX, double x, double pixelsPerPoint, double scale, long baseY, bool first);
+
+    // Where imported sounds go (the project's); nothing is imported without it.
+    void SetSoundFileManager(AS_SoundFileManager* files) { m_files = files; }
+    // Puts each file (the file dialog's choice when path is empty) at the
+    // frame, in front of the first clip after it, cut to that clip's start.
+    void ImportSoundBuffer(long frame, QWidget* parent, QString const& path);
+    // The clip's mouth codes from the installed sound converter.
+    void ComputeLipSync(int i, QWidget* parent);
+
     // One element per clip for playing the whole element.
     AS_SoundCol* InitLevelPlayBack();
 
@@ -138,4 +162,5 @@ private:
     float m_rangeStart = 0.0f;
     float m_rangeEnd = 0.0f;
     bool m_scrubbing = false;
+    AS_SoundFileManager* m_files = nullptr;
 };

@@ -317,10 +317,11 @@ public:
     void ClearExternalMoveOnLayer() override;
     int GetDragObjectNumberOfLayers(TL_DragObject&) const override { return 0; }
     int GetDragObjectNumberOfFrames(TL_DragObject&) const override { return 0; }
-    void FillMenuForLayerSelection(TL_Menu&) override {}
-    void FillMenuForTrackSelection(TL_Menu&) override {}
+    // Context menus: every entry is a named action.
+    void FillMenuForLayerSelection(TL_Menu& menu) override;
+    void FillMenuForTrackSelection(TL_Menu& menu) override;
     bool ExecuteMenuCommand(int, TL_BasicWindow&) override { return false; }
-    void FillTracksViewMenu(TL_Menu&) override {}
+    void FillTracksViewMenu(TL_Menu& menu) override;
     void AddPegElement() override {}
     void AddPegReparent() override {}
     void AddElement() override {}
@@ -332,6 +333,14 @@ public slots:
     void Update(bool shouldRestoreSelection) override;
 
 private:
+    struct Menus;
+    // Menus is complete only where the menus are filled.
+    struct MenusDeleter {
+        void operator()(Menus* menus) const;
+    };
+    Menus& GetMenus();
+    // The first row of the selection, in its order; null without one.
+    TL_Layer* FirstSelectedInternalLayer() const;
     // A copy of the scene's cell iterator, reduced to its current cell
     // when it selects whole levels.
     AS_CellIterator CurrentCellIterator() const;
@@ -404,6 +413,7 @@ private:
     std::vector<std::unique_ptr<TL_Layer>> m_internalLayers;
     std::vector<int> m_visibleLayers;
     TL_Selection m_selection;
+    std::unique_ptr<Menus, MenusDeleter> m_menus;
     bool m_drawSoundWaveforms = true;
     DD_DropMode m_cutSpecialMode = DD_DropMode::GetClipBoardDefault();
     DD_DropMode m_pasteSpecialMode;

@@ -1,5 +1,6 @@
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 
+#include "GUI/Timeline/TL_LumwickLayerList.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SoundCol.h"

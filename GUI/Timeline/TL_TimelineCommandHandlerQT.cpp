@@ -1007,3 +1007,55 @@ void TL_TimelineCommandHandlerQT::OnUpdateZoomOut(GUT_CmdUI* cmdUI)
     if (cmdUI)
         cmdUI->SetEnabled(m_timeline != nullptr);
 }
+
+// Bar timing and colours.
+
+void TL_TimelineCommandHandlerQT::OnChangeBarStartFrame()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsChangeBarStartFramePossible())
+        layers->ChangeBarStartFrame(m_timeline->GetTracksView());
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateChangeBarStartFrame(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsChangeBarStartFramePossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnChangeNumberOfLoops()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsChangeNumberOfLoopsPossible())
+        layers->ChangeNumberOfLoops(m_timeline->GetTracksView());
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateChangeNumberOfLoops(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsChangeNumberOfLoopsPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnChangeDuration()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->IsChangeDurationPossible())
+        layers->ChangeDuration(m_timeline->GetTracksView());
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateChangeDuration(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->IsChangeDurationPossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnChangeElementBkColor()
+{
+    if (TL_LumwickLayerList* layers = Layers(); layers && layers->GetInternalSelection().GetNumberOfLayers() > 0)
+        layers->ChangeBackgroundColor(m_timeline->GetLayersView());
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateChangeElementBkColor(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() && Layers()->GetInternalSelection().GetNumberOfLayers() > 0);
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateFileCaptureDevice(GUT_CmdUI* cmdUI)
+{
+    if (cmdUI)
+        cmdUI->SetEnabled(false);
+}

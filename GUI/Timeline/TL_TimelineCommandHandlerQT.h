@@ -194,6 +194,19 @@ public slots:
     void OnRemoveBlankFrame();
     void OnUpdateRemoveBlankFrame(GUT_CmdUI* cmdUI);
 
+    // Bar timing and colours from the context menus.
+    void OnChangeBarStartFrame();
+    void OnUpdateChangeBarStartFrame(GUT_CmdUI* cmdUI);
+    void OnChangeNumberOfLoops();
+    void OnUpdateChangeNumberOfLoops(GUT_CmdUI* cmdUI);
+    void OnChangeDuration();
+    void OnUpdateChangeDuration(GUT_CmdUI* cmdUI);
+    void OnChangeElementBkColor();
+    void OnUpdateChangeElementBkColor(GUT_CmdUI* cmdUI);
+    // No capture device is supported: shown, never enabled.
+    void OnFileCaptureDevice() {}
+    void OnUpdateFileCaptureDevice(GUT_CmdUI* cmdUI);
+
 private:
     // The bound layer list, or null.
     TL_LumwickLayerList* Layers() const;

@@ -7,6 +7,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/ScenePlanning/Tools/SP_ScenePlanningToolManager.h"
+#include "GUI/Timeline/TL_LumwickLayerList.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/TimelineControls/TL_BasicWindowQT.h"
 #include "GUI/TimelineControls/TL_DockWindowQT.h"
@@ -15,15 +16,47 @@
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "TestSupport/CvnModal.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+namespace {
+
+// The entries of a shown pop-up: texts without mnemonics, "-" for
+// separators, "[title]" for submenus.
+std::vector<std::string> PopupTexts(QMenu* menu)
+{
+    std::vector<std::string> texts;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            texts.push_back("-");
+        else if (action->menu())
+            texts.push_back("[" + action->text().remove(QLatin1Char('&')).toStdString() + "]");
+        else
+            texts.push_back(action->text().remove(QLatin1Char('&')).toStdString());
+    }
+    return texts;
+}
+
+QMenu* Submenu(QMenu* menu, const char* title)
+{
+    for (QAction* action : menu->actions())
+        if (action->menu() && action->text().remove(QLatin1Char('&')) == QLatin1String(title))
+            return action->menu();
+    return nullptr;
+}
+
+} // namespace
 
 namespace {
 
@@ -167,4 +200,100 @@ TEST_F(TimelineDocumentShellTest, the_playback_range_of_the_menu_and_of_the_sett
     settings->UpdateAllObserver(nullptr, data);
     EXPECT_EQ(Bound().GetTracksView().GetStartFrameRange(), 3);
     EXPECT_EQ(Bound().GetTracksView().GetEndFrameRange(), 8);
+
+    // The tracks' own menu, nothing selected: Playback Range > Automatic Fit.
+    Bound().GetLayerList()->SetSelection(TL_Selection());
+    GUT_Action* fitting = Action("playbackrangeAutomaticfit");
+    std::vector<std::string> texts;
+    CvnAnswerNextPopup([&](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        ASSERT_NE(menu, nullptr);
+        texts = PopupTexts(menu);
+        QMenu* range = Submenu(menu, "Playback Range");
+        ASSERT_NE(range, nullptr);
+        EXPECT_EQ(PopupTexts(range), (std::vector<std::string>{"Automatic Fit", "Free"}));
+        menu->close();
+        fitting->GetQAction()->trigger();
+    });
+    QWidget* tracks = TracksPane();
+    QTest::mouseClick(tracks, Qt::RightButton, Qt::NoModifier, QPoint(200, tracks->height() - 30));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(texts.empty()) << "the menu showed";
+    EXPECT_EQ(texts.front(), "Change Current Frame...");
+    EXPECT_FALSE(settings->IsPlaybackFreeRange());
+    EXPECT_FALSE(Enabled("changeplaybackstartframe"));
+}
+
+
+TEST_F(TimelineDocumentShellTest, the_context_menus_add_an_element_and_remove_its_keyframes)
+{
+    ShowBoundTimeline();
+    auto* layersQt = dynamic_cast<TL_BasicWindowQT*>(Bound().GetLayersView().Implementation());
+    ASSERT_NE(layersQt, nullptr);
+    QWidget* layers = layersQt->GetWidget();
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    const int before = scene->GetNumberOfLevel();
+
+    // Nothing selected: "New" and the short "Display"; New > Peg adds one.
+    Bound().GetLayerList()->SetSelection(TL_Selection());
+    GUT_Action* peg = Action("addPegElement");
+    ASSERT_NE(peg, nullptr);
+    std::vector<std::string> texts;
+    std::vector<std::string> display;
+    CvnAnswerNextPopup([&](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        ASSERT_NE(menu, nullptr);
+        texts = PopupTexts(menu);
+        if (QMenu* shown = Submenu(menu, "Display"))
+            display = PopupTexts(shown);
+        QMenu* added = Submenu(menu, "New");
+        ASSERT_NE(added, nullptr);
+        EXPECT_TRUE(added->actions().contains(peg->GetQAction()));
+        menu->close();
+        peg->GetQAction()->trigger();
+    });
+    QTest::mouseClick(layers, Qt::RightButton, Qt::NoModifier, QPoint(60, layers->height() - 8));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts, (std::vector<std::string>{"[New]", "-", "[Display]"}));
+    EXPECT_EQ(display.size(), 2u);
+    ASSERT_EQ(scene->GetNumberOfLevel(), before + 1) << "New > Peg added an element";
+
+    // A keyed peg's track menu removes its keys in one step.
+    TL_LumwickLayerList& rows = *Bound().GetLayerList();
+    rows.Update(true);
+    int visible = -1;
+    for (int v = 0; v < rows.GetNumberOfLayers(); ++v)
+        if (rows.GetLayer(v)->GetLayerType() == ePegLayer)
+            visible = v;
+    ASSERT_GE(visible, 0) << "the new peg's row";
+    const int cw = Bound().GetTracksView().GetRuler().GetCellWidth();
+    const QPoint onPeg(4 * cw + 2, TL_TracksView::kRulerHeight + visible * 19 + 5);
+    QTest::mouseClick(TracksPane(), Qt::LeftButton, Qt::NoModifier, onPeg);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SceneCells().GetCurrentFrame(), 4);
+    ASSERT_TRUE(Enabled("insertKeyframe"));
+    Trigger("insertKeyframe");
+    ASSERT_TRUE(Enabled("removeAllKeyframes"));
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    const std::string keyed = SceneTests::Digest(*set);
+    GUT_Action* removeAll = Action("removeAllKeyframes");
+    ASSERT_NE(removeAll, nullptr);
+    texts.clear();
+    CvnAnswerNextPopup([&](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        ASSERT_NE(menu, nullptr);
+        texts = PopupTexts(menu);
+        EXPECT_TRUE(menu->actions().contains(removeAll->GetQAction()));
+        menu->close();
+        removeAll->GetQAction()->trigger();
+    });
+    QTest::mouseClick(TracksPane(), Qt::RightButton, Qt::NoModifier, onPeg);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(texts.empty()) << "the peg's track menu";
+    EXPECT_EQ(texts.front(), "Change Start Frame...");
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
+    EXPECT_NE(SceneTests::Digest(*set), keyed) << "the key is gone";
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), keyed) << "the key is back";
 }

@@ -1,0 +1,161 @@
+// The sound element editor in the program: Edit Sound opens it over the
+// current sound element, a clip dragged in its level view moves on OK in one
+// undoable step, and Cancel leaves the element alone.
+
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/SoundEditor/SE_Ruler.h"
+#include "GUI/SoundEditor/SE_ScrollerQt.h"
+#include "GUI/SoundEditor/SE_SoundElementEditing.h"
+#include "GUI/SoundEditor/SE_SoundLevelEditorDlg.h"
+#include "GUI/SoundEditor/SE_SoundLevelView.h"
+#include "GUI/SoundEditor/SE_WaveViews.h"
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Commands/DC_SoundCommands.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
+#include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "TestSupport/CvnTestTemp.h"
+
+#include <QCursor>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class SoundEditorShellTest : public ShellProjectTest
+{
+protected:
+    void TearDown() override
+    {
+        SE_SoundLevelEditorDlg::SetRunner(nullptr);
+        ShellProjectTest::TearDown();
+    }
+    // A sound element holding one second of a stereo tone at the frame, and
+    // the current cell on it.
+    AS_SoundLevel* SoundWithTone(int frame)
+    {
+        CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+        AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+        scene->AddLevel(level);
+        set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                              *scene);
+        std::vector<float> samples;
+        for (int i = 0; i < 22050; ++i) {
+            const float v = 0.5f * float(std::sin(2.0 * 3.14159265358979 * 440.0 * i / 22050.0));
+            samples.push_back(v);
+            samples.push_back(v);
+        }
+        const QString path = temp.file(QStringLiteral("tone.wav"));
+        EXPECT_TRUE(PLA_WriteWav(path.toStdString(), 22050, 2, samples));
+        AS_CellIterator& global = AS_GlobalCellIteratorObservable::GetInstance();
+        const AS_COVisIdx column =
+            scene->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId());
+        global.SetCurrentPos(frame, column);
+        global.SetSelection(frame, column, frame, column);
+        std::unique_ptr<UT_Command> reverse(DC_ImportSoundFile(set, true, AS_CellIterator(global),
+                                                               PL_FileSpec(UT_String(path)), scene->GetId(),
+                                                               level->GetLevelId()));
+        EXPECT_NE(reverse, nullptr);
+        set->GetUndoRedoManager()->AddUndo(reverse.release(), UT_String("Import Sound"));
+        return level;
+    }
+    static std::vector<long> Starts(AS_SoundLevel* level)
+    {
+        std::vector<long> out;
+        for (const AS_DopeSheetSoundCell& clip : level->GetCells())
+            out.push_back(clip.GetStartFrame());
+        return out;
+    }
+
+    CvnTestTemp temp;
+};
+
+} // namespace
+
+TEST_F(SoundEditorShellTest, edit_sound_opens_the_full_editor_and_a_dragged_clip_moves_in_one_undoable_step)
+{
+    AS_SoundLevel* level = SoundWithTone(2);
+    ASSERT_EQ(Starts(level), (std::vector<long>{2}));
+    ASSERT_FALSE(SE_UseSimpleSoundEditor()) << "the product opens the full editor";
+    EXPECT_TRUE(Enabled("editSound"));
+
+    bool ran = false;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        ran = true;
+        EXPECT_EQ(dynamic_cast<SE_SimpleSoundLevelEditorDlg*>(&editor), nullptr);
+        QDialog* dialog = editor.GetDialog();
+        dialog->resize(900, 520);
+        dialog->show();
+        SE_SoundLevelView* view = editor.GetLevelView();
+        SE_ScrollerQt* scroller = editor.GetLevelScroller();
+        if (!view || !scroller)
+            return 0;
+        EXPECT_EQ(editor.GetModel().GetNbOfBuffer(), 1);
+        // The level view paints the clip's box and the wave view the clip's
+        // sound once it is selected.
+        view->SetSelection(0);
+        scroller->RedrawOffscreen();
+        editor.GetWaveScroller()->RedrawOffscreen();
+        const float ppf = view->GetPixelPerFrame();
+        const QImage level = scroller->Offscreen().toImage();
+        const int boxLeft = int(3 * ppf);
+        EXPECT_EQ(level.pixelColor(boxLeft + 6, 23 + 3), QColor(0x96, 0xC8, 0xFF)) << "the selected clip's colour";
+        EXPECT_EQ(level.pixelColor(boxLeft - 4, 23 + 30), QColor(Qt::white)) << "before the clip";
+        const QImage wave = editor.GetWaveScroller()->Offscreen().toImage();
+        int dark = 0;
+        for (int x = 0; x < wave.width(); ++x)
+            for (int y = 23; y < wave.height(); ++y)
+                dark += qGray(wave.pixel(x, y)) < 60 ? 1 : 0;
+        EXPECT_GT(dark, 100) << "the waveform";
+        auto* properties = editor.Widget<QLabel>("soundProperties");
+        EXPECT_EQ(properties ? properties->text() : QString(), QStringLiteral("1.000 Sec 22.050 Khz 16 Bits Stereo"));
+
+        // The clip dragged by its middle from frame 5 to frame 23 (counted
+        // from 1): it starts at frame 20 (from 0).
+        const int y = 23 + 20;
+        const int from = int((5 + 0.5f) * ppf);
+        QCursor::setPos(scroller->mapToGlobal(QPoint(from, y)));
+        SE_View::sClickCount = 1;
+        view->MouseDown(from, y);
+        EXPECT_TRUE(view->InDrag());
+        QCursor::setPos(scroller->mapToGlobal(QPoint(from + int(18 * ppf), y)));
+        view->OnPulse();
+        view->StopDrag();
+        EXPECT_EQ(editor.GetModel().GetStartFrame(0), 20);
+        return 1;
+    });
+    Trigger("editSound");
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(Starts(level), (std::vector<long>{20}));
+    EXPECT_EQ(UndoOrRedo("editUndo"), QStringLiteral("Undo Edit Sound Element"));
+    EXPECT_EQ(Starts(level), (std::vector<long>{2}));
+    EXPECT_EQ(UndoOrRedo("editRedo"), QStringLiteral("Redo Edit Sound Element"));
+    EXPECT_EQ(Starts(level), (std::vector<long>{20}));
+}
+
+TEST_F(SoundEditorShellTest, cancel_leaves_the_element_as_it_was)
+{
+    AS_SoundLevel* level = SoundWithTone(4);
+    const SE_SoundBufferIntrf* buffer = level->GetCells().front().GetSoundBuffer();
+    const bool streamed = level->IsStreamed();
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        editor.GetModel().SetStopFrame(0, 40);
+        editor.GetModel().SetStreamed(!streamed);
+        return 0;
+    });
+    Trigger("editSound");
+    EXPECT_EQ(Starts(level), (std::vector<long>{4}));
+    EXPECT_EQ(level->GetCells().front().GetSoundBuffer(), buffer) << "the element keeps its own buffers";
+    EXPECT_EQ(level->IsStreamed(), streamed);
+    EXPECT_EQ(UndoOrRedo("editUndo"), QStringLiteral("Undo Import Sound"));
+}
