@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the colour panel's skin pictures into
 Resources/Styles/Default_mac/colorPalette/: the spectrum strip the
-favourite pots sample from, its indicator, and the pot pictures. Run from
+favourite pots sample from, its indicator, the pot pictures, and the
+flying preview's bubble with the mask its colour shows through. Run from
 the source root; the pictures are committed."""
 
 import colorsys
@@ -100,6 +101,8 @@ def main():
     write_png(os.path.join(OUT, "favoritePot.png"), 24, 24, ring(9.0, 11.0, (90, 90, 90, 255), 24))
     write_png(os.path.join(OUT, "favoritePotSelected.png"), 24, 24, ring(8.0, 11.5, (20, 110, 230, 255), 24))
     write_png(os.path.join(OUT, "favoritePotMask.png"), 24, 24, ring(0.0, 10.0, (0, 0, 0, 255), 24))
+    write_png(os.path.join(OUT, "colorPreviewBackground.png"), 40, 40, ring(15.0, 19.0, (70, 70, 70, 255), 40))
+    write_png(os.path.join(OUT, "colorPreviewMask.png"), 40, 40, ring(0.0, 15.5, (0, 0, 0, 255), 40))
     icons = os.path.join("Resources", "icons")
     write_png(os.path.join(icons, "Show_Picker.png"), 16, 16, picker_icon)
     # The button shows what a click gives: names hidden shows the grid.

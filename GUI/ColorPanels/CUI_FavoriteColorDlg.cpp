@@ -7,6 +7,7 @@
 #include "GUI/Widgets/UI_DialogController.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "Service/Persistence/QUI_DocumentInterface.h"
 #include "Service/UtilitiesSrv/UT_SkinsManager.h"
 
 #include <QFile>
@@ -37,6 +38,10 @@ CUI_FavoriteColorDlg::CUI_FavoriteColorDlg(QWidget* parent, const char* name)
 CUI_FavoriteColorDlg::~CUI_FavoriteColorDlg()
 {
     GUT_ActionTargetList::UnregisterTarget(this);
+    // The manager goes before the strip it holds.
+    delete m_manager;
+    m_manager = nullptr;
+    delete m_orphanPlace;
 }
 
 CUI_FavoriteColorDlg* CUI_FavoriteColorDlg::loader(QWidget* parent)
@@ -63,7 +68,7 @@ void CUI_FavoriteColorDlg::FinishCreate()
     CollectFavorites(this, favourites);
     QFrame* place = findChild<QFrame*>(QStringLiteral("colorSampling"));
     if (!place)
-        place = new QFrame(nullptr);
+        place = m_orphanPlace = new QFrame(nullptr);
     auto* layout = new QVBoxLayout(place);
     layout->setContentsMargins(0, 0, 0, 0);
     m_strip = new CUI_ColorSampling(place, "MainColorSampling");
@@ -77,9 +82,14 @@ void CUI_FavoriteColorDlg::FinishCreate()
     UI_DialogController::CorrectCustomFont(this);
 }
 
-void CUI_FavoriteColorDlg::SetWorkingDoc(QUI_DocumentInterface*)
+void CUI_FavoriteColorDlg::SetWorkingDoc(QUI_DocumentInterface* doc)
 {
-    // Projects keep no favourites file yet; the pots keep their colours.
+    // Only a project that came as an archive carries a favourites file;
+    // without one the pots keep their colours.
+    auto* consumer = dynamic_cast<QUI_ConsumerDocument*>(doc);
+    UT_String path;
+    if (consumer && m_manager && consumer->GetPrjtFile().GetFile(UT_PrjtFile::kColorsId, path))
+        m_manager->Load(path);
 }
 
 void CUI_FavoriteColorDlg::OnEditCurrentColor()

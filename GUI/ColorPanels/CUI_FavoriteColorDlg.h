@@ -7,6 +7,7 @@
 #include "GUI/Windows/GUT_PropertyPanel.h"
 
 class CUI_ColorSampling;
+class QFrame;
 class CUI_MainColorPickerMgrEx;
 
 class CUI_FavoriteColorDlg : public GUT_PropertyPanel
@@ -34,4 +35,6 @@ public slots:
 private:
     CUI_MainColorPickerMgrEx* m_manager = nullptr;
     CUI_ColorSampling* m_strip = nullptr;
+    // The strip's place when the form has none: never shown, owned here.
+    QFrame* m_orphanPlace = nullptr;
 };

@@ -42,7 +42,7 @@ UT_String ProjectExtension()
 } // namespace
 
 CVNDocument::CVNDocument(QObject*)
-    : QUI_DocumentInterface(nullptr)
+    : QUI_ConsumerDocument(nullptr)
 {}
 
 CVNDocument::~CVNDocument()
@@ -65,6 +65,7 @@ void CVNDocument::DropProject()
     CAnimationSetObj::s_pAS = nullptr;
     delete m_settingsMgr;
     m_settingsMgr = nullptr;
+    GetPrjtFile() = UT_PrjtFile();
 }
 
 void CVNDocument::AttachCellIterator()
@@ -169,6 +170,11 @@ bool CVNDocument::ExtractProjectFromConsumerProductFile(PL_FileSpec& file)
     if (folder.empty())
         return false;
     const QDir dir(folder.ToQString());
+    UT_PrjtFile added(file.GetFilePath());
+    const QFileInfoList extras = QDir(dir.filePath(QStringLiteral("AddedFiles"))).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& extra : extras)
+        added.fileList().emplace(UT_String(extra.completeBaseName()), UT_String(extra.fileName()));
+    GetPrjtFile() = added;
     const QFileInfoList candidates = dir.entryInfoList(QStringList{"*." + file.GetExtension().ToQString()}, QDir::Files,
                                                        QDir::Name | QDir::IgnoreCase);
     int chosen = -1;

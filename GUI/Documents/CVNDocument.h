@@ -16,7 +16,7 @@
 class CAnimationSetObj;
 class SPO_SettingsMgr;
 
-class CVNDocument : public QUI_DocumentInterface
+class CVNDocument : public QUI_ConsumerDocument
 {
     Q_OBJECT
 
@@ -43,7 +43,9 @@ public:
     PL_FileSpec GetWorkingFolder() override { return PL_FileSpec(); }
 
     // Unpacks a consumer-product package and points `file` at the project
-    // file found in it; true when `file` is usable.
+    // file found in it; true when `file` is usable. The package's added
+    // files become the document's file set, each under its base name
+    // ("colors.xml" is the "colors" file).
     bool ExtractProjectFromConsumerProductFile(PL_FileSpec& file);
     void InitTemplateManager();
 

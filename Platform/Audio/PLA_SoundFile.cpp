@@ -250,3 +250,17 @@ bool PLA_IsSoundExtension(const std::string& extension)
     }
     return false;
 }
+
+std::vector<std::pair<std::string, std::string>> PLA_SoundFormats()
+{
+    std::vector<std::pair<std::string, std::string>> formats;
+    int count = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof(int));
+    for (int i = 0; i < count; ++i) {
+        SF_FORMAT_INFO info{};
+        info.format = i;
+        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof(info)) == 0 && info.name && info.extension)
+            formats.emplace_back(info.name, info.extension);
+    }
+    return formats;
+}

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PLA_SoundInfo
@@ -52,6 +53,9 @@ private:
 // Whether libsndfile names a format of its own with this extension (no
 // dot; letter case ignored).
 bool PLA_IsSoundExtension(const std::string& extension);
+
+// The formats libsndfile reads, as (name, extension) pairs in its order.
+std::vector<std::pair<std::string, std::string>> PLA_SoundFormats();
 
 // A 16-bit PCM WAV of interleaved samples; empty on failure.
 std::vector<unsigned char> PLA_EncodeWav(int sampleRate, int channels, const std::vector<float>& samples);

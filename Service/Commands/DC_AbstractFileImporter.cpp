@@ -1,6 +1,7 @@
 #include "Service/Commands/DC_AbstractFileImporter.h"
 
 #include "Service/Bitmap/BM_Bitmap.h"
+#include "Service/UtilitiesSrv/UT_String.h"
 
 DC_AbstractFileImporter* DC_AbstractFileImporter::_instance = nullptr;
 
@@ -8,4 +9,9 @@ bool DC_AbstractFileImporter::ImportImageFromBuffer(BM_Bitmap* bitmap, AS_CellIt
 {
     delete bitmap;
     return false;
+}
+
+void DC_AbstractFileImporter::GetAllFilterForImport(UT_String& filter, unsigned)
+{
+    filter.clear();
 }

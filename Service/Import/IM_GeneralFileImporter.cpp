@@ -3,17 +3,26 @@
 #include "Service/Bitmap/BM_Bitmap.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_System.h"
+#include "Service/Commands/DC_EffectCommands.h"
+#include "Service/Commands/DC_ElementCommands.h"
 #include "Service/Commands/DC_ImageImportCommands.h"
 #include "Service/Commands/DC_SoundCommands.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Import/IM_BitmapFactoryImpl.h"
+#include "Service/Import/IM_FrameworkImpl.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <QCoreApplication>
@@ -24,18 +33,18 @@ namespace {
 
 UT_String ImporterTr(const char* text)
 {
-    return UT_String(QCoreApplication::translate("IM_GeneralFileImporter", text));
+    return UT_String(QCoreApplication::translate("QObject", text));
 }
 
 // The reverse goes in the group; without one the step is the project's own.
-void ImporterKeep(CAnimationSetObj* project, UT_Command* reverse, UT_ComplexCommand* undo, const char* label)
+void ImporterKeep(CAnimationSetObj* project, UT_Command* reverse, UT_ComplexCommand* undo, const UT_String& label)
 {
     if (!reverse)
         return;
     if (undo)
         undo->AddCommand(reverse);
-    else if (project)
-        project->GetUndoRedoManager()->AddUndo(reverse, ImporterTr(label));
+    else if (project && project->GetUndoRedoManager())
+        project->GetUndoRedoManager()->AddUndo(reverse, label);
     else
         delete reverse;
 }
@@ -43,6 +52,47 @@ void ImporterKeep(CAnimationSetObj* project, UT_Command* reverse, UT_ComplexComm
 CDopeSheetObj* ImporterScene(const AS_CellIterator& position)
 {
     return CAnimationSetObj::s_pAS ? position.GetDopeSheet() : nullptr;
+}
+
+void ImporterStart(UT_Progress* progress, const char* caption, std::size_t files)
+{
+    if (!progress)
+        return;
+    progress->setCaption(ImporterTr(caption));
+    progress->SetRange(0, unsigned(files), 1);
+    progress->SetMsg(ImporterTr(caption));
+    progress->PeekAndPump();
+    progress->Show();
+}
+
+void ImporterFile(UT_Progress* progress, const PL_FileSpec& file)
+{
+    if (!progress)
+        return;
+    progress->SetMsg(file.GetName(true));
+    progress->Show();
+}
+
+// After each file; true when the loop is to stop.
+bool ImporterNext(UT_Progress* progress)
+{
+    if (!progress)
+        return false;
+    progress->NextStep();
+    progress->PeekAndPump();
+    return progress->Cancelled();
+}
+
+DD_DropMode ImporterDropMode()
+{
+    DD_DropMode mode;
+    mode.SetWriteMode(DD_DropMode::eInsert);
+    return mode;
+}
+
+bool ImporterIsEffectKind(int kind)
+{
+    return (kind >= 6 && kind <= 8) || (kind >= 20 && kind <= 23);
 }
 
 } // namespace
@@ -58,147 +108,459 @@ IM_GeneralFileImporter& IM_GeneralFileImporter::GetInstance()
     return importer;
 }
 
-bool IM_GeneralFileImporter::ImportImageFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& start,
-                                             UT_ComplexCommand* undo, bool notify, UT_Progress* progress, bool)
+void IM_GeneralFileImporter::AddError(const char* format, const PL_FileSpec& file)
 {
-    AS_CellIterator position = start;
-    CDopeSheetObj* scene = ImporterScene(position);
-    AS_DopeSheetLevelObj* level = scene ? position.GetCurrentLevelPtr() : nullptr;
-    if (!level || level->GetLevelType() != eBitmapLevel) {
-        m_errors.push_back(ImporterTr("Images can only be imported into an image element."));
-        return false;
+    m_errors.push_back(UT_FormatMessage(ImporterTr(format), file.GetName(true)));
+}
+
+bool IM_GeneralFileImporter::AddElement(int count, const UT_String& name, int kind, bool annotation, int resolution,
+                                        AS_CellIterator& position, bool notify, UT_ComplexCommand* undo, bool before)
+{
+    if (!ImporterIsEffectKind(kind)) {
+        const bool made =
+            DC_SceneLevelImporter::AddElement(count, name, kind, annotation, resolution, position, notify, undo, before);
+        m_addedLevels = made ? 1 : 0;
+        return made;
     }
-    if (progress)
-        progress->SetRange(0, unsigned(files.size()), 1);
+    CAnimationSetObj* set = CAnimationSetObj::s_pAS;
+    CDopeSheetObj* scene = ImporterScene(position);
+    if (!set || !scene || count <= 0)
+        return false;
+    // The selection's place, or the start of its group.
+    AS_COVisIdx at = position.GetCurrentLevelIdx(AS_COVisIdx::eGroup1);
+    if (position.IsEmptySelection())
+        at.index = 0;
+    DC_CreateEffectCommand create(set, notify, name, count, kind, at, scene->GetId());
+    UT_Command* reverse = create.Execute();
+    if (!reverse)
+        return false;
+    ImporterKeep(set, reverse, undo, ImporterTr("Add an Element"));
+    m_addedLevels = 1;
+    return true;
+}
+
+bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(unsigned kind, const std::vector<PL_FileSpec>& files,
+                                                         bool keepLayers, UT_Progress* progress, bool clearErrors,
+                                                         bool newElement, bool scaleToScene)
+{
+    return AddAndInsertIllustratorFile(kind, files, keepLayers, nullptr, AS_GlobalCellIteratorObservable::GetInstance(),
+                                       true, progress, clearErrors, false, newElement, scaleToScene);
+}
+
+bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(unsigned kind, const std::vector<PL_FileSpec>& files,
+                                                         bool keepLayers, UT_ComplexCommand* command,
+                                                         AS_CellIterator& cursor, bool placement,
+                                                         UT_Progress* progress, bool clearErrors, bool,
+                                                         bool newElement, bool scaleToScene)
+{
+    if (clearErrors)
+        m_errors.clear();
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    CDopeSheetObj* scene = ImporterScene(cursor);
+    if (!project || !scene || files.empty())
+        return false;
+    ImporterStart(progress, "Import Illustrator Files", files.size());
+    AS_CellIterator working = cursor;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
     bool any = false;
     for (const PL_FileSpec& file : files) {
-        if (progress && progress->Cancelled())
-            break;
-        if (progress) {
-            progress->SetMsg(file.GetName(true));
-            progress->PeekAndPump();
-        }
-        DD_DropMode mode;
-        mode.SetWriteMode(DD_DropMode::eInsert);
-        DC_ImportImageCommand import(CAnimationSetObj::s_pAS, notify, position, file, mode, scene->GetId());
-        if (UT_Command* reverse = import.Execute()) {
-            ImporterKeep(CAnimationSetObj::s_pAS, reverse, undo, "Insert Files");
-            any = true;
-            // The next file lands one frame further.
-            position.SetCurrentFrame(position.GetCurrentFrame() + 1);
-            position.SetSelectionToCurrentPos();
+        ImporterFile(progress, file);
+        auto fileCommand = std::make_unique<UT_ComplexCommand>();
+        const std::vector<PL_FileSpec> one{file};
+        bool updateCursor = true;
+        if (!IsFormatSupported(file.GetExtension(), kind)) {
+            AddError("Cannot import file %S.\n[E1219]", file);
         } else {
-            m_errors.push_back(UT_String(ImporterTr("Cannot read the image file %1.")
-                                             .ToQString()
-                                             .arg(file.GetName(true).ToQString())));
+            UT_String name = file.GetName(false);
+            if (name.size() > 16)
+                name.resize(16);
+            name = scene->UniqLevelName(name);
+            m_addedLevels = 0;
+            bool made = true;
+            if (kind == eLayered && newElement)
+                made = AddBitmapElement(1, name, 10, working, true, fileCommand.get(), placement);
+            else if (kind != eLayered)
+                made = AddVectorElement(1, name, 10, working, true, nullptr, placement);
+            if (made) {
+                const int remembered = m_addedLevels;
+                bool result = false;
+                if (kind == eLayered) {
+                    std::vector<PL_FileSpec> flatten;
+                    result = ImportPhotoshopFile(one, working, false, placement, keepLayers, fileCommand.get(),
+                                                 flatten, scaleToScene, progress);
+                    if (m_addedLevels == 0 && remembered != 0)
+                        m_addedLevels = remembered;
+                    if (!flatten.empty()) {
+                        result = ImportImageFile(flatten, working, fileCommand.get(), true, progress, false);
+                        if (result && scaleToScene)
+                            if (UT_Command* scale = ScaleBitmapLevelToSceneRes(working, project))
+                                fileCommand->AddCommand(scale);
+                    }
+                } else {
+                    result = ImportIllustratorFile(one, working, false, keepLayers, progress);
+                }
+                if (result) {
+                    if (kind == eLayered && !fileCommand->IsEmpty()) {
+                        if (command)
+                            command->AddCommand(fileCommand.release());
+                        else
+                            project->GetUndoRedoManager()->AddUndo(fileCommand.release(),
+                                                                   ImporterTr("Delete Element"));
+                    }
+                    any = true;
+                } else {
+                    // Undo at once what this file made.
+                    if (kind == eLayered && !fileCommand->IsEmpty())
+                        delete fileCommand->Execute();
+                    updateCursor = false;
+                }
+            }
         }
-        if (progress)
-            progress->NextStep();
-    }
-    return any;
-}
-
-bool IM_GeneralFileImporter::ImportImageFromBuffer(BM_Bitmap* bitmap, AS_CellIterator& position, bool notify,
-                                                   UT_Progress*)
-{
-    std::unique_ptr<BM_Bitmap> kept(bitmap);
-    CDopeSheetObj* scene = ImporterScene(position);
-    AS_DopeSheetLevelObj* level = scene ? position.GetCurrentLevelPtr() : nullptr;
-    if (!kept || !level || level->GetLevelType() != eBitmapLevel) {
-        m_errors.push_back(ImporterTr("Images can only be imported into an image element."));
-        return false;
-    }
-    DD_DropMode mode;
-    mode.SetWriteMode(DD_DropMode::eInsert);
-    DC_ImportImageCommand import(CAnimationSetObj::s_pAS, notify, position, new BM_QVXBitmap(kept.release()), mode,
-                                 scene->GetId());
-    UT_Command* reverse = import.Execute();
-    ImporterKeep(CAnimationSetObj::s_pAS, reverse, nullptr, "Insert Files");
-    return reverse != nullptr;
-}
-
-bool IM_GeneralFileImporter::ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,
-                                             UT_ComplexCommand* undo, bool notify, UT_Progress* progress)
-{
-    CDopeSheetObj* scene = ImporterScene(position);
-    AS_DopeSheetLevelObj* level = scene ? position.GetCurrentLevelPtr() : nullptr;
-    if (!level || level->GetLevelType() != eSoundLevel) {
-        m_errors.push_back(ImporterTr("Sounds can only be imported into a sound element."));
-        return false;
-    }
-    bool any = false;
-    for (const PL_FileSpec& file : files) {
-        if (progress && progress->Cancelled())
+        if (updateCursor) {
+            global.SetCurrentPos(working.GetCurrentFrame(), global.GetCurrentLevelIdx(AS_COVisIdx::eGroup1));
+            global.SetSelectionToCurrentPos();
+        }
+        if (ImporterNext(progress))
             break;
-        if (UT_Command* reverse =
-                DC_ImportSoundFile(CAnimationSetObj::s_pAS, notify, position, file, scene->GetId(), level->GetLevelId())) {
-            ImporterKeep(CAnimationSetObj::s_pAS, reverse, undo, "Insert Files");
-            any = true;
-        } else {
-            m_errors.push_back(UT_String(ImporterTr("Cannot read the sound file %1.")
-                                             .ToQString()
-                                             .arg(file.GetName(true).ToQString())));
-        }
     }
+    global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
     return any;
-}
-
-void IM_GeneralFileImporter::Refuse(const std::vector<PL_FileSpec>& files)
-{
-    for (const PL_FileSpec& file : files)
-        m_errors.push_back(UT_String(ImporterTr("The format of %1 is not supported.")
-                                         .ToQString()
-                                         .arg(file.GetName(true).ToQString())));
-}
-
-bool IM_GeneralFileImporter::ImportFlashFile(const std::vector<PL_FileSpec>& files, AS_CellIterator&,
-                                             UT_ComplexCommand*, bool, UT_Progress*)
-{
-    Refuse(files);
-    return false;
-}
-
-bool IM_GeneralFileImporter::ImportMovieFile(const std::vector<PL_FileSpec>& files, AS_CellIterator&,
-                                             UT_ComplexCommand*, float, bool, UT_Progress*, bool, bool)
-{
-    Refuse(files);
-    return false;
-}
-
-bool IM_GeneralFileImporter::AddAndInsertIllustratorFile(unsigned, const std::vector<PL_FileSpec>& files, bool,
-                                                         UT_Progress*, bool, bool, bool)
-{
-    Refuse(files);
-    return false;
 }
 
 bool IM_GeneralFileImporter::ImportIllustratorFile(const std::vector<PL_FileSpec>& files, AS_CellIterator&, bool,
-                                                   bool, UT_Progress*)
+                                                   bool, UT_Progress* progress)
 {
-    Refuse(files);
+    // Vector drawings of the plug-ins have no drawing factory yet.
+    ImporterStart(progress, "Import", files.size());
+    for (const PL_FileSpec& file : files)
+        AddError("Cannot import file %S.\n[E1213]", file);
     return false;
 }
 
-bool IM_GeneralFileImporter::IsFormatSupported(const UT_String& extension, unsigned families)
+bool IM_GeneralFileImporter::ImportPhotoshopFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position,
+                                                 bool, bool placement, bool keepLayers, UT_ComplexCommand* command,
+                                                 std::vector<PL_FileSpec>& flatten, bool scaleToScene,
+                                                 UT_Progress* progress)
 {
-    // The layered family is asked by its own value, which shares bits with
-    // the images; no reader of it exists yet.
-    if (families == eLayered)
-        return false;
-    if ((families & eImage) && BM_System::GetInstance() && BM_System::GetInstance()->IsFormatSupported(extension))
+    ImporterStart(progress, "Import", files.size());
+    const long long largest = UT_PreferenceAccess::MaximumSingleBitmapSize();
+    UT_String messages;
+    UT_String modes;
+    UT_String sizes;
+    m_addedLevels = IM_BitmapFactoryImpl::ImportFiles(position, files, CAnimationSetObj::s_pAS, command, messages,
+                                                      placement, keepLayers, flatten, modes, sizes, scaleToScene,
+                                                      largest > 0 ? (unsigned long)largest : 0ul, progress);
+    if (!flatten.empty() && keepLayers) {
+        messages += ImporterTr("This PSD mode is not supported. Original layers not preserved\n(Supported modes are "
+                               "8 bit RGB, Grayscale and Multichannel)\n");
+        messages += modes;
+    }
+    if (!sizes.empty()) {
+        messages += ImporterTr("The following files are of unsupported size:\n[E1218]\n");
+        messages += sizes;
+    }
+    if (messages.empty())
         return true;
-    if ((families & eSound) && MMX_Util::IsFormatSupported(extension))
-        return true;
-    // No reader of SWF, movies, layered or drawing files yet.
+    m_errors.push_back(messages);
     return false;
+}
+
+bool IM_GeneralFileImporter::ImportImageFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& start,
+                                             UT_ComplexCommand* undo, bool notify, UT_Progress* progress,
+                                             bool scaleFirstToScene)
+{
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    AS_CellIterator position = start;
+    CDopeSheetObj* scene = ImporterScene(position);
+    // The image command inserts nothing off an image element, yet answers.
+    AS_DopeSheetLevelObj* level = scene ? position.GetCurrentLevelPtr() : nullptr;
+    const bool onImages = level && level->GetLevelType() == eBitmapLevel;
+    ImporterStart(progress, "Import", files.size());
+    bool any = false;
+    for (const PL_FileSpec& file : files) {
+        ImporterFile(progress, file);
+        std::unique_ptr<UT_Command> reverse;
+        if (onImages) {
+            DC_ImportImageCommand import(project, notify, position, file, ImporterDropMode(), scene->GetId());
+            reverse.reset(import.Execute());
+        }
+        if (reverse) {
+            if (!any && scaleFirstToScene && undo)
+                if (UT_Command* scale = ScaleBitmapLevelToSceneRes(position, project))
+                    undo->AddCommand(scale);
+            ImporterKeep(project, reverse.release(), undo, ImporterTr("Insert Files"));
+            any = true;
+            position.NextFrameUnbounded();
+            position.SetSelectionToCurrentPos();
+        } else {
+            AddError("Cannot import file %S.\n[E1215]", file);
+        }
+        if (ImporterNext(progress))
+            break;
+    }
+    return any;
+}
+
+bool IM_GeneralFileImporter::ImportImageFromBuffer(BM_Bitmap* bitmap, AS_CellIterator& start, bool notify,
+                                                   UT_Progress* progress)
+{
+    std::unique_ptr<BM_Bitmap> kept(bitmap);
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    AS_CellIterator position = start;
+    CDopeSheetObj* scene = ImporterScene(position);
+    if (progress) {
+        progress->setCaption(ImporterTr("Import"));
+        progress->SetRange(0, 2, 1);
+        progress->PeekAndPump();
+    }
+    AS_DopeSheetLevelObj* level = scene ? position.GetCurrentLevelPtr() : nullptr;
+    UT_Command* reverse = nullptr;
+    if (kept && level && level->GetLevelType() == eBitmapLevel) {
+        DC_ImportImageCommand import(project, notify, position, new BM_QVXBitmap(kept.release()), ImporterDropMode(),
+                                     scene->GetId());
+        reverse = import.Execute();
+    }
+    if (reverse) {
+        ImporterKeep(project, reverse, nullptr, ImporterTr("Camera Capture Import"));
+        position.NextFrameUnbounded();
+    } else {
+        m_errors.push_back(UT_String("Camera Capture Import Failed"));
+    }
+    if (progress)
+        progress->NextStep();
+    // A failure is a failure: the error stays listed as well.
+    return reverse != nullptr;
+}
+
+bool IM_GeneralFileImporter::ImportFlashFile(const std::vector<PL_FileSpec>& files, AS_CellIterator&,
+                                             UT_ComplexCommand*, bool, UT_Progress* progress)
+{
+    // The SWF reader joins here once it exists.
+    ImporterStart(progress, "Importing Flash Movie", files.size());
+    for (const PL_FileSpec& file : files)
+        AddError("The file %S is an invalid Flash file or it is protected.\n[E1217]", file);
+    return false;
+}
+
+bool IM_GeneralFileImporter::ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& start,
+                                             UT_ComplexCommand* undo, bool notify, UT_Progress* progress)
+{
+    CAnimationSetObj* project = CAnimationSetObj::s_pAS;
+    AS_CellIterator position = start;
+    CDopeSheetObj* scene = ImporterScene(position);
+    ImporterStart(progress, "Import", files.size());
+    bool any = false;
+    for (const PL_FileSpec& file : files) {
+        if (file.GetFileLength() > kLargestQuietSound) {
+            if (progress)
+                progress->Hide();
+            const int answer = UT_MessageBox(
+                UT_MessageHandler::eInformation, ImporterTr("Import"),
+                ImporterTr("Maximum file size limit reached. Your sound file is too big and cannot be imported in "
+                           "Celvane. We recommend that you cut your sound file into smaller segments. Do you want "
+                           "to continue?"),
+                ImporterTr("Yes"), ImporterTr("No"), UT_String());
+            if (answer != 1) {
+                if (ImporterNext(progress))
+                    break;
+                continue;
+            }
+        }
+        ImporterFile(progress, file);
+        AS_SoundLevel* level = scene ? position.GetCurrentSoundLevelPtr() : nullptr;
+        UT_Command* reverse =
+            level ? DC_ImportSoundFile(project, notify, position, file, scene->GetId(), level->GetLevelId()) : nullptr;
+        if (reverse) {
+            ImporterKeep(project, reverse, undo, ImporterTr("Insert Files"));
+            any = true;
+            position.NextFrameUnbounded();
+        } else {
+            AddError("Cannot import file %S.\n[E1218]", file);
+        }
+        if (ImporterNext(progress))
+            break;
+    }
+    return any;
+}
+
+bool IM_GeneralFileImporter::ImportMovieFile(const std::vector<PL_FileSpec>& files, AS_CellIterator&,
+                                             UT_ComplexCommand*, float, bool, UT_Progress* progress, bool, bool)
+{
+    // The movie-clip import joins here once it exists.
+    ImporterStart(progress, "Importing Movie", files.size());
+    for (const PL_FileSpec& file : files)
+        AddError("Cannot import file %S.\n[E1216]", file);
+    return false;
+}
+
+double IM_GeneralFileImporter::GetSceneBitmapRatio(const AS_CellIterator& cursor, const AS_BitmapLevelObj* level,
+                                                   const CAnimationSetObj* project) const
+{
+    if (!level || !project || project->GetCameraWidth() <= 0)
+        return 0.0;
+    AS_DopeSheetDrawingObj* drawing =
+        level->GetDrawing(unsigned(std::max(0, cursor.GetCurrentFrame())));
+    auto* content = drawing ? dynamic_cast<GR_BitmapDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
+    const BM_QVXBitmap* bitmap = content ? content->GetBitmap() : nullptr;
+    if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
+        return 0.0;
+    return double(bitmap->GetWidth()) / double(project->GetCameraWidth());
+}
+
+UT_Command* IM_GeneralFileImporter::ScaleBitmapLevel(const AS_BitmapLevelObj* level, CAnimationSetObj* project,
+                                                     const AS_DopeSheetId& scene, double scaleX, double scaleY)
+{
+    auto group = std::make_unique<UT_ComplexCommand>();
+    const DopeSheetLevelId id = level->GetLevelId();
+    DC_UpdateElementCommand::stElementData_t data;
+    data.flag = false;
+    group->AddCommand(
+        DC_UpdateElementCommand(project, id, DC_UpdateElementCommand::eProportionalScaling, data, scene).Execute());
+    data = {};
+    data.value = scaleX;
+    group->AddCommand(DC_UpdateElementCommand(project, id, DC_UpdateElementCommand::eScaleEW, data, scene).Execute());
+    data = {};
+    data.value = scaleY;
+    group->AddCommand(DC_UpdateElementCommand(project, id, DC_UpdateElementCommand::eScaleNS, data, scene).Execute());
+    return group.release();
+}
+
+UT_Command* IM_GeneralFileImporter::ScaleBitmapLevelToSceneRes(const AS_CellIterator& cursor,
+                                                               CAnimationSetObj* project)
+{
+    const AS_BitmapLevelObj* level = ImporterScene(cursor) ? cursor.GetCurrentBitmapLevelPtr() : nullptr;
+    if (!level)
+        return nullptr;
+    const double ratio = GetSceneBitmapRatio(cursor, level, project);
+    if (ratio == 0.0)
+        return nullptr;
+    return ScaleBitmapLevel(level, project, cursor.GetDopeSheet()->GetId(), ratio, ratio);
+}
+
+UT_Command* IM_GeneralFileImporter::ScaleAndOffsetBitmapLevel(const AS_CellIterator& cursor,
+                                                              CAnimationSetObj* project, bool, double offsetX,
+                                                              double offsetY, double scaleX, double scaleY)
+{
+    const AS_BitmapLevelObj* level = ImporterScene(cursor) ? cursor.GetCurrentBitmapLevelPtr() : nullptr;
+    if (!level || !project)
+        return nullptr;
+    const AS_DopeSheetId& scene = cursor.GetDopeSheet()->GetId();
+    UT_Command* scaling = ScaleBitmapLevel(level, project, scene, scaleX, scaleY);
+    auto* group = static_cast<UT_ComplexCommand*>(scaling);
+    DC_UpdateElementCommand::stElementData_t data;
+    data.x = offsetX;
+    data.y = offsetY;
+    data.z = 0.0;
+    group->AddCommand(
+        DC_UpdateElementCommand(project, level->GetLevelId(), DC_UpdateElementCommand::eOffset, data, scene).Execute());
+    return group;
+}
+
+void IM_GeneralFileImporter::SetTables(const ExtensionTable& main, const ExtensionTable& bitmaps)
+{
+    m_main = main;
+    m_bitmapImporters = bitmaps;
+    m_built = true;
+}
+
+void IM_GeneralFileImporter::BuildExtensionList()
+{
+    if (m_built)
+        return;
+    m_main.clear();
+    m_bitmapImporters.clear();
+    DescriptionMap scratch;
+    if (BM_System* bitmaps = BM_System::GetInstance())
+        if (bitmaps->GetExtensionAndFilterForImport(scratch))
+            m_main[eImage] = scratch;
+    scratch.clear();
+    if (MMX_Util::GetSoundFormats(scratch))
+        m_main[eSound] = scratch;
+    // Movies (65536) and SWF (1) join here once their readers exist.
+    IM_FrameworkImpl* framework = IM_FrameworkImpl::GetInstance();
+    scratch.clear();
+    if (framework->GetAllDrawingImportersDialogFilter(scratch) && !scratch.empty())
+        m_main[eDrawing] = scratch;
+    scratch.clear();
+    if (framework->GetAllBitmapImportersDialogFilter(scratch))
+        m_bitmapImporters[eLayered] = scratch;
+    m_built = true;
+}
+
+bool IM_GeneralFileImporter::IsFormatSupported(const UT_String& extension, unsigned mask)
+{
+    BuildExtensionList();
+    const ExtensionTable& table = mask == eLayered ? m_bitmapImporters : m_main;
+    for (const auto& [code, descriptions] : table) {
+        if ((unsigned(code) & mask) == 0)
+            continue;
+        for (const auto& entry : descriptions)
+            for (const std::string& e : entry.second)
+                if (UT_String(e).compare_nocase(extension) == 0)
+                    return true;
+    }
+    return false;
+}
+
+void IM_GeneralFileImporter::GetAllFilterForImport(UT_String& filter, unsigned mask)
+{
+    BuildExtensionList();
+    BuildFilterString(filter, mask);
+}
+
+void IM_GeneralFileImporter::BuildFilterString(UT_String& filter, unsigned mask) const
+{
+    filter.clear();
+    if (m_main.empty())
+        return;
+    QString combined = ImporterTr("All Supported Files").ToQString() + QStringLiteral(" (");
+    QString groups;
+    QString singles;
+    for (const auto& [code, descriptions] : m_main) {
+        if ((unsigned(code) & mask) == 0)
+            continue;
+        const bool grouped = descriptions.size() > 1;
+        if (grouped) {
+            switch (code) {
+            case eSWF: groups += QStringLiteral("Flash ("); break;
+            case eImage: groups += ImporterTr("Supported Image Formats").ToQString() + QStringLiteral(" ("); break;
+            case eSound: groups += ImporterTr("Supported Sound Formats").ToQString() + QStringLiteral(" ("); break;
+            case eDrawing:
+                groups += ImporterTr("All Illustrator Supported Files").ToQString() + QStringLiteral(" (");
+                break;
+            case eMovie: groups += ImporterTr("Supported Movie Formats").ToQString() + QStringLiteral(" ("); break;
+            default: continue;
+            }
+        }
+        for (const auto& [description, extensions] : descriptions) {
+            singles += QString::fromStdString(description) + QStringLiteral(" (");
+            for (const std::string& e : extensions) {
+                const QString pattern = QStringLiteral("*.") + QString::fromStdString(e) + QLatin1Char(' ');
+                if (combined.contains(pattern))
+                    continue;
+                combined += pattern;
+                if (grouped)
+                    groups += pattern;
+                singles += pattern;
+            }
+            singles += QStringLiteral(");;");
+        }
+        if (grouped)
+            groups += QStringLiteral(");;");
+    }
+    combined += QStringLiteral(");;");
+    QString text = combined + groups + singles;
+    if (text.endsWith(QLatin1String(";;")))
+        text.chop(2);
+    filter = UT_String(text);
 }
 
 UT_String IM_GeneralFileImporter::ErrorReport(const UT_String& heading, const std::vector<UT_String>& errors)
 {
-    QString text = heading.ToQString();
+    UT_String text = heading;
     for (std::size_t i = 0; i < errors.size(); ++i)
-        text += QStringLiteral("\n%1- %2").arg(i + 1).arg(errors[i].ToQString());
-    return UT_String(text);
+        text += UT_FormatMessage("\n%d- %S", int(i + 1), errors[i]);
+    return text;
 }
 
 void IM_GeneralFileImporter::ShowError(const UT_String& heading)

@@ -1,44 +1,72 @@
 #pragma once
 
-// IM_GeneralFileImporter: the program's file importer until the readers of
-// movies, SWF, layered and plug-in formats exist. New elements are made
-// through the scene model as the scene-level importer makes them; image
-// files go in cells of a bitmap element through the image-import command
-// over the bitmap loader, sound files in clips of a sound element; every
-// other format is refused with an error that ShowError lists with the
-// rest. Install makes it the importer the document commands reach.
+// IM_GeneralFileImporter: the program's file importer, the one object
+// through which the rest of the program turns files into elements and cells
+// of the current scene. It keeps the table of importable extensions by kind
+// (images from the bitmap system, sounds from the media layer, drawings and
+// layered bitmaps from the plug-in framework, with our own Photoshop
+// reader), builds the open-file dialogs' filters from it, and collects every
+// failed file in one error list that ShowError shows. New elements are made
+// as the scene-level importer makes them; effects through the effect
+// command. SWF and movies have no reader yet: each such file is reported.
 
 #include "Service/Commands/DC_SceneLevelImporter.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
+class AS_BitmapLevelObj;
 class CAnimationSetObj;
 
 class IM_GeneralFileImporter : public DC_SceneLevelImporter
 {
 public:
+    using DescriptionMap = std::map<std::string, std::set<std::string>>;
+    using ExtensionTable = std::map<int, DescriptionMap>;
+
+    // The largest sound imported without asking first, in bytes.
+    static constexpr unsigned long kLargestQuietSound = 30000000;
+
     // The one instance, made the installed importer.
     static void Install();
     static IM_GeneralFileImporter& GetInstance();
 
+    bool AddElement(int count, const UT_String& name, int kind, bool annotation, int resolution,
+                    AS_CellIterator& position, bool notify, UT_ComplexCommand* undo, bool before) override;
+    bool AddAndInsertIllustratorFile(unsigned kind, const std::vector<PL_FileSpec>& files, bool keepLayers,
+                                     UT_Progress* progress, bool clearErrors, bool newElement,
+                                     bool scaleToScene) override;
+    bool AddAndInsertIllustratorFile(unsigned kind, const std::vector<PL_FileSpec>& files, bool keepLayers,
+                                     UT_ComplexCommand* command, AS_CellIterator& cursor, bool placement,
+                                     UT_Progress* progress, bool clearErrors, bool reparent, bool newElement,
+                                     bool scaleToScene) override;
+    bool ImportIllustratorFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, bool, bool,
+                               UT_Progress* progress) override;
+    bool ImportPhotoshopFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, bool, bool placement,
+                             bool keepLayers, UT_ComplexCommand* command, std::vector<PL_FileSpec>& flatten,
+                             bool scaleToScene, UT_Progress* progress) override;
     bool ImportImageFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
                          bool notify, UT_Progress* progress, bool scaleToScene) override;
     bool ImportImageFromBuffer(BM_Bitmap* bitmap, AS_CellIterator& position, bool notify,
                                UT_Progress* progress) override;
-    bool ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
-                         bool notify, UT_Progress* progress) override;
     bool ImportFlashFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
+                         bool notify, UT_Progress* progress) override;
+    bool ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
                          bool notify, UT_Progress* progress) override;
     bool ImportMovieFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, UT_ComplexCommand* undo,
                          float frameRate, bool notify, UT_Progress* progress, bool withSound,
                          bool withPictures) override;
-    bool AddAndInsertIllustratorFile(unsigned families, const std::vector<PL_FileSpec>& files, bool keepLayers,
-                                     UT_Progress* progress, bool, bool, bool) override;
-    bool ImportIllustratorFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& position, bool, bool,
-                               UT_Progress* progress) override;
-    bool IsFormatSupported(const UT_String& extension, unsigned families) override;
-    // "heading", then each error on a line of its own, "1- ...".
+    UT_Command* ScaleBitmapLevelToSceneRes(const AS_CellIterator& cursor, CAnimationSetObj* project) override;
+    UT_Command* ScaleAndOffsetBitmapLevel(const AS_CellIterator& cursor, CAnimationSetObj* project, bool,
+                                          double offsetX, double offsetY, double scaleX, double scaleY) override;
+    void GetAllFilterForImport(UT_String& filter, unsigned mask) override;
+    bool IsFormatSupported(const UT_String& extension, unsigned mask) override;
+    int NumberOfAddedLevels() override { return m_addedLevels; }
+    // "heading", then each error numbered on a line of its own, "1- ...".
     void ShowError(const UT_String& heading) override;
     void ClearError() override { m_errors.clear(); }
 
@@ -46,8 +74,25 @@ public:
     // The text ShowError shows for the errors under the heading.
     static UT_String ErrorReport(const UT_String& heading, const std::vector<UT_String>& errors);
 
-private:
-    void Refuse(const std::vector<PL_FileSpec>& files);
+    // The camera-width ratio of the bitmap at the cursor's frame; 0 without one.
+    double GetSceneBitmapRatio(const AS_CellIterator& cursor, const AS_BitmapLevelObj* level,
+                               const CAnimationSetObj* project) const;
+    UT_Command* ScaleBitmapLevel(const AS_BitmapLevelObj* level, CAnimationSetObj* project,
+                                 const AS_DopeSheetId& scene, double scaleX, double scaleY);
 
+    // The tables as built (for the tests); BuildExtensionList fills them once.
+    const ExtensionTable& GetMainTable() { BuildExtensionList(); return m_main; }
+    // Tests: tables of their own, kept as given.
+    void SetTables(const ExtensionTable& main, const ExtensionTable& bitmaps);
+
+private:
+    void BuildExtensionList();
+    void BuildFilterString(UT_String& filter, unsigned mask) const;
+    void AddError(const char* format, const PL_FileSpec& file);
+
+    ExtensionTable m_main;
+    ExtensionTable m_bitmapImporters;
+    bool m_built = false;
     std::vector<UT_String> m_errors;
+    int m_addedLevels = 0;
 };

@@ -43,6 +43,17 @@ bool MMX_Util::IsFormatSupported(const UT_String& extension)
     return PLA_IsSoundExtension(lower) || PLMV_Sound::IsReadableExtension(lower);
 }
 
+bool MMX_Util::GetSoundFormats(std::map<std::string, std::set<std::string>>& formats)
+{
+    formats.clear();
+    for (const auto& [name, extension] : PLA_SoundFormats())
+        formats[name].insert(extension);
+    for (const char* extension : {"mp3", "m4a", "aac", "opus", "wma"})
+        if (PLMV_Sound::IsReadableExtension(extension))
+            formats["Compressed Sound"].insert(extension);
+    return true;
+}
+
 void MMX_Util::InvalidFormatError(const UT_String& name, int code)
 {
     if (code == kFileNotFound) {

@@ -7,6 +7,7 @@
 // optional command keeps the answer given here.
 
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_PrjtFile.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QMetaType>
@@ -69,7 +70,9 @@ public slots:
 };
 
 // The document of the consumer edition: a working document that may keep
-// its project in cloud storage.
+// its project in cloud storage, and carries the extra files (favourite
+// colours, thumbnail, template) of a project that came as a sibling
+// product's archive.
 class QUI_ConsumerDocument : public QUI_DocumentInterface
 {
     Q_OBJECT
@@ -90,6 +93,11 @@ public:
     // How the application opens from cloud storage, installed by the shell.
     static void SetCloudOpener(std::function<void()> opener);
 
+    // Empty (no archive, no files) for a project that is not an archive.
+    const UT_PrjtFile& GetPrjtFile() const { return m_prjtFile; }
+    UT_PrjtFile& GetPrjtFile() { return m_prjtFile; }
+
 private:
     bool m_iCloudEnabled = false;
+    UT_PrjtFile m_prjtFile;
 };

@@ -209,6 +209,18 @@ TEST(CUI_ColorSampling, a_drag_gives_back_the_colour_of_before_then_the_final_on
     EXPECT_EQ(heard, (QList<QPoint>{QPoint(1, 0), QPoint(0, 0), QPoint(-3, 0)}));
 }
 
+TEST(CUI_ColorSampling, a_release_outside_clears_the_pick_without_a_final_word)
+{
+    CUI_ColorSampling strip(nullptr, "strip");
+    strip.SetColorSamplingImage(Strip());
+    strip.SetSelectedColorPos(QPoint(0, 0), CUI_ColorSampling::eFinal);
+    QSignalSpy final(&strip, &CUI_ColorSampling::ColorSelected);
+    QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(1, 0));
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(-4, 0));
+    EXPECT_EQ(final.count(), 0);
+    EXPECT_EQ(strip.GetSelectedColorPos(), QPoint(-1, -1));
+}
+
 TEST(CUI_ColorSampling, searches_go_column_by_column_and_match_alpha_exactly)
 {
     CUI_ColorSampling strip(nullptr, "strip");

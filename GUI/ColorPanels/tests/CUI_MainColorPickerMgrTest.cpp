@@ -2,6 +2,9 @@
 #include "GUI/ColorPanels/CUI_FavoriteColor.h"
 #include "GUI/ColorPanels/CUI_MainColorPickerMgr.h"
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "GUI/Windows/QUI_AppServices.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/Color/Values/CM_Rgba.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -195,6 +198,40 @@ TEST_F(FavoritesTest, the_picker_opened_on_a_pot_commits_its_colour_when_closed)
     EXPECT_EQ(manager->CurrentColor(), CM_Rgba(255, 0, 0, 255));
     CUI_ColorPickerCtrl::Destroy();
     CAnimationSetObj::s_pAS = nullptr;
+}
+
+// The application's answers the favourites reach: what it was asked.
+class FavoritesAppRecorder : public QUI_AppServices
+{
+public:
+    QUI_DocumentInterface* GetWorkingDoc() const override { return nullptr; }
+    QUI_LayoutManagerInterface* GetLayoutManager() const override { return nullptr; }
+    UI_Accelerators* GetAccelerators() const override { return nullptr; }
+    void ChangeCurrentColor(const CM_Rgba& colour) override { changed.push_back(colour); }
+    void OnEditCurrentColor() override { ++edits; }
+    std::vector<CM_Rgba> changed;
+    int edits = 0;
+};
+
+// With entry 81 off the application edits the colour its own way: no
+// picker, no step, no colour change.
+TEST_F(FavoritesTest, with_gui_entry_81_off_a_double_click_only_calls_the_applications_hook)
+{
+    FavoritesAppRecorder app;
+    QUI_AppServices::Install(&app);
+    UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eBool81] = false;
+    pots[0]->InitColor(CM_Rgba(255, 0, 0, 255));
+    auto* manager = new CUI_MainColorPickerMgr(&owner, pots);
+    manager->FinishCreate();
+    ASSERT_EQ(app.changed, (std::vector<CM_Rgba>{CM_Rgba(255, 0, 0, 255)})) << "the first pot became current";
+
+    QTest::mouseDClick(pots[0], Qt::LeftButton);
+    EXPECT_EQ(app.edits, 1);
+    EXPECT_TRUE(!CUI_ColorPickerCtrl::Existing() || !CUI_ColorPickerCtrl::Existing()->IsShown()) << "no picker";
+    EXPECT_EQ(pots[0]->GetColor(), CM_Rgba(255, 0, 0, 255));
+
+    UT_Config<GUT_ConfigGUI>::_boolConfigs.erase(GUT_ConfigGUI::eBool81);
+    QUI_AppServices::Install(nullptr);
 }
 
 } // namespace

@@ -555,6 +555,35 @@ TEST_F(CVNDocumentTest, a_consumer_package_opens_its_newest_project_saved_as_wit
     EXPECT_TRUE(QFile::exists(temp.file("Cat.wdp")));
 }
 
+TEST_F(CVNDocumentTest, a_consumer_packages_added_files_are_its_file_set_under_their_base_names)
+{
+    CAnimationSetObj set;
+    set.Set_AnimationSet_Name(UT_String("Owl"));
+    set.AddDopeSheet(UT_String("Scene-1"));
+    const QString staging = temp.file("owl-staging");
+    ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(Spec(staging), &set));
+    ASSERT_TRUE(QFile::rename(staging + "/Owl.qvp", staging + "/Owl.wdp"));
+    ASSERT_TRUE(QDir(staging).mkpath("AddedFiles"));
+    QFile colours(staging + "/AddedFiles/colors.xml");
+    ASSERT_TRUE(colours.open(QIODevice::WriteOnly));
+    colours.write("<favorites/>");
+    colours.close();
+    QProcess zip;
+    zip.setWorkingDirectory(staging);
+    zip.start("zip", {"-q", "-X", "-r", temp.file("Owl.wdp"), "Owl.wdp", "AddedFiles"});
+    ASSERT_TRUE(zip.waitForFinished(5000));
+    ASSERT_EQ(zip.exitCode(), 0);
+
+    CVNDocument doc(nullptr);
+    EXPECT_TRUE(doc.GetPrjtFile().fileList().empty());
+    doc.InitDocument(Spec(temp.file("Owl.wdp")), false);
+    UT_String path;
+    ASSERT_TRUE(doc.GetPrjtFile().GetFile(UT_PrjtFile::kColorsId, path));
+    QFile unpacked(path.ToQString());
+    ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly)) << path.ToQString().toStdString();
+    EXPECT_EQ(unpacked.readAll(), QByteArray("<favorites/>"));
+}
+
 TEST_F(CVNDocumentTest, registers_its_command_slots_in_order)
 {
     const QMetaObject& meta = CVNDocument::staticMetaObject;

@@ -22,6 +22,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Acquisition/UT_TWAIN.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Import/PsdBuilder.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -394,6 +395,49 @@ TEST_F(ExposureSheetImportsTest, a_movie_is_refused_in_the_error_report_and_leav
     EXPECT_TRUE(text.contains("\n1- ")) << text.toStdString();
     EXPECT_TRUE(text.contains("walk.mov")) << text.toStdString();
     EXPECT_EQ(undo->GetUndoCount(), 0u);
+}
+
+TEST_F(ExposureSheetImportsTest, a_photoshop_document_a_picture_and_a_damaged_document_are_one_step_and_one_report)
+{
+    Trigger("addImageElement");
+    const int image = CurrentColumn();
+    AS_DopeSheetLevelObj* level = ColumnLevel(image);
+    ASSERT_NE(level, nullptr);
+    ClickCell(0, image);
+    undo->ClearAll();
+    // A layered document; its merged image goes in, as layers are not kept here.
+    PsdTest::Document layered;
+    layered.width = 64, layered.height = 48;
+    layered.layers = {PsdTest::SolidLayer(0, 0, 48, 64, 230, 20, 20), PsdTest::SolidLayer(4, 4, 20, 30, 20, 20, 230)};
+    layered.merged = {PsdTest::Fill(64, 48, 230), PsdTest::Fill(64, 48, 20), PsdTest::Fill(64, 48, 20)};
+    layered.mergedRle = true;
+    const auto write = [&](const char* name, const std::string& bytes) {
+        const QString path = files.file(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+        return path;
+    };
+    const std::string whole = layered.Build();
+    const QString document = write("layers.psd", whole);
+    const QString damaged = write("damaged.psd", whole.substr(0, whole.size() - 40));
+    Choose({document, Picture("blue.png", qRgb(20, 20, 230)), damaged});
+    ShellBoxes boxes;
+    Trigger("dopesheetImportImages");
+
+    EXPECT_EQ(undo->GetUndoCount(), 1u) << "one step for all the files";
+    EXPECT_FALSE(CellName(level, 0).empty());
+    EXPECT_FALSE(CellName(level, 1).empty());
+    EXPECT_TRUE(CellName(level, 2).empty()) << "the damaged document made nothing";
+    ASSERT_EQ(boxes.shown.size(), 1u) << "the errors are reported once, together";
+    const QString text = boxes.shown.front().text.ToQString();
+    EXPECT_TRUE(text.startsWith("Following errors occurred during insertion:\n1- ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("damaged.psd")) << text.toStdString();
+    EXPECT_FALSE(text.contains("layers.psd")) << text.toStdString();
+
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Insert Files"));
+    EXPECT_TRUE(CellName(level, 0).empty());
+    EXPECT_TRUE(CellName(level, 1).empty());
 }
 
 TEST_F(ExposureSheetImportsTest, import_and_vectorize_says_it_is_not_available_and_changes_nothing)

@@ -14,6 +14,9 @@
 #include "GUI/Views/CCanvasView.h"
 #include "GUI/Views/CVNEditorEnvironment.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "Service/Persistence/CDatabaseManager.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CPenStyle.h"
@@ -21,10 +24,14 @@
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Tools/ToolRig.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QImage>
 #include <QMouseEvent>
 #include <QtTest/QTest>
@@ -199,6 +206,105 @@ TEST_F(FavoriteColorsShellTest, a_double_clicked_pot_opens_the_picker_window_who
     EXPECT_EQ(undo.GetUndoLabel(), UT_String("Edit Colour"));
     Trigger("editUndo");
     EXPECT_EQ(red->GetColor(), CM_Rgba(255, 0, 0, 255));
+}
+
+// The Edit menu's "Edit Drawing Colour..." reaches the favourite panel by its
+// name: the picker opens on the selected pot, and what the user leaves in it
+// is one step that undo takes back, drawing colour and all.
+TEST_F(FavoriteColorsShellTest, edit_drawing_colour_opens_the_picker_on_the_selected_pot_and_undo_takes_the_pick_back)
+{
+    GUT_ActionTarget target(std::string("CUI_FavoriteColorDlgForm"));
+    ASSERT_TRUE(GUT_ActionTargetList::ResolveTarget(target));
+    EXPECT_EQ(target.GetObject(), panel) << "the panel is the named command target";
+
+    CUI_FavoriteColor* red = Pot(CM_Rgba(255, 0, 0, 255));
+    ASSERT_NE(red, nullptr);
+    QTest::mouseClick(red, Qt::LeftButton, Qt::NoModifier, QPoint(red->width() / 2, red->height() / 2));
+    ASSERT_EQ(PenColour(), CM_Rgba(255, 0, 0, 255));
+    UT_UndoRedoManager& undo = *FavApp()->GetWorkingDoc()->GetAnimationSet()->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+
+    Trigger("editCurrentColor");
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+    ASSERT_NE(picker, nullptr);
+    auto* window = dynamic_cast<CUI_ColorPanel*>(picker->GetUI());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsShown());
+    EXPECT_EQ(window->Dialog()->currentColor(), QColor(255, 0, 0)) << "opened on the selected pot";
+    window->Dialog()->setCurrentColor(QColor(40, 60, 200));
+    window->Dialog()->reject();
+
+    EXPECT_EQ(red->GetColor(), CM_Rgba(40, 60, 200, 255));
+    EXPECT_EQ(PenColour(), CM_Rgba(40, 60, 200, 255)) << "the picked colour draws";
+    ASSERT_EQ(undo.GetUndoCount(), steps + 1);
+    EXPECT_EQ(undo.GetUndoLabel(), UT_String("Edit Colour"));
+    Trigger("editUndo");
+    EXPECT_EQ(red->GetColor(), CM_Rgba(255, 0, 0, 255));
+    EXPECT_EQ(panel->Manager()->SelectedFavorite(), red);
+    EXPECT_EQ(PenColour(), CM_Rgba(255, 0, 0, 255)) << "undo gives the drawing colour back too";
+}
+
+// A project from a sibling product carries its favourite colours: opening it
+// fills the pots, and the first pot's colour is the one the project draws in.
+TEST_F(FavoriteColorsShellTest, opening_a_package_with_a_colours_file_fills_the_pots)
+{
+    CvnTestTemp temp;
+    {
+        CAnimationSetObj set;
+        set.Set_AnimationSet_Name(UT_String("Fox"));
+        set.AddDopeSheet(UT_String("Scene-1"));
+        const QString staging = temp.file("staging");
+        // Projects are written signed, with the certificate start-up installs
+        // (some tests take it away when they finish).
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+        ASSERT_TRUE(CDatabaseManager::StoreAnimationSet(PL_FileSpec(UT_String(staging)), &set));
+        ASSERT_TRUE(QFile::rename(staging + "/Fox.qvp", staging + "/Fox.wdp"));
+        ASSERT_TRUE(QDir(staging).mkpath("AddedFiles"));
+        QFile colours(staging + "/AddedFiles/colors.xml");
+        ASSERT_TRUE(colours.open(QIODevice::WriteOnly));
+        colours.write("<favorites>"
+                      "<color r=\"200\" g=\"100\" b=\"50\" a=\"255\"/>"
+                      "<!-- the second pot keeps its colour -->"
+                      "<color r=\"0\" g=\"128\" b=\"255\" a=\"255\"/>"
+                      "</favorites>");
+        colours.close();
+        QProcess zip;
+        zip.setWorkingDirectory(staging);
+        zip.start("zip", {"-q", "-X", "-r", temp.file("Fox.wdp"), "Fox.wdp", "AddedFiles"});
+        ASSERT_TRUE(zip.waitForFinished(5000));
+        ASSERT_EQ(zip.exitCode(), 0);
+    }
+    const CM_Rgba second = panel->Manager()->Favorites().at(1)->GetColor();
+
+    FavApp()->fileOpen(PL_FileSpec(UT_String(temp.file("Fox.wdp"))), false);
+    ASSERT_NE(FavApp()->GetWorkingDoc(), nullptr);
+    panel = FavoritePanel();
+    ASSERT_NE(panel, nullptr);
+    const QList<CUI_FavoriteColor*>& pots = panel->Manager()->Favorites();
+    ASSERT_GE(pots.size(), 3);
+    EXPECT_EQ(pots.at(0)->GetColor(), CM_Rgba(200, 100, 50, 255));
+    EXPECT_EQ(pots.at(1)->GetColor(), second);
+    EXPECT_EQ(pots.at(2)->GetColor(), CM_Rgba(0, 128, 255, 255));
+    EXPECT_EQ(panel->Manager()->SelectedFavorite(), pots.front());
+    EXPECT_EQ(PenColour(), CM_Rgba(200, 100, 50, 255));
+}
+
+// The exposure sheet's element colour opens the program's own picker window,
+// not the desktop's, and without the gradient editor: element colours are plain.
+TEST_F(FavoriteColorsShellTest, the_element_colour_command_opens_the_programs_picker_without_gradients)
+{
+    Trigger("changeElementColor");
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+    ASSERT_NE(picker, nullptr);
+    auto* window = dynamic_cast<CUI_ColorPanel*>(picker->GetUI());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    QWidget* accessory = window->Dialog()->findChild<QWidget*>(QStringLiteral("CUI_ColorPanel"));
+    ASSERT_NE(accessory, nullptr);
+    EXPECT_TRUE(accessory->isHidden());
+    EXPECT_FALSE(window->Dialog()->testOption(QColorDialog::ShowAlphaChannel));
+    window->Dialog()->reject();
+    EXPECT_FALSE(window->IsShown());
 }
 
 } // namespace favorite_colors_shell

@@ -10,6 +10,7 @@
 #include "Service/Color/CM_StylizedColor.h"
 #include "Service/Color/CM_Texture.h"
 #include "Service/Color/Commands/CM_FavoriteColorBase.h"
+#include "Service/Persistence/GUT_CommandContext.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "TestSupport/CvnTestTemp.h"
 
@@ -305,4 +306,76 @@ TEST(CUI_EditFavoriteColorCommand, sets_the_pot_and_its_reverse_gives_the_old_co
     EXPECT_EQ(pot.colour, CM_Rgba(1, 1, 1, 255));
     EXPECT_EQ(pot.position, UT_Point(-1, -1));
     EXPECT_EQ(pot.clicks, 2);
+}
+
+TEST_F(PaletteCommands, a_texture_edit_undo_restores_every_style_version)
+{
+    const CM_StyleId plain = Style();
+    auto* texture = new CM_Texture(plain, UT_String("T"), new BM_PixelMap<BM_PixelRgba32>(2, 2), true);
+    palette->AddColor(texture);
+    palette->Clone(UT_String("Night"));
+    const CM_StyleId night = Style();
+    texture->SetTiling(night, true);
+    auto* back = new CUI_EditColorCommand(&list, Id(), CM_StylizedColor(texture, night), kScene);
+    texture->SetTiling(plain, false);
+    texture->SetTiling(night, false);
+    texture->SetName(UT_String("Weave"));
+    undo.AddUndo(back, UT_String("Edit Texture"));
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_TRUE(texture->IsTile(plain)) << "the style the scene does not show comes back too";
+    EXPECT_TRUE(texture->IsTile(night));
+    EXPECT_EQ(texture->GetName(), UT_String("T"));
+    EXPECT_EQ(panel.kinds.back(), int(CM_PaletteListData::eColorModified));
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_FALSE(texture->IsTile(plain));
+    EXPECT_FALSE(texture->IsTile(night));
+}
+
+namespace {
+
+std::vector<AS_DopeSheetId> g_paletteRestoredScenes;
+
+void RecordPaletteRestore(const AS_DopeSheetId& scene)
+{
+    g_paletteRestoredScenes.push_back(scene);
+}
+
+} // namespace
+
+// Undo shows the scene a change was made in before making it; a favourite
+// pot belongs to no scene.
+TEST_F(PaletteCommands, every_command_but_the_favourites_makes_its_scene_current_again)
+{
+    const AS_DopeSheetId other = 7;
+    list.AddNewScene(other);
+    const GUT_CommandContext::Restorer before = GUT_CommandContext::SetRestorer(&RecordPaletteRestore);
+    struct Case {
+        const char* name;
+        std::unique_ptr<UT_Command> command;
+    };
+    Case cases[] = {
+        {"add colour", std::make_unique<CUI_AddColorCommand>(&list, Id(), At(0), other, false)},
+        {"remove colour", std::make_unique<CUI_RemoveColorCommand>(&list, Id(), At(1)->GetColorId(), other, true)},
+        {"edit colour", std::make_unique<CUI_EditColorCommand>(&list, Id(), CM_StylizedColor(At(2), Style()), other)},
+        {"tint", std::make_unique<CUI_TintPaletteCommand>(&list, Id(), palette, other)},
+        {"add palette", std::make_unique<CUI_AddPaletteCommand>(&list, Id(), other)},
+        {"clone palette", std::make_unique<CUI_ClonePaletteCommand>(&list, Id(), other)},
+        {"move colour", std::make_unique<CUI_DragColorCommand>(&list, Id(), 1, 3, other, nullptr)},
+        {"remove palette", std::make_unique<CUI_RemovePaletteCommand>(&list, Id(), false, other)},
+        {"style change", std::make_unique<CUI_TypeChangePaletteCommand>(&list, Id(), other)},
+        {"rename palette", std::make_unique<CUI_RenamePaletteCommand>(&list, Id(), other)},
+        {"rename style", std::make_unique<CUI_RenameFlavourCommand>(&list, Id(), other)},
+        {"update palettes", std::make_unique<CUI_UpdatePalettesCommand>(&list, Id(), other)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_paletteRestoredScenes.clear();
+        c.command->RestoreContext();
+        EXPECT_EQ(g_paletteRestoredScenes, std::vector<AS_DopeSheetId>{other});
+    }
+    Pot pot;
+    g_paletteRestoredScenes.clear();
+    CUI_EditFavoriteColorCommand(&pot, CM_Rgba(1, 2, 3, 255), UT_Point(0, 0)).RestoreContext();
+    EXPECT_TRUE(g_paletteRestoredScenes.empty());
+    GUT_CommandContext::SetRestorer(before);
 }
