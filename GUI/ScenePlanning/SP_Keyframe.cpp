@@ -139,7 +139,9 @@ void ExecuteBone(UT_ComplexCommand* group, AS_BoneLevelObj* bone, int kind, CFun
     KeyframeAdopt(group, command.Execute());
 }
 
-std::size_t KeyIndexAt(CFunctionBase const& function, double frame)
+// The function's own key list: an adapter hands out its model function's
+// keys only through the overridable accessor.
+std::size_t KeyIndexAt(CFunctionBase& function, double frame)
 {
     const auto& points = function.GetPointList();
     for (std::size_t i = 0; i < points.size(); ++i)

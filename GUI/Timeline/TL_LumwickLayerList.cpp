@@ -43,7 +43,9 @@ FrameType Larger(FrameType a, FrameType b)
     return a > b ? a : b;
 }
 
-// The five cursors of a level's peg functions, walked together.
+// The five cursors of a level's peg functions, walked together. Most pegs
+// key one or two of their functions: a cursor without any key answers 0
+// for ever, so it is left out of the walk.
 struct PegCursors
 {
     PegCursors(AS_CompositionOrder* order, AS_PegLevelBase& peg)
@@ -53,14 +55,21 @@ struct PegCursors
         , scaleEW(peg.GetPegScaleEW(), 0)
         , scaleNS(peg.GetPegScaleNS(), 0)
         , child(order, &peg)
+        , liveMotion(!motion.IsDone())
+        , liveRotation(!rotation.IsDone())
+        , liveSkew(!skew.IsDone())
+        , liveScaleEW(!scaleEW.IsDone())
+        , liveScaleNS(!scaleNS.IsDone())
+        , liveChild(!child.IsDone())
     {}
 
     void Next(FrameType& m, FrameType& r, FrameType& s, FrameType& c)
     {
-        m = motion.NextSymbol();
-        r = Larger(rotation.NextSymbol(), skew.NextSymbol());
-        s = Larger(scaleEW.NextSymbol(), scaleNS.NextSymbol());
-        c = child.NextSymbol();
+        constexpr FrameType none = TL_PegSymbol::eNothing;
+        m = liveMotion ? motion.NextSymbol() : none;
+        r = Larger(liveRotation ? rotation.NextSymbol() : none, liveSkew ? skew.NextSymbol() : none);
+        s = Larger(liveScaleEW ? scaleEW.NextSymbol() : none, liveScaleNS ? scaleNS.NextSymbol() : none);
+        c = liveChild ? child.NextSymbol() : none;
     }
     TL_PegSymbol* Symbol()
     {
@@ -71,22 +80,41 @@ struct PegCursors
     // Every cursor past its final key: the symbol no longer changes.
     bool Done() const
     {
-        return motion.IsDone() && rotation.IsDone() && skew.IsDone() && scaleEW.IsDone() && scaleNS.IsDone()
-               && child.IsDone();
+        return (!liveMotion || motion.IsDone()) && (!liveRotation || rotation.IsDone()) &&
+               (!liveSkew || skew.IsDone()) && (!liveScaleEW || scaleEW.IsDone()) &&
+               (!liveScaleNS || scaleNS.IsDone()) && (!liveChild || child.IsDone());
     }
     int FramesToNextKey() const
     {
-        return std::min({motion.FramesToNextKey(), rotation.FramesToNextKey(), skew.FramesToNextKey(),
-                         scaleEW.FramesToNextKey(), scaleNS.FramesToNextKey(), child.FramesToNextKey()});
+        int frames = INT_MAX;
+        if (liveMotion)
+            frames = std::min(frames, motion.FramesToNextKey());
+        if (liveRotation)
+            frames = std::min(frames, rotation.FramesToNextKey());
+        if (liveSkew)
+            frames = std::min(frames, skew.FramesToNextKey());
+        if (liveScaleEW)
+            frames = std::min(frames, scaleEW.FramesToNextKey());
+        if (liveScaleNS)
+            frames = std::min(frames, scaleNS.FramesToNextKey());
+        if (liveChild)
+            frames = std::min(frames, child.FramesToNextKey());
+        return frames;
     }
     void Skip(int frames)
     {
-        motion.Skip(frames);
-        rotation.Skip(frames);
-        skew.Skip(frames);
-        scaleEW.Skip(frames);
-        scaleNS.Skip(frames);
-        child.Skip(frames);
+        if (liveMotion)
+            motion.Skip(frames);
+        if (liveRotation)
+            rotation.Skip(frames);
+        if (liveSkew)
+            skew.Skip(frames);
+        if (liveScaleEW)
+            scaleEW.Skip(frames);
+        if (liveScaleNS)
+            scaleNS.Skip(frames);
+        if (liveChild)
+            child.Skip(frames);
     }
     // Entries from through to - 1 of the track, one frame each. The frames
     // between two keys share one symbol, and once the keys are behind the
@@ -120,6 +148,12 @@ struct PegCursors
     TL_FrameTypeCursor2D scaleEW;
     TL_FrameTypeCursor2D scaleNS;
     TL_FrameTypeChildPegCursor child;
+    const bool liveMotion;
+    const bool liveRotation;
+    const bool liveSkew;
+    const bool liveScaleEW;
+    const bool liveScaleNS;
+    const bool liveChild;
 };
 
 PR_UserColorSettings& FallbackColors()
@@ -394,6 +428,21 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
         TL_ExposureSymbol* const newMark = TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eNewDrawing);
         TL_ExposureSymbol* const lastMark = TL_ElementLayer::GetExposureSymbol(TL_ExposureSymbol::eLastOfRun);
         const auto& cells = drawing->GetCells();
+        // Four marks, one byte each per frame.
+        TL_SymbolColumn<TL_ExposureSymbol>& marks = track.GetExposureColumn();
+        unsigned char emptyCode = 0;
+        unsigned char sameCode = 0;
+        unsigned char newCode = 0;
+        unsigned char lastCode = 0;
+        const bool coded = marks.Code(emptyMark, emptyCode) && marks.Code(sameMark, sameCode) &&
+                           marks.Code(newMark, newCode) && marks.Code(lastMark, lastCode);
+        auto mark = [&marks, &track, coded](int p, TL_ExposureSymbol* symbol, unsigned char code) {
+            // p lies in the track: the exposures are inside it.
+            if (coded)
+                marks.SetCode(std::size_t(p), code);
+            else
+                track.SetExposureSymbol(p, symbol);
+        };
         int runStart = -1;
         int runLength = 0;
         DopeSheetDrawingId previous = -1;
@@ -401,7 +450,7 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
             if (runStart < 0)
                 return;
             track.AddBackgroundBox(runStart, runLength);
-            track.SetExposureSymbol(runStart + runLength - 1 - trackStart, lastMark);
+            mark(runStart + runLength - 1 - trackStart, lastMark, lastCode);
             runStart = -1;
             runLength = 0;
         };
@@ -411,13 +460,13 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
                 f >= 0 && std::size_t(f) < cells.size() ? cells[std::size_t(f)].GetDrawingId() : AS_NoDrawingId;
             if (id == AS_NoDrawingId) {
                 close();
-                track.SetExposureSymbol(p, emptyMark);
+                mark(p, emptyMark, emptyCode);
             } else if (runStart >= 0 && id == previous) {
-                track.SetExposureSymbol(p, sameMark);
+                mark(p, sameMark, sameCode);
                 ++runLength;
             } else {
                 close();
-                track.SetExposureSymbol(p, newMark);
+                mark(p, newMark, newCode);
                 runStart = f;
                 runLength = 1;
             }

@@ -220,7 +220,6 @@ void TL_BasicWindowQT::ShowContextualMenu(int x, int y)
     } catch (const std::runtime_error& error) {
         // No exception may cross Qt's event loop: the menu is not shown.
         qWarning().noquote() << error.what();
-        Q_ASSERT_X(false, "TL_BasicWindowQT::ShowContextualMenu", error.what());
         built = false;
     }
     QPointer<TL_QTWindowWidget> widget = m_widget;

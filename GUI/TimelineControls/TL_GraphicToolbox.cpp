@@ -10,6 +10,8 @@
 #include <QStyleOptionButton>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 QColor ToColor(unsigned long c)
@@ -111,8 +113,7 @@ void TL_GraphicToolbox::DrawSolidRectangle(int x, int y, int width, int height, 
 
 void TL_GraphicToolbox::SetPixel(int x, int y, unsigned long colour)
 {
-    m_painter->setPen(LinePen(colour));
-    m_painter->drawPoint(L(x), L(y));
+    m_painter->fillRect(QRect(L(x), L(y), 1, 1), ToColor(colour));
 }
 
 void TL_GraphicToolbox::DrawLine(int x1, int y1, int x2, int y2, unsigned long colour, int /*unused*/)
@@ -121,8 +122,11 @@ void TL_GraphicToolbox::DrawLine(int x1, int y1, int x2, int y2, unsigned long c
     y1 = L(y1);
     x2 = L(x2);
     y2 = L(y2);
-    if (x1 == x2 && y1 == y2) {
-        SetPixel(x1, y1, colour);
+    // Rows and columns are filled, end points included: a track draws
+    // thousands of them a repaint, and a pen costs more than the pixels.
+    if (y1 == y2 || x1 == x2) {
+        m_painter->fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+                            ToColor(colour));
         return;
     }
     m_painter->setPen(LinePen(colour));
@@ -205,24 +209,29 @@ void TL_GraphicToolbox::DrawBox(int x, int y, int width, int height, unsigned lo
     const int y2 = L(y + height - 1);
     m_painter->fillRect(QRect(x, y, width, height), ToColor(fillColour));
 
-    const QPen topLeft(ToColor(topLeftColour));
-    const QPen bottomRight(ToColor(bottomRightColour));
-    if (leftEdge) {
-        m_painter->setPen(topLeft);
-        m_painter->drawLine(x, y, x, y2);
+    const QColor topLeft = ToColor(topLeftColour);
+    const QColor bottomRight = ToColor(bottomRightColour);
+    // The solid edges and the ticks are filled rows and columns.
+    if (leftEdge)
+        m_painter->fillRect(QRect(x, y, 1, y2 - y + 1), topLeft);
+    if (rightEdge)
+        m_painter->fillRect(QRect(x2, y, 1, y2 - y + 1), bottomRight);
+    if (solidTop) {
+        m_painter->fillRect(QRect(x, y, x2 - x + 1, 1), topLeft);
+    } else {
+        QPen top(topLeft);
+        top.setStyle(Qt::DashLine);
+        m_painter->setPen(top);
+        m_painter->drawLine(x, y, x2, y);
     }
-    if (rightEdge) {
-        m_painter->setPen(bottomRight);
-        m_painter->drawLine(x2, y, x2, y2);
+    if (solidBottom) {
+        m_painter->fillRect(QRect(x, y2, x2 - x + 1, 1), bottomRight);
+    } else {
+        QPen bottom(bottomRight);
+        bottom.setStyle(Qt::DashLine);
+        m_painter->setPen(bottom);
+        m_painter->drawLine(x, y2, x2, y2);
     }
-    QPen top = topLeft;
-    top.setStyle(solidTop ? Qt::SolidLine : Qt::DashLine);
-    m_painter->setPen(top);
-    m_painter->drawLine(x, y, x2, y);
-    QPen bottom = bottomRight;
-    bottom.setStyle(solidBottom ? Qt::SolidLine : Qt::DashLine);
-    m_painter->setPen(bottom);
-    m_painter->drawLine(x, y2, x2, y2);
 
     if (tickStep == 0)
         return;
@@ -231,6 +240,6 @@ void TL_GraphicToolbox::DrawBox(int x, int y, int width, int height, unsigned lo
         const int xt = x + k * tickStep;
         if (xt <= 0)
             continue;
-        m_painter->drawLine(xt, y2, xt, y2 - 2);
+        m_painter->fillRect(QRect(xt, y2 - 2, 1, 3), bottomRight);
     }
 }

@@ -13,9 +13,11 @@ TL_Track::TL_Track(int start, int numberOfFrames, unsigned long barColor, bool h
     , m_barColor(barColor)
     , m_hasBackgroundColor(hasBackgroundColor)
     , m_backgroundColor(backgroundColor)
-    , m_frameSymbols(std::size_t(numberOfFrames > 0 ? numberOfFrames : 0), nullptr)
-    , m_exposureSymbols(std::size_t(numberOfFrames > 0 ? numberOfFrames : 0), nullptr)
-{}
+{
+    const std::size_t size = std::size_t(numberOfFrames > 0 ? numberOfFrames : 0);
+    m_frameSymbols.Reset(size);
+    m_exposureSymbols.Reset(size);
+}
 
 void TL_Track::SetStartFrame(int frame, bool alsoExposure)
 {
@@ -30,8 +32,8 @@ void TL_Track::SetNumberOfFrames(int n, bool alsoExposure)
     if (alsoExposure)
         m_exposureNumberOfFrames = n;
     const std::size_t size = std::size_t(n > 0 ? n : 0);
-    m_frameSymbols.assign(size, nullptr);
-    m_exposureSymbols.assign(size, nullptr);
+    m_frameSymbols.Reset(size);
+    m_exposureSymbols.Reset(size);
     m_backgroundBoxes.clear();
 }
 
@@ -48,10 +50,10 @@ unsigned long TL_Track::GetBackgroundColor() const
 
 TL_FrameSymbol* TL_Track::GetFrameSymbol(int i) const
 {
-    return i >= 0 && i < int(m_frameSymbols.size()) ? m_frameSymbols[std::size_t(i)] : nullptr;
+    return i >= 0 && i < int(m_frameSymbols.Size()) ? m_frameSymbols.Get(std::size_t(i)) : nullptr;
 }
 
 TL_ExposureSymbol* TL_Track::GetExposureSymbol(int i) const
 {
-    return i >= 0 && i < int(m_exposureSymbols.size()) ? m_exposureSymbols[std::size_t(i)] : nullptr;
+    return i >= 0 && i < int(m_exposureSymbols.Size()) ? m_exposureSymbols.Get(std::size_t(i)) : nullptr;
 }

@@ -13,6 +13,98 @@
 class TL_ExposureSymbol;
 class TL_FrameSymbol;
 
+// One symbol per frame, stored as a one-byte index into the few distinct
+// catalog entries a track uses: a rebuild clears and fills these for every
+// frame of every row, and bytes keep that pass within the memory a plain
+// byte array per row would take. More than 255 distinct symbols switch the
+// column to plain pointers.
+template <class Symbol>
+class TL_SymbolColumn
+{
+public:
+    void Reset(std::size_t size)
+    {
+        m_lastSymbol = nullptr;
+        m_lastCode = 0;
+        if (m_wide.empty()) {
+            m_codes.assign(size, 0);
+        } else {
+            m_wide.assign(size, nullptr);
+            m_codes.clear();
+        }
+        m_size = size;
+    }
+    std::size_t Size() const { return m_size; }
+    void Set(std::size_t i, Symbol* symbol)
+    {
+        if (!m_wide.empty()) {
+            m_wide[i] = symbol;
+            return;
+        }
+        if (symbol != m_lastSymbol) {
+            const std::size_t n = m_palette.size();
+            std::size_t c = 0;
+            while (c < n && m_palette[c] != symbol)
+                ++c;
+            if (c == n) {
+                Add(i, symbol);
+                return;
+            }
+            m_lastSymbol = symbol;
+            m_lastCode = static_cast<unsigned char>(c);
+        }
+        m_codes[i] = m_lastCode;
+    }
+    Symbol* Get(std::size_t i) const { return m_wide.empty() ? m_palette[m_codes[i]] : m_wide[i]; }
+    // The byte that stands for the symbol, for a caller that sets one of a
+    // few symbols on every frame; false once the column holds pointers.
+    bool Code(Symbol* symbol, unsigned char& code)
+    {
+        if (!m_wide.empty())
+            return false;
+        for (std::size_t c = 0; c < m_palette.size(); ++c)
+            if (m_palette[c] == symbol) {
+                code = static_cast<unsigned char>(c);
+                return true;
+            }
+        if (m_palette.size() >= 256)
+            return false;
+        m_palette.push_back(symbol);
+        code = static_cast<unsigned char>(m_palette.size() - 1);
+        return true;
+    }
+    // i below Size(); code from Code() while it still answers true.
+    void SetCode(std::size_t i, unsigned char code) { m_codes[i] = code; }
+
+private:
+    // A symbol the column has not held yet.
+    void Add(std::size_t i, Symbol* symbol)
+    {
+        if (m_palette.size() < 256) {
+            m_palette.push_back(symbol);
+            m_lastSymbol = symbol;
+            m_lastCode = static_cast<unsigned char>(m_palette.size() - 1);
+            m_codes[i] = m_lastCode;
+            return;
+        }
+        // Out of codes: every entry becomes its pointer.
+        m_wide.resize(m_size);
+        for (std::size_t k = 0; k < m_size; ++k)
+            m_wide[k] = m_palette[m_codes[k]];
+        m_codes.clear();
+        m_codes.shrink_to_fit();
+        m_wide[i] = symbol;
+    }
+
+    std::vector<unsigned char> m_codes;
+    // Code 0 is no symbol.
+    std::vector<Symbol*> m_palette{nullptr};
+    std::vector<Symbol*> m_wide;
+    std::size_t m_size = 0;
+    Symbol* m_lastSymbol = nullptr;
+    unsigned char m_lastCode = 0;
+};
+
 class TL_Track
 {
 public:
@@ -45,18 +137,21 @@ public:
     // Inline: a rebuild sets one of each per frame of every row.
     void SetFrameSymbol(int i, TL_FrameSymbol* symbol)
     {
-        assert(i >= 0 && i < int(m_frameSymbols.size()));
-        if (i >= 0 && i < int(m_frameSymbols.size()))
-            m_frameSymbols[std::size_t(i)] = symbol;
+        assert(i >= 0 && i < int(m_frameSymbols.Size()));
+        if (i >= 0 && i < int(m_frameSymbols.Size()))
+            m_frameSymbols.Set(std::size_t(i), symbol);
     }
     TL_FrameSymbol* GetFrameSymbol(int i) const;
     void SetExposureSymbol(int i, TL_ExposureSymbol* symbol)
     {
-        assert(i >= 0 && i < int(m_exposureSymbols.size()));
-        if (i >= 0 && i < int(m_exposureSymbols.size()))
-            m_exposureSymbols[std::size_t(i)] = symbol;
+        assert(i >= 0 && i < int(m_exposureSymbols.Size()));
+        if (i >= 0 && i < int(m_exposureSymbols.Size()))
+            m_exposureSymbols.Set(std::size_t(i), symbol);
     }
     TL_ExposureSymbol* GetExposureSymbol(int i) const;
+    // The exposure column itself, for a rebuild that writes one of a few
+    // marks per frame.
+    TL_SymbolColumn<TL_ExposureSymbol>& GetExposureColumn() { return m_exposureSymbols; }
 
     void AddBackgroundBox(int first, int count) { m_backgroundBoxes.emplace_back(first, count); }
     const std::vector<std::pair<int, int>>& GetBackgroundBoxes() const { return m_backgroundBoxes; }
@@ -69,8 +164,8 @@ private:
     unsigned long m_barColor;
     bool m_hasBackgroundColor;
     unsigned long m_backgroundColor;
-    std::vector<TL_FrameSymbol*> m_frameSymbols;
-    std::vector<TL_ExposureSymbol*> m_exposureSymbols;
+    TL_SymbolColumn<TL_FrameSymbol> m_frameSymbols;
+    TL_SymbolColumn<TL_ExposureSymbol> m_exposureSymbols;
     std::vector<std::pair<int, int>> m_backgroundBoxes;
 
     static unsigned long ms_defaultBackgroundColor;

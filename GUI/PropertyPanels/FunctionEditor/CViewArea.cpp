@@ -104,6 +104,52 @@ private:
     double m_maxValue = 0.0;
 };
 
+// Maps the samples a function appends straight to the view's pixels, each
+// pixel once in a row: the drawing needs the pixels, not the samples. The
+// first sample also starts the lead-in from frame 0.
+class PixelTrace : public CDiscretizedCurve
+{
+public:
+    PixelTrace(const CViewArea& view, double startFrame, std::vector<QPoint>& vertices)
+        : m_view(view)
+        , m_startFrame(startFrame)
+        , m_vertices(vertices)
+    {}
+    void ClearAll() override
+    {
+        m_vertices.clear();
+        m_count = 0;
+    }
+    int GetCurveLength() const override { return 0; }
+    void AppendCurvePoint(const CCurvePoint& point) override
+    {
+        const double value = m_view.FtoD(point.point.y);
+        if (m_count++ == 0)
+            Add(0.0, value);
+        m_lastValue = value;
+        Add(m_startFrame + point.point.x, value);
+    }
+    void GetCurvePoint(int, CCurvePoint& out) const override { out = CCurvePoint(); }
+    void SetCurvePoint(int, const CCurvePoint&) override {}
+    void Add(double frame, double value)
+    {
+        const QPointF p = m_view.WorldToPixel(frame, value);
+        const QPoint pixel(int(p.x()), int(p.y()));
+        if (m_vertices.empty() || m_vertices.back() != pixel)
+            m_vertices.push_back(pixel);
+    }
+    int Count() const { return m_count; }
+    // The last sample's displayed value.
+    double LastValue() const { return m_lastValue; }
+
+private:
+    const CViewArea& m_view;
+    double m_startFrame;
+    std::vector<QPoint>& m_vertices;
+    int m_count = 0;
+    double m_lastValue = 0.0;
+};
+
 } // namespace
 
 CViewArea::CViewArea(CRuler* ruler, CFunctionEditor2* editor, const char* name)
@@ -331,8 +377,13 @@ QPointF CViewArea::WorldToPixel(double frame, double value) const
     const float* m = m_worldToPixel.m;
     const float x = float(frame);
     const float y = float(value);
+    const float px = m[0] * x + m[4] * y + m[8] * 0.0f + m[12];
+    const float py = m[1] * x + m[5] * y + m[9] * 0.0f + m[13];
+    // The view's mapping is affine: its divisor is exactly 1.
+    if (m[3] == 0.0f && m[7] == 0.0f && m[15] == 1.0f)
+        return QPointF(px, py);
     const float w = m[3] * x + m[7] * y + m[11] * 0.0f + m[15];
-    return QPointF((m[0] * x + m[4] * y + m[8] * 0.0f + m[12]) / w, (m[1] * x + m[5] * y + m[9] * 0.0f + m[13]) / w);
+    return QPointF(px / w, py / w);
 }
 
 QPointF CViewArea::PixelToWorld(double px, double py) const
@@ -590,34 +641,31 @@ void CViewArea::DrawCurve(QPainter& painter)
 {
     if (!m_function)
         return;
-    m_curve->ClearAll();
-    m_function->DiscretizeCurve(*m_curve, kCurveDensity);
-    const int count = m_curve->GetCurveLength();
-    if (count < 1)
+    // Samples that land on the pixel of the one before add nothing to the
+    // line, and a wide pen's stroker slows down badly on them.
+    std::vector<QPoint> vertices;
+    PixelTrace trace(*this, m_startFrame, vertices);
+    if (m_oneDimensional) {
+        // A path is sampled into its own adapter first.
+        m_curve->ClearAll();
+        m_function->DiscretizeCurve(*m_curve, kCurveDensity);
+        vertices.reserve(std::size_t(m_curve->GetCurveLength()) + 3);
+        CCurvePoint sample;
+        for (int i = 0; i < m_curve->GetCurveLength(); ++i) {
+            m_curve->GetCurvePoint(i, sample);
+            trace.AppendCurvePoint(sample);
+        }
+    } else {
+        vertices.reserve(m_function->GetPointList().size() * std::size_t(kCurveDensity + 1) + 3);
+        m_function->DiscretizeCurve(trace, kCurveDensity);
+    }
+    if (trace.Count() < 1)
         return;
     const QPen saved = painter.pen();
     CFunctionPointList& keys = m_function->GetPointList();
-    std::vector<QPoint> vertices;
-    vertices.reserve(std::size_t(count) + 2 + (keys.empty() ? 0 : 1));
-    // Samples that land on the pixel of the one before add nothing to the
-    // line, and a wide pen's stroker slows down badly on them.
-    auto add = [&](double frame, double value) {
-        const QPointF p = WorldToPixel(frame, value);
-        const QPoint pixel(int(p.x()), int(p.y()));
-        if (vertices.empty() || vertices.back() != pixel)
-            vertices.push_back(pixel);
-    };
-    CCurvePoint sample;
-    m_curve->GetCurvePoint(0, sample);
-    add(0.0, FtoD(sample.point.y));
-    for (int i = 0; i < count; ++i) {
-        m_curve->GetCurvePoint(i, sample);
-        add(m_startFrame + sample.point.x, FtoD(sample.point.y));
-    }
     if (!keys.empty())
-        add(m_startFrame + keys.back()->GetFrame(), FtoD(keys.back()->GetValue()));
-    m_curve->GetCurvePoint(count - 1, sample);
-    vertices.emplace_back(width() - 1, int(WorldToPixel(0, FtoD(sample.point.y)).y()));
+        trace.Add(m_startFrame + keys.back()->GetFrame(), FtoD(keys.back()->GetValue()));
+    vertices.emplace_back(width() - 1, int(WorldToPixel(0, trace.LastValue()).y()));
 
     // Vertices left of column 0 go; the last of them before the curve enters
     // the widget becomes the crossing of column 0.

@@ -291,6 +291,32 @@ TEST(TL_Track, a_new_length_clears_symbols_and_boxes)
     EXPECT_EQ(track.GetExposureStartFrame(), 9);
 }
 
+TEST(TL_Track, every_frame_keeps_its_own_symbol_however_many_differ)
+{
+    // Runs of one symbol, symbols that come back, and more distinct ones
+    // than a track usually holds, past a new length too.
+    auto symbolNumber = [](int n) { return reinterpret_cast<TL_FrameSymbol*>(std::uintptr_t(0x1000 + 16 * n)); };
+    struct Case
+    {
+        const char* name;
+        int distinct;
+        int run;
+    };
+    const Case cases[] = {{"runs of three", 4, 3}, {"each frame another", 300, 1}, {"alternating", 2, 1}};
+    for (const Case& c : cases) {
+        TL_Track track(0, 900, 0, false, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < 900; ++i)
+                track.SetFrameSymbol(i, i % 7 == 6 ? nullptr : symbolNumber((i / c.run + pass) % c.distinct));
+            for (int i = 0; i < 900; ++i)
+                ASSERT_EQ(track.GetFrameSymbol(i), i % 7 == 6 ? nullptr : symbolNumber((i / c.run + pass) % c.distinct))
+                    << c.name << " frame " << i << " pass " << pass;
+            track.SetNumberOfFrames(900, true);
+            EXPECT_EQ(track.GetFrameSymbol(5), nullptr) << c.name;
+        }
+    }
+}
+
 TEST(TL_Track, the_background_follows_the_class_wide_default_until_set)
 {
     const unsigned long saved = TL_Track::GetDefaultBackgroundColor();

@@ -8,7 +8,12 @@
 #include "Service/Functions/CFunctionBox.h"
 #include "Service/Functions/CSpline.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "GUI/PropertyPanels/FunctionEditor/CReshapeDlg.h"
+#include "GUI/PropertyPanels/FunctionEditor/CValuesDlg.h"
+#include "GUI/Windows/QUI_AppServices.h"
+#include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
+#include "Service/Scene/AS_CommonBoneLevel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -477,5 +482,263 @@ TEST_F(EditorFixture, a_level_deleted_without_a_notice_empties_the_editor_before
         EXPECT_EQ(editor->GetCurveKind(), eSPFctNone);
         EXPECT_EQ(editor->GetAdapter(), nullptr);
         EXPECT_EQ(Undo().GetUndoCount(), steps) << "nothing recorded";
+    }
+}
+
+namespace {
+
+// Rotation keys 0=0 5=10 8=10 12=10 15=40 20=0 on the peg.
+void SetSteps(AS_PegLevelBase* peg)
+{
+    auto steps = std::make_unique<CSpline>();
+    for (auto [frame, value] : std::vector<std::pair<double, double>>{{0, 0}, {5, 10}, {8, 10}, {12, 10}, {15, 40}, {20, 0}})
+        steps->AddPoint(false, false, frame, value, false);
+    peg->SetPegRotationAngle(std::move(steps));
+}
+
+} // namespace
+
+TEST_F(EditorFixture, keys_added_and_made_uniform_beside_a_frame_are_one_step_each)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    Open(Level("Spin"), eSPFctRotation);
+    // Add right at frame 5, the next key at 10: a key at 5 and one at 6 that
+    // holds key 10's value.
+    View().SetSelection(5, 0, false);
+    std::size_t steps = Undo().GetUndoCount();
+    editor->OnAddRightKeyframe();
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 5=15 6=30 10=30 20=0");
+    Undo().Undo();
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=30 20=0");
+
+    // Uniform right at frame 5: the following keys holding the value at 5
+    // go, the first different one takes it.
+    SetSteps(peg);
+    editor->InitForLevel(nullptr);
+    editor->InitForLevel(Level("Spin"));
+    View().SetSelection(5, 0, false);
+    steps = Undo().GetUndoCount();
+    editor->OnUniformRightKeyframe();
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 5=10 15=10 20=0");
+    Undo().Undo();
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 5=10 8=10 12=10 15=40 20=0");
+}
+
+// The editor holds a typed value to 100000 stored units, and the rotation's
+// adapter then to its own range.
+TEST_F(EditorFixture, a_huge_typed_value_is_held_to_the_adapter_s_range)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    Open(Level("Spin"), eSPFctRotation);
+    View().SetSelection(10, 0, false);
+    ASSERT_EQ(View().GetSelectionType(), CViewArea::eSelKeyPoint);
+    editor->OnValuesChanged(CValuesDlg::eFieldValue, 200000);
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=10000 20=0");
+    editor->OnValuesChanged(CValuesDlg::eFieldValue, -200000);
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), "0=0 10=-10000 20=0");
+}
+
+TEST_F(EditorFixture, the_constant_preset_holds_the_value_at_the_selected_frame_and_no_segment_beeps)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    Open(Level("Spin"), eSPFctRotation);
+    const double atFive = peg->GetPegRotationAngle()->ValueAt(5);
+    View().SetSelection(5, 0, false);
+    ASSERT_EQ(View().GetSelectionType(), CViewArea::eSelFrame);
+    std::size_t steps = Undo().GetUndoCount();
+    editor->OnReshapeClicked(CReshapeDlg::eReshapeConstant, false);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    for (double frame : {1.0, 5.0, 9.0})
+        EXPECT_NEAR(peg->GetPegRotationAngle()->ValueAt(frame), atFive, 1e-6) << frame;
+    EXPECT_NE(std::lround(peg->GetPegRotationAngle()->ValueAt(15)), std::lround(atFive)) << "the next segment stays";
+    Undo().Undo();
+
+    // Past the last key there is no segment: a beep and nothing recorded.
+    const std::string before = Keys(peg->GetPegRotationAngle());
+    View().SetSelection(25, 0, false);
+    steps = Undo().GetUndoCount();
+    const int beeps = CFunctionEditor2::BeepCount();
+    editor->OnReshapeClicked(CReshapeDlg::eReshapeLinear, false);
+    EXPECT_EQ(CFunctionEditor2::BeepCount(), beeps + 1);
+    EXPECT_EQ(Undo().GetUndoCount(), steps);
+    EXPECT_EQ(Keys(peg->GetPegRotationAngle()), before);
+    EXPECT_EQ(View().GetSelectionType(), CViewArea::eSelFrame);
+    EXPECT_EQ(View().GetAbsoluteFrameNumber(), 25);
+}
+
+namespace {
+
+struct PlaybackServices : QUI_AppServices
+{
+    UI_Accelerators* GetAccelerators() const override { return nullptr; }
+    QUI_DocumentInterface* GetWorkingDoc() const override { return nullptr; }
+    QUI_LayoutManagerInterface* GetLayoutManager() const override { return nullptr; }
+    bool InPlayback() const override { return playing; }
+    bool playing = false;
+};
+
+struct HeardCells : AS_CellIteratorObserverInterface
+{
+    void OnUpdateCellIterator(const AS_CellIteratorObserverData& data) override { states.push_back(int(data.state)); }
+    std::vector<int> states;
+};
+
+} // namespace
+
+TEST_F(EditorFixture, sync_frame_moves_the_scene_only_for_a_new_frame_of_a_function_outside_playback)
+{
+    Open(Level("Spin"), eSPFctRotation);
+    editor->SetSyncFrame(true);
+    PlaybackServices services;
+    QUI_AppServices::Install(&services);
+    HeardCells heard;
+    Cells().AddObserver(&heard);
+    View().SetSelection(7, 0, false);
+    EXPECT_EQ(Cells().GetCurrentFrame(), 7);
+    EXPECT_EQ(heard.states, std::vector<int>{AS_CellIteratorObserverData::eSelectionChanged})
+        << "the others hear kind 2, the editor does not follow its own notice";
+    EXPECT_EQ(editor->GetCurveKind(), eSPFctRotation);
+
+    struct RefusalCase
+    {
+        const char* name;
+        double frame;
+        bool playing;
+        bool function;
+    };
+    const RefusalCase refusals[] = {
+        {"during playback", 12, true, true},
+        {"a frame before the scene", -3, false, true},
+        {"without a function", 12, false, false},
+        {"the frame already current", 7, false, true},
+    };
+    for (const RefusalCase& c : refusals) {
+        SCOPED_TRACE(c.name);
+        heard.states.clear();
+        services.playing = c.playing;
+        if (!c.function)
+            editor->OnCurveChanged(eSPFctNone);
+        View().SetSelection(c.frame, 0, false);
+        editor->SyncFrame();
+        EXPECT_EQ(Cells().GetCurrentFrame(), 7);
+        EXPECT_TRUE(heard.states.empty());
+        editor->OnCurveChanged(eSPFctRotation);
+    }
+    Cells().RemoveObserver(&heard);
+    QUI_AppServices::Install(nullptr);
+}
+
+TEST_F(EditorFixture, moving_the_first_fov_key_moves_the_camera_s_start_and_a_key_delete_is_one_camera_step)
+{
+    scene->AddDefaultLevelsForNewScene(640, 480, true, 20);
+    AS_CameraLevelObj* camera = scene->GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetConstantFOV(false);
+    auto fov = std::make_unique<CSpline>();
+    fov->AddPoint(false, false, 0, 40, false);
+    fov->AddPoint(false, false, 10, 60, false);
+    fov->AddPoint(false, false, 19, 40, false);
+    camera->GetFOVBox()->Set(std::move(fov));
+    Open(camera, eSPFctFOV);
+    ASSERT_EQ(editor->GetCurveKind(), eSPFctFOV);
+    ASSERT_EQ(camera->FirstFrame(), 0);
+
+    // Command-drag the first key three frames on: the camera starts 3 later.
+    std::size_t steps = Undo().GetUndoCount();
+    const QPoint first = KeyPixel(0);
+    const QPointF target = View().WorldToPixel(View().GetStartFrame() + 3, View().FtoD(40));
+    Drag(&View(), first, QPoint(int(target.x()), first.y()), Qt::ControlModifier, 6);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Change FOV"));
+    EXPECT_EQ(camera->FirstFrame(), 3);
+    EXPECT_EQ(editor->GetStartFrame(), 3);
+    Undo().Undo();
+    EXPECT_EQ(camera->FirstFrame(), 0);
+    EXPECT_EQ(Keys(camera->GetFOV()), "0=40 10=60 19=40");
+
+    // Deleting the middle key goes through the adapter as one camera step.
+    editor->InitForLevel(nullptr);
+    editor->InitForLevel(camera);
+    View().SetSelection(10, 0, false);
+    ASSERT_EQ(View().GetSelectionType(), CViewArea::eSelKeyPoint);
+    steps = Undo().GetUndoCount();
+    editor->OnToolBtnClicked(NUI_FECommon::eFEDDeletePoint);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Keys(camera->GetFOV()), "0=40 19=40");
+    Undo().Undo();
+    EXPECT_EQ(Keys(camera->GetFOV()), "0=40 10=60 19=40");
+}
+
+TEST_F(EditorFixture, a_bone_length_edit_is_one_bone_length_step)
+{
+    AS_BoneLevelObj* bone = AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 10);
+    scene->AddLevel(bone);
+    bone->SetKeyframeDuration(10);
+    auto length = std::make_unique<CSpline>(1.0f);
+    length->AddPoint(false, false, 0, 1, false);
+    length->AddPoint(false, false, 5, 3, false);
+    length->AddPoint(false, false, 9, 1, false);
+    bone->GetCommon()->GetLengthBox()->Set(std::move(length));
+    Open(bone, eSPFctLength);
+    ASSERT_EQ(editor->GetCurveKind(), eSPFctLength);
+    EXPECT_EQ(editor->GetTitle().ToQString(), QString("Function Editor - Length  (Arm)"));
+    const std::size_t steps = Undo().GetUndoCount();
+    const QPoint key = KeyPixel(1);
+    Drag(&View(), key, key + QPoint(0, 40), Qt::NoModifier, 8);
+    EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Undo().GetUndoLabel(), UT_String("Bone Length"));
+    EXPECT_LT(bone->GetCommon()->GetLength()->GetPointList()[1]->GetValue(), 2.9);
+    Undo().Undo();
+    EXPECT_EQ(Keys(bone->GetCommon()->GetLength()), "0=1 5=3 9=1");
+}
+
+TEST_F(EditorFixture, model_notices_bring_the_editor_in_step_by_their_category_and_kind)
+{
+    using D = AS_DopeSheetUpdateData;
+    struct NoticeCase
+    {
+        const char* name;
+        D::enSubject subject;
+        D::enNotifKind kind;
+        bool ofTarget;    // the notice names the edited level
+        bool emptied;     // the editor shows nothing after it
+        bool reread;      // the editor's copy of the function is taken again
+    };
+    const NoticeCase cases[] = {
+        {"scene deleting", D::eSceneSubject, D::eSceneDeleting, true, true, false},
+        {"current scene changed", D::eSceneSubject, D::eCurrentSceneChanged, true, true, false},
+        {"current scene changing", D::eSceneSubject, D::eCurrentSceneChanging, true, false, false},
+        {"timing", D::eTimingSubject, D::ePegChanged, false, false, true},
+        {"the peg changed", D::eSceneElementSubject, D::ePegChanged, true, false, true},
+        {"its keys changed", D::eSceneElementSubject, D::eKeyframesChanged, true, false, true},
+        {"another level's peg changed", D::eSceneElementSubject, D::ePegChanged, false, false, false},
+        {"preferences", D::ePreferencesSubject, D::ePegChanged, true, false, false},
+    };
+    for (const NoticeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AS_PegLevelBase* peg = Peg("Spin");
+        auto fresh = std::make_unique<CSpline>();
+        fresh->AddPoint(false, false, 0, 0, false);
+        fresh->AddPoint(false, false, 10, 30, false);
+        fresh->AddPoint(false, false, 20, 0, false);
+        peg->SetPegRotationAngle(std::move(fresh));
+        Open(Level("Spin"), eSPFctRotation);
+        ASSERT_EQ(Keys(editor->GetBackupFunction()), "0=0 10=30 20=0");
+        // Changed behind the editor's back.
+        auto changed = std::make_unique<CSpline>();
+        changed->AddPoint(false, false, 0, 5, false);
+        changed->AddPoint(false, false, 10, 50, false);
+        peg->SetPegRotationAngle(std::move(changed));
+        D data;
+        data.subject = c.subject;
+        data.kind = c.kind;
+        data.level = c.ofTarget ? Level("Spin") : Level("Even");
+        editor->OnUpdateDopeSheetObj(data);
+        EXPECT_EQ(editor->GetCurveKind() == eSPFctNone, c.emptied);
+        if (!c.emptied) {
+            EXPECT_EQ(Keys(editor->GetBackupFunction()), c.reread ? "0=5 10=50" : "0=0 10=30 20=0");
+        }
     }
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -380,4 +381,66 @@ TEST(CRulerTest, tick_labels_count_frames_from_1_and_round_values_away_from_zero
     EXPECT_EQ(ruler.TickLabel(CRuler::eVertical, -2.5), "3 S");
     EXPECT_EQ(ruler.TickLabel(CRuler::eVertical, 10), "10P");
     EXPECT_EQ(ruler.TickLabel(CRuler::eVertical, 0), "0");
+}
+
+// The ruler stands over the view: its ticks are read off the view's picture.
+TEST_F(ViewFixture, ruler_ticks_stand_at_their_steps_and_the_vertical_labels_follow_the_peg_offset)
+{
+    view->SetGrid(false);
+    view->SetWindowPosition(0, -20, 20, 40);
+    view->SetPegOffset(3);
+    view->computeMatrices();
+    ruler->SetStep(CRuler::eHorizontal, 5);
+    ruler->SetStep(CRuler::eVertical, 10);
+    ruler->SetTitle(CRuler::eVertical, UT_String("Deg"));
+    ruler->SetTitle(CRuler::eHorizontal, UT_String());
+    const QImage image = Shown(view.get());
+    const QRgb background = Rgb(255, 255, 224);
+    auto inked = [&](int x, int y) { return image.pixel(x, y) != background; };
+
+    // Frames: majors every 5 reach 8 px down, minors half-way reach 5.
+    for (double frame : {5.0, 10.0}) {
+        const int px = int(view->WorldToPixel(frame, 0).x());
+        EXPECT_TRUE(inked(px, 7)) << "major at " << frame;
+    }
+    for (double frame : {2.5, 7.5}) {
+        const int px = int(view->WorldToPixel(frame, 0).x());
+        EXPECT_TRUE(inked(px, 3)) << "minor at " << frame;
+        EXPECT_FALSE(inked(px, 7)) << "minor at " << frame;
+    }
+
+    // Values: with an offset of 3 the major tick labelled 10 stands where the
+    // graph shows 7, and none where it shows 10.
+    const int c = ruler->TitleColumnWidth();
+    const QFontMetrics title(ruler->TitleFont());
+    EXPECT_EQ(c, std::max({title.size(0, "D").width(), title.size(0, "e").width(), title.size(0, "g").width()}))
+        << "a three-letter title stands as three centred lines";
+    auto majorNear = [&](double value) {
+        const int row = int(view->WorldToPixel(0, value).y());
+        bool found = false;
+        for (int y = row - 1; y <= row + 1; ++y)
+            found = found || inked(c + 11, y);
+        return found;
+    };
+    EXPECT_TRUE(majorNear(7));
+    EXPECT_TRUE(majorNear(-3));
+    EXPECT_FALSE(majorNear(10));
+    EXPECT_FALSE(majorNear(0));
+}
+
+TEST_F(ViewFixture, of_two_keys_at_the_same_distance_the_earlier_is_hit)
+{
+    AS_PegLevelBase* peg = Peg("Spin");
+    auto level = std::make_unique<CSpline>();
+    level->AddPoint(false, false, 0, 10, false);
+    level->AddPoint(false, false, 4, 10, false);
+    level->AddPoint(false, false, 8, 10, false);
+    peg->SetPegRotationAngle(std::move(level));
+    ShowRotation("Spin");
+    view->SetWindowPosition(0, 0, 30, 20);
+    const QPointF a = view->WorldToPixel(4, 10), b = view->WorldToPixel(8, 10);
+    bool hit = false;
+    const int index = view->hitTestKeyPoint((a + b) / 2.0, 1000.0, hit);
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(index, 1);
 }
