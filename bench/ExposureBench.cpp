@@ -12,7 +12,8 @@
 //   400,000 cells.
 // - Pictures: a 200-stroke drawing's 50 x 50 picture (a 150 x 150 render,
 //   then the reduce) beside QPainter drawing the same paths antialiased at
-//   150 x 150 and QImage::scaled; waveform pictures of 1,000 sound cells.
+//   150 x 150 and QImage::scaled; waveform pictures of 1,000 sound cells;
+//   a media cell's picture beside the same render with its renderers kept.
 
 #include "bench/BenchRatios.h"
 
@@ -24,6 +25,8 @@
 #include "GUI/ExposureSheet/DS_SoundMediaThumbnails.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Canvas/Offscreen/VS_RenderUtil.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
 #include "Service/Color/CM_ColorId_t.h"
@@ -34,6 +37,11 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_MediaLinkLevelObj.h"
+#include "Service/Scene/AS_MediaManager.h"
+#include "Service/Scene/AS_MediaObj.h"
+#include "Service/Scene/AS_MediaSequence.h"
+#include "Service/Scene/AS_TemplateLibraryIntrf.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/AS_SoundLevel.h"
@@ -41,7 +49,9 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Config.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Scene/MediaTestSupport.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -407,6 +417,106 @@ void BM_WaveformCells(benchmark::State& state)
 }
 BENCHMARK(BM_WaveformCells)->Unit(benchmark::kMillisecond);
 
+
+// A media cell's picture: the sheet's picture builds its canvas, renderer
+// and frame renderer at every call; beside the same 50 x 50 render of the
+// media's frames with one set of them reused. The ratio is reported: it
+// decides whether the sheet should keep one.
+struct MediaCell
+{
+    MediaCell()
+    {
+        ProductConfig(false);
+        savedLibrary = AS_TemplateLibraryIntrf::_instance;
+        library = std::make_unique<MediaTestLibrary>([](const MediaTestNode&, CDopeSheetObj& inner) {
+            CM_ColorId_t ink = SceneTests::AddColour(SceneTests::PaletteOf(*CAnimationSetObj::s_pAS), 4107,
+                                                     CM_Rgba(40, 60, 200, 255));
+            GR_VectorDrawingObj* drawing = SceneTests::NewDrawing();
+            std::mt19937 random(3);
+            std::uniform_real_distribution<double> at(-300, 300);
+            for (int i = 0; i < 50; ++i) {
+                const GR_Point2d points[] = {GR_Point2d(at(random), at(random)), GR_Point2d(at(random), at(random)),
+                                             GR_Point2d(at(random), at(random))};
+                SceneTests::AddStroke(*drawing, points, 3, ink, 6.0);
+            }
+            SceneTests::AddDrawnLevel(inner, UT_String("Walk"), drawing, 0.0, 24);
+            return true;
+        });
+        project = SceneTests::BuildProject("scene Main\nvector Walk: A\n");
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneTests::SceneNamed(*project, "Main");
+        project->SetCurrentDopeSheet(scene);
+        level = AS_MediaLinkLevelObj::BuildLevel(UT_String("Movie"), scene->GetNextLevelId());
+        level->InsertSequence(AS_MediaSequence(project->GetMediaManager()->FindOrAddTemplate(node), 0, 24, 0));
+        scene->AddLevel(level);
+    }
+    ~MediaCell()
+    {
+        project.reset();
+        CAnimationSetObj::s_pAS = nullptr;
+        library.reset();
+        AS_TemplateLibraryIntrf::_instance = savedLibrary;
+    }
+    // Whether the picture shows more than its background.
+    static bool ShowsTheMedia(const QImage& image)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) | 0xff000000u) != 0xffffffffu)
+                    return true;
+        return false;
+    }
+
+    AS_TemplateLibraryIntrf* savedLibrary = nullptr;
+    std::unique_ptr<MediaTestLibrary> library;
+    MediaTestNode node{9101, "walk", "Global/Scenes/walk", 24};
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    AS_MediaLinkLevelObj* level = nullptr;
+};
+
+void BM_MediaCellPicture(benchmark::State& state)
+{
+    MediaCell media;
+    if (!MediaCell::ShowsTheMedia(DS_MediaThumbnailMgr::GetPixmap(media.level, 0, 0xffffffu).toImage())) {
+        state.SkipWithError("the media's picture shows nothing");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DS_MediaThumbnailMgr::GetPixmap(media.level, frame, 0xffffffu).isNull());
+        frame = (frame + 1) % 24;
+    }
+}
+BENCHMARK(BM_MediaCellPicture)->Unit(benchmark::kMillisecond);
+
+void BM_MediaCellOneRendererReused(benchmark::State& state)
+{
+    MediaCell media;
+    const int size = DS_MediaThumbnailMgr::kSize;
+    SR_BitMapCanvasQImage canvas;
+    SR_BitMapRenderer renderer(false, false, false, false, true, true, false);
+    VS_FrameRenderer frames;
+    frames.Setup(true, unsigned(size), unsigned(size), &canvas, nullptr, &renderer, 32);
+    const AS_MediaSequence* sequence = media.level->GetMediaSequenceUnderSeq(0, 1);
+    AS_MediaObj* object = sequence ? sequence->GetMediaObj() : nullptr;
+    if (!object || !object->Load()) {
+        state.SkipWithError("the media does not load");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        if (VS_RenderUtil::RenderMedia(frames, object, unsigned(sequence->GetFrameInMediaObj(frame))) &&
+            canvas.GetImage())
+            image = canvas.GetImage()->convertToFormat(QImage::Format_ARGB32);
+        benchmark::DoNotOptimize(QPixmap::fromImage(image).isNull());
+        frame = (frame + 1) % 24;
+    }
+}
+BENCHMARK(BM_MediaCellOneRendererReused)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 // The sheet's benchmarks run a fixed number of steps: each run builds its
@@ -420,5 +530,6 @@ int main(int argc, char** argv)
                                 {"BM_GridScrollFramesThumbnailsCold/iterations:20", "BM_PeerScrollFramesThumbnailRows"},
                                 {"BM_InternalUpdateAndRefreshList/iterations:200", "BM_MapLookupOfTheCells"},
                                 {"BM_PaletteColourScan/iterations:10", "BM_MapLookupOfTheCells"},
-                                {"BM_CreateThumbnail", "BM_PeerPaintAndScale"}});
+                                {"BM_CreateThumbnail", "BM_PeerPaintAndScale"},
+                                {"BM_MediaCellPicture", "BM_MediaCellOneRendererReused"}});
 }

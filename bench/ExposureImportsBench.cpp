@@ -20,6 +20,26 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/ExposureSheet/DS_GridItemHelpers.h"
 #include "GUI/ExposureSheet/DS_PreviewManager.h"
+#include "GUI/ExposureSheet/DS_StaticLightTableControl.h"
+#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "GUI/Views/CCanvasView.h"
+#include "GUI/Views/CGridControl.h"
+#include "GUI/Views/CVNEditorEnvironment.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Color/CM_ColorId_t.h"
+#include "Service/Compositing/Context/CGraphicOpsRend.h"
+#include "Service/Compositing/GR_DrawingObjDecorator.h"
+#include "Service/Compositing/GR_GraphicOpsCanvas.h"
+#include "Service/Compositing/VL_View.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_VisualColorTransform.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
@@ -39,6 +59,7 @@
 #include <QPixmap>
 
 #include <map>
+#include <random>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -240,6 +261,149 @@ void BM_MapFindUnderMutex(benchmark::State& state)
 }
 BENCHMARK(BM_MapFindUnderMutex)->Unit(benchmark::kMillisecond);
 
+
+// The drawing view repainted with 20 pinned drawings of 200 strokes, ten
+// under the current drawing and ten over it, washed as the light table
+// draws them; beside the same 20 drawings drawn through their decorators,
+// washed, on a software picture of the view's size. Goal: within 1.2x.
+constexpr int kPinned = 20, kPinnedStrokes = 200, kViewWidth = 1280, kViewHeight = 720;
+
+struct PinnedDrawings
+{
+    PinnedDrawings()
+    {
+        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+        std::string description = "scene Main\nvector Current: A\n";
+        for (int i = 0; i < kPinned; ++i)
+            description += "vector P" + std::to_string(i) + ": A\n";
+        project = SceneTests::BuildProject(description);
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneTests::SceneNamed(*project, "Main");
+        project->SetCurrentDopeSheet(scene);
+        AS_GlobalCellIteratorObservable::GetInstance().Initialize(scene, scene->GetSPCompositionOrder());
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> at(-1500, 1500);
+        for (int i = 0; i < kPinned; ++i) {
+            AS_DrawingLevelObj* level = SceneTests::DrawingLevelNamed(*scene, ("P" + std::to_string(i)).c_str());
+            AS_DopeSheetDrawingObj* drawing = level->GetDrawing(0u);
+            auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj());
+            GR_Layer* layer = vector ? vector->GetTopLayer() : nullptr;
+            for (int s = 0; s < kPinnedStrokes && layer; ++s) {
+                const GR_Point2d a(at(random), at(random)), b(at(random), at(random)), c(at(random), at(random));
+                GR_StrokeData data;
+                data.Append(GR_Bezier2d(a, GR_Point2d((a.x + b.x) / 2, a.y), GR_Point2d(b.x, (b.y + c.y) / 2), c));
+                data.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(7), 12.f, true));
+                layer->Insert(data);
+            }
+            drawings.push_back(drawing);
+            DS_StaticLightTableElement* pinned =
+                table()->Add_Element(drawing,
+                                     AS_DrawingKey(scene->GetId(), level->GetCommonLevelId(), drawing->GetDrawingId()),
+                                     UT_String("P"), 0xffffffu, scene->GetPalList(), true);
+            if (pinned)
+                pinned->SetOverlay(i % 2 ? 1u : 0u);
+        }
+        projection = new VL_DrawingView();
+        view = new CDrawingView(nullptr, "DrawingView");
+        environment = std::make_unique<CVNEditorEnvironment>(UT_String("Drawing View"), SmPtr<DT_DrawingToolManager>(),
+                                                             projection, view);
+        view->SetEnvironment(environment.get());
+        view->GetCanvasWidget()->resize(kViewWidth, kViewHeight);
+        view->OnInitialUpdate();
+        if (view->GetGridControl() && view->GetGridControl()->IsVisible())
+            view->OnShowHideGrid();
+    }
+    ~PinnedDrawings()
+    {
+        table()->RemoveAll();
+        environment.reset();
+        AS_GlobalCellIteratorObservable::GetInstance().ResetCompOrder();
+        CAnimationSetObj::s_pAS = nullptr;
+    }
+    static DS_StaticLightTableControl* table() { return CDrawingView::GetStaticLightTableControl(); }
+    // Pixels other than the page's of a picture.
+    static int Inked(const QImage& image)
+    {
+        const QRgb paper = image.pixel(0, 0);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += image.pixel(x, y) != paper;
+        return inked;
+    }
+
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    std::vector<AS_DopeSheetDrawingObj*> drawings;
+    // Both owned by the environment.
+    VL_DrawingView* projection = nullptr;
+    CDrawingView* view = nullptr;
+    std::unique_ptr<CVNEditorEnvironment> environment;
+};
+
+void BM_LightTableRepaint(benchmark::State& state)
+{
+    PinnedDrawings pinned;
+    if (pinned.table()->GetElements().size() != std::size_t(kPinned)) {
+        state.SkipWithError("the drawings were not pinned");
+        return;
+    }
+    pinned.view->HandlePaintEvent();
+    const QImage* picture = pinned.view->GetSoftwarePicture();
+    const int inked = picture ? PinnedDrawings::Inked(*picture) : 0;
+    if (inked == 0) {
+        state.SkipWithError("the pinned drawings do not show");
+        return;
+    }
+    state.counters["inked px"] = inked;
+    for (auto _ : state)
+        pinned.view->HandlePaintEvent();
+}
+BENCHMARK(BM_LightTableRepaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PinnedDrawingsThroughTheirDecorators(benchmark::State& state)
+{
+    PinnedDrawings pinned;
+    SR_BitMapCanvasQImage canvas;
+    canvas.Create(kViewWidth, kViewHeight, 32);
+    canvas.SetWindowPos(0, 0, kViewWidth, kViewHeight);
+    canvas.SetBackground(VS_RGBA(255, 255, 255, 255));
+    SR_BitMapRenderer renderer(true, true, false, false, true, true, false);
+    CGraphicOps ops;
+    ops.RendPart()->SetAdaptor(&renderer);
+    ops.RendPart()->SetOfflineRendering(true);
+    ops.SetWindowCoord(UT_Rect(0, 0, kViewWidth, kViewHeight));
+    ops.AttachPalettes(pinned.scene->GetPalList(), pinned.scene->GetId());
+    pinned.projection->SetAspectRatio(double(kViewWidth) / double(kViewHeight));
+    GR_GraphicOpsWashColorTransform wash(0.7f);
+    auto drawAll = [&] {
+        GR_GraphicOpsCanvas binding(ops, &canvas);
+        pinned.projection->SetupGraphicOps(ops, 0);
+        ops.SetModelMatrix(VS_Matrix());
+        if (!canvas.BeginDraw(false, true, false))
+            return;
+        renderer.StartNewImage();
+        GR_GraphicOpsColorTransform* previous = ops.SetColorTransform(&wash);
+        for (AS_DopeSheetDrawingObj* drawing : pinned.drawings)
+            if (GR_DrawingObjDecoratorBase* decorator =
+                    GR_DrawingObjDecoratorFactory::GetDecorator(drawing->GetDrawingObj(), false))
+                decorator->Draw(ops);
+        ops.SetColorTransform(previous);
+        renderer.FinishImage(nullptr);
+        canvas.EndDraw(true);
+    };
+    drawAll();
+    const int inked = canvas.GetImage() ? PinnedDrawings::Inked(*canvas.GetImage()) : 0;
+    if (inked == 0) {
+        state.SkipWithError("the drawings do not show");
+        return;
+    }
+    state.counters["inked px"] = inked;
+    for (auto _ : state)
+        drawAll();
+}
+BENCHMARK(BM_PinnedDrawingsThroughTheirDecorators)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -247,5 +411,6 @@ int main(int argc, char** argv)
     return BenchMainWithRatios(argc, argv,
                                {{"BM_SheetCommandStates", "BM_EmptyUpdateSlots"},
                                 {"BM_GeneratePreview48Frames", "BM_FrameRenderer48FramesAlone"},
-                                {"BM_PreviewCacheHits", "BM_MapFindUnderMutex"}});
+                                {"BM_PreviewCacheHits", "BM_MapFindUnderMutex"},
+                                {"BM_LightTableRepaint/iterations:5", "BM_PinnedDrawingsThroughTheirDecorators/iterations:5"}});
 }

@@ -463,6 +463,9 @@ CDrawingView::~CDrawingView()
 {
     if (CAnimationSetObj* set = GetAnimationSet(); set && set->GetDopeSheetNotifProxy())
         set->GetDopeSheetNotifProxy()->RemoveObserver(static_cast<AS_DopeSheetObserverInterface*>(this));
+    // The light table lives on after the view: it must not keep its canvas.
+    if (GetStaticLightTableControl()->GetCanvas() == GetCanvas())
+        GetStaticLightTableControl()->SetCanvas(nullptr);
     delete m_drawingMenu;
 }
 

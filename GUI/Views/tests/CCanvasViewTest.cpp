@@ -79,6 +79,17 @@ TEST(CDrawingView, the_light_table_the_onion_skin_and_the_tools_are_canvas_objec
     EXPECT_TRUE(camera.GetCanvas()->GetCanvasObjs().empty());
 }
 
+TEST(CDrawingView, a_destroyed_view_leaves_the_shared_light_table_unbound)
+{
+    {
+        CDrawingView view(nullptr, "DrawingView");
+        view.OnInitialUpdate();
+        ASSERT_EQ(CDrawingView::GetStaticLightTableControl()->GetCanvas(), view.GetCanvas());
+    }
+    // A drawing pinned after the view went would repaint a freed canvas.
+    EXPECT_EQ(CDrawingView::GetStaticLightTableControl()->GetCanvas(), nullptr);
+}
+
 TEST(CSceneView, the_first_binding_fills_the_canvas_once_with_the_grid_and_onion_skin_objects_where_they_exist)
 {
     struct Row

@@ -1,0 +1,270 @@
+// What each of the exposure sheet's update slots reports, as the routing asks
+// before a menu opens, for the selections a user makes: one vector cell,
+// three vector frames, two elements, a whole element, a sound cell, a page
+// element's cell, and a scene without elements. One table: each row names
+// an update slot and, state by state, whether the command is enabled.
+
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
+#include "GUI/ExposureSheet/DS_GridItemHelpers.h"
+#include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_PageLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
+
+#include <QApplication>
+#include <QMetaObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace command_states {
+
+// The states, in the order of each row's letters.
+enum State { eOneCell, eThreeFrames, eTwoElements, eWholeElement, eSoundCell, ePageCell, eEmptyScene, eStates };
+const char* const kStateNames[eStates] = {"one vector cell", "three vector frames", "two elements", "a whole element",
+                                          "a sound cell",    "a page element",      "an empty scene"};
+
+struct StateRow
+{
+    const char* update;
+    // One letter a state: E enabled, - disabled.
+    const char* enabled;
+};
+
+// Elements, left to right: Walk (vector, A held two frames), Run (vector),
+// Voice (sound, no clip), Book (page).
+const StateRow kStateRows[] = {
+    {"OnUpdateDopeSheetRenameElement", "EEEEEE-"},
+    {"OnUpdateInsertLevelAnnotation", "EEEEEEE"},
+    {"OnUpdateElementBringToFront", "EEEEE--"},
+    {"OnUpdateElementBringForward", "EEEEE--"},
+    {"OnUpdateElementSendToBack", "----EE-"},
+    {"OnUpdateElementSendBackward", "----EE-"},
+    {"OnUpdateHideThisElement", "EEEEEE-"},
+    {"OnUpdateHideAllOthers", "EEEEEE-"},
+    {"OnUpdateShowAllElements", "-------"},
+    {"OnUpdateInsertCells", "EEEE-E-"},
+    {"OnUpdateDopeSheetAddUnNamedCell", "E----E-"},
+    // Blank cells go into elements with cells only (not sound tracks).
+    {"OnUpdateInsertBlankFrame", "E----E-"},
+    // A new cell and drawing needs an element with cells.
+    {"OnUpdateInsertCellAndDrawing", "EEEE-E-"},
+    {"OnUpdateRemoveCellAndDrawing", "EEEE-E-"},
+    {"OnUpdateDopeSheetRenameCell", "E----E-"},
+    {"OnUpdateEditCell", "E----E-"},
+    {"OnUpdateSetExposureTo1", "EEEE-E-"},
+    {"OnUpdateSetExposureTo2", "EEEE-E-"},
+    {"OnUpdateSetExposureTo3", "EEEE-E-"},
+    {"OnUpdateSetExposure", "EEEE-E-"},
+    {"OnUpdateAddExposure", "EEEE-E-"},
+    {"OnUpdateRemoveExposure", "EEEE---"},
+    {"OnUpdateCreateCycle", "EEEE-E-"},
+    {"OnUpdateCreateAdvancedCycle", "EEEE-E-"},
+    {"OnUpdateSendSelectionToSLT", "EEEE---"},
+    // Nothing to update in a scene without elements.
+    {"OnUpdateUpdateDrawingsFromTemplate", "EEEEEE-"},
+    {"OnUpdateImportSound", "----E--"},
+    {"OnUpdateImportSoundAsNewLevel", "EEEEEEE"},
+    {"OnUpdatePlaySound", "----E--"},
+    {"OnUpdatePlayOneSound", "-------"},
+    {"OnUpdateStopSound", "-------"},
+    {"OnUpdateRemoveSound", "-------"},
+    {"OnUpdateSelectSound", "-------"},
+    {"OnUpdateApplyLipsync", "----E--"},
+    {"OnUpdateActiveLipSync", "-------"},
+    {"OnUpdateRecomputeLipSync", "-------"},
+    {"OnUpdateLipSyncMouthA", "-------"},
+    {"OnUpdateLipSyncMouth", "-------"},
+    // The media sound plays from a media element only; there is none here.
+    {"OnUpdatePlayMediaSound", "-------"},
+    {"OnUpdateStopMediaSound", "-------"},
+    {"OnUpdateImportMovie", "-------"},
+    {"OnUpdateDopeSheetImportImages", "-------"},
+    {"OnUpdateImportFromPlugin", "E------"},
+    {"OnUpdateImportAndVectorize", "E------"},
+    {"OnUpdateMenuImportAndVectorize", "EEEEEEE"},
+    {"OnUpdateVectorizeBitmapLevel", "-------"},
+    {"OnUpdateTWAINAcquire", "-------"},
+    {"OnUpdateTWAINAcquireAndVectorize", "E------"},
+    {"OnUpdateUpdateallthumbnails", "-------"},
+};
+
+void ConfigureCommandStatesSheet()
+{
+    auto& gui = UT_Config<GUT_ConfigGUI>::_boolConfigs;
+    for (int flag : {3, 12, 17, 22, 24, 25, 26, 28, 66, 67})
+        gui[GUT_ConfigGUI::BoolConfig_t(flag)] = false;
+    auto& core = UT_Config<UT_ConfigCore>::_boolConfigs;
+    core[UT_ConfigCore::eExposureSheetThumbnails] = false;
+    core[UT_ConfigCore::eExposureSheetGridLayout] = false;
+    // Sound elements are columns of the sheet, as in the product.
+    core[UT_ConfigCore::eCompositionOrderSetting] = false;
+    auto& ints = UT_Config<UT_ConfigCore>::_intConfigs;
+    ints[UT_ConfigCore::eEmptyFramesAfterLast] = 100;
+    ints[UT_ConfigCore::eMaxSceneFrames] = 100000;
+}
+
+class CommandStatesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+        ConfigureCommandStatesSheet();
+        DS_InstallExposureSheetServices();
+        project = SceneTests::BuildProject("scene Main\nvector Walk: A A B C\nvector Run: R R\nsound Voice:\n"
+                                           "scene Empty\n");
+        CAnimationSetObj::s_pAS = project.get();
+        main = SceneTests::SceneNamed(*project, "Main");
+        empty = SceneTests::SceneNamed(*project, "Empty");
+        // The page element last, its page exposed at frame 0.
+        const SceneTests::PageLevel book = SceneTests::AddPageLevel(*main, UT_String("Book"));
+        ASSERT_NE(book.level, nullptr);
+        AS_SPCompositionOrder& order = *main->GetSPCompositionOrder();
+        order.ChangeParent(order.GetIdxFromLevelId(book.level->GetLevelId()), -1);
+        window = std::make_unique<CDopeSheetView>();
+        window->resize(800, 600);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        AS_GlobalCellIteratorObservable::GetInstance().InitializeOnlyCompOrder(nullptr, nullptr);
+        CAnimationSetObj::s_pAS = nullptr;
+        UT_Config<UT_ConfigCore>::Reset();
+        UT_Config<GUT_ConfigGUI>::Reset();
+        PLT_Bundle::SetResourceFolder(u"");
+    }
+    AS_COVisIdx Column(const char* name) const
+    {
+        AS_DopeSheetLevelObj* level = SceneTests::LevelNamed(*main, name);
+        return main->GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, level->GetLevelId());
+    }
+    // Makes the scene current and selects as the state says.
+    void Enter(State state)
+    {
+        CDopeSheetObj* scene = state == eEmptyScene ? empty : main;
+        project->SetCurrentDopeSheet(scene);
+        scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+        AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+        cells.InitializeOnlyCompOrder(scene, scene->GetSPCompositionOrder());
+        window->GetLogic()->InternalUpdate();
+        switch (state) {
+        case eOneCell:
+            cells.SetCurrentPos(0, Column("Walk"));
+            cells.SetSelectionToCurrentPos();
+            break;
+        case eThreeFrames:
+            cells.SetCurrentPos(0, Column("Walk"));
+            cells.SetSelection(0, Column("Walk"), 2, Column("Walk"));
+            break;
+        case eTwoElements:
+            cells.SetCurrentPos(0, Column("Walk"));
+            cells.SetSelection(0, Column("Walk"), 0, Column("Run"));
+            break;
+        case eWholeElement:
+            cells.SetCurrentPos(0, Column("Walk"));
+            cells.SetSelection(Column("Walk"));
+            break;
+        case eSoundCell:
+            cells.SetCurrentPos(0, Column("Voice"));
+            cells.SetSelectionToCurrentPos();
+            break;
+        case ePageCell:
+            cells.SetCurrentPos(0, Column("Book"));
+            cells.SetSelectionToCurrentPos();
+            break;
+        default:
+            cells.SetEmptySelection();
+            break;
+        }
+        cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    }
+    GUT_CmdUI Ask(const char* update) const
+    {
+        GUT_CmdUI ui;
+        ui.SetEnabled(true);
+        const bool called =
+            QMetaObject::invokeMethod(window.get(), update, Qt::DirectConnection, Q_ARG(GUT_CmdUI*, &ui));
+        EXPECT_TRUE(called) << update;
+        return ui;
+    }
+
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* main = nullptr;
+    CDopeSheetObj* empty = nullptr;
+    std::unique_ptr<CDopeSheetView> window;
+};
+
+} // namespace command_states
+using namespace command_states;
+
+TEST_F(CommandStatesTest, every_update_slot_reports_its_enabled_state_for_each_kind_of_selection)
+{
+    // Each row as the slots report it, state by state.
+    std::vector<std::string> shown(std::size(kStateRows), std::string(eStates, '-'));
+    for (int s = 0; s < eStates; ++s) {
+        Enter(State(s));
+        for (std::size_t r = 0; r < std::size(kStateRows); ++r)
+            if (Ask(kStateRows[r].update).IsEnabled())
+                shown[r][std::size_t(s)] = 'E';
+    }
+    for (std::size_t r = 0; r < std::size(kStateRows); ++r)
+        EXPECT_EQ(shown[r], kStateRows[r].enabled) << kStateRows[r].update;
+}
+
+TEST_F(CommandStatesTest, menu_texts_and_check_marks_follow_the_element_and_the_selection)
+{
+    struct TextRow
+    {
+        State state;
+        const char* update;
+        const char* text;
+        bool checked;
+    } const rows[] = {
+        {eOneCell, "OnUpdateDopeSheetRenameCell", "Rename Dra&wing...", false},
+        {eThreeFrames, "OnUpdateDopeSheetRenameCell", "Rename Dra&wing...", false},
+        {ePageCell, "OnUpdateDopeSheetRenameCell", "", false},
+        {eOneCell, "OnUpdateInsertLevelAnnotation", "Add Element &Note...", false},
+        {eOneCell, "OnUpdateInsertCellAnnotation", "Add Cell &Note...", false},
+        {eOneCell, "OnUpdateLockDrawing", "L&ock Drawing", false},
+        {eOneCell, "OnUpdateExtendExposure", "&Extend Exposure...", false},
+        {eThreeFrames, "OnUpdateExtendExposure", "&Extend Exposure", false},
+        {eOneCell, "OnUpdateDopeSheetShowBmp", "", false},
+        {eOneCell, "OnUpdateDopeSheetShowLevelName", "", true},
+        {eOneCell, "OnUpdateDopeSheetExposureWithText", "", true},
+        {eOneCell, "OnUpdateToggleAnnotation", "", true},
+    };
+    for (const TextRow& row : rows) {
+        SCOPED_TRACE(std::string(kStateNames[row.state]) + " " + row.update);
+        Enter(row.state);
+        const GUT_CmdUI ui = Ask(row.update);
+        EXPECT_EQ(ui.GetText().ToQString(), QString::fromUtf8(row.text));
+        EXPECT_EQ(ui.IsChecked(), row.checked);
+    }
+}
+
+TEST_F(CommandStatesTest, lock_drawing_locks_the_selected_drawing_and_its_text_turns_to_unlock)
+{
+    Enter(eOneCell);
+    QMetaObject::invokeMethod(window.get(), "OnLockDrawing", Qt::DirectConnection);
+    GUT_CmdUI locked = Ask("OnUpdateLockDrawing");
+    EXPECT_EQ(locked.GetText().ToQString(), QStringLiteral("UnL&ock Drawing"));
+    EXPECT_TRUE(locked.IsEnabled());
+    // A locked drawing cannot be emptied.
+    EXPECT_FALSE(Ask("OnUpdateDopeSheetEmptyCell").IsEnabled());
+    QMetaObject::invokeMethod(window.get(), "OnLockDrawing", Qt::DirectConnection);
+    EXPECT_EQ(Ask("OnUpdateLockDrawing").GetText().ToQString(), QStringLiteral("L&ock Drawing"));
+    EXPECT_TRUE(Ask("OnUpdateDopeSheetEmptyCell").IsEnabled());
+}
