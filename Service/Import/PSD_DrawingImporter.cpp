@@ -173,13 +173,21 @@ bool readCompressed(ibuf& in, int channels, std::uint16_t mode, int target, PSD_
 {
     const int height = image.Height();
     const int tablePlanes = target < 0 ? channels : 1;
-    std::vector<std::uint16_t> counts(std::size_t(tablePlanes) * std::size_t(height));
-    if (std::uint64_t(counts.size()) * 2 > in.Remaining())
+    const std::vector<ChannelType> planes = PlanesFor(channels, target, mode, image);
+    // A document of no channels still names a red plane: its row table is
+    // missing, and the file is damaged.
+    if (planes.size() > std::size_t(std::max(tablePlanes, 0)))
         throw EndOfData();
+    // The row table is checked against the bytes left before it is made:
+    // a damaged channel count must not ask for gigabytes.
+    const std::uint64_t entries = std::uint64_t(tablePlanes) * std::uint64_t(std::max(height, 0));
+    if (entries * 2 > in.Remaining())
+        throw EndOfData();
+    std::vector<std::uint16_t> counts(entries);
     for (std::uint16_t& c : counts)
         c = in.U16();
     std::size_t entry = 0;
-    for (ChannelType type : PlanesFor(channels, target, mode, image)) {
+    for (ChannelType type : planes) {
         for (int row = 0; row < height; ++row) {
             ibuf line = in.Part(counts[entry++]);
             decompressLine(line, image, row, type);
