@@ -9,6 +9,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_EffectLevel.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 
@@ -77,6 +78,11 @@ AS_EffectLevel* FXUI_EffectPanel::Level() const
     CAnimationSetObj* project = Project();
     CDopeSheetObj* scene = project ? project->GetCurrentDopeSheet() : nullptr;
     if (!scene || m_levelId == AS_NoLevelId)
+        return nullptr;
+    // A deleted level stays in the scene until the deletion is final; it
+    // has left the composition order at once.
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    if (!order || order->GetIdxFromLevelId(m_levelId) < 0)
         return nullptr;
     return dynamic_cast<AS_EffectLevel*>(scene->GetLevelPtr(m_levelId));
 }

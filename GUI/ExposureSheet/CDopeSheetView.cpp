@@ -452,8 +452,11 @@ void CDopeSheetView::OnDopeSheetAddElement()
         else
             DopeSheetAddLevel(count, dialog.GetName(), eMediaLinkLevel, 20);
         break;
-    case 6:
-    case 7:
+    case FX_Factory::eColorTransform:
+    case FX_Factory::eClip:
+    case FX_Factory::eDropShadow:
+    case FX_Factory::eBlur:
+    case FX_Factory::eShake:
         DopeSheetAddFxLevel(count, dialog.GetName(), type);
         break;
     default:
@@ -514,6 +517,11 @@ void CDopeSheetView::OnAddColorFxElement()
 void CDopeSheetView::OnAddClipFxElement()
 {
     AddFxElement("Effect", FX_Factory::eClip);
+}
+
+void CDopeSheetView::OnAddDropShadowFxElement()
+{
+    AddFxElement("Drop Shadow", FX_Factory::eDropShadow);
 }
 
 void CDopeSheetView::OnAddBlurFxElement()

@@ -111,6 +111,7 @@ public slots:
     // parameter groups.
     void OnAddColorFxElement();
     void OnAddClipFxElement();
+    void OnAddDropShadowFxElement();
     void OnAddBlurFxElement();
     void OnAddShakeFxElement();
     void OnAddWeatherFxElement();

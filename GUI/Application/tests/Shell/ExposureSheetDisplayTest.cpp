@@ -145,6 +145,25 @@ TEST_F(ExposureSheetDisplayTest, the_add_element_dialog_adds_the_chosen_kind_and
         PressOK(dialog);
     }));
     EXPECT_EQ(Columns(), before) << "bones are not added from the sheet";
+
+    // The effects a user adds from the sheet: a blur and a shake.
+    for (int position : {12, 4}) {
+        ShellBoxes boxes;
+        const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+        ASSERT_TRUE(TriggerAnswering("dopesheetAddElement", [&](QDialog* dialog) {
+            dialog->findChild<QComboBox*>(QStringLiteral("m_typeComboBox"))->setCurrentIndex(position);
+            dialog->findChild<QLineEdit*>(QStringLiteral("m_nameEdit"))->setText(QStringLiteral("Fx"));
+            PressOK(dialog);
+        }));
+        EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps + 1) << position;
+        AS_DopeSheetLevelObj* made = nullptr;
+        for (int i = 0; i < scene->GetSPCompositionOrder()->GetSize(); ++i)
+            if (AS_DopeSheetLevelObj* level = scene->GetSPCompositionOrder()->GetLevelPtr(unsigned(i));
+                level && level->GetLevelType() == eEffectLevel)
+                made = level;
+        ASSERT_NE(made, nullptr) << position;
+        EXPECT_TRUE(UndoOrRedo("editUndo").contains("Add an Element"));
+    }
 }
 
 TEST_F(ExposureSheetDisplayTest, a_media_element_is_added_from_the_element_menu)
