@@ -468,6 +468,9 @@ public slots:
     // The sound element editor on the current sound element.
     void OnEditSound();
     void OnUpdateEditSound(GUT_CmdUI* cmdUI);
+    // Lip-sync computed for the current sound clip, as one undoable step.
+    void OnLipSyncSound();
+    void OnUpdateLipSyncSound(GUT_CmdUI* cmdUI);
     void OnUpdateShowStatusBar(GUT_CmdUI* cmdUI);
     void OnHomeButton();
     void OnStartImageAcquisition();

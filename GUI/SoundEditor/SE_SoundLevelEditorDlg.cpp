@@ -899,11 +899,15 @@ void SE_SimpleSoundLevelEditorDlg::InitInterface()
 
 void SE_SimpleSoundLevelEditorDlg::OnAdvancedClicked()
 {
+    // Without preferences the state lasts for the run.
+    static int s_advancedMode = 0;
     PR_Preferences* prefs = PR_Preferences::GetInstance();
-    const int stored = prefs ? prefs->LoadUserPref(UT_String("General"), UT_String("AdvancedMode"), 0) : 0;
+    const int stored =
+        prefs ? prefs->LoadUserPref(UT_String("General"), UT_String("AdvancedMode"), 0) : s_advancedMode;
     const bool on = stored == 0;
+    s_advancedMode = on ? 1 : 0;
     if (prefs)
-        prefs->StoreUserPref(UT_String("General"), UT_String("AdvancedMode"), on ? 1 : 0);
+        prefs->StoreUserPref(UT_String("General"), UT_String("AdvancedMode"), s_advancedMode);
     QDialog* dialog = GetDialog();
     if (m_advancedFrame)
         m_advancedFrame->setVisible(on);

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace {
@@ -73,9 +74,21 @@ struct PegCursors
     }
     TL_PegSymbol* Symbol()
     {
+        // The catalog's entries, looked up once: a rebuild asks twice a key.
+        static const std::array<TL_PegSymbol*, TL_PegSymbol::kCatalogSize> symbols = [] {
+            std::array<TL_PegSymbol*, TL_PegSymbol::kCatalogSize> all{};
+            const FrameType types[] = {TL_PegSymbol::eNothing, TL_PegSymbol::eInterpolating, TL_PegSymbol::eKeyFrame};
+            for (FrameType m : types)
+                for (FrameType r : types)
+                    for (FrameType s : types)
+                        for (FrameType c : types)
+                            all[std::size_t(TL_PegSymbol::CatalogIndex(m, r, s, c))] =
+                                TL_PegLayer::GetKeyFrameSymbol(m, r, s, c);
+            return all;
+        }();
         FrameType m, r, s, c;
         Next(m, r, s, c);
-        return TL_PegLayer::GetKeyFrameSymbol(m, r, s, c);
+        return symbols[std::size_t(TL_PegSymbol::CatalogIndex(m, r, s, c))];
     }
     // Every cursor past its final key: the symbol no longer changes.
     bool Done() const
@@ -116,31 +129,7 @@ struct PegCursors
         if (liveChild)
             child.Skip(frames);
     }
-    // Entries from through to - 1 of the track, one frame each. The frames
-    // between two keys share one symbol, and once the keys are behind the
-    // last symbol stands for the rest: the cursors skip those frames.
-    void Fill(TL_Track& track, int from, int to)
-    {
-        int p = from;
-        while (p < to) {
-            if (Done()) {
-                TL_PegSymbol* rest = Symbol();
-                while (p < to)
-                    track.SetFrameSymbol(p++, rest);
-                return;
-            }
-            track.SetFrameSymbol(p++, Symbol());
-            const int run = FramesToNextKey();
-            if (run < 2 || p >= to)
-                continue;
-            TL_PegSymbol* between = Symbol();
-            track.SetFrameSymbol(p++, between);
-            const int same = std::min(run - 1, to - p);
-            Skip(same);
-            for (int k = 0; k < same; ++k)
-                track.SetFrameSymbol(p++, between);
-        }
-    }
+    void Fill(TL_Track& track, int from, int to);
 
     TL_FrameTypeCursor3D motion;
     TL_FrameTypeCursor2D rotation;
@@ -154,6 +143,78 @@ struct PegCursors
     const bool liveScaleEW;
     const bool liveScaleNS;
     const bool liveChild;
+};
+
+// Entries from through to - 1 of the track, one frame each. The frames
+// between two keys share one symbol, and once the keys are behind the last
+// symbol stands for the rest: the cursors skip those frames.
+template <class Cursors>
+void FillTrack(Cursors& cursors, TL_Track& track, int from, int to)
+{
+    int p = from;
+    while (p < to) {
+        if (cursors.Done()) {
+            TL_PegSymbol* rest = cursors.Symbol();
+            while (p < to)
+                track.SetFrameSymbol(p++, rest);
+            return;
+        }
+        track.SetFrameSymbol(p++, cursors.Symbol());
+        const int run = cursors.FramesToNextKey();
+        if (run < 2 || p >= to)
+            continue;
+        TL_PegSymbol* between = cursors.Symbol();
+        track.SetFrameSymbol(p++, between);
+        const int same = std::min(run - 1, to - p);
+        cursors.Skip(same);
+        for (int k = 0; k < same; ++k)
+            track.SetFrameSymbol(p++, between);
+    }
+}
+
+void PegCursors::Fill(TL_Track& track, int from, int to)
+{
+    FillTrack(*this, track, from, to);
+}
+
+// A bone's position, rotation and length, and the keys of the bones below
+// it, walked together like a peg's.
+struct BoneCursors
+{
+    BoneCursors(AS_CompositionOrder* order, AS_DopeSheetLevelObj* level, AS_CommonBoneLevel& common)
+        : x(common.GetPositionX(), 0)
+        , y(common.GetPositionY(), 0)
+        , length(common.GetLength(), 0)
+        , rotation(common.GetRotationAngle(), 0)
+        , children(order, level)
+    {}
+    TL_PegSymbol* Symbol()
+    {
+        const FrameType motion = Larger(x.NextSymbol(), y.NextSymbol());
+        const FrameType turn = rotation.NextSymbol();
+        const FrameType scale = length.NextSymbol();
+        return TL_PegLayer::GetKeyFrameSymbol(motion, turn, scale, children.NextSymbol());
+    }
+    bool Done() const { return x.IsDone() && y.IsDone() && length.IsDone() && rotation.IsDone() && children.IsDone(); }
+    int FramesToNextKey() const
+    {
+        return std::min({x.FramesToNextKey(), y.FramesToNextKey(), length.FramesToNextKey(),
+                         rotation.FramesToNextKey(), children.FramesToNextKey()});
+    }
+    void Skip(int frames)
+    {
+        x.Skip(frames);
+        y.Skip(frames);
+        length.Skip(frames);
+        rotation.Skip(frames);
+        children.Skip(frames);
+    }
+
+    TL_FrameTypeCursor2D x;
+    TL_FrameTypeCursor2D y;
+    TL_FrameTypeCursor2D length;
+    TL_FrameTypeCursor2D rotation;
+    TL_FrameTypeChildBoneCursor children;
 };
 
 PR_UserColorSettings& FallbackColors()
@@ -443,36 +504,29 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
             else
                 track.SetExposureSymbol(p, symbol);
         };
-        int runStart = -1;
-        int runLength = 0;
-        DopeSheetDrawingId previous = -1;
-        auto close = [&]() {
-            if (runStart < 0)
-                return;
-            track.AddBackgroundBox(runStart, runLength);
-            mark(runStart + runLength - 1 - trackStart, lastMark, lastCode);
-            runStart = -1;
-            runLength = 0;
+        auto cellAt = [&cells](int f) {
+            return f >= 0 && std::size_t(f) < cells.size() ? cells[std::size_t(f)].GetDrawingId() : AS_NoDrawingId;
         };
-        for (int f = barStart; f < barStart + barLength; ++f) {
-            const int p = f - trackStart;
-            const DopeSheetDrawingId id =
-                f >= 0 && std::size_t(f) < cells.size() ? cells[std::size_t(f)].GetDrawingId() : AS_NoDrawingId;
+        // Run by run: a drawing's frames get a box, mark 2 first, 1 after
+        // and 3 on the last; an empty cell gets mark 0.
+        const int end = barStart + barLength;
+        for (int f = barStart; f < end;) {
+            const DopeSheetDrawingId id = cellAt(f);
             if (id == AS_NoDrawingId) {
-                close();
-                mark(p, emptyMark, emptyCode);
-            } else if (runStart >= 0 && id == previous) {
-                mark(p, sameMark, sameCode);
-                ++runLength;
-            } else {
-                close();
-                mark(p, newMark, newCode);
-                runStart = f;
-                runLength = 1;
+                mark(f - trackStart, emptyMark, emptyCode);
+                ++f;
+                continue;
             }
-            previous = id;
+            int g = f + 1;
+            while (g < end && cellAt(g) == id)
+                ++g;
+            track.AddBackgroundBox(f, g - f);
+            mark(f - trackStart, newMark, newCode);
+            for (int h = f + 1; h < g; ++h)
+                mark(h - trackStart, sameMark, sameCode);
+            mark(g - 1 - trackStart, lastMark, lastCode);
+            f = g;
         }
-        close();
 
         if (d >= 1) {
             PegCursors cursors(order, *peg);
@@ -606,19 +660,8 @@ TL_Layer* TL_LumwickLayerList::BuildRow(int i, TL_Layer* reused, bool& includeCh
                                    0, barColor, hasBackground, background, annotation, excluded, locked, d, this);
         }
         if (bone && bone->GetCommon()) {
-            AS_CommonBoneLevel* common = bone->GetCommon();
-            TL_FrameTypeCursor2D x(common->GetPositionX(), 0);
-            TL_FrameTypeCursor2D y(common->GetPositionY(), 0);
-            TL_FrameTypeCursor2D length(common->GetLength(), 0);
-            TL_FrameTypeCursor2D rotation(common->GetRotationAngle(), 0);
-            TL_FrameTypeChildBoneCursor children(order, level);
-            for (int p = 0; p < barLength; ++p) {
-                const FrameType motion = Larger(x.NextSymbol(), y.NextSymbol());
-                const FrameType turn = rotation.NextSymbol();
-                const FrameType scale = length.NextSymbol();
-                row->GetTrack().SetFrameSymbol(
-                    p, TL_PegLayer::GetKeyFrameSymbol(motion, turn, scale, children.NextSymbol()));
-            }
+            BoneCursors cursors(order, level, *bone->GetCommon());
+            FillTrack(cursors, row->GetTrack(), 0, barLength);
         }
         break;
     }

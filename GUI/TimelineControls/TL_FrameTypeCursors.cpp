@@ -221,3 +221,25 @@ FrameType TL_FrameTypeChildBoneCursor::NextSymbol()
             result = TL_PegSymbol::eKeyFrame;
     return result;
 }
+
+bool TL_FrameTypeChildBoneCursor::IsDone() const
+{
+    for (auto const& cursor : m_functions)
+        if (!cursor.IsDone())
+            return false;
+    return true;
+}
+
+int TL_FrameTypeChildBoneCursor::FramesToNextKey() const
+{
+    int frames = INT_MAX;
+    for (auto const& cursor : m_functions)
+        frames = std::min(frames, cursor.FramesToNextKey());
+    return frames;
+}
+
+void TL_FrameTypeChildBoneCursor::Skip(int frames)
+{
+    for (auto& cursor : m_functions)
+        cursor.Skip(frames);
+}

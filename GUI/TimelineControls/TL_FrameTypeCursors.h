@@ -91,6 +91,9 @@ class TL_FrameTypeChildBoneCursor
 public:
     TL_FrameTypeChildBoneCursor(AS_CompositionOrder* order, AS_DopeSheetLevelObj* parent);
     TL_PegSymbol::FrameType NextSymbol();
+    bool IsDone() const;
+    int FramesToNextKey() const;
+    void Skip(int frames);
 
 private:
     std::vector<TL_FrameTypeCursor2D> m_functions;

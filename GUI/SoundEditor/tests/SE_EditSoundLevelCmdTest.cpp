@@ -1,4 +1,5 @@
 #include "GUI/SoundEditor/SE_EditSoundLevelCmd.h"
+#include "GUI/SoundEditor/SE_SoundLevelEditorDlg.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -7,6 +8,7 @@
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <gtest/gtest.h>
@@ -96,3 +98,106 @@ TEST_F(EditSoundLevelCmdTest, an_element_that_has_gone_gives_no_reverse_and_an_u
 }
 
 } // namespace
+
+namespace {
+
+// The editor as the command sees it: it keeps what it was given and answers
+// Exec with a set result.
+class ScriptedSoundEditor : public SE_SoundLevelEditorDlgIntr
+{
+public:
+    int Exec() override { return result; }
+    int Result() const override { return result; }
+    void Show() override {}
+    void Hide() override {}
+    bool IsVisible() const override { return false; }
+    void SetPars(std::vector<AS_DopeSheetSoundCell>* c, bool& s, long rate, unsigned long) override
+    {
+        clips = c;
+        streamed = &s;
+        frameRate = rate;
+    }
+    int result = 0;
+    std::vector<AS_DopeSheetSoundCell>* clips = nullptr;
+    bool* streamed = nullptr;
+    long frameRate = 0;
+};
+
+void MoveClip(AS_DopeSheetSoundCell& clip, std::uint32_t start)
+{
+    SE_SoundBufferDesc d;
+    clip.GetProperties(&d);
+    d.m_stopFrame = start + (d.m_stopFrame - d.m_startFrame);
+    d.m_startFrame = start;
+    clip.SetProperties(&d);
+}
+
+// Counts how often it is shown.
+class ShownProgress : public UT_Progress
+{
+public:
+    void SetRange(unsigned, unsigned, unsigned) override {}
+    unsigned GetLower() const override { return 0; }
+    unsigned GetUpper() const override { return 0; }
+    unsigned GetStep() const override { return 1; }
+    void NextStep() override {}
+    bool Cancelled() const override { return false; }
+    void SetPos(unsigned) override {}
+    unsigned GetPos() const override { return 0; }
+    void PeekAndPump() override {}
+    void SetMsg(const UT_String&) override {}
+    void setCaption(const UT_String&) override {}
+    void Show() override { ++shown; }
+    void Hide() override {}
+    int shown = 0;
+};
+
+} // namespace
+
+TEST_F(EditSoundLevelCmdTest, the_editor_edits_a_copy_that_only_an_accepted_edit_applies)
+{
+    ScriptedSoundEditor editor;
+    ShownProgress progress;
+    const SE_SoundBufferIntrf* first = voice->GetCells().front().GetSoundBuffer();
+    {
+        SE_EditSoundLevelCmd cancelled(project.get(), voice->GetLevelId(), Cells(), scene->GetId());
+        cancelled.setDialog(&editor);
+        cancelled.setProgressWnd(&progress);
+        EXPECT_FALSE(cancelled.EditProperties(0xFFC896, true));
+        ASSERT_EQ(editor.clips, &cancelled.GetClips());
+        EXPECT_EQ(editor.clips->size(), 2u);
+        EXPECT_TRUE(*editor.streamed);
+        EXPECT_EQ(editor.frameRate, 24);
+        EXPECT_NE(editor.clips->front().GetSoundBuffer(), first) << "a copy";
+        *editor.streamed = false;
+        MoveClip(editor.clips->front(), 5);
+        EXPECT_EQ(cancelled.GetSize(),
+                  int(editor.clips->front().GetSize() + editor.clips->back().GetSize()));
+    }
+    EXPECT_EQ(Starts(), (std::vector<long>{0, 20}));
+    EXPECT_TRUE(voice->IsStreamed());
+    EXPECT_EQ(voice->GetCells().front().GetSoundBuffer(), first);
+
+    // Every clip has its waveform now: no progress window.
+    progress.shown = 0;
+    editor.result = 1;
+    SE_EditSoundLevelCmd accepted(project.get(), voice->GetLevelId(), Cells(), scene->GetId());
+    accepted.setDialog(&editor);
+    accepted.setProgressWnd(&progress);
+    ASSERT_TRUE(accepted.EditProperties(0xFFC896, true));
+    EXPECT_EQ(progress.shown, 0);
+    MoveClip(editor.clips->back(), 25);
+    ASSERT_TRUE(project->GetUndoRedoManager()->ExecuteCommand(&accepted, UT_String("Edit Sound Element")));
+    EXPECT_EQ(Starts(), (std::vector<long>{0, 25}));
+    ASSERT_TRUE(project->GetUndoRedoManager()->Undo());
+    EXPECT_EQ(Starts(), (std::vector<long>{0, 20}));
+}
+
+TEST_F(EditSoundLevelCmdTest, an_element_that_has_gone_opens_no_editor)
+{
+    ScriptedSoundEditor editor;
+    SE_EditSoundLevelCmd edit(project.get(), voice->GetLevelId() + 100, Cells(), scene->GetId());
+    edit.setDialog(&editor);
+    EXPECT_FALSE(edit.EditProperties(0, false));
+    EXPECT_EQ(editor.clips, nullptr);
+}

@@ -3,6 +3,7 @@
 #include "GUI/TimelineControls/TL_FrameTypeCursors.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CFunctionPoint.h"
+#include "Service/Scene/AS_CommonBoneLevel.h"
 
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 
@@ -125,6 +126,41 @@ TEST_F(AdapterTest, a_peg_row_marks_each_frame_as_its_curves_walked_frame_by_fra
         const auto c = child.NextSymbol();
         EXPECT_EQ(track.GetFrameSymbol(p), TL_PegLayer::GetKeyFrameSymbol(m, r, sc, c)) << "frame " << p;
     }
+}
+
+TEST_F(AdapterTest, a_bone_row_marks_each_frame_as_its_curves_walked_frame_by_frame_would)
+{
+    // Keys next to each other and far apart on two curves, and a key of
+    // the bone below between them.
+    Bind("scene Main\n");
+    Add(AS_SkeletonLevelObj::BuildSkeleton(UT_String("Rig"), scene->GetNextLevelId(), 40));
+    auto* arm = Add(AS_BoneLevelObj::BuildBone(UT_String("Arm"), scene->GetNextLevelId(), 40), "Rig");
+    auto* hand = Add(AS_BoneLevelObj::BuildBone(UT_String("Hand"), scene->GetNextLevelId(), 40), "Arm");
+    for (int f : {0, 1, 2, 20})
+        arm->GetCommon()->GetRotationAngle()->AddPoint(false, false, f, f, false);
+    arm->GetCommon()->GetLength()->AddPoint(false, false, 9, 2.0, false);
+    hand->GetCommon()->GetRotationAngle()->AddPoint(false, false, 13, 1.0, false);
+    Rebuild();
+    const TL_Track& track = list->GetInternalLayer(Node("Arm"))->GetTrack();
+    ASSERT_GT(track.GetNumberOfFrames(), 20);
+    AS_CommonBoneLevel& common = *arm->GetCommon();
+    TL_FrameTypeCursor2D x(common.GetPositionX(), 0);
+    TL_FrameTypeCursor2D y(common.GetPositionY(), 0);
+    TL_FrameTypeCursor2D length(common.GetLength(), 0);
+    TL_FrameTypeCursor2D rotation(common.GetRotationAngle(), 0);
+    TL_FrameTypeChildBoneCursor children(order, arm);
+    int keys = 0;
+    for (int p = 0; p < track.GetNumberOfFrames(); ++p) {
+        const auto mx = x.NextSymbol();
+        const auto my = y.NextSymbol();
+        const auto turn = rotation.NextSymbol();
+        const auto scale = length.NextSymbol();
+        TL_PegSymbol* expected =
+            TL_PegLayer::GetKeyFrameSymbol(mx > my ? mx : my, turn, scale, children.NextSymbol());
+        keys += turn == TL_PegSymbol::eKeyFrame;
+        EXPECT_EQ(track.GetFrameSymbol(p), expected) << "frame " << p;
+    }
+    EXPECT_EQ(keys, 4);
 }
 
 TEST_F(AdapterTest, keys_before_the_first_exposure_start_the_track)

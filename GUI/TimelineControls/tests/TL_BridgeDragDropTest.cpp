@@ -181,13 +181,19 @@ struct Selection
 TEST(TL_QTWindowWidgetDrops, a_drop_reaches_the_window_as_a_release_at_the_last_drag_position)
 {
     DragBridge b;
-    const TL_DDDragObject* seen = nullptr;
+    // The window's drag object lives for the drop only: what it holds is
+    // read during the drop.
+    bool seen = false;
     const DD_DragObjectDescriptor* seenDescriptor = nullptr;
+    const DD_DropReceiver* seenReceiver = nullptr;
     DD_DropMode seenMode;
     b.window.onDrop = [&] {
-        seen = dynamic_cast<TL_DDDragObject*>(b.window.GetDragObject());
-        if (seen && seen->GetNativeDragObject())
-            seenDescriptor = seen->GetNativeDragObject()->GetDragObjectDescriptor();
+        const auto* object = dynamic_cast<TL_DDDragObject*>(b.window.GetDragObject());
+        seen = object != nullptr;
+        if (object && object->GetNativeDragObject())
+            seenDescriptor = object->GetNativeDragObject()->GetDragObjectDescriptor();
+        if (object)
+            seenReceiver = object->GetDropReceiver();
         seenMode = *b.window.GetDropMode();
     };
     auto* descriptor = new DD_DragVectorLevelDescriptor(1, true);
@@ -195,9 +201,9 @@ TEST(TL_QTWindowWidgetDrops, a_drop_reaches_the_window_as_a_release_at_the_last_
     const DD_DropMode done = DragOnto(b.impl->GetWidget(), object, {{10, 5}, {20, 6}});
 
     EXPECT_EQ(b.window.log, (std::vector<std::string>{"continue 10,5", "move 20,6", "up 20,6"}));
-    ASSERT_NE(seen, nullptr);
+    ASSERT_TRUE(seen);
     EXPECT_EQ(seenDescriptor, descriptor) << "the parts move into the window's own drag object";
-    EXPECT_EQ(seen->GetDropReceiver(), b.impl->GetWidget());
+    EXPECT_EQ(seenReceiver, b.impl->GetWidget());
     EXPECT_TRUE(seenMode.IsMove());
     EXPECT_FALSE(seenMode.IsCopy());
     EXPECT_EQ(object.GetDragObjectDescriptor(), nullptr);

@@ -9,6 +9,11 @@
 #include "GUI/SoundEditor/SE_SoundLevelEditorDlg.h"
 #include "GUI/SoundEditor/SE_SoundLevelView.h"
 #include "GUI/SoundEditor/SE_WaveViews.h"
+#include "GUI/SoundEditor/SE_SoundTabDlg.h"
+#include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "GUI/Windows/QUI_Window.h"
+#include "Service/Scene/AS_CellIteratorObserverInterface.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Commands/DC_SoundCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -19,7 +24,9 @@
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "TestSupport/CvnTestTemp.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QToolButton>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -158,4 +165,49 @@ TEST_F(SoundEditorShellTest, cancel_leaves_the_element_as_it_was)
     EXPECT_EQ(level->GetCells().front().GetSoundBuffer(), buffer) << "the element keeps its own buffers";
     EXPECT_EQ(level->IsStreamed(), streamed);
     EXPECT_EQ(UndoOrRedo("editUndo"), QStringLiteral("Undo Import Sound"));
+}
+
+TEST_F(SoundEditorShellTest, the_sound_tab_names_the_current_sound_element_and_its_buttons_are_the_menus_actions)
+{
+    App()->GetMainWindow()->show();
+    QUI_Window* window = App()->GetLayoutManager()->GetWindow(11);
+    ASSERT_NE(window, nullptr);
+    if (window->window()->isHidden())
+        Trigger("ElementPropertiesWindowShowHide");
+    QCoreApplication::processEvents();
+    CPropertyBar* panel = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = qobject_cast<CPropertyBar*>(widget))
+            panel = found;
+    ASSERT_NE(panel, nullptr);
+
+    SoundWithTone(2);
+    AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(
+        nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    QCoreApplication::processEvents();
+    auto* tab = qobject_cast<SE_SoundTabDlg*>(panel->GetCurrentPage());
+    ASSERT_NE(tab, nullptr);
+    tab->Refresh();
+    auto* name = tab->findChild<QLabel*>("soundLayerName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Voice"));
+    auto* edit = tab->findChild<QToolButton*>("editBtn");
+    auto* import = tab->findChild<QToolButton*>("importBtn");
+    auto* lipSync = tab->findChild<QToolButton*>("lipSyncBtn");
+    ASSERT_TRUE(edit && import && lipSync);
+    EXPECT_EQ(edit->defaultAction(), Action("editSound")->GetQAction());
+    EXPECT_EQ(import->defaultAction(), Action("dopesheet_ImportSound")->GetQAction());
+    EXPECT_EQ(lipSync->defaultAction(), Action("lipSyncSound")->GetQAction());
+    bool opened = false;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg&) {
+        opened = true;
+        return 0;
+    });
+    edit->click();
+    EXPECT_TRUE(opened) << "the edit button opens the editor";
+
+    // With a drawing element current the tab names no sound.
+    ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
+    tab->Refresh();
+    EXPECT_EQ(name->text(), QStringLiteral("<No Sound Selected>"));
 }
