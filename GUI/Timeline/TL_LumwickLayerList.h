@@ -302,21 +302,21 @@ public:
     // The caller owns the object.
     TL_DragObject* CreateSelectionDragObject(bool withChildren, bool fromFrameZero, bool allDrawings) override;
 
-    // Gestures this list does not take yet: each answers that it cannot,
-    // and changes nothing.
-    bool TestExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, Flags, bool, bool) const override
-    {
-        return false;
-    }
-    bool TestExternalMoveOnTrack(TL_DragObject&, DD_DropMode&, int, Flags, int, bool) const override
-    {
-        return false;
-    }
-    void ExternalMoveOnLayer(TL_DragObject&, DD_DropMode&, int, Flags, bool, bool) override {}
-    void ExternalMoveOnTrack(TL_DragObject&, DD_DropMode&, int, Flags, int, int, bool) override {}
+    // Drops from other windows, the library and the desktop onto rows and
+    // tracks; each drop is one undo step.
+    bool TestExternalMoveOnLayer(TL_DragObject& drag, DD_DropMode& mode, int visibleRow, Flags flags, bool ontoRow,
+                                 bool after) const override;
+    bool TestExternalMoveOnTrack(TL_DragObject& drag, DD_DropMode& mode, int visibleRow, Flags flags, int frame,
+                                 bool internal) const override;
+    void ExternalMoveOnLayer(TL_DragObject& drag, DD_DropMode& mode, int visibleRow, Flags flags, bool ontoRow,
+                             bool after) override;
+    void ExternalMoveOnTrack(TL_DragObject& drag, DD_DropMode& mode, int visibleRow, Flags flags, int frame,
+                             int delta, bool internal) override;
     void ClearExternalMoveOnLayer() override;
-    int GetDragObjectNumberOfLayers(TL_DragObject&) const override { return 0; }
-    int GetDragObjectNumberOfFrames(TL_DragObject&) const override { return 0; }
+    int GetDragObjectNumberOfLayers(TL_DragObject& drag) const override;
+    int GetDragObjectNumberOfFrames(TL_DragObject& drag) const override;
+    // 2147483647 for levels without sequences.
+    int GetDragObjectFirstFrame(TL_DragObject& drag) const;
     // Context menus: every entry is a named action.
     void FillMenuForLayerSelection(TL_Menu& menu) override;
     void FillMenuForTrackSelection(TL_Menu& menu) override;
@@ -328,11 +328,15 @@ public:
     void AddVectorElement(bool) override {}
 
 public slots:
+    // The desktop files of the last drop between rows, one event-loop turn
+    // after it; nothing once the project or its scene changed.
+    void DropExtFile();
     void Update() { Update(true); }
     void UpdateNoRestoreSelection() { Update(false); }
     void Update(bool shouldRestoreSelection) override;
 
 private:
+    void FinishLayerDrop(std::unique_ptr<UT_Command> command, bool openedMark);
     struct Menus;
     // Menus is complete only where the menus are filled.
     struct MenusDeleter {
@@ -414,6 +418,16 @@ private:
     std::vector<int> m_visibleLayers;
     TL_Selection m_selection;
     std::unique_ptr<Menus, MenusDeleter> m_menus;
+    // The drop options of the tracks, and a desktop drop waiting for its
+    // turn of the event loop.
+    DD_DropMode m_defaultDropMode = DD_DropMode::GetSPDefault();
+    DD_DropMode m_dropMode;
+    bool m_dropOption = false;
+    int m_dropRow = -1;
+    std::vector<UT_String> m_dropFiles;
+    bool m_dropFlag = false;
+    CAnimationSetObj* m_dropProject = nullptr;
+    AS_DopeSheetId m_dropScene;
     bool m_drawSoundWaveforms = true;
     DD_DropMode m_cutSpecialMode = DD_DropMode::GetClipBoardDefault();
     DD_DropMode m_pasteSpecialMode;

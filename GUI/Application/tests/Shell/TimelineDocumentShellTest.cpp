@@ -18,12 +18,17 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -296,4 +301,54 @@ TEST_F(TimelineDocumentShellTest, the_context_menus_add_an_element_and_remove_it
     EXPECT_NE(SceneTests::Digest(*set), keyed) << "the key is gone";
     UndoOrRedo("editUndo");
     EXPECT_EQ(SceneTests::Digest(*set), keyed) << "the key is back";
+}
+
+TEST_F(TimelineDocumentShellTest, desktop_pictures_dropped_between_rows_arrive_a_turn_later_in_one_step)
+{
+    ShowBoundTimeline();
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    QStringList pictures;
+    for (const char* name : {"walk1.png", "walk2.png", "walk3.png"}) {
+        QImage picture(32, 24, QImage::Format_ARGB32);
+        picture.fill(QColor(200, 40, 40));
+        pictures << temp.filePath(QLatin1String(name));
+        ASSERT_TRUE(picture.save(pictures.back()));
+    }
+    auto* layersQt = dynamic_cast<TL_BasicWindowQT*>(Bound().GetLayersView().Implementation());
+    ASSERT_NE(layersQt, nullptr);
+    QWidget* layers = layersQt->GetWidget();
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    const int levels = scene->GetSPCompositionOrder()->GetSize();
+    UT_UndoRedoManager& undo = *set->GetUndoRedoManager();
+    const std::size_t steps = undo.GetUndoCount();
+    ASSERT_GE(Bound().GetLayerList()->GetNumberOfLayers(), 2);
+    int asked = 0;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        ++asked;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    });
+
+    // Between the first two rows: the files wait for the event loop's next turn.
+    const int between = TL_LayersView::kHeaderHeight + 19 - 2;
+    const auto record =
+        CvnDragFiles(layers, {pictures[0], pictures[1], pictures[2]}, {{60, between + 6}, {60, between}});
+    ASSERT_TRUE(record.dropped);
+    EXPECT_TRUE(record.steps.back().accepted);
+    EXPECT_EQ(record.steps.back().action, Qt::CopyAction);
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), levels) << "nothing yet at the drop";
+    EXPECT_TRUE(undo.IsUndoMarkOpen()) << "the drop's step stays open for the files";
+    QElapsedTimer waited;
+    waited.start();
+    while (undo.IsUndoMarkOpen() && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(undo.IsUndoMarkOpen());
+    ASSERT_GT(scene->GetSPCompositionOrder()->GetSize(), levels) << "the pictures in a new element";
+    EXPECT_EQ(undo.GetUndoCount(), steps + 1) << "one step";
+    EXPECT_EQ(undo.GetUndoLabel().utf8(), "Insert Files");
+    EXPECT_EQ(asked, 1) << "the import options, once";
+    const QString undone = UndoOrRedo("editUndo");
+    EXPECT_EQ(undo.GetUndoCount(), steps) << undone.toStdString();
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), levels);
 }
