@@ -7,15 +7,20 @@
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/C3DFunctionAdapter.h"
 #include "Service/Functions/C3DFunctionBox.h"
+#include "GUI/Windows/Commands/GUT_ActionTarget.h"
+#include "GUI/Windows/Commands/GUT_PopupMenu.h"
 #include "Service/Functions/CDiscretizedCurve.h"
 #include "Service/Functions/CFunctionAdapter.h"
 #include "Service/Functions/CFunctionBox.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -1165,6 +1170,46 @@ void CViewArea::CenterOnMouse()
 }
 
 // Events.
+
+QMenu* CViewArea::ContextMenu()
+{
+    if (m_menu)
+        return m_menu;
+    // Routed items: each command starts at the focus, the graph, and reaches
+    // the editor's slot of that name.
+    struct Item
+    {
+        const char* text;
+        const char* slot;
+    };
+    static constexpr Item kItems[] = {
+        {"Add Keyframe (&Left)", "1OnAddLeftKeyframe()"},
+        {"Add Keyframe (&Right)", "1OnAddRightKeyframe()"},
+        {"Add Keyframe (&Both)", "1OnAddBothKeyframe()"},
+        {nullptr, nullptr},
+        {"Uniform Left Keyframe", "1OnUniformLeftKeyframe()"},
+        {"Uniform Right Keyframe", "1OnUniformRightKeyframe()"},
+    };
+    auto* menu = new GUT_PopupMenu(this, "function editor");
+    for (const Item& item : kItems) {
+        if (!item.text)
+            menu->addSeparator();
+        else
+            menu->InsertItem(UT_String(QCoreApplication::translate("Action", item.text)), GUT_ActionTarget(),
+                             item.slot, QKeySequence(), -1, -1);
+    }
+    m_menu = menu;
+    return m_menu;
+}
+
+void CViewArea::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    // The menu's commands start their route at the focus: the graph's editor.
+    setFocus(Qt::PopupFocusReason);
+    if (QMenu* menu = ContextMenu())
+        menu->exec(event->globalPos());
+}
 
 void CViewArea::mousePressEvent(QMouseEvent* event)
 {

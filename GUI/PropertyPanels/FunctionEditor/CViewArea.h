@@ -20,6 +20,7 @@
 
 class C3DFunction;
 class CDiscretizedCurve;
+class QMenu;
 class CFunctionBase;
 class CFunctionEditor2;
 class CRuler;
@@ -106,11 +107,16 @@ public:
     // The cursor the tool and modifiers ask for now.
     int CursorFor(unsigned modifierBits) const;
 
+    // The graph's context menu: adding keys beside the selected frame and
+    // making keys uniform, routed from the focus to the editor.
+    QMenu* ContextMenu();
+
 signals:
     void ViewAreaSelChanged(uint kind);
     void ViewAreaExpand();
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -195,4 +201,5 @@ private:
     VS_Matrix m_pixelToWorld;
     QPoint m_lastMouse;
     CRuler* m_ruler;
+    QMenu* m_menu = nullptr;
 };

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -293,4 +294,51 @@ TEST_F(FunctionEditorShellTest, canvas_zoom_in_with_the_editor_focused_zooms_its
     view->GetScale(zx, zy);
     EXPECT_NEAR(zx, sx * 1.25, 1e-9);
     EXPECT_NEAR(zy, sy * 1.25, 1e-9);
+}
+
+TEST_F(FunctionEditorShellTest, the_graph_s_menu_adds_keys_beside_a_frame_and_makes_them_uniform_each_an_undo_step)
+{
+    AS_PegLevelBase* peg = MakeRig();
+    ASSERT_NE(peg, nullptr);
+    Trigger("OpenFunctionEditor");
+    CViewArea* view = SizedView();
+    QApplication::setActiveWindow(view->window());
+    view->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QMenu* menu = view->ContextMenu();
+    ASSERT_NE(menu, nullptr) << "the graph has its context menu";
+    // The menu as the user opens it: shown, its commands checked, one chosen.
+    auto choose = [&](const QString& text) {
+        menu->popup(view->mapToGlobal(QPoint(10, 10)));
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == text)
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << text.toStdString();
+        EXPECT_TRUE(chosen->isEnabled()) << text.toStdString();
+        chosen->trigger();
+        menu->hide();
+    };
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+    const std::size_t steps = undo->GetUndoCount();
+
+    // Add Keyframe (Right) at frame 5: a key there and one at 6 holding key 10's value.
+    Click(view, At(view, 5, 40), Qt::NoModifier);
+    ASSERT_EQ(view->GetSelectionType(), CViewArea::eSelFrame);
+    choose(QStringLiteral("Add Keyframe (Right)"));
+    EXPECT_EQ(undo->GetUndoCount(), steps + 1);
+    EXPECT_EQ(Rotation(peg), "0=0 5=15 6=30 10=30 20=0");
+    EXPECT_EQ(Editor()->GetAdapter()->GetPointList().size(), 5u) << "the graph shows both keys";
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(Rotation(peg), "0=0 10=30 20=0");
+
+    // Uniform Right Keyframe on the key at 10: the last key takes its value.
+    Click(view, At(view, 10, 30), Qt::NoModifier);
+    ASSERT_EQ(view->GetSelectionType(), CViewArea::eSelKeyPoint);
+    const std::size_t beforeUniform = undo->GetUndoCount();
+    choose(QStringLiteral("Uniform Right Keyframe"));
+    EXPECT_EQ(undo->GetUndoCount(), beforeUniform + 1);
+    EXPECT_EQ(Rotation(peg), "0=0 10=30 20=30");
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(Rotation(peg), "0=0 10=30 20=0");
 }

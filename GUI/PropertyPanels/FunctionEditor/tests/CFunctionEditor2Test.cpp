@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
@@ -741,4 +742,28 @@ TEST_F(EditorFixture, model_notices_bring_the_editor_in_step_by_their_category_a
             EXPECT_EQ(Keys(editor->GetBackupFunction()), c.reread ? "0=5 10=50" : "0=0 10=30 20=0");
         }
     }
+}
+
+TEST_F(EditorFixture, the_bars_and_sliders_follow_the_view_without_driving_it_back)
+{
+    Open(Level("Spin"), eSPFctRotation);
+    View().SetScale(2, 1.5);
+    View().SetTranslate(-5, 20);
+    QSignalSpy hSlider(editor->GetHSlider(), &QSlider::valueChanged);
+    QSignalSpy vSlider(editor->GetVSlider(), &QSlider::valueChanged);
+    QSignalSpy hScroll(editor->GetHScrollBar(), &QScrollBar::valueChanged);
+    QSignalSpy vScroll(editor->GetVScrollBar(), &QScrollBar::valueChanged);
+    editor->OnViewAreaExpand();
+    double x0, y0, w, h;
+    View().GetWindowPosition(x0, y0, w, h);
+    EXPECT_EQ(editor->GetHSlider()->value(), 2000);
+    EXPECT_EQ(editor->GetVSlider()->value(), 1500);
+    EXPECT_EQ(editor->GetHScrollBar()->value(), int(5 * 1000.0 / w));
+    EXPECT_EQ(editor->GetVScrollBar()->value(), int(20 * 1000.0 / h));
+    EXPECT_TRUE(hSlider.isEmpty() && vSlider.isEmpty() && hScroll.isEmpty() && vScroll.isEmpty());
+    double sx, sy, tx, ty;
+    View().GetScale(sx, sy);
+    View().GetTranslate(tx, ty);
+    EXPECT_DOUBLE_EQ(sx, 2);
+    EXPECT_DOUBLE_EQ(ty, 20);
 }

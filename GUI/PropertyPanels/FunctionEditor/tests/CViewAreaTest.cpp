@@ -444,3 +444,34 @@ TEST_F(ViewFixture, of_two_keys_at_the_same_distance_the_earlier_is_hit)
     EXPECT_TRUE(hit);
     EXPECT_EQ(index, 1);
 }
+
+TEST_F(ViewFixture, shift_option_takes_a_handle_over_its_key_and_the_path_view_never_takes_handles)
+{
+    ShowRotation("Spin");
+    view->SetWindowPosition(0, -10, 30, 50);
+    view->SetSelection(10, 0, false);
+    ASSERT_EQ(view->GetPointNumber(), 1);
+    // The middle key's left handle a pixel beside the key.
+    adapter->MoveControlPoint(2, CFunctionBase::ePointModeG0, 9.95, 30);
+    const QPoint key = KeyPixel(1);
+    struct PressCase
+    {
+        const char* name;
+        bool oneDimensional;
+        Qt::KeyboardModifiers modifiers;
+        int selection;
+    };
+    const PressCase cases[] = {
+        {"a plain press takes the key", false, Qt::NoModifier, CViewArea::eSelKeyPoint},
+        {"Shift-Option takes the handle", false, Qt::ShiftModifier | Qt::AltModifier, CViewArea::eSelControlPoint},
+        {"the path view takes the key", true, Qt::ShiftModifier | Qt::AltModifier, CViewArea::eSelKeyPoint},
+    };
+    for (const PressCase& c : cases) {
+        view->Set1DEditor(c.oneDimensional);
+        view->SetSelection(10, 0, false);
+        Mouse(view.get(), QEvent::MouseButtonPress, key, Qt::LeftButton, c.modifiers);
+        EXPECT_EQ(view->GetSelectionType(), c.selection) << c.name;
+        Mouse(view.get(), QEvent::MouseButtonRelease, key, Qt::NoButton, c.modifiers);
+    }
+    view->Set1DEditor(false);
+}

@@ -11,7 +11,9 @@
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/C3DPoint.h"
 #include "Service/Functions/CFunctionAdapter.h"
+#include "Service/Functions/CFunctionBox.h"
 #include "Service/Functions/CFunctionPoint.h"
+#include "Service/Functions/CSpline.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 
 #include <QCheckBox>
@@ -299,4 +301,29 @@ TEST_F(WindowFixture, the_path_editor_s_fields_show_the_plotted_axis_and_a_typed
     EXPECT_GT(moved.x, 2.0f) << "the x axis moved";
     EXPECT_FLOAT_EQ(moved.y, 4.0f);
     EXPECT_FLOAT_EQ(moved.z, 6.0f);
+}
+
+TEST_F(WindowFixture, a_velocity_key_can_be_added_only_within_the_velocity_s_duration)
+{
+    // A velocity over 20 frames.
+    auto velocity = std::make_unique<CSpline>();
+    velocity->AddPoint(false, false, 0, 0, false);
+    velocity->AddPoint(false, false, 20, 100, false);
+    Peg("Spin")->GetPegVelocityBox()->Set(std::move(velocity));
+    CFunctionEditor2* editor = window->editor();
+    editor->InitForLevel(Level("Spin"));
+    editor->OnCurveChanged(eSPFctVelocity);
+    ASSERT_EQ(editor->GetCurveKind(), eSPFctVelocity);
+    const int duration = editor->GetAdapter()->GetDuration();
+    ASSERT_GT(duration, 2);
+    QToolButton* add = window->GetToolsDlg()->Button(NUI_FECommon::eFEDAddPoint);
+    const struct
+    {
+        int frame;
+        bool enabled;
+    } cases[] = {{1, true}, {duration - 2, true}, {duration, false}, {duration + 4, false}};
+    for (const auto& c : cases) {
+        editor->GetViewArea()->SetSelection(editor->GetStartFrame() + c.frame, 0, false);
+        EXPECT_EQ(add->isEnabled(), c.enabled) << c.frame;
+    }
 }
