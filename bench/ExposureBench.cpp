@@ -110,8 +110,17 @@ struct BigSheet
             AS_DrawingLevelObj* level = SceneTests::DrawingLevelNamed(*scene, ("E" + std::to_string(i)).c_str());
             for (int frame = 0; frame < kFrames;) {
                 const int length = std::min(hold(random), kFrames - frame);
-                level->SetCellDrawingId(frame == 0 ? level->GetCellDrawingId(0) : level->CreateDrawing(),
-                                        unsigned(frame), unsigned(length));
+                const DopeSheetDrawingId id = frame == 0 ? level->GetCellDrawingId(0) : level->CreateDrawing();
+                // Thumbnails picture drawn drawings: a drawing without content is
+                // pictured again at every paint, which no warm sheet shows.
+                if (thumbnails && frame != 0)
+                    if (AS_DopeSheetDrawingObj* drawing = level->GetCommon()->GetDrawing(id)) {
+                        GR_VectorDrawingObj* content = SceneTests::NewDrawing();
+                        const GR_Point2d points[] = {GR_Point2d(-200.0, -100.0), GR_Point2d(150.0 + frame % 50, 120.0)};
+                        SceneTests::AddStroke(*content, points, 2, CM_ColorId_t(1), 4.0);
+                        drawing->SetDrawingObj(content);
+                    }
+                level->SetCellDrawingId(id, unsigned(frame), unsigned(length));
                 frame += length;
             }
         }

@@ -35,6 +35,7 @@ packages=(
   libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   # Benchmark-only peers (never linked into the program).
   libpotrace-dev lib2geom-dev libgsl-dev libpixman-1-dev libcairo2-dev libgeos-dev
+  libmagick++-6.q16-dev
   # Speech with known phonemes and sound fixtures for the lip-sync trainer and
   # tests (never linked into the program).
   espeak-ng libespeak-ng-dev sox

@@ -1,4 +1,5 @@
-// The sound element editor on the current sound element.
+// The sound element editor on the current sound element, and lip-sync of
+// the current sound clip.
 
 #include "GUI/Application/MainApplication.h"
 #include "GUI/LipSync/Dialogs/CLipSyncProgress.h"
@@ -7,8 +8,11 @@
 #include "Service/Commands/DC_LipSyncCommands.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -20,20 +24,37 @@ AS_SoundLevel* CurrentSoundLevel()
     return CAnimationSetObj::s_pAS ? AS_GlobalCellIteratorObservable::GetInstance().GetCurrentSoundLevelPtr() : nullptr;
 }
 
+// The element Edit Sound works on: the sound-track import element when the
+// scene has one, else the current sound element.
+AS_SoundLevel* EditedSoundLevel()
+{
+    CDopeSheetObj* scene = CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetCurrentDopeSheet() : nullptr;
+    if (AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr) {
+        const UT_String name = UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackImport);
+        for (int i = 0; i < order->GetSize(); ++i)
+            if (auto* sound = dynamic_cast<AS_SoundLevel*>(order->GetLevelPtr(unsigned(i))))
+                if (sound->GetLevelName() == name)
+                    return sound;
+    }
+    return CurrentSoundLevel();
+}
+
 } // namespace
 
 void MainApplication::OnEditSound()
 {
-    if (AS_SoundLevel* level = CurrentSoundLevel())
-        SE_EditSoundElement(CAnimationSetObj::s_pAS, level->GetLevelId(), m_mainWindow);
+    AS_SoundLevel* level = EditedSoundLevel();
+    if (!level)
+        return;
+    StopPlayback();
+    SE_EditSoundElement(CAnimationSetObj::s_pAS, level->GetLevelId(), m_mainWindow);
 }
 
 void MainApplication::OnUpdateEditSound(GUT_CmdUI* cmdUI)
 {
     if (cmdUI)
-        cmdUI->SetEnabled(CurrentSoundLevel() != nullptr);
+        cmdUI->SetEnabled(EditedSoundLevel() != nullptr);
 }
-
 void MainApplication::OnLipSyncSound()
 {
     AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();

@@ -20,16 +20,6 @@ namespace {
 constexpr int kWhite = 255;
 constexpr int kGrey = 210;
 
-// Each channel of the colour and of the background, weighted by alpha,
-// truncated separately and added.
-QRgb Blend(const CM_Rgba& c, int background)
-{
-    const int alpha = c.Alpha();
-    const int under = background * (255 - alpha) / 255;
-    const auto mix = [alpha, under](int channel) { return under + channel * alpha / 255; };
-    return qRgb(mix(c.Red()), mix(c.Green()), mix(c.Blue()));
-}
-
 // Rows of an image this file made and owns alone: no detach to check.
 QRgb* Row(QImage& swatch, int row)
 {
@@ -42,16 +32,39 @@ bool IsWhiteCell(int col, int row)
 }
 
 // A colour over both cell shades, computed once for every pixel it covers.
+// Each channel of the colour and of the shade, weighted by alpha, is
+// truncated separately and added; the colour's part is the same over
+// either shade.
 struct OverChecker
 {
     QRgb white;
     QRgb grey;
     explicit OverChecker(const CM_Rgba& c)
-        : white(Blend(c, kWhite))
-        , grey(Blend(c, kGrey))
-    {}
+    {
+        const int alpha = c.Alpha();
+        const int red = c.Red() * alpha / 255;
+        const int green = c.Green() * alpha / 255;
+        const int blue = c.Blue() * alpha / 255;
+        const int overWhite = kWhite * (255 - alpha) / 255;
+        const int overGrey = kGrey * (255 - alpha) / 255;
+        white = qRgb(overWhite + red, overWhite + green, overWhite + blue);
+        grey = qRgb(overGrey + red, overGrey + green, overGrey + blue);
+    }
     QRgb At(int col, int row) const { return IsWhiteCell(col, row) ? white : grey; }
 };
+
+// The gradient at each position over both cell shades, the markers looked
+// up once for all of them.
+void ColoursAt(const CM_Color& colour, const CM_StyleId& style, const std::vector<double>& positions,
+               std::vector<OverChecker>& out)
+{
+    std::vector<CM_Rgba> colours(positions.size());
+    colour.GetColors(style, positions.data(), positions.size(), colours.data());
+    out.clear();
+    out.reserve(colours.size());
+    for (const CM_Rgba& c : colours)
+        out.emplace_back(c);
+}
 
 void FillSolid(QImage& swatch, const CM_Rgba& colour)
 {
@@ -81,10 +94,11 @@ void FillChecker(QImage& swatch)
 void FillLinear(QImage& swatch, const CM_Color& colour, const CM_StyleId& style)
 {
     const int w = swatch.width();
+    std::vector<double> positions(std::size_t(w), 0.0);
+    for (int col = 1; col < w; ++col)
+        positions[std::size_t(col)] = double(col) / double(w - 1);
     std::vector<OverChecker> columns;
-    columns.reserve(std::size_t(w));
-    for (int col = 0; col < w; ++col)
-        columns.emplace_back(colour.GetColor(style, w > 1 ? double(col) / double(w - 1) : 0.0));
+    ColoursAt(colour, style, positions, columns);
     const int h = swatch.height();
     for (int row = 0; row < h; ++row) {
         QRgb* line = Row(swatch, row);
@@ -105,12 +119,15 @@ void FillRadial(QImage& swatch, const CM_Color& colour, const CM_StyleId& style,
         const double cx = w * 0.5;
         const double cy = h * 0.5;
         const double reach = std::sqrt(cx * cx + cy * cy);
+        std::vector<double> positions(std::size_t(w), 0.0);
+        std::vector<OverChecker> pixels;
         for (int row = 0; row < h; ++row) {
+            for (int col = 0; col < w; ++col)
+                positions[std::size_t(col)] = reach > 0 ? std::hypot(col - cx, row - cy) / reach : 0.0;
+            ColoursAt(colour, style, positions, pixels);
             QRgb* line = Row(swatch, row);
-            for (int col = 0; col < w; ++col) {
-                const double t = reach > 0 ? std::hypot(col - cx, row - cy) / reach : 0.0;
-                line[col] = OverChecker(colour.GetColor(style, t)).At(col, row);
-            }
+            for (int col = 0; col < w; ++col)
+                line[col] = pixels[std::size_t(col)].At(col, row);
         }
         return;
     }
@@ -120,13 +137,13 @@ void FillRadial(QImage& swatch, const CM_Color& colour, const CM_StyleId& style,
     const int spanY = std::max(cy, h - 1 - cy);
     const double reach = std::sqrt(double((long long)cx * cx + (long long)cy * cy));
     const std::size_t across = std::size_t(spanX) + 1;
-    std::vector<OverChecker> byOffset;
-    byOffset.reserve(across * (std::size_t(spanY) + 1));
+    std::vector<double> positions;
+    positions.reserve(across * (std::size_t(spanY) + 1));
     for (long long dy = 0; dy <= spanY; ++dy)
-        for (long long dx = 0; dx <= spanX; ++dx) {
-            const double t = reach > 0 ? std::sqrt(double(dx * dx + dy * dy)) / reach : 0.0;
-            byOffset.emplace_back(colour.GetColor(style, t));
-        }
+        for (long long dx = 0; dx <= spanX; ++dx)
+            positions.push_back(reach > 0 ? std::sqrt(double(dx * dx + dy * dy)) / reach : 0.0);
+    std::vector<OverChecker> byOffset;
+    ColoursAt(colour, style, positions, byOffset);
     for (int row = 0; row < h; ++row) {
         QRgb* line = Row(swatch, row);
         const OverChecker* offsets = byOffset.data() + std::size_t(std::abs(row - cy)) * across;

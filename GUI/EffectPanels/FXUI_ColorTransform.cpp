@@ -109,7 +109,8 @@ void FXUI_ColorTransform::SetMult(int channel, double m)
     }
     m_numbers[channel].SetValue(m);
     m_shownMult[channel] = m;
-    UpdateData(false);
+    if (!m_batchingRefresh)
+        UpdateData(false);
 }
 
 void FXUI_ColorTransform::SetAdd(int channel, int a)
@@ -122,7 +123,8 @@ void FXUI_ColorTransform::SetAdd(int channel, int a)
     }
     m_numbers[channel].SetValue(a);
     m_shownAdd[channel - 4] = a;
-    UpdateData(false);
+    if (!m_batchingRefresh)
+        UpdateData(false);
 }
 
 double FXUI_ColorTransform::ShownValue(int channel) const
@@ -156,6 +158,8 @@ void FXUI_ColorTransform::Refresh()
         AddButton()->setEnabled(inner && !atKey);
     if (RemoveButton())
         RemoveButton()->setEnabled(inner && atKey);
+    // The values first, then one print of every edit.
+    m_batchingRefresh = true;
     for (int c = 0; c < kChannels; ++c) {
         const double value = m_sliderPressed ? ShownValue(c) : effect->GetChannel(c)->ValueAt(frame);
         if (IsMultiplier(c))
@@ -163,6 +167,7 @@ void FXUI_ColorTransform::Refresh()
         else
             SetAdd(c, int(value));
     }
+    m_batchingRefresh = false;
     UpdateData(false);
 }
 

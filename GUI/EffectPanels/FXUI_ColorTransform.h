@@ -70,4 +70,6 @@ private:
     double m_shownMult[4] = {-3.0, -3.0, -3.0, -3.0};
     int m_shownAdd[4] = {-300, -300, -300, -300};
     bool m_sliderPressed = false;
+    // While Refresh sets every channel, the edits are printed once at its end.
+    bool m_batchingRefresh = false;
 };

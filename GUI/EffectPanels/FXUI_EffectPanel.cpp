@@ -47,7 +47,9 @@ bool FXUI_EffectPanel::ParseNumber(const QString& text, double& value)
 
 void FXUI_EffectPanel::ShowText(QLineEdit* edit, const QString& text)
 {
-    if (!edit)
+    // A refresh mostly prints what is there already; setting it again would
+    // lay the edit out anew.
+    if (!edit || edit->text() == text)
         return;
     const QSignalBlocker blocker(edit);
     edit->setText(text);

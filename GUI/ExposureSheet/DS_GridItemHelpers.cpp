@@ -206,7 +206,12 @@ void DS_DopeSheetGridItem::PaintMarks(QPainter* painter, const QRect& rect, AS_D
         const UT_String recorded = UT_ConfigCore::GetDefaultLevelName(UT_ConfigCore::eSoundTrackRecord);
         AS_SoundLevel* tracks[2] = {nullptr, nullptr};
         for (int i = 0; i < order->GetSize(); ++i) {
-            auto* sound = dynamic_cast<AS_SoundLevel*>(order->GetLevelPtr(unsigned(i)));
+            // A cast that fails costs a walk of the class tree: every cell of
+            // this column asks about every element, so the kind comes first.
+            AS_DopeSheetLevelObj* candidate = order->GetLevelPtr(unsigned(i));
+            if (!candidate || candidate->GetLevelType() != eSoundLevel)
+                continue;
+            auto* sound = dynamic_cast<AS_SoundLevel*>(candidate);
             if (!sound)
                 continue;
             if (sound->GetLevelName() == imported)

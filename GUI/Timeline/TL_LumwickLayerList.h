@@ -207,6 +207,9 @@ public:
     void OnSceneModeSwitch();
     // The waveforms of every sound, under a progress window.
     static void RecomputeWaveforms();
+    // File Import: files of every importable kind into the scene at the
+    // global cell as one "Insert Files" step; false when nothing came in.
+    static bool FileImport();
     bool IsShowHidePossible() const { return m_selection.GetNumberOfLayers() > 0; }
     bool IsCollapseExpandPossible() const { return m_selection.GetNumberOfLayers() > 0; }
     bool IsChangeBackgroundPossible() const { return m_selection.GetNumberOfLayers() == 1; }

@@ -518,6 +518,16 @@ void TL_TimelineCommandHandlerQT::OnUpdateShowHide(GUT_CmdUI* cmdUI)
     Enable(cmdUI, Layers() && Layers()->IsShowHidePossible());
 }
 
+void TL_TimelineCommandHandlerQT::OnFileImport()
+{
+    TL_LumwickLayerList::FileImport();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateFileImport(GUT_CmdUI* cmdUI)
+{
+    Enable(cmdUI, Layers() != nullptr);
+}
+
 void TL_TimelineCommandHandlerQT::OnLockAll()
 {
     if (TL_LumwickLayerList* layers = Layers())

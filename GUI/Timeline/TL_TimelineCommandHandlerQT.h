@@ -100,6 +100,8 @@ public slots:
     void OnUpdateHideAllNoteLevels(GUT_CmdUI* cmdUI);
     void OnShowHide();
     void OnUpdateShowHide(GUT_CmdUI* cmdUI);
+    void OnFileImport();
+    void OnUpdateFileImport(GUT_CmdUI* cmdUI);
     void OnLockAll();
     void OnUpdateLockAll(GUT_CmdUI* cmdUI);
     void OnUnlockAll();

@@ -220,10 +220,35 @@ void GUT_ActionComboBoxItem::paintEvent(QPaintEvent* e)
     QWidget::paintEvent(e);
 }
 
+namespace {
+// The height of a line in the painter's font, kept for the last font and
+// resolution: looking the font's engine up again costs more than the text.
+int LineHeightOf(QPainter& painter)
+{
+    // Never destroyed: fonts must not outlive the application.
+    static QFont* font = new QFont();
+    static int dpi = -1;
+    static int height = 0;
+    const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    if (dpi != deviceDpi || !(painter.font() == *font)) {
+        *font = painter.font();
+        dpi = deviceDpi;
+        height = painter.fontMetrics().height();
+    }
+    return height;
+}
+} // namespace
+
 void GUT_DrawText::DrawCenteredTextWithElipsis(QPainter& painter, const QRect& rect, const QString& text)
 {
     if (text.isEmpty())
         return;
+    // One line that clearly fits needs no layout to measure it: the exposure
+    // sheet draws thousands of these a second.
+    if (!text.contains(QLatin1Char('\n')) && LineHeightOf(painter) + 1 < rect.height()) {
+        painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, text);
+        return;
+    }
     const QRect box = painter.boundingRect(rect, Qt::AlignHCenter | Qt::AlignVCenter, text);
     if (box.height() <= rect.height()) {
         painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, text);

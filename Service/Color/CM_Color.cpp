@@ -285,30 +285,49 @@ void CM_Color::ChangeColorType(enColorType type)
 
 CM_Rgba CM_Color::GetColor(CM_StyleId const& style, double x) const
 {
+    CM_Rgba colour;
+    CM_Color::GetColors(style, &x, 1, &colour);
+    return colour;
+}
+
+void CM_Color::GetColors(CM_StyleId const& style, double const* positions, std::size_t count, CM_Rgba* out) const
+{
     // The markers' positions are read as stored; their colours through the
     // iterator, which applies its factors.
     const const_iterator reader = Begin(style);
     const const_iterator::Base b = reader.GetBase();
     const const_iterator::Base e = End(style).GetBase();
-    if (b == e)
-        return CM_GradientData().m_color;
-    const const_iterator::Base last = e - 1;
-    if (x < 0.0)
-        return reader.ColorAt(b);
-    if (x > 1.0)
-        return reader.ColorAt(last);
-
-    // Before the first marker and after the last one the colour is that
-    // marker's: both ends of the interpolation are the same colour.
-    const const_iterator::Base upper = std::find_if(b, e, GradientDataGreaterThan(x));
-    if (upper == b)
-        return reader.ColorAt(b);
-    if (upper == e)
-        return reader.ColorAt(last);
-    const const_iterator::Base lower = upper - 1;
-    const double d = upper->m_position - lower->m_position;
-    const double t = (d >= -0.000001 && d <= 0.000001) ? 1.0 : (x - lower->m_position) / d;
-    return Interpolate(reader.ColorAt(lower), reader.ColorAt(upper), t);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = positions[i];
+        if (b == e) {
+            out[i] = CM_GradientData().m_color;
+            continue;
+        }
+        const const_iterator::Base last = e - 1;
+        if (x < 0.0) {
+            out[i] = reader.ColorAt(b);
+            continue;
+        }
+        if (x > 1.0) {
+            out[i] = reader.ColorAt(last);
+            continue;
+        }
+        // Before the first marker and after the last one the colour is that
+        // marker's: both ends of the interpolation are the same colour.
+        const const_iterator::Base upper = std::find_if(b, e, GradientDataGreaterThan(x));
+        if (upper == b) {
+            out[i] = reader.ColorAt(b);
+            continue;
+        }
+        if (upper == e) {
+            out[i] = reader.ColorAt(last);
+            continue;
+        }
+        const const_iterator::Base lower = upper - 1;
+        const double d = upper->m_position - lower->m_position;
+        const double t = (d >= -0.000001 && d <= 0.000001) ? 1.0 : (x - lower->m_position) / d;
+        out[i] = Interpolate(reader.ColorAt(lower), reader.ColorAt(upper), t);
+    }
 }
 
 CM_Rgba CM_Color::GetColor(CM_StyleId const& style) const

@@ -132,6 +132,9 @@ public:
     virtual void ChangeColorType(enColorType type);
     // The gradient's colour at the position.
     virtual CM_Rgba GetColor(CM_StyleId const& style, double position) const;
+    // GetColor at each of `count` positions, the style's markers looked up
+    // once (swatches ask for hundreds).
+    virtual void GetColors(CM_StyleId const& style, double const* positions, std::size_t count, CM_Rgba* out) const;
     // The first marker's colour: the colour of a solid colour.
     virtual CM_Rgba GetColor(CM_StyleId const& style) const;
     virtual const_iterator Begin(CM_StyleId const& style);

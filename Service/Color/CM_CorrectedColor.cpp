@@ -142,6 +142,17 @@ CM_Rgba CM_CorrectedColor::GetColor(CM_StyleId const& style, double position) co
     return CM_Color::GetColor(style, position);
 }
 
+void CM_CorrectedColor::GetColors(CM_StyleId const& style, double const* positions, std::size_t count,
+                                  CM_Rgba* out) const
+{
+    CM_StyleId passOn;
+    if (!Original(style, passOn)) {
+        std::fill(out, out + count, kNoColor);
+        return;
+    }
+    CM_Color::GetColors(style, positions, count, out);
+}
+
 CM_Rgba CM_CorrectedColor::GetColor(CM_StyleId const& style) const
 {
     CM_StyleId passOn;

@@ -45,6 +45,7 @@ public:
     enColorType GetColorType() const override;
     void ChangeColorType(enColorType type) override;
     CM_Rgba GetColor(CM_StyleId const& style, double position) const override;
+    void GetColors(CM_StyleId const& style, double const* positions, std::size_t count, CM_Rgba* out) const override;
     CM_Rgba GetColor(CM_StyleId const& style) const override;
     const_iterator Begin(CM_StyleId const& style) override;
     const_iterator End(CM_StyleId const& style) override;

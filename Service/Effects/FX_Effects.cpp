@@ -262,10 +262,16 @@ void FX_ShakeEffect::getMatrixAtLocalFrame(VS_Matrix& m, int frame) const
     if (frame < 0)
         return;
     double sum = 0.0;
+    // The keys are in frame order: none after the frame counts, and none
+    // ten half-lives before it.
+    const double oldest = frame - m_halfLife * 10.0;
     for (const auto& point : m_amplitude->GetPointList()) {
+        const double key = point->GetFrame();
+        if (key > frame)
+            break;
         const double value = point->GetValue();
-        if (value != 0.0 && point->GetFrame() <= frame)
-            sum += getImpulseComponentValueAt(value, point->GetFrame(), frame);
+        if (value != 0.0 && key >= oldest)
+            sum += getImpulseComponentValueAt(value, key, frame);
     }
     if (sum == 0.0)
         return;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <list>
+#include <vector>
 
 namespace {
 
@@ -209,6 +210,22 @@ TEST(CM_Color, evaluates_a_gradient_at_and_between_its_markers_and_beyond_the_en
     auto fromZero = Gradient(s, {{0.0, kRed}, {1.0, kBlack}});
     EXPECT_EQ(fromZero->GetColor(s, 0.0), kRed);
     EXPECT_EQ(fromZero->GetColor(s, 0.25), CM_Rgba(191, 0, 0, 255));
+}
+
+// Swatches ask for many positions at once; each answer is GetColor's.
+TEST(CM_Color, many_positions_at_once_answer_as_one_at_a_time)
+{
+    const CM_StyleId s = Style(1);
+    auto color = Gradient(s, {{0.2, kBlack}, {0.4, kRed}, {0.4, kWhite}, {0.8, CM_Rgba(10, 200, 30, 90)}});
+    const std::vector<double> positions = {-0.1, 0.0, 0.2, 0.3, 0.4, 0.55, 0.8, 0.95, 1.0, 1.5};
+    std::vector<CM_Rgba> many(positions.size());
+    color->GetColors(s, positions.data(), positions.size(), many.data());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        EXPECT_EQ(many[i], color->GetColor(s, positions[i])) << positions[i];
+    CM_Color empty(s, UT_String("c"), CM_Color::eLinearGradient, 1, true);
+    empty.GetColors(s, positions.data(), 2, many.data());
+    EXPECT_EQ(many[0], kBlack);
+    EXPECT_EQ(many[1], kBlack);
 }
 
 TEST(CM_Color, takes_the_last_of_markers_at_one_position_with_no_interpolation)

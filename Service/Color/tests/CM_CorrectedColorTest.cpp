@@ -78,6 +78,11 @@ TEST(CM_CorrectedColor, falls_back_to_colour_2_of_the_current_scene_or_answers_a
         EXPECT_EQ(empty->Size(kStyle), 0u);
         EXPECT_EQ(empty->GetColor(kStyle), CM_Rgba(255, 0, 0, 255));
         EXPECT_EQ(empty->GetColor(kStyle, 0.3), CM_Rgba(255, 0, 0, 255));
+        const double positions[] = {0.0, 0.3};
+        CM_Rgba many[2];
+        empty->GetColors(kStyle, positions, 2, many);
+        EXPECT_EQ(many[0], CM_Rgba(255, 0, 0, 255));
+        EXPECT_EQ(many[1], CM_Rgba(255, 0, 0, 255));
         EXPECT_TRUE(empty->Begin(kStyle) == empty->End(kStyle));
         EXPECT_EQ(empty->AddColorMarker(kStyle, CM_GradientData()), 0);
         EXPECT_EQ(empty->GetKindOfColor(), CM_BaseColorObj::eColor);

@@ -283,7 +283,7 @@ TEST_F(ImporterTest, every_element_kind_is_made_under_its_name)
         const char* name;
     };
     const Case cases[] = {{0, "K0"}, {1, "K1"}, {2, "K2"}, {3, "K3"}, {4, "K4"}, {5, "K5"}, {6, "K6"},
-                          {7, "K7"}, {8, "K8"}, {10, "K10"}, {11, "K11"}, {20, "K20"}, {21, "K21"}};
+                          {7, "K7"}, {8, "K8"}, {10, "K10"}, {11, "K11"}, {20, "K20"}, {21, "K21"}, {22, "K22"}, {23, "K23"}};
     for (const Case& c : cases) {
         AS_CellIterator at = At("Walk", 0);
         EXPECT_TRUE(importer().AddElement(1, UT_String(c.name), c.kind, false, 1, at, true, nullptr, true)) << c.kind;

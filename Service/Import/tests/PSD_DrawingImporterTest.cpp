@@ -474,3 +474,47 @@ TEST_F(PSD_ImageMagick, every_prefix_of_a_real_document_is_read_safely)
         ASSERT_TRUE(got == 0 || got == int(f.delivered.size())) << n;
     }
 }
+
+// GIMP 2.10 wrote tools/fixtures/gimp-layers.psd (tools/fixtures/gimp-layers.scm).
+TEST(PSD_DrawingImporter, a_document_gimp_wrote_reads_layer_by_layer)
+{
+    const QString path = QStringLiteral(CVN_SOURCE_ROOT "/tools/fixtures/gimp-layers.psd");
+    PSD_DrawingImporter reader(kLimit);
+    CollectingFactory f;
+    ASSERT_EQ(reader.Import(PsdSpec(path), f, true, 0.75), 6) << "the group's two markers make no bitmap";
+    ASSERT_EQ(reader.GetLayers().size(), 8u);
+    int dividers = 0;
+    for (const PSD_DrawingImporter::Layer& layer : reader.GetLayers())
+        dividers += layer.divider != 0;
+    EXPECT_EQ(dividers, 2);
+    const auto& hidden = f.delivered[1];
+    EXPECT_FALSE(hidden.visible);
+    EXPECT_TRUE(f.delivered[2].visible);
+    EXPECT_EQ(f.delivered[2].pixels[0].a, 128) << "50 % opacity";
+    EXPECT_EQ(f.delivered[2].pixels[0].b, 200);
+    const auto& grey = f.delivered[4];
+    EXPECT_EQ(grey.pixels[0].r, 128);
+    EXPECT_EQ(grey.pixels[0].g, 128);
+    EXPECT_EQ(grey.pixels[0].a, 255) << "the mask is not the layer's alpha";
+    const auto& wide = f.delivered[5];
+    EXPECT_EQ(wide.width, 32);
+    EXPECT_DOUBLE_EQ(wide.placement[2], 2.0);
+    EXPECT_DOUBLE_EQ(wide.placement[0], (-8 + (32 - 16) * 0.5) / 16 * (16.0 / 12.0));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    const unsigned short name[] = {0};
+    for (int n = 0; n < whole.size(); ++n) {
+        PSD_DrawingImporter cut(kLimit);
+        CollectingFactory g;
+        g.keepPixels = false;
+        const int got = cut.Import(whole.constData(), std::size_t(n), name, g, true, 1.0);
+        ASSERT_TRUE(got == 0 || got == int(g.delivered.size())) << n;
+    }
+}
+
+TEST_F(PSD_ImageMagick, the_document_gimp_wrote_decodes_as_imagemagick_decodes_it)
+{
+    CompareLayers(QStringLiteral(CVN_SOURCE_ROOT "/tools/fixtures/gimp-layers.psd"), 6, false);
+}

@@ -24,6 +24,7 @@
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Import/PsdBuilder.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -438,6 +439,51 @@ TEST_F(ExposureSheetImportsTest, a_photoshop_document_a_picture_and_a_damaged_do
     EXPECT_TRUE(UndoOrRedo("editUndo").contains("Insert Files"));
     EXPECT_TRUE(CellName(level, 0).empty());
     EXPECT_TRUE(CellName(level, 1).empty());
+}
+
+TEST_F(ExposureSheetImportsTest, file_import_keeps_a_documents_layers_as_elements_in_one_step)
+{
+    Trigger("addImageElement");
+    ClickCell(0, CurrentColumn());
+    undo->ClearAll();
+    PsdTest::Document layered;
+    layered.width = 64, layered.height = 48;
+    layered.layers = {PsdTest::SolidLayer(0, 0, 48, 64, 230, 20, 20), PsdTest::SolidLayer(4, 4, 20, 30, 20, 20, 230),
+                      PsdTest::SolidLayer(10, 30, 40, 60, 20, 230, 20)};
+    layered.layers[1].flags = 2; // hidden
+    const QString path = files.file(QStringLiteral("three layers.psd"));
+    {
+        const std::string bytes = layered.Build();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+    const auto hiddenCount = [&] {
+        int hidden = 0;
+        for (int i = 0; i < scene->GetSPCompositionOrder()->GetSize(); ++i)
+            hidden += !scene->GetSPCompositionOrder()->IsSceneVisible(i);
+        return hidden;
+    };
+    const int before = scene->GetSPCompositionOrder()->GetSize();
+    const int hiddenBefore = hiddenCount();
+    Choose({path});
+    ASSERT_TRUE(Enabled("fileImport"));
+    ShellBoxes boxes;
+    // The options ask whether to keep the layers: yes, as they are.
+    const bool asked = AnsweringModal([&] { Trigger("fileImport"); }, [](QDialog* dialog) {
+        auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("preservePSDLayers"));
+        ASSERT_NE(keep, nullptr);
+        keep->setChecked(true);
+        dialog->accept();
+    });
+    EXPECT_TRUE(asked);
+    for (const ShellBoxes::Box& box : boxes.shown)
+        ADD_FAILURE() << box.text.utf8();
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), before + 3) << "a new element per layer";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(hiddenCount(), hiddenBefore + 1) << "the hidden layer's element";
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Insert Files"));
+    EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), before);
 }
 
 TEST_F(ExposureSheetImportsTest, import_and_vectorize_says_it_is_not_available_and_changes_nothing)

@@ -23,16 +23,19 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Sound/CvnTestSoundDevice.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QToolButton>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -210,4 +213,37 @@ TEST_F(SoundEditorShellTest, the_sound_tab_names_the_current_sound_element_and_i
     ASSERT_NE(MakeFirstVectorLevelCurrent(), nullptr);
     tab->Refresh();
     EXPECT_EQ(name->text(), QStringLiteral("<No Sound Selected>"));
+}
+
+TEST_F(SoundEditorShellTest, the_element_plays_through_the_sound_device_and_the_pointer_follows)
+{
+    CvnTestSoundDevice device;
+    SoundWithTone(0);
+    int furthest = 0;
+    int afterEnd = 0;
+    bool played = false;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        SE_SoundLevelView* view = editor.GetLevelView();
+        if (!view)
+            return 0;
+        long s = 0, e = 0;
+        editor.GetModel().GetPlaybackRangeSelection(s, e);
+        view->SetPlaybackPointer(int(e), SE_SoundLevelView::PointerScrollReveal);
+        editor.OnPlaylevel();
+        played = editor.IsLevelPlaying();
+        QElapsedTimer clock;
+        clock.start();
+        while (editor.IsPlaying() && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            furthest = std::max(furthest, view->GetPlaybackPointer());
+        }
+        afterEnd = view->GetPlaybackPointer();
+        EXPECT_FALSE(editor.IsPlaying()) << "the element's end stops playback";
+        EXPECT_EQ(afterEnd, int(e)) << "the pointer ends on the range end";
+        return 0;
+    });
+    Trigger("editSound");
+    EXPECT_TRUE(played) << "from the range start, since the pointer was at its end";
+    EXPECT_GT(furthest, 1) << "the pointer moved with the sound";
+    EXPECT_FALSE(CvnWithoutLeadingSilence(device.Played()).empty()) << "the tone reached the device";
 }
