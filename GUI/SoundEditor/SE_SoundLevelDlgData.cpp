@@ -12,6 +12,8 @@
 #include "Service/Scene/CAnimationSetObj.h"
 
 #include <QCoreApplication>
+#include <QPainter>
+#include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
@@ -468,7 +470,15 @@ void SE_SoundLevelDlgData::DrawWave(PL_DeviceContext& dc,
                                     std::pair<SE_SoundBufferIntrf::WaveIter, SE_SoundBufferIntrf::WaveIter> points,
                                     long endX, double x, double pixelsPerPoint, double scale, long baseY, bool first)
 {
-    dc.MoveTo(UT_Point(int(x), int(baseY)));
+    // One polyline for the lane: long waveforms are drawn in one call.
+    QPainter* painter = dc.GetPainter();
+    const UT_Point o = dc.GetOrigin();
+    QPolygon line;
+    auto to = [&](long px, double py) {
+        line << QPoint(PL_DeviceContextSimple::ClipCoord(int(px) + o.x),
+                       PL_DeviceContextSimple::ClipCoord(int(py) + o.y));
+    };
+    to(long(x), double(baseY));
     long column = long(x);
     int lo = 0, hi = 0, count = 0;
     for (auto it = points.first; it != points.second && x < double(endX); ++it) {
@@ -482,15 +492,18 @@ void SE_SoundLevelDlgData::DrawWave(PL_DeviceContext& dc,
         ++count;
         x += pixelsPerPoint;
         if (long(x) != column) {
-            dc.LineTo(UT_Point(int(column), int(lo * scale + double(baseY))));
+            to(column, lo * scale + double(baseY));
             if (count > 1) {
-                dc.LineTo(UT_Point(int(column), int(hi * scale + double(baseY))));
-                dc.LineTo(UT_Point(int(column), int(v * scale + double(baseY))));
+                to(column, hi * scale + double(baseY));
+                to(column, v * scale + double(baseY));
             }
             column = long(x);
             count = 0;
         }
     }
+    if (painter && line.size() > 1)
+        painter->drawPolyline(line);
+    dc.MoveTo(UT_Point(int(column), int(baseY)));
 }
 
 void SE_SoundLevelDlgData::DrawWave(int i, PL_DeviceContext& dc, float pixelsPerSecond, UT_Point const& origin,

@@ -154,9 +154,7 @@ void FillTrack(Cursors& cursors, TL_Track& track, int from, int to)
     int p = from;
     while (p < to) {
         if (cursors.Done()) {
-            TL_PegSymbol* rest = cursors.Symbol();
-            while (p < to)
-                track.SetFrameSymbol(p++, rest);
+            track.FillFrameSymbols(p, to, cursors.Symbol());
             return;
         }
         track.SetFrameSymbol(p++, cursors.Symbol());
@@ -164,11 +162,10 @@ void FillTrack(Cursors& cursors, TL_Track& track, int from, int to)
         if (run < 2 || p >= to)
             continue;
         TL_PegSymbol* between = cursors.Symbol();
-        track.SetFrameSymbol(p++, between);
-        const int same = std::min(run - 1, to - p);
+        const int same = std::min(run - 1, to - p - 1);
         cursors.Skip(same);
-        for (int k = 0; k < same; ++k)
-            track.SetFrameSymbol(p++, between);
+        track.FillFrameSymbols(p, p + 1 + same, between);
+        p += 1 + same;
     }
 }
 

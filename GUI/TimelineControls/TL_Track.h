@@ -5,6 +5,7 @@
 // entries, never owned), and the boxes drawn as the bar of element, media
 // and sequenced effect rows. Colours are 0xBBGGRR.
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <utility>
@@ -56,6 +57,17 @@ public:
         m_codes[i] = m_lastCode;
     }
     Symbol* Get(std::size_t i) const { return m_wide.empty() ? m_palette[m_codes[i]] : m_wide[i]; }
+    // Entries from through to - 1, all one symbol.
+    void Fill(std::size_t from, std::size_t to, Symbol* symbol)
+    {
+        if (from >= to)
+            return;
+        Set(from, symbol);
+        if (m_wide.empty())
+            std::fill(m_codes.begin() + std::ptrdiff_t(from) + 1, m_codes.begin() + std::ptrdiff_t(to), m_lastCode);
+        else
+            std::fill(m_wide.begin() + std::ptrdiff_t(from) + 1, m_wide.begin() + std::ptrdiff_t(to), symbol);
+    }
     // The byte that stands for the symbol, for a caller that sets one of a
     // few symbols on every frame; false once the column holds pointers.
     bool Code(Symbol* symbol, unsigned char& code)
@@ -142,6 +154,12 @@ public:
             m_frameSymbols.Set(std::size_t(i), symbol);
     }
     TL_FrameSymbol* GetFrameSymbol(int i) const;
+    // Entries from through to - 1, clamped to the track.
+    void FillFrameSymbols(int from, int to, TL_FrameSymbol* symbol)
+    {
+        const int size = int(m_frameSymbols.Size());
+        m_frameSymbols.Fill(std::size_t(from < 0 ? 0 : from), std::size_t(to > size ? size : to < 0 ? 0 : to), symbol);
+    }
     void SetExposureSymbol(int i, TL_ExposureSymbol* symbol)
     {
         assert(i >= 0 && i < int(m_exposureSymbols.Size()));

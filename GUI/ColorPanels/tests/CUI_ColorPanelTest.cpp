@@ -268,3 +268,23 @@ TEST_F(ColorPanelTest, the_bar_shows_a_radial_gradient_as_a_ramp_and_a_marker_at
     EXPECT_GT(qBlue(tip), 200);
     EXPECT_LT(qRed(tip), 60);
 }
+
+TEST_F(ColorPanelTest, a_marker_dragged_off_and_back_returns_under_a_new_id_and_the_add_zone_stops_short_of_1)
+{
+    Load({0.0, 0.5, 1.0});
+    Click(At(0.5), 6);
+    const int before = ctrl->GetSelectedMarkerID();
+    Press(At(0.5), 6);
+    Drag(At(0.5), 30);
+    Drag(At(0.25), 6);
+    EXPECT_NE(ctrl->GetSelectedMarkerID(), before) << "added back, not the old marker";
+    EXPECT_EQ(SelectedBlue(), 20);
+    Release(At(0.25), 6);
+    EXPECT_EQ(Markers().size(), 3u);
+
+    Load({0.0, 0.5});
+    Click(205.9, 6);
+    ASSERT_EQ(Markers().size(), 3u);
+    EXPECT_LT(Markers().back().first, 1.0) << "the zone ends just before the bar's right end";
+    EXPECT_GT(Markers().back().first, 0.99);
+}
