@@ -2,3 +2,6 @@
 # bar drags with their drop, undo and redo, and a bar stretch, each beside
 # a plain peer on the same data.
 cvn_benchmark(timeline ${CMAKE_CURRENT_LIST_DIR}/TimelineBench.cpp DEPS cvn_bench_ratios cvn_timeline cvn_scene cvn_functions)
+# The sound track: opening it over a long scene and dragging a ghost, each
+# beside plain graphics items.
+cvn_benchmark(timeline_sound ${CMAKE_CURRENT_LIST_DIR}/SoundTrackBench.cpp DEPS cvn_bench_ratios cvn_timeline cvn_scene cvn_platform_audio cvn_windows_commands)

@@ -325,10 +325,27 @@ public:
     void FillMenuForTrackSelection(TL_Menu& menu) override;
     bool ExecuteMenuCommand(int, TL_BasicWindow&) override { return false; }
     void FillTracksViewMenu(TL_Menu& menu) override;
-    void AddPegElement() override {}
-    void AddPegReparent() override {}
-    void AddElement() override {}
-    void AddVectorElement(bool) override {}
+    // New elements at the scene's current element, at most the layer limit
+    // in all; one undo step each.
+    bool AddElement(int count, const UT_String& name, int kind, bool note, int length);
+    void AddMediaElement();
+    void AddCameraElement();
+    void AddSkeletonElement();
+    void AddSoundElement();
+    void AddImageElement();
+    void AddDropShadowFxElement();
+    void AddColorFxElement();
+    void AddClipFxElement();
+    void AddBlurFxElement();
+    void AddShakeFxElement();
+    void AddWeatherFxElement();
+    void AddHollywoodFxElement();
+    void AddPegElement() override;
+    // A parent peg for each top-most selected element, named after it.
+    void AddPegReparent() override;
+    // The add-element dialog.
+    void AddElement() override;
+    void AddVectorElement(bool note) override;
 
 public slots:
     // The desktop files of the last drop between rows, one event-loop turn
@@ -340,6 +357,8 @@ public slots:
 
 private:
     void FinishLayerDrop(std::unique_ptr<UT_Command> command, bool openedMark);
+    void AddNamedElement(const char* name, int kind, bool note, int length, bool translate = true);
+    void SelectAdded();
     struct Menus;
     // Menus is complete only where the menus are filled.
     struct MenusDeleter {

@@ -7,10 +7,9 @@
 
 #include <deque>
 
-// Every item and submenu, made once; the fills only refer to them. Adding
-// a note element, a skeleton or a drop shadow, duplicating a drawing,
-// editing a sound and importing a page project join the menus with their
-// commands.
+// Every item and submenu, made once; the fills only refer to them.
+// Duplicating a drawing, editing a sound and importing a page project join
+// the menus with their commands.
 struct TL_LumwickLayerList::Menus
 {
     std::deque<TL_SimpleMenuItem> items;
@@ -51,8 +50,8 @@ struct TL_LumwickLayerList::Menus
     Menus()
     {
         Fill(newMenu, {"addVectorElement", "addImageElement", "addSoundElement", "addMediaElement",
-                       "-", "addCameraElement", "addPegElement", "-", "addColorFxElement",
-                       "addClipFxElement", "addWeatherFxElement",
+                       "addNoteVectorElement", "-", "addCameraElement", "addPegElement", "-", "addSkeletonFxElement",
+                       "addColorFxElement", "addClipFxElement", "addDropShadowFxElement", "addWeatherFxElement",
                        "addBlurFxElement", "addShakeFxElement", "addHollywoodFxElement", "-",
                        "dopesheetAddElement"});
         Fill(arrange, {"elementBringToFront", "elementBringForward", "elementSendBackward", "elementSendToBack", "-",

@@ -12,6 +12,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -306,7 +307,7 @@ void TL_SoundTrackLevelGraphicsItem::CreateSoundTrackDragCellGhost(const QPointF
     place.setX(position.x());
     m_ghost->SetSelectedCellItem(true);
     m_ghost->SetDragStartPosition(place);
-    qDebug() << "Track Item Initial Position: " << place;
+    qCDebug(cvnDiagnostics) << "Track Item Initial Position: " << place;
     m_ghost->UpdateCellPosition(place);
 }
 

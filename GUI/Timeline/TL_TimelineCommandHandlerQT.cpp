@@ -21,11 +21,6 @@ AS_GlobalCellIteratorObservable& HandlerGlobal()
     return AS_GlobalCellIteratorObservable::GetInstance();
 }
 
-UT_String HandlerText(const char* text)
-{
-    return UT_String(QCoreApplication::translate("TL_TimelineCommandHandlerQT", text));
-}
-
 // "Turn On %S" and the like, the word translated too.
 UT_String HandlerSwitchText(const char* pattern, const char* word)
 {
@@ -1068,4 +1063,31 @@ void TL_TimelineCommandHandlerQT::OnUpdateFileCaptureDevice(GUT_CmdUI* cmdUI)
 {
     if (cmdUI)
         cmdUI->SetEnabled(false);
+}
+
+// Elements.
+
+void TL_TimelineCommandHandlerQT::OnAddNoteVectorElement()
+{
+    if (TL_LumwickLayerList* layers = Layers())
+        layers->AddVectorElement(true);
+}
+
+void TL_TimelineCommandHandlerQT::OnAddSkeletonElement()
+{
+    if (TL_LumwickLayerList* layers = Layers())
+        layers->AddSkeletonElement();
+}
+
+void TL_TimelineCommandHandlerQT::OnAddPegReparent()
+{
+    if (TL_LumwickLayerList* layers = Layers())
+        layers->AddPegReparent();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateAddPegReparent(GUT_CmdUI* cmdUI)
+{
+    TL_LumwickLayerList* layers = Layers();
+    AS_CellIterator it(HandlerGlobal());
+    Enable(cmdUI, layers && (layers->GetInternalSelection().GetNumberOfLayers() > 0 || it.GetCurrentLevelPtr()));
 }

@@ -209,6 +209,12 @@ public slots:
     void OnFileCaptureDevice() {}
     void OnUpdateFileCaptureDevice(GUT_CmdUI* cmdUI);
 
+    // Elements only the timeline adds.
+    void OnAddNoteVectorElement();
+    void OnAddSkeletonElement();
+    void OnAddPegReparent();
+    void OnUpdateAddPegReparent(GUT_CmdUI* cmdUI);
+
 private:
     // The bound layer list, or null.
     TL_LumwickLayerList* Layers() const;

@@ -10,6 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
+// A stored colour transform brings its own curves.
+template <>
+CPersistentObjBase* CPersistentType<FX_ColorTransform>::CreateObject()
+{
+    return FX_ColorTransform::NewForLoad();
+}
+
 CVN_REGISTER_STORED_CLASS(FX_ColorTransform, "FX_ColorTransform", 500)
 CVN_REGISTER_STORED_CLASS(FX_ClipEffect, "FX_ClipEffect", 501)
 CVN_REGISTER_STORED_CLASS(FX_DropShadow, "FX_DropShadow", 502)
@@ -25,12 +32,23 @@ UT_String EffectName(const char* name)
 }
 } // namespace
 
+std::unique_ptr<CInterpolation> FX_ColorTransform::DefaultChannel(int channel)
+{
+    const double v = channel < eRedAddend ? 1.0 : 0.0;
+    return NewFunction(v, v, v);
+}
+
 FX_ColorTransform::FX_ColorTransform()
 {
-    for (int c = 0; c < eChannelCount; ++c) {
-        const double v = c < eRedAddend ? 1.0 : 0.0;
-        m_channels[c] = NewFunction(v, v, v);
-    }
+    for (int c = 0; c < eChannelCount; ++c)
+        m_channels[c] = DefaultChannel(c);
+}
+
+FX_ColorTransform::FX_ColorTransform(ForLoad) {}
+
+FX_ColorTransform* FX_ColorTransform::NewForLoad()
+{
+    return new FX_ColorTransform(ForLoad{});
 }
 
 FX_ColorTransform::~FX_ColorTransform() = default;
@@ -80,8 +98,11 @@ void FX_ColorTransform::Store(CPersistentStore& store) const
 
 void FX_ColorTransform::Load(CPersistentStore& store)
 {
-    for (auto& channel : m_channels)
-        LoadFunction(store, channel);
+    for (int c = 0; c < eChannelCount; ++c) {
+        LoadFunction(store, m_channels[c]);
+        if (!m_channels[c])
+            m_channels[c] = DefaultChannel(c);
+    }
     m_flatten = false;
     if (store.GetFileVersion() >= kVersionFlatten)
         store >> m_flatten;

@@ -34,6 +34,9 @@ public:
 
     FX_ColorTransform();
     ~FX_ColorTransform() override;
+    // An effect about to be loaded: its curves come from the store, and
+    // only slots holding something else get the defaults.
+    static FX_ColorTransform* NewForLoad();
     UT_String GetEffectName() const override;
     EffectType GetEffectType() const override { return eColorTransform; }
     bool IsComposite() const override { return false; }
@@ -64,6 +67,11 @@ public:
     bool m_flatten = false;
 
 private:
+    struct ForLoad
+    {};
+    explicit FX_ColorTransform(ForLoad);
+    static std::unique_ptr<CInterpolation> DefaultChannel(int channel);
+
     std::unique_ptr<CInterpolation> m_channels[eChannelCount];
 };
 

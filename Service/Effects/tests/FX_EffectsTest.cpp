@@ -493,9 +493,11 @@ TEST(FX_ShakeEffect, impulses_decay_and_oscillate_along_the_axis)
         shake.getMatrixAtLocalFrame(m, c.frame);
         const int component = c.axis == FX_ShakeEffect::eX ? 12 : c.axis == FX_ShakeEffect::eY ? 13 : 14;
         EXPECT_NEAR(m.m[component], c.expected, 1e-3);
-        for (int k : {12, 13, 14})
-            if (k != component)
+        for (int k : {12, 13, 14}) {
+            if (k != component) {
                 EXPECT_EQ(m.m[k], 0.0f) << k;
+            }
+        }
         VS_Matrix viaBase;
         static_cast<FX_Base&>(shake).getMatrix(viaBase, c.frame);
         EXPECT_EQ(viaBase, m);
@@ -564,6 +566,27 @@ TEST(FX_Effects, a_foreign_object_in_a_curve_slot_keeps_the_default_curve)
     ASSERT_TRUE(read);
     EXPECT_EQ(Keys(*read->GetRadiusFunction()), Keys(*FX_BlurEffect().GetRadiusFunction()));
     EXPECT_EQ(Keys(*read->GetAngleFunction()), Keys(*blur.GetRadiusFunction()));
+
+    // A colour transform read from a store makes defaults only where the
+    // stored object is foreign.
+    FX_ColorTransform ct;
+    ct.GetChannel(FX_ColorTransform::eBlueAddend)->AddPoint(true, false, 4, 30.0, true);
+    Bytes ctBytes = Hex("F4 01");
+    for (int c = 0; c < FX_ColorTransform::eChannelCount; ++c) {
+        const Bytes part = c == FX_ColorTransform::eGreenMultiplier ? clip : Stored(*ct.GetChannel(c));
+        ctBytes.insert(ctBytes.end(), part.begin(), part.end());
+    }
+    ctBytes.push_back(0);
+    std::unique_ptr<CPersistentObjBase> ctBack = Loaded(ctBytes);
+    auto* readCt = dynamic_cast<FX_ColorTransform*>(ctBack.get());
+    ASSERT_TRUE(readCt);
+    for (int c = 0; c < FX_ColorTransform::eChannelCount; ++c) {
+        ASSERT_TRUE(readCt->GetChannel(c)) << c;
+        EXPECT_EQ(Keys(*readCt->GetChannel(c)), Keys(*(c == FX_ColorTransform::eGreenMultiplier
+                                                           ? FX_ColorTransform().GetChannel(c)
+                                                           : ct.GetChannel(c))))
+            << c;
+    }
 }
 
 TEST(FX_Effects, damaged_bodies_fail_the_load)

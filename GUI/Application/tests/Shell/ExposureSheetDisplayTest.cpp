@@ -270,11 +270,11 @@ TEST_F(ExposureSheetDisplayTest, the_tool_bar_carries_the_actions_in_order_and_a
             EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << action->text().toStdString() << " has a picture";
         }
     }
-    // No action "addNoteVectorElement" is defined: the bar leaves no gap.
     const QStringList expected{Action("addVectorElement")->GetQAction()->text(),
                                Action("addImageElement")->GetQAction()->text(),
                                Action("addSoundElement")->GetQAction()->text(),
                                Action("addMediaElement")->GetQAction()->text(),
+                               Action("addNoteVectorElement")->GetQAction()->text(),
                                QStringLiteral("|"),
                                Action("dopesheetShowBmp")->GetQAction()->text(),
                                Action("toggleSLT")->GetQAction()->text(),

@@ -301,6 +301,14 @@ TEST_F(TimelineDocumentShellTest, the_context_menus_add_an_element_and_remove_it
     EXPECT_NE(SceneTests::Digest(*set), keyed) << "the key is gone";
     UndoOrRedo("editUndo");
     EXPECT_EQ(SceneTests::Digest(*set), keyed) << "the key is back";
+
+    // Element > Timeline > Add Parent Peg: the selected peg gets its own.
+    const int rowsBefore = rows.GetNumberOfLayers();
+    ASSERT_TRUE(Enabled("addPegReparent"));
+    Trigger("addPegReparent");
+    rows.Update(true);
+    EXPECT_EQ(rows.GetNumberOfLayers(), rowsBefore + 1);
+    EXPECT_EQ(undo.GetUndoLabel().utf8(), "Add new Elements");
 }
 
 TEST_F(TimelineDocumentShellTest, desktop_pictures_dropped_between_rows_arrive_a_turn_later_in_one_step)

@@ -417,6 +417,7 @@ TEST_F(EditorFixture, locking_a_key_in_time_takes_the_nearest_free_whole_frame_o
 
         const int beeps = CFunctionEditor2::BeepCount();
         const std::size_t steps = Undo().GetUndoCount();
+        const int frameBefore = View().GetAbsoluteFrameNumber();
         editor->OnToolBtnClicked(NUI_FECommon::eFEDLockInTime);
         auto& model = Peg("Spin")->GetPegMotionPath()->GetPointList();
         ASSERT_EQ(model.size(), keys.size());
@@ -430,6 +431,8 @@ TEST_F(EditorFixture, locking_a_key_in_time_takes_the_nearest_free_whole_frame_o
             EXPECT_TRUE(key->GetLockedInTime());
             EXPECT_EQ(key->GetFrame(), c.lockedAt);
             EXPECT_EQ(Undo().GetUndoCount(), steps + 1);
+            // The editor is set up again with the selection on the same frame.
+            EXPECT_EQ(View().GetAbsoluteFrameNumber(), frameBefore);
         }
         editor.reset();
     }

@@ -1,0 +1,89 @@
+// Adding elements from the timeline: the layer limit, parent pegs and
+// cameras with their peg in one step.
+#include "GUI/Timeline/tests/AdapterFixture.h"
+
+#include "Service/Commands/DC_SceneLevelImporter.h"
+
+using namespace AdapterTests;
+
+namespace {
+
+// The adapter with a limit small enough to reach.
+class SmallLayerList : public TL_LumwickLayerList
+{
+public:
+    int GetMaxNumberOfLayers() const override { return 5; }
+};
+
+class LayerAddTest : public AdapterTest
+{
+protected:
+    void SetUp() override { DC_AbstractFileImporter::_instance = &importer; }
+    void Bind(const std::string& description)
+    {
+        AdapterTest::Bind(description);
+        // The importer works on the open project.
+        CAnimationSetObj::s_pAS = project.get();
+    }
+    void TearDown() override
+    {
+        CAnimationSetObj::s_pAS = nullptr;
+        DC_AbstractFileImporter::_instance = nullptr;
+        AdapterTest::TearDown();
+    }
+    int Levels() const { return int(order->GetSize()); }
+    std::string ParentOf(const char* name)
+    {
+        const int node = Node(name);
+        const int parent = order->GetParentIdxOfLevel(order->GetLevelPtr(unsigned(node))->GetLevelId());
+        return parent < 0 ? "" : order->GetLevelPtr(unsigned(parent))->GetLevelName().utf8();
+    }
+
+    DC_SceneLevelImporter importer;
+};
+
+} // namespace
+
+TEST_F(LayerAddTest, adding_stops_at_the_layer_limit)
+{
+    Bind("scene Main\nvector A: X\nvector B: X\nvector C: X\n");
+    auto small = std::make_unique<SmallLayerList>();
+    small->ConnectToDataSet(project.get(), &Global(), nullptr);
+    EXPECT_TRUE(small->AddElement(5, UT_String("Many"), ePegLevel, false, 0)) << "asking for 5 at 3";
+    EXPECT_EQ(Levels(), 5) << "adds 2";
+    EXPECT_FALSE(small->AddElement(1, UT_String("More"), ePegLevel, false, 0));
+    EXPECT_EQ(Levels(), 5) << "nothing at the limit";
+    small->ConnectToDataSet(nullptr, nullptr, nullptr);
+}
+
+TEST_F(LayerAddTest, parent_pegs_for_the_top_most_selected_rows_and_a_camera_with_its_peg_in_one_step)
+{
+    Bind("scene Main\nvector Hero: A\npeg Rig: rot 0=0\nvector Arm < Rig: A\n");
+    Rebuild();
+    Select({Node("Hero")});
+    ExpectSteps([&] { list->AddPegReparent(); }, "Add new Elements");
+    ASSERT_NE(SceneTests::LevelNamed(*scene, "Hero-P"), nullptr);
+    EXPECT_EQ(ParentOf("Hero"), "Hero-P");
+
+    Rebuild();
+    Select({Node("Rig"), Node("Arm")});
+    const int before = Levels();
+    list->AddPegReparent();
+    EXPECT_EQ(Levels(), before + 1) << "only the peg, not its child";
+    EXPECT_EQ(ParentOf("Rig"), "Rig-P");
+    EXPECT_EQ(ParentOf("Arm"), "Rig");
+
+    // Cameras: a unique name, and the camera with its new peg undone as one.
+    for (const char* name : {"Camera", "Camera_1"}) {
+        Rebuild();
+        const int count = Levels();
+        const std::size_t steps = project->GetUndoRedoManager()->GetUndoCount();
+        list->AddCameraElement();
+        EXPECT_EQ(Levels(), count + 2) << name;
+        EXPECT_EQ(project->GetUndoRedoManager()->GetUndoCount(), steps + 1) << name;
+        EXPECT_EQ(project->GetUndoRedoManager()->GetUndoLabel().utf8(), "Add New Camera");
+    }
+    EXPECT_EQ(ParentOf("Camera"), "Camera-P") << "the camera got the peg";
+    project->GetUndoRedoManager()->Undo();
+    EXPECT_EQ(Levels(), before + 1 + 2) << "one undo takes the camera and its peg";
+}
