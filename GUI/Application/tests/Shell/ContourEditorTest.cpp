@@ -218,7 +218,7 @@ TEST_F(ContourEditorShellTest, the_smooth_command_refits_the_selected_loop_and_t
         ~Restore()
         {
             GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
             DB_FileIO::setIdentityFile(UT_String());
         }
     } restore;

@@ -353,7 +353,7 @@ TEST_F(DrawingPaintShellTest, a_painted_zone_is_kept_when_the_project_is_saved_a
         ~Restore()
         {
             GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
             DB_FileIO::setIdentityFile(UT_String());
         }
     } restore;

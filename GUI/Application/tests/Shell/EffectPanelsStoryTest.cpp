@@ -229,7 +229,7 @@ TEST_F(EffectStoryTest, a_project_with_all_five_effects_opens_again_with_the_sam
         ~Restore()
         {
             GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
             DB_FileIO::setIdentityFile(UT_String());
         }
     } restore;

@@ -291,7 +291,7 @@ TEST_F(ExposureCellsPanelTest, a_drawing_named_in_the_sheet_and_never_drawn_prev
         ~Restore()
         {
             GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
             DB_FileIO::setIdentityFile(UT_String());
         }
     } restore;

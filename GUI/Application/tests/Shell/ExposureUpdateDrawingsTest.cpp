@@ -67,7 +67,7 @@ protected:
     void TearDown() override
     {
         ShellProjectTest::TearDown();
-        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());
     }
     // Answers the check list: the rows it lists into `rows`, then Clear All

@@ -120,7 +120,7 @@ protected:
         LS_SoundConverterFactory::Install();
         ShellProjectTest::TearDown();
         GUT_FileDialog::SetSaveAsScript(nullptr);
-        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());
     }
     void Reopen()

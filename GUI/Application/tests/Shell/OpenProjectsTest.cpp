@@ -107,7 +107,7 @@ protected:
         GUT_FileDialog::SetSaveAsScript(nullptr);
         GUT_FileDialog::SetDialogScript(nullptr);
         UT_Config<GUT_ConfigGUI>::_boolConfigs.erase(GUT_ConfigGUI::eNewProjectWizard);
-        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());
     }
     static void CloseAll()

@@ -134,7 +134,7 @@ protected:
     void TearDown() override
     {
         GUT_FileDialog::SetSaveAsScript(nullptr);
-        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());
         if (auto manager = StoryApp()->GetSceneToolManagerPtr())
             manager->SetCurrentView(nullptr);

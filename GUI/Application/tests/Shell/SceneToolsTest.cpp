@@ -1093,7 +1093,7 @@ TEST_F(SceneToolsShellTest, bones_a_pose_and_a_flip_are_kept_when_the_project_is
         ~Restore()
         {
             GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
             DB_FileIO::setIdentityFile(UT_String());
         }
     } restore;

@@ -81,7 +81,7 @@ protected:
         App()->ResetQuit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GUT_FileDialog::SetSaveAsScript(nullptr);
-        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());
     }
     CvnTestTemp temp;

@@ -36,7 +36,7 @@ protected:
     {
         GUT_FileDialog::SetSaveAsScript(nullptr);
         GUT_FileDialog::SetDialogScript(nullptr);
-        DB_FileIO::setCertificate(nullptr);
+        DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
         DB_FileIO::setIdentityFile(UT_String());
         ShellProjectTest::TearDown();
     }

@@ -254,7 +254,7 @@ TEST(Program, runs_a_project_from_the_start_screen_to_the_quit_command)
 
     WholeApp()->ResetQuit();
     GUT_FileDialog::SetSaveAsScript(nullptr);
-    DB_FileIO::setCertificate(nullptr);
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
     DB_FileIO::setIdentityFile(UT_String());
 }
 
@@ -280,7 +280,7 @@ TEST(Program, a_users_session_runs_through_the_menus_and_keys_and_lands_on_disk)
             WholeApp()->ResetQuit();
             QV_TemplateMgr::GetInstance()->SetGlobalFolder(PL_FileSpec());
             GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(nullptr);
+            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
             DB_FileIO::setIdentityFile(UT_String());
         }
     } closing;
