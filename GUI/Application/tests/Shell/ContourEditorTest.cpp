@@ -2,6 +2,7 @@
 // drawing view, the tool chosen from the Tools menu, the loop clicked and
 // one of its anchors dragged; the outline in the drawing and on the screen,
 // the undo step and its exact reversal.
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/DrawingTools/DT_ContourEditingTool.h"
@@ -206,22 +207,9 @@ TEST_F(ContourEditorShellTest, an_anchor_of_a_brush_loop_dragged_bends_the_outli
 
 TEST_F(ContourEditorShellTest, the_smooth_command_refits_the_selected_loop_and_the_edit_is_kept_in_the_saved_project)
 {
-    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-    GUT_AdvancedProgress::SetClosingDelay(0);
     CvnTestTemp temp;
     const QString saveTo = temp.file("Contoured");
-    GUT_FileDialog::SetSaveAsScript(
-        [&](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
-    struct Restore
-    {
-        ~Restore()
-        {
-            GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
-            DB_FileIO::setIdentityFile(UT_String());
-        }
-    } restore;
+    ShellSaveAs saving(saveTo);
 
     Trigger("brushTool");
     const QPoint centre(canvas->width() / 2, canvas->height() / 2);

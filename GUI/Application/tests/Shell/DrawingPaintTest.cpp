@@ -2,6 +2,7 @@
 // view, then the paint tool from the Tools menu clicked inside them; the
 // zone's colour in the drawing and on the screen, the gap setting, undo,
 // and the fill kept when the project is saved and opened again.
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/DrawingTools/DT_CloseGapTool.h"
@@ -341,22 +342,9 @@ TEST_F(DrawingPaintShellTest, the_polyline_tool_draws_a_chain_of_straight_segmen
 
 TEST_F(DrawingPaintShellTest, a_painted_zone_is_kept_when_the_project_is_saved_and_opened_again)
 {
-    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-    GUT_AdvancedProgress::SetClosingDelay(0);
     CvnTestTemp temp;
     const QString saveTo = temp.file("Painted");
-    GUT_FileDialog::SetSaveAsScript(
-        [&](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
-    struct Restore
-    {
-        ~Restore()
-        {
-            GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
-            DB_FileIO::setIdentityFile(UT_String());
-        }
-    } restore;
+    ShellSaveAs saving(saveTo);
 
     PaintApp()->ChangeCurrentColor(CM_Rgba(220, 20, 20, 255));
     Trigger("brushTool");

@@ -4,6 +4,7 @@
 // take the drawing and the panel back and forth. A project holding all
 // five effects is saved and opened again with the same effects.
 
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/EffectPanels/FXUI_Blur.h"
 #include "GUI/EffectPanels/FXUI_ColorTransform.h"
@@ -217,22 +218,9 @@ TEST_F(EffectStoryTest, blur_shake_and_drop_shadow_elements_show_their_panels_an
 
 TEST_F(EffectStoryTest, a_project_with_all_five_effects_opens_again_with_the_same_effects)
 {
-    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-    GUT_AdvancedProgress::SetClosingDelay(0);
     CvnTestTemp temp;
     const QString saveTo = temp.file("Effects");
-    GUT_FileDialog::SetSaveAsScript(
-        [&](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
-    struct Restore
-    {
-        ~Restore()
-        {
-            GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
-            DB_FileIO::setIdentityFile(UT_String());
-        }
-    } restore;
+    ShellSaveAs saving(saveTo);
 
     std::map<std::string, std::string> stored;
     for (const char* action :

@@ -3,6 +3,7 @@
 // and name field put another drawing into the selected cells in one undo
 // step, and it previews the drawing.
 
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/ExposureSheet/CDopeSheetView.h"
@@ -280,21 +281,7 @@ TEST_F(ExposureCellsPanelTest, the_preview_finds_a_drawing_whose_record_a_silent
 TEST_F(ExposureCellsPanelTest, a_drawing_named_in_the_sheet_and_never_drawn_previews_empty_during_and_after_a_save)
 {
     CvnTestTemp temp;
-    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-    GUT_AdvancedProgress::SetClosingDelay(0);
-    GUT_FileDialog::SetSaveAsScript([&](const PL_FileSpec&, const UT_String&, const UT_String&) {
-        return PL_FileSpec(UT_String(temp.file("Walk")));
-    });
-    struct Restore
-    {
-        ~Restore()
-        {
-            GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
-            DB_FileIO::setIdentityFile(UT_String());
-        }
-    } restore;
+    ShellSaveAs saving(temp.file("Walk"));
     AS_DopeSheetDrawingObj::ResetMissingFileReport();
 
     // The user names a new drawing in an empty cell of the sheet: the cell

@@ -3,6 +3,7 @@
 // and the events that manager routes from its current scene view reach the
 // tool, which zooms and pans that view. The scene views themselves are not
 // the program's yet; a fake one over the real top-view projection stands in.
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
 #include "GUI/ScenePlanning/Tools/DC_InteractiveRotateCommand.h"
@@ -1081,22 +1082,9 @@ TEST_F(SceneToolsShellTest, every_scene_and_bone_command_reaches_its_handler_and
 
 TEST_F(SceneToolsShellTest, bones_a_pose_and_a_flip_are_kept_when_the_project_is_saved_and_opened_again)
 {
-    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
-    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
-    GUT_AdvancedProgress::SetClosingDelay(0);
     CvnTestTemp temp;
     const QString saveTo = temp.file("Boned");
-    GUT_FileDialog::SetSaveAsScript(
-        [&](const PL_FileSpec&, const UT_String&, const UT_String&) { return PL_FileSpec(UT_String(saveTo)); });
-    struct Restore
-    {
-        ~Restore()
-        {
-            GUT_FileDialog::SetSaveAsScript(nullptr);
-            DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str()); // as start-up installs it
-            DB_FileIO::setIdentityFile(UT_String());
-        }
-    } restore;
+    ShellSaveAs saving(saveTo);
 
     AS_DopeSheetLevelObj* layer = MakeFirstVectorLevelCurrent();
     ASSERT_NE(layer, nullptr);
