@@ -9,6 +9,7 @@
 #include "Service/Compositing/AS_DopeSheetCompositor.h"
 #include "Service/Compositing/AS_DopeSheetRenderData.h"
 #include "Service/Effects/FX_Effects.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
 #include "Service/Scene/AS_EffectLevel.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -88,8 +89,6 @@ CDopeSheetObj& SceneOf(int levels)
         tree.Add(eVectorDrawingLevel, 2);
     auto* weather = new FX_WeatherEffect;
     weather->m_duration = 40;
-    weather->m_particlesPerFrame = 50;
-    weather->m_particleLife = 10;
     tree.AddEffect(weather, 1);
     tree.Add(eVectorDrawingLevel, 1);
     while (tree.Size() + 4 < std::size_t(levels)) {

@@ -35,6 +35,7 @@
 #include "Service/Commands/DC_ApplicationInterface.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Import/IM_GeneralFileImporter.h"
 #include "Service/Media/MMX_BitmapSystemQT.h"
@@ -152,6 +153,8 @@ void CVNInstallResourceServices()
     CM_ColorCanvasObjRegisterImplementation::Install();
     // Drawings loaded before the first drawing access are merged too.
     GR_DrawingAccess::InstallSelfMerge();
+    // The effect factory makes particle effects (Nature, Blockbuster).
+    FX_InstallParticleEffects();
     // The exposure sheet's frame previews are drawn by the software frame
     // renderer, from the open project's scene of that id.
     DS_PreviewManager::SetFrameRenderer([](const AS_DopeSheetId& id, int frame, const QSize& size) {

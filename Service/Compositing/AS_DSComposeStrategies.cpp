@@ -1,6 +1,7 @@
 #include "Service/Compositing/AS_DSComposeStrategies.h"
 
 #include "Service/Effects/FX_Effects.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Geometry/VU_Utils.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CameraLevelObj.h"

@@ -10,6 +10,7 @@
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_PickingColorTransform.h"
 #include "Service/Effects/FX_Effects.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Deform.h"
 #include "Service/Geometry/GR_DrawingObj.h"

@@ -110,11 +110,11 @@ public:
     void DrawBlur(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
     void DrawWeather(AS_DopeSheetRenderData::LevelInfo const& entry, VS_Matrix* outMatrix);
 
-    // Where weather sprites come from. The default (AS_WeatherSprites.cpp):
-    // a particle shows its template level's drawing at the scene frame
-    // (levelStart + frame), without template the built-in flake; the
-    // background is the built-in sky. Built-in sprites come with their own
-    // palette list. Another source may be installed.
+    // Where weather sprites come from. The default (AS_WeatherSprites.cpp)
+    // asks the effect: a particle shows a drawing of the effect's
+    // "Sprite-Drawings" level from its block's first frame on, or a built-in
+    // sprite with the sprite palette list; the background is a built-in sky.
+    // Another source may be installed (tests).
     class WeatherSprites
     {
     public:

@@ -22,7 +22,6 @@ CVN_REGISTER_STORED_CLASS(FX_ClipEffect, "FX_ClipEffect", 501)
 CVN_REGISTER_STORED_CLASS(FX_DropShadow, "FX_DropShadow", 502)
 CVN_REGISTER_STORED_CLASS(FX_BlurEffect, "FX_BlurEffect", 503)
 CVN_REGISTER_STORED_CLASS(FX_ShakeEffect, "FX_ShakeEffect", 504)
-CVN_REGISTER_STORED_CLASS(FX_WeatherEffect, "FX_WeatherEffect", 505)
 
 
 namespace {
@@ -310,84 +309,4 @@ void FX_ShakeEffect::Load(CPersistentStore& store)
 {
     store >> m_axis >> m_halfLife >> m_period;
     LoadFunction(store, m_amplitude);
-}
-
-void FX_WeatherEffect::Store(CPersistentStore& store) const
-{
-    store << m_particlesPerFrame << m_particleLife;
-}
-
-void FX_WeatherEffect::Load(CPersistentStore& store)
-{
-    store >> m_particlesPerFrame >> m_particleLife;
-}
-
-namespace {
-
-// First emission frame whose particles still live at the local frame, and
-// the number of emission frames alive.
-void AliveEmissions(FX_WeatherEffect const& weather, int localFrame, int& first, int& count)
-{
-    int const life = std::max(weather.m_particleLife, 1);
-    int const last = std::min(localFrame, weather.m_duration - 1);
-    first = std::max(0, localFrame - life + 1);
-    count = (localFrame < 0 || last < first) ? 0 : last - first + 1;
-}
-
-// A repeatable value in [0, 1) for a particle.
-float Scatter(std::uint32_t a, std::uint32_t b)
-{
-    std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return static_cast<float>(h & 0xFFFFFFu) / 16777216.0f;
-}
-
-} // namespace
-
-int FX_WeatherEffect::getNumParticlesForFrame(CDopeSheetObj*, int localFrame, AS_DrawingLevelObj*, int) const
-{
-    int first = 0, count = 0;
-    AliveEmissions(*this, localFrame, first, count);
-    return count * std::max(m_particlesPerFrame, 0);
-}
-
-bool FX_WeatherEffect::getParticleInfoForFrame(CDopeSheetObj* scene, int localFrame, VS_Matrix const&, int i,
-                                               VS_Matrix& out, int& order, double& alpha,
-                                               AS_DrawingLevelObj* particleLevel, int startFrame) const
-{
-    if (i < 0 || i >= getNumParticlesForFrame(scene, localFrame, particleLevel, startFrame))
-        return false;
-    int first = 0, count = 0;
-    AliveEmissions(*this, localFrame, first, count);
-    int const perFrame = std::max(m_particlesPerFrame, 1);
-    int const emitted = first + i / perFrame;
-    int const age = localFrame - emitted;
-    int const life = std::max(m_particleLife, 1);
-    float const x = (Scatter(std::uint32_t(emitted), std::uint32_t(i % perFrame)) * 2.0f - 1.0f) * kHalfArea;
-    float const y = kHalfArea - 2.0f * kHalfArea * static_cast<float>(age) / static_cast<float>(life);
-    float const z = Scatter(std::uint32_t(i % perFrame), std::uint32_t(emitted) + 7u) * 100.0f;
-    out.IdentityMatrix();
-    out.Translate(x, y, z);
-    order = i;
-    alpha = 1.0 - double(age) / double(life);
-    return true;
-}
-
-bool FX_WeatherEffect::getBackgroundInfoForFrame(int, VS_Matrix const& state, VS_Matrix& out, int& order,
-                                                 double& alpha) const
-{
-    if (!m_background)
-        return false;
-    out = state;
-    order = -1;
-    alpha = 1.0;
-    return true;
-}
-
-void FX_WeatherEffect::getBoxForFrame(int, VS_Vector& min, VS_Vector& max) const
-{
-    min = VS_Vector(-kHalfArea, -kHalfArea, 0.0f);
-    max = VS_Vector(kHalfArea, kHalfArea, 100.0f);
 }

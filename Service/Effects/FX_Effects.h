@@ -1,6 +1,6 @@
 #pragma once
 
-// The six effect classes. The colour transform, the blur and the shake
+// The five effect classes (the particle effect lives in Particles/). The colour transform, the blur and the shake
 // animate through curves of their own (FX_BaseKeyframedEffect).
 
 #include "Service/Effects/FX_Base.h"
@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <memory>
 
-class AS_DrawingLevelObj;
-class CDopeSheetObj;
 struct VS_Vector;
 
 class FX_ColorTransform : public FX_BaseKeyframedEffect
@@ -214,43 +212,3 @@ private:
     std::unique_ptr<CInterpolation> m_amplitude;
 };
 
-class FX_WeatherEffect : public FX_Base
-{
-public:
-    UT_String GetEffectName() const override { return UT_String("Weather"); }
-    EffectType GetEffectType() const override { return eWeather; }
-    bool IsComposite() const override { return true; }
-    bool IsEffectDynamic() const override { return true; }
-    bool IsClonable() const override { return false; }
-    bool IsKeyFrame(int frame) const override { return frame == 0 || frame == m_duration - 1; }
-    // Particles keep falling for their life time after the last emission.
-    int LastDrawableFrame() const override { return m_duration + m_particleLife - 1; }
-    void Load(CPersistentStore& store) override;
-    void Store(CPersistentStore& store) const override;
-
-    // The particles alive at a local frame: m_particlesPerFrame emitted on
-    // each frame of the duration, each living m_particleLife frames. Their
-    // places are fixed by their emission frame and number, so a frame always
-    // shows the same particles. The scene and particle level are not read.
-    int getNumParticlesForFrame(CDopeSheetObj* scene, int localFrame, AS_DrawingLevelObj* particleLevel,
-                                int startFrame) const;
-    // Particle i of the frame: its matrix in the effect's own space (the
-    // composer puts it under state), drawing order and opacity. False for a
-    // particle that does not exist.
-    bool getParticleInfoForFrame(CDopeSheetObj* scene, int localFrame, VS_Matrix const& state, int i, VS_Matrix& out,
-                                 int& order, double& alpha, AS_DrawingLevelObj* particleLevel, int startFrame) const;
-    // The sky behind the built-in particles, when the effect has one, placed
-    // at state.
-    bool getBackgroundInfoForFrame(int localFrame, VS_Matrix const& state, VS_Matrix& out, int& order,
-                                   double& alpha) const;
-    // What the particles can cover at a local frame.
-    void getBoxForFrame(int localFrame, VS_Vector& min, VS_Vector& max) const;
-
-    // Half the side of the square the particles fall through.
-    static constexpr float kHalfArea = 2500.0f;
-
-    int m_particlesPerFrame = 10;
-    int m_particleLife = 30;
-    // Not stored: only built-in skies have a background.
-    bool m_background = false;
-};

@@ -21,13 +21,11 @@ FX_Base* FX_Factory::BuildEffect(FXType type) const
         return new FX_BlurEffect();
     case eShake:
         return new FX_ShakeEffect();
-    // Both particle categories are the built-in weather until the
-    // particle library installs its maker.
+    // The particle library, above the scene, installs its maker at
+    // start-up; without it there is no particle effect to make.
     case eNatureParticles:
     case eBlockbusterParticles:
-        if (m_particleMaker)
-            return m_particleMaker(type == eNatureParticles ? 0 : 1);
-        return new FX_WeatherEffect();
+        return m_particleMaker ? m_particleMaker(type == eNatureParticles ? 0 : 1) : nullptr;
     }
     return nullptr;
 }

@@ -27,7 +27,7 @@ public:
     static FX_Factory* GetInstance();
     // A new effect with its defaults, the caller's; null for another kind.
     FX_Base* BuildEffect(FXType type) const;
-    // Null puts back the built-in weather.
+    // Null: no particle effects.
     void SetParticleMaker(ParticleMaker maker) { m_particleMaker = maker; }
 
 private:

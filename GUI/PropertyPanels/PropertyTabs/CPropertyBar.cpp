@@ -7,6 +7,7 @@
 #include "GUI/Resources/RM_RenderResource.h"
 #include "GUI/Widgets/UI_WidgetFactory.h"
 #include "Service/Effects/FX_Effects.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/AS_EffectLevel.h"

@@ -10,6 +10,7 @@
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Effects/FX_Effects.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Geometry/GR_Box2d.h"
 #include "Service/Scene/AS_CameraLevelObj.h"
 #include "Service/Scene/AS_EffectLevel.h"

@@ -2,6 +2,7 @@
 #include "Service/Compositing/AS_DSComposeLevelAbstract.h"
 #include "Service/Compositing/UR_Factory.h"
 #include "Service/Effects/FX_Effects.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Scene/AS_BaseLevelElement.h"
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
@@ -374,7 +375,7 @@ TEST(AS_DopeSheetCompositor, groups_inside_a_clip_are_numbered_from_one_and_come
     EXPECT_EQ(groups, (std::vector<int>{1, 2, 3, 0}));
 }
 
-TEST(AS_DopeSheetCompositor, weather_consumes_its_template_and_falls_back_on_built_in_particles)
+TEST(AS_DopeSheetCompositor, weather_consumes_its_sprite_drawings_level_and_places_one_entry_a_particle)
 {
     struct Case
     {
@@ -385,8 +386,11 @@ TEST(AS_DopeSheetCompositor, weather_consumes_its_template_and_falls_back_on_bui
                          Case{"a drawing under the first child is the sprite", true}}) {
         ComposeTree tree;
         auto* weather = new FX_WeatherEffect;
-        weather->m_particlesPerFrame = 3;
-        weather->m_particleLife = 4;
+        FX_WeatherEffectData settings;
+        int type = 0;
+        weather->dataForFrame(0, type, settings);
+        settings.maxNumberOfParticles = 6;
+        weather->setDataForFrame(0, type, settings);
         AS_EffectLevel* effect = tree.AddEffect(weather, 1);
         AS_DopeSheetLevelObj* first = c.groupedTemplate ? tree.Add(eParameterGroupLevel, 1) : tree.AddVector(1);
         AS_BaseLevelElement* sprite = c.groupedTemplate ? tree.AddVector(2) : nullptr;
@@ -400,15 +404,23 @@ TEST(AS_DopeSheetCompositor, weather_consumes_its_template_and_falls_back_on_bui
             EXPECT_EQ(EntryOf(data, sprite), nullptr) << c.name;
         }
         EXPECT_NE(EntryOf(data, after), nullptr) << c.name << ": the walk goes on after the template";
-        int particles = 0;
+        int particles = 0, skies = 0;
         for (LevelInfo const& entry : data.GetRenderingList()) {
             if (entry.m_level != effect)
                 continue;
+            if (entry.m_effectOrder == int(LevelInfo::kPrimeOrderOther)) {
+                ++skies;
+                continue;
+            }
             ++particles;
             EXPECT_EQ(entry.m_particleLevel, sprite) << c.name;
             EXPECT_EQ(entry.m_deformation, nullptr);
         }
-        EXPECT_EQ(particles, 6) << c.name << ": two frames of three";
+        const int local = 1 - effect->GetStartFrame();
+        EXPECT_EQ(particles, weather->getNumParticlesForFrame(nullptr, local, nullptr, effect->GetStartFrame()))
+            << c.name << ": one entry a particle";
+        EXPECT_EQ(particles, 6) << c.name << ": the rain fills its capacity";
+        EXPECT_EQ(skies, sprite ? 0 : 1) << c.name << ": the sky only behind built-in sprites";
     }
 }
 

@@ -70,7 +70,6 @@ TEST(FX_Effects, each_kind_answers_its_table_row_and_reads_back_as_itself)
         {"Drop Shadow", [] { return new FX_DropShadow(); }, 502, FX_Base::eDropShadow, false, false, true, {}},
         {"Blur", [] { return new FX_BlurEffect(); }, 503, FX_Base::eBlur, true, true, true, {}},
         {"Shake Effect", [] { return new FX_ShakeEffect(); }, 504, FX_Base::eShake, false, true, true, {}},
-        {"Weather", [] { return new FX_WeatherEffect(); }, 505, FX_Base::eWeather, true, true, false, {}},
     };
     for (const EffectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,9 +149,6 @@ TEST(FX_Effects, new_effects_hold_their_defaults_at_every_frame)
         EXPECT_EQ(m, VS_Matrix()) << "amplitudes of 0 do not shake, frame " << frame;
     }
 
-    FX_WeatherEffect weather;
-    EXPECT_EQ(weather.LastDrawableFrame(), 20 + 30 - 1);
-    EXPECT_FALSE(weather.IsClonable());
     FX_DropShadow shadow;
     EXPECT_TRUE(shadow.m_flatten);
     EXPECT_FALSE(shadow.m_hideElements);
@@ -171,8 +167,7 @@ TEST(FX_Factory, each_kind_builds_its_effect_and_others_build_none)
     const Case cases[] = {
         {FX_Factory::eColorTransform, FX_Base::eColorTransform}, {FX_Factory::eClip, FX_Base::eClip},
         {FX_Factory::eDropShadow, FX_Base::eDropShadow},         {FX_Factory::eBlur, FX_Base::eBlur},
-        {FX_Factory::eShake, FX_Base::eShake},                   {FX_Factory::eNatureParticles, FX_Base::eWeather},
-        {FX_Factory::eBlockbusterParticles, FX_Base::eWeather},
+        {FX_Factory::eShake, FX_Base::eShake},
     };
     FX_Factory* factory = FX_Factory::GetInstance();
     ASSERT_EQ(factory, FX_Factory::GetInstance());
@@ -190,9 +185,7 @@ int g_madeCategory = -1;
 FX_Base* MakeCategory(int category)
 {
     g_madeCategory = category;
-    auto* weather = new FX_WeatherEffect();
-    weather->m_particlesPerFrame = 100 + category;
-    return weather;
+    return new FX_ClipEffect();
 }
 } // namespace
 
@@ -203,12 +196,10 @@ TEST(FX_Factory, the_particle_kinds_come_from_the_installed_maker)
     for (auto [kind, category] : {std::pair{FX_Factory::eNatureParticles, 0}, {FX_Factory::eBlockbusterParticles, 1}}) {
         std::unique_ptr<FX_Base> made(factory->BuildEffect(kind));
         EXPECT_EQ(g_madeCategory, category);
-        ASSERT_TRUE(dynamic_cast<FX_WeatherEffect*>(made.get()));
-        EXPECT_EQ(static_cast<FX_WeatherEffect*>(made.get())->m_particlesPerFrame, 100 + category);
+        EXPECT_TRUE(dynamic_cast<FX_ClipEffect*>(made.get()));
     }
     factory->SetParticleMaker(nullptr);
-    std::unique_ptr<FX_Base> builtIn(factory->BuildEffect(FX_Factory::eNatureParticles));
-    EXPECT_EQ(static_cast<FX_WeatherEffect*>(builtIn.get())->m_particlesPerFrame, 10);
+    EXPECT_EQ(factory->BuildEffect(FX_Factory::eNatureParticles), nullptr) << "no maker, no particle effect";
 }
 
 namespace {
@@ -332,38 +323,6 @@ TEST(FX_Effects, a_body_of_first_and_last_values_does_not_load)
     Append(mem, old);
     CPersistentStore in(&mem, false);
     EXPECT_THROW(delete in.LoadDynamic(), DB_Exception);
-}
-
-TEST(FX_WeatherEffect, particles_live_their_life_and_repeat_frame_for_frame)
-{
-    FX_WeatherEffect weather;
-    weather.m_duration = 5;
-    weather.m_particlesPerFrame = 3;
-    weather.m_particleLife = 4;
-    struct Case
-    {
-        int frame;
-        int particles;
-    };
-    // Emitted on frames 0 to 4, each batch alive for four frames.
-    Case const cases[] = {{-1, 0}, {0, 3}, {2, 9}, {3, 12}, {4, 12}, {6, 6}, {7, 3}, {8, 0}};
-    for (Case const& c : cases)
-        EXPECT_EQ(weather.getNumParticlesForFrame(nullptr, c.frame, nullptr, 0), c.particles) << c.frame;
-
-    VS_Matrix first, again;
-    int order = -1, orderAgain = -1;
-    double alpha = 0.0, alphaAgain = 0.0;
-    ASSERT_TRUE(weather.getParticleInfoForFrame(nullptr, 3, VS_Matrix(), 4, first, order, alpha, nullptr, 0));
-    ASSERT_TRUE(weather.getParticleInfoForFrame(nullptr, 3, VS_Matrix(), 4, again, orderAgain, alphaAgain, nullptr, 0));
-    EXPECT_EQ(first, again);
-    EXPECT_EQ(order, 4);
-    EXPECT_DOUBLE_EQ(alpha, 0.5) << "emitted on frame 1, two of four frames old";
-    EXPECT_FALSE(weather.getParticleInfoForFrame(nullptr, 3, VS_Matrix(), 12, first, order, alpha, nullptr, 0));
-
-    VS_Matrix sky;
-    EXPECT_FALSE(weather.getBackgroundInfoForFrame(0, VS_Matrix(), sky, order, alpha)) << "no sky by default";
-    weather.m_background = true;
-    EXPECT_TRUE(weather.getBackgroundInfoForFrame(0, VS_Matrix(), sky, order, alpha));
 }
 
 TEST(FX_DropShadow, stores_its_frame_alpha_and_colour_in_58_bytes_and_reads_them_back_byte_for_byte)

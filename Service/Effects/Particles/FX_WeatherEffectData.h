@@ -1,0 +1,115 @@
+#pragma once
+
+// The settings of one particle type in one block of a particle effect: the
+// plain fields, the animatable values with their key frames, and the
+// simulation state and caches the block keeps beside them (never stored).
+// GUI thread only.
+
+#include "Service/Canvas/VS_Vector.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace PAPI {
+class ParticleContext_t;
+}
+
+// The values that key frames animate.
+struct FX_WeatherAnimatableData
+{
+    int intensity = 0;
+    double particleScale = 0.0;
+    double bouncyness = 0.0;
+    double minSpeed = 0.0;
+    double maxSpeed = 0.0;
+    VS_Vector windDirection;
+
+    bool operator==(const FX_WeatherAnimatableData&) const = default;
+};
+
+struct FX_WeatherEffectData
+{
+    int startFrame = 0;
+    int maxNumberOfParticles = 0;
+    VS_Vector regionSize;
+    double floorHeight = 0.0;
+    int maxAge = -1;
+    bool fadeWithAge = true;
+    int background = 0;
+    int weatherSubType = 0;
+    // The base values, which hold at the block start.
+    FX_WeatherAnimatableData base;
+
+    bool operator==(const FX_WeatherEffectData&) const = default;
+};
+
+struct FX_AnimatedWeatherEffectData : FX_WeatherEffectData
+{
+    using AnimatableData = FX_WeatherAnimatableData;
+    // Relative frame (> 0) to values.
+    std::map<int, AnimatableData> keyframes;
+
+    bool operator==(const FX_AnimatedWeatherEffectData&) const = default;
+};
+
+// One particle of one simulated frame, in drawing units.
+struct ParticleInfo
+{
+    double position[3] = {0.0, 0.0, 0.0};
+    double velocity[3] = {0.0, 0.0, 0.0};
+    double up[3] = {0.0, 0.0, 0.0};
+    float age = 0.0f;
+    int data = 0;
+};
+
+class WeatherData : public FX_AnimatedWeatherEffectData
+{
+public:
+    WeatherData();
+    ~WeatherData();
+    WeatherData(const WeatherData&) = delete;
+    WeatherData& operator=(const WeatherData&) = delete;
+
+    // The settings and keys of another record; the simulation state is
+    // dropped.
+    void assignSettings(const FX_AnimatedWeatherEffectData& settings);
+    const FX_AnimatedWeatherEffectData& settings() const { return *this; }
+
+    // Background 1, no keys, subtype -1 and the type's defaults.
+    void initDefault(int type);
+    // Preset functions of the blockbuster types: presets 0 to 7 set every
+    // field but the background; others set the defaults with subtype -1.
+    void initPrecookedShatter(int preset) { initBlockbuster(6, preset); }
+    void initPrecookedMagic(int preset) { initBlockbuster(7, preset); }
+    void initPrecookedExplosion(int preset) { initBlockbuster(8, preset); }
+    void initPrecookedSplash(int preset) { initBlockbuster(9, preset); }
+    void initPrecookedFire(int preset) { initBlockbuster(10, preset); }
+    void initPrecookedCelestial(int preset) { initBlockbuster(11, preset); }
+    // Applies preset number preset of the type (the record's keys go; a
+    // preset with keys brings its own).
+    void applyPreset(int type, int preset);
+
+    // The animated values at a frame of the block (fills the value cache).
+    void getAnimatedValue(AnimatableData& out, int relativeFrame) const;
+    // Drops the particle and value caches and the simulation.
+    void clearCache();
+    // The live particles of the simulation, in drawing units.
+    void fetchData(std::vector<ParticleInfo>& out) const;
+
+    // Simulation state.
+    int group = 0;
+    std::unique_ptr<PAPI::ParticleContext_t> context;
+    std::map<int, std::vector<ParticleInfo>> particleCache;
+    int birthCounter = 0;
+    int lastSimulatedFrame = 0;
+    mutable std::map<int, AnimatableData> valueCache;
+    void* pieceList = nullptr;
+
+private:
+    void initBlockbuster(int type, int preset);
+};
+
+// The number of presets of a type (9 for snow, 8 for the others, 0 outside
+// 0 to 11).
+int FX_WeatherPresetCount(int type);

@@ -1,0 +1,347 @@
+// Writes the built-in sprites of particle effects into a resource folder:
+// the drawings "Sprites/<prefix><n>.qvd", the two skies and the palettes
+// "sprites", "sprites2" and "splash". Built with the program's own drawing
+// model and written with its own writers; colour, palette and style ids are
+// fixed, so a run always writes the same bytes.
+//
+//   make_particle_sprites <resource folder>
+
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_GradientData.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteFile.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/Values/CM_Rgba.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_File.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Colour
+{
+    long long id;
+    int r, g, b, a;
+    // A second stop makes a linear gradient.
+    bool gradient = false;
+    int r2 = 0, g2 = 0, b2 = 0, a2 = 0;
+};
+
+// Ids of the sprite colours: 0x5350 ("SP") then a number.
+constexpr long long Id(int n)
+{
+    return 0x53500000LL + n;
+}
+
+enum Shape { eStreak, eFlake, eBall, eRing, eBlob, eStar, eCrown, eSky, eTail };
+
+struct Sprite
+{
+    const char* prefix;
+    int count;
+    Shape shape;
+    long long colour;
+    double size;
+};
+
+const Colour kSprites[] = {
+    {Id(1), 200, 215, 235, 200},  // rain
+    {Id(2), 255, 255, 255, 255},  // snow
+    {Id(3), 225, 240, 255, 255},  // hail
+    {Id(4), 220, 225, 230, 90},   // fog
+    {Id(5), 250, 250, 252, 235},  // cloud
+    {Id(6), 255, 110, 30, 255},   // lava
+    {Id(7), 120, 190, 255, 220},  // bubbles and drops
+    {Id(8), 255, 210, 60, 255},   // gold
+    {Id(9), 90, 140, 60, 255},    // leaves, bushes
+    {Id(10), 110, 110, 110, 200}, // ash, smoke
+    {Id(11), 255, 150, 200, 255}, // candy
+    {Id(12), 255, 250, 200, 160}, // light
+    {Id(13), 40, 60, 130, 255, true, 110, 150, 220, 255},  // dark sky
+    {Id(14), 140, 190, 240, 255, true, 235, 245, 255, 255}, // light sky
+};
+const Colour kSprites2[] = {
+    {Id(30), 255, 240, 140, 255}, // glitter gold
+    {Id(31), 255, 255, 255, 255}, // glitter white
+    {Id(32), 160, 220, 255, 180}, // bubble
+    {Id(33), 120, 120, 125, 170}, // smoke
+    {Id(34), 255, 140, 40, 255},  // meteor
+};
+const Colour kSplash[] = {
+    {Id(50), 90, 160, 255, 220}, // water
+    {Id(51), 110, 210, 70, 230}, // goo
+    {Id(52), 120, 80, 40, 240},  // mud
+};
+
+const Sprite kDrawings[] = {
+    // Nature types: defaults and presets.
+    {"rain/rain-", 2, eStreak, Id(1), 60},
+    {"v7.1/Rainstraight-", 1, eStreak, Id(1), 80},
+    {"v7.1/Rainbubble-", 2, eRing, Id(7), 14},
+    {"v7.1/Raindroplets-", 2, eBall, Id(7), 8},
+    {"v7.1/gummybears-", 3, eBlob, Id(11), 18},
+    {"v7.1/rays-", 1, eStreak, Id(12), 160},
+    {"v7.1/stars-", 2, eStar, Id(8), 16},
+    {"snow/snow-", 3, eFlake, Id(2), 14},
+    {"v7.1/snowflakes1-", 2, eFlake, Id(2), 18},
+    {"v7.1/snowflakes2-", 2, eStar, Id(2), 20},
+    {"v7.1/sunrays-", 2, eBall, Id(12), 6},
+    {"v7.1/ashes-", 3, eBlob, Id(10), 8},
+    {"v7.1/leaves-", 3, eBlob, Id(9), 22},
+    {"v7.1/cottoncandy-", 2, eBlob, Id(11), 26},
+    {"v7.1/DandelionPuff-", 2, eStar, Id(2), 12},
+    {"hail/hail-", 2, eBall, Id(3), 12},
+    {"v7.1/Crystallized_hail-", 2, eFlake, Id(3), 14},
+    {"v7.1/Baseball_Hail-", 1, eBall, Id(2), 30},
+    {"v7.1/diamonds-", 2, eFlake, Id(7), 16},
+    {"v7.1/candy-", 3, eBall, Id(11), 14},
+    {"v7.1/coins-", 2, eBall, Id(8), 16},
+    {"v7.1/gears-", 2, eStar, Id(10), 18},
+    {"fog/fog-", 3, eBlob, Id(4), 500},
+    {"v7.1/fog1-", 2, eBlob, Id(4), 650},
+    {"v7.1/smokefog-", 2, eBlob, Id(10), 500},
+    {"v7.1/Sumi-eFog-", 2, eBlob, Id(10), 400},
+    {"v7.1/balloons-", 3, eBall, Id(11), 60},
+    {"v7.1/LightBugs-", 2, eBall, Id(12), 10},
+    {"v7.1/bushes-", 2, eBlob, Id(9), 220},
+    {"cloud/cloud-", 3, eBlob, Id(5), 450},
+    {"v7.1/2D_Puffy_Clouds-", 2, eBlob, Id(5), 400},
+    {"v7.1/2D_Stylized_Clouds-", 2, eBlob, Id(5), 350},
+    {"v7.1/Shape_Clouds-", 2, eStar, Id(5), 300},
+    {"v7.1/Forest-", 2, eBlob, Id(9), 350},
+    {"v7.1/2D_Storm_Clouds-", 2, eBlob, Id(10), 450},
+    {"v7.1/Candy_Clouds-", 2, eBlob, Id(11), 350},
+    {"fountain/fountain-", 3, eBall, Id(6), 14},
+    {"v7.1/Lava-Deformed-", 2, eBlob, Id(6), 18},
+    {"v7.1/popcorn-", 3, eBlob, Id(2), 16},
+    {"v7.1/petroleum-", 2, eBall, Id(10), 14},
+    {"v7.1/Fountain-", 2, eBall, Id(7), 10},
+    {"v7.1/Colour_Candy-", 3, eBall, Id(11), 12},
+    {"v7.1/Steam-", 2, eBlob, Id(4), 40},
+    // Blockbuster sprites of these scripts.
+    {"v8.0/glitter-", 8, eStar, 0, 10},
+    {"v8.0/bubbles-", 3, eRing, Id(32), 16},
+    {"v8.0/smoke-", 4, eBlob, Id(33), 60},
+    {"v8.0/meteor-", 6, eTail, Id(34), 12},
+    {"v8.0/waterlarge-", 5, eCrown, Id(50), 120},
+    {"v8.0/watermedium-", 5, eCrown, Id(50), 80},
+    {"v8.0/watersmall-", 5, eCrown, Id(50), 50},
+    {"v8.0/goolarge-", 5, eCrown, Id(51), 120},
+    {"v8.0/goomedium-", 5, eCrown, Id(51), 80},
+    {"v8.0/goosmall-", 5, eCrown, Id(51), 50},
+    {"v8.0/mudlarge-", 5, eCrown, Id(52), 120},
+    {"v8.0/mudmedium-", 5, eCrown, Id(52), 80},
+    {"v8.0/mudsmall-", 5, eCrown, Id(52), 50},
+    // The skies fill the camera's 4:3 field.
+    {"background/background-", 2, eSky, 0, 2500},
+};
+
+using Points = std::vector<GR_Point2d>;
+
+Points Polygon(double cx, double cy, double rx, double ry, int sides, double turn = 0)
+{
+    Points p;
+    for (int k = 0; k < sides; ++k) {
+        const double a = turn + 2 * kPi * k / sides;
+        p.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
+    }
+    return p;
+}
+
+Points Star(double r, int arms, double inner)
+{
+    Points p;
+    for (int k = 0; k < 2 * arms; ++k) {
+        const double a = kPi / 2 + kPi * k / arms;
+        const double d = k % 2 ? r * inner : r;
+        p.emplace_back(d * std::cos(a), d * std::sin(a));
+    }
+    return p;
+}
+
+void Fill(GR_VectorDrawingObj& drawing, const Points& points, long long colour, const GR_Point2d* axis = nullptr)
+{
+    GR_StrokeData data;
+    for (std::size_t k = 0; k < points.size(); ++k)
+        data.Append(GR_Segment2d(points[k], points[(k + 1) % points.size()]));
+    const CM_ColorId_t id(colour);
+    const UT_SharedPtr<GR_Color> c = axis ? GR_Color::CreateWith(id, GR_Color::CalculateMatrixFrom2Point(axis[0], axis[1]))
+                                          : GR_Color::CreateWith(id);
+    data.SetFirstColor(c);
+    data.SetSecondColor(c);
+    drawing.GetLayerAt(0u)->Insert(data);
+}
+
+// Sprite number n (from 0) of a row.
+void Draw(GR_VectorDrawingObj& d, const Sprite& s, int n)
+{
+    const double r = s.size;
+    switch (s.shape) {
+    case eStreak:
+        Fill(d, Polygon(0, 0, r * 0.06, r * (0.5 + 0.15 * n), 8), s.colour);
+        break;
+    case eFlake:
+        Fill(d, Star(r, 6, 0.35 + 0.1 * n), s.colour);
+        break;
+    case eBall:
+        Fill(d, Polygon(0, 0, r * (1 + 0.15 * n), r * (1 + 0.15 * n), 16), s.colour);
+        break;
+    case eRing: {
+        Points outer = Polygon(0, 0, r, r, 16);
+        Fill(d, outer, s.colour);
+        Fill(d, Polygon(-r * 0.3, r * 0.3, r * 0.25, r * 0.25, 10), Id(2));
+        break;
+    }
+    case eBlob:
+        for (int k = 0; k < 3 + n % 2; ++k) {
+            const double a = 2 * kPi * k / (3 + n % 2) + 0.4 * n;
+            Fill(d, Polygon(r * 0.45 * std::cos(a), r * 0.25 * std::sin(a), r * 0.6, r * 0.45, 14), s.colour);
+        }
+        break;
+    case eStar:
+        Fill(d, Star(r, 5, 0.45), s.colour ? s.colour : (n % 2 ? Id(31) : Id(30)));
+        break;
+    case eCrown: {
+        // A splash grows, then its drops fly apart.
+        const double grow = 0.4 + 0.15 * n;
+        Fill(d, Polygon(0, r * 0.1 * grow, r * grow, r * 0.3 * grow, 14), s.colour);
+        for (int k = 0; k < 5; ++k) {
+            const double a = kPi * (0.15 + 0.7 * k / 4.0);
+            const double dist = r * (0.3 + 0.25 * n);
+            Fill(d, Polygon(dist * std::cos(a), dist * std::sin(a), r * 0.08, r * 0.08, 8), s.colour);
+        }
+        break;
+    }
+    case eTail: {
+        Fill(d, Polygon(0, 0, r, r, 12), s.colour);
+        const double tail = r * (3 + n);
+        Fill(d, Points{{-r * 0.7, 0}, {0, tail}, {r * 0.7, 0}}, s.colour);
+        break;
+    }
+    case eSky: {
+        const double w = r, h = r * 0.75;
+        const GR_Point2d axis[] = {{0, -h}, {0, h}};
+        Fill(d, Points{{-w, -h}, {w, -h}, {w, h}, {-w, h}}, n == 0 ? Id(13) : Id(14), axis);
+        break;
+    }
+    }
+}
+
+GR_VectorDrawingObj* NewDrawing()
+{
+    auto* drawing = new GR_VectorDrawingObj;
+    UT_NodePosition at;
+    at.Append(0);
+    at.Append(0);
+    drawing->InsertNodeAt(at, *new GR_LayerNode(new GR_Layer(drawing)));
+    return drawing;
+}
+
+bool WriteDrawing(const QString& path, GR_VectorDrawingObj& drawing)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    DB_File out;
+    if (!out.CreateForOutput(PL_FileSpec(UT_String::FromUTF8(path.toStdString()))))
+        return false;
+    DB_FileIO().StoreContentFile(&out, &drawing, DB_FileIO::eVectorDrawing, AS_NoDopeSheetId, nullptr,
+                                 DB_FileIO::kLastPlainVersion, true);
+    return out.Close() == 0;
+}
+
+// Replaces every occurrence of the 8 bytes of one id by another's.
+void Substitute(std::string& bytes, std::int64_t from, std::int64_t to)
+{
+    char a[8], b[8];
+    std::memcpy(a, &from, 8);
+    std::memcpy(b, &to, 8);
+    for (std::size_t at = bytes.find(std::string(a, 8)); at != std::string::npos; at = bytes.find(std::string(a, 8), at + 8))
+        bytes.replace(at, 8, b, 8);
+}
+
+bool WritePalette(const QString& path, const char* name, const Colour* colours, std::size_t count, int number)
+{
+    CM_PaletteList list(false);
+    CM_Palette* palette = list.CreateNewPalette(UT_String::FromUTF8(name), UT_String("Normal"));
+    for (std::size_t k = 0; k < count; ++k) {
+        const Colour& c = colours[k];
+        auto* colour = new CM_Color(palette->GetCurrentStyleId(), UT_String("sprite"),
+                                    c.gradient ? CM_Color::eLinearGradient : CM_Color::eSolid, c.id, true);
+        colour->AddColorMarker(palette->GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(c.r, c.g, c.b, c.a)));
+        if (c.gradient)
+            colour->AddColorMarker(palette->GetCurrentStyleId(), CM_GradientData(1.0, CM_Rgba(c.r2, c.g2, c.b2, c.a2)));
+        palette->AddColor(colour);
+    }
+    const std::int64_t paletteId = palette->GetId().GetValue();
+    const std::int64_t styleId = palette->GetCurrentStyleId().GetValue();
+    const QString temp = path + ".tmp";
+    CM_PaletteFileWriter writer(&list, {CM_ColorId_t(palette->GetId())}, PL_FileSpec(UT_String::FromUTF8(temp.toStdString())));
+    if (!writer.ExportInFile())
+        return false;
+    QFile in(temp);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    std::string bytes = in.readAll().toStdString();
+    in.close();
+    QFile::remove(temp);
+    // The palette's and its style's new ids come from the clock.
+    Substitute(bytes, paletteId, 0x5350414C00000000LL + number);
+    Substitute(bytes, styleId, 0x5350535400000000LL + number);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    out.write(bytes.data(), qint64(bytes.size()));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_particle_sprites <resource folder>\n");
+        return 2;
+    }
+    const QString root = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath() + "/Sprites/";
+    for (const Sprite& s : kDrawings)
+        for (int n = 0; n < s.count; ++n) {
+            std::unique_ptr<GR_VectorDrawingObj> drawing(NewDrawing());
+            Draw(*drawing, s, n);
+            const QString path = root + s.prefix + QString::number(n + 1) + ".qvd";
+            if (!WriteDrawing(path, *drawing)) {
+                std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+                return 1;
+            }
+        }
+    const bool palettes = WritePalette(root + "sprites.qvcp", "sprites", kSprites, std::size(kSprites), 1)
+                          && WritePalette(root + "sprites2.qvcp", "sprites2", kSprites2, std::size(kSprites2), 2)
+                          && WritePalette(root + "splash.qvcp", "splash", kSplash, std::size(kSplash), 3);
+    QDir().mkpath(root + "Textures");
+    if (!palettes) {
+        std::fprintf(stderr, "cannot write the palettes\n");
+        return 1;
+    }
+    return 0;
+}
