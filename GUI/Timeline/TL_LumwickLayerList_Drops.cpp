@@ -339,8 +339,14 @@ bool TL_LumwickLayerList::TestExternalMoveOnTrack(TL_DragObject& drag, DD_DropMo
         mode = DD_DropReceiver::Nothing();
         return false;
     }
-    const AS_CellIterator target(*m_cellIterator);
-    const std::string targetCodes = DD_CellItrDragAdapter::CreateCellItrCompareInfo(target);
+    // The codes of every column, as the rules index them by column.
+    std::string targetCodes;
+    if (const AS_SPCompositionOrder* order = m_cellIterator->GetCompositionOrder()) {
+        AS_COVisIdxCol all;
+        for (int i = 0; i < order->GetVisibleSize(AS_COVisIdx::eGroup1); ++i)
+            all.emplace_back(AS_COVisIdx::eGroup1, i);
+        targetCodes = DD_CellItrDragAdapter::CreateCompareInfo(*order, all);
+    }
 
     if (levels) {
         DD_DropMode verdict;

@@ -114,3 +114,21 @@ TEST_F(LayerDropsTest, bars_dragged_five_frames_start_later_with_their_content_i
     EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Walk")), "_ _ _ _ _ A A B");
     EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Run")), "C") << "not selected";
 }
+
+TEST_F(LayerDropsTest, a_bar_dragged_along_its_own_track_is_a_move_on_any_row)
+{
+    Bind("scene Main\nvector Walk: A A B\npeg Hold: rot 0=0 4=10\n");
+    Rebuild();
+    int hold = -1;
+    for (int v = 0; v < list->GetNumberOfLayers(); ++v)
+        if (Name(v) == "Hold")
+            hold = v;
+    ASSERT_GT(hold, 0) << "below the first row";
+    Select({Node("Hold")});
+    auto levels = DraggedLevels({WithRun(new DD_DragPegLevelDescriptor(1, true), 0, 5)});
+    TL_DDDragObject drag(*levels);
+    DD_DropMode mode;
+    EXPECT_TRUE(list->TestExternalMoveOnTrack(drag, mode, hold, PL_Keyboard::Flags(false), 3, true));
+    EXPECT_TRUE(mode.IsMove());
+    EXPECT_FALSE(mode.IsCopy());
+}

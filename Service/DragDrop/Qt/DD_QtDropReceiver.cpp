@@ -33,7 +33,7 @@ std::vector<UT_String> FileListLines(const QByteArray& bytes)
     std::vector<UT_String> lines;
     for (const QByteArray& line : text.split('\n'))
         if (!line.isEmpty())
-            lines.emplace_back(QString::fromLatin1(line));
+            lines.emplace_back(QString::fromUtf8(line));
     return lines;
 }
 
@@ -111,7 +111,7 @@ DD_DragMessage DD_QtDropReceiver::MessageOf(const QDropEvent* event) const
 
 Qt::DropActions DD_QtDropReceiver::SourceActions(const QDropEvent* event) const
 {
-    // Files that are no pictures the program reads allow nothing.
+    // Files of no kind the program takes allow nothing.
     if (!DD_QtDragPayload::FromMimeData(event->mimeData()) && (!m_files || m_files->GetPaths().empty()))
         return {};
     return event->possibleActions();

@@ -8,8 +8,8 @@
 // both allow it; otherwise the first of move, copy and link that both allow.
 // With none, the event is refused. Drags that carry no drag object of this
 // process are refused, unless they carry a list of files ("text/uri-list"):
-// those become an external-file descriptor of the picture files among them
-// (refused when there is none) and, at the drop, a drag object over an
+// those become an external-file descriptor of the files among them that
+// the program takes (refused when there is none) and, at the drop, a drag object over an
 // empty data list. A drag the receiver cannot render (CanRenderWith 0)
 // never reaches it.
 

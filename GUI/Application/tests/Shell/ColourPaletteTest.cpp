@@ -24,6 +24,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSlider>
@@ -279,11 +280,74 @@ TEST_F(ColourPaletteShellTest, the_menu_button_holds_the_palette_style_and_colou
         if (entry->menu())
             titles << entry->menu()->title();
     EXPECT_EQ(titles, (QStringList{"&Palette", "&Style", "&Colour..."}));
-    QStringList palettes;
-    for (QAction* entry : menu->actions()[0]->menu()->actions())
-        palettes << entry->text();
-    EXPECT_TRUE(palettes.contains(Action("addPalette")->GetQAction()->text()));
-    EXPECT_TRUE(palettes.contains(Action("deletePalette")->GetQAction()->text()));
+    // Each submenu holds its actions in order; a blank is a separator.
+    const auto texts = [this](std::initializer_list<const char*> ids) {
+        QStringList out;
+        for (const char* id : ids)
+            out << (*id ? Action(id)->GetQAction()->text() : QString());
+        return out;
+    };
+    const auto shown = [](QMenu* menu) {
+        QStringList out;
+        for (QAction* entry : menu->actions())
+            if (!entry->menu())
+                out << (entry->isSeparator() ? QString() : entry->text());
+        return out;
+    };
+    EXPECT_EQ(shown(menu->actions()[0]->menu()), texts({"addPalette", "copyPalette", "renamePalette", "deletePalette",
+                                                        "exportPalette", "importPalette"}));
+    EXPECT_EQ(shown(menu->actions()[1]->menu()),
+              texts({"cloneStyle", "renameStyle", "deleteStyle", "", "tintPalette", "tintBlendPalette"}));
+    EXPECT_EQ(shown(menu->actions()[2]->menu()), texts({"addColor", "editColor", "removeColor", "addTexture"}));
+    EXPECT_EQ(shown(menu), texts({"", "colorShowHideNames"}));
+}
+
+TEST_F(ColourPaletteShellTest, a_palette_with_one_colour_cannot_lose_it_and_names_hidden_are_checked_off_in_the_menu)
+{
+    EXPECT_TRUE(Enabled("removeColor"));
+    AnswerName(QString());
+    Trigger("addPalette");
+    ASSERT_EQ(panel->GetColorList()->GetNumItems(), 1);
+    EXPECT_FALSE(Enabled("removeColor"));
+    EXPECT_TRUE(Enabled("deletePalette"));
+
+    const std::string before = Now();
+    const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+    EXPECT_TRUE(Enabled("colorShowHideNames"));
+    EXPECT_TRUE(Action("colorShowHideNames")->GetQAction()->isChecked());
+    Trigger("colorShowHideNames");
+    Action("colorShowHideNames")->validateAction();
+    EXPECT_FALSE(Action("colorShowHideNames")->GetQAction()->isChecked());
+    EXPECT_FALSE(panel->GetColorList()->IsShowingText());
+    EXPECT_EQ(Now(), before);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps) << "showing names is no edit";
+    Trigger("colorShowHideNames");
+}
+
+TEST_F(ColourPaletteShellTest, two_pictures_chosen_at_once_are_two_add_texture_steps)
+{
+    ChoosePicture();
+    const QString first = pictures.file("wood.png");
+    const QString second = pictures.file("stone.png");
+    ASSERT_TRUE(QFile::copy(first, second));
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {
+        EXPECT_TRUE(request.multiple);
+        return std::vector<UT_String>{UT_String(first), UT_String(second)};
+    });
+    const std::string before = Now();
+    const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+    Trigger("addTexture");
+    GUT_FileDialog::SetDialogScript(nullptr);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps + 2);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add Texture"));
+    const std::string both = Now();
+    Trigger("editUndo");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add Texture"));
+    Trigger("editUndo");
+    EXPECT_EQ(Now(), before);
+    Trigger("editRedo");
+    Trigger("editRedo");
+    EXPECT_EQ(Now(), both);
 }
 
 // Answers the export dialog: `act` fills it in and presses a button.
@@ -340,9 +404,15 @@ TEST_F(ColourPaletteShellTest, chosen_palettes_export_to_one_file_that_imports_b
         Press(dialog, "m_btnSelectAll");
         PressExport(dialog);
     });
+    const std::string unexported = Now();
+    const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+    EXPECT_TRUE(Enabled("exportPalette"));
+    EXPECT_TRUE(Enabled("importPalette"));
     Trigger("exportPalette");
     const QString written = temp.file("both.qvcp");
     ASSERT_TRUE(QFileInfo::exists(written));
+    EXPECT_EQ(Now(), unexported);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps) << "an export is no edit";
 
     CM_PaletteList read;
     std::list<CM_Palette*> palettes;
@@ -364,8 +434,11 @@ TEST_F(ColourPaletteShellTest, chosen_palettes_export_to_one_file_that_imports_b
     for (unsigned i = 0; i < count; ++i)
         EXPECT_NE(List()->GetPalette(unsigned(count + i))->GetName(), List()->GetPalette(i)->GetName());
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Import Palette"));
-    Trigger("editUndo");
+    const std::string imported = Now();
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Import Palette"));
     EXPECT_EQ(Now(), before);
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Import Palette"));
+    EXPECT_EQ(Now(), imported);
 }
 
 TEST_F(ColourPaletteShellTest, an_export_that_cannot_be_written_says_so_and_leaves_what_was_there)

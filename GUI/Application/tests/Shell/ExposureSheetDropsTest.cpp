@@ -10,6 +10,7 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
@@ -21,6 +22,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -28,6 +30,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -68,6 +72,15 @@ protected:
         picture.fill(colour);
         const QString path = files.file(QString::fromLatin1(name));
         EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+    QString Sound(const char* name)
+    {
+        const auto wav = PLA_EncodeWav(22050, 1, std::vector<float>(22050 / 2, 0.25f));
+        const QString path = files.file(QString::fromLatin1(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(wav.data()), qint64(wav.size()));
         return path;
     }
     // The middle of a cell, in the viewport, `dx` from its left edge when given.
@@ -165,6 +178,49 @@ TEST_F(ExposureSheetDropsTest, pictures_from_the_desktop_become_a_new_element_pa
     EXPECT_EQ(cells->GetCellDrawingId(1), AS_NoDrawingId);
     UndoOrRedo("editUndo");
     EXPECT_EQ(Columns(), columns) << "Edit > Undo takes the new element away";
+}
+
+TEST_F(ExposureSheetDropsTest, a_picture_and_a_sound_from_the_desktop_become_two_elements_and_other_files_are_skipped)
+{
+    const QString picture = Picture("sky.png", qRgb(90, 160, 230));
+    const QString voice = Sound("voice line.wav");
+    const QString notes = files.file(QStringLiteral("notes.txt"));
+    {
+        QFile text(notes);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+    }
+    const int columns = Columns();
+    CvnAnswerNextModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    });
+    const auto record = CvnDragFiles(grid->viewport(), {picture, notes, voice},
+                                     {PastTheColumns(1), PastTheColumns(1) + QPoint(4, 0)});
+    ASSERT_TRUE(record.dropped);
+    EXPECT_EQ(record.steps.back().action, Qt::CopyAction);
+    FinishPendingDrop();
+
+    for (const auto& box : boxes.shown)
+        EXPECT_EQ(box.text.utf8().find("notes"), std::string::npos) << "the text file is skipped without a word";
+    ASSERT_EQ(Columns(), columns + 2);
+    std::multiset<std::string> names;
+    for (int i = 0; i < Columns(); ++i)
+        if (const AS_DopeSheetLevelObj* level = ColumnLevel(i))
+            names.insert(std::to_string(int(level->GetLevelType())) + " " + level->GetLevelName().utf8());
+    EXPECT_EQ(names.count(std::to_string(int(eBitmapLevel)) + " sky.png"), 1u);
+    EXPECT_EQ(names.count(std::to_string(int(eSoundLevel)) + " voice line.wav"), 1u);
+    EXPECT_EQ(undo->GetUndoCount(), 1u) << "one drop, one step";
+
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(Columns(), columns) << "Edit > Undo takes both elements away";
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(Columns(), columns + 2);
+
+    // Files of no kind the program takes are refused where they are dragged.
+    const auto refused = CvnDragFiles(grid->viewport(), {notes}, {PastTheColumns(1)});
+    EXPECT_FALSE(refused.dropped);
+    EXPECT_EQ(Columns(), columns + 2);
 }
 
 TEST_F(ExposureSheetDropsTest, cells_dragged_with_the_mouse_move_to_where_they_are_dropped_in_one_step)

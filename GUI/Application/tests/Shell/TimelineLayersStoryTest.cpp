@@ -46,7 +46,8 @@ protected:
     AS_SPCompositionOrder& Order() const { return *Scene().GetSPCompositionOrder(); }
     AS_DopeSheetLevelObj* Level(const char* name) const { return SceneTests::LevelNamed(Scene(), name); }
     AS_PegLevelBase* Peg() const { return dynamic_cast<AS_PegLevelBase*>(Level("P")); }
-    int FirstKey() const { return int(Peg()->GetPegRotationAngle()->GetPointList().front()->GetFrame()); }
+    // The frame of the peg's first key: its keys are kept relative to it.
+    int FirstKey() const { return Peg()->GetFirstKeyframe(); }
     // The visible row of the level.
     int Row(const char* name) const
     {
@@ -240,8 +241,7 @@ TEST_F(TimelineLayersStoryTest, dragging_a_peg_bar_moves_its_keys_in_one_undo_st
         shell_view::Mouse(Tracks(), QEvent::MouseButtonPress, QPoint(5 * cw + 4, y), Qt::LeftButton);
         shell_view::Mouse(Tracks(), QEvent::MouseMove, QPoint(6 * cw + 4, y), Qt::LeftButton);
         ASSERT_EQ(drags.GetRecord().runs, 1) << "the grab became a drag";
-        if (!drags.GetRecord().dropped)
-            GTEST_SKIP() << "the tracks take no drop of their own bars yet";
+        ASSERT_TRUE(drags.GetRecord().dropped) << "the tracks took the drop of their own bar";
     }
     Settle();
     EXPECT_EQ(FirstKey(), 3);
