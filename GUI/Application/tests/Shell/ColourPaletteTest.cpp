@@ -6,6 +6,7 @@
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
 #include "GUI/ColorPanels/CUI_ColorListBox.h"
 #include "GUI/ColorPanels/CUI_TintOffsetDlg.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
@@ -510,6 +511,86 @@ TEST_F(ColourPaletteShellTest, a_texture_from_a_picture_file_is_edited_in_its_di
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetName(), UT_String("Texture"));
     EXPECT_TRUE(back->IsTile(palette->GetCurrentStyleId()));
+}
+
+TEST_F(ColourPaletteShellTest, undo_goes_back_to_the_scene_whose_style_or_colour_changed)
+{
+    CDopeSheetObj* first = set->GetCurrentDopeSheet();
+    CDopeSheetObj* second = set->AddDopeSheet(UT_String("Second"));
+    ASSERT_NE(second, nullptr);
+    Trigger("cloneStyle");
+    CM_Palette* palette = List()->GetPalette(panel->GetCurrentPaletteId());
+    ASSERT_NE(palette, nullptr);
+    const CM_ColorId_t id(palette->GetId());
+    ASSERT_EQ(palette->GetTypes().size(), 2u);
+    const CM_StyleId day = palette->GetTypes()[0].m_styleId, night = palette->GetTypes()[1].m_styleId;
+    panel->OnSelchangePaletteTypeName(0);
+    ASSERT_EQ(List()->GetPaletteStyleFor(first->GetId(), id), day);
+
+    // The second scene sees the palette through the other style, and a new
+    // colour goes in there.
+    set->SetCurrentDopeSheet(second);
+    panel->OnSelchangePaletteTypeName(1);
+    EXPECT_EQ(List()->GetPaletteStyleFor(second->GetId(), id), night);
+    EXPECT_EQ(List()->GetPaletteStyleFor(first->GetId(), id), day) << "each scene keeps its own style";
+    Trigger("addColor");
+    const std::size_t colours = palette->GetColorCount();
+
+    set->SetCurrentDopeSheet(first);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Add Colour"));
+    EXPECT_EQ(set->GetCurrentDopeSheet(), second) << "undo shows the scene the change was made in";
+    EXPECT_EQ(palette->GetColorCount(), colours - 1);
+    set->SetCurrentDopeSheet(first);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Style Change"));
+    EXPECT_EQ(set->GetCurrentDopeSheet(), second);
+    EXPECT_NE(List()->GetPaletteStyleFor(second->GetId(), id), night);
+    EXPECT_EQ(List()->GetPaletteStyleFor(first->GetId(), id), day);
+    EXPECT_EQ(panel->GetStyleChooser()->currentIndex(),
+              int(palette->GetStyleNdx(List()->GetPaletteStyleFor(second->GetId(), id))));
+}
+
+TEST_F(ColourPaletteShellTest, a_double_click_on_a_swatch_edits_that_colour_in_the_picker_as_one_step)
+{
+    CUI_ColorListBox* colours = panel->GetColorList();
+    ASSERT_GE(colours->GetNumItems(), 2);
+    const QRect second = colours->visualItemRect(colours->item(1));
+    const QPoint swatch(second.left() + 6, second.center().y());
+    QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, swatch);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(colours->viewport(), Qt::LeftButton, {}, swatch);
+    QCoreApplication::processEvents();
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->IsShown());
+    EXPECT_EQ(picker->GetListener(), panel);
+    const CM_ColorId_t id = colours->GetColorID(1);
+    CM_Palette* palette = List()->GetPalette(panel->GetCurrentPaletteId());
+    ASSERT_NE(palette, nullptr);
+    auto* shown = dynamic_cast<CM_Color*>(palette->GetColor(id));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(picker->GetColor().GetColor().GetName(), shown->GetName());
+    const CM_StyleId seen = List()->GetColor(Scene(), id).GetStyleId();
+    EXPECT_EQ(picker->GetColor().GetColor().GetColor(picker->GetColor().GetStyle()), shown->GetColor(seen));
+    EXPECT_EQ(colours->GetEditingRow(), -1) << "a double click on the swatch never renames";
+
+    const std::string before = Now();
+    const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+    for (int red : {10, 120, 240}) {
+        const CM_StyleId style = picker->GetColor().GetStyle();
+        CM_Color colour(style, picker->GetColor().GetColor().GetName(), CM_Color::eSolid, -1, false);
+        colour.AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(red, 30, 30, 255)));
+        picker->OnColorChange(CM_SingleVersionColor(colour, style));
+    }
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps + 1);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Edit Colour"));
+    const std::string after = Now();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Edit Colour"));
+    EXPECT_EQ(Now(), before);
+    EXPECT_EQ(panel->GetCurrentColorId(), id);
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Edit Colour"));
+    EXPECT_EQ(Now(), after);
+    picker->Hide();
 }
 
 } // namespace colour_palette_shell
