@@ -1,6 +1,7 @@
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragMessage.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DragObjectType.h"
@@ -14,8 +15,11 @@
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -443,4 +447,77 @@ TEST(DD_QtDropReceiver, desktop_uri_lists_give_whole_local_paths_whatever_their_
         EXPECT_EQ(receiver.dropped, c.paths) << c.name;
         EXPECT_EQ(kind >= 0, !c.paths.empty()) << c.name;
     }
+}
+
+// Run by the test below in a process of its own: the bytes of a drag of two
+// described levels over a level list, written as a drag starts.
+TEST(DD_QtDragPayloadWriter, writes_the_bytes_of_a_drag_for_another_process)
+{
+    const QString out = QString::fromLocal8Bit(qgetenv("CVN_DRAG_PAYLOAD_OUT"));
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by a_drag_written_by_another_process_drops_here";
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    descriptors->AddObjectDescriptor(new DD_DragVectorLevelDescriptor(1, true), true);
+    descriptors->AddObjectDescriptor(new DD_DragVectorLevelDescriptor(1, true), true);
+    DD_DragObject object(new DD_DragLevelList(UT_String("Run"), AS_DopeSheetId(5)), descriptors, nullptr, nullptr,
+                         DD_DragObject::kDefaultDataVersion);
+    const DD_QtDragPayload payload(object);
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(payload.data(DD_QtDragPayload::Format()));
+}
+
+TEST(DD_QtDropReceiver, a_drag_written_by_another_process_drops_here)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("payload"));
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CVN_DRAG_PAYLOAD_OUT"), path);
+    writer.setProcessEnvironment(environment);
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=DD_QtDragPayloadWriter.*")});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardOutput().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(DD_QtDragPayload::Format(), QStringLiteral("application/cvn.dd"));
+
+    struct Levels : Recorder
+    {
+        std::string codes, name;
+        bool DropObject(const DD_DropMode& mode, DD_DragObject& object) override
+        {
+            if (auto* d = dynamic_cast<DD_DragLevelDescriptorList*>(object.GetDragObjectDescriptor()))
+                codes = d->GetDragCompareInfo();
+            if (auto* l = dynamic_cast<DD_DragLevelList*>(object.GetDragDataObject()))
+                name = l->GetName().utf8();
+            return Recorder::DropObject(mode, object);
+        }
+    } receiver;
+    QWidget widget;
+    widget.resize(100, 50);
+    receiver.AddSupportedObject(*DD_DragLevelDescriptorList::s_pObjectType);
+    receiver.ConnectTo(DD_QtComponent(&widget));
+    QMimeData data;
+    data.setData(DD_QtDragPayload::Format(), bytes);
+    CvnScriptedDragSource::Record record;
+    const int kind =
+        CvnRunScriptedDrag(&widget, {{5, 5}, {6, 6}}, {}, true, data, Qt::CopyAction | Qt::MoveAction, record);
+    EXPECT_EQ(kind, DD_DropMode::eMove);
+    EXPECT_EQ(receiver.calls, (std::vector<std::string>{"enter", "over", "drop"}));
+    EXPECT_EQ(receiver.codes, "VECVEC") << "the descriptor read at entry";
+    EXPECT_EQ(receiver.name, "Run") << "the data read at the drop";
+
+    // Damaged bytes are no drag: the receiver hears nothing.
+    Fixture g;
+    g.receiver.AddSupportedObject(*DD_DragLevelDescriptorList::s_pObjectType);
+    QMimeData damaged;
+    damaged.setData(DD_QtDragPayload::Format(), bytes.left(bytes.size() / 2));
+    CvnScriptedDragSource::Record refused;
+    EXPECT_LT(CvnRunScriptedDrag(&g.widget, {{5, 5}}, {}, true, damaged, Qt::CopyAction, refused), 0);
+    EXPECT_TRUE(g.receiver.calls.empty());
 }
