@@ -9,8 +9,10 @@
 #include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_LineEdit.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteFile.h"
@@ -591,6 +593,76 @@ TEST_F(ColourPaletteShellTest, a_double_click_on_a_swatch_edits_that_colour_in_t
     EXPECT_TRUE(UndoOrRedo("editRedo").contains("Edit Colour"));
     EXPECT_EQ(Now(), after);
     picker->Hide();
+}
+
+TEST_F(ColourPaletteShellTest, a_colour_is_renamed_in_place_and_moved_by_a_drop_each_one_undo_step)
+{
+    CUI_ColorListBox* colours = panel->GetColorList();
+    ASSERT_GE(colours->GetNumItems(), 2);
+    const QRect second = colours->visualItemRect(colours->item(1));
+    const QPoint name(second.left() + 40, second.center().y());
+    QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, name);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(colours->viewport(), Qt::LeftButton, {}, name);
+    ASSERT_NE(colours->GetRenameEditor(), nullptr);
+    ASSERT_TRUE(colours->GetRenameEditor()->isVisible());
+    const std::string before = Now();
+    colours->GetRenameEditor()->selectAll();
+    QTest::keyClicks(colours->GetRenameEditor(), "Shadow");
+    QTest::keyClick(colours->GetRenameEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(colours->GetRenameEditor()->isVisible());
+    CM_Palette* palette = List()->GetPalette(panel->GetCurrentPaletteId());
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetColor(colours->GetColorID(1))->GetName(), UT_String("Shadow"));
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Edit Colour"));
+    const std::string renamed = Now();
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Edit Colour"));
+    EXPECT_EQ(Now(), before);
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Edit Colour"));
+    EXPECT_EQ(Now(), renamed);
+
+    // The drag's drop of the first row past the last.
+    const int rows = colours->GetNumItems();
+    const CM_ColorId_t first = colours->GetColorID(0);
+    QMetaObject::invokeMethod(colours, "ItemMoved", Q_ARG(int, 0), Q_ARG(int, rows));
+    EXPECT_EQ(colours->GetColorID(rows - 1), first);
+    EXPECT_EQ(colours->currentRow(), rows - 1);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Move Colour"));
+    const std::string moved = Now();
+    EXPECT_NE(moved, renamed);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Move Colour"));
+    EXPECT_EQ(Now(), renamed);
+    EXPECT_EQ(colours->GetColorID(0), first);
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Move Colour"));
+    EXPECT_EQ(Now(), moved);
+}
+
+TEST_F(ColourPaletteShellTest, an_overwrite_that_fails_keeps_the_earlier_file_whole)
+{
+    CvnTestTemp temp;
+    const QString path = temp.file("cast.qvcp");
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier palettes");
+    }
+    ShellBoxes boxes;
+    AnswerExport([&](QDialog& dialog) {
+        Type(dialog, path);
+        PressExport(dialog);
+    });
+    PLF_Durable::SetFaultForTesting(
+        [](PLF_Durable::Step step, std::string const&) { return step == PLF_Durable::Step::Rename ? 5 : 0; });
+    Trigger("exportPalette");
+    PLF_Durable::SetFaultForTesting({});
+    ASSERT_GE(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown.front().text, UT_String("The file already exists.\n\nDo you want to overwrite it"));
+    EXPECT_EQ(boxes.shown.back().text, UT_String("Unable to save file cast.qvcp.\n[E1048]"));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier palettes"));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cast.qvcp"});
 }
 
 } // namespace colour_palette_shell
