@@ -21,6 +21,7 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -226,6 +227,25 @@ void BM_HundredPngsQImage(benchmark::State& state)
 }
 BENCHMARK(BM_HundredPngsQImage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The import must also leave each picture's pixels in an uncompressed cache
+// file of its own; this peer decodes and writes the same bytes to a new file
+// in one call, so the ratio
+// to it shows our own overhead apart from the disk's write speed.
+void BM_HundredPngsQImageAndWrite(benchmark::State& state)
+{
+    const std::vector<PL_FileSpec>& files = HundredPngs();
+    int written = 0;
+    for (auto _ : state)
+        for (const PL_FileSpec& file : files) {
+            const QImage image(file.GetFilePath().ToQString());
+            QFile out(BenchFolder().filePath(QString("peer%1.raw").arg(written++)));
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            benchmark::DoNotOptimize(
+                out.write(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+        }
+}
+BENCHMARK(BM_HundredPngsQImageAndWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_FirstFilter(benchmark::State& state)
 {
     const std::string folder = IM_FrameworkImpl::PluginFolder();
@@ -257,5 +277,6 @@ int main(int argc, char** argv)
                                 {"BM_PsdReader/iterations:3", "BM_PsdQImageReader/iterations:3"},
                                 {"BM_PsdIntoScene/iterations:3", "BM_PsdReader/iterations:3"},
                                 {"BM_HundredPngsImported/iterations:2", "BM_HundredPngsQImage/iterations:2"},
+                                {"BM_HundredPngsImported/iterations:2", "BM_HundredPngsQImageAndWrite/iterations:2"},
                                 {"BM_FirstFilter", "BM_ListPluginFolder"}});
 }

@@ -34,6 +34,7 @@
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -259,6 +260,24 @@ void BM_QImageLoad(benchmark::State& state)
         }
 }
 
+// An import must also leave each picture in a cache file of its own; this
+// peer decodes and writes the pixels to a new file, so the ratio to it shows
+// our own overhead apart from the cost of making files.
+void BM_QImageLoadAndWrite(benchmark::State& state)
+{
+    ImageFolder images;
+    QTemporaryDir out;
+    int written = 0;
+    for (auto _ : state)
+        for (const QString& path : images.paths) {
+            const QImage image(path);
+            QFile file(out.filePath(QString("peer%1.raw").arg(written++)));
+            file.open(QIODevice::WriteOnly);
+            benchmark::DoNotOptimize(
+                file.write(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+        }
+}
+
 constexpr int kMergeFrames = 100;
 constexpr int kMergeStrokes = 5000;
 
@@ -335,9 +354,11 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ImportImages", BM_ImportImages)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_QImageLoad", BM_QImageLoad)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_QImageLoadAndWrite", BM_QImageLoadAndWrite)->Unit(benchmark::kMillisecond);
     return BenchMainWithRatios(argc, argv,
                                {{"BM_ShiftSoundCommand", "BM_ShiftClipVector"},
                                 {"BM_DuplicateFrames/iterations:2", "BM_CopyEachDrawing/iterations:2"},
                                 {"BM_MergeDrop/iterations:2", "BM_CopyMergedDrawing/iterations:2"},
-                                {"BM_ImportImages", "BM_QImageLoad"}});
+                                {"BM_ImportImages", "BM_QImageLoad"},
+                                {"BM_ImportImages", "BM_QImageLoadAndWrite"}});
 }

@@ -34,6 +34,7 @@
 #include "Service/Color/CM_ColorCanvasObjRegisterImplementation.h"
 #include "Service/Commands/DC_ApplicationInterface.h"
 #include "Service/Compositing/GR_DefaultRenderer.h"
+#include "Service/DragDrop/Cells/DD_CellDragServices.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Import/IM_GeneralFileImporter.h"
@@ -144,6 +145,9 @@ void CVNInstallResourceServices()
     SP_SceneCanvasAdapter::InstallRenderingHooks();
     // Pasted and restored cells drop into their levels as undoable commands.
     DD_InstallCellDrops();
+    // Dropped files are told apart by the bitmap, sound and import services,
+    // and media objects hand out the drag object of their scene.
+    DD_InstallCellDragServices();
     // Drops in merge mode put the dropped drawings into the exposed ones.
     DT_DSLevelModifier::Install();
     // Palette colours draw through the shaders of the canvas register; a

@@ -258,13 +258,16 @@ void CUI_ColorDlg::InitNewPalettes(CM_PaletteList* list)
 {
     if (list == m_list)
         return;
+    // A list without a visible palette is not attached; the panel goes on
+    // showing and following the palettes it has, so their undo still
+    // reaches it.
+    if (!list || list->GetNumberOfVisiblePalettes() == 0)
+        return;
     if (m_list) {
         m_list->RemoveObserver(this);
         const int chosen = m_paletteChooser ? m_paletteChooser->currentData().toInt() : -1;
         m_list->SetCurrentPalette(chosen);
     }
-    if (!list || list->GetNumberOfVisiblePalettes() == 0)
-        return;
     m_list = list;
     m_list->AddObserver(this);
     CM_Palette* current = m_list->GetPalette(unsigned(std::max(m_list->GetCurrentPalette(), 0)));

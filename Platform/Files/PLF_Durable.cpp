@@ -178,6 +178,22 @@ int TempFile::Commit()
     return SyncFoldersAfterRename(m_target, m_target);
 }
 
+int TempFile::CommitUnflushed()
+{
+    if (m_fd < 0)
+        return EBADF;
+    int err = close(m_fd) != 0 ? errno : 0;
+    m_fd = -1;
+    if (!err)
+        err = RenameStep(m_temporary, m_target);
+    if (err) {
+        Discard();
+        return err;
+    }
+    m_temporary.clear();
+    return 0;
+}
+
 void TempFile::Discard()
 {
     if (m_fd >= 0) {
@@ -198,6 +214,16 @@ int WriteFile(const std::string& target, const void* data, std::size_t size, uns
     if (const int err = file.Write(data, size))
         return err;
     return file.Commit();
+}
+
+int WriteScratchFile(const std::string& target, const void* data, std::size_t size, unsigned mode)
+{
+    TempFile file;
+    if (const int err = file.Open(target, mode))
+        return err;
+    if (const int err = file.Write(data, size))
+        return err;
+    return file.CommitUnflushed();
 }
 
 void SetFaultForTesting(std::function<int(Step, const std::string&)> fault)

@@ -53,6 +53,9 @@ public:
     // Flush, close, rename over the target, flush the folder. The temporary
     // file is removed on any failure.
     int Commit();
+    // Close and rename over the target without flushing anything: the file
+    // appears whole or not at all, but may not survive a power cut.
+    int CommitUnflushed();
     // Closes and removes the temporary file.
     void Discard();
 
@@ -64,6 +67,10 @@ private:
 
 // Replaces (or creates) `target` with `size` bytes, durably.
 int WriteFile(const std::string& target, const void* data, std::size_t size, unsigned mode = 0666);
+// The same for a scratch file that nothing needs after the program ends
+// (caches): whole once in place, but never flushed, which on a large file
+// costs more than writing it.
+int WriteScratchFile(const std::string& target, const void* data, std::size_t size, unsigned mode = 0666);
 
 // Tests make any step fail: the function runs before each step with the
 // path it is about to act on, and a non-zero answer is returned as that

@@ -180,12 +180,10 @@ std::vector<PLMV_Importer> PLMV_Stills::Importers()
     return importers;
 }
 
-bool PLMV_Stills::ReadHeader(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header)
+namespace {
+
+bool HeaderOf(QImageReader& reader, PLMV_ImageHeader& header)
 {
-    if (IsTga(format) && ReadTgaHeader(bytes, header))
-        return true;
-    QBuffer buffer;
-    QImageReader reader(OpenBuffer(bytes, buffer), format);
     const QSize size = reader.size();
     if (!size.isValid())
         return false;
@@ -198,6 +196,17 @@ bool PLMV_Stills::ReadHeader(const QByteArray& bytes, const QByteArray& format, 
     return true;
 }
 
+} // namespace
+
+bool PLMV_Stills::ReadHeader(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header)
+{
+    if (IsTga(format) && ReadTgaHeader(bytes, header))
+        return true;
+    QBuffer buffer;
+    QImageReader reader(OpenBuffer(bytes, buffer), format);
+    return HeaderOf(reader, header);
+}
+
 QImage PLMV_Stills::Decode(const QByteArray& bytes, const QByteArray& format)
 {
     if (IsTga(format)) {
@@ -207,6 +216,25 @@ QImage PLMV_Stills::Decode(const QByteArray& bytes, const QByteArray& format)
     }
     QBuffer buffer;
     QImageReader reader(OpenBuffer(bytes, buffer), format);
+    return reader.read();
+}
+
+QImage PLMV_Stills::DecodeAccepted(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header,
+                                   const std::function<bool(const PLMV_ImageHeader&)>& accept)
+{
+    header = PLMV_ImageHeader();
+    const bool tga = IsTga(format) && ReadTgaHeader(bytes, header);
+    if (tga) {
+        if (!accept(header))
+            return QImage();
+        QImage image = DecodeTga(bytes);
+        if (!image.isNull())
+            return image;
+    }
+    QBuffer buffer;
+    QImageReader reader(OpenBuffer(bytes, buffer), format);
+    if (!tga && !(HeaderOf(reader, header) && accept(header)))
+        return QImage();
     return reader.read();
 }
 

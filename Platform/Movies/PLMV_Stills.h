@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 struct PLMV_ImageHeader
@@ -44,6 +45,12 @@ std::vector<PLMV_Importer> Importers();
 bool ReadHeader(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header);
 // A null image when the bytes cannot be decoded.
 QImage Decode(const QByteArray& bytes, const QByteArray& format);
+// ReadHeader, then Decode when `accept` agrees to the header, with one reader
+// for both (making a reader asks the plug-ins, which costs more than reading a
+// small picture). A null image when there is no header (its width stays 0),
+// `accept` refuses, or the pixels cannot be decoded.
+QImage DecodeAccepted(const QByteArray& bytes, const QByteArray& format, PLMV_ImageHeader& header,
+                      const std::function<bool(const PLMV_ImageHeader&)>& accept);
 // False when no writer has the format or writing fails.
 bool Encode(const QImage& image, const QByteArray& format, QByteArray& out);
 

@@ -111,6 +111,7 @@ bool BM_CacheableBitmapBuffer::WriteImage(UT_String& path)
     // A file already there holds these pixels unless they changed since.
     if (!m_modified && file.TestAccess() == 0)
         return true;
+    const BM_System::ScratchWrites scratch;
     if (!BM_System::GetInstance()->Save(file, *m_bitmap, "tga", 0)) {
         qCWarning(lcBitmapBuffer) << "BM_CacheableBitmapBuffer: the cache file could not be written; the pixels stay"
                                   << static_cast<const void*>(this);

@@ -78,10 +78,29 @@ bool EncodeTga(const BM_Bitmap& bitmap, int levels, BM_StoredBitmap& out)
 
 } // namespace
 
+namespace {
+thread_local bool t_scratchWrites = false;
+}
+
+BM_System::ScratchWrites::ScratchWrites()
+    : m_previous(t_scratchWrites)
+{
+    t_scratchWrites = true;
+}
+
+BM_System::ScratchWrites::~ScratchWrites()
+{
+    t_scratchWrites = m_previous;
+}
+
 bool BM_System::WriteWholeFile(const PL_FileSpec& file, const char* bytes, std::size_t size)
 {
     const std::string path = file.GetUTF8Path();
-    return !path.empty() && PLF_Durable::WriteFile(path, bytes, size) == 0;
+    if (path.empty())
+        return false;
+    const int err = t_scratchWrites ? PLF_Durable::WriteScratchFile(path, bytes, size)
+                                    : PLF_Durable::WriteFile(path, bytes, size);
+    return err == 0;
 }
 
 bool BM_EncodeTGA(const BM_Bitmap& bitmap, BM_StoredBitmap& out)

@@ -82,9 +82,24 @@ public:
     // The table of importable formats, built once.
     virtual FormatTable& Sg_FindGraphicsImporterFormat();
 
+    // While one lives, the whole-file writes of this thread are scratch
+    // writes: for the bitmap cache's own files, which die with the program,
+    // so flushing each to the disk would only slow imports down.
+    class ScratchWrites
+    {
+    public:
+        ScratchWrites();
+        ~ScratchWrites();
+        ScratchWrites(const ScratchWrites&) = delete;
+        ScratchWrites& operator=(const ScratchWrites&) = delete;
+
+    private:
+        bool m_previous;
+    };
+
 protected:
-    // Replaces the file with the bytes, durably; a failed write leaves the
-    // file as it was and nothing beside it.
+    // Replaces the file with the bytes, durably (unless scratch writes are
+    // on); a failed write leaves the file as it was and nothing beside it.
     static bool WriteWholeFile(const PL_FileSpec& file, const char* bytes, std::size_t size);
 };
 

@@ -1,10 +1,11 @@
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 
-#include "Service/Bitmap/BM_System.h"
+#include "Service/DragDrop/DD_FileKinds.h"
 #include "Service/Persistence/CTypeInfoRepository.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QUrl>
 
@@ -16,33 +17,81 @@ CVN_REGISTER_STORED_CLASS(DD_DragMovieFileDescriptor, "DragMovieFileDescriptor",
 CVN_REGISTER_STORED_CLASS(DD_DragExternalFileDescriptor, "DD_DragExternalFileDescriptor",
                           DD_DragExternalFileDescriptor::kTypeId)
 
+namespace {
+
+const DD_FileKinds* g_fileKinds = nullptr;
+
+} // namespace
+
+void DD_FileKinds::InstallFileKinds(const DD_FileKinds* kinds)
+{
+    g_fileKinds = kinds;
+}
+
+const DD_FileKinds* DD_FileKinds::Get()
+{
+    return g_fileKinds;
+}
+
+bool DD_FileKinds::IsKnownFile(const UT_String& path)
+{
+    const DD_FileKinds* kinds = g_fileKinds;
+    if (!kinds || path.empty())
+        return false;
+    const UT_String extension = PL_FileSpec(path).GetExtension();
+    return kinds->IsTemplateExtension(extension) || kinds->IsBitmapFile(path) || kinds->IsMovieExtension(extension)
+           || kinds->IsSoundExtension(extension);
+}
+
+DD_DragFileDescriptor* DD_DragFileDescriptor::CreateFileDescriptor(const UT_String& extension)
+{
+    const DD_FileKinds* kinds = DD_FileKinds::Get();
+    if (kinds && kinds->IsTemplateExtension(extension))
+        return new DD_DragTemplateFileDescriptor;
+    if (kinds && kinds->IsBitmapExtension(extension))
+        return new DD_DragImageFileDescriptor;
+    // SWF is a movie whatever the import provider says.
+    if (UT_CompareNoCase(extension, UT_String("swf")) == 0 || (kinds && kinds->IsMovieExtension(extension)))
+        return new DD_DragMovieFileDescriptor;
+    if (kinds && kinds->IsSoundExtension(extension))
+        return new DD_DragSoundFileDescriptor;
+    return nullptr;
+}
+
 void DD_CleanExtFilePath::operator()(UT_String& path) const
 {
-    // The line end goes; a last line may have none.
-    if (!path.empty() && (path.back() == u'\r' || path.back() == u'\n'))
+    // Only the line end goes; a last line may have none.
+    if (!path.empty() && path.back() == u'\n')
         path.pop_back();
-    if (path.empty())
-        return;
-    const QString decoded = QUrl::fromPercentEncoding(path.ToQString().toLatin1());
-    const QUrl url(decoded);
-    if (url.isLocalFile()) {
-        path = UT_String(url.toLocalFile());
+    if (!path.empty() && path.back() == u'\r')
+        path.pop_back();
+    // Comment lines of a URI list name no file.
+    if (path.empty() || path.front() == u'#') {
+        path.clear();
         return;
     }
-    // Anything else keeps what follows the scheme, less its first character.
-    QString text = url.toString(QUrl::RemoveScheme);
-    if (!text.isEmpty())
-        text.remove(0, 1);
-    path = UT_String(text);
+    const QUrl url = QUrl::fromEncoded(path.ToQString().toUtf8());
+    // Only local files can be imported; other schemes are left out.
+    if (!url.isValid() || !url.isLocalFile()) {
+        path.clear();
+        return;
+    }
+    // A relative path would be taken against wherever the program runs, and
+    // a NUL would cut the name short where the file is opened.
+    const QString local = url.toLocalFile();
+    if (!QDir::isAbsolutePath(local) || local.contains(QChar(0))) {
+        path.clear();
+        return;
+    }
+    path = UT_String(local);
 }
 
 DD_DragExternalFileDescriptor::DD_DragExternalFileDescriptor(std::vector<UT_String> paths, bool clean)
 {
-    BM_System* bitmaps = BM_System::GetInstance();
     for (UT_String& path : paths) {
         if (clean)
             DD_CleanExtFilePath()(path);
-        if (!path.empty() && bitmaps->IsFormatSupported(PL_FileSpec(path)))
+        if (DD_FileKinds::IsKnownFile(path))
             m_paths.push_back(path);
     }
 }

@@ -24,6 +24,11 @@ public:
         return className == "DD_DragFileDescriptor" || DD_DragObjectDescriptor::IsCompatibleWith(className);
     }
     virtual std::string GetDragCompareInfo() const { return "MML"; }
+
+    // The descriptor of a file of this extension (no dot, any letter case):
+    // template, image, movie (SWF always) or sound, asked in that order of
+    // the installed file kinds; null for none. The caller owns it.
+    static DD_DragFileDescriptor* CreateFileDescriptor(const UT_String& extension);
 };
 
 #define CVN_DRAG_FILE_DESCRIPTOR(Class, TypeId, Code)                                                                  \
@@ -47,9 +52,10 @@ CVN_DRAG_FILE_DESCRIPTOR(DD_DragMovieFileDescriptor, 60, "MOV")
 
 #undef CVN_DRAG_FILE_DESCRIPTOR
 
-// Files from the desktop. Only the paths of picture files the program reads
-// are kept, in drag order; the paths are not stored: the descriptor lives
-// within one process.
+// Files from the desktop. Only the paths of files of a kind the program
+// takes (pictures it reads, sounds, movies and templates, as the installed
+// file kinds say) are kept, in drag order; the paths are not stored: the
+// descriptor lives within one process.
 class DD_DragExternalFileDescriptor : public DD_DragObjectDescriptor
 {
 public:
@@ -75,7 +81,9 @@ private:
 };
 
 // One line of a dropped URI list, its line end included, rewritten in place
-// as the path it names ("file:///tmp/a%20b.png\r" becomes "/tmp/a b.png").
+// as the local path it names ("file:///tmp/a%20b.png\r" becomes
+// "/tmp/a b.png"). A line of any other scheme, a comment or an unreadable
+// one becomes empty.
 struct DD_CleanExtFilePath
 {
     void operator()(UT_String& path) const;

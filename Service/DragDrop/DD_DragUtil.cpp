@@ -5,6 +5,7 @@
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DragPayload.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_Exception.h"
@@ -74,8 +75,10 @@ DD_DragObject* DD_DragUtil::GetDragObjectFromStore(CPersistentStore& store, DD_D
     int version = 0;
     store >> version;
     const int effective = version == 0 ? store.GetFileVersion() : version;
-    // Versions this program never wrote: outside bytes, not a payload.
-    if (effective < 1 || effective > CPersistentStore::kCurrentVersion)
+    // Options and versions this program never writes: outside bytes, not a
+    // stored drag.
+    if (!DD_DragPayload::IsValidMode(stored) || !DD_DragPayload::IsAcceptedDataVersion(version)
+        || effective < 1 || effective > CPersistentStore::kCurrentVersion)
         throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1026"));
     std::unique_ptr<DD_DragBmpList> bitmaps;
     std::unique_ptr<DD_DragObjectDescriptor> descriptor;
@@ -90,6 +93,8 @@ DD_DragObject* DD_DragUtil::GetDragObjectFromStore(CPersistentStore& store, DD_D
         }
         descriptor = LoadTyped<DD_DragObjectDescriptor>(store);
         data.reset(store.LoadDynamic());
+        if (dynamic_cast<DD_DragObjectDescriptor*>(data.get()))
+            throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1026"));
     }
 
     if (keepFlags) {

@@ -66,17 +66,20 @@ BM_Bitmap* MMX_BitmapSystemQT::LoadBitmapFromHandle(const char* bytes, std::size
     const QByteArray encoded = QByteArray::fromRawData(bytes, int(size));
     const QByteArray type = FormatOf(format);
     PLMV_ImageHeader header;
-    if (!PLMV_Stills::ReadHeader(encoded, type, header))
-        return nullptr;
-    const unsigned natural = header.bitsPerPixel == 32 ? 32 : 24;
-    const unsigned effective = depth == 0 ? natural : (depth == 24 ? 24 : 32);
-    // From the header, in 64 bits: nothing this large is decoded.
-    const std::uint64_t needed = std::uint64_t(header.width) * std::uint64_t(header.height) * (effective / 8);
-    if (needed >= std::uint64_t(UT_PreferenceAccess::MaximumSingleBitmapSize())) {
+    unsigned effective = 0;
+    bool tooBig = false;
+    const QImage image = PLMV_Stills::DecodeAccepted(encoded, type, header, [&](const PLMV_ImageHeader& read) {
+        const unsigned natural = read.bitsPerPixel == 32 ? 32 : 24;
+        effective = depth == 0 ? natural : (depth == 24 ? 24 : 32);
+        // From the header, in 64 bits: nothing this large is decoded.
+        const std::uint64_t needed = std::uint64_t(read.width) * std::uint64_t(read.height) * (effective / 8);
+        tooBig = needed >= std::uint64_t(UT_PreferenceAccess::MaximumSingleBitmapSize());
+        return !tooBig;
+    });
+    if (tooBig) {
         ReportTooBig(name);
         return nullptr;
     }
-    QImage image = PLMV_Stills::Decode(encoded, type);
     if (image.isNull() || image.width() != header.width || image.height() != header.height)
         return nullptr;
     try {
@@ -108,8 +111,12 @@ BM_Bitmap* MMX_BitmapSystemQT::Load(const PL_FileSpec& file, unsigned int depth,
     // limit allows: the header is probed on the file itself (our TGA reader
     // checks its own header against the bytes), and no encoded image is
     // twice the size of its pixels.
+    // A small file is read at once and its header checked on the bytes:
+    // probing it first would cost more than the read.
+    constexpr qint64 kReadWithoutProbe = 1 << 20;
+    const bool sequential = input.isSequential();
     const QByteArray type = FormatOf(UT_W2S(file.GetExtension()));
-    if (type != "tga") {
+    if (type != "tga" && (sequential || input.size() > kReadWithoutProbe)) {
         QImageReader probe(&input, type);
         if (!probe.size().isValid())
             return nullptr;
@@ -117,11 +124,12 @@ BM_Bitmap* MMX_BitmapSystemQT::Load(const PL_FileSpec& file, unsigned int depth,
             return nullptr;
     }
     const qint64 bound = 2 * qint64(UT_PreferenceAccess::MaximumSingleBitmapSize()) + (1 << 20);
-    if (!input.isSequential() && input.size() > bound) {
+    if (!sequential && input.size() > bound) {
         ReportTooBig(file.GetName());
         return nullptr;
     }
-    const QByteArray bytes = input.read(bound + 1);
+    // read(n) sets aside all n bytes first; a file's own size is enough.
+    const QByteArray bytes = sequential ? input.read(bound + 1) : input.readAll();
     if (bytes.size() > bound) {
         ReportTooBig(file.GetName());
         return nullptr;

@@ -12,6 +12,7 @@ class BM_BmpVectorizeBase;
 class CAnimationSetObj;
 class GR_BitmapDrawingObj;
 class GR_DrawingObj;
+class UT_String;
 
 class UT_ImportProviderAbstract
 {
@@ -27,6 +28,13 @@ public:
     // The vector content the vectoriser makes of the bitmap, owned by the
     // caller; null when it makes none. The bitmap stays the caller's.
     virtual GR_DrawingObj* VectorizeBitmapDrawingObj(BM_BmpVectorizeBase* vectorizer, GR_BitmapDrawingObj* bitmap) = 0;
+    // Whether movies of this extension (no dot) can be imported; none until
+    // the movie import exists.
+    virtual bool IsMovieFormatSupported(const UT_String& extension) const
+    {
+        (void)extension;
+        return false;
+    }
 
     static UT_ImportProviderAbstract* _instance;
 };

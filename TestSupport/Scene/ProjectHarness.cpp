@@ -273,9 +273,10 @@ void DigestScene(std::ostream& out, const CDopeSheetObj& scene)
 
 } // namespace
 
-void AddToProject(CAnimationSetObj& project, const std::string& description)
+namespace {
+
+void AddStatements(CAnimationSetObj* project, CDopeSheetObj* scene, const std::string& description)
 {
-    CDopeSheetObj* scene = project.GetCurrentDopeSheet();
     std::istringstream lines(description);
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -287,7 +288,11 @@ void AddToProject(CAnimationSetObj& project, const std::string& description)
         const std::string verb = line.substr(0, space);
         const std::string rest = space == std::string::npos ? std::string() : Trim(line.substr(space));
         if (verb == "scene") {
-            scene = project.AddDopeSheet(UT_String(rest));
+            if (!project) {
+                ADD_FAILURE() << "line " << number << ": no project to add a scene to";
+                continue;
+            }
+            scene = project->AddDopeSheet(UT_String(rest));
             continue;
         }
         if (!scene) {
@@ -359,6 +364,18 @@ void AddToProject(CAnimationSetObj& project, const std::string& description)
         order.ChangeParent(order.GetIdxFromLevelId(level->GetLevelId()),
                            above ? order.GetIdxFromLevelId(above->GetLevelId()) : -1);
     }
+}
+
+} // namespace
+
+void AddToProject(CAnimationSetObj& project, const std::string& description)
+{
+    AddStatements(&project, project.GetCurrentDopeSheet(), description);
+}
+
+void AddToScene(CDopeSheetObj& scene, const std::string& description)
+{
+    AddStatements(nullptr, &scene, description);
 }
 
 std::unique_ptr<CAnimationSetObj> BuildProject(const std::string& description)

@@ -42,6 +42,9 @@ std::unique_ptr<CAnimationSetObj> BuildProject(const std::string& description);
 // Adds the description's scenes and levels to an existing project; a
 // description without a scene line adds to the current scene.
 void AddToProject(CAnimationSetObj& project, const std::string& description);
+// The levels of a description without scene lines into a scene of no
+// project (a media object's, say).
+void AddToScene(CDopeSheetObj& scene, const std::string& description);
 
 // The level of the scene with that name, its clone number included
 // ("Walk(1)") or not (the first of the clones), or null.

@@ -1,13 +1,19 @@
 #include "GUI/ColorPanels/CUI_TexturePropertiesDlg.h"
 #include "GUI/ColorPanels/CUI_TintOffsetDlg.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
+#include "GUI/Windows/GUT_FileDialog.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/UtilitiesSrv/PL_Bitmap.h"
+#include "TestSupport/Bitmap/FakeBitmapSystem.h"
+#include "TestSupport/CvnTestTemp.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QDialog>
+#include <QFile>
+#include <QImage>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +169,75 @@ TEST_F(TextureDialogTest, the_size_fields_are_crosswise_by_name_and_labelled_by_
     EXPECT_TRUE(dialog.IsTile());
     EXPECT_FALSE(dialog.IsDeformable());
     EXPECT_FALSE(dialog.GetFile().IsValid());
+}
+
+// Browsing: the next file dialog answers `files`.
+class TextureBrowseTest : public ShippedForms
+{
+protected:
+    void Answer(std::vector<QString> files)
+    {
+        GUT_FileDialog::SetDialogScript([files](const GUT_FileDialog::DialogRequest& request) {
+            EXPECT_FALSE(request.multiple);
+            std::vector<UT_String> out;
+            for (const QString& file : files)
+                out.push_back(UT_String(file));
+            return out;
+        });
+    }
+    void SetUp() override
+    {
+        ShippedForms::SetUp();
+        texture = std::make_unique<CUI_TexturePropertiesDlg>(nullptr, UT_String("Wood"), 8, 8, true, true, PL_Bitmap());
+        ASSERT_NE(texture->GetDialog(), nullptr);
+    }
+    void TearDown() override
+    {
+        texture.reset();
+        GUT_FileDialog::SetDialogScript(nullptr);
+        ShippedForms::TearDown();
+    }
+    QString Text(const char* name) const { return texture->GetDialog()->findChild<QLineEdit*>(name)->text(); }
+
+    FakeBitmapSystem bitmaps;
+    CvnTestTemp temp;
+    std::unique_ptr<CUI_TexturePropertiesDlg> texture;
+};
+
+TEST_F(TextureBrowseTest, a_chosen_picture_shows_its_size_crosswise_and_an_opaque_preview)
+{
+    QImage picture(200, 100, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 0, 255, 128));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            picture.setPixel(x, y, qRgba(250, 20, 10, 255));
+    const QString path = temp.file("bark.png");
+    ASSERT_TRUE(picture.save(path));
+    Answer({path});
+    texture->OnDirBrowse();
+    EXPECT_EQ(texture->GetFile().GetFilePath().ToQString(), path);
+    EXPECT_EQ(Text("height"), QString("200"));
+    EXPECT_EQ(Text("width"), QString("100"));
+    const QImage preview = texture->GetDialog()->findChild<QLabel*>("preview")->pixmap(Qt::ReturnByValue).toImage();
+    ASSERT_EQ(preview.size(), QSize(64, 64));
+    for (int y = 0; y < 64; y += 7)
+        for (int x = 0; x < 64; x += 7)
+            ASSERT_EQ(qAlpha(preview.pixel(x, y)), 255) << x << "," << y;
+    EXPECT_GT(QColor(preview.pixel(60, 30)).blue(), 240) << "a see-through part shows its colour";
+
+    // A cancelled browse keeps the picture; an unreadable one clears the file
+    // and leaves what the dialog shows.
+    Answer({});
+    texture->OnDirBrowse();
+    EXPECT_EQ(texture->GetFile().GetFilePath().ToQString(), path);
+    QFile broken(temp.file("broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    Answer({broken.fileName()});
+    texture->OnDirBrowse();
+    EXPECT_FALSE(texture->GetFile().IsValid());
+    EXPECT_EQ(Text("height"), QString("200"));
 }
 
 } // namespace

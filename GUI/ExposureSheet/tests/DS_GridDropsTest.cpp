@@ -12,6 +12,7 @@
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragMessage.h"
+#include "Service/DragDrop/Cells/DD_CellDragServices.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/DragDrop/Qt/DD_DragSource.h"
 #include "Service/DragDrop/Qt/DD_QtDragSource.h"
@@ -61,6 +62,7 @@ protected:
         UT_Config<GUT_ConfigGUI>::_boolConfigs[GUT_ConfigGUI::eExposureSheetRowHeight] = false;
         DS_InstallExposureSheetServices();
         DD_InstallCellDrops();
+        DD_InstallCellDragServices();
         GUT_AdvancedProgress::SetClosingDelay(0);
         project = SceneTests::BuildProject(kDropScenes);
         CAnimationSetObj::s_pAS = project.get();

@@ -8,6 +8,7 @@
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Commands/DC_LevelCommands.h"
 #include "Service/Compositing/VL_View.h"
+#include "Service/DragDrop/Cells/DD_CellDragServices.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragObject.h"
@@ -45,6 +46,8 @@ struct DropPictures : BM_System
         : m_previous(BM_System::m_impl)
     {
         BM_System::m_impl = this;
+        // Dropped files are told apart through the bitmap service.
+        DD_InstallCellDragServices();
     }
     ~DropPictures() override { BM_System::m_impl = m_previous; }
     bool Initialize() override { return true; }

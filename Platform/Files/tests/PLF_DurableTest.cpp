@@ -85,6 +85,26 @@ TEST(PLF_Durable, a_failure_at_the_sync_or_the_rename_keeps_the_old_file_and_lea
     }
 }
 
+TEST(PLF_Durable, a_scratch_write_is_renamed_into_place_without_a_flush)
+{
+    CvnTestTemp tmp;
+    const std::string target = tmp.file("target").toStdString();
+    ASSERT_EQ(PLF_Durable::WriteFile(target, "old", 3), 0);
+    {
+        RecordedSteps recorded;
+        ASSERT_EQ(PLF_Durable::WriteScratchFile(target, "new", 3), 0);
+        EXPECT_EQ(recorded.steps, std::vector<std::string>{"rename target"});
+    }
+    EXPECT_EQ(Read(tmp.file("target")), "new");
+    EXPECT_EQ(Entries(tmp.path()), QStringList{"target"});
+
+    RecordedSteps failing;
+    failing.failAt = 1;
+    EXPECT_EQ(PLF_Durable::WriteScratchFile(target, "newer", 5), EIO);
+    EXPECT_EQ(Read(tmp.file("target")), "new");
+    EXPECT_EQ(Entries(tmp.path()), QStringList{"target"});
+}
+
 TEST(PLF_Durable, a_failing_folder_sync_is_reported_although_the_file_is_in_place)
 {
     CvnTestTemp tmp;

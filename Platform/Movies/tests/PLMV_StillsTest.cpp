@@ -70,3 +70,41 @@ TEST(PLMV_Stills, headers_are_read_before_any_pixel)
     EXPECT_EQ(PLMV_Stills::Encode(image, "tga", png), QImageWriter::supportedImageFormats().contains("tga"));
     EXPECT_TRUE(PLMV_Stills::CanRead("tga"));
 }
+
+TEST(PLMV_Stills, a_decode_asks_about_the_header_before_it_reads_any_pixel)
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(qRgba(1, 2, 3, 4));
+    QByteArray png;
+    ASSERT_TRUE(PLMV_Stills::Encode(image, "png", png));
+    const QByteArray tga("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x18\x20"
+                         "\1\2\3",
+                         21);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QByteArray format;
+        bool accept;
+        QSize decoded;
+        int headerWidth;
+    };
+    const std::vector<Case> cases = {
+        {"png accepted", png, "png", true, QSize(3, 2), 3},
+        {"png refused", png, "png", false, QSize(0, 0), 3},
+        {"tga accepted", tga, "tga", true, QSize(1, 1), 1},
+        {"tga refused", tga, "tga", false, QSize(0, 0), 1},
+        {"no image", QByteArray("not an image"), "png", true, QSize(0, 0), 0},
+    };
+    for (const Case& c : cases) {
+        PLMV_ImageHeader header;
+        int asked = 0;
+        const QImage decoded = PLMV_Stills::DecodeAccepted(c.bytes, c.format, header, [&](const PLMV_ImageHeader&) {
+            ++asked;
+            return c.accept;
+        });
+        EXPECT_EQ(decoded.size(), c.decoded) << c.name;
+        EXPECT_EQ(header.width, c.headerWidth) << c.name;
+        EXPECT_EQ(asked, c.headerWidth ? 1 : 0) << c.name;
+    }
+}

@@ -1,5 +1,7 @@
 #include "TestSupport/Bitmap/BitmapTestSupport.h"
 
+#include "Platform/Files/PLF_Durable.h"
+
 #include "Service/Bitmap/BM_StoredBitmap.h"
 #include "Service/Bitmap/BM_System.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
@@ -95,6 +97,30 @@ TEST(BM_System, tga_files_are_bottom_row_first_bgra_after_an_18_byte_header)
     const Bytes bytes = FileBytes(temp.file("t.tga"));
     ASSERT_EQ(bytes.size(), 26u);
     EXPECT_EQ(Bytes(bytes.begin() + 18, bytes.end()), (Bytes{2, 2, 2, 2, 1, 1, 1, 1})) << "(0, 1) first";
+}
+
+TEST(BM_System, only_writes_inside_a_scratch_scope_skip_the_flushes)
+{
+    CvnTestTemp temp;
+    int flushes = 0;
+    PLF_Durable::SetFaultForTesting([&flushes](PLF_Durable::Step step, const std::string&) {
+        flushes += step != PLF_Durable::Step::Rename;
+        return 0;
+    });
+    BM_PixelMap<BM_PixelRgba32> pixel(1, 1);
+    const PL_FileSpec file(UT_String(temp.file("p.tga")));
+    {
+        const BM_System::ScratchWrites scratch;
+        {
+            const BM_System::ScratchWrites nested;
+        }
+        EXPECT_TRUE(BM_System::GetInstance()->SaveTGAForPelmar(file, pixel));
+        EXPECT_EQ(flushes, 0);
+    }
+    EXPECT_TRUE(BM_System::GetInstance()->SaveTGAForPelmar(file, pixel));
+    EXPECT_EQ(flushes, 2) << "the file and its folder";
+    PLF_Durable::SetFaultForTesting({});
+    EXPECT_EQ(FileBytes(temp.file("p.tga")).size(), 22u);
 }
 
 TEST(BM_System, quantized_tga_writes_each_level_index_as_its_grey)

@@ -5,6 +5,8 @@
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
@@ -63,7 +65,10 @@ DD_DropMode DD_FileDragAdapter::CanDrop(const DD_DropMode& mode, const std::stri
     }
     if (mode.IsLink())
         return refused;
-    if ((code == "BMP" && source == "EFL") || target.compare(std::size_t(p), source.size(), source) == 0)
+    // Desktop files land on image and sound elements; which of them each
+    // element takes is decided at the drop.
+    if (((code == "BMP" || code == "SND") && source == "EFL")
+        || target.compare(std::size_t(p), source.size(), source) == 0)
         return mode;
     return refused;
 }
@@ -92,15 +97,25 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
         UT_WarningMessage(FileDropText(kNoImporter));
         return nullptr;
     }
+    // Pictures and sounds the importer takes, in drag order; other files
+    // are skipped without a word of their own.
+    std::vector<PL_FileSpec> files;
     std::vector<PL_FileSpec> images;
+    std::vector<PL_FileSpec> sounds;
     for (const UT_String& path : descriptor->GetPaths()) {
         const PL_FileSpec file(path);
-        if (importer->IsFormatSupported(file.GetExtension(), DC_AbstractFileImporter::eImage))
+        const UT_String extension = file.GetExtension();
+        if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eImage)) {
             images.push_back(file);
+            files.push_back(file);
+        } else if (importer->IsFormatSupported(extension, DC_AbstractFileImporter::eSound)) {
+            sounds.push_back(file);
+            files.push_back(file);
+        }
     }
 
     // Nothing the importer takes: no options to ask, and the user is told.
-    if (images.empty()) {
+    if (files.empty()) {
         importer->ShowError(FileDropText("Following errors occurred during insertion:"));
         importer->ClearError();
         UT_WarningMessage(FileDropText(kNothingImportable));
@@ -109,7 +124,7 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
 
     float alphaScale = 100.f;
     bool imageScaling = false;
-    if (m_options && newLevels) {
+    if (m_options && newLevels && !images.empty()) {
         m_options->SetEnabled(UT_ImportOptionDlg::eImage);
         if (!m_options->ExecOverriden())
             return nullptr;
@@ -132,14 +147,21 @@ UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositi
     auto complex = std::make_unique<UT_ComplexCommand>();
     bool done = false;
     if (newLevels) {
-        DC_InsertFileCommand insert(set, record, cell, scene.GetId(), images, columnValid, asChild, alphaScale,
+        DC_InsertFileCommand insert(set, record, cell, scene.GetId(), files, columnValid, asChild, alphaScale,
                                     imageScaling, m_progress);
         if (UT_Command* reverse = insert.Execute()) {
             complex->AddCommand(reverse);
             done = true;
         }
     } else {
-        done = importer->ImportImageFile(images, cell, complex.get(), record, m_progress, imageScaling);
+        // Into the cells of the element under the drop: pictures into an
+        // image element, sounds into a sound element.
+        const AS_DopeSheetLevelObj* level = order.GetLevelVisiblePtr(column);
+        const int kind = level ? int(level->GetLevelType()) : -1;
+        if (kind == eBitmapLevel && !images.empty())
+            done = importer->ImportImageFile(images, cell, complex.get(), record, m_progress, imageScaling);
+        else if (kind == eSoundLevel && !sounds.empty())
+            done = importer->ImportSoundFile(sounds, cell, complex.get(), record, m_progress);
     }
     importer->ClearError();
     if (!done || complex->IsEmpty())

@@ -2,9 +2,10 @@
 
 // DD_FileDragAdapter: the drag object of files, a file of the template
 // library or files dragged in from the desktop, and their drop into a
-// scene. Desktop pictures go through the program's file importer: into new
-// elements (after the import options), or into the cells of the element
-// under the drop. The drop answers the reverse of what it did as one
+// scene. Desktop pictures and sounds go through the program's file
+// importer: into new elements (after the import options when there are
+// pictures), or into the cells of the image or sound element under the
+// drop; files the importer does not take are skipped. The drop answers the reverse of what it did as one
 // command, or null when nothing was imported; the user hears why.
 
 #include "Service/DragDrop/DD_DragObject.h"

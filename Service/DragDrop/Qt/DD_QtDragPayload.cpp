@@ -1,23 +1,43 @@
 #include "Service/DragDrop/Qt/DD_QtDragPayload.h"
 
+#include "Service/DragDrop/DD_DragPayload.h"
 #include "Service/DragDrop/Qt/DD_DragSource.h"
+#include "Service/Persistence/DB_Exception.h"
 
-const char* const DD_QtDragPayload::kFormat = "application/x-cvn-drag-object";
+#include <QByteArray>
 
 DD_QtDragPayload::DD_QtDragPayload(DD_DragObject& object)
     : m_object(object)
 {
-    // A format, so that Qt delivers the drag; the bytes say nothing.
-    setData(QString::fromLatin1(kFormat), QByteArray());
+    WriteBytes();
 }
 
 DD_QtDragPayload::DD_QtDragPayload(DD_DragObject& object, const DD_DropMode& offered,
                                    const DD_NativeDragSource& source)
-    : DD_QtDragPayload(object)
+    : m_object(object)
+    , m_offered(offered)
+    , m_box(source.GetPreviewBox())
+    , m_id(source.GetGUID())
 {
-    m_offered = offered;
-    m_box = source.GetPreviewBox();
-    m_id = source.GetGUID();
+    WriteBytes();
+}
+
+QString DD_QtDragPayload::Format()
+{
+    return QString::fromStdString(DD_DragPayload::MimeType());
+}
+
+void DD_QtDragPayload::WriteBytes()
+{
+    QByteArray bytes;
+    try {
+        const std::string written = DD_DragPayload::Write(m_object, m_offered, m_box, m_id);
+        bytes = QByteArray(written.data(), int(written.size()));
+    } catch (const DB_Exception&) {
+        // Data of a kind that is never stored (a view's own drag) still
+        // drops within this process; other processes see an empty payload.
+    }
+    setData(Format(), bytes);
 }
 
 DD_DragObject* DD_QtDragPayload::FromMimeData(const QMimeData* data)

@@ -1,14 +1,16 @@
 #pragma once
 
-// What a Qt drag of the program carries: the drag object itself, within the
-// process, with what the source said of it (the offered drop mode, the
-// dragged content's box and the drag's identifier). Payloads between
-// processes are another matter.
+// What a Qt drag of the program carries: the drag's bytes under the
+// program's MIME type, which any running copy of the program reads, and,
+// within this process, the drag object itself with what the source said of
+// it (the offered drop mode, the dragged content's box and the drag's
+// identifier), so that a drop here hands over the source's own object.
 
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/UtilitiesSrv/UT_Id.h"
 
 #include <QMimeData>
+#include <QString>
 
 #include <array>
 
@@ -19,11 +21,12 @@ class DD_QtDragPayload : public QMimeData
 {
     Q_OBJECT
 public:
-    static const char* const kFormat;
-
     explicit DD_QtDragPayload(DD_DragObject& object);
     // With the offer and what the source set of its preview and identifier.
     DD_QtDragPayload(DD_DragObject& object, const DD_DropMode& offered, const DD_NativeDragSource& source);
+
+    // The MIME type of the bytes ("application/cvn.dd").
+    static QString Format();
 
     DD_DragObject& GetDragObject() const { return m_object; }
     const DD_DropMode& GetOffered() const { return m_offered; }
@@ -33,6 +36,8 @@ public:
     static DD_DragObject* FromMimeData(const QMimeData* data);
 
 private:
+    void WriteBytes();
+
     DD_DragObject& m_object;
     DD_DropMode m_offered;
     std::array<float, 6> m_box{};

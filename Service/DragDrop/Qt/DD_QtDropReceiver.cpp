@@ -4,8 +4,10 @@
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragMessage.h"
 #include "Service/DragDrop/DD_DragObject.h"
+#include "Service/DragDrop/DD_DragPayload.h"
 #include "Service/DragDrop/Qt/DD_DropReceiver.h"
 #include "Service/DragDrop/Qt/DD_QtDragPayload.h"
+#include "Service/Persistence/DB_Exception.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
 
 #include <QDragEnterEvent>
@@ -22,7 +24,18 @@ namespace {
 bool OffersOurFormats(const QMimeData* data)
 {
     return DD_QtDragPayload::FromMimeData(data)
-           || (data && data->hasFormat(QLatin1String(DD_QtDropReceiver::kFileListFormat)));
+           || (data
+               && (data->hasFormat(DD_QtDragPayload::Format())
+                   || data->hasFormat(QLatin1String(DD_QtDropReceiver::kFileListFormat))));
+}
+
+// The bytes of a drag of another process (or of a copy of the program), or
+// nothing for a drag of this process.
+QByteArray ForeignPayload(const QMimeData* data)
+{
+    if (!data || DD_QtDragPayload::FromMimeData(data) || !data->hasFormat(DD_QtDragPayload::Format()))
+        return QByteArray();
+    return data->data(DD_QtDragPayload::Format());
 }
 
 // The non-empty lines of a URI list, each with its line end.
@@ -33,7 +46,7 @@ std::vector<UT_String> FileListLines(const QByteArray& bytes)
     std::vector<UT_String> lines;
     for (const QByteArray& line : text.split('\n'))
         if (!line.isEmpty())
-            lines.emplace_back(QString::fromLatin1(line));
+            lines.emplace_back(QString::fromUtf8(line));
     return lines;
 }
 
@@ -86,6 +99,8 @@ const DD_DragObjectDescriptor* DD_QtDropReceiver::Descriptor(const QDropEvent* e
 {
     if (const DD_DragObject* object = DD_QtDragPayload::FromMimeData(event->mimeData()))
         return object->GetDragObjectDescriptor();
+    if (m_foreign && event->mimeData() && event->mimeData()->hasFormat(DD_QtDragPayload::Format()))
+        return m_foreign->descriptor.get();
     if (m_files && event->mimeData() && event->mimeData()->hasFormat(QLatin1String(kFileListFormat)))
         return m_files.get();
     return nullptr;
@@ -105,14 +120,32 @@ DD_DragMessage DD_QtDropReceiver::MessageOf(const QDropEvent* event) const
         for (int i = 0; i < 6; ++i)
             message.box[i] = payload->GetPreviewBox()[std::size_t(i)];
         message.id = payload->GetGUID();
+    } else if (m_foreign) {
+        message.mergeWrite = m_foreign->offered.GetWriteMode() == DD_DropMode::eMergeDrawings;
+        for (int i = 0; i < 6; ++i)
+            message.box[i] = m_foreign->box[std::size_t(i)];
+        message.id = m_foreign->id;
     }
     return message;
 }
 
 Qt::DropActions DD_QtDropReceiver::SourceActions(const QDropEvent* event) const
 {
-    // Files that are no pictures the program reads allow nothing.
-    if (!DD_QtDragPayload::FromMimeData(event->mimeData()) && (!m_files || m_files->GetPaths().empty()))
+    if (DD_QtDragPayload::FromMimeData(event->mimeData()))
+        return event->possibleActions();
+    // Another process's drag allows what its source offered.
+    if (m_foreign) {
+        Qt::DropActions offered;
+        if (m_foreign->offered.IsCopy())
+            offered |= Qt::CopyAction;
+        if (m_foreign->offered.IsMove())
+            offered |= Qt::MoveAction;
+        if (m_foreign->offered.IsLink())
+            offered |= Qt::LinkAction;
+        return event->possibleActions() & offered;
+    }
+    // Files of no kind the program takes allow nothing.
+    if (!m_files || m_files->GetPaths().empty())
         return {};
     return event->possibleActions();
 }
@@ -137,7 +170,20 @@ void DD_QtDropReceiver::OnDragEnter(QDragEnterEvent* event)
         return;
     }
     m_files.reset();
-    if (!DD_QtDragPayload::FromMimeData(data)) {
+    m_foreign.reset();
+    const QByteArray foreign = ForeignPayload(data);
+    if (!foreign.isEmpty()) {
+        // Bytes this program cannot read are no drag of ours.
+        try {
+            m_foreign = std::make_unique<DD_DragPayload::Header>(
+                DD_DragPayload::ReadHeader(foreign.constData(), std::size_t(foreign.size())));
+        } catch (const DB_Exception&) {
+            m_foreign.reset();
+            event->ignore();
+            return;
+        }
+    } else if (!DD_QtDragPayload::FromMimeData(data)) {
+        // An empty payload of ours counts as a drag of files.
         std::vector<UT_String> lines = FileListLines(data->data(QLatin1String(kFileListFormat)));
         if (lines.empty()) {
             event->ignore();
@@ -207,13 +253,35 @@ void DD_QtDropReceiver::OnDrop(QDropEvent* event)
     mode.SetDrop(DD_DropMode::eMove, action == Qt::MoveAction);
     mode.SetDrop(DD_DropMode::eLink, action == Qt::LinkAction);
     m_answer = DD_DropReceiver::Nothing();
-    std::unique_ptr<DD_DragObject> files;
+    std::unique_ptr<DD_DragObject> made;
     DD_DragObject* object = DD_QtDragPayload::FromMimeData(event->mimeData());
-    if (!object) {
-        files = std::make_unique<DD_DragObject>(new DD_DragObjectDataList, m_files.release(), nullptr, nullptr, 0);
-        object = files.get();
+    if (!object && m_foreign) {
+        // The data of another process's drag is read only now.
+        std::unique_ptr<DD_DragPayload::Header> header = std::move(m_foreign);
+        const QByteArray bytes = ForeignPayload(event->mimeData());
+        std::unique_ptr<CPersistentObjBase> data;
+        try {
+            data.reset(DD_DragPayload::ReadData(bytes.constData(), std::size_t(bytes.size())));
+        } catch (const DB_Exception&) {
+            event->ignore();
+            m_receiver.DragLeave();
+            return;
+        }
+        made = std::make_unique<DD_DragObject>(data.release(), header->descriptor.release(),
+                                               header->bitmaps.release(), header->image.get(), header->dataVersion);
+        object = made.get();
+    } else if (!object) {
+        made = std::make_unique<DD_DragObject>(new DD_DragObjectDataList, m_files.release(), nullptr, nullptr, 0);
+        object = made.get();
     }
-    if (!m_receiver.DropObject(mode, *object)) {
+    bool taken = false;
+    try {
+        taken = m_receiver.DropObject(mode, *object);
+    } catch (const DB_Exception&) {
+        // Damaged data found while dropping changes nothing more.
+        taken = false;
+    }
+    if (!taken) {
         event->ignore();
         return;
     }

@@ -6,13 +6,18 @@
 // the drag's source allow: link when the link key is held and both allow
 // it; otherwise copy when the copy key is held, or move when it is not, if
 // both allow it; otherwise the first of move, copy and link that both allow.
-// With none, the event is refused. Drags that carry no drag object of this
-// process are refused, unless they carry a list of files ("text/uri-list"):
-// those become an external-file descriptor of the picture files among them
-// (refused when there is none) and, at the drop, a drag object over an
-// empty data list. A drag the receiver cannot render (CanRenderWith 0)
-// never reaches it.
+// With none, the event is refused. Drags that carry neither a drag object
+// of this process nor the payload's bytes are refused, unless they carry a
+// list of files ("text/uri-list"): those become an external-file
+// descriptor of the files among them that the program takes (refused when
+// there is none) and, at the drop, a drag object over an empty data list.
+// Drags of another process (another copy of the program) carry only the
+// payload's bytes: their header gives the descriptor at entry and the data
+// is read at the drop; bytes that do not read are refused, and no
+// exception leaves an event handler. A drag the receiver cannot render
+// (CanRenderWith 0) never reaches it.
 
+#include "Service/DragDrop/DD_DragPayload.h"
 #include "Service/DragDrop/DD_DropMode.h"
 
 #include <QObject>
@@ -76,4 +81,6 @@ private:
     int m_canRender = 0;
     // The files of a drag from the desktop in progress.
     std::unique_ptr<DD_DragExternalFileDescriptor> m_files;
+    // What the bytes of another process's drag in progress said at entry.
+    std::unique_ptr<DD_DragPayload::Header> m_foreign;
 };

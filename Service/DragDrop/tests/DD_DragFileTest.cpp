@@ -7,34 +7,13 @@
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
 
-#include "Service/Bitmap/BM_System.h"
+#include "TestSupport/DragDrop/CvnFileKinds.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// The default image service reads nothing until the media service installs
-// its own; tests install one that reads PNG and JPEG for their lifetime.
-struct PictureFormatsForTest : BM_System
-{
-    PictureFormatsForTest()
-        : m_previous(BM_System::m_impl)
-    {
-        BM_System::m_impl = this;
-    }
-    ~PictureFormatsForTest() override { BM_System::m_impl = m_previous; }
-    bool Initialize() override { return true; }
-    bool IsFormatSupported(const UT_String& extension) override
-    {
-        std::string key = UT_W2S(extension);
-        Sg_LowerCase(key);
-        return key == "png" || key == "jpg";
-    }
-    using BM_System::IsFormatSupported;
-    BM_System* m_previous;
-};
 
 TEST(DD_CleanExtFilePath, a_line_of_a_uri_list_becomes_the_local_path)
 {
@@ -49,6 +28,14 @@ TEST(DD_CleanExtFilePath, a_line_of_a_uri_list_becomes_the_local_path)
         {"percent-encoded space", "file:///tmp/a%20b.png\r", "/tmp/a b.png"},
         {"percent-encoded non-ASCII", "file:///tmp/%C3%A9t%C3%A9.png\r", "/tmp/\xC3\xA9t\xC3\xA9.png"},
         {"a last line without a line end keeps its last letter", "file:///tmp/c.png", "/tmp/c.png"},
+        {"a line end of LF alone", "file:///tmp/d.png\n", "/tmp/d.png"},
+        {"an encoded hash and percent sign", "file:///tmp/a%231%25.png\r", "/tmp/a#1%.png"},
+        {"raw UTF-8 of a hand-made list", "file:///tmp/\xC3\xA9.png\r", "/tmp/\xC3\xA9.png"},
+        {"another scheme names no file", "http://example.org/a.png\r", ""},
+        {"a comment line", "# from the file manager\r", ""},
+        {"a bare path is no URL of a file", "/tmp/a.png\r", ""},
+        {"a relative file URL", "file:a.png\r", ""},
+        {"an encoded NUL", "file:///tmp/a%00.png\r", ""},
     };
     for (const Case& c : cases) {
         UT_String path = UT_String::FromUTF8(c.line);
@@ -57,9 +44,9 @@ TEST(DD_CleanExtFilePath, a_line_of_a_uri_list_becomes_the_local_path)
     }
 }
 
-TEST(DD_DragExternalFileDescriptor, keeps_only_the_pictures_the_program_reads_in_drag_order)
+TEST(DD_DragExternalFileDescriptor, keeps_only_the_files_of_kinds_the_program_takes_in_drag_order)
 {
-    PictureFormatsForTest formats;
+    CvnFileKinds formats;
     const DD_DragExternalFileDescriptor files(
         {UT_String("file:///tmp/notes.txt\r"), UT_String("file:///tmp/b.png\r"), UT_String("file:///tmp/a.JPG\r")},
         true);
@@ -69,9 +56,41 @@ TEST(DD_DragExternalFileDescriptor, keeps_only_the_pictures_the_program_reads_in
     EXPECT_EQ(files.GetDragCompareInfo(), "EFL");
 
     // Paths given as they are, without cleaning.
-    const DD_DragExternalFileDescriptor plain({UT_String("/tmp/c.png"), UT_String("/tmp/d.wav")}, false);
-    ASSERT_EQ(plain.GetPaths().size(), 1u);
+    const DD_DragExternalFileDescriptor plain(
+        {UT_String("/tmp/c.png"), UT_String("/tmp/d.wav"), UT_String("/tmp/e.doc"), UT_String("/tmp/f.qvx")}, false);
+    ASSERT_EQ(plain.GetPaths().size(), 3u);
     EXPECT_EQ(plain.GetPaths()[0].utf8(), "/tmp/c.png");
+    EXPECT_EQ(plain.GetPaths()[1].utf8(), "/tmp/d.wav");
+    EXPECT_EQ(plain.GetPaths()[2].utf8(), "/tmp/f.qvx");
+}
+
+TEST(DD_DragExternalFileDescriptor, keeps_nothing_while_no_file_kinds_are_installed)
+{
+    ASSERT_EQ(DD_FileKinds::Get(), nullptr);
+    const DD_DragExternalFileDescriptor files({UT_String("/tmp/c.png"), UT_String("/tmp/d.wav")}, false);
+    EXPECT_TRUE(files.GetPaths().empty());
+    std::unique_ptr<DD_DragFileDescriptor> swf(DD_DragFileDescriptor::CreateFileDescriptor(UT_String("SWF")));
+    EXPECT_NE(dynamic_cast<DD_DragMovieFileDescriptor*>(swf.get()), nullptr) << "SWF is a movie all the same";
+}
+
+TEST(DD_DragFileDescriptor, create_file_descriptor_tells_the_kind_by_extension)
+{
+    CvnFileKinds kinds;
+    struct Case
+    {
+        const char* extension;
+        const char* className; // empty: none
+    };
+    const Case cases[] = {
+        {"qvx", "DD_DragTemplateFileDescriptor"}, {"QVX", "DD_DragTemplateFileDescriptor"},
+        {"png", "DD_DragImageFileDescriptor"},    {"SWF", "DD_DragMovieFileDescriptor"},
+        {"mov", "DD_DragMovieFileDescriptor"},    {"wav", "DD_DragSoundFileDescriptor"},
+        {"txt", ""},                              {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<DD_DragFileDescriptor> made(DD_DragFileDescriptor::CreateFileDescriptor(UT_String(c.extension)));
+        EXPECT_EQ(made ? made->GetClassName() : std::string(), c.className) << c.extension;
+    }
 }
 
 TEST(DD_DragFileDescriptor, file_descriptors_are_drag_descriptors_of_their_own_kinds)

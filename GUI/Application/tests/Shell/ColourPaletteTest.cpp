@@ -6,10 +6,13 @@
 #include "GUI/ColorPanels/CUI_ColorDlg.h"
 #include "GUI/ColorPanels/CUI_ColorListBox.h"
 #include "GUI/ColorPanels/CUI_TintOffsetDlg.h"
+#include "GUI/ColorPanels/Picker/CUI_ColorPickerCtrl.h"
 #include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/Commands/GUT_LineEdit.h"
 #include "GUI/Windows/GUT_ActionComboBox.h"
 #include "GUI/Windows/GUT_FileDialog.h"
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteFile.h"
@@ -24,6 +27,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSlider>
@@ -279,11 +283,74 @@ TEST_F(ColourPaletteShellTest, the_menu_button_holds_the_palette_style_and_colou
         if (entry->menu())
             titles << entry->menu()->title();
     EXPECT_EQ(titles, (QStringList{"&Palette", "&Style", "&Colour..."}));
-    QStringList palettes;
-    for (QAction* entry : menu->actions()[0]->menu()->actions())
-        palettes << entry->text();
-    EXPECT_TRUE(palettes.contains(Action("addPalette")->GetQAction()->text()));
-    EXPECT_TRUE(palettes.contains(Action("deletePalette")->GetQAction()->text()));
+    // Each submenu holds its actions in order; a blank is a separator.
+    const auto texts = [this](std::initializer_list<const char*> ids) {
+        QStringList out;
+        for (const char* id : ids)
+            out << (*id ? Action(id)->GetQAction()->text() : QString());
+        return out;
+    };
+    const auto shown = [](QMenu* menu) {
+        QStringList out;
+        for (QAction* entry : menu->actions())
+            if (!entry->menu())
+                out << (entry->isSeparator() ? QString() : entry->text());
+        return out;
+    };
+    EXPECT_EQ(shown(menu->actions()[0]->menu()), texts({"addPalette", "copyPalette", "renamePalette", "deletePalette",
+                                                        "exportPalette", "importPalette"}));
+    EXPECT_EQ(shown(menu->actions()[1]->menu()),
+              texts({"cloneStyle", "renameStyle", "deleteStyle", "", "tintPalette", "tintBlendPalette"}));
+    EXPECT_EQ(shown(menu->actions()[2]->menu()), texts({"addColor", "editColor", "removeColor", "addTexture"}));
+    EXPECT_EQ(shown(menu), texts({"", "colorShowHideNames"}));
+}
+
+TEST_F(ColourPaletteShellTest, a_palette_with_one_colour_cannot_lose_it_and_names_hidden_are_checked_off_in_the_menu)
+{
+    EXPECT_TRUE(Enabled("removeColor"));
+    AnswerName(QString());
+    Trigger("addPalette");
+    ASSERT_EQ(panel->GetColorList()->GetNumItems(), 1);
+    EXPECT_FALSE(Enabled("removeColor"));
+    EXPECT_TRUE(Enabled("deletePalette"));
+
+    const std::string before = Now();
+    const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+    EXPECT_TRUE(Enabled("colorShowHideNames"));
+    EXPECT_TRUE(Action("colorShowHideNames")->GetQAction()->isChecked());
+    Trigger("colorShowHideNames");
+    Action("colorShowHideNames")->validateAction();
+    EXPECT_FALSE(Action("colorShowHideNames")->GetQAction()->isChecked());
+    EXPECT_FALSE(panel->GetColorList()->IsShowingText());
+    EXPECT_EQ(Now(), before);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps) << "showing names is no edit";
+    Trigger("colorShowHideNames");
+}
+
+TEST_F(ColourPaletteShellTest, two_pictures_chosen_at_once_are_two_add_texture_steps)
+{
+    ChoosePicture();
+    const QString first = pictures.file("wood.png");
+    const QString second = pictures.file("stone.png");
+    ASSERT_TRUE(QFile::copy(first, second));
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {
+        EXPECT_TRUE(request.multiple);
+        return std::vector<UT_String>{UT_String(first), UT_String(second)};
+    });
+    const std::string before = Now();
+    const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+    Trigger("addTexture");
+    GUT_FileDialog::SetDialogScript(nullptr);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps + 2);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add Texture"));
+    const std::string both = Now();
+    Trigger("editUndo");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Add Texture"));
+    Trigger("editUndo");
+    EXPECT_EQ(Now(), before);
+    Trigger("editRedo");
+    Trigger("editRedo");
+    EXPECT_EQ(Now(), both);
 }
 
 // Answers the export dialog: `act` fills it in and presses a button.
@@ -340,9 +407,15 @@ TEST_F(ColourPaletteShellTest, chosen_palettes_export_to_one_file_that_imports_b
         Press(dialog, "m_btnSelectAll");
         PressExport(dialog);
     });
+    const std::string unexported = Now();
+    const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+    EXPECT_TRUE(Enabled("exportPalette"));
+    EXPECT_TRUE(Enabled("importPalette"));
     Trigger("exportPalette");
     const QString written = temp.file("both.qvcp");
     ASSERT_TRUE(QFileInfo::exists(written));
+    EXPECT_EQ(Now(), unexported);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps) << "an export is no edit";
 
     CM_PaletteList read;
     std::list<CM_Palette*> palettes;
@@ -364,8 +437,11 @@ TEST_F(ColourPaletteShellTest, chosen_palettes_export_to_one_file_that_imports_b
     for (unsigned i = 0; i < count; ++i)
         EXPECT_NE(List()->GetPalette(unsigned(count + i))->GetName(), List()->GetPalette(i)->GetName());
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Import Palette"));
-    Trigger("editUndo");
+    const std::string imported = Now();
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Import Palette"));
     EXPECT_EQ(Now(), before);
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Import Palette"));
+    EXPECT_EQ(Now(), imported);
 }
 
 TEST_F(ColourPaletteShellTest, an_export_that_cannot_be_written_says_so_and_leaves_what_was_there)
@@ -437,6 +513,156 @@ TEST_F(ColourPaletteShellTest, a_texture_from_a_picture_file_is_edited_in_its_di
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetName(), UT_String("Texture"));
     EXPECT_TRUE(back->IsTile(palette->GetCurrentStyleId()));
+}
+
+TEST_F(ColourPaletteShellTest, undo_goes_back_to_the_scene_whose_style_or_colour_changed)
+{
+    CDopeSheetObj* first = set->GetCurrentDopeSheet();
+    CDopeSheetObj* second = set->AddDopeSheet(UT_String("Second"));
+    ASSERT_NE(second, nullptr);
+    Trigger("cloneStyle");
+    CM_Palette* palette = List()->GetPalette(panel->GetCurrentPaletteId());
+    ASSERT_NE(palette, nullptr);
+    const CM_ColorId_t id(palette->GetId());
+    ASSERT_EQ(palette->GetTypes().size(), 2u);
+    const CM_StyleId day = palette->GetTypes()[0].m_styleId, night = palette->GetTypes()[1].m_styleId;
+    panel->OnSelchangePaletteTypeName(0);
+    ASSERT_EQ(List()->GetPaletteStyleFor(first->GetId(), id), day);
+
+    // The second scene sees the palette through the other style, and a new
+    // colour goes in there.
+    set->SetCurrentDopeSheet(second);
+    panel->OnSelchangePaletteTypeName(1);
+    EXPECT_EQ(List()->GetPaletteStyleFor(second->GetId(), id), night);
+    EXPECT_EQ(List()->GetPaletteStyleFor(first->GetId(), id), day) << "each scene keeps its own style";
+    Trigger("addColor");
+    const std::size_t colours = palette->GetColorCount();
+
+    set->SetCurrentDopeSheet(first);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Add Colour"));
+    EXPECT_EQ(set->GetCurrentDopeSheet(), second) << "undo shows the scene the change was made in";
+    EXPECT_EQ(palette->GetColorCount(), colours - 1);
+    set->SetCurrentDopeSheet(first);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Style Change"));
+    EXPECT_EQ(set->GetCurrentDopeSheet(), second);
+    EXPECT_NE(List()->GetPaletteStyleFor(second->GetId(), id), night);
+    EXPECT_EQ(List()->GetPaletteStyleFor(first->GetId(), id), day);
+    EXPECT_EQ(panel->GetStyleChooser()->currentIndex(),
+              int(palette->GetStyleNdx(List()->GetPaletteStyleFor(second->GetId(), id))));
+}
+
+TEST_F(ColourPaletteShellTest, a_double_click_on_a_swatch_edits_that_colour_in_the_picker_as_one_step)
+{
+    CUI_ColorListBox* colours = panel->GetColorList();
+    ASSERT_GE(colours->GetNumItems(), 2);
+    const QRect second = colours->visualItemRect(colours->item(1));
+    const QPoint swatch(second.left() + 6, second.center().y());
+    QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, swatch);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(colours->viewport(), Qt::LeftButton, {}, swatch);
+    QCoreApplication::processEvents();
+    CUI_ColorPickerCtrl* picker = CUI_ColorPickerCtrl::Existing();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->IsShown());
+    EXPECT_EQ(picker->GetListener(), panel);
+    const CM_ColorId_t id = colours->GetColorID(1);
+    CM_Palette* palette = List()->GetPalette(panel->GetCurrentPaletteId());
+    ASSERT_NE(palette, nullptr);
+    auto* shown = dynamic_cast<CM_Color*>(palette->GetColor(id));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(picker->GetColor().GetColor().GetName(), shown->GetName());
+    const CM_StyleId seen = List()->GetColor(Scene(), id).GetStyleId();
+    EXPECT_EQ(picker->GetColor().GetColor().GetColor(picker->GetColor().GetStyle()), shown->GetColor(seen));
+    EXPECT_EQ(colours->GetEditingRow(), -1) << "a double click on the swatch never renames";
+
+    const std::string before = Now();
+    const std::size_t steps = set->GetUndoRedoManager()->GetUndoCount();
+    for (int red : {10, 120, 240}) {
+        const CM_StyleId style = picker->GetColor().GetStyle();
+        CM_Color colour(style, picker->GetColor().GetColor().GetName(), CM_Color::eSolid, -1, false);
+        colour.AddColorMarker(style, CM_GradientData(0.0, CM_Rgba(red, 30, 30, 255)));
+        picker->OnColorChange(CM_SingleVersionColor(colour, style));
+    }
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), steps + 1);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Edit Colour"));
+    const std::string after = Now();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Edit Colour"));
+    EXPECT_EQ(Now(), before);
+    EXPECT_EQ(panel->GetCurrentColorId(), id);
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Edit Colour"));
+    EXPECT_EQ(Now(), after);
+    picker->Hide();
+}
+
+TEST_F(ColourPaletteShellTest, a_colour_is_renamed_in_place_and_moved_by_a_drop_each_one_undo_step)
+{
+    CUI_ColorListBox* colours = panel->GetColorList();
+    ASSERT_GE(colours->GetNumItems(), 2);
+    const QRect second = colours->visualItemRect(colours->item(1));
+    const QPoint name(second.left() + 40, second.center().y());
+    QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, name);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(colours->viewport(), Qt::LeftButton, {}, name);
+    ASSERT_NE(colours->GetRenameEditor(), nullptr);
+    ASSERT_TRUE(colours->GetRenameEditor()->isVisible());
+    const std::string before = Now();
+    colours->GetRenameEditor()->selectAll();
+    QTest::keyClicks(colours->GetRenameEditor(), "Shadow");
+    QTest::keyClick(colours->GetRenameEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(colours->GetRenameEditor()->isVisible());
+    CM_Palette* palette = List()->GetPalette(panel->GetCurrentPaletteId());
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetColor(colours->GetColorID(1))->GetName(), UT_String("Shadow"));
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Edit Colour"));
+    const std::string renamed = Now();
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Edit Colour"));
+    EXPECT_EQ(Now(), before);
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Edit Colour"));
+    EXPECT_EQ(Now(), renamed);
+
+    // The drag's drop of the first row past the last.
+    const int rows = colours->GetNumItems();
+    const CM_ColorId_t first = colours->GetColorID(0);
+    QMetaObject::invokeMethod(colours, "ItemMoved", Q_ARG(int, 0), Q_ARG(int, rows));
+    EXPECT_EQ(colours->GetColorID(rows - 1), first);
+    EXPECT_EQ(colours->currentRow(), rows - 1);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Move Colour"));
+    const std::string moved = Now();
+    EXPECT_NE(moved, renamed);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Move Colour"));
+    EXPECT_EQ(Now(), renamed);
+    EXPECT_EQ(colours->GetColorID(0), first);
+    EXPECT_TRUE(UndoOrRedo("editRedo").contains("Move Colour"));
+    EXPECT_EQ(Now(), moved);
+}
+
+TEST_F(ColourPaletteShellTest, an_overwrite_that_fails_keeps_the_earlier_file_whole)
+{
+    CvnTestTemp temp;
+    const QString path = temp.file("cast.qvcp");
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier palettes");
+    }
+    ShellBoxes boxes;
+    AnswerExport([&](QDialog& dialog) {
+        Type(dialog, path);
+        PressExport(dialog);
+    });
+    PLF_Durable::SetFaultForTesting(
+        [](PLF_Durable::Step step, std::string const&) { return step == PLF_Durable::Step::Rename ? 5 : 0; });
+    Trigger("exportPalette");
+    PLF_Durable::SetFaultForTesting({});
+    ASSERT_GE(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown.front().text, UT_String("The file already exists.\n\nDo you want to overwrite it"));
+    EXPECT_EQ(boxes.shown.back().text, UT_String("Unable to save file cast.qvcp.\n[E1048]"));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier palettes"));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cast.qvcp"});
 }
 
 } // namespace colour_palette_shell

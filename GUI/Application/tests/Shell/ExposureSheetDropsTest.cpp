@@ -10,7 +10,11 @@
 #include "GUI/ExposureSheet/DS_DopeSheetViewImpl.h"
 #include "GUI/Windows/GUT_AdvancedProgress.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/DragDrop/DD_DragPayload.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -21,13 +25,17 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -70,6 +78,15 @@ protected:
         EXPECT_TRUE(picture.save(path));
         return path;
     }
+    QString Sound(const char* name)
+    {
+        const auto wav = PLA_EncodeWav(22050, 1, std::vector<float>(22050 / 2, 0.25f));
+        const QString path = files.file(QString::fromLatin1(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(wav.data()), qint64(wav.size()));
+        return path;
+    }
     // The middle of a cell, in the viewport, `dx` from its left edge when given.
     QPoint CellPoint(int frame, int column, int dx = -1) const
     {
@@ -99,6 +116,14 @@ protected:
     CvnTestTemp files;
     ShellBoxes boxes;
 };
+
+DD_DropMode SheetDropCopyOnly()
+{
+    DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
+    mode.SetDrop(DD_DropMode::eMove, false);
+    mode.SetDrop(DD_DropMode::eLink, false);
+    return mode;
+}
 
 } // namespace
 
@@ -165,6 +190,95 @@ TEST_F(ExposureSheetDropsTest, pictures_from_the_desktop_become_a_new_element_pa
     EXPECT_EQ(cells->GetCellDrawingId(1), AS_NoDrawingId);
     UndoOrRedo("editUndo");
     EXPECT_EQ(Columns(), columns) << "Edit > Undo takes the new element away";
+}
+
+TEST_F(ExposureSheetDropsTest, a_picture_and_a_sound_from_the_desktop_become_two_elements_and_other_files_are_skipped)
+{
+    const QString picture = Picture("sky.png", qRgb(90, 160, 230));
+    const QString voice = Sound("voice line.wav");
+    const QString notes = files.file(QStringLiteral("notes.txt"));
+    {
+        QFile text(notes);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a picture");
+    }
+    const int columns = Columns();
+    CvnAnswerNextModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    });
+    const auto record = CvnDragFiles(grid->viewport(), {picture, notes, voice},
+                                     {PastTheColumns(1), PastTheColumns(1) + QPoint(4, 0)});
+    ASSERT_TRUE(record.dropped);
+    EXPECT_EQ(record.steps.back().action, Qt::CopyAction);
+    FinishPendingDrop();
+
+    for (const auto& box : boxes.shown)
+        EXPECT_EQ(box.text.utf8().find("notes"), std::string::npos) << "the text file is skipped without a word";
+    ASSERT_EQ(Columns(), columns + 2);
+    std::multiset<std::string> names;
+    for (int i = 0; i < Columns(); ++i)
+        if (const AS_DopeSheetLevelObj* level = ColumnLevel(i))
+            names.insert(std::to_string(int(level->GetLevelType())) + " " + level->GetLevelName().utf8());
+    EXPECT_EQ(names.count(std::to_string(int(eBitmapLevel)) + " sky.png"), 1u);
+    EXPECT_EQ(names.count(std::to_string(int(eSoundLevel)) + " voice line.wav"), 1u);
+    EXPECT_EQ(undo->GetUndoCount(), 1u) << "one drop, one step";
+
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(Columns(), columns) << "Edit > Undo takes both elements away";
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(Columns(), columns + 2);
+
+    // Files of no kind the program takes are refused where they are dragged.
+    const auto refused = CvnDragFiles(grid->viewport(), {notes}, {PastTheColumns(1)});
+    EXPECT_FALSE(refused.dropped);
+    EXPECT_EQ(Columns(), columns + 2);
+}
+
+TEST_F(ExposureSheetDropsTest, cells_dragged_from_another_copy_of_the_program_land_under_the_pointer_in_one_step)
+{
+    AS_DrawingLevelObj* level = ExposeFirstVectorDrawing(set, 2);
+    ASSERT_NE(level, nullptr);
+    sheet->GetLogic()->InternalUpdate();
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    const int column = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, level->GetLevelId()).index;
+    ASSERT_GE(column, 0);
+    undo->ClearAll();
+
+    // The bytes another running copy offers for two of its cells: only the
+    // payload, no object of this process.
+    AS_CellIterator cells(scene, order);
+    cells.SetSelection(AS_COVisIdx::eGroup3, 0, column, 1, column);
+    const DD_CellItrDragAdapter dragged(cells, DD_DragMode());
+    DD_DropMode offered = SheetDropCopyOnly();
+    const std::string bytes = DD_DragPayload::Write(dragged, offered, {}, UT_Id::FromInt64(12));
+    QMimeData data;
+    data.setData(QStringLiteral("application/cvn.dd"), QByteArray(bytes.data(), int(bytes.size())));
+    ASSERT_EQ(level->GetCellDrawingId(5), AS_NoDrawingId);
+
+    grid->ensureCellVisible(5, column);
+    CvnScriptedDragSource::Record record;
+    const int kind = CvnRunScriptedDrag(grid->viewport(), {CellPoint(5, column), CellPoint(5, column, 3)}, {}, true,
+                                        data, Qt::CopyAction, record);
+    EXPECT_EQ(kind, DD_DropMode::eCopy);
+    ASSERT_TRUE(record.dropped);
+    EXPECT_NE(level->GetCellDrawingId(5), AS_NoDrawingId) << "the cells arrived where they were dropped";
+    EXPECT_NE(level->GetCellDrawingId(6), AS_NoDrawingId);
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(UndoLabel(), DS_DopeSheetViewImpl::kDropUndoLabel);
+
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(level->GetCellDrawingId(5), AS_NoDrawingId);
+    EXPECT_EQ(level->GetCellDrawingId(6), AS_NoDrawingId);
+
+    // Bytes cut short are no drag: refused where they are dragged.
+    QMimeData damaged;
+    damaged.setData(QStringLiteral("application/cvn.dd"), QByteArray(bytes.data(), int(bytes.size() / 2)));
+    CvnScriptedDragSource::Record refused;
+    EXPECT_LT(CvnRunScriptedDrag(grid->viewport(), {CellPoint(5, column)}, {}, true, damaged, Qt::CopyAction, refused),
+              0);
+    EXPECT_EQ(level->GetCellDrawingId(5), AS_NoDrawingId);
+    EXPECT_EQ(undo->GetUndoCount(), 0u);
 }
 
 TEST_F(ExposureSheetDropsTest, cells_dragged_with_the_mouse_move_to_where_they_are_dropped_in_one_step)

@@ -51,6 +51,7 @@
 #include "Service/Compositing/CVNAppRenderInterface.h"
 #include "Service/Compositing/Context/CGraphicOpsRend.h"
 #include "Service/Compositing/Context/GR_RendererAdaptor.h"
+#include "Service/DragDrop/Cells/DD_CellDragServices.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/Cells/DD_TemplateUpdateDragAdapter.h"
 #include "Service/DragDrop/DD_CreateMediaDragObjInterface.h"
@@ -216,6 +217,10 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return dynamic_cast<DD_CellDrops*>(DD_CellDropHandler::Get()) != nullptr; }},
         {"Service/DragDrop/Cells/DD_TemplateUpdateDragAdapter.h Install",
          [] { return dynamic_cast<DD_TemplateDrops*>(DD_TemplateUpdateHandler::Get()) != nullptr; }},
+        {"Service/DragDrop/DD_CreateMediaDragObjInterface.h _instance",
+         [] { return dynamic_cast<DD_CreateMediaDragObjImpl*>(DD_CreateMediaDragObjInterface::_instance) != nullptr; }},
+        {"Service/DragDrop/DD_FileKinds.h InstallFileKinds",
+         [] { return dynamic_cast<const DD_SceneFileKinds*>(DD_FileKinds::Get()) != nullptr; }},
         {"Service/Canvas/VS_GraphicOpsAccess.h Install", [] { return VS_GraphicOpsAccess::Installed() != nullptr; }},
         {"Service/Color/CM_ProjectAccess.h Install", [] { return CM_ProjectAccess::Installed() != nullptr; }},
         {"Service/Compositing/CVNAppRenderInterface.h _instance",
@@ -311,8 +316,6 @@ std::map<std::string, Pending> InstalledLater()
          {"27: the weather sprites of the effects", [] { return AS_DSDrawEffectLevel::m_weatherSprites != nullptr; }}},
         {"Service/Scene/UT_ImportProviderAbstract.h _instance",
          {"28: the import provider and its vectorisers", [] { return UT_ImportProviderAbstract::_instance != nullptr; }}},
-        {"Service/DragDrop/DD_CreateMediaDragObjInterface.h _instance",
-         {"33: the media drag-object maker", [] { return DD_CreateMediaDragObjInterface::_instance != nullptr; }}},
     };
 }
 

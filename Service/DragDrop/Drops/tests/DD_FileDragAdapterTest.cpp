@@ -1,6 +1,5 @@
 #include "Service/DragDrop/Drops/DD_FileDragAdapter.h"
 
-#include "Service/Bitmap/BM_System.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
@@ -9,6 +8,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Command.h"
 #include "Service/UtilitiesSrv/UT_ImportOptionDlg.h"
+#include "TestSupport/DragDrop/CvnFileKinds.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QString>
@@ -29,20 +29,6 @@ DD_DropMode Kinds(bool copy, bool move, bool link)
     mode.SetDrop(DD_DropMode::eLink, link);
     return mode;
 }
-
-struct FilePictures : BM_System
-{
-    FilePictures()
-        : m_previous(BM_System::m_impl)
-    {
-        BM_System::m_impl = this;
-    }
-    ~FilePictures() override { BM_System::m_impl = m_previous; }
-    bool Initialize() override { return true; }
-    bool IsFormatSupported(const UT_String& extension) override { return extension.ToQString().toLower() == "png"; }
-    using BM_System::IsFormatSupported;
-    BM_System* m_previous;
-};
 
 // Imports into cells and writes down what it was given.
 class CellImporter : public DC_AbstractFileImporter
@@ -71,10 +57,14 @@ public:
         undo->AddCommand(new Nothing);
         return true;
     }
-    bool ImportSoundFile(const std::vector<PL_FileSpec>&, AS_CellIterator&, UT_ComplexCommand*, bool,
-                         UT_Progress*) override
+    bool ImportSoundFile(const std::vector<PL_FileSpec>& files, AS_CellIterator& at, UT_ComplexCommand* undo,
+                         bool, UT_Progress*) override
     {
-        return false;
+        for (const PL_FileSpec& file : files)
+            calls.push_back("sound " + file.GetName(true).utf8() + " at " + std::to_string(at.GetCurrentFrame()) +
+                            "," + std::to_string(at.GetCurrentLevelIdx(AS_COVisIdx::eGroup1).index));
+        undo->AddCommand(new Nothing);
+        return true;
     }
     bool ImportFlashFile(const std::vector<PL_FileSpec>&, AS_CellIterator&, UT_ComplexCommand*, bool,
                          UT_Progress*) override
@@ -88,7 +78,8 @@ public:
     }
     bool IsFormatSupported(const UT_String& extension, unsigned families) override
     {
-        return (families & eImage) && extension.ToQString().toLower() == "png";
+        const QString e = extension.ToQString().toLower();
+        return ((families & eImage) && e == "png") || ((families & eSound) && e == "wav");
     }
     int NumberOfAddedLevels() override { return 1; }
     void ShowError(const UT_String&) override {}
@@ -154,7 +145,7 @@ TEST(DD_FileDragAdapter, can_drop_by_the_codes_at_the_target_column)
 
 TEST(DD_FileDragAdapter, desktop_pictures_go_into_the_cells_of_the_column_or_nowhere_when_the_options_are_cancelled)
 {
-    FilePictures pictures;
+    CvnFileKinds kinds;
     CellImporter importer;
     std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject("scene Main\nvector Walk: A A\nimage Back: A\n");
     CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
@@ -185,4 +176,47 @@ TEST(DD_FileDragAdapter, desktop_pictures_go_into_the_cells_of_the_column_or_now
     EXPECT_EQ(options.runs, 1);
     EXPECT_EQ(options.GetEnabled(), UT_ImportOptionDlg::eImage);
     EXPECT_TRUE(importer.calls.empty());
+}
+
+TEST(DD_FileDragAdapter, desktop_sounds_go_into_a_sound_column_and_pictures_only_into_an_image_column)
+{
+    CvnFileKinds kinds;
+    CellImporter importer;
+    std::unique_ptr<CAnimationSetObj> project =
+        SceneTests::BuildProject("scene Main\nvector Walk: A A\nimage Back: A\nsound Voice:\n");
+    CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+    DD_FileDragAdapter drag(
+        new DD_DragObjectDataList,
+        new DD_DragExternalFileDescriptor({UT_String("/tmp/a.png"), UT_String("/tmp/v.WAV"), UT_String("/tmp/n.txt")},
+                                          false),
+        nullptr, nullptr);
+    ASSERT_EQ(static_cast<const DD_DragExternalFileDescriptor*>(drag.GetDragObjectDescriptor())->GetPaths().size(), 2u)
+        << "the text file is no kind the program takes";
+    struct Case
+    {
+        const char* name;
+        int column;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"onto the image column: the picture", 1, {"a.png at 2,1"}},
+        {"onto the sound column: the sound", 2, {"sound v.WAV at 2,2"}},
+        {"onto the vector column: nothing", 0, {}},
+    };
+    for (const Case& c : cases) {
+        importer.calls.clear();
+        std::unique_ptr<UT_Command> into(drag.DropToDopsheetObject(scene, order, DD_DropMode(), false,
+                                                                   AS_COVisIdx(AS_COVisIdx::eGroup1, c.column), 2,
+                                                                   false, project.get(), true));
+        EXPECT_EQ(importer.calls, c.calls) << c.name;
+        EXPECT_EQ(into != nullptr, !c.calls.empty()) << c.name;
+    }
+    // Desktop files are refused by code only where neither kind can land.
+    for (int column : {0, 1, 2})
+        EXPECT_EQ(DD_FileDragAdapter::CanDrop(Kinds(true, false, false), "EFL", "VECBMPSND",
+                                              AS_COVisIdx(AS_COVisIdx::eGroup1, column))
+                      .IsDrop(),
+                  column != 0)
+            << column;
 }

@@ -1,6 +1,7 @@
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragMessage.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DragObjectType.h"
@@ -10,11 +11,17 @@
 #include "Service/DragDrop/Qt/DD_QtDragPayload.h"
 #include "Service/DragDrop/Qt/DD_QtDragSource.h"
 #include "Service/DragDrop/Qt/DD_QtDropReceiver.h"
-#include "Service/Bitmap/BM_System.h"
+#include "TestSupport/DragDrop/CvnFileKinds.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 
+#include <QFile>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -24,26 +31,6 @@
 
 namespace {
 
-// The default image service reads nothing until the media service installs
-// its own; tests install one that reads PNG and JPEG for their lifetime.
-struct PictureFormatsForTest : BM_System
-{
-    PictureFormatsForTest()
-        : m_previous(BM_System::m_impl)
-    {
-        BM_System::m_impl = this;
-    }
-    ~PictureFormatsForTest() override { BM_System::m_impl = m_previous; }
-    bool Initialize() override { return true; }
-    bool IsFormatSupported(const UT_String& extension) override
-    {
-        std::string key = UT_W2S(extension);
-        Sg_LowerCase(key);
-        return key == "png" || key == "jpg";
-    }
-    using BM_System::IsFormatSupported;
-    BM_System* m_previous;
-};
 
 DD_DropMode Allowing(bool copy, bool move, bool link)
 {
@@ -261,9 +248,9 @@ TEST(DD_QtDragSource, a_qt_drag_offscreen_ends_at_once_performing_nothing)
     EXPECT_NE(object->GetDragObjectDescriptor(), nullptr) << "the object stays whole";
 }
 
-TEST(DD_QtDropReceiver, files_from_the_desktop_arrive_as_their_picture_paths_over_an_empty_data_list)
+TEST(DD_QtDropReceiver, files_from_the_desktop_arrive_as_the_paths_of_the_kinds_taken_over_an_empty_data_list)
 {
-    PictureFormatsForTest formats;
+    CvnFileKinds formats;
     QWidget widget;
     widget.resize(100, 50);
     std::vector<std::string> offered;
@@ -300,8 +287,9 @@ TEST(DD_QtDropReceiver, files_from_the_desktop_arrive_as_their_picture_paths_ove
     paths.AddSupportedObject(*DD_DragExternalFileDescriptor::s_pObjectType);
     paths.ConnectTo(DD_QtComponent(&widget));
 
-    const auto record = CvnDragFiles(&widget, {"/tmp/a b.png", "/tmp/notes.txt", "/tmp/c.jpg"}, {{5, 5}, {6, 6}});
-    EXPECT_EQ(offered, (std::vector<std::string>{"/tmp/a b.png", "/tmp/c.jpg"}));
+    const auto record =
+        CvnDragFiles(&widget, {"/tmp/a b.png", "/tmp/notes.txt", "/tmp/c.jpg", "/tmp/v.wav"}, {{5, 5}, {6, 6}});
+    EXPECT_EQ(offered, (std::vector<std::string>{"/tmp/a b.png", "/tmp/c.jpg", "/tmp/v.wav"}));
     EXPECT_EQ(dropped, offered);
     EXPECT_TRUE(emptyData);
     ASSERT_EQ(record.steps.size(), 3u);
@@ -392,4 +380,144 @@ TEST(DD_QtDropReceiver, the_message_carries_the_sources_box_identifier_and_merge
     EXPECT_TRUE(m.mergeWrite);
     EXPECT_FLOAT_EQ(m.box[3], 5.f);
     EXPECT_EQ(m.id, UT_Id(99));
+}
+
+TEST(DD_QtDropReceiver, desktop_uri_lists_give_whole_local_paths_whatever_their_line_ends_and_names)
+{
+    CvnFileKinds kinds;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList names = {QStringLiteral("with space.png"), QStringLiteral("hash#1.png"),
+                               QStringLiteral("100%.wav"), QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xE6\x97\xA5.png")};
+    QList<QUrl> urls;
+    std::vector<std::string> expected;
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        urls.push_back(QUrl::fromLocalFile(file.fileName()));
+        expected.push_back(file.fileName().toStdString());
+    }
+    const QByteArray first = urls[0].toEncoded();
+    const QByteArray second = urls[1].toEncoded();
+    struct Case
+    {
+        const char* name;
+        QByteArray list; // empty: the list Qt writes for the urls
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"as Qt writes it (CR LF)", QByteArray(), expected},
+        {"LF only", first + "\n" + second + "\n", {expected[0], expected[1]}},
+        {"no final line end", first + "\r\n" + second, {expected[0], expected[1]}},
+        {"a comment and other schemes are left out",
+         "# dragged\r\nhttp://example.org/a.png\r\nsmb://host/b.png\r\n" + first + "\r\n", {expected[0]}},
+        {"nothing usable", "https://example.org/a.png\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        QWidget widget;
+        widget.resize(60, 40);
+        struct Paths : DD_DropReceiver
+        {
+            std::vector<std::string> dropped;
+            DD_DropMode DragEnter(const DD_DragMessage&, const DD_DragObjectDescriptor&) override
+            {
+                return Allowing(true, false, false);
+            }
+            DD_DropMode DragOver(const DD_DragMessage&, const DD_DragObjectDescriptor&) override
+            {
+                return Allowing(true, false, false);
+            }
+            bool DropObject(const DD_DropMode&, DD_DragObject& object) override
+            {
+                for (const UT_String& p :
+                     dynamic_cast<DD_DragExternalFileDescriptor*>(object.GetDragObjectDescriptor())->GetPaths())
+                    dropped.push_back(p.utf8());
+                return true;
+            }
+        } receiver;
+        receiver.AddSupportedObject(*DD_DragExternalFileDescriptor::s_pObjectType);
+        receiver.ConnectTo(DD_QtComponent(&widget));
+        QMimeData data;
+        if (c.list.isEmpty())
+            data.setUrls(urls);
+        else
+            data.setData(QStringLiteral("text/uri-list"), c.list);
+        CvnScriptedDragSource::Record record;
+        const int kind = CvnRunScriptedDrag(&widget, {{5, 5}, {6, 6}}, {}, true, data, Qt::CopyAction, record);
+        EXPECT_EQ(receiver.dropped, c.paths) << c.name;
+        EXPECT_EQ(kind >= 0, !c.paths.empty()) << c.name;
+    }
+}
+
+// Run by the test below in a process of its own: the bytes of a drag of two
+// described levels over a level list, written as a drag starts.
+TEST(DD_QtDragPayloadWriter, writes_the_bytes_of_a_drag_for_another_process)
+{
+    const QString out = QString::fromLocal8Bit(qgetenv("CVN_DRAG_PAYLOAD_OUT"));
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by a_drag_written_by_another_process_drops_here";
+    auto* descriptors = new DD_DragLevelDescriptorList;
+    descriptors->AddObjectDescriptor(new DD_DragVectorLevelDescriptor(1, true), true);
+    descriptors->AddObjectDescriptor(new DD_DragVectorLevelDescriptor(1, true), true);
+    DD_DragObject object(new DD_DragLevelList(UT_String("Run"), AS_DopeSheetId(5)), descriptors, nullptr, nullptr,
+                         DD_DragObject::kDefaultDataVersion);
+    const DD_QtDragPayload payload(object);
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(payload.data(DD_QtDragPayload::Format()));
+}
+
+TEST(DD_QtDropReceiver, a_drag_written_by_another_process_drops_here)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("payload"));
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CVN_DRAG_PAYLOAD_OUT"), path);
+    writer.setProcessEnvironment(environment);
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=DD_QtDragPayloadWriter.*")});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardOutput().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(DD_QtDragPayload::Format(), QStringLiteral("application/cvn.dd"));
+
+    struct Levels : Recorder
+    {
+        std::string codes, name;
+        bool DropObject(const DD_DropMode& mode, DD_DragObject& object) override
+        {
+            if (auto* d = dynamic_cast<DD_DragLevelDescriptorList*>(object.GetDragObjectDescriptor()))
+                codes = d->GetDragCompareInfo();
+            if (auto* l = dynamic_cast<DD_DragLevelList*>(object.GetDragDataObject()))
+                name = l->GetName().utf8();
+            return Recorder::DropObject(mode, object);
+        }
+    } receiver;
+    QWidget widget;
+    widget.resize(100, 50);
+    receiver.AddSupportedObject(*DD_DragLevelDescriptorList::s_pObjectType);
+    receiver.ConnectTo(DD_QtComponent(&widget));
+    QMimeData data;
+    data.setData(DD_QtDragPayload::Format(), bytes);
+    CvnScriptedDragSource::Record record;
+    const int kind =
+        CvnRunScriptedDrag(&widget, {{5, 5}, {6, 6}}, {}, true, data, Qt::CopyAction | Qt::MoveAction, record);
+    EXPECT_EQ(kind, DD_DropMode::eMove);
+    EXPECT_EQ(receiver.calls, (std::vector<std::string>{"enter", "over", "drop"}));
+    EXPECT_EQ(receiver.codes, "VECVEC") << "the descriptor read at entry";
+    EXPECT_EQ(receiver.name, "Run") << "the data read at the drop";
+
+    // Damaged bytes are no drag: the receiver hears nothing.
+    Fixture g;
+    g.receiver.AddSupportedObject(*DD_DragLevelDescriptorList::s_pObjectType);
+    QMimeData damaged;
+    damaged.setData(DD_QtDragPayload::Format(), bytes.left(bytes.size() / 2));
+    CvnScriptedDragSource::Record refused;
+    EXPECT_LT(CvnRunScriptedDrag(&g.widget, {{5, 5}}, {}, true, damaged, Qt::CopyAction, refused), 0);
+    EXPECT_TRUE(g.receiver.calls.empty());
 }

@@ -1,0 +1,65 @@
+#include "Service/DragDrop/Cells/DD_CellDragServices.h"
+
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/Scene/AS_MediaObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_SharedPtr.h"
+#include "TestSupport/Scene/MediaTestSupport.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+TEST(DD_CreateMediaDragObjImpl, a_media_objects_drag_carries_every_drawing_of_each_drawing_column_over_all_frames)
+{
+    MediaTestLibrary library(
+        [](const MediaTestNode&, CDopeSheetObj& scene) {
+            SceneTests::AddToScene(scene, "vector Walk: A B _ B C\nimage Back: X\n");
+            return true;
+        });
+    MediaTestNode node(41, "walk cycle", "Global/walk cycle");
+    UT_SharedPtr<AS_MediaObj> media(new AS_MediaObj(node, AS_DopeSheetId(900)));
+    DD_CreateMediaDragObjImpl maker;
+    std::unique_ptr<DD_DragObject> drag(maker.GetDragObject(media.get()));
+    auto* cells = dynamic_cast<DD_CellItrDragAdapter*>(drag.get());
+    ASSERT_NE(cells, nullptr);
+    ASSERT_NE(cells->GetDescriptorList(), nullptr);
+    EXPECT_EQ(cells->GetDescriptorList()->GetDragCompareInfo(), "VECBMP");
+    long left = 0, top = 0, right = 0, bottom = 0;
+    cells->GetDescriptorList()->GetDragRectangle(left, top, right, bottom);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(bottom - top, media->GetLength()) << "the whole scene";
+    DD_DragLevelList* levels = cells->GetLevelList();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->CountLevel(), 2u);
+    auto* walk = dynamic_cast<DD_DragSequence*>(levels->GetLevel(0)->GetSequence(0));
+    ASSERT_NE(walk, nullptr);
+    std::set<std::string> labels;
+    for (int i = 0; i < walk->GetFrameCount(); ++i)
+        if (auto* frame = dynamic_cast<DD_DragFrame*>(walk->GetFrame(i)))
+            labels.insert(frame->GetLabel().utf8());
+    EXPECT_EQ(labels, (std::set<std::string>{"A", "B", "C"}));
+
+    // No scene, no drag.
+    MediaTestNode empty(42, "nothing", "Global/nothing", 0);
+    MediaTestLibrary refusing([](const MediaTestNode&, CDopeSheetObj&) { return false; });
+    UT_SharedPtr<AS_MediaObj> none(new AS_MediaObj(empty, AS_DopeSheetId(901)));
+    EXPECT_EQ(maker.GetDragObject(none.get()), nullptr);
+    EXPECT_EQ(maker.GetDragObject(nullptr), nullptr);
+}
+
+TEST(DD_InstallCellDragServices, installs_the_file_kinds_and_the_media_drag_maker)
+{
+    DD_InstallCellDragServices();
+    EXPECT_NE(dynamic_cast<const DD_SceneFileKinds*>(DD_FileKinds::Get()), nullptr);
+    EXPECT_NE(dynamic_cast<DD_CreateMediaDragObjImpl*>(DD_CreateMediaDragObjInterface::_instance), nullptr);
+    EXPECT_TRUE(DD_FileKinds::Get()->IsMovieExtension(UT_String("SWF")));
+    EXPECT_FALSE(DD_FileKinds::Get()->IsTemplateExtension(UT_String())) << "no template extension configured";
+    DD_FileKinds::InstallFileKinds(nullptr);
+    DD_CreateMediaDragObjInterface::_instance = nullptr;
+}

@@ -1,0 +1,194 @@
+#include "Service/DragDrop/DD_DragPayload.h"
+
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragLevel.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_Exception.h"
+#include "Service/Persistence/DB_FileIO.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/DB_Messages.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+
+#include <cstdint>
+
+namespace {
+
+// From this version on a bitmap-list flag follows the data version.
+constexpr int kPayloadBitmapListVersion = 58;
+
+[[noreturn]] void RefusePayload(const CPersistentStore& store)
+{
+    throw DB_Exception(DB_Messages::UnexpectedData(store.GetStreamName(), "E1026"));
+}
+
+// The version the data is written at.
+int PayloadWriteVersion(int dataVersion)
+{
+    if (dataVersion == 0 || dataVersion == 30 || dataVersion == 31)
+        return CPersistentStore::kCurrentVersion;
+    return dataVersion;
+}
+
+// Rows of one to 32 bits a pixel, packed or padded to 32 bits.
+bool PayloadImageBytesMatch(unsigned width, unsigned height, int depth, unsigned count)
+{
+    if (depth != 1 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return false;
+    const std::uint64_t bits = std::uint64_t(width) * unsigned(depth);
+    const std::uint64_t packed = (bits + 7) / 8 * height;
+    const std::uint64_t padded = (bits + 31) / 32 * 4 * height;
+    return count == packed || count == padded;
+}
+
+struct PayloadReader
+{
+    explicit PayloadReader(const char* bytes, std::size_t size)
+        : store(&memory, true)
+    {
+        if (size > 0xFFFFFFF0u)
+            RefusePayload(store);
+        if (size)
+            memory.Write(bytes, static_cast<unsigned long>(size));
+        memory.Reset();
+    }
+
+    // Everything up to the descriptor; the parts are kept when header is given.
+    void ReadUpToDescriptor(DD_DragPayload::Header* header)
+    {
+        DD_DropMode offered;
+        store >> offered;
+        if (!DD_DragPayload::IsValidMode(offered))
+            RefusePayload(store);
+        int version = 0;
+        store >> version;
+        if (version == 0 || !DD_DragPayload::IsAcceptedDataVersion(version))
+            RefusePayload(store);
+        store.SetFileVersion(version);
+        std::unique_ptr<DD_DragBmpList> bitmaps;
+        if (version >= kPayloadBitmapListVersion) {
+            bool withBitmaps = false;
+            store >> withBitmaps;
+            if (withBitmaps) {
+                std::unique_ptr<CPersistentObjBase> read(store.LoadDynamic());
+                if (!dynamic_cast<DD_DragBmpList*>(read.get()))
+                    RefusePayload(store);
+                bitmaps.reset(static_cast<DD_DragBmpList*>(read.release()));
+            }
+        }
+        std::array<float, 6> box{};
+        for (float& value : box) {
+            double stored = 0;
+            store >> stored;
+            value = float(stored);
+        }
+        UT_Id id{0};
+        store >> id;
+        unsigned width = 0, height = 0, count = 0;
+        int depth = 0;
+        store >> width >> height >> depth >> count;
+        std::unique_ptr<DD_DragObject::TemplateImageBufferStruct> image;
+        const bool none = width == 0 && height == 0 && depth == 0 && count == 0;
+        if (!none) {
+            if (width == 0 || height == 0 || !PayloadImageBytesMatch(width, height, depth, count))
+                RefusePayload(store);
+            store.CheckBytesLeft(count);
+            std::vector<unsigned char> pixels(count);
+            store.LoadBuffer(pixels.data(), count);
+            if (header)
+                image = std::make_unique<DD_DragObject::TemplateImageBufferStruct>(int(width), int(height), depth,
+                                                                                   count, pixels.data());
+        }
+        if (!header)
+            return;
+        header->offered = offered;
+        header->dataVersion = version;
+        header->bitmaps = std::move(bitmaps);
+        header->box = box;
+        header->id = id;
+        header->image = std::move(image);
+    }
+
+    std::unique_ptr<DD_DragObjectDescriptor> ReadDescriptor()
+    {
+        std::unique_ptr<CPersistentObjBase> read(store.LoadDynamic());
+        if (!dynamic_cast<DD_DragObjectDescriptor*>(read.get()))
+            RefusePayload(store);
+        return std::unique_ptr<DD_DragObjectDescriptor>(static_cast<DD_DragObjectDescriptor*>(read.release()));
+    }
+
+    DB_MemFile memory;
+    CPersistentStore store;
+};
+
+} // namespace
+
+std::string DD_DragPayload::MimeType()
+{
+    const UT_String configured = UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::eDragDropMimeType);
+    return configured.empty() ? std::string("application/cvn.dd") : configured.utf8();
+}
+
+bool DD_DragPayload::IsValidMode(const DD_DropMode& mode)
+{
+    return mode.GetWriteMode() >= 0 && mode.GetWriteMode() <= DD_DropMode::eMergeDrawings
+           && mode.GetDeleteKind() >= 0 && mode.GetDeleteKind() <= 3 && mode.GetNameConflictMode() >= 0
+           && mode.GetNameConflictMode() <= 2 && mode.GetTemplateSource() >= 0 && mode.GetTemplateSource() <= 2;
+}
+
+bool DD_DragPayload::IsAcceptedDataVersion(int version)
+{
+    return version == 0 || DB_FileIO::IsAcceptedVersion(version);
+}
+
+std::string DD_DragPayload::Write(const DD_DragObject& object, const DD_DropMode& offered,
+                                  const std::array<float, 6>& box, const UT_Id& id)
+{
+    DB_MemFile memory;
+    CPersistentStore store(&memory, true);
+    store << offered;
+    const int version = PayloadWriteVersion(object.GetDataVersion());
+    store << version;
+    store.SetFileVersion(version);
+    if (version >= kPayloadBitmapListVersion) {
+        store << (object.GetDragBmpList() != nullptr);
+        if (object.GetDragBmpList())
+            store.StoreObject(object.GetDragBmpList());
+    }
+    for (float value : box)
+        store << double(value);
+    store << id;
+    const DD_DragObject::TemplateImageBufferStruct* image = object.GetTemplateImage();
+    if (image && image->IsComplete()) {
+        store << unsigned(image->width) << unsigned(image->height) << image->depth << image->length;
+        store.StoreBuffer(image->bytes.data(), image->length);
+    } else {
+        store << 0u << 0u << 0 << 0u;
+    }
+    const DD_DragObjectDescriptor none;
+    store.StoreObject(object.GetDragObjectDescriptor() ? object.GetDragObjectDescriptor() : &none);
+    const DD_DragLevelList noData;
+    store.StoreObject(object.GetDragDataObject() ? object.GetDragDataObject() : &noData);
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+}
+
+DD_DragPayload::Header DD_DragPayload::ReadHeader(const char* bytes, std::size_t size)
+{
+    PayloadReader reader(bytes, size);
+    Header header;
+    reader.ReadUpToDescriptor(&header);
+    header.descriptor = reader.ReadDescriptor();
+    return header;
+}
+
+CPersistentObjBase* DD_DragPayload::ReadData(const char* bytes, std::size_t size)
+{
+    PayloadReader reader(bytes, size);
+    reader.ReadUpToDescriptor(nullptr);
+    reader.ReadDescriptor();
+    std::unique_ptr<CPersistentObjBase> data(reader.store.LoadDynamic());
+    if (dynamic_cast<DD_DragObjectDescriptor*>(data.get()))
+        RefusePayload(reader.store);
+    return data.release();
+}
