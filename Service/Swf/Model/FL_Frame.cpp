@@ -1,0 +1,400 @@
+#include "Service/Swf/Model/FL_Frame.h"
+
+#include "Service/Swf/Model/FL_Action.h"
+#include "Service/Swf/Model/FL_Dump.h"
+#include "Service/Swf/Model/FL_Sprite.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+bool SameFilter(const flaFilter& a, const flaFilter& b)
+{
+    return a.m_kind == b.m_kind && a.m_blurX == b.m_blurX && a.m_blurY == b.m_blurY && a.m_passes == b.m_passes &&
+           a.m_columns == b.m_columns && a.m_rows == b.m_rows && a.m_divisor == b.m_divisor &&
+           a.m_bias == b.m_bias && a.m_clamp == b.m_clamp && a.m_preserveAlpha == b.m_preserveAlpha &&
+           std::memcmp(a.m_defaultColor, b.m_defaultColor, 4) == 0 && a.m_matrix == b.m_matrix;
+}
+
+bool SameFilters(const std::vector<flaFilter>& a, const std::vector<flaFilter>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!SameFilter(a[i], b[i]))
+            return false;
+    return true;
+}
+
+void WriteRemove(flaDump& writer, int depth)
+{
+    writer.DataU16(0x0702);
+    writer.DataU16(static_cast<unsigned short>(depth));
+}
+
+} // namespace
+
+flaCharacter::~flaCharacter() = default;
+
+void flaCharacter::DumpInFile(flaDump& writer) const
+{
+    if (m_written)
+        return;
+    writer.m_currentCostCode = m_costCode;
+    DumpCharacterInFile(writer);
+    writer.m_currentCostCode = 0;
+    m_written = true;
+}
+
+void flaCharacterInfo::SetFilterList(const std::vector<flaFilter>& filters)
+{
+    m_filters.insert(m_filters.end(), filters.begin(), filters.end());
+}
+
+void flaCharacterInfo::DumpfilterListInFile(flaDump& writer) const
+{
+    const std::size_t count = m_filters.size() > 255 ? 255 : m_filters.size();
+    writer.DataU8(static_cast<unsigned char>(count));
+    for (std::size_t i = 0; i < count; ++i)
+        m_filters[i].DumpInFile(writer);
+}
+
+flaCharacterInfo* flaDisplayList::Get(int depth)
+{
+    for (flaCharacterInfo& info : m_list)
+        if (info.GetDepth() == depth)
+            return &info;
+    return nullptr;
+}
+
+void flaDisplayList::Remove(int depth)
+{
+    for (auto it = m_list.begin(); it != m_list.end(); ++it) {
+        if (it->GetDepth() == depth) {
+            m_list.erase(it);
+            return;
+        }
+    }
+}
+
+bool flaMatrices::Static() const
+{
+    if (size() < 2)
+        return true;
+    for (const auto& entry : *this)
+        if (*entry.first != *front().first)
+            return false;
+    return true;
+}
+
+const flaMatrix& flaMatrices::GetStaticMatrix() const
+{
+    static const flaMatrix identity;
+    return empty() ? identity : *front().first;
+}
+
+void flaCharacterMatrices::Add(flaCharacter* character, flaMatrix* matrix, int level)
+{
+    if (!character)
+        return;
+    if (character->IsSprite() && find(character) == end()) {
+        (*this)[character];
+        static_cast<flaSprite*>(character)->AssociateCharacterMatrices(*this, level + 1);
+    }
+    (*this)[character].emplace_back(matrix, level);
+}
+
+flaFrame::flaFrame(int, double)
+{
+}
+
+flaFrame::~flaFrame() = default;
+
+void flaFrame::SetBackGroundColor(unsigned char r, unsigned char g, unsigned char b, unsigned char a)
+{
+    m_background[0] = r;
+    m_background[1] = g;
+    m_background[2] = b;
+    m_background[3] = a;
+}
+
+void flaFrame::PlaceStreamedSoundInFrame(const flaBuffer* block)
+{
+    m_stream.reset(block);
+}
+
+const flaCharacterInfo* flaFrame::GetAt(int depth) const
+{
+    const auto it = m_display.find(depth);
+    return it == m_display.end() ? nullptr : &it->second;
+}
+
+void flaFrame::DumpActionsToBuffer(flaDump& writer) const
+{
+    for (const flaActionRecord* record : m_actions)
+        record->DumpActionRecordInFile(writer);
+}
+
+void flaFrame::PlaceNewCharacterInFrame(const flaCharacterInfo& info)
+{
+    m_display.emplace(info.GetDepth(), info);
+}
+
+void flaFrame::TransformAllPlaceObjects(const flaMatrix& m)
+{
+    for (auto& [depth, info] : m_display) {
+        const flaMatrix placed = info.GetMatrix();
+        info.GetMatrix().Multiply(placed, m);
+    }
+}
+
+void flaFrame::AssociateCharacterMatrices(flaCharacterMatrices& matrices, int level)
+{
+    for (auto& [depth, info] : m_display)
+        matrices.Add(info.GetCharacter(), &info.GetMatrix(), level);
+}
+
+void flaFrame::GetAllSoundEvent(std::vector<const flaSoundInfo*>& out) const
+{
+    for (const flaSoundInfo& info : m_sounds)
+        out.push_back(&info);
+    for (const auto& [depth, info] : m_display) {
+        if (!info.GetCharacter() || !info.GetCharacter()->IsSprite())
+            continue;
+        const auto* sprite = static_cast<const flaSprite*>(info.GetCharacter());
+        if (sprite->GetFrameCount() == 0)
+            continue;
+        const int age = info.GetAge() < 0 ? 0 : info.GetAge();
+        if (const flaFrame* frame = sprite->GetFrame(age % sprite->GetFrameCount()))
+            frame->GetAllSoundEvent(out);
+    }
+}
+
+void flaFrame::DumpAllCharactersInFile(flaDump& writer) const
+{
+    for (const auto& [depth, info] : m_display)
+        if (info.GetCharacter())
+            info.GetCharacter()->DumpInFile(writer);
+}
+
+bool flaFrame::UsesFilters() const
+{
+    for (const auto& [depth, info] : m_display) {
+        if (info.HasFilterList())
+            return true;
+        if (info.GetCharacter() && info.GetCharacter()->IsSprite() &&
+            static_cast<const flaSprite*>(info.GetCharacter())->UsesFilters())
+            return true;
+    }
+    return false;
+}
+
+void flaFrame::DumpFrameInFile(flaDump& writer, const flaFrame* previous, bool writeBackground) const
+{
+    std::set<int> handled;
+    flaAction action;
+    for (const auto& [depth, info] : m_display) {
+        if (!info.GetCharacter())
+            continue;
+        info.GetCharacter()->DumpInFile(writer);
+        writer.m_currentCostCode = int(m_costCode);
+        const flaCharacterInfo* before = previous ? previous->GetAt(depth) : nullptr;
+        if (!previous) {
+            DumpMatrixCharacterInFrame(writer, info, false, false);
+            SetSpriteFrame(info, nullptr, action);
+        } else if (!before || !before->GetCharacter()) {
+            DumpMatrixCharacterInFrame(writer, info, false, false);
+            SetSpriteFrame(info, nullptr, action);
+            handled.insert(depth);
+        } else if (before->GetCharacter()->GetId() == info.GetCharacter()->GetId() &&
+                   before->GetClipDepth() == info.GetClipDepth() &&
+                   before->GetColorTransform().Equal(info.GetColorTransform()) &&
+                   (info.HasFilterList() || !before->HasFilterList())) {
+            // A move; with filters PlaceObject3 replaces the previous list, so
+            // a changed list is written even when the matrix stays.
+            const bool filtersChanged = !SameFilters(before->FilterList(), info.FilterList());
+            if (before->GetMatrix() != info.GetMatrix() || filtersChanged)
+                DumpMatrixCharacterInFrame(writer, info, true, false);
+            SetSpriteFrame(info, before, action);
+            handled.insert(depth);
+        } else {
+            // Another character, clip depth or colour transform, or filters
+            // that must go: the old object leaves and the new one is placed.
+            WriteRemove(writer, depth);
+            DumpMatrixCharacterInFrame(writer, info, false, false);
+            SetSpriteFrame(info, nullptr, action);
+            handled.insert(depth);
+        }
+        writer.m_currentCostCode = 0;
+    }
+    writer.m_currentCostCode = int(m_costCode);
+    if (previous) {
+        for (const auto& [depth, info] : previous->m_display)
+            if (!handled.count(depth))
+                WriteRemove(writer, depth);
+    }
+    if (writeBackground && (!previous || std::memcmp(previous->m_background, m_background, 4) != 0)) {
+        writer.DataU16(0x0243);
+        writer.DataU8(m_background[0]);
+        writer.DataU8(m_background[1]);
+        writer.DataU8(m_background[2]);
+    }
+    action.DumpDoActionTag(writer);
+    writer.DataU16(0x0040);
+    writer.m_currentCostCode = 0;
+}
+
+void flaFrame::DumpMatrixCharacterInFrame(flaDump& writer, const flaCharacterInfo& info, bool move,
+                                          bool colourChanged)
+{
+    const flaColorXForm& cx = info.GetColorTransform();
+    const bool withCx = colourChanged || cx.HasAdd() || cx.HasMultiply();
+    const bool sprite = info.GetCharacter()->IsSprite();
+    unsigned char flags = move ? 0x01 : 0x02;
+    flags |= 0x04;
+    if (withCx)
+        flags |= 0x08;
+    if (sprite)
+        flags |= 0x20;
+    if (info.GetClipDepth() != 0)
+        flags |= 0x40;
+    auto body = [&]() {
+        writer.DataU16(static_cast<unsigned short>(info.GetDepth()));
+        if (!move)
+            writer.DataU16(static_cast<unsigned short>(info.GetCharacter()->GetId()));
+        info.GetMatrix().DumpInFile(writer);
+        if (withCx)
+            cx.DumpInFile(writer);
+        if (sprite)
+            writer.StringPrint(std::to_string(info.GetDepth()));
+        if (info.GetClipDepth() != 0)
+            writer.DataU16(static_cast<unsigned short>(info.GetClipDepth()));
+        else
+            writer.PadLastByte();
+    };
+    if (!info.HasFilterList()) {
+        const unsigned at = writer.GetCurrentPosition();
+        writer.DataU16(0x0680);
+        writer.DataU8(flags);
+        body();
+        const unsigned length = writer.GetCurrentPosition() - at - 2;
+        const unsigned header = 0x0680 + (length < 63 ? length : 62);
+        const unsigned char bytes[2] = {static_cast<unsigned char>(header), static_cast<unsigned char>(header >> 8)};
+        writer.FixData(int(at), bytes, 16, 16, false);
+        return;
+    }
+    writer.DataU16(0x11BF);
+    const unsigned at = writer.GetCurrentPosition();
+    writer.DataU32(0);
+    writer.DataU8(flags);
+    writer.DataU8(0x01);
+    body();
+    info.DumpfilterListInFile(writer);
+    writer.FixLength32(at);
+}
+
+void flaFrame::SetSpriteFrame(const flaCharacterInfo& info, const flaCharacterInfo* previous, flaAction& action)
+{
+    if (!info.GetCharacter() || !info.GetCharacter()->IsSprite())
+        return;
+    const int f = info.GetSpriteFrame();
+    if (previous && f == previous->GetSpriteFrame() + 1)
+        return;
+    BuiltAndDumpDoAction(action, f, std::to_string(info.GetDepth()));
+}
+
+void flaFrame::BuiltAndDumpDoAction(flaAction& action, int frame, const std::string& name)
+{
+    auto* target = new flaActionSetTarget;
+    target->SetTargetName(name);
+    action.AddActionRecord(target);
+    auto* go = new flaActionGotoFrame;
+    go->SetFrameIndex(frame);
+    action.AddActionRecord(go);
+    action.AddActionRecord(new flaActionPlay);
+}
+
+flaCharacterInfoIterator::flaCharacterInfoIterator(const flaFrame::IterPair& range)
+    : m_current(range.first)
+    , m_end(range.second)
+{
+    Settle();
+}
+
+bool flaCharacterInfoIterator::End() const
+{
+    return m_current == m_end && m_stack.empty();
+}
+
+void flaCharacterInfoIterator::Next()
+{
+    if (End())
+        return;
+    ++m_index;
+    ++m_current;
+    Settle();
+}
+
+void flaCharacterInfoIterator::Settle()
+{
+    for (;;) {
+        if (m_current == m_end) {
+            if (m_stack.empty())
+                return;
+            const Level top = m_stack.back();
+            m_stack.pop_back();
+            m_current = top.entry;
+            m_end = top.end;
+            ++m_current;
+            ++m_index;
+            continue;
+        }
+        const flaCharacterInfo& info = m_current->second;
+        if (!info.GetCharacter() || !info.GetCharacter()->IsSprite())
+            return;
+        const auto* sprite = static_cast<const flaSprite*>(info.GetCharacter());
+        // Nesting is bounded so a sprite that shows itself cannot loop.
+        if (sprite->GetFrameCount() == 0 || m_stack.size() >= 64) {
+            ++m_current;
+            ++m_index;
+            continue;
+        }
+        const int age = info.GetAge() < 0 ? 0 : info.GetAge();
+        const flaFrame* frame = sprite->GetFrame(age % sprite->GetFrameCount());
+        m_stack.push_back({m_current, m_end, &info});
+        m_current = frame->GetDisplay().begin();
+        m_end = frame->GetDisplay().end();
+    }
+}
+
+void flaCharacterInfoIterator::GetMatrix(Holder<flaMatrix>& out) const
+{
+    if (m_stack.empty()) {
+        out.pointer = &m_current->second.GetMatrix();
+        return;
+    }
+    out.pointer = nullptr;
+    flaMatrix m;
+    for (const Level& level : m_stack) {
+        flaMatrix next;
+        next.Multiply(level.sprite->GetMatrix(), m);
+        m = next;
+    }
+    out.value.Multiply(m_current->second.GetMatrix(), m);
+}
+
+void flaCharacterInfoIterator::GetColorTransform(Holder<flaColorXForm>& out) const
+{
+    if (m_stack.empty()) {
+        out.pointer = &m_current->second.GetColorTransform();
+        return;
+    }
+    out.pointer = nullptr;
+    flaColorXForm c;
+    for (const Level& level : m_stack)
+        c.Compose(level.sprite->GetColorTransform());
+    c.Compose(m_current->second.GetColorTransform());
+    out.value = c;
+}

@@ -1,0 +1,217 @@
+#pragma once
+
+// Frames as full stage snapshots (depth -> placed object) and the writer
+// that turns consecutive snapshots into the fewest control tags: a
+// definition the first time a character is placed, PlaceObject2 or
+// PlaceObject3 for new objects, moves for changed matrices, RemoveObject2
+// for objects that leave or change identity, the background colour, the
+// sprite control actions and ShowFrame.
+
+#include "Service/Swf/Model/FL_Matrix.h"
+#include "Service/Swf/Model/FL_Sound.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class flaAction;
+class flaActionRecord;
+class flaDump;
+
+class flaCharacter
+{
+public:
+    explicit flaCharacter(int id = -1) : m_id(id) {}
+    virtual ~flaCharacter();
+    virtual bool IsSprite() const { return false; }
+    // Bakes a matrix into the character.
+    virtual void SetTransformation(const flaMatrix& m) = 0;
+    // The definition tag.
+    virtual void DumpCharacterInFile(flaDump& writer) const = 0;
+
+    // The definition, the first time only, charged to the cost code.
+    void DumpInFile(flaDump& writer) const;
+
+    int GetId() const { return m_id; }
+    void SetId(int id) { m_id = id; }
+    int GetCostCode() const { return m_costCode; }
+    void SetCostCode(int code) { m_costCode = code; }
+    bool IsWritten() const { return m_written; }
+
+protected:
+    int m_id;
+    int m_costCode = 0;
+    mutable bool m_written = false;
+};
+
+class flaCharacterBase : public flaCharacter
+{
+public:
+    using flaCharacter::flaCharacter;
+};
+
+class flaCharacterInfo
+{
+public:
+    flaCharacterInfo(flaCharacter* character, int depth) : m_character(character), m_depth(depth) {}
+    flaCharacterInfo(flaCharacter* character, int depth, const flaMatrix& matrix, int spriteFrame)
+        : m_character(character), m_matrix(matrix), m_spriteFrame(spriteFrame), m_depth(depth)
+    {
+    }
+
+    const flaMatrix& GetMatrix() const { return m_matrix; }
+    flaMatrix& GetMatrix() { return m_matrix; }
+    void SetMatrix(const flaMatrix& m) { m_matrix = m; }
+    const flaColorXForm& GetColorTransform() const { return m_cx; }
+    void SetColorTransform(const flaColorXForm& cx) { m_cx = cx; }
+    flaCharacter* GetCharacter() const { return m_character; }
+    void SetCharacter(flaCharacter* character) { m_character = character; }
+    int GetDepth() const { return m_depth; }
+    int GetSpriteFrame() const { return m_spriteFrame; }
+    void SetSpriteFrame(int frame) { m_spriteFrame = frame; }
+    int GetClipDepth() const { return m_clipDepth; }
+    void SetClipDepth(int depth) { m_clipDepth = depth; }
+    int GetAge() const { return m_age; }
+    void SetAge(int age) { m_age = age; }
+    const UT_String& GetName() const { return m_name; }
+    void SetName(const UT_String& name) { m_name = name; }
+
+    const std::vector<flaFilter>& FilterList() const { return m_filters; }
+    bool HasFilterList() const { return !m_filters.empty(); }
+    // Appends every filter of the list.
+    void SetFilterList(const std::vector<flaFilter>& filters);
+    // A count byte (at most 255) and that many filters.
+    void DumpfilterListInFile(flaDump& writer) const;
+
+private:
+    flaCharacter* m_character;
+    flaMatrix m_matrix;
+    flaColorXForm m_cx;
+    int m_spriteFrame = -1;
+    int m_depth;
+    int m_clipDepth = 0;
+    int m_age = 0;
+    UT_String m_name;
+    std::vector<flaFilter> m_filters;
+};
+
+// The objects on stage while a file is read, in placement order.
+class flaDisplayList
+{
+public:
+    void Add(const flaCharacterInfo& info) { m_list.push_back(info); }
+    flaCharacterInfo* Get(int depth);
+    void Remove(int depth);
+    std::vector<flaCharacterInfo>& Entries() { return m_list; }
+
+private:
+    std::vector<flaCharacterInfo> m_list;
+};
+
+// Placements of each character anywhere in a movie with their nesting level.
+class flaMatrices : public std::vector<std::pair<flaMatrix*, int>>
+{
+public:
+    bool Static() const;
+    const flaMatrix& GetStaticMatrix() const;
+};
+
+class flaCharacterMatrices : public std::map<flaCharacter*, flaMatrices>
+{
+public:
+    void Add(flaCharacter* character, flaMatrix* matrix, int level);
+};
+
+class flaFrame
+{
+public:
+    using Display = std::map<int, flaCharacterInfo>;
+    using IterPair = std::pair<Display::const_iterator, Display::const_iterator>;
+
+    flaFrame(int = 0, double = 0);
+    ~flaFrame();
+    flaFrame(const flaFrame&) = delete;
+    flaFrame& operator=(const flaFrame&) = delete;
+
+    void SetBackGroundColor(unsigned char r, unsigned char g, unsigned char b, unsigned char a);
+    const unsigned char* GetBackGroundColor() const { return m_background; }
+    // The frame keeps the block and deletes it.
+    void PlaceStreamedSoundInFrame(const flaBuffer* block);
+    const flaBuffer* GetStreamedSound() const { return m_stream.get(); }
+    void PlaceSoundInFrame(const flaSoundInfo& info) { m_sounds.push_back(info); }
+    const flaSoundInfo& GetSound(int i) const { return m_sounds[std::size_t(i)]; }
+    int GetSoundCount() const { return int(m_sounds.size()); }
+    int GetCharacterCount() const { return int(m_display.size()); }
+    int GetMinDepth() const { return m_display.empty() ? 0 : m_display.begin()->first; }
+    IterPair CharacterBeginIter() const { return {m_display.begin(), m_display.end()}; }
+    const Display& GetDisplay() const { return m_display; }
+    Display& GetDisplay() { return m_display; }
+    const flaCharacterInfo* GetAt(int depth) const;
+    void SetCostCode(unsigned code) { m_costCode = code; }
+    unsigned GetCostCode() const { return m_costCode; }
+
+    // Preloader frames: records not owned.
+    void PlaceNewActionInFrame(flaActionRecord* record) { m_actions.push_back(record); }
+    void DumpActionsToBuffer(flaDump& writer) const;
+
+    // Keeps an object already placed at the depth.
+    void PlaceNewCharacterInFrame(const flaCharacterInfo& info);
+    void TransformAllPlaceObjects(const flaMatrix& m);
+    void AssociateCharacterMatrices(flaCharacterMatrices& matrices, int level);
+    void GetAllSoundEvent(std::vector<const flaSoundInfo*>& out) const;
+    void DumpAllCharactersInFile(flaDump& writer) const;
+    // True when an object of this frame needs PlaceObject3 (filters).
+    bool UsesFilters() const;
+
+    // The frame's tags against the frame written before (null for the first).
+    void DumpFrameInFile(flaDump& writer, const flaFrame* previous, bool writeBackground) const;
+    static void DumpMatrixCharacterInFrame(flaDump& writer, const flaCharacterInfo& info, bool move,
+                                           bool colourChanged);
+    static void SetSpriteFrame(const flaCharacterInfo& info, const flaCharacterInfo* previous, flaAction& action);
+    static void BuiltAndDumpDoAction(flaAction& action, int frame, const std::string& name);
+
+private:
+    Display m_display;
+    std::unique_ptr<const flaBuffer> m_stream;
+    std::vector<flaSoundInfo> m_sounds;
+    unsigned char m_background[4] = {0, 0, 0, 0};
+    unsigned m_costCode = 0;
+    std::vector<flaActionRecord*> m_actions;
+};
+
+// The objects of a frame with nested sprites expanded.
+class flaCharacterInfoIterator
+{
+public:
+    template <class T>
+    struct Holder
+    {
+        const T* pointer = nullptr;
+        T value;
+        const T& Get() const { return pointer ? *pointer : value; }
+    };
+
+    explicit flaCharacterInfoIterator(const flaFrame::IterPair& range);
+    bool End() const;
+    void Next();
+    const flaCharacterInfo& Get() const { return m_current->second; }
+    int GetIndex() const { return m_index; }
+    void GetMatrix(Holder<flaMatrix>& out) const;
+    void GetColorTransform(Holder<flaColorXForm>& out) const;
+
+private:
+    struct Level
+    {
+        flaFrame::Display::const_iterator entry;
+        flaFrame::Display::const_iterator end;
+        const flaCharacterInfo* sprite;
+    };
+    void Settle();
+
+    flaFrame::Display::const_iterator m_current;
+    flaFrame::Display::const_iterator m_end;
+    std::vector<Level> m_stack;
+    int m_index = 0;
+};

@@ -1,0 +1,221 @@
+#include "Service/Swf/Model/FL_Read.h"
+
+#include <cstring>
+#include <iterator>
+
+flaRead::flaRead(int length, const void* data)
+{
+    if (length < 0)
+        length = 0;
+    m_data.assign(std::size_t(length), 0);
+    if (data && length)
+        std::memcpy(m_data.data(), data, std::size_t(length));
+    Init();
+}
+
+flaRead::flaRead(std::vector<unsigned char> data)
+    : m_data(std::move(data))
+{
+    Init();
+}
+
+flaRead::flaRead(std::istream& in)
+    : m_data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
+{
+    Init();
+}
+
+void flaRead::Init()
+{
+    m_limit = unsigned(m_data.size());
+    m_tagEnd = m_limit;
+    m_data.push_back(0);
+}
+
+void flaRead::SetPosition(unsigned position)
+{
+    m_position = position > GetDataSize() ? GetDataSize() : position;
+    m_bitsLeft = 0;
+}
+
+void flaRead::SetLimit(unsigned limit)
+{
+    m_limit = limit > GetDataSize() ? GetDataSize() : limit;
+}
+
+void flaRead::GetHeader(unsigned char* out)
+{
+    GetNBytes(8, out);
+}
+
+unsigned flaRead::GetByte()
+{
+    m_bitsLeft = 0;
+    if (m_position >= m_limit) {
+        m_overrun = true;
+        return 0;
+    }
+    return m_data[m_position++];
+}
+
+unsigned flaRead::GetWord()
+{
+    const unsigned lo = GetByte();
+    return lo | GetByte() << 8;
+}
+
+short flaRead::GetSWord()
+{
+    return static_cast<short>(GetWord());
+}
+
+std::uint32_t flaRead::GetDWord()
+{
+    const std::uint32_t lo = GetWord();
+    return lo | std::uint32_t(GetWord()) << 16;
+}
+
+void flaRead::GetNBytes(int n, void* out)
+{
+    m_bitsLeft = 0;
+    auto* bytes = static_cast<unsigned char*>(out);
+    const unsigned count = n < 0 ? 0u : unsigned(n);
+    const unsigned available = BytesLeft() < count ? BytesLeft() : count;
+    if (available)
+        std::memcpy(bytes, m_data.data() + m_position, available);
+    if (available < count) {
+        std::memset(bytes + available, 0, count - available);
+        m_overrun = true;
+    }
+    m_position += available;
+}
+
+const char* flaRead::GetString()
+{
+    m_bitsLeft = 0;
+    const unsigned start = m_position;
+    for (unsigned i = start; i < m_limit; ++i) {
+        if (m_data[i] == 0) {
+            m_position = i + 1;
+            return reinterpret_cast<const char*>(m_data.data() + start);
+        }
+    }
+    m_overrun = true;
+    m_position = m_limit > m_position ? m_limit : m_position;
+    return "";
+}
+
+std::uint32_t flaRead::GetColor(bool alpha)
+{
+    const std::uint32_t r = GetByte();
+    const std::uint32_t g = GetByte();
+    const std::uint32_t b = GetByte();
+    const std::uint32_t a = alpha ? GetByte() : 255u;
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+unsigned flaRead::ReadRestOfTagData(void* out)
+{
+    m_bitsLeft = 0;
+    const unsigned count = BytesLeft();
+    if (count && out)
+        std::memcpy(out, m_data.data() + m_position, count);
+    m_position += count;
+    return count;
+}
+
+std::uint32_t flaRead::GetBits(long n)
+{
+    std::uint32_t value = 0;
+    for (long i = 0; i < n; ++i) {
+        if (m_bitsLeft == 0) {
+            if (m_position >= m_limit) {
+                m_overrun = true;
+                m_bitBuffer = 0;
+            } else {
+                m_bitBuffer = m_data[m_position++];
+            }
+            m_bitsLeft = 8;
+        }
+        --m_bitsLeft;
+        value = value << 1 | ((m_bitBuffer >> m_bitsLeft) & 1u);
+    }
+    return value;
+}
+
+std::int32_t flaRead::GetSBits(long n)
+{
+    std::uint32_t value = GetBits(n);
+    if (n > 0 && n < 32 && (value & (1u << (n - 1))))
+        value |= ~0u << n;
+    return static_cast<std::int32_t>(value);
+}
+
+void flaRead::GetRect(SRECT* rect)
+{
+    m_bitsLeft = 0;
+    const long n = long(GetBits(5));
+    rect->xmin = GetSBits(n);
+    rect->xmax = GetSBits(n);
+    rect->ymin = GetSBits(n);
+    rect->ymax = GetSBits(n);
+}
+
+void flaRead::GetMatrix(MATRIX* matrix)
+{
+    m_bitsLeft = 0;
+    *matrix = MATRIX();
+    if (GetBits(1)) {
+        const long n = long(GetBits(5));
+        matrix->scaleX = GetSBits(n);
+        matrix->scaleY = GetSBits(n);
+    }
+    if (GetBits(1)) {
+        const long n = long(GetBits(5));
+        matrix->rotateSkew0 = GetSBits(n);
+        matrix->rotateSkew1 = GetSBits(n);
+    }
+    const long n = long(GetBits(5));
+    matrix->translateX = GetSBits(n);
+    matrix->translateY = GetSBits(n);
+}
+
+void flaRead::GetCxform(CXFORM* cx, bool alpha, bool& hasMult, bool& hasAdd)
+{
+    m_bitsLeft = 0;
+    *cx = CXFORM();
+    cx->ra = cx->ga = cx->ba = cx->aa = 256;
+    hasAdd = GetBits(1) != 0;
+    hasMult = GetBits(1) != 0;
+    const long n = long(GetBits(4));
+    if (hasMult) {
+        cx->ra = short(GetSBits(n));
+        cx->ga = short(GetSBits(n));
+        cx->ba = short(GetSBits(n));
+        if (alpha)
+            cx->aa = short(GetSBits(n));
+    }
+    if (hasAdd) {
+        cx->rb = short(GetSBits(n));
+        cx->gb = short(GetSBits(n));
+        cx->bb = short(GetSBits(n));
+        if (alpha)
+            cx->ab = short(GetSBits(n));
+    }
+}
+
+int flaRead::GetTag()
+{
+    const unsigned outer = GetDataSize();
+    m_limit = outer;
+    m_tagStart = m_position;
+    const unsigned value = GetWord();
+    unsigned length = value & 0x3Fu;
+    if (length == 0x3F)
+        length = GetDWord();
+    m_tagLength = length;
+    const unsigned long long end = (unsigned long long)m_position + length;
+    m_tagEnd = end > outer ? outer : unsigned(end);
+    m_limit = m_tagEnd;
+    return int(value >> 6);
+}
