@@ -373,6 +373,8 @@ public slots:
     void raiseMotionCaptureWindow();
     void raiseLipsyncWindow();
     void raisePropertyWindow();
+    void RaiseLipsyncWindow() override { raiseLipsyncWindow(); }
+    void RaisePropertyWindow() override { raisePropertyWindow(); }
     void OnSaveGlobalTemplates();
     bool interactiveRenderUpdateBlocked() const;
     bool InteractiveRenderUpdateBlocked() const override { return interactiveRenderUpdateBlocked(); }

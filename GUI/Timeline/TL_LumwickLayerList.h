@@ -124,6 +124,31 @@ public:
     void SetExposureTo(int exposure);
     void AddExposure() { CommonAddRemoveExposure(true); }
     void RemoveExposure() { CommonAddRemoveExposure(false); }
+    // Cells inserted at the selection: a run gets as many numbered cells
+    // (blank ones on an image row), one cell asks with the insert-cell
+    // dialog.
+    bool IsInsertCellsPossible() const;
+    void InsertCells();
+    // Cells before (or after) the iterator's selection.
+    void AddEmptyCell(const AS_CellIterator& it, const DD_DropMode& mode, unsigned count, bool before);
+    void CreateNamedCell(const AS_CellIterator& it, const DD_DropMode& mode, unsigned count, bool before);
+    // Frames inserted in every level of the scene.
+    void AddFrameImpl(const AS_CellIterator& it, unsigned count, int frame, bool after);
+    bool IsExtendExposurePossible(bool& oneFilledCell) const;
+    bool IsExtendPossible(bool& first, bool& second) const;
+    // The selected levels' exposures extended to the frame the user gives.
+    void ExtendLevel();
+    bool IsCreateCyclePossible() const;
+    void CreateCycle();
+    void CreateAdvancedCycle();
+    // Whether a level of the selected range is of one of the kinds.
+    bool HasAtLeastOneLevelSelectedOfType(int first, int second, int third) const;
+    bool HasAtLeastOneDrawingSelected() const;
+    // The drawings whose template changed, updated once the user agrees.
+    void UpdateDrawingFromTemplate();
+    bool IsInsertNotePossible() const;
+    // The current element's note, through the annotation dialog.
+    void InsertSelectionAnnotation();
     bool TestHidedLayer() const override;
     void SetSoloMode(bool on) override;
     bool IsInSoloMode() const override { return m_soloMode; }

@@ -215,6 +215,58 @@ public slots:
     void OnAddPegReparent();
     void OnUpdateAddPegReparent(GUT_CmdUI* cmdUI);
 
+    // Commands the exposure sheet shares: they reach whichever of the two
+    // has the focus.
+    void OnDopeSheetAddElement();
+    void OnUpdateDopeSheetAddElement(GUT_CmdUI* cmdUI);
+    void OnAddVectorElement();
+    void OnUpdateAddVectorElement(GUT_CmdUI* cmdUI);
+    void OnAddImageElement();
+    void OnUpdateAddImageElement(GUT_CmdUI* cmdUI);
+    void OnAddSoundElement();
+    void OnUpdateAddSoundElement(GUT_CmdUI* cmdUI);
+    void OnAddPegElement();
+    void OnUpdateAddPegElement(GUT_CmdUI* cmdUI);
+    void OnAddCameraElement();
+    void OnUpdateAddCameraElement(GUT_CmdUI* cmdUI);
+    void OnAddMediaElement();
+    void OnUpdateAddMediaElement(GUT_CmdUI* cmdUI);
+    void OnAddColorFxElement();
+    void OnUpdateAddColorFxElement(GUT_CmdUI* cmdUI);
+    void OnAddClipFxElement();
+    void OnUpdateAddClipFxElement(GUT_CmdUI* cmdUI);
+    void OnAddDropShadowFxElement();
+    void OnUpdateAddDropShadowFxElement(GUT_CmdUI* cmdUI);
+    void OnAddBlurFxElement();
+    void OnUpdateAddBlurFxElement(GUT_CmdUI* cmdUI);
+    void OnAddShakeFxElement();
+    void OnUpdateAddShakeFxElement(GUT_CmdUI* cmdUI);
+    void OnAddWeatherFxElement();
+    void OnUpdateAddWeatherFxElement(GUT_CmdUI* cmdUI);
+    void OnAddHollywoodFxElement();
+    void OnUpdateAddHollywoodFxElement(GUT_CmdUI* cmdUI);
+    void OnChangeElementColor();
+    void OnUpdateChangeElementColor(GUT_CmdUI* cmdUI);
+    // The sheet's name of File Import.
+    void OnDopeSheetImportImages() { OnFileImport(); }
+    void OnUpdateDopeSheetImportImages(GUT_CmdUI* cmdUI) { OnUpdateFileImport(cmdUI); }
+    void OnInsertLevelAnnotation();
+    void OnUpdateInsertLevelAnnotation(GUT_CmdUI* cmdUI);
+    void OnInsertCells();
+    void OnUpdateInsertCells(GUT_CmdUI* cmdUI);
+    void OnExtendExposure();
+    void OnUpdateExtendExposure(GUT_CmdUI* cmdUI);
+    void OnCreateCycle();
+    void OnUpdateCreateCycle(GUT_CmdUI* cmdUI);
+    void OnCreateAdvancedCycle();
+    void OnUpdateCreateAdvancedCycle(GUT_CmdUI* cmdUI);
+    void OnUpdateDrawingsFromTemplate();
+    void OnUpdateUpdateDrawingsFromTemplate(GUT_CmdUI* cmdUI);
+    void OnCenterSelectedLevel();
+    void OnUpdateCenterSelectedLevel(GUT_CmdUI* cmdUI);
+    void OnLipSync();
+    void OnUpdateLipSync(GUT_CmdUI* cmdUI);
+
 private:
     // The bound layer list, or null.
     TL_LumwickLayerList* Layers() const;

@@ -30,6 +30,12 @@ TL_DockCommandTarget* TL_QTDockWnd::GetCommandTarget() const
     return m_handler ? m_handler->GetDockTarget() : nullptr;
 }
 
+void TL_QTDockWnd::GetDelegate(QObject** out)
+{
+    if (out)
+        *out = m_handler.data();
+}
+
 namespace {
 
 void DisableWithoutTarget(GUT_CmdUI* ui)

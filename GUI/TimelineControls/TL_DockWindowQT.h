@@ -31,6 +31,10 @@ public:
     void SetBottomWidget(QWidget* widget);
 
 public slots:
+    // The chain of command's next receiver past the frame: the handler, so
+    // that the commands the timeline shares with other panels reach it
+    // while the timeline has the focus.
+    void GetDelegate(QObject** out);
     void cut();
     void updateCut(GUT_CmdUI* ui);
     void copy();

@@ -38,6 +38,9 @@ public:
     // Brings the motion-capture window to the front (hidden and shown
     // again), and the main window back unless it is minimised.
     virtual void RaiseMotionCaptureWindow() {}
+    // The lip-sync and property panels brought to the front, when shown.
+    virtual void RaiseLipsyncWindow() {}
+    virtual void RaisePropertyWindow() {}
     // Applies the skin's style sheet to the application (the given one, or
     // else "Default_mac", or else the first listed).
     virtual void ApplyStyleSheet(const UT_String&) {}

@@ -71,6 +71,9 @@ void LoadCategoryActions(UI_Accelerators& table, QObject* parent, UI_Accelerator
         if (!longDesc.isEmpty())
             action->setStatusTip(longText.ToQString());
         action->Connect(GUT_ActionTarget(target.toUtf8().toStdString()), slotCode.constData());
+        const QString fallback = element.attribute(QStringLiteral("fallback"));
+        if (!fallback.isEmpty())
+            action->SetFallbackTarget(GUT_ActionTarget(fallback.toUtf8().toStdString()));
 
         const QString description =
             (!longDesc.isEmpty() && longText == UT_String(longDesc)) ? menuText : longText.ToQString();

@@ -1,10 +1,17 @@
 #include "GUI/Timeline/tests/AdapterFixture.h"
 
+#include "GUI/Widgets/UI_OKCancelButtons.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "TestSupport/CvnModal.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 
 using namespace AdapterTests;
 
@@ -33,6 +40,20 @@ protected:
         Global().SetSelection(first, column, last, column);
     }
     std::string Cells(const char* name) const { return SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, name)); }
+    // The next dialog answered: the spin box set, the check boxes and
+    // radio buttons named checked, then OK.
+    static void AnswerDialog(const char* spin, int value, std::vector<const char*> checked = {})
+    {
+        PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+        CvnAnswerNextModal([=](QWidget* modal) {
+            if (auto* box = modal->findChild<QSpinBox*>(QString::fromLatin1(spin)))
+                box->setValue(value);
+            for (const char* name : checked)
+                if (auto* button = modal->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+                    button->setChecked(true);
+            modal->findChild<UI_OKCancelButtons*>(QStringLiteral("m_OKCancelButtons"))->getOKButton()->click();
+        });
+    }
 };
 
 } // namespace
@@ -113,4 +134,52 @@ TEST_F(LayerCellsTest, delete_blanks_the_cells_and_a_blank_frame_comes_and_goes)
     ExpectSteps([&] { list->InsertBlankFrame(); }, "Insert Blank Cell");
     UT_Config<GUT_ConfigGUI>::_boolConfigs.erase(GUT_ConfigGUI::BoolConfig_t(32));
     EXPECT_EQ(Cells("Gap"), "G _ H");
+}
+
+TEST_F(LayerCellsTest, a_run_of_three_frames_gets_numbered_cells_on_a_drawing_row_and_blank_ones_on_an_image_row)
+{
+    Bind("scene Main\nvector Walk: A B C\nimage Still: P Q\n");
+    Rebuild();
+    SelectCells("Walk", 0, 2);
+    ASSERT_TRUE(list->IsInsertCellsPossible());
+    EXPECT_FALSE(list->IsOneCellSelected());
+    ExpectSteps([&] { list->InsertCells(); }, "Create Numbered Cell");
+    const std::string walk = Cells("Walk");
+    ASSERT_EQ(walk.size(), 11u) << walk;
+    EXPECT_EQ(walk.substr(6), "A B C") << "the run's drawings after the new ones";
+    EXPECT_EQ(walk.find('_'), std::string::npos) << walk;
+
+    SelectCells("Still", 0, 2);
+    ASSERT_TRUE(list->IsInsertCellsPossible());
+    ExpectSteps([&] { list->InsertCells(); }, "Insert Blank Cell");
+    EXPECT_EQ(Cells("Still"), "_ _ _ P Q");
+}
+
+TEST_F(LayerCellsTest, one_cell_in_all_elements_after_the_current_frame_inserts_a_frame_in_every_element)
+{
+    SelectCells("Walk", 1, 1);
+    ASSERT_TRUE(list->IsOneCellSelected());
+    AnswerDialog("m_numberEdit", 1, {"m_inAllElementsCheckBox", "m_afterButton"});
+    ExpectSteps([&] { list->InsertCells(); }, "Insert Blank Cell");
+    EXPECT_EQ(Cells("Walk").substr(0, 3), "A B");
+    EXPECT_EQ(Cells("Walk").size(), 7u) << Cells("Walk");
+    EXPECT_EQ(Cells("Run").size(), 7u) << Cells("Run");
+    EXPECT_EQ(Cells("Gap").size(), 7u) << Cells("Gap");
+}
+
+TEST_F(LayerCellsTest, exposures_extend_and_drawings_cycle_in_one_step_each)
+{
+    SelectCells("Walk", 0, 2);
+    ASSERT_TRUE(list->IsCreateCyclePossible());
+    AnswerDialog("m_cycleEdit", 2);
+    ExpectSteps([&] { list->CreateCycle(); }, "Create Cycle");
+    EXPECT_EQ(Cells("Walk").substr(0, 11), "A B C A B C") << Cells("Walk");
+
+    SelectCells("Run", 2, 2);
+    bool oneFilled = false;
+    ASSERT_TRUE(list->IsExtendExposurePossible(oneFilled));
+    EXPECT_TRUE(oneFilled);
+    AnswerDialog("m_frameEdit", 6);
+    ExpectSteps([&] { list->ExtendLevel(); }, "Change Exposure");
+    EXPECT_EQ(Cells("Run"), "D D E E E E") << "E runs to frame 6";
 }

@@ -279,3 +279,38 @@ TEST_F(TimelineHandlerTest, commands_edit_the_scene_through_the_timelines_select
 }
 
 } // namespace
+
+TEST_F(TimelineHandlerTest, insert_cell_and_note_texts_follow_the_selection)
+{
+    // A one-frame element asks with the dialog; a run of two does not.
+    SelectLevel("Back");
+    GUT_CmdUI insert = Updated(&TL_TimelineCommandHandlerQT::OnUpdateInsertCells);
+    EXPECT_TRUE(insert.IsEnabled());
+    EXPECT_EQ(insert.GetText(), UT_String("Insert Cell..."));
+    AS_DopeSheetLevelObj* arm = SceneTests::LevelNamed(*scene, "Arm");
+    const int node = scene->GetSPCompositionOrder()->GetIdxFromLevelId(arm->GetLevelId());
+    TL_Selection run;
+    run.AddLayer(node, TL_CellsSelection(0, 2));
+    run.SetCurrentSelectedLayer(node);
+    timeline->GetLayerList()->SetInternalSelection(run);
+    insert = Updated(&TL_TimelineCommandHandlerQT::OnUpdateInsertCells);
+    EXPECT_TRUE(insert.IsEnabled());
+    EXPECT_EQ(insert.GetText(), UT_String("Insert Cell"));
+    // Nothing to insert into: disabled, the text left as it was.
+    SelectLevel("Hero");
+    GUT_CmdUI kept;
+    kept.SetText(UT_String("Insert Cell"));
+    handler.OnUpdateInsertCells(&kept);
+    EXPECT_FALSE(kept.IsEnabled());
+    EXPECT_EQ(kept.GetText(), UT_String("Insert Cell"));
+
+    SelectLevel("Back");
+    EXPECT_EQ(Updated(&TL_TimelineCommandHandlerQT::OnUpdateInsertLevelAnnotation).GetText(),
+              UT_String("Add Element &Note..."));
+    SceneTests::LevelNamed(*scene, "Back")->SetAnnotation(UT_String("keep the arm low"));
+    timeline->GetLayerList()->MarkForUpdate(true);
+    timeline->GetLayerList()->Update(true);
+    const GUT_CmdUI note = Updated(&TL_TimelineCommandHandlerQT::OnUpdateInsertLevelAnnotation);
+    EXPECT_TRUE(note.IsEnabled());
+    EXPECT_EQ(note.GetText(), UT_String("Update Element &Note..."));
+}

@@ -86,14 +86,24 @@ void GUT_Action::addTo(QWidget* widget, bool)
     m_action->setChecked(false);
 }
 
+GUT_ActionTarget& GUT_Action::CurrentTarget()
+{
+    const bool routed = m_target.GetName().empty() && !m_target.GetObject();
+    if (routed && !m_fallback.GetName().empty() && !GUT_NullTarget::FindReceiver(nullptr, m_slot.c_str()) &&
+        GUT_ActionTargetList::ResolveTarget(m_fallback))
+        return m_fallback;
+    return m_target;
+}
+
 void GUT_Action::validateAction()
 {
     if (m_slot.empty())
         return;
     GUT_CmdUI state;
-    if (GUT_ActionTargetList::ResolveTarget(m_target)) {
+    GUT_ActionTarget& target = CurrentTarget();
+    if (GUT_ActionTargetList::ResolveTarget(target)) {
         try {
-            GUT_NullTarget::ValidateAction(m_target.GetObject(), m_slot, m_updateSlot, state);
+            GUT_NullTarget::ValidateAction(target.GetObject(), m_slot, m_updateSlot, state);
         } catch (const std::invalid_argument& e) {
             // Nothing may cross the event loop: the command counts as having
             // no receiver.
@@ -131,7 +141,7 @@ void GUT_Action::activateAction()
     if (!m_action->isEnabled())
         return;
     try {
-        GUT_NullTarget::PerformAction(m_target.GetObject(), m_slot);
+        GUT_NullTarget::PerformAction(CurrentTarget().GetObject(), m_slot);
     } catch (const std::invalid_argument& e) {
         qCDebug(cvnDiagnostics) << e.what();
         return;

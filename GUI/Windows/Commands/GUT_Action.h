@@ -40,6 +40,11 @@ public:
 
     QAction* GetQAction() const { return m_action; }
     const GUT_ActionTarget& GetTarget() const { return m_target; }
+    // The receiver of a routed command that nobody on the chain of command
+    // takes (a command two panels share goes to the one with the focus,
+    // else to this one).
+    void SetFallbackTarget(const GUT_ActionTarget& target) { m_fallback = target; }
+    const GUT_ActionTarget& GetFallbackTarget() const { return m_fallback; }
     const std::string& GetSlot() const { return m_slot; }
     const std::string& GetUpdateSlot() const { return m_updateSlot; }
 
@@ -81,9 +86,13 @@ public slots:
     void AddIdleRefreshWidget(QWidget* widget);
 
 private:
+    // Where the command goes now: its target, or the fallback when the
+    // chain of command has no receiver for it.
+    GUT_ActionTarget& CurrentTarget();
     QAction* m_action = nullptr;
     QAbstractButton* m_checkBox = nullptr;
     GUT_ActionTarget m_target;
+    GUT_ActionTarget m_fallback;
     std::string m_slot;
     std::string m_updateSlot;
     UT_String m_iconName;

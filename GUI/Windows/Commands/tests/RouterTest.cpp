@@ -1,8 +1,10 @@
+#include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
 #include "GUI/Windows/Commands/tests/CommandsTestObjects.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -358,4 +360,38 @@ TEST(GUT_ActionTargetList, qApp_names_the_application_and_routed_targets_stay_ro
     assigned = app;
     EXPECT_EQ(assigned.GetObject(), qApp);
     EXPECT_EQ(assigned.GetName(), "qApp");
+}
+
+TEST_F(ChainTest, a_routed_command_nobody_on_the_chain_takes_goes_to_its_fallback)
+{
+    Receiver sheet("sheetForShared");
+    GUT_ActionTargetList::RegisterTarget(&sheet);
+    Receiver timeline("timeline");
+    GUT_Action action(nullptr, "shared");
+    action.Connect(GUT_ActionTarget(), "1OnRun()");
+    action.SetFallbackTarget(GUT_ActionTarget(std::string("sheetForShared")));
+
+    // The focus in a panel whose delegate takes the command: it runs there.
+    canvas->delegate = &timeline;
+    GiveFocus(edit);
+    action.GetQAction()->trigger();
+    EXPECT_EQ(timeline.state.runs, 1);
+    EXPECT_EQ(sheet.state.runs, 0);
+
+    // Nobody on the chain: the fallback.
+    TakeFocus(edit);
+    action.GetQAction()->trigger();
+    EXPECT_EQ(timeline.state.runs, 1);
+    EXPECT_EQ(sheet.state.runs, 1);
+    // Its update decides: disabled there, disabled here.
+    sheet.state.enable = false;
+    action.validateAction();
+    EXPECT_FALSE(action.GetQAction()->isEnabled());
+    action.GetQAction()->trigger();
+    EXPECT_EQ(sheet.state.runs, 1);
+
+    // A fallback that is not there leaves the command without a receiver.
+    GUT_ActionTargetList::UnregisterTarget(&sheet);
+    action.validateAction();
+    EXPECT_FALSE(action.GetQAction()->isEnabled());
 }
