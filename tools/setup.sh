@@ -39,6 +39,8 @@ packages=(
   # Speech with known phonemes and sound fixtures for the lip-sync trainer and
   # tests (never linked into the program).
   espeak-ng libespeak-ng-dev sox
+  # Movie exports are checked by FFmpeg's own tools (tests and benchmarks only).
+  ffmpeg
   # Photoshop documents: ImageMagick writes and decodes the reader's test files;
   # the Qt picture plug-ins read the documents imported flat.
   imagemagick kimageformat-plugins

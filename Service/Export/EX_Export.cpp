@@ -9,6 +9,7 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -23,6 +24,12 @@ namespace {
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("EX_Export", text);
+}
+
+EX_Export::ProgressMaker& Maker()
+{
+    static EX_Export::ProgressMaker maker;
+    return maker;
 }
 
 EX_Export::FileChooser& Chooser()
@@ -97,6 +104,11 @@ void EX_Export::SetFileChooser(FileChooser chooser)
     Chooser() = std::move(chooser);
 }
 
+void EX_Export::SetProgressMaker(ProgressMaker maker)
+{
+    Maker() = std::move(maker);
+}
+
 void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_FileSpec& file, bool& launch,
                              UT_String& text, QWidget* parent, EX_WebExporter*&)
 {
@@ -122,8 +134,33 @@ void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_Fil
     const PL_FileSpec target{UT_String(path)};
     if (!exporter->PrepareExport(format, target, frames, view, 0, nullptr, 0, EX_ExporterBase::eDefaultVideo))
         return;
-    if (exporter->DoExport(nullptr, &text, 0, EX_ExporterBase::eDefaultVideo))
+    std::unique_ptr<UT_Progress> progress;
+    if (format == EX_QuickTimeExporter::kMovieFormat && Maker()) {
+        progress = Maker()(parent);
+        if (progress) {
+            progress->setCaption(UT_String(Tr("Exporting")));
+            const unsigned height = unsigned(std::max(set->GetCameraHeight(), 1));
+            progress->SetRange(0, height * unsigned(frames.GetTotalNbOfFrames()), 1);
+            progress->SetPos(0);
+            progress->Show();
+        }
+    }
+    const bool done = exporter->DoExport(progress.get(), &text, 0, EX_ExporterBase::eDefaultVideo);
+    if (progress)
+        progress->Hide();
+    if (done) {
         file = target;
+        return;
+    }
+    // A cancelled movie says nothing; a failed one says why.
+    if (auto* movie = dynamic_cast<EX_QuickTimeExporter*>(exporter.get())) {
+        if (movie->LastResult() == -128)
+            return;
+        QString message = Tr("Export failed, the file might be in use by another application.");
+        if (!movie->Report().empty())
+            message += QLatin1Char('\n') + QString::fromStdString(movie->Report());
+        UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(), UT_String(message));
+    }
 }
 
 void EX_Export::DoPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_String&, QWidget*)

@@ -14,10 +14,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CAnimationSetObj;
 class EX_WebExporter;
 class QWidget;
+class UT_Progress;
 class VL_DrawingView;
 
 class EX_Export
@@ -27,6 +29,10 @@ public:
     // Tests replace it; null puts the save dialog back.
     using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
     static void SetFileChooser(FileChooser chooser);
+    // Makes the progress window of a movie export; the shell installs it at
+    // start-up. Without one the export runs without progress or cancel.
+    using ProgressMaker = std::function<std::unique_ptr<UT_Progress>(QWidget* parent)>;
+    static void SetProgressMaker(ProgressMaker maker);
 
     // The current frame of the current scene (the global cell's frame when
     // the cell is in that scene, else the first) through the scene camera,

@@ -23,6 +23,8 @@ public:
     enum VideoType
     {
         eDefaultVideo = 0,
+        // The frames side by side, panned across at 24 frames a second.
+        ePanningVideo = 1,
     };
 
     ~EX_ExporterBase() override;

@@ -1,16 +1,151 @@
 #include "Service/Export/EX_QuickTimeExporter.h"
 
+#include "Platform/Files/PLF_Durable.h"
+#include "Platform/Movies/PLMV_MovieExport.h"
+#include "Service/Media/Export/MMX_PanningVideoTrackSource.h"
+#include "Service/Media/Export/MMX_TrackSource.h"
+#include "Service/Media/QT_Exception.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Sound/Track/MMX_SoundTrackExporter.h"
+#include "Service/UtilitiesSrv/UT_Diagnostics.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kVide = PLMV_FourCC("vide");
+constexpr std::uint32_t kSoun = PLMV_FourCC("soun");
+
+void ApplySettings(PLMV_MovieExport& movie, EX_ExporterBase::Settings settings, int frameRate)
+{
+    PLMV_AtomContainer atoms;
+    const bool lossless = (settings & EX_QuickTimeExporter::kLossless) != 0;
+    // Codec type, codec component (any), depth, spatial quality.
+    std::uint8_t spatial[14] = {};
+    const std::uint32_t codec = lossless ? PLMV_FourCC("rle ") : PLMV_FourCC("avc1");
+    const std::uint32_t quality = lossless ? 0x400 : 0x3FF;
+    for (int i = 0; i < 4; ++i) {
+        spatial[i] = std::uint8_t(codec >> (24 - 8 * i));
+        spatial[10 + i] = std::uint8_t(quality >> (24 - 8 * i));
+    }
+    spatial[9] = 24;
+    atoms.Set(kVide, PLMV_FourCC("sptl"), spatial, sizeof spatial);
+    std::uint8_t temporal[12] = {};
+    const std::uint32_t rate = std::uint32_t(frameRate) << 16;
+    for (int i = 0; i < 4; ++i)
+        temporal[i] = std::uint8_t(rate >> (24 - 8 * i));
+    atoms.Set(kVide, PLMV_FourCC("tprl"), temporal, sizeof temporal);
+    const std::uint8_t multiPass = (settings & EX_QuickTimeExporter::kMultiPass) ? 1 : 0;
+    atoms.Set(kVide, PLMV_FourCC("mpss"), &multiPass, 1);
+    atoms.SetU32(kSoun, PLMV_FourCC("ssct"), lossless ? PLMV_FourCC("sowt") : PLMV_FourCC("aac "));
+    atoms.SetU32(kSoun, PLMV_FourCC("ssrt"), 0xAC440000u);
+    atoms.SetU16(kSoun, PLMV_FourCC("sscc"), 2);
+    atoms.SetU16(kSoun, PLMV_FourCC("ssss"), 16);
+    atoms.SetU32(kSoun, PLMV_FourCC("sbrt"), 192000);
+    movie.SetSettingsFromAtomContainer(atoms);
+}
+
+} // namespace
+
 EX_QuickTimeExporter::EX_QuickTimeExporter() = default;
 EX_QuickTimeExporter::~EX_QuickTimeExporter() = default;
 
 QByteArray EX_QuickTimeExporter::Encode() const
 {
-    // A file-type atom naming the QuickTime brand, then an empty media atom.
-    return QByteArray("\x00\x00\x00\x14"
-                      "ftypqt  "
-                      "\x20\x05\x03\x00"
-                      "qt  "
-                      "\x00\x00\x00\x08"
-                      "mdat",
-                      28);
+    // Movies are written by DoExport; nothing is made from bytes.
+    return QByteArray();
+}
+
+bool EX_QuickTimeExporter::PrepareExport(unsigned long format, const PL_FileSpec& file,
+                                         const AS_SceneExportIterator& frames, VL_DrawingView* view,
+                                         Settings settings, UT_Dialog* dialog, int option, VideoType video)
+{
+    m_view = view;
+    m_settings = settings;
+    m_video = video;
+    return EX_ExporterBase::PrepareExport(format, file, frames, view, settings, dialog, option, video);
+}
+
+bool EX_QuickTimeExporter::DoExport(UT_Progress* progress, UT_String* text, const int&, VideoType video)
+{
+    m_report.clear();
+    m_lastResult = 0;
+    m_videoRequests = 0;
+    if (!m_prepared)
+        return false;
+    const QString target = m_file.GetFilePath().ToQString();
+    const QFileInfo info(target);
+    // Written under a unique name beside the target, with its extension,
+    // which names the container.
+    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName()
+                             + QStringLiteral("-XXXXXX.") + info.suffix());
+    temporary.setAutoRemove(false);
+    if (!temporary.open()) {
+        m_lastResult = PLMV_MovieExport::kWriteErr;
+        m_report = "The movie cannot be written in " + info.absolutePath().toStdString() + ".";
+        return false;
+    }
+    const std::string partial = QFile::encodeName(temporary.fileName()).toStdString();
+    temporary.close();
+
+    int result = 0;
+    try {
+        PLMV_MovieExport movie;
+        const int rate = std::max(FrameRate(), 1);
+        ApplySettings(movie, m_settings, video == ePanningVideo ? MMX_PanningVideoTrackSource::kFramesPerSecond : rate);
+        AS_SceneExportIterator frames(m_frames);
+        std::unique_ptr<MMX_TrackSource> videoSource;
+        if (video == ePanningVideo) {
+            videoSource = std::make_unique<MMX_PanningVideoTrackSource>(&movie, CameraWidth(), CameraHeight(),
+                                                                        CameraWidth(), CameraHeight(), 24, frames,
+                                                                        m_view, m_holdTimes);
+            result = videoSource->AddTo(kVide, MMX_PanningVideoTrackSource::kTimeScale);
+        } else {
+            videoSource =
+                std::make_unique<MMX_VideoTrackSource>(&movie, CameraWidth(), CameraHeight(), 24, frames, m_view);
+            result = videoSource->AddTo(kVide, rate * 100);
+        }
+        videoSource->SetProgress(progress);
+        AS_SoundCol sounds;
+        MMX_SoundTrackExporter soundExporter;
+        std::unique_ptr<MMX_AudioTrackSource> soundSource;
+        if (result == 0 && video != ePanningVideo) {
+            soundExporter.DoExport(m_frames, sounds);
+            if (!sounds.empty()) {
+                soundSource = std::make_unique<MMX_AudioTrackSource>(&movie, sounds, GetFrameCount() - 1, rate);
+                result = soundSource->AddTo(kSoun, 44100);
+            }
+        }
+        if (result == 0)
+            result = movie.DoExport(partial);
+        m_report = movie.Report();
+        m_videoRequests = movie.VideoRequests();
+    } catch (const QT_Exception& error) {
+        result = error.GetCode();
+        m_report = error.what();
+    } catch (const std::exception& error) {
+        result = PLMV_MovieExport::kParamErr;
+        m_report = error.what();
+    }
+    m_lastResult = result;
+    if (result == 0) {
+        const int replaced = PLF_Durable::ReplaceFile(partial, QFile::encodeName(target).toStdString());
+        if (replaced != 0) {
+            m_lastResult = PLMV_MovieExport::kWriteErr;
+            m_report = "The movie cannot replace " + target.toStdString() + ".";
+        }
+    }
+    if (m_lastResult != 0) {
+        QFile::remove(QFile::decodeName(partial.c_str()));
+        if (!m_report.empty())
+            qCDebug(cvnDiagnostics, "Movie export failed (%d): %s", m_lastResult, m_report.c_str());
+        return false;
+    }
+    if (text && !m_report.empty())
+        *text = UT_String(QString::fromStdString(m_report));
+    return true;
 }

@@ -2,18 +2,52 @@
 
 #include "Service/Export/EX_ExporterBase.h"
 
-// Exports the project as a QuickTime movie of the container the format code
-// names ('MooV' a QuickTime movie). The movie has no video track yet: the
-// frames are counted and the progress advanced, and the container written.
+#include <string>
+#include <vector>
+
+// Exports the prepared frames as a movie of the container the file's
+// extension names (a QuickTime movie for ".mov"): every frame rendered at
+// the camera size and encoded (H.264 at CRF 18 by default), with the mixed
+// sound of the exported scenes as a 44.1 kHz stereo track (AAC at 192 kb/s).
+// A panning video lays the frames side by side and pans across them. The
+// movie is written beside the target and put in place only when whole, so a
+// failed or cancelled export leaves the old file as it was.
 class EX_QuickTimeExporter : public EX_ExporterBase
 {
 public:
     // 'MooV', packed with the first character in the high byte.
     static constexpr unsigned long kMovieFormat = 0x4D6F6F56;
+    // Settings bits: lossless video and sound (QuickTime animation, 16-bit
+    // PCM), and two passes of the H.264 encoder.
+    static constexpr Settings kLossless = 1;
+    static constexpr Settings kMultiPass = 2;
 
     EX_QuickTimeExporter();
     ~EX_QuickTimeExporter() override;
 
+    bool PrepareExport(unsigned long format, const PL_FileSpec& file, const AS_SceneExportIterator& frames,
+                       VL_DrawingView* view, Settings settings, UT_Dialog* dialog, int option,
+                       VideoType video) override;
+    // False on failure or cancel; LastResult() tells which (-128 cancelled)
+    // and Report() what went wrong or what the export had to choose.
+    bool DoExport(UT_Progress* progress, UT_String* text, const int& option, VideoType video) override;
+
+    // The seconds each exported frame rests in a panning video.
+    void SetHoldTimes(std::vector<double> seconds) { m_holdTimes = std::move(seconds); }
+    int LastResult() const { return m_lastResult; }
+    const std::string& Report() const { return m_report; }
+    // Video requests the movie layer made (each pass counts).
+    int VideoRequests() const { return m_videoRequests; }
+
 protected:
     QByteArray Encode() const override;
+
+private:
+    VL_DrawingView* m_view = nullptr;
+    Settings m_settings = 0;
+    VideoType m_video = eDefaultVideo;
+    std::vector<double> m_holdTimes;
+    int m_lastResult = 0;
+    std::string m_report;
+    int m_videoRequests = 0;
 };

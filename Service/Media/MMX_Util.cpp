@@ -2,9 +2,12 @@
 
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Platform/Movies/PLMV_SoundDecoder.h"
+#include "Service/Media/QT_Init.h"
 #include "Service/UtilitiesSrv/UT_FormatMessage.h"
 #include "Service/UtilitiesSrv/UT_LoadString.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
+
+#include <QCoreApplication>
 
 #include <atomic>
 #include <cctype>
@@ -12,22 +15,117 @@
 namespace {
 constexpr int kFileNotFound = -43;
 std::atomic<bool> s_missingReported{false};
+
+const MMX_Util::FormatTable& MovieTable()
+{
+    static const MMX_Util::FormatTable table = {
+        {"AVI", {"avi"}}, {"MPEG", {"mpg"}}, {"QuickTime movie", {"moov", "mov"}}, {"iPod", {"m4v"}}};
+    return table;
+}
+
+const MMX_Util::FormatTable& SoundTable()
+{
+    static const MMX_Util::FormatTable table = {{"AIFF", {"aif", "aifc", "aiff"}},
+                                                {"MP3 - mpeg1 layer3", {"mp3"}},
+                                                {"SUN uLaw", {"au"}},
+                                                {"Wave", {"wav", "wave"}},
+                                                {"m4a", {"m4a"}}};
+    return table;
+}
+
+std::string Lower(const UT_String& text)
+{
+    std::string lower = UT_W2S(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lower;
+}
+
+bool InTable(const MMX_Util::FormatTable& table, const std::string& extension)
+{
+    for (const auto& [description, extensions] : table)
+        if (extensions.count(extension))
+            return true;
+    return false;
+}
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+// "Heading (*.a *.b );;Group (*.a *.b);;...;;All Files (*)".
+QString FilterOf(const MMX_Util::FormatTable& table, const char* heading, bool withSwf)
+{
+    QString filter = Tr(heading) + QStringLiteral(" (");
+    for (const auto& [description, extensions] : table)
+        for (const std::string& extension : extensions)
+            filter += QStringLiteral("*.") + QString::fromStdString(extension) + QLatin1Char(' ');
+    if (withSwf)
+        filter += QStringLiteral(" *.swf");
+    filter += QStringLiteral(");;");
+    for (const auto& [description, extensions] : table) {
+        QStringList patterns;
+        for (const std::string& extension : extensions)
+            patterns << QStringLiteral("*.") + QString::fromStdString(extension);
+        filter += QString::fromStdString(description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                  + QStringLiteral(");;");
+    }
+    if (withSwf)
+        filter += QStringLiteral("Flash (*.swf);;");
+    return filter + Tr("All Files") + QStringLiteral(" (*)");
+}
+
 } // namespace
 
 bool MMX_Util::Initialize()
 {
-    if (PLMV_Sound::Available())
+    if (QT_Init::GetQuickTimeVersion() > 0x040FFFFF)
         return true;
-    UT_MessageBox(UT_MessageHandler::eError, UT_String(),
-                  UT_LoadString(UT_String("You will not be able to import sounds.\n[E1210]")));
+    QT_Init::QuickTimeMissingMessage(UT_String(Tr("You will not be able to import sounds.\n[E1210]")));
     return false;
+}
+
+bool MMX_Util::IsMovieFormatSupported(const UT_String& extension)
+{
+    return InTable(MovieTable(), Lower(extension));
+}
+
+bool MMX_Util::GetMovieDefaultExtensionAndFilterForImport(UT_String& extension, UT_String& filter, bool withSwf)
+{
+    extension = UT_String();
+    filter = UT_String(FilterOf(MovieTable(), "Supported Movie Formats", withSwf));
+    return true;
+}
+
+bool MMX_Util::MFCObtainDefaultExtensionAndFilterForImport(UT_String& extension, UT_String& filter)
+{
+    extension = UT_String("wav");
+    filter = UT_String(FilterOf(SoundTable(), "Supported Sound Formats", false));
+    return true;
+}
+
+bool MMX_Util::GetMovieDefaultExtensionAndFilterForImport(FormatTable& formats)
+{
+    if (&formats != &MovieTable())
+        formats = MovieTable();
+    return true;
+}
+
+bool MMX_Util::MFCObtainDefaultExtensionAndFilterForImport(FormatTable& formats)
+{
+    if (&formats != &SoundTable())
+        formats = SoundTable();
+    return true;
 }
 
 bool MMX_Util::GetMimeTypeFromName(const UT_String& name, std::string& mime)
 {
     const std::string text = name.utf8();
     const std::size_t dot = text.rfind('.');
-    if (dot == std::string::npos || text.find('/', dot) != std::string::npos)
+    // A name whose only dot comes first (".mov") has no extension.
+    if (dot == std::string::npos || dot == 0 || text.find('/', dot) != std::string::npos)
         return false;
     std::string extension = text.substr(dot + 1);
     for (char& c : extension)
@@ -37,13 +135,12 @@ bool MMX_Util::GetMimeTypeFromName(const UT_String& name, std::string& mime)
 
 bool MMX_Util::IsFormatSupported(const UT_String& extension)
 {
-    std::string lower = extension.utf8();
-    for (char& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return PLA_IsSoundExtension(lower) || PLMV_Sound::IsReadableExtension(lower);
+    const std::string lower = Lower(extension);
+    return InTable(SoundTable(), lower) || IsMovieFormatSupported(extension) || PLA_IsSoundExtension(lower)
+           || PLMV_Sound::IsReadableExtension(lower);
 }
 
-bool MMX_Util::GetSoundFormats(std::map<std::string, std::set<std::string>>& formats)
+bool MMX_Util::GetSoundFormats(FormatTable& formats)
 {
     formats.clear();
     for (const auto& [name, extension] : PLA_SoundFormats())

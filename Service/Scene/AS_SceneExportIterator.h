@@ -47,6 +47,9 @@ public:
     bool ExportFullAnimation() const { return m_withTransitions || !m_scene; }
     bool WithTransitions() const { return m_withTransitions; }
     CAnimationSetObj* GetAnimationSet() const { return m_project; }
+    // Whether each scene's frames are the list GetExportRange gives (a data
+    // type was chosen) rather than its whole selection.
+    bool UsesFrameLists() const { return m_hasDataType; }
 
     // Sets up the iterator for the next scene; false when there is none.
     bool GetNextIterator(AS_CellIterator& it);

@@ -46,6 +46,8 @@ Line LockLine(VS_Canvas& canvas, int row)
     } else if (auto* bitmap = dynamic_cast<SR_BitMapCanvasBitmap*>(&canvas)) {
         if (bitmap->RenderTarget() && bitmap->BitsPerChannel() == 8)
             line.bytes = bitmap->RenderTarget()->GetRow(unsigned(row));
+    } else if (auto* other = dynamic_cast<SR_BitMapCanvas*>(&canvas)) {
+        line.bytes = other->LockedSurfaceLine(row);
     }
     if (!line.bytes)
         canvas.unlockSurfaceLine();

@@ -43,6 +43,10 @@ public:
     virtual void ComposePanningImage(QMap<int, SR_BitMapCanvas*> const& canvases, int a, int b, int c,
                                      VS_RGBA const& color);
 
+    // The address of a row locked with lockSurfaceLine, for canvases whose
+    // pixels are neither a bitmap nor a picture; null by default.
+    virtual unsigned char* LockedSurfaceLine(int) { return nullptr; }
+
     unsigned Width() const { return m_width; }
     unsigned Height() const { return m_height; }
     int BytesPerPixel() const { return m_bytesPerPixel; }

@@ -1,0 +1,626 @@
+#include "Platform/Movies/PLMV_MovieExport.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kVide = PLMV_FourCC("vide");
+constexpr std::uint32_t kSoun = PLMV_FourCC("soun");
+constexpr int kSoundRate = 44100;
+constexpr int kSoundChannels = 2;
+// Sample frames asked of the sound source at once (it gives at most 256).
+constexpr int kSoundChunk = 1024;
+
+std::vector<std::string>& MissingEncoders()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+const AVCodec* FindEncoder(const char* name)
+{
+    const auto& missing = MissingEncoders();
+    if (std::find(missing.begin(), missing.end(), name) != missing.end())
+        return nullptr;
+    return avcodec_find_encoder_by_name(name);
+}
+
+std::string ErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// Spatial quality to libx264's constant rate factor: the best quality short
+// of lossless is CRF 18, visually lossless for animation.
+int CrfOf(std::uint32_t quality)
+{
+    if (quality >= 0x400)
+        return 0;
+    if (quality >= 0x3FF)
+        return 18;
+    if (quality >= 0x300)
+        return 23;
+    if (quality >= 0x200)
+        return 28;
+    if (quality >= 0x100)
+        return 35;
+    return 45;
+}
+
+// A quantiser (2 .. 31) for the encoders without a rate factor.
+int QscaleOf(std::uint32_t quality)
+{
+    return std::clamp(31 - int(quality * 29 / 0x3FF), 2, 31);
+}
+
+struct Encoding
+{
+    const char* encoder = "libx264";
+    const char* fallback = nullptr;
+    bool yuv420 = true;
+};
+
+Encoding EncodingOf(std::uint32_t codecType)
+{
+    switch (codecType) {
+    case PLMV_FourCC("mp4v"): return {"mpeg4", nullptr, true};
+    case PLMV_FourCC("rle "): return {"qtrle", nullptr, false};
+    case PLMV_FourCC("png "): return {"png", nullptr, false};
+    case PLMV_FourCC("jpeg"): return {"mjpeg", nullptr, false};
+    case PLMV_FourCC("apcn"): return {"prores_ks", "prores", false};
+    default: return {"libx264", "mpeg4", true};
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Atoms
+
+const std::vector<std::uint8_t>* PLMV_AtomContainer::Find(std::uint32_t parent, std::uint32_t child) const
+{
+    const auto it = m_atoms.find({parent, child});
+    return it == m_atoms.end() ? nullptr : &it->second;
+}
+
+void PLMV_AtomContainer::Set(std::uint32_t parent, std::uint32_t child, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    m_atoms[{parent, child}].assign(bytes, bytes + size);
+}
+
+void PLMV_AtomContainer::SetU32(std::uint32_t parent, std::uint32_t child, std::uint32_t value)
+{
+    const std::uint8_t bytes[4] = {std::uint8_t(value >> 24), std::uint8_t(value >> 16), std::uint8_t(value >> 8),
+                                   std::uint8_t(value)};
+    Set(parent, child, bytes, 4);
+}
+
+void PLMV_AtomContainer::SetU16(std::uint32_t parent, std::uint32_t child, std::uint16_t value)
+{
+    const std::uint8_t bytes[2] = {std::uint8_t(value >> 8), std::uint8_t(value)};
+    Set(parent, child, bytes, 2);
+}
+
+std::uint32_t PLMV_AtomContainer::U32(std::uint32_t parent, std::uint32_t child, std::size_t at,
+                                      std::uint32_t fallback) const
+{
+    const auto* data = Find(parent, child);
+    if (!data || data->size() < at + 4)
+        return fallback;
+    const std::uint8_t* p = data->data() + at;
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+std::uint16_t PLMV_AtomContainer::U16(std::uint32_t parent, std::uint32_t child, std::size_t at,
+                                      std::uint16_t fallback) const
+{
+    const auto* data = Find(parent, child);
+    if (!data || data->size() < at + 2)
+        return fallback;
+    const std::uint8_t* p = data->data() + at;
+    return std::uint16_t(p[0] << 8 | p[1]);
+}
+
+// ---------------------------------------------------------------------------
+// One export's FFmpeg objects.
+
+struct PLMV_MovieExport::Run
+{
+    ~Run()
+    {
+        avcodec_free_context(&video);
+        avcodec_free_context(&sound);
+        if (format && !(format->oformat->flags & AVFMT_NOFILE) && format->pb)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+        sws_freeContext(scaler);
+        swr_free(&resampler);
+        av_audio_fifo_free(fifo);
+        av_frame_free(&picture);
+        av_frame_free(&samples);
+        av_packet_free(&packet);
+    }
+
+    AVFormatContext* format = nullptr;
+    AVStream* videoStream = nullptr;
+    AVStream* soundStream = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* sound = nullptr;
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+    AVAudioFifo* fifo = nullptr;
+    AVFrame* picture = nullptr;
+    AVFrame* samples = nullptr;
+    AVPacket* packet = nullptr;
+    std::int64_t soundPts = 0;
+    std::string failure;
+};
+
+PLMV_MovieExport::PLMV_MovieExport() = default;
+PLMV_MovieExport::~PLMV_MovieExport() = default;
+
+int PLMV_MovieExport::AddDataSource(std::uint32_t kind, std::int32_t timeScale, std::int32_t* trackID,
+                                    PLMV_PropertyProc property, PLMV_DataProc data, void* ref)
+{
+    if ((kind != kVide && kind != kSoun) || timeScale <= 0 || !trackID || !property || !data)
+        return kParamErr;
+    for (const Source& source : m_sources)
+        if (source.kind == kind)
+            return kParamErr;
+    Source source{kind, timeScale, std::int32_t(m_sources.size() + 1), property, data, ref};
+    *trackID = source.trackID;
+    m_sources.push_back(source);
+    return 0;
+}
+
+int PLMV_MovieExport::GetSettingsAsAtomContainer(PLMV_AtomContainer& out) const
+{
+    out = m_settings;
+    return 0;
+}
+
+int PLMV_MovieExport::SetSettingsFromAtomContainer(const PLMV_AtomContainer& settings)
+{
+    m_settings = settings;
+    return 0;
+}
+
+bool PLMV_MovieExport::HasEncoder(const char* name)
+{
+    return FindEncoder(name) != nullptr;
+}
+
+void PLMV_MovieExport::SetMissingEncodersForTesting(std::vector<std::string> names)
+{
+    MissingEncoders() = std::move(names);
+}
+
+namespace {
+
+// Sends a frame (null flushes) and writes or drops every packet it gives.
+int Drain(AVCodecContext* codec, AVFrame* frame, AVPacket* packet, AVFormatContext* format, AVStream* stream,
+          std::int64_t* bytes = nullptr)
+{
+    int result = avcodec_send_frame(codec, frame);
+    if (result < 0)
+        return result;
+    for (;;) {
+        result = avcodec_receive_packet(codec, packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return 0;
+        if (result < 0)
+            return result;
+        if (bytes)
+            *bytes += packet->size;
+        if (format) {
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            result = av_interleaved_write_frame(format, packet);
+            if (result < 0)
+                return result;
+        } else {
+            av_packet_unref(packet);
+        }
+    }
+}
+
+void RemoveFile(const std::string& path)
+{
+    if (!path.empty())
+        std::remove(path.c_str());
+}
+
+} // namespace
+
+int PLMV_MovieExport::DoExport(const std::string& path)
+{
+    // The encoders' own chatter stays out of the program's output.
+    if (av_log_get_level() > AV_LOG_ERROR)
+        av_log_set_level(AV_LOG_ERROR);
+    m_report.clear();
+    m_videoRequests = 0;
+    const Source* videoSource = nullptr;
+    const Source* soundSource = nullptr;
+    for (const Source& source : m_sources)
+        (source.kind == kVide ? videoSource : soundSource) = &source;
+    if (!videoSource) {
+        m_report = "The export has no video source.";
+        return kParamErr;
+    }
+
+    // What the sources say of themselves.
+    PLMV_TimeRecord duration;
+    int result = videoSource->property(videoSource->ref, videoSource->trackID, PLMV_FourCC("dura"), &duration);
+    if (result != 0)
+        return result;
+    std::int32_t fixedWidth = 0, fixedHeight = 0;
+    if ((result = videoSource->property(videoSource->ref, videoSource->trackID, PLMV_FourCC("wdth"), &fixedWidth))
+        || (result = videoSource->property(videoSource->ref, videoSource->trackID, PLMV_FourCC("hegt"), &fixedHeight)))
+        return result;
+    const int width = fixedWidth / 65536, height = fixedHeight / 65536;
+    // A sample lasts 100 units; the duration is one unit short of the end.
+    const std::int64_t frames = duration.value < 0 ? 0 : duration.value / 100 + 1;
+    if (width <= 0 || height <= 0 || frames <= 0) {
+        m_report = "The movie has no frame to write.";
+        return kInvalidMovie;
+    }
+    std::int64_t soundFrames = 0;
+    if (soundSource) {
+        PLMV_TimeRecord soundDuration;
+        result = soundSource->property(soundSource->ref, soundSource->trackID, PLMV_FourCC("dura"), &soundDuration);
+        if (result != 0)
+            return result;
+        soundFrames = soundDuration.value;
+    }
+
+    const std::uint32_t codecType = m_settings.U32(kVide, PLMV_FourCC("sptl"), 0, PLMV_FourCC("avc1"));
+    const int depth = m_settings.U16(kVide, PLMV_FourCC("sptl"), 8, 24) == 32 ? 32 : 24;
+    const std::uint32_t quality = m_settings.U32(kVide, PLMV_FourCC("sptl"), 10, 0x3FF);
+    const std::uint32_t dataRate = m_settings.U32(kVide, PLMV_FourCC("drat"), 0, 0);
+    const auto* multiPassAtom = m_settings.Find(kVide, PLMV_FourCC("mpss"));
+    const bool multiPass = multiPassAtom && !multiPassAtom->empty() && (*multiPassAtom)[0] != 0;
+    const std::uint32_t soundCodec = m_settings.U32(kSoun, PLMV_FourCC("ssct"), 0, PLMV_FourCC("aac "));
+    const std::uint32_t soundBitRate = m_settings.U32(kSoun, PLMV_FourCC("sbrt"), 0, 192000);
+
+    const Encoding encoding = EncodingOf(codecType);
+    const AVCodec* videoCodec = FindEncoder(encoding.encoder);
+    if (!videoCodec && encoding.fallback) {
+        videoCodec = FindEncoder(encoding.fallback);
+        if (videoCodec)
+            m_report = std::string(encoding.encoder) + " is not available; the video is encoded with "
+                       + encoding.fallback + ".";
+    }
+    if (!videoCodec) {
+        m_report = std::string("No encoder ") + encoding.encoder + " is available.";
+        return kNoCodec;
+    }
+    const bool x264 = std::strcmp(videoCodec->name, "libx264") == 0;
+    const AVRational frameRate{videoSource->timeScale, 100};
+    const int passes = multiPass && x264 ? 2 : 1;
+    const std::string statsPath = path + ".pass";
+
+    auto cleanStats = [&] {
+        if (passes == 2)
+            for (const char* suffix : {"", ".temp", ".mbtree", ".mbtree.temp"})
+                RemoveFile(statsPath + suffix);
+    };
+
+    std::int64_t firstPassRate = 0;
+    for (int pass = 1; pass <= passes; ++pass) {
+        const bool writing = pass == passes;
+        Run run;
+        run.packet = av_packet_alloc();
+        run.picture = av_frame_alloc();
+        if (!run.packet || !run.picture)
+            return -108;
+
+        if (writing) {
+            if (avformat_alloc_output_context2(&run.format, nullptr, nullptr, path.c_str()) < 0 || !run.format) {
+                m_report = "No container is known for " + path + ".";
+                cleanStats();
+                return kParamErr;
+            }
+        }
+
+        // The video encoder.
+        run.video = avcodec_alloc_context3(videoCodec);
+        if (!run.video)
+            return -108;
+        AVPixelFormat sourceFormat = depth == 32 ? AV_PIX_FMT_ARGB : AV_PIX_FMT_RGB24;
+        AVPixelFormat codedFormat = AV_PIX_FMT_YUV420P;
+        int codedWidth = width, codedHeight = height;
+        if (encoding.yuv420 || x264 || !std::strcmp(videoCodec->name, "mpeg4")) {
+            // 4:2:0 needs even sizes.
+            codedWidth = std::max(2, width & ~1);
+            codedHeight = std::max(2, height & ~1);
+        } else if (videoCodec->pix_fmts) {
+            codedFormat = avcodec_find_best_pix_fmt_of_list(videoCodec->pix_fmts, sourceFormat, depth == 32, nullptr);
+        }
+        run.video->width = codedWidth;
+        run.video->height = codedHeight;
+        run.video->pix_fmt = codedFormat;
+        run.video->time_base = av_inv_q(frameRate);
+        run.video->framerate = frameRate;
+        if (x264) {
+            if (pass == 1)
+                av_opt_set_int(run.video->priv_data, "crf", CrfOf(quality), 0);
+            if (passes == 2)
+                av_opt_set(run.video->priv_data, "stats", statsPath.c_str(), 0);
+            // The second pass spends the bits the first measured at the
+            // rate factor (or the data rate asked), now spread where they
+            // count most.
+            if (pass == 2) {
+                run.video->bit_rate = dataRate > 0 ? std::int64_t(dataRate) * 8 : std::max<std::int64_t>(firstPassRate, 8000);
+            }
+        } else if (!std::strcmp(videoCodec->name, "mpeg4") || !std::strcmp(videoCodec->name, "mjpeg")) {
+            run.video->flags |= AV_CODEC_FLAG_QSCALE;
+            run.video->global_quality = FF_QP2LAMBDA * QscaleOf(quality);
+            if (!std::strcmp(videoCodec->name, "mjpeg"))
+                run.video->color_range = AVCOL_RANGE_JPEG;
+        }
+        if (passes == 2)
+            run.video->flags |= pass == 1 ? AV_CODEC_FLAG_PASS1 : AV_CODEC_FLAG_PASS2;
+        if (run.format && (run.format->oformat->flags & AVFMT_GLOBALHEADER))
+            run.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if ((result = avcodec_open2(run.video, videoCodec, nullptr)) < 0) {
+            m_report = "The video encoder " + std::string(videoCodec->name) + " does not open: " + ErrorText(result);
+            cleanStats();
+            return kNoCodec;
+        }
+        run.picture->format = codedFormat;
+        run.picture->width = codedWidth;
+        run.picture->height = codedHeight;
+        if (av_frame_get_buffer(run.picture, 0) < 0)
+            return -108;
+
+        if (writing) {
+            run.videoStream = avformat_new_stream(run.format, nullptr);
+            if (!run.videoStream)
+                return -108;
+            run.videoStream->time_base = run.video->time_base;
+            run.videoStream->avg_frame_rate = frameRate;
+            avcodec_parameters_from_context(run.videoStream->codecpar, run.video);
+        }
+
+        // The sound encoder, in the writing pass only.
+        const bool withSound = writing && soundSource && soundFrames > 0;
+        if (withSound) {
+            const bool pcm = soundCodec == PLMV_FourCC("sowt") || soundCodec == PLMV_FourCC("twos");
+            const char* name = soundCodec == PLMV_FourCC("twos") ? "pcm_s16be" : pcm ? "pcm_s16le" : "aac";
+            const AVCodec* codec = FindEncoder(name);
+            if (!codec) {
+                m_report = std::string("No sound encoder ") + name + " is available.";
+                return kNoCodec;
+            }
+            run.sound = avcodec_alloc_context3(codec);
+            if (!run.sound)
+                return -108;
+            run.sound->sample_rate = kSoundRate;
+            av_channel_layout_default(&run.sound->ch_layout, kSoundChannels);
+            run.sound->sample_fmt = pcm ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
+            run.sound->time_base = AVRational{1, kSoundRate};
+            if (!pcm)
+                run.sound->bit_rate = soundBitRate;
+            if (run.format->oformat->flags & AVFMT_GLOBALHEADER)
+                run.sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            if ((result = avcodec_open2(run.sound, codec, nullptr)) < 0) {
+                m_report = "The sound encoder does not open: " + ErrorText(result);
+                return kNoCodec;
+            }
+            run.soundStream = avformat_new_stream(run.format, nullptr);
+            if (!run.soundStream)
+                return -108;
+            run.soundStream->time_base = run.sound->time_base;
+            avcodec_parameters_from_context(run.soundStream->codecpar, run.sound);
+            if (swr_alloc_set_opts2(&run.resampler, &run.sound->ch_layout, run.sound->sample_fmt, kSoundRate,
+                                    &run.sound->ch_layout, AV_SAMPLE_FMT_S16, kSoundRate, 0, nullptr)
+                    < 0
+                || swr_init(run.resampler) < 0)
+                return -108;
+            run.fifo = av_audio_fifo_alloc(run.sound->sample_fmt, kSoundChannels, kSoundChunk);
+            run.samples = av_frame_alloc();
+            if (!run.fifo || !run.samples)
+                return -108;
+        }
+
+        if (writing) {
+            if (!(run.format->oformat->flags & AVFMT_NOFILE)
+                && (result = avio_open(&run.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
+                m_report = "The movie file cannot be written: " + ErrorText(result);
+                cleanStats();
+                return kWriteErr;
+            }
+            if ((result = avformat_write_header(run.format, nullptr)) < 0) {
+                m_report = "The movie cannot be started: " + ErrorText(result);
+                avio_closep(&run.format->pb);
+                RemoveFile(path);
+                cleanStats();
+                return kWriteErr;
+            }
+        }
+
+        const int frameSize = run.sound && run.sound->frame_size > 0 ? run.sound->frame_size : kSoundChunk;
+        std::int64_t soundAt = 0;
+        bool soundEnded = !withSound;
+        // Sends whole encoder frames from the queue (all that is left when
+        // flushing).
+        auto sendSound = [&](bool flush) -> int {
+            while (av_audio_fifo_size(run.fifo) >= frameSize || (flush && av_audio_fifo_size(run.fifo) > 0)) {
+                const int n = std::min(frameSize, av_audio_fifo_size(run.fifo));
+                av_frame_unref(run.samples);
+                run.samples->nb_samples = n;
+                run.samples->format = run.sound->sample_fmt;
+                run.samples->sample_rate = kSoundRate;
+                av_channel_layout_copy(&run.samples->ch_layout, &run.sound->ch_layout);
+                if (av_frame_get_buffer(run.samples, 0) < 0)
+                    return -108;
+                av_audio_fifo_read(run.fifo, reinterpret_cast<void**>(run.samples->data), n);
+                run.samples->pts = run.soundPts;
+                run.soundPts += n;
+                const int r = Drain(run.sound, run.samples, run.packet, run.format, run.soundStream);
+                if (r < 0)
+                    return r;
+            }
+            return 0;
+        };
+        // Pulls sound up to the sample frame `until`.
+        auto pullSound = [&](std::int64_t until) -> int {
+            while (!soundEnded && soundAt < until && soundAt < soundFrames) {
+                PLMV_GetDataParams params;
+                params.requestedTime = std::int32_t(soundAt);
+                params.sourceTimeScale = soundSource->timeScale;
+                int r = soundSource->data(soundSource->ref, &params);
+                if (r == kEndOfData || (r == 0 && params.actualSampleCount <= 0)) {
+                    soundEnded = true;
+                    break;
+                }
+                if (r != 0)
+                    return r;
+                const auto* description = static_cast<const PLMV_SoundDescription*>(params.desc);
+                if (!description || description->numChannels != kSoundChannels || description->sampleSize != 16)
+                    return kParamErr;
+                const int count = params.actualSampleCount;
+                std::vector<std::uint8_t*> planes(kSoundChannels);
+                std::vector<std::vector<std::uint8_t>> storage(kSoundChannels);
+                const int bytes = av_get_bytes_per_sample(run.sound->sample_fmt);
+                const bool planar = av_sample_fmt_is_planar(run.sound->sample_fmt);
+                for (int c = 0; c < (planar ? kSoundChannels : 1); ++c) {
+                    storage[c].resize(std::size_t(count) * bytes * (planar ? 1 : kSoundChannels));
+                    planes[c] = storage[c].data();
+                }
+                const auto* in = static_cast<const std::uint8_t*>(params.dataPtr);
+                if (swr_convert(run.resampler, planes.data(), count, &in, count) < 0)
+                    return -108;
+                if (av_audio_fifo_write(run.fifo, reinterpret_cast<void**>(planes.data()), count) < count)
+                    return -108;
+                soundAt = std::int64_t(params.actualTime) + count;
+                if ((r = sendSound(false)) < 0)
+                    return r;
+            }
+            return 0;
+        };
+
+        int failed = 0;
+        std::int64_t written = 0;
+        std::int64_t codedBytes = 0;
+        for (std::int64_t frame = 0; frame < frames && failed == 0; ++frame) {
+            PLMV_GetDataParams params;
+            params.requestedTime = std::int32_t(frame * 100);
+            params.sourceTimeScale = videoSource->timeScale;
+            ++m_videoRequests;
+            result = videoSource->data(videoSource->ref, &params);
+            if (result == kEndOfData)
+                break;
+            if (result != 0) {
+                failed = result;
+                break;
+            }
+            const auto* description = static_cast<const PLMV_ImageDescription*>(params.desc);
+            if (!description || !params.dataPtr || description->width <= 0 || description->height <= 0) {
+                failed = kParamErr;
+                break;
+            }
+            const AVPixelFormat given = description->depth == 24 ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_ARGB;
+            run.scaler = sws_getCachedContext(run.scaler, description->width, description->height, given, codedWidth,
+                                              codedHeight, codedFormat, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+            if (!run.scaler || av_frame_make_writable(run.picture) < 0) {
+                failed = -108;
+                break;
+            }
+            const auto* pixels = static_cast<const std::uint8_t*>(params.dataPtr);
+            const int rowBytes = description->rowBytes;
+            sws_scale(run.scaler, &pixels, &rowBytes, 0, description->height, run.picture->data,
+                      run.picture->linesize);
+            run.picture->pts = frame;
+            if ((result = Drain(run.video, run.picture, run.packet, run.format, run.videoStream, &codedBytes)) < 0) {
+                m_report = "Encoding failed: " + ErrorText(result);
+                failed = kWriteErr;
+                break;
+            }
+            ++written;
+            if (withSound) {
+                const std::int64_t until = (frame + 1) * kSoundRate * 100 / videoSource->timeScale;
+                if ((result = pullSound(until)) != 0)
+                    failed = result;
+            }
+        }
+        if (failed == 0 && written == 0) {
+            m_report = "The video source gave no frame.";
+            failed = kInvalidMovie;
+        }
+        if (failed == 0 && withSound && (result = pullSound(soundFrames)) != 0)
+            failed = result;
+        if (failed == 0
+            && (result = Drain(run.video, nullptr, run.packet, run.format, run.videoStream, &codedBytes)) < 0) {
+            m_report = "Encoding failed: " + ErrorText(result);
+            failed = kWriteErr;
+        }
+        if (failed == 0 && withSound) {
+            if ((result = sendSound(true)) < 0
+                || (result = Drain(run.sound, nullptr, run.packet, run.format, run.soundStream)) < 0) {
+                m_report = "Sound encoding failed: " + ErrorText(result);
+                failed = kWriteErr;
+            }
+        }
+        if (writing && failed == 0 && (result = av_write_trailer(run.format)) < 0) {
+            m_report = "The movie cannot be finished: " + ErrorText(result);
+            failed = kWriteErr;
+        }
+        if (writing && failed == 0 && run.format->pb) {
+            if (run.format->pb->error < 0) {
+                m_report = "The movie file cannot be written: " + ErrorText(run.format->pb->error);
+                failed = kWriteErr;
+            }
+            if (avio_closep(&run.format->pb) < 0 && failed == 0) {
+                m_report = "The movie file cannot be closed.";
+                failed = kWriteErr;
+            }
+        }
+        if (failed != 0) {
+            if (writing && run.format && run.format->pb)
+                avio_closep(&run.format->pb);
+            if (writing)
+                RemoveFile(path);
+            cleanStats();
+            if (m_report.empty() && failed != kUserCanceled)
+                m_report = "A data source failed with " + std::to_string(failed) + ".";
+            return failed;
+        }
+        if (pass == 1 && written > 0)
+            firstPassRate = codedBytes * 8 * videoSource->timeScale / (100 * written);
+    }
+    cleanStats();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+
+std::uint32_t PLMV_Formats::Version()
+{
+    // The version the movie layer's callers ask for once the libraries open.
+    const bool opens = avformat_version() >= AV_VERSION_INT(59, 0, 0) && avcodec_version() >= AV_VERSION_INT(59, 0, 0)
+                       && av_guess_format("mov", nullptr, nullptr) != nullptr;
+    return opens ? 0x04100000u : 0u;
+}
+
+bool PLMV_Formats::CanWriteContainer(const std::string& extension)
+{
+    return !extension.empty() && av_guess_format(nullptr, ("x." + extension).c_str(), nullptr) != nullptr;
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+// The procedure-based movie export, written with FFmpeg. The caller adds
+// data sources (one video, at most one sound), each with a property
+// call-back (duration, size, settings) and a data call-back that hands over
+// one sample at a requested time; DoExport pulls the samples, encodes them
+// (libavcodec, libswscale, libswresample) and writes the container
+// (libavformat) that the file's extension names.
+//
+// The settings are atoms keyed by four-character codes under 'vide' and
+// 'soun', their values big-endian as the movie layer stores them:
+//   'vide' 'sptl' 14 bytes: codec type, codec component, depth (16 bits),
+//                 spatial quality (0x400 lossless .. 0 least)
+//   'vide' 'tprl' 12 bytes: frame rate (16.16), temporal quality, key rate
+//   'vide' 'drat' 16 bytes: data rate (bytes a second; 0 none), three more
+//   'vide' 'mpss'  1 byte:  multi-pass (two passes of libx264)
+//   'soun' 'ssct'  4 bytes: sound codec ('aac ', 'sowt', 'twos')
+//   'soun' 'ssrt'  4 bytes: rate (16.16); 'sscc' 2 bytes: channels
+//   'soun' 'ssss'  2 bytes: bits a sample; 'sbrt' 4 bytes: bit rate
+// Codec types: 'avc1' H.264, 'mp4v' MPEG-4 part 2, 'rle ' QuickTime
+// animation, 'png ', 'jpeg' motion JPEG, 'apcn' ProRes.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+constexpr std::uint32_t PLMV_FourCC(const char (&code)[5])
+{
+    return std::uint32_t(std::uint8_t(code[0])) << 24 | std::uint32_t(std::uint8_t(code[1])) << 16
+           | std::uint32_t(std::uint8_t(code[2])) << 8 | std::uint32_t(std::uint8_t(code[3]));
+}
+
+// Atoms two levels deep: a parent type, then a child type, each id 1.
+class PLMV_AtomContainer
+{
+public:
+    using Key = std::pair<std::uint32_t, std::uint32_t>;
+    // Null when missing.
+    const std::vector<std::uint8_t>* Find(std::uint32_t parent, std::uint32_t child) const;
+    void Set(std::uint32_t parent, std::uint32_t child, const void* data, std::size_t size);
+    bool Has(std::uint32_t parent, std::uint32_t child) const { return Find(parent, child) != nullptr; }
+    void SetU32(std::uint32_t parent, std::uint32_t child, std::uint32_t value);
+    void SetU16(std::uint32_t parent, std::uint32_t child, std::uint16_t value);
+    // Big-endian values at the byte offset; the fallback when missing or short.
+    std::uint32_t U32(std::uint32_t parent, std::uint32_t child, std::size_t at, std::uint32_t fallback) const;
+    std::uint16_t U16(std::uint32_t parent, std::uint32_t child, std::size_t at, std::uint16_t fallback) const;
+    const std::map<Key, std::vector<std::uint8_t>>& Atoms() const { return m_atoms; }
+
+private:
+    std::map<Key, std::vector<std::uint8_t>> m_atoms;
+};
+
+struct PLMV_TimeRecord
+{
+    std::int64_t value = 0;
+    std::int32_t scale = 0;
+    void* base = nullptr;
+};
+
+// A video sample's pixels: rows of A R G B (depth 32) or R G B (24) bytes.
+struct PLMV_ImageDescription
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int16_t depth = 32;
+    std::int32_t rowBytes = 0;
+    std::int32_t dataSize = 0;
+};
+
+// A sound sample description of 36 bytes, in native byte order.
+struct PLMV_SoundDescription
+{
+    std::int32_t descSize = 36;
+    std::uint32_t dataFormat = 0;
+    std::int32_t reserved1 = 0;
+    std::int16_t reserved2 = 0;
+    std::int16_t dataRefIndex = 0;
+    std::int16_t version = 0;
+    std::int16_t revlevel = 0;
+    std::int32_t vendor = 0;
+    std::int16_t numChannels = 0;
+    std::int16_t sampleSize = 0;
+    std::int16_t compressionID = 0;
+    std::int16_t packetSize = 0;
+    std::uint32_t sampleRate = 0;
+};
+static_assert(sizeof(PLMV_SoundDescription) == 36, "the sound description is 36 bytes");
+
+struct PLMV_GetDataParams
+{
+    // Asked.
+    std::int32_t requestedTime = 0;
+    std::int32_t sourceTimeScale = 0;
+    // Answered.
+    std::int32_t trackID = 0;
+    std::int32_t actualTime = 0;
+    const void* dataPtr = nullptr;
+    std::int32_t dataSize = 0;
+    const void* desc = nullptr;
+    std::uint32_t descType = 0;
+    std::int32_t descSeed = 0;
+    std::int32_t actualSampleCount = 0;
+    std::int32_t durationPerSample = 0;
+    std::int32_t sampleFlags = 0;
+};
+
+// Results are the movie layer's error codes, 0 for success.
+using PLMV_PropertyProc = int (*)(void* ref, std::int32_t trackID, std::uint32_t selector, void* value);
+using PLMV_DataProc = int (*)(void* ref, PLMV_GetDataParams* params);
+
+class PLMV_MovieExport
+{
+public:
+    static constexpr int kUserCanceled = -128;
+    static constexpr int kEndOfData = -39;
+    static constexpr int kParamErr = -50;
+    static constexpr int kWriteErr = -61;
+    static constexpr int kNoCodec = -8961;
+    static constexpr int kInvalidMovie = -2010;
+
+    PLMV_MovieExport();
+    ~PLMV_MovieExport();
+    PLMV_MovieExport(const PLMV_MovieExport&) = delete;
+    PLMV_MovieExport& operator=(const PLMV_MovieExport&) = delete;
+
+    // kind 'vide' or 'soun'; the track id is written at once.
+    int AddDataSource(std::uint32_t kind, std::int32_t timeScale, std::int32_t* trackID, PLMV_PropertyProc property,
+                      PLMV_DataProc data, void* ref);
+    int GetSettingsAsAtomContainer(PLMV_AtomContainer& out) const;
+    int SetSettingsFromAtomContainer(const PLMV_AtomContainer& settings);
+
+    // Writes the movie at the path (its extension names the container),
+    // replacing what is there; a failed or cancelled export removes the
+    // file. 0, kUserCanceled, or the failure's code.
+    int DoExport(const std::string& path);
+
+    // What the export chose that the caller should say (a codec fallen back
+    // to); the failure's text after a failed DoExport.
+    const std::string& Report() const { return m_report; }
+    // Samples asked of the video source, all passes together.
+    int VideoRequests() const { return m_videoRequests; }
+
+    // Whether FFmpeg has an encoder of that name ("libx264").
+    static bool HasEncoder(const char* name);
+    // Tests: encoders treated as missing.
+    static void SetMissingEncodersForTesting(std::vector<std::string> names);
+
+private:
+    struct Source
+    {
+        std::uint32_t kind = 0;
+        std::int32_t timeScale = 0;
+        std::int32_t trackID = 0;
+        PLMV_PropertyProc property = nullptr;
+        PLMV_DataProc data = nullptr;
+        void* ref = nullptr;
+    };
+    struct Run;
+
+    std::vector<Source> m_sources;
+    PLMV_AtomContainer m_settings;
+    std::string m_report;
+    int m_videoRequests = 0;
+};
+
+namespace PLMV_Formats {
+// 0x04100000 once FFmpeg's libraries open, else 0.
+std::uint32_t Version();
+// Whether FFmpeg writes the container the extension (no dot) names.
+bool CanWriteContainer(const std::string& extension);
+} // namespace PLMV_Formats
