@@ -122,6 +122,11 @@ void DB_File::SetStreamPos(const long long& position)
         fseeko(m_file, static_cast<off_t>(position), SEEK_SET);
 }
 
+bool DB_File::Flush()
+{
+    return m_file && std::fflush(m_file) == 0;
+}
+
 void DB_File::EndOfFile()
 {
     if (m_file)

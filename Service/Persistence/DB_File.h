@@ -41,6 +41,9 @@ public:
     virtual void SetStreamPos(const long long& position);
 
     void EndOfFile();
+    // Hands what was written to the system, so other readers of the path
+    // see it; false when that fails.
+    bool Flush();
     long GetPos() { return Pos(); }
     PL_FileSpec GetStreamSpec() const { return m_spec; }
 

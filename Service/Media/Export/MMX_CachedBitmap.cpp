@@ -95,6 +95,8 @@ bool MMX_CachedBitmap::WriteUsingSingleFile(int frame, const char* data)
         long long position = 0;
         m_file->GetStreamPos(position);
         m_file->Write(data, static_cast<unsigned long>(m_recordSize));
+        if (!m_file->Flush())
+            throw DB_Exception("Unable to write to file");
         m_index.emplace(frame, position);
         return true;
     } catch (const DB_Exception& error) {

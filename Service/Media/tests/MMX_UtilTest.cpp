@@ -1,5 +1,7 @@
 #include "Service/Media/MMX_Util.h"
 
+#include "Service/Media/QT_Init.h"
+
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
 #include <gtest/gtest.h>
@@ -37,4 +39,63 @@ TEST(MMX_Util, sounds_can_be_decoded_and_their_mime_types_come_from_the_readers)
     EXPECT_EQ(mime, "audio/mpeg");
     for (const char* name : {"noext", "folder.mp3/voice", "a.nosuchformat"})
         EXPECT_FALSE(MMX_Util::GetMimeTypeFromName(UT_String(name), mime)) << name;
+}
+
+TEST(MMX_Util, the_movie_and_sound_tables_fold_case_and_compare_whole_extensions)
+{
+    EXPECT_TRUE(MMX_Util::IsFormatSupported(UT_String("WAV")));
+    EXPECT_TRUE(MMX_Util::IsMovieFormatSupported(UT_String("MOV")));
+    EXPECT_TRUE(MMX_Util::IsMovieFormatSupported(UT_String("moov")));
+    EXPECT_FALSE(MMX_Util::IsMovieFormatSupported(UT_String("mp3")));
+    EXPECT_TRUE(MMX_Util::IsFormatSupported(UT_String("m4v"))) << "through the movie table";
+    EXPECT_FALSE(MMX_Util::IsFormatSupported(UT_String("wav ")));
+    MMX_Util::FormatTable movies, sounds;
+    ASSERT_TRUE(MMX_Util::GetMovieDefaultExtensionAndFilterForImport(movies));
+    ASSERT_TRUE(MMX_Util::MFCObtainDefaultExtensionAndFilterForImport(sounds));
+    EXPECT_EQ(movies.size(), 4u);
+    EXPECT_EQ(sounds.at("Wave"), (std::set<std::string>{"wav", "wave"}));
+}
+
+TEST(MMX_Util, the_open_dialog_filters_are_the_tables_in_order)
+{
+    UT_String extension("x"), filter;
+    ASSERT_TRUE(MMX_Util::GetMovieDefaultExtensionAndFilterForImport(extension, filter, true));
+    EXPECT_EQ(extension, UT_String());
+    EXPECT_EQ(filter.ToQString(), QStringLiteral("Supported Movie Formats (*.avi *.mpg *.moov *.mov *.m4v  *.swf);;"
+                                                 "AVI (*.avi);;MPEG (*.mpg);;QuickTime movie (*.moov *.mov);;"
+                                                 "iPod (*.m4v);;Flash (*.swf);;All Files (*)"));
+    ASSERT_TRUE(MMX_Util::GetMovieDefaultExtensionAndFilterForImport(extension, filter, false));
+    EXPECT_EQ(filter.ToQString(), QStringLiteral("Supported Movie Formats (*.avi *.mpg *.moov *.mov *.m4v );;"
+                                                 "AVI (*.avi);;MPEG (*.mpg);;QuickTime movie (*.moov *.mov);;"
+                                                 "iPod (*.m4v);;All Files (*)"));
+    ASSERT_TRUE(MMX_Util::MFCObtainDefaultExtensionAndFilterForImport(extension, filter));
+    EXPECT_EQ(extension, UT_String("wav"));
+    EXPECT_EQ(filter.ToQString(),
+              QStringLiteral("Supported Sound Formats (*.aif *.aifc *.aiff *.mp3 *.au *.wav *.wave *.m4a );;"
+                             "AIFF (*.aif *.aifc *.aiff);;MP3 - mpeg1 layer3 (*.mp3);;SUN uLaw (*.au);;"
+                             "Wave (*.wav *.wave);;m4a (*.m4a);;All Files (*)"));
+}
+
+TEST(MMX_Util, names_without_an_extension_have_no_mime_type_and_extensions_are_looked_up_in_lower_case)
+{
+    std::string mime;
+    EXPECT_FALSE(MMX_Util::GetMimeTypeFromName(UT_String(".mov"), mime));
+    EXPECT_FALSE(MMX_Util::GetMimeTypeFromName(UT_String("name."), mime));
+    ASSERT_TRUE(MMX_Util::GetMimeTypeFromName(UT_String("Take.WAV"), mime));
+    EXPECT_FALSE(mime.empty());
+}
+
+TEST(MMX_Util, the_import_check_passes_from_version_4_1_on_and_warns_below_it)
+{
+    RecordingMessageHandler messages;
+    QT_Init::SetVersionForTesting(0x04100000);
+    EXPECT_TRUE(MMX_Util::Initialize());
+    EXPECT_TRUE(messages.shown.empty());
+    QT_Init::SetVersionForTesting(0x040FFFFF);
+    EXPECT_FALSE(MMX_Util::Initialize());
+    QT_Init::SetVersionForTesting(std::nullopt);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const QString text = messages.shown[0].text.ToQString();
+    EXPECT_TRUE(text.contains(QLatin1String("You will not be able to import sounds.\n[E1210]"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1String("[E1227]")));
 }
