@@ -537,7 +537,9 @@ int PLMV_MovieExport::DoExport(const std::string& path)
                 failed = kParamErr;
                 break;
             }
-            const AVPixelFormat given = description->depth == 24 ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_ARGB;
+            const AVPixelFormat given = description->pixelFormat == PLMV_FourCC("BGRA") ? AV_PIX_FMT_BGRA
+                                        : description->depth == 24                    ? AV_PIX_FMT_RGB24
+                                                                                      : AV_PIX_FMT_ARGB;
             run.scaler = sws_getCachedContext(run.scaler, description->width, description->height, given, codedWidth,
                                               codedHeight, codedFormat, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
             if (!run.scaler || av_frame_make_writable(run.picture) < 0) {

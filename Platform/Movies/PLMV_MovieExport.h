@@ -59,7 +59,8 @@ struct PLMV_TimeRecord
     void* base = nullptr;
 };
 
-// A video sample's pixels: rows of A R G B (depth 32) or R G B (24) bytes.
+// A video sample's pixels: rows of A R G B (depth 32) or R G B (24) bytes,
+// or of B G R A when the pixel format says 'BGRA'.
 struct PLMV_ImageDescription
 {
     std::int32_t width = 0;
@@ -67,6 +68,8 @@ struct PLMV_ImageDescription
     std::int16_t depth = 32;
     std::int32_t rowBytes = 0;
     std::int32_t dataSize = 0;
+    // 0: as the depth says.
+    std::uint32_t pixelFormat = 0;
 };
 
 // A sound sample description of 36 bytes, in native byte order.

@@ -63,43 +63,65 @@ bool MMX_BitmapExporter::RenderGlobal(int frame, UT_Progress* progress)
 
 short MMX_BitmapExporter::RenderFrame(int frame, UT_Progress* progress)
 {
-    AS_SceneExportIterator frames(m_frames);
+    const AS_SceneExportIterator& frames = m_frames;
     unsigned n = unsigned(frame);
     if (frames.WithTransitions()) {
         if (progress)
             progress->PeekAndPump();
-        if (frame < 0 || n >= unsigned(frames.GetTotalNbOfFrames()))
+        if (m_total < 0)
+            m_total = frames.GetTotalNbOfFrames();
+        if (frame < 0 || n >= unsigned(m_total))
             return kPastTheEnd;
         SetMessage(progress);
         return RenderGlobal(frame, progress) ? kRendered : kRenderFailed;
     }
-    AS_CellIterator cells;
-    while (frames.GetNextIterator(cells)) {
+    // The scenes are walked once per exporter: walking them again for every
+    // frame (each scene's selection is clipped to its last drawn frame)
+    // would make long exports quadratic. The frames are the same.
+    for (const Scene& scene : Scenes()) {
         if (progress)
             progress->PeekAndPump();
-        // Scenes with nothing selected count no frames, as the total does.
-        if (cells.IsEmptySelection())
-            continue;
-        m_frameRenderer.SetRenderScene(cells.GetDopeSheet());
+        m_frameRenderer.SetRenderScene(scene.cells.GetDopeSheet());
+        AS_CellIterator cells(scene.cells);
         if (frames.UsesFrameLists()) {
-            const std::vector<int> list = frames.GetExportRange(cells);
-            if (n < list.size()) {
+            if (n < scene.listed.size()) {
                 SetMessage(progress);
-                cells.SetCurrentFrame(list[n]);
+                cells.SetCurrentFrame(scene.listed[n]);
                 return RenderCell(cells, progress) ? kRendered : kRenderFailed;
             }
-            n -= unsigned(list.size());
+            n -= unsigned(scene.listed.size());
         } else {
-            const int top = cells.GetTopFrame(), bottom = cells.GetBottomFrame();
-            if (unsigned(top) + n <= unsigned(bottom)) {
+            if (unsigned(scene.top) + n <= unsigned(scene.bottom)) {
                 SetMessage(progress);
-                cells.SetCurrentFrame(top + int(n));
+                cells.SetCurrentFrame(scene.top + int(n));
                 return RenderCell(cells, progress) ? kRendered : kRenderFailed;
             }
-            n -= unsigned(bottom - top + 1);
+            n -= unsigned(scene.bottom - scene.top + 1);
         }
     }
     return kPastTheEnd;
+}
+
+const std::vector<MMX_BitmapExporter::Scene>& MMX_BitmapExporter::Scenes()
+{
+    if (m_walked)
+        return m_scenes;
+    m_walked = true;
+    AS_SceneExportIterator frames(m_frames);
+    AS_CellIterator cells;
+    while (frames.GetNextIterator(cells)) {
+        // Scenes with nothing selected count no frames, as the total does.
+        if (cells.IsEmptySelection())
+            continue;
+        Scene scene;
+        scene.cells = cells;
+        if (frames.UsesFrameLists())
+            scene.listed = frames.GetExportRange(cells);
+        scene.top = cells.GetTopFrame();
+        scene.bottom = cells.GetBottomFrame();
+        m_scenes.push_back(std::move(scene));
+    }
+    return m_scenes;
 }
 
 void MMX_BitmapExporter::GetSampleImage(AS_SceneExportIterator const& frames, SR_BitMapRenderer* renderer,

@@ -5,7 +5,10 @@
 // keeps no position between calls: each starts again from the first scene.
 
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_SceneExportIterator.h"
+
+#include <vector>
 
 class SR_BitMapRenderer;
 class UT_Progress;
@@ -45,10 +48,24 @@ protected:
     virtual bool RenderGlobal(int frame, UT_Progress* progress);
 
 private:
+    // One scene of the export as the iterator hands it out, walked once:
+    // its cells and its frames (the listed ones, or top to bottom).
+    struct Scene
+    {
+        AS_CellIterator cells;
+        std::vector<int> listed;
+        int top = 0;
+        int bottom = -1;
+    };
+    const std::vector<Scene>& Scenes();
+
     SR_BitMapRenderer* m_renderer;
     VS_Canvas* m_canvas;
     VL_View* m_view = nullptr;
     bool m_ownsView = false;
     AS_SceneExportIterator m_frames;
     VS_FrameRenderer m_frameRenderer;
+    std::vector<Scene> m_scenes;
+    bool m_walked = false;
+    int m_total = -1;
 };

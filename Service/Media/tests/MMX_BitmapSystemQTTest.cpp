@@ -258,3 +258,30 @@ TEST_F(Installed, a_file_is_checked_to_be_an_image_of_a_size_the_limit_allows_be
     ASSERT_TRUE(Picture(4, 4, true).save(temp.file("plain.png"), "PNG"));
     EXPECT_NE(LoadFile(temp.file("plain.png"), 0), nullptr);
 }
+
+TEST_F(Installed, a_huge_header_over_a_small_body_and_truncated_files_give_no_bitmap)
+{
+    SmPtr<DB_ErrorLog> log = CDatabaseManager::GetErrorLog();
+    log->Clear();
+    QByteArray huge = PngHeaderOnly(60000, 60000);
+    huge += QByteArray(1024 - huge.size(), '\x11');
+    WriteFile(temp.file("huge.png"), huge);
+    EXPECT_EQ(LoadFile(temp.file("huge.png"), 0), nullptr);
+    ASSERT_EQ(log->GetMessageList().size(), 1u);
+    EXPECT_TRUE(log->GetMessageList()[0].ToQString().endsWith(QLatin1String("[E1186]")));
+    log->Clear();
+
+    const QImage picture = Picture(40, 30, true);
+    for (const char* format : {"png", "jpg", "tga"}) {
+        const QString whole = temp.file(QStringLiteral("whole.%1").arg(format));
+        ASSERT_NE(System(), nullptr);
+        ASSERT_TRUE(picture.save(whole, format)) << format;
+        QFile file(whole);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QString cut = temp.file(QStringLiteral("cut.%1").arg(format));
+        WriteFile(cut, bytes.left(bytes.size() / 3));
+        EXPECT_EQ(LoadFile(cut, 0), nullptr) << format;
+    }
+    EXPECT_TRUE(log->GetMessageList().empty()) << "a damaged file is not a size refusal";
+}

@@ -290,6 +290,9 @@ std::vector<std::int16_t> RecordedVoice()
 TEST_F(SoundEditorShellTest, record_sound_records_over_the_preview_into_the_recording_element_as_one_step)
 {
     CvnTestSoundDevice device(RecordedVoice());
+    // The preview is a real movie of the whole project, which the recorded
+    // element makes minutes long: a small camera keeps it quick.
+    set->SettingsChanged(set->GetFrameRate(), 64, 36);
     AS_SoundLevel* voice = SoundWithTone(0, "Voice");
     AS_SoundLevel* record = SoundWithTone(3, "Sound Track Record");
     ASSERT_EQ(record->GetCells().size(), 1u);
@@ -308,8 +311,8 @@ TEST_F(SoundEditorShellTest, record_sound_records_over_the_preview_into_the_reco
     std::size_t recorded = 0;
     SE_SoundRecordDlg::SetRunner([&](SE_SoundRecordDlg& d) {
         ran = true;
-        // The exporter writes no pictures yet: the preview says so.
-        EXPECT_FALSE(d.GetPreview() && d.GetPreview()->IsLoaded());
+        // The preview is the scene's movie, written by the movie exporter.
+        EXPECT_TRUE(d.GetPreview() && d.GetPreview()->IsLoaded());
         d.onRecord();
         EXPECT_TRUE(d.IsRecording());
         QElapsedTimer clock;
@@ -324,9 +327,8 @@ TEST_F(SoundEditorShellTest, record_sound_records_over_the_preview_into_the_reco
     });
     Trigger("recordSound");
     ASSERT_TRUE(ran);
-    ASSERT_EQ(boxes.texts.size(), 2u);
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("There was an error loading the preview. Please try again.\n[E1261]"));
-    EXPECT_EQ(boxes.texts[1], QStringLiteral("This will overwrite the current sound. Do you want to continue?"));
+    ASSERT_EQ(boxes.texts.size(), 1u) << "no preview error: the movie loads";
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("This will overwrite the current sound. Do you want to continue?"));
 
     // The recording is the element's one clip, the other element untouched.
     ASSERT_EQ(record->GetCells().size(), 1u);
@@ -351,8 +353,6 @@ TEST_F(SoundEditorShellTest, record_sound_records_over_the_preview_into_the_reco
         return 0;
     });
     Trigger("recordSound");
-    EXPECT_EQ(boxes.texts, std::vector<QString>{
-                               QStringLiteral("There was an error loading the preview. Please try again.\n[E1261]")})
-        << "no overwrite question";
+    EXPECT_TRUE(boxes.texts.empty()) << "no overwrite question";
     EXPECT_EQ(record->GetCells().size(), 1u);
 }

@@ -1,0 +1,127 @@
+// File > Export... with a ".mov" name writes a real movie of the scene, Play
+// Movie plays one, and Cancel in the progress window leaves no file.
+#include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Windows/Commands/GUT_Action.h"
+#include "GUI/Windows/GUT_ProgressWnd.h"
+#include "Service/Export/EX_Export.h"
+#include "Service/Media/MMX_Playback.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Movies/MovieTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace movie_export_shell {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+ShellTestApplication* MovieApp()
+{
+    return ShellTestApplication::Get();
+}
+
+void Trigger(const char* id)
+{
+    GUT_Action* action = MovieApp()->GetAccelerators().GetAction(QString::fromLatin1(id));
+    ASSERT_NE(action, nullptr) << id;
+    action->GetQAction()->trigger();
+}
+
+class MovieExportShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!MovieTests::ToolsPresent())
+            GTEST_SKIP() << "ffmpeg, ffprobe and sox are needed (tools/setup.sh installs them)";
+        MovieApp()->OnFileNewIndirect();
+        ASSERT_NE(MovieApp()->GetWorkingDocument(), nullptr);
+        set = MovieApp()->GetWorkingDocument()->GetAnimationSet();
+        ASSERT_NE(set, nullptr);
+        MovieTests::FillProject(*set, kWidth, kHeight, temp.path(), true);
+        movie = temp.file("scene.mov");
+        EX_Export::SetFileChooser([this](QWidget*, const QString&, const QString& filter) {
+            offered = filter;
+            return movie;
+        });
+    }
+    void TearDown() override
+    {
+        EX_Export::SetFileChooser(nullptr);
+        MMX_QuickTimePlaybackDlg::SetRunner(nullptr);
+        if (MovieApp()->GetWorkingDocument())
+            MovieApp()->CloseWorkingDoc(false);
+        MovieApp()->ResetQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void ExpectSceneMovie(const QString& path)
+    {
+        const MovieTests::Probe probe = MovieTests::ProbeMovie(path);
+        const MovieTests::Stream* video = probe.Of("video");
+        const MovieTests::Stream* audio = probe.Of("audio");
+        ASSERT_TRUE(video && audio) << path.toStdString();
+        EXPECT_EQ(video->codec, QLatin1String("h264"));
+        EXPECT_EQ(video->width, kWidth);
+        EXPECT_EQ(video->height, kHeight);
+        EXPECT_EQ(video->frames, MovieTests::kFrames);
+        EXPECT_EQ(audio->sampleRate, 44100);
+        EXPECT_EQ(audio->channels, 2);
+        EXPECT_NEAR(probe.duration, 2.0, 0.05);
+    }
+
+    CvnTestTemp temp;
+    CAnimationSetObj* set = nullptr;
+    QString movie;
+    QString offered;
+};
+
+TEST_F(MovieExportShellTest, export_writes_the_scene_as_a_movie_and_play_movie_plays_one)
+{
+    Trigger("appExport");
+    EXPECT_TRUE(offered.contains(QLatin1String("*.mov")));
+    ASSERT_TRUE(QFileInfo::exists(movie));
+    ExpectSceneMovie(movie);
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("scene.mov"), QStringLiteral("tone.wav")}))
+        << "nothing is left beside the movie";
+
+    QString played;
+    MMX_QuickTimePlaybackDlg::SetRunner([&](MMX_QuickTimePlaybackDlg& player) {
+        played = player.Movie().GetFilePath().ToQString();
+        ExpectSceneMovie(played);
+    });
+    Trigger("playMovie");
+    EXPECT_FALSE(played.isEmpty()) << "the player got the movie";
+}
+
+TEST_F(MovieExportShellTest, cancelling_in_the_progress_window_leaves_no_file)
+{
+    int made = 0;
+    EX_Export::SetProgressMaker([&](QWidget* parent) -> std::unique_ptr<UT_Progress> {
+        auto window = std::make_unique<GUT_ProgressWnd>(parent, "Exporting", true, Qt::WindowFlags());
+        ++made;
+        // The user presses Cancel as soon as the window takes events.
+        QPointer<GUT_ProgressWnd> target(window.get());
+        QTimer::singleShot(0, window.get(), [target] {
+            if (!target)
+                return;
+            for (QPushButton* button : target->findChildren<QPushButton*>())
+                button->click();
+        });
+        return window;
+    });
+    Trigger("appExport");
+    EX_Export::SetProgressMaker([](QWidget* parent) -> std::unique_ptr<UT_Progress> {
+        return std::make_unique<GUT_ProgressWnd>(parent, "Exporting", true, Qt::WindowFlags());
+    });
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(QFileInfo::exists(movie));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("tone.wav")}));
+}
+
+} // namespace movie_export_shell
