@@ -1,91 +1,75 @@
 #include "Service/Export/EX_FlashExporter.h"
 
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Swf/Model/FL_Dump.h"
+#include "Service/Swf/Model/FL_Movie.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+
 #include <algorithm>
-#include <cstdint>
-
-namespace {
-
-// Bit-packed writer of the SWF rectangle record (most significant bit first).
-class Bits
-{
-public:
-    void Put(std::uint32_t value, int count)
-    {
-        for (int i = count - 1; i >= 0; --i) {
-            m_byte = std::uint8_t(m_byte << 1 | ((value >> i) & 1u));
-            if (++m_used == 8)
-                Flush();
-        }
-    }
-    QByteArray Finish()
-    {
-        if (m_used)
-            Put(0, 8 - m_used);
-        return m_bytes;
-    }
-
-private:
-    void Flush()
-    {
-        m_bytes.append(char(m_byte));
-        m_byte = 0;
-        m_used = 0;
-    }
-    QByteArray m_bytes;
-    std::uint8_t m_byte = 0;
-    int m_used = 0;
-};
-
-void PutU16(QByteArray& out, unsigned value)
-{
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
-}
-
-void PutU32(QByteArray& out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-void PutTag(QByteArray& out, unsigned code, const QByteArray& body)
-{
-    PutU16(out, code << 6 | unsigned(body.size()));
-    out.append(body);
-}
-
-} // namespace
 
 EX_FlashExporter::EX_FlashExporter() = default;
 EX_FlashExporter::~EX_FlashExporter() = default;
 
+bool EX_FlashExporter::CompressionWanted()
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    return preferences && preferences->LoadUserPref(UT_String("Export"), UT_String("FlashCompression"), 0) != 0;
+}
+
+std::unique_ptr<flaMovie> EX_FlashExporter::BuildMovie() const
+{
+    auto movie = std::make_unique<flaMovie>();
+    movie->SetFrameSize(std::clamp(CameraWidth(), 1, 8192), std::clamp(CameraHeight(), 1, 8192));
+    movie->SetFrameRate(FrameRate());
+
+    // Scene after scene, each frame on its scene's background.
+    const int total = GetFrameCount();
+    AS_SceneExportIterator scenes(m_frames);
+    AS_CellIterator it;
+    VS_RGBA background(255, 255, 255, 255);
+    while (movie->GetFrameCount() < total && scenes.GetNextIterator(it)) {
+        if (it.IsEmptySelection() || !it.GetDopeSheet())
+            continue;
+        background = it.GetDopeSheet()->GetBackgroundColor();
+        const int count = std::min(int(scenes.GetExportRange(it).size()), total - movie->GetFrameCount());
+        for (int i = 0; i < count; ++i) {
+            movie->CreateFrames(1);
+            movie->GetFrame(movie->GetFrameCount() - 1)->SetBackGroundColor(background.r, background.g, background.b,
+                                                                           background.a);
+        }
+    }
+    // Frames the scenes did not account for keep the last background.
+    while (movie->GetFrameCount() < total) {
+        movie->CreateFrames(1);
+        movie->GetFrame(movie->GetFrameCount() - 1)->SetBackGroundColor(background.r, background.g, background.b,
+                                                                       background.a);
+    }
+    for (int i = 1; i < movie->GetFrameCount(); ++i)
+        movie->ForceBackgroundColour(i);
+    return movie;
+}
+
 QByteArray EX_FlashExporter::Encode() const
 {
-    // Sizes in twips (1/20 pixel); a signed field needs one bit more than
-    // the largest value.
-    const std::uint32_t width = std::uint32_t(std::clamp(CameraWidth(), 1, 8192)) * 20;
-    const std::uint32_t height = std::uint32_t(std::clamp(CameraHeight(), 1, 8192)) * 20;
-    int nbits = 2;
-    while ((std::max(width, height) >> (nbits - 1)) != 0)
-        ++nbits;
-    Bits rect;
-    rect.Put(std::uint32_t(nbits), 5);
-    rect.Put(0, nbits);
-    rect.Put(width, nbits);
-    rect.Put(0, nbits);
-    rect.Put(height, nbits);
+    const std::unique_ptr<flaMovie> movie = BuildMovie();
+    int width = 0;
+    int height = 0;
+    movie->GetFrameSize(width, height);
+    flaDump writer(width);
+    movie->DumpMovie(writer);
+    bool compress = CompressionWanted();
+    const std::vector<unsigned char> image = writer.FileImage(compress);
+    return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size()));
+}
 
-    QByteArray body = rect.Finish();
-    PutU16(body, unsigned(std::clamp(FrameRate(), 1, 255)) << 8);
-    PutU16(body, unsigned(std::clamp(GetFrameCount(), 0, 65535)));
-    PutTag(body, 9, QByteArray("\xFF\xFF\xFF", 3)); // background colour
-    for (int i = 0; i < GetFrameCount(); ++i)
-        PutTag(body, 1, QByteArray()); // show frame
-    PutTag(body, 0, QByteArray());     // end
-
-    QByteArray file("FWS");
-    file.append(char(10));
-    PutU32(file, std::uint32_t(8 + body.size()));
-    file.append(body);
-    return file;
+bool EX_FlashExporter::WriteExport()
+{
+    const std::unique_ptr<flaMovie> movie = BuildMovie();
+    int width = 0;
+    int height = 0;
+    movie->GetFrameSize(width, height);
+    flaDump writer(width);
+    bool compress = CompressionWanted();
+    return movie->DumpMovieToFile(m_file, writer, compress);
 }
