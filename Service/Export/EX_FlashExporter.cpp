@@ -1,75 +1,109 @@
 #include "Service/Export/EX_FlashExporter.h"
 
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
-#include "Service/Swf/Model/FL_Dump.h"
-#include "Service/Swf/Model/FL_Movie.h"
+#include "Service/Swf/Export/FL_FlashExport.h"
+#include "Service/Swf/Export/FL_SizeReporter.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
+
+namespace {
+
+int Preference(const char* key, int fallback)
+{
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    return preferences ? preferences->LoadUserPref(UT_String("Export"), UT_String(key), fallback) : fallback;
+}
+
+} // namespace
 
 EX_FlashExporter::EX_FlashExporter() = default;
 EX_FlashExporter::~EX_FlashExporter() = default;
 
-bool EX_FlashExporter::CompressionWanted()
+EX_FlashExporter::Options EX_FlashExporter::ReadOptions()
 {
-    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
-    return preferences && preferences->LoadUserPref(UT_String("Export"), UT_String("FlashCompression"), 0) != 0;
+    Options options;
+    options.jpegQuality = unsigned(std::clamp(Preference("FlashJpegQuality", 80), 0, 100));
+    options.protect = Preference("FlashProtectMovie", 0) != 0;
+    options.exportClip = Preference("FlashClip", 0) != 0;
+    options.exportPalette = Preference("FlashPalette", 0) != 0;
+    options.compress = Preference("FlashCompression", 0) != 0;
+    options.preloader = Preference("IncludePreloader", 0) != 0;
+    return options;
 }
 
-std::unique_ptr<flaMovie> EX_FlashExporter::BuildMovie() const
+bool EX_FlashExporter::DoExport(UT_Progress* progress, UT_String* text, const int&, VideoType)
 {
-    auto movie = std::make_unique<flaMovie>();
-    movie->SetFrameSize(std::clamp(CameraWidth(), 1, 8192), std::clamp(CameraHeight(), 1, 8192));
-    movie->SetFrameRate(FrameRate());
-
-    // Scene after scene, each frame on its scene's background.
-    const int total = GetFrameCount();
+    m_warnings.clear();
+    CAnimationSetObj* project = m_frames.GetAnimationSet();
+    if (!m_prepared || !project)
+        return false;
+    const Options options = ReadOptions();
+    CDopeSheetObj* current = project->GetCurrentDopeSheet();
+    const CM_PaletteList* palettes = m_frames.ExportFullAnimation() || !current ? project->GetMainPaletteList()
+                                                                                : project->GetCurrentPaletteList();
+    if (!palettes)
+        palettes = project->GetMainPaletteList();
+    // A project without palettes has no colours to look up.
+    static const CM_PaletteList none;
+    if (!palettes)
+        palettes = &none;
+    const AS_DopeSheetId scene = current ? current->GetId() : AS_DopeSheetId();
+    FL_FlashExport exporter(m_frames.InScenePlanning(), unsigned(std::max(FrameRate(), 0)),
+                            unsigned(std::clamp(CameraWidth(), 1, 8192)), unsigned(std::clamp(CameraHeight(), 1, 8192)),
+                            options.protect, options.exportClip, options.exportPalette, options.jpegQuality,
+                            options.compress, options.preloader, *palettes, scene, nullptr, progress);
+    if (options.preloader)
+        exporter.ExportPreloader();
     AS_SceneExportIterator scenes(m_frames);
     AS_CellIterator it;
-    VS_RGBA background(255, 255, 255, 255);
-    while (movie->GetFrameCount() < total && scenes.GetNextIterator(it)) {
-        if (it.IsEmptySelection() || !it.GetDopeSheet())
-            continue;
-        background = it.GetDopeSheet()->GetBackgroundColor();
-        const int count = std::min(int(scenes.GetExportRange(it).size()), total - movie->GetFrameCount());
-        for (int i = 0; i < count; ++i) {
-            movie->CreateFrames(1);
-            movie->GetFrame(movie->GetFrameCount() - 1)->SetBackGroundColor(background.r, background.g, background.b,
-                                                                           background.a);
-        }
+    while (!exporter.Cancelled() && scenes.GetNextIterator(it))
+        exporter.PrepareScene(it);
+    if (!exporter.Cancelled()) {
+        exporter.BeginExport(m_frames.GetTotalNbOfFrames());
+        AS_SceneExportIterator again(m_frames);
+        while (!exporter.Cancelled() && again.GetNextIterator(it))
+            exporter.ExportScene(it);
     }
-    // Frames the scenes did not account for keep the last background.
-    while (movie->GetFrameCount() < total) {
-        movie->CreateFrames(1);
-        movie->GetFrame(movie->GetFrameCount() - 1)->SetBackGroundColor(background.r, background.g, background.b,
-                                                                       background.a);
+    if (exporter.Cancelled())
+        return false;
+    const bool written = exporter.EndExport(m_file);
+    m_warnings = exporter.GetWarnings();
+    if (!m_warnings.empty()) {
+        QString joined;
+        for (const UT_String& warning : m_warnings)
+            joined += warning.ToQString() + QLatin1Char('\n');
+        UT_WarningMessage(UT_String(joined));
     }
-    for (int i = 1; i < movie->GetFrameCount(); ++i)
-        movie->ForceBackgroundColour(i);
-    return movie;
+    if (!written)
+        return false;
+    if (text && m_warnings.empty() && !exporter.IsCompressed())
+        *text = exporter.GetSizeReporter().DetailedReport();
+    return true;
 }
 
 QByteArray EX_FlashExporter::Encode() const
 {
-    const std::unique_ptr<flaMovie> movie = BuildMovie();
-    int width = 0;
-    int height = 0;
-    movie->GetFrameSize(width, height);
-    flaDump writer(width);
-    movie->DumpMovie(writer);
-    bool compress = CompressionWanted();
-    const std::vector<unsigned char> image = writer.FileImage(compress);
-    return QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size()));
-}
-
-bool EX_FlashExporter::WriteExport()
-{
-    const std::unique_ptr<flaMovie> movie = BuildMovie();
-    int width = 0;
-    int height = 0;
-    movie->GetFrameSize(width, height);
-    flaDump writer(width);
-    bool compress = CompressionWanted();
-    return movie->DumpMovieToFile(m_file, writer, compress);
+    // The movie as DoExport stores it, read back from a private folder.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return QByteArray();
+    EX_FlashExporter copy;
+    copy.m_frames = m_frames;
+    copy.m_prepared = m_prepared;
+    copy.m_file = PL_FileSpec(UT_String(folder.filePath(QStringLiteral("movie.swf"))));
+    const int option = 0;
+    if (!copy.DoExport(nullptr, nullptr, option, eDefaultVideo))
+        return QByteArray();
+    QFile file(copy.m_file.GetFilePath().ToQString());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -2,27 +2,44 @@
 
 #include "Service/Export/EX_ExporterBase.h"
 
-#include <memory>
+#include <vector>
 
-class flaMovie;
-
-// Exports the project as a SWF movie: the camera's frame size, the
-// project's frame rate and one frame for each frame exported, on its
-// scene's background colour. The frames carry no drawing yet. The movie is
-// stored compressed when the "FlashCompression" preference (section
-// "Export") is on and that makes it smaller.
+// Exports the project as a SWF movie through FL_FlashExport: the camera's
+// frame size, the project's frame rate and one movie frame for each frame
+// exported, on its scene's background. The options come from the
+// preferences (section "Export"); the movie is stored compressed when
+// "FlashCompression" is on and that makes it smaller. Warnings are shown
+// together in one message; the size report is the export's text when the
+// movie went out plain.
 class EX_FlashExporter : public EX_ExporterBase
 {
 public:
+    struct Options
+    {
+        bool protect = false;
+        bool exportClip = false;
+        bool exportPalette = false;
+        unsigned jpegQuality = 80;
+        bool compress = false;
+        bool preloader = false;
+    };
+
     EX_FlashExporter();
     ~EX_FlashExporter() override;
 
-    // The movie of the prepared export.
-    std::unique_ptr<flaMovie> BuildMovie() const;
-    // Whether the preferences ask for the compressed form.
-    static bool CompressionWanted();
+    // The six options as the preferences hold them.
+    static Options ReadOptions();
+
+    bool DoExport(UT_Progress* progress, UT_String* text, const int& option, VideoType video) override;
+
+    // The warnings of the last export, shown to the user as one message.
+    const std::vector<UT_String>& GetWarnings() const { return m_warnings; }
 
 protected:
+    // The movie's bytes (for the base's plain write; DoExport writes through
+    // the movie model itself).
     QByteArray Encode() const override;
-    bool WriteExport() override;
+
+private:
+    std::vector<UT_String> m_warnings;
 };

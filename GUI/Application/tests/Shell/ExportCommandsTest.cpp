@@ -22,6 +22,7 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
+#include "TestSupport/Swf/CvnSwfPlayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -594,6 +595,16 @@ TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_bac
         EXPECT_TRUE(swf.endTag);
         ASSERT_EQ(swf.backgrounds.size(), 1u);
         EXPECT_EQ(swf.backgrounds[0], qRgb(30, 140, 60));
+        if (c.frames == 200 && c.compression == 1) {
+            // The independent player shows the scene's background.
+            CvnSwfPlayer& player = CvnSwfPlayer::Get();
+            if (player.Unavailable().isEmpty() || qEnvironmentVariableIsSet("CI")) {
+                QString error;
+                const QImage shown = player.Draw(path, QSize(96, 54), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+                ASSERT_FALSE(shown.isNull()) << error.toStdString();
+                EXPECT_LE(CvnChannelDistance(shown.pixel(48, 27), qRgb(30, 140, 60)), 3);
+            }
+        }
     }
     preferences->StoreUserPref(UT_String("Export"), UT_String("FlashCompression"), before);
 }
