@@ -153,14 +153,15 @@ void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_Fil
         return;
     }
     // A cancelled movie says nothing; a failed one says why.
+    UT_String message =
+        UT_FormatMessage(UT_String(Tr("%1$S could not be written.")), UT_String(QFileInfo(path).fileName()));
     if (auto* movie = dynamic_cast<EX_QuickTimeExporter*>(exporter.get())) {
         if (movie->LastResult() == -128)
             return;
-        QString message = Tr("Export failed, the file might be in use by another application.");
         if (!movie->Report().empty())
-            message += QLatin1Char('\n') + QString::fromStdString(movie->Report());
-        UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(), UT_String(message));
+            message = UT_String(message.ToQString() + QLatin1Char('\n') + QString::fromStdString(movie->Report()));
     }
+    UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(), message);
 }
 
 void EX_Export::DoPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_String&, QWidget*)

@@ -1,6 +1,7 @@
 #include "Service/Media/MMX_BitmapSystemQT.h"
 
 #include "Platform/Movies/PLMV_Stills.h"
+#include "Service/Media/QT_Init.h"
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_StoredBitmap.h"
 #include "Service/Bitmap/BM_Util.h"
@@ -56,7 +57,8 @@ bool MMX_BitmapSystemQT::Initialize()
 {
     // A format the library writes itself answers without loading the
     // picture plug-ins that the full list asks.
-    static const bool ready = PLMV_Stills::CanWrite("bmp") || !PLMV_Stills::WritableFormats().isEmpty();
+    static const bool ready = QT_Init::GetQuickTimeVersion() >= 0x04100000
+                              && (PLMV_Stills::CanWrite("bmp") || !PLMV_Stills::WritableFormats().isEmpty());
     return ready;
 }
 

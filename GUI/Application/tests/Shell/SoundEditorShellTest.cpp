@@ -123,11 +123,11 @@ TEST_F(SoundEditorShellTest, edit_sound_opens_the_full_editor_and_a_dragged_clip
         scroller->RedrawOffscreen();
         editor.GetWaveScroller()->RedrawOffscreen();
         const float ppf = view->GetPixelPerFrame();
-        const QImage level = scroller->Offscreen().toImage();
+        const QImage level = scroller->Offscreen();
         const int boxLeft = int(3 * ppf);
         EXPECT_EQ(level.pixelColor(boxLeft + 6, 23 + 3), QColor(0x96, 0xC8, 0xFF)) << "the selected clip's colour";
         EXPECT_EQ(level.pixelColor(boxLeft - 4, 23 + 30), QColor(Qt::white)) << "before the clip";
-        const QImage wave = editor.GetWaveScroller()->Offscreen().toImage();
+        const QImage wave = editor.GetWaveScroller()->Offscreen();
         int dark = 0;
         for (int x = 0; x < wave.width(); ++x)
             for (int y = 23; y < wave.height(); ++y)
@@ -355,4 +355,68 @@ TEST_F(SoundEditorShellTest, record_sound_records_over_the_preview_into_the_reco
     Trigger("recordSound");
     EXPECT_TRUE(boxes.texts.empty()) << "no overwrite question";
     EXPECT_EQ(record->GetCells().size(), 1u);
+}
+
+TEST_F(SoundEditorShellTest, a_clip_plays_and_the_frames_sound_while_the_pointer_is_dragged_and_hiding_stops_all)
+{
+    CvnTestSoundDevice device;
+    SoundWithTone(0);
+    float waveFurthest = 0;
+    std::size_t clipSamples = 0;
+    std::size_t scrubSamples = 0;
+    bool stoppedByHide = false;
+    int draggedTo = 0;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        QDialog* dialog = editor.GetDialog();
+        dialog->resize(900, 520);
+        dialog->show();
+        SE_SoundLevelView* view = editor.GetLevelView();
+        SE_SingleWaveView* wave = editor.GetWaveView();
+        SE_ScrollerQt* scroller = editor.GetLevelScroller();
+        if (!view || !wave || !scroller)
+            return 0;
+        view->SetSelection(0);
+        // The selected clip alone, its pointer following the sound.
+        editor.OnPlaywave();
+        EXPECT_TRUE(editor.IsPlaying());
+        EXPECT_FALSE(editor.IsLevelPlaying());
+        QElapsedTimer clock;
+        clock.start();
+        while (wave->GetPlaybackPointer() < 0.3f && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waveFurthest = wave->GetPlaybackPointer();
+        dialog->hide();
+        stoppedByHide = !editor.IsPlaying();
+        clipSamples = CvnWithoutLeadingSilence(device.Played()).size();
+        dialog->show();
+
+        // The frame pointer dragged along the ruler: each frame it reaches sounds.
+        editor.GetModel().SetScrubbing(true);
+        device.ClearPlayed();
+        const float ppf = view->GetPixelPerFrame();
+        const int x = int((float(view->GetPlaybackPointer()) + 0.5f) * ppf) - view->GetImagePosition().x;
+        const int y = 10;
+        QCursor::setPos(scroller->mapToGlobal(QPoint(x, y)));
+        SE_View::sClickCount = 1;
+        view->MouseDown(x, y);
+        for (int f = 1; f <= 8; ++f) {
+            QCursor::setPos(scroller->mapToGlobal(QPoint(x + int(float(f) * ppf), y)));
+            view->OnPulse();
+            QElapsedTimer step;
+            step.start();
+            while (step.elapsed() < 50)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        draggedTo = view->GetPlaybackPointer();
+        view->StopDrag();
+        scrubSamples = CvnWithoutLeadingSilence(device.Played()).size();
+        return 0;
+    });
+    Trigger("editSound");
+    EXPECT_GE(waveFurthest, 0.3f) << "the wave view's pointer moved with the clip";
+    EXPECT_TRUE(stoppedByHide) << "hiding the editor stops playback";
+    EXPECT_GT(clipSamples, 2u * 2205u) << "the clip reached the device";
+    EXPECT_GE(draggedTo, 8) << "the pointer followed the drag";
+    // A frame at 24 fps is 22050 / 24 samples, in stereo.
+    EXPECT_GT(scrubSamples, 2u * 3u * 900u) << "the dragged-over frames sounded";
 }

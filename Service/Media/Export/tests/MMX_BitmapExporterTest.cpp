@@ -114,3 +114,18 @@ TEST(MMX_BitmapExporter, a_view_it_made_is_its_own_and_a_given_one_never_is)
     EXPECT_TRUE(camera.OwnsView()) << "scene planning always uses a camera view of its own";
     EXPECT_NE(dynamic_cast<VL_CameraView*>(camera.GetView()), nullptr);
 }
+
+TEST(MMX_BitmapExporter, the_sample_image_is_frame_0_of_the_current_scene_through_its_camera)
+{
+    const auto project = TwoScenes();
+    AS_SceneExportIterator frames;
+    frames.InitIterator(project.get(), AS_SceneExportIterator::eWholeProject);
+    Target target;
+    VS_RGBA white;
+    white.r = white.g = white.b = white.a = 255;
+    target.canvas.SetBackground(white);
+    MMX_BitmapExporter::GetSampleImage(frames, &target.renderer, &target.canvas);
+    // The red box is in the middle of the camera.
+    const unsigned char* middle = target.canvas.Surface()->GetPixelLine(12) + 16 * 4;
+    EXPECT_EQ(std::vector<int>(middle + 1, middle + 4), std::vector<int>({200, 0, 0}));
+}

@@ -240,3 +240,23 @@ TEST_F(TrackSourceTest, the_sound_lasts_the_frames_but_is_delivered_only_up_to_t
     PLMV_GetDataParams over = At(86363, 44100);
     EXPECT_EQ(source.GetData(&over), -39);
 }
+
+TEST_F(TrackSourceTest, a_two_pass_export_renders_every_frame_once_and_reads_the_second_pass_from_the_cache)
+{
+    CountingVideoSource source(&movie, kWidth, kHeight, 24, frames, nullptr);
+    ASSERT_EQ(source.AddTo(PLMV_FourCC("vide"), 2400), 0);
+    RecordingProgress progress;
+    source.SetProgress(&progress);
+    PLMV_AtomContainer settings;
+    const std::uint8_t spatial[14] = {'a', 'v', 'c', '1', 0, 0, 0, 0, 0, 24, 0, 0, 0x03, 0xFF};
+    settings.Set(PLMV_FourCC("vide"), PLMV_FourCC("sptl"), spatial, sizeof spatial);
+    const std::uint8_t twoPasses = 1;
+    settings.Set(PLMV_FourCC("vide"), PLMV_FourCC("mpss"), &twoPasses, 1);
+    movie.SetSettingsFromAtomContainer(settings);
+    const std::string path = temp.file("two-pass.mov").toStdString();
+    ASSERT_EQ(movie.DoExport(path), 0) << movie.Report();
+    EXPECT_EQ(movie.VideoRequests(), 96);
+    EXPECT_EQ(source.Renders(), 48) << "the second pass renders nothing";
+    EXPECT_EQ(progress.messages.back(), QStringLiteral("Applying multi-pass encoding..."));
+    EXPECT_EQ(progress.ranges.back(), std::make_pair(0u, 47u));
+}
