@@ -1,0 +1,476 @@
+// The Blockbuster scripts: stars, flames and sparks, the supernova and the
+// fireworks, each through the effect's queries or one record's steps.
+
+#include "Service/Effects/Particles/FX_ParticleScripts_p.h"
+#include "Service/Effects/Particles/FX_WeatherEffect.h"
+
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Effects/PAPI_Particles.h"
+#include "Service/Scene/AS_CommonDrawingLevel.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+bool SameList(const std::vector<ParticleInfo>& a, const std::vector<ParticleInfo>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
+               return std::memcmp(&p, &q, sizeof(ParticleInfo)) == 0;
+           });
+}
+
+// A Blockbuster effect of one block showing the type's preset.
+std::unique_ptr<FX_WeatherEffect> BlockbusterOf(int type, int preset,
+                                              const std::function<void(FX_WeatherEffectData&)>& change = {})
+{
+    std::unique_ptr<FX_WeatherEffect> effect(FX_WeatherEffect::createEffectForCategory(1));
+    effect->setWeatherType(0, type);
+    effect->setPrecookedValueforFrame(0, preset);
+    if (change) {
+        FX_WeatherEffectData d;
+        int t = 0;
+        effect->dataForFrame(0, t, d);
+        change(d);
+        effect->setDataForFrame(0, type, d);
+    }
+    return effect;
+}
+
+WeatherData& RecordOf(const FX_WeatherEffect& effect)
+{
+    return effect.blocks().begin()->second->current();
+}
+
+std::vector<ParticleInfo> FrameOf(const FX_WeatherEffect& effect, int frame, AS_DrawingLevelObj* level = nullptr)
+{
+    effect.getNumParticlesForFrame(nullptr, frame, level, 0);
+    return RecordOf(effect).particleCache[frame];
+}
+
+// One record of a type and preset with its own script, stepped by hand.
+struct StepRecord
+{
+    StepRecord(int type, int preset, const std::function<void(WeatherData&)>& change = {})
+        : script(FX_MakeParticleScript(type, &length))
+    {
+        r.initDefault(type);
+        r.applyPreset(type, preset);
+        if (change)
+            change(r);
+        script->initialize(r);
+    }
+    void Step(int frame)
+    {
+        script->killParticles(r);
+        script->performStep(r, frame);
+    }
+    std::vector<ParticleInfo> Particles() const
+    {
+        std::vector<ParticleInfo> out;
+        r.fetchData(out);
+        return out;
+    }
+    int length = 60;
+    WeatherData r;
+    std::unique_ptr<ParticleScript> script;
+};
+
+// Sprite drawings the scripts choose among, by index.
+struct SpriteSet
+{
+    explicit SpriteSet(int n)
+        : drawings(std::size_t(n))
+    {
+        for (auto& d : drawings)
+            pointers.push_back(&d);
+    }
+    int Shown(ParticleScript& script, const WeatherData& r, std::vector<ParticleInfo>& particles, int i)
+    {
+        GR_DrawingObj* got =
+            script.getSpriteDrawing(r, particles, int(pointers.size()), i, nullptr, &pointers, 0, 0);
+        if (!got)
+            return -1;
+        return int(std::find(pointers.begin(), pointers.end(), got) - pointers.begin());
+    }
+    std::vector<GR_VectorDrawingObj> drawings;
+    std::vector<GR_VectorDrawingObj*> pointers;
+};
+
+// A drawing level with drawings exposed at the given frames.
+std::unique_ptr<AS_VectorGraphicLevelObj> SpriteLevel(const std::vector<unsigned>& frames)
+{
+    std::unique_ptr<AS_VectorGraphicLevelObj> level(AS_VectorGraphicLevelObj::BuildLevel(UT_String("S"), 2002));
+    DopeSheetDrawingId id = 1001;
+    for (unsigned f : frames) {
+        level->GetCommon()->InsertDrawing(id)->SetDrawingObj(new GR_VectorDrawingObj);
+        level->SetCellDrawingId(id, f);
+        ++id;
+    }
+    return level;
+}
+
+void Expose(AS_VectorGraphicLevelObj& level, DopeSheetDrawingId id, unsigned frame)
+{
+    level.GetCommon()->InsertDrawing(id)->SetDrawingObj(new GR_VectorDrawingObj);
+    level.SetCellDrawingId(id, frame);
+}
+
+float Tx(const VS_Matrix& m)
+{
+    return m.m[12];
+}
+float Ty(const VS_Matrix& m)
+{
+    return m.m[13];
+}
+float Tz(const VS_Matrix& m)
+{
+    return m.m[14];
+}
+
+} // namespace
+
+TEST(FX_BlockbusterScripts, every_script_shows_the_same_particles_in_any_order_and_after_clearing)
+{
+    struct Case
+    {
+        const char* name;
+        int type, preset;
+    };
+    const Case cases[] = {
+        {"omni stars", FX_WeatherEffect::eGlitterShower, 5},  {"dizzy stars", FX_WeatherEffect::eGlitterShower, 7},
+        {"blast smoke", FX_WeatherEffect::eBlast, 0},         {"blast sparks", FX_WeatherEffect::eBlast, 2},
+        {"fireworks", FX_WeatherEffect::eBlast, 5},           {"flames", FX_WeatherEffect::eInferno, 0},
+        {"inferno sparks", FX_WeatherEffect::eInferno, 5},    {"supernova fire", FX_WeatherEffect::eSupernova, 0},
+        {"supernova light", FX_WeatherEffect::eSupernova, 2},
+    };
+    std::vector<int> upward(60);
+    for (int f = 0; f < 60; ++f)
+        upward[std::size_t(f)] = f;
+    std::vector<int> downward(upward.rbegin(), upward.rend());
+    std::vector<int> shuffled = upward;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(81));
+    for (const Case& c : cases) {
+        auto effect = BlockbusterOf(c.type, c.preset, [](FX_WeatherEffectData& d) {
+            d.maxNumberOfParticles = std::min(d.maxNumberOfParticles, 400);
+        });
+        std::vector<std::vector<ParticleInfo>> first;
+        std::size_t most = 0;
+        for (int f : upward) {
+            first.push_back(FrameOf(*effect, f));
+            most = std::max(most, first.back().size());
+        }
+        EXPECT_GT(most, 0u) << c.name << " makes particles";
+        EXPECT_TRUE(SameList(FrameOf(*effect, 30), first[30])) << c.name << ": asked twice";
+        for (const std::vector<int>* order : {&downward, &shuffled}) {
+            effect->blocks().begin()->second->clearCaches();
+            for (int f : *order)
+                EXPECT_TRUE(SameList(FrameOf(*effect, f), first[std::size_t(f)])) << c.name << " frame " << f;
+        }
+    }
+}
+
+TEST(FX_BlockbusterScripts, omni_stars_fly_outward_from_their_ring_and_leave_beyond_the_region)
+{
+    StepRecord stars(FX_WeatherEffect::eGlitterShower, 5, [](WeatherData& r) {
+        r.regionSize = VS_Vector(10, 8, 10);
+        r.floorHeight = -2;
+        r.base.minSpeed = 0.1;
+        r.base.maxSpeed = 0.3;
+        r.base.intensity = 40;
+        r.maxAge = -1;
+        r.keyframes.clear();
+    });
+    stars.Step(0);
+    const auto& born = stars.r.context->CurrentGroupPtr()->particles();
+    ASSERT_EQ(born.size(), 40u);
+    for (const PAPI::Particle_t& p : born) {
+        const PAPI::pVec offset = p.pos - PAPI::pVec(0, -2, 0);
+        EXPECT_NEAR(p.pos.z, 0.0f, 1e-5f) << "on the ring in the x-y plane";
+        EXPECT_NEAR((offset ^ p.vel).length(), 0.0f, 1e-5f) << "velocity parallel to the offset";
+        EXPECT_GT(offset * p.vel, 0.0f) << "outward";
+        EXPECT_GE(p.vel.length(), 0.1f - 1e-5f);
+        EXPECT_LE(p.vel.length(), 0.3f + 1e-5f);
+    }
+
+    // Fast stars leave the sphere of radius max(|Ry|, |Rx|) = 10: in the
+    // frame they cross it, gone the step after.
+    StepRecord fast(FX_WeatherEffect::eGlitterShower, 5, [](WeatherData& r) {
+        r.regionSize = VS_Vector(10, 8, 10);
+        r.floorHeight = 0;
+        r.base.minSpeed = r.base.maxSpeed = 12;
+        r.base.intensity = 5;
+        r.maxAge = -1;
+        r.keyframes.clear();
+    });
+    fast.Step(0);
+    bool beyond = false;
+    for (const PAPI::Particle_t& p : fast.r.context->CurrentGroupPtr()->particles())
+        beyond = beyond || p.pos.length() > 10.0f;
+    EXPECT_TRUE(beyond) << "still there in the frame it crossed";
+    fast.Step(1);
+    for (const PAPI::Particle_t& p : fast.r.context->CurrentGroupPtr()->particles())
+        EXPECT_GE(p.data, 5) << "the first stars went";
+
+    // A ring of radius 0: stars fly along +x at their drawn speed.
+    StepRecord centre(FX_WeatherEffect::eGlitterShower, 6, [](WeatherData& r) {
+        r.regionSize = VS_Vector(0, 8, 10);
+        r.base.minSpeed = 0.1;
+        r.base.maxSpeed = 0.3;
+        r.base.intensity = 10;
+        r.keyframes.clear();
+    });
+    centre.Step(0);
+    for (const PAPI::Particle_t& p : centre.r.context->CurrentGroupPtr()->particles()) {
+        ASSERT_FALSE(std::isnan(p.pos.x));
+        EXPECT_GT(p.vel.x, 0.0f);
+        EXPECT_EQ(p.vel.y, 0.0f);
+        EXPECT_EQ(p.vel.z, 0.0f);
+    }
+}
+
+TEST(FX_BlockbusterScripts, dizzy_stars_turn_with_the_wind_and_start_where_they_are_born)
+{
+    for (float wind : {1.0f, -1.0f}) {
+        StepRecord dizzy(FX_WeatherEffect::eGlitterShower, 7, [&](WeatherData& r) {
+            r.regionSize = VS_Vector(6, 4, 2);
+            r.base.minSpeed = 1;
+            r.base.maxSpeed = 3;
+            r.base.intensity = 20;
+            r.base.windDirection = VS_Vector(wind, 0, 0);
+            r.keyframes.clear();
+        });
+        dizzy.Step(0);
+        std::vector<ParticleInfo> particles = dizzy.Particles();
+        ASSERT_FALSE(particles.empty());
+        for (std::size_t i = 0; i < particles.size(); ++i) {
+            EXPECT_EQ(particles[i].velocity[0] < 0, wind < 0) << "angular speed follows the wind";
+            particles[i].age = 0;
+            VS_Matrix m;
+            int sprite = -1;
+            double opacity = 1;
+            ASSERT_TRUE(dizzy.script->getParticleInfo(dizzy.r, particles, int(i), m, sprite, 1.0, opacity, 0));
+            EXPECT_NEAR(Tx(m), particles[i].position[0], 1e-3);
+            EXPECT_NEAR(Ty(m), particles[i].position[1], 1e-3);
+            EXPECT_NEAR(Tz(m), particles[i].position[2], 1e-3);
+        }
+    }
+}
+
+TEST(FX_BlockbusterScripts, flames_spread_over_the_sprites_and_start_again_when_the_sprites_change)
+{
+    struct Case
+    {
+        int sprites, capacity;
+        std::vector<int> words;
+    };
+    // Five flames a step over the two steps -1 and 0 (a full group of 5
+    // takes no more): 0, 5, 10, 15, 0; and 0, 1, 2, 0, 1, 2, 0, 1, 2, 0.
+    const Case cases[] = {{20, 5, {0, 0, 5, 10, 15}}, {3, 40, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2}}};
+    for (const Case& c : cases) {
+        std::vector<unsigned> frames;
+        for (int k = 0; k < c.sprites; ++k)
+            frames.push_back(unsigned(k));
+        auto level = SpriteLevel(frames);
+        auto flames = BlockbusterOf(FX_WeatherEffect::eInferno, 0, [&](FX_WeatherEffectData& d) {
+            d.maxNumberOfParticles = c.capacity;
+            d.regionSize = VS_Vector(10, 0, 10); // a ball of radius 0: no flame lies below the floor
+            d.startFrame = 0;
+            d.base.intensity = 5;
+        });
+        std::vector<ParticleInfo> particles = FrameOf(*flames, 0, level.get());
+        std::vector<int> words;
+        for (const ParticleInfo& p : particles)
+            words.push_back(p.data);
+        std::sort(words.begin(), words.end());
+        EXPECT_EQ(words, c.words) << c.sprites << " sprites";
+    }
+
+    auto level = SpriteLevel({0, 1, 2});
+    auto flames = BlockbusterOf(FX_WeatherEffect::eInferno, 0);
+    FrameOf(*flames, 5, level.get());
+    long steps = ParticleScript::stepsRun();
+    FrameOf(*flames, 5, level.get());
+    EXPECT_EQ(ParticleScript::stepsRun(), steps) << "cached";
+    Expose(*level, 1010, 3);
+    FrameOf(*flames, 5, level.get());
+    EXPECT_GE(ParticleScript::stepsRun() - steps, 6) << "one more sprite: simulated again from the first step";
+
+    // No drawing at the block's first frame: count 1, and no flame shows one.
+    auto gap = SpriteLevel({2});
+    auto unseen = BlockbusterOf(FX_WeatherEffect::eInferno, 0);
+    ASSERT_GT(unseen->getNumParticlesForFrame(nullptr, 20, gap.get(), 0), 0);
+    CGraphicOps ops;
+    CM_PaletteList* palettes = nullptr;
+    EXPECT_EQ(unseen->getSpriteForParticleAtFrame(ops, gap.get(), 0, 20, palettes, 0), nullptr);
+}
+
+TEST(FX_BlockbusterScripts, blast_sparks_keep_their_sprite_and_inferno_sparks_flicker)
+{
+    SpriteSet sprites(6);
+    StepRecord blast(FX_WeatherEffect::eBlast, 2);
+    StepRecord inferno(FX_WeatherEffect::eInferno, 5);
+    std::vector<ParticleInfo> spark(1);
+    spark[0].data = 2;
+    for (float age : {0.0f, 1.0f, 5.0f}) {
+        spark[0].age = age;
+        EXPECT_EQ(sprites.Shown(*blast.script, blast.r, spark, 0), 2) << age;
+        EXPECT_EQ(sprites.Shown(*inferno.script, inferno.r, spark, 0), (2 + int(age)) % 6) << age;
+    }
+}
+
+TEST(FX_BlockbusterScripts, supernova_lights_flicker_grow_and_fade_over_the_block)
+{
+    for (int start : {0, 12}) {
+        auto light = BlockbusterOf(FX_WeatherEffect::eSupernova, 2, [&](FX_WeatherEffectData& d) { d.startFrame = start; });
+        const int born = start > 0 ? start : 1;
+        EXPECT_EQ(FrameOf(*light, 0).size(), 1u) << start;
+        EXPECT_EQ(FrameOf(*light, born - 1).size(), 1u) << start;
+        EXPECT_EQ(FrameOf(*light, born).size(), 3u) << start;
+    }
+
+    auto light = BlockbusterOf(FX_WeatherEffect::eSupernova, 2, [](FX_WeatherEffectData& d) {
+        d.startFrame = 10;
+        d.maxAge = 0;
+        d.base.maxSpeed = 2.5;
+    });
+    const WeatherData& r = RecordOf(*light);
+    ParticleScript& script = light->blocks().begin()->second->script();
+    auto opacityOf = [&](int data, float age, int frame, double& scale) {
+        std::vector<ParticleInfo> p(1);
+        p[0].data = data;
+        p[0].age = age;
+        VS_Matrix m;
+        int sprite = 0;
+        double opacity = 1.0;
+        EXPECT_TRUE(script.getParticleInfo(r, p, 0, m, sprite, 0.5, opacity, frame));
+        scale = m.m[0];
+        return opacity;
+    };
+    double scale = 0;
+    EXPECT_NEAR(opacityOf(1, 3.0f, 13, scale), 0.25, 1e-9) << "the halo at age 3";
+    EXPECT_NEAR(scale, 4 * 2.5 * 0.5, 1e-5);
+    EXPECT_NEAR(opacityOf(2, 25.0f, 35, scale), 0.5, 1e-9);
+    EXPECT_NEAR(opacityOf(2, 49.0f, 59, scale), 0.02, 1e-9);
+    EXPECT_NEAR(scale, 0.5, 1e-6);
+
+    std::vector<ParticleInfo> lights = FrameOf(*light, 20);
+    ASSERT_EQ(lights.size(), 3u);
+    SpriteSet four(4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(four.Shown(script, r, lights, i), -1) << "four sprites draw nothing";
+}
+
+TEST(FX_BlockbusterScripts, a_supernova_fire_bursts_at_its_start_frame_from_the_centre)
+{
+    auto fire = BlockbusterOf(FX_WeatherEffect::eSupernova, 0, [](FX_WeatherEffectData& d) {
+        d.startFrame = 10;
+        d.floorHeight = 1;
+        d.base.intensity = 20;
+    });
+    EXPECT_TRUE(FrameOf(*fire, 9).empty()) << "nothing before the burst";
+    std::vector<ParticleInfo> burst = FrameOf(*fire, 10);
+    ASSERT_EQ(burst.size(), 28u) << "eight core particles and the cloud";
+    const WeatherData& r = RecordOf(*fire);
+    ParticleScript& script = fire->blocks().begin()->second->script();
+    const double* k = FX_WeatherEffect::converterFactors();
+    for (std::size_t i = 0; i < burst.size(); ++i) {
+        VS_Matrix m;
+        int sprite = 0;
+        double opacity = 1.0;
+        ASSERT_TRUE(script.getParticleInfo(r, burst, int(i), m, sprite, 1.0, opacity, 10));
+        EXPECT_EQ(m.m[0], 0.0f) << "scale 0";
+        EXPECT_NEAR(Tx(m), 0.0, 1e-4);
+        EXPECT_NEAR(Ty(m), 1.0 * k[1], 1e-3);
+    }
+    std::vector<ParticleInfo> later = FrameOf(*fire, 20);
+    SpriteSet nine(9);
+    EXPECT_EQ(later[0].data, 0);
+    EXPECT_EQ(nine.Shown(script, r, later, 0), 8) << "the core";
+    const int expected[] = {7, 0, 1, 2, 3, 4, 5, 6};
+    for (int i = 8; i < 16; ++i)
+        EXPECT_EQ(nine.Shown(script, r, later, i), expected[i - 8]) << i;
+    SpriteSet one(1);
+    EXPECT_EQ(one.Shown(script, r, later, 0), 0) << "the core keeps its sprite";
+    EXPECT_EQ(one.Shown(script, r, later, 12), -1) << "the cloud has none left";
+}
+
+TEST(FX_BlockbusterScripts, fireworks_launch_at_the_start_and_the_keys_and_burst_start_frames_later)
+{
+    auto fireworks = BlockbusterOf(FX_WeatherEffect::eBlast, 5, [](FX_WeatherEffectData& d) {
+        d.startFrame = 20;
+        d.maxAge = -1;
+        d.maxNumberOfParticles = 1000;
+        d.base.intensity = 30;
+        d.base.minSpeed = 0.1;
+        d.base.maxSpeed = 0.2;
+    });
+    // Only the keys of the test: the preset's own go.
+    auto onlyKeys = [](FX_WeatherEffect& effect, std::initializer_list<int> keys) {
+        RecordOf(effect).keyframes.clear();
+        effect.blocks().begin()->second->clearCaches();
+        for (int k : keys)
+            effect.addKeyframe(k);
+    };
+    onlyKeys(*fireworks, {15, 40});
+    const WeatherData& r = RecordOf(*fireworks);
+    ParticleScript& script = fireworks->blocks().begin()->second->script();
+    auto rockets = [&](int frame) {
+        std::vector<int> shown, stars;
+        std::vector<ParticleInfo> particles = FrameOf(*fireworks, frame);
+        for (std::size_t i = 0; i < particles.size(); ++i) {
+            VS_Matrix m;
+            int sprite = 0;
+            double opacity = 1.0;
+            const bool drawn = script.getParticleInfo(r, particles, int(i), m, sprite, 1.0, opacity, frame);
+            if (particles[i].data >= 65536) {
+                if (drawn)
+                    shown.push_back(particles[i].data);
+            } else {
+                stars.push_back(particles[i].data);
+            }
+        }
+        std::sort(shown.begin(), shown.end());
+        std::sort(stars.begin(), stars.end());
+        return std::make_pair(shown, stars);
+    };
+    EXPECT_EQ(rockets(0).first, (std::vector<int>{65536}));
+    EXPECT_EQ(rockets(15).first, (std::vector<int>{65536, 65537}));
+    EXPECT_EQ(rockets(19).first, (std::vector<int>{65536, 65537}));
+    EXPECT_TRUE(rockets(19).second.empty());
+    const auto burst = rockets(20);
+    EXPECT_EQ(burst.first, (std::vector<int>{65537})) << "the first rocket is hidden from its burst on";
+    std::vector<int> numbered(30);
+    for (int i = 0; i < 30; ++i)
+        numbered[std::size_t(i)] = i;
+    EXPECT_EQ(burst.second, numbered) << "stars 0, 1, 2 ...";
+    EXPECT_EQ(rockets(35).second.size(), 60u);
+    EXPECT_EQ(rockets(40).first, (std::vector<int>{65538}));
+
+    auto none = BlockbusterOf(FX_WeatherEffect::eBlast, 5, [](FX_WeatherEffectData& d) { d.base.intensity = 0; });
+    onlyKeys(*none, {10});
+    for (int f : {0, 10, 30})
+        EXPECT_TRUE(FrameOf(*none, f).empty()) << f;
+
+    // startFrame 0: the rocket bursts in its launch step.
+    auto at0 = BlockbusterOf(FX_WeatherEffect::eBlast, 5, [](FX_WeatherEffectData& d) {
+        d.startFrame = 0;
+        d.maxNumberOfParticles = 100;
+        d.base.intensity = 12;
+        d.base.minSpeed = -0.5; // typed by hand: the burst stays at the rocket
+        d.base.maxSpeed = 0.2;
+    });
+    onlyKeys(*at0, {});
+    std::vector<ParticleInfo> first = FrameOf(*at0, 0);
+    EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const ParticleInfo& p) { return p.data < 65536; }), 12);
+}
