@@ -1,11 +1,15 @@
 #include "Service/Effects/Particles/FX_ParticleScripts_p.h"
 
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_VectorDrawingOperator.h"
+#include "Service/Geometry/GR_Box2d.h"
 #include "Service/Effects/PAPI_Particles.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 
 #include <QDebug>
 
@@ -994,7 +998,9 @@ public:
                 r.fetchData(now);
                 fetched = true;
             }
-            const auto found = std::find_if(now.begin(), now.end(), [&](const ParticleInfo& p) { return p.data == id; });
+            const int word = id;
+            const auto found =
+                std::find_if(now.begin(), now.end(), [word](const ParticleInfo& p) { return p.data == word; });
             if (found == now.end())
                 continue;
             const pVec at(float(found->position[0] / k[0]), float(found->position[1] / k[1]),
@@ -1055,6 +1061,206 @@ private:
     bool m_launching = false;
     int m_nextRocket = kFirstRocket;
     RocketInfo m_pending;
+};
+
+// A wall cut into pieces by the painted regions of a cutter: the whole wall
+// until startFrame, then every piece but the remaining wall flies off, spins,
+// falls and bounces. Piece d is the particle of data word d: 0 the whole
+// wall, 1 what remains of it, 2 and up the fragments.
+class ShatterScript : public ParticleScript
+{
+public:
+    void initialize(WeatherData& r) override
+    {
+        if (r.context)
+            return;
+        r.context = std::make_unique<PAPI::ParticleContext_t>();
+        const int n = std::max(0, maxNumberOfParticles(r));
+        r.group = r.context->GenParticleGroups(1, static_cast<unsigned long>(n));
+        r.context->CurrentGroup(r.group);
+        r.lastSimulatedFrame = -1;
+        r.context->BirthCallback(&ShatterScript::shatterBirthCallback, &r);
+        r.birthCounter = 0;
+        m_frameRate = ProjectFrameRate();
+    }
+    void simulateUpTo(CDopeSheetObj* scene, WeatherData& r, int frame, AS_DrawingLevelObj* level,
+                      int spriteFrame) override
+    {
+        GR_VectorDrawingObj* wall = nullptr;
+        GR_VectorDrawingObj* cutter = nullptr;
+        CM_PaletteList* palettes = nullptr;
+        const AS_DopeSheetId sceneId = scene ? scene->GetId() : AS_NoDopeSheetId;
+        if (level) {
+            wall = VectorAt(*level, spriteFrame);
+            cutter = VectorAt(*level, spriteFrame + 1);
+            palettes = scene ? scene->GetPalList() : nullptr;
+        } else {
+            std::vector<GR_VectorDrawingObj*>& sprites = FX_WeatherEffect::getSpriteCollection(m_type, r.weatherSubType);
+            if (sprites.size() >= 2) {
+                wall = sprites[0];
+                cutter = sprites[1];
+            }
+            palettes = FX_WeatherEffect::getSpritePaletteList();
+            if (palettes && scene)
+                palettes->AddNewScene(sceneId);
+        }
+        if (ProjectFrameRate() != m_frameRate)
+            r.clearCache();
+        if (m_pieces.empty() || !wall || !cutter || wall->GetModificationStamp() != m_wallStamp
+            || cutter->GetModificationStamp() != m_cutterStamp) {
+            r.clearCache();
+            clearSprites();
+            if (wall && cutter) {
+                std::unique_ptr<std::vector<GR_VectorDrawingObj*>> made(
+                    GR_VectorDrawingOperator::generateCutDrawings(wall, cutter, palettes, sceneId));
+                m_wallStamp = wall->GetModificationStamp();
+                m_cutterStamp = cutter->GetModificationStamp();
+                if (made)
+                    for (GR_VectorDrawingObj* piece : *made) {
+                        m_pieces.emplace_back(piece);
+                        m_centres.push_back(piece->GetWorldBBox().GetCenter());
+                    }
+            }
+        }
+        ParticleScript::simulateUpTo(scene, r, frame, level, spriteFrame);
+    }
+    void performStep(WeatherData& r, int frame) override
+    {
+        if (m_pieces.empty())
+            return;
+        AnimatableData a;
+        r.getAnimatedValue(a, frame);
+        r.pieceList = &m_centres;
+        PAPI::ParticleContext_t& c = Ctx(r);
+        const int s = std::max(0, r.startFrame);
+        if (frame == 0 && s > 0) {
+            r.birthCounter = 0;
+            c.Source(1.0f, PAPI::PDPoint(pVec(0, 0, 0)));
+            return;
+        }
+        if (r.startFrame > frame)
+            return;
+        if (frame == s) {
+            c.KillOld(0.0f, false);
+            const double* k = FX_WeatherEffect::converterFactors();
+            const double lo = a.minSpeed, hi = a.maxSpeed;
+            const VS_Vector& w = a.windDirection;
+            for (int piece = 1; piece < int(m_pieces.size()); ++piece) {
+                r.birthCounter = piece;
+                if (piece == 1) {
+                    c.Velocity(PAPI::PDPoint(pVec(0, 0, 0)));
+                    c.RotVelocity(PAPI::PDPoint(pVec(0, 0, 0)));
+                } else {
+                    double dx = m_centres[std::size_t(piece)].x / k[0];
+                    double dy = m_centres[std::size_t(piece)].y / k[1];
+                    const double length = std::sqrt(dx * dx + dy * dy);
+                    if (length > 0.0) {
+                        dx /= length;
+                        dy /= length;
+                    } else {
+                        dx = dy = 0.0;
+                    }
+                    c.Velocity(PAPI::PDLine(V((w.x + dx) * lo, (w.y + dy) * lo, w.z * lo),
+                                            V((w.x + dx) * hi, (w.y + dy) * hi, w.z * hi)));
+                    c.RotVelocity(PAPI::PDLine(V(0, 0, lo * dx), V(0, 0, hi * dx)));
+                }
+                c.Source(1.0f, PAPI::PDPoint(pVec(0, 0, 0)));
+            }
+            applyGravity(r);
+        } else {
+            applyGravity(r);
+            applyFriction(r, a);
+        }
+        applyBounce(r, a);
+        c.Move(true, true);
+        applySink(r);
+    }
+    void getBox(const WeatherData& r, VS_Vector& min, VS_Vector& max) override
+    {
+        SetBox(min, max, -r.regionSize.x / 2.0, r.floorHeight, -r.regionSize.z / 2.0, r.regionSize.x / 2.0,
+               r.floorHeight + r.regionSize.y, r.regionSize.z / 2.0);
+    }
+    bool getParticleInfo(const WeatherData&, const std::vector<ParticleInfo>& particles, int i, VS_Matrix& placement,
+                         int& spriteIndex, double scale, double&, int) override
+    {
+        if (m_pieces.empty() || !InRange(particles, i))
+            return false;
+        const ParticleInfo& p = particles[std::size_t(i)];
+        placement.IdentityMatrix();
+        const int d = p.data;
+        const bool fragment = d > 1 && std::size_t(d) < m_centres.size();
+        if (fragment)
+            placement.Translate(float(-m_centres[std::size_t(d)].x), float(-m_centres[std::size_t(d)].y), 0.0f);
+        if (scale != 1.0)
+            placement.Scale(float(scale));
+        if (fragment) {
+            const double angle = p.up[0] == 0.0 && p.up[1] == 0.0 ? 0.0 : std::atan2(p.up[1], p.up[0]);
+            placement.RotateZ(float(angle));
+            placement.Translate(float(p.position[0]), float(p.position[1]), float(p.position[2]));
+        }
+        spriteIndex = i;
+        return true;
+    }
+    int maxNumberOfParticles(const WeatherData& r) const override
+    {
+        return m_pieces.empty() ? ParticleScript::maxNumberOfParticles(r) : int(m_pieces.size());
+    }
+    GR_DrawingObj* getSpriteDrawing(const WeatherData&, std::vector<ParticleInfo>& particles, int, int i,
+                                    AS_DrawingLevelObj*, std::vector<GR_VectorDrawingObj*>*, int, int) override
+    {
+        if (!InRange(particles, i))
+            return nullptr;
+        const int d = particles[std::size_t(i)].data;
+        return d >= 0 && std::size_t(d) < m_pieces.size() ? m_pieces[std::size_t(d)].get() : nullptr;
+    }
+
+    virtual void applyGravity(WeatherData& r) { Ctx(r).Gravity(V(0, -0.15 * frameRateFactor(), 0)); }
+    virtual void applySink(WeatherData& r)
+    {
+        Ctx(r).Sink(false, PAPI::PDBox(V(-Rx(r) / 2.0, r.floorHeight - 5.0, -Rz(r) / 2.0),
+                                       V(Rx(r) / 2.0, r.floorHeight + Ry(r), Rz(r) / 2.0)));
+    }
+    virtual void applyBounce(WeatherData& r, AnimatableData& a)
+    {
+        Ctx(r).Bounce(0.8f, float(a.bouncyness), 0.0f, FloorPlane(r));
+    }
+    virtual void applyFriction(WeatherData&, AnimatableData&) {}
+
+    static void shatterBirthCallback(PAPI::Particle_t& particle, void* data)
+    {
+        auto* r = static_cast<WeatherData*>(data);
+        particle.data = r->birthCounter++;
+        particle.resting = particle.data < 2;
+        const auto* centres = static_cast<const std::vector<GR_Point2d>*>(r->pieceList);
+        if (centres && particle.data >= 0 && std::size_t(particle.data) < centres->size()) {
+            const double* k = FX_WeatherEffect::converterFactors();
+            const GR_Point2d& centre = (*centres)[std::size_t(particle.data)];
+            particle.pos = V(centre.x / k[0], centre.y / k[1], 0);
+        }
+    }
+
+private:
+    static int ProjectFrameRate()
+    {
+        return CAnimationSetObj::s_pAS ? CAnimationSetObj::s_pAS->GetFrameRate() : 24;
+    }
+    static GR_VectorDrawingObj* VectorAt(AS_DrawingLevelObj& level, long frame)
+    {
+        AS_DopeSheetDrawingObj* drawing = frame >= 0 ? level.GetDrawing(unsigned(frame)) : nullptr;
+        return drawing ? dynamic_cast<GR_VectorDrawingObj*>(drawing->GetDrawingObj()) : nullptr;
+    }
+    void clearSprites()
+    {
+        m_pieces.clear();
+        m_centres.clear();
+    }
+
+    std::vector<std::unique_ptr<GR_VectorDrawingObj>> m_pieces;
+    int m_type = FX_WeatherEffect::eWallDestruction;
+    GR_DrawingObjModif m_wallStamp;
+    GR_DrawingObjModif m_cutterStamp;
+    std::vector<GR_Point2d> m_centres;
+    int m_frameRate = 12;
 };
 
 // The simulations still to come make no particles; the box is the region.
@@ -1300,6 +1506,8 @@ std::unique_ptr<ParticleScript> FX_MakeParticleScript(int type, const int* block
         return std::make_unique<CloudScript>();
     case FX_WeatherEffect::eVolcano:
         return std::make_unique<FountainScript>();
+    case FX_WeatherEffect::eWallDestruction:
+        return std::make_unique<ShatterScript>();
     case FX_WeatherEffect::eGlitterShower:
         return std::make_unique<MagicScript>();
     case FX_WeatherEffect::eBlast:

@@ -4,8 +4,17 @@
 #include "Service/Effects/Particles/FX_ParticleScripts_p.h"
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/Access/GR_VectorDrawingOperator.h"
+#include "Service/Geometry/GR_Box2d.h"
+#include "Service/Geometry/GR_Color.h"
 #include "Service/Effects/PAPI_Particles.h"
 #include "Service/Scene/AS_CommonDrawingLevel.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
@@ -473,4 +482,181 @@ TEST(FX_BlockbusterScripts, fireworks_launch_at_the_start_and_the_keys_and_burst
     onlyKeys(*at0, {});
     std::vector<ParticleInfo> first = FrameOf(*at0, 0);
     EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const ParticleInfo& p) { return p.data < 65536; }), 12);
+}
+
+namespace {
+
+GR_StrokeData SquareStroke(double x0, double y0, double x1, double y1)
+{
+    GR_StrokeData data;
+    const GR_Point2d corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    for (int i = 0; i < 4; ++i)
+        data.Append(GR_Segment2d(corners[i], corners[i + 1]));
+    return data;
+}
+
+// A drawing of one layer whose squares are painted with their colour ids.
+GR_VectorDrawingObj* PaintedDrawing(const std::vector<std::pair<GR_StrokeData, int>>& squares)
+{
+    auto* drawing = new GR_VectorDrawingObj;
+    CGraphicOps ops;
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(drawing);
+    GR_Layer* layer = access.CreateLayerAbove(GR_Layer::eOrdinary, static_cast<UT_Node const*>(nullptr));
+    access.BeginOperations(1);
+    for (const auto& [square, id] : squares) {
+        GR_StrokeData data = square;
+        data.SetFirstColor(GR_Color::CreateWith(CM_ColorId_t(id)));
+        data.SetLineStyle(GR_LineStyle(GR_LineStyle::eThick, CM_ColorId_t(1), 2.0f, true));
+        access.Insert(data, layer);
+    }
+    access.EndOperations(true);
+    return drawing;
+}
+
+std::int64_t ColourAt(const GR_VectorDrawingObj& drawing, double x, double y)
+{
+    const GR_Contour* contour = drawing.FindContainingContour(GR_Point2d(x, y));
+    if (!contour || !contour->GetInsideColor())
+        return 0;
+    return contour->GetInsideColor()->GetColorID().GetValue();
+}
+
+// A wall of one painted square and a cutter of three painted regions, the
+// first centred on the drawing's origin, exposed at frames 0 and 1.
+struct Wall
+{
+    std::unique_ptr<AS_VectorGraphicLevelObj> level{AS_VectorGraphicLevelObj::BuildLevel(UT_String("S"), 2003)};
+    GR_VectorDrawingObj* wall = PaintedDrawing({{SquareStroke(-1000, -1000, 1000, 1000), 7}});
+    GR_VectorDrawingObj* cutter = PaintedDrawing({{SquareStroke(-100, -100, 100, 100), 5},
+                                                  {SquareStroke(300, 300, 700, 600), 6},
+                                                  {SquareStroke(-800, 200, -400, 900), 8}});
+    Wall()
+    {
+        level->GetCommon()->InsertDrawing(1)->SetDrawingObj(wall);
+        level->SetCellDrawingId(1, 0);
+        level->GetCommon()->InsertDrawing(2)->SetDrawingObj(cutter);
+        level->SetCellDrawingId(2, 1);
+    }
+};
+
+std::vector<int> Words(const std::vector<ParticleInfo>& particles)
+{
+    std::vector<int> words;
+    for (const ParticleInfo& p : particles)
+        words.push_back(p.data);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+std::unique_ptr<FX_WeatherEffect> WallEffect(int startFrame)
+{
+    return BlockbusterOf(FX_WeatherEffect::eWallDestruction, 0, [&](FX_WeatherEffectData& d) {
+        d.startFrame = startFrame;
+        d.maxAge = 0;
+        d.floorHeight = -100;
+        d.regionSize = VS_Vector(400, 300, 100);
+        d.base.windDirection = VS_Vector(1, 0, 0);
+        d.base.minSpeed = 0.2;
+        d.base.maxSpeed = 0.4;
+    });
+}
+
+} // namespace
+
+TEST(FX_BlockbusterScripts, a_wall_stands_until_its_start_frame_then_breaks_into_the_cutters_pieces)
+{
+    Wall wall;
+    auto effect = WallEffect(10);
+    for (int f : {0, 5, 9})
+        EXPECT_EQ(Words(FrameOf(*effect, f, wall.level.get())), (std::vector<int>{0})) << "the whole wall at " << f;
+    EXPECT_EQ(Words(FrameOf(*effect, 10, wall.level.get())), (std::vector<int>{1, 2, 3, 4}))
+        << "the rest of the wall and three fragments";
+
+    // The pieces are the cut made directly.
+    std::unique_ptr<std::vector<GR_VectorDrawingObj*>> direct(
+        GR_VectorDrawingOperator::generateCutDrawings(wall.wall, wall.cutter, nullptr, AS_NoDopeSheetId));
+    ASSERT_NE(direct, nullptr);
+    ASSERT_EQ(direct->size(), 5u);
+    std::vector<ParticleInfo> pieces = FrameOf(*effect, 10, wall.level.get());
+    CGraphicOps ops;
+    const double probes[][2] = {{0, 0}, {500, 450}, {-600, 500}, {-900, -900}, {1500, 0}};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        CM_PaletteList* palettes = nullptr;
+        auto* shown = dynamic_cast<GR_VectorDrawingObj*>(
+            effect->getSpriteForParticleAtFrame(ops, wall.level.get(), int(i), 10, palettes, 0));
+        ASSERT_NE(shown, nullptr);
+        const GR_VectorDrawingObj& cut = *(*direct)[std::size_t(pieces[i].data)];
+        for (const auto& p : probes)
+            EXPECT_EQ(ColourAt(*shown, p[0], p[1]), ColourAt(cut, p[0], p[1])) << "piece " << pieces[i].data;
+    }
+    for (GR_VectorDrawingObj* d : *direct)
+        delete d;
+
+    auto atOnce = WallEffect(0);
+    EXPECT_EQ(Words(FrameOf(*atOnce, 0, wall.level.get())), (std::vector<int>{1, 2, 3, 4})) << "breaks at frame 0";
+}
+
+TEST(FX_BlockbusterScripts, a_fragment_on_the_origin_flies_with_the_wind_without_spinning)
+{
+    Wall wall;
+    auto effect = WallEffect(0);
+    const std::vector<ParticleInfo> first = FrameOf(*effect, 0, wall.level.get());
+    const std::vector<ParticleInfo> later = FrameOf(*effect, 6, wall.level.get());
+    auto piece = [](const std::vector<ParticleInfo>& particles, int d) {
+        return *std::find_if(particles.begin(), particles.end(), [&](const ParticleInfo& p) { return p.data == d; });
+    };
+    // The fragment cut by the cutter's square around the origin.
+    CGraphicOps ops;
+    int centred = -1;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        CM_PaletteList* palettes = nullptr;
+        GR_DrawingObj* shown = effect->getSpriteForParticleAtFrame(ops, wall.level.get(), int(i), 0, palettes, 0);
+        const GR_Point2d centre = shown ? shown->GetWorldBBox().GetCenter() : GR_Point2d(1e9, 1e9);
+        if (first[i].data > 1 && std::hypot(centre.x, centre.y) < 1e-6)
+            centred = first[i].data;
+    }
+    ASSERT_GT(centred, 1);
+    const double* k = FX_WeatherEffect::converterFactors();
+    const ParticleInfo a = piece(first, centred), b = piece(later, centred);
+    EXPECT_GE(a.velocity[0] / k[0], 0.2 - 1e-5);
+    EXPECT_LE(a.velocity[0] / k[0], 0.4 + 1e-5);
+    EXPECT_EQ(a.velocity[2], 0.0);
+    EXPECT_EQ(std::memcmp(a.up, b.up, sizeof(a.up)), 0) << "no spin";
+    EXPECT_GT(b.position[0], a.position[0]) << "along the wind";
+    const ParticleInfo rest = piece(later, 1);
+    EXPECT_EQ(rest.velocity[0], 0.0) << "the rest of the wall stays";
+    EXPECT_EQ(rest.velocity[1], 0.0);
+}
+
+TEST(FX_BlockbusterScripts, an_edited_cutter_cuts_again_and_missing_drawings_break_nothing)
+{
+    Wall wall;
+    auto effect = WallEffect(0);
+    const std::vector<ParticleInfo> before = FrameOf(*effect, 8, wall.level.get());
+    long steps = ParticleScript::stepsRun();
+    FrameOf(*effect, 8, wall.level.get());
+    EXPECT_EQ(ParticleScript::stepsRun(), steps) << "cached";
+    wall.cutter->UpdateModificationFlags();
+    EXPECT_TRUE(SameList(FrameOf(*effect, 8, wall.level.get()), before));
+    EXPECT_EQ(ParticleScript::stepsRun() - steps, 9) << "cut again and simulated again from frame 0";
+
+    std::vector<int> upward(30);
+    for (int f = 0; f < 30; ++f)
+        upward[std::size_t(f)] = f;
+    std::vector<std::vector<ParticleInfo>> frames;
+    for (int f : upward)
+        frames.push_back(FrameOf(*effect, f, wall.level.get()));
+    effect->blocks().begin()->second->clearCaches();
+    for (auto f = upward.rbegin(); f != upward.rend(); ++f)
+        EXPECT_TRUE(SameList(FrameOf(*effect, *f, wall.level.get()), frames[std::size_t(*f)])) << *f;
+
+    std::unique_ptr<AS_VectorGraphicLevelObj> alone(AS_VectorGraphicLevelObj::BuildLevel(UT_String("S"), 2004));
+    alone->GetCommon()->InsertDrawing(1)->SetDrawingObj(
+        PaintedDrawing({{SquareStroke(-1000, -1000, 1000, 1000), 7}}));
+    alone->SetCellDrawingId(1, 0);
+    auto lone = WallEffect(0);
+    EXPECT_TRUE(FrameOf(*lone, 5, alone.get()).empty()) << "no cutter at the next frame";
+    auto builtIn = WallEffect(0);
+    EXPECT_TRUE(FrameOf(*builtIn, 5).empty()) << "no shipped wall drawings";
 }
