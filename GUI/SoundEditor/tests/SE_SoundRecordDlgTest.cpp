@@ -3,6 +3,7 @@
 
 #include "GUI/SoundEditor/SE_EditSoundLevelCmd.h"
 #include "GUI/SoundEditor/SE_MoviePreview.h"
+#include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
 #include "GUI/SoundEditor/SE_SoundLevelEditorDlg.h"
 #include "GUI/SoundEditor/SE_SoundRecordDlg.h"
 
@@ -285,4 +286,61 @@ TEST_F(SoundRecordDlgTest, a_refused_overwrite_or_a_silent_recording_changes_not
     EXPECT_EQ(result, 0);
     EXPECT_EQ(voice->GetCells().size(), 1u);
     EXPECT_TRUE(project->GetUndoRedoManager()->GetUndoLabel().empty()) << "nothing recorded, nothing removed";
+}
+
+TEST(SimpleSoundRecordDlgTest, record_locks_after_a_stop_nothing_records_without_a_device_and_cancel_leaves_no_file)
+{
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    SndfileFolder sndfile;
+    RecorderBoxes boxes;
+    // The recorder saves under the program's temporary folder.
+    CvnTestTemp temporary;
+    UT_CoreConfig::_stringConfigs[UT_ConfigCore::eTemporaryFolder] = UT_String(temporary.path() + QLatin1Char('/'));
+    auto button = [](SE_SimpleSoundRecordDlg& d, const char* name) {
+        return d.GetDialog()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    };
+    auto wait = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        Pump([&] { return clock.elapsed() >= ms; }, ms + 100);
+    };
+    {
+        // No input device: nothing records and nothing changes.
+        CvnTestSoundDevice::RemoveAll();
+        SE_SimpleSoundRecordDlg d(nullptr, nullptr);
+        ASSERT_NE(d.GetDialog(), nullptr);
+        d.OnRecord();
+        EXPECT_FALSE(d.IsRecording()) << "nothing to record from";
+    }
+    CvnTestSoundDevice device(Voice());
+    SE_SimpleSoundRecordDlg d(nullptr, nullptr);
+    ASSERT_NE(d.GetDialog(), nullptr);
+    EXPECT_TRUE(button(d, "btnRecord")->isEnabled());
+    EXPECT_FALSE(button(d, "btnPlay")->isEnabled());
+    d.OnRecord();
+    ASSERT_TRUE(d.IsRecording());
+    Pump([&] { return d.GetRecordManager().getRecording().samples.size() >= 2205; });
+    d.OnRecord();
+    ASSERT_TRUE(d.GetRecordedFile().IsValid());
+    const QString file = d.GetRecordedFile().GetFilePath().ToQString();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(button(d, "btnRecord")->isEnabled()) << "still enabled at once";
+    wait(30);
+    EXPECT_FALSE(button(d, "btnRecord")->isEnabled()) << "a new take needs a delete first";
+    EXPECT_TRUE(button(d, "btnDelete")->isEnabled());
+
+    d.SetRunner([&](SE_SimpleSoundRecordDlg& dialog) {
+        dialog.OnCancelAndExit();
+        return 0;
+    });
+    EXPECT_EQ(d.Exec(), 1) << "cancel-and-exit closes as accepted";
+    SE_SimpleSoundRecordDlg::SetRunner(nullptr);
+    EXPECT_FALSE(d.GetRecordedFile().IsValid());
+    EXPECT_FALSE(QFile::exists(file)) << "no file is left";
+    EXPECT_EQ(d.GetPlayedClip(), nullptr) << "and no clip";
+    EXPECT_TRUE(button(d, "btnRecord")->isEnabled());
+    wait(30);
+    EXPECT_FALSE(button(d, "btnDelete")->isEnabled());
+    UT_CoreConfig::_stringConfigs.erase(UT_ConfigCore::eTemporaryFolder);
+    PLT_Bundle::SetResourceFolder(u"");
 }

@@ -356,3 +356,67 @@ TEST_F(SoundEditorShellTest, record_sound_records_over_the_preview_into_the_reco
         << "no overwrite question";
     EXPECT_EQ(record->GetCells().size(), 1u);
 }
+
+TEST_F(SoundEditorShellTest, a_clip_plays_and_the_frames_sound_while_the_pointer_is_dragged_and_hiding_stops_all)
+{
+    CvnTestSoundDevice device;
+    SoundWithTone(0);
+    float waveFurthest = 0;
+    std::size_t clipSamples = 0;
+    std::size_t scrubSamples = 0;
+    bool stoppedByHide = false;
+    int draggedTo = 0;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        QDialog* dialog = editor.GetDialog();
+        dialog->resize(900, 520);
+        dialog->show();
+        SE_SoundLevelView* view = editor.GetLevelView();
+        SE_SingleWaveView* wave = editor.GetWaveView();
+        SE_ScrollerQt* scroller = editor.GetLevelScroller();
+        if (!view || !wave || !scroller)
+            return 0;
+        view->SetSelection(0);
+        // The selected clip alone, its pointer following the sound.
+        editor.OnPlaywave();
+        EXPECT_TRUE(editor.IsPlaying());
+        EXPECT_FALSE(editor.IsLevelPlaying());
+        QElapsedTimer clock;
+        clock.start();
+        while (wave->GetPlaybackPointer() < 0.3f && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waveFurthest = wave->GetPlaybackPointer();
+        dialog->hide();
+        stoppedByHide = !editor.IsPlaying();
+        clipSamples = CvnWithoutLeadingSilence(device.Played()).size();
+        dialog->show();
+
+        // The frame pointer dragged along the ruler: each frame it reaches sounds.
+        editor.GetModel().SetScrubbing(true);
+        device.ClearPlayed();
+        const float ppf = view->GetPixelPerFrame();
+        const int x = int((float(view->GetPlaybackPointer()) + 0.5f) * ppf) - view->GetImagePosition().x;
+        const int y = 10;
+        QCursor::setPos(scroller->mapToGlobal(QPoint(x, y)));
+        SE_View::sClickCount = 1;
+        view->MouseDown(x, y);
+        for (int f = 1; f <= 8; ++f) {
+            QCursor::setPos(scroller->mapToGlobal(QPoint(x + int(float(f) * ppf), y)));
+            view->OnPulse();
+            QElapsedTimer step;
+            step.start();
+            while (step.elapsed() < 50)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        draggedTo = view->GetPlaybackPointer();
+        view->StopDrag();
+        scrubSamples = CvnWithoutLeadingSilence(device.Played()).size();
+        return 0;
+    });
+    Trigger("editSound");
+    EXPECT_GE(waveFurthest, 0.3f) << "the wave view's pointer moved with the clip";
+    EXPECT_TRUE(stoppedByHide) << "hiding the editor stops playback";
+    EXPECT_GT(clipSamples, 2u * 2205u) << "the clip reached the device";
+    EXPECT_GE(draggedTo, 8) << "the pointer followed the drag";
+    // A frame at 24 fps is 22050 / 24 samples, in stereo.
+    EXPECT_GT(scrubSamples, 2u * 3u * 900u) << "the dragged-over frames sounded";
+}
