@@ -5,6 +5,7 @@
 #include "Service/Color/CM_StylizedColor.h"
 #include "Service/Drawing/GR_Contour.h"
 #include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
 #include "Service/Drawing/GR_StrokeAccess.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
@@ -115,7 +116,61 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, const GR_Layer& layer)
         ExportRegion(*sub, *c, fill);
         drawn = true;
     }
+    // The lines over the regions of their layer, as the renderer draws them.
+    flaSubGeometry* lines = nullptr;
+    const GR_BezierPathDiscretizer discretizer(m_steps);
+    for (const GR_VectorStroke* stroke : layer.GetStrokes()) {
+        const GR_LineStyle& style = stroke->GetLineStyle();
+        if (style.GetLineType() != GR_LineStyle::eThick && style.GetLineType() != GR_LineStyle::eHairline)
+            continue;
+        if (!lines)
+            lines = shape.AddChildGeometry();
+        const flaColor* line = LineColor(*lines, style);
+        if (!line)
+            continue;
+        std::vector<GR_Point2d> points;
+        discretizer.Discretize(stroke->GetPath(), points);
+        auto* run = ToShapeSpace(points);
+        if (!run)
+            continue;
+        auto* runStyle = new flaStyle;
+        runStyle->m_line = line;
+        lines->AddStroke(run, runStyle);
+        drawn = true;
+    }
     return drawn;
+}
+
+flaStroke* FL_ExportDrawing::ToShapeSpace(const std::vector<GR_Point2d>& points) const
+{
+    auto* run = new flaStroke;
+    for (const GR_Point2d& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        double x = 0;
+        double y = 0;
+        m_normaliser.TransformVector2D(p.x, p.y, &x, &y);
+        run->push_back({float(x), float(y)});
+    }
+    if (run->size() < 2) {
+        delete run;
+        return nullptr;
+    }
+    return run;
+}
+
+const flaColor* FL_ExportDrawing::LineColor(flaSubGeometry& sub, const GR_LineStyle& style) const
+{
+    flaRGBA value;
+    value.a = 255;
+    if (!PaletteRgba(style.GetColorID(), value))
+        return nullptr;
+    // The line is drawn its thickness to each side of the stroke; a hairline
+    // is one device pixel whatever the scale.
+    const float width = style.GetLineType() == GR_LineStyle::eThick
+                            ? float(2.0 * double(style.GetThickness()) * std::abs(double(m_normaliser.m[0])))
+                            : 0.0f;
+    return sub.CreateLineColour(width, value, style.GetColorID().GetValue());
 }
 
 void FL_ExportDrawing::ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill)
@@ -131,19 +186,9 @@ void FL_ExportDrawing::ExportRegion(flaSubGeometry& sub, const GR_Contour& regio
             // An access names the end the walk arrives at.
             if (access.GetExtremity() == GR_StrokeAccess::eStart)
                 std::reverse(points.begin(), points.end());
-            auto* run = new flaStroke;
-            for (const GR_Point2d& p : points) {
-                if (!std::isfinite(p.x) || !std::isfinite(p.y))
-                    continue;
-                double x = 0;
-                double y = 0;
-                m_normaliser.TransformVector2D(p.x, p.y, &x, &y);
-                run->push_back({float(x), float(y)});
-            }
-            if (run->size() < 2) {
-                delete run;
+            flaStroke* run = ToShapeSpace(points);
+            if (!run)
                 return;
-            }
             auto* style = new flaStyle;
             style->m_fill0 = fill;
             sub.AddStroke(run, style);
@@ -156,22 +201,36 @@ void FL_ExportDrawing::ExportRegion(flaSubGeometry& sub, const GR_Contour& regio
             addWalk(*child);
 }
 
-const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Color& colour) const
+bool FL_ExportDrawing::PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const
 {
     if (!m_palettes)
-        return nullptr;
-    const CM_StylizedColor found = m_palettes->GetColor(m_scene, colour.GetColorID());
-    const auto* paletteColour = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
-    if (!paletteColour)
-        return nullptr;
+        return false;
+    const CM_StylizedColor found = m_palettes->GetColor(m_scene, id);
+    const CM_BaseColorObj* object = found.GetBaseColorObj();
+    if (!object)
+        return false;
+    const auto* paletteColour = dynamic_cast<const CM_Color*>(object);
+    if (!paletteColour) {
+        // A texture line or region: black, as the renderer shows it.
+        out.r = out.g = out.b = 0;
+        out.a = 255;
+        return true;
+    }
     // Gradients go out as their first stop until their own styles come.
     const CM_Rgba rgba = paletteColour->GetColorType() == CM_Color::eSolid
                              ? paletteColour->GetColor(found.GetStyleId())
                              : paletteColour->GetColor(found.GetStyleId(), 0.0);
+    out.r = rgba.Red();
+    out.g = rgba.Green();
+    out.b = rgba.Blue();
+    out.a = rgba.Alpha();
+    return true;
+}
+
+const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Color& colour) const
+{
     flaRGBA value;
-    value.r = rgba.Red();
-    value.g = rgba.Green();
-    value.b = rgba.Blue();
-    value.a = rgba.Alpha();
+    if (!PaletteRgba(colour.GetColorID(), value))
+        return nullptr;
     return sub.CreateSolidColour(value, colour.GetColorID().GetValue());
 }

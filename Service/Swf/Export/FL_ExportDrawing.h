@@ -3,8 +3,9 @@
 // FL_ExportDrawing: the vector drawings of the scenes as SWF shapes. A
 // drawing becomes one shape character (each painted region a run of edges
 // with its fill, the islands inside it as holes), defined once for the
-// whole export and placed wherever the drawing shows. Region colours come
-// from the palettes of the level's scene.
+// whole export and placed wherever the drawing shows, its lines over the
+// regions of their layer. Colours come from the palettes of the level's
+// scene.
 
 #include "Service/Canvas/VS_Matrix.h"
 #include "Service/Persistence/AS_DopeSheetId.h"
@@ -14,6 +15,11 @@
 #include <vector>
 
 class AS_DrawingLevelObj;
+class CM_ColorId_t;
+class GR_LineStyle;
+class GR_Point2d;
+struct flaRGBA;
+class flaStroke;
 class CM_PaletteList;
 class FL_SizeReporter;
 class GR_Color;
@@ -59,6 +65,10 @@ private:
     bool ExportLayer(flaGeometry& shape, const GR_Layer& layer);
     void ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill);
     const flaColor* ConvertColor(flaSubGeometry& sub, const GR_Color& colour) const;
+    const flaColor* LineColor(flaSubGeometry& sub, const GR_LineStyle& style) const;
+    bool PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const;
+    // The points through the normaliser; null for fewer than two finite ones.
+    flaStroke* ToShapeSpace(const std::vector<GR_Point2d>& points) const;
 
     flaMovie& m_movie;
     const CM_PaletteList* m_palettes;

@@ -155,3 +155,39 @@ TEST(FL_LooksLikeTheProgram, filled_outlines_on_vector_levels_with_a_peg_turning
         EXPECT_EQ(differing, 0) << "of " << probes.size();
     }
 }
+
+TEST(FL_LooksLikeTheProgram, thick_lines_over_a_filled_region)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 95010, CM_Rgba(40, 40, 40, 255));
+    GR_VectorDrawingObj* lines = SceneTests::NewDrawing();
+    const GR_Point2d zigzag[] = {{-1300, 700}, {-300, -700}, {500, 600}, {1300, -600}};
+    SceneTests::AddStroke(*lines, zigzag, 4, ink, 150.0);
+    SceneTests::AddDrawnLevel(*boxes.scene, UT_String("Lines"), lines, 20.0, 3);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("lines.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    int inked = 0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            inked += CvnChannelDistance(reference.pixel(x, y), qRgb(40, 40, 40)) <= 3;
+    ASSERT_GT(inked, 300) << "the renderer draws the line";
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    const std::vector<QPoint> probes = ProbePoints(reference, 3, 3);
+    int differing = 0;
+    int onLine = 0;
+    for (const QPoint& p : probes) {
+        onLine += CvnChannelDistance(reference.pixel(p), qRgb(40, 40, 40)) <= 3;
+        if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                          << reference.pixel(p);
+    }
+    EXPECT_GT(onLine, 10) << "probes inside the line";
+    EXPECT_EQ(differing, 0) << "of " << probes.size();
+}
