@@ -125,7 +125,8 @@ void CDopeSheetView::OnUpdateMenuImportAndVectorize(GUT_CmdUI* ui)
 
 void CDopeSheetView::OnVectorizeBitmapLevel()
 {
-    DopeSheetImportVectorize(false);
+    if (m_logic)
+        m_logic->DopeSheetVectorizeBitmapLevel();
 }
 
 void CDopeSheetView::OnUpdateVectorizeBitmapLevel(GUT_CmdUI* ui)
