@@ -2,13 +2,17 @@
 #include "GUI/Application/CVN_AcceleratorHandler.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "GUI/WebMessage/WM_AppContext.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestTemp.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QPixmap>
 #include <QMenuBar>
 #include <QKeyEvent>
 #include <QLabel>
@@ -243,8 +247,37 @@ TEST(Quit, a_refused_close_cancels_the_quit)
 TEST(Quit, the_quit_message_is_shown_once_and_quit_cannot_run_twice)
 {
     App()->ResetQuit();
-    WM_MessageProvider::init(App(), true);
-    WM_MessageProvider::setMessage(WM_MessageProvider::eQuitContext, "<p>Goodbye</p>");
+    // The program's own answers, with a resources folder that configures
+    // the quit message.
+    struct QuitMessageContext : WM_AppContext
+    {
+        QString getWebAppID() const override { return App()->getWebAppID(); }
+        QString getAppVersion() const override { return App()->getAppVersion(); }
+        QString getAppBuildNumber() const override { return App()->getAppBuildNumber(); }
+        QString getWMResourcesFolder() const override { return resources; }
+        QString getWMResourcesSubFolder() const override { return App()->getWMResourcesSubFolder(); }
+        QString getPersistentPrefFolder() const override { return data; }
+        void openWebSite(const QString&) override {}
+        QString resources, data;
+    } context;
+    CvnTestTemp temp;
+    context.resources = temp.file("wmessage");
+    context.data = temp.file("data");
+    QDir().mkpath(context.resources);
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(QDir(context.resources).filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    };
+    write("wmessageconfig.xml", "<config><server><host/><urlPath/><argFormat/><refreshrate>24</refreshrate></server>"
+                                "<contexts><context id='2' reqArg='quit' fileName='quit.wmi'/></contexts></config>");
+    write("quit.wmi", "<reply><result>1</result><item><id>1</id><source>quit.png</source><map/></item></reply>");
+    QPixmap picture(40, 20);
+    picture.fill(Qt::blue);
+    picture.save(QDir(context.resources).filePath("quit.png"), "PNG");
+    WM_MessageProvider::close();
+    WM_MessageProvider::init(&context, true);
+    ASSERT_TRUE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
     int shown = 0;
     CvnAnswerNextModal([&shown](QWidget* modal) {
         shown += modal->objectName() == "WM_WebMessageDlg";
