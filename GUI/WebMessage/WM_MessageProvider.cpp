@@ -7,15 +7,11 @@
 #include "GUI/WebMessage/WM_WebMessage.h"
 #include "Platform/Files/PLF_Durable.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMutexLocker>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -405,20 +401,4 @@ void WM_MessageProvider::storeSavedMessages() const
     const QByteArray text = document.toByteArray(2);
     PLF_Durable::WriteFile(QFile::encodeName(prefDir.absoluteFilePath(WM_StoreLoad::WebMessageInfoFile)).toStdString(),
                            text.constData(), std::size_t(text.size()));
-}
-
-void WM_WebMessageDlg::Show(int context, QWidget* parent)
-{
-    WM_WebMessage message;
-    WM_MessageProvider::instance()->getCurrentMessage(context, message);
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("WM_WebMessageDlg"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* picture = new QLabel(&dialog);
-    picture->setPixmap(message.image());
-    layout->addWidget(picture);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    dialog.exec();
 }

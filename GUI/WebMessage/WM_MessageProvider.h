@@ -84,11 +84,3 @@ private:
     static inline WM_AppContext* _appContext = nullptr;
     static inline WM_Config* _config = nullptr;
 };
-
-// The modal dialog that shows the message of one context.
-class WM_WebMessageDlg
-{
-public:
-    // Returns when the user has closed the dialog.
-    static void Show(int context, QWidget* parent);
-};

@@ -3,6 +3,7 @@
 #include "GUI/WebMessage/WM_MessageLoader.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/WebMessage/WM_WebMessage.h"
+#include "GUI/WebMessage/WM_WebMessageWidget.h"
 #include "GUI/WebMessage/tests/WM_TestLines.h"
 
 #include "TestSupport/CvnTestTemp.h"
@@ -12,6 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -105,8 +112,9 @@ struct Fixture : WM_AppContext
     QString getWMResourcesFolder() const override { return temp.file("res"); }
     QString getWMResourcesSubFolder() const override { return "cvn80-fr"; }
     QString getPersistentPrefFolder() const override { return temp.file("data"); }
-    void openWebSite(const QString&) override {}
+    void openWebSite(const QString& url) override { opened << url; }
 
+    QStringList opened;
     CvnTestTemp temp;
     CvnTestHttpServer server;
     QString version = "80";
@@ -358,4 +366,121 @@ TEST(WM_MessageProvider, closing_with_nothing_loaded_leaves_the_folder_empty)
     WM_MessageProvider::close();
     EXPECT_TRUE(QDir(app.saved()).exists());
     EXPECT_TRUE(QDir(app.saved()).entryList(QDir::Files).isEmpty());
+}
+
+namespace {
+
+// The status-bar texts a widget sends up to its window.
+struct StatusTips : QObject
+{
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::StatusTip)
+            tips << static_cast<QStatusTipEvent*>(event)->tip();
+        return false;
+    }
+    QStringList tips;
+};
+
+void Mouse(QWidget* widget, QEvent::Type type, QPoint at)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+TEST(WM_WebMessageWidget, link_areas_show_their_link_and_open_only_web_pages)
+{
+    Fixture app;
+    Write(app.resources("start.wmi"),
+          "<reply><result>1</result><item><id>1</id><source>start.png</source><map>"
+          "<area shape='rect' href='https://first.example/' alt='First'>0,0,20,9</area>"
+          "<area shape='rect' href='https://second.example/' alt='Second'>10,0,29,9</area>"
+          "<area shape='circle' href='file:///etc/passwd' alt='File'>25,5,2</area></map></item></reply>");
+    WM_MessageProvider::init(&app, false);
+    QWidget window;
+    StatusTips status;
+    window.installEventFilter(&status);
+    WM_WebMessageWidget widget(WM_MessageProvider::eStartContext, &window, "message");
+    widget.UpdateForNewMessage();
+    EXPECT_EQ(widget.size(), QSize(30, 10)) << "the picture's own size";
+    EXPECT_TRUE(widget.hasMouseTracking());
+
+    Mouse(&widget, QEvent::MouseButtonPress, {15, 5});
+    EXPECT_EQ(app.opened, QStringList{"https://first.example/"}) << "the first of two areas wins";
+    Mouse(&widget, QEvent::MouseButtonPress, {29, 9});
+    Mouse(&widget, QEvent::MouseButtonPress, {25, 5}); // the file circle lies under "second", added earlier
+    EXPECT_EQ(app.opened.size(), 3);
+    app.opened.clear();
+    // A message whose only area there is a local file opens nothing.
+    Write(app.resources("start.wmi"),
+          "<reply><result>1</result><item><id>1</id><source>start.png</source><map>"
+          "<area shape='rect' href='file:///etc/passwd'>0,0,29,9</area></map></item></reply>");
+    WM_WebMessageWidget local(WM_MessageProvider::eStartContext, &window, nullptr);
+    Mouse(&local, QEvent::MouseButtonPress, {3, 3});
+    EXPECT_TRUE(app.opened.isEmpty());
+
+    Mouse(&widget, QEvent::MouseMove, {2, 2});
+    EXPECT_EQ(widget.toolTip(), "First");
+    EXPECT_EQ(widget.cursor().shape(), Qt::PointingHandCursor);
+    ASSERT_FALSE(status.tips.isEmpty());
+    EXPECT_EQ(status.tips.back(), "https://first.example/");
+    Mouse(&widget, QEvent::MouseMove, {2, 40});
+    EXPECT_EQ(widget.toolTip(), "");
+    EXPECT_EQ(widget.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(status.tips.back(), "");
+    Mouse(&widget, QEvent::MouseMove, {25, 2});
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&widget, &leave);
+    EXPECT_EQ(status.tips.back(), "") << "leaving clears the status text";
+    EXPECT_EQ(widget.toolTip(), "Second") << "but keeps the tool tip";
+    EXPECT_EQ(widget.cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(WM_WebMessageWidget, a_new_message_reports_a_resize_only_when_its_size_differs)
+{
+    Fixture app;
+    WM_MessageProvider::init(&app, false);
+    WM_WebMessageWidget widget(WM_MessageProvider::eStartContext, nullptr, nullptr);
+    widget.UpdateForNewMessage();
+    int resized = 0;
+    QObject::connect(&widget, &WM_WebMessageWidget::resized, [&] { ++resized; });
+    WM_WebMessage same(WM_WebMessageData(Reply(5, "x.png")), QPixmap(30, 10));
+    widget.OnMessageReady(&same);
+    CvnWaitUntil([&] { return widget.shownMessage().info().uniqueID() == 5; });
+    EXPECT_EQ(resized, 0);
+    WM_WebMessage other(WM_WebMessageData(Reply(6, "x.png")), QPixmap(60, 20));
+    widget.OnMessageReady(&other);
+    ASSERT_TRUE(CvnWaitUntil([&] { return widget.shownMessage().info().uniqueID() == 6; }));
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(widget.size(), QSize(60, 20));
+}
+
+TEST(WM_WebMessageDlg, a_frameless_dialog_whose_close_button_sits_at_the_bottom_right)
+{
+    Fixture app;
+    WM_MessageProvider::init(&app, false);
+    {
+        WM_WebMessageDlg dialog(WM_MessageProvider::eQuitContext, nullptr, "quit");
+        EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_EQ(dialog.closeButton()->objectName(), "closeBtn");
+        EXPECT_EQ(dialog.closeButton()->text(), "Close");
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_EQ(dialog.size(), QSize(40, 10));
+            EXPECT_EQ(dialog.closeButton()->pos(), QPoint(40 - 80 - 10, 10 - 25 - 10));
+            dialog.closeButton()->click();
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    }
+    {
+        WM_WebMessageDlg dialog(WM_MessageProvider::eQuitContext, nullptr, nullptr);
+        QTimer::singleShot(0, &dialog, [&] {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &escape);
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    }
 }
