@@ -29,6 +29,8 @@ struct WM_Context
 class WM_Config
 {
 public:
+    // No server and no contexts, nothing read or reported.
+    WM_Config() = default;
     explicit WM_Config(const QString& filePath);
     virtual ~WM_Config() = default;
 

@@ -63,6 +63,13 @@ WM_AppContext* WM_MessageProvider::appContext()
 
 WM_Config* WM_MessageProvider::config()
 {
+    // Before the application starts the provider, or after it closed it,
+    // nothing is configured; the file is read once there is an application.
+    if (!_appContext) {
+        static WM_Config none;
+        none = WM_Config();
+        return &none;
+    }
     if (_config)
         return _config;
     _config = new WM_Config(getResourceFilePath(WM_StoreLoad::WebMessagesConfigFile));
