@@ -47,12 +47,14 @@ void CvnTestHttpServer::dropHeld()
 
 void CvnTestHttpServer::onData(QTcpSocket* socket)
 {
-    QByteArray& pending = m_pending[socket];
-    pending += socket->readAll();
+    // Answering may close the socket, which forgets its pending bytes: work
+    // on a copy and keep the rest only while the socket is still open.
+    QPointer<QTcpSocket> guarded(socket);
+    QByteArray pending = m_pending.take(socket) + socket->readAll();
     for (;;) {
         const int end = pending.indexOf("\r\n\r\n");
         if (end < 0)
-            return;
+            break;
         const QList<QByteArray> lines = pending.left(end).split('\n');
         pending.remove(0, end + 4);
         Request request;
@@ -82,15 +84,17 @@ void CvnTestHttpServer::onData(QTcpSocket* socket)
             response.body = "not here";
         }
         if (response.delayMs > 0) {
-            QPointer<QTcpSocket> guarded(socket);
             QTimer::singleShot(response.delayMs, this, [this, guarded, response] {
-                if (guarded)
+                if (guarded && guarded->state() == QAbstractSocket::ConnectedState)
                     respond(guarded, response);
             });
         } else {
             respond(socket, response);
         }
+        if (!guarded || socket->state() != QAbstractSocket::ConnectedState)
+            return;
     }
+    m_pending.insert(socket, pending);
 }
 
 void CvnTestHttpServer::respond(QTcpSocket* socket, const Response& response)
