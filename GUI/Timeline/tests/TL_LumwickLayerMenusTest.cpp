@@ -76,7 +76,7 @@ TEST_F(LayerMenusTest, each_kind_of_row_has_its_track_menu)
     const std::string drawingHead =
         "dopesheetAddNamedCells insertBlankFrame - [Exposure: addExposure removeExposure dopesheetSetExposure1 "
         "dopesheetSetExposure2 dopesheetSetExposure3 dopesheetSetExposureCustom] extendExposure - createCycle "
-        "advancedCreateCycle - importImageFromPlugin ";
+        "advancedCreateCycle duplicateDrawingSP - importImageFromPlugin ";
     const std::string keysAndEdits = "- insertKeyframe removeKeyframe removeAllKeyframes resetSelectedElement - "
                                      "pegSetConstantInterval pegSetNonConstantInterval - editCut editCopy editPaste "
                                      "editDelete";
@@ -91,7 +91,7 @@ TEST_F(LayerMenusTest, each_kind_of_row_has_its_track_menu)
                                            "dopesheetCaptureDevice - MenuAcquireTWAIN SelectSourceTWAIN] "
                                            "dopesheet_importMovie dopesheet_vectorizeBitmapLevel " + keysAndEdits},
         {"sound first, drawing second", {"Voice", "Walk"},
-         "dopesheet_ImportSound - changeStartFrame - editCut editCopy editPaste editDelete"},
+         "dopesheet_ImportSound - changeStartFrame - editCut editCopy editPaste editDelete - editSound"},
         {"peg", {"Move"}, "changeStartFrame changeLoops extendPegDuration - insertKeyframe removeKeyframe "
                           "removeAllKeyframes resetSelectedElement - pegSetConstantInterval pegSetNonConstantInterval"},
         {"static effect", {"Blur"}, ""},
@@ -112,4 +112,10 @@ TEST_F(LayerMenusTest, each_kind_of_row_has_its_track_menu)
               "[Lock: lockLock lockUnlock lockLockAll lockUnlockAll lockLockAllOthers] - cloneColumn "
               "duplicateElementSP dopesheetDeleteElement dopesheetRenameElement - removeAllKeyframes "
               "resetSelectedElement - insertElementAnnotation");
+    EXPECT_EQ(LayerMenu().find("editSound"), std::string::npos) << "a drawing first";
+    SelectNamed({"Voice", "Walk"});
+    const std::string sound = LayerMenu();
+    const std::string end = "insertElementAnnotation - editSound";
+    ASSERT_GT(sound.size(), end.size());
+    EXPECT_EQ(sound.substr(sound.size() - end.size()), end) << "a sound first";
 }
