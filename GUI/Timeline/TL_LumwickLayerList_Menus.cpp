@@ -141,7 +141,7 @@ void TL_LumwickLayerList::FillMenuForTrackSelection(TL_Menu& menu)
                       "editDelete"});
     } else if (dynamic_cast<TL_SoundLayer*>(row)) {
         m.Fill(menu, {"dopesheet_ImportSound", "-", "changeStartFrame", "-", "editCut", "editCopy", "editPaste",
-                      "editDelete", "-", "editSound"});
+                      "editDelete", "-", "editSound", "recordSound"});
     } else if (dynamic_cast<TL_PegLayer*>(row)) {
         m.Fill(menu, {"changeStartFrame", "changeLoops", "extendPegDuration", "-", "insertKeyframe", "removeKeyframe",
                       "removeAllKeyframes", "resetSelectedElement", "-", "pegSetConstantInterval",

@@ -91,7 +91,7 @@ TEST_F(LayerMenusTest, each_kind_of_row_has_its_track_menu)
                                            "dopesheetCaptureDevice - MenuAcquireTWAIN SelectSourceTWAIN] "
                                            "dopesheet_importMovie dopesheet_vectorizeBitmapLevel " + keysAndEdits},
         {"sound first, drawing second", {"Voice", "Walk"},
-         "dopesheet_ImportSound - changeStartFrame - editCut editCopy editPaste editDelete - editSound"},
+         "dopesheet_ImportSound - changeStartFrame - editCut editCopy editPaste editDelete - editSound recordSound"},
         {"peg", {"Move"}, "changeStartFrame changeLoops extendPegDuration - insertKeyframe removeKeyframe "
                           "removeAllKeyframes resetSelectedElement - pegSetConstantInterval pegSetNonConstantInterval"},
         {"static effect", {"Blur"}, ""},
@@ -114,8 +114,7 @@ TEST_F(LayerMenusTest, each_kind_of_row_has_its_track_menu)
               "resetSelectedElement - insertElementAnnotation");
     EXPECT_EQ(LayerMenu().find("editSound"), std::string::npos) << "a drawing first";
     SelectNamed({"Voice", "Walk"});
-    const std::string sound = LayerMenu();
-    const std::string end = "insertElementAnnotation - editSound";
-    ASSERT_GT(sound.size(), end.size());
-    EXPECT_EQ(sound.substr(sound.size() - end.size()), end) << "a sound first";
+    const std::string soundFirst = LayerMenu();
+    EXPECT_EQ(soundFirst.substr(soundFirst.rfind("insertElementAnnotation")), "insertElementAnnotation - editSound")
+        << "a sound row first ends the layer menu with Edit Sound";
 }
