@@ -123,11 +123,11 @@ TEST_F(SoundEditorShellTest, edit_sound_opens_the_full_editor_and_a_dragged_clip
         scroller->RedrawOffscreen();
         editor.GetWaveScroller()->RedrawOffscreen();
         const float ppf = view->GetPixelPerFrame();
-        const QImage level = scroller->Offscreen().toImage();
+        const QImage level = scroller->Offscreen();
         const int boxLeft = int(3 * ppf);
         EXPECT_EQ(level.pixelColor(boxLeft + 6, 23 + 3), QColor(0x96, 0xC8, 0xFF)) << "the selected clip's colour";
         EXPECT_EQ(level.pixelColor(boxLeft - 4, 23 + 30), QColor(Qt::white)) << "before the clip";
-        const QImage wave = editor.GetWaveScroller()->Offscreen().toImage();
+        const QImage wave = editor.GetWaveScroller()->Offscreen();
         int dark = 0;
         for (int x = 0; x < wave.width(); ++x)
             for (int y = 23; y < wave.height(); ++y)
