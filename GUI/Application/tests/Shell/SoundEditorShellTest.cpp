@@ -30,6 +30,7 @@
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QToolButton>
@@ -419,4 +420,43 @@ TEST_F(SoundEditorShellTest, a_clip_plays_and_the_frames_sound_while_the_pointer
     EXPECT_GE(draggedTo, 8) << "the pointer followed the drag";
     // A frame at 24 fps is 22050 / 24 samples, in stereo.
     EXPECT_GT(scrubSamples, 2u * 3u * 900u) << "the dragged-over frames sounded";
+}
+
+TEST_F(SoundEditorShellTest, with_loop_on_the_element_starts_again_at_its_end_until_stopped)
+{
+    CvnTestSoundDevice device;
+    SoundWithTone(0);
+    std::size_t onePass = 0;
+    std::size_t looped = 0;
+    bool stillPlaying = false;
+    bool stopped = false;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        auto* loop = editor.Widget<QAbstractButton>("loopLevel");
+        if (!loop)
+            return 0;
+        auto listen = [&](int ms) {
+            QElapsedTimer clock;
+            clock.start();
+            while (editor.IsPlaying() && clock.elapsed() < ms)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        };
+        // Once through: the file device takes the sound faster than it plays.
+        editor.OnPlaylevel();
+        listen(5000);
+        onePass = CvnWithoutLeadingSilence(device.Played()).size();
+        device.ClearPlayed();
+        loop->setChecked(true);
+        editor.OnPlaylevel();
+        listen(1000);
+        stillPlaying = editor.IsPlaying();
+        editor.OnStoplevel();
+        stopped = !editor.IsPlaying();
+        looped = CvnWithoutLeadingSilence(device.Played()).size();
+        return 0;
+    });
+    Trigger("editSound");
+    ASSERT_GT(onePass, 0u);
+    EXPECT_TRUE(stillPlaying) << "the loop goes on past the element's end";
+    EXPECT_GT(looped, 3 * onePass) << "the element sounded again and again";
+    EXPECT_TRUE(stopped) << "Stop ends the loop";
 }
