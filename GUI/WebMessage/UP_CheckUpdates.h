@@ -1,14 +1,20 @@
 #pragma once
 
-// UP_CheckUpdates: the question for a newer version of the program. This
-// build has no update server, so the answer is always that no newer version
-// is known; the user hears of it unless the check was asked to be silent.
+// UP_CheckUpdates: the question for a newer build of the program. A
+// progress dialog asks the update server; an offered update is shown with
+// its change log, and its package is saved where the user chooses (never
+// opened), or its page is opened in the browser.
 
 class QWidget;
 
 class UP_CheckUpdates
 {
 public:
-    // Returns whether a newer version is known (never, in this build).
-    static bool CheckForUpdates(QWidget* parent, bool silent, bool automatic);
+    // The build number the server compares its updates with.
+    static constexpr const char* kBuildNumber = "19051";
+
+    // `startHidden`: the progress dialog comes into view only when the
+    // check takes longer than 1.5 s; `quiet`: no message when nothing is
+    // offered.
+    static void CheckForUpdates(QWidget* parent, bool startHidden, bool quiet);
 };
