@@ -127,6 +127,23 @@ QString WM_MessageProvider::SavedFolder()
                        : QString();
 }
 
+void WM_MessageProvider::AddPending(int reqID, int contextId, WM_WebMessage* message)
+{
+    WM_ASSERT(_pendingMessage.find(reqID) == _pendingMessage.end());
+    delete _pendingMessage[reqID].second;
+    _pendingMessage[reqID] = {contextId, message};
+}
+
+std::pair<int, WM_WebMessage*> WM_MessageProvider::TakePending(int reqID)
+{
+    const auto itr = _pendingMessage.find(reqID);
+    if (itr == _pendingMessage.end())
+        return {0, nullptr};
+    const std::pair<int, WM_WebMessage*> entry = itr->second;
+    _pendingMessage.erase(itr);
+    return entry;
+}
+
 void WM_MessageProvider::updateRegistredMessage()
 {
     const int hours = config()->refreshRate();
@@ -141,9 +158,7 @@ void WM_MessageProvider::updateRegistredMessage()
             delete message;
             continue;
         }
-        WM_ASSERT(_pendingMessage.find(id) == _pendingMessage.end());
-        delete _pendingMessage[id].second;
-        _pendingMessage[id] = {context.id, message};
+        AddPending(id, context.id, message);
     }
 }
 
@@ -153,11 +168,9 @@ void WM_MessageProvider::onMessageDataReady(int reqID)
         return;
     QMutexLocker loaded(&m_loadedMutex);
     QMutexLocker pending(&m_pendingMutex);
-    const auto itr = _pendingMessage.find(reqID);
-    if (itr == _pendingMessage.end())
+    const auto [contextId, message] = TakePending(reqID);
+    if (!message)
         return;
-    const auto [contextId, message] = itr->second;
-    _pendingMessage.erase(itr);
     const WM_WebMessageData& data = message->info();
     if (!data.isValid() || data.isOutOfDate()) {
         WM_PrintLine(data.isEmpty() ? QStringLiteral("WEB MESSAGE ON SERVER IS EMPTY...")
@@ -177,9 +190,7 @@ void WM_MessageProvider::onMessageDataReady(int reqID)
         delete message;
         return;
     }
-    WM_ASSERT(_pendingMessage.find(imageId) == _pendingMessage.end());
-    delete _pendingMessage[imageId].second;
-    _pendingMessage[imageId] = {contextId, message};
+    AddPending(imageId, contextId, message);
 }
 
 void WM_MessageProvider::onMessageImageReady(int reqID)
@@ -189,11 +200,9 @@ void WM_MessageProvider::onMessageImageReady(int reqID)
     QMutexLocker loaded(&m_loadedMutex);
     QMutexLocker listeners(&m_listenersMutex);
     QMutexLocker pending(&m_pendingMutex);
-    const auto itr = _pendingMessage.find(reqID);
-    if (itr == _pendingMessage.end())
+    const auto [contextId, message] = TakePending(reqID);
+    if (!message)
         return;
-    const auto [contextId, message] = itr->second;
-    _pendingMessage.erase(itr);
     const WM_WebMessageData& data = message->info();
     if (!data.isValid() || data.isOutOfDate()) {
         delete message;
@@ -213,11 +222,7 @@ void WM_MessageProvider::onMessageImageReady(int reqID)
 void WM_MessageProvider::onError(WM_Error err)
 {
     QMutexLocker pending(&m_pendingMutex);
-    const auto itr = _pendingMessage.find(err.relatedRequest());
-    if (itr != _pendingMessage.end()) {
-        delete itr->second.second;
-        _pendingMessage.erase(itr);
-    }
+    delete TakePending(err.relatedRequest()).second;
     WM_PrintLine(err.userFriendlyMessage());
     WM_PrintLine(QStringLiteral("Closing all comminication with the server......"));
     m_closing = true;

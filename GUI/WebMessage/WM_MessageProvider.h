@@ -69,6 +69,9 @@ private:
 
     // The folder of the saved messages, inside the persistent folder.
     static QString SavedFolder();
+    // The pending table: a request's context and message, owned while waiting.
+    void AddPending(int reqID, int contextId, WM_WebMessage* message);
+    std::pair<int, WM_WebMessage*> TakePending(int reqID);
 
     std::map<int, std::list<WM_MsgListener*>> m_listeners;
     std::map<int, std::list<WM_WebMessage*>> m_loaded;
