@@ -4,7 +4,7 @@
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
 #include "GUI/ToolFramework/DT_Util.h"
-#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
+#include "GUI/ToolFramework/DT_UndoListener.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/VU_RendUtils.h"
@@ -219,7 +219,7 @@ void DT_PolylineTool::OnLButtonDown(PL_Keyboard::Flags flags, UT_Point const& po
         return;
     SetAnchor(point);
     delete m_selection;
-    m_selection = DT_VectorDrawingCommand::StoreCurrentToolSelection(m_context->GetManager());
+    m_selection = DT_Util::StoreCurrentToolSelection(m_context->GetManager());
     GR_Point2d model;
     ops->DeviceToModel(point, model);
     GR_Point2d p = Grid(model);

@@ -8,7 +8,7 @@
 #include "GUI/ToolFramework/DT_SelectionManipulator.h"
 #include "GUI/ToolFramework/DT_SelectionUtil.h"
 #include "GUI/ToolFramework/DT_SwapTextLayerCommand.h"
-#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
+#include "GUI/ToolFramework/DT_UndoListener.h"
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_TextLayer.h"

@@ -14,7 +14,7 @@
 #include "GUI/ToolFramework/DT_ShowStroke.h"
 #include "GUI/ToolFramework/DT_ToolContext.h"
 #include "GUI/ToolFramework/DT_ToolsSettings.h"
-#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
+#include "GUI/ToolFramework/DT_UndoListener.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
@@ -587,7 +587,7 @@ DT_DrawingToolManager::UndoRedo& DT_DrawingToolManager::GetUndoRedo(GR_DrawingAc
 
 void DT_DrawingToolManager::UndoRedo::BeginUndo(UT_String const& label)
 {
-    BeginUndo(label, DT_VectorDrawingCommand::StoreCurrentToolSelection(manager));
+    BeginUndo(label, DT_Util::StoreCurrentToolSelection(manager));
 }
 
 void DT_DrawingToolManager::UndoRedo::BeginUndo(UT_String const& label, DB_MemFile* selection)

@@ -3,7 +3,7 @@
 #include "GUI/ToolFramework/CVNAppCommandInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
 #include "GUI/ToolFramework/DT_SelectToolClipboard.h"
-#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
+#include "GUI/ToolFramework/DT_UndoListener.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Persistence/CPersistentStore.h"
 #include "Service/Persistence/DB_MemFile.h"
@@ -15,13 +15,13 @@
 
 DB_MemFile* DT_DrawingToolsService::StoreCurrentToolSelection(DT_DrawingToolManager& manager)
 {
-    return DT_VectorDrawingCommand::StoreCurrentToolSelection(manager);
+    return DT_Util::StoreCurrentToolSelection(manager);
 }
 
 void DT_DrawingToolsService::RestoreCurrentToolSelection(DT_DrawingToolManager& manager, DB_MemFile& stream)
 {
     try {
-        DT_VectorDrawingCommand::RestoreCurrentToolSelection(manager, stream);
+        DT_Util::RestoreCurrentToolSelection(manager, stream);
     } catch (std::exception const& error) {
         // A stream from another drawing state: the tools keep what they had.
         qDebug("%s", error.what());
@@ -32,6 +32,12 @@ void DT_DrawingToolsService::RestoreCurrentToolSelection(DT_DrawingToolManager& 
 void DT_DrawingToolsService::ResetCurrentTool(DT_DrawingToolManager& manager)
 {
     manager.ResetCurrentTool();
+}
+
+DT_DrawingToolManager* DT_DrawingToolsService::GetCurrentDrawingToolManager()
+{
+    CVNAppCommandInterface* application = CVNAppCommandInterface::_instance;
+    return application ? application->GetDrawingToolManager() : nullptr;
 }
 
 void DT_DrawingToolsService::ResetCurrentDrawingTool()

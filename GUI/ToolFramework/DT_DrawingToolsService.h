@@ -13,6 +13,7 @@ public:
     DB_MemFile* StoreCurrentToolSelection(DT_DrawingToolManager& manager) override;
     void RestoreCurrentToolSelection(DT_DrawingToolManager& manager, DB_MemFile& stream) override;
     void ResetCurrentTool(DT_DrawingToolManager& manager) override;
+    DT_DrawingToolManager* GetCurrentDrawingToolManager() override;
     void ResetCurrentDrawingTool() override;
     bool CalculateFinalPastePos(CGraphicOps& ops, GR_Point2d const& reference, UT_Rect const& view, bool step,
                                 std::pair<GR_Vector2d, GR_Vector2d>& offsets, GR_Vector2d& out) override;

@@ -2,7 +2,7 @@
 
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
-#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
+#include "GUI/ToolFramework/DT_UndoListener.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Compositing/CCanvas.h"
 #include "Service/Compositing/CCanvasObjAdapter.h"

@@ -2,7 +2,7 @@
 
 #include "GUI/ToolFramework/CCanvasViewInterface.h"
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
-#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
+#include "GUI/ToolFramework/DT_UndoListener.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
@@ -118,7 +118,7 @@ AS_DrawingKey DT_PageElementCommand::GetPageElementObjId(GR_PageElementObj* elem
 void DT_PageElementCommand::HandOver(DT_PageElementCommand& reverse) const
 {
     reverse.m_cells = m_cells;
-    reverse.m_toolSelection.reset(DT_VectorDrawingCommand::StoreCurrentToolSelection(m_manager));
+    reverse.m_toolSelection.reset(DT_Util::StoreCurrentToolSelection(m_manager));
 }
 
 void DT_PageElementCommand::UpdateAndRestore(AS_CellIteratorObserverData::State state)
@@ -132,7 +132,7 @@ void DT_PageElementCommand::UpdateAndRestore(AS_CellIteratorObserverData::State 
     data.extra = 0;
     global.UpdateAllObserver(nullptr, data);
     if (m_toolSelection)
-        DT_VectorDrawingCommand::RestoreCurrentToolSelection(m_manager, *m_toolSelection);
+        DT_Util::RestoreCurrentToolSelection(m_manager, *m_toolSelection);
 }
 
 // Creating.

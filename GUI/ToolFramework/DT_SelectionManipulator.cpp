@@ -358,7 +358,7 @@ void DT_SelectionManipulator::TransformTextLayers(DT_DrawingSelection const& sel
         // Made before the change: it keeps the text as it was.
         auto* swap = new DT_SwapTextLayerCommand(
             *node, UT_NodePosition(node), *drawing, DT_SwapTextLayerCommand::eSwapTransform,
-            DT_VectorDrawingCommand::StoreCurrentToolSelection(context.GetManager()), UT_NodePosition(), -1);
+            DT_Util::StoreCurrentToolSelection(context.GetManager()), UT_NodePosition(), -1);
         auto* moved = const_cast<GR_TextLayer*>(text);
         moved->applyTransform(m);
         changed.push_back(moved);

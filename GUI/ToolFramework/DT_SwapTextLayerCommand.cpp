@@ -84,7 +84,7 @@ UT_Command* DT_SwapTextLayerCommand::Execute()
 {
     GR_VectorDrawingObj* drawing = DT_VectorDrawingCommand().GetDrawingWithInfo(m_where, true);
     DT_DrawingToolManager* manager = CurrentDrawingToolManager();
-    std::unique_ptr<DB_MemFile> selection(manager ? DT_VectorDrawingCommand::StoreCurrentToolSelection(*manager)
+    std::unique_ptr<DB_MemFile> selection(manager ? DT_Util::StoreCurrentToolSelection(*manager)
                                                   : nullptr);
     UT_NodePosition const& position = m_where.event.m_first;
     std::unique_ptr<DT_SwapTextLayerCommand> reverse;
@@ -148,7 +148,7 @@ UT_Command* DT_SwapTextLayerCommand::Execute()
         manager->ResetCurrentTool();
         if (m_toolSelection) {
             manager->ClearSelection(false);
-            DT_VectorDrawingCommand::RestoreCurrentToolSelection(*manager, *m_toolSelection);
+            DT_Util::RestoreCurrentToolSelection(*manager, *m_toolSelection);
         }
     }
     drawing->UpdateModificationFlags();

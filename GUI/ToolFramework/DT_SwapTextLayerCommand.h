@@ -9,7 +9,7 @@
 // stacking order, returning the command that reverses it. It
 // carries the tools' selection of its moment, given back when it runs.
 
-#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
+#include "GUI/ToolFramework/DT_UndoListener.h"
 #include "Service/Persistence/UT_StreamCommand.h"
 #include "Service/UtilitiesSrv/UT_Node.h"
 #include "Service/UtilitiesSrv/UT_SharedPtr.h"

@@ -35,6 +35,9 @@ public:
     // Reads the stream back and moves it to its start again.
     virtual void RestoreCurrentToolSelection(DT_DrawingToolManager& manager, DB_MemFile& stream) = 0;
     virtual void ResetCurrentTool(DT_DrawingToolManager& manager) = 0;
+    // The application's drawing-tool manager, whose selection an undone
+    // drawing change puts back; null when there is none.
+    virtual DT_DrawingToolManager* GetCurrentDrawingToolManager() { return nullptr; }
     // After a drop changed the drawing under the tools: the application's
     // current drawing tool starts over and every editor redraws.
     virtual void ResetCurrentDrawingTool() {}

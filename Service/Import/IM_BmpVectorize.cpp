@@ -10,6 +10,7 @@
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_CycleCommands.h"
+#include "Service/Commands/DT_VectorDrawingCommand.h"
 #include "Service/DragDrop/DD_DropMode.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_Layer.h"
@@ -454,6 +455,12 @@ GR_VectorDrawingObj* IM_BmpVectorize::InsertIntoDrawing(GR_VectorDrawingObj* dra
     ops.AttachPalettes(m_paletteList, SceneIdOf(m_cells, m_project));
     GR_DrawingAccess access(&ops);
     access.SetCurrentDrawing(target);
+    // A drawing that exists already gets the undo of what is added to it.
+    std::unique_ptr<DT_Util::UndoListener> undo;
+    if (drawing) {
+        undo = std::make_unique<DT_Util::UndoListener>(nullptr, SceneIdOf(m_cells, m_project), true);
+        access.AddListener(undo.get());
+    }
     access.BeginOperations(1);
     GR_Layer* layer = above ? access.CreateLayerAbove(GR_Layer::eVectorisation, static_cast<UT_Node const*>(nullptr))
                             : access.CreateLayerUnder(GR_Layer::eVectorisation, static_cast<UT_Node const*>(nullptr));
@@ -461,6 +468,17 @@ GR_VectorDrawingObj* IM_BmpVectorize::InsertIntoDrawing(GR_VectorDrawingObj* dra
         for (auto const& stroke : m_strokes)
             access.Insert(*stroke, layer);
     access.EndOperations(true);
+    if (undo) {
+        access.RemoveListener(undo.get());
+        if (UT_Command* recorded = undo->Retrieve()) {
+            if (m_runCommand)
+                m_runCommand->AddCommand(recorded);
+            else if (UT_UndoRedoManager* manager = m_project ? m_project->GetUndoRedoManager() : nullptr)
+                manager->AddUndo(recorded, UT_String());
+            else
+                delete recorded;
+        }
+    }
     return target;
 }
 
@@ -548,10 +566,24 @@ GR_VectorDrawingObj* IM_BmpVectorize::IntoPageTarget(bool& above, UT_ComplexComm
 {
     (void)command;
     above = false;
-    // Strokes go into a page only with the undo of the drawing they join,
-    // which the drawing access records only above this library so far:
-    // until then a run into a page makes nothing and says it made nothing.
-    return nullptr;
+    GR_VectorDrawingObj* subLayer = nullptr;
+    if (GR_PageElementObj* element = m_cells.GetCurrentPageElement()) {
+        const int index = element->GetCurrentLayerIndex();
+        if (index >= 0 && index < element->GetLayerCount())
+            subLayer = element->GetLayers()[std::size_t(index)].drawing;
+    }
+    // Comic pages take the strokes on top of the current sub-layer; without
+    // a page element they have nowhere to go.
+    if (UT_Config<UT_ConfigCore>::GetString(UT_ConfigCore::StringConfig_t(26)) == UT_String("Comic")) {
+        above = true;
+        return subLayer;
+    }
+    if (subLayer)
+        return subLayer;
+    // The scene's background level is not written by this build; the
+    // current cell's own vector drawing is the last place, else none.
+    AS_DopeSheetDrawingObj* cell = m_cells.GetDrawing();
+    return cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
 }
 
 UT_ComplexCommand* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress* progress, bool intoPage, bool notify,
@@ -587,6 +619,7 @@ UT_ComplexCommand* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress* progress, b
     // Undone last, once no drawing uses its colours any more.
     auto* palettes = new UT_ComplexCommand;
     command->AddCommand(palettes);
+    m_runCommand = command.get();
 
     const AS_DopeSheetId sceneId = SceneIdOf(m_cells, m_project);
     for (BitmapStruct const& entry : m_bitmaps) {
@@ -650,6 +683,7 @@ UT_ComplexCommand* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress* progress, b
             break;
     }
     m_sourceDrawing = nullptr;
+    m_runCommand = nullptr;
 
     if (m_vectorizedCount == 0) {
         // What the run did (cells made for a cancelled bitmap) goes back.

@@ -119,4 +119,6 @@ private:
     bool m_hideTexturePalette = false;
     bool m_stretch = false;
     GR_BitmapDrawingObj* m_sourceDrawing = nullptr;
+    // The run's command while it runs: drawing changes are undone in it.
+    UT_ComplexCommand* m_runCommand = nullptr;
 };

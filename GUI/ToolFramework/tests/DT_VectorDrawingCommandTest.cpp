@@ -1,5 +1,5 @@
 #include "GUI/ToolFramework/DT_DrawingToolManager.h"
-#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
+#include "GUI/ToolFramework/DT_UndoListener.h"
 #include "GUI/ToolFramework/DT_VectorToolContext.h"
 #include "Service/Color/CM_ColorId_t.h"
 #include "Service/Drawing/GR_Layer.h"

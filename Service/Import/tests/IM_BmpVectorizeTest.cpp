@@ -6,6 +6,7 @@
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/Drawing/GR_Layer.h"
 #include "Service/Drawing/GR_StrokeData.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
@@ -418,4 +419,46 @@ TEST(IM_BmpVectorize, files_become_cells_on_consecutive_frames_in_one_undo_step)
     AS_CellIterator cells = p.At(0, 0);
     empty.Init(nullptr);
     EXPECT_EQ(DS_VectorizeBmpCmd(p.project.get(), true, p.scene->GetId(), cells, &empty, nullptr).Execute(), nullptr);
+}
+
+TEST(IM_BmpVectorize, into_a_page_the_strokes_join_the_cells_drawing_under_its_layers_in_one_undo_step)
+{
+    Project p("scene Main\nvector V: A _");
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    global.Initialize(p.scene, p.scene->GetSPCompositionOrder());
+    global.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+    global.SetSelectionToCurrentPos();
+    auto* level = DrawingLevelNamed(*p.scene, "V");
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(level->GetDrawing(0u)->GetDrawingObj());
+    ASSERT_NE(drawing, nullptr);
+    const GR_LayerNode* first = drawing->GetBottomLayerNode();
+    ASSERT_NE(first, nullptr);
+    const std::string before = p.State();
+
+    Grey picture = GreyFilled(40, 20, 255);
+    GreyBlock(picture, 5, 5, 15, 15, 0);
+    std::vector<BM_Bitmap*> bitmaps{&picture};
+    IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), bitmaps, 127, 0, BM_BmpVectorizeBase::eDefault);
+    EXPECT_TRUE(vectorizer.VectorizeBmp(nullptr, true, 0, 0));
+    EXPECT_EQ(vectorizer.GetVectorizedCount(), 1);
+    ASSERT_NE(drawing->GetBottomLayerNode(), first) << "a new layer under the drawing's own";
+    EXPECT_EQ(drawing->GetBottomLayerNode()->GetLayer()->GetLayerType(), GR_Layer::eVectorisation);
+    UT_UndoRedoManager& undo = *p.project->GetUndoRedoManager();
+    EXPECT_EQ(undo.GetUndoCount(), 1u);
+    const std::string after = p.State();
+    EXPECT_NE(after, before);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(p.State(), before);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(p.State(), after);
+    ASSERT_TRUE(undo.Undo());
+
+    // An empty cell and no page: nowhere to go, so nothing is made.
+    global.SetCurrentPos(1, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+    IM_BmpVectorize nowhere(p.At(1, 0), p.project.get(), bitmaps, 127, 0, BM_BmpVectorizeBase::eDefault);
+    nowhere.VectorizeBmp(nullptr, true, 0, 0);
+    EXPECT_EQ(nowhere.GetVectorizedCount(), 0);
+    EXPECT_EQ(p.State(), before) << "no palette is left behind either";
+    EXPECT_FALSE(undo.IsUndoMarkOpen());
+    global.Initialize(nullptr, nullptr);
 }

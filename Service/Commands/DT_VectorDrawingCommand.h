@@ -7,8 +7,11 @@
 // and builds on the way the command that redoes them.
 //
 // DT_Util::UndoListener records such a command for a caller that files it
-// itself; DT_Util::StoreCommand and LoadCommand keep commands inside a
-// tool's stored selection. DT_DrawingPivotCommand undoes a pivot change.
+// itself (the tools, the vectoriser); DT_Util::StoreCommand and LoadCommand
+// keep commands inside a tool's stored selection. DT_DrawingPivotCommand
+// undoes a pivot change. The tool selection is kept and put back through
+// DC_DrawingToolsInterface, which the tool framework installs; without it
+// the tools are left alone.
 
 #include "Service/Geometry/Access/GR_DrawingAccess.h"
 #include "Service/Geometry/GR_Point2d.h"
@@ -23,7 +26,6 @@
 #include <list>
 
 class CPersistentStore;
-class DT_DrawingToolManager;
 class UT_UndoRedoManager;
 
 class DT_VectorDrawingCommand : public UT_Command
@@ -73,11 +75,6 @@ public:
     DB_MemFile* GetStoredSelection() const { return m_selection; }
     AS_DopeSheetId const& GetSceneId() const { return m_context.GetSceneId(); }
 
-    // The manager's selection in a new rewound memory file, or null unless
-    // it has a current tool and is the current tool manager.
-    static DB_MemFile* StoreCurrentToolSelection(DT_DrawingToolManager& manager);
-    static void RestoreCurrentToolSelection(DT_DrawingToolManager& manager, DB_MemFile& selection);
-
     // The key of a drawing in the global iterator's scene, or the invalid one.
     AS_DrawingKey GetDrawingId(GR_VectorDrawingObj const& drawing) const;
 
@@ -116,31 +113,6 @@ private:
     AS_DrawingKey m_key;
     bool m_hasPivot;
     GR_Point2d m_pivot;
-};
-
-// The listener of the drawing-tool manager's undo bracket: it records into
-// a command made with the first event and files it, under its label, when
-// it goes; an empty command is dropped.
-class DT_UndoListener : public GR_DrawingAccess::GR_Listener
-{
-public:
-    // Stores the current tool selection now.
-    DT_UndoListener(UT_String const& label, DT_DrawingToolManager& manager, UT_UndoRedoManager& undo);
-    // Takes the selection (null allowed).
-    DT_UndoListener(UT_String const& label, DT_DrawingToolManager& manager, UT_UndoRedoManager& undo,
-                    DB_MemFile* selection);
-    ~DT_UndoListener() override;
-    DT_UndoListener(DT_UndoListener const&) = delete;
-    DT_UndoListener& operator=(DT_UndoListener const&) = delete;
-
-    void Notify(GR_VectorDrawingObj const& drawing, UT_Node const& node, Event const& event) override;
-
-private:
-    UT_String m_label;
-    DT_VectorDrawingCommand* m_command = nullptr;
-    DB_MemFile* m_selection = nullptr;
-    DT_DrawingToolManager& m_manager;
-    UT_UndoRedoManager& m_undo;
 };
 
 namespace DT_Util {

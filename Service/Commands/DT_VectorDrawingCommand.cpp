@@ -1,7 +1,6 @@
-#include "GUI/ToolFramework/DT_VectorDrawingCommand.h"
+#include "Service/Commands/DT_VectorDrawingCommand.h"
 
-#include "GUI/ToolFramework/CVNAppCommandInterface.h"
-#include "GUI/ToolFramework/DT_DrawingToolManager.h"
+#include "Service/Commands/DC_DrawingToolsInterface.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/Access/GR_PageElementObj.h"
 #include "Service/Geometry/Access/GR_PageObj.h"
@@ -189,12 +188,13 @@ UT_Command* DT_VectorDrawingCommand::Execute()
 {
     if (m_events.empty())
         return nullptr;
+    DC_DrawingToolsInterface* tools = DC_DrawingToolsInterface::Get();
     DT_DrawingToolManager* manager = nullptr;
     DB_MemFile* selection = nullptr;
-    if (m_restoreSelection && CVNAppCommandInterface::_instance) {
-        manager = CVNAppCommandInterface::_instance->GetDrawingToolManager();
+    if (m_restoreSelection && tools) {
+        manager = tools->GetCurrentDrawingToolManager();
         if (manager)
-            selection = StoreCurrentToolSelection(*manager);
+            selection = tools->StoreCurrentToolSelection(*manager);
     }
     auto reverse = std::make_unique<DT_VectorDrawingCommand>(selection, m_context.GetSceneId(), m_restoreSelection);
 
@@ -253,11 +253,11 @@ UT_Command* DT_VectorDrawingCommand::Execute()
     }
 
     if (manager) {
-        manager->ResetCurrentTool();
+        tools->ResetCurrentTool(*manager);
         AS_CellIteratorObserverData data(AS_CellIteratorObserverData::eSelectionChanged);
         AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(nullptr, data);
         if (m_selection)
-            RestoreCurrentToolSelection(*manager, *m_selection);
+            tools->RestoreCurrentToolSelection(*manager, *m_selection);
     } else {
         AS_CellIteratorObserverData data(AS_CellIteratorObserverData::eSelectionChanged);
         AS_GlobalCellIteratorObservable::GetInstance().UpdateAllObserver(nullptr, data);
@@ -401,30 +401,6 @@ UT_Node* DT_VectorDrawingCommand::LoadNode(DB_MemFile* file, GR_VectorDrawingObj
     return node;
 }
 
-DB_MemFile* DT_VectorDrawingCommand::StoreCurrentToolSelection(DT_DrawingToolManager& manager)
-{
-    if (!manager.GetDrawingTool() || !manager.IsCurrentToolManager())
-        return nullptr;
-    auto file = std::make_unique<DB_MemFile>();
-    {
-        CPersistentStore store(file.get(), true);
-        manager.StoreSelection(store);
-    }
-    file->Reset();
-    return file.release();
-}
-
-void DT_VectorDrawingCommand::RestoreCurrentToolSelection(DT_DrawingToolManager& manager, DB_MemFile& selection)
-{
-    if (!manager.GetDrawingTool() || !manager.IsCurrentToolManager())
-        return;
-    {
-        CPersistentStore store(&selection, true);
-        manager.RestoreSelection(store);
-    }
-    selection.Reset();
-}
-
 void DT_VectorDrawingCommand::Store(CPersistentStore& store) const
 {
     store << m_restoreSelection;
@@ -524,40 +500,6 @@ UT_Command* DT_DrawingPivotCommand::Execute()
     drawing->UpdateModificationFlags();
     drawing->SetPivot(m_hasPivot, m_hasPivot ? m_pivot : GR_Point2d(0, 0));
     return reverse;
-}
-
-// The bracket's listener.
-
-DT_UndoListener::DT_UndoListener(UT_String const& label, DT_DrawingToolManager& manager, UT_UndoRedoManager& undo)
-    : DT_UndoListener(label, manager, undo, DT_VectorDrawingCommand::StoreCurrentToolSelection(manager))
-{}
-
-DT_UndoListener::DT_UndoListener(UT_String const& label, DT_DrawingToolManager& manager, UT_UndoRedoManager& undo,
-                                 DB_MemFile* selection)
-    : m_label(label)
-    , m_selection(selection)
-    , m_manager(manager)
-    , m_undo(undo)
-{}
-
-DT_UndoListener::~DT_UndoListener()
-{
-    if (m_command) {
-        if (m_command->IsEmpty())
-            delete m_command;
-        else
-            m_undo.AddUndo(m_command, m_label);
-    }
-    delete m_selection;
-}
-
-void DT_UndoListener::Notify(GR_VectorDrawingObj const& drawing, UT_Node const& node, Event const& event)
-{
-    if (!m_command) {
-        m_command = new DT_VectorDrawingCommand(m_selection, CurrentScene(), true);
-        m_selection = nullptr;
-    }
-    m_command->AddEvent(drawing, node, event, DT_Util::CurrentSubLayerId());
 }
 
 // DT_Util.
