@@ -86,6 +86,10 @@ void DownloadPackage(QWidget* parent, const UP_Update& update)
 
 void UP_CheckUpdates::CheckForUpdates(QWidget* parent, bool startHidden, bool quiet)
 {
+    // A build without an update server has nothing to ask: the automatic
+    // check stays silent instead of reporting a cancel at every start.
+    if (quiet && UP_UpdateLoader::RequestUrl().isEmpty())
+        return;
     UP_CheckUpdatesProgressDlg progress(parent, startHidden);
     const int result = progress.Start();
     QString message;

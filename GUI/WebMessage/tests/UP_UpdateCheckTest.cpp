@@ -170,6 +170,20 @@ TEST_F(UpdateCheck, the_request_names_the_program_and_the_first_valid_top_level_
     }
 }
 
+TEST_F(UpdateCheck, without_an_update_server_an_automatic_check_says_nothing)
+{
+    UP_UpdateLoader::SetBaseUrlForTesting({});
+    int modals = 0;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        ++modals;
+        modal->close();
+    });
+    UP_CheckUpdates::CheckForUpdates(nullptr, true, true);
+    CvnWaitUntil([] { return false; }, 50);
+    EXPECT_EQ(modals, 0);
+    EXPECT_TRUE(server.requests.empty());
+}
+
 TEST_F(UpdateCheck, without_an_update_server_nothing_is_sent_but_the_check_time_is_kept)
 {
     UP_UpdateLoader::SetBaseUrlForTesting({});
