@@ -173,10 +173,13 @@ TEST_F(UpdateCheck, the_request_names_the_program_and_the_first_valid_top_level_
 TEST_F(UpdateCheck, without_an_update_server_an_automatic_check_says_nothing)
 {
     UP_UpdateLoader::SetBaseUrlForTesting({});
+    // One look for a modal a moment later, wherever the check then is.
     int modals = 0;
-    CvnAnswerNextModal([&](QWidget* modal) {
-        ++modals;
-        modal->close();
+    QTimer::singleShot(20, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++modals;
+            modal->close();
+        }
     });
     UP_CheckUpdates::CheckForUpdates(nullptr, true, true);
     CvnWaitUntil([] { return false; }, 50);
