@@ -4,7 +4,8 @@
 panels where the lists and the new-project form stand) and the four web
 buttons "icons/elearning_off_icon.png", "icons/elearning_on_icon.png",
 "icons/forum_off_icon.png" and "icons/forum_on_icon.png" (242 x 125, a
-rounded card with a pictogram; the "on" pictures are lighter)."""
+rounded card with a pictogram; the "on" pictures are lighter), and the
+about box's picture "about.png" (520 x 160, wide enough for its frame)."""
 
 import math
 import os
@@ -73,9 +74,28 @@ def button(shape, on):
     return pixel
 
 
+def about(x, y):
+    t = x / 519.0
+    r, g, b = int(40 + 30 * t), int(70 + 60 * t), int(120 + 80 * t)
+    # A bouncing ball's path: five arcs of shrinking height.
+    for k in range(5):
+        x0, x1 = 40 + k * 90, 130 + k * 90
+        if x0 <= x <= x1:
+            u = (x - x0) / float(x1 - x0)
+            top = 130 - (100 - 18 * k) * 4 * u * (1 - u)
+            if abs(y - top) < 2.5:
+                return (250, 250, 250, 255)
+    if math.hypot(x - 485, y - 118) < 14:
+        return (250, 200, 60, 255)
+    if y > 132:
+        return (30, 50, 90, 255)
+    return (r, g, b, 255)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "Resources")
     write_png(os.path.join(root, "cvn_projectwizard.png"), 1024, 768, banner)
+    write_png(os.path.join(root, "about.png"), 520, 160, about)
     for name, shape in (("elearning", "book"), ("forum", "talk")):
         for state in ("off", "on"):
             write_png(os.path.join(root, "icons", "%s_%s_icon.png" % (name, state)), 242, 125,

@@ -212,6 +212,9 @@ void NU_NewProjectWidget::InitializeContents()
         m_name->setText(FormTr("Untitled"));
         m_name->setFocus(Qt::OtherFocusReason);
         m_name->selectAll();
+        // The preset was checked against the name shown before; the new
+        // name can make the form valid, and the create button must say so.
+        ReportValidity();
     }
 }
 

@@ -175,6 +175,8 @@ TEST_F(NewProjectFormTest, the_name_decides_validity_and_the_create_button_follo
     auto* create = form->findChild<QAbstractButton*>("m_btnCreate");
     ASSERT_NE(create, nullptr);
     EXPECT_FALSE(create->isHidden());
+    // "Untitled" with the default preset can be created at once.
+    EXPECT_TRUE(create->isEnabled());
     QSignalSpy validity(form.get(), &NU_NewProjectWidgetInterface::ValidityOfParameters);
     QLineEdit* name = Field("m_projectName");
     name->selectAll();
