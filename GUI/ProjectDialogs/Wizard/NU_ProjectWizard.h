@@ -69,6 +69,9 @@ public:
     void GetNewProjectParams(UT_String& name, int& frameRate, int& width, int& height) const override;
     bool GetSelectedFile(NU_Tutorial& out) override;
     NU_NewProjectWidgetInterface* GetProjectWidget() override { return m_projectWidget; }
+    // The banner's size; no minimum, so a smaller window shows less of the
+    // page instead of growing.
+    QSize sizeHint() const override { return QSize(1024, 768); }
 
     NU_FileListWidget* RecentList() const { return m_recentList; }
     NU_FileListWidget* TutorialList() const { return m_tutorialList; }
