@@ -42,6 +42,9 @@ packages=(
   # Photoshop documents: ImageMagick writes and decodes the reader's test files;
   # the Qt picture plug-ins read the documents imported flat.
   imagemagick kimageformat-plugins
+  # The independent SWF player of the tests (tools/swfcheck, never linked):
+  # the browser it runs in (node and npm come with the machine).
+  chromium
 )
 
 as_root() {
@@ -57,6 +60,11 @@ deps() {
     echo "Installing: ${missing[*]}"
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+  # The player's packages, pinned by its lock file.
+  if [ ! -f "$root/tools/swfcheck/node_modules/@ruffle-rs/ruffle/ruffle.js" ] ||
+     [ ! -d "$root/tools/swfcheck/node_modules/puppeteer-core" ]; then
+    (cd "$root/tools/swfcheck" && npm ci --no-audit --no-fund >/dev/null)
   fi
 }
 

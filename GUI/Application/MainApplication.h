@@ -630,6 +630,10 @@ public:
     // The whole project in a new temporary movie of the private cache,
     // owned by the caller; invalid when nothing was written.
     PL_FileSpec ExportWithQuickTime(int fileType, const QString& extension);
+    PL_FileSpec ExportPreviewMovie(int fileType, const QString& extension) override
+    {
+        return ExportWithQuickTime(fileType, extension);
+    }
     // The frames in a temporary movie, shown, then deleted.
     void PlayWithQuickTime(const AS_SceneExportIterator& frames);
     bool IsExportInProgress() const { return m_exportInProgress; }

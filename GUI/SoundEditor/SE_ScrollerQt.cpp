@@ -21,7 +21,7 @@ SE_ScrollerQt::SE_ScrollerQt(QWidget* parent, char const* name)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFixedHeight(128);
-    m_offscreen = QPixmap(std::max(1, width()), std::max(1, height()));
+    m_offscreen = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     SetViewId(-1);
     SetRawState(Kind::Visible, 0);
     SetRawState(Kind::Active, 0);
@@ -254,7 +254,7 @@ void SE_ScrollerQt::RedrawOffscreen()
     const bool full = w != m_paintedWidth || !(scroll == m_paintedScroll) || m_fullRedraw ||
                       m_offscreen.size() != size();
     if (m_offscreen.size() != size())
-        m_offscreen = QPixmap(std::max(1, w), std::max(1, height()));
+        m_offscreen = QImage(std::max(1, w), std::max(1, height()), QImage::Format_RGB32);
     QPainter p(&m_offscreen);
     if (full) {
         p.setBackground(QColor(255, 255, 255, 255));
@@ -274,7 +274,7 @@ void SE_ScrollerQt::paintEvent(QPaintEvent* event)
 {
     RedrawOffscreen();
     QPainter widgetPainter(this);
-    widgetPainter.drawPixmap(0, 0, m_offscreen);
+    widgetPainter.drawImage(0, 0, m_offscreen);
     QWidget::paintEvent(event);
 }
 

@@ -9,7 +9,7 @@
 
 #include "GUI/SoundEditor/SE_View.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -55,7 +55,7 @@ public:
     // scroll change or a full refresh, else only the pointers.
     void RedrawOffscreen();
     // The widget's content as it was last painted.
-    QPixmap const& Offscreen() const { return m_offscreen; }
+    QImage const& Offscreen() const { return m_offscreen; }
 
 public slots:
     void Pulse();
@@ -84,6 +84,7 @@ private:
     SE_SoundLevelEditorDlg* m_editor = nullptr;
     int m_paintedWidth = -1;
     UT_Point m_paintedScroll{-1, -1};
-    QPixmap m_offscreen;
+    // An image, so that waveforms are drawn into its pixels directly.
+    QImage m_offscreen;
     bool m_fullRedraw = false;
 };

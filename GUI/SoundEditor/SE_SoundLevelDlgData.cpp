@@ -1,5 +1,7 @@
 #include "GUI/SoundEditor/SE_SoundLevelDlgData.h"
 
+#include "GUI/SoundEditor/SE_WavePolyline.h"
+
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/UtilitiesSrv/PL_DeviceContext.h"
@@ -501,7 +503,7 @@ void SE_SoundLevelDlgData::DrawWave(PL_DeviceContext& dc,
             count = 0;
         }
     }
-    if (painter && line.size() > 1)
+    if (painter && line.size() > 1 && !SE_DrawWavePolyline(*painter, line))
         painter->drawPolyline(line);
     dc.MoveTo(UT_Point(int(column), int(baseY)));
 }
@@ -528,7 +530,10 @@ void SE_SoundLevelDlgData::DrawWave(int i, PL_DeviceContext& dc, float pixelsPer
     if (buffer && buffer->IsDisplayable()) {
         const float duration = known ? format.duration : GetDuration(i);
         const float a = std::min(std::max(0.0f, from), duration);
-        const float b = (to > duration || to < 0) ? duration : to;
+        float b = (to > duration || to < 0) ? duration : to;
+        // Only what the rectangle shows is sliced (and scanned for clipping).
+        if (pixelsPerSecond > 0)
+            b = std::min(b, a + (float(size.x) + 2.0f) / pixelsPerSecond);
         if (b > a && buffer->GetWaveFormAmplitude(range, a, b, pairsPerSecond, clipped) &&
             range.first != range.second) {
             const double points = double(range.second - range.first);

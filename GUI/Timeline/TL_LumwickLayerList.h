@@ -18,6 +18,7 @@
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelType.h"
 #include "Service/Scene/AS_LevelKeyframeInterface.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QObject>
 
@@ -147,6 +148,15 @@ public:
     // The drawings whose template changed, updated once the user agrees.
     void UpdateDrawingFromTemplate();
     bool IsInsertNotePossible() const;
+    // One row selected, and it is a sound row.
+    bool IsEditSelectionPossible() const;
+    // The scene's first sound element named as the configuration names
+    // that kind of sound track; null when there is none.
+    AS_SoundLevel* FindDefaultSoundTrackLevelName(UT_ConfigCore::DefaultLevelName_t kind) const;
+    // Records a voice into the scene's recording sound element (else its
+    // effects element, else the current sound element) over a preview of
+    // the project; a kept recording is one "Record Sound" step.
+    void RecordSound();
     // The current element's note, through the annotation dialog.
     void InsertSelectionAnnotation();
     bool TestHidedLayer() const override;

@@ -113,6 +113,8 @@ void TL_LumwickLayerList::FillMenuForLayerSelection(TL_Menu& menu)
     menu.AddItem(separator);
     m.Fill(menu, {"cloneColumn", "duplicateElementSP", "dopesheetDeleteElement", "dopesheetRenameElement", "-",
                   "removeAllKeyframes", "resetSelectedElement", "-", "insertElementAnnotation"});
+    if (dynamic_cast<TL_SoundLayer*>(FirstSelectedInternalLayer()))
+        m.Fill(menu, {"-", "editSound"});
 }
 
 void TL_LumwickLayerList::FillMenuForTrackSelection(TL_Menu& menu)
@@ -140,7 +142,7 @@ void TL_LumwickLayerList::FillMenuForTrackSelection(TL_Menu& menu)
                       "editDelete"});
     } else if (dynamic_cast<TL_SoundLayer*>(row)) {
         m.Fill(menu, {"dopesheet_ImportSound", "-", "changeStartFrame", "-", "editCut", "editCopy", "editPaste",
-                      "editDelete"});
+                      "editDelete", "-", "editSound", "recordSound"});
     } else if (dynamic_cast<TL_PegLayer*>(row)) {
         m.Fill(menu, {"changeStartFrame", "changeLoops", "extendPegDuration", "-", "insertKeyframe", "removeKeyframe",
                       "removeAllKeyframes", "resetSelectedElement", "-", "pegSetConstantInterval",

@@ -6,11 +6,13 @@
 #include "GUI/TimelineControls/TL_LayerKinds.h"
 #include "GUI/TimelineControls/TL_TracksView.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
+#include "GUI/Windows/QUI_AppServices.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <QCoreApplication>
 
@@ -649,6 +651,24 @@ void TL_TimelineCommandHandlerQT::OnUpdateSoundScrubbing(GUT_CmdUI* cmdUI)
     cmdUI->SetEnabled(Layers() && m_timeline->GetSoundPlayback());
     cmdUI->SetCheck(on, false);
     cmdUI->SetText(HandlerSwitchText(on ? "Turn Off %S" : "Turn On %S", "Sound Scru&bbing"));
+}
+
+void TL_TimelineCommandHandlerQT::OnRecordSound()
+{
+    if (TL_LumwickLayerList* layers = Layers())
+        layers->RecordSound();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateRecordSound(GUT_CmdUI* cmdUI)
+{
+    if (!cmdUI)
+        return;
+    QUI_AppServices* app = QUI_AppServices::Get();
+    TL_LumwickLayerList* layers = Layers();
+    // With the sound commands turned off, only a selected sound row records.
+    const bool anyRow = !UT_Config<UT_ConfigCore>::HasBool(UT_ConfigCore::eSoundCommands) ||
+                        UT_Config<UT_ConfigCore>::GetBool(UT_ConfigCore::eSoundCommands, true);
+    cmdUI->SetEnabled(layers && !(app && app->InPlayback()) && (anyRow || layers->IsEditSelectionPossible()));
 }
 
 // Current frame and playback range.

@@ -124,6 +124,8 @@ public slots:
     void OnUpdateSoundPlayback(GUT_CmdUI* cmdUI);
     void OnSoundScrubbing();
     void OnUpdateSoundScrubbing(GUT_CmdUI* cmdUI);
+    void OnRecordSound();
+    void OnUpdateRecordSound(GUT_CmdUI* cmdUI);
 
     // The current frame and the playback range, through the tracks view.
     void OnChangeCurrentFrame();

@@ -10,6 +10,7 @@
 #include "GUI/TimelineControls/TL_Layer.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/QUI_AppServices.h"
+#include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"

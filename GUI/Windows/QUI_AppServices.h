@@ -8,6 +8,7 @@
 // fake. With none installed there is no document and no manager.
 
 #include "GUI/Windows/Commands/GUT_AppServices.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
 #include <QString>
@@ -71,6 +72,9 @@ public:
     virtual void ChangeCurrentColor(const CM_Rgba&) {}
     // Edits the current colour where the program's own picker is not wanted.
     virtual void OnEditCurrentColor() {}
+    // The whole project as a movie of that container code and extension, in
+    // a temporary file the caller removes; invalid when none was written.
+    virtual PL_FileSpec ExportPreviewMovie(int, const QString&) { return PL_FileSpec(); }
 
     // Installs the object as GUT_AppServices too. Not owned; null
     // uninstalls both.

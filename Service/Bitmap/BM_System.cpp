@@ -8,8 +8,10 @@
 
 #include <cctype>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 BM_System* BM_System::m_impl = nullptr;
 
@@ -24,12 +26,42 @@ void PutLE16(char* at, unsigned value)
     at[1] = char((value >> 8) & 0xFF);
 }
 
-// levels < 0: colours as they are; otherwise the red channel is a level index.
+void PutTgaHeader(char* header, unsigned width, unsigned height)
+{
+    std::memset(header, 0, kTgaHeaderSize);
+    header[2] = 2;
+    PutLE16(header + 12, width);
+    PutLE16(header + 14, height);
+    header[16] = 32;
+}
+
+// levels < 0: the BGRA bytes as they are; otherwise the red channel is a
+// level index, written as its grey.
+void PutTgaRow(char* to, const unsigned char* row, unsigned width, int levels)
+{
+    if (levels < 0) {
+        std::memcpy(to, row, std::size_t(width) * 4);
+        return;
+    }
+    const unsigned step = levels > 1 ? 255u / unsigned(levels - 1) : 255u;
+    for (unsigned x = 0; x < width; ++x) {
+        const auto grey = char((row[4 * x + 2] * step) & 0xFF);
+        to[4 * x] = to[4 * x + 1] = to[4 * x + 2] = grey;
+        to[4 * x + 3] = char(row[4 * x + 3]);
+    }
+}
+
+bool FitsTga(unsigned width, unsigned height)
+{
+    return width <= kTgaMaxSide && height <= kTgaMaxSide
+           && kTgaHeaderSize + std::uint64_t(width) * height * 4 <= std::numeric_limits<std::uint32_t>::max();
+}
+
 bool EncodeTga(const BM_Bitmap& bitmap, int levels, BM_StoredBitmap& out)
 {
     const unsigned width = bitmap.GetWidth();
     const unsigned height = bitmap.GetHeight();
-    if (width > kTgaMaxSide || height > kTgaMaxSide)
+    if (!FitsTga(width, height))
         return false;
     // A temporary that never enters the caches: this runs while the cache
     // writes an evicted bitmap out.
@@ -41,17 +73,11 @@ bool EncodeTga(const BM_Bitmap& bitmap, int levels, BM_StoredBitmap& out)
         bgra = &converted;
     }
     const std::uint64_t size = kTgaHeaderSize + std::uint64_t(width) * height * 4;
-    if (size > std::numeric_limits<std::uint32_t>::max())
-        return false;
     out.Allocate(std::uint32_t(size));
     if (out.GetBufferSize() != size)
         return false;
     char* header = out.GetBuffer();
-    std::memset(header, 0, kTgaHeaderSize);
-    header[2] = 2;
-    PutLE16(header + 12, width);
-    PutLE16(header + 14, height);
-    header[16] = 32;
+    PutTgaHeader(header, width, height);
     if (width == 0 || height == 0)
         return true;
     BM_Bitmap::BufferRef reference;
@@ -60,21 +86,14 @@ bool EncodeTga(const BM_Bitmap& bitmap, int levels, BM_StoredBitmap& out)
         return false;
     const std::size_t rowBytes = std::size_t(width) * 4;
     char* to = header + kTgaHeaderSize;
-    const unsigned step = levels > 1 ? 255u / unsigned(levels - 1) : 255u;
-    for (unsigned y = height; y-- > 0; to += rowBytes) {
-        const unsigned char* row = bgra->GetRow(y);
-        if (levels < 0) {
-            std::memcpy(to, row, rowBytes);
-            continue;
-        }
-        for (unsigned x = 0; x < width; ++x) {
-            const auto grey = char((row[4 * x + 2] * step) & 0xFF);
-            to[4 * x] = to[4 * x + 1] = to[4 * x + 2] = grey;
-            to[4 * x + 3] = char(row[4 * x + 3]);
-        }
-    }
+    for (unsigned y = height; y-- > 0; to += rowBytes)
+        PutTgaRow(to, bgra->GetRow(y), width, levels);
     return true;
 }
+
+// The rows go out in pieces of about this size, so that a large picture
+// needs neither a converted copy nor the whole file in memory.
+constexpr std::size_t kTgaPieceBytes = 256 * 1024;
 
 } // namespace
 
@@ -101,6 +120,61 @@ bool BM_System::WriteWholeFile(const PL_FileSpec& file, const char* bytes, std::
     const int err = t_scratchWrites ? PLF_Durable::WriteScratchFile(path, bytes, size)
                                     : PLF_Durable::WriteFile(path, bytes, size);
     return err == 0;
+}
+
+bool BM_System::WriteTgaFile(const PL_FileSpec& file, const BM_Bitmap& bitmap, int levels)
+{
+    const unsigned width = bitmap.GetWidth();
+    const unsigned height = bitmap.GetHeight();
+    const std::string path = file.GetUTF8Path();
+    if (path.empty() || !FitsTga(width, height))
+        return false;
+    const auto* bgra = dynamic_cast<const BM_PixelMap<BM_PixelBgra32>*>(&bitmap);
+    std::vector<BM_PixelBgra32> converted;
+    if (!bgra && width > 0 && height > 0) {
+        converted.resize(width);
+        BM_Bitmap::BufferRef probe;
+        bitmap.GetPixelBuffer().GetRef(probe, true);
+        if (!bitmap.GetBaseAddr() || !BM_Util::ConvertRow(converted.data(), bitmap, 0)) {
+            // Sub-byte and compressed pictures convert as a whole.
+            BM_StoredBitmap bytes("tga", 0);
+            return EncodeTga(bitmap, levels, bytes) && WriteWholeFile(file, bytes.GetBuffer(), bytes.GetBufferSize());
+        }
+    }
+    PLF_Durable::TempFile out;
+    if (out.Open(path) != 0)
+        return false;
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    const std::size_t rowsPerPiece = rowBytes ? std::max<std::size_t>(1, kTgaPieceBytes / rowBytes) : 1;
+    std::vector<char> piece(kTgaHeaderSize + std::min<std::size_t>(rowsPerPiece, height) * rowBytes);
+    PutTgaHeader(piece.data(), width, height);
+    std::size_t filled = kTgaHeaderSize;
+    if (width > 0 && height > 0) {
+        BM_Bitmap::BufferRef reference;
+        bitmap.GetPixelBuffer().GetRef(reference, true);
+        if (!bitmap.GetBaseAddr())
+            return false;
+        for (unsigned y = height; y-- > 0;) {
+            const unsigned char* row = nullptr;
+            if (bgra) {
+                row = bgra->GetRow(y);
+            } else {
+                if (!BM_Util::ConvertRow(converted.data(), bitmap, y))
+                    return false;
+                row = reinterpret_cast<const unsigned char*>(converted.data());
+            }
+            if (filled + rowBytes > piece.size()) {
+                if (out.Write(piece.data(), filled) != 0)
+                    return false;
+                filled = 0;
+            }
+            PutTgaRow(piece.data() + filled, row, width, levels);
+            filled += rowBytes;
+        }
+    }
+    if (filled && out.Write(piece.data(), filled) != 0)
+        return false;
+    return (t_scratchWrites ? out.CommitUnflushed() : out.Commit()) == 0;
 }
 
 bool BM_EncodeTGA(const BM_Bitmap& bitmap, BM_StoredBitmap& out)
@@ -213,15 +287,12 @@ bool BM_System::GetMimeTypeFromExtension(const std::string&, std::string&)
 
 bool BM_System::SaveTGAForPelmar(const PL_FileSpec& file, const BM_Bitmap& bitmap)
 {
-    BM_StoredBitmap bytes("tga", 0);
-    return BM_EncodeTGA(bitmap, bytes) && WriteWholeFile(file, bytes.GetBuffer(), bytes.GetBufferSize());
+    return WriteTgaFile(file, bitmap, -1);
 }
 
 bool BM_System::SaveQuantizedTGAForPelmar(const PL_FileSpec& file, const BM_Bitmap& bitmap, int levels)
 {
-    BM_StoredBitmap bytes("tga", 0);
-    return BM_EncodeQuantizedTGA(bitmap, levels, bytes)
-           && WriteWholeFile(file, bytes.GetBuffer(), bytes.GetBufferSize());
+    return WriteTgaFile(file, bitmap, levels < 0 ? 0 : levels);
 }
 
 bool BM_System::GetExtensionAndFilterForImport(UT_String&, UT_String&)

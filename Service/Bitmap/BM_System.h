@@ -101,6 +101,10 @@ protected:
     // Replaces the file with the bytes, durably (unless scratch writes are
     // on); a failed write leaves the file as it was and nothing beside it.
     static bool WriteWholeFile(const PL_FileSpec& file, const char* bytes, std::size_t size);
+    // Writes the TGA form of BM_EncodeTGA (levels < 0) or of the quantized
+    // writer straight to the file, a piece of rows at a time, with the same
+    // guarantees as WriteWholeFile.
+    static bool WriteTgaFile(const PL_FileSpec& file, const BM_Bitmap& bitmap, int levels);
 };
 
 // Matches paths by whether their format is supported: with true a supported

@@ -37,6 +37,10 @@ public:
     static void Convert(const BM_Bitmap& source, QImage& destination);
     // Decodes a compressed grey bitmap; false for damaged data.
     static bool Convert(BM_PixelMap<BM_PixelGray8>& destination, const BM_RLECompressedGray8Bitmap& source);
+    // Row y of a bitmap of a byte or more per pixel as BGRA32, for writers
+    // that stream a picture out a piece at a time; false for other sources.
+    // The caller holds a reference on the source's buffer.
+    static bool ConvertRow(BM_PixelBgra32* destination, const BM_Bitmap& source, unsigned int y);
 
     // ---- resizing
 

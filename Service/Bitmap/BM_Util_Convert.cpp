@@ -430,6 +430,21 @@ bool BM_Util::Convert(BM_Bitmap& destination, const BM_Bitmap& source)
     return false;
 }
 
+bool BM_Util::ConvertRow(BM_PixelBgra32* destination, const BM_Bitmap& source, unsigned int y)
+{
+    if (y >= source.GetHeight())
+        return false;
+    bool converted = false;
+    WithSourceType(source, [&](const auto& s) {
+        using S = typename std::remove_cvref_t<decltype(s)>::Pixel;
+        if constexpr (S::kBitsPerPixel >= 8) {
+            RowConverter<BM_PixelBgra32, S>()(destination, reinterpret_cast<const S*>(s.GetRow(y)), s.GetWidth());
+            converted = true;
+        }
+    });
+    return converted;
+}
+
 bool BM_Util::Convert(BM_PixelMap<BM_PixelBgra32>& destination, const BM_Bitmap& source)
 {
     return Sg_Convert(destination, source);

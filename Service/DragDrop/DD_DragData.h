@@ -79,6 +79,9 @@ public:
     void Store(CPersistentStore& store) const override;
 
     CPersistentStore& GetStore() { return *m_store; }
+    // The bytes written so far and their count.
+    const unsigned char* GetBuffer() const { return m_memory.GetBuffer(); }
+    unsigned long GetStoreSize() const { return m_memory.GetLength(); }
     // Back to the start, for reading what was written.
     void Rewind();
     // Takes the offset object that drops read back.

@@ -14,6 +14,7 @@ CVN_REGISTER_STORED_CLASS(DD_DragTemplateFileDescriptor, "DragTemplateFileDescri
 CVN_REGISTER_STORED_CLASS(DD_DragSoundFileDescriptor, "DragSoundFileDescriptor", 58)
 CVN_REGISTER_STORED_CLASS(DD_DragImageFileDescriptor, "DragImageFileDescriptor", 59)
 CVN_REGISTER_STORED_CLASS(DD_DragMovieFileDescriptor, "DragMovieFileDescriptor", 60)
+CVN_REGISTER_STORED_CLASS(DD_DragCatalogFileDescriptor, "DD_DragCatalogFileDescriptor", 74)
 CVN_REGISTER_STORED_CLASS(DD_DragExternalFileDescriptor, "DD_DragExternalFileDescriptor",
                           DD_DragExternalFileDescriptor::kTypeId)
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// What a dragged library file is (template, sound, image, movie): made by
-// the library node that is dragged, read by the code that drops it. And
-// files dragged in from outside the program, by path. Both are drag
+// What a dragged library file is (template, sound, image, movie, or a
+// whole catalogue): made by the library node that is dragged, read by the
+// code that drops it. And files dragged in from outside the program, by
+// path. Both are drag
 // descriptors, so drop receivers test them as they test dragged levels.
 
 #include "Service/DragDrop/DD_DragDescriptor.h"
@@ -49,6 +50,8 @@ CVN_DRAG_FILE_DESCRIPTOR(DD_DragTemplateFileDescriptor, 57, "QVX")
 CVN_DRAG_FILE_DESCRIPTOR(DD_DragSoundFileDescriptor, 58, "SND")
 CVN_DRAG_FILE_DESCRIPTOR(DD_DragImageFileDescriptor, 59, "BMP")
 CVN_DRAG_FILE_DESCRIPTOR(DD_DragMovieFileDescriptor, 60, "MOV")
+// A catalogue of the library, dragged whole.
+CVN_DRAG_FILE_DESCRIPTOR(DD_DragCatalogFileDescriptor, 74, "CAT")
 
 #undef CVN_DRAG_FILE_DESCRIPTOR
 

@@ -34,6 +34,7 @@ CVN_DRAG_OBJECT_TYPE(DD_DragSoundFileDescriptor)
 CVN_DRAG_OBJECT_TYPE(DD_DragImageFileDescriptor)
 CVN_DRAG_OBJECT_TYPE(DD_DragMovieFileDescriptor)
 CVN_DRAG_OBJECT_TYPE(DD_DragTemplateFileDescriptor)
+CVN_DRAG_OBJECT_TYPE(DD_DragCatalogFileDescriptor)
 CVN_DRAG_OBJECT_TYPE(DD_DragExternalFileDescriptor)
 
 #undef CVN_DRAG_OBJECT_TYPE

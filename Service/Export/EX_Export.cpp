@@ -122,8 +122,12 @@ void EX_Export::DoUserExport(CAnimationSetObj* set, VL_DrawingView* view, PL_Fil
     const PL_FileSpec target{UT_String(path)};
     if (!exporter->PrepareExport(format, target, frames, view, 0, nullptr, 0, EX_ExporterBase::eDefaultVideo))
         return;
-    if (exporter->DoExport(nullptr, &text, 0, EX_ExporterBase::eDefaultVideo))
+    if (exporter->DoExport(nullptr, &text, 0, EX_ExporterBase::eDefaultVideo)) {
         file = target;
+        return;
+    }
+    UT_MessageBox(UT_MessageHandler::MessageType(0), UT_String(),
+                  UT_FormatMessage(UT_String(Tr("%1$S could not be written.")), UT_String(QFileInfo(path).fileName())));
 }
 
 void EX_Export::DoPrinterExport(CAnimationSetObj* set, VL_DrawingView*, UT_String&, QWidget*)

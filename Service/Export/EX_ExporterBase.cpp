@@ -48,6 +48,11 @@ bool EX_ExporterBase::DoExport(UT_Progress* progress, UT_String*, const int&, Vi
                 return false;
         }
     }
+    return WriteExport();
+}
+
+bool EX_ExporterBase::WriteExport()
+{
     // Written whole or not at all: a cancelled or failed write leaves no file.
     QSaveFile out(m_file.GetFilePath().ToQString());
     if (!out.open(QIODevice::WriteOnly))

@@ -44,6 +44,9 @@ public:
 protected:
     // The bytes of the prepared export.
     virtual QByteArray Encode() const = 0;
+    // Stores the export whole or not at all; false when the file could not
+    // be written (an existing file then stays as it was).
+    virtual bool WriteExport();
     int CameraWidth() const;
     int CameraHeight() const;
     int FrameRate() const;

@@ -1,57 +1,27 @@
 #include "Service/Export/EX_FlashExporter.h"
 
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Swf/Export/FL_FlashExport.h"
+#include "Service/Swf/Export/FL_SizeReporter.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_PreferenceAccess.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
-#include <cstdint>
 
 namespace {
 
-// Bit-packed writer of the SWF rectangle record (most significant bit first).
-class Bits
+int Preference(const char* key, int fallback)
 {
-public:
-    void Put(std::uint32_t value, int count)
-    {
-        for (int i = count - 1; i >= 0; --i) {
-            m_byte = std::uint8_t(m_byte << 1 | ((value >> i) & 1u));
-            if (++m_used == 8)
-                Flush();
-        }
-    }
-    QByteArray Finish()
-    {
-        if (m_used)
-            Put(0, 8 - m_used);
-        return m_bytes;
-    }
-
-private:
-    void Flush()
-    {
-        m_bytes.append(char(m_byte));
-        m_byte = 0;
-        m_used = 0;
-    }
-    QByteArray m_bytes;
-    std::uint8_t m_byte = 0;
-    int m_used = 0;
-};
-
-void PutU16(QByteArray& out, unsigned value)
-{
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
-}
-
-void PutU32(QByteArray& out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-void PutTag(QByteArray& out, unsigned code, const QByteArray& body)
-{
-    PutU16(out, code << 6 | unsigned(body.size()));
-    out.append(body);
+    UT_PreferenceAccess* preferences = UT_PreferenceAccess::Installed();
+    return preferences ? preferences->LoadUserPref(UT_String("Export"), UT_String(key), fallback) : fallback;
 }
 
 } // namespace
@@ -59,33 +29,81 @@ void PutTag(QByteArray& out, unsigned code, const QByteArray& body)
 EX_FlashExporter::EX_FlashExporter() = default;
 EX_FlashExporter::~EX_FlashExporter() = default;
 
+EX_FlashExporter::Options EX_FlashExporter::ReadOptions()
+{
+    Options options;
+    options.jpegQuality = unsigned(std::clamp(Preference("FlashJpegQuality", 80), 0, 100));
+    options.protect = Preference("FlashProtectMovie", 0) != 0;
+    options.exportClip = Preference("FlashClip", 0) != 0;
+    options.exportPalette = Preference("FlashPalette", 0) != 0;
+    options.compress = Preference("FlashCompression", 0) != 0;
+    options.preloader = Preference("IncludePreloader", 0) != 0;
+    return options;
+}
+
+bool EX_FlashExporter::DoExport(UT_Progress* progress, UT_String* text, const int&, VideoType)
+{
+    m_warnings.clear();
+    CAnimationSetObj* project = m_frames.GetAnimationSet();
+    if (!m_prepared || !project)
+        return false;
+    const Options options = ReadOptions();
+    CDopeSheetObj* current = project->GetCurrentDopeSheet();
+    const CM_PaletteList* palettes = m_frames.ExportFullAnimation() || !current ? project->GetMainPaletteList()
+                                                                                : project->GetCurrentPaletteList();
+    if (!palettes)
+        palettes = project->GetMainPaletteList();
+    // A project without palettes has no colours to look up.
+    static const CM_PaletteList none;
+    if (!palettes)
+        palettes = &none;
+    const AS_DopeSheetId scene = current ? current->GetId() : AS_DopeSheetId();
+    FL_FlashExport exporter(m_frames.InScenePlanning(), unsigned(std::max(FrameRate(), 0)),
+                            unsigned(std::clamp(CameraWidth(), 1, 8192)), unsigned(std::clamp(CameraHeight(), 1, 8192)),
+                            options.protect, options.exportClip, options.exportPalette, options.jpegQuality,
+                            options.compress, options.preloader, *palettes, scene, nullptr, progress);
+    if (options.preloader)
+        exporter.ExportPreloader();
+    AS_SceneExportIterator scenes(m_frames);
+    AS_CellIterator it;
+    while (!exporter.Cancelled() && scenes.GetNextIterator(it))
+        exporter.PrepareScene(it);
+    if (!exporter.Cancelled()) {
+        exporter.BeginExport(m_frames.GetTotalNbOfFrames());
+        AS_SceneExportIterator again(m_frames);
+        while (!exporter.Cancelled() && again.GetNextIterator(it))
+            exporter.ExportScene(it);
+    }
+    if (exporter.Cancelled())
+        return false;
+    const bool written = exporter.EndExport(m_file);
+    m_warnings = exporter.GetWarnings();
+    if (!m_warnings.empty()) {
+        QString joined;
+        for (const UT_String& warning : m_warnings)
+            joined += warning.ToQString() + QLatin1Char('\n');
+        UT_WarningMessage(UT_String(joined));
+    }
+    if (!written)
+        return false;
+    if (text && m_warnings.empty() && !exporter.IsCompressed())
+        *text = exporter.GetSizeReporter().DetailedReport();
+    return true;
+}
+
 QByteArray EX_FlashExporter::Encode() const
 {
-    // Sizes in twips (1/20 pixel); a signed field needs one bit more than
-    // the largest value.
-    const std::uint32_t width = std::uint32_t(std::clamp(CameraWidth(), 1, 8192)) * 20;
-    const std::uint32_t height = std::uint32_t(std::clamp(CameraHeight(), 1, 8192)) * 20;
-    int nbits = 2;
-    while ((std::max(width, height) >> (nbits - 1)) != 0)
-        ++nbits;
-    Bits rect;
-    rect.Put(std::uint32_t(nbits), 5);
-    rect.Put(0, nbits);
-    rect.Put(width, nbits);
-    rect.Put(0, nbits);
-    rect.Put(height, nbits);
-
-    QByteArray body = rect.Finish();
-    PutU16(body, unsigned(std::clamp(FrameRate(), 1, 255)) << 8);
-    PutU16(body, unsigned(std::clamp(GetFrameCount(), 0, 65535)));
-    PutTag(body, 9, QByteArray("\xFF\xFF\xFF", 3)); // background colour
-    for (int i = 0; i < GetFrameCount(); ++i)
-        PutTag(body, 1, QByteArray()); // show frame
-    PutTag(body, 0, QByteArray());     // end
-
-    QByteArray file("FWS");
-    file.append(char(10));
-    PutU32(file, std::uint32_t(8 + body.size()));
-    file.append(body);
-    return file;
+    // The movie as DoExport stores it, read back from a private folder.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return QByteArray();
+    EX_FlashExporter copy;
+    copy.m_frames = m_frames;
+    copy.m_prepared = m_prepared;
+    copy.m_file = PL_FileSpec(UT_String(folder.filePath(QStringLiteral("movie.swf"))));
+    const int option = 0;
+    if (!copy.DoExport(nullptr, nullptr, option, eDefaultVideo))
+        return QByteArray();
+    QFile file(copy.m_file.GetFilePath().ToQString());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -155,6 +155,9 @@ BM_Bitmap* MMX_BitmapSystemQT::LoadForTWAIN(void*)
 bool MMX_BitmapSystemQT::Save(const PL_FileSpec& file, const BM_Bitmap& bitmap, const char* extension,
                               unsigned long type)
 {
+    // TGA (the bitmap cache's own files) goes out row by row, without a copy.
+    if (Initialize() && FormatOf(extension ? extension : "") == "tga")
+        return WriteTgaFile(file, bitmap, -1);
     BM_StoredBitmap stored(extension, type);
     if (!Store(bitmap, 80, stored))
         return false;

@@ -9,6 +9,8 @@
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Templates/Nodes/QV_Node.h"
 
+#include <algorithm>
+
 bool DD_DropTemplateNodeUtil::DropTemplateToDopeSheet(const QV_TemplateNode& node, CDopeSheetObj& scene,
                                                       AS_SPCompositionOrder& order, CAnimationSetObj*,
                                                       const DD_DragFileDescriptor& descriptor,
@@ -52,18 +54,27 @@ AS_DopeSheetLevelObj* DD_DropTemplateNodeUtil::CreateNewLevel(const QV_TemplateN
 void DD_DropTemplateNodeUtil::DropTemplateReorderLevel(AS_DopeSheetLevelObj* level, AS_SPCompositionOrder& order,
                                                        AS_COVisIdx where, bool asChild)
 {
-    if (!level || (asChild && where.index == -1))
+    if (!level)
         return;
     const AS_COVisIdx::eVisGroup group = where.group;
     const int size = order.GetVisibleSize(group);
-    const int n = where.index + 1;
     const AS_COVisIdx self = order.GetVisIdxFromLevelId(group, level->GetLevelId());
-    if (n < 0 || n > size || self.index < 0)
+    if (self.index < 0 || size < 1)
         return;
+    // The scene put the new level first: counted with it, the level at
+    // column n - 1 is the one left of the target column.
+    int n = where.index + 1;
+    if (asChild && where.index == -1)
+        n = size;
     if (n < 1) {
         if (order.GetLevelVisiblePtr(AS_COVisIdx(group, 0)) != level)
             order.ReorderVisibleLevel(self, 0, true);
-    } else if (order.GetLevelVisiblePtr(AS_COVisIdx(group, n - 1)) != level && n < size) {
-        order.ReorderVisibleLevel(self, n - 1, false);
+        return;
     }
+    // A target past the columns stands for the last one.
+    n = std::min(n, size);
+    if ((n < size && order.GetLevelVisiblePtr(AS_COVisIdx(group, n)) == level)
+        || order.GetLevelVisiblePtr(AS_COVisIdx(group, n - 1)) == level)
+        return;
+    order.ReorderVisibleLevel(self, n - 1, false);
 }

@@ -30,9 +30,9 @@ public:
     // next id, added to the scene; null when the file makes no level.
     static AS_DopeSheetLevelObj* CreateNewLevel(const QV_TemplateNode* node, CDopeSheetObj& scene,
                                                 const DD_DragFileDescriptor& descriptor, bool asMediaLink);
-    // Moves a new level next to the target column: after column where + 1's
-    // left neighbour, or first; with asChild and column -1 it stays where
-    // the scene put it. No parent is taken.
+    // Moves a new level, which the scene put first, before the target
+    // column (last for a column past the others, or for column -1 with
+    // asChild). No parent is taken.
     static void DropTemplateReorderLevel(AS_DopeSheetLevelObj* level, AS_SPCompositionOrder& order,
                                          AS_COVisIdx where, bool asChild);
 };

@@ -126,3 +126,71 @@ std::vector<unsigned char> CvnEncodeSine(const char* container, const char* code
     const AVCodecID id = std::string(codec) == "mp3" ? AV_CODEC_ID_MP3 : AV_CODEC_ID_AAC;
     return Encode(container, id, rate, channels, seconds);
 }
+
+std::vector<unsigned char> CvnEncodeGreyMovie(int frames, int fps, int width, int height)
+{
+    Sink sink;
+    AVFormatContext* out = nullptr;
+    if (avformat_alloc_output_context2(&out, nullptr, "avi", nullptr) < 0)
+        return {};
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!ctx) {
+        avformat_free_context(out);
+        return {};
+    }
+    ctx->width = width;
+    ctx->height = height;
+    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    ctx->time_base = AVRational{1, fps};
+    ctx->framerate = AVRational{fps, 1};
+    ctx->gop_size = 1;
+    ctx->flags |= AV_CODEC_FLAG_QSCALE;
+    ctx->global_quality = FF_QP2LAMBDA * 2;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER)
+        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    unsigned char* buffer = static_cast<unsigned char*>(av_malloc(4096));
+    out->pb = avio_alloc_context(buffer, 4096, 1, &sink, nullptr, &WriteBytes, &SeekSink);
+    bool ok = avcodec_open2(ctx, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, ctx) >= 0;
+    stream->time_base = ctx->time_base;
+    stream->avg_frame_rate = ctx->framerate;
+    ok = ok && avformat_write_header(out, nullptr) >= 0;
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    auto drain = [&] {
+        while (avcodec_receive_packet(ctx, packet) == 0) {
+            av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            av_interleaved_write_frame(out, packet);
+        }
+    };
+    for (int i = 0; ok && i < frames; ++i) {
+        frame->format = ctx->pix_fmt;
+        frame->width = width;
+        frame->height = height;
+        ok = av_frame_get_buffer(frame, 0) >= 0;
+        const int grey = std::min(16 + 12 * i, 235);
+        for (int y = 0; ok && y < height; ++y)
+            std::memset(frame->data[0] + y * frame->linesize[0], grey, std::size_t(width));
+        for (int p = 1; ok && p < 3; ++p)
+            for (int y = 0; y < (height + 1) / 2; ++y)
+                std::memset(frame->data[p] + y * frame->linesize[p], 128, std::size_t((width + 1) / 2));
+        frame->pts = i;
+        ok = ok && avcodec_send_frame(ctx, frame) >= 0;
+        av_frame_unref(frame);
+        drain();
+    }
+    avcodec_send_frame(ctx, nullptr);
+    drain();
+    if (ok)
+        av_write_trailer(out);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    avio_flush(out->pb);
+    av_freep(&out->pb->buffer);
+    avio_context_free(&out->pb);
+    avformat_free_context(out);
+    return ok ? sink.bytes : std::vector<unsigned char>();
+}

@@ -9,3 +9,8 @@
 // FFmpeg has no such encoder.
 std::vector<unsigned char> CvnEncodeSine(const char* container, const char* codec, int rate, int channels,
                                          double seconds);
+
+// A silent AVI movie of `frames` MPEG-4 pictures of w × h at `fps`; picture
+// i is one flat grey of level 16 + 12 i (clamped at 235). Empty when FFmpeg
+// has no such encoder.
+std::vector<unsigned char> CvnEncodeGreyMovie(int frames, int fps, int width, int height);

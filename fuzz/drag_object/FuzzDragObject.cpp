@@ -2,12 +2,15 @@
 // which any process may fill): the drop options, the data version, the
 // bitmap list, the descriptor and the data, read with the options the
 // second byte picks. What reads is walked level by level and sequence by
-// sequence, stored again and read back. The first byte picks the version.
+// sequence, stored again and read back. The first byte picks the store
+// version (76, 75, 57, 51, 58, 56); the data version inside may be 0, the
+// store's own.
 
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragLevel.h"
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DropMode.h"
@@ -27,7 +30,9 @@
 
 namespace {
 
-constexpr int kVersions[] = {76, 75, 57, 51};
+// The store versions of the clipboard's readers: the current one, the last
+// before the bitmap list (57) and the first with it (58), and older ones.
+constexpr int kVersions[] = {76, 75, 57, 51, 58, 56};
 
 // Every part the drop would look at.
 void Walk(const DD_DragObject& object)
@@ -128,6 +133,7 @@ peg Move: rot 0=0 3=30
         {"one-vector-level", 0, false, 0},
         {"three-levels-by-reference", 2, true, 0},
         {"vector-and-bitmap-at-57", 1, false, 2},
+        {"vector-and-bitmap-at-58", 1, false, 4},
     };
     for (const auto& seed : seeds) {
         AS_CellIterator it(scene, scene->GetSPCompositionOrder());
@@ -142,6 +148,22 @@ peg Move: rot 0=0 3=30
         bytes += char(1);
         bytes.append(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
         CvnFuzz::WriteFile(dir + "/" + seed.name, bytes);
+    }
+    // Files from the desktop: data version 0, read at the store's own.
+    {
+        const DD_DragObject files(new DD_DragObjectDataList,
+                                  new DD_DragExternalFileDescriptor({UT_String("/tmp/a b.png"), UT_String("/tmp/c.wav")},
+                                                                    false),
+                                  nullptr, nullptr, 0);
+        DB_MemFile mem;
+        CPersistentStore store(&mem, true);
+        store.SetFileVersion(kVersions[0]);
+        DD_DropMode mode = DD_DropMode::GetClipBoardDefault();
+        DD_DragUtil::StoreDragObjectToStore(store, files, mode);
+        std::string bytes(1, char(0));
+        bytes += char(0);
+        bytes.append(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetLength());
+        CvnFuzz::WriteFile(dir + "/desktop-files-data-version-0", bytes);
     }
     return 0;
 }

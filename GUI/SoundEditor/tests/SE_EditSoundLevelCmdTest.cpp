@@ -1,8 +1,11 @@
 #include "GUI/SoundEditor/SE_EditSoundLevelCmd.h"
 #include "GUI/SoundEditor/SE_SoundLevelEditorDlg.h"
+#include "GUI/SoundEditor/SE_SoundLevelView.h"
 
 #include "Platform/Audio/PLA_SoundFile.h"
+#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -10,6 +13,9 @@
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_Progress.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QAbstractButton>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -200,4 +206,78 @@ TEST_F(EditSoundLevelCmdTest, an_element_that_has_gone_opens_no_editor)
     edit.setDialog(&editor);
     EXPECT_FALSE(edit.EditProperties(0, false));
     EXPECT_EQ(editor.clips, nullptr);
+}
+
+TEST_F(EditSoundLevelCmdTest, the_mouth_buttons_set_the_frame_under_the_pointer_and_the_label_names_its_drawing)
+{
+    PLT_Bundle::SetResourceFolder(QStringLiteral(CVN_SOURCE_ROOT "/Resources").toStdU16String());
+    {
+        SE_SoundLevelEditorDlg editor(nullptr);
+        SE_EditSoundLevelCmd edit(project.get(), voice->GetLevelId(), Cells(), scene->GetId());
+        edit.setDialog(&editor);
+        ASSERT_TRUE(edit.EditProperties(0xFFC896, false));
+        SE_SoundLevelView* view = editor.GetLevelView();
+        ASSERT_NE(view, nullptr);
+        // The editing copy's first clip has mouths at frames 0 to 4.
+        AS_DopeSheetSoundCell& clip = const_cast<AS_DopeSheetSoundCell&>(edit.GetClips().front());
+        for (long f = 0; f < 5; ++f)
+            clip.SetLipSyncInfo(f, 8, false);
+        clip.SetLipSyncInfo(2, 2, false);
+        clip.SetLipSyncInfo(2, UT_String("mouth2"));
+
+        // Pointer 3 stands on frame 2 (pointers count from 1).
+        view->SetPlaybackPointer(3, SE_SoundLevelView::PointerScrollReveal);
+        editor.SetFramePointer();
+        auto* name = editor.Widget<QLabel>("lipsyncUserName");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("mouth2(B)"));
+        auto* mouthD = editor.Widget<QAbstractButton>("lipSyncD");
+        ASSERT_NE(mouthD, nullptr);
+        EXPECT_TRUE(mouthD->isEnabled());
+        mouthD->click();
+        int code = 0;
+        UT_String drawing;
+        ASSERT_TRUE(clip.GetLipSyncInfo(2, code, drawing));
+        EXPECT_EQ(code, 4) << "D at frame p - 1";
+        ASSERT_TRUE(clip.GetLipSyncInfo(3, code, drawing));
+        EXPECT_EQ(code, 8) << "the next frame keeps its mouth";
+        EXPECT_EQ(name->text(), QStringLiteral("mouth2(D)"));
+
+        // Past the mouths the buttons are off and the label empty.
+        view->SetPlaybackPointer(9, SE_SoundLevelView::PointerScrollReveal);
+        editor.SetFramePointer();
+        EXPECT_FALSE(mouthD->isEnabled());
+        EXPECT_TRUE(name->text().isEmpty());
+    }
+    PLT_Bundle::SetResourceFolder(u"");
+}
+
+namespace {
+
+struct EditTimingRecorder : AS_DopeSheetObserverInterface
+{
+    void OnUpdateDopeSheetObj(const AS_DopeSheetUpdateData& data) override
+    {
+        kinds.push_back(int(data.kind));
+        scenes.push_back(data.cells ? data.cells->GetDopeSheet() : nullptr);
+    }
+    std::vector<int> kinds;
+    std::vector<CDopeSheetObj*> scenes;
+};
+
+} // namespace
+
+TEST_F(EditSoundLevelCmdTest, an_applied_edit_and_its_undo_each_tell_the_timing_listeners_once)
+{
+    std::vector<AS_DopeSheetSoundCell> edited;
+    voice->GetSoundCellList(edited);
+    SE_EditSoundLevelCmd edit(project.get(), voice->GetLevelId(), Cells(), edited, true, scene->GetId());
+    EditTimingRecorder recorder;
+    project->GetDopeSheetNotifProxy()->AddObserver(&recorder);
+    UT_UndoRedoManager& undo = *project->GetUndoRedoManager();
+    ASSERT_TRUE(undo.ExecuteCommand(&edit, UT_String("Edit Sound Element")));
+    ASSERT_TRUE(undo.Undo());
+    project->GetDopeSheetNotifProxy()->RemoveObserver(&recorder);
+    EXPECT_EQ(recorder.kinds, (std::vector<int>{25, 25})) << "timing changed";
+    EXPECT_EQ(recorder.scenes, (std::vector<CDopeSheetObj*>{scene, scene})) << "with cells over the edited scene";
 }

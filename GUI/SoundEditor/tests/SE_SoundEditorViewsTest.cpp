@@ -314,7 +314,7 @@ TEST_F(SoundViewsTest, level_view_places_clip_boxes_pointer_and_range_on_the_fra
     view->StopDrag();
     host.Refresh(true);
     host.RedrawOffscreen();
-    const QImage image = host.Offscreen().toImage();
+    const QImage image = host.Offscreen();
     EXPECT_EQ(image.pixelColor(56, 26), QColor(0x96, 0xC8, 0xFF));
     EXPECT_EQ(image.pixelColor(256, 26), QColor(Qt::white)) << "the other clip is not selected";
     EXPECT_EQ(image.pixelColor(150, 26), QColor(Qt::white)) << "between the clips";
@@ -350,7 +350,7 @@ TEST_F(SoundViewsTest, wave_view_shows_the_loops_inserted_in_the_sound_and_clamp
     view->ScrollImageTo(0, 0);
     host.Refresh(true);
     host.RedrawOffscreen();
-    const QImage image = host.Offscreen().toImage();
+    const QImage image = host.Offscreen();
     auto darkIn = [&](int x0, int x1, QRgb colour) {
         int n = 0;
         for (int x = x0; x < x1; ++x)

@@ -91,7 +91,7 @@ TEST_F(LayerMenusTest, each_kind_of_row_has_its_track_menu)
                                            "dopesheetCaptureDevice - MenuAcquireTWAIN SelectSourceTWAIN] "
                                            "dopesheet_importMovie dopesheet_vectorizeBitmapLevel " + keysAndEdits},
         {"sound first, drawing second", {"Voice", "Walk"},
-         "dopesheet_ImportSound - changeStartFrame - editCut editCopy editPaste editDelete"},
+         "dopesheet_ImportSound - changeStartFrame - editCut editCopy editPaste editDelete - editSound recordSound"},
         {"peg", {"Move"}, "changeStartFrame changeLoops extendPegDuration - insertKeyframe removeKeyframe "
                           "removeAllKeyframes resetSelectedElement - pegSetConstantInterval pegSetNonConstantInterval"},
         {"static effect", {"Blur"}, ""},
@@ -112,4 +112,8 @@ TEST_F(LayerMenusTest, each_kind_of_row_has_its_track_menu)
               "[Lock: lockLock lockUnlock lockLockAll lockUnlockAll lockLockAllOthers] - cloneColumn "
               "duplicateElementSP dopesheetDeleteElement dopesheetRenameElement - removeAllKeyframes "
               "resetSelectedElement - insertElementAnnotation");
+    SelectNamed({"Voice", "Walk"});
+    const std::string soundFirst = LayerMenu();
+    EXPECT_EQ(soundFirst.substr(soundFirst.rfind("insertElementAnnotation")), "insertElementAnnotation - editSound")
+        << "a sound row first ends the layer menu with Edit Sound";
 }

@@ -6,6 +6,7 @@
 #include "Service/Bitmap/BM_System.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -165,4 +166,57 @@ TEST(BM_System, tga_writers_refuse_what_the_format_cannot_hold_and_leave_no_file
     BM_PixelMap<BM_PixelGray8> small(2, 2);
     EXPECT_FALSE(
         BM_System::GetInstance()->SaveTGAForPelmar(PL_FileSpec(UT_String(temp.file("no/such/folder.tga"))), small));
+}
+
+// Large pictures are written a piece of rows at a time; the file must be the
+// very bytes of the one-piece encoding, whatever the source's pixel type.
+TEST(BM_System, a_tga_taller_than_one_written_piece_has_the_bytes_of_the_whole_encoding)
+{
+    CvnTestTemp temp;
+    constexpr unsigned kWidth = 256, kHeight = 700; // 1 KB rows: three pieces
+    BM_PixelMap<BM_PixelRgba32> rgba(kWidth, kHeight);
+    BM_PixelMap<BM_PixelBgra32> bgra(kWidth, kHeight);
+    BM_PixelMap<BM_PixelGray8> grey(kWidth, kHeight);
+    BM_PixelMap<BM_Pixel1> bits(kWidth, kHeight);
+    for (unsigned y = 0; y < kHeight; ++y)
+        for (unsigned x = 0; x < kWidth; ++x) {
+            const auto v = std::uint8_t(x * 7 + y * 3);
+            rgba.SetPixelAt(x, y, BM_PixelRgba32{std::uint8_t(v % 5), v, std::uint8_t(y), std::uint8_t(x)});
+            bgra.SetPixelAt(x, y, BM_PixelBgra32{v, std::uint8_t(y), std::uint8_t(x), std::uint8_t(v ^ 0x5A)});
+            grey.SetPixelAt(x, y, BM_PixelGray8{v});
+        }
+    struct Case
+    {
+        const char* name;
+        const BM_Bitmap* bitmap;
+        int levels; // -1: colours
+    };
+    for (const Case& c : {Case{"rgba", &rgba, -1}, Case{"bgra", &bgra, -1}, Case{"grey", &grey, -1},
+                          Case{"one bit", &bits, -1}, Case{"quantized rgba", &rgba, 5}}) {
+        BM_StoredBitmap whole("tga", 0);
+        ASSERT_TRUE(c.levels < 0 ? BM_EncodeTGA(*c.bitmap, whole) : BM_EncodeQuantizedTGA(*c.bitmap, c.levels, whole))
+            << c.name;
+        const QString path = temp.file("big.tga");
+        ASSERT_TRUE(c.levels < 0
+                        ? BM_System::GetInstance()->SaveTGAForPelmar(PL_FileSpec(UT_String(path)), *c.bitmap)
+                        : BM_System::GetInstance()->SaveQuantizedTGAForPelmar(PL_FileSpec(UT_String(path)), *c.bitmap,
+                                                                              c.levels))
+            << c.name;
+        EXPECT_EQ(FileBytes(path), Bytes(whole.GetBuffer(), whole.GetBuffer() + whole.GetBufferSize())) << c.name;
+    }
+}
+
+TEST(BM_System, a_streamed_tga_that_cannot_be_put_in_place_leaves_the_old_file_whole)
+{
+    CvnTestTemp temp;
+    BM_PixelMap<BM_PixelRgba32> first(2, 1), second(512, 600);
+    const QString path = temp.file("keep.tga");
+    ASSERT_TRUE(BM_System::GetInstance()->SaveTGAForPelmar(PL_FileSpec(UT_String(path)), first));
+    const Bytes before = FileBytes(path);
+    PLF_Durable::SetFaultForTesting(
+        [](PLF_Durable::Step step, const std::string&) { return step == PLF_Durable::Step::Rename ? 28 : 0; });
+    EXPECT_FALSE(BM_System::GetInstance()->SaveTGAForPelmar(PL_FileSpec(UT_String(path)), second));
+    PLF_Durable::SetFaultForTesting({});
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary left beside it";
 }

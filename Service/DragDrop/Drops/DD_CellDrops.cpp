@@ -45,18 +45,6 @@ AS_CommonLevelId SourceCommonId(const DD_DragLevel& level)
     return common;
 }
 
-// The drawings this drop made in the scene: undoing it deletes them.
-void AddCreatedDrawings(CAnimationSetObj* set, const DD_SharedCellsBankList& banks, const AS_DopeSheetId& scene,
-                        DC_DrawingSelection& drawings)
-{
-    for (const DD_SharedCellsBank* bank : banks.GetBanks())
-        if (bank->GetCommonLevelId() != AS_NoLevelId)
-            for (const DD_SharedCellsBank::Placement& placed : bank->GetPlacements())
-                if (!placed.replaced)
-                    drawings.BuildSelectionFromDrawing(set,
-                                                       AS_DrawingKey(scene, bank->GetCommonLevelId(), placed.drawingId));
-}
-
 // The kind of level a dragged level's descriptor stands for; false for a
 // kind no new level is made for.
 bool NewLevelKind(const DD_DragLevelDescriptor& descriptor, AS_DopeSheetLevelType& kind)
@@ -117,8 +105,11 @@ UT_Command* DD_CellDrops::DropToNewLevels(const DD_CellItrDragAdapter& dragged, 
         UT_String name = DraggedName(*levels->GetLevel(i));
         if (name.empty())
             name = levels->GetName();
-        const AS_COVisIdx at(column.group, first + int(made.size()));
-        DC_CreateLevelCommand create(set, false, 1, name, kind, descriptor->IsNote(), at, 0, scene.GetId(), true);
+        // Past the last column each new level goes after the one before it.
+        const int size = order.GetVisibleSize(column.group);
+        const bool past = first + int(made.size()) >= size && size > 0;
+        const AS_COVisIdx at(column.group, past ? size - 1 : first + int(made.size()));
+        DC_CreateLevelCommand create(set, false, 1, name, kind, descriptor->IsNote(), at, 0, scene.GetId(), !past);
         std::unique_ptr<UT_Command> removal(create.Execute());
         if (create.GetCreatedIds().empty())
             continue;
@@ -225,7 +216,7 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
 
     if (record && mode.GetWriteMode() != DD_DropMode::eMergeDrawings) {
         DC_DrawingSelection created;
-        AddCreatedDrawings(set, banks, scene.GetId(), created);
+        DD_AddCreatedDrawings(set, banks, scene.GetId(), created);
         if (!created.IsEmpty())
             capture->SetEmbeddedCommand(new DC_RemoveDrawingCommand(set, created, select, covered, scene.GetId()));
     }
@@ -241,6 +232,17 @@ UT_Command* DD_CellDrops::DropToColumns(const DD_CellItrDragAdapter& dragged, CA
     if (merging)
         return record ? merged.release() : nullptr;
     return capture.release();
+}
+
+void DD_AddCreatedDrawings(CAnimationSetObj* set, const DD_SharedCellsBankList& banks, const AS_DopeSheetId& scene,
+                           DC_DrawingSelection& drawings)
+{
+    for (const DD_SharedCellsBank* bank : banks.GetBanks())
+        if (bank->GetCommonLevelId() != AS_NoLevelId)
+            for (const DD_SharedCellsBank::Placement& placed : bank->GetPlacements())
+                if (!placed.replaced)
+                    drawings.BuildSelectionFromDrawing(set,
+                                                       AS_DrawingKey(scene, bank->GetCommonLevelId(), placed.drawingId));
 }
 
 void DD_InstallCellDrops()

@@ -6,6 +6,9 @@
 
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 
+class DC_DrawingSelection;
+class DD_SharedCellsBankList;
+
 class DD_CellDrops : public DD_CellDropHandler
 {
 public:
@@ -16,6 +19,11 @@ public:
                                 AS_SPCompositionOrder& order, const DD_DropMode& mode, AS_COVisIdx column, int frame,
                                 bool record) override;
 };
+
+// The drawings a drop made in the scene, as the banks recorded them:
+// undoing the drop deletes them.
+void DD_AddCreatedDrawings(CAnimationSetObj* set, const DD_SharedCellsBankList& banks, const AS_DopeSheetId& scene,
+                           DC_DrawingSelection& drawings);
 
 // Installs the drops and the template update (once; later calls change
 // nothing).

@@ -1,13 +1,28 @@
 #include "Service/DragDrop/Drops/DD_FileDragAdapter.h"
 
 #include "Service/Commands/DC_AbstractFileImporter.h"
+#include "Service/Commands/DC_CellCommands.h"
+#include "Service/Commands/DC_DrawingSelection.h"
 #include "Service/Commands/DC_InsertFileCommand.h"
+#include "Service/Commands/DC_LevelCommands.h"
+#include "Service/Commands/DC_SoundCommands.h"
+#include "Service/DragDrop/Cells/DD_DragUtilCmd.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/DragDrop/DD_SharedCellsBank.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/Persistence/DB_Exception.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DopeSheetLevelObjFactory.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Scene/UT_ImportProviderAbstract.h"
+#include "Service/Templates/DD_DropTemplateNodeUtil.h"
+#include "Service/Templates/Nodes/QV_Node.h"
+#include "Service/Templates/QV_TemplateNodes.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_ImportOptionDlg.h"
@@ -22,8 +37,9 @@ const char* const DD_FileDragAdapter::kNoImporter =
     "The files cannot be imported: no file importer is available in this version.";
 const char* const DD_FileDragAdapter::kNothingImportable =
     "None of these files can be imported in this version.";
-const char* const DD_FileDragAdapter::kLibraryFilesNotDropped =
-    "Files of the library cannot be dropped here in this version.";
+const char* const DD_FileDragAdapter::kCannotImportTemplate = "Cannot import template.\n[E1178]";
+const char* const DD_FileDragAdapter::kMoviesNotImported =
+    "Movies of the library cannot be imported in this version.";
 
 namespace {
 
@@ -80,9 +96,166 @@ UT_Command* DD_FileDragAdapter::DropToDopsheetObject(CDopeSheetObj& scene, AS_SP
 {
     if (dynamic_cast<const DD_DragExternalFileDescriptor*>(GetDragObjectDescriptor()))
         return DropExtFile(scene, order, mode, newLevels, column, frame, asChild, set, record);
-    // Library files reach scenes through the library's own drop.
-    UT_WarningMessage(FileDropText(kLibraryFilesNotDropped));
-    return nullptr;
+    return DropLibraryFile(scene, order, mode, newLevels, column, frame, asChild, set, record);
+}
+
+UT_Command* DD_FileDragAdapter::DropLibraryFile(CDopeSheetObj& scene, AS_SPCompositionOrder& order,
+                                                const DD_DropMode& mode, bool newLevels, AS_COVisIdx column,
+                                                int frame, bool asChild, CAnimationSetObj* set, bool record) const
+{
+    const auto* file = dynamic_cast<const DD_DragFile*>(GetDragDataObject());
+    const auto* descriptor = dynamic_cast<const DD_DragFileDescriptor*>(GetDragObjectDescriptor());
+    if (!file || !descriptor || !set || frame < 0)
+        return nullptr;
+    // A node no open library holds: nothing to drop, nothing to say.
+    const QV_TemplateNode* node = set->FindTemplateNode(file->GetGuid());
+    if (!node)
+        return nullptr;
+    DD_DropMode options = mode;
+    options.SetNameConflictMode(0);
+    options.SetTemplateSource(node->GetId(), node->GetVersionId());
+    const bool link = options.IsLink();
+    const bool movie = dynamic_cast<const DD_DragMovieFileDescriptor*>(descriptor) != nullptr;
+    const bool templateFile = dynamic_cast<const DD_DragTemplateFileDescriptor*>(descriptor) != nullptr;
+
+    if (movie && newLevels && !link) {
+        const UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance;
+        if (!provider || !provider->IsMovieFormatSupported(node->GetFileExtension()))
+            UT_WarningMessage(FileDropText(kMoviesNotImported));
+        return nullptr;
+    }
+    if (templateFile && newLevels && !link)
+        return DropTemplateSequence(*node, scene, order, set, true, column, frame, options, record);
+    if (!newLevels) {
+        AS_DopeSheetLevelObj* level = order.GetLevelVisiblePtr(column);
+        if (!level)
+            return nullptr;
+        if (level->GetLevelType() != eMediaLinkLevel && templateFile && !link)
+            return DropTemplateSequence(*node, scene, order, set, false, column, frame, options, record);
+        return DropIntoLevel(*node, *descriptor, scene, order, set, level, false, column, frame, asChild, options,
+                             record);
+    }
+    DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
+    if (!link && record && importer
+        && importer->IsFormatSupported(node->GetFileExtension(), DC_AbstractFileImporter::eImage))
+        return ImportLibraryImage(*node, scene, order, set, column, frame, asChild, record);
+    AS_DopeSheetLevelObj* level = DD_DropTemplateNodeUtil::CreateNewLevel(node, scene, *descriptor, link);
+    if (!level) {
+        UT_InfoMessage(FileDropText(kCannotImportTemplate));
+        return nullptr;
+    }
+    return DropIntoLevel(*node, *descriptor, scene, order, set, level, true, column, frame, asChild, options, record);
+}
+
+UT_Command* DD_FileDragAdapter::DropTemplateSequence(const QV_TemplateNode& node, CDopeSheetObj& scene,
+                                                     AS_SPCompositionOrder& order, CAnimationSetObj* set,
+                                                     bool newLevels, AS_COVisIdx column, int frame,
+                                                     const DD_DropMode& mode, bool record)
+{
+    const auto* content = dynamic_cast<const QV_QuorvaneTemplate*>(&node);
+    if (!content)
+        return nullptr;
+    std::unique_ptr<DD_DragObject> dragged;
+    try {
+        dragged = content->ConvertToDragObject();
+    } catch (const DB_Exception&) {
+        // A damaged or tampered template drops nothing.
+        dragged.reset();
+    }
+    if (!dragged) {
+        UT_InfoMessage(FileDropText(kCannotImportTemplate));
+        return nullptr;
+    }
+    DD_DropMode options = mode;
+    options.SetDrop(DD_DropMode::eCopy, true);
+    options.SetDrop(DD_DropMode::eMove, false);
+    options.SetDrop(DD_DropMode::eLink, false);
+    unsigned int columns = 0, frames = 0;
+    bool allowed = false, nothing = false;
+    return DD_DragUtilCmd::DropObjectToDopeSheet(*dragged, options, set, scene, order, column, frame, newLevels,
+                                                 false, record, columns, frames, allowed, nothing);
+}
+
+UT_Command* DD_FileDragAdapter::DropIntoLevel(const QV_TemplateNode& node, const DD_DragFileDescriptor& descriptor,
+                                              CDopeSheetObj& scene, AS_SPCompositionOrder& order,
+                                              CAnimationSetObj* set, AS_DopeSheetLevelObj* level, bool made,
+                                              AS_COVisIdx column, int frame, bool asChild, const DD_DropMode& mode,
+                                              bool record)
+{
+    DD_SharedCellsBankList banks;
+    unsigned changed = 0;
+    const bool dropped =
+        AS_DopeSheetLevelObjFactory::DropTemplateToLevel(&node, descriptor, level, frame, mode, changed, banks);
+    if (!dropped || (made && changed == 0)) {
+        if (!dropped)
+            UT_InfoMessage(FileDropText(kCannotImportTemplate));
+        // A level made for the drop goes with it: nothing would undo it.
+        if (made)
+            scene.DeleteLevel(level->GetLevelId(), false);
+        return nullptr;
+    }
+    AS_DopeSheetNotifProxy* proxy = set && record ? set->GetDopeSheetNotifProxy() : nullptr;
+    if (made) {
+        DD_DropTemplateNodeUtil::DropTemplateReorderLevel(level, order, column, asChild);
+        const DopeSheetLevelId id = level->GetLevelId();
+        if (proxy) {
+            AS_CellIterator at(&scene, &order);
+            at.SetCurrentPos(frame, order.GetVisIdxFromLevelId(column.group, id));
+            proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eLevelsAdded, at);
+        }
+        return record ? new DC_RemoveLevelCommand(set, true, scene.GetId(), {id}) : nullptr;
+    }
+    if (changed == 0)
+        return nullptr;
+    AS_CellIterator written(&scene, &order);
+    written.SetSelection(column.group, frame, column.index, frame + int(changed) - 1, column.index);
+    written.SetCurrentPos(frame, column);
+    if (!record)
+        return nullptr;
+    if (proxy)
+        proxy->NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged, written);
+    // A sound column holds the file as one clip from the frame.
+    if (level->GetLevelType() == eSoundLevel)
+        return new DC_RemoveSoundCommand(set, true, written, frame, scene.GetId(), level->GetLevelId());
+    DC_DrawingSelection created;
+    DD_AddCreatedDrawings(set, banks, scene.GetId(), created);
+    DD_DropMode reversed;
+    mode.Reverse(reversed);
+    return DC_CreateRemoveCellsAndDrawingsCommand(set, true, written, reversed, created, scene.GetId());
+}
+
+UT_Command* DD_FileDragAdapter::ImportLibraryImage(const QV_TemplateNode& node, CDopeSheetObj& scene,
+                                                   AS_SPCompositionOrder& order, CAnimationSetObj* set,
+                                                   AS_COVisIdx column, int frame, bool asChild, bool record) const
+{
+    const auto* fileNode = dynamic_cast<const QV_FileNode*>(&node);
+    const PL_FileSpec picture = fileNode ? fileNode->GetOrigFile() : PL_FileSpec();
+    DC_AbstractFileImporter* importer = DC_AbstractFileImporter::_instance;
+    if (!importer || picture.GetFilePath().empty())
+        return nullptr;
+    // A library picture asks no import options: it comes whole, at full
+    // alpha and its own size.
+    const float alphaScale = 100.f;
+    const bool imageScaling = false;
+    AS_CellIterator cell;
+    cell.Initialize(&scene, &order);
+    bool columnValid = true;
+    const int columns = order.GetVisibleSize(column.group);
+    if (column.index < 0 || column.index >= columns) {
+        column.index = columns - 1;
+        asChild = false;
+        columnValid = false;
+    }
+    cell.SetCurrentPos(frame, column);
+    auto complex = std::make_unique<UT_ComplexCommand>();
+    DC_InsertFileCommand insert(set, record, cell, scene.GetId(), {picture}, columnValid, asChild, alphaScale,
+                                imageScaling, m_progress);
+    if (UT_Command* reverse = insert.Execute())
+        complex->AddCommand(reverse);
+    importer->ClearError();
+    if (complex->IsEmpty())
+        return nullptr;
+    return complex.release();
 }
 
 UT_Command* DD_FileDragAdapter::DropExtFile(CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode&,

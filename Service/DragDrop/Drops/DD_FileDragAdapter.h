@@ -5,8 +5,10 @@
 // scene. Desktop pictures and sounds go through the program's file
 // importer: into new elements (after the import options when there are
 // pictures), or into the cells of the image or sound element under the
-// drop; files the importer does not take are skipped. The drop answers the reverse of what it did as one
-// command, or null when nothing was imported; the user hears why.
+// drop; files the importer does not take are skipped. A file of the
+// library is found in the project's libraries by its identifier. The drop
+// answers the reverse of what it did as one command, or null when nothing
+// was imported; the user hears why.
 
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DropMode.h"
@@ -14,6 +16,7 @@
 
 #include <string>
 
+class AS_DopeSheetLevelObj;
 class AS_SPCompositionOrder;
 class CAnimationSetObj;
 class CDopeSheetObj;
@@ -22,6 +25,7 @@ class DD_DragExternalFileDescriptor;
 class DD_DragFile;
 class DD_DragFileDescriptor;
 class DD_DragObjectDataList;
+class QV_TemplateNode;
 class UT_Command;
 class UT_ImportOptionDlg;
 class UT_Progress;
@@ -52,9 +56,30 @@ public:
 
     static const char* const kNoImporter;
     static const char* const kNothingImportable;
-    static const char* const kLibraryFilesNotDropped;
+    static const char* const kCannotImportTemplate;
+    static const char* const kMoviesNotImported;
 
 private:
+    // A file of the open project's libraries: a template's levels, into new
+    // levels or the existing ones from the column; an image imported as a
+    // new element; a sound, picture or movie into the level under the drop,
+    // or into a new level of its kind (a media link with a link drop).
+    UT_Command* DropLibraryFile(CDopeSheetObj& scene, AS_SPCompositionOrder& order, const DD_DropMode& mode,
+                                bool newLevels, AS_COVisIdx column, int frame, bool asChild, CAnimationSetObj* set,
+                                bool record) const;
+    static UT_Command* DropTemplateSequence(const QV_TemplateNode& node, CDopeSheetObj& scene,
+                                            AS_SPCompositionOrder& order, CAnimationSetObj* set, bool newLevels,
+                                            AS_COVisIdx column, int frame, const DD_DropMode& mode, bool record);
+    // Into the level (made for the drop, or existing): the reverse removes
+    // the made level, or the written cells and the drawings they brought.
+    static UT_Command* DropIntoLevel(const QV_TemplateNode& node, const DD_DragFileDescriptor& descriptor,
+                                     CDopeSheetObj& scene, AS_SPCompositionOrder& order, CAnimationSetObj* set,
+                                     AS_DopeSheetLevelObj* level, bool made, AS_COVisIdx column, int frame,
+                                     bool asChild, const DD_DropMode& mode, bool record);
+    UT_Command* ImportLibraryImage(const QV_TemplateNode& node, CDopeSheetObj& scene, AS_SPCompositionOrder& order,
+                                   CAnimationSetObj* set, AS_COVisIdx column, int frame, bool asChild,
+                                   bool record) const;
+
     UT_ImportOptionDlg* m_options; // not owned
     UT_Progress* m_progress;       // not owned
 };

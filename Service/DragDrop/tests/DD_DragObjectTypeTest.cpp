@@ -4,11 +4,16 @@
 #include "Service/DragDrop/DD_DragObject.h"
 #include "Service/DragDrop/DD_DragObjectType.h"
 #include "Service/DragDrop/DD_DropMode.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/CTypeInfoRepository.h"
+#include "Service/Persistence/DB_MemFile.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <typeinfo>
 
 TEST(DD_DragObjectType, tags_tell_a_descriptor_kind_and_its_ancestors)
 {
@@ -66,4 +71,47 @@ TEST(DD_DropMode, the_scene_planning_defaults_follow_core_flag_3)
     EXPECT_TRUE(kinds.IsMove());
     EXPECT_FALSE(kinds.IsLink());
     EXPECT_TRUE(kinds.IsDrop(1));
+}
+
+TEST(DD_DragRegistry, each_of_the_31_ids_stores_and_loads_back_as_its_class_under_its_name)
+{
+    const struct
+    {
+        unsigned short id;
+        const char* name;
+    } table[] = {
+        {50, "DragDataStore"}, {51, "DragFrame"}, {52, "DragSequence"}, {53, "DragVectorLevelDescriptor"},
+        {54, "DragBitmapLevelDescriptor"}, {55, "DragSoundLevelDescriptor"}, {56, "DragLevelDescriptorList"},
+        {57, "DragTemplateFileDescriptor"}, {58, "DragSoundFileDescriptor"}, {59, "DragImageFileDescriptor"},
+        {60, "DragMovieFileDescriptor"}, {61, "DragLevelDescriptor"}, {62, "DragLevel"},
+        {63, "DragPegLevelDescriptor"}, {64, "DragCameraLevelDescriptor"}, {65, "DragMediaLinkLevelDescriptor"},
+        {66, "DragLevelList"}, {67, "DragObjectDescriptor"}, {68, "DragObjectDescriptorList"},
+        {69, "DragFileDescriptor"}, {70, "DragObjectDataList"}, {71, "DragFile"},
+        {72, "DragEffectLevelDescriptor"}, {73, "DragParamGroupLevelDescriptor"},
+        {74, "DD_DragCatalogFileDescriptor"}, {75, "DragOffset"}, {76, "DD_DragExternalFileDescriptor"},
+        {77, "DragBmpList"}, {78, "DragPageLevelDescriptor"}, {79, "DragSkeletonLevelDescriptor"},
+        {80, "DragBoneLevelDescriptor"},
+    };
+    ASSERT_EQ(std::size(table), 31u);
+    for (const auto& entry : table) {
+        SCOPED_TRACE(entry.name);
+        const auto named = CTypeInfoRepository::GetNameToIdCol().find(entry.name);
+        ASSERT_NE(named, CTypeInfoRepository::GetNameToIdCol().end());
+        EXPECT_EQ(named->second, entry.id);
+        const auto factory = CTypeInfoRepository::GetIdCol().find(entry.id);
+        ASSERT_NE(factory, CTypeInfoRepository::GetIdCol().end());
+        const std::unique_ptr<CPersistentObjBase> made(factory->second->CreateObject());
+        ASSERT_NE(made, nullptr);
+        DB_MemFile memory;
+        {
+            CPersistentStore out(&memory, true);
+            out.StoreObject(made.get());
+        }
+        memory.Reset();
+        CPersistentStore in(&memory, true);
+        const std::unique_ptr<CPersistentObjBase> back(in.LoadDynamic());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(typeid(*back), typeid(*made));
+        EXPECT_EQ(memory.BytesLeft(), 0) << "the record reads whole";
+    }
 }

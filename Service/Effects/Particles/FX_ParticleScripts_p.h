@@ -55,8 +55,9 @@ public:
 };
 
 // Builds the script of a particle type; the types still without their own
-// simulation get one that makes no particles.
-std::unique_ptr<ParticleScript> FX_MakeParticleScript(int type);
+// simulation get one that makes no particles. blockLength is the length of
+// the block that owns the script (read as 0 when null).
+std::unique_ptr<ParticleScript> FX_MakeParticleScript(int type, const int* blockLength = nullptr);
 
 // Scripts the tests reach by name.
 int FX_DelegateCountForTest(const ParticleScript& script);

@@ -244,7 +244,7 @@ FX_WeatherEffect::Impl::~Impl()
 void FX_WeatherEffect::Impl::initScripts()
 {
     for (int t = 0; t < kTypeCount; ++t)
-        scripts[t] = FX_MakeParticleScript(t);
+        scripts[t] = FX_MakeParticleScript(t, &length);
 }
 
 void FX_WeatherEffect::Impl::clearCaches()
@@ -798,7 +798,11 @@ GR_DrawingObj* FX_WeatherEffect::getSpriteForParticleAtFrame(CGraphicOps&, AS_Dr
         collection = &getSpriteCollection(block->type, r.weatherSubType);
         count = int(collection->size());
     }
-    std::vector<ParticleInfo>& particles = r.particleCache[rel];
+    // Looked up, not made: an empty entry would pass for a simulated frame.
+    const auto cached = r.particleCache.find(rel);
+    if (cached == r.particleCache.end())
+        return nullptr;
+    std::vector<ParticleInfo>& particles = cached->second;
     if (count == 0 || particle < 0 || std::size_t(particle) >= particles.size())
         return nullptr;
     return block->script().getSpriteDrawing(r, particles, count, particle, level, collection, levelStart, start);

@@ -351,9 +351,55 @@ void WeatherData::getAnimatedValue(AnimatableData& out, int f) const
     valueCache[f] = out;
 }
 
+std::size_t WeatherData::s_cacheBudget = WeatherData::kDefaultCacheBudget;
+
+void WeatherData::touchCachedFrame(int frame)
+{
+    auto use = cacheUse.find(frame);
+    if (use == cacheUse.end())
+        return;
+    cacheByUse.erase(use->second);
+    use->second = ++cacheClock;
+    cacheByUse[use->second] = frame;
+}
+
+void WeatherData::noteCachedFrame(int frame)
+{
+    const auto entry = particleCache.find(frame);
+    if (entry == particleCache.end())
+        return;
+    std::size_t& counted = cacheSizes[frame];
+    cacheBytes -= counted;
+    counted = entry->second.capacity() * sizeof(ParticleInfo);
+    cacheBytes += counted;
+    evicted.erase(frame);
+    if (cacheUse.find(frame) == cacheUse.end()) {
+        cacheUse[frame] = ++cacheClock;
+        cacheByUse[cacheClock] = frame;
+    } else {
+        touchCachedFrame(frame);
+    }
+    // The frame just cached is the newest and never goes itself.
+    while (cacheBytes > s_cacheBudget && cacheByUse.size() > 1) {
+        const auto oldest = cacheByUse.begin();
+        const int gone = oldest->second;
+        cacheByUse.erase(oldest);
+        cacheUse.erase(gone);
+        cacheBytes -= cacheSizes[gone];
+        cacheSizes.erase(gone);
+        particleCache.erase(gone);
+        evicted.insert(gone);
+    }
+}
+
 void WeatherData::clearCache()
 {
     particleCache.clear();
+    cacheBytes = 0;
+    cacheUse.clear();
+    cacheByUse.clear();
+    cacheSizes.clear();
+    evicted.clear();
     valueCache.clear();
     context.reset();
     group = 0;

@@ -7,8 +7,11 @@
 
 #include "Service/Canvas/VS_Vector.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace PAPI {
@@ -97,6 +100,19 @@ public:
     // The live particles of the simulation, in drawing units.
     void fetchData(std::vector<ParticleInfo>& out) const;
 
+    // The cached frames of a record hold at most this many bytes of
+    // particles (a long block of thousands would hold gigabytes); past it
+    // the frames asked least recently go, to be simulated again when asked.
+    static std::size_t s_cacheBudget;
+    static constexpr std::size_t kDefaultCacheBudget = std::size_t(256) << 20;
+    // Frame was asked for (it stays the last to go).
+    void touchCachedFrame(int frame);
+    // Frame's particles were just cached: counts them and keeps the budget.
+    void noteCachedFrame(int frame);
+    std::size_t cachedBytes() const { return cacheBytes; }
+    // Frame was cached, then dropped under the budget.
+    bool wasEvicted(int frame) const { return evicted.count(frame) != 0; }
+
     // Simulation state.
     int group = 0;
     std::unique_ptr<PAPI::ParticleContext_t> context;
@@ -107,6 +123,13 @@ public:
     void* pieceList = nullptr;
 
 private:
+    std::size_t cacheBytes = 0;
+    std::uint64_t cacheClock = 0;
+    std::map<int, std::uint64_t> cacheUse;
+    std::map<std::uint64_t, int> cacheByUse;
+    std::map<int, std::size_t> cacheSizes;
+    std::set<int> evicted;
+
     void initBlockbuster(int type, int preset);
 };
 

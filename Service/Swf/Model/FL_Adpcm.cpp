@@ -32,19 +32,18 @@ std::int32_t IndexAdjust(unsigned bits, unsigned magnitude)
     }
 }
 
+// Codes go out most significant bit first through a small accumulator.
 class AdpcmBitWriter
 {
 public:
     explicit AdpcmBitWriter(std::vector<unsigned char>& out) : m_out(out) {}
     void Put(std::uint32_t value, unsigned bits)
     {
-        for (int i = int(bits) - 1; i >= 0; --i) {
-            m_byte = static_cast<unsigned char>(m_byte << 1 | ((value >> i) & 1u));
-            if (++m_used == 8) {
-                m_out.push_back(m_byte);
-                m_byte = 0;
-                m_used = 0;
-            }
+        m_acc = m_acc << bits | (value & ((1u << bits) - 1u));
+        m_used += bits;
+        while (m_used >= 8) {
+            m_used -= 8;
+            m_out.push_back(static_cast<unsigned char>(m_acc >> m_used));
         }
     }
     void Finish()
@@ -55,30 +54,31 @@ public:
 
 private:
     std::vector<unsigned char>& m_out;
-    unsigned char m_byte = 0;
+    std::uint64_t m_acc = 0;
     unsigned m_used = 0;
 };
 
+// Bits past the input read as zero; the input is never read past its end.
 class AdpcmBitReader
 {
 public:
-    AdpcmBitReader(const unsigned char* data, unsigned length) : m_data(data), m_length(length) {}
+    AdpcmBitReader(const unsigned char* data, unsigned length) : m_data(data), m_length(data ? length : 0) {}
     std::uint32_t Get(unsigned bits)
     {
-        std::uint32_t value = 0;
-        for (unsigned i = 0; i < bits; ++i) {
-            const std::uint64_t byte = m_bit >> 3;
-            const unsigned bit = byte < m_length && m_data ? (m_data[byte] >> (7 - (m_bit & 7))) & 1u : 0u;
-            value = value << 1 | bit;
-            ++m_bit;
+        while (m_held < bits) {
+            m_acc = m_acc << 8 | (m_next < m_length ? m_data[m_next++] : 0u);
+            m_held += 8;
         }
-        return value;
+        m_held -= bits;
+        return std::uint32_t(m_acc >> m_held) & ((1u << bits) - 1u);
     }
 
 private:
     const unsigned char* m_data;
     unsigned m_length;
-    std::uint64_t m_bit = 0;
+    unsigned m_next = 0;
+    std::uint64_t m_acc = 0;
+    unsigned m_held = 0;
 };
 
 } // namespace
@@ -109,6 +109,8 @@ unsigned FL_Adpcm::Compress(const short* samples, std::vector<unsigned char>& ou
     const unsigned bits = m_bits == 0 ? 5 : m_bits;
     const unsigned channels = m_stereo ? 2 : 1;
     const std::size_t before = out.size();
+    const std::size_t packets = (std::size_t(frames) + kPacketFrames - 1) / kPacketFrames;
+    out.reserve(before + (2 + std::size_t(frames) * channels * bits + packets * channels * 22) / 8 + 1);
     AdpcmBitWriter writer(out);
     writer.Put(bits - 2, 2);
     for (unsigned f = 0; f < frames; ++f) {

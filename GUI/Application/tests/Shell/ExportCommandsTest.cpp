@@ -1,9 +1,11 @@
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
+#include "GUI/Resources/PR_Preferences.h"
 #include "GUI/ScenePlanning/SPO_SettingsMgr.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "Platform/Desktop/PLD_Opener.h"
+#include "Platform/Files/PLF_Durable.h"
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
@@ -20,7 +22,9 @@
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Scene/SceneTestSupport.h"
+#include "TestSupport/Swf/CvnSwfPlayer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QUrl>
@@ -29,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -478,4 +483,154 @@ TEST_F(ExportCommandsTest, the_frame_previews_are_drawn_by_the_software_frame_re
         cache->getPreview(scene, 1, GUT_PreviewCacheInterface::eFull).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(preview, drawings.Expected(*set));
     cache->clearCache();
+}
+
+namespace {
+
+// The tags of a written SWF file: the frame count of its header, the
+// ShowFrame count and each SetBackgroundColor's colour, after undoing the
+// compressed form.
+struct SwfSummary
+{
+    QByteArray signature;
+    int version = 0;
+    int rate = 0;
+    int headerFrames = -1;
+    int shownFrames = 0;
+    std::vector<QRgb> backgrounds;
+    bool endTag = false;
+};
+
+SwfSummary Summarise(const QString& path)
+{
+    SwfSummary summary;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return summary;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() < 8)
+        return summary;
+    summary.signature = bytes.left(3);
+    summary.version = static_cast<unsigned char>(bytes[3]);
+    const quint32 length = quint32(static_cast<unsigned char>(bytes[4])) |
+                           quint32(static_cast<unsigned char>(bytes[5])) << 8 |
+                           quint32(static_cast<unsigned char>(bytes[6])) << 16 |
+                           quint32(static_cast<unsigned char>(bytes[7])) << 24;
+    if (summary.signature == "CWS") {
+        QByteArray packed;
+        const quint32 body = length - 8;
+        packed.append(char(body >> 24)).append(char(body >> 16)).append(char(body >> 8)).append(char(body));
+        packed.append(bytes.mid(8));
+        bytes = bytes.left(8) + qUncompress(packed);
+    }
+    if (quint32(bytes.size()) != length)
+        return summary;
+    const auto byte = [&](int at) { return at < bytes.size() ? int(static_cast<unsigned char>(bytes[at])) : 0; };
+    const int nbits = byte(8) >> 3;
+    int at = 8 + (5 + 4 * nbits + 7) / 8;
+    summary.rate = byte(at + 1);
+    summary.headerFrames = byte(at + 2) | byte(at + 3) << 8;
+    at += 4;
+    while (at + 2 <= bytes.size()) {
+        const int head = byte(at) | byte(at + 1) << 8;
+        at += 2;
+        int size = head & 0x3F;
+        if (size == 0x3F) {
+            size = byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24;
+            at += 4;
+        }
+        const int code = head >> 6;
+        if (code == 0) {
+            summary.endTag = true;
+            break;
+        }
+        if (code == 1)
+            ++summary.shownFrames;
+        if (code == 9 && size == 3)
+            summary.backgrounds.push_back(qRgb(byte(at), byte(at + 1), byte(at + 2)));
+        at += size;
+    }
+    return summary;
+}
+
+} // namespace
+
+TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_background_plain_or_compressed)
+{
+    TwoDrawings drawings(*set);
+    drawings.scene->SetBackgroundColor(VS_RGBA(30, 140, 60, 255));
+    set->SettingsChanged(12, 96, 54);
+    PR_Preferences* preferences = PR_Preferences::GetInstance();
+    const int before = preferences->LoadUserPref(UT_String("Export"), UT_String("FlashCompression"), 0);
+    struct Case
+    {
+        int frames;
+        int compression;
+        const char* signature;
+    };
+    // Three bare frames do not shrink under zlib, so they stay plain.
+    const Case cases[] = {{3, 0, "FWS"}, {3, 1, "FWS"}, {200, 0, "FWS"}, {200, 1, "CWS"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, compression " << c.compression);
+        if (c.frames > drawings.scene->GetNumberOfVisibleFrames())
+            SceneTests::AddDrawnLevel(*drawings.scene, UT_String("Long"), SceneTests::NewDrawing(), 0.0,
+                                      unsigned(c.frames));
+        AS_SceneExportIterator frames;
+        frames.InitIterator(set, AS_SceneExportIterator::eWholeProject);
+        ASSERT_EQ(frames.GetTotalNbOfFrames(), c.frames);
+        preferences->StoreUserPref(UT_String("Export"), UT_String("FlashCompression"), c.compression);
+        CvnTestTemp temp;
+        const QString path = temp.file("out.swf");
+        EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+        boxes.shown.clear();
+        TriggerShipped("appExport");
+        EX_Export::SetFileChooser(nullptr);
+        EXPECT_TRUE(boxes.shown.empty());
+        const SwfSummary swf = Summarise(path);
+        EXPECT_EQ(swf.signature, QByteArray(c.signature));
+        EXPECT_EQ(swf.version, 6);
+        EXPECT_EQ(swf.rate, 12);
+        EXPECT_EQ(swf.headerFrames, c.frames);
+        EXPECT_EQ(swf.shownFrames, c.frames);
+        EXPECT_TRUE(swf.endTag);
+        ASSERT_EQ(swf.backgrounds.size(), 1u);
+        EXPECT_EQ(swf.backgrounds[0], qRgb(30, 140, 60));
+        if (c.frames == 200 && c.compression == 1) {
+            // The independent player shows the scene's background.
+            CvnSwfPlayer& player = CvnSwfPlayer::Get();
+            if (player.Unavailable().isEmpty() || qEnvironmentVariableIsSet("CI")) {
+                QString error;
+                const QImage shown = player.Draw(path, QSize(96, 54), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+                ASSERT_FALSE(shown.isNull()) << error.toStdString();
+                EXPECT_LE(CvnChannelDistance(shown.pixel(48, 27), qRgb(30, 140, 60)), 3);
+            }
+        }
+    }
+    preferences->StoreUserPref(UT_String("Export"), UT_String("FlashCompression"), before);
+}
+
+TEST_F(ExportCommandsTest, a_movie_that_cannot_be_stored_names_the_file_and_keeps_the_old_one)
+{
+    TwoDrawings drawings(*set);
+    CvnTestTemp temp;
+    const QString path = temp.file("old.swf");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous movie");
+    }
+    // The disk refuses the replacement (the replace question is answered yes).
+    PLF_Durable::SetFaultForTesting([](PLF_Durable::Step step, const std::string&) {
+        return step == PLF_Durable::Step::Rename ? EACCES : 0;
+    });
+    EX_Export::SetFileChooser([&](QWidget*, const QString&, const QString&) { return path; });
+    TriggerShipped("appExport");
+    EX_Export::SetFileChooser(nullptr);
+    PLF_Durable::SetFaultForTesting({});
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].type, 0);
+    EXPECT_TRUE(boxes.shown[1].text.ToQString().contains(QStringLiteral("old.swf")));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("previous movie"));
 }

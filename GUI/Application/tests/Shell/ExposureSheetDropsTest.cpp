@@ -12,15 +12,21 @@
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/DragDrop/DD_DragPayload.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateNodes.h"
 #include "TestSupport/CvnModal.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/DragDrop/CvnScriptedDragSource.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 
 #include <QDialog>
 #include <QDockWidget>
@@ -379,4 +385,94 @@ TEST_F(ExposureSheetDropsTest, a_project_closed_while_a_desktop_drop_waits_impor
     EXPECT_EQ(fresh->GetSPCompositionOrder()->GetVisibleSize(AS_COVisIdx::eGroup3), columns);
     EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 0u);
     EXPECT_FALSE(set->GetUndoRedoManager()->IsUndoMarkOpen());
+}
+
+namespace {
+
+// The bytes the library writes when one of its files is dragged out: the
+// file's identity and kind, copy only.
+QMimeData* LibraryDragData(const QV_TemplateNode& node)
+{
+    const DD_DragObject dragged(new DD_DragFile(node.GetId(), node.GetName()), node.CreateDragFileDescriptor(),
+                                nullptr, nullptr, 76);
+    const std::string bytes = DD_DragPayload::Write(dragged, SheetDropCopyOnly(), {}, UT_Id::FromInt64(31));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("application/cvn.dd"), QByteArray(bytes.data(), int(bytes.size())));
+    return data;
+}
+
+} // namespace
+
+TEST_F(ExposureSheetDropsTest, a_template_and_a_picture_from_the_library_drop_onto_the_sheet_each_in_one_step)
+{
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    SceneTests::AddToProject(*set, "vector Walk: A B B\nimage Back: _ _ _ _\n");
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    order->UpdateVisibleLevels();
+    set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                          *scene);
+    AS_DrawingLevelObj* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    ASSERT_NE(walk, nullptr);
+    // Shown on the timeline too, as the elements a user makes are.
+    for (const char* name : {"Walk", "Back"})
+        order->SetTimelineVisible(order->GetIdxFromLevelId(SceneTests::LevelNamed(*scene, name)->GetLevelId()), true);
+    sheet->GetLogic()->InternalUpdate();
+
+    // The project's library holds a template of "Walk" and a picture.
+    QV_CatalogRootNode library{UT_String("Local")};
+    const AS_COVisIdx walkAt = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, walk->GetLevelId());
+    const DD_CellItrDragAdapter cells(scene, order, {walkAt}, 0, 2, DD_DragMode(false));
+    auto* walkTemplate = static_cast<QV_QuorvaneTemplate*>(
+        library.AddChild(std::make_unique<QV_QuorvaneTemplate>(&library, UT_String("Walk cycle.qvx"), cells)));
+    const QString sky = Picture("sky.png", qRgb(90, 160, 230));
+    auto* picture = static_cast<QV_ImageFileNode*>(library.AddChild(std::make_unique<QV_ImageFileNode>(
+        &library, UT_String("sky.png"), PL_FileSpec(UT_String(sky.toStdU16String())), false)));
+    ASSERT_EQ(set->FindTemplateNode(walkTemplate->GetId()), walkTemplate);
+    undo->ClearAll();
+    const std::string before = SceneTests::Digest(*set);
+    const int columns = Columns();
+
+    // The template past the last column: its level comes in as a new one.
+    std::unique_ptr<QMimeData> templateData(LibraryDragData(*walkTemplate));
+    CvnScriptedDragSource::Record dropped;
+    EXPECT_EQ(CvnRunScriptedDrag(grid->viewport(), {PastTheColumns(1), PastTheColumns(1) + QPoint(3, 0)}, {}, true,
+                                 *templateData, Qt::CopyAction, dropped),
+              DD_DropMode::eCopy);
+    ASSERT_TRUE(dropped.dropped);
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(Columns(), columns + 1) << "the template's level is a new element";
+    auto* added = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(columns));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(SceneTests::CellsOf(*added).substr(0, 7), "_ A B B") << "from the frame dropped on";
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(Columns(), columns);
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "undo takes the template's level away";
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(Columns(), columns + 1);
+    UndoOrRedo("editUndo");
+
+    // The picture onto frame 2 of the image element fills that cell.
+    const int back = scene->GetSPCompositionOrder()
+                         ->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, SceneTests::LevelNamed(*scene, "Back")->GetLevelId())
+                         .index;
+    ASSERT_GE(back, 0);
+    auto* backCells = SceneTests::DrawingLevelNamed(*scene, "Back");
+    ASSERT_EQ(backCells->GetCellDrawingId(2), AS_NoDrawingId);
+    grid->ensureCellVisible(2, back);
+    std::unique_ptr<QMimeData> pictureData(LibraryDragData(*picture));
+    CvnScriptedDragSource::Record filled;
+    EXPECT_EQ(CvnRunScriptedDrag(grid->viewport(), {CellPoint(2, back), CellPoint(2, back) + QPoint(3, 0)}, {}, true,
+                                 *pictureData, Qt::CopyAction, filled),
+              DD_DropMode::eCopy);
+    ASSERT_TRUE(filled.dropped);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_NE(backCells->GetCellDrawingId(2), AS_NoDrawingId) << "the library picture is shown at the frame";
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(backCells->GetCellDrawingId(2), AS_NoDrawingId);
+    EXPECT_EQ(SceneTests::Digest(*set), before) << "undo takes the cell and its drawing away";
+
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    DB_FileIO::setIdentityFile(UT_String());
 }

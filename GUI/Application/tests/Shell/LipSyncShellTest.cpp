@@ -1,12 +1,13 @@
 // Lip-sync as an animator reaches it: a voice clip in a sound element, the
 // exposure sheet's Show Lip-Sync, the mouth shapes the recogniser hears in
 // it, and Edit > Undo and Redo; the Lip-sync window's Apply and Import
-// Sound.
+// Sound, and its Edit Sound button.
 
 #include "GUI/Application/tests/Shell/ShellTestProject.h"
 #include "GUI/Application/CVN_Window.h"
 #include "GUI/LipSync/LS_LipSyncView.h"
 #include "GUI/LipSync/LS_LipSyncViewPrivate.h"
+#include "GUI/SoundEditor/SE_SoundLevelEditorDlg.h"
 #include "GUI/Windows/GUT_FileDialog.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SoundFileManager.h"
@@ -253,5 +254,40 @@ TEST_F(ShellProjectTest, the_lip_sync_windows_import_sound_inserts_one_sound_ele
     EXPECT_EQ(panel->Private().soundCombo->count(), before + 1);
     EXPECT_EQ(panel->Private().soundCombo->currentIndex(), before) << "the new element is selected";
     ASSERT_NE(panel->Private().SoundLevel(), nullptr);
+    Trigger("LipSyncViewShowHide");
+}
+
+TEST_F(ShellProjectTest, the_lip_sync_windows_edit_button_opens_the_sound_editor_on_the_chosen_element)
+{
+    CDopeSheetObj* scene = set->GetCurrentDopeSheet();
+    ASSERT_NE(scene, nullptr);
+    const auto wav = PLA_EncodeWav(8000, 1, std::vector<float>(8000, 0.2f));
+    UT_SharedPtr<SE_SoundData> sound = set->GetSoundFileManager()->CreateWithPtr(
+        UT_String("words.wav"), wav.data(), static_cast<unsigned long>(wav.size()), false);
+    AS_SoundLevel* words = AS_SoundLevel::BuildLevel(UT_String("Words"), scene->GetNextLevelId());
+    scene->AddLevel(words);
+    ASSERT_GT(words->Import(sound, 0), 0);
+    scene->GetSPCompositionOrder()->UpdateVisibleLevels();
+    set->GetUndoRedoManager()->ClearAll();
+
+    Trigger("LipSyncViewShowHide");
+    LS_LipSyncView* panel = LipSyncPanel();
+    ASSERT_NE(panel, nullptr);
+    LS_LipSyncViewPrivate& d = panel->Private();
+    PickIn(d.soundCombo, QStringLiteral("Words"));
+    ASSERT_NE(d.editSound, nullptr);
+    ASSERT_TRUE(d.editSound->isEnabled());
+    int clips = -1;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        clips = editor.GetModel().GetNbOfBuffer();
+        editor.GetModel().SetStartFrame(0, 6);
+        return 1;
+    });
+    d.editSound->click();
+    SE_SoundLevelEditorDlg::SetRunner(nullptr);
+    EXPECT_EQ(clips, 1) << "the editor holds the element's clip";
+    ASSERT_EQ(words->GetCells().size(), 1u);
+    EXPECT_EQ(words->GetCells().front().GetStartFrame(), 6);
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoLabel(), UT_String("Edit Sound Element"));
     Trigger("LipSyncViewShowHide");
 }

@@ -8,6 +8,10 @@
 #include "GUI/SoundEditor/SE_SoundElementEditing.h"
 #include "GUI/SoundEditor/SE_SoundLevelEditorDlg.h"
 #include "GUI/SoundEditor/SE_SoundLevelView.h"
+#include "GUI/SoundEditor/SE_MoviePreview.h"
+#include "GUI/SoundEditor/SE_SoundRecordDlg.h"
+#include "GUI/Timeline/TL_LumwickLayerList.h"
+#include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/SoundEditor/SE_WaveViews.h"
 #include "GUI/SoundEditor/SE_SoundTabDlg.h"
 #include "GUI/PropertyPanels/PropertyTabs/CPropertyBar.h"
@@ -21,10 +25,12 @@
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Sound/Engine/ST_SoundRecordManager.h"
 #include "Service/UtilitiesSrv/PL_FileSpec.h"
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QToolButton>
@@ -48,14 +54,15 @@ protected:
     void TearDown() override
     {
         SE_SoundLevelEditorDlg::SetRunner(nullptr);
+        SE_SoundRecordDlg::SetRunner(nullptr);
         ShellProjectTest::TearDown();
     }
     // A sound element holding one second of a stereo tone at the frame, and
     // the current cell on it.
-    AS_SoundLevel* SoundWithTone(int frame)
+    AS_SoundLevel* SoundWithTone(int frame, const char* name = "Voice")
     {
         CDopeSheetObj* scene = set->GetCurrentDopeSheet();
-        AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String("Voice"), scene->GetNextLevelId());
+        AS_SoundLevel* level = AS_SoundLevel::BuildLevel(UT_String(name), scene->GetNextLevelId());
         scene->AddLevel(level);
         set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
                                                               *scene);
@@ -117,11 +124,11 @@ TEST_F(SoundEditorShellTest, edit_sound_opens_the_full_editor_and_a_dragged_clip
         scroller->RedrawOffscreen();
         editor.GetWaveScroller()->RedrawOffscreen();
         const float ppf = view->GetPixelPerFrame();
-        const QImage level = scroller->Offscreen().toImage();
+        const QImage level = scroller->Offscreen();
         const int boxLeft = int(3 * ppf);
         EXPECT_EQ(level.pixelColor(boxLeft + 6, 23 + 3), QColor(0x96, 0xC8, 0xFF)) << "the selected clip's colour";
         EXPECT_EQ(level.pixelColor(boxLeft - 4, 23 + 30), QColor(Qt::white)) << "before the clip";
-        const QImage wave = editor.GetWaveScroller()->Offscreen().toImage();
+        const QImage wave = editor.GetWaveScroller()->Offscreen();
         int dark = 0;
         for (int x = 0; x < wave.width(); ++x)
             for (int y = 23; y < wave.height(); ++y)
@@ -246,4 +253,210 @@ TEST_F(SoundEditorShellTest, the_element_plays_through_the_sound_device_and_the_
     EXPECT_TRUE(played) << "from the range start, since the pointer was at its end";
     EXPECT_GT(furthest, 1) << "the pointer moved with the sound";
     EXPECT_FALSE(CvnWithoutLeadingSilence(device.Played()).empty()) << "the tone reached the device";
+}
+
+namespace {
+
+// Answers every box Yes; the overwrite question is answered with "don't ask
+// again" ticked, so it is asked once.
+struct RecordBoxes : UT_MessageHandler
+{
+    int HandleMessage(MessageType, const UT_String&, const UT_String& text, const UT_String&, const UT_String&,
+                      const UT_String&) override
+    {
+        texts.push_back(text.ToQString());
+        return 1;
+    }
+    int HandleAnnoyingMessage(MessageType, const UT_String& text, bool& dontShowAgain, const UT_String&,
+                              const UT_String&) override
+    {
+        texts.push_back(text.ToQString());
+        dontShowAgain = true;
+        return 1;
+    }
+    std::vector<QString> texts;
+    UT_MsgHandlerSetter setter{this};
+};
+
+std::vector<std::int16_t> RecordedVoice()
+{
+    std::vector<std::int16_t> s(22050);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = std::int16_t(6000.0 * std::sin(2.0 * 3.14159265358979 * 300.0 * double(i) / 22050.0));
+    return s;
+}
+
+} // namespace
+
+TEST_F(SoundEditorShellTest, record_sound_records_over_the_preview_into_the_recording_element_as_one_step)
+{
+    CvnTestSoundDevice device(RecordedVoice());
+    AS_SoundLevel* voice = SoundWithTone(0, "Voice");
+    AS_SoundLevel* record = SoundWithTone(3, "Sound Track Record");
+    ASSERT_EQ(record->GetCells().size(), 1u);
+    const float toneSeconds = record->GetCells().front().GetSoundBuffer()->GetProperties().m_stopTime;
+    // The recording element's row selected in the timeline.
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    global.SetSelection(global.GetCurrentPos().visIdx);
+    global.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::eSelectionChanged));
+    QCoreApplication::processEvents();
+    App()->Timeline()->GetLayerList()->Update(true);
+    ASSERT_TRUE(App()->Timeline()->GetLayerList()->IsEditSelectionPossible());
+    ASSERT_TRUE(Enabled("recordSound"));
+
+    RecordBoxes boxes;
+    bool ran = false;
+    std::size_t recorded = 0;
+    SE_SoundRecordDlg::SetRunner([&](SE_SoundRecordDlg& d) {
+        ran = true;
+        // The exporter writes no pictures yet: the preview says so.
+        EXPECT_FALSE(d.GetPreview() && d.GetPreview()->IsLoaded());
+        d.onRecord();
+        EXPECT_TRUE(d.IsRecording());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        d.onRecord();
+        EXPECT_TRUE(d.HasRecording());
+        recorded = d.GetRecordManager()->getRecording().samples.size();
+        d.Button("quitButton")->click();
+        return 0;
+    });
+    Trigger("recordSound");
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("There was an error loading the preview. Please try again.\n[E1261]"));
+    EXPECT_EQ(boxes.texts[1], QStringLiteral("This will overwrite the current sound. Do you want to continue?"));
+
+    // The recording is the element's one clip, the other element untouched.
+    ASSERT_EQ(record->GetCells().size(), 1u);
+    const float seconds = record->GetCells().front().GetSoundBuffer()->GetProperties().m_stopTime;
+    EXPECT_NEAR(seconds, float(recorded) / 22050.0f, 0.05f);
+    EXPECT_EQ(voice->GetCells().size(), 1u);
+    EXPECT_EQ(UndoOrRedo("editUndo"), QStringLiteral("Undo Record Sound"));
+    EXPECT_TRUE(record->GetCells().empty());
+    EXPECT_EQ(UndoOrRedo("editUndo"), QStringLiteral("Undo Remove Sound"));
+    ASSERT_EQ(record->GetCells().size(), 1u);
+    EXPECT_NEAR(record->GetCells().front().GetSoundBuffer()->GetProperties().m_stopTime, toneSeconds, 1e-3);
+    EXPECT_EQ(UndoOrRedo("editRedo"), QStringLiteral("Redo Remove Sound"));
+    EXPECT_EQ(UndoOrRedo("editRedo"), QStringLiteral("Redo Record Sound"));
+    ASSERT_EQ(record->GetCells().size(), 1u);
+
+    // The question turned off, the next recording asks nothing.
+    boxes.texts.clear();
+    SE_SoundRecordDlg::SetRunner([&](SE_SoundRecordDlg& d) {
+        d.onRecord();
+        d.onRecord();
+        d.onOK();
+        return 0;
+    });
+    Trigger("recordSound");
+    EXPECT_EQ(boxes.texts, std::vector<QString>{
+                               QStringLiteral("There was an error loading the preview. Please try again.\n[E1261]")})
+        << "no overwrite question";
+    EXPECT_EQ(record->GetCells().size(), 1u);
+}
+
+TEST_F(SoundEditorShellTest, a_clip_plays_and_the_frames_sound_while_the_pointer_is_dragged_and_hiding_stops_all)
+{
+    CvnTestSoundDevice device;
+    SoundWithTone(0);
+    float waveFurthest = 0;
+    std::size_t clipSamples = 0;
+    std::size_t scrubSamples = 0;
+    bool stoppedByHide = false;
+    int draggedTo = 0;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        QDialog* dialog = editor.GetDialog();
+        dialog->resize(900, 520);
+        dialog->show();
+        SE_SoundLevelView* view = editor.GetLevelView();
+        SE_SingleWaveView* wave = editor.GetWaveView();
+        SE_ScrollerQt* scroller = editor.GetLevelScroller();
+        if (!view || !wave || !scroller)
+            return 0;
+        view->SetSelection(0);
+        // The selected clip alone, its pointer following the sound.
+        editor.OnPlaywave();
+        EXPECT_TRUE(editor.IsPlaying());
+        EXPECT_FALSE(editor.IsLevelPlaying());
+        QElapsedTimer clock;
+        clock.start();
+        while (wave->GetPlaybackPointer() < 0.3f && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waveFurthest = wave->GetPlaybackPointer();
+        dialog->hide();
+        stoppedByHide = !editor.IsPlaying();
+        clipSamples = CvnWithoutLeadingSilence(device.Played()).size();
+        dialog->show();
+
+        // The frame pointer dragged along the ruler: each frame it reaches sounds.
+        editor.GetModel().SetScrubbing(true);
+        device.ClearPlayed();
+        const float ppf = view->GetPixelPerFrame();
+        const int x = int((float(view->GetPlaybackPointer()) + 0.5f) * ppf) - view->GetImagePosition().x;
+        const int y = 10;
+        QCursor::setPos(scroller->mapToGlobal(QPoint(x, y)));
+        SE_View::sClickCount = 1;
+        view->MouseDown(x, y);
+        for (int f = 1; f <= 8; ++f) {
+            QCursor::setPos(scroller->mapToGlobal(QPoint(x + int(float(f) * ppf), y)));
+            view->OnPulse();
+            QElapsedTimer step;
+            step.start();
+            while (step.elapsed() < 50)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        draggedTo = view->GetPlaybackPointer();
+        view->StopDrag();
+        scrubSamples = CvnWithoutLeadingSilence(device.Played()).size();
+        return 0;
+    });
+    Trigger("editSound");
+    EXPECT_GE(waveFurthest, 0.3f) << "the wave view's pointer moved with the clip";
+    EXPECT_TRUE(stoppedByHide) << "hiding the editor stops playback";
+    EXPECT_GT(clipSamples, 2u * 2205u) << "the clip reached the device";
+    EXPECT_GE(draggedTo, 8) << "the pointer followed the drag";
+    // A frame at 24 fps is 22050 / 24 samples, in stereo.
+    EXPECT_GT(scrubSamples, 2u * 3u * 900u) << "the dragged-over frames sounded";
+}
+
+TEST_F(SoundEditorShellTest, with_loop_on_the_element_starts_again_at_its_end_until_stopped)
+{
+    CvnTestSoundDevice device;
+    SoundWithTone(0);
+    std::size_t onePass = 0;
+    std::size_t looped = 0;
+    bool stillPlaying = false;
+    bool stopped = false;
+    SE_SoundLevelEditorDlg::SetRunner([&](SE_SoundLevelEditorDlg& editor) {
+        auto* loop = editor.Widget<QAbstractButton>("loopLevel");
+        if (!loop)
+            return 0;
+        auto listen = [&](int ms) {
+            QElapsedTimer clock;
+            clock.start();
+            while (editor.IsPlaying() && clock.elapsed() < ms)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        };
+        // Once through: the file device takes the sound faster than it plays.
+        editor.OnPlaylevel();
+        listen(5000);
+        onePass = CvnWithoutLeadingSilence(device.Played()).size();
+        device.ClearPlayed();
+        loop->setChecked(true);
+        editor.OnPlaylevel();
+        listen(1000);
+        stillPlaying = editor.IsPlaying();
+        editor.OnStoplevel();
+        stopped = !editor.IsPlaying();
+        looped = CvnWithoutLeadingSilence(device.Played()).size();
+        return 0;
+    });
+    Trigger("editSound");
+    ASSERT_GT(onePass, 0u);
+    EXPECT_TRUE(stillPlaying) << "the loop goes on past the element's end";
+    EXPECT_GT(looped, 3 * onePass) << "the element sounded again and again";
+    EXPECT_TRUE(stopped) << "Stop ends the loop";
 }

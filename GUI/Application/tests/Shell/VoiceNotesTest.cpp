@@ -6,7 +6,7 @@
 #include "Service/Scene/AS_SoundFileManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
-#include "Service/Sound/Dialogs/SE_SimpleSoundRecordDlg.h"
+#include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
 #include "Service/Templates/Frame/AA_AdvancedMotionDlg.h"
 #include "TestSupport/Sound/CvnTestSoundDevice.h"

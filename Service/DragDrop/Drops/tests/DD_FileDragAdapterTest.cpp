@@ -1,15 +1,22 @@
 #include "Service/DragDrop/Drops/DD_FileDragAdapter.h"
 
+#include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/DragDrop/DD_DragData.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_MediaManager.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_Command.h"
 #include "Service/UtilitiesSrv/UT_ImportOptionDlg.h"
+#include "Service/Templates/DD_DropTemplateNodeUtil.h"
+#include "Service/Templates/Nodes/QV_Node.h"
 #include "TestSupport/DragDrop/CvnFileKinds.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Utilities/RecordingMessageHandler.h"
 
 #include <QString>
 
@@ -219,4 +226,147 @@ TEST(DD_FileDragAdapter, desktop_sounds_go_into_a_sound_column_and_pictures_only
                       .IsDrop(),
                   column != 0)
             << column;
+}
+
+namespace {
+
+// A library sound of the test: its bytes are given, none by default.
+class LibrarySound : public QV_TemplateNode
+{
+public:
+    explicit LibrarySound(std::vector<unsigned char> bytes = {})
+        : m_bytes(std::move(bytes))
+    {}
+    UT_Id GetId() const override { return UT_Id::FromInt64(4711); }
+    UT_String GetName() const override { return UT_String("voice"); }
+    UT_String GetFullDisplayName() const override { return UT_String("Local/voice"); }
+    void FailToLoad() const override {}
+    DD_DragFileDescriptor* CreateDragFileDescriptor() const override { return new DD_DragSoundFileDescriptor; }
+    std::vector<unsigned char> CloneFileBuffer() const override { return m_bytes; }
+    UT_String GetFileExtension() const override { return UT_String("wav"); }
+
+private:
+    std::vector<unsigned char> m_bytes;
+};
+
+// The drag the library makes of a node.
+std::unique_ptr<DD_FileDragAdapter> LibraryDrag(const QV_TemplateNode& node, const UT_Id& id)
+{
+    return std::make_unique<DD_FileDragAdapter>(new DD_DragFile(id, node.GetName()), node.CreateDragFileDescriptor(),
+                                                nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+TEST(DD_FileDragAdapter, library_files_the_project_does_not_hold_or_cannot_take_change_nothing)
+{
+    std::unique_ptr<CAnimationSetObj> project = SceneTests::BuildProject("scene Main\nvector Walk: A A\n");
+    CAnimationSetObj::s_pAS = project.get();
+    CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+    LibrarySound silent;
+    ASSERT_TRUE(project->GetMediaManager()->InsertTemplateNode(&silent));
+    const std::string before = SceneTests::Digest(*project);
+    RecordingMessageHandler messages;
+    const AS_COVisIdx past(AS_COVisIdx::eGroup1, 1);
+
+    // A node of no open library: nothing, and nothing to say.
+    std::unique_ptr<UT_Command> none(LibraryDrag(silent, UT_Id::FromInt64(99))
+                                         ->DropToDopsheetObject(scene, order, Kinds(true, false, false), true, past,
+                                                                0, false, project.get(), true));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+
+    // A sound without bytes: the new level made for it goes again.
+    std::unique_ptr<UT_Command> failed(LibraryDrag(silent, silent.GetId())
+                                           ->DropToDopsheetObject(scene, order, Kinds(true, false, false), true, past,
+                                                                  0, false, project.get(), true));
+    EXPECT_EQ(failed, nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, UT_String("Cannot import template.\n[E1178]"));
+    EXPECT_EQ(SceneTests::Digest(*project), before) << "no level is left behind";
+
+    project->GetMediaManager()->RemoveTemplateNode(silent.GetId());
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+TEST(DD_FileDragAdapter, a_library_sound_becomes_a_new_level_or_goes_into_the_sound_column_and_undo_takes_it_back)
+{
+    std::unique_ptr<CAnimationSetObj> project =
+        SceneTests::BuildProject("scene Main\nvector Walk: A A\nsound Voice:\n");
+    CAnimationSetObj::s_pAS = project.get();
+    project->SettingsChanged(24, 640, 480);
+    CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+    LibrarySound voice(PLA_EncodeWav(8000, 1, std::vector<float>(4000, 0.25f)));
+    ASSERT_TRUE(project->GetMediaManager()->InsertTemplateNode(&voice));
+    const std::string before = SceneTests::Digest(*project);
+    const std::size_t levels = order.GetVisibleSize(AS_COVisIdx::eGroup1);
+
+    // As a new level past the columns.
+    std::unique_ptr<UT_Command> added(LibraryDrag(voice, voice.GetId())
+                                          ->DropToDopsheetObject(scene, order, Kinds(true, false, false), true,
+                                                                 AS_COVisIdx(AS_COVisIdx::eGroup1, int(levels)), 4,
+                                                                 false, project.get(), true));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(std::size_t(order.GetVisibleSize(AS_COVisIdx::eGroup1)), levels + 1);
+    auto* made = dynamic_cast<AS_SoundLevel*>(order.GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup1, int(levels))));
+    ASSERT_NE(made, nullptr) << "a sound level, last";
+    ASSERT_EQ(made->GetCells().size(), 1u);
+    EXPECT_EQ(made->GetCells()[0].GetStartFrame(), 4);
+    std::unique_ptr<UT_Command> redo(added->Execute());
+    EXPECT_EQ(SceneTests::Digest(*project), before) << "undo removes the new level";
+
+    // Into the existing sound column at frame 2.
+    std::unique_ptr<UT_Command> into(LibraryDrag(voice, voice.GetId())
+                                         ->DropToDopsheetObject(scene, order, Kinds(true, false, false), false,
+                                                                AS_COVisIdx(AS_COVisIdx::eGroup1, 1), 2, false,
+                                                                project.get(), true));
+    ASSERT_NE(into, nullptr);
+    auto* column = dynamic_cast<AS_SoundLevel*>(SceneTests::LevelNamed(scene, "Voice"));
+    ASSERT_NE(column, nullptr);
+    ASSERT_EQ(column->GetCells().size(), 1u);
+    EXPECT_EQ(column->GetCells()[0].GetStartFrame(), 2);
+    std::unique_ptr<UT_Command> again(into->Execute());
+    EXPECT_TRUE(column->GetCells().empty()) << "undo takes the clip out";
+
+    project->GetMediaManager()->RemoveTemplateNode(voice.GetId());
+    CAnimationSetObj::s_pAS = nullptr;
+}
+
+TEST(DD_DropTemplateNodeUtil, a_new_level_goes_before_the_target_column_or_last)
+{
+    const struct
+    {
+        const char* name;
+        int index;
+        bool asChild;
+        const char* order;
+    } cases[] = {
+        {"column -1", -1, false, "voice A B C"},
+        {"column 0", 0, false, "voice A B C"},
+        {"inside", 2, false, "A B voice C"},
+        {"at the end", 3, false, "A B C voice"},
+        {"past the end", 9, false, "A B C voice"},
+        {"column -1 as a child: last", -1, true, "A B C voice"},
+        {"inside as a child", 1, true, "A voice B C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CAnimationSetObj> project =
+            SceneTests::BuildProject("scene Main\nvector A: X\nvector B: X\nvector C: X\n");
+        CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+        AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+        const LibrarySound node;
+        AS_DopeSheetLevelObj* level =
+            DD_DropTemplateNodeUtil::CreateNewLevel(&node, scene, DD_DragSoundFileDescriptor(), false);
+        ASSERT_NE(level, nullptr);
+        DD_DropTemplateNodeUtil::DropTemplateReorderLevel(level, order, AS_COVisIdx(AS_COVisIdx::eGroup1, c.index),
+                                                          c.asChild);
+        std::string names;
+        for (int i = 0; i < order.GetVisibleSize(AS_COVisIdx::eGroup1); ++i)
+            names += (names.empty() ? "" : " ")
+                     + order.GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup1, i))->GetLevelName().utf8();
+        EXPECT_EQ(names, c.order);
+    }
 }

@@ -2,6 +2,7 @@
 #include "Service/Effects/Particles/FX_WeatherEffect.h"
 
 #include "Platform/Bundle/PLT_Bundle.h"
+#include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/CGraphicOps.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Effects/PAPI_Particles.h"
@@ -195,6 +196,50 @@ TEST(FX_ParticleScripts, pre_roll_runs_once_and_the_cache_serves_earlier_frames)
     EXPECT_EQ(ParticleScript::stepsRun(), steps);
     effect.getNumParticlesForFrame(nullptr, 8, nullptr, 0);
     EXPECT_EQ(ParticleScript::stepsRun() - steps, 3) << "6, 7 and 8";
+}
+
+// Holds a record's cache budget for one test.
+class CacheBudget
+{
+public:
+    explicit CacheBudget(std::size_t bytes) { WeatherData::s_cacheBudget = bytes; }
+    ~CacheBudget() { WeatherData::s_cacheBudget = WeatherData::kDefaultCacheBudget; }
+};
+
+TEST(FX_ParticleScripts, a_long_block_keeps_its_cache_within_the_budget_and_simulates_dropped_frames_again)
+{
+    FX_WeatherEffect reference;
+    SetSettings(reference, FX_WeatherEffect::eSnow, [](FX_WeatherEffectData& d) { d.maxNumberOfParticles = 300; });
+    const Frames whole = Ask(reference, Upward(60));
+    ASSERT_EQ(whole[40].size(), 300u);
+
+    // Room for about ten frames of 300 particles.
+    const CacheBudget budget(10 * 300 * sizeof(ParticleInfo));
+    FX_WeatherEffect effect;
+    SetSettings(effect, FX_WeatherEffect::eSnow, [](FX_WeatherEffectData& d) { d.maxNumberOfParticles = 300; });
+    const WeatherData& r = effect.blocks().begin()->second->current();
+    const Frames first = Ask(effect, Upward(60));
+    EXPECT_LE(r.cachedBytes(), WeatherData::s_cacheBudget);
+    EXPECT_LT(r.particleCache.size(), 12u);
+    EXPECT_EQ(r.particleCache.count(59), 1u) << "the newest frames stay";
+    EXPECT_EQ(r.particleCache.count(5), 0u) << "the oldest went";
+
+    // Frame 55 asked again stays while later frames are made; the dropped
+    // frame 5 is simulated again from the start and shows the same particles.
+    effect.getNumParticlesForFrame(nullptr, 55, nullptr, 0);
+    const long steps = ParticleScript::stepsRun();
+    Frames again = Ask(effect, {5});
+    EXPECT_EQ(ParticleScript::stepsRun() - steps, 5 - (r.startFrame - 2)) << "simulated again from the first step";
+    EXPECT_EQ(r.particleCache.count(55), 1u) << "recently asked";
+    EXPECT_EQ(r.particleCache.count(50), 0u);
+    const Frames later = Ask(effect, {40, 20});
+    again[20] = later[20];
+    again[40] = later[40];
+    for (int f : {5, 20, 40}) {
+        EXPECT_TRUE(SameParticles(first[std::size_t(f)], whole[std::size_t(f)])) << f;
+        EXPECT_TRUE(SameParticles(again[std::size_t(f)], whole[std::size_t(f)])) << f;
+    }
+    EXPECT_LE(r.cachedBytes(), WeatherData::s_cacheBudget);
 }
 
 TEST(FX_ParticleScripts, a_delegating_script_keeps_one_sub_script_per_preset)
@@ -554,4 +599,37 @@ TEST(FX_WeatherSprites, the_last_effect_frees_the_caches)
     // leak checker of sanitised builds).
     folder.Add("Sprites/rain/rain-2.qvd");
     EXPECT_EQ(FX_WeatherEffect::getSpriteCollection(0, -1).size(), live == 0 ? 2u : 1u);
+}
+
+TEST(FX_WeatherSprites, the_shipped_sprites_serve_every_nature_preset_and_the_blockbuster_presets_of_these_scripts)
+{
+    PLT_Bundle::SetResourceFolder(UT_String::FromUTF8(CVN_SOURCE_ROOT "/Resources"));
+    FX_WeatherEffect effect;
+    struct Case
+    {
+        int type, firstPreset, lastPreset;
+        std::size_t least; // drawings the script's cycle needs
+    };
+    const Case cases[] = {
+        {0, -1, 7, 1},  {1, -1, 8, 1},  {2, -1, 7, 1},  {3, -1, 7, 1},  {4, -1, 7, 1}, {5, -1, 7, 1},
+        {7, -1, 1, 8},  // glitter alternates sprites 6 and 7
+        {7, 2, 4, 1},   // bubbles
+        {9, -1, 7, 5},  // water, goo and mud splashes play five sprites
+        {10, 2, 4, 1},  // smoke
+        {11, 5, 7, 6},  // meteors
+        {12, 0, 0, 2},  // the dark and the light sky
+    };
+    for (const Case& c : cases)
+        for (int preset = c.firstPreset; preset <= c.lastPreset; ++preset) {
+            const std::string prefix = FX_WeatherEffect::spritePrefix(c.type, preset);
+            EXPECT_GE(FX_WeatherEffect::getSpriteCollection(c.type, preset).size(), c.least) << prefix;
+            if (c.type != 0) {
+                EXPECT_NE(prefix, "Sprites/rain/rain-") << c.type << " " << preset << " has its own prefix";
+            }
+        }
+    CM_PaletteList* palettes = FX_WeatherEffect::getSpritePaletteList();
+    ASSERT_NE(palettes, nullptr);
+    EXPECT_GE(palettes->GetPaletteCount(), 3u) << "sprites, sprites2 and splash";
+    FX_WeatherEffect::clearEverything();
+    PLT_Bundle::SetResourceFolder(std::u16string());
 }

@@ -252,8 +252,9 @@ TEST(SwfShape, the_parser_reads_damaged_and_unusual_bodies_within_their_tag)
         EXPECT_EQ(sub.GetFillList().size(), c.fills) << c.name;
         EXPECT_EQ(sub.GetLineList().size(), c.lines) << c.name;
         EXPECT_EQ(sub.GetStrokes().size(), c.strokes) << c.name;
-        if (c.lines)
+        if (c.lines) {
             EXPECT_TRUE(sub.GetLineList()[0]->IsHairLine()) << c.name;
+        }
         for (const auto& stroke : sub.GetStrokes())
             EXPECT_EQ(stroke.m_style->m_fill1, nullptr) << c.name;
     }

@@ -10,22 +10,18 @@
 // accepts. The owner imports the recorded file before the dialog goes: its
 // destructor removes the file.
 
-#include "Service/UtilitiesSrv/PL_FileSpec.h"
-
+#include "GUI/Widgets/UI_DialogController.h"
 #include "Service/Sound/Engine/ST_SoundRecordManager.h"
-
-#include <QObject>
-#include <QPointer>
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
 
 #include <functional>
 #include <memory>
 
-class QDialog;
 class QTimer;
 class QWidget;
 class SE_SoundBufferIntrf;
 
-class SE_SimpleSoundRecordDlg : public QObject
+class SE_SimpleSoundRecordDlg : public UI_DialogController
 {
     Q_OBJECT
 
@@ -34,20 +30,22 @@ public:
     ~SE_SimpleSoundRecordDlg() override;
 
     // 1 when accepted, 0 otherwise.
-    int Exec();
+    int Exec() override;
     // Runs in place of the modal loop when set (tests); it gets the dialog
-    // and returns the result.
+    // and returns the result when the dialog gave none.
     using Runner = std::function<int(SE_SimpleSoundRecordDlg&)>;
     static void SetRunner(Runner runner);
 
     // The recorded file; invalid when there is none.
     const PL_FileSpec& GetRecordedFile() const { return m_recorded; }
     bool HoldsExistingSound() const { return m_existing != nullptr; }
-    QDialog* GetDialog() const;
     bool IsRecording() const { return m_recording; }
     const ST_SoundRecordManager& GetRecordManager() const { return m_manager; }
     // The clip being played; none when there is nothing to play.
     SE_SoundBufferIntrf* GetPlayedClip() const { return m_existing.get(); }
+    // Saves the recording to a new file of the recording folder in place of
+    // the one before; false without a manager.
+    bool SaveRecordedTemplate();
 
 public slots:
     // Starts a recording, or stops and saves the running one.
@@ -58,18 +56,17 @@ public slots:
     void OnDelete();
     void OnQuit();
     void OnCancelAndExit();
+    void OnDeleteDisable();
+    void OnRecordDisable();
 
 private:
     void RemoveRecording();
-    bool SaveRecordedTemplate();
     void Enable(const char* button, bool on) const;
 
-    QPointer<QDialog> m_dialog;
     QTimer* m_poll = nullptr;
     bool m_recording = false;
     bool m_recordedOnce = false;
     std::unique_ptr<SE_SoundBufferIntrf> m_existing;
     ST_SoundRecordManager m_manager;
     PL_FileSpec m_recorded;
-    int m_result = 0;
 };

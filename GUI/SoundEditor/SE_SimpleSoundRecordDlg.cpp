@@ -1,19 +1,13 @@
-#include "Service/Sound/Dialogs/SE_SimpleSoundRecordDlg.h"
+#include "GUI/SoundEditor/SE_SimpleSoundRecordDlg.h"
 
-#include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/Sound/SE_SoundBuffer.h"
 #include "Service/Sound/SE_SoundPlayerManagerAbstract.h"
 #include "Service/UtilitiesSrv/UT_Id.h"
-#include "Service/UtilitiesSrv/UT_XmlReader.h"
 
-#include <QBuffer>
+#include <QAbstractButton>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QTimer>
-#include <QUiLoader>
-#include <QtDebug>
 
 #include <vector>
 
@@ -36,30 +30,13 @@ void SE_SimpleSoundRecordDlg::SetRunner(Runner runner)
 }
 
 SE_SimpleSoundRecordDlg::SE_SimpleSoundRecordDlg(QWidget* parent, SE_SoundBufferIntrf* existing)
-    : m_existing(existing)
+    : UI_DialogController(nullptr, "SE_SimpleSoundRecordDlg")
+    , m_existing(existing)
 {
-    QFile form(QString::fromStdU16String(PLT_Bundle::ResourceFolder()) +
-               QStringLiteral("/forms/SimpleSoundRecordDlg.ui"));
-    // The form builder recurses once per nested element: the form is checked
-    // by the bounded reader first.
-    QUiLoader loader;
-    QWidget* loaded = nullptr;
-    const UT_XmlLimits limits;
-    const QByteArray bytes = form.open(QIODevice::ReadOnly) ? form.read(limits.maxBytes + 1) : QByteArray();
-    QString why;
-    if (UT_XmlReader::Check(bytes, &why, limits)) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        loaded = loader.load(&buffer, parent);
-    } else if (form.isOpen()) {
-        qWarning().noquote() << QStringLiteral("The form cannot be read: %1 in \"%2\"").arg(why, form.fileName());
-    }
-    m_dialog = qobject_cast<QDialog*>(loaded);
-    if (!m_dialog) {
-        delete loaded;
+    LoadDialog("forms/SimpleSoundRecordDlg.ui", parent);
+    QDialog* dialog = GetDialog();
+    if (!dialog)
         return;
-    }
     const std::pair<const char*, void (SE_SimpleSoundRecordDlg::*)()> buttons[] = {
         {"btnRecord", &SE_SimpleSoundRecordDlg::OnRecord},
         {"btnDelete", &SE_SimpleSoundRecordDlg::OnDelete},
@@ -67,13 +44,13 @@ SE_SimpleSoundRecordDlg::SE_SimpleSoundRecordDlg(QWidget* parent, SE_SoundBuffer
         {"btnCancelAndExit", &SE_SimpleSoundRecordDlg::OnCancelAndExit},
     };
     for (const auto& [name, slot] : buttons)
-        if (auto* button = m_dialog->findChild<QPushButton*>(QString::fromLatin1(name)))
-            connect(button, &QPushButton::clicked, this, slot);
-    if (auto* play = m_dialog->findChild<QPushButton*>(QStringLiteral("btnPlay"))) {
+        if (auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            connect(button, &QAbstractButton::clicked, this, slot);
+    if (auto* play = dialog->findChild<QAbstractButton*>(QStringLiteral("btnPlay"))) {
         play->setCheckable(true);
-        connect(play, &QPushButton::toggled, this, &SE_SimpleSoundRecordDlg::OnPlay);
+        connect(play, &QAbstractButton::toggled, this, &SE_SimpleSoundRecordDlg::OnPlay);
     }
-    m_poll = new QTimer(m_dialog);
+    m_poll = new QTimer(dialog);
     connect(m_poll, &QTimer::timeout, this, &SE_SimpleSoundRecordDlg::IsPlaying);
     Enable("btnPlay", false);
     Enable("btnQuit", false);
@@ -85,25 +62,35 @@ SE_SimpleSoundRecordDlg::~SE_SimpleSoundRecordDlg()
     m_manager.closeStream();
     m_existing.reset();
     RemoveRecording();
-    delete m_dialog.data();
+    delete GetDialog();
 }
 
 void SE_SimpleSoundRecordDlg::Enable(const char* name, bool on) const
 {
-    if (!m_dialog)
-        return;
-    if (auto* button = m_dialog->findChild<QPushButton*>(QString::fromLatin1(name)))
+    QDialog* dialog = GetDialog();
+    if (auto* button = dialog ? dialog->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr)
         button->setEnabled(on);
 }
 
 int SE_SimpleSoundRecordDlg::Exec()
 {
-    if (RecordRunner())
-        return m_result = RecordRunner()(*this);
-    if (!m_dialog)
-        return 0;
-    m_dialog->exec();
-    return m_result;
+    if (!RecordRunner())
+        return UI_DialogController::Exec();
+    SetResult(-1);
+    const int result = RecordRunner()(*this);
+    if (Result() == -1)
+        SetResult(result);
+    return Result();
+}
+
+void SE_SimpleSoundRecordDlg::OnDeleteDisable()
+{
+    Enable("btnDelete", false);
+}
+
+void SE_SimpleSoundRecordDlg::OnRecordDisable()
+{
+    Enable("btnRecord", false);
 }
 
 void SE_SimpleSoundRecordDlg::RemoveRecording()
@@ -125,7 +112,7 @@ void SE_SimpleSoundRecordDlg::OnRecord()
         m_recording = false;
         m_recordedOnce = true;
         // A new recording needs a delete first.
-        QTimer::singleShot(10, this, [this] { Enable("btnRecord", false); });
+        QTimer::singleShot(10, this, &SE_SimpleSoundRecordDlg::OnRecordDisable);
         return;
     }
     if (!m_manager.startRecording())
@@ -197,7 +184,8 @@ void SE_SimpleSoundRecordDlg::IsPlaying()
         return;
     }
     m_poll->stop();
-    auto* play = m_dialog ? m_dialog->findChild<QPushButton*>(QStringLiteral("btnPlay")) : nullptr;
+    QDialog* dialog = GetDialog();
+    auto* play = dialog ? dialog->findChild<QAbstractButton*>(QStringLiteral("btnPlay")) : nullptr;
     if (play && play->isChecked())
         play->setChecked(false);
     else
@@ -214,23 +202,16 @@ void SE_SimpleSoundRecordDlg::OnDelete()
     Enable("btnPlay", false);
     Enable("btnRecord", true);
     Enable("btnQuit", false);
-    QTimer::singleShot(10, this, [this] { Enable("btnDelete", false); });
+    QTimer::singleShot(10, this, &SE_SimpleSoundRecordDlg::OnDeleteDisable);
 }
 
 void SE_SimpleSoundRecordDlg::OnQuit()
 {
-    m_result = 1;
-    if (m_dialog)
-        m_dialog->accept();
+    Accept();
 }
 
 void SE_SimpleSoundRecordDlg::OnCancelAndExit()
 {
     OnDelete();
     OnQuit();
-}
-
-QDialog* SE_SimpleSoundRecordDlg::GetDialog() const
-{
-    return m_dialog;
 }

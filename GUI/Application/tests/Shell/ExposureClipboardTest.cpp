@@ -1,0 +1,205 @@
+// Cells copied or cut on the exposure sheet and pasted elsewhere through the
+// Edit menu's shipped actions, as a user does it: clicked on the grid,
+// Edit > Copy or Cut, a click on the target cell, Edit > Paste. Undo gives
+// back the scene as it was (its canonical text), redo the pasted scene byte
+// for byte, and undo again the undone one. Drawing ids are never handed out
+// twice, so a level's next-id counter stays where the paste left it.
+
+#include "GUI/Application/tests/Shell/ShellTestProject.h"
+#include "GUI/Application/CVN_Window.h"
+#include "GUI/ExposureSheet/CDopeSheetView.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/Windows/QUI_LayoutManagerInterface.h"
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Persistence/CPersistentStore.h"
+#include "Service/Persistence/DB_MemFile.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The scene as the project file keeps it.
+std::string StoredBytes(const CDopeSheetObj& scene)
+{
+    DB_MemFile memory;
+    CPersistentStore store(&memory, true);
+    scene.Store(store);
+    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+}
+
+class ExposureClipboardTest : public ShellProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellProjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        main = set->GetCurrentDopeSheet();
+        ASSERT_NE(main, nullptr);
+        SceneTests::AddToProject(*set, "vector Walk: A A B C _ _\nvector Spare: _ _ _ _ _ _\n");
+        // The test drawings' strokes are painted in colour 1: the project
+        // has it, as a user's drawings have theirs.
+        CM_PaletteList* colours = set->GetCurrentPaletteList();
+        ASSERT_TRUE(colours && colours->GetPaletteCount() > 0);
+        CM_Palette* palette = colours->GetPalette(0u);
+        auto* ink = new CM_Color(palette->GetCurrentStyleId(), UT_String("Ink"), CM_Color::eSolid, -1, false);
+        ink->AddColorMarker(palette->GetCurrentStyleId(), CM_GradientData(0.0, CM_Rgba(10, 20, 30, 255)));
+        ink->SetColorId(CM_ColorId_t(1));
+        palette->AddColor(ink);
+        Refresh(*main);
+        QMainWindow* window = App()->GetMainWindow();
+        window->resize(1200, 900);
+        window->show();
+        QCoreApplication::processEvents();
+        auto* dock =
+            qobject_cast<QDockWidget*>(App()->GetLayoutManager()->GetWindow(CVN_Window::eDopeSheet)->window());
+        if (!dock || dock->isHidden() || dock->visibleRegion().isEmpty())
+            Trigger("DopeSheetWindowShowHide");
+        QCoreApplication::processEvents();
+        ASSERT_NE(ShellDopeSheetView(), nullptr);
+        grid = ShellDopeSheetView()->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        set->GetUndoRedoManager()->ClearAll();
+    }
+    void Refresh(CDopeSheetObj& scene) const
+    {
+        scene.GetSPCompositionOrder()->UpdateVisibleLevels();
+        set->GetDopeSheetNotifProxy()->NotifyCompositionOrder(nullptr, AS_DopeSheetUpdateData::eCompositionOrderChanged,
+                                                              scene);
+        QCoreApplication::processEvents();
+    }
+    int ColumnOf(const CDopeSheetObj& scene, const char* level) const
+    {
+        AS_DopeSheetLevelObj* found = SceneTests::LevelNamed(const_cast<CDopeSheetObj&>(scene), level);
+        return found ? scene.GetSPCompositionOrder()->GetVisIdxFromLevelId(AS_COVisIdx::eGroup3, found->GetLevelId()).index
+                     : -1;
+    }
+    QPoint CellPoint(int frame, int column) const
+    {
+        return grid->cellGeometry(frame, column).center() - QPoint(grid->contentsX(), grid->contentsY());
+    }
+    // A click on the first cell and a shift click on the last, as a user
+    // selects; the grid then has the focus the Edit commands go to.
+    void SelectCells(int first, int last, int column)
+    {
+        grid->ensureCellVisible(first, column);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellPoint(first, column));
+        if (last != first)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellPoint(last, column));
+        QCoreApplication::processEvents();
+    }
+    // The sheet holds the focus, so the routed Edit commands reach it.
+    bool SheetHasFocus() const
+    {
+        QApplication::setActiveWindow(grid->window());
+        grid->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        const QWidget* focus = QApplication::focusWidget();
+        CDopeSheetView* view = ShellDopeSheetView();
+        return focus && (focus == view || view->isAncestorOf(focus));
+    }
+    std::string Cells(CDopeSheetObj& scene, const char* level) const
+    {
+        const AS_DrawingLevelObj* found = SceneTests::DrawingLevelNamed(scene, level);
+        return found ? SceneTests::CellsOf(*found) : std::string("(none)");
+    }
+
+    CDopeSheetObj* main = nullptr;
+    DS_DopeSheetGrid* grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(ExposureClipboardTest, cells_copied_onto_another_column_arrive_and_undo_and_redo_give_each_state_back)
+{
+    const int walk = ColumnOf(*main, "Walk"), spare = ColumnOf(*main, "Spare");
+    ASSERT_GE(walk, 0);
+    ASSERT_GE(spare, 0);
+    const std::string digest = SceneTests::Digest(*set);
+
+    SelectCells(1, 3, walk);
+    if (!SheetHasFocus())
+        GTEST_SKIP() << "the sheet cannot take the focus here";
+    ASSERT_TRUE(Enabled("editCopy"));
+    Trigger("editCopy");
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 0u) << "copying changes nothing";
+
+    SelectCells(2, 2, spare);
+    ASSERT_TRUE(SheetHasFocus());
+    ASSERT_TRUE(Enabled("editPaste")) << "the clipboard holds cells";
+    Trigger("editPaste");
+    EXPECT_EQ(Cells(*main, "Spare"), "_ _ A B C _") << "the three cells from frame 2 on";
+    EXPECT_EQ(Cells(*main, "Walk"), "A A B C _ _") << "the copied cells stay";
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 1u) << "one step";
+    const std::string pasted = StoredBytes(*main);
+
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(Cells(*main, "Spare"), "_ _ _ _ _ _");
+    EXPECT_EQ(SceneTests::Digest(*set), digest) << "undo gives back the scene";
+    const std::string undone = StoredBytes(*main);
+    UndoOrRedo("editRedo");
+    EXPECT_EQ(Cells(*main, "Spare"), "_ _ A B C _");
+    EXPECT_TRUE(StoredBytes(*main) == pasted) << "redo pastes the same, byte for byte";
+    UndoOrRedo("editUndo");
+    EXPECT_TRUE(StoredBytes(*main) == undone) << "and undo takes exactly that away";
+}
+
+TEST_F(ExposureClipboardTest, cells_cut_in_one_scene_paste_into_another_and_undo_gives_each_back)
+{
+    SceneTests::AddToProject(*set, "scene Second\nvector Target: _ _ _ _\n");
+    CDopeSheetObj* second = SceneTests::SceneNamed(*set, "Second");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(SceneTests::DrawingLevelNamed(*second, "Target"), nullptr);
+    set->SetCurrentDopeSheet(main);
+    Refresh(*main);
+    set->GetUndoRedoManager()->ClearAll();
+    const std::string digest = SceneTests::Digest(*set);
+
+    const int walk = ColumnOf(*main, "Walk");
+    SelectCells(0, 2, walk);
+    if (!SheetHasFocus())
+        GTEST_SKIP() << "the sheet cannot take the focus here";
+    ASSERT_TRUE(Enabled("editCut"));
+    Trigger("editCut");
+    EXPECT_EQ(Cells(*main, "Walk"), "_ _ _ C _ _") << "the cut cells are blanked";
+
+    set->SetCurrentDopeSheet(second);
+    Refresh(*second);
+    const std::string cut = SceneTests::Digest(*set);
+    const int target = ColumnOf(*second, "Target");
+    ASSERT_GE(target, 0);
+    SelectCells(1, 1, target);
+    ASSERT_TRUE(SheetHasFocus());
+    ASSERT_TRUE(Enabled("editPaste"));
+    Trigger("editPaste");
+    const AS_DrawingLevelObj* level = SceneTests::DrawingLevelNamed(*second, "Target");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(SceneTests::CellsOf(*level), "_ A A B") << "the cells and their drawings arrived in the other scene";
+    EXPECT_EQ(set->GetUndoRedoManager()->GetUndoCount(), 2u) << "the cut and the paste";
+    const std::string pasted = StoredBytes(*second);
+
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(SceneTests::Digest(*set), cut) << "the second scene as it was, the cut kept";
+    UndoOrRedo("editRedo");
+    EXPECT_TRUE(StoredBytes(*second) == pasted) << "redo pastes the same, byte for byte";
+    UndoOrRedo("editUndo");
+    set->SetCurrentDopeSheet(main);
+    Refresh(*main);
+    UndoOrRedo("editUndo");
+    EXPECT_EQ(Cells(*main, "Walk"), "A A B C _ _");
+    EXPECT_EQ(SceneTests::Digest(*set), digest) << "undoing the cut gives the first scene back";
+}

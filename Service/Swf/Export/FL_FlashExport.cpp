@@ -1,0 +1,177 @@
+#include "Service/Swf/Export/FL_FlashExport.h"
+
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Swf/Export/FL_SizeReporter.h"
+#include "Service/Swf/Model/FL_Dump.h"
+#include "Service/Swf/Model/FL_Movie.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "Service/UtilitiesSrv/UT_FormatMessage.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+UT_String DriverTr(const char* text)
+{
+    return UT_String(QCoreApplication::translate("FL_FlashExport", text));
+}
+
+} // namespace
+
+FL_FlashExport::FL_FlashExport(bool scenePlanning, unsigned frameRate, unsigned width, unsigned height,
+                               bool protect, bool exportClip, bool exportPalette, unsigned jpegQuality,
+                               bool compress, bool preloader, const CM_PaletteList& palettes,
+                               const AS_DopeSheetId& scene, const VL_DrawingView* view, UT_Progress* progress)
+    : m_sizes(std::make_unique<FL_SizeReporter>(*this))
+    , m_movie(std::make_unique<flaMovie>())
+    , m_width(std::max(width, 1u))
+    , m_height(std::max(height, 1u))
+    , m_aspect(float(double(m_width) / double(m_height)))
+    , m_scenePlanning(scenePlanning)
+    , m_exportClip(exportClip)
+    , m_compressed(compress)
+    , m_preloader(preloader)
+    , m_jpegQuality(std::min(jpegQuality, 100u))
+    , m_progress(progress)
+    , m_palettes(palettes)
+    , m_sceneId(scene)
+    , m_view(view)
+{
+    if (m_progress)
+        m_progress->SetRange(0, 100, 1);
+    m_movie->SetFrameSize(int(m_width), int(m_height));
+    if (frameRate >= kLowestRate && frameRate <= kHighestRate) {
+        m_movie->SetFrameRate(int(frameRate));
+    } else {
+        // The file keeps the default rate; the user learns why it differs.
+        AddWarning(UT_FormatMessage(
+            DriverTr("The frame rate of the project, %1$d fps, cannot be stored in a SWF movie; the movie plays at %2$d "
+               "fps."),
+            int(frameRate), int(m_movie->GetFrameRate())));
+    }
+    m_movie->m_protect = protect;
+    m_movie->m_preloader = preloader;
+    m_movie->m_paletteFlag = exportPalette;
+    // The preloader holds the first two movie frames; the scenes follow them.
+    m_totalFrames = FirstSceneFrame();
+}
+
+FL_FlashExport::~FL_FlashExport() = default;
+
+bool FL_FlashExport::AddWarning(const UT_String& text)
+{
+    if (std::find(m_warnings.begin(), m_warnings.end(), text) != m_warnings.end())
+        return false;
+    m_warnings.push_back(text);
+    return true;
+}
+
+void FL_FlashExport::ExportPreloader()
+{
+    // The loading bar's frames come with the preloader itself; until then
+    // the two frames it holds stay empty ahead of the scenes.
+    if (m_movie && m_preloader && m_movie->GetFrameCount() < 2)
+        m_movie->CreateFrames(2 - m_movie->GetFrameCount());
+}
+
+void FL_FlashExport::PrepareScene(const AS_CellIterator& scene)
+{
+    m_loopEnd = &FL_FlashExport::PrepareLoopEndFrame;
+    SceneLoop(scene);
+    if (m_progress)
+        m_progress->SetRange(0, unsigned(std::max(m_totalFrames, 1)), 1);
+}
+
+void FL_FlashExport::BeginExport(int)
+{
+    m_totalFrames = FirstSceneFrame();
+}
+
+void FL_FlashExport::ExportScene(const AS_CellIterator& scene)
+{
+    const CDopeSheetObj* sheet = scene.GetDopeSheet();
+    m_sceneSizeItem = m_sizes->AddItem(sheet ? sheet->GetName() : UT_String(), 0);
+    m_loopEnd = &FL_FlashExport::ExportLoopEndFrame;
+    SceneLoop(scene);
+}
+
+void FL_FlashExport::SceneLoop(const AS_CellIterator& scene)
+{
+    if (!m_movie || m_cancelled)
+        return;
+    AS_CellIterator it(scene);
+    const CDopeSheetObj* sheet = it.GetDopeSheet();
+    if (!sheet || it.IsEmptySelection())
+        return;
+    // False when already there.
+    it.FirstFrame();
+    const VS_RGBA background = sheet->GetBackgroundColor();
+    unsigned i = 0;
+    for (;;) {
+        while (m_movie->GetFrameCount() <= m_totalFrames + int(i))
+            m_movie->CreateFrames(1);
+        flaFrame& frame = *m_movie->GetFrame(m_totalFrames + int(i));
+        frame.SetBackGroundColor(background.r, background.g, background.b, background.a);
+        if (!(this->*m_loopEnd)(&it, frame, i)) {
+            m_movie->RemoveFramesToEnd(m_totalFrames + int(i));
+            return;
+        }
+        const bool last = it.IsLastDrawableFrame();
+        ++i;
+        if (last || !it.NextFrame())
+            break;
+    }
+    m_totalFrames += int(i);
+}
+
+bool FL_FlashExport::PrepareLoopEndFrame(AS_CellIterator*, flaFrame&, unsigned index)
+{
+    m_movie->ForceBackgroundColour(m_totalFrames + int(index));
+    if (!m_progress)
+        return true;
+    m_progress->PeekAndPump();
+    m_cancelled = m_progress->Cancelled();
+    return !m_cancelled;
+}
+
+bool FL_FlashExport::ExportLoopEndFrame(AS_CellIterator*, flaFrame& frame, unsigned index)
+{
+    if (m_progress) {
+        m_progress->NextStep();
+        if (m_progress->Cancelled()) {
+            m_cancelled = true;
+            return false;
+        }
+    }
+    frame.SetCostCode(m_sizes->AddItem(UT_FormatMessage(DriverTr("Frame # %d"), int(index + 1)), m_sceneSizeItem));
+    return true;
+}
+
+bool FL_FlashExport::EndExport(const PL_FileSpec& file)
+{
+    if (!m_movie)
+        return false;
+    bool written = false;
+    try {
+        flaDump writer(int(m_width), m_sizes.get());
+        written = m_movie->DumpMovieToFile(file, writer, m_compressed);
+    } catch (const std::bad_alloc&) {
+        m_movie.reset();
+        UT_WarningMessage(DriverTr("Unable to generate full movie: No enough memory.\n[E1181]"));
+        return false;
+    }
+    if (written) {
+        m_sizes->AddHeader(UT_FormatMessage(DriverTr("Export report for %1$S\nTotal size: %2$d bytes\nCamera size: %3$d x "
+                                               "%4$d pixels\nFrame rate: %5$d fps"),
+                                            file.GetFilePath(), int(m_sizes->GetTotalSize() >> 3), int(m_width),
+                                            int(m_height), int(m_movie->GetFrameRate())));
+    }
+    m_movie.reset();
+    return written;
+}

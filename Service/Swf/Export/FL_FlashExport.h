@@ -1,0 +1,96 @@
+#pragma once
+
+// FL_FlashExport: one or more scenes of the project into one SWF movie. It
+// owns the movie for the export, walks every frame of every scene twice (a
+// preparing pass, then the exporting pass), collects the warnings the user
+// sees and the size report, and writes the file through the bit writer.
+// The exporter drives it: [ExportPreloader,] PrepareScene for each scene,
+// BeginExport, ExportScene for each scene, EndExport.
+//
+// The frames carry their scene's background; the levels' drawn content
+// joins them through the level export.
+
+#include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <memory>
+#include <vector>
+
+class AS_CellIterator;
+class CM_PaletteList;
+class FL_SizeReporter;
+class PL_FileSpec;
+class UT_Progress;
+class VL_DrawingView;
+class flaFrame;
+class flaMovie;
+
+class FL_FlashExport
+{
+public:
+    // Movie frame rates outside this range keep the movie's default.
+    static constexpr unsigned kLowestRate = 1;
+    static constexpr unsigned kHighestRate = 100;
+
+    FL_FlashExport(bool scenePlanning, unsigned frameRate, unsigned width, unsigned height, bool protect,
+                   bool exportClip, bool exportPalette, unsigned jpegQuality, bool compress, bool preloader,
+                   const CM_PaletteList& palettes, const AS_DopeSheetId& scene, const VL_DrawingView* view,
+                   UT_Progress* progress);
+    ~FL_FlashExport();
+    FL_FlashExport(const FL_FlashExport&) = delete;
+    FL_FlashExport& operator=(const FL_FlashExport&) = delete;
+
+    // Preparing pass over one scene: its movie frames and their backgrounds.
+    void PrepareScene(const AS_CellIterator& scene);
+    // Between the passes: the exporting pass starts at the first scene frame
+    // again.
+    void BeginExport(int totalFrames);
+    // Exporting pass over one scene: the frames' content and size items.
+    void ExportScene(const AS_CellIterator& scene);
+    // The preloader's frames ahead of the scenes.
+    void ExportPreloader();
+    // Writes the movie and adds the report header; false when the file could
+    // not be written (the previous file then stays whole, and there is no
+    // header). The movie is released either way.
+    bool EndExport(const PL_FileSpec& file);
+
+    // True when the text was not listed yet.
+    bool AddWarning(const UT_String& text);
+    const std::vector<UT_String>& GetWarnings() const { return m_warnings; }
+    FL_SizeReporter& GetSizeReporter() { return *m_sizes; }
+    const FL_SizeReporter& GetSizeReporter() const { return *m_sizes; }
+    // After EndExport: whether the file went out compressed.
+    bool IsCompressed() const { return m_compressed; }
+    // Whether the progress asked to stop.
+    bool Cancelled() const { return m_cancelled; }
+    flaMovie* GetMovie() const { return m_movie.get(); }
+    // The movie frame the scenes start at: after the preloader's two.
+    int FirstSceneFrame() const { return m_preloader ? 2 : 0; }
+
+private:
+    using LoopEnd = bool (FL_FlashExport::*)(AS_CellIterator* it, flaFrame& frame, unsigned index);
+
+    void SceneLoop(const AS_CellIterator& scene);
+    bool PrepareLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index);
+    bool ExportLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index);
+
+    LoopEnd m_loopEnd = nullptr;
+    std::unique_ptr<FL_SizeReporter> m_sizes;
+    std::vector<UT_String> m_warnings;
+    std::unique_ptr<flaMovie> m_movie;
+    unsigned m_width;
+    unsigned m_height;
+    float m_aspect;
+    bool m_scenePlanning;
+    bool m_exportClip;
+    bool m_compressed;
+    bool m_preloader;
+    unsigned m_jpegQuality;
+    unsigned m_sceneSizeItem = 0;
+    UT_Progress* m_progress;
+    const CM_PaletteList& m_palettes;
+    AS_DopeSheetId m_sceneId;
+    const VL_DrawingView* m_view;
+    int m_totalFrames = 0;
+    bool m_cancelled = false;
+};
