@@ -43,8 +43,9 @@ packages=(
   # the Qt picture plug-ins read the documents imported flat.
   imagemagick kimageformat-plugins
   # The independent SWF player of the tests (tools/swfcheck, never linked):
-  # the browser it runs in (node and npm come with the machine).
-  chromium
+  # the browser it runs in (node and npm come with the machine); ffmpeg's
+  # SWF demuxer checks the exported sound.
+  chromium ffmpeg
 )
 
 as_root() {

@@ -1,6 +1,13 @@
 #include "Service/Swf/Export/FL_FlashExport.h"
 
+#include "Service/Compositing/AS_DopeSheetCompositor.h"
+#include "Service/Compositing/AS_DopeSheetRenderData.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_CompositionOrder.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Swf/Export/FL_ExportDrawing.h"
+#include "Service/Swf/Export/FL_ExportMatrix.h"
+#include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/Swf/Export/FL_SizeReporter.h"
 #include "Service/Swf/Model/FL_Dump.h"
@@ -60,6 +67,12 @@ FL_FlashExport::FL_FlashExport(bool scenePlanning, unsigned frameRate, unsigned 
     m_movie->m_paletteFlag = exportPalette;
     // The preloader holds the first two movie frames; the scenes follow them.
     m_totalFrames = FirstSceneFrame();
+    // Model units into a unit-wide frame with y down.
+    VS_Matrix normaliser;
+    normaliser.ScaleMatrix(0.0002f, -0.0002f, 1.0f);
+    normaliser.Translate(0.5f, 0.5f / m_aspect, 0.0f);
+    m_drawings = std::make_unique<FL_ExportDrawing>(*m_movie, m_palettes, normaliser, *m_sizes, m_sceneId);
+    m_drawings->SetFrameWidth(m_width);
 }
 
 FL_FlashExport::~FL_FlashExport() = default;
@@ -140,8 +153,11 @@ bool FL_FlashExport::PrepareLoopEndFrame(AS_CellIterator*, flaFrame&, unsigned i
     return !m_cancelled;
 }
 
-bool FL_FlashExport::ExportLoopEndFrame(AS_CellIterator*, flaFrame& frame, unsigned index)
+bool FL_FlashExport::ExportLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index)
 {
+    unsigned depth = unsigned(frame.GetMinDepth()) + 1;
+    if (it && !RenderLevels(frame, *it, depth))
+        return false;
     if (m_progress) {
         m_progress->NextStep();
         if (m_progress->Cancelled()) {
@@ -150,6 +166,68 @@ bool FL_FlashExport::ExportLoopEndFrame(AS_CellIterator*, flaFrame& frame, unsig
         }
     }
     frame.SetCostCode(m_sizes->AddItem(UT_FormatMessage(DriverTr("Frame # %d"), int(index + 1)), m_sceneSizeItem));
+    return true;
+}
+
+unsigned FL_FlashExport::GetLevelCostCode(const AS_DopeSheetLevelObj* level, unsigned parent)
+{
+    auto found = m_levelCostCodes.find(level);
+    if (found == m_levelCostCodes.end())
+        found = m_levelCostCodes.emplace(level, m_sizes->AddItem(level ? level->GetLevelName() : UT_String(), parent)).first;
+    return found->second;
+}
+
+bool FL_FlashExport::RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth)
+{
+    CDopeSheetObj* scene = it.GetDopeSheet();
+    AS_SPCompositionOrder* order = scene ? scene->GetSPCompositionOrder() : nullptr;
+    // The drawing view's levels join with their own placement.
+    if (!m_scenePlanning || !order)
+        return true;
+    const int frameNumber = it.GetCurrentFrame();
+    AS_CameraLevelObj* camera = scene->GetCurrentCamera();
+    AS_DopeSheetRenderData data;
+    data.SetPalettes(scene->GetPalList());
+    data.SetSceneId(scene->GetId());
+    data.SetFrame(frameNumber);
+    AS_DopeSheetCompositor compositor;
+    compositor.Compose(data, *order, frameNumber, -1, camera, false, false, false, VL_ViewType::eCamera, nullptr);
+    const FL_ExportMatrix matrices(camera, order, double(m_aspect));
+    const CM_PaletteList* palettes = scene->GetPalList() ? scene->GetPalList() : &m_palettes;
+    m_drawings->SetColorContext(*palettes, scene->GetId());
+    const std::vector<flaFilter> none;
+    for (const AS_DopeSheetRenderData::LevelInfo& entry : data.GetRenderingList()) {
+        AS_DopeSheetLevelObj* level = entry.m_level;
+        if (!level)
+            continue;
+        switch (level->GetLevelType()) {
+        case eVectorDrawingLevel: {
+            auto* drawingLevel = dynamic_cast<AS_DrawingLevelObj*>(level);
+            const std::unique_ptr<flaMatrix> placement =
+                matrices.BuildMatrix(entry.m_matrix, unsigned(std::max(frameNumber, 0)), data.GetBoundingCube());
+            if (!drawingLevel || !placement) {
+                ++depth;
+                break;
+            }
+            const flaColorXForm colour(
+                short(entry.m_colorMul[0] * 256.0f), short(entry.m_colorMul[1] * 256.0f),
+                short(entry.m_colorMul[2] * 256.0f), short(entry.m_colorMul[3] * 256.0f), short(entry.m_colorAdd[0]),
+                short(entry.m_colorAdd[1]), short(entry.m_colorAdd[2]), short(entry.m_colorAdd[3]));
+            const unsigned cost = GetLevelCostCode(level, m_sceneSizeItem);
+            if (!m_drawings->ExportLevel(frame, depth, unsigned(std::max(frameNumber, 0)), *placement,
+                                         *drawingLevel, cost, colour, 0, none))
+                ++depth;
+            break;
+        }
+        case ePegLevel:
+        case eCameraLevel:
+            ++depth;
+            break;
+        default:
+            break;
+        }
+    }
+    m_drawings->SetColorContext(m_palettes, m_sceneId);
     return true;
 }
 
@@ -162,6 +240,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
         flaDump writer(int(m_width), m_sizes.get());
         written = m_movie->DumpMovieToFile(file, writer, m_compressed);
     } catch (const std::bad_alloc&) {
+        m_drawings.reset();
         m_movie.reset();
         UT_WarningMessage(DriverTr("Unable to generate full movie: No enough memory.\n[E1181]"));
         return false;
@@ -172,6 +251,7 @@ bool FL_FlashExport::EndExport(const PL_FileSpec& file)
                                             file.GetFilePath(), int(m_sizes->GetTotalSize() >> 3), int(m_width),
                                             int(m_height), int(m_movie->GetFrameRate())));
     }
+    m_drawings.reset();
     m_movie.reset();
     return written;
 }

@@ -7,17 +7,21 @@
 // The exporter drives it: [ExportPreloader,] PrepareScene for each scene,
 // BeginExport, ExportScene for each scene, EndExport.
 //
-// The frames carry their scene's background; the levels' drawn content
-// joins them through the level export.
+// The frames carry their scene's background and, in scene planning, the
+// vector levels the camera sees as shapes.
 
 #include "Service/Persistence/AS_DopeSheetId.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
 class AS_CellIterator;
+class AS_DopeSheetLevelObj;
 class CM_PaletteList;
+class FL_ExportDrawing;
+class FL_ExportMatrix;
 class FL_SizeReporter;
 class PL_FileSpec;
 class UT_Progress;
@@ -71,13 +75,20 @@ private:
     using LoopEnd = bool (FL_FlashExport::*)(AS_CellIterator* it, flaFrame& frame, unsigned index);
 
     void SceneLoop(const AS_CellIterator& scene);
+    // The frame's render entries into the frame from `depth` on; false stops
+    // the scene.
+    bool RenderLevels(flaFrame& frame, AS_CellIterator& it, unsigned& depth);
+    // The size-report item of a level, made at its first use.
+    unsigned GetLevelCostCode(const AS_DopeSheetLevelObj* level, unsigned parent);
     bool PrepareLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index);
     bool ExportLoopEndFrame(AS_CellIterator* it, flaFrame& frame, unsigned index);
 
     LoopEnd m_loopEnd = nullptr;
     std::unique_ptr<FL_SizeReporter> m_sizes;
+    std::map<const AS_DopeSheetLevelObj*, unsigned> m_levelCostCodes;
     std::vector<UT_String> m_warnings;
     std::unique_ptr<flaMovie> m_movie;
+    std::unique_ptr<FL_ExportDrawing> m_drawings;
     unsigned m_width;
     unsigned m_height;
     float m_aspect;

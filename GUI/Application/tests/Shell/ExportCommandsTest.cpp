@@ -568,8 +568,8 @@ TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_bac
         int compression;
         const char* signature;
     };
-    // Three bare frames do not shrink under zlib, so they stay plain.
-    const Case cases[] = {{3, 0, "FWS"}, {3, 1, "FWS"}, {200, 0, "FWS"}, {200, 1, "CWS"}};
+    const Case cases[] = {{3, 0, "FWS"}, {3, 1, "CWS"}, {200, 0, "FWS"}, {200, 1, "CWS"}};
+    const QImage expected = drawings.Expected(*set);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames, compression " << c.compression);
         if (c.frames > drawings.scene->GetNumberOfVisibleFrames())
@@ -595,14 +595,16 @@ TEST_F(ExportCommandsTest, the_export_command_writes_the_frames_on_the_scene_bac
         EXPECT_TRUE(swf.endTag);
         ASSERT_EQ(swf.backgrounds.size(), 1u);
         EXPECT_EQ(swf.backgrounds[0], qRgb(30, 140, 60));
-        if (c.frames == 200 && c.compression == 1) {
-            // The independent player shows the scene's background.
+        if (c.frames == 3 && c.compression == 1) {
+            // The independent player shows the drawings as the renderer does.
             CvnSwfPlayer& player = CvnSwfPlayer::Get();
             if (player.Unavailable().isEmpty() || qEnvironmentVariableIsSet("CI")) {
                 QString error;
                 const QImage shown = player.Draw(path, QSize(96, 54), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
                 ASSERT_FALSE(shown.isNull()) << error.toStdString();
-                EXPECT_LE(CvnChannelDistance(shown.pixel(48, 27), qRgb(30, 140, 60)), 3);
+                for (const QPoint at : {QPoint(4, 4), QPoint(90, 50), QPoint(48, 27)})
+                    EXPECT_LE(CvnChannelDistance(shown.pixel(at), expected.pixel(at)), 3)
+                        << at.x() << ", " << at.y() << ": " << std::hex << shown.pixel(at);
             }
         }
     }

@@ -104,11 +104,19 @@ void Export(Project& p, ExportRun& run, bool compress = false, bool preloader = 
     }
 }
 
-std::vector<std::pair<std::string, unsigned>> DriverItems(const FL_SizeReporter& sizes)
+// The scene and frame items with their parents' names (the levels and
+// drawings have items of their own).
+std::vector<std::pair<std::string, std::string>> DriverItems(const FL_SizeReporter& sizes)
 {
-    std::vector<std::pair<std::string, unsigned>> items;
-    for (auto it = sizes.BeginItems(); it != sizes.EndItems(); ++it)
-        items.emplace_back(it->GetName().ToQString().toStdString(), it->GetParent());
+    std::vector<std::pair<std::string, std::string>> items;
+    for (auto it = sizes.BeginItems(); it != sizes.EndItems(); ++it) {
+        const std::string name = it->GetName().ToQString().toStdString();
+        if (name.rfind("Scene", 0) != 0 && name.rfind("Frame", 0) != 0 && name != "Other")
+            continue;
+        const std::string parent =
+            it->GetParent() ? (sizes.BeginItems() + long(it->GetParent()))->GetName().ToQString().toStdString() : "";
+        items.emplace_back(name, parent);
+    }
     return items;
 }
 
@@ -128,14 +136,14 @@ TEST(FL_FlashExport, each_scene_frame_is_one_movie_frame_and_the_second_scene_fo
     EXPECT_EQ(run.backgrounds[2][0], 0);
     EXPECT_EQ(run.backgrounds[3][0], 10) << "the second scene's background from its first frame";
     EXPECT_EQ(DriverItems(run.exporter->GetSizeReporter()),
-              (std::vector<std::pair<std::string, unsigned>>{{"Other", 0},
-                                                             {"Scene 1", 0},
-                                                             {"Frame # 1", 1},
-                                                             {"Frame # 2", 1},
-                                                             {"Frame # 3", 1},
-                                                             {"Scene 2", 0},
-                                                             {"Frame # 1", 5},
-                                                             {"Frame # 2", 5}}));
+              (std::vector<std::pair<std::string, std::string>>{{"Other", ""},
+                                                                {"Scene 1", ""},
+                                                                {"Frame # 1", "Scene 1"},
+                                                                {"Frame # 2", "Scene 1"},
+                                                                {"Frame # 3", "Scene 1"},
+                                                                {"Scene 2", ""},
+                                                                {"Frame # 1", "Scene 2"},
+                                                                {"Frame # 2", "Scene 2"}}));
 }
 
 TEST(FL_FlashExport, the_file_counts_and_charges_its_frames_and_reports_its_header)
@@ -154,8 +162,13 @@ TEST(FL_FlashExport, the_file_counts_and_charges_its_frames_and_reports_its_head
     const FL_SizeReporter& sizes = run.exporter->GetSizeReporter();
     EXPECT_EQ(sizes.GetTotalSize(), unsigned(bytes.size()) * 8u);
     // Each frame's ShowFrame is its own.
-    for (auto it = sizes.BeginItems() + 2; it != sizes.BeginItems() + 5; ++it)
-        EXPECT_GE(it->GetBitCount(), 16u) << it->GetName().ToQString().toStdString();
+    int frames = 0;
+    for (auto it = sizes.BeginItems(); it != sizes.EndItems(); ++it)
+        if (it->GetName().ToQString().startsWith(QStringLiteral("Frame # "))) {
+            ++frames;
+            EXPECT_GE(it->GetBitCount(), 16u) << it->GetName().ToQString().toStdString();
+        }
+    EXPECT_EQ(frames, 5);
     EXPECT_EQ(sizes.GetHeader(),
               UT_String(QStringLiteral("Export report for %1\nTotal size: %2 bytes\nCamera size: 640 x 480 "
                                        "pixels\nFrame rate: 24 fps\r\n")

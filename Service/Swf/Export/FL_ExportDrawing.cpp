@@ -1,0 +1,236 @@
+#include "Service/Swf/Export/FL_ExportDrawing.h"
+
+#include "Service/Color/CM_Color.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Color/CM_StylizedColor.h"
+#include "Service/Drawing/GR_Contour.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_LineStyle.h"
+#include "Service/Drawing/GR_StrokeAccess.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/GR_BezierDiscretizer.h"
+#include "Service/Geometry/GR_Color.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Swf/Export/FL_SizeReporter.h"
+#include "Service/Swf/Model/FL_Frame.h"
+#include "Service/Swf/Model/FL_Geometry.h"
+#include "Service/Swf/Model/FL_Movie.h"
+
+#include <algorithm>
+#include <cmath>
+
+FL_ExportDrawing::FL_ExportDrawing(flaMovie& movie, const CM_PaletteList& palettes, const VS_Matrix& normaliser,
+                                   FL_SizeReporter& sizes, const AS_DopeSheetId& scene)
+    : m_movie(movie)
+    , m_palettes(&palettes)
+    , m_normaliser(normaliser)
+    , m_sizes(sizes)
+    , m_scene(scene)
+{
+}
+
+void FL_ExportDrawing::SetColorContext(const CM_PaletteList& palettes, const AS_DopeSheetId& scene)
+{
+    m_palettes = &palettes;
+    m_scene = scene;
+}
+
+void FL_ExportDrawing::SetFrameWidth(unsigned pixels)
+{
+    // Twice the pixels of the field's 5000 units: edges within a quarter
+    // pixel of their curves.
+    m_steps = 2.0 * double(std::max(pixels, 1u)) / 5000.0;
+}
+
+bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber,
+                                   const flaMatrix& placement, AS_DrawingLevelObj& level, unsigned parentCost,
+                                   const flaColorXForm& colour, int maskCount, const std::vector<flaFilter>& filters)
+{
+    AS_DopeSheetDrawingObj* cell = level.GetDrawing(frameNumber);
+    if (!cell)
+        return false;
+    auto* drawing = dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj());
+    if (!drawing)
+        return false;
+    return ExportDrawing(frame, depth, cell->GetName(), drawing, placement, parentCost, colour, maskCount, filters);
+}
+
+bool FL_ExportDrawing::ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name,
+                                     GR_VectorDrawingObj* drawing, const flaMatrix& placement, unsigned parentCost,
+                                     const flaColorXForm& colour, int maskCount,
+                                     const std::vector<flaFilter>& filters)
+{
+    if (!drawing || (drawing->GetLayerCount() == 0))
+        return false;
+    auto found = m_shapes.find(drawing);
+    if (found == m_shapes.end())
+        found = m_shapes.emplace(drawing, BuildShape(*drawing, name, parentCost)).first;
+    flaGeometry* shape = found->second;
+    if (!shape)
+        return false;
+    flaCharacterInfo info(shape, int(depth), placement, -1);
+    info.SetColorTransform(colour);
+    if (maskCount > 0)
+        info.SetClipDepth(int(depth) + maskCount - 1);
+    if (!filters.empty())
+        info.SetFilterList(filters);
+    frame.PlaceNewCharacterInFrame(info);
+    ++depth;
+    return true;
+}
+
+flaGeometry* FL_ExportDrawing::BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost)
+{
+    auto shape = std::make_unique<flaGeometry>(m_movie.GetNewCharacterId());
+    shape->SetCostCode(int(m_sizes.AddItem(name, parentCost)));
+    bool drawn = false;
+    for (unsigned i = 0; i < drawing.GetLayerCount(); ++i)
+        if (const GR_Layer* layer = drawing.GetLayerAt(i))
+            drawn = ExportLayer(*shape, *layer) || drawn;
+    if (!drawn)
+        return nullptr;
+    flaGeometry* kept = shape.release();
+    m_movie.AddNewCharacter(kept);
+    return kept;
+}
+
+bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, const GR_Layer& layer)
+{
+    bool drawn = false;
+    // The regions are built on demand.
+    if (!layer.IsTopologyValid())
+        layer.UpdateTopology();
+    // Parents before their children, as the renderer paints them.
+    for (const GR_Contour* c = layer.GetFirstContour().get(); c; c = GR_Layer::NextInPreOrder(c)) {
+        if (c->IsOutlineContour() || c->IsDead())
+            continue;
+        const UT_SharedPtr<GR_Color> colour = c->GetInsideColor();
+        if (!colour)
+            continue;
+        flaSubGeometry* sub = shape.AddChildGeometry();
+        const flaColor* fill = ConvertColor(*sub, *colour);
+        if (!fill)
+            continue;
+        ExportRegion(*sub, *c, fill);
+        drawn = true;
+    }
+    // The lines over the regions of their layer, as the renderer draws them.
+    flaSubGeometry* lines = nullptr;
+    const GR_BezierPathDiscretizer discretizer(m_steps);
+    for (const GR_VectorStroke* stroke : layer.GetStrokes()) {
+        const GR_LineStyle& style = stroke->GetLineStyle();
+        if (style.GetLineType() != GR_LineStyle::eThick && style.GetLineType() != GR_LineStyle::eHairline)
+            continue;
+        if (!lines)
+            lines = shape.AddChildGeometry();
+        const flaColor* line = LineColor(*lines, style);
+        if (!line)
+            continue;
+        std::vector<GR_Point2d> points;
+        discretizer.Discretize(stroke->GetPath(), points);
+        auto* run = ToShapeSpace(points);
+        if (!run)
+            continue;
+        auto* runStyle = new flaStyle;
+        runStyle->m_line = line;
+        lines->AddStroke(run, runStyle);
+        drawn = true;
+    }
+    return drawn;
+}
+
+flaStroke* FL_ExportDrawing::ToShapeSpace(const std::vector<GR_Point2d>& points) const
+{
+    auto* run = new flaStroke;
+    for (const GR_Point2d& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        double x = 0;
+        double y = 0;
+        m_normaliser.TransformVector2D(p.x, p.y, &x, &y);
+        run->push_back({float(x), float(y)});
+    }
+    if (run->size() < 2) {
+        delete run;
+        return nullptr;
+    }
+    return run;
+}
+
+const flaColor* FL_ExportDrawing::LineColor(flaSubGeometry& sub, const GR_LineStyle& style) const
+{
+    flaRGBA value;
+    value.a = 255;
+    if (!PaletteRgba(style.GetColorID(), value))
+        return nullptr;
+    // The line is drawn its thickness to each side of the stroke; a hairline
+    // is one device pixel whatever the scale.
+    const float width = style.GetLineType() == GR_LineStyle::eThick
+                            ? float(2.0 * double(style.GetThickness()) * std::abs(double(m_normaliser.m[0])))
+                            : 0.0f;
+    return sub.CreateLineColour(width, value, style.GetColorID().GetValue());
+}
+
+void FL_ExportDrawing::ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill)
+{
+    const GR_BezierPathDiscretizer discretizer(m_steps);
+    const auto addWalk = [&](const GR_Contour& contour) {
+        contour.ForEachAccess([&](const GR_StrokeAccess& access) {
+            const GR_VectorStroke* stroke = access.GetStroke();
+            if (!stroke)
+                return;
+            std::vector<GR_Point2d> points;
+            discretizer.Discretize(stroke->GetPath(), points);
+            // An access names the end the walk arrives at.
+            if (access.GetExtremity() == GR_StrokeAccess::eStart)
+                std::reverse(points.begin(), points.end());
+            flaStroke* run = ToShapeSpace(points);
+            if (!run)
+                return;
+            auto* style = new flaStyle;
+            style->m_fill0 = fill;
+            sub.AddStroke(run, style);
+        });
+    };
+    addWalk(region);
+    // The islands inside the region are holes in it.
+    for (const GR_Contour* child = region.GetFirstChild().get(); child; child = child->GetNextSibling().get())
+        if (child->IsOutlineContour())
+            addWalk(*child);
+}
+
+bool FL_ExportDrawing::PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const
+{
+    if (!m_palettes)
+        return false;
+    const CM_StylizedColor found = m_palettes->GetColor(m_scene, id);
+    const CM_BaseColorObj* object = found.GetBaseColorObj();
+    if (!object)
+        return false;
+    const auto* paletteColour = dynamic_cast<const CM_Color*>(object);
+    if (!paletteColour) {
+        // A texture line or region: black, as the renderer shows it.
+        out.r = out.g = out.b = 0;
+        out.a = 255;
+        return true;
+    }
+    // Gradients go out as their first stop until their own styles come.
+    const CM_Rgba rgba = paletteColour->GetColorType() == CM_Color::eSolid
+                             ? paletteColour->GetColor(found.GetStyleId())
+                             : paletteColour->GetColor(found.GetStyleId(), 0.0);
+    out.r = rgba.Red();
+    out.g = rgba.Green();
+    out.b = rgba.Blue();
+    out.a = rgba.Alpha();
+    return true;
+}
+
+const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Color& colour) const
+{
+    flaRGBA value;
+    if (!PaletteRgba(colour.GetColorID(), value))
+        return nullptr;
+    return sub.CreateSolidColour(value, colour.GetColorID().GetValue());
+}

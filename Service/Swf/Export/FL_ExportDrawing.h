@@ -1,0 +1,81 @@
+#pragma once
+
+// FL_ExportDrawing: the vector drawings of the scenes as SWF shapes. A
+// drawing becomes one shape character (each painted region a run of edges
+// with its fill, the islands inside it as holes), defined once for the
+// whole export and placed wherever the drawing shows, its lines over the
+// regions of their layer. Colours come from the palettes of the level's
+// scene.
+
+#include "Service/Canvas/VS_Matrix.h"
+#include "Service/Persistence/AS_DopeSheetId.h"
+#include "Service/UtilitiesSrv/UT_String.h"
+
+#include <map>
+#include <vector>
+
+class AS_DrawingLevelObj;
+class CM_ColorId_t;
+class GR_LineStyle;
+class GR_Point2d;
+struct flaRGBA;
+class flaStroke;
+class CM_PaletteList;
+class FL_SizeReporter;
+class GR_Color;
+class GR_Contour;
+class GR_Layer;
+class GR_VectorDrawingObj;
+class flaColor;
+class flaColorXForm;
+class flaFilter;
+class flaFrame;
+class flaGeometry;
+class flaMatrix;
+class flaMovie;
+class flaSubGeometry;
+
+class FL_ExportDrawing
+{
+public:
+    // `normaliser` maps the drawings' model units into the movie's shape
+    // space (1 is the frame width, y down).
+    FL_ExportDrawing(flaMovie& movie, const CM_PaletteList& palettes, const VS_Matrix& normaliser,
+                     FL_SizeReporter& sizes, const AS_DopeSheetId& scene);
+
+    void SetColorContext(const CM_PaletteList& palettes, const AS_DopeSheetId& scene);
+    const CM_PaletteList* GetPalette() const { return m_palettes; }
+    AS_DopeSheetId GetDopeSheetId() const { return m_scene; }
+
+    // Places the level's drawing at the frame at `depth` (advanced for each
+    // character placed); false when nothing was placed.
+    bool ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber, const flaMatrix& placement,
+                     AS_DrawingLevelObj& level, unsigned parentCost, const flaColorXForm& colour, int maskCount,
+                     const std::vector<flaFilter>& filters);
+    // The same for one drawing under a name for the size report.
+    bool ExportDrawing(flaFrame& frame, unsigned& depth, const UT_String& name, GR_VectorDrawingObj* drawing,
+                       const flaMatrix& placement, unsigned parentCost, const flaColorXForm& colour, int maskCount,
+                       const std::vector<flaFilter>& filters);
+
+    // Discretisation steps per model unit of the edges.
+    void SetFrameWidth(unsigned pixels);
+
+private:
+    flaGeometry* BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost);
+    bool ExportLayer(flaGeometry& shape, const GR_Layer& layer);
+    void ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill);
+    const flaColor* ConvertColor(flaSubGeometry& sub, const GR_Color& colour) const;
+    const flaColor* LineColor(flaSubGeometry& sub, const GR_LineStyle& style) const;
+    bool PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const;
+    // The points through the normaliser; null for fewer than two finite ones.
+    flaStroke* ToShapeSpace(const std::vector<GR_Point2d>& points) const;
+
+    flaMovie& m_movie;
+    const CM_PaletteList* m_palettes;
+    VS_Matrix m_normaliser;
+    FL_SizeReporter& m_sizes;
+    AS_DopeSheetId m_scene;
+    double m_steps = 0.256;
+    // Drawings already built, for the whole export (null: nothing to draw).
+    std::map<const GR_VectorDrawingObj*, flaGeometry*> m_shapes;
+};

@@ -1,0 +1,193 @@
+// Scenes exported to SWF and drawn by the independent player look like the
+// program's own rendering of the same frames.
+
+#include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_SceneExportIterator.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/Swf/Export/FL_FlashExport.h"
+#include "Service/UtilitiesSrv/PL_FileSpec.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Scene/SceneTestSupport.h"
+#include "TestSupport/Swf/CvnSwfPlayer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+struct BoxesScene
+{
+    BoxesScene()
+    {
+        project.SettingsChanged(24, kWidth, kHeight);
+        CAnimationSetObj::s_pAS = &project;
+        scene = project.AddDopeSheet(UT_String("Boxes"));
+        project.SetCurrentDopeSheet(scene);
+        scene->SetBackgroundColor(VS_RGBA(255, 255, 255, 255));
+        CM_Palette& palette = SceneTests::PaletteOf(project);
+        const CM_ColorId_t red = SceneTests::AddColour(palette, 95001, CM_Rgba(210, 20, 20, 255));
+        const CM_ColorId_t blue = SceneTests::AddColour(palette, 95002, CM_Rgba(20, 30, 190, 255));
+        const CM_ColorId_t green = SceneTests::AddColour(palette, 95003, CM_Rgba(30, 160, 60, 255));
+        const CM_ColorId_t yellow = SceneTests::AddColour(palette, 95004, CM_Rgba(230, 200, 20, 255));
+        GR_VectorDrawingObj* back = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*back, GR_Box2d(GR_Point2d(-1500, -1000), GR_Point2d(1500, 1000)), red);
+        SceneTests::AddDrawnLevel(*scene, UT_String("Back"), back, 0.0, 3);
+        GR_VectorDrawingObj* middle = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*middle, GR_Box2d(GR_Point2d(-600, -400), GR_Point2d(200, 500)), blue);
+        SceneTests::AddDrawnLevel(*scene, UT_String("Middle"), middle, 5.0, 3);
+        GR_VectorDrawingObj* front = SceneTests::NewDrawing();
+        SceneTests::AddFilledBox(*front, GR_Box2d(GR_Point2d(0, -200), GR_Point2d(900, 300)), green);
+        SceneTests::AddDrawnLevel(*scene, UT_String("Front"), front, 10.0, 3);
+        // A peg turns the last level between frames 0 and 2.
+        SceneTests::AddToScene(*scene, "peg Move: rot 0=0 2=30\nvector Arm < Move: A A A\n");
+        if (AS_DrawingLevelObj* arm = SceneTests::DrawingLevelNamed(*scene, "Arm")) {
+            GR_VectorDrawingObj* bar = SceneTests::NewDrawing();
+            SceneTests::AddFilledBox(*bar, GR_Box2d(GR_Point2d(1700, -400), GR_Point2d(2300, 400)), yellow);
+            arm->GetDrawing(0u)->SetDrawingObj(bar);
+        }
+    }
+    ~BoxesScene() { CAnimationSetObj::s_pAS = nullptr; }
+
+    QImage Rendered(int frame) const
+    {
+        SR_BitMapCanvasQImage canvas;
+        SR_BitMapRenderer adaptor(true, true, false, false, true, true, false);
+        VS_FrameRenderer renderer;
+        renderer.Setup(true, unsigned(kWidth), unsigned(kHeight), &canvas, nullptr, &adaptor, 32);
+        renderer.SetRenderScene(scene);
+        EXPECT_TRUE(renderer.Render(frame, nullptr, nullptr));
+        return canvas.GetImage() ? canvas.GetImage()->convertToFormat(QImage::Format_ARGB32) : QImage();
+    }
+
+    CAnimationSetObj project;
+    CDopeSheetObj* scene = nullptr;
+};
+
+// One frame of the current scene (counted from 0) as a movie of its own.
+bool Export(CAnimationSetObj& project, const QString& path, int frame)
+{
+    AS_SceneExportIterator frames;
+    frames.InitIterator(&project, true, frame + 1, frame + 1);
+    EXPECT_EQ(frames.GetTotalNbOfFrames(), 1);
+    const CM_PaletteList* palettes = project.GetMainPaletteList();
+    static const CM_PaletteList none;
+    FL_FlashExport exporter(frames.InScenePlanning(), unsigned(project.GetFrameRate()), kWidth, kHeight, false, false,
+                            false, 80, false, false, palettes ? *palettes : none,
+                            project.GetCurrentDopeSheet()->GetId(), nullptr, nullptr);
+    AS_SceneExportIterator scenes(frames);
+    AS_CellIterator it;
+    while (scenes.GetNextIterator(it))
+        exporter.PrepareScene(it);
+    exporter.BeginExport(frames.GetTotalNbOfFrames());
+    AS_SceneExportIterator again(frames);
+    while (again.GetNextIterator(it))
+        exporter.ExportScene(it);
+    return exporter.EndExport(PL_FileSpec(UT_String(path)));
+}
+
+// Points at least `margin` pixels inside a region of one colour of the
+// reference, on a grid.
+std::vector<QPoint> ProbePoints(const QImage& reference, int margin = 3, int step = 7)
+{
+    std::vector<QPoint> points;
+    for (int y = margin; y < reference.height() - margin; y += step)
+        for (int x = margin; x < reference.width() - margin; x += step) {
+            const QRgb centre = reference.pixel(x, y);
+            bool uniform = true;
+            for (int dy = -margin; dy <= margin && uniform; ++dy)
+                for (int dx = -margin; dx <= margin && uniform; ++dx)
+                    uniform = CvnChannelDistance(reference.pixel(x + dx, y + dy), centre) <= 1;
+            if (uniform)
+                points.emplace_back(x, y);
+        }
+    return points;
+}
+
+} // namespace
+
+TEST(FL_LooksLikeTheProgram, filled_outlines_on_vector_levels_with_a_peg_turning_one)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CvnTestTemp temp;
+    // The scene moves: the turned bar is elsewhere at frame 2.
+    const QImage first = boxes.Rendered(0);
+    const QImage third = boxes.Rendered(2);
+    const auto yellow = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += CvnChannelDistance(image.pixel(x, y), qRgb(230, 200, 20)) <= 3;
+        return count;
+    };
+    ASSERT_GT(yellow(first), 200);
+    ASSERT_GT(yellow(third), 200);
+    ASSERT_NE(first, third);
+    for (const int frame : {0, 2}) {
+        SCOPED_TRACE(frame);
+        const QString path = temp.file(QStringLiteral("boxes-%1.swf").arg(frame));
+        ASSERT_TRUE(Export(boxes.project, path, frame));
+        const QImage reference = boxes.Rendered(frame);
+        ASSERT_EQ(reference.size(), QSize(kWidth, kHeight));
+        QString error;
+        const QImage shown = CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas,
+                                                      5, &error);
+        ASSERT_FALSE(shown.isNull()) << error.toStdString();
+        const std::vector<QPoint> probes = ProbePoints(reference);
+        ASSERT_GT(probes.size(), 100u);
+        int differing = 0;
+        for (const QPoint& p : probes)
+            if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+                ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                              << reference.pixel(p);
+        EXPECT_EQ(differing, 0) << "of " << probes.size();
+    }
+}
+
+TEST(FL_LooksLikeTheProgram, thick_lines_over_a_filled_region)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t ink = SceneTests::AddColour(palette, 95010, CM_Rgba(40, 40, 40, 255));
+    GR_VectorDrawingObj* lines = SceneTests::NewDrawing();
+    const GR_Point2d zigzag[] = {{-1300, 700}, {-300, -700}, {500, 600}, {1300, -600}};
+    SceneTests::AddStroke(*lines, zigzag, 4, ink, 150.0);
+    SceneTests::AddDrawnLevel(*boxes.scene, UT_String("Lines"), lines, 20.0, 3);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("lines.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    int inked = 0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            inked += CvnChannelDistance(reference.pixel(x, y), qRgb(40, 40, 40)) <= 3;
+    ASSERT_GT(inked, 300) << "the renderer draws the line";
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    const std::vector<QPoint> probes = ProbePoints(reference, 3, 3);
+    int differing = 0;
+    int onLine = 0;
+    for (const QPoint& p : probes) {
+        onLine += CvnChannelDistance(reference.pixel(p), qRgb(40, 40, 40)) <= 3;
+        if (CvnChannelDistance(shown.pixel(p), reference.pixel(p)) > 3 && ++differing <= 5)
+            ADD_FAILURE() << "at (" << p.x() << ", " << p.y() << ") " << std::hex << shown.pixel(p) << " for "
+                          << reference.pixel(p);
+    }
+    EXPECT_GT(onLine, 10) << "probes inside the line";
+    EXPECT_EQ(differing, 0) << "of " << probes.size();
+}
