@@ -111,6 +111,20 @@ void Enable(QWidget* widget, bool on)
         widget->setEnabled(on);
 }
 
+// A refresh mostly shows what is there already: style sheets and icons are
+// only set when they change (setting either lays the button out again).
+void ShowIcon(QToolButton* button, const QIcon& icon)
+{
+    if (button->icon().cacheKey() != icon.cacheKey())
+        button->setIcon(icon);
+}
+
+void ShowStyle(QToolButton* button, const QString& style)
+{
+    if (button->styleSheet() != style)
+        button->setStyleSheet(style);
+}
+
 } // namespace
 
 FXUI_Weather::FXUI_Weather(QWidget* parent, const char* name)
@@ -377,7 +391,7 @@ void FXUI_Weather::UpdateData(bool toWidgets)
         const bool shown = int(i > 5) == category;
         button->setVisible(shown);
         const auto& icons = m_typeIcons[i];
-        button->setIcon(i == type ? icons.second : icons.first);
+        ShowIcon(button, i == type ? icons.second : icons.first);
     }
     {
         const QSignalBlocker blocker(m_weatherType);
@@ -443,9 +457,9 @@ void FXUI_Weather::UpdateData(bool toWidgets)
             button->setEnabled(true);
             button->setToolTip(i == 0 ? InWeather(FX_WeatherEffect::getTypeName(type))
                                       : InWeather(FX_WeatherEffect::defaultSettingsName(type, p).c_str()));
-            button->setIcon(getIconSetFor(colour, icon));
-            button->setStyleSheet(i == selected ? QStringLiteral("QToolButton{border: 2px solid #808080;}")
-                                                : QStringLiteral("QToolButton{border: none;}"));
+            ShowIcon(button, getIconSetFor(colour, icon));
+            ShowStyle(button, i == selected ? QStringLiteral("QToolButton{border: 2px solid #808080;}")
+                                            : QStringLiteral("QToolButton{border: none;}"));
         } else {
             if (i == 9)
                 button->hide();

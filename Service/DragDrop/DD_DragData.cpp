@@ -165,8 +165,8 @@ void DD_DragFrame::Load(CPersistentStore& store)
 void DD_DragBmpList::Store(CPersistentStore& store) const
 {
     store << int(m_paths.size());
-    for (const auto& [name, path] : m_paths)
-        store << name << path;
+    for (const auto& [path, alternative] : m_paths)
+        store << path << alternative;
     store << m_sourcePath;
 }
 
@@ -174,14 +174,14 @@ void DD_DragBmpList::Load(CPersistentStore& store)
 {
     int count = 0;
     store >> count;
-    std::vector<std::pair<UT_String, UT_String>> paths;
+    PathMap paths;
     if (count > 0) {
         store.CheckBytesLeft(8ull * unsigned(count));
         for (int i = 0; i < count; ++i) {
-            UT_String name;
             UT_String path;
-            store >> name >> path;
-            paths.emplace_back(name, path);
+            UT_String alternative;
+            store >> path >> alternative;
+            paths[path] = alternative;
         }
     }
     UT_String source;

@@ -10,6 +10,7 @@
 #include "Service/UtilitiesSrv/UT_Id.h"
 #include "Service/UtilitiesSrv/UT_String.h"
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -132,25 +133,32 @@ private:
     UT_String m_annotation;
 };
 
-// The bitmap files a drag carries, as (name, path) pairs in the order met,
-// and the template file the drag was made from.
+// The bitmap files a drag carries: each path a drawing refers to, with an
+// alternative path of the same file, in path order; and the template file
+// the drag was made from, with that template's identifier (not stored).
 class DD_DragBmpList : public CPersistentObjBase
 {
 public:
     static constexpr unsigned short kTypeId = 77;
+    using PathMap = std::map<UT_String, UT_String>;
 
-    // The pair count, the pairs, the source path.
+    // The pair count, the pairs in path order, the source path.
     void Load(CPersistentStore& store) override;
     void Store(CPersistentStore& store) const override;
     const UT_String& GetSourcePath() const { return m_sourcePath; }
     void SetSourcePath(const UT_String& path) { m_sourcePath = path; }
+    const UT_Id& GetSourceTemplateId() const { return m_sourceTemplateId; }
+    void SetSourceTemplateId(const UT_Id& id) { m_sourceTemplateId = id; }
 
-    void AddBmpPath(const UT_String& name, const UT_String& path) { m_paths.emplace_back(name, path); }
-    const std::vector<std::pair<UT_String, UT_String>>& GetBmpPaths() const { return m_paths; }
+    // A path met again takes the later alternative.
+    void AddBmpPath(const UT_String& path, const UT_String& alternative) { m_paths[path] = alternative; }
+    const PathMap& GetBmpPaths() const { return m_paths; }
+    PathMap GetBitmapPathList() const { return m_paths; }
 
 private:
-    std::vector<std::pair<UT_String, UT_String>> m_paths;
+    PathMap m_paths;
     UT_String m_sourcePath;
+    UT_Id m_sourceTemplateId{-1};
 };
 
 // The data of a drag that carries several objects, or none: a drag of files

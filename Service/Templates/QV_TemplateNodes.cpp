@@ -193,8 +193,10 @@ void QV_QuorvaneTemplate::GetDragLevelList(std::unique_ptr<DD_DragLevelList>& le
     levels.reset(reader.IsValid() ? reader.GetLevelList(true) : nullptr);
     descriptors.reset(reader.IsValid() ? reader.GetLevelDescriptorList(true) : nullptr);
     bitmaps.reset(reader.IsValid() ? reader.GetBmpList(true) : nullptr);
-    if (bitmaps)
+    if (bitmaps) {
         bitmaps->SetSourcePath(GetFileName().GetFilePath());
+        bitmaps->SetSourceTemplateId(GetId());
+    }
 }
 
 std::unique_ptr<DD_DragObject> QV_QuorvaneTemplate::ConvertToDragObject() const

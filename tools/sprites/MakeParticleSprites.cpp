@@ -1,6 +1,6 @@
 // Writes the built-in sprites of particle effects into a resource folder:
-// the drawings "Sprites/<prefix><n>.qvd", the two skies and the palettes
-// "sprites", "sprites2" and "splash". Built with the program's own drawing
+// the drawings "Sprites/<prefix><n>.qvd", the two skies, the walls with the
+// cutters that break them, and the palettes of all of them. Built with the program's own drawing
 // model and written with its own writers; colour, palette and style ids are
 // fixed, so a run always writes the same bytes.
 //
@@ -54,7 +54,7 @@ constexpr long long Id(int n)
     return 0x53500000LL + n;
 }
 
-enum Shape { eStreak, eFlake, eBall, eRing, eBlob, eStar, eCrown, eSky, eTail };
+enum Shape { eStreak, eFlake, eBall, eRing, eBlob, eStar, eCrown, eSky, eTail, eWall, eBolt, eFlame, eBurst };
 
 struct Sprite
 {
@@ -63,6 +63,9 @@ struct Sprite
     Shape shape;
     long long colour;
     double size;
+    // Walls: the kind (0 brick, 1 bottle, 2 glass) and the pieces a side.
+    int kind = 0;
+    int pieces = 0;
 };
 
 const Colour kSprites[] = {
@@ -93,6 +96,21 @@ const Colour kSplash[] = {
     {Id(51), 110, 210, 70, 230}, // goo
     {Id(52), 120, 80, 40, 240},  // mud
 };
+
+// The Blockbuster palettes, by name, with the colours of their sprites.
+const Colour kBottle[] = {{Id(60), 70, 150, 80, 200}, {Id(61), 255, 0, 255, 255}};
+const Colour kBrickwall[] = {{Id(62), 170, 70, 45, 255}, {Id(63), 120, 45, 30, 255}, {Id(64), 255, 0, 255, 255}};
+const Colour kGlass[] = {{Id(65), 190, 225, 245, 150}, {Id(66), 255, 0, 255, 255}};
+const Colour kMagic[] = {{Id(67), 255, 235, 120, 255}, {Id(68), 200, 160, 255, 255}};
+const Colour kCelestial[] = {{Id(69), 255, 255, 230, 255}};
+const Colour kExplosion[] = {{Id(70), 255, 230, 180, 255}, {Id(71), 255, 90, 60, 255}};
+const Colour kElectric[] = {{Id(72), 170, 220, 255, 255}};
+const Colour kSmoke[] = {{Id(73), 90, 90, 95, 190}};
+const Colour kSupernovaFire[] = {{Id(74), 255, 170, 60, 230}};
+const Colour kSupernovaFire1[] = {{Id(75), 255, 250, 210, 255}};
+const Colour kFire[] = {{Id(76), 255, 120, 20, 230}, {Id(77), 255, 220, 80, 240}};
+const Colour kFirework[] = {{Id(78), 255, 80, 160, 255}, {Id(79), 120, 255, 140, 255}};
+const Colour kSupernovaLight[] = {{Id(80), 255, 255, 200, 140}};
 
 const Sprite kDrawings[] = {
     // Nature types: defaults and presets.
@@ -153,6 +171,25 @@ const Sprite kDrawings[] = {
     {"v8.0/mudlarge-", 5, eCrown, Id(52), 120},
     {"v8.0/mudmedium-", 5, eCrown, Id(52), 80},
     {"v8.0/mudsmall-", 5, eCrown, Id(52), 50},
+    // Walls (1) and their cutters (2), whose painted regions are the pieces.
+    {"v8.0/brick-", 2, eWall, Id(62), 900, 0, 2},
+    {"v8.0/brickm-", 2, eWall, Id(62), 900, 0, 3},
+    {"v8.0/bricks-", 2, eWall, Id(62), 900, 0, 5},
+    {"v8.0/bottle-", 2, eWall, Id(60), 700, 1, 2},
+    {"v8.0/bottlem-", 2, eWall, Id(60), 700, 1, 3},
+    {"v8.0/bottles-", 2, eWall, Id(60), 700, 1, 5},
+    {"v8.0/glass-", 2, eWall, Id(65), 900, 2, 2},
+    {"v8.0/glassm-", 2, eWall, Id(65), 900, 2, 3},
+    {"v8.0/glasss-", 2, eWall, Id(65), 900, 2, 5},
+    // Stars, blasts, flames, sparks and the supernova.
+    {"v8.0/omniStars-", 4, eStar, Id(67), 60},
+    {"v8.0/dizzyStars-", 4, eStar, Id(68), 50},
+    {"v8.0/electric-", 4, eBolt, Id(72), 120},
+    {"v8.0/firework-", 6, eBurst, Id(78), 30},
+    {"v8.0/fire-", 8, eFlame, Id(76), 120},
+    {"v8.0/spark-", 6, eStreak, Id(77), 40},
+    {"v8.0/supernovaFire-", 9, eBlob, Id(74), 80},
+    {"v8.0/supernovaLight-", 10, eBall, Id(80), 60},
     // The skies fill the camera's 4:3 field.
     {"background/background-", 2, eSky, 0, 2500},
 };
@@ -180,7 +217,10 @@ Points Star(double r, int arms, double inner)
     return p;
 }
 
-void Fill(GR_VectorDrawingObj& drawing, const Points& points, long long colour, const GR_Point2d* axis = nullptr)
+// A closed shape painted inside (and outside as well unless insideOnly: a
+// wall or a cutter is cut along its regions, so only their insides count).
+void Fill(GR_VectorDrawingObj& drawing, const Points& points, long long colour, const GR_Point2d* axis = nullptr,
+          bool insideOnly = false)
 {
     GR_StrokeData data;
     for (std::size_t k = 0; k < points.size(); ++k)
@@ -189,7 +229,8 @@ void Fill(GR_VectorDrawingObj& drawing, const Points& points, long long colour, 
     const UT_SharedPtr<GR_Color> c = axis ? GR_Color::CreateWith(id, GR_Color::CalculateMatrixFrom2Point(axis[0], axis[1]))
                                           : GR_Color::CreateWith(id);
     data.SetFirstColor(c);
-    data.SetSecondColor(c);
+    if (!insideOnly)
+        data.SetSecondColor(c);
     drawing.GetLayerAt(0u)->Insert(data);
 }
 
@@ -239,6 +280,70 @@ void Draw(GR_VectorDrawingObj& d, const Sprite& s, int n)
         Fill(d, Points{{-r * 0.7, 0}, {0, tail}, {r * 0.7, 0}}, s.colour);
         break;
     }
+    case eWall:
+        if (n == 0) {
+            // The wall: a brick wall with its bricks, a bottle, or a pane.
+            if (s.kind == 1) {
+                Fill(d, Points{{-r * 0.3, -r}, {r * 0.3, -r}, {r * 0.3, r * 0.3}, {r * 0.1, r * 0.5},
+                               {r * 0.1, r}, {-r * 0.1, r}, {-r * 0.1, r * 0.5}, {-r * 0.3, r * 0.3}},
+                     s.colour, nullptr, true);
+            } else {
+                Fill(d, Points{{-r, -r * 0.6}, {r, -r * 0.6}, {r, r * 0.6}, {-r, r * 0.6}}, s.colour, nullptr, true);
+                if (s.kind == 0)
+                    for (int row = 0; row < 4; ++row)
+                        for (int col = 0; col < 5; ++col) {
+                            const double x = -r + (col + (row % 2) * 0.5) * r * 0.4 + r * 0.03;
+                            const double y = -r * 0.6 + row * r * 0.3 + r * 0.03;
+                            if (x + r * 0.34 > r)
+                                continue;
+                            Fill(d, Points{{x, y}, {x + r * 0.34, y}, {x + r * 0.34, y + r * 0.24}, {x, y + r * 0.24}},
+                                 Id(63), nullptr, true);
+                        }
+            }
+        } else {
+            // The cutter: a grid of slanted cells, each one piece.
+            const double w = s.kind == 1 ? r * 0.3 : r, h = s.kind == 1 ? r : r * 0.6;
+            const int k = s.pieces;
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < k; ++j) {
+                    if ((i + j) % 2)
+                        continue;
+                    const double x0 = -w + 2 * w * i / k, x1 = -w + 2 * w * (i + 1) / k;
+                    const double y0 = -h + 2 * h * j / k, y1 = -h + 2 * h * (j + 1) / k;
+                    const double lean = (x1 - x0) * 0.15;
+                    Fill(d, Points{{x0 + lean, y0}, {x1, y0 + lean}, {x1 - lean, y1}, {x0, y1 - lean}},
+                         s.colour + 1 + (s.kind == 0 ? 1 : 0), nullptr, true);
+                }
+        }
+        break;
+    case eBolt: {
+        Points p;
+        const int zig = 4 + n % 2;
+        for (int k = 0; k <= zig; ++k)
+            p.emplace_back((k % 2 ? 0.25 : -0.25) * r, r - 2 * r * k / zig);
+        for (int k = zig; k >= 0; --k)
+            p.emplace_back((k % 2 ? 0.25 : -0.25) * r + r * 0.12, r - 2 * r * k / zig);
+        Fill(d, p, s.colour);
+        break;
+    }
+    case eFlame: {
+        // A flame flickers: its tip sways and its height breathes.
+        const double tip = r * (1.2 + 0.15 * std::sin(n * 0.8));
+        const double sway = r * 0.2 * std::sin(n * 1.3);
+        Fill(d, Points{{-r * 0.5, 0}, {-r * 0.35, r * 0.5}, {sway, tip}, {r * 0.35, r * 0.5}, {r * 0.5, 0},
+                       {0, -r * 0.35}},
+             s.colour);
+        Fill(d, Points{{-r * 0.25, 0}, {sway * 0.5, tip * 0.6}, {r * 0.25, 0}, {0, -r * 0.15}}, s.colour + 1);
+        break;
+    }
+    case eBurst:
+        for (int k = 0; k < 8; ++k) {
+            const double a = 2 * kPi * k / 8 + 0.2 * n;
+            Fill(d, Polygon(r * 1.5 * std::cos(a), r * 1.5 * std::sin(a), r * 0.3, r * 0.3, 6),
+                 n % 2 ? s.colour + 1 : s.colour);
+        }
+        Fill(d, Polygon(0, 0, r * 0.5, r * 0.5, 8), s.colour);
+        break;
     case eSky: {
         const double w = r, h = r * 0.75;
         const GR_Point2d axis[] = {{0, -h}, {0, h}};
@@ -338,8 +443,33 @@ int main(int argc, char** argv)
     const bool palettes = WritePalette(root + "sprites.qvcp", "sprites", kSprites, std::size(kSprites), 1)
                           && WritePalette(root + "sprites2.qvcp", "sprites2", kSprites2, std::size(kSprites2), 2)
                           && WritePalette(root + "splash.qvcp", "splash", kSplash, std::size(kSplash), 3);
+    struct Named
+    {
+        const char* name;
+        const Colour* colours;
+        std::size_t count;
+    };
+    const Named blockbuster[] = {
+        {"bottle", kBottle, std::size(kBottle)},
+        {"brickwall", kBrickwall, std::size(kBrickwall)},
+        {"glass", kGlass, std::size(kGlass)},
+        {"magic", kMagic, std::size(kMagic)},
+        {"celestial", kCelestial, std::size(kCelestial)},
+        {"explosion", kExplosion, std::size(kExplosion)},
+        {"electric", kElectric, std::size(kElectric)},
+        {"smoke", kSmoke, std::size(kSmoke)},
+        {"supernovaFire", kSupernovaFire, std::size(kSupernovaFire)},
+        {"supernovaFire1", kSupernovaFire1, std::size(kSupernovaFire1)},
+        {"fire", kFire, std::size(kFire)},
+        {"firework", kFirework, std::size(kFirework)},
+        {"supernovaLight", kSupernovaLight, std::size(kSupernovaLight)},
+    };
+    bool more = palettes;
+    int number = 4;
+    for (const Named& p : blockbuster)
+        more = more && WritePalette(root + p.name + ".qvcp", p.name, p.colours, p.count, number++);
     QDir().mkpath(root + "Textures");
-    if (!palettes) {
+    if (!more) {
         std::fprintf(stderr, "cannot write the palettes\n");
         return 1;
     }

@@ -27,9 +27,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -51,11 +54,12 @@ struct RecorderBoxes : UT_MessageHandler
     UT_MsgHandlerSetter setter{this};
 };
 
+// A second of a 300 Hz voice on the input.
 std::vector<std::int16_t> Voice()
 {
     std::vector<std::int16_t> s(22050);
     for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = std::int16_t(3000 + (i % 50) * 60);
+        s[i] = std::int16_t(6000.0 * std::sin(2.0 * 3.14159265358979 * 300.0 * double(i) / 22050.0));
     return s;
 }
 
@@ -219,6 +223,39 @@ TEST_F(SoundRecordDlgTest, a_kept_recording_over_the_moving_preview_replaces_the
     const std::vector<float> durations = Durations();
     ASSERT_EQ(durations.size(), 1u);
     EXPECT_NEAR(durations[0], float(recorded) / 22050.0f, 0.01f) << "the recording is the element's clip";
+    // The clip's file is the recording: sox decodes it to the input's
+    // samples within IMA ADPCM's error.
+    UT_SharedPtr<SE_SoundData> kept = voice->GetCells().front().GetSoundBuffer()->GetSoundData();
+    ASSERT_TRUE(kept);
+    unsigned long size = 0;
+    const unsigned char* bytes = kept->GetSoundDataPtr(size);
+    ASSERT_NE(bytes, nullptr);
+    const QString copy = temp.file(QStringLiteral("kept.wav"));
+    {
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes), qint64(size));
+    }
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {copy, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
+                                      QStringLiteral("signed-integer"), QStringLiteral("-b"), QStringLiteral("16"),
+                                      QStringLiteral("-")});
+    if (!sox.waitForStarted(5000)) {
+        ADD_FAILURE() << "sox is missing (tools/setup.sh installs it)";
+    } else {
+        ASSERT_TRUE(sox.waitForFinished(20000));
+        const QByteArray raw = sox.readAllStandardOutput();
+        const std::vector<std::int16_t> want = Voice();
+        ASSERT_GE(std::size_t(raw.size()) / 2, want.size());
+        const auto* got = reinterpret_cast<const std::int16_t*>(raw.constData());
+        double signal = 0;
+        double noise = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            signal += double(want[i]) * want[i];
+            noise += (double(got[i]) - want[i]) * (double(got[i]) - want[i]);
+        }
+        EXPECT_GT(10 * std::log10(signal / std::max(noise, 1.0)), 20.0) << "signal to noise in dB";
+    }
     ASSERT_TRUE(project->GetUndoRedoManager()->Undo());
     EXPECT_TRUE(voice->GetCells().empty());
     ASSERT_TRUE(project->GetUndoRedoManager()->Undo());

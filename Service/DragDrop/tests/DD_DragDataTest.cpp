@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(DD_DropMode, defaults_and_the_function_groups)
 {
     DD_DropMode mode;
@@ -177,4 +179,41 @@ TEST(DD_DragObjectDescriptorList, an_entry_that_is_no_descriptor_is_refused_not_
     DD_DragLevelDescriptorList list;
     EXPECT_THROW(list.Load(in), DB_Exception);
     EXPECT_EQ(list.CountObjectDescriptor(), 0u);
+}
+
+TEST(DD_DragBmpList, a_path_met_twice_keeps_the_later_alternative_and_the_pairs_are_stored_in_path_order)
+{
+    DD_DragBmpList list;
+    list.AddBmpPath(UT_String("b.png"), UT_String("/old/b.png"));
+    list.AddBmpPath(UT_String("a.png"), UT_String("/cache/a.png"));
+    list.AddBmpPath(UT_String("b.png"), UT_String("/cache/b.png"));
+    list.SetSourcePath(UT_String("/lib/walk.qvx"));
+    list.SetSourceTemplateId(UT_Id(12));
+    ASSERT_EQ(list.GetBmpPaths().size(), 2u);
+    EXPECT_EQ(list.GetBmpPaths().at(UT_String("b.png")), UT_String("/cache/b.png"));
+    EXPECT_EQ(DD_DragBmpList().GetSourceTemplateId(), UT_Id(-1));
+
+    DB_MemFile memory;
+    {
+        CPersistentStore out(&memory, true);
+        list.Store(out);
+    }
+    // Count, then a.png before b.png, then the source path.
+    DB_MemFile expectedBytes;
+    {
+        CPersistentStore out(&expectedBytes, true);
+        out << 2 << UT_String("a.png") << UT_String("/cache/a.png") << UT_String("b.png") << UT_String("/cache/b.png")
+            << UT_String("/lib/walk.qvx");
+    }
+    ASSERT_EQ(memory.GetLength(), expectedBytes.GetLength());
+    EXPECT_EQ(std::memcmp(memory.GetBuffer(), expectedBytes.GetBuffer(), memory.GetLength()), 0);
+
+    memory.Reset();
+    CPersistentStore in(&memory, true);
+    DD_DragBmpList back;
+    back.AddBmpPath(UT_String("stale.png"), UT_String("x"));
+    back.Load(in);
+    EXPECT_EQ(back.GetBitmapPathList(), list.GetBitmapPathList()) << "what was there before is gone";
+    EXPECT_EQ(back.GetSourcePath(), UT_String("/lib/walk.qvx"));
+    EXPECT_EQ(back.GetSourceTemplateId(), UT_Id(-1)) << "the template's identifier is not stored";
 }

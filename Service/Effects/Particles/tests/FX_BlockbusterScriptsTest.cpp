@@ -586,6 +586,7 @@ TEST(FX_BlockbusterScripts, a_wall_stands_until_its_start_frame_then_breaks_into
         auto* shown = dynamic_cast<GR_VectorDrawingObj*>(
             effect->getSpriteForParticleAtFrame(ops, wall.level.get(), int(i), 10, palettes, 0));
         ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(shown->GetWorldBBox().IsEmpty()) << "piece " << pieces[i].data << " holds strokes";
         const GR_VectorDrawingObj& cut = *(*direct)[std::size_t(pieces[i].data)];
         for (const auto& p : probes)
             EXPECT_EQ(ColourAt(*shown, p[0], p[1]), ColourAt(cut, p[0], p[1])) << "piece " << pieces[i].data;
@@ -612,8 +613,9 @@ TEST(FX_BlockbusterScripts, a_fragment_on_the_origin_flies_with_the_wind_without
     for (std::size_t i = 0; i < first.size(); ++i) {
         CM_PaletteList* palettes = nullptr;
         GR_DrawingObj* shown = effect->getSpriteForParticleAtFrame(ops, wall.level.get(), int(i), 0, palettes, 0);
-        const GR_Point2d centre = shown ? shown->GetWorldBBox().GetCenter() : GR_Point2d(1e9, 1e9);
-        if (first[i].data > 1 && std::hypot(centre.x, centre.y) < 1e-6)
+        const GR_Box2d box = shown ? shown->GetWorldBBox() : GR_Box2d();
+        const GR_Point2d centre = box.GetCenter();
+        if (first[i].data > 1 && !box.IsEmpty() && std::hypot(centre.x, centre.y) < 1e-6)
             centred = first[i].data;
     }
     ASSERT_GT(centred, 1);

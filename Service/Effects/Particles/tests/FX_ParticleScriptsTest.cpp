@@ -601,7 +601,7 @@ TEST(FX_WeatherSprites, the_last_effect_frees_the_caches)
     EXPECT_EQ(FX_WeatherEffect::getSpriteCollection(0, -1).size(), live == 0 ? 2u : 1u);
 }
 
-TEST(FX_WeatherSprites, the_shipped_sprites_serve_every_nature_preset_and_the_blockbuster_presets_of_these_scripts)
+TEST(FX_WeatherSprites, the_shipped_sprites_serve_every_preset_the_scripts_draw)
 {
     PLT_Bundle::SetResourceFolder(UT_String::FromUTF8(CVN_SOURCE_ROOT "/Resources"));
     FX_WeatherEffect effect;
@@ -612,10 +612,16 @@ TEST(FX_WeatherSprites, the_shipped_sprites_serve_every_nature_preset_and_the_bl
     };
     const Case cases[] = {
         {0, -1, 7, 1},  {1, -1, 8, 1},  {2, -1, 7, 1},  {3, -1, 7, 1},  {4, -1, 7, 1}, {5, -1, 7, 1},
+        {6, -1, 7, 2},  // a wall and its cutter
         {7, -1, 1, 8},  // glitter alternates sprites 6 and 7
         {7, 2, 4, 1},   // bubbles
+        {7, 5, 7, 1},   // omni and dizzy stars
+        {8, -1, 7, 1},  // blast smoke, electric sparks and fireworks
         {9, -1, 7, 5},  // water, goo and mud splashes play five sprites
-        {10, 2, 4, 1},  // smoke
+        {10, -1, 1, 2}, // flames spread over their sprites
+        {10, 2, 7, 1},  // smoke and sparks
+        {11, -1, 1, 2}, // the supernova's core and cloud
+        {11, 2, 4, 5},  // its lights need more than four
         {11, 5, 7, 6},  // meteors
         {12, 0, 0, 2},  // the dark and the light sky
     };
@@ -629,7 +635,7 @@ TEST(FX_WeatherSprites, the_shipped_sprites_serve_every_nature_preset_and_the_bl
         }
     CM_PaletteList* palettes = FX_WeatherEffect::getSpritePaletteList();
     ASSERT_NE(palettes, nullptr);
-    EXPECT_GE(palettes->GetPaletteCount(), 3u) << "sprites, sprites2 and splash";
+    EXPECT_EQ(palettes->GetPaletteCount(), 16u) << "every sprite palette";
     FX_WeatherEffect::clearEverything();
     PLT_Bundle::SetResourceFolder(std::u16string());
 }
