@@ -2,9 +2,13 @@
 
 #include "Platform/Audio/PLA_SoundFile.h"
 #include "Service/Commands/DC_AbstractFileImporter.h"
+#include "Service/DragDrop/Cells/DD_CellItrDragAdapter.h"
 #include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/DragDrop/DD_DragFileDescriptor.h"
+#include "Service/Persistence/DB_FileIO.h"
 #include "Service/Scene/AS_CellIterator.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_MediaManager.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/AS_SoundLevel.h"
@@ -14,6 +18,8 @@
 #include "Service/UtilitiesSrv/UT_ImportOptionDlg.h"
 #include "Service/Templates/DD_DropTemplateNodeUtil.h"
 #include "Service/Templates/Nodes/QV_Node.h"
+#include "Service/Templates/QV_CatalogRootNode.h"
+#include "Service/Templates/QV_TemplateNodes.h"
 #include "TestSupport/DragDrop/CvnFileKinds.h"
 #include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
@@ -369,4 +375,70 @@ TEST(DD_DropTemplateNodeUtil, a_new_level_goes_before_the_target_column_or_last)
                      + order.GetLevelVisiblePtr(AS_COVisIdx(AS_COVisIdx::eGroup1, i))->GetLevelName().utf8();
         EXPECT_EQ(names, c.order);
     }
+}
+
+namespace {
+
+// A movie of the library.
+class LibraryMovie : public LibrarySound
+{
+public:
+    DD_DragFileDescriptor* CreateDragFileDescriptor() const override { return new DD_DragMovieFileDescriptor; }
+    UT_String GetFileExtension() const override { return UT_String("mov"); }
+};
+
+} // namespace
+
+TEST(DD_FileDragAdapter, a_library_template_drops_its_level_into_the_column_under_the_drop_and_undo_takes_it_back)
+{
+    DD_InstallCellDrops();
+    DB_FileIO::setIdentityFile(UT_String(CVN_SOURCE_ROOT "/Resources/signing/default_identity.hex"));
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    std::unique_ptr<CAnimationSetObj> project =
+        SceneTests::BuildProject("scene Main\nvector Walk: A B B\nvector Run: _ _ _ _ _\n");
+    CAnimationSetObj::s_pAS = project.get();
+    CDopeSheetObj& scene = *project->GetCurrentDopeSheet();
+    AS_SPCompositionOrder& order = *scene.GetSPCompositionOrder();
+    order.UpdateVisibleLevels();
+    const auto at = [&](const char* name) {
+        return order.GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, SceneTests::LevelNamed(scene, name)->GetLevelId());
+    };
+    {
+        QV_CatalogRootNode library{UT_String("Local")};
+        const DD_CellItrDragAdapter cells(&scene, &order, {at("Walk")}, 0, 2, DD_DragMode(false));
+        QV_Node* node =
+            library.AddChild(std::make_unique<QV_QuorvaneTemplate>(&library, UT_String("Walk.qvx"), cells));
+        auto* walkTemplate = dynamic_cast<QV_QuorvaneTemplate*>(node);
+        ASSERT_NE(walkTemplate, nullptr);
+        const std::string before = SceneTests::Digest(*project);
+
+        DD_DropMode mode = Kinds(true, false, false);
+        mode.SetWriteMode(DD_DropMode::eOverwrite);
+        std::unique_ptr<UT_Command> reverse(LibraryDrag(*walkTemplate, walkTemplate->GetId())
+                                                ->DropToDopsheetObject(scene, order, mode, false, at("Run"), 1, false,
+                                                                       project.get(), true));
+        ASSERT_NE(reverse, nullptr);
+        EXPECT_EQ(SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(scene, "Run")), "_ A B B _");
+        EXPECT_EQ(order.GetVisibleSize(AS_COVisIdx::eGroup1), 2) << "no level is added";
+        std::unique_ptr<UT_Command> redo(reverse->Execute());
+        EXPECT_EQ(SceneTests::Digest(*project), before) << "undo gives the column back";
+    }
+
+    // A movie of the library as a new level: no movie import in this
+    // version, and the user hears so.
+    LibraryMovie movie;
+    ASSERT_TRUE(project->GetMediaManager()->InsertTemplateNode(&movie));
+    RecordingMessageHandler messages;
+    EXPECT_EQ(LibraryDrag(movie, movie.GetId())
+                  ->DropToDopsheetObject(scene, order, Kinds(true, false, false), true,
+                                         AS_COVisIdx(AS_COVisIdx::eGroup1, 2), 0, false, project.get(), true),
+              nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, UT_String("Movies of the library cannot be imported in this version."));
+    EXPECT_EQ(order.GetVisibleSize(AS_COVisIdx::eGroup1), 2);
+    project->GetMediaManager()->RemoveTemplateNode(movie.GetId());
+
+    CAnimationSetObj::s_pAS = nullptr;
+    DB_FileIO::setCertificate(DB_FileIO::demoCertificate().c_str());
+    DB_FileIO::setIdentityFile(UT_String());
 }
