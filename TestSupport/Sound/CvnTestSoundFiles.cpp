@@ -194,3 +194,14 @@ std::vector<unsigned char> CvnEncodeGreyMovie(int frames, int fps, int width, in
     avformat_free_context(out);
     return ok ? sink.bytes : std::vector<unsigned char>();
 }
+
+std::vector<unsigned char> CvnMovieWithoutPictures()
+{
+    static const char bytes[] = "\x00\x00\x00\x14"
+                                "ftypqt  "
+                                "\x20\x05\x03\x00"
+                                "qt  "
+                                "\x00\x00\x00\x08"
+                                "mdat";
+    return std::vector<unsigned char>(bytes, bytes + 28);
+}

@@ -14,3 +14,7 @@ std::vector<unsigned char> CvnEncodeSine(const char* container, const char* code
 // i is one flat grey of level 16 + 12 i (clamped at 235). Empty when FFmpeg
 // has no such encoder.
 std::vector<unsigned char> CvnEncodeGreyMovie(int frames, int fps, int width, int height);
+
+// A QuickTime container with its file-type atom and an empty media atom, as
+// the program's movie exporter writes it today: a movie without pictures.
+std::vector<unsigned char> CvnMovieWithoutPictures();

@@ -289,8 +289,8 @@ TEST_F(SoundRecordDlgTest, without_a_preview_the_error_shows_and_recording_still
 {
     CvnTestSoundDevice device(Voice());
     RecorderBoxes boxes;
-    // A container without a video track, as the exporter writes today.
-    const QByteArray empty("\x00\x00\x00\x14" "ftypqt  " "\x20\x05\x03\x00" "qt  " "\x00\x00\x00\x08" "mdat", 28);
+    const std::vector<unsigned char> none = CvnMovieWithoutPictures();
+    const QByteArray empty(reinterpret_cast<const char*>(none.data()), int(none.size()));
     const int result = Run(Movie(empty), [&](SE_SoundRecordDlg& d) {
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_EQ(boxes.texts[0], QStringLiteral("There was an error loading the preview. Please try again.\n[E1261]"));

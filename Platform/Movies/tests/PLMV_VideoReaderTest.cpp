@@ -63,8 +63,7 @@ TEST(PLMV_VideoReaderTest, a_file_without_pictures_is_refused)
 {
     QTemporaryDir dir;
     const std::vector<unsigned char> sound = CvnEncodeSine("mp3", "mp3", 22050, 1, 0.5);
-    // A QuickTime container with a file-type atom and an empty media atom.
-    const QByteArray emptyMovie("\x00\x00\x00\x14" "ftypqt  " "\x20\x05\x03\x00" "qt  " "\x00\x00\x00\x08" "mdat", 28);
+    const QByteArray emptyMovie = Bytes(CvnMovieWithoutPictures());
     struct Case {
         const char* name;
         QByteArray bytes;
