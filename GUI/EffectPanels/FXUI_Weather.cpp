@@ -257,6 +257,13 @@ QToolButton* FXUI_Weather::TypeButton(int type) const
     return it == m_typeButtons.end() ? nullptr : it->second;
 }
 
+bool FXUI_Weather::ShowsActiveIcon(int type) const
+{
+    QToolButton* button = TypeButton(type);
+    const auto icons = m_typeIcons.find(type);
+    return button && icons != m_typeIcons.end() && button->icon().cacheKey() == icons->second.second.cacheKey();
+}
+
 FX_WeatherEffect* FXUI_Weather::Weather() const
 {
     return Effect<FX_WeatherEffect>();

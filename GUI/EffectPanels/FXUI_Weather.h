@@ -43,6 +43,8 @@ public:
     void validateFields(FX_WeatherEffectData& out);
 
     QToolButton* TypeButton(int type) const;
+    // Whether the type's button shows its active icon.
+    bool ShowsActiveIcon(int type) const;
     QToolButton* PresetButton(int i) const { return i >= 0 && i < 10 ? m_presets[i] : nullptr; }
     // "Weather" or "Blockbuster" wording by the effect's category.
     QString Label(const char* weather, const char* blockbuster) const;

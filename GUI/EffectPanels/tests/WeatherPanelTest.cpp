@@ -170,6 +170,7 @@ TEST_F(WeatherPanelTest, the_category_shows_its_type_buttons_and_keys_and_capabi
     for (int i = 0; i < 12; ++i) {
         ASSERT_NE(panel->TypeButton(i), nullptr) << kTypeButtons[i];
         EXPECT_EQ(panel->TypeButton(i)->isVisible(), i <= 5) << kTypeButtons[i];
+        EXPECT_EQ(panel->ShowsActiveIcon(i), i == FX_WeatherEffect::eFog) << kTypeButtons[i];
     }
     EXPECT_EQ(Child<QComboBox>("weatherType")->currentIndex(), FX_WeatherEffect::eFog);
 

@@ -355,40 +355,38 @@ std::size_t WeatherData::s_cacheBudget = WeatherData::kDefaultCacheBudget;
 
 void WeatherData::touchCachedFrame(int frame)
 {
-    auto use = cacheUse.find(frame);
-    if (use == cacheUse.end())
-        return;
-    cacheByUse.erase(use->second);
-    use->second = ++cacheClock;
-    cacheByUse[use->second] = frame;
+    if (frame >= 0 && std::size_t(frame) < cacheUse.size() && cacheUse[std::size_t(frame)] != 0
+        && cacheUse[std::size_t(frame)] != kEvicted)
+        cacheUse[std::size_t(frame)] = ++cacheClock;
 }
 
 void WeatherData::noteCachedFrame(int frame)
 {
     const auto entry = particleCache.find(frame);
-    if (entry == particleCache.end())
+    if (frame < 0 || entry == particleCache.end())
         return;
-    std::size_t& counted = cacheSizes[frame];
-    cacheBytes -= counted;
-    counted = entry->second.capacity() * sizeof(ParticleInfo);
-    cacheBytes += counted;
-    evicted.erase(frame);
-    if (cacheUse.find(frame) == cacheUse.end()) {
-        cacheUse[frame] = ++cacheClock;
-        cacheByUse[cacheClock] = frame;
-    } else {
-        touchCachedFrame(frame);
+    const std::size_t at = std::size_t(frame);
+    if (cacheUse.size() <= at) {
+        cacheUse.resize(at + 1, 0);
+        cacheSizes.resize(at + 1, 0);
     }
+    cacheBytes -= cacheSizes[at];
+    cacheSizes[at] = entry->second.capacity() * sizeof(ParticleInfo);
+    cacheBytes += cacheSizes[at];
+    cacheUse[at] = ++cacheClock;
     // The frame just cached is the newest and never goes itself.
-    while (cacheBytes > s_cacheBudget && cacheByUse.size() > 1) {
-        const auto oldest = cacheByUse.begin();
-        const int gone = oldest->second;
-        cacheByUse.erase(oldest);
-        cacheUse.erase(gone);
-        cacheBytes -= cacheSizes[gone];
-        cacheSizes.erase(gone);
-        particleCache.erase(gone);
-        evicted.insert(gone);
+    while (cacheBytes > s_cacheBudget) {
+        std::size_t oldest = cacheUse.size();
+        for (std::size_t f = 0; f < cacheUse.size(); ++f)
+            if (cacheUse[f] != 0 && cacheUse[f] != kEvicted && f != at
+                && (oldest == cacheUse.size() || cacheUse[f] < cacheUse[oldest]))
+                oldest = f;
+        if (oldest == cacheUse.size())
+            break;
+        cacheBytes -= cacheSizes[oldest];
+        cacheSizes[oldest] = 0;
+        cacheUse[oldest] = kEvicted;
+        particleCache.erase(int(oldest));
     }
 }
 
@@ -397,9 +395,7 @@ void WeatherData::clearCache()
     particleCache.clear();
     cacheBytes = 0;
     cacheUse.clear();
-    cacheByUse.clear();
     cacheSizes.clear();
-    evicted.clear();
     valueCache.clear();
     context.reset();
     group = 0;

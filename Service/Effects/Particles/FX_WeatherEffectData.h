@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace PAPI {
@@ -111,7 +110,10 @@ public:
     void noteCachedFrame(int frame);
     std::size_t cachedBytes() const { return cacheBytes; }
     // Frame was cached, then dropped under the budget.
-    bool wasEvicted(int frame) const { return evicted.count(frame) != 0; }
+    bool wasEvicted(int frame) const
+    {
+        return frame >= 0 && std::size_t(frame) < cacheUse.size() && cacheUse[std::size_t(frame)] == kEvicted;
+    }
 
     // Simulation state.
     int group = 0;
@@ -123,12 +125,14 @@ public:
     void* pieceList = nullptr;
 
 private:
+    // By frame: the tick of the last use of a cached frame (0 for none,
+    // kEvicted once dropped) and the bytes it was counted with. Only an
+    // eviction scans them; caching and asking stay constant time.
+    static constexpr std::uint64_t kEvicted = ~std::uint64_t(0);
     std::size_t cacheBytes = 0;
     std::uint64_t cacheClock = 0;
-    std::map<int, std::uint64_t> cacheUse;
-    std::map<std::uint64_t, int> cacheByUse;
-    std::map<int, std::size_t> cacheSizes;
-    std::set<int> evicted;
+    std::vector<std::uint64_t> cacheUse;
+    std::vector<std::size_t> cacheSizes;
 
     void initBlockbuster(int type, int preset);
 };

@@ -184,8 +184,8 @@ TEST_F(WeatherStoryTest, one_undo_removes_the_weather_element)
     EXPECT_NE(Weather(), nullptr);
 }
 
-// A contact sheet for review: frame 30 of every Nature type and preset and of
-// the Blockbuster presets these scripts serve, side by side, written as
+// A contact sheet for review: frame 30 of every type and preset, Nature and
+// Blockbuster, side by side, written as
 // "particle-contact-sheet.png" in the folder the tests run in. The capacity
 // is held to 400 particles so that the sheet stays quick to draw.
 TEST_F(WeatherStoryTest, every_type_and_preset_draws_a_frame_for_the_contact_sheet)
@@ -205,10 +205,8 @@ TEST_F(WeatherStoryTest, every_type_and_preset_draws_a_frame_for_the_contact_she
             row.presets.push_back(p);
         rows.push_back(row);
     }
-    rows.push_back({FX_WeatherEffect::eGlitterShower, {-1, 0, 1, 2, 3, 4}});
-    rows.push_back({FX_WeatherEffect::eInferno, {2, 3, 4}});
-    rows.push_back({FX_WeatherEffect::eSupernova, {5, 6, 7}});
-    rows.push_back({FX_WeatherEffect::eWaterSplash, {-1, 0, 1, 2, 3, 4, 5, 6, 7}});
+    for (int type = FX_WeatherEffect::eWallDestruction; type <= FX_WeatherEffect::eSupernova; ++type)
+        rows.push_back({type, {-1, 0, 1, 2, 3, 4, 5, 6, 7}});
     const int w = set->GetCameraWidth(), h = set->GetCameraHeight();
     QImage sheet(w * 10, h * int(rows.size()), QImage::Format_ARGB32);
     sheet.fill(Qt::black);
