@@ -10,12 +10,16 @@
 #include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Drawing/GR_VectorStroke.h"
 #include "Service/Geometry/GR_BezierDiscretizer.h"
+#include "Service/Geometry/GR_Box2d.h"
 #include "Service/Geometry/GR_Color.h"
+#include "Service/Geometry/GR_Matrix2x3.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Swf/Export/FL_SizeReporter.h"
 #include "Service/Swf/Model/FL_Frame.h"
+#include "Service/Swf/Model/FL_Color.h"
 #include "Service/Swf/Model/FL_Geometry.h"
+#include "Service/Swf/Model/FL_Matrix.h"
 #include "Service/Swf/Model/FL_Movie.h"
 
 #include <algorithm>
@@ -42,6 +46,7 @@ void FL_ExportDrawing::SetFrameWidth(unsigned pixels)
     // Twice the pixels of the field's 5000 units: edges within a quarter
     // pixel of their curves.
     m_steps = 2.0 * double(std::max(pixels, 1u)) / 5000.0;
+    m_frameWidth = std::max(pixels, 1u);
 }
 
 bool FL_ExportDrawing::ExportLevel(flaFrame& frame, unsigned& depth, unsigned frameNumber,
@@ -110,7 +115,7 @@ bool FL_ExportDrawing::ExportLayer(flaGeometry& shape, const GR_Layer& layer)
         if (!colour)
             continue;
         flaSubGeometry* sub = shape.AddChildGeometry();
-        const flaColor* fill = ConvertColor(*sub, *colour);
+        const flaColor* fill = ConvertColor(*sub, *colour, c->GetBox());
         if (!fill)
             continue;
         ExportRegion(*sub, *c, fill);
@@ -227,10 +232,61 @@ bool FL_ExportDrawing::PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const
     return true;
 }
 
-const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Color& colour) const
+const flaColor* FL_ExportDrawing::ConvertColor(flaSubGeometry& sub, const GR_Color& colour,
+                                               const GR_Box2d& box) const
 {
+    if (m_palettes) {
+        const CM_StylizedColor found = m_palettes->GetColor(m_scene, colour.GetColorID());
+        const auto* gradient = dynamic_cast<const CM_Color*>(found.GetBaseColorObj());
+        if (gradient && gradient->GetColorType() != CM_Color::eSolid &&
+            gradient->Size(found.GetStyleId()) > 0) {
+            const bool radial = gradient->GetColorType() == CM_Color::eRadialGradient;
+            // At most eight stops go into a SWF gradient.
+            flaGradientSteps steps;
+            int count = 0;
+            for (auto it = gradient->Begin(found.GetStyleId());
+                 it != gradient->End(found.GetStyleId()) && count < 8; ++it, ++count) {
+                const CM_GradientData marker = *it;
+                flaRGBA stop;
+                stop.r = marker.m_color.Red();
+                stop.g = marker.m_color.Green();
+                stop.b = marker.m_color.Blue();
+                stop.a = marker.m_color.Alpha();
+                steps.Add(static_cast<unsigned char>(std::clamp(marker.m_position, 0.0, 1.0) * 255.0), stop);
+            }
+            // Without a matrix of its own, a gradient spans 5000 x 3500 units
+            // from the region's lower corner, as the renderer lays it.
+            GR_Matrix2x3 placed;
+            if (colour.IsMatrixInitialized()) {
+                placed = colour.GetMatrix();
+            } else {
+                placed.Identity();
+                placed.Scale(GR_Vector2d(5000.0, 3500.0));
+                placed.Translate(GR_Vector2d(box.m_min.x, box.m_min.y));
+            }
+            return sub.CreateGradientColour(radial ? flaColor::eRadialGradient : flaColor::eLinearGradient,
+                                            GradientMatrix(placed, radial), steps, colour.GetColorID().GetValue());
+        }
+    }
     flaRGBA value;
     if (!PaletteRgba(colour.GetColorID(), value))
         return nullptr;
     return sub.CreateSolidColour(value, colour.GetColorID().GetValue());
+}
+
+flaMatrix FL_ExportDrawing::GradientMatrix(const GR_Matrix2x3& placed, bool radial) const
+{
+    // The gradient square (32768 twips across) onto the colour's unit space:
+    // x from 0 to 1 for a linear gradient, the unit circle for a radial one;
+    // then the colour's matrix into the drawing and the normaliser into the
+    // frame. The linear terms go out in twips per twip.
+    const double k = radial ? 1.0 / 16384.0 : 1.0 / 32768.0;
+    const double offset = radial ? 0.0 : 0.5;
+    const double nx = m_normaliser.m[0];
+    const double ny = m_normaliser.m[5];
+    const double twips = 20.0 * double(m_frameWidth);
+    return flaMatrix(float(nx * placed.a * k * twips), float(ny * placed.b * k * twips),
+                     float(nx * placed.c * k * twips), float(ny * placed.d * k * twips),
+                     float(nx * (placed.a * offset + placed.tx) + m_normaliser.m[12]),
+                     float(ny * (placed.b * offset + placed.ty) + m_normaliser.m[13]));
 }

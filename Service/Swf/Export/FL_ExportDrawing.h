@@ -22,7 +22,9 @@ struct flaRGBA;
 class flaStroke;
 class CM_PaletteList;
 class FL_SizeReporter;
+class GR_Box2d;
 class GR_Color;
+class GR_Matrix2x3;
 class GR_Contour;
 class GR_Layer;
 class GR_VectorDrawingObj;
@@ -64,7 +66,10 @@ private:
     flaGeometry* BuildShape(GR_VectorDrawingObj& drawing, const UT_String& name, unsigned parentCost);
     bool ExportLayer(flaGeometry& shape, const GR_Layer& layer);
     void ExportRegion(flaSubGeometry& sub, const GR_Contour& region, const flaColor* fill);
-    const flaColor* ConvertColor(flaSubGeometry& sub, const GR_Color& colour) const;
+    // A region's fill: its palette colour, a gradient with its stops placed
+    // as the colour's matrix places them (from the region's box without one).
+    const flaColor* ConvertColor(flaSubGeometry& sub, const GR_Color& colour, const GR_Box2d& box) const;
+    flaMatrix GradientMatrix(const GR_Matrix2x3& placed, bool radial) const;
     const flaColor* LineColor(flaSubGeometry& sub, const GR_LineStyle& style) const;
     bool PaletteRgba(const CM_ColorId_t& id, flaRGBA& out) const;
     // The points through the normaliser; null for fewer than two finite ones.
@@ -76,6 +81,7 @@ private:
     FL_SizeReporter& m_sizes;
     AS_DopeSheetId m_scene;
     double m_steps = 0.256;
+    unsigned m_frameWidth = 640;
     // Drawings already built, for the whole export (null: nothing to draw).
     std::map<const GR_VectorDrawingObj*, flaGeometry*> m_shapes;
 };

@@ -4,6 +4,7 @@
 #include "Service/Canvas/Offscreen/VS_FrameRenderer.h"
 #include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
 #include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Color/CM_Color.h"
 #include "Service/Color/CM_Palette.h"
 #include "Service/Color/CM_PaletteList.h"
 #include "Service/Drawing/GR_VectorDrawingObj.h"
@@ -190,4 +191,46 @@ TEST(FL_LooksLikeTheProgram, thick_lines_over_a_filled_region)
     }
     EXPECT_GT(onLine, 10) << "probes inside the line";
     EXPECT_EQ(differing, 0) << "of " << probes.size();
+}
+
+TEST(FL_LooksLikeTheProgram, linear_and_radial_gradient_fills)
+{
+    CVN_REQUIRE_SWF_PLAYER();
+    BoxesScene boxes;
+    CM_Palette& palette = SceneTests::PaletteOf(boxes.project);
+    const CM_ColorId_t linear = SceneTests::AddColour(palette, 95020, CM_Rgba(250, 220, 20, 255),
+                                                      CM_Color::eLinearGradient, CM_Rgba(20, 40, 230, 255));
+    const CM_ColorId_t radial = SceneTests::AddColour(palette, 95021, CM_Rgba(255, 255, 255, 255),
+                                                      CM_Color::eRadialGradient, CM_Rgba(120, 0, 120, 255));
+    GR_VectorDrawingObj* fills = SceneTests::NewDrawing();
+    SceneTests::AddFilledBox(*fills, GR_Box2d(GR_Point2d(-2200, -1500), GR_Point2d(-200, -300)), linear, true);
+    SceneTests::AddFilledBox(*fills, GR_Box2d(GR_Point2d(300, 200), GR_Point2d(2200, 1600)), radial, true);
+    SceneTests::AddDrawnLevel(*boxes.scene, UT_String("Fills"), fills, 30.0, 3);
+    CvnTestTemp temp;
+    const QString path = temp.file(QStringLiteral("gradients.swf"));
+    ASSERT_TRUE(Export(boxes.project, path, 0));
+    const QImage reference = boxes.Rendered(0);
+    QString error;
+    const QImage shown =
+        CvnSwfPlayer::Get().Draw(path, QSize(kWidth, kHeight), CvnSwfPlayer::Renderer::eCanvas, 5, &error);
+    ASSERT_FALSE(shown.isNull()) << error.toStdString();
+    // Smooth regions: points of the reference's grid that differ from their
+    // neighbours by little, inside the boxes.
+    int compared = 0;
+    int differing = 0;
+    for (int y = 4; y < kHeight - 4; y += 5)
+        for (int x = 4; x < kWidth - 4; x += 5) {
+            const QRgb c = reference.pixel(x, y);
+            bool smooth = true;
+            for (int d = -3; d <= 3 && smooth; ++d)
+                smooth = CvnChannelDistance(reference.pixel(x + d, y), c) <= 12 &&
+                         CvnChannelDistance(reference.pixel(x, y + d), c) <= 12;
+            if (!smooth)
+                continue;
+            ++compared;
+            if (CvnChannelDistance(shown.pixel(x, y), c) > 3 && ++differing <= 5)
+                ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << shown.pixel(x, y) << " for " << c;
+        }
+    EXPECT_GT(compared, 500);
+    EXPECT_EQ(differing, 0) << "of " << compared;
 }
