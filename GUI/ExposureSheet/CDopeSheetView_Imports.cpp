@@ -17,6 +17,7 @@
 #include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
 
@@ -125,7 +126,8 @@ void CDopeSheetView::OnUpdateMenuImportAndVectorize(GUT_CmdUI* ui)
 
 void CDopeSheetView::OnVectorizeBitmapLevel()
 {
-    DopeSheetImportVectorize(false);
+    if (m_logic)
+        m_logic->DopeSheetVectorizeBitmapLevel();
 }
 
 void CDopeSheetView::OnUpdateVectorizeBitmapLevel(GUT_CmdUI* ui)
@@ -150,10 +152,15 @@ void CDopeSheetView::OnUpdateTWAINAcquireAndVectorize(GUT_CmdUI* ui)
 
 void CDopeSheetView::DopeSheetImportVectorize(bool)
 {
-    // Checked before a new element is made, so a missing vectoriser leaves
-    // neither an element nor an undo step behind.
-    if (!DS_DopeSheetViewImpl::IsVectorizationAvailable())
+    // Scanned pictures and pictures into a page are not vectorised by this
+    // build: the user is told, and neither an element nor an undo step is
+    // made.
+    if (!DS_DopeSheetViewImpl::IsVectorizationAvailable()) {
         DS_DopeSheetViewImpl::ReportVectorizationUnavailable();
+        return;
+    }
+    UT_WarningMessage(UT_String(QCoreApplication::translate(
+        "CDopeSheetView", "Vectorizing scanned pictures or pictures into a page is not available in this version.")));
 }
 
 void CDopeSheetView::OnTWAINAcquire()

@@ -187,6 +187,10 @@ public:
     // at the current cell (into a new vector element first when asked);
     // without a vectoriser it says so and changes nothing.
     void DopeSheetImportVectorize(bool newElement);
+    // Every bitmap drawing of the current level into a new vector element
+    // with the same placement and timing, one undo step; false, with the
+    // user told, when the level holds none.
+    bool DopeSheetVectorizeBitmapLevel();
 
     CThumbnailDrawingMgr* GetThumbnailManager() const { return m_thumbnails.get(); }
     DS_RefreshThumbSys* GetRefreshList() const { return m_refreshList.get(); }

@@ -20,6 +20,7 @@
 #include "Service/Commands/DC_ImageImportCommands.h"
 #include "Service/Commands/DC_InsertFileCommand.h"
 #include "Service/Commands/DC_LevelCommands.h"
+#include "Service/Import/DS_VectorizeBmpCmd.h"
 #include "Service/Import/IM_BmpVectorize.h"
 #include "Service/Media/MMX_Util.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
@@ -313,6 +314,28 @@ void DS_DopeSheetViewImpl::DopeSheetImportVectorize(bool newElement)
                                BM_BmpVectorizeBase::eVectorizationType(dialog.GetVectorizeType()));
     GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
     vectorizer.VectorizeBmp(&progress, false, 0, 0);
+}
+
+bool DS_DopeSheetViewImpl::DopeSheetVectorizeBitmapLevel()
+{
+    CAnimationSetObj* project = Project();
+    CDopeSheetObj* scene = GetCurrentDopeSheet();
+    if (!project || !scene)
+        return false;
+    AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+    // The new cells start where the level does.
+    AS_CellIterator start(global);
+    start.SetCurrentFrame(0);
+    IM_BmpVectorize vectorizer(start, project, BM_BmpVectorizeBase::eTextured, true, false);
+    GUT_ProgressWnd progress(nullptr, nullptr, true, Qt::WindowFlags());
+    DS_VectorizeBmpLevelCmd command(project, true, scene->GetId(), global, &vectorizer, UT_String(), &progress);
+    UT_Command* reverse = command.Execute();
+    if (!reverse) {
+        UT_WarningMessage(ImportTr("The element holds no bitmap drawing: nothing was vectorized."));
+        return false;
+    }
+    project->GetUndoRedoManager()->AddUndo(reverse, ImportTr("Bitmap Vectorization Import"));
+    return true;
 }
 
 UT_TWAIN* DS_DopeSheetViewImpl::GetScannerSource()

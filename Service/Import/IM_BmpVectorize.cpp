@@ -1,38 +1,755 @@
 #include "Service/Import/IM_BmpVectorize.h"
 
-#include "Service/UtilitiesSrv/UT_MessageHandler.h"
+#include "Service/Bitmap/BM_Bitmap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Bitmap/BM_Util.h"
+#include "Service/Canvas/Offscreen/VS_RenderUtil.h"
+#include "Service/Canvas/Software/Renderer/SR_BitMapRenderer.h"
+#include "Service/Canvas/Software/SR_BitMapCanvas.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Commands/DC_CellCommands.h"
+#include "Service/Commands/DC_CycleCommands.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/Drawing/CGraphicOps.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Drawing/GR_VectorStroke.h"
+#include "Service/Geometry/Access/GR_Bitmap2Vector.h"
+#include "Service/Geometry/Access/GR_DrawingAccess.h"
+#include "Service/Geometry/Access/GR_PageElementObj.h"
+#include "Service/Geometry/GR_BezierPath2dFitter.h"
+#include "Service/Geometry/GR_BezierPath2dOperator.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Import/IM_ColorPalette.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_CellLevelInterface.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+#include "Service/UtilitiesSrv/UT_Config.h"
+#include "Service/UtilitiesSrv/UT_ConfigCore.h"
+#include "Service/UtilitiesSrv/UT_Progress.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
+#include <QRect>
 
-const char* const IM_BmpVectorize::kNotAvailable =
-    "Pictures cannot be vectorized in this version: nothing was imported.";
+#include <algorithm>
+#include <utility>
 
-IM_BmpVectorize::IM_BmpVectorize(AS_CellIterator const& cells, CAnimationSetObj* project,
-                                 std::vector<PL_FileSpec> const& files, unsigned char threshold, unsigned int,
-                                 eVectorizationType type)
-    : BM_BmpVectorizeBase(cells, project, files, threshold, 0, type)
-{}
+namespace {
+
+UT_String VectorizeTr(char const* text)
+{
+    return UT_String(QCoreApplication::translate("QObject", text));
+}
+
+// The tracer blanks a frame this wide inside its map: the traced copy is
+// padded by it so ink on the picture's edge is kept.
+constexpr unsigned kTracePad = 2;
+constexpr double kModelWidth = 5000.0;
+constexpr long long kBlackColorId = 3;
+
+CM_PaletteList* PaletteListOf(CAnimationSetObj* project)
+{
+    return project ? project->GetCurrentPaletteList() : nullptr;
+}
+
+AS_DopeSheetId SceneIdOf(AS_CellIterator const& cells, CAnimationSetObj* project)
+{
+    if (CDopeSheetObj* scene = cells.GetDopeSheet())
+        return scene->GetId();
+    CDopeSheetObj* scene = project ? project->GetCurrentDopeSheet() : nullptr;
+    return scene ? scene->GetId() : AS_NoDopeSheetId;
+}
+
+// A grey copy of any bitmap (null when it cannot be converted).
+std::unique_ptr<BM_PixelMap<BM_PixelGray8>> GreyOf(BM_Bitmap const& bitmap)
+{
+    if (auto* grey = dynamic_cast<BM_PixelMap<BM_PixelGray8> const*>(&bitmap))
+        return std::make_unique<BM_PixelMap<BM_PixelGray8>>(*grey);
+    auto grey = std::make_unique<BM_PixelMap<BM_PixelGray8>>(bitmap.GetWidth(), bitmap.GetHeight());
+    if (!BM_Util::Convert(*grey, bitmap))
+        return nullptr;
+    return grey;
+}
+
+template <class Pixel>
+std::unique_ptr<BM_PixelMap<Pixel>> CopyAs(BM_Bitmap const& bitmap)
+{
+    if (auto* same = dynamic_cast<BM_PixelMap<Pixel> const*>(&bitmap))
+        return std::make_unique<BM_PixelMap<Pixel>>(*same);
+    auto copy = std::make_unique<BM_PixelMap<Pixel>>(bitmap.GetWidth(), bitmap.GetHeight());
+    if (!BM_Util::Convert(*copy, bitmap))
+        return nullptr;
+    return copy;
+}
+
+bool Bit(unsigned char const* row, unsigned x)
+{
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+void SetBit(unsigned char* row, unsigned x)
+{
+    row[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
+}
+
+} // namespace
 
 IM_BmpVectorize::IM_BmpVectorize(AS_CellIterator const& cells, CAnimationSetObj* project)
     : BM_BmpVectorizeBase(cells, project)
-{}
-
-bool IM_BmpVectorize::GetPreview(QPixmap&, QRect const&, unsigned char, unsigned int, eVectorizationType,
-                                 UT_Progress*)
 {
-    return false;
+    MakePalette();
 }
 
-UT_Command* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress*, bool, bool, int, int)
+IM_BmpVectorize::IM_BmpVectorize(AS_CellIterator const& cells, CAnimationSetObj* project,
+                                 std::vector<PL_FileSpec> const& files, unsigned char threshold, unsigned int filter,
+                                 eVectorizationType type)
+    : BM_BmpVectorizeBase(cells, project, files, threshold, filter, type)
+    , m_hideTexturePalette(type == eTextured)
 {
-    m_vectorized = false;
-    // Files that did not load were reported when the batch was made.
-    if (IsLoaded() && !GetBitmapList().empty())
-        UT_WarningMessage(UT_String(QCoreApplication::translate("IM_BmpVectorize", kNotAvailable)));
+    MakePalette();
+}
+
+IM_BmpVectorize::IM_BmpVectorize(AS_CellIterator const& cells, CAnimationSetObj* project,
+                                 std::vector<BM_Bitmap*> const& bitmaps, unsigned char threshold, unsigned int filter,
+                                 eVectorizationType type)
+    : BM_BmpVectorizeBase(cells, project, bitmaps, threshold, filter, type)
+    , m_hideTexturePalette(type == eTextured)
+{
+    MakePalette();
+}
+
+IM_BmpVectorize::IM_BmpVectorize(AS_CellIterator const& cells, CAnimationSetObj* project, eVectorizationType type,
+                                 bool hideTexturePalette, bool stretch)
+    : BM_BmpVectorizeBase(cells, project, type)
+    , m_hideTexturePalette(hideTexturePalette)
+    , m_stretch(stretch)
+{
+    MakePalette();
+}
+
+IM_BmpVectorize::~IM_BmpVectorize() = default;
+
+void IM_BmpVectorize::MakePalette()
+{
+    m_paletteList = PaletteListOf(m_project);
+    m_importPalette = std::make_unique<IM_ColorPalette>(VectorizeTr("Vectorization Palette"), m_paletteList,
+                                                        m_project ? m_project->GetUndoRedoManager() : nullptr,
+                                                        nullptr);
+}
+
+void IM_BmpVectorize::ReplaceLostPalette()
+{
+    if (m_importPalette && m_importPalette->GetPalette())
+        return;
+    MakePalette();
+    m_colorIndexCache.clear();
+}
+
+void IM_BmpVectorize::AnnouncePalette(UT_ComplexCommand* command)
+{
+    if (!m_previewing && m_importPalette->UpdatePaletteList())
+        m_importPalette->AddUndoCommand(command);
+}
+
+void IM_BmpVectorize::CreateFilterList(unsigned int flags, std::list<IM_FilterContainer::eFilter>& out)
+{
+    out.clear();
+    for (IM_FilterContainer::eFilter filter :
+         {IM_FilterContainer::eCrossMean, IM_FilterContainer::eMean, IM_FilterContainer::eSharpen,
+          IM_FilterContainer::eStrongSharpen, IM_FilterContainer::eNone})
+        if (flags & unsigned(filter))
+            out.push_back(filter);
+}
+
+// ---- palettes
+
+void IM_BmpVectorize::CreateBWpalette(UT_ComplexCommand* command)
+{
+    ReplaceLostPalette();
+    const CM_ColorId_t black(std::int64_t{kBlackColorId});
+    CM_StylizedColor colour;
+    if (m_paletteList)
+        colour = m_paletteList->GetRealColor(SceneIdOf(m_cells, m_project), black);
+    if (!colour.colorObj) {
+        const CM_Rgba value(0, 0, 0, 255);
+        colour = m_importPalette->InsertIntoPalette(&value, kBlackColorId, true);
+    }
+    m_colorList.clear();
+    if (colour.colorObj)
+        m_colorList.GetColor(colour);
+    AnnouncePalette(command);
+}
+
+int IM_BmpVectorize::CreateColourPalette(BM_PixelMap<BM_PixelRgb24>& bitmap, UT_ComplexCommand* command)
+{
+    ReplaceLostPalette();
+    if (m_colorIndexCache.empty())
+        m_colorIndexCache[0xFFFFFFu] = VS_RGBA(0, 0, 0, 255);
+    const unsigned width = bitmap.GetWidth(), height = bitmap.GetHeight();
+    // Runs of one colour cost one lookup.
+    std::uint32_t lastKey = 0xFFFFFFFFu;
+    VS_RGBA lastValue;
+    bool lastKnown = false;
+    for (unsigned y = 0; y < height; ++y) {
+        BM_PixelRgb24* pixel = bitmap.GetPixelAt(0, y);
+        for (unsigned x = 0; x < width; ++x, ++pixel) {
+            const std::uint32_t key = std::uint32_t(pixel->r) | (std::uint32_t(pixel->g) << 8)
+                                      | (std::uint32_t(pixel->b) << 16);
+            if (!(lastKnown && key == lastKey)) {
+                auto found = m_colorIndexCache.find(key);
+                lastKnown = found != m_colorIndexCache.end();
+                if (!lastKnown) {
+                    const CM_Rgba value(pixel->r, pixel->g, pixel->b, 255);
+                    const CM_StylizedColor colour = m_importPalette->InsertIntoPalette(&value, -1, false);
+                    if (!colour.colorObj)
+                        continue; // the pixel keeps its value; nothing is cached
+                    found = m_colorIndexCache.emplace(key, m_colorList.GetColor(colour)).first;
+                    lastKnown = true;
+                }
+                lastKey = key;
+                lastValue = found->second;
+            }
+            pixel->r = lastValue.r;
+            pixel->g = lastValue.g;
+            pixel->b = lastValue.b;
+        }
+    }
+    AnnouncePalette(command);
+    return int(m_colorIndexCache.size());
+}
+
+void IM_BmpVectorize::CreateTexturePalette(BM_Bitmap* bitmap, UT_ComplexCommand* command)
+{
+    ReplaceLostPalette();
+    m_importPalette->SetIsHidden(m_hideTexturePalette);
+    const unsigned width = bitmap ? bitmap->GetWidth() : 0, height = bitmap ? bitmap->GetHeight() : 0;
+    const CM_StylizedColor texture = m_importPalette->InsertTextureIntoPalette(bitmap);
+    if (texture.colorObj) {
+        m_colorList.clear();
+        m_colorList.GetTexture(texture, BuildGRMatrix(width, height));
+    }
+    AnnouncePalette(command);
+}
+
+GR_Matrix2x3 IM_BmpVectorize::BuildGRMatrix(unsigned width, unsigned height)
+{
+    const double w = double(std::max(width, 1u)), h = double(std::max(height, 1u));
+    GR_PageElementObj* element = m_cells.GetCurrentPageElement();
+    if (!element) {
+        m_scaleX = m_scaleY = kModelWidth / w;
+        if (m_sourceDrawing) {
+            const GR_Box2d box = m_sourceDrawing->GetWorldBBox();
+            m_offsetX = -double(float(box.m_min.x));
+            m_offsetY = -double(float(box.m_min.y));
+        } else {
+            m_offsetX = kModelWidth / 2;
+            m_offsetY = kModelWidth / 2 * h / w;
+        }
+    } else {
+        const GR_Box2d box = element->GetWorldBBox();
+        const double W = box.IsEmpty() ? 0.0 : box.GetWidth(), H = box.IsEmpty() ? 0.0 : box.GetHeight();
+        if (W >= H) {
+            m_scaleX = W / w;
+            if (m_stretch) {
+                m_scaleY = H / h;
+            } else {
+                m_scaleY = m_scaleX;
+                if (m_scaleX * h > H)
+                    m_scaleX = m_scaleY = H / h;
+            }
+        } else {
+            m_scaleY = H / h;
+            if (m_stretch) {
+                m_scaleX = W / w;
+            } else {
+                m_scaleX = m_scaleY;
+                if (m_scaleY * w > W)
+                    m_scaleX = m_scaleY = W / w;
+            }
+        }
+        const GR_Point2d centre = box.IsEmpty() ? GR_Point2d(0, 0) : box.GetCenter();
+        m_offsetX = w * m_scaleX / 2 - centre.x;
+        m_offsetY = h * m_scaleY / 2 - centre.y;
+    }
+    GR_Matrix2x3 matrix;
+    matrix.Scale(GR_Vector2d(w * m_scaleX, h * m_scaleY));
+    matrix.Translate(GR_Vector2d(-m_offsetX, -m_offsetY));
+    return matrix;
+}
+
+// ---- pictures to threshold maps
+
+void IM_BmpVectorize::FilterAndThreshold(BM_PixelMap<BM_PixelGray8>& grey)
+{
+    // Two pictures that trade places after each filter.
+    BM_PixelMap<BM_PixelGray8> first(grey), second(grey);
+    BM_PixelMap<BM_PixelGray8>* source = &first;
+    BM_PixelMap<BM_PixelGray8>* destination = &second;
+    for (IM_FilterContainer::eFilter filter : m_filterList) {
+        IM_FilterContainer const* kernel = m_filters.GetFilter(filter);
+        if (!kernel)
+            continue;
+        IM_Filter::Convolution(kernel, *source, *destination);
+        std::swap(source, destination);
+    }
+    ApplyThreshold(*source);
+}
+
+void IM_BmpVectorize::ApplyThreshold(BM_PixelMap<BM_PixelGray8>& grey)
+{
+    m_thresholdMap = std::make_unique<BM_PixelMap<BM_Pixel1>>(grey.GetWidth(), grey.GetHeight());
+    if (m_type == eDefault)
+        BM_Util::ThresholdImage(&grey, m_thresholdMap.get(), m_threshold, 0, 0);
+    else if (m_type == eTextured)
+        BM_Util::ThresholdImage(&grey, m_thresholdMap.get(), m_threshold, 3, 3);
+}
+
+void IM_BmpVectorize::ProcessBwImage(BM_Bitmap const& bitmap)
+{
+    m_thresholdMap.reset();
+    std::unique_ptr<BM_PixelMap<BM_PixelGray8>> grey = GreyOf(bitmap);
+    if (grey)
+        FilterAndThreshold(*grey);
+    const double w = double(std::max(bitmap.GetWidth(), 1u));
+    m_scaleX = m_scaleY = kModelWidth / w;
+    m_offsetX = kModelWidth / 2;
+    m_offsetY = kModelWidth / 2 * double(bitmap.GetHeight()) / w;
+}
+
+void IM_BmpVectorize::ProcessAlphaImage(BM_Bitmap const& bitmap)
+{
+    m_thresholdMap.reset();
+    const unsigned width = bitmap.GetWidth(), height = bitmap.GetHeight();
+    std::unique_ptr<BM_PixelMap<BM_PixelRgba32>> colour = CopyAs<BM_PixelRgba32>(bitmap);
+    m_opaque = !colour || !BM_Util::HasAlpha(*colour, 0, 0);
+    if (!m_opaque) {
+        BM_PixelMap<BM_Pixel8> alpha(width, height);
+        BM_Util::GetAlpha(alpha, 0, 0, width, height, *colour, 0, 0);
+        BM_PixelMap<BM_PixelGray8> grey(width, height);
+        for (unsigned y = 0; y < height; ++y) {
+            BM_Pixel8 const* from = alpha.GetPixelAt(0, y);
+            BM_PixelGray8* to = grey.GetPixelAt(0, y);
+            for (unsigned x = 0; x < width; ++x)
+                to[x].v = std::uint8_t(255 - from[x].v);
+        }
+        FilterAndThreshold(grey);
+    } else {
+        m_thresholdMap = std::make_unique<BM_PixelMap<BM_Pixel1>>(width, height);
+    }
+    if (!m_cells.GetCurrentPageElement())
+        m_scaleX = m_scaleY = kModelWidth / double(std::max(width, 1u));
+}
+
+// ---- tracing
+
+void IM_BmpVectorize::Vectorize()
+{
+    if (!m_thresholdMap)
+        return;
+    BM_PixelMap<BM_Pixel1> const& map = *m_thresholdMap;
+    const unsigned width = map.GetWidth(), height = map.GetHeight();
+    std::vector<GR_StrokeData*> strokes;
+    if (m_opaque) {
+        // The whole picture: the tracer gives its outline, which becomes
+        // exactly the picture's rectangle.
+        BM_PixelMap<BM_Pixel1> traced(width, height);
+        for (unsigned y = 0; y < height; ++y)
+            std::fill_n(traced.GetRow(y), traced.GetRowBytes(), 0xFF);
+        GR_Bitmap2Vector<BM_Pixel1>(traced).Vectorize(strokes, m_colorList, true);
+        const double w = double(width), h = double(height);
+        for (GR_StrokeData* stroke : strokes) {
+            GR_BezierPath2d& path = stroke->GetPath();
+            const std::vector<GR_BezierPath2d::Point> corners = {
+                {0.0f, float(h)}, {float(w), float(h)}, {float(w), 0.0f}, {0.0f, 0.0f}, {0.0f, float(h)}};
+            path.SetChecked(corners, {}, 1);
+        }
+        ProcessVectorizedStrokes(strokes, 0.0);
+        return;
+    }
+    // Upside down (row 0 at the bottom), inverted so ink is a set bit, and
+    // inside a blank frame the tracer may clear.
+    BM_PixelMap<BM_Pixel1> traced(width + 2 * kTracePad, height + 2 * kTracePad);
+    for (unsigned y = 0; y < height; ++y) {
+        unsigned char const* from = map.GetRow(y);
+        unsigned char* to = traced.GetRow(height - 1 - y + kTracePad);
+        for (unsigned x = 0; x < width; ++x)
+            if (!Bit(from, x))
+                SetBit(to, x + kTracePad);
+    }
+    GR_Bitmap2Vector<BM_Pixel1>(traced).Vectorize(strokes, m_colorList, false);
+    ProcessVectorizedStrokes(strokes, 0.5 - double(kTracePad));
+}
+
+void IM_BmpVectorize::VectorizeRgb24(BM_PixelMap<BM_PixelRgb24> const& coded)
+{
+    const unsigned width = coded.GetWidth(), height = coded.GetHeight();
+    BM_PixelMap<BM_PixelRgb24> traced(width + 2 * kTracePad, height + 2 * kTracePad);
+    for (unsigned y = 0; y < traced.GetHeight(); ++y)
+        std::fill_n(traced.GetRow(y), std::size_t(traced.GetWidth()) * 3, 0);
+    for (unsigned y = 0; y < height; ++y)
+        std::copy_n(coded.GetRow(y), std::size_t(width) * 3,
+                    reinterpret_cast<unsigned char*>(traced.GetPixelAt(kTracePad, height - 1 - y + kTracePad)));
+    std::vector<GR_StrokeData*> strokes;
+    GR_Bitmap2Vector<BM_PixelRgb24>(traced).Vectorize(strokes, m_colorList, false);
+    ProcessVectorizedStrokes(strokes, 0.5 - double(kTracePad));
+}
+
+void IM_BmpVectorize::ProcessVectorizedStrokes(std::vector<GR_StrokeData*>& traced, double shift)
+{
+    m_strokes.clear();
+    GR_BezierPath2dFitter fitter(3.0, 3, GR_BezierPath2dFitter::eRecursive, GR_BezierPath2dFitter::eChordLength,
+                                 GR_BezierPath2dFitter::eCornerDetection, GR_BezierPath2dFitter::eLinearInterpolation,
+                                 GR_BezierPath2dFitter::eNoTangentOptimization, 3, 100.0);
+    double offsetX = m_offsetX, offsetY = m_offsetY;
+    if (m_sourceDrawing) {
+        const GR_Box2d box = m_sourceDrawing->GetWorldBBox();
+        offsetX = -double(float(box.m_min.x));
+        offsetY = -double(float(box.m_min.y));
+    }
+    const double scaleX = m_scaleX, scaleY = m_scaleY;
+    // Traced points sit between pixel centres; shifted, pixel edges land on
+    // whole numbers, so a picture w pixels wide spans 0 to w.
+    auto toModel = [&](GR_Point2d const& p) {
+        return GR_Point2d(double(float((p.x + shift) * scaleX - offsetX)),
+                          double(float((p.y + shift) * scaleY - offsetY)));
+    };
+    for (GR_StrokeData* raw : traced) {
+        std::unique_ptr<GR_StrokeData> stroke(raw);
+        GR_BezierPath2d& path = stroke->GetPath();
+        path = path.Transformed(toModel);
+        if (!m_opaque && path.GetPointCount() >= 2) {
+            const GR_BezierPath2d::Point first = path.GetPoints().front();
+            const GR_BezierPath2d::Point last = path.GetPoints().back();
+            GR_BezierPath2dOperator::Smooth(path, 1);
+            GR_BezierPath2d fitted;
+            fitter.Fit(path, fitted, false);
+            if (fitted.GetPointCount() >= 2) {
+                // The fit keeps the stroke's ends where the trace put them.
+                std::vector<GR_BezierPath2d::Point> points = fitted.GetPoints();
+                points.front() = first;
+                points.back() = last;
+                if (fitted.SetChecked(std::move(points), fitted.GetKnotIndices(), fitted.GetFixedDegree()))
+                    path = std::move(fitted);
+            }
+        }
+        m_strokes.push_back(std::move(stroke));
+    }
+    traced.clear();
+}
+
+// ---- drawings
+
+GR_VectorDrawingObj* IM_BmpVectorize::InsertIntoDrawing(GR_VectorDrawingObj* drawing, bool above,
+                                                        UT_ComplexCommand* command)
+{
+    (void)command;
+    GR_VectorDrawingObj* target = drawing ? drawing : new GR_VectorDrawingObj;
+    CGraphicOps ops;
+    ops.AttachPalettes(m_paletteList, SceneIdOf(m_cells, m_project));
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(target);
+    access.BeginOperations(1);
+    GR_Layer* layer = above ? access.CreateLayerAbove(GR_Layer::eVectorisation, static_cast<UT_Node const*>(nullptr))
+                            : access.CreateLayerUnder(GR_Layer::eVectorisation, static_cast<UT_Node const*>(nullptr));
+    if (layer)
+        for (auto const& stroke : m_strokes)
+            access.Insert(*stroke, layer);
+    access.EndOperations(true);
+    return target;
+}
+
+GR_VectorDrawingObj* IM_BmpVectorize::VectorizeAndCreateVectorDrawing(BM_Bitmap const* bitmap, bool& cancelled,
+                                                                      UT_Progress* progress,
+                                                                      UT_ComplexCommand* command,
+                                                                      GR_VectorDrawingObj* target, bool above)
+{
+    cancelled = bitmap == nullptr;
+    if (!bitmap)
+        return nullptr;
+    m_strokes.clear();
+    std::unique_ptr<BM_PixelMap<BM_PixelRgb24>> coded;
+    switch (m_type) {
+    case eColor:
+        m_thresholdMap.reset();
+        coded = CopyAs<BM_PixelRgb24>(*bitmap);
+        if (coded)
+            CreateColourPalette(*coded, command);
+        {
+            const double w = double(std::max(bitmap->GetWidth(), 1u));
+            m_scaleX = m_scaleY = kModelWidth / w;
+            m_offsetX = kModelWidth / 2;
+            m_offsetY = kModelWidth / 2 * double(bitmap->GetHeight()) / w;
+        }
+        break;
+    case eTextured:
+        CreateTexturePalette(bitmap->Duplicate(), command);
+        ProcessAlphaImage(*bitmap);
+        break;
+    default:
+        CreateBWpalette(command);
+        ProcessBwImage(*bitmap);
+        break;
+    }
+    if (progress) {
+        progress->PeekAndPump();
+        if (progress->Cancelled()) {
+            cancelled = true;
+            return nullptr;
+        }
+        progress->NextStep();
+    }
+    if (m_type == eColor) {
+        if (coded)
+            VectorizeRgb24(*coded);
+    } else {
+        Vectorize();
+    }
+    if (progress) {
+        progress->PeekAndPump();
+        if (progress->Cancelled()) {
+            cancelled = true;
+            return nullptr;
+        }
+    }
+    return InsertIntoDrawing(target, above, command);
+}
+
+GR_VectorDrawingObj* IM_BmpVectorize::VectorizeBitmap(BM_Bitmap const* bitmap)
+{
+    if (!bitmap)
+        return nullptr;
+    m_colorList.clear();
+    CreateFilterList(m_filter, m_filterList);
+    bool cancelled = false;
+    return VectorizeAndCreateVectorDrawing(bitmap, cancelled, nullptr, nullptr, nullptr, true);
+}
+
+GR_VectorDrawingObj* IM_BmpVectorize::VectorizeBitmapDrawingObj(GR_BitmapDrawingObj* drawing)
+{
+    BM_QVXBitmap* holder = drawing ? drawing->GetBitmap() : nullptr;
+    BM_Bitmap* bitmap = holder ? holder->GetBitmap() : nullptr;
+    if (!bitmap)
+        return nullptr;
+    m_sourceDrawing = drawing;
+    GR_VectorDrawingObj* result = VectorizeBitmap(bitmap);
+    m_sourceDrawing = nullptr;
+    return result;
+}
+
+// ---- the run
+
+GR_VectorDrawingObj* IM_BmpVectorize::IntoPageTarget(bool& above, UT_ComplexCommand& command)
+{
+    (void)command;
+    above = false;
+    // Strokes go into a page only with the undo of the drawing they join,
+    // which the drawing access records only above this library so far:
+    // until then a run into a page makes nothing and says it made nothing.
     return nullptr;
 }
 
-GR_DrawingObj* IM_BmpVectorize::VectorizeBitmapDrawingObj(GR_BitmapDrawingObj*)
+UT_ComplexCommand* IM_BmpVectorize::VectorizeBmpCommand(UT_Progress* progress, bool intoPage, bool notify,
+                                                        int width, int height)
 {
-    return nullptr;
+    auto command = std::make_unique<UT_ComplexCommand>();
+    // Cells are inserted, and removed again (not blanked) by the undo.
+    DD_DropMode mode;
+    mode.SetWriteMode(DD_DropMode::eInsert);
+    mode.SetDeleteKind(DD_DropMode::eDeleteRemoves);
+    if (progress) {
+        progress->setCaption(VectorizeTr("Bitmap Import"));
+        progress->SetRange(0, unsigned(m_bitmaps.size()), 1);
+        progress->SetMsg(VectorizeTr("Import"));
+        progress->PeekAndPump();
+        progress->Show();
+        if (progress->Cancelled())
+            return nullptr;
+    }
+    GR_Matrix2x3 correction;
+    const bool corrected = width != 0 && height != 0;
+    if (corrected) {
+        const int referenceWidth = UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eCanvasWidth, 1280);
+        const int referenceHeight = UT_Config<UT_ConfigCore>::GetInt(UT_ConfigCore::eCanvasHeight, 720);
+        const double factor = referenceWidth > 0 && referenceHeight > 0
+                                  ? (double(width) / double(height)) / (double(referenceWidth) / referenceHeight)
+                                  : 1.0;
+        correction.Scale(GR_Vector2d(factor, factor));
+    }
+    CreateFilterList(m_filter, m_filterList);
+    m_vectorizedCount = 0;
+    m_colorList.clear();
+    // Undone last, once no drawing uses its colours any more.
+    auto* palettes = new UT_ComplexCommand;
+    command->AddCommand(palettes);
+
+    const AS_DopeSheetId sceneId = SceneIdOf(m_cells, m_project);
+    for (BitmapStruct const& entry : m_bitmaps) {
+        if (!entry.m_bitmap)
+            continue;
+        m_sourceDrawing = entry.m_drawing;
+        // Frames that held no bitmap drawing are left out of the new cells.
+        const int frame = m_cells.GetCurrentFrame();
+        int skip = 0;
+        for (auto found = m_emptyFrames.find(frame + skip); found != m_emptyFrames.end() && found->second >= 1;
+             found = m_emptyFrames.find(frame + skip))
+            skip += found->second;
+        const AS_COVisIdx column = m_cells.GetCurrentLevelIdx(AS_COVisIdx::eGroup1);
+        m_cells.SetSelection(frame + skip, column, frame + skip, column);
+        m_cells.SetCurrentPos(frame + skip, column);
+
+        bool cancelled = false;
+        if (intoPage) {
+            bool above = false;
+            if (GR_VectorDrawingObj* target = IntoPageTarget(above, *command)) {
+                VectorizeAndCreateVectorDrawing(entry.m_bitmap, cancelled, progress, palettes, target, above);
+                if (!cancelled)
+                    ++m_vectorizedCount;
+            }
+        } else {
+            for (int i = 0; i < std::max(entry.m_exposure, 1) && !cancelled; ++i) {
+                auto mapped = m_drawingIds.find(entry.m_drawingId);
+                const bool newDrawing =
+                    entry.m_drawingId == AS_NoDrawingId || mapped == m_drawingIds.end() || mapped->second == AS_NoDrawingId;
+                DC_CreateCellsCommand create(m_project, false, 1, newDrawing, m_cells, mode, sceneId, true);
+                if (UT_Command* reverse = create.Execute())
+                    command->AddCommand(reverse);
+                if (newDrawing) {
+                    GR_VectorDrawingObj* result =
+                        VectorizeAndCreateVectorDrawing(entry.m_bitmap, cancelled, progress, palettes, nullptr, true);
+                    AS_DopeSheetDrawingObj* cell = m_cells.GetDrawing();
+                    if (!result || !cell) {
+                        delete result;
+                        break;
+                    }
+                    cell->DeleteDrawing();
+                    if (corrected) {
+                        auto* fitted = new GR_VectorDrawingObj;
+                        FitDrawingIntoCanvas(*result, *fitted, correction);
+                        delete result;
+                        result = fitted;
+                    }
+                    cell->SetDrawingObj(result);
+                    if (entry.m_drawingId != AS_NoDrawingId)
+                        m_drawingIds[entry.m_drawingId] = cell->GetDrawingId();
+                } else if (AS_NamedCellLevelInterface* level = m_cells.GetNamedCellLevel()) {
+                    level->SetCellDrawingId(mapped->second, unsigned(m_cells.GetCurrentFrame()));
+                }
+                const int next = m_cells.GetCurrentFrame() + 1;
+                m_cells.SetSelection(next, column, next, column);
+                m_cells.SetCurrentPos(next, column);
+                ++m_vectorizedCount;
+            }
+        }
+        if (cancelled)
+            break;
+    }
+    m_sourceDrawing = nullptr;
+
+    if (m_vectorizedCount == 0) {
+        // What the run did (cells made for a cancelled bitmap) goes back.
+        std::unique_ptr<UT_Command>(command->Execute());
+        m_importPalette->DeletePalette();
+        return nullptr;
+    }
+    if (notify) {
+        DC_DopeSheetNotifyTiming timing(m_project, nullptr, m_cells);
+        command->SetUpdateCommand(timing.Execute());
+    }
+    return command.release();
+}
+
+void IM_BmpVectorize::FitDrawingIntoCanvas(GR_VectorDrawingObj const& source, GR_VectorDrawingObj& target,
+                                           GR_Matrix2x3 const& matrix)
+{
+    CGraphicOps ops;
+    ops.AttachPalettes(m_paletteList, SceneIdOf(m_cells, m_project));
+    GR_DrawingAccess access(&ops);
+    access.SetCurrentDrawing(&target);
+    access.Paste(&source, matrix);
+}
+
+void IM_BmpVectorize::PasteDrawing(CDopeSheetObj*, AS_DopeSheetDrawingObj*, GR_VectorDrawingObj*) {}
+
+// ---- preview
+
+bool IM_BmpVectorize::GetPreview(QPixmap& preview, QRect const& area, unsigned char threshold, unsigned int filter,
+                                 eVectorizationType type, UT_Progress* progress)
+{
+    m_previewing = true;
+    bool made = false;
+    try {
+        made = BuildPreview(preview, area, threshold, filter, type, progress);
+    } catch (...) {
+        m_previewing = false;
+        throw;
+    }
+    m_previewing = false;
+    return made;
+}
+
+bool IM_BmpVectorize::BuildPreview(QPixmap& preview, QRect const& area, unsigned char threshold, unsigned int filter,
+                                   eVectorizationType type, UT_Progress* progress)
+{
+    if (!m_currentBitmap)
+        return false;
+    if (progress) {
+        progress->setCaption(VectorizeTr("Preview"));
+        progress->SetRange(0, 100, 50);
+        progress->SetMsg(VectorizeTr("Preview"));
+        progress->Show();
+        progress->PeekAndPump();
+        if (progress->Cancelled())
+            return true;
+    }
+    m_threshold = type == eTextured ? kTexturedThreshold : threshold;
+    m_filter = filter;
+    m_type = type;
+    m_vectorizedCount = 0;
+    CreateFilterList(m_filter, m_filterList);
+    m_colorList.clear();
+    m_strokes.clear();
+    m_thresholdMap.reset();
+    if (type == eTextured) {
+        CreateTexturePalette(m_currentBitmap->Duplicate(), nullptr);
+        ProcessAlphaImage(*m_currentBitmap);
+    } else if (type == eDefault) {
+        CreateBWpalette(nullptr);
+        ProcessBwImage(*m_currentBitmap);
+    }
+    const bool stopped = [&] {
+        if (!progress)
+            return false;
+        progress->PeekAndPump();
+        return progress->Cancelled();
+    }();
+    if (!stopped) {
+        if (progress)
+            progress->NextStep();
+        Vectorize();
+        if (progress)
+            progress->PeekAndPump();
+        if (!progress || !progress->Cancelled()) {
+            std::unique_ptr<GR_VectorDrawingObj> drawing(InsertIntoDrawing(nullptr, true, nullptr));
+            const int width = std::max(area.width(), 1), height = std::max(area.height(), 1);
+            SR_BitMapCanvasQImage canvas;
+            canvas.Create(unsigned(width), unsigned(height), 32);
+            canvas.SetWindowPos(0, 0, width, height);
+            SR_BitMapRenderer renderer(true, true, true, true, true, true, false);
+            CDopeSheetObj* scene = m_cells.GetDopeSheet();
+            if (!scene && m_project)
+                scene = m_project->GetCurrentDopeSheet();
+            VS_RenderUtil::RenderDrawing(static_cast<GR_DrawingObj*>(drawing.get()), scene, &canvas,
+                                         VS_RGBA(255, 255, 255, 255), &renderer, true, true);
+            if (QImage* image = canvas.GetImage())
+                preview = QPixmap::fromImage(*image);
+        }
+    }
+    m_importPalette->DeletePalette();
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "Service/Import/IM_GeneralFileImporter.h"
 
+#include "Service/Import/IM_ImportProvider.h"
+
 #include "Service/Bitmap/BM_Bitmap.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_System.h"
@@ -100,6 +102,7 @@ bool ImporterIsEffectKind(int kind)
 void IM_GeneralFileImporter::Install()
 {
     DC_AbstractFileImporter::_instance = &GetInstance();
+    UT_ImportProviderAbstract::_instance = &IM_ImportProvider::GetInstance();
 }
 
 IM_GeneralFileImporter& IM_GeneralFileImporter::GetInstance()

@@ -31,7 +31,8 @@ public:
     // The largest sound imported without asking first, in bytes.
     static constexpr unsigned long kLargestQuietSound = 30000000;
 
-    // The one instance, made the installed importer.
+    // The one instance, made the installed importer, and beside it the
+    // import provider (IM_ImportProvider) with its vectorisers.
     static void Install();
     static IM_GeneralFileImporter& GetInstance();
 

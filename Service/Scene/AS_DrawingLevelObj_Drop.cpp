@@ -359,6 +359,8 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
     std::vector<DroppedFrame> frames(std::size_t(mergeOnce ? 1 : n));
     std::vector<GR_DrawingObj*> read;
     std::map<GR_DrawingObj*, GR_DrawingObj*> vectorised;
+    std::shared_ptr<BM_BmpVectorizeBase> vectorizer;
+    bool askedVectorizer = false;
     const bool bitmapLevel = dynamic_cast<AS_CommonBitmapDrawingLevel*>(GetCommon()) != nullptr;
     try {
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -384,11 +386,17 @@ bool AS_DrawingLevelObj::DropCells(long start, long count, DD_DragSequence& sequ
                                                DB_Messages::Translate("Vectorizing Bitmap") + UT_String(" ")
                                                    + UT_String(std::to_string(vectorised.size() + 1)));
                     GR_DrawingObj* vector = nullptr;
-                    if (UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance)
-                        vector = provider->VectorizeBitmapDrawingObj(
-                            provider->GetBitmapVectorizer(AS_GlobalCellIteratorObservable::GetInstance(), project,
-                                                          UT_ImportProviderAbstract::kTexturedVectorization, true),
-                            bitmap);
+                    UT_ImportProviderAbstract* provider = UT_ImportProviderAbstract::_instance;
+                    // One vectoriser for the whole drop, so its bitmaps share a palette.
+                    if (provider && !askedVectorizer) {
+                        vectorizer = provider->GetBitmapVectorizer(AS_GlobalCellIteratorObservable::GetInstance(),
+                                                                   project,
+                                                                   UT_ImportProviderAbstract::kTexturedVectorization,
+                                                                   true);
+                        askedVectorizer = true;
+                    }
+                    if (provider)
+                        vector = provider->VectorizeBitmapDrawingObj(vectorizer.get(), bitmap);
                     done = vectorised.emplace(bitmap, vector).first;
                     if (vector)
                         read.push_back(vector);

@@ -6,7 +6,7 @@
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/CAnimationSetObj.h"
-#include "Service/UtilitiesSrv/UT_Command.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
@@ -78,8 +78,10 @@ BM_BmpVectorizeBase::~BM_BmpVectorizeBase()
     ClearBitmapList();
 }
 
-void BM_BmpVectorizeBase::VectorizeBitmap(BM_Bitmap const*)
-{}
+GR_VectorDrawingObj* BM_BmpVectorizeBase::VectorizeBitmap(BM_Bitmap const*)
+{
+    return nullptr;
+}
 
 void BM_BmpVectorizeBase::SetCurrentFromFirst()
 {
@@ -134,7 +136,15 @@ bool BM_BmpVectorizeBase::VectorizeBmp(UT_Progress* progress, bool option, int f
     const bool opened = undo && !undo->IsUndoMarkOpen();
     if (opened)
         undo->OpenUndoMark();
-    std::unique_ptr<UT_Command> command(VectorizeBmpCommand(progress, option, true, first, second));
+    std::unique_ptr<UT_Command> command;
+    try {
+        command.reset(VectorizeBmpCommand(progress, option, true, first, second));
+    } catch (...) {
+        // The mark is closed or cancelled on every path.
+        if (opened)
+            undo->CancelUndoMark();
+        throw;
+    }
     if (command) {
         if (undo) {
             undo->AddUndo(command, m_undoLabel);

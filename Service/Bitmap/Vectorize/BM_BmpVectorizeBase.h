@@ -5,8 +5,8 @@
 // drawings (from image files, from bitmaps in memory, or from the bitmap
 // drawings of a scene's current bitmap level), keeps the vectorisation
 // settings and where the results go, and runs the vectorisation as one undo
-// step of the project. The vectorisation itself belongs to the importer's
-// subclass, which reads the batch's fields.
+// step of the project. The vectorisation itself, and the palette it fills,
+// belong to the importer's subclass, which reads the batch's fields.
 
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
@@ -20,13 +20,14 @@ class BM_Bitmap;
 class CAnimationSetObj;
 class GR_BitmapDrawingObj;
 class GR_DrawingObj;
-class UT_Command;
+class GR_VectorDrawingObj;
+class UT_ComplexCommand;
 class UT_Progress;
 
 class BM_BmpVectorizeBase
 {
 public:
-    enum eVectorizationType : int { eDefault = 0, eTextured = 2 };
+    enum eVectorizationType : int { eDefault = 0, eColor = 1, eTextured = 2 };
 
     // One bitmap of the batch: it owns the bitmap, never the drawing.
     struct BitmapStruct
@@ -53,15 +54,18 @@ public:
     BM_BmpVectorizeBase(BM_BmpVectorizeBase const&) = delete;
     BM_BmpVectorizeBase& operator=(BM_BmpVectorizeBase const&) = delete;
 
-    // Vectorises the batch and returns the reverse command to record, or
-    // null when nothing was made or the user cancelled.
-    virtual UT_Command* VectorizeBmpCommand(UT_Progress* progress, bool option, bool notifyTiming, int first,
-                                            int second) = 0;
+    // Vectorises the batch into cells (or, intoPage, into the page or the
+    // background) and returns the reverse command to record, or null when
+    // nothing was made or the user cancelled. Width and height, when both
+    // given, are the picture size whose aspect the drawings are corrected for.
+    virtual UT_ComplexCommand* VectorizeBmpCommand(UT_Progress* progress, bool intoPage, bool notifyTiming, int width,
+                                                   int height) = 0;
     // The vector content made of the bitmap drawing, owned by the caller;
     // null when none is made.
-    virtual GR_DrawingObj* VectorizeBitmapDrawingObj(GR_BitmapDrawingObj* drawing) = 0;
+    virtual GR_VectorDrawingObj* VectorizeBitmapDrawingObj(GR_BitmapDrawingObj* drawing) = 0;
     virtual ~BM_BmpVectorizeBase();
-    virtual void VectorizeBitmap(BM_Bitmap const* bitmap);
+    // A new drawing of the bitmap, owned by the caller; null here.
+    virtual GR_VectorDrawingObj* VectorizeBitmap(BM_Bitmap const* bitmap);
 
     // The current bitmap becomes a duplicate of the bitmap (none for null).
     void Init(BM_Bitmap const* bitmap);
@@ -105,6 +109,4 @@ protected:
     eVectorizationType m_type = eDefault;
     bool m_opaque = false;
     UT_String m_undoLabel;
-    // The vectoriser's palette: the subclass sets and frees it.
-    void* m_palette = nullptr;
 };

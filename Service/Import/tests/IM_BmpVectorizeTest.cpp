@@ -1,42 +1,421 @@
 #include "Service/Import/IM_BmpVectorize.h"
 
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Commands/DC_ElementCommands.h"
+#include "Service/Color/CM_BaseColorObj.h"
+#include "Service/Color/CM_Palette.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/Drawing/GR_StrokeData.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Import/DS_VectorizeBmpCmd.h"
+#include "Service/Import/IM_ColorPalette.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PegLevelBase.h"
 #include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/Bitmap/FakeBitmapSystem.h"
 #include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Scene/ProjectHarness.h"
 #include "TestSupport/Utilities/CvnTestSpec.h"
 #include "TestSupport/Utilities/RecordingMessageHandler.h"
 
 #include <QImage>
 #include <QImageWriter>
+#include <QPixmap>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
-TEST(IM_BmpVectorize, without_an_engine_a_loaded_picture_makes_nothing_and_the_user_is_told)
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace SceneTests;
+
+namespace {
+
+using Grey = BM_PixelMap<BM_PixelGray8>;
+using Rgb = BM_PixelMap<BM_PixelRgb24>;
+using Rgba = BM_PixelMap<BM_PixelRgba32>;
+
+Grey GreyFilled(unsigned width, unsigned height, std::uint8_t value)
+{
+    Grey map(width, height);
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+            map.GetPixelAt(x, y)->v = value;
+    return map;
+}
+
+void GreyBlock(Grey& map, unsigned x0, unsigned y0, unsigned x1, unsigned y1, std::uint8_t value)
+{
+    for (unsigned y = y0; y < y1; ++y)
+        for (unsigned x = x0; x < x1; ++x)
+            map.GetPixelAt(x, y)->v = value;
+}
+
+Rgba RgbaFilled(unsigned width, unsigned height, BM_PixelRgba32 value)
+{
+    Rgba map(width, height);
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+            *map.GetPixelAt(x, y) = value;
+    return map;
+}
+
+bool Ink(BM_PixelMap<BM_Pixel1> const& map, unsigned x, unsigned y)
+{
+    return !((map.GetRow(y)[x >> 3] >> (7 - (x & 7))) & 1);
+}
+
+GR_Box2d StrokesBox(IM_BmpVectorize const& vectorizer)
+{
+    GR_Box2d box;
+    for (auto const& stroke : vectorizer.GetResultStrokes())
+        for (std::size_t i = 0; i < stroke->GetPath().GetPointCount(); ++i)
+            box.Add(stroke->GetPath().GetPoint(i), GR_Constants::kClosed);
+    return box;
+}
+
+std::size_t ColourCount(CM_PaletteList const& list)
+{
+    std::size_t count = 0;
+    for (unsigned i = 0; i < list.GetPaletteCount(); ++i)
+        count += list.GetPalette(i)->GetColorCount();
+    return count;
+}
+
+// The palettes as text, for stored-state comparisons beside the digest.
+std::string Palettes(CAnimationSetObj const& project)
+{
+    std::string text;
+    CM_PaletteList const& list = *project.GetCurrentPaletteList();
+    for (unsigned i = 0; i < list.GetPaletteCount(); ++i) {
+        text += list.GetPalette(i)->GetName().utf8() + ":";
+        for (CM_BaseColorObj const* colour : *list.GetPalette(i))
+            text += " " + colour->GetName().utf8();
+        text += "\n";
+    }
+    return text;
+}
+
+struct Project
+{
+    explicit Project(char const* description)
+        : project(BuildProject(description))
+    {
+        // Undo puts removed cells back through the cell drops.
+        DD_InstallCellDrops();
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneNamed(*project, "Main");
+    }
+    ~Project() { CAnimationSetObj::s_pAS = nullptr; }
+    AS_CellIterator At(int frame, int column) const
+    {
+        AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+        it.SetSelection(AS_COVisIdx::eGroup1, frame, column, frame, column);
+        it.SetCurrentPos(frame, AS_COVisIdx(AS_COVisIdx::eGroup1, column));
+        return it;
+    }
+    std::string State() const { return Digest(*project) + Palettes(*project); }
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+};
+
+// The bitmap level's drawings get pictures: a black square at a place of
+// the drawing's own.
+void GivePictures(AS_DrawingLevelObj& level)
+{
+    int n = 0;
+    for (auto it = level.BeginDrawing(); it != level.EndDrawing(); ++it, ++n) {
+        auto* picture = new Grey(GreyFilled(40, 20, 255));
+        GreyBlock(*picture, 4 + unsigned(n) * 10, 4, 10 + unsigned(n) * 10, 12, 0);
+        it->second->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(picture)));
+    }
+}
+
+} // namespace
+
+TEST(IM_BmpVectorize, black_and_white_inks_up_to_the_threshold_and_fills_with_colour_3)
+{
+    Project p("scene Main\nvector V: _");
+    Grey picture = GreyFilled(30, 10, 255);
+    GreyBlock(picture, 3, 2, 9, 8, 127);
+    GreyBlock(picture, 18, 2, 24, 8, 128);
+    const std::size_t palettes = p.project->GetCurrentPaletteList()->GetPaletteCount();
+    {
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get());
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&picture));
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_NE(vectorizer.GetThresholdMap(), nullptr);
+        EXPECT_TRUE(Ink(*vectorizer.GetThresholdMap(), 5, 5)) << "127 is ink";
+        EXPECT_FALSE(Ink(*vectorizer.GetThresholdMap(), 20, 5)) << "128 is not";
+        ASSERT_FALSE(vectorizer.GetResultStrokes().empty());
+        const GR_Box2d box = StrokesBox(vectorizer);
+        EXPECT_NEAR(box.m_min.x, 3 * 5000.0 / 30 - 2500, 60);
+        EXPECT_NEAR(box.m_max.x, 9 * 5000.0 / 30 - 2500, 60);
+        CM_Palette const* palette = vectorizer.GetImportPalette()->GetPalette();
+        ASSERT_NE(palette, nullptr);
+        ASSERT_EQ(palette->GetColorCount(), 1u);
+        EXPECT_EQ((*palette->begin())->GetColorId(), CM_ColorId_t(std::int64_t{3}));
+        EXPECT_TRUE(vectorizer.GetImportPalette()->IsAnnounced());
+        EXPECT_EQ(p.project->GetUndoRedoManager()->GetUndoLabel().utf8(), "Remove Palette");
+    }
+    EXPECT_EQ(p.project->GetCurrentPaletteList()->GetPaletteCount(), palettes + 1);
+    {
+        // Colour 3 exists now: a second vectoriser uses it and adds none.
+        IM_BmpVectorize again(p.At(0, 0), p.project.get());
+        std::unique_ptr<GR_VectorDrawingObj> drawing(again.VectorizeBitmap(&picture));
+        EXPECT_EQ(again.GetImportPalette()->GetPalette()->GetColorCount(), 0u);
+    }
+    EXPECT_EQ(p.project->GetCurrentPaletteList()->GetPaletteCount(), palettes + 1) << "its empty palette went";
+}
+
+TEST(IM_BmpVectorize, the_colour_kind_names_colours_in_order_of_first_sight_and_reuses_them)
+{
+    Project p("scene Main\nvector V: _");
+    Rgb picture(8, 8);
+    const BM_PixelRgb24 white{255, 255, 255}, a{10, 20, 30}, b{11, 20, 30}, c{200, 0, 0};
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 8; ++x)
+            *picture.GetPixelAt(x, y) = y < 4 ? (x < 2 ? white : x < 5 ? a : b) : (x < 4 ? c : white);
+    IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), BM_BmpVectorizeBase::eColor, false, false);
+    std::unique_ptr<GR_VectorDrawingObj> first(vectorizer.VectorizeBitmap(&picture));
+    CM_Palette const* palette = vectorizer.GetImportPalette()->GetPalette();
+    ASSERT_NE(palette, nullptr);
+    std::vector<std::string> names;
+    std::vector<CM_Rgba> values;
+    for (CM_BaseColorObj const* colour : *palette)
+        names.push_back(colour->GetName().utf8());
+    EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "3"})) << "white is background; a channel apart is apart";
+    EXPECT_FALSE(vectorizer.GetResultStrokes().empty());
+
+    Rgb later(4, 4);
+    for (unsigned y = 0; y < 4; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            *later.GetPixelAt(x, y) = x < 2 ? c : white;
+    std::unique_ptr<GR_VectorDrawingObj> second(vectorizer.VectorizeBitmap(&later));
+    EXPECT_EQ(palette->GetColorCount(), 3u) << "a colour met before is reused";
+}
+
+TEST(IM_BmpVectorize, placement_spans_5000_units_centred_and_textures_fill_a_page_box)
+{
+    Project p("scene Main\nvector V: _");
+    {
+        Grey black = GreyFilled(1000, 500, 0);
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get());
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&black));
+        const GR_Box2d box = StrokesBox(vectorizer);
+        // The fitted corners may round off by a fraction of a pixel.
+        EXPECT_NEAR(box.m_min.x, -2500, 5);
+        EXPECT_NEAR(box.m_max.x, 2500, 5);
+        EXPECT_NEAR(box.m_min.y, -1250, 5);
+        EXPECT_NEAR(box.m_max.y, 1250, 5);
+    }
+    {
+        // Without alpha the texture is exactly the rectangle.
+        Rgba opaque = RgbaFilled(40, 20, {90, 40, 10, 255});
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), BM_BmpVectorizeBase::eTextured, true, false);
+        EXPECT_EQ(vectorizer.GetThreshold(), 254);
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&opaque));
+        EXPECT_TRUE(vectorizer.IsOpaque());
+        ASSERT_EQ(vectorizer.GetResultStrokes().size(), 1u);
+        GR_BezierPath2d const& path = vectorizer.GetResultStrokes().front()->GetPath();
+        const GR_Box2d box = StrokesBox(vectorizer);
+        EXPECT_EQ(box.m_min.x, -2500);
+        EXPECT_EQ(box.m_max.x, 2500);
+        EXPECT_EQ(box.m_min.y, -1250);
+        EXPECT_EQ(box.m_max.y, 1250);
+        for (std::size_t i = 0; i < path.GetPointCount(); ++i) {
+            const GR_Point2d point = path.GetPoint(i);
+            EXPECT_TRUE(point.x == -2500 || point.x == 2500 || point.y == -1250 || point.y == 1250)
+                << "on the rectangle: " << point.x << "," << point.y;
+        }
+        EXPECT_TRUE(vectorizer.GetImportPalette()->GetPalette()->IsHidden());
+    }
+    {
+        // With alpha: what is not transparent, widened by 3 pixels.
+        Rgba square = RgbaFilled(40, 40, {0, 0, 0, 0});
+        for (unsigned y = 15; y < 25; ++y)
+            for (unsigned x = 15; x < 25; ++x)
+                *square.GetPixelAt(x, y) = {200, 10, 10, 255};
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), BM_BmpVectorizeBase::eTextured, false, false);
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&square));
+        EXPECT_FALSE(vectorizer.IsOpaque());
+        const GR_Box2d box = StrokesBox(vectorizer);
+        EXPECT_NEAR(box.m_min.x, 12 * 125.0 - 2500, 130);
+        EXPECT_NEAR(box.m_max.x, 28 * 125.0 - 2500, 130);
+    }
+}
+
+TEST(IM_BmpVectorize, a_preview_announces_nothing_and_leaves_no_palette)
+{
+    Project p("scene Main\nvector V: _");
+    CM_PaletteList const& list = *p.project->GetCurrentPaletteList();
+    const std::size_t palettes = list.GetPaletteCount();
+    Grey picture = GreyFilled(40, 40, 255);
+    GreyBlock(picture, 10, 10, 30, 30, 0);
+    for (auto type : {BM_BmpVectorizeBase::eDefault, BM_BmpVectorizeBase::eColor, BM_BmpVectorizeBase::eTextured}) {
+        SCOPED_TRACE(int(type));
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get());
+        QPixmap preview;
+        EXPECT_FALSE(vectorizer.GetPreview(preview, QRect(0, 0, 64, 64), 127, 0, type, nullptr)) << "no bitmap";
+        vectorizer.Init(&picture);
+        ASSERT_TRUE(vectorizer.GetPreview(preview, QRect(0, 0, 64, 64), 127, 0, type, nullptr));
+        EXPECT_EQ(p.project->GetUndoRedoManager()->GetUndoCount(), 0u);
+        EXPECT_EQ(vectorizer.GetImportPalette()->GetPalette(), nullptr);
+        EXPECT_EQ(list.GetPaletteCount(), palettes);
+        ASSERT_FALSE(preview.isNull());
+        const QImage image = preview.toImage();
+        EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
+        if (type == BM_BmpVectorizeBase::eColor) {
+            EXPECT_EQ(vectorizer.GetThresholdMap(), nullptr) << "the colour kind makes no threshold map";
+        }
+        if (type == BM_BmpVectorizeBase::eDefault) {
+            EXPECT_EQ(image.pixel(32, 32), qRgb(0, 0, 0)) << "the square in black";
+        }
+    }
+}
+
+TEST(IM_BmpVectorize, odd_sizes_and_plain_pictures_finish)
+{
+    Project p("scene Main\nvector V: _");
+    struct Case
+    {
+        char const* name;
+        unsigned width, height;
+        std::uint8_t value;
+    };
+    const Case cases[] = {{"one pixel", 1, 1, 0}, {"a long line", 100000, 1, 0}, {"all white", 50, 50, 255},
+                          {"all black", 50, 50, 0}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grey picture = GreyFilled(c.width, c.height, c.value);
+        IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get());
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&picture));
+        EXPECT_NE(drawing, nullptr);
+        for (auto const& stroke : vectorizer.GetResultStrokes())
+            EXPECT_TRUE(stroke->GetPath().IsFinite());
+    }
+}
+
+TEST(IM_BmpVectorize, a_bitmap_level_becomes_a_vector_level_with_its_timing_placement_and_one_undo)
+{
+    Project p("scene Main\nimage Back: A A A _ B");
+    auto* bitmaps = DrawingLevelNamed(*p.scene, "Back");
+    ASSERT_NE(bitmaps, nullptr);
+    GivePictures(*bitmaps);
+    auto* peg = dynamic_cast<AS_PegLevelBase*>(static_cast<AS_DopeSheetLevelObj*>(bitmaps));
+    ASSERT_NE(peg, nullptr);
+    AS_CellIterator cells = p.At(0, 0);
+    // The placement through the element commands, as the user sets it.
+    {
+        DC_UpdateElementCommand::stElementData_t off;
+        off.flag = false;
+        DC_UpdateElementCommand(p.project.get(), bitmaps->GetLevelId(), DC_UpdateElementCommand::eProportionalScaling,
+                                off, p.scene->GetId())
+            .Execute();
+    }
+    for (auto [kind, value] : {std::pair{DC_UpdateElementCommand::eScaleEW, 2.0},
+                               std::pair{DC_UpdateElementCommand::eScaleNS, 0.5}}) {
+        DC_UpdateElementCommand::stElementData_t data;
+        data.value = value;
+        delete DC_UpdateElementCommand(p.project.get(), bitmaps->GetLevelId(), kind, data, p.scene->GetId()).Execute();
+    }
+    DC_UpdateElementCommand::stElementData_t move;
+    move.x = 10;
+    move.y = -20;
+    move.z = 3;
+    delete DC_UpdateElementCommand(p.project.get(), bitmaps->GetLevelId(), DC_UpdateElementCommand::eOffset, move,
+                                   p.scene->GetId())
+        .Execute();
+    const std::string before = p.State();
+
+    IM_BmpVectorize vectorizer(p.At(0, 0), p.project.get(), BM_BmpVectorizeBase::eTextured, true, false);
+    DS_VectorizeBmpLevelCmd command(p.project.get(), true, p.scene->GetId(), cells, &vectorizer, UT_String(),
+                                    nullptr);
+    UT_Command* reverse = command.Execute();
+    ASSERT_NE(reverse, nullptr);
+    EXPECT_EQ(vectorizer.GetVectorizedCount(), 4);
+    auto* drawn = DrawingLevelNamed(*p.scene, "Drawing");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(CellsOf(*drawn).substr(0, 9), "1 1 1 _ 2") << "the timing of the source";
+    auto* placed = dynamic_cast<AS_PegLevelBase*>(static_cast<AS_DopeSheetLevelObj*>(drawn));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_DOUBLE_EQ(placed->GetPegStaticScaleEW(), 2.0);
+    EXPECT_DOUBLE_EQ(placed->GetPegStaticScaleNS(), 0.5);
+    EXPECT_DOUBLE_EQ(placed->GetOffsetEW(), 10.0);
+    EXPECT_DOUBLE_EQ(placed->GetOffsetNS(), -20.0);
+    EXPECT_DOUBLE_EQ(placed->GetOffsetFB(), 3.0);
+    int strokes = 0;
+    for (int frame : {0, 4}) {
+        auto* vector = dynamic_cast<GR_VectorDrawingObj*>(drawn->GetDrawing(unsigned(frame))->GetDrawingObj());
+        ASSERT_NE(vector, nullptr) << frame;
+        strokes += vector->GetBottomLayerNode() != nullptr;
+    }
+    EXPECT_EQ(strokes, 2) << "each new drawing holds the traced layer";
+
+    UT_UndoRedoManager& undo = *p.project->GetUndoRedoManager();
+    undo.AddUndo(reverse, UT_String("Bitmap Vectorization Import"));
+    const std::string after = p.State();
+    EXPECT_NE(after, before);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(p.State(), before) << "undo takes back the level and its palette";
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(p.State(), after);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(p.State(), before);
+}
+
+TEST(IM_BmpVectorize, files_become_cells_on_consecutive_frames_in_one_undo_step)
 {
     FakeBitmapSystem system;
     CvnTestTemp temp;
     RecordingMessageHandler messages;
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::black);
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
     ASSERT_TRUE(QImageWriter(temp.file("a.png"), "png").write(image));
-    CAnimationSetObj project;
-    const AS_CellIterator cells;
-    IM_BmpVectorize batch(cells, &project, {Spec(temp.file("a.png")), Spec(temp.file("b.png"))}, 0, 0,
-                          BM_BmpVectorizeBase::eTextured);
-    ASSERT_EQ(batch.GetBitmapList().size(), 1u);
-    EXPECT_EQ(batch.GetThreshold(), 254);
+    ASSERT_TRUE(QImageWriter(temp.file("b.png"), "png").write(image));
+    Project p("scene Main\nvector V: _");
+    const std::string before = p.State();
+    IM_BmpVectorize batch(p.At(0, 0), p.project.get(), {Spec(temp.file("a.png")), Spec(temp.file("b.png"))}, 127, 0,
+                          BM_BmpVectorizeBase::eDefault);
+    ASSERT_EQ(batch.GetBitmapList().size(), 2u);
+    EXPECT_TRUE(batch.VectorizeBmp(nullptr, false, 0, 0));
+    EXPECT_EQ(batch.GetVectorizedCount(), 2);
+    EXPECT_TRUE(messages.shown.empty());
+    UT_UndoRedoManager& undo = *p.project->GetUndoRedoManager();
+    EXPECT_EQ(undo.GetUndoCount(), 1u);
+    EXPECT_EQ(undo.GetUndoLabel().utf8(), "Bitmap Vectorization Import");
+    EXPECT_FALSE(undo.IsUndoMarkOpen());
+    auto* level = DrawingLevelNamed(*p.scene, "V");
+    EXPECT_EQ(CellsOf(*level).substr(0, 3), "1 2");
+    const std::string after = p.State();
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(p.State(), before);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(p.State(), after);
 
-    EXPECT_TRUE(batch.VectorizeBmp(nullptr, true, 0, 0));
-    EXPECT_FALSE(batch.HasVectorized());
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, UT_String(IM_BmpVectorize::kNotAvailable));
-    EXPECT_EQ(project.GetUndoRedoManager()->GetUndoCount(), 0u) << "no undo step";
-    EXPECT_FALSE(project.GetUndoRedoManager()->IsUndoMarkOpen());
-
-    // Nothing loaded: only the loader's warning.
+    // Nothing loaded: only the loader's warning, and no step.
     messages.shown.clear();
-    IM_BmpVectorize none(cells, &project, {Spec(temp.file("missing.png"))}, 0, 0, BM_BmpVectorizeBase::eTextured);
-    none.VectorizeBmp(nullptr, true, 0, 0);
+    IM_BmpVectorize none(p.At(0, 0), p.project.get(), {Spec(temp.file("missing.png"))}, 0, 0,
+                         BM_BmpVectorizeBase::eTextured);
+    none.VectorizeBmp(nullptr, false, 0, 0);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.utf8().find("[E1007]"), std::string::npos);
+    EXPECT_EQ(undo.GetUndoCount(), 1u);
+    EXPECT_FALSE(undo.IsUndoMarkOpen());
+
+    // A vectoriser without bitmaps: the command still answers an empty step.
+    IM_BmpVectorize empty(p.At(0, 0), p.project.get());
+    AS_CellIterator cells = p.At(0, 0);
+    empty.Init(nullptr);
+    EXPECT_EQ(DS_VectorizeBmpCmd(p.project.get(), true, p.scene->GetId(), cells, &empty, nullptr).Execute(), nullptr);
 }

@@ -335,10 +335,24 @@ namespace {
 class MarkingImportProvider : public UT_ImportProviderAbstract
 {
 public:
-    BM_BmpVectorizeBase* GetBitmapVectorizer(const AS_CellIterator&, CAnimationSetObj*, int type, bool shared) override
+    bool IsMovieFormatSupported(const UT_String&) const override { return false; }
+    bool ImportFromBuffer(const UT_String&, CDopeSheetObj&, UT_Progress*, char*, unsigned) override { return false; }
+    UT_Command* ExecuteFlashImportCommand(char*, int, const UT_String&, CDopeSheetObj&, CAnimationSetObj&,
+                                          UT_Progress&) override
+    {
+        return nullptr;
+    }
+    UT_Command* ExecuteMovieClipImportCmd(const PL_FileSpec&, const UT_String&, int, float, CDopeSheetObj&,
+                                          CAnimationSetObj*, UT_Progress*) override
+    {
+        return nullptr;
+    }
+    std::shared_ptr<BM_BmpVectorizeBase> GetBitmapVectorizer(const AS_CellIterator&, CAnimationSetObj*, int type,
+                                                             bool shared) override
     {
         lastType = type;
         lastShared = shared;
+        ++vectorizers;
         return nullptr;
     }
     GR_DrawingObj* VectorizeBitmapDrawingObj(BM_BmpVectorizeBase*, GR_BitmapDrawingObj*) override
@@ -346,6 +360,7 @@ public:
         return MarkedDrawing(100.0 + calls++);
     }
     int calls = 0;
+    int vectorizers = 0;
     int lastType = -1;
     bool lastShared = false;
 };
@@ -394,6 +409,7 @@ TEST(DrawingLevelDrop, bitmaps_dropped_into_a_vector_level_are_vectorised_one_st
     EXPECT_EQ(steps, (std::vector<UT_String>{u"Vectorizing Bitmap 1", u"Vectorizing Bitmap 2"}));
     EXPECT_EQ(provider.lastType, 2);
     EXPECT_TRUE(provider.lastShared);
+    EXPECT_EQ(provider.vectorizers, 1) << "one vectoriser for the whole drop";
     EXPECT_EQ(ShownMarks(*target), (std::vector<double>{100.0, 100.0, 101.0, 101.0}));
 
     // Into a bitmap level the bitmaps stay bitmaps.

@@ -12,11 +12,18 @@
 #include "GUI/Windows/GUT_PreviewCacheInterface.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Bitmap/BM_Util.h"
+#include "Service/Color/CM_PaletteList.h"
+#include "Service/Drawing/GR_Layer.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "GUI/Windows/QUI_LayoutManagerInterface.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellLevelInterface.h"
+#include "Service/DragDrop/DD_DragData.h"
+#include "Service/DragDrop/DD_DropMode.h"
+#include "Service/DragDrop/DD_SharedCellsBank.h"
+#include "Service/Persistence/DB_RegisterObjList.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CDopeSheetObj.h"
@@ -27,6 +34,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <memory>
 
 namespace {
@@ -486,32 +497,21 @@ TEST_F(ExposureSheetImportsTest, file_import_keeps_a_documents_layers_as_element
     EXPECT_EQ(scene->GetSPCompositionOrder()->GetSize(), before);
 }
 
-TEST_F(ExposureSheetImportsTest, import_and_vectorize_says_it_is_not_available_and_changes_nothing)
+TEST_F(ExposureSheetImportsTest, scanning_and_vectorizing_says_it_is_not_available_and_changes_nothing)
 {
-    // Each vectorising command, from the menu and from a cell of the kind
-    // it works on: one message, no new element, no drawing, no step.
-    Trigger("addImageElement");
+    // Without a scanner, each scan-and-vectorise command, from the menu and
+    // from a vector cell: one message, no new element, no drawing, no step.
     Trigger("addVectorElement");
     const int vector = CurrentColumn();
-    int image = -1;
-    for (int column = 0; column < Columns(); ++column)
-        if (ColumnLevel(column)->GetLevelType() == eBitmapLevel)
-            image = column;
-    ASSERT_GE(image, 0);
     undo->ClearAll();
     struct Case
     {
         const char* action;
         int column; // -1: wherever the selection is
-    } cases[] = {{"importFromFile", -1},
-                 {"dopesheetImportAndVectorize", vector},
-                 {"dopesheet_vectorizeBitmapLevel", image},
-                 {"MenuAcquireAndVectorizeTWAIN", -1},
-                 {"TWAINAcquireAndVectorize", vector}};
+    } cases[] = {{"MenuAcquireAndVectorizeTWAIN", -1}, {"TWAINAcquireAndVectorize", vector}};
     for (const Case& c : cases) {
         if (c.column >= 0)
             ClickCell(0, c.column);
-        Choose({Picture("sketch.png", qRgb(0, 0, 0))});
         const int before = Columns();
         ASSERT_TRUE(Enabled(c.action)) << c.action;
         ShellBoxes boxes;
@@ -522,6 +522,115 @@ TEST_F(ExposureSheetImportsTest, import_and_vectorize_says_it_is_not_available_a
         EXPECT_EQ(undo->GetUndoCount(), 0u) << c.action;
         EXPECT_TRUE(CellName(ColumnLevel(vector), 0).empty()) << c.action;
     }
+}
+
+// A vector drawing that holds at least one stroke.
+bool HasStrokes(AS_DopeSheetDrawingObj* cell)
+{
+    auto* drawing = cell ? dynamic_cast<GR_VectorDrawingObj*>(cell->GetDrawingObj()) : nullptr;
+    if (!drawing)
+        return false;
+    for (GR_LayerNode* node = drawing->GetBottomLayerNode(); node; node = node->GetNextLayerNode())
+        if (GR_Layer* layer = node->GetLayer(); layer && layer->GetStrokeCount() > 0)
+            return true;
+    return false;
+}
+
+TEST_F(ExposureSheetImportsTest, pictures_become_vector_drawings_with_their_own_palette_and_each_is_one_undo_step)
+{
+    Trigger("addImageElement");
+    Trigger("addVectorElement");
+    const int vector = CurrentColumn();
+    int image = -1;
+    for (int column = 0; column < Columns(); ++column)
+        if (ColumnLevel(column)->GetLevelType() == eBitmapLevel)
+            image = column;
+    ASSERT_GE(image, 0);
+    auto* vectors = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(vector));
+    ASSERT_NE(vectors, nullptr);
+    CM_PaletteList* palettes = set->GetCurrentPaletteList();
+    const std::size_t paletteCount = palettes->GetPaletteCount();
+    undo->ClearAll();
+    const auto sketch = [&](const char* name) {
+        QImage picture(80, 60, QImage::Format_ARGB32);
+        picture.fill(qRgb(255, 255, 255));
+        for (int y = 15; y < 45; ++y)
+            for (int x = 20; x < 60; ++x)
+                picture.setPixel(x, y, qRgb(0, 0, 0));
+        const QString path = files.file(QString::fromLatin1(name));
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    };
+
+    // Import and Vectorize: the dialog takes the picture, shows a preview
+    // and is accepted; the vector cell gets a drawing with strokes.
+    ClickCell(0, vector);
+    Choose({sketch("sketch.png")});
+    bool previewed = false;
+    ASSERT_TRUE(Enabled("dopesheetImportAndVectorize"));
+    ASSERT_TRUE(AnsweringModal([&] { Trigger("dopesheetImportAndVectorize"); },
+                               [&](QDialog* dialog) {
+                                   QCoreApplication::processEvents(); // the picture is chosen
+                                   dialog->findChild<QPushButton*>("_previewBtn")->click();
+                                   auto* view = dialog->findChild<QGraphicsView*>("_previewGV");
+                                   for (QGraphicsItem* item : view->scene()->items())
+                                       if (auto* pixmap = dynamic_cast<QGraphicsPixmapItem*>(item))
+                                           previewed = previewed || !pixmap->pixmap().isNull();
+                                   dialog->findChild<UI_OKCancelButtons*>("m_OKCancelButtons")
+                                       ->getOKButton()
+                                       ->click();
+                               }));
+    EXPECT_TRUE(previewed) << "the preview shows the vectorised picture";
+    EXPECT_TRUE(HasStrokes(vectors->GetDrawing(0u)));
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_EQ(palettes->GetPaletteCount(), paletteCount + 1) << "a palette of its own";
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Bitmap Vectorization Import"));
+    EXPECT_EQ(vectors->GetDrawing(0u), nullptr);
+    EXPECT_EQ(palettes->GetPaletteCount(), paletteCount) << "the palette goes with the undo";
+
+    // Vectorize Bitmap Level: the image element's picture becomes a new
+    // vector element beside it.
+    ClickCell(0, image);
+    Choose({sketch("page.png")});
+    Trigger("dopesheetImportImages");
+    ASSERT_NE(dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(image))->GetDrawing(0u), nullptr);
+    undo->ClearAll();
+    const int columns = Columns();
+    ClickCell(0, image);
+    ASSERT_TRUE(Enabled("dopesheet_vectorizeBitmapLevel"));
+    Trigger("dopesheet_vectorizeBitmapLevel");
+    ASSERT_EQ(Columns(), columns + 1);
+    // The new element takes the image element's place, which moves right.
+    auto* made = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(image));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetLevelType(), eVectorDrawingLevel);
+    EXPECT_EQ(ColumnLevel(image + 1)->GetLevelType(), eBitmapLevel);
+    EXPECT_TRUE(HasStrokes(made->GetDrawing(0u)));
+    EXPECT_EQ(undo->GetUndoCount(), 1u);
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Bitmap Vectorization Import"));
+    EXPECT_EQ(Columns(), columns);
+    EXPECT_EQ(palettes->GetPaletteCount(), paletteCount);
+
+    // The picture's cell dropped into the vector element goes through the
+    // level's drop routine and is vectorised on the way in, where it used
+    // to become an empty drawing.
+    auto* pictures = dynamic_cast<AS_DrawingLevelObj*>(ColumnLevel(image));
+    ASSERT_NE(pictures, nullptr);
+    DB_RegisterObjList registered;
+    std::unique_ptr<DD_DragSequence> dragged(
+        pictures->CreateSequence(0, 1, registered, DD_DragMode(), scene->GetId(), nullptr));
+    ASSERT_NE(dragged, nullptr);
+    DD_DropMode overwrite;
+    overwrite.SetWriteMode(DD_DropMode::eOverwrite);
+    DD_SharedCellsBankList banks;
+    DB_RegisterObjList dropRegistered;
+    std::set<UT_String> names;
+    undo->ClearAll();
+    ASSERT_TRUE(vectors->DropSequence(2, 1, *dragged, overwrite, banks, dropRegistered, false, scene->GetId(),
+                                      *scene->GetSPCompositionOrder(), set, nullptr, names, nullptr));
+    EXPECT_TRUE(HasStrokes(vectors->GetDrawing(2u))) << "the dropped picture has strokes";
+    EXPECT_EQ(palettes->GetPaletteCount(), paletteCount + 1) << "its texture in a palette of its own";
+    EXPECT_TRUE(UndoOrRedo("editUndo").contains("Remove Palette")) << "which the drop's undo takes back";
 }
 
 TEST_F(ExposureSheetImportsTest, a_column_dragged_in_the_header_is_one_reorder_step)

@@ -23,6 +23,7 @@
 #include "Service/Commands/DC_AbstractFileImporter.h"
 #include "Service/Commands/DC_DrawingToolsInterface.h"
 #include "Service/Import/IM_GeneralFileImporter.h"
+#include "Service/Import/IM_ImportProvider.h"
 #include "GUI/Widgets/KLV_Localizer.h"
 #include "GUI/Windows/Commands/GUT_AppServices.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -294,6 +295,8 @@ std::map<std::string, Check> InstalledAtStartup()
          [] { return dynamic_cast<MMX_SoundDataFactory*>(SE_SoundDataAbstrFactory::m_impl) != nullptr; }},
         {"Service/Sound/SE_SoundPlayerManagerAbstract.h m_impl",
          [] { return dynamic_cast<MMX_SoundPlayerManager*>(SE_SoundPlayerManagerAbstract::m_impl) != nullptr; }},
+        {"Service/Scene/UT_ImportProviderAbstract.h _instance",
+         [] { return dynamic_cast<IM_ImportProvider*>(UT_ImportProviderAbstract::_instance) != nullptr; }},
         {"Service/UtilitiesSrv/UT_Config.h Install",
          [] {
              return UT_Config<UT_ConfigCore>::GetInstance() && UT_Config<GUT_ConfigGUI>::GetInstance()
@@ -319,8 +322,6 @@ std::map<std::string, Pending> InstalledLater()
     return {
         {"Service/Compositing/AS_DSDrawStrategies.h m_weatherSprites",
          {"27: the weather sprites of the effects", [] { return AS_DSDrawEffectLevel::m_weatherSprites != nullptr; }}},
-        {"Service/Scene/UT_ImportProviderAbstract.h _instance",
-         {"28: the import provider and its vectorisers", [] { return UT_ImportProviderAbstract::_instance != nullptr; }}},
     };
 }
 

@@ -1,5 +1,7 @@
 #include "Service/Bitmap/Vectorize/BM_BmpVectorizeBase.h"
 
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
+
 #include "Service/Bitmap/BM_PixelMap.h"
 #include "Service/Bitmap/BM_QVXBitmap.h"
 #include "Service/Geometry/GR_BitmapDrawingObj.h"
@@ -32,13 +34,17 @@ class TestVectorizer : public BM_BmpVectorizeBase
 public:
     using BM_BmpVectorizeBase::BM_BmpVectorizeBase;
 
-    UT_Command* VectorizeBmpCommand(UT_Progress*, bool, bool notifyTiming, int, int) override
+    UT_ComplexCommand* VectorizeBmpCommand(UT_Progress*, bool, bool notifyTiming, int, int) override
     {
         ++calls;
         timing = notifyTiming;
-        return makeCommand ? new NoOp : nullptr;
+        if (!makeCommand)
+            return nullptr;
+        auto* command = new UT_ComplexCommand;
+        command->AddCommand(new NoOp);
+        return command;
     }
-    GR_DrawingObj* VectorizeBitmapDrawingObj(GR_BitmapDrawingObj*) override { return nullptr; }
+    GR_VectorDrawingObj* VectorizeBitmapDrawingObj(GR_BitmapDrawingObj*) override { return nullptr; }
 
     bool makeCommand = true;
     bool timing = false;

@@ -1,0 +1,343 @@
+// Vectorising beside peers on the same pixels in the same run: the black and
+// white trace of 2000 x 2000 line art beside libpotrace tracing the same
+// thresholded bitmap; the colour kind on a 1000 x 1000 picture of 32 colours
+// beside libpotrace run once per colour mask; a 3 x 3 filter over a 4000 x
+// 3000 grey picture beside a plain loop with the same kernel; and a
+// 100-frame bitmap level vectorised into a new level beside 100 single
+// vectorisations of its pictures. After the run each of ours is given as its
+// time over its peer's.
+
+#include "bench/BenchRatios.h"
+
+#include "Service/Bitmap/BM_PixelMap.h"
+#include "Service/Bitmap/BM_QVXBitmap.h"
+#include "Service/Bitmap/BM_Util.h"
+#include "Service/Drawing/GR_VectorDrawingObj.h"
+#include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/Geometry/GR_BitmapDrawingObj.h"
+#include "Service/Import/DS_VectorizeBmpCmd.h"
+#include "Service/Import/IM_BmpVectorize.h"
+#include "Service/Import/IM_Filter.h"
+#include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/CAnimationSetObj.h"
+#include "Service/Scene/CDopeSheetObj.h"
+#include "TestSupport/Scene/ProjectHarness.h"
+
+#include <QColor>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPainterPath>
+#include <benchmark/benchmark.h>
+
+#include <potracelib.h>
+
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Grey = BM_PixelMap<BM_PixelGray8>;
+constexpr int kBits = int(sizeof(potrace_word) * CHAR_BIT);
+
+Grey GreyOf(QImage const& image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    Grey map(unsigned(grey.width()), unsigned(grey.height()));
+    for (int y = 0; y < grey.height(); ++y)
+        std::copy_n(grey.constScanLine(y), grey.width(), &map.GetPixelAt(0, unsigned(y))->v);
+    return map;
+}
+
+// Circles, spokes and a wave in 6-pixel black lines on white.
+QImage LineArt(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::black, 6));
+    const QPointF centre(size / 2.0, size / 2.0);
+    for (int r = 100; r < size / 2; r += 140)
+        painter.drawEllipse(centre, r, r * 0.7);
+    for (int i = 0; i < 24; ++i) {
+        const double a = i * M_PI / 12;
+        painter.drawLine(centre, centre + QPointF(std::cos(a), std::sin(a)) * (size * 0.48));
+    }
+    QPainterPath wave;
+    wave.moveTo(0, size * 0.9);
+    for (int x = 0; x <= size; x += 10)
+        wave.lineTo(x, size * 0.9 + 40 * std::sin(x / 60.0));
+    painter.drawPath(wave);
+    return image;
+}
+
+// 32 colours: a grid of blocks, each with a disc of the next colour.
+QImage ColourPicture(int size)
+{
+    QImage image(size, size, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    auto colour = [](int i) { return QColor::fromHsv((i * 360) / 32, 200, 60 + (i % 4) * 50); };
+    const int cell = size / 8;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) {
+            const int i = (row * 8 + column) % 32;
+            painter.fillRect(column * cell, row * cell, cell, cell, colour(i));
+            painter.setBrush(colour((i + 1) % 32));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPoint(column * cell + cell / 2, row * cell + cell / 2), cell / 3, cell / 3);
+        }
+    return image;
+}
+
+struct PotraceBitmap
+{
+    int width = 0, height = 0, dy = 0;
+    std::vector<potrace_word> words;
+    void Set(int x, int y) { words[std::size_t(y) * dy + std::size_t(x / kBits)] |= potrace_word(1) << (kBits - 1 - x % kBits); }
+    potrace_bitmap_t View() { return {width, height, dy, words.data()}; }
+};
+
+PotraceBitmap Blank(int width, int height)
+{
+    PotraceBitmap bitmap;
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.dy = (width + kBits - 1) / kBits;
+    bitmap.words.assign(std::size_t(bitmap.dy) * std::size_t(height), 0);
+    return bitmap;
+}
+
+void RunPotrace(potrace_param_t const* param, PotraceBitmap& bitmap)
+{
+    potrace_bitmap_t view = bitmap.View();
+    potrace_state_t* state = potrace_trace(param, &view);
+    benchmark::DoNotOptimize(state);
+    potrace_state_free(state);
+}
+
+void BlackAndWhite(benchmark::State& state)
+{
+    const Grey grey = GreyOf(LineArt(2000));
+    CAnimationSetObj project;
+    const AS_CellIterator cells;
+    for (auto _ : state) {
+        IM_BmpVectorize vectorizer(cells, &project);
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&grey));
+        benchmark::DoNotOptimize(drawing.get());
+    }
+}
+
+void BlackAndWhitePotrace(benchmark::State& state)
+{
+    Grey grey = GreyOf(LineArt(2000));
+    PotraceBitmap bitmap = Blank(2000, 2000);
+    for (int y = 0; y < 2000; ++y)
+        for (int x = 0; x < 2000; ++x)
+            if (grey.GetPixelAt(unsigned(x), unsigned(y))->v <= 127)
+                bitmap.Set(x, y);
+    potrace_param_t* param = potrace_param_default();
+    for (auto _ : state)
+        RunPotrace(param, bitmap);
+    potrace_param_free(param);
+}
+
+void Colour(benchmark::State& state)
+{
+    const QImage picture = ColourPicture(1000);
+    BM_PixelMap<BM_PixelRgb24> map(1000, 1000);
+    for (int y = 0; y < 1000; ++y)
+        std::copy_n(picture.constScanLine(y), 3000, reinterpret_cast<unsigned char*>(map.GetPixelAt(0, unsigned(y))));
+    CAnimationSetObj project;
+    const AS_CellIterator cells;
+    for (auto _ : state) {
+        IM_BmpVectorize vectorizer(cells, &project, BM_BmpVectorizeBase::eColor, false, false);
+        std::unique_ptr<GR_VectorDrawingObj> drawing(vectorizer.VectorizeBitmap(&map));
+        benchmark::DoNotOptimize(drawing.get());
+    }
+}
+
+void ColourPotrace(benchmark::State& state)
+{
+    const QImage picture = ColourPicture(1000);
+    std::vector<PotraceBitmap> masks;
+    std::vector<QRgb> colours;
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            const QRgb rgb = picture.pixel(x, y);
+            if (rgb == qRgb(255, 255, 255))
+                continue;
+            std::size_t i = 0;
+            while (i < colours.size() && colours[i] != rgb)
+                ++i;
+            if (i == colours.size()) {
+                colours.push_back(rgb);
+                masks.push_back(Blank(1000, 1000));
+            }
+            masks[i].Set(x, y);
+        }
+    potrace_param_t* param = potrace_param_default();
+    for (auto _ : state)
+        for (PotraceBitmap& mask : masks)
+            RunPotrace(param, mask);
+    state.counters["colours"] = double(colours.size());
+    potrace_param_free(param);
+}
+
+Grey NoisyGrey(unsigned width, unsigned height)
+{
+    Grey grey(width, height);
+    std::uint32_t seed = 12345;
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            grey.GetPixelAt(x, y)->v = std::uint8_t(seed >> 24);
+        }
+    return grey;
+}
+
+void Filter(benchmark::State& state)
+{
+    const Grey source = NoisyGrey(4000, 3000);
+    Grey destination(source);
+    IM_Filter filters;
+    IM_FilterContainer const* mean = filters.GetFilter(IM_FilterContainer::eMean);
+    for (auto _ : state) {
+        IM_Filter::Convolution(mean, source, destination);
+        benchmark::DoNotOptimize(destination.GetBaseAddr());
+    }
+}
+
+void FilterPlainLoop(benchmark::State& state)
+{
+    const unsigned width = 4000, height = 3000;
+    const Grey grey = NoisyGrey(width, height);
+    std::vector<std::uint8_t> source(std::size_t(width) * height), out(source.size());
+    for (unsigned y = 0; y < height; ++y)
+        std::copy_n(&grey.GetPixelAt(0, y)->v, width, &source[std::size_t(y) * width]);
+    const float k = 1.0f / 9.0f;
+    for (auto _ : state) {
+        for (unsigned r = 0; r + 2 < height; ++r) {
+            std::uint8_t const* p0 = &source[std::size_t(r) * width];
+            std::uint8_t const* p1 = p0 + width;
+            std::uint8_t const* p2 = p1 + width;
+            std::uint8_t* o = &out[std::size_t(r + 1) * width];
+            for (unsigned c = 0; c + 2 < width; ++c) {
+                float sum = k * p0[c] + k * p0[c + 1];
+                sum += k * p0[c + 2];
+                sum += k * p1[c];
+                sum += k * p1[c + 1];
+                sum += k * p1[c + 2];
+                sum += k * p2[c];
+                sum += k * p2[c + 1];
+                sum += k * p2[c + 2];
+                o[c + 1] = sum < 0.0f ? 0 : sum > 255.0f ? 255 : std::uint8_t(sum);
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+// Frame i: a dark disc moving over a transparent field, each frame a drawing.
+BM_PixelMap<BM_PixelRgba32>* FramePicture(int i)
+{
+    auto* map = new BM_PixelMap<BM_PixelRgba32>(1280, 720);
+    for (unsigned y = 0; y < 720; ++y)
+        for (unsigned x = 0; x < 1280; ++x) {
+            const double dx = double(x) - (200.0 + 8.0 * i), dy = double(y) - 360.0;
+            const bool inside = dx * dx + dy * dy < 150.0 * 150.0;
+            *map->GetPixelAt(x, y) = inside ? BM_PixelRgba32{40, 30, 20, 255} : BM_PixelRgba32{0, 0, 0, 0};
+        }
+    return map;
+}
+
+struct LevelProject
+{
+    LevelProject()
+    {
+        std::string cells;
+        for (int i = 0; i < 100; ++i)
+            cells += " F" + std::to_string(i);
+        project = SceneTests::BuildProject("scene Main\nimage Back:" + cells);
+        CAnimationSetObj::s_pAS = project.get();
+        scene = SceneTests::SceneNamed(*project, "Main");
+        level = SceneTests::DrawingLevelNamed(*scene, "Back");
+        int i = 0;
+        for (auto it = level->BeginDrawing(); it != level->EndDrawing(); ++it, ++i)
+            it->second->SetDrawingObj(new GR_BitmapDrawingObj(new BM_QVXBitmap(FramePicture(i))));
+    }
+    ~LevelProject() { CAnimationSetObj::s_pAS = nullptr; }
+    AS_CellIterator At0() const
+    {
+        AS_CellIterator it(scene, scene->GetSPCompositionOrder());
+        it.SetSelection(AS_COVisIdx::eGroup1, 0, 0, 0, 0);
+        it.SetCurrentPos(0, AS_COVisIdx(AS_COVisIdx::eGroup1, 0));
+        return it;
+    }
+    std::unique_ptr<CAnimationSetObj> project;
+    CDopeSheetObj* scene = nullptr;
+    AS_DrawingLevelObj* level = nullptr;
+};
+
+void Level(benchmark::State& state)
+{
+    DD_InstallCellDrops();
+    LevelProject p;
+    for (auto _ : state) {
+        AS_CellIterator cells = p.At0();
+        IM_BmpVectorize vectorizer(p.At0(), p.project.get(), BM_BmpVectorizeBase::eTextured, true, false);
+        DS_VectorizeBmpLevelCmd command(p.project.get(), true, p.scene->GetId(), cells, &vectorizer, UT_String(),
+                                        nullptr);
+        std::unique_ptr<UT_Command> reverse(command.Execute());
+        state.PauseTiming();
+        // Back to the bitmap level alone for the next round.
+        if (reverse)
+            std::unique_ptr<UT_Command>(reverse->Execute());
+        state.ResumeTiming();
+    }
+}
+
+void LevelSingles(benchmark::State& state)
+{
+    LevelProject p;
+    std::vector<GR_BitmapDrawingObj*> drawings;
+    for (auto it = p.level->BeginDrawing(); it != p.level->EndDrawing(); ++it)
+        drawings.push_back(dynamic_cast<GR_BitmapDrawingObj*>(it->second->GetDrawingObj()));
+    for (auto _ : state) {
+        IM_BmpVectorize vectorizer(p.At0(), p.project.get(), BM_BmpVectorizeBase::eTextured, true, false);
+        for (GR_BitmapDrawingObj* drawing : drawings) {
+            std::unique_ptr<GR_VectorDrawingObj> made(vectorizer.VectorizeBitmapDrawingObj(drawing));
+            benchmark::DoNotOptimize(made.get());
+        }
+    }
+}
+
+} // namespace
+
+// Each line after the table is our time over the peer's: below 1 we are faster.
+int main(int argc, char** argv)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("cvn.bitmap.*=false"));
+    benchmark::RegisterBenchmark("bw_line_art/ours/2000x2000", BlackAndWhite)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("bw_line_art/potrace/2000x2000", BlackAndWhitePotrace)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("colour_32/ours/1000x1000", Colour)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("colour_32/potrace_per_colour/1000x1000", ColourPotrace)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("filter_mean/ours/4000x3000", Filter)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("filter_mean/plain_loop/4000x3000", FilterPlainLoop)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("level_100_frames/ours/1280x720", Level)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("level_100_frames/100_singles/1280x720", LevelSingles)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    return BenchMainWithRatios(argc, argv,
+                               {{"bw_line_art/ours/2000x2000", "bw_line_art/potrace/2000x2000"},
+                                {"colour_32/ours/1000x1000", "colour_32/potrace_per_colour/1000x1000"},
+                                {"filter_mean/ours/4000x3000", "filter_mean/plain_loop/4000x3000"},
+                                {"level_100_frames/ours/1280x720/iterations:3",
+                                 "level_100_frames/100_singles/1280x720/iterations:3"}});
+}
