@@ -24,6 +24,28 @@ void CvnAnswerNextModal(std::function<void(QWidget* modal)> act)
     timer->start();
 }
 
+void CvnAnswerNextModalOf(const char* classOrName, std::function<void(QWidget* modal)> act)
+{
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(1);
+    const QByteArray wanted(classOrName);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act, wanted] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool found = modal && modal->isVisible()
+                           && (modal->inherits(wanted.constData()) || modal->objectName() == QLatin1String(wanted));
+        if (!found && clock->elapsed() <= 5000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (found)
+            act(modal);
+    });
+    timer->start();
+}
+
 void CvnAnswerNextPopup(std::function<void(QWidget* popup)> act)
 {
     auto* timer = new QTimer;

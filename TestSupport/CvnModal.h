@@ -10,6 +10,11 @@
 
 void CvnAnswerNextModal(std::function<void(QWidget* modal)> act);
 
+// The same for the next modal of a class (or object name), passing over the
+// others that come up first (a progress dialog before the dialog it leads
+// to, say).
+void CvnAnswerNextModalOf(const char* classOrName, std::function<void(QWidget* modal)> act);
+
 // The same for the next pop-up menu (a context menu's exec), which is not
 // modal: `act` runs on QApplication::activePopupWidget() once one is up;
 // it chooses an entry or closes the menu.

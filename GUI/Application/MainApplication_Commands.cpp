@@ -11,6 +11,7 @@
 #include "GUI/Resources/RM_CoreResource.h"
 #include "GUI/WebMessage/UP_CheckUpdates.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
+#include "GUI/WebMessage/WM_WebMessageWidget.h"
 #include "GUI/Widgets/UI_StyleSheet.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
@@ -89,8 +90,10 @@ void MainApplication::OnQuit()
         disconnect(this, &QCoreApplication::aboutToQuit, this, &MainApplication::OnQuit);
         m_aboutToQuitConnected = false;
     }
-    if (WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext))
-        WM_WebMessageDlg::Show(WM_MessageProvider::eQuitContext, nullptr);
+    if (WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext)) {
+        WM_WebMessageDlg message(WM_MessageProvider::eQuitContext, nullptr, "WM_WebMessageDlg");
+        message.exec();
+    }
     WM_MessageProvider::close();
     QuitEventLoop();
 }

@@ -2,6 +2,7 @@
 
 #include "GUI/Application/MainApplication.h"
 #include "GUI/Resources/RM_CoreResource.h"
+#include "GUI/WebMessage/UP_CheckUpdates.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
 #include "Service/UtilitiesSrv/UT_LocaleManager.h"
 
@@ -25,7 +26,7 @@ QString MainApplication::getAppVersion() const
 
 QString MainApplication::getAppBuildNumber() const
 {
-    return QStringLiteral("19051");
+    return QString::fromLatin1(UP_CheckUpdates::kBuildNumber);
 }
 
 QString MainApplication::getLanguage() const

@@ -1,8 +1,9 @@
 #pragma once
 
-// UP_CheckUpdates: the question for a newer version of the program. This
-// build has no update server, so the answer is always that no newer version
-// is known; the user hears of it unless the check was asked to be silent.
+// UP_CheckUpdates: the question for a newer build of the program. A
+// progress dialog asks the update server; an offered update is shown with
+// its change log, and its package is saved where the user chooses (never
+// opened), or its page is opened in the browser.
 
 #include <functional>
 
@@ -11,11 +12,16 @@ class QWidget;
 class UP_CheckUpdates
 {
 public:
-    // Returns whether a newer version is known (never, in this build).
-    static bool CheckForUpdates(QWidget* parent, bool silent, bool automatic);
+    // The build number the server compares its updates with.
+    static constexpr const char* kBuildNumber = "19051";
+
+    // `startHidden`: the progress dialog comes into view only when the
+    // check takes longer than 1.5 s; `quiet`: no message when nothing is
+    // offered.
+    static void CheckForUpdates(QWidget* parent, bool startHidden, bool quiet);
 
     // Stands in for the check in tests; returns the one it replaces. An
     // empty function restores the real one.
-    using Check = std::function<bool(QWidget* parent, bool silent, bool automatic)>;
+    using Check = std::function<void(QWidget* parent, bool startHidden, bool quiet)>;
     static Check SetCheckForTesting(Check check);
 };

@@ -1,9 +1,10 @@
 #include "GUI/WebMessage/WM_SideWebMessageDlg.h"
 
 #include "GUI/WebMessage/WM_MessageProvider.h"
+#include "GUI/WebMessage/WM_WebMessage.h"
 
 #include <QHBoxLayout>
-#include <QTextBrowser>
+#include <QLabel>
 #include <QToolButton>
 
 WM_NestedDialog::WM_NestedDialog(QWidget* parent, const char* name, bool, Qt::WindowFlags)
@@ -52,13 +53,13 @@ WM_SideWebMessageDlg::WM_SideWebMessageDlg(WM_NestedDialog* nested, const int& c
     m_toggle->setAutoRaise(true);
     connect(m_toggle, &QToolButton::clicked, this, &WM_SideWebMessageDlg::OnToggleMessage);
     layout->addWidget(m_toggle, 0, Qt::AlignTop);
-    // The message is shown as text only: nothing in it is followed.
-    m_message = new QTextBrowser(this);
+    // The context's current message, as a picture.
+    m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("m_WebMessage"));
-    m_message->setOpenLinks(false);
-    m_message->setOpenExternalLinks(false);
-    m_message->setHtml(WM_MessageProvider::message(context));
-    m_message->setMinimumWidth(200);
+    WM_WebMessage message;
+    if (WM_MessageProvider::isSupportedContext(context))
+        WM_MessageProvider::instance()->getCurrentMessage(context, message);
+    m_message->setPixmap(message.image());
     layout->addWidget(m_message);
     ApplyShown();
 }

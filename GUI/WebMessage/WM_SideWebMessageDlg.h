@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QTextBrowser;
+class QLabel;
 class QToolButton;
 
 // The page the side dialog shows beside its message: it lives inside that
@@ -58,6 +58,6 @@ private:
 
     QPointer<WM_NestedDialog> m_nested;
     int m_context;
-    QTextBrowser* m_message = nullptr;
+    QLabel* m_message = nullptr;
     QToolButton* m_toggle = nullptr;
 };

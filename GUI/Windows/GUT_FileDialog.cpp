@@ -236,6 +236,17 @@ PL_FileSpec GUT_FileDialog::GetSaveAsFileName(const PL_FileSpec& defaultFolder, 
     return PL_FileSpec();
 }
 
+UT_String GUT_FileDialog::GetSaveFileName(const UT_String& start, const UT_String& caption, QWidget* parent)
+{
+    DialogRequest request;
+    request.save = true;
+    request.caption = caption;
+    request.start = start;
+    request.parent = parent;
+    const std::vector<UT_String> answer = RunDialog(request);
+    return answer.empty() ? UT_String() : answer.front();
+}
+
 UT_FileList::UT_FileList(const UT_String& prefix, const PL_FileSpec& first)
     : m_prefix(prefix)
     , m_files{first}

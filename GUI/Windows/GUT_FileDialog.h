@@ -33,6 +33,10 @@ public:
                                          const UT_String& filter, const UT_String& extension, QWidget* parent,
                                          const char* key, const UT_String& caption);
 
+    // A plain save dialog opened on `start` (a folder and a name), with no
+    // filter and no extension forced; empty when the user cancelled.
+    static UT_String GetSaveFileName(const UT_String& start, const UT_String& caption, QWidget* parent);
+
     static void GUT_SetUserFilePath(const char* key, const PL_FileSpec& folder);
     static PL_FileSpec GUT_GetUserFilePath(const char* key, const PL_FileSpec& defaultFolder);
 

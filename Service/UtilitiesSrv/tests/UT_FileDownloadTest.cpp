@@ -2,6 +2,7 @@
 
 #include "TestSupport/CvnTestTemp.h"
 #include "TestSupport/CvnTestFiles.h"
+#include "TestSupport/Http/CvnTestHttp.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,36 +21,20 @@
 
 namespace {
 
-// A small HTTP/1.1 server on 127.0.0.1, answering by path:
+// The loopback server, answering by path:
 //   /hello    200 with "hello world"
 //   /missing  404
 //   /private  200 with "secret page" for the right Basic credentials, else 401
 //   /reject   always 401
 //   /hold     headers for 100000 bytes and a first chunk, then waits for
 //             dropHeld() to cut the connection
-class TestHttpServer : public QObject
+class TestHttpServer : public CvnTestHttpServer
 {
 public:
-    struct Request
-    {
-        QByteArray path;
-        QByteArray authorization;
-    };
-
     TestHttpServer()
     {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
-            }
-        });
+        setHandler([this](const Request& request) { return respond(request); });
     }
-
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    QUrl url(const char* path) const { return QUrl(base() + QLatin1String(path)); }
-    quint16 port() const { return m_server.serverPort(); }
 
     int authorizedRequests(const QByteArray& path) const
     {
@@ -60,87 +45,35 @@ public:
         return n;
     }
 
-    void dropHeld()
-    {
-        for (QTcpSocket* socket : m_held)
-            socket->abort();
-        m_held.clear();
-    }
-
-    std::vector<Request> requests;
     QByteArray acceptedAuthorization = "Basic " + QByteArray("updater:s3cret").toBase64();
 
 private:
-    void onData(QTcpSocket* socket)
-    {
-        QByteArray& pending = m_pending[socket];
-        pending += socket->readAll();
-        const int end = pending.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QList<QByteArray> lines = pending.left(end).split('\n');
-        pending.remove(0, end + 4);
-        Request request;
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        request.path = first.value(1);
-        for (const QByteArray& line : lines) {
-            const int colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().toLower() == "authorization")
-                request.authorization = line.mid(colon + 1).trimmed();
-        }
-        requests.push_back(request);
-        respond(socket, request);
-    }
-
-    static void send(QTcpSocket* socket, const char* status, const QByteArray& body, const QByteArray& extra = {})
-    {
-        QByteArray head = QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: " + QByteArray::number(body.size())
-                          + "\r\nConnection: close\r\n" + extra + "\r\n";
-        socket->write(head + body);
-        socket->disconnectFromHost();
-    }
-
-    void respond(QTcpSocket* socket, const Request& request)
+    Response respond(const Request& request) const
     {
         const QByteArray challenge = "WWW-Authenticate: Basic realm=\"updates\"\r\n";
+        Response response;
         if (request.path == "/hello") {
-            send(socket, "200 OK", "hello world");
-        } else if (request.path == "/private") {
-            if (request.authorization == acceptedAuthorization)
-                send(socket, "200 OK", "secret page");
-            else
-                send(socket, "401 Unauthorized", "no", challenge);
-        } else if (request.path == "/reject") {
-            send(socket, "401 Unauthorized", "no", challenge);
+            response.body = "hello world";
+        } else if (request.path == "/private" && request.authorization == acceptedAuthorization) {
+            response.body = "secret page";
+        } else if (request.path == "/private" || request.path == "/reject") {
+            response.status = "401 Unauthorized";
+            response.body = "no";
+            response.headers = challenge;
         } else if (request.path == "/hold") {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(1000, 'x'));
-            socket->flush();
-            m_held.push_back(socket);
+            response.raw = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(1000, 'x');
+            response.hold = true;
         } else {
-            send(socket, "404 Not Found", "not here");
+            response.status = "404 Not Found";
+            response.body = "not here";
         }
+        return response;
     }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_pending;
-    std::vector<QTcpSocket*> m_held;
 };
 
-// Runs the event loop until done() holds; false after a generous time-out.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    tick.start(2);
-    loop.exec();
-    return done();
+    return CvnWaitUntil(done, timeoutMs);
 }
 
 // Records what a service signals.

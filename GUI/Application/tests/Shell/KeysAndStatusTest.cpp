@@ -2,13 +2,26 @@
 #include "GUI/Application/CVN_AcceleratorHandler.h"
 #include "GUI/Application/tests/Shell/ShellTestApplication.h"
 #include "GUI/Documents/CVNDocument.h"
+#include "GUI/Resources/PR_Preferences.h"
+#include "GUI/WebMessage/UP_UpdateLoader.h"
+#include "GUI/WebMessage/WM_AppContext.h"
+#include "GUI/Windows/GUT_FileDialog.h"
 #include "GUI/WebMessage/WM_MessageProvider.h"
 #include "GUI/Windows/Commands/GUT_Action.h"
 #include "GUI/Windows/Commands/GUT_CmdUI.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/Http/CvnTestHttp.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QDir>
+#include <QFile>
+#include <QPixmap>
 #include <QMenuBar>
 #include <QKeyEvent>
 #include <QLabel>
@@ -243,8 +256,37 @@ TEST(Quit, a_refused_close_cancels_the_quit)
 TEST(Quit, the_quit_message_is_shown_once_and_quit_cannot_run_twice)
 {
     App()->ResetQuit();
-    WM_MessageProvider::init(App(), true);
-    WM_MessageProvider::setMessage(WM_MessageProvider::eQuitContext, "<p>Goodbye</p>");
+    // The program's own answers, with a resources folder that configures
+    // the quit message.
+    struct QuitMessageContext : WM_AppContext
+    {
+        QString getWebAppID() const override { return App()->getWebAppID(); }
+        QString getAppVersion() const override { return App()->getAppVersion(); }
+        QString getAppBuildNumber() const override { return App()->getAppBuildNumber(); }
+        QString getWMResourcesFolder() const override { return resources; }
+        QString getWMResourcesSubFolder() const override { return App()->getWMResourcesSubFolder(); }
+        QString getPersistentPrefFolder() const override { return data; }
+        void openWebSite(const QString&) override {}
+        QString resources, data;
+    } context;
+    CvnTestTemp temp;
+    context.resources = temp.file("wmessage");
+    context.data = temp.file("data");
+    QDir().mkpath(context.resources);
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(QDir(context.resources).filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    };
+    write("wmessageconfig.xml", "<config><server><host/><urlPath/><argFormat/><refreshrate>24</refreshrate></server>"
+                                "<contexts><context id='2' reqArg='quit' fileName='quit.wmi'/></contexts></config>");
+    write("quit.wmi", "<reply><result>1</result><item><id>1</id><source>quit.png</source><map/></item></reply>");
+    QPixmap picture(40, 20);
+    picture.fill(Qt::blue);
+    picture.save(QDir(context.resources).filePath("quit.png"), "PNG");
+    WM_MessageProvider::close();
+    WM_MessageProvider::init(&context, true);
+    ASSERT_TRUE(WM_MessageProvider::isSupportedContext(WM_MessageProvider::eQuitContext));
     int shown = 0;
     CvnAnswerNextModal([&shown](QWidget* modal) {
         shown += modal->objectName() == "WM_WebMessageDlg";
@@ -279,3 +321,64 @@ TEST(MainWindow, closing_asks_the_project_and_an_accepted_close_quits)
 }
 
 #include "KeysAndStatusTest.moc"
+
+// Help > Check for Updates against a loopback update server offering one
+// update for this build with English and French change logs.
+TEST(CheckForUpdates, the_help_command_offers_the_update_and_saves_its_package_where_the_user_says)
+{
+    CvnTestHttpServer server;
+    const QByteArray package = "the package bytes";
+    const QString sha = QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex();
+    server.setHandler([&](const CvnTestHttpServer::Request& request) {
+        CvnTestHttpServer::Response response;
+        if (request.path == "/consumer/updates.php")
+            response.body = ("<updates><update name='Celvane 8.0.1' version='8.0.1'><condition majorVersion='8' "
+                             "minorVersion='0' patchVersion='0'/><package platform='linux' file_name='celvane.deb' "
+                             "sha256='" + sha + "'>" + server.base() + "/pkg</package><changelog lang='En'>"
+                             + server.base() + "/en</changelog><changelog lang='fr'>" + server.base()
+                             + "/fr</changelog></update></updates>")
+                                .toUtf8();
+        else if (request.path == "/en")
+            response.body = "Faster exports.";
+        else if (request.path == "/fr")
+            response.body = "Exports plus rapides.";
+        else if (request.path == "/pkg")
+            response.body = package;
+        return response;
+    });
+    UP_UpdateLoader::SetBaseUrlForTesting(server.base());
+    CvnTestTemp temp;
+    const QString target = temp.file("celvane.deb");
+    QString proposed;
+    GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest& request) {
+        proposed = request.start.ToQString();
+        return std::vector<UT_String>{UT_String(target)};
+    });
+    PR_Preferences::GetInstance()->checkUpdateAutomatically = true;
+    QString changeLog;
+    CvnAnswerNextModalOf("UP_UpdateAvailableDlg", [&](QWidget* offer) {
+        changeLog = offer->findChild<QTextEdit*>("changeLogTxt")->toPlainText();
+        offer->findChild<QCheckBox*>("autoCheckUpdatesCkb")->setChecked(false);
+        offer->findChild<QPushButton*>("downloadBtn")->click();
+    });
+    QString told;
+    CvnAnswerNextModalOf("QMessageBox", [&](QWidget* box) {
+        told = static_cast<QMessageBox*>(box)->text();
+        static_cast<QMessageBox*>(box)->accept();
+    });
+    GUT_Action* action = App()->GetAccelerators().GetAction("checkForUpdates");
+    ASSERT_NE(action, nullptr);
+    action->activateAction();
+    GUT_FileDialog::SetDialogScript({});
+    UP_UpdateLoader::SetBaseUrlForTesting({});
+
+    EXPECT_EQ(changeLog, "Faster exports.");
+    EXPECT_TRUE(proposed.endsWith("/celvane.deb")) << proposed.toStdString();
+    EXPECT_EQ(told, "Download completed successfully!");
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), package);
+    EXPECT_FALSE(PR_Preferences::GetInstance()->checkUpdateAutomatically) << "the offer's check box is kept";
+    EXPECT_EQ(server.requests.front().target, "/consumer/updates.php?p=Celvane&v=8.0.0&b=19051");
+    PR_Preferences::GetInstance()->checkUpdateAutomatically = true;
+}

@@ -236,7 +236,6 @@ TEST_F(ProjectWizardTest, the_automatic_update_check_runs_at_most_weekly)
     std::vector<std::pair<bool, bool>> checks;
     const UP_CheckUpdates::Check previous = UP_CheckUpdates::SetCheckForTesting([&](QWidget*, bool silent, bool automatic) {
         checks.emplace_back(silent, automatic);
-        return false;
     });
     PR_Preferences* preferences = PR_Preferences::GetInstance();
     struct Case
