@@ -11,6 +11,7 @@
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 #include "GUI/TimelineControls/TL_GraphicToolbox.h"
 #include "GUI/TimelineControls/TL_TracksView.h"
+#include "Service/Commands/DC_ClipBoardInfo.h"
 #include "Service/Functions/C3DFunction.h"
 #include "Service/Functions/CFunctionBase.h"
 #include "Service/Functions/CSpline.h"
@@ -18,6 +19,7 @@
 #include "Service/Scene/AS_BoneLevelObj.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CommonBoneLevel.h"
+#include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_PegLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
@@ -31,6 +33,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -85,6 +88,8 @@ struct Timeline
     }
 };
 
+Timeline* g_bigScene = nullptr;
+
 // 300 elements, 150 pegs, 50 bones.
 Timeline& BigScene()
 {
@@ -105,6 +110,7 @@ Timeline& BigScene()
             t->scene->AddLevel(bone);
         }
         t->Bind();
+        g_bigScene = t;
         return t;
     }();
     return *timeline;
@@ -436,6 +442,138 @@ void BM_PlainFillAllTiles(benchmark::State& state)
     benchmark::DoNotOptimize(p.image.constBits());
 }
 
+// Edit to screen: a burst of 100 timing notices, each about another
+// element, then what the next refresh does, one rebuild and one paint of
+// the viewport. The peer: a full rebuild and the same paint.
+void BM_EditToScreen(benchmark::State& state)
+{
+    Timeline& t = BigScene();
+    PaintedTracks& p = Painted();
+    p.Zoom(8);
+    const auto [x, y] = ScrollAt(8, 1);
+    AS_SPCompositionOrder& order = *t.scene->GetSPCompositionOrder();
+    AS_DopeSheetNotifProxy& proxy = *t.project->GetDopeSheetNotifProxy();
+    AS_CellIterator cells(AS_GlobalCellIteratorObservable::GetInstance());
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            cells.SetSelection(order.GetVisIdxFromIdx(AS_COVisIdx::eGroup1, i));
+            proxy.NotifyTiming(nullptr, AS_DopeSheetUpdateData::eTimingChanged, cells);
+        }
+        t.list->Update();
+        p.Paint(x, y);
+    }
+    benchmark::DoNotOptimize(p.image.constBits());
+}
+
+void BM_RebuildAndPaint(benchmark::State& state)
+{
+    Timeline& t = BigScene();
+    PaintedTracks& p = Painted();
+    p.Zoom(8);
+    const auto [x, y] = ScrollAt(8, 1);
+    for (auto _ : state) {
+        t.list->MarkForUpdate(true);
+        t.list->Update(true);
+        p.Paint(x, y);
+    }
+    benchmark::DoNotOptimize(p.image.constBits());
+}
+
+// Pasting 2,000 cells (20 elements of 100 frames) at frame 200 of a scene of
+// its own: through the timeline's paste, with the rebuild it asks for,
+// beside the clipboard's paste alone. Each paste is undone untimed.
+struct PasteScene
+{
+    Timeline t;
+    AS_COVisIdxCol levels;
+
+    PasteScene()
+    {
+        // The application's iterator goes to this scene: the big scene's
+        // list lets go of it (its benchmarks run before these).
+        if (g_bigScene)
+            g_bigScene->list->ConnectToDataSet(nullptr, nullptr, nullptr);
+        for (int e = 0; e < 20; ++e) {
+            AS_DrawingLevelObj* level = AS_VectorGraphicLevelObj::BuildLevel(UT_String("Walk"), t.scene->GetNextLevelId());
+            for (int d = 0; d < 50; ++d)
+                level->GetCommon()->InsertDrawing(d + 1);
+            for (int f = 0; f < 100; f += 2)
+                level->SetCellDrawingId(f / 2 + 1, unsigned(f), 2);
+            t.scene->AddLevel(level);
+        }
+        t.Bind();
+        AS_SPCompositionOrder& order = *t.scene->GetSPCompositionOrder();
+        for (int e = 0; e < 20; ++e)
+            levels.push_back(order.GetVisIdxFromIdx(AS_COVisIdx::eGroup1, e));
+        // The 2,000 cells on the clipboard, copied from the timeline.
+        TL_Selection all;
+        for (int e = 0; e < 20; ++e)
+            all.AddLayer(e, TL_CellsSelection(0, 100));
+        all.SetCurrentSelectedLayer(0);
+        t.list->SetInternalSelection(all);
+        AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+        global.SetCurrentPos(0, levels.front());
+        global.SetSelection(0, levels.front(), 99, levels.back());
+        t.list->CopyCells();
+        // The paste goes to frame 200.
+        TL_Selection at;
+        for (int e = 0; e < 20; ++e)
+            at.AddLayer(e, TL_CellsSelection(200, 1));
+        at.SetCurrentSelectedLayer(0);
+        t.list->SetInternalSelection(at);
+        // A figure only counts when the paste really writes the cells.
+        At200();
+        const bool pasted = t.list->PasteCells(false, false);
+        auto* first = dynamic_cast<AS_DrawingLevelObj*>(order.GetLevelPtr(0));
+        if (!pasted || !first || first->GetCells().size() < 300)
+            std::fprintf(stderr, "the paste benchmark's paste wrote nothing\n");
+        t.project->GetUndoRedoManager()->Undo();
+        t.list->Update();
+    }
+    void At200() const
+    {
+        AS_GlobalCellIteratorObservable& global = AS_GlobalCellIteratorObservable::GetInstance();
+        global.SetCurrentPos(200, levels.front());
+        global.SetSelection(200, levels.front(), 200, levels.back());
+    }
+};
+
+PasteScene& Pasting()
+{
+    static PasteScene* scene = new PasteScene;
+    return *scene;
+}
+
+void BM_PasteThroughTimeline(benchmark::State& state)
+{
+    PasteScene& s = Pasting();
+    for (auto _ : state) {
+        s.At200();
+        benchmark::DoNotOptimize(s.t.list->PasteCells(false, false));
+        s.t.list->Update();
+        state.PauseTiming();
+        s.t.project->GetUndoRedoManager()->Undo();
+        s.t.list->Update();
+        state.ResumeTiming();
+    }
+}
+
+void BM_PasteFromClipboard(benchmark::State& state)
+{
+    PasteScene& s = Pasting();
+    DD_DropMode mode;
+    mode.SetWriteMode(DD_DropMode::eOverwrite);
+    for (auto _ : state) {
+        s.At200();
+        benchmark::DoNotOptimize(DC_ClipBoardInfo::PasteFromClipboard(
+            s.t.project.get(), s.t.scene, s.t.scene->GetSPCompositionOrder(), s.levels, 200, mode, false));
+        state.PauseTiming();
+        s.t.project->GetUndoRedoManager()->Undo();
+        s.t.list->Update();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_RebuildAfterEdit)->Unit(benchmark::kMillisecond);
@@ -450,6 +588,10 @@ BENCHMARK(BM_PaintTracksViewport)->ArgsProduct({{8, 5}, {0, 1, 2}})->Unit(benchm
 BENCHMARK(BM_PlainFillViewport)->ArgsProduct({{8, 5}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintTracksAllTiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFillAllTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditToScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteThroughTimeline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteFromClipboard)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -465,5 +607,7 @@ int main(int argc, char** argv)
                                    {"BM_PaintTracksViewport/5/1", "BM_PlainFillViewport/5/1"},
                                    {"BM_PaintTracksViewport/5/2", "BM_PlainFillViewport/5/2"},
                                    {"BM_PaintTracksAllTiles", "BM_PlainFillAllTiles"},
+                                   {"BM_EditToScreen", "BM_RebuildAndPaint"},
+                                   {"BM_PasteThroughTimeline", "BM_PasteFromClipboard"},
                                });
 }

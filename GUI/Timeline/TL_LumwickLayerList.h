@@ -159,6 +159,9 @@ public:
     void RecordSound();
     // The current element's note, through the annotation dialog.
     void InsertSelectionAnnotation();
+    // A drawing of its own for the rest of the current exposure of each
+    // selected drawing element, a copy of the one shown there; one step.
+    void DuplicateDrawing();
     bool TestHidedLayer() const override;
     void SetSoloMode(bool on) override;
     bool IsInSoloMode() const override { return m_soloMode; }

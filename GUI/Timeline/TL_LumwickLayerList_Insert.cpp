@@ -14,16 +14,23 @@
 #include "GUI/Windows/GUT_MessageHandler.h"
 #include "Service/Commands/DC_CellCommands.h"
 #include "Service/Commands/DC_CycleCommands.h"
+#include "Service/Commands/DC_DrawingCommands.h"
 #include "Service/Commands/DC_NoteCommands.h"
 #include "Service/Commands/DC_TimingCommands.h"
 #include "Service/Commands/DC_UpdateFromTemplate.h"
 #include "Service/DragDrop/DD_DrawingUpdateInfo.h"
+#include "Service/Geometry/GR_DrawingObj.h"
+#include "Service/Persistence/AS_DrawingKey.h"
+#include "Service/Persistence/DB_CopyObject.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "Service/Scene/AS_DopeSheetObservable.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/AS_SoundLevel.h"
+#include "Service/Scene/AS_SPCompositionOrder.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
+#include "Service/UtilitiesSrv/UT_ComplexCommand.h"
 #include "Service/UtilitiesSrv/UT_MessageHandler.h"
 
 #include <QCoreApplication>
@@ -283,4 +290,58 @@ void TL_LumwickLayerList::InsertSelectionAnnotation()
     Execute(new DC_ModifyElementNoteCommand(m_animationSet, dialog.GetAnnotation(), level->GetLevelId(),
                                             scene->GetId()),
             InsertText("Modify Element Note"));
+}
+
+void TL_LumwickLayerList::DuplicateDrawing()
+{
+    CDopeSheetObj* scene = CurrentScene();
+    AS_COVisIdxCol levels;
+    const AS_SPCompositionOrder* order = m_cellIterator ? m_cellIterator->GetCompositionOrder() : nullptr;
+    if (!scene || !m_animationSet || !order || !GetSelectedLayerRange(m_selection, levels, true, true, false, false))
+        return;
+    const TL_Selection saved = GetSelection();
+    const int frame = m_cellIterator->GetCurrentFrame();
+    AS_DopeSheetNotifProxy* proxy = m_animationSet->GetDopeSheetNotifProxy();
+    auto group = std::make_unique<UT_ComplexCommand>();
+    for (const AS_COVisIdx& at : levels) {
+        auto* level = dynamic_cast<AS_DrawingLevelObj*>(order->GetLevelVisiblePtr(at));
+        AS_DopeSheetDrawingObj* old = level && frame >= 0 ? level->GetDrawing(unsigned(frame)) : nullptr;
+        if (!old)
+            continue;
+        int first = frame;
+        const int length = level->GetCurrentExposure(first);
+        const int last = first + length - 1;
+        if (last < frame)
+            continue;
+        AS_CellIterator it(*m_cellIterator);
+        it.SetSelection(first, at, last, at);
+        it.SetCurrentPos(frame, at);
+        // Made now, it holds the block as it is and puts it back when run.
+        DD_DropMode restore;
+        restore.SetWriteMode(DD_DropMode::eOverwrite);
+        auto putBack = std::make_unique<DC_AddCellsCommand>(m_animationSet, true, it, restore, DD_DragMode(true),
+                                                            scene->GetId(), true);
+        it.SetSelection(frame, at, frame, at);
+        AS_DopeSheetDrawingObj* made = it.CreateDrawing(this);
+        if (!made)
+            continue;
+        group->AddCommand(putBack.release());
+        level->SetCellDrawingId(made->GetDrawingId(), unsigned(frame), unsigned(last - frame + 1));
+        if (GR_DrawingObj* content = old->GetDrawingObj()) {
+            GR_DrawingObj* copied = nullptr;
+            DB_CopyObject(content, copied, level->GetPalettes(), scene->GetId());
+            made->SetDrawingObj(copied);
+        }
+        group->AddCommand(new DC_RemoveDrawingCommand(m_animationSet, true, it, scene->GetId()));
+        if (proxy) {
+            proxy->NotifyTiming(this, AS_DopeSheetUpdateData::eTimingChanged, it);
+            proxy->NotifyDrawingLevel(this, AS_DopeSheetUpdateData::eDrawingAdded,
+                                      AS_DrawingKey(scene->GetId(), level->GetCommonLevelId(), made->GetDrawingId()),
+                                      *scene, level, made);
+        }
+    }
+    if (!group->IsEmpty())
+        RecordGroup(group.release(), InsertText("Duplicate Drawing Exposure"), true);
+    SetSelection(saved);
+    MarkForUpdate(true);
 }

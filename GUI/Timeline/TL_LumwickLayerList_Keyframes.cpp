@@ -110,8 +110,10 @@ void TL_LumwickLayerList::AddOrRemoveKeyframe(bool add)
     const bool constant = FunctionPreferences::CreateConstantKeyFrame();
     const int current = m_cellIterator->GetCurrentFrame();
     const bool wholeLevels = m_cellIterator->IsWholeLevels();
-    const int top = m_cellIterator->GetTopFrame();
-    const int bottom = m_cellIterator->GetBottomFrame();
+    // Whole rows key the current frame: the scene's cell span of a whole
+    // level is the level's extent, which would key every frame of a peg.
+    const int top = wholeLevels ? current : m_cellIterator->GetTopFrame();
+    const int bottom = wholeLevels ? current : m_cellIterator->GetBottomFrame();
 
     auto group = std::make_unique<UT_ComplexCommand>();
     for (const AS_COVisIdx& v : range) {
@@ -125,8 +127,8 @@ void TL_LumwickLayerList::AddOrRemoveKeyframe(bool add)
             // The first and the last frame of an effect always hold a key.
             const int first = effectLevel->FirstFrame();
             const int last = first + effectLevel->GetFunctionDuration() - 1;
-            const int from = wholeLevels ? current : top;
-            const int to = wholeLevels ? current : bottom;
+            const int from = top;
+            const int to = bottom;
             for (int f = std::max(from, first + 1); f <= std::min(to, last - 1); ++f) {
                 std::unique_ptr<UT_Command> command;
                 if (add)

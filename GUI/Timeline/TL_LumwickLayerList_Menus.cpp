@@ -8,8 +8,7 @@
 #include <deque>
 
 // Every item and submenu, made once; the fills only refer to them.
-// Duplicating a drawing, editing a sound and importing a page project join
-// the menus with their commands.
+// Importing a page project joins the menus with its command.
 struct TL_LumwickLayerList::Menus
 {
     std::deque<TL_SimpleMenuItem> items;
@@ -127,7 +126,7 @@ void TL_LumwickLayerList::FillMenuForTrackSelection(TL_Menu& menu)
     if (element || dynamic_cast<TL_MediaLayer*>(row)) {
         m.Fill(menu, {"dopesheetAddNamedCells", "insertBlankFrame", "-"});
         menu.AddItem(m.exposure);
-        m.Fill(menu, {"extendExposure", "-", "createCycle", "advancedCreateCycle"});
+        m.Fill(menu, {"extendExposure", "-", "createCycle", "advancedCreateCycle", "duplicateDrawingSP"});
         if (element) {
             m.Fill(menu, {"-", "importImageFromPlugin"});
             if (element->IsBitmapLayer()) {

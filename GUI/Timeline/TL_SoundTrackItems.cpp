@@ -154,7 +154,7 @@ void TL_SoundTrackLevelGraphicsItem::UpdateBackgroundSoundTrackCellItems()
         auto* cell = new TL_SoundTrackCellGraphicsItem(this, m_level, TL_SoundTrackCellGraphicsItem::eBackgroundCell,
                                                        g.cellWidth, g.cellHeight, g.cellSpacing, i, i + 1, i + 1,
                                                        false);
-        m_backgroundCells[i] = cell;
+        m_backgroundCells.emplace_hint(m_backgroundCells.end(), i, cell);
         cell->UpdateCellPosition(GetCellPositionForFrame(i));
     }
 }
@@ -412,11 +412,14 @@ TL_SoundTrackCellGraphicsItem::TL_SoundTrackCellGraphicsItem(QGraphicsItem* pare
     , m_naturalEndFrame(naturalEndFrame)
     , m_type(type)
     , m_level(level)
-    , m_autoScroll(new QTimer(this))
 {
     m_itemKind = eCellItem;
-    m_autoScroll->setObjectName(QStringLiteral("Graphics view cell item auto scroll timer"));
-    m_autoScroll->setSingleShot(true);
+    // Background cells never move: a track of thousands makes no timers.
+    if (type != eBackgroundCell) {
+        m_autoScroll = new QTimer(this);
+        m_autoScroll->setObjectName(QStringLiteral("Graphics view cell item auto scroll timer"));
+        m_autoScroll->setSingleShot(true);
+    }
     Init();
 }
 
@@ -427,8 +430,9 @@ void TL_SoundTrackCellGraphicsItem::Init()
     setFlag(QGraphicsItem::ItemIsMovable, clip);
     setFlag(QGraphicsItem::ItemSendsGeometryChanges, clip);
     setZValue(clip ? 2.0 : 0.0);
-    connect(m_autoScroll, &QTimer::timeout, this, &TL_SoundTrackCellGraphicsItem::StartAutoScroll,
-            Qt::UniqueConnection);
+    if (m_autoScroll)
+        connect(m_autoScroll, &QTimer::timeout, this, &TL_SoundTrackCellGraphicsItem::StartAutoScroll,
+                Qt::UniqueConnection);
     // Painted by hand: an outline pen would widen the bounds the frame
     // tests read.
     setPen(Qt::NoPen);
@@ -593,6 +597,8 @@ void TL_SoundTrackCellGraphicsItem::paint(QPainter* painter, const QStyleOptionG
 
 void TL_SoundTrackCellGraphicsItem::StartAutoScroll()
 {
+    if (!m_autoScroll)
+        return;
     m_autoScroll->stop();
     TL_TimelineGraphicsView* view = View();
     if (m_type != eGhostCell || !view || !parentItem())
@@ -615,7 +621,8 @@ void TL_SoundTrackCellGraphicsItem::StartAutoScroll()
 
 void TL_SoundTrackCellGraphicsItem::StopAutoScroll()
 {
-    m_autoScroll->stop();
+    if (m_autoScroll)
+        m_autoScroll->stop();
 }
 
 void TL_SoundTrackCellGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
@@ -683,7 +690,8 @@ QVariant TL_SoundTrackCellGraphicsItem::itemChange(GraphicsItemChange change, co
         const double left = parentItem() ? parentItem()->boundingRect().left() : 0.0;
         proposed.setX(std::max(proposed.x(), left));
         proposed.setY(m_y);
-        m_autoScroll->start(kAutoScrollMs);
+        if (m_autoScroll)
+            m_autoScroll->start(kAutoScrollMs);
         return proposed;
     }
     return QGraphicsRectItem::itemChange(change, value);

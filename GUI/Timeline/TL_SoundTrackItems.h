@@ -191,7 +191,8 @@ private:
     QPointF m_pressScreen;
     QPointF m_press;
     DopeSheetLevelId m_level;
-    QTimer* m_autoScroll;
+    // Null on a background cell.
+    QTimer* m_autoScroll = nullptr;
     bool m_dragStarted = false;
 };
 

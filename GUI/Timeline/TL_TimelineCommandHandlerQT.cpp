@@ -10,6 +10,7 @@
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_CompositionOrder.h"
 #include "Service/Scene/AS_DopeSheetLevelObj.h"
+#include "Service/Scene/AS_DrawingLevelObj.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "Service/UtilitiesSrv/UT_ConfigCore.h"
@@ -998,6 +999,29 @@ void TL_TimelineCommandHandlerQT::OnRemoveBlankFrame()
 void TL_TimelineCommandHandlerQT::OnUpdateRemoveBlankFrame(GUT_CmdUI* cmdUI)
 {
     Enable(cmdUI, Layers() && Layers()->IsRemoveBlankFramePossible());
+}
+
+void TL_TimelineCommandHandlerQT::OnDuplicateDrawing()
+{
+    if (TL_LumwickLayerList* layers = Layers())
+        layers->DuplicateDrawing();
+}
+
+void TL_TimelineCommandHandlerQT::OnUpdateDuplicateDrawing(GUT_CmdUI* cmdUI)
+{
+    // One frame of a drawing element, with a drawing at it in one of the
+    // selected levels.
+    const AS_CellIterator& cells = HandlerGlobal();
+    const int top = cells.GetTopFrame();
+    bool exposed = false;
+    if (cells.GetNamedCellLevel() && top >= 0 && top == cells.GetBottomFrame()) {
+        AS_CellIterator walk(cells);
+        for (bool more = walk.FirstLevel(); more && !exposed; more = walk.NextLevel()) {
+            const auto* drawing = dynamic_cast<const AS_DrawingLevelObj*>(walk.GetCurrentLevelPtr());
+            exposed = drawing && !drawing->IsEmpty(top, top);
+        }
+    }
+    Enable(cmdUI, exposed && Layers() && Layers()->HasAtLeastOneDrawingSelected());
 }
 
 void TL_TimelineCommandHandlerQT::OnUpdateRemoveExposure(GUT_CmdUI* cmdUI)

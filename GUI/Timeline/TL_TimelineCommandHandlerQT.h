@@ -197,6 +197,8 @@ public slots:
     void OnUpdateInsertBlankFrame(GUT_CmdUI* cmdUI);
     void OnRemoveBlankFrame();
     void OnUpdateRemoveBlankFrame(GUT_CmdUI* cmdUI);
+    void OnDuplicateDrawing();
+    void OnUpdateDuplicateDrawing(GUT_CmdUI* cmdUI);
 
     // Bar timing and colours from the context menus.
     void OnChangeBarStartFrame();

@@ -72,8 +72,8 @@ TL_TimelineGraphicsView::~TL_TimelineGraphicsView()
         m_proxy->RemoveObserver(static_cast<AS_DopeSheetObserverInterface*>(this));
     AS_GlobalCellIteratorObservable::GetInstance().RemoveObserver(static_cast<AS_CellIteratorObserverInterface*>(this));
     m_dropTrack = nullptr;
-    for (auto& [level, track] : m_tracks)
-        delete track;
+    // The scene owns the tracks and deletes them with it, at once: a track
+    // deleted while in the scene would leave it one cell at a time.
     m_tracks.clear();
     setScene(nullptr);
     delete m_scene;

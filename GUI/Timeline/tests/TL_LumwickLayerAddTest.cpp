@@ -1,8 +1,12 @@
 // Adding elements from the timeline: the layer limit, parent pegs and
-// cameras with their peg in one step.
+// cameras with their peg in one step, the import options of the kinds
+// chosen.
 #include "GUI/Timeline/tests/AdapterFixture.h"
 
+#include "GUI/Windows/GUT_FileDialog.h"
 #include "Service/Commands/DC_SceneLevelImporter.h"
+#include "Service/Media/MMX_ImportOptionDlg.h"
+#include "TestSupport/CvnModal.h"
 
 using namespace AdapterTests;
 
@@ -86,4 +90,60 @@ TEST_F(LayerAddTest, parent_pegs_for_the_top_most_selected_rows_and_a_camera_wit
     EXPECT_EQ(ParentOf("Camera"), "Camera-P") << "the camera got the peg";
     project->GetUndoRedoManager()->Undo();
     EXPECT_EQ(Levels(), before + 1 + 2) << "one undo takes the camera and its peg";
+}
+
+namespace {
+
+// A movie reader and a plain picture reader, known by extension; neither
+// the drawing nor the layered-picture importers take either.
+class KindsImporter : public DC_SceneLevelImporter
+{
+public:
+    bool IsFormatSupported(const UT_String& extension, unsigned families) override
+    {
+        const QString e = extension.ToQString().toLower();
+        return (families == DC_AbstractFileImporter::eMovie && e == QLatin1String("mov")) ||
+               (families == DC_AbstractFileImporter::eImage && e == QLatin1String("png"));
+    }
+};
+
+} // namespace
+
+TEST_F(LayerAddTest, file_import_offers_the_options_of_the_chosen_kinds_and_a_cancel_imports_nothing)
+{
+    KindsImporter kinds;
+    DC_AbstractFileImporter::_instance = &kinds;
+    Bind("scene Main\nvector Walk: A\n");
+    Rebuild();
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> files;
+        int offered;
+    } cases[] = {
+        // The file dialog hands the files on in the order of their names.
+        {"a movie, then a picture", {"a-walk.mov", "b-still.png"}, UT_ImportOptionDlg::eMovie},
+        {"a picture, then a movie", {"a-still.png", "b-walk.mov"},
+         UT_ImportOptionDlg::eImage | UT_ImportOptionDlg::eMovie},
+    };
+    for (const Case& c : cases) {
+        std::vector<UT_String> chosen;
+        for (const char* file : c.files)
+            chosen.emplace_back(QStringLiteral("/nowhere/") + QLatin1String(file));
+        GUT_FileDialog::SetDialogScript([&](const GUT_FileDialog::DialogRequest&) { return chosen; });
+        int offered = -1;
+        CvnAnswerNextModal([&](QWidget* modal) {
+            if (auto* options = dynamic_cast<MMX_ImportOptionDlg*>(modal)) {
+                offered = options->GetEnabled();
+                options->reject();
+            }
+        });
+        const std::string before = Model(*project);
+        EXPECT_FALSE(TL_LumwickLayerList::FileImport()) << c.name;
+        GUT_FileDialog::SetDialogScript(nullptr);
+        EXPECT_EQ(offered, c.offered) << c.name;
+        EXPECT_TRUE(project->GetUndoRedoManager()->IsUndoListEmpty()) << c.name << ": a cancel leaves no step";
+        EXPECT_EQ(Model(*project), before) << c.name;
+    }
+    DC_AbstractFileImporter::_instance = &importer;
 }

@@ -4,6 +4,7 @@
 #include "GUI/Windows/Commands/GUT_ConfigGUI.h"
 #include "Platform/Bundle/PLT_Bundle.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
+#include "Service/Scene/AS_DopeSheetDrawingObj.h"
 #include "TestSupport/CvnModal.h"
 
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+
+#include <sstream>
 
 using namespace AdapterTests;
 
@@ -182,4 +185,39 @@ TEST_F(LayerCellsTest, exposures_extend_and_drawings_cycle_in_one_step_each)
     AnswerDialog("m_frameEdit", 6);
     ExpectSteps([&] { list->ExtendLevel(); }, "Change Exposure");
     EXPECT_EQ(Cells("Run"), "D D E E E E") << "E runs to frame 6";
+}
+
+TEST_F(LayerCellsTest, duplicate_drawing_gives_the_rest_of_the_exposure_a_copy_in_one_step)
+{
+    Bind("scene Main\nvector Walk: _ _ _ A A A A A A\n");
+    Rebuild();
+    SelectCells("Walk", 5, 5);
+    ExpectSteps([&] { list->DuplicateDrawing(); }, "Duplicate Drawing Exposure");
+    std::istringstream in(Cells("Walk"));
+    std::vector<std::string> cells;
+    for (std::string cell; in >> cell;)
+        cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 9u) << Cells("Walk");
+    EXPECT_EQ(cells[3], "A");
+    EXPECT_EQ(cells[4], "A") << "frames 3 and 4 keep the old drawing";
+    EXPECT_NE(cells[5], "A");
+    for (int f = 6; f <= 8; ++f)
+        EXPECT_EQ(cells[std::size_t(f)], cells[5]) << "frame " << f << " shows the copy";
+
+    auto* walk = SceneTests::DrawingLevelNamed(*scene, "Walk");
+    AS_DopeSheetDrawingObj* old = walk->GetDrawing(3u);
+    AS_DopeSheetDrawingObj* copy = walk->GetDrawing(5u);
+    ASSERT_TRUE(old && copy && old != copy);
+    ASSERT_NE(copy->GetDrawingObj(), nullptr) << "the old drawing's content is copied";
+    EXPECT_NE(copy->GetDrawingObj(), old->GetDrawingObj());
+}
+
+TEST_F(LayerCellsTest, duplicate_drawing_on_an_empty_cell_records_nothing)
+{
+    Bind("scene Main\nvector Walk: _ A A\n");
+    Rebuild();
+    SelectCells("Walk", 0, 0);
+    list->DuplicateDrawing();
+    EXPECT_TRUE(project->GetUndoRedoManager()->IsUndoListEmpty());
+    EXPECT_EQ(Cells("Walk"), "_ A A");
 }

@@ -1,11 +1,14 @@
 // Drops onto the timeline's rows and tracks: what a drag measures, where
-// it may land, and bars moved in one step.
+// it may land, bars moved in one step, and the drop options.
 #include "GUI/Timeline/tests/AdapterFixture.h"
 
 #include "GUI/Timeline/Base/TL_DDDragObject.h"
 #include "Service/DragDrop/DD_DragDescriptor.h"
 #include "Service/DragDrop/Drops/DD_CellDrops.h"
 #include "Service/UtilitiesSrv/PL_Keyboard.h"
+#include "TestSupport/CvnModal.h"
+
+#include <QDialog>
 
 using namespace AdapterTests;
 
@@ -131,4 +134,28 @@ TEST_F(LayerDropsTest, a_bar_dragged_along_its_own_track_is_a_move_on_any_row)
     EXPECT_TRUE(list->TestExternalMoveOnTrack(drag, mode, hold, PL_Keyboard::Flags(false), 3, true));
     EXPECT_TRUE(mode.IsMove());
     EXPECT_FALSE(mode.IsCopy());
+}
+
+TEST_F(LayerDropsTest, control_asks_the_drop_options_and_a_cancel_drops_nothing)
+{
+    Bind("scene Main\nvector Walk: A A B\nvector Run: C\n");
+    Rebuild();
+    Select({Node("Run")});
+    auto levels = DraggedLevels({WithRun(new DD_DragVectorLevelDescriptor(1, true), 0, 3)});
+    TL_DDDragObject drag(*levels);
+    DD_DropMode mode;
+    int asked = 0;
+    CvnAnswerNextModal([&](QWidget* modal) {
+        ++asked;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    const std::string before = Model(*project);
+    // The Control key of the drop options (Qt calls it Meta).
+    PL_Keyboard::Flags control(int(Qt::MetaModifier));
+    ASSERT_TRUE(control.IsDragDropSpecialKeyPressed());
+    list->ExternalMoveOnTrack(drag, mode, 1, control, 2, 0, false);
+    EXPECT_EQ(asked, 1) << "the drop options";
+    EXPECT_EQ(Model(*project), before) << "a cancel drops nothing";
+    EXPECT_TRUE(project->GetUndoRedoManager()->IsUndoListEmpty());
 }

@@ -191,3 +191,17 @@ TEST_F(LayerKeyframeTest, reset_takes_the_camera_and_the_peg_and_skips_the_sound
     project->GetUndoRedoManager()->Undo();
     EXPECT_EQ(camera->GetPositionEW(), 3.0) << "undone";
 }
+
+TEST_F(LayerKeyframeTest, a_whole_row_is_keyed_at_the_current_frame_only)
+{
+    Bind(kPegs);
+    // A click on the row's name: the whole row, the iterator at frame 4.
+    Global().SetCurrentFrame(4);
+    list->SetInternalSelection(Internal({Node("Move")}));
+    list->NotifySelectionListeners();
+    ASSERT_TRUE(Global().IsWholeLevels());
+    ExpectSteps([&] { list->AddKeyframe(); }, "Add Keyframe");
+    EXPECT_EQ(Keys(Peg("Move")->GetPegRotationAngle()), "0 4 9") << "not every frame of the bar";
+    ExpectSteps([&] { list->RemoveKeyframe(); }, "Remove Keyframe");
+    EXPECT_EQ(Keys(Peg("Move")->GetPegRotationAngle()), "0 9");
+}

@@ -76,7 +76,7 @@ TEST_F(LayerMenusTest, each_kind_of_row_has_its_track_menu)
     const std::string drawingHead =
         "dopesheetAddNamedCells insertBlankFrame - [Exposure: addExposure removeExposure dopesheetSetExposure1 "
         "dopesheetSetExposure2 dopesheetSetExposure3 dopesheetSetExposureCustom] extendExposure - createCycle "
-        "advancedCreateCycle - importImageFromPlugin ";
+        "advancedCreateCycle duplicateDrawingSP - importImageFromPlugin ";
     const std::string keysAndEdits = "- insertKeyframe removeKeyframe removeAllKeyframes resetSelectedElement - "
                                      "pegSetConstantInterval pegSetNonConstantInterval - editCut editCopy editPaste "
                                      "editDelete";
@@ -112,6 +112,7 @@ TEST_F(LayerMenusTest, each_kind_of_row_has_its_track_menu)
               "[Lock: lockLock lockUnlock lockLockAll lockUnlockAll lockLockAllOthers] - cloneColumn "
               "duplicateElementSP dopesheetDeleteElement dopesheetRenameElement - removeAllKeyframes "
               "resetSelectedElement - insertElementAnnotation");
+    EXPECT_EQ(LayerMenu().find("editSound"), std::string::npos) << "a drawing first";
     SelectNamed({"Voice", "Walk"});
     const std::string soundFirst = LayerMenu();
     EXPECT_EQ(soundFirst.substr(soundFirst.rfind("insertElementAnnotation")), "insertElementAnnotation - editSound")

@@ -314,3 +314,39 @@ TEST_F(TimelineHandlerTest, insert_cell_and_note_texts_follow_the_selection)
     EXPECT_TRUE(note.IsEnabled());
     EXPECT_EQ(note.GetText(), UT_String("Update Element &Note..."));
 }
+
+TEST_F(TimelineHandlerTest, duplicate_drawing_needs_one_frame_of_a_drawing_that_shows_one)
+{
+    AS_SPCompositionOrder* order = scene->GetSPCompositionOrder();
+    struct Case
+    {
+        const char* name;
+        const char* level;
+        int first, last;
+        bool enabled;
+    } cases[] = {
+        {"a drawing's exposed frame", "Arm", 1, 1, true},
+        {"two frames", "Arm", 0, 1, false},
+        {"an empty frame", "Arm", 3, 3, false},
+        {"a peg", "Hero", 1, 1, false},
+        {"a sound", "Voice", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SelectLevel(c.level);
+        AS_DopeSheetLevelObj* level = SceneTests::LevelNamed(*scene, c.level);
+        const AS_COVisIdx column = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1, level->GetLevelId());
+        HandlerTestGlobal().SetCurrentPos(c.first, column);
+        HandlerTestGlobal().SetSelection(c.first, column, c.last, column);
+        EXPECT_EQ(Enabled(&TL_TimelineCommandHandlerQT::OnUpdateDuplicateDrawing), c.enabled) << c.name;
+    }
+    SelectLevel("Arm");
+    const AS_COVisIdx arm = order->GetVisIdxFromLevelId(AS_COVisIdx::eGroup1,
+                                                         SceneTests::LevelNamed(*scene, "Arm")->GetLevelId());
+    HandlerTestGlobal().SetCurrentPos(1, arm);
+    HandlerTestGlobal().SetSelection(1, arm, 1, arm);
+    handler.OnDuplicateDrawing();
+    EXPECT_EQ(project->GetUndoRedoManager()->GetUndoLabel(), UT_String("Duplicate Drawing Exposure"));
+    const std::string cells = SceneTests::CellsOf(*SceneTests::DrawingLevelNamed(*scene, "Arm"));
+    EXPECT_EQ(cells.substr(0, 2), "A ") << cells;
+    EXPECT_NE(cells.substr(2), "A") << cells;
+}

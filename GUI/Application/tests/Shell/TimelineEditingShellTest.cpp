@@ -2,9 +2,15 @@
 // commands it shares with the exposure sheet reach the timeline while it
 // has the focus and the sheet otherwise; elements are added from the layer
 // menu, cells inserted from the track menu, exposed twice, cut and pasted
-// later, each one undo step.
+// later, each one undo step; a peg keyed where the ruler was dragged, a
+// sound dropped from the desktop, played, kept by a save and moved along
+// the sound track.
+#include "GUI/Application/tests/Shell/ShellSaveAs.h"
 #include "GUI/Application/tests/Shell/ShellTimeline.h"
 #include "GUI/Application/tests/Shell/ShellViewInput.h"
+#include "GUI/ExposureSheet/DS_DopeSheetGrid.h"
+#include "GUI/Timeline/TL_SoundTrackItems.h"
+#include "GUI/Timeline/TL_TimelineGraphicsView.h"
 #include "GUI/Timeline/TL_LumwickLayerList.h"
 #include "GUI/Timeline/TL_LumwickTimeline.h"
 #include "GUI/Timeline/TL_TimelineCommandHandlerQT.h"
@@ -13,22 +19,39 @@
 #include "GUI/TimelineControls/TL_TracksView.h"
 #include "GUI/Windows/Commands/GUT_ActionTarget.h"
 #include "GUI/Windows/Commands/GUT_NullTarget.h"
+#include "Platform/Audio/PLA_SoundFile.h"
+#include "Service/Functions/CFunctionBase.h"
 #include "Service/Persistence/UT_UndoRedoManager.h"
 #include "Service/Scene/AS_CellIterator.h"
 #include "Service/Scene/AS_DrawingLevelObj.h"
+#include "Service/Scene/AS_PegLevelBase.h"
+#include "Service/Scene/AS_SoundLevel.h"
 #include "Service/Scene/CAnimationSetObj.h"
 #include "Service/Scene/CDopeSheetObj.h"
 #include "TestSupport/CvnModal.h"
+#include "TestSupport/CvnTestTemp.h"
+#include "TestSupport/DragDrop/CvnScriptedDragSource.h"
 #include "TestSupport/Scene/ProjectHarness.h"
+#include "TestSupport/Sound/CvnTestSoundDevice.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,8 +152,74 @@ protected:
         return level ? SceneTests::CellsOf(*level) : std::string("<none>");
     }
     std::size_t UndoCount() const { return set->GetUndoRedoManager()->GetUndoCount(); }
+    static bool RunUntil(const std::function<bool()>& done, int milliseconds = 3000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < milliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+    static int TracksTop(int row) { return TL_TracksView::kRulerHeight + row * kEditRow; }
+    QPoint RowName(int row) const { return {150, TL_LayersView::kHeaderHeight + row * kEditRow + 9}; }
+    // Black in the cell of the frame on the row's track, as a key block.
+    bool KeyBlock(int row, int frame) const
+    {
+        const QImage shot = Tracks()->grab().toImage();
+        const int cw = Cw();
+        for (int y = TracksTop(row) + 3; y < TracksTop(row) + kEditRow - 3; ++y)
+            for (int x = frame * cw + 1; x < (frame + 1) * cw - 1; ++x)
+                if ((shot.pixel(x, y) & 0xffffff) == 0)
+                    return true;
+        return false;
+    }
+    // The frames of the peg's keys, in the scene's frames.
+    static std::vector<int> KeyFrames(AS_DopeSheetLevelObj* level)
+    {
+        std::vector<int> frames;
+        auto* peg = dynamic_cast<AS_PegLevelBase*>(level);
+        if (!peg)
+            return frames;
+        for (CFunctionBase* function : {peg->GetPegVelocity(), peg->GetPegRotationAngle(), peg->GetPegScaleNS(),
+                                        peg->GetPegScaleEW(), peg->GetPegSkewingAngle()})
+            if (function)
+                for (const auto& key : function->GetPointList())
+                    frames.push_back(peg->GetFirstKeyframe() + int(std::lround(key->GetFrame())));
+        std::sort(frames.begin(), frames.end());
+        frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+        return frames;
+    }
+    AS_SoundLevel* Sound() const
+    {
+        AS_SPCompositionOrder* order = Scene().GetSPCompositionOrder();
+        for (int i = 0; i < order->GetSize(); ++i)
+            if (auto* sound = dynamic_cast<AS_SoundLevel*>(order->GetLevelPtr(unsigned(i))))
+                return sound;
+        return nullptr;
+    }
+    std::vector<long> ClipStarts() const
+    {
+        std::vector<long> starts;
+        if (AS_SoundLevel* sound = Sound())
+            for (const AS_DopeSheetSoundCell& clip : sound->GetCells())
+                starts.push_back(clip.GetStartFrame());
+        return starts;
+    }
+    // Half a second of a 440 Hz stereo sine, as a desktop file.
+    QString WriteTone()
+    {
+        std::vector<float> samples;
+        for (int i = 0; i < 11025; ++i) {
+            const float v = 0.6f * float(std::sin(2.0 * 3.14159265358979 * 440.0 * i / 22050.0));
+            samples.push_back(v);
+            samples.push_back(v);
+        }
+        const QString path = m_temp.file(QStringLiteral("tone.wav"));
+        return PLA_WriteWav(path.toStdString(), 22050, 2, samples) ? path : QString();
+    }
 
     QWidget* m_focus = nullptr;
+    CvnTestTemp m_temp;
 };
 
 } // namespace
@@ -228,4 +317,208 @@ TEST_F(TimelineEditingShellTest, elements_added_cells_inserted_exposed_twice_cut
     UndoOrRedo("editUndo");
     UndoOrRedo("editUndo");
     EXPECT_EQ(Cells("E"), doubled);
+}
+
+TEST_F(TimelineEditingShellTest, a_peg_keyed_at_the_ruler_and_a_desktop_sound_survive_a_reopen_and_the_clip_moves)
+{
+    CvnTestSoundDevice device;
+    shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+    Settle();
+    AS_GlobalCellIteratorObservable& cells = AS_GlobalCellIteratorObservable::GetInstance();
+    UT_UndoRedoManager* undo = set->GetUndoRedoManager();
+
+    // A peg and a drawing from the layer menu's New.
+    Focus(Layers());
+    Trigger("addPegElement");
+    List().Update(true);
+    AS_DopeSheetLevelObj* peg = cells.GetCurrentLevelPtr();
+    ASSERT_NE(dynamic_cast<AS_PegLevelBase*>(peg), nullptr) << "the new peg is the current element";
+    peg->SetLevelName(UT_String("P"));
+    Trigger("addVectorElement");
+    List().Update(true);
+    AS_DopeSheetLevelObj* drawing = cells.GetCurrentLevelPtr();
+    ASSERT_NE(drawing, nullptr);
+    drawing->SetLevelName(UT_String("E"));
+    List().MarkForUpdate(true);
+    List().Update(true);
+    Settle();
+    const int e = Row("E");
+    ASSERT_GE(e, 0);
+    SelectCells(e, 0, 2);
+    Trigger("dopesheetAddNamedCells");
+    const std::string drawn = Cells("E");
+    ASSERT_NE(drawn.find_first_not_of("_ "), std::string::npos) << "E has cells";
+
+    // The ruler's marker dragged to frame 5: the scene's frame, and the
+    // exposure sheet follows.
+    const int cw = Cw();
+    QTest::mousePress(Tracks(), Qt::LeftButton, Qt::NoModifier, QPoint(1 * cw + 2, 8));
+    QTest::mouseMove(Tracks(), QPoint(3 * cw + 2, 8));
+    QTest::mouseMove(Tracks(), QPoint(5 * cw + 2, 8));
+    QTest::mouseRelease(Tracks(), Qt::LeftButton, Qt::NoModifier, QPoint(5 * cw + 2, 8));
+    Settle();
+    EXPECT_EQ(cells.GetCurrentFrame(), 5);
+    ASSERT_NE(ShellDopeSheetView(), nullptr);
+    EXPECT_EQ(ShellDopeSheetView()->GetGrid()->currentRow(), 5) << "the exposure sheet follows";
+
+    // P selected by a click on its name; Insert Keyframe keys it at 5.
+    List().Update(true);
+    const int p = Row("P");
+    ASSERT_GE(p, 0);
+    QTest::mouseClick(Layers(), Qt::LeftButton, Qt::NoModifier, RowName(p));
+    Settle();
+    ASSERT_EQ(cells.GetCurrentLevelPtr(), peg);
+    ASSERT_EQ(cells.GetCurrentFrame(), 5);
+    std::size_t steps = UndoCount();
+    ASSERT_TRUE(Enabled("insertKeyframe"));
+    Trigger("insertKeyframe");
+    EXPECT_EQ(UndoCount(), steps + 1);
+    const std::vector<int> keys = KeyFrames(peg);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), 5), keys.end()) << "a key at 5\n" << SceneTests::Digest(*set);
+    List().Update(true);
+    Settle();
+    EXPECT_TRUE(KeyBlock(p, 5)) << "its key block shows";
+
+    // A WAV from the desktop dropped between two top-level rows: a sound
+    // element with one clip, one step, and its track shows the waveform.
+    const QString wav = WriteTone();
+    ASSERT_FALSE(wav.isEmpty());
+    CvnAnswerNextModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    });
+    steps = UndoCount();
+    const int levels = Scene().GetSPCompositionOrder()->GetSize();
+    const int between = TL_LayersView::kHeaderHeight + kEditRow - 2;
+    const auto record = CvnDragFiles(Layers(), {wav}, {{60, between + 6}, {60, between}});
+    ASSERT_TRUE(record.dropped);
+    EXPECT_TRUE(record.steps.back().accepted) << "a sound goes between top-level rows";
+    EXPECT_TRUE(RunUntil([&] { return !undo->IsUndoMarkOpen(); }));
+    ASSERT_EQ(Scene().GetSPCompositionOrder()->GetSize(), levels + 1);
+    EXPECT_EQ(UndoCount(), steps + 1) << "one step";
+    ASSERT_NE(Sound(), nullptr);
+    EXPECT_EQ(ClipStarts().size(), 1u) << "one clip";
+    List().MarkForUpdate(true);
+    List().Update(true);
+    Settle();
+    AS_DopeSheetLevelObj* sound = Sound();
+    int s = -1;
+    {
+        const std::vector<int>& rows = List().GetVisibleLayers();
+        for (std::size_t v = 0; v < rows.size(); ++v)
+            if (Scene().GetSPCompositionOrder()->GetLevelPtr(unsigned(rows[v])) == sound)
+                s = int(v);
+    }
+    ASSERT_GE(s, 0);
+    {
+        const QImage shot = Tracks()->grab().toImage();
+        int tallest = 0;
+        for (int x = 0; x < 10 * cw; ++x)
+            for (int h = 1; h < 14; ++h)
+                if ((shot.pixel(x, TracksTop(s) + 15 - h) & 0xffffff) == 0)
+                    tallest = std::max(tallest, h);
+        EXPECT_GE(tallest, 3) << "waveform lines, not a flat line";
+    }
+
+    // Sound playback on; Play starts the sound at the first frame change.
+    if (!App()->Timeline()->IsSoundPlaybackOn())
+        Trigger("SoundPlaybackSP");
+    ASSERT_TRUE(App()->Timeline()->IsSoundPlaybackOn());
+    cells.SetCurrentFrame(0);
+    cells.UpdateAllObserver(nullptr, AS_CellIteratorObserverData(AS_CellIteratorObserverData::ePositionMoved));
+    ASSERT_TRUE(Enabled("playbackPlay"));
+    Trigger("playbackPlay");
+    ASSERT_TRUE(App()->InPlayback());
+    EXPECT_TRUE(RunUntil([] { return App()->Timeline()->GetPlaybackPlayer() != nullptr; }))
+        << "the scene's sound plays";
+    App()->StopPlayback();
+    Settle();
+    EXPECT_FALSE(App()->InPlayback());
+    EXPECT_EQ(App()->Timeline()->GetPlaybackPlayer(), nullptr) << "the stop ends the sound";
+
+    // The sound renamed "Sound Track Effects" by a double-click on its name.
+    QTest::mouseClick(Layers(), Qt::LeftButton, Qt::NoModifier, RowName(s));
+    Settle();
+    QTest::mouseDClick(Layers(), Qt::LeftButton, Qt::NoModifier, RowName(s));
+    Settle();
+    QLineEdit* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!edit)
+        for (QLineEdit* candidate : Layers()->findChildren<QLineEdit*>())
+            if (candidate->isVisible())
+                edit = candidate;
+    ASSERT_NE(edit, nullptr) << "the rename field opened " << s << " of " << List().GetNumberOfLayers();
+    edit->selectAll();
+    QTest::keyClicks(edit, "Sound Track Effects");
+    QTest::keyClick(edit, Qt::Key_Return);
+    Settle();
+    ASSERT_EQ(Sound()->GetLevelName(), UT_String("Sound Track Effects"));
+    const std::vector<int> keptKeys = KeyFrames(peg);
+    const std::vector<long> keptClips = ClipStarts();
+
+    // Saved, closed and opened again: E's cells, P's key at 5 and the clip.
+    Unfocus();
+    const QString saveTo = m_temp.file("Story");
+    {
+        ShellSaveAs saving(saveTo);
+        Trigger("fileSave");
+        Settle();
+    }
+    const QString package = saveTo + ".qvpd";
+    ASSERT_TRUE(QFileInfo(package).isDir());
+    Trigger("fileClose");
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(App()->GetWorkingDocument(), nullptr);
+    GUT_FileDialog::SetDialogScript(
+        [&](const GUT_FileDialog::DialogRequest&) { return std::vector<UT_String>{UT_String(package + "/Story.qvp")}; });
+    Trigger("fileOpen");
+    Settle();
+    GUT_FileDialog::SetDialogScript(nullptr);
+    ASSERT_NE(App()->GetWorkingDocument(), nullptr);
+    set = App()->GetWorkingDocument()->GetAnimationSet();
+    shell_timeline::Show(App(), [this](const char* id) { Trigger(id); });
+    List().MarkForUpdate(true);
+    List().Update(true);
+    Settle();
+    EXPECT_EQ(Cells("E"), drawn);
+    EXPECT_EQ(KeyFrames(SceneTests::LevelNamed(Scene(), "P")), keptKeys);
+    EXPECT_EQ(ClipStarts(), keptClips);
+    EXPECT_GE(Row("P"), 0) << "the Timeline shows them";
+    EXPECT_GE(Row("E"), 0);
+
+    // The sound track at the bottom of the frame shows the clip; dragged 5
+    // frames right it moves in one "Move" step, which undo takes back.
+    TL_TimelineGraphicsView* view = App()->SoundTrack();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetTracks().size(), 1u);
+    EXPECT_FALSE(view->isHidden());
+    TL_SoundTrackLevelGraphicsItem& track = *view->GetTracks().begin()->second;
+    ASSERT_EQ(track.GetSoundCells().size(), 1u);
+    ASSERT_EQ(keptClips.size(), 1u);
+    TL_SoundTrackCellGraphicsItem* clip = track.GetSoundCells().begin()->second;
+    const int from = int(keptClips.front());
+    view->resize(900, view->height());
+    auto press = [&](QEvent::Type type, QPoint screen) {
+        QGraphicsSceneMouseEvent event(type);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+        event.setScreenPos(screen);
+        event.setPos(QPointF(2, 2));
+        event.setScenePos(clip->mapToScene(QPointF(2, 2)));
+        clip->scene()->sendEvent(clip, &event);
+    };
+    auto over = [&](int frame) {
+        return view->mapFromScene(track.mapToScene(track.GetCellPositionForFrame(frame) + QPointF(3, 4)));
+    };
+    steps = UndoCount();
+    press(QEvent::GraphicsSceneMousePress, QPoint(100, 100));
+    press(QEvent::GraphicsSceneMouseMove, QPoint(140, 100));
+    {
+        CvnScriptedDrags drags(view->viewport(), {over(from), over(from + 5)});
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(ClipStarts(), (std::vector<long>{long(from + 5)}));
+    EXPECT_EQ(UndoCount(), steps + 1);
+    EXPECT_EQ(UndoOrRedo("editUndo"), QStringLiteral("Undo Move"));
+    EXPECT_EQ(ClipStarts(), keptClips);
 }
