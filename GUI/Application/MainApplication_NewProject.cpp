@@ -67,8 +67,6 @@ void MainApplication::OnOpenProjectWizard()
         if (QWidget* name = project->GetProjectNameWidget())
             name->setFocus(Qt::OtherFocusReason);
     PostSlot("restoreMainWinodowsFocus()");
-    // The weekly quiet update check, once the page stands.
-    QMetaObject::invokeMethod(m_welcomeWidget, "checkForUpdates", Qt::QueuedConnection);
 }
 
 void MainApplication::BuildWelcomeScreen()
